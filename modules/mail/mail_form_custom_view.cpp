@@ -7,13 +7,13 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
-#include "app/widgets/window_look.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "items/core/templates.h"
 #include "items/views/view.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "ui/common/customized_view_bar.h"
 #include "ui/common/templates_dialog.h"
 
 #include <QAction>
@@ -21,10 +21,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QToolButton>
 
 namespace {
 
@@ -38,9 +35,6 @@ constexpr int txtManageTemplates = 1309;
 constexpr int txtClearCategories = 2015;
 constexpr int txtClearFilter = 2016;
 constexpr int txtShowRead = 2017;
-constexpr int txtHideBar = 2022;
-constexpr int txtPinBar = 12023;
-constexpr int txtUnpinBar = 12024;
 // The combo box entry that opens the saved views' manager.
 constexpr int ManageTemplatesEntry = -3;
 
@@ -61,38 +55,7 @@ bool viewTemplateKey(const QString &Line, QString &Key, QString &Value)
 
 void TMailForm::createCustomizedBar()
 {
-    CustomizedPnl = new QWidget(MsgListPnl);
-    CustomizedPnl->setObjectName(QStringLiteral("CustomizedPnl"));
-    CustomizedPnl->setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(CustomizedPnl);
-    layout->setContentsMargins(4, 1, 4, 1);
-    layout->setSpacing(4);
-    CustomizedPinBtn = new QToolButton(CustomizedPnl);
-    CustomizedPinBtn->setObjectName(QStringLiteral("CustomizedPinBtn"));
-    CustomizedPinBtn->setAutoRaise(true);
-    connect(CustomizedPinBtn, &QToolButton::clicked, this, [this] { CustomizedPinBtnClick(); });
-    CustomizedLbl = new QLabel(CustomizedPnl);
-    CustomizedLbl->setObjectName(QStringLiteral("CustomizedLbl"));
-    CustomizedLbl->setTextFormat(Qt::RichText);
-    CustomizedLbl->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(CustomizedLbl, &QLabel::linkActivated, this,
-            [this](const QString &Link) { CustomizedLblLinkClick(Link); });
-    ViewTemplatesCB = new QComboBox(CustomizedPnl);
-    ViewTemplatesCB->setObjectName(QStringLiteral("ViewTemplatesCB"));
-    ViewTemplatesCB->setMaxVisibleItems(16);
-    ViewTemplatesCB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(ViewTemplatesCB, &QComboBox::activated, this,
-            [this](int Index) { ViewTemplatesCBChange(Index); });
-    CustHideBtn = new QToolButton(CustomizedPnl);
-    CustHideBtn->setObjectName(QStringLiteral("CustHideBtn"));
-    CustHideBtn->setAutoRaise(true);
-    CustHideBtn->setText(QStringLiteral("\u2715"));
-    connect(CustHideBtn, &QToolButton::clicked, this, [this] { CustHideBtnClick(); });
-    layout->addWidget(CustomizedPinBtn);
-    layout->addWidget(CustomizedLbl, 1);
-    layout->addWidget(ViewTemplatesCB);
-    layout->addWidget(CustHideBtn);
-    CustomizedPnl->hide();
+    MakeCustomizedViewBar(this, CustomViewModule, MsgListPnl);
     // Right under the quick-filter bar, over the list.
     if (auto *listLayout = qobject_cast<QBoxLayout *>(MsgListPnl->layout())) {
         auto *groupBar = MsgListPnl->findChild<QWidget *>(QStringLiteral("GroupByTB"));
@@ -112,13 +75,9 @@ void TMailForm::UpdateCustomizedPnl()
 {
     if (!CustomizedPnl)
         return;
-    const bool forced = Settings::Options.CustomViewBarForced[CustomViewModule];
-    const QColor ink = palette().color(QPalette::WindowText);
-    CustomizedPinBtn->setIcon(PinIcon(forced, ink));
-    CustomizedPinBtn->setToolTip(LangText(forced ? txtUnpinBar : txtPinBar));
-    CustomizedPinBtn->setAccessibleName(CustomizedPinBtn->toolTip());
-    CustHideBtn->setToolTip(LangText(txtHideBar));
-    CustHideBtn->setAccessibleName(LangText(txtHideBar));
+    TCustomizedViewBar *bar = TCustomizedViewBar::Of(CustomizedPnl);
+    bar->Refresh(palette());
+    const bool forced = bar->Pinned();
 
     const bool customized = ViewIsCustomized();
     if (!customized)
@@ -132,15 +91,6 @@ void TMailForm::UpdateCustomizedPnl()
         else
             CustomizedPnl->setVisible(forced || customized);
     }
-    QPalette colours = CustomizedPnl->palette();
-    if (UseDarkTheme()) {
-        colours.setColor(QPalette::Window, QColor(0xEE, 0xD0, 0x67));
-        colours.setColor(QPalette::WindowText, Qt::black);
-    } else {
-        colours.setColor(QPalette::Window, QWidget::palette().color(QPalette::ToolTipBase));
-        colours.setColor(QPalette::WindowText, QWidget::palette().color(QPalette::ToolTipText));
-    }
-    CustomizedPnl->setPalette(colours);
 
     QString links;
     const auto addLink = [&links](const char *Name, int Text) {
@@ -154,7 +104,7 @@ void TMailForm::UpdateCustomizedPnl()
     if (FHideReadMsg)
         addLink("hidden_read", txtLinkHiddenRead);
     const QString title = LangText(txtCustomizedView).toHtmlEscaped();
-    CustomizedLbl->setText(links.isEmpty() ? title : title + QStringLiteral(": ") + links.mid(2));
+    bar->SetLabelHtml(links.isEmpty() ? title : title + QStringLiteral(": ") + links.mid(2));
 
     m_customizedFilling = true;
     ViewTemplatesCB->clear();
@@ -225,15 +175,12 @@ void TMailForm::CustomizedClearFilterMIClick()
 
 void TMailForm::CustHideBtnClick()
 {
-    Settings::Options.HideCustomViewBar[CustomViewModule] = true;
-    Settings::Options.CustomViewBarForced[CustomViewModule] = false;
-    CustomizedPnl->hide();
+    TCustomizedViewBar::Of(CustomizedPnl)->HideForGood();
 }
 
 void TMailForm::CustomizedPinBtnClick()
 {
-    bool &forced = Settings::Options.CustomViewBarForced[CustomViewModule];
-    forced = !forced;
+    TCustomizedViewBar::Of(CustomizedPnl)->TogglePinned();
     m_customizedOwnRefill = true;
     UpdateCustomizedPnl();
     m_customizedOwnRefill = false;
