@@ -7,8 +7,6 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
-#include "app/widgets/window_look.h"
-#include "app/widgets/colors.h"
 #include "app/widgets/list_header.h"
 #include "db/database.h"
 #include "items/core/templates.h"
@@ -17,6 +15,7 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/tasks_header_layout.h"
 #include "modules/calendar/tasks_table_view.h"
+#include "ui/common/customized_view_bar.h"
 #include "ui/common/input_text_dialog.h"
 #include "ui/common/templates_dialog.h"
 
@@ -25,9 +24,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -45,50 +42,12 @@ constexpr int viewsTxtClearCategories = 2015;
 constexpr int viewsTxtClearFilter = 2016;
 constexpr int viewsTxtShowPrivate = 1526;
 constexpr int viewsTxtShowCompleted = 1914;
-constexpr int viewsTxtHide = 2022;
-constexpr int viewsTxtPin = 12023;
 
 } // namespace
 
 void TTasksForm::createCustomizedBar()
 {
-    CustomizedPnl = new QWidget(TablePan);
-    CustomizedPnl->setObjectName(QStringLiteral("CustomizedPnl"));
-    CustomizedPnl->setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(CustomizedPnl);
-    layout->setContentsMargins(ScaleToDPI(4), 1, ScaleToDPI(4), 1);
-    layout->setSpacing(ScaleToDPI(4));
-    CustomizedPinBtn = new QToolButton(CustomizedPnl);
-    CustomizedPinBtn->setObjectName(QStringLiteral("CustomizedPinBtn"));
-    CustomizedPinBtn->setAutoRaise(true);
-    connect(CustomizedPinBtn, &QToolButton::clicked, this, [this] { CustomizedPinBtnClick(); });
-    CustomizedLbl = new QLabel(CustomizedPnl);
-    CustomizedLbl->setObjectName(QStringLiteral("CustomizedLbl"));
-    CustomizedLbl->setTextFormat(Qt::RichText);
-    CustomizedLbl->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(CustomizedLbl, &QLabel::linkActivated, this,
-            [this](const QString &Link) { CustomizedLblLinkClick(Link); });
-    ViewTemplatesCB = new QComboBox(CustomizedPnl);
-    ViewTemplatesCB->setObjectName(QStringLiteral("ViewTemplatesCB"));
-    ViewTemplatesCB->setMaxVisibleItems(16);
-    ViewTemplatesCB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(ViewTemplatesCB, &QComboBox::activated, this,
-            [this](int Index) { ViewTemplatesCBChange(Index); });
-    CustSaveBtn = new QToolButton(CustomizedPnl);
-    CustSaveBtn->setObjectName(QStringLiteral("CustSaveBtn"));
-    CustSaveBtn->setAutoRaise(true);
-    connect(CustSaveBtn, &QToolButton::clicked, this, [this] { CustomizedSaveMIClick(); });
-    CustHideBtn = new QToolButton(CustomizedPnl);
-    CustHideBtn->setObjectName(QStringLiteral("CustHideBtn"));
-    CustHideBtn->setAutoRaise(true);
-    CustHideBtn->setText(QStringLiteral("\u2715"));
-    connect(CustHideBtn, &QToolButton::clicked, this, [this] { CustHideBtnClick(); });
-    layout->addWidget(CustomizedPinBtn);
-    layout->addWidget(CustomizedLbl, 1);
-    layout->addWidget(ViewTemplatesCB);
-    layout->addWidget(CustSaveBtn);
-    layout->addWidget(CustHideBtn);
-    CustomizedPnl->hide();
+    MakeCustomizedViewBar(this, viewsModule, TablePan);
     // Under the navigation bar, over the views.
     if (auto *tableLayout = qobject_cast<QBoxLayout *>(TablePan->layout()))
         tableLayout->insertWidget(tableLayout->indexOf(SearchBar) + 1, CustomizedPnl);
@@ -123,9 +82,6 @@ void TTasksForm::createCustomizedBar()
 void TTasksForm::customizedTexts()
 {
     CustSaveBtn->setText(LangText(viewsTxtSave));
-    CustHideBtn->setToolTip(LangText(viewsTxtHide));
-    CustHideBtn->setAccessibleName(LangText(viewsTxtHide));
-    ViewTemplatesCB->setAccessibleName(LangText(viewsTxtManage));
     CustomizedPM->findChild<QAction *>(QStringLiteral("CustomizedClearMI"))
         ->setText(LangText(viewsTxtClearCategories));
     CustomizedPM->findChild<QAction *>(QStringLiteral("CustomizedShowMI"))
@@ -153,34 +109,15 @@ void TTasksForm::UpdateCustomizedPnl()
 {
     if (!CustomizedPnl)
         return;
-    const bool pinned = Settings::Options.CustomViewBarForced[viewsModule];
-    CustomizedPinBtn->setToolTip(LangText(viewsTxtPin + (pinned ? 1 : 0)));
-    CustomizedPinBtn->setAccessibleName(CustomizedPinBtn->toolTip());
+    TCustomizedViewBar *bar = TCustomizedViewBar::Of(CustomizedPnl);
+    bar->Refresh(palette());
     customizedTexts();
 
     const bool customized = ViewIsCustomized();
     FTemplateID = CalendarView::CustomizedTemplateID(customized, FTemplateID);
     CustomizedPnl->setVisible(CalendarView::CustomizedBarVisible(
-        !CustomizedPnl->isHidden(), FKeepBarVisible, Settings::Options.HideCustomViewBar[viewsModule], pinned,
-        customized));
-
-    // The info colours; dark themes get a light bar with dark text so it stands out.
-    QPalette colours = CustomizedPnl->palette();
-    if (UseDarkTheme()) {
-        colours.setColor(QPalette::Window, QColor(0xEE, 0xD0, 0x67));
-        colours.setColor(QPalette::WindowText, Qt::black);
-        colours.setColor(QPalette::Link, QColor(0x10, 0x30, 0x90));
-    } else {
-        colours.setColor(QPalette::Window, palette().color(QPalette::ToolTipBase));
-        colours.setColor(QPalette::WindowText, palette().color(QPalette::ToolTipText));
-        colours.setColor(QPalette::Link, palette().color(QPalette::Link));
-    }
-    colours.setColor(QPalette::ButtonText, colours.color(QPalette::WindowText));
-    CustomizedPnl->setPalette(colours);
-    CustomizedLbl->setPalette(colours);
-    CustSaveBtn->setPalette(colours);
-    CustHideBtn->setPalette(colours);
-    CustomizedPinBtn->setIcon(PinIcon(pinned, colours.color(QPalette::WindowText)));
+        !CustomizedPnl->isHidden(), FKeepBarVisible, Settings::Options.HideCustomViewBar[viewsModule],
+        bar->Pinned(), customized));
 
     CalendarView::TCustomizedViewState s;
     s.Filtered = FColumnFilters && !FColumnFilters->isEmpty();
@@ -190,13 +127,7 @@ void TTasksForm::UpdateCustomizedPnl()
     std::vector<std::pair<QString, QString>> links;
     for (const CalendarView::TCustomizedLink &link : CalendarView::CustomizedLinks(s))
         links.emplace_back(link.Name, LangText(link.Text));
-    QString label = CalendarView::CustomizedLabelHtml(LangText(viewsTxtTitle), links);
-    // The label's links take the application's link colour, too light on the dark theme's bar.
-    // The texts are escaped, so only the anchors hold these sequences.
-    if (UseDarkTheme())
-        label.replace(QStringLiteral("\">"), QStringLiteral("\"><span style=\"color:#103090\">"))
-            .replace(QStringLiteral("</a>"), QStringLiteral("</span></a>"));
-    CustomizedLbl->setText(label);
+    bar->SetLabelHtml(CalendarView::CustomizedLabelHtml(LangText(viewsTxtTitle), links));
 
     const QScopedValueRollback<bool> filling(FFillingTemplates, true);
     std::vector<std::pair<int, QString>> templates;
@@ -375,16 +306,13 @@ void TTasksForm::CustomizedLoadMIClick(QComboBox *Sender)
 
 void TTasksForm::CustomizedPinBtnClick()
 {
-    bool &pinned = Settings::Options.CustomViewBarForced[viewsModule];
-    pinned = !pinned;
+    TCustomizedViewBar::Of(CustomizedPnl)->TogglePinned();
     UpdateCustomizedPnl();
 }
 
 void TTasksForm::CustHideBtnClick()
 {
-    Settings::Options.HideCustomViewBar[viewsModule] = true;
-    Settings::Options.CustomViewBarForced[viewsModule] = false;
-    CustomizedPnl->hide();
+    TCustomizedViewBar::Of(CustomizedPnl)->HideForGood();
 }
 
 void TTasksForm::CustomizedSaveMIClick()
