@@ -431,6 +431,7 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
     const TDateTime Off = D->Offset();
     const bool Selected = IsItemSelected(Item);
     const bool Hot = Item == ItemUnderMouse();
+    D->TagsIconRect = QRect();
     Canvas.save();
     const bool ownerDrawn =
         DoDrawItem(Item, Canvas, R, ExtendsBefore, ExtendsAfter, Selected, Hot, ContentRect);
@@ -558,7 +559,7 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
         }
         S.setLeft(left);
         if (S.width() > 0)
-            OnDrawRestSpace(this, nullptr, -1, Canvas, S.left(), S.top(), S.width(), S.height());
+            OnDrawRestSpace(this, D, Canvas, S.left(), S.top(), S.width(), S.height());
     }
 }
 

@@ -54,6 +54,11 @@ using TSPGetAlternativeDateEvent =
 using TSPDrawDayCaptionEvent = std::function<void(TSPBasePlanner *Sender, TDateTime ADate, QPainter &ACanvas,
                                                   QRect &ARect, QRect &IconRect)>;
 using TSPPlannerItemEvent = std::function<void(TSPBasePlanner *Sender, TSPPlanItem *Item)>;
+// The free space of an item box below its text, offered while D's box is painted. The planner
+// empties D->TagsIconRect before it paints the box; the handler may set it to the tags icon it
+// draws there (where the owner's hint shows the item's tags).
+using TSPRestSpaceEvent = std::function<void(TSPBasePlanner *Sender, TSPDisplayItem *D, QPainter &ACanvas,
+                                             int ALeft, int ATop, int AWidth, int AHeight)>;
 using TSPDragOverEvent =
     std::function<void(TSPBasePlanner *Sender, QObject *Source, int X, int Y, bool &Accept)>;
 enum TSPDragState { dsDragEnter, dsDragMove, dsDragLeave };
@@ -206,7 +211,11 @@ public:
     TSPPlanItem *GetSelectedItems(int Index) const { return FSelectedItems.at(Index); }
     const QList<TSPPlanItem *> &SelectedItems() const { return FSelectedItems; }
     TSPPlanItem *ItemUnderMouse() const { return FItemUnderMouse; }
-    TSPDisplayItem *DisplayItemUnderMouse() const { return nullptr; }
+    // The box of the item under the mouse at the last mouse position (an item spanning several
+    // days or weeks has a box per cell group), nullptr when no item is under the mouse.
+    TSPDisplayItem *DisplayItemUnderMouse();
+    // The box whose item is found at the point, nullptr when none.
+    TSPDisplayItem *DisplayItemAt(const QPoint &P);
     TDateTime DragOffset() const { return FDragOffset; }
     const QString &DragResourceName() const { return FDragResource; }
     TSPBasePlanner *DragSourcePlanner() const { return FDragSource; }
@@ -235,7 +244,8 @@ public:
     // ---- events
     TSPDrawItemEvent OnDrawItem;
     TSPPlannerItemEvent OnInsertItem;
-    TSPIconDrawEvent OnDrawIcon, OnDrawCornerButton, OnDrawRestSpace;
+    TSPIconDrawEvent OnDrawIcon, OnDrawCornerButton;
+    TSPRestSpaceEvent OnDrawRestSpace;
     std::function<void(TSPMoreRect *Sender)> OnMoreRectClicked;
     std::function<void(TSPBasePlanner *Sender)> OnScrollUp, OnScrollDown;
     void SetOnGetAlternativeCalendarDate(TSPGetAlternativeDateEvent Value);
@@ -348,6 +358,7 @@ private:
     bool FEditItemTyped = false;
     bool FEnding = false;
     QPoint FMouseDownPos;
+    QPoint FMousePos;
     bool FCornerButtonPressed = false;
     bool FDoubleClickRelease = false;
     QTimer *FEditTimer;

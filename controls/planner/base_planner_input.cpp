@@ -118,6 +118,25 @@ TSPPlanItem *TSPBasePlanner::itemAt(int X, int Y)
     return FindItemAtPos(X, Y);
 }
 
+TSPDisplayItem *TSPBasePlanner::DisplayItemAt(const QPoint &P)
+{
+    TSPPlanItem *item = itemAt(P.x(), P.y());
+    if (!item)
+        return nullptr;
+    int col, row;
+    GetCellAtPos(P.x(), P.y(), col, row);
+    return FindDisplayItem(item, col, row);
+}
+
+TSPDisplayItem *TSPBasePlanner::DisplayItemUnderMouse()
+{
+    if (!FItemUnderMouse)
+        return nullptr;
+    int col, row;
+    GetCellAtPos(FMousePos.x(), FMousePos.y(), col, row);
+    return FindDisplayItem(FItemUnderMouse, col, row);
+}
+
 void TSPBasePlanner::mousePressEvent(QMouseEvent *event)
 {
     FDoubleClickRelease = false;
@@ -145,6 +164,7 @@ void TSPBasePlanner::mouseDown(QMouseEvent *event, bool doubleClick)
     FItemToEditCol = ACol;
     FItemToEditRow = ARow;
     FItemUnderMouse = itemAt(X, Y);
+    FMousePos = FMouseDownPos;
     if (FEditItem != FItemUnderMouse)
         EndEdit(true);
     FItemToEdit = nullptr;
@@ -269,6 +289,7 @@ void TSPBasePlanner::mouseMoveEvent(QMouseEvent *event)
         }
     } else {
         TSPPlanItem *item = itemAt(X, Y);
+        FMousePos = QPoint(X, Y);
         if (item != FItemUnderMouse) {
             FItemUnderMouse = item;
             QToolTip::hideText();

@@ -337,6 +337,7 @@ void TSPDayPlanner::PaintBandItems(QPainter &Canvas, int ListIndex, int FirstCol
             continue;
         TSPPlanItem *item = di->Item();
         const bool selected = IsItemSelected(item), hot = item == ItemUnderMouse();
+        di->TagsIconRect = QRect();
         Canvas.save();
         if (DoDrawItem(item, Canvas, R, before, after, selected, hot, band)) {
             Canvas.restore();
@@ -434,7 +435,7 @@ void TSPDayPlanner::PaintBandItems(QPainter &Canvas, int ListIndex, int FirstCol
             F.setTop(BottomOf(F) - 17);
             F.setBottom(F.bottom() - 2);
             NarrowToFreeSpace(BackBuffer(), F);
-            OnDrawRestSpace(this, nullptr, -1, Canvas, F.left(), F.top(), F.width(), F.height());
+            OnDrawRestSpace(this, di, Canvas, F.left(), F.top(), F.width(), F.height());
         }
         Canvas.restore();
     }
@@ -770,6 +771,7 @@ void TSPDayPlanner::PaintContentItem(QPainter &canvas, TSPDisplayItem *DI, int A
     TSPPlanItem *item = DI->Item();
     const bool selected = IsItemSelected(item), hot = item == ItemUnderMouse();
     const bool rtl = RightToLeft();
+    DI->TagsIconRect = QRect();
     canvas.save();
     if (DoDrawItem(item, canvas, IR, before, after, selected, hot, Content)) {
         canvas.restore();
@@ -875,7 +877,7 @@ void TSPDayPlanner::PaintContentItem(QPainter &canvas, TSPDisplayItem *DI, int A
         if (F.top() < T.top() + 4)
             F.setTop(T.top() + 4);
         NarrowToFreeSpace(FContentBitmap, F);
-        OnDrawRestSpace(this, nullptr, -1, canvas, F.left(), F.top(), F.width(), F.height());
+        OnDrawRestSpace(this, DI, canvas, F.left(), F.top(), F.width(), F.height());
     }
     DrawShadow(canvas, IR);
     canvas.restore();

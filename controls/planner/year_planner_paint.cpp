@@ -371,6 +371,7 @@ void TSPYearPlanner::PaintYearBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, 
     TSPPlanItem *Item = D->Item();
     const bool Selected = IsItemSelected(Item);
     const bool Hot = Item == ItemUnderMouse();
+    D->TagsIconRect = QRect();
     Canvas.save();
     Canvas.setBrush(Qt::NoBrush);
     QRect rest = R;
@@ -423,6 +424,6 @@ void TSPYearPlanner::PaintYearBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, 
     if (OnDrawRestSpace && rest.left() < RightOf(rest)) {
         rest.setTop(BottomOf(rest) - Scale(15));
         if (rest.width() >= rest.height())
-            OnDrawRestSpace(this, nullptr, -1, Canvas, rest.left(), rest.top(), rest.width(), rest.height());
+            OnDrawRestSpace(this, D, Canvas, rest.left(), rest.top(), rest.width(), rest.height());
     }
 }

@@ -182,6 +182,12 @@ void TTasksForm::TasksViewMouseMove(TSPBasePlanner *Sender, QPoint Pos, Qt::Mous
     TSPPlanItem *item = Sender->ItemUnderMouse();
     if (item && !(Buttons & Qt::LeftButton)) {
         TBaseTask *event = PlanItemEvent(item);
+        const TSPDisplayItem *box = Sender->DisplayItemUnderMouse();
+        if (event && box && box->Item() == item && box->TagsIconRect.width() > 0 &&
+            box->TagsIconRect.contains(Pos)) {
+            viewHint(Sender, Pos, event->Tags().left(viewMouseHintLength), false);
+            return;
+        }
         if (Sender == DayViewDP && event && item->CornerButtonRect.width() > 0 &&
             item->CornerButtonRect.contains(Pos)) {
             viewHint(Sender, Pos, event->LocationForMap().left(viewMouseHintLength), false);

@@ -8,6 +8,13 @@
 #include "app/widgets/menu_sources.h"
 #include "app/widgets/tag_chips.h"
 #include "controls/planner/base_planner.h"
+#include "controls/planner/day_planner.h"
+#include "controls/planner/display_items.h"
+#include "controls/planner/month_planner.h"
+#include "controls/planner/planner_draw.h"
+#include "controls/planner/planner_types.h"
+#include "controls/planner/week_planner.h"
+#include "controls/planner/year_planner.h"
 #include "items/modules/base_task.h"
 #include "items/modules/event_list.h"
 #include "modules/calendar/core/preview_rules.h"
@@ -15,11 +22,14 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/editor/tag_strip_buttons.h"
 #include "modules/calendar/tasks_table_view.h"
+#include "ui/common/search_edit.h"
 #include "ui/richtext/editor/editor_services.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -42,6 +52,37 @@ public:
 private:
     const TBaseTask *m_event;
 };
+
+// An item box needs this much free height for chips; they keep this margin from its right edge.
+constexpr int tagsBoxMinHeight = 16;
+constexpr int tagsBoxRightMargin = 5;
+constexpr int tagsIconSize = 16;
+
+// The tags icon of an item box: a tag with its eyelet, in an ink that reads on the box's colour.
+void paintTagsIcon(QPainter &Canvas, const QRect &Box, bool OnDark)
+{
+    Canvas.save();
+    Canvas.setRenderHint(QPainter::Antialiasing);
+    Canvas.translate(Box.topLeft());
+    Canvas.scale(Box.width() / 16.0, Box.height() / 16.0);
+    const QColor ink = OnDark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x3C, 0x3C, 0x3C);
+    QPainterPath tag;
+    tag.moveTo(2.5, 2.5);
+    tag.lineTo(8.2, 2.5);
+    tag.lineTo(14, 8.3);
+    tag.lineTo(8.3, 14);
+    tag.lineTo(2.5, 8.2);
+    tag.closeSubpath();
+    QColor fill = ink;
+    fill.setAlpha(90);
+    Canvas.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    Canvas.setBrush(fill);
+    Canvas.drawPath(tag);
+    Canvas.setBrush(ink);
+    Canvas.setPen(Qt::NoPen);
+    Canvas.drawEllipse(QPointF(5.6, 5.6), 1.4, 1.4);
+    Canvas.restore();
+}
 
 } // namespace
 
@@ -275,8 +316,38 @@ void TTasksForm::UpdateTagButtons()
 
 void TTasksForm::wireTagDrawing()
 {
+    const TSPRestSpaceEvent draw = [this](TSPBasePlanner *P, TSPDisplayItem *D, QPainter &C, int X, int Y,
+                                          int W, int H) { DayViewDPDrawRestSpace(P, D, C, X, Y, W, H); };
+    for (TSPBasePlanner *planner :
+         {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
+          static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
+        planner->OnDrawRestSpace = draw;
 }
 
-void TTasksForm::DayViewDPDrawRestSpace(TSPBasePlanner *, TSPDisplayItem *, QPainter &, int, int, int, int)
+void TTasksForm::DayViewDPDrawRestSpace(TSPBasePlanner *, TSPDisplayItem *D, QPainter &Canvas, int X, int Y,
+                                        int W, int H)
 {
+    TBaseTask *event = D ? PlanItemEvent(D->Item()) : nullptr;
+    if (!event)
+        return;
+    D->TagsIconRect = QRect();
+    const QString tags = event->Tags();
+    if (tags.isEmpty())
+        return;
+    const int right = X + W, bottom = Y + H;
+    const int minHeight = ScaleToDPI(tagsBoxMinHeight), margin = ScaleToDPI(tagsBoxRightMargin);
+    const QString words = FindCB ? FindCB->text() : QString();
+    const bool dark = UseDarkTheme();
+    const QRect chips = RectLTRB(X, Y - ScaleToDPI(4), right - margin, bottom);
+    // A low box is not measured: it never shows chips.
+    const int chipsWidth = H < minHeight ? 0 : PaintTagChips(Canvas, chips, tags, false, words, true, dark);
+    if (!CalendarView::TagBoxShowsIcon(H, minHeight, chipsWidth, W, margin)) {
+        PaintTagChips(Canvas, chips, tags, false, words, false, dark);
+        return;
+    }
+    const int side = ScaleToDPI(tagsIconSize);
+    const QRect icon(right - side, bottom - side, side, side);
+    const TColor back = D->Item()->Color() == clNone ? clWhite : D->Item()->Color();
+    paintTagsIcon(Canvas, icon, Brightness(back) < 0.5);
+    D->TagsIconRect = icon;
 }

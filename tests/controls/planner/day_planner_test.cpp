@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QPainter>
 #include <QTest>
 
@@ -418,16 +419,84 @@ TEST_F(DayPlannerTest, RestSpaceLiesBetweenTheTextAndTheCategorySquares)
     item->AddCategory("Work", 0x2060E0);
     QRect free;
     int calls = 0;
-    planner.OnDrawRestSpace = [&](QObject *, TImageList *, int, QPainter &, int l, int t, int w, int h) {
+    TSPDisplayItem *box = nullptr;
+    TSPBasePlanner *sender = nullptr;
+    planner.OnDrawRestSpace = [&](TSPBasePlanner *s, TSPDisplayItem *d, QPainter &, int l, int t, int w,
+                                  int h) {
         ++calls;
+        sender = s;
+        box = d;
         free = QRect(l, t, w, h);
     };
     planner.viewport()->repaint();
     ASSERT_EQ(calls, 1);
+    EXPECT_EQ(sender, &planner);
+    ASSERT_NE(box, nullptr) << "the box being painted comes with its free space";
+    EXPECT_EQ(box, planner.FindDisplayItem(item, 0, 0));
     const QRect text = item->DrawRect;
     EXPECT_EQ(RightOf(free), RightOf(text) - 18 - 3) << "3 pixels before the category square";
     EXPECT_GT(free.left(), text.left() + 7) << "past the title's pixels";
     EXPECT_LT(free.left(), text.left() + 60) << "right after a short title";
+}
+
+TEST_F(DayPlannerTest, RestSpaceComesWithEachBoxAndItsTagsIconRectIsTheOwners)
+{
+    planner.SetDate(Monday);
+    planner.SetDayCount(2);
+    show(700, 600);
+    planner.SetTopRow(16);
+    TSPPlanItem *timed = add(at(1, 9), at(1, 11), "Review");
+    TSPPlanItem *allDay = add(at(0, 0), at(2, 0), "Fair", true);
+    planner.viewport()->repaint();
+    TSPDisplayItem *timedBox = planner.FindDisplayItem(timed, 1, 0);
+    TSPDisplayItem *bandBox = planner.FindDisplayItem(allDay, 0, -1);
+    ASSERT_NE(timedBox, nullptr);
+    ASSERT_NE(bandBox, nullptr);
+
+    QHash<TSPDisplayItem *, QRect> offered;
+    planner.OnDrawRestSpace = [&](TSPBasePlanner *, TSPDisplayItem *d, QPainter &, int l, int t, int w,
+                                  int h) {
+        EXPECT_FALSE(offered.contains(d)) << "one offer per box and paint";
+        offered.insert(d, QRect(l, t, w, h));
+        // The owner marks the free space as its icon.
+        d->TagsIconRect = QRect(l, t, w, h);
+    };
+    planner.viewport()->repaint();
+    planner.OnDrawRestSpace = {};
+    ASSERT_EQ(offered.size(), 2);
+    ASSERT_TRUE(offered.contains(timedBox));
+    ASSERT_TRUE(offered.contains(bandBox));
+    QRect timedRect;
+    bool before, after;
+    planner.GetDisplayItemRect(timedBox, 1, 0, timedRect, before, after);
+    EXPECT_TRUE(timedRect.contains(offered[timedBox])) << "the free space lies inside the item's box";
+    EXPECT_EQ(timedBox->TagsIconRect, offered[timedBox]);
+    EXPECT_EQ(bandBox->TagsIconRect, offered[bandBox]);
+
+    // Found again under the pointer: the box under the mouse is the painted one.
+    const QPoint inTimed = offered[timedBox].center();
+    EXPECT_EQ(planner.DisplayItemAt(inTimed), timedBox);
+    QTest::mouseMove(planner.viewport(), inTimed);
+    ASSERT_EQ(planner.ItemUnderMouse(), timed);
+    EXPECT_EQ(planner.DisplayItemUnderMouse(), timedBox);
+    const QPoint inBand = rect(allDay, 0, -1).center();
+    QTest::mouseMove(planner.viewport(), inBand);
+    ASSERT_EQ(planner.ItemUnderMouse(), allDay);
+    EXPECT_EQ(planner.DisplayItemUnderMouse(), bandBox);
+    EXPECT_EQ(planner.DisplayItemAt(inBand), bandBox);
+    // Far below the items' times: no item, no box.
+    const QPoint empty(offered[timedBox].center().x(), planner.viewport()->height() - 3);
+    QTest::mouseMove(planner.viewport(), empty);
+    EXPECT_EQ(planner.ItemUnderMouse(), nullptr);
+    EXPECT_EQ(planner.DisplayItemUnderMouse(), nullptr);
+    EXPECT_EQ(planner.DisplayItemAt(empty), nullptr);
+
+    // A box painted again without an icon drawn keeps no rectangle from before.
+    timedBox->TagsIconRect = bandBox->TagsIconRect = QRect(1, 1, 16, 16);
+    planner.OnDrawRestSpace = [](TSPBasePlanner *, TSPDisplayItem *, QPainter &, int, int, int, int) {};
+    planner.viewport()->repaint();
+    EXPECT_TRUE(timedBox->TagsIconRect.isEmpty());
+    EXPECT_TRUE(bandBox->TagsIconRect.isEmpty());
 }
 
 TEST_F(DayPlannerTest, BringTimeToView)
