@@ -167,6 +167,29 @@ TEST_F(PlannerTagsTest, DayViewShowsChipsInATallBoxTheIconInALowOneAndNothingUnt
     EXPECT_TRUE(lowItem->TagsIconRect.isEmpty());
 }
 
+TEST_F(PlannerTagsTest, TheSearchWordsAreMarkedInTheChips)
+{
+    const qint64 id = tagged(QStringLiteral("Garden work"), testDate(2031, 5, 12, 9),
+                             testDate(2031, 5, 12, 12), QStringLiteral("Garden, Home"));
+    ASSERT_NO_FATAL_FAILURE(openIn(TTasksForm::vmDay));
+    const QColor marked(255, 235, 59);
+    // The chips lie along the box's bottom, below the title and its own marks.
+    const auto chipsStrip = [&] {
+        QRect box;
+        EXPECT_NE(dayBox(id, box), nullptr);
+        return QRect(box.left(), box.bottom() - 24, box.width(), 25);
+    };
+    QImage image = shown();
+    ASSERT_GT(countColor(image, chipsStrip(), gardenColor), 20);
+    EXPECT_EQ(countColor(image, chipsStrip(), marked), 0);
+
+    form->FindCB->setText(QStringLiteral("arde"));
+    waitIdle();
+    ASSERT_NE(planItemOf(id), nullptr) << "the search keeps the event";
+    image = shown();
+    EXPECT_GT(countColor(image, chipsStrip(), marked), 5) << "the found letters of the tag are marked";
+}
+
 TEST_F(PlannerTagsTest, TheIconsHintShowsTheTagsEvenWithTooltipsOff)
 {
     const qint64 low = tagged(QStringLiteral("Call"), testDate(2031, 5, 12, 13),
