@@ -13,7 +13,7 @@ namespace {
 
 constexpr int txtWithSubfolders = 6149;
 constexpr int txtCounting = 6144;
-constexpr int txtQuota = 6164;
+constexpr int txtQuotaUsage = 6164;
 // Ten seconds as a part of a day.
 constexpr double CreationSlack = 1.0 / 8640;
 
@@ -152,6 +152,7 @@ int QuotaBarPosition(qint64 UsageKB, qint64 LimitKB)
 QString QuotaText(qint64 UsageKB, qint64 LimitKB)
 {
     const double percent = LimitKB > 0 ? double(UsageKB) * 100.0 / double(LimitKB) : 0.0;
-    return FormatLangText(LangText(txtQuota), {FormatByteSize(UsageKB * 1024), FormatByteSize(LimitKB * 1024),
-                                               QLocale().toString(percent, 'f', 1)});
+    return FormatLangText(LangText(txtQuotaUsage),
+                          {FormatByteSize(UsageKB * 1024), FormatByteSize(LimitKB * 1024),
+                           QLocale().toString(percent, 'f', 1)});
 }
