@@ -31,15 +31,6 @@
 namespace calendartest {
 namespace {
 
-using qrvl::EncodeDate;
-using qrvl::EncodeTime;
-
-// 2031-05-12 is a Monday.
-TDateTime calDropsDay(int Day, int Hour = 0)
-{
-    return EncodeDate(2031, 5, Day) + EncodeTime(Hour, 0);
-}
-
 enum CalDropsWhere { cdwAbove, cdwOn, cdwBelow };
 
 class CalendarDropsTest : public CalendarWindowTest
@@ -87,16 +78,6 @@ protected:
         for (TCalendar *c : calendars)
             result << QStringLiteral("%1:%2").arg(c->idAccount()).arg(c->Name());
         return result;
-    }
-
-    void select(const QList<qint64> &IDs)
-    {
-        form->ActivePlanner()->ClearSelected();
-        for (qint64 id : IDs) {
-            TSPPlanItem *item = planItemOf(id);
-            ASSERT_NE(item, nullptr) << id;
-            form->ActivePlanner()->AddToSelected(item);
-        }
     }
 
     TTreeNode *calendarRow(qint64 ID) const
@@ -169,13 +150,13 @@ protected:
 TEST_F(CalendarDropsTest, TheSubmenuMovesAWholeSeriesAndOneUndoBringsItBack)
 {
     const qint32 work = makeCalendar(QStringLiteral("Work"), LocalCalendarAccount);
-    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), calDropsDay(12, 9), 10);
+    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), mayDay(12, 9), 10);
     ASSERT_EQ(series.size(), 10);
     // One date was edited on its own: it is still part of the series.
     db->ExecWriteSQL(1, QStringLiteral("update TaskEditView set Repeating=2 where idTask=:P0"), series[5],
                      false);
-    const qint64 other = storeEvent(QStringLiteral("Dentist"), calDropsDay(12, 14), calDropsDay(12, 15));
-    open(calDropsDay(12));
+    const qint64 other = storeEvent(QStringLiteral("Dentist"), mayDay(12, 14), mayDay(12, 15));
+    open(mayDay(12));
     ASSERT_EQ(form->Tasks().FindItem(series[9]), nullptr) << "the last date lies beyond the loaded range";
     const int listed = form->Tasks().Count();
     ASSERT_NO_FATAL_FAILURE(select({series[0]}));
@@ -217,9 +198,9 @@ TEST_F(CalendarDropsTest, TheSubmenuListsWritableOrdinaryCalendarsUnderTheirAcco
     // An account whose only calendar is read-only gets no header.
     EnsureAccount(*db, 8, QStringLiteral("Shared"));
     makeCalendar(QStringLiteral("Board"), 8, ctTasks, true);
-    const qint64 inWork = eventIn(work, QStringLiteral("Review"), calDropsDay(12, 9));
-    const qint64 inFrozen = eventIn(frozen, QStringLiteral("Holiday"), calDropsDay(12, 11));
-    open(calDropsDay(12));
+    const qint64 inWork = eventIn(work, QStringLiteral("Review"), mayDay(12, 9));
+    const qint64 inFrozen = eventIn(frozen, QStringLiteral("Holiday"), mayDay(12, 11));
+    open(mayDay(12));
     const QString local = AccountName(*db, LocalCalendarAccount, itTask);
     const QString defaultName = db->ReadFieldAsString(
         QStringLiteral("select Name from CalendarFullView where idCalendar=:P0"), calendar);
@@ -285,11 +266,11 @@ TEST_F(CalendarDropsTest, EventsDroppedFromAPlannerMoveOrCopyToTheCalendar)
     for (const Case c : {Case{"move", false}, Case{"copy with Ctrl", true}}) {
         SCOPED_TRACE(c.Name);
         const QString tag = QString::fromLatin1(c.Name);
-        const qint64 first = storeEvent(u'A' + tag, calDropsDay(12, 9), calDropsDay(12, 10));
-        const qint64 second = storeEvent(u'B' + tag, calDropsDay(12, 11), calDropsDay(12, 12));
-        const qint64 locked = eventIn(frozen, u'C' + tag, calDropsDay(12, 13));
-        const qint64 stays = storeEvent(u'D' + tag, calDropsDay(12, 15), calDropsDay(12, 16));
-        open(calDropsDay(12));
+        const qint64 first = storeEvent(u'A' + tag, mayDay(12, 9), mayDay(12, 10));
+        const qint64 second = storeEvent(u'B' + tag, mayDay(12, 11), mayDay(12, 12));
+        const qint64 locked = eventIn(frozen, u'C' + tag, mayDay(12, 13));
+        const qint64 stays = storeEvent(u'D' + tag, mayDay(12, 15), mayDay(12, 16));
+        open(mayDay(12));
         ASSERT_NO_FATAL_FAILURE(select({first, second, locked}));
         const int rebuildsBefore = rebuilds;
         TTreeNode *target = calendarRow(work);
@@ -320,13 +301,13 @@ TEST_F(CalendarDropsTest, EventDropsTheListRefuses)
     TToDo *todo = todos.AddNew();
     todo->SetTitle(QStringLiteral("Report"));
     todo->SetidList(EnsureDefaultToDoList(db.get(), 0, false));
-    todo->SetStartTime(calDropsDay(13, 9));
-    todo->SetEndTime(calDropsDay(13, 10));
+    todo->SetStartTime(mayDay(13, 9));
+    todo->SetEndTime(mayDay(13, 10));
     todo->SetShowInSchedule(true);
     todos.Store(false);
     const qint32 toDosCalendar = EnsureToDosCalendar(*db, false);
-    const qint64 event = storeEvent(QStringLiteral("Lunch"), calDropsDay(12, 12), calDropsDay(12, 13));
-    open(calDropsDay(12));
+    const qint64 event = storeEvent(QStringLiteral("Lunch"), mayDay(12, 12), mayDay(12, 13));
+    open(mayDay(12));
     ASSERT_NO_FATAL_FAILURE(select({event}));
 
     struct Case
@@ -363,7 +344,7 @@ TEST_F(CalendarDropsTest, RowsReorderAndCalendarsMoveOrCopyBetweenAccounts)
     const qint32 feed = makeCalendar(QStringLiteral("Feed"), LocalCalendarAccount, ctSubscription);
     EnsureAccount(*db, 7, QStringLiteral("Team"));
     const qint32 plan = makeCalendar(QStringLiteral("Plan"), 7);
-    open(calDropsDay(12));
+    open(mayDay(12));
     const QString home = QStringLiteral("1:") + form->Calendars().FindItem(calendar)->FullText();
     const QString away = QStringLiteral("7:") + form->Calendars().FindItem(calendar)->FullText();
     const auto order = [this] { return storedOrder().join(u'|').toStdString(); };

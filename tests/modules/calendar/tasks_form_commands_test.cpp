@@ -48,14 +48,7 @@
 namespace calendartest {
 namespace {
 
-using qrvl::EncodeDate;
 using qrvl::EncodeTime;
-
-// 2031-05-12 is a Monday.
-TDateTime winCmdDay(int Day, int Hour = 0, int Minute = 0)
-{
-    return EncodeDate(2031, 5, Day) + EncodeTime(Hour, Minute);
-}
 
 class WindowCommandsTest : public CalendarWindowTest
 {
@@ -111,14 +104,10 @@ protected:
         ASSERT_TRUE(
             qrvltest::waitUntil([&] { return QApplication::focusWidget() == form->ActivePlanner(); }));
     }
+    // The commands follow the new selection at once.
     void select(const QList<qint64> &IDs)
     {
-        form->ActivePlanner()->ClearSelected();
-        for (qint64 id : IDs) {
-            TSPPlanItem *item = planItemOf(id);
-            ASSERT_NE(item, nullptr) << id;
-            form->ActivePlanner()->AddToSelected(item);
-        }
+        CalendarWindowTest::select(IDs);
         form->UpdateCommandStates();
     }
     bool enabled(const char *Name) const { return form->CommandAction(Name)->isEnabled(); }
@@ -157,9 +146,9 @@ TEST_F(WindowCommandsTest, StatesFollowSelectionFocusAndClipboard)
 {
     QList<qint64> ids;
     for (int i = 0; i < 16; ++i)
-        ids << storeEvent(QStringLiteral("E%1").arg(i), winCmdDay(12, 8) + i / 96.0,
-                          winCmdDay(12, 8) + (i + 1) / 96.0);
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+        ids << storeEvent(QStringLiteral("E%1").arg(i), mayDay(12, 8) + i / 96.0,
+                          mayDay(12, 8) + (i + 1) / 96.0);
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
     QApplication::clipboard()->setText(QStringLiteral("plain"));
     form->UpdateCommandStates();
 
@@ -205,8 +194,8 @@ TEST_F(WindowCommandsTest, DeleteCaptionFollowsTheSelectedMeeting)
         TTask *event = list.AddNew();
         event->SetTitle(Title);
         event->SetidCalendar(calendar);
-        event->SetStartTime(winCmdDay(12, Hour));
-        event->SetEndTime(winCmdDay(12, Hour + 1));
+        event->SetStartTime(mayDay(12, Hour));
+        event->SetEndTime(mayDay(12, Hour + 1));
         TParticipant *guest = event->Participants().AddNew();
         guest->SetName(QStringLiteral("Ann"));
         guest->SetEmail(QStringLiteral("ann@example.org"));
@@ -217,11 +206,11 @@ TEST_F(WindowCommandsTest, DeleteCaptionFollowsTheSelectedMeeting)
         event->Store(false);
         return event->idItem();
     };
-    const qint64 plain = storeEvent(QStringLiteral("Alone"), winCmdDay(12, 8), winCmdDay(12, 9));
+    const qint64 plain = storeEvent(QStringLiteral("Alone"), mayDay(12, 8), mayDay(12, 9));
     const qint64 invited = meeting(QStringLiteral("Invited"), 10, tpsAccepted, false);
     const qint64 declined = meeting(QStringLiteral("Declined"), 12, tpsDeclined, false);
     const qint64 cancelled = meeting(QStringLiteral("Cancelled"), 14, tpsAccepted, true);
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
     const struct
     {
         QList<qint64> Selected;
@@ -247,9 +236,9 @@ TEST_F(WindowCommandsTest, SelectedEventsBecomeToDosOrNotes)
         bool Silent;
     };
     std::vector<Made> made;
-    const qint64 first = storeEvent(QStringLiteral("Dentist"), winCmdDay(12, 8), winCmdDay(12, 9));
-    const qint64 second = storeEvent(QStringLiteral("Plumber"), winCmdDay(12, 10), winCmdDay(12, 11));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    const qint64 first = storeEvent(QStringLiteral("Dentist"), mayDay(12, 8), mayDay(12, 9));
+    const qint64 second = storeEvent(QStringLiteral("Plumber"), mayDay(12, 10), mayDay(12, 11));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
     ASSERT_NO_FATAL_FAILURE(select({first}));
     EXPECT_FALSE(form->CommandAction("SaveToDo")->isVisible()) << "no to-do editor yet";
     EXPECT_FALSE(form->CommandAction("SaveNote")->isVisible());
@@ -294,9 +283,9 @@ TEST_F(WindowCommandsTest, SelectedEventsBecomeToDosOrNotes)
 
 TEST_F(WindowCommandsTest, EditOpensTheFocusedEventOrEachSelectedItem)
 {
-    const qint64 a = storeEvent(QStringLiteral("Review"), winCmdDay(12, 9), winCmdDay(12, 10));
-    const qint64 b = storeEvent(QStringLiteral("Lunch"), winCmdDay(12, 12), winCmdDay(12, 13));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    const qint64 a = storeEvent(QStringLiteral("Review"), mayDay(12, 9), mayDay(12, 10));
+    const qint64 b = storeEvent(QStringLiteral("Lunch"), mayDay(12, 12), mayDay(12, 13));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
 
     ASSERT_NO_FATAL_FAILURE(select({a}));
     form->CommandAction("Edit")->trigger();
@@ -316,7 +305,7 @@ TEST_F(WindowCommandsTest, EditOpensTheFocusedEventOrEachSelectedItem)
 
 TEST_F(WindowCommandsTest, AddOpensANewEventForTheSelectedCells)
 {
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(14), TTasksForm::vmMonth));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(14), TTasksForm::vmMonth));
     const TDateTime start = form->ActivePlanner()->SelectionStart();
     ASSERT_GT(start, 0);
     form->CommandAction("Add")->trigger();
@@ -345,10 +334,10 @@ TEST_F(WindowCommandsTest, AddOpensANewEventForTheSelectedCells)
 
 TEST_F(WindowCommandsTest, DeleteAsksTheSeriesQuestionAndShiftDeletesForGood)
 {
-    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), winCmdDay(12, 9), 3);
+    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), mayDay(12, 9), 3);
     ASSERT_EQ(series.size(), 3);
-    const qint64 single = storeEvent(QStringLiteral("Dentist"), winCmdDay(12, 14), winCmdDay(12, 15));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    const qint64 single = storeEvent(QStringLiteral("Dentist"), mayDay(12, 14), mayDay(12, 15));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
 
     ASSERT_NO_FATAL_FAILURE(select({series[0]}));
     seriesAnswer = 0; // this occurrence only
@@ -370,9 +359,9 @@ TEST_F(WindowCommandsTest, DeleteAsksTheSeriesQuestionAndShiftDeletesForGood)
 
 TEST_F(WindowCommandsTest, TheDeleteKeyAndADropOnTheTrashDelete)
 {
-    const qint64 a = storeEvent(QStringLiteral("Review"), winCmdDay(12, 9), winCmdDay(12, 10));
-    const qint64 b = storeEvent(QStringLiteral("Lunch"), winCmdDay(12, 12), winCmdDay(12, 13));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    const qint64 a = storeEvent(QStringLiteral("Review"), mayDay(12, 9), mayDay(12, 10));
+    const qint64 b = storeEvent(QStringLiteral("Lunch"), mayDay(12, 12), mayDay(12, 13));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
 
     ASSERT_NO_FATAL_FAILURE(select({a}));
     QTest::keyClick(form->ActivePlanner(), Qt::Key_Delete);
@@ -387,9 +376,9 @@ TEST_F(WindowCommandsTest, TheDeleteKeyAndADropOnTheTrashDelete)
 
 TEST_F(WindowCommandsTest, CutLeavesTheEventsInTheTrashAndPasteBringsThemBack)
 {
-    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), winCmdDay(12, 9), 3);
-    const qint64 single = storeEvent(QStringLiteral("Dentist"), winCmdDay(12, 14), winCmdDay(12, 15));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), mayDay(12, 9), 3);
+    const qint64 single = storeEvent(QStringLiteral("Dentist"), mayDay(12, 14), mayDay(12, 15));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
 
     ASSERT_NO_FATAL_FAILURE(select({series[0], single}));
     form->CommandAction("Cut")->trigger();
@@ -401,20 +390,20 @@ TEST_F(WindowCommandsTest, CutLeavesTheEventsInTheTrashAndPasteBringsThemBack)
     EXPECT_EQ(status(series[2]), 0);
 
     // Pasted on another day: new events there, the cut ones stay in the trash.
-    SetCalendarCurrentDate(winCmdDay(15, 8));
+    SetCalendarCurrentDate(mayDay(15, 8));
     waitIdle();
     form->CommandAction("Paste")->trigger();
     const std::vector<Row> pasted = liveEvents(QStringLiteral("Dentist"));
     ASSERT_EQ(pasted.size(), 1u);
-    EXPECT_EQ(std::floor(pasted[0].Start), winCmdDay(15));
+    EXPECT_EQ(std::floor(pasted[0].Start), mayDay(15));
     EXPECT_EQ(status(single), 1);
     EXPECT_EQ(form->SelectedItemCount(), 2) << "the pasted items are selected";
 }
 
 TEST_F(WindowCommandsTest, WithTheTrashOffCutIsDisabledAndDeletesNothing)
 {
-    const qint64 single = storeEvent(QStringLiteral("Dentist"), winCmdDay(12, 14), winCmdDay(12, 15));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    const qint64 single = storeEvent(QStringLiteral("Dentist"), mayDay(12, 14), mayDay(12, 15));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
     ASSERT_NO_FATAL_FAILURE(select({single}));
     form->UpdateCommandStates();
     ASSERT_TRUE(enabled("Cut"));
@@ -430,13 +419,13 @@ TEST_F(WindowCommandsTest, WithTheTrashOffCutIsDisabledAndDeletesNothing)
 
 TEST_F(WindowCommandsTest, PasteOfAnAllDayEventInTheMonthView)
 {
-    const qint64 trip = storeEvent(QStringLiteral("Trip"), winCmdDay(12), winCmdDay(14), true);
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmMonth));
+    const qint64 trip = storeEvent(QStringLiteral("Trip"), mayDay(12), mayDay(14), true);
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmMonth));
     ASSERT_NO_FATAL_FAILURE(select({trip}));
     form->CommandAction("Copy")->trigger();
     ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(TaskClipboardFormat));
 
-    SetCalendarCurrentDate(winCmdDay(20, 15));
+    SetCalendarCurrentDate(mayDay(20, 15));
     waitIdle();
     form->UpdateCommandStates();
     ASSERT_TRUE(enabled("Paste"));
@@ -445,14 +434,14 @@ TEST_F(WindowCommandsTest, PasteOfAnAllDayEventInTheMonthView)
     ASSERT_EQ(rows.size(), 2u);
     std::sort(rows.begin(), rows.end(), [](const Row &x, const Row &y) { return x.Start < y.Start; });
     EXPECT_TRUE(rows[1].AllDay);
-    EXPECT_EQ(rows[1].Start, winCmdDay(20)) << "whole days from the current date";
-    EXPECT_EQ(rows[1].End, winCmdDay(22)) << "the length kept";
+    EXPECT_EQ(rows[1].Start, mayDay(20)) << "whole days from the current date";
+    EXPECT_EQ(rows[1].End, mayDay(22)) << "the length kept";
 }
 
 TEST_F(WindowCommandsTest, MoveDatesStoresTheSelectedEventsAndTheViewFollows)
 {
-    const qint64 a = storeEvent(QStringLiteral("Review"), winCmdDay(12, 9), winCmdDay(12, 10, 30));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmWeek));
+    const qint64 a = storeEvent(QStringLiteral("Review"), mayDay(12, 9), mayDay(12, 10, 30));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmWeek));
     ASSERT_NO_FATAL_FAILURE(select({a}));
     ASSERT_TRUE(enabled("AdjustDates"));
     int shown = 0;
@@ -467,10 +456,10 @@ TEST_F(WindowCommandsTest, MoveDatesStoresTheSelectedEventsAndTheViewFollows)
     EXPECT_EQ(shown, 1);
     const std::vector<Row> rows = liveEvents(QStringLiteral("Review"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Start, winCmdDay(14, 9));
-    EXPECT_EQ(rows[0].End, winCmdDay(14, 10, 30)) << "the length kept";
+    EXPECT_EQ(rows[0].Start, mayDay(14, 9));
+    EXPECT_EQ(rows[0].End, mayDay(14, 10, 30)) << "the length kept";
     ASSERT_NE(planItemOf(a), nullptr);
-    EXPECT_EQ(planItemOf(a)->StartTime(), winCmdDay(14, 9)) << "the view shows the new date";
+    EXPECT_EQ(planItemOf(a)->StartTime(), mayDay(14, 9)) << "the view shows the new date";
 }
 
 // The category submenu offers the database's categories; choosing one stores it on the selected
@@ -486,8 +475,8 @@ TEST_F(WindowCommandsTest, CategorySubmenuOffersTheStoredCategories)
         return made->idCategory();
     };
     const qint32 travel = addCategory(QStringLiteral("Travel"));
-    const qint64 a = storeEvent(QStringLiteral("Flight"), winCmdDay(12, 9), winCmdDay(12, 10));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmWeek));
+    const qint64 a = storeEvent(QStringLiteral("Flight"), mayDay(12, 9), mayDay(12, 10));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmWeek));
     ASSERT_NO_FATAL_FAILURE(select({a}));
     auto *menu = form->TaskPM->findChild<QMenu *>(QStringLiteral("CategoryMI"));
     ASSERT_NE(menu, nullptr);
@@ -523,8 +512,8 @@ TEST_P(TaskMenuTest, EntriesByTheItemAndTheirCommands)
     const bool dark = GetParam();
     ApplyProgramLook(dark);
     Settings::Options.Theme = dark ? 1 : 0;
-    const qint64 a = storeEvent(QStringLiteral("Review"), winCmdDay(12, 9), winCmdDay(12, 10));
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmWeek));
+    const qint64 a = storeEvent(QStringLiteral("Review"), mayDay(12, 9), mayDay(12, 10));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmWeek));
 
     // Over empty cells: no item entries.
     ASSERT_NO_FATAL_FAILURE(select({}));
@@ -572,8 +561,8 @@ INSTANTIATE_TEST_SUITE_P(Themes, TaskMenuTest, ::testing::Bool(),
 // cancelled, which deletes nothing.
 TEST_F(WindowCommandsTest, DeletingAnOccurrenceAsksTheSeriesQuestion)
 {
-    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), winCmdDay(12, 9), 3);
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), mayDay(12, 9), 3);
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
     EventCommandPrompts().RadioChoice = nullptr;
     for (const bool dark : {false, true}) {
         ApplyProgramLook(dark);
@@ -607,7 +596,7 @@ TEST_F(WindowCommandsTest, DeletingAnOccurrenceAsksTheSeriesQuestion)
 
 TEST_F(WindowCommandsTest, TheTimeBarsMenuSetsTheDayPlannersScale)
 {
-    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    ASSERT_NO_FATAL_FAILURE(openFocused(mayDay(12), TTasksForm::vmDay));
     QAction *scale15 = form->TaskPM->findChild<QAction *>(QStringLiteral("Scale15MI"));
     QAction *scale30 = form->TaskPM->findChild<QAction *>(QStringLiteral("Scale30MI"));
     ASSERT_NE(scale15, nullptr);

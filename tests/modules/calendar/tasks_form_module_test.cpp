@@ -22,25 +22,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDropEvent>
 #include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace calendartest {
 namespace {
-
-using qrvl::EncodeDate;
-using qrvl::EncodeTime;
-
-// 2031-05-12 is a Monday.
-TDateTime modDay(int Day, int Hour = 0, int Minute = 0)
-{
-    return EncodeDate(2031, 5, Day) + EncodeTime(Hour, Minute);
-}
 
 // A side-bar pane as the main window would show it: a to-do list and the pane's own commands.
 class ModuleTestPane : public TSyncForm
@@ -93,15 +81,6 @@ protected:
         if (Mode != TTasksForm::vmTable)
             form->ActivePlanner()->setFocus();
     }
-    void select(const QList<qint64> &IDs)
-    {
-        form->ActivePlanner()->ClearSelected();
-        for (qint64 id : IDs) {
-            TSPPlanItem *item = planItemOf(id);
-            ASSERT_NE(item, nullptr) << id;
-            form->ActivePlanner()->AddToSelected(item);
-        }
-    }
     QList<qint64> selectedIDs() const
     {
         QList<qint64> ids;
@@ -118,29 +97,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(Text);
         return path;
-    }
-    // Drags Files from outside onto Target's middle and drops them when the drag was accepted;
-    // true when it was.
-    bool dragAndDrop(QWidget *Target, const QStringList &Files)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString &f : Files)
-            urls << QUrl::fromLocalFile(f);
-        data.setUrls(urls);
-        const QPointF at(Target->width() / 2.0, Target->height() / 2.0);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Target, &enter);
-        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Target, &move);
-        if (!move.isAccepted() || move.dropAction() != Qt::CopyAction) {
-            QDragLeaveEvent leave;
-            QApplication::sendEvent(Target, &leave);
-            return false;
-        }
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Target, &drop);
-        return drop.isAccepted();
     }
     // The import service records what it was asked.
     void recordImports()
@@ -162,11 +118,11 @@ const QByteArray modIcsText = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test/
 
 TEST_F(ModuleCommandsTest, PrivacyToggleMakesTheSelectionPrivateThenPublic)
 {
-    const qint64 a = storeEvent(QStringLiteral("A"), modDay(13, 9), modDay(13, 10));
-    const qint64 b = storeEvent(QStringLiteral("B"), modDay(14, 9), modDay(14, 10));
-    const qint64 locked = storeEvent(QStringLiteral("Locked"), modDay(15, 9), modDay(15, 10));
+    const qint64 a = storeEvent(QStringLiteral("A"), mayDay(13, 9), mayDay(13, 10));
+    const qint64 b = storeEvent(QStringLiteral("B"), mayDay(14, 9), mayDay(14, 10));
+    const qint64 locked = storeEvent(QStringLiteral("Locked"), mayDay(15, 9), mayDay(15, 10));
     editEvent(locked, nullptr, [](TTask &t) { t.SetStatusReadOnly(true); });
-    openFocused(modDay(13), TTasksForm::vmWeek);
+    openFocused(mayDay(13), TTasksForm::vmWeek);
 
     ASSERT_NO_FATAL_FAILURE(select({a, b}));
     form->AccessToggleUpdate();
@@ -198,8 +154,8 @@ TEST_F(ModuleCommandsTest, PrivacyToggleMakesTheSelectionPrivateThenPublic)
 
 TEST_F(ModuleCommandsTest, PrivacyToggleSetsTheUnchangedOccurrencesOfTheSeries)
 {
-    const QList<qint64> series = weeklySeries(QStringLiteral("Weekly"), modDay(13, 8), 3);
-    openFocused(modDay(13), TTasksForm::vmWeek);
+    const QList<qint64> series = weeklySeries(QStringLiteral("Weekly"), mayDay(13, 8), 3);
+    openFocused(mayDay(13), TTasksForm::vmWeek);
     ASSERT_NO_FATAL_FAILURE(select({series[0]}));
     const int before = form->Tasks().Count();
     form->AccessToggleUpdate();
@@ -212,7 +168,7 @@ TEST_F(ModuleCommandsTest, PrivacyToggleSetsTheUnchangedOccurrencesOfTheSeries)
 TEST_F(ModuleCommandsTest, NewToDoTakesTheSelectedCells)
 {
     QList<std::pair<TDateTime, TDateTime>> opened;
-    openFocused(modDay(14), TTasksForm::vmMonth);
+    openFocused(mayDay(14), TTasksForm::vmMonth);
     EXPECT_FALSE(form->AddToDoMI->isEnabled()) << "no to-do editor";
     CalendarServices().ShowNewToDoEditor = [&](TUndoStack *Undo, TDateTime Start, TDateTime Due) {
         EXPECT_EQ(Undo, CalendarUndoStack);
@@ -269,10 +225,10 @@ TEST_F(ModuleCommandsTest, NewToDoTakesTheSelectedCells)
 
 TEST_F(ModuleCommandsTest, SelectItemsByIDsSelectsOnlyWhatIsShown)
 {
-    const qint64 a = storeEvent(QStringLiteral("A"), modDay(13, 9), modDay(13, 10));
-    const qint64 b = storeEvent(QStringLiteral("B"), modDay(14, 9), modDay(14, 10));
-    const qint64 far = storeEvent(QStringLiteral("Far"), modDay(28, 9), modDay(28, 10));
-    openFocused(modDay(13), TTasksForm::vmWeek);
+    const qint64 a = storeEvent(QStringLiteral("A"), mayDay(13, 9), mayDay(13, 10));
+    const qint64 b = storeEvent(QStringLiteral("B"), mayDay(14, 9), mayDay(14, 10));
+    const qint64 far = storeEvent(QStringLiteral("Far"), mayDay(28, 9), mayDay(28, 10));
+    openFocused(mayDay(13), TTasksForm::vmWeek);
     ASSERT_EQ(planItemOf(far), nullptr);
     ASSERT_NO_FATAL_FAILURE(select({a}));
 
@@ -294,7 +250,7 @@ TEST_F(ModuleCommandsTest, AccountOrderIsStored)
 {
     EnsureAccount(*db, 5, QStringLiteral("Work"));
     makeCalendar(QStringLiteral("Office"), 5);
-    openFocused(modDay(13), TTasksForm::vmWeek);
+    openFocused(mayDay(13), TTasksForm::vmWeek);
     form->LoadCalendarsTree();
     TTreeNode *root = form->CalendarsModel->root();
     TTreeNode *work = nullptr;
@@ -315,8 +271,8 @@ TEST_F(ModuleCommandsTest, AccountOrderIsStored)
 
 TEST_F(ModuleCommandsTest, PropertiesOfTheCurrentEvent)
 {
-    const qint64 a = storeEvent(QStringLiteral("A"), modDay(13, 9), modDay(13, 10));
-    openFocused(modDay(13), TTasksForm::vmWeek);
+    const qint64 a = storeEvent(QStringLiteral("A"), mayDay(13, 9), mayDay(13, 10));
+    openFocused(mayDay(13), TTasksForm::vmWeek);
     ASSERT_NO_FATAL_FAILURE(select({}));
     emit form->TaskPM->aboutToShow();
     EXPECT_FALSE(form->PropMI->isEnabled());
@@ -331,8 +287,8 @@ TEST_F(ModuleCommandsTest, PropertiesOfTheCurrentEvent)
 
 TEST_F(ModuleCommandsTest, SideBarPaneTakesTheCommandsWhileItsListIsFocused)
 {
-    const qint64 a = storeEvent(QStringLiteral("A"), modDay(13, 9), modDay(13, 10));
-    openFocused(modDay(13), TTasksForm::vmWeek);
+    const qint64 a = storeEvent(QStringLiteral("A"), mayDay(13, 9), mayDay(13, 10));
+    openFocused(mayDay(13), TTasksForm::vmWeek);
     ModuleTestPane pane;
     pane.show();
     CalendarServices().SideBarPane = [&pane]() -> TSyncForm * { return &pane; };
@@ -363,11 +319,11 @@ TEST_F(ModuleCommandsTest, AnICalendarFileDroppedOnTheViewOrTheSearchBarIsImport
     const QString capitals = writeFile(QStringLiteral("PARTY2.ICS"), modIcsText);
     const QString other = writeFile(QStringLiteral("other.ics"), modIcsText);
     const QString text = writeFile(QStringLiteral("notes.txt"), "just text");
-    openFocused(modDay(13), TTasksForm::vmWeek);
+    openFocused(mayDay(13), TTasksForm::vmWeek);
     const qint64 calendar = form->CalendarForNewItem();
 
     // Without an import the drag is refused.
-    EXPECT_FALSE(dragAndDrop(form->DayViewDP, {ics}));
+    EXPECT_FALSE(dropFilesFromOutside(form->DayViewDP, {ics}));
     recordImports();
 
     const struct
@@ -383,7 +339,7 @@ TEST_F(ModuleCommandsTest, AnICalendarFileDroppedOnTheViewOrTheSearchBarIsImport
     };
     for (const auto &c : cases) {
         imports.clear();
-        EXPECT_EQ(dragAndDrop(form->DayViewDP, c.Files), c.Taken) << c.Name;
+        EXPECT_EQ(dropFilesFromOutside(form->DayViewDP, c.Files), c.Taken) << c.Name;
         if (c.Taken) {
             ASSERT_TRUE(qrvltest::waitUntil([&] { return imports.size() == 1; })) << c.Name;
             EXPECT_EQ(imports[0].first, c.Files[0]) << c.Name;
@@ -398,13 +354,13 @@ TEST_F(ModuleCommandsTest, AnICalendarFileDroppedOnTheViewOrTheSearchBarIsImport
     imports.clear();
     const QString typed = form->FindCB->text();
     QWidget *box = form->FindCB;
-    EXPECT_TRUE(dragAndDrop(box, {ics}));
+    EXPECT_TRUE(dropFilesFromOutside(box, {ics}));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return imports.size() == 1; }));
     EXPECT_EQ(imports[0].first, ics);
     EXPECT_EQ(form->FindCB->text(), typed);
     imports.clear();
-    EXPECT_FALSE(dragAndDrop(box, {text}));
-    EXPECT_TRUE(dragAndDrop(form->SearchBar, {capitals}));
+    EXPECT_FALSE(dropFilesFromOutside(box, {text}));
+    EXPECT_TRUE(dropFilesFromOutside(form->SearchBar, {capitals}));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return imports.size() == 1; }));
     EXPECT_EQ(imports[0].first, capitals);
 
@@ -412,7 +368,7 @@ TEST_F(ModuleCommandsTest, AnICalendarFileDroppedOnTheViewOrTheSearchBarIsImport
     form->SwitchViewMode(TTasksForm::vmTable);
     waitIdle();
     imports.clear();
-    EXPECT_TRUE(dragAndDrop(form->TasksVT->viewport(), {ics}));
+    EXPECT_TRUE(dropFilesFromOutside(form->TasksVT->viewport(), {ics}));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return imports.size() == 1; }));
 }
 

@@ -1,7 +1,8 @@
 // The table view's preview pane and tag strip on a real database: the focused event's notes, kept
 // while the focus stays and stored when the focus leaves them, read-only frames for a read-only
-// event, the layout entries, the pane closing when dragged too low, the tag chips with their
-// remove buttons, the tags submenu and the tag shortcut on a selection, and screenshots.
+// event, files dropped on the pane stored as the event's attachments, the layout entries, the pane
+// closing when dragged too low, the tag chips with their remove buttons, the tags submenu and the
+// tag shortcut on a selection, and screenshots.
 #include "tests/modules/calendar/calendar_window_fixture.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
@@ -9,20 +10,27 @@
 #include "app/widgets/tag_chips.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/window_look.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/modules/base_task.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
+#include "ui/common/choice_dialogs.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -35,9 +43,7 @@ protected:
     void SetUp() override
     {
         CalendarWindowTest::SetUp();
-        Settings::Tasks.FilterType = 0; // all dates
-        Settings::Tasks.QuickAdd = false;
-        Settings::Tasks.InGroups = false;
+        plainTableSettings();
         Settings::Tasks.ShowPreview = true;
         Settings::Tasks.Vertical = false;
         Settings::MainForm.TasksHeight = 220;
@@ -204,6 +210,82 @@ TEST_F(PreviewTest, ReadOnlyEventShowsReadOnlyFramesAndNoTagCommands)
     // Read-only without tags: no strip at all.
     ASSERT_NO_FATAL_FAILURE(focusRow(b));
     EXPECT_FALSE(form->TagsPnl->isVisible());
+}
+
+TEST_F(PreviewTest, FilesDroppedOnThePaneBecomeTheFocusedEventsAttachments)
+{
+    const qint64 strip = noted(QStringLiteral("Strip"), QStringLiteral("strip"), QString(), 9);
+    const qint64 list = noted(QStringLiteral("List"), QStringLiteral("list"), QString(), 11);
+    const qint64 locked = noted(QStringLiteral("Locked"), QStringLiteral("locked"), QString(), 13);
+    editEvent(locked, nullptr, [](TTask &E) { E.SetStatusReadOnly(true); });
+    // A file of the user's, outside the program's folders: the pane asks whether to copy or link it.
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString agenda = outside.filePath(QStringLiteral("agenda.txt"));
+    const QByteArray bytes = "points to discuss";
+    {
+        QFile file(agenda);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    openTable();
+
+    const struct
+    {
+        const char *Name;
+        qint64 Event;
+        bool FilesList;
+        bool Taken;
+    } cases[] = {
+        {"the strip shows", strip, false, true},
+        {"the files list shows", list, true, true},
+        {"a read-only event", locked, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        AttachmentFilesViewModules[1] = c.FilesList;
+        ASSERT_NO_FATAL_FAILURE(focusRow(c.Event));
+        form->UpdatePreview(true);
+        if (c.FilesList) {
+            form->AttachmTabBtnClick();
+            ASSERT_TRUE(form->AttachmFrame1->isVisible());
+        }
+        DialogAnswers answers;
+        answers.on<TRBDialog>([](TRBDialog *Question) {
+            Question->SetItemIndex(0);
+            Question->OKBtn->click();
+        });
+        // Over the pane's header, where no control of its own takes drops: the pane does.
+        EXPECT_EQ(dropFilesFromOutside(form->PrevTabBtnsPnl, {agenda}), c.Taken);
+        TAttachmentList stored(db.get(), c.Event);
+        if (!c.Taken) {
+            QCoreApplication::processEvents();
+            LoadAttachments(stored, false);
+            EXPECT_EQ(stored.Count(), 0);
+            EXPECT_TRUE(answers.Shown.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            LoadAttachments(stored, true);
+            return stored.Count() > 0;
+        })) << "the file is stored with the event";
+        ASSERT_EQ(stored.Count(), 1);
+        EXPECT_EQ(stored.Get(0)->FileName(), QStringLiteral("agenda.txt")) << "a copy, not a link";
+        EXPECT_EQ(stored.Get(0)->Data(), bytes);
+        EXPECT_EQ(answers.Shown, QStringList{QStringLiteral("TRBDialog")}) << "the copy-or-link question";
+        if (c.FilesList)
+            EXPECT_TRUE(qrvltest::waitUntil([&] {
+                return form->AttachmFrame1->FilesLV->count() == 1 &&
+                       form->AttachmFrame1->FilesLV->item(0)->text().startsWith(QStringLiteral("agenda.txt"));
+            })) << "the list shows it";
+        else
+            EXPECT_TRUE(qrvltest::waitUntil([&] {
+                const std::vector<QFrame *> &buttons = form->AttachmFrame2->FileButtons();
+                return buttons.size() == 1 &&
+                       buttons[0]->findChild<QLabel *>(QStringLiteral("NameLab"))->property("fullName") ==
+                           QStringLiteral("agenda.txt");
+            })) << "the strip shows it";
+    }
 }
 
 TEST_F(PreviewTest, LayoutEntriesMoveOrHideThePane)

@@ -49,9 +49,7 @@ protected:
     void SetUp() override
     {
         CalendarWindowTest::SetUp();
-        Settings::Tasks.FilterType = 0; // all dates
-        Settings::Tasks.QuickAdd = false;
-        Settings::Tasks.InGroups = false;
+        plainTableSettings();
         Settings::Tasks.CollapsedSections = 0;
         Settings::Tasks.FirstDay = 0;
         Settings::Options.DisableTooltips = false;
