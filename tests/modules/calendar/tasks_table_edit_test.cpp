@@ -23,6 +23,7 @@
 #include "ui/common/inplace_logic.h"
 #include "ui/common/tagedit/tag_text_inplace_edit.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QTimer>
 #include <QDateEdit>
