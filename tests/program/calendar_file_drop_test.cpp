@@ -4,7 +4,7 @@
 // event there; an extension in capitals counts; two files or a text file are refused; a file the
 // reader cannot take says so and stores nothing.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/calendar_program_fixture.h"
 
 #include "tests/common/peer_process.h"
 #include "tests/common/wait_until.h"
@@ -20,10 +20,7 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
-#include "modules/calendar/tasks_form.h"
-#include "program/calendar_setup.h"
 #include "ui/common/search_edit.h"
-#include "ui/common/view_load_threads.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -68,27 +65,9 @@ with open(path, 'wb') as f:
 // The events of the files start on Wednesday 14 May 2031 at 10:00.
 const TDateTime dropEventStart = calendartest::mayDay(14, 10);
 
-class CalendarFileDropTest : public MainFormTest
+class CalendarFileDropTest : public CalendarProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        InstallCalendarModuleServices();
-    }
-    void TearDown() override
-    {
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TTasksForm::FreeCalendarUndoStack();
-        CalendarHooks() = {};
-        CalendarCurrentDate = 0;
-        LoadedFrom = LoadedTo = 0;
-        PendingPlannerDate = 0;
-        SavedPlannerTopRow = -1;
-    }
-
     // The main window's calendar in the week of the files' events, with the calendar "Trips"
     // focused in its list, so that new events go there and not to the default calendar.
     void openCalendar()

@@ -32,6 +32,7 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
+#include <QMap>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -281,6 +282,16 @@ protected:
         Settings::Tasks.QuickAdd = false;
         Settings::Tasks.InGroups = false;
     }
+    // The open item windows are kept by item id in windows, as the main window keeps them.
+    void trackItemWindows()
+    {
+        MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *w) { windows.insert(id, w); };
+        MainWindowServices().DeleteItemWindow = [this](QWidget *w) {
+            for (auto it = windows.begin(); it != windows.end();)
+                it = it.value() == w ? windows.erase(it) : std::next(it);
+        };
+        MainWindowServices().FindItemWindow = [this](qint64 id) -> QWidget * { return windows.value(id); };
+    }
     // The titles of the plan items in source order.
     QStringList shownTitles() const
     {
@@ -291,6 +302,7 @@ protected:
     }
 
     std::unique_ptr<TTasksForm> form;
+    QMap<qint64, QWidget *> windows;
     int rebuilds = 0;
     int merges = 0;
 };

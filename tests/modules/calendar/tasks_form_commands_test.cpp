@@ -61,12 +61,7 @@ protected:
         Settings::Tasks.FirstDay = 0;
         // As the program does at start: the undo stack knows events.
         RegisterEventUndoKind();
-        MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *w) { windows.insert(id, w); };
-        MainWindowServices().DeleteItemWindow = [this](QWidget *w) {
-            for (auto it = windows.begin(); it != windows.end();)
-                it = it.value() == w ? windows.erase(it) : std::next(it);
-        };
-        MainWindowServices().FindItemWindow = [this](qint64 id) -> QWidget * { return windows.value(id); };
+        trackItemWindows();
         MainWindowServices().EditItem = [this](qint64 id, int type, bool, const QString &, TUndoStack *) {
             edited.push_back({id, type});
         };
@@ -134,7 +129,6 @@ protected:
         return rows;
     }
 
-    QMap<qint64, QWidget *> windows;
     std::vector<std::pair<qint64, int>> edited;
     std::vector<int> messages;
     int seriesQuestions = 0;

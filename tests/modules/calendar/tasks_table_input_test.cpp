@@ -53,12 +53,7 @@ protected:
         Settings::Tasks.CollapsedSections = 0;
         Settings::Tasks.FirstDay = 0;
         Settings::Options.DisableTooltips = false;
-        MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *w) { windows.insert(id, w); };
-        MainWindowServices().DeleteItemWindow = [this](QWidget *w) {
-            for (auto it = windows.begin(); it != windows.end();)
-                it = it.value() == w ? windows.erase(it) : std::next(it);
-        };
-        MainWindowServices().FindItemWindow = [this](qint64 id) -> QWidget * { return windows.value(id); };
+        trackItemWindows();
         EventCommandPrompts().MessageBox = [](int, const QString &, const QString &, unsigned) {
             return IDOK;
         };
@@ -135,7 +130,6 @@ protected:
     }
     static QList<TTaskDialog *> editors() { return editortest::OpenEventEditors(); }
 
-    QMap<qint64, QWidget *> windows;
     QStringList hints;
 };
 
