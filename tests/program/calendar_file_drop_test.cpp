@@ -7,6 +7,7 @@
 #include "tests/program/calendar_program_fixture.h"
 
 #include "tests/common/peer_process.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/modules/calendar/calendar_window_fixture.h"
 
@@ -192,8 +193,11 @@ TEST_F(CalendarFileDropTest, ADroppedCalendarFileIsImportedIntoTheCalendarForNew
         SCOPED_TRACE(c.Name);
         DialogAnswers answers;
         qint64 offered = -1;
-        answers.on<TImpiCalDialog>([&offered](TImpiCalDialog *Dialog) {
+        const bool first = &c == &cases[0];
+        answers.on<TImpiCalDialog>([&offered, first](TImpiCalDialog *Dialog) {
             offered = Dialog->CalendarsCB->currentData().toLongLong();
+            if (first)
+                qrvltest::saveScreenshot(Dialog, QStringLiteral("calendar_file_drop_import_dialog"));
             QTest::mouseClick(Dialog->OKBtn, Qt::LeftButton);
         });
         EXPECT_EQ(dropFilesFromOutside(c.Target, c.Files), c.Taken);
