@@ -131,15 +131,19 @@ class Journey:
         """Opens the menus of path from the menu bar (of the main window unless another is given)
         and picks its last item with the arrow keys and Return, as a user does: each menu fills
         and enables its items when it opens, and the menus close when the item runs."""
+        self.pick(self.control(window or self.main, "menu bar"), *path)
+
+    def pick(self, holder, *path):
+        """Picks the last item of path in holder, a menu bar or a menu that is open already (an
+        item menu), opening the submenus of the path on the way."""
         a = self.a
-        holder = self.control(window or self.main, "menu bar")
-        popups = []
+        popups = [] if a.role(holder) == "menu bar" else [holder]
         for label in path[:-1]:
             holder = self.open(self.control(holder, "menu item", label), "popup menu")
             popups.append(holder)
         leaf = path[-1]
-        items = self.a.wait("the items of menu %s" % " > ".join(path[:-1]),
-                            lambda: a.find_all(holder, "menu item"), WINDOW)
+        items = self.a.wait("the items of menu %s" % " > ".join(path[:-1]), lambda: self.menu_entries(holder),
+                            WINDOW)
         names = [a.normal(a.name(i)) for i in items]
         if a.normal(leaf) not in names:
             raise a.NotFound("menu %s holds %s, not %r" % (" > ".join(path[:-1]), names, leaf))
@@ -148,6 +152,23 @@ class Journey:
         self.arrow_to(items, names.index(a.normal(leaf)), lambda e: a.focused(e), "menu item %r" % leaf)
         a.key("Return")
         a.wait("the menus closed after %r" % leaf, lambda: not a.showing(popups[0]), WINDOW)
+
+    def popup_menu(self):
+        """The menu that pops up by itself (an item menu after a right click), once it shows."""
+        a = self.a
+        for w in a.windows(self.app):
+            if a.role(w) == "popup menu":
+                return w
+            inner = a.find(w, "popup menu")
+            if inner is not None:
+                return inner
+        return None
+
+    def menu_entries(self, menu):
+        """The entries of an open menu, plain, checkable and radio ones alike, in their order."""
+        a = self.a
+        return [e for e in a.find_all(menu, None, pattern=r".")
+                if a.role(e) in ("menu item", "check menu item", "radio menu item")]
 
     def open(self, owner, role):
         """Opens the menu or drop-down list of owner and returns it. On a loaded machine an
@@ -245,9 +266,9 @@ class Journey:
                 print("%s did not follow the key %s: the key again" % (what, key), flush=True)
                 self.keyboard_to_program(inside)
 
-    def choose(self, combo, wanted):
+    def choose(self, combo, wanted, refilled=False):
         """Chooses an entry of a drop-down list with the keyboard: the list opened, the arrow keys
-        to the entry, Return."""
+        to the entry, Return. refilled: the choice fills the list anew."""
         a = self.a
         what = a.name(combo)
         popup = self.open(combo, "list")
@@ -261,8 +282,19 @@ class Journey:
         self.arrow_to(entries, target, a.selected, "entry %r of %r" % (wanted, what))
         # The entries of a closed list still say they are showing; the list itself does not.
         self.key_until("Return", lambda: not a.showing(popup), "the list of %r closed" % what, entries[0])
-        if not a.selected(entries[target]):
-            raise Fault("%r shows another entry than %r" % (what, wanted))
+        if not refilled:
+            if not a.selected(entries[target]):
+                raise Fault("%r shows another entry than %r" % (what, wanted))
+            return
+        # The list's entries are made anew and tell nothing until it opens: opened, it highlights the
+        # entry shown, as a screen reader's user hears it; Escape closes it without a choice.
+        popup = self.open(combo, "list")
+        entries = a.find_all(popup, "list item")
+        current = a.wait("the entry shown by %r" % what, lambda: next((e for e in entries if a.selected(e)), None),
+                         WINDOW)
+        self.key_until("Escape", lambda: not a.showing(popup), "the list of %r closed" % what, entries[0])
+        if a.normal(a.name(current)) != a.normal(wanted):
+            raise Fault("%r shows %r, not %r" % (what, a.name(current), wanted))
 
     def mail_button(self):
         return self.control(self.main, "push button", "Mail")
@@ -1032,6 +1064,121 @@ class Journey:
         a.wait("the typed event stored and listed under Today", under_today, SERVER)
         self.shot("calendar-table")
 
+    def calendar_views(self):
+        a = self.a
+        import pyatspi
+        self.step("the table's filters and saved views: an event given a category from its item menu; View > "
+                  "Filter > Categories narrows the table to that category and the customized-view bar shows; the "
+                  "view saved under a name comes back from the bar's list after the default view; the preview "
+                  "under the table shows the note written in the event's editor, and follows the focus to another "
+                  "row and back")
+        table = self.control(self.main, "tree", "Table")
+
+        def columns():
+            return [a.name(h) for h in a.find_all(table, "table column header")]
+
+        def events():
+            """The table's event rows as {title: category}; section rows have no start."""
+            heads = columns()
+            title, start = heads.index("TITLE"), heads.index("START")
+            category = heads.index("CATEGORY") if "CATEGORY" in heads else None
+            t = table.queryTable()
+            found = {}
+            for r in range(t.nRows):
+                if a.name(t.getAccessibleAt(r, start)):
+                    found[a.name(t.getAccessibleAt(r, title))] = \
+                        a.name(t.getAccessibleAt(r, category)) if category is not None else None
+            return found
+
+        def cell(title, column):
+            heads = columns()
+            t = table.queryTable()
+            for r in range(t.nRows):
+                if a.name(t.getAccessibleAt(r, heads.index("TITLE"))) == title:
+                    return t.getAccessibleAt(r, heads.index(column))
+            return None
+
+        def listing(wanted):
+            return lambda: set(events()) == wanted
+
+        def row_cell(title, column):
+            return a.wait("the %s of %r in the table" % (column, title), lambda: cell(title, column), WINDOW)
+
+        def click(acc, button=pyatspi.MOUSE_B1C):
+            box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, button)
+
+        review, planning = "Journey review", "Journey planning meeting"
+        a.wait("the journey's events in the table", lambda: {review, planning} <= set(events()), SERVER)
+        # A right click focuses the row, and the focused row stays listed whatever the filters: so the
+        # event that gets the category is the one the filters are seen on.
+        click(row_cell(review, "DURATION"), pyatspi.MOUSE_B3C)
+        self.pick(a.wait("the table's item menu", self.popup_menu, WINDOW), "Category", "Business")
+
+        def categorized():
+            shown = events()
+            return shown if shown.get(review) == "Business" else None
+        everything = a.wait("the category in the event's row", categorized, SERVER)
+        business = {t for t, c in everything.items() if c == "Business"}
+        uncategorized = {t for t, c in everything.items() if not c}
+        if len(business) < 2 or not uncategorized:
+            raise Fault("the table holds too few events of the category and without one: %s" % everything)
+
+        # "(none)" keeps the events without a category; the category's entry adds its events and the
+        # entry of those without one takes them away again.
+        self.menu("View", "Filter", "Categories", "(none)")
+        a.wait("only the events without a category listed (and the focused one)",
+               listing(uncategorized | {review}), SERVER)
+        self.menu("View", "Filter", "Categories", "Business")
+        a.wait("the Business events listed, too", listing(uncategorized | business), SERVER)
+        self.menu("View", "Filter", "Categories", "All categories")
+        a.wait("only the Business events listed", listing(business), SERVER)
+        a.wait("the customized-view bar naming the categories",
+               lambda: a.find(self.main, "label", pattern=r"^Customized view\b.*\bcategories\b"), WINDOW)
+        self.shot("calendar-filtered")
+
+        self.press(self.main, "push button", "Save as template")
+        dialog = self.window("dialog", "Save as template")
+        self.type_into(dialog, "text", "Name", "Journey business")
+        self.press(dialog, "push button", "OK")
+        a.wait_gone(dialog, "the view's name question", WINDOW)
+        views = self.control(self.main, "combo box", "Saved views")
+        # Pinned, the bar stays for the default view, whose list brings the saved one back.
+        self.press(self.main, "push button", "Pin the customized-view bar")
+        self.choose(views, "(no template)", refilled=True)
+        a.wait("every event listed again in the default view", listing(set(everything)), SERVER)
+        self.choose(views, "Journey business", refilled=True)
+        a.wait("only the Business events listed by the saved view", listing(business), SERVER)
+        a.wait("the customized-view bar naming the categories again",
+               lambda: a.find(self.main, "label", pattern=r"^Customized view\b.*\bcategories\b"), WINDOW)
+        self.shot("calendar-saved-view")
+        self.choose(views, "(no template)", refilled=True)
+        a.wait("every event listed again in the default view", listing(set(everything)), SERVER)
+
+        # The preview's notes editor lies beside the table, under the page buttons.
+        pane = table
+        while a.find(pane, "check box", "Notes") is None:
+            pane = pane.parent
+        notes = self.control(pane, "text")
+        note = "Bring the harbour maps"
+        click(row_cell(review, "DURATION"), pyatspi.MOUSE_B3C)
+        self.pick(a.wait("the table's item menu", self.popup_menu, WINDOW), "Open")
+        editor = self.window(None, pattern=r"^Journey review")
+        description = self.control(self.control(editor, None, "Description"), "text")
+        a.insert_text(description, 0, note)
+        a.wait("the note typed into the event's description", lambda: note in a.text_of(description), WINDOW)
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the event editor", WINDOW)
+        a.wait("the note in the event's row", lambda: note in a.name(cell(review, "NOTES")), SERVER)
+        a.wait("the note in the preview of the focused event", lambda: note in a.text_of(notes), WINDOW)
+        self.shot("calendar-preview")
+        click(row_cell(planning, "DURATION"))
+        a.wait("the other event in the preview", lambda: a.selected(cell(planning, "TITLE")) and
+               note not in a.text_of(notes), WINDOW)
+        click(row_cell(review, "DURATION"))
+        a.wait("the note back in the preview with its event", lambda: a.selected(cell(review, "TITLE")) and
+               note in a.text_of(notes), WINDOW)
+
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
         counts = self.database_statistics()
@@ -1146,6 +1293,7 @@ def main():
             journey.calendar()
             journey.calendar_pane()
             journey.calendar_table()
+            journey.calendar_views()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)
