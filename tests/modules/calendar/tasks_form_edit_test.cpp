@@ -5,6 +5,7 @@
 #include "tests/modules/calendar/calendar_window_fixture.h"
 #include "tests/modules/calendar/editor/event_editor_windows.h"
 
+#include "app/widgets/control_routines.h"
 #include "controls/planner/base_planner.h"
 #include "controls/planner/day_planner.h"
 #include "controls/planner/week_planner.h"
