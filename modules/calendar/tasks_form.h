@@ -75,10 +75,13 @@ class TTreeModel;
 struct TTreeNode;
 namespace qrvl {
 class TSearchQuery;
-}
+struct TFormatSettings;
+} // namespace qrvl
 namespace CalendarView {
 struct TColumnFilterPlan;
 }
+struct TTasksFilterPass;
+struct TTasksFilterKeys;
 
 // The module's state that outlives the window (one copy for the process).
 extern TDateTime CalendarCurrentDate; // the current date with time of day; 0 until a database opens
@@ -158,8 +161,13 @@ public:
     qint64 CalendarForNewItem();
     TCalendar *FocusedCalendar() const;
     qint32 FocusedCalendarAccount() const;
-    // The filters come later: until then every event passes.
+    // The filter test of one event; Flags is the field whose column lines are left out (0 none).
     bool EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags);
+    // The same test for many events in a row (a rebuild, a pop-up's values): the window's filters
+    // and the column lines are read once at the start. Use the pass while the filters stay.
+    std::shared_ptr<TTasksFilterPass> StartFilterPass(const QString &FindText, bool KeepSelected,
+                                                      qint32 ExceptField);
+    bool EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E);
     void WMAttachmentsChanged();
     void WMRefreshView();
     // Background loads the window started so far (tests count them).
@@ -883,10 +891,16 @@ private:
     qint32 FLastFilterField = 0;
     qint64 FLastFilterClose = -1;
     // Value texts by field and day: events share their dates and formatting one per event was
-    // most of a filtered rebuild's time. Emptied with each rebuild.
+    // most of a filtered rebuild's time. Kept while the date format stays.
     QHash<QPair<qint32, qint64>, QString> FFilterDayTexts;
+    std::shared_ptr<const qrvl::TFormatSettings> FFilterDayFormat;
+    // The language's value texts by field and key (kinds, priorities, states): once per rebuild.
+    QHash<QPair<qint32, qint64>, QString> FFilterLangTexts;
     // The column filter lines read once (made again when the lines changed).
     std::shared_ptr<const CalendarView::TColumnFilterPlan> FColumnPlan;
+    // The verdicts of the plan's day and enumeration fields by key: emptied with the day texts.
+    std::shared_ptr<TTasksFilterKeys> FFilterKeys;
+    bool filterColumnsPass(TTasksFilterPass &Pass, TBaseTask *E);
     // tasks_form_views.cpp
     void createCustomizedBar();
     void customizedTexts();

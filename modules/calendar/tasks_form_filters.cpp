@@ -9,6 +9,8 @@
 #include "app/start/settings.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/menu_builders.h"
+#include "app/utils/search_query.h"
+#include "app/utils/tag_filter.h"
 #include "app/widgets/tree_view.h"
 #include "items/core/categories.h"
 #include "items/core/item_types.h"
@@ -36,10 +38,40 @@
 #include <QSet>
 #include <QToolBar>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using namespace CalendarView;
+
+// Per plan field, the verdicts of its value keys; valid for one plan and one rebuild's texts.
+struct TTasksFilterKeys
+{
+    std::shared_ptr<const TColumnFilterPlan> Plan;
+    std::vector<TColumnKeyVerdicts> Verdicts;
+};
+
+struct TTasksFilterPass
+{
+    TCalendarFilterState State;
+    QString FindText;
+    bool KeepSelected = false;
+    qint32 ExceptField = 0;
+    bool NeedTags = false;
+    QSet<qint64> KeptIDs; // the ids to select again, as numbers
+    struct Column
+    {
+        const TColumnFilterPlan::Field *Field;
+        TColumnKeyVerdicts *Verdicts;
+    };
+    std::vector<Column> Columns; // the plan's fields but ExceptField
+    std::shared_ptr<const TColumnFilterPlan> Plan;
+    std::shared_ptr<TTasksFilterKeys> Keys;
+    QString TagsField;
+};
 
 namespace {
 
@@ -76,6 +108,20 @@ bool filtersDateField(qint32 Field)
     return Field == 204 || Field == 205 || Field == 213 || Field == 214 || Field == 215;
 }
 
+// The fields whose key is a day: their texts depend on the date format alone.
+bool filtersDayKeyField(qint32 Field)
+{
+    return Field == 204 || Field == 205;
+}
+
+bool filtersSameDateFormat(const qrvl::TFormatSettings &A, const qrvl::TFormatSettings &B)
+{
+    return A.DateSeparator == B.DateSeparator && A.ShortDateFormat == B.ShortDateFormat &&
+           A.ShortMonthNames == B.ShortMonthNames && A.LongMonthNames == B.LongMonthNames &&
+           A.ShortDayNames == B.ShortDayNames && A.LongDayNames == B.LongDayNames &&
+           A.TwoDigitYearCenturyWindow == B.TwoDigitYearCenturyWindow;
+}
+
 bool filtersHasLines(const QStringList &Lines, qint32 Field)
 {
     const QString prefix = QString::number(Field) + u'=';
@@ -85,6 +131,54 @@ bool filtersHasLines(const QStringList &Lines, qint32 Field)
 QString filtersKindText(bool ToDo, bool Recurs)
 {
     return LangTextPart(filtersTxtKinds, (ToDo ? 3 : 1) + (Recurs ? 1 : 0));
+}
+
+bool filtersIsToDo(const TBaseTask *E)
+{
+    return ItemTypeOfID(E->idItem()) == itToDo;
+}
+
+bool filtersRecurring(TBaseTask *E)
+{
+    auto *event = dynamic_cast<TTask *>(E);
+    return event && event->Repeating() != 0;
+}
+
+// The key of a field whose value text follows from it alone (FilterValueText makes the text the
+// same way); false for the fields compared by their text.
+constexpr qint64 filtersEmptyDay = std::numeric_limits<qint64>::min();
+
+bool filtersValueKey(TBaseTask *E, qint32 Field, qint64 &Key)
+{
+    switch (Field) {
+    case 201:
+        Key = filtersIsToDo(E) * 2 + filtersRecurring(E);
+        return true;
+    case 202:
+        Key = E->Priority();
+        return true;
+    case 204:
+        Key = E->StartTime() == 0 ? filtersEmptyDay : qint64(std::floor(E->StartTime()));
+        return true;
+    case 205:
+        Key = E->EndTime() == 0 ? filtersEmptyDay
+                                : qint64(CalendarFilterEndDay(E->EndTime(), E->AllDay(), filtersIsToDo(E)));
+        return true;
+    case 209:
+        Key = !E->AttachmentNames().isEmpty();
+        return true;
+    case 210:
+        Key = int(E->Status());
+        return true;
+    case 216:
+        Key = E->Reminder().Time() != 0;
+        return true;
+    case 217:
+        Key = filtersRecurring(E);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -338,7 +432,19 @@ void TTasksForm::SetColumnFilterLines(const QStringList &Lines)
 
 void TTasksForm::ReloadColumnFilters()
 {
-    FFilterDayTexts.clear();
+    // The day texts and their verdicts stay while the date format does; the language's texts
+    // and the verdicts made of them are made again with each rebuild.
+    const qrvl::TFormatSettings &format = qrvl::GlobalFormatSettings();
+    if (!FFilterDayFormat || !filtersSameDateFormat(*FFilterDayFormat, format)) {
+        FFilterDayTexts.clear();
+        FFilterKeys.reset();
+        FFilterDayFormat = std::make_shared<const qrvl::TFormatSettings>(format);
+    } else if (FFilterKeys) {
+        for (size_t i = 0; i < FFilterKeys->Verdicts.size(); ++i)
+            if (!filtersDayKeyField(FFilterKeys->Plan->Fields.at(qsizetype(i)).ID))
+                FFilterKeys->Verdicts[i].Clear();
+    }
+    FFilterLangTexts.clear();
     if (!FColumnFilters || !FFilterTemplates)
         return;
     FColumnFilters->clear();
@@ -348,17 +454,14 @@ void TTasksForm::ReloadColumnFilters()
 
 QString TTasksForm::FilterValueText(TBaseTask *E, qint32 FieldID)
 {
-    auto isToDo = [E] { return ItemTypeOfID(E->idItem()) == itToDo; };
-    auto recurring = [E] {
-        auto *event = dynamic_cast<TTask *>(E);
-        return event && event->Repeating() != 0;
-    };
+    auto isToDo = [E] { return filtersIsToDo(E); };
+    auto recurring = [E] { return filtersRecurring(E); };
     // The texts of few values come from the language tables: each is made once per rebuild.
     auto once = [this, FieldID](qint64 Key, auto &&Make) {
         const QPair<qint32, qint64> key(FieldID, Key);
-        auto cached = FFilterDayTexts.constFind(key);
-        if (cached == FFilterDayTexts.constEnd())
-            cached = FFilterDayTexts.insert(key, Make());
+        auto cached = FFilterLangTexts.constFind(key);
+        if (cached == FFilterLangTexts.constEnd())
+            cached = FFilterLangTexts.insert(key, Make());
         return *cached;
     };
     switch (FieldID) {
@@ -400,6 +503,108 @@ QString TTasksForm::FilterValueText(TBaseTask *E, qint32 FieldID)
     }
 }
 
+std::shared_ptr<TTasksFilterPass> TTasksForm::StartFilterPass(const QString &FindText, bool KeepSelected,
+                                                              qint32 ExceptField)
+{
+    auto pass = std::make_shared<TTasksFilterPass>();
+    TCalendarFilterState &state = pass->State;
+    state.ShownCategories = FView->ShowCategories();
+    state.TagFilter = FTagFilter;
+    state.HideCompleted = FHideCompleted;
+    state.HidePrivate = PrivateHiddenInModule[1];
+    state.HideCompletedToDos = Settings::ToDos.DeleteCompletedDaysAfter == 0;
+    state.ColumnFiltersOn = FColumnFilters.has_value();
+    pass->FindText = FindText;
+    pass->KeepSelected = KeepSelected;
+    pass->ExceptField = ExceptField;
+    if (KeepSelected)
+        for (const QString &id : FSelectedIDs) {
+            bool ok = false;
+            const qint64 number = id.toLongLong(&ok);
+            // An id matches as its decimal text: "07" is no id.
+            if (ok && QString::number(number) == id)
+                pass->KeptIDs.insert(number);
+        }
+    if (FColumnFilters) {
+        // Read once per change of the lines, not once per rebuild.
+        if (!FColumnPlan || FColumnPlan->Lines != *FColumnFilters)
+            FColumnPlan =
+                std::make_shared<const TColumnFilterPlan>(CalendarColumnFilterPlan(*FColumnFilters));
+        if (!FFilterKeys || FFilterKeys->Plan != FColumnPlan) {
+            FFilterKeys = std::make_shared<TTasksFilterKeys>();
+            FFilterKeys->Plan = FColumnPlan;
+            FFilterKeys->Verdicts.resize(size_t(FColumnPlan->Fields.size()));
+        }
+        state.ColumnPlan = FColumnPlan.get();
+        pass->Plan = FColumnPlan;
+        pass->Keys = FFilterKeys;
+        for (qsizetype i = 0; i < FColumnPlan->Fields.size(); ++i)
+            if (FColumnPlan->Fields.at(i).ID != ExceptField)
+                pass->Columns.push_back({&FColumnPlan->Fields.at(i), &FFilterKeys->Verdicts[size_t(i)]});
+        pass->TagsField = QString::number(FilterTagsField);
+    }
+    pass->NeedTags = !FTagFilter.isEmpty() || (state.ColumnPlan && state.ColumnPlan->HasTags);
+    return pass;
+}
+
+bool TTasksForm::filterColumnsPass(TTasksFilterPass &Pass, TBaseTask *E)
+{
+    for (const TTasksFilterPass::Column &c : Pass.Columns) {
+        const qint32 field = c.Field->ID;
+        qint64 key = 0;
+        bool passes;
+        if (filtersValueKey(E, field, key)) {
+            passes = c.Verdicts->Passes(*c.Field, key, [&] { return FilterValueText(E, field); });
+        } else if (field == 206) {
+            // The title is the subject, or the text's first line without one.
+            // The subject is compared in place: a copy would touch its text's memory per event.
+            const QString &subject = E->Subject();
+            passes = !subject.isEmpty() ? CalendarColumnValuePasses(*c.Field, subject)
+                                        : CalendarColumnValuePasses(*c.Field, E->Title());
+        } else if (field == 211) {
+            passes = CalendarColumnValuePasses(*c.Field, E->Location());
+        } else {
+            passes = CalendarColumnValuePasses(*c.Field, FilterValueText(E, field));
+        }
+        if (!passes)
+            return false;
+    }
+    if (Pass.ExceptField == FilterTagsField || !Pass.Plan->HasTags)
+        return true;
+    return qrvl::ItemTagsPassFilter(E->Tags(), Pass.TagsField, Pass.Plan->Lines);
+}
+
+bool TTasksForm::EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E)
+{
+    // Only the facts the filters ask for are read: each costs a look into the event's memory.
+    const TCalendarFilterState &state = Pass.State;
+    TCalendarFilterEvent facts;
+    facts.Private = state.HidePrivate && E->Status() == isPrivate;
+    if (!state.ShownCategories.isEmpty())
+        facts.CategoryID = E->Category().idCategory();
+    if (state.HideCompleted || state.HideCompletedToDos) {
+        facts.Completion = E->Completion();
+        facts.ToDo = filtersIsToDo(E);
+    }
+    const TCalendar *calendar = E->Calendar();
+    facts.HasCalendar = calendar != nullptr;
+    facts.CalendarSelected = calendar && calendar->Selected();
+    facts.KeptSelected = Pass.KeepSelected && Pass.KeptIDs.contains(E->idItem());
+    if (Pass.NeedTags)
+        facts.Tags = E->Tags();
+    const auto search = [&] {
+        // The query is split into its terms once per text, not once per event.
+        if (!FSearchQuery || FSearchQueryText != Pass.FindText) {
+            FSearchQuery = std::make_unique<qrvl::TSearchQuery>(Pass.FindText);
+            FSearchQueryText = Pass.FindText;
+        }
+        return FSearchQuery->Matches(
+            [this, E](const QString &Term) { return EventMatchesSearchTerm(E, Term); });
+    };
+    return CalendarEventPasses(Pass.State, facts, Pass.KeepSelected, !Pass.FindText.isEmpty(), search,
+                               [&] { return filterColumnsPass(Pass, E); });
+}
+
 void TTasksForm::ShowColumnFilter(qint32 FieldID)
 {
     if (!FColumnFilters || FTasksViewMode != vmTable)
@@ -427,36 +632,48 @@ void TTasksForm::ShowColumnFilter(qint32 FieldID)
     popup->Variants.FShowLogic = FieldID == FilterTagsField;
     popup->Variants.FSortByObject = FieldID == 212;
 
-    // One pass over the events that pass every other filter; a value is offered once.
+    // One pass over the events that pass every other filter; a value is offered once. A value
+    // that follows from a key (a day, a priority) has its text made once per key.
     const QString empty = LangText(filtersTxtEmpty);
     const QString findText = FindCB ? FindCB->text() : QString();
     TTaskList &tasks = Tasks();
+    const std::shared_ptr<TTasksFilterPass> filters = StartFilterPass(findText, false, FieldID);
     QSet<QString> seen;
+    std::vector<std::pair<QString, qint32>> offered;
+    auto offer = [&](const QString &Value, qint32 Number) {
+        if (seen.contains(Value))
+            return;
+        seen.insert(Value);
+        offered.emplace_back(Value.isEmpty() ? empty : Value, Number);
+    };
+    TColumnKeySet keys;
     for (int i = 0; i < tasks.Count(); ++i) {
         TBaseTask *event = tasks.TBaseTaskList::Get(i);
-        if (!EventPassesFilters(event, findText, false, FieldID))
+        if (!EventPassesFilters(*filters, event))
             continue;
         if (FieldID == FilterTagsField) {
             const QString tagText = event->Tags();
             const QStringList values =
                 tagText.contains(u',') ? tagText.split(u',', Qt::SkipEmptyParts) : QStringList{tagText};
-            for (const QString &v : values) {
-                const QString value = v.trimmed();
-                if (!seen.contains(value)) {
-                    seen.insert(value);
-                    popup->Variants.AddValue(value.isEmpty() ? empty : value);
-                }
-            }
+            for (const QString &v : values)
+                offer(v.trimmed(), 0);
             continue;
         }
-        const QString value = FilterValueText(event, FieldID);
-        if (seen.contains(value))
+        qint64 key = 0;
+        if (filtersValueKey(event, FieldID, key)) {
+            if (keys.Insert(key))
+                offer(FilterValueText(event, FieldID), 0);
             continue;
-        seen.insert(value);
+        }
         const qint32 minutes =
             FieldID == 212 ? qint32(std::lround((event->EndTime() - event->StartTime()) * 1440)) : 0;
-        popup->Variants.AddValue(value.isEmpty() ? empty : value, minutes);
+        offer(FilterValueText(event, FieldID), minutes);
     }
+    // The list keeps text order: values handed over in that order are appended, not inserted.
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const auto &A, const auto &B) { return A.first < B.first; });
+    for (const auto &[text, number] : offered)
+        popup->Variants.AddValue(text, number);
     const TFilterColumnState state = FilterColumnState(*FColumnFilters, FieldID, empty);
     for (const QString &value : state.Chosen)
         popup->Variants.AddChosen(value);

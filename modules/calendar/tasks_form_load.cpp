@@ -345,11 +345,12 @@ void TTasksForm::fillPlanner(bool KeepSelected)
     if (FDB)
         seriesEnds.emplace(*FDB);
     QHash<QString, CalendarView::TPlanOrderKey> titleKeys;
+    const std::shared_ptr<TTasksFilterPass> filters = StartFilterPass(findText, KeepSelected, 0);
     for (int i = 0; i < tasks.Count(); ++i) {
         TBaseTask *event = tasks.TBaseTaskList::Get(i);
         if (otherRange && !loadMayBeInRange(event, LoadedFrom, LoadedTo))
             continue;
-        if (!EventPassesFilters(event, findText, KeepSelected, 0))
+        if (!EventPassesFilters(*filters, event))
             continue;
         if (seriesEnds)
             seriesEnds->Want(event);
@@ -491,45 +492,7 @@ qint64 TTasksForm::CalendarForNewItem()
 
 bool TTasksForm::EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags)
 {
-    CalendarView::TCalendarFilterState state;
-    state.ShownCategories = FView->ShowCategories();
-    state.TagFilter = FTagFilter;
-    state.HideCompleted = FHideCompleted;
-    state.HidePrivate = PrivateHiddenInModule[1];
-    state.HideCompletedToDos = Settings::ToDos.DeleteCompletedDaysAfter == 0;
-    state.ColumnFiltersOn = FColumnFilters.has_value();
-    if (FColumnFilters) {
-        // Read once per change of the lines, not once per event.
-        if (!FColumnPlan || FColumnPlan->Lines != *FColumnFilters)
-            FColumnPlan = std::make_shared<const CalendarView::TColumnFilterPlan>(
-                CalendarView::CalendarColumnFilterPlan(*FColumnFilters));
-        state.ColumnPlan = FColumnPlan.get();
-    }
-    CalendarView::TCalendarFilterEvent facts;
-    facts.Private = E->Status() == isPrivate;
-    facts.CategoryID = E->Category().idCategory();
-    facts.Completion = E->Completion();
-    facts.ToDo = ItemTypeOfID(E->idItem()) == itToDo;
-    const TCalendar *calendar = E->Calendar();
-    facts.HasCalendar = calendar != nullptr;
-    facts.CalendarSelected = calendar && calendar->Selected();
-    facts.KeptSelected = KeepSelected && FSelectedIDs.contains(QString::number(E->idItem()));
-    if (!FTagFilter.isEmpty() || (state.ColumnPlan && state.ColumnPlan->HasTags))
-        facts.Tags = E->Tags();
-    std::function<bool()> search;
-    if (!FindText.isEmpty())
-        search = [this, E, &FindText] {
-            // The query is split into its terms once per text, not once per event.
-            if (!FSearchQuery || FSearchQueryText != FindText) {
-                FSearchQuery = std::make_unique<qrvl::TSearchQuery>(FindText);
-                FSearchQueryText = FindText;
-            }
-            return FSearchQuery->Matches(
-                [this, E](const QString &Term) { return EventMatchesSearchTerm(E, Term); });
-        };
-    return CalendarView::CalendarEventPassesFilters(
-        state, facts, KeepSelected, Flags, search,
-        [this, E](qint32 Field) { return FilterValueText(E, Field); });
+    return EventPassesFilters(*StartFilterPass(FindText, KeepSelected, Flags), E);
 }
 
 void TTasksForm::WMAttachmentsChanged()

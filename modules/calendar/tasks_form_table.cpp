@@ -319,9 +319,10 @@ void TTasksForm::FillTableRows(bool KeepSelected)
     const QString findText = FindCB->text();
     std::vector<void *> passing;
     passing.reserve(size_t(tasks.Count()));
+    const std::shared_ptr<TTasksFilterPass> filters = StartFilterPass(findText, KeepSelected, 0);
     for (int i = 0; i < tasks.Count(); ++i) {
         TBaseTask *event = tasks.TBaseTaskList::Get(i);
-        if (EventPassesFilters(event, findText, KeepSelected, 0))
+        if (EventPassesFilters(*filters, event))
             passing.push_back(tableViewItem(event));
     }
     // The passing items are put in the view's order once, with their sort values made once each,

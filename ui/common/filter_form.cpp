@@ -217,7 +217,9 @@ void TFilterForm::fillDates()
     m_filling = true;
     VariantsVT->clear();
     m_dayItems.clear();
-    m_root = new QTreeWidgetItem(VariantsVT, QStringList{LangText(txtAllValues)});
+    // The tree is built apart from the view and handed over whole: attached, every added day and
+    // its check state would be announced to the view, and its month and year asked again.
+    m_root = new QTreeWidgetItem(QStringList{LangText(txtAllValues)});
     m_root->setData(0, NodeRole, -1);
     m_root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
     m_root->setCheckState(0, Qt::Checked);
@@ -238,6 +240,7 @@ void TFilterForm::fillDates()
         day->setCheckState(0, g.Checked ? Qt::Checked : Qt::Unchecked);
         m_dayItems << day;
     }
+    VariantsVT->addTopLevelItem(m_root);
     m_root->setExpanded(true);
     m_filling = false;
 }

@@ -92,8 +92,53 @@ TColumnFilterPlan CalendarColumnFilterPlan(const QStringList &Lines)
         }
         TColumnFilterPlan::Field &f = plan.Fields[*found];
         f.Values.insert(f.Include ? value.toCaseFolded() : value);
+        if (!f.Include)
+            f.Lengths |= quint64(1) << (value.size() % 64);
     }
     return plan;
+}
+
+bool CalendarColumnValuePasses(const TColumnFilterPlan::Field &Field, const QString &Text)
+{
+    if (Field.Include)
+        return Field.Values.contains(Text.toCaseFolded());
+    if (!(Field.Lengths & (quint64(1) << (Text.size() % 64))))
+        return true;
+    return !Field.Values.contains(Text);
+}
+
+const bool *TColumnKeyVerdicts::Known(qint64 Key) const
+{
+    static const bool verdicts[2] = {false, true};
+    const quint64 at = quint64(Key) - quint64(FBase);
+    if (at < FNear.size())
+        return FNear[at] != 0 ? &verdicts[FNear[at] == 1] : nullptr;
+    const auto far = FFar.constFind(Key);
+    return far != FFar.constEnd() ? &verdicts[*far] : nullptr;
+}
+
+void TColumnKeyVerdicts::Clear()
+{
+    FBase = 0;
+    FNear.clear();
+    FFar.clear();
+}
+
+// Wide enough for the days of several decades around the first key.
+constexpr qint64 calKeyNearSpan = 1 << 15;
+
+bool TColumnKeyVerdicts::remember(qint64 Key, bool Pass)
+{
+    if (FNear.empty()) {
+        FBase = qint64(quint64(Key) - quint64(calKeyNearSpan / 2));
+        FNear.assign(size_t(calKeyNearSpan), 0);
+    }
+    const quint64 at = quint64(Key) - quint64(FBase);
+    if (at < FNear.size())
+        FNear[at] = Pass ? 1 : 2;
+    else
+        FFar.insert(Key, Pass);
+    return Pass;
 }
 
 bool CalendarColumnPlanPasses(const TColumnFilterPlan &Plan, qint32 ExceptField,
@@ -102,8 +147,7 @@ bool CalendarColumnPlanPasses(const TColumnFilterPlan &Plan, qint32 ExceptField,
     for (const TColumnFilterPlan::Field &f : Plan.Fields) {
         if (f.ID == ExceptField)
             continue;
-        const QString text = ValueText(f.ID);
-        if (f.Include ? !f.Values.contains(text.toCaseFolded()) : f.Values.contains(text))
+        if (!CalendarColumnValuePasses(f, ValueText(f.ID)))
             return false;
     }
     if (ExceptField == FilterTagsField || !Plan.HasTags)
@@ -122,33 +166,34 @@ bool CalendarEventPassesFilters(const TCalendarFilterState &State, const TCalend
                                 const std::function<bool()> &SearchMatches,
                                 const std::function<QString(qint32 Field)> &ValueText)
 {
-    // A hidden private event stays hidden even when the rebuild keeps the selection: showing it
-    // again because it was selected would defeat hiding.
-    if (State.HidePrivate && Event.Private)
+    return CalendarEventPasses(State, Event, KeepSelected, bool(SearchMatches), SearchMatches, [&] {
+        return State.ColumnPlan
+                   ? CalendarColumnPlanPasses(*State.ColumnPlan, ExceptField, ValueText, Event.Tags)
+                   : CalendarColumnFiltersPass(State.ColumnFilters, ExceptField, ValueText, Event.Tags);
+    });
+}
+
+bool CalendarCategoryShown(const QStringList &ShownCategories, qint32 CategoryID)
+{
+    return ShownCategories.contains(QString::number(CategoryID));
+}
+
+bool TColumnKeySet::Insert(qint64 Key)
+{
+    if (FNear.empty()) {
+        FBase = qint64(quint64(Key) - quint64(calKeyNearSpan / 2));
+        FNear.assign(size_t(calKeyNearSpan), false);
+    }
+    const quint64 at = quint64(Key) - quint64(FBase);
+    if (at >= FNear.size()) {
+        const qsizetype before = FFar.size();
+        FFar.insert(Key);
+        return FFar.size() != before;
+    }
+    if (FNear[at])
         return false;
-    const bool passed = [&] {
-        if (!State.ShownCategories.isEmpty() &&
-            !State.ShownCategories.contains(QString::number(Event.CategoryID)))
-            return false;
-        if (State.HideCompleted && Event.Completion == 100)
-            return false;
-        if (State.HideCompletedToDos && Event.ToDo && Event.Completion == 100)
-            return false;
-        if (SearchMatches && !SearchMatches())
-            return false;
-        if (State.ColumnFiltersOn) {
-            const bool pass =
-                State.ColumnPlan
-                    ? CalendarColumnPlanPasses(*State.ColumnPlan, ExceptField, ValueText, Event.Tags)
-                    : CalendarColumnFiltersPass(State.ColumnFilters, ExceptField, ValueText, Event.Tags);
-            if (!pass)
-                return false;
-        }
-        return Event.HasCalendar && Event.CalendarSelected;
-    }();
-    if (!passed && !(KeepSelected && Event.KeptSelected))
-        return false;
-    return CalendarTagFilterPasses(State.TagFilter, Event.Tags);
+    FNear[at] = true;
+    return true;
 }
 
 TDateTime CalendarFilterEndDay(TDateTime End, bool AllDay, bool ToDo)

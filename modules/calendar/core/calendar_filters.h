@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace CalendarView {
 
@@ -30,12 +31,46 @@ struct TColumnFilterPlan
         qint32 ID = 0;
         bool Include = false;
         QSet<QString> Values;
+        // Without the include line: bit (length % 64) of each listed value. A text whose bit is
+        // clear equals none of them, which is known without reading its characters.
+        quint64 Lengths = 0;
     };
     QList<Field> Fields;  // in the order their first line comes
     bool HasTags = false; // lines of the tags field exist
     QStringList Lines;
 };
 TColumnFilterPlan CalendarColumnFilterPlan(const QStringList &Lines);
+// Whether a field's value text passes that field's lines.
+bool CalendarColumnValuePasses(const TColumnFilterPlan::Field &Field, const QString &Text);
+
+// The verdicts of one field whose value text follows from a whole number alone (a day, a
+// priority, a status): each number's text is made and looked up once, then the number decides.
+// Valid while the plan and the texts stay (one rebuild).
+class TColumnKeyVerdicts
+{
+public:
+    // Text() makes the value text of Key; it is called only for a key not seen before.
+    template <class MakeText> bool Passes(const TColumnFilterPlan::Field &Field, qint64 Key, MakeText &&Text)
+    {
+        const quint64 at = quint64(Key) - quint64(FBase);
+        if (at < FNear.size() && FNear[at] != 0)
+            return FNear[at] == 1;
+        if (const bool *known = Known(Key))
+            return *known;
+        return remember(Key, CalendarColumnValuePasses(Field, Text()));
+    }
+    // The verdict of Key when it was made, else null.
+    const bool *Known(qint64 Key) const;
+    void Clear();
+
+private:
+    bool remember(qint64 Key, bool Pass);
+    // Keys near the first one (the days of decades, small enumerations) in one array: 0 unknown,
+    // 1 passes, 2 fails; keys far from it in a hash.
+    qint64 FBase = 0;
+    std::vector<quint8> FNear;
+    QHash<qint64, bool> FFar;
+};
 bool CalendarColumnPlanPasses(const TColumnFilterPlan &Plan, qint32 ExceptField,
                               const std::function<QString(qint32 Field)> &ValueText, const QString &Tags);
 
@@ -63,6 +98,13 @@ struct TCalendarFilterEvent
     bool KeptSelected = false; // its id is among the ids the rebuild selects again
     QString Tags;              // the stored comma text
 };
+
+// The filter test with the search and the column filter test as plain callables (no allocation
+// per event): SearchMatches() is asked only when HasSearch, ColumnsPass() only while the filter
+// row is on.
+template <class Search, class Columns>
+bool CalendarEventPasses(const TCalendarFilterState &State, const TCalendarFilterEvent &Event,
+                         bool KeepSelected, bool HasSearch, Search &&SearchMatches, Columns &&ColumnsPass);
 
 // SearchMatches is called only when there is a search (null: none); ValueText gives the value
 // text of a field and is called only for column filter lines. ExceptField's lines are left out
@@ -93,5 +135,48 @@ void CalendarTagFilterClick(QStringList &TagFilter, const QString &Key, bool Che
 
 // The filter menus' clear entry: something is filtered that clearing undoes.
 bool CalendarFiltersClearable(const TCalendarFilterState &State);
+
+// A set of whole numbers, quick for keys near the first one (as TColumnKeyVerdicts).
+class TColumnKeySet
+{
+public:
+    // True when Key was not in the set yet.
+    bool Insert(qint64 Key);
+
+private:
+    qint64 FBase = 0;
+    std::vector<bool> FNear;
+    QSet<qint64> FFar;
+};
+
+// Whether the category filter (decimal ids, "0" no category) shows CategoryID.
+bool CalendarCategoryShown(const QStringList &ShownCategories, qint32 CategoryID);
+
+template <class Search, class Columns>
+bool CalendarEventPasses(const TCalendarFilterState &State, const TCalendarFilterEvent &Event,
+                         bool KeepSelected, bool HasSearch, Search &&SearchMatches, Columns &&ColumnsPass)
+{
+    // A hidden private event stays hidden even when the rebuild keeps the selection: showing it
+    // again because it was selected would defeat hiding.
+    if (State.HidePrivate && Event.Private)
+        return false;
+    const bool passed = [&] {
+        if (!State.ShownCategories.isEmpty() &&
+            !CalendarCategoryShown(State.ShownCategories, Event.CategoryID))
+            return false;
+        if (State.HideCompleted && Event.Completion == 100)
+            return false;
+        if (State.HideCompletedToDos && Event.ToDo && Event.Completion == 100)
+            return false;
+        if (HasSearch && !SearchMatches())
+            return false;
+        if (State.ColumnFiltersOn && !ColumnsPass())
+            return false;
+        return Event.HasCalendar && Event.CalendarSelected;
+    }();
+    if (!passed && !(KeepSelected && Event.KeptSelected))
+        return false;
+    return CalendarTagFilterPasses(State.TagFilter, Event.Tags);
+}
 
 } // namespace CalendarView

@@ -9,13 +9,18 @@
 #include "app/widgets/window_look.h"
 #include "items/core/categories.h"
 #include "items/core/templates.h"
+#include "items/modules/event_list.h"
+#include "modules/calendar/core/calendar_filters.h"
 #include "tests/common/screenshot.h"
 #include "ui/common/filter_form.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTreeWidget>
+
+#include <set>
 
 namespace calendartest {
 namespace {
@@ -221,6 +226,146 @@ TEST_F(FiltersTest, AnAllDayEndShowsTheDayBefore)
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(form->FilterValueText(list.Get(0), filtersEndField),
               qrvl::FormatDateText(QDate(2024, 3, 10), qrvl::GlobalFormatSettings()));
+}
+
+// The window decides a day, a priority or a state by its key and each text once; the verdicts
+// must be those of the value texts, line by line, also after a rebuild that kept them.
+TEST_F(FiltersTest, KeyedColumnTestsAgreeWithTheValueTexts)
+{
+    const TDateTime day = today();
+    const qint64 timed = storeEvent("timed", day + 9 * filtersHour, day + 10 * filtersHour);
+    storeEvent("all-day", day + 1, day + 3, true);
+    storeEvent("to midnight", day + 20 * filtersHour, day + 1);
+    const qint64 marked = storeEvent("marked", day + 2 + 8 * filtersHour, day + 2 + 9 * filtersHour);
+    editEvent(marked, nullptr, [](TTask &E) {
+        E.SetPriority(1);
+        E.SetStatus(isPrivate);
+        E.SetLocation(QStringLiteral("Room 4"));
+    });
+    storeToDo("due", day + 1, day + 4, true);
+    // Stored ends on the same midnights as the all-day event's and the to-do's: their end texts
+    // differ all the same.
+    storeEvent("same stored end", day + 2 + 23 * filtersHour, day + 3 + filtersHour);
+    storeEvent("after due", day + 4 + 10 * filtersHour, day + 4 + 11 * filtersHour);
+    plainTableSettings();
+    openTable(day);
+    TTaskList &tasks = form->Tasks();
+    ASSERT_GE(tasks.Count(), 6);
+    const auto titled = [&](const QString &Title) -> TBaseTask * {
+        for (int i = 0; i < tasks.Count(); ++i)
+            if (tasks.TBaseTaskList::Get(i)->Title() == Title)
+                return tasks.TBaseTaskList::Get(i);
+        return nullptr;
+    };
+    TBaseTask *timedEvent = titled("timed"), *markedEvent = titled("marked"), *allDay = titled("all-day");
+    ASSERT_NE(timedEvent, nullptr);
+    ASSERT_NE(markedEvent, nullptr);
+    ASSERT_NE(allDay, nullptr);
+    ASSERT_EQ(timedEvent->idItem(), timed);
+    ASSERT_EQ(markedEvent->idItem(), marked);
+    const auto text = [&](TBaseTask *E, qint32 Field) { return form->FilterValueText(E, Field); };
+    const QString start = text(timedEvent, 204), end = text(timedEvent, 205);
+    const QString allDayEnd = text(allDay, 205);
+    const QString nextDay = qrvl::FormatDateText(qrvl::DateOf(day + 1), qrvl::GlobalFormatSettings());
+    const QString thirdDay = qrvl::FormatDateText(qrvl::DateOf(day + 2), qrvl::GlobalFormatSettings());
+
+    const QList<QStringList> plans = {
+        {"204=" + start},
+        {"204=~INCLUDE~", "204=" + nextDay.toUpper(), "204=" + start},
+        {"205=" + end, "205=" + allDayEnd},
+        {"205=~INCLUDE~", "205=" + thirdDay},
+        {"205=" + nextDay},
+        {"204="},
+        {"205=~INCLUDE~", "205="},
+        {"202=" + text(markedEvent, 202), "210=" + text(markedEvent, 210)},
+        {"210=~INCLUDE~", "210=" + text(timedEvent, 210).toLower()},
+        {"206=timed", "211=Room 4", "204=" + thirdDay},
+        {"201=~INCLUDE~", "201=" + text(timedEvent, 201)},
+        {"206=~INCLUDE~", "206=ALL-DAY", "206=due", "205=" + nextDay},
+    };
+    int failing = 0;
+    for (const QStringList &lines : plans) {
+        form->SetColumnFilterLines(lines);
+        const qint32 firstField = lines.first().section(u'=', 0, 0).toInt();
+        for (int round = 0; round < 2; ++round) {
+            for (const qint32 except : {0, firstField})
+                for (int i = 0; i < tasks.Count(); ++i) {
+                    TBaseTask *e = tasks.TBaseTaskList::Get(i);
+                    const bool byText = CalendarView::CalendarColumnFiltersPass(
+                        lines, except, [&](qint32 F) { return text(e, F); }, e->Tags());
+                    failing += !byText;
+                    EXPECT_EQ(form->EventPassesFilters(e, QString(), false, except), byText)
+                        << lines.join(u' ').toStdString() << " except " << except << ": "
+                        << e->Title().toStdString() << " round " << round;
+                }
+            // The rebuild keeps the day verdicts: they must still be those of the texts.
+            form->RebuildView(false, false, QString(), false);
+        }
+    }
+    EXPECT_GT(failing, 10) << "the lines must drop some of the events";
+}
+
+TEST_F(FiltersTest, ANewDateFormatMakesTheDayTextsAnew)
+{
+    const TDateTime day = today();
+    storeEvent("timed", day + 9 * filtersHour, day + 10 * filtersHour);
+    qrvl::TFormatSettings &format = qrvl::GlobalFormatSettings();
+    const qrvl::TFormatSettings before = format;
+    const auto restore = qScopeGuard([&] { format = before; });
+    format.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    openTable(day);
+    ASSERT_EQ(form->Tasks().Count(), 1);
+    TBaseTask *event = form->Tasks().TBaseTaskList::Get(0);
+    const QString first = form->FilterValueText(event, 204);
+    form->SetColumnFilterLines({"204=" + first});
+    EXPECT_EQ(form->ShownItemCount(false), 0);
+
+    format.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+    form->RebuildView(false, false, QString(), false);
+    const QString second = form->FilterValueText(event, 204);
+    EXPECT_EQ(second, qrvl::FormatDateText(qrvl::DateOf(day), format));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(form->ShownItemCount(false), 1) << "the line names the day in the old format";
+    form->SetColumnFilterLines({"204=" + second});
+    EXPECT_EQ(form->ShownItemCount(false), 0);
+}
+
+// The start column's pop-up: each day that passes the other lines once, in text order, as the
+// value texts of the passing events give them.
+TEST_F(FiltersTest, TheStartPopupOffersEachPassingDayOnce)
+{
+    const TDateTime day = today();
+    for (int i = 0; i < 6; ++i) {
+        storeEvent(QStringLiteral("morning %1").arg(i), day + i % 3 + 9 * filtersHour,
+                   day + i % 3 + 10 * filtersHour);
+        storeEvent(QStringLiteral("late %1").arg(i), day + 5 + i + 22 * filtersHour, day + 6 + i);
+    }
+    storeEvent("dropped", day + 40 + 9 * filtersHour, day + 40 + 10 * filtersHour);
+    storeFilterTemplate({});
+    plainTableSettings();
+    openTable(day);
+    form->SetColumnFilterLines(
+        {"206=dropped", "204=" + qrvl::FormatDateText(qrvl::DateOf(day), qrvl::GlobalFormatSettings())});
+    TTaskList &tasks = form->Tasks();
+    std::set<QString> expected;
+    for (int i = 0; i < tasks.Count(); ++i) {
+        TBaseTask *e = tasks.TBaseTaskList::Get(i);
+        if (e->Title() != QLatin1String("dropped"))
+            expected.insert(form->FilterValueText(e, 204));
+    }
+    ASSERT_EQ(expected.size(), 9u);
+    form->ShowColumnFilter(204);
+    auto *popup = qobject_cast<TFilterForm *>(form->FilterPopup());
+    ASSERT_NE(popup, nullptr);
+    QStringList offered;
+    for (const TFilterValue &v : popup->Variants.Values())
+        offered << v.Text;
+    QStringList sorted = offered;
+    sorted.sort();
+    EXPECT_EQ(offered.size(), sorted.size());
+    EXPECT_EQ(QStringList(expected.begin(), expected.end()), sorted);
+    popup->CancelBtnClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FilterPopup() == nullptr; }));
 }
 
 class FiltersScreenshotTest : public FiltersTest, public ::testing::WithParamInterface<bool>

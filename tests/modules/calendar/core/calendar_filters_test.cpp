@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <limits>
+
 using namespace CalendarView;
 
 namespace {
@@ -179,6 +181,81 @@ TEST(CalendarFiltersTest, APlanReadBeforehandDecidesLikeTheLines)
         CalendarEventPassesFilters(state, filtersEvent(0, "b"), false, 0, nullptr, text("Event", "Busy")));
     EXPECT_FALSE(
         CalendarEventPassesFilters(state, filtersEvent(0, "a"), false, 0, nullptr, text("Event", "Free")));
+}
+
+// A value passes its field's lines as the lines say: the length shortcut of exclude lines must
+// never let a listed value through nor drop another.
+TEST(CalendarFiltersTest, OneValueAgainstItsFieldsLines)
+{
+    const QString long64(64, u'x'), long65(65, u'x');
+    struct Case
+    {
+        const char *Name;
+        QStringList Lines;
+        QString Text;
+        bool Expected;
+    };
+    const Case cases[] = {
+        {"listed value fails", {"206=Lunch"}, "Lunch", false},
+        {"same length, other text", {"206=Lunch"}, "Lumch", true},
+        {"other length", {"206=Lunch"}, "Lunches", true},
+        {"exclude is exact about case", {"206=Lunch"}, "lunch", true},
+        {"length 64 apart shares the shortcut's bit", {"206=" + long64.left(0), "206=" + long64}, "", false},
+        {"a text 64 longer than a listed one passes", {"206=a"}, "a" + long64, true},
+        {"the long listed one fails", {"206=" + long65}, long65, false},
+        {"empty value listed", {"206="}, "", false},
+        {"empty value not listed", {"206=a"}, "", true},
+        {"include folds case", {"206=~INCLUDE~", "206=LUNCH"}, "lunch", true},
+        {"include without the value", {"206=~INCLUDE~", "206=Lunch"}, "Lunches", false},
+    };
+    for (const Case &c : cases) {
+        const TColumnFilterPlan plan = CalendarColumnFilterPlan(c.Lines);
+        ASSERT_EQ(plan.Fields.size(), 1) << c.Name;
+        EXPECT_EQ(CalendarColumnValuePasses(plan.Fields.first(), c.Text), c.Expected) << c.Name;
+        EXPECT_EQ(CalendarColumnFiltersPass(
+                      c.Lines, 0, [&](qint32) { return c.Text; }, QString()),
+                  c.Expected)
+            << c.Name;
+    }
+}
+
+// Keyed verdicts: each key's text is made once, near and far keys (and the lowest number, which
+// stands for an empty date) keep their own verdicts.
+TEST(CalendarFiltersTest, KeyVerdictsMakeEachTextOnce)
+{
+    const TColumnFilterPlan plan =
+        CalendarColumnFilterPlan({"204=day 45000", "204=day -9223372036854775808"});
+    const TColumnFilterPlan::Field &field = plan.Fields.first();
+    TColumnKeyVerdicts verdicts;
+    QHash<qint64, int> made;
+    const auto passes = [&](qint64 Key) {
+        return verdicts.Passes(field, Key, [&] {
+            ++made[Key];
+            return QStringLiteral("day %1").arg(Key);
+        });
+    };
+    const qint64 keys[] = {45001, 45000, std::numeric_limits<qint64>::min(), 45000 + (1 << 20), -3, 45001};
+    for (int round = 0; round < 3; ++round)
+        for (const qint64 key : keys)
+            EXPECT_EQ(passes(key), key != 45000 && key != std::numeric_limits<qint64>::min()) << key;
+    for (const qint64 key : keys)
+        EXPECT_EQ(made.value(key), 1) << key;
+    ASSERT_NE(verdicts.Known(45000), nullptr);
+    EXPECT_FALSE(*verdicts.Known(45000));
+    EXPECT_EQ(verdicts.Known(45002), nullptr);
+    verdicts.Clear();
+    EXPECT_EQ(verdicts.Known(45000), nullptr);
+    EXPECT_FALSE(passes(45000));
+    EXPECT_EQ(made.value(45000), 2) << "a cleared verdict is made again";
+
+    TColumnKeySet set;
+    EXPECT_TRUE(set.Insert(45000));
+    EXPECT_FALSE(set.Insert(45000));
+    EXPECT_TRUE(set.Insert(std::numeric_limits<qint64>::min()));
+    EXPECT_FALSE(set.Insert(std::numeric_limits<qint64>::min()));
+    EXPECT_TRUE(set.Insert(45000 + (1 << 20)));
+    EXPECT_FALSE(set.Insert(45000 + (1 << 20)));
+    EXPECT_TRUE(set.Insert(45001));
 }
 
 TEST(CalendarFiltersTest, TagList)
