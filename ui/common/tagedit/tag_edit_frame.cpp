@@ -140,8 +140,10 @@ TTagEditFrame::TTagEditFrame(QWidget *Parent) : QWidget(Parent)
     layout->setContentsMargins(0, 0, 0, 0);
     RichViewEdit = new TRVEditor(this);
     layout->addWidget(RichViewEdit);
-    setFocusProxy(RichViewEdit);
+    // The policy first: once the proxy is set, the frame's policy would pass on to the editor and
+    // leave it unreachable by click and Tab.
     setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(RichViewEdit);
 
     FPromptLbl = new QLabel(RichViewEdit->viewport());
     FPromptLbl->setObjectName(QStringLiteral("PromptLbl"));

@@ -77,6 +77,23 @@ TEST_F(TagEditFrameTest, TabLeavesASingleLineEditorAndShiftTabGoesBackFromAnyEdi
     EXPECT_EQ(editorText(), QStringLiteral("text"));
 }
 
+// A user reaches the editor by a click and by Tab from the control before it; the frame itself
+// never takes the focus in its place.
+TEST_F(TagEditFrameTest, AClickOrTabPutsTheCaretIntoTheEditor)
+{
+    QApplication::setActiveWindow(host.get());
+    before->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before->hasFocus(); }));
+    QTest::mouseClick(frame->RichViewEdit->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_TRUE(frame->RichViewEdit->hasFocus()) << "by a click";
+    EXPECT_EQ(frame->focusPolicy(), Qt::NoFocus);
+
+    before->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before->hasFocus(); }));
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(frame->RichViewEdit->hasFocus()) << "by Tab";
+}
+
 TEST_F(TagEditFrameTest, PlainTextSavesWithoutTagsAndRefusesFormatting)
 {
     frame->PlainText = true;
