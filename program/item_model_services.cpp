@@ -2,11 +2,14 @@
 
 #include "app/start/environment.h"
 #include "app/start/settings.h"
+#include "app/widgets/menu_shortcuts.h"
+#include "app/widgets/tag_chips.h"
 #include "db/database.h"
 #include "items/core/item_services.h"
 #include "items/core/item_types.h"
 #include "items/core/item_visibility.h"
 #include "items/core/kind_enabled.h"
+#include "items/core/tags.h"
 #include "items/modules/contact_dates.h"
 #include "items/modules/contact_events.h"
 #include "items/modules/event_undo.h"
@@ -27,6 +30,9 @@ void InstallItemModelServices()
     TItemVisibilityHooks hooks;
     hooks.PrivateHidden = PrivateHiddenForType;
     SetItemVisibilityHooks(std::move(hooks));
+    // Chips and tag menus everywhere colour and label tags from the item model's tag tables.
+    TagColorHook = [](const QString &Tag) { return TColor(LookupTagColor(Tag)); };
+    TagShortcutHook = [](const QString &Tag) { return LookupTagShortcut(Tag); };
     // The to-do views read and write these options in place, so they point at the settings.
     ToDoViewOptions() = {&Settings::ToDos.ViewOptionsList, &Settings::ToDos.DateMode,
                          &Settings::Tasks.ToDosDateMode, &Settings::Today.ToDosDateMode,

@@ -355,7 +355,7 @@ void BuildTagsFilterMenu(QMenu *menu, const TMenuClick &onClick, const QStringLi
         QAction *a = newAction(menu, tag, 0, onClick);
         a->setCheckable(true);
         a->setChecked(checkedTags.isEmpty() || checkedTags.contains(tag));
-        const TColor color = LookupTagColor ? LookupTagColor(tag) : clNone;
+        const TColor color = TagColorHook ? TagColorHook(tag) : clNone;
         a->setProperty(ColorProperty, qint64(color));
         a->setIcon(tagChipIcon(color));
         menu->insertAction(before, a);
@@ -427,13 +427,23 @@ void BuildTextColorMenu(QMenu *menu, const TMenuClick &onClick, TColor defaultCo
     menu->addAction(newAction(menu, LangText(1437), -1, onClick));
 }
 
-const std::vector<TColor> ItemColorTable = {
-    ColorFromRGB(0x9A, 0xC0, 0xE6), ColorFromRGB(0xF3, 0xD2, 0x75), ColorFromRGB(0x8A, 0xD2, 0xA0),
-    ColorFromRGB(0xF4, 0xA6, 0xA6), ColorFromRGB(0xD6, 0xA6, 0xD3), ColorFromRGB(0x99, 0xD0, 0xDF),
-    ColorFromRGB(0xF1, 0xB8, 0x7F), ColorFromRGB(0xF2, 0xA8, 0xD1), ColorFromRGB(0x9F, 0xB2, 0xE1),
-    ColorFromRGB(0xB4, 0xAF, 0xDF), ColorFromRGB(0xD4, 0xB2, 0x98), ColorFromRGB(0xC1, 0xDA, 0x82),
-    ColorFromRGB(0xAB, 0xD5, 0x8B), ColorFromRGB(0x88, 0xD4, 0xC2), ColorFromRGB(0xF1, 0xB5, 0xB5),
-    ColorFromRGB(0xC3, 0xC9, 0xCF), clNone};
+const std::vector<TColor> ItemColorTable = {ColorFromRGB(0x9A, 0xC0, 0xE6),
+                                            ColorFromRGB(0xF3, 0xD2, 0x75),
+                                            ColorFromRGB(0x8A, 0xD2, 0xA0),
+                                            ColorFromRGB(0xF4, 0xA6, 0xA6),
+                                            ColorFromRGB(0xD6, 0xA6, 0xD3),
+                                            ColorFromRGB(0x99, 0xD0, 0xDF),
+                                            ColorFromRGB(0xF1, 0xB8, 0x7F),
+                                            ColorFromRGB(0xF2, 0xA8, 0xD1),
+                                            ColorFromRGB(0x9F, 0xB2, 0xE1),
+                                            ColorFromRGB(0xB4, 0xAF, 0xDF),
+                                            ColorFromRGB(0xD4, 0xB2, 0x98),
+                                            ColorFromRGB(0xC1, 0xDA, 0x82),
+                                            ColorFromRGB(0xAB, 0xD5, 0x8B),
+                                            ColorFromRGB(0x88, 0xD4, 0xC2),
+                                            ColorFromRGB(0xF1, 0xB5, 0xB5),
+                                            ColorFromRGB(0xC3, 0xC9, 0xCF),
+                                            clNone};
 
 void BuildItemColorMenu(QMenu *menu, const TMenuClick &onClick, TColor currentColor,
                         const std::vector<TColor> &colors)
@@ -502,9 +512,9 @@ void BuildTagsMenu(QMenu *menu, const TMenuClick &onClick, const QStringList &kn
                 break;
             }
         a->setChecked(all);
-        if (LookupTagShortcut)
-            a->setShortcut(ShortCutToKeySequence(LookupTagShortcut(tag)));
-        const TColor color = LookupTagColor ? LookupTagColor(tag) : clNone;
+        if (TagShortcutHook)
+            a->setShortcut(ShortCutToKeySequence(TagShortcutHook(tag)));
+        const TColor color = TagColorHook ? TagColorHook(tag) : clNone;
         a->setProperty(ColorProperty, qint64(color));
         a->setIcon(tagChipIcon(color));
         menu->addAction(a);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-std::function<int(const QString &tag)> LookupTagShortcut = [](const QString &) { return 0; };
+std::function<int(const QString &tag)> TagShortcutHook = [](const QString &) { return 0; };
 
 namespace {
 

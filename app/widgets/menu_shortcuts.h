@@ -15,6 +15,6 @@ QKeySequence ShortCutToKeySequence(int shortCut);
 // The first key of the sequence as a stored shortcut; 0 when its key has no code.
 int KeySequenceToShortCut(const QKeySequence &sequence);
 
-// The shortcut code of a tag, 0 for none; the item model installs the lookup in its tag shortcut
-// list. Until then no tag has a shortcut.
-extern std::function<int(const QString &tag)> LookupTagShortcut;
+// The shortcut code of a tag, 0 for none; the program installs the lookup in the item model's
+// tag shortcut table. Until then no tag has a shortcut.
+extern std::function<int(const QString &tag)> TagShortcutHook;

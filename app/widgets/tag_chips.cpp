@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
-std::function<TColor(const QString &tag)> LookupTagColor = [](const QString &) { return clNone; };
+std::function<TColor(const QString &tag)> TagColorHook = [](const QString &) { return clNone; };
 
 namespace {
 
@@ -98,7 +98,7 @@ int PaintTagChips(QPainter &painter, const QRect &cell, const QString &tags, boo
         const int i = rightAligned ? int(list.size()) - 1 - n : n;
         const int w = widths[size_t(i)];
         const QRect chip(rightAligned ? edge - w : edge, row.top(), w, row.height());
-        const TColor color = LookupTagColor ? LookupTagColor(list.at(i)) : clNone;
+        const TColor color = TagColorHook ? TagColorHook(list.at(i)) : clNone;
         TColor border = ChipBorder;
         QColor fill, text;
         if (color == clNone) {
@@ -135,7 +135,7 @@ void PaintTagButtonBack(QAbstractButton *button, QPainter &painter, bool hovered
         fill = darkTheme ? ToQColor(clHighlight) : ToQColor(HotButtonFill);
         text = ToQColor(clHighlightText);
     } else {
-        const TColor color = LookupTagColor ? LookupTagColor(button->text()) : clNone;
+        const TColor color = TagColorHook ? TagColorHook(button->text()) : clNone;
         if (color == clNone) {
             fill = ToQColor(clBtnFace);
             text = buttonTextColor();

@@ -13,9 +13,9 @@
 
 class QPainter;
 
-// The colour of a tag, clNone when it has none. The item model installs the lookup in its tag
-// colour list at start-up; until then no tag has a colour.
-extern std::function<TColor(const QString &tag)> LookupTagColor;
+// The colour of a tag, clNone when it has none. The program installs the lookup in the item
+// model's tag colour table at start-up; until then no tag has a colour.
+extern std::function<TColor(const QString &tag)> TagColorHook;
 
 // Names up to 18 characters stay; longer ones keep 15 and get "...".
 QString ShortenTagName(const QString &name);

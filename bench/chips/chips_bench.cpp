@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    LookupTagColor = [](const QString &tag) -> TColor {
+    TagColorHook = [](const QString &tag) -> TColor {
         if (tag == "work")
             return 0x00800000;
         if (tag == "urgent")

@@ -478,7 +478,7 @@ void TPreviewTagChips::SetTags(const QStringList &Tags, int Room)
         remove->setFocusPolicy(Qt::NoFocus);
         remove->setToolTip(LangText(txtRemoveTag));
         remove->setAccessibleName(LangText(txtRemoveTag) + QLatin1Char(' ') + tag);
-        const TColor colour = LookupTagColor ? LookupTagColor(tag) : clNone;
+        const TColor colour = TagColorHook ? TagColorHook(tag) : clNone;
         QPalette palette = remove->palette();
         palette.setColor(QPalette::Button, colour == clNone ? ToQColor(clBtnFace) : ToQColor(colour));
         remove->setPalette(palette);

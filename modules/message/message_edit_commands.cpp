@@ -143,7 +143,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const TColor colour = LookupTagColor ? LookupTagColor(m_tag) : clNone;
+        const TColor colour = TagColorHook ? TagColorHook(m_tag) : clNone;
         QColor fill = colour == clNone ? palette().color(QPalette::Button) : ToQColor(colour);
         if (underMouse() && isEnabled())
             fill = fill.darker(110);
@@ -632,7 +632,7 @@ void TMessageEditForm::UpdateTagsPanel()
         remove->setFocusPolicy(Qt::NoFocus);
         remove->setToolTip(LangText(cmdTxtRemoveTag));
         remove->setAccessibleName(LangText(cmdTxtRemoveTag) + QLatin1Char(' ') + tag);
-        const TColor colour = LookupTagColor ? LookupTagColor(tag) : clNone;
+        const TColor colour = TagColorHook ? TagColorHook(tag) : clNone;
         QPalette palette = remove->palette();
         palette.setColor(QPalette::Button,
                          colour == clNone ? palette.color(QPalette::Button) : ToQColor(colour));

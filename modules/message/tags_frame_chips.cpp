@@ -48,7 +48,7 @@ void TTagsFrame::ChipPaint(QPainter &Canvas, int Item, const QRect &Rect, bool H
     if (!email)
         r.adjust(0, 1, 0, -1);
 
-    const TColor tagColor = !email && LookupTagColor ? LookupTagColor(name) : clNone;
+    const TColor tagColor = !email && TagColorHook ? TagColorHook(name) : clNone;
     QColor fill, text;
     const bool lit = Hot || (email && IsChipSelected(Item));
     if (lit) {

@@ -2,10 +2,13 @@
 
 #include "app/start/environment.h"
 #include "app/start/settings.h"
+#include "app/widgets/menu_shortcuts.h"
+#include "app/widgets/tag_chips.h"
 #include "items/core/item_services.h"
 #include "items/core/item_types.h"
 #include "items/core/item_visibility.h"
 #include "items/core/kind_enabled.h"
+#include "items/core/tags.h"
 #include "items/modules/contact_dates.h"
 #include "items/modules/schedule_settings.h"
 #include "items/modules/todo.h"
@@ -80,4 +83,20 @@ TEST(ItemModelServicesTest, ToDoViewOptionsAreTheSettings)
     EXPECT_TRUE(Settings::Today.HideCompl);
     *ToDoViewOptions().CalendarToDosDateMode = 2;
     EXPECT_EQ(Settings::Tasks.ToDosDateMode, 2);
+}
+
+// Tag chips and tag menus in every window take their colours and shortcuts from the item model's
+// tag tables once the program is installed.
+TEST(ItemModelServicesTest, TagChipsAndMenusReadTheTagTables)
+{
+    InstallItemModelServices();
+    TagTables().Colors.SetValue(QStringLiteral("garden"), QString::number(0x3366CC));
+    AssignTagShortcut(QStringLiteral("garden"), 0x4047);
+    ASSERT_TRUE(TagColorHook);
+    ASSERT_TRUE(TagShortcutHook);
+    EXPECT_EQ(TagColorHook(QStringLiteral("garden")), TColor(0x3366CC));
+    EXPECT_EQ(TagColorHook(QStringLiteral("unknown")), clNone);
+    EXPECT_EQ(TagShortcutHook(QStringLiteral("garden")), 0x4047);
+    EXPECT_EQ(TagShortcutHook(QStringLiteral("unknown")), 0);
+    TagTables() = {};
 }

@@ -39,8 +39,8 @@ public:
         QColor fore = pal.color(selected ? QPalette::HighlightedText : QPalette::Text);
         const char16_t trigger = m_form->State().FTrigger;
         const QString text = index.data().toString();
-        if (!selected && (trigger == u'#' || trigger == 1 || trigger == 2) && LookupTagColor) {
-            const TColor c = LookupTagColor(text);
+        if (!selected && (trigger == u'#' || trigger == 1 || trigger == 2) && TagColorHook) {
+            const TColor c = TagColorHook(text);
             if (c != clNone) {
                 back = ToQColor(c);
                 fore = ColorLuma(c) < 0.5f ? Qt::white : Qt::black;

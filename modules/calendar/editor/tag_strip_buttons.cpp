@@ -50,7 +50,7 @@ QToolButton *MakeTagStripRemoveButton(TTagButton *Chip, const QString &Name, int
     remove->setFocusPolicy(Qt::NoFocus);
     remove->setToolTip(LangText(tagStripTextRemoveTag));
     remove->setAccessibleName(LangText(tagStripTextRemoveTag) + QLatin1Char(' ') + Name);
-    const TColor colour = LookupTagColor ? LookupTagColor(Name) : clNone;
+    const TColor colour = TagColorHook ? TagColorHook(Name) : clNone;
     QPalette palette = remove->palette();
     palette.setColor(QPalette::Button, ToQColor(colour == clNone ? clBtnFace : colour));
     remove->setPalette(palette);

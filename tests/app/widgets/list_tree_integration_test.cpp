@@ -32,7 +32,7 @@ const Note Notes[] = {{"Quarterly report", "work,urgent"},
 
 TEST(ListTree, SortsSelectsMovesAndPaintsChips)
 {
-    LookupTagColor = [](const QString &tag) -> TColor {
+    TagColorHook = [](const QString &tag) -> TColor {
         return tag == "work"     ? 0x00800000
                : tag == "urgent" ? 0x000000E0
                : tag == "home"   ? 0x0080FFFF
@@ -103,5 +103,5 @@ TEST(ListTree, SortsSelectsMovesAndPaintsChips)
         navy += image.pixelColor(x, cell.center().y()) == QColor(0, 0, 0x80);
     EXPECT_GT(navy, 10);
     saveScreenshot(&tree, "list_tree_notes_with_chips");
-    LookupTagColor = [](const QString &) { return clNone; };
+    TagColorHook = [](const QString &) { return clNone; };
 }

@@ -152,7 +152,7 @@ TEST_F(MenuBuilders, FilterMenusKeepTheCallersFixedEntries)
     EXPECT_EQ(describe(sub), "Show all|-|All categories   |-|Business   |Family   *|-|Reset");
     EXPECT_EQ(MenuItemColor(sub.actions().at(5)), TColor(0x00FF00));
 
-    LookupTagColor = [](const QString &tag) { return tag == "work" ? TColor(0x800000) : clNone; };
+    TagColorHook = [](const QString &tag) { return tag == "work" ? TColor(0x800000) : clNone; };
     QMenu tagMenu;
     tagMenu.addAction("Show all");
     tagMenu.addSeparator();
@@ -165,7 +165,7 @@ TEST_F(MenuBuilders, FilterMenusKeepTheCallersFixedEntries)
     EXPECT_EQ(MenuItemColor(tagMenu.actions().at(4)), clNone);
     BuildTagsFilterMenu(&tagMenu, {}, {"home", "work"}, {});
     EXPECT_EQ(describe(tagMenu), "Show all|-|Untagged*|-|home*|work*|-|Reset");
-    LookupTagColor = [](const QString &) { return clNone; };
+    TagColorHook = [](const QString &) { return clNone; };
 }
 
 TEST_F(MenuBuilders, CalendarMenuListsWritableCalendarsUnderTheirAccounts)

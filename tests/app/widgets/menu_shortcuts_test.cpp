@@ -44,11 +44,11 @@ TEST(MenuShortcuts, StoredCodesAndKeySequencesBothWays)
 
 TEST(MenuShortcuts, TagMenuShowsTheTagsShortcut)
 {
-    LookupTagShortcut = [](const QString &tag) { return tag == "work" ? int('W' | scCtrl | scAlt) : 0; };
+    TagShortcutHook = [](const QString &tag) { return tag == "work" ? int('W' | scCtrl | scAlt) : 0; };
     QMenu menu;
     BuildTagsMenu(&menu, {}, {"home", "work"}, {}, "");
     ASSERT_EQ(menu.actions().size(), 2);
     EXPECT_TRUE(menu.actions().at(0)->shortcut().isEmpty());
     EXPECT_EQ(menu.actions().at(1)->shortcut(), QKeySequence("Ctrl+Alt+W"));
-    LookupTagShortcut = [](const QString &) { return 0; };
+    TagShortcutHook = [](const QString &) { return 0; };
 }

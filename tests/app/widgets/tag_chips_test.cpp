@@ -21,7 +21,7 @@ class TagColours : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LookupTagColor = [](const QString &tag) {
+        TagColorHook = [](const QString &tag) {
             if (tag == "work")
                 return Navy;
             if (tag == "home")
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        LookupTagColor = [](const QString &) { return clNone; };
+        TagColorHook = [](const QString &) { return clNone; };
     }
     static QImage canvas(int w = 300, int h = 24)
     {

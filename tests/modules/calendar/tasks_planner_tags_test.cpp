@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         CalendarWindowTest::SetUp();
-        savedLookup = LookupTagColor;
-        LookupTagColor = [](const QString &Tag) -> TColor {
+        savedLookup = TagColorHook;
+        TagColorHook = [](const QString &Tag) -> TColor {
             if (Tag == QLatin1String("Garden"))
                 return ColorFromRGB(gardenColor.red(), gardenColor.green(), gardenColor.blue());
             if (Tag == QLatin1String("Home"))
@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        LookupTagColor = savedLookup;
+        TagColorHook = savedLookup;
         CalendarWindowTest::TearDown();
         ApplyProgramLook(false);
     }

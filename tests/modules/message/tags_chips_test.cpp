@@ -156,13 +156,13 @@ class ChipsLook : public ::testing::Test
 protected:
     void TearDown() override
     {
-        LookupTagColor = m_lookup;
+        TagColorHook = m_lookup;
         Settings::Options.Theme = 0;
         ApplyProgramLook(false);
     }
 
 private:
-    std::function<TColor(const QString &)> m_lookup = LookupTagColor;
+    std::function<TColor(const QString &)> m_lookup = TagColorHook;
 };
 
 TEST_F(ChipsLook, EMailChipsInTheLightLook)
@@ -211,7 +211,7 @@ TEST_F(ChipsLook, EMailChipsInTheDarkLook)
 
 TEST_F(ChipsLook, TagChipsTakeTheTagColourWithReadableText)
 {
-    LookupTagColor = [](const QString &Tag) -> TColor {
+    TagColorHook = [](const QString &Tag) -> TColor {
         if (Tag == QLatin1String("navy"))
             return ColorFromRGB(0, 0, 0x80);
         if (Tag == QLatin1String("lemon"))
@@ -712,7 +712,7 @@ TEST(ChipsScreenshot, ValidRedAndSelectedChipsLightAndDark)
 
 TEST_F(ChipsLook, TagChipsWithColoursAndTheirMenu)
 {
-    LookupTagColor = [](const QString &Tag) -> TColor {
+    TagColorHook = [](const QString &Tag) -> TColor {
         if (Tag == QLatin1String("urgent"))
             return ColorFromRGB(0xC0, 0x20, 0x20);
         if (Tag == QLatin1String("holiday"))

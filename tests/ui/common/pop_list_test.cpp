@@ -235,8 +235,8 @@ TEST_P(PopListWidgetTest, EditorKeepsFocusAndGetsTheChoice)
 {
     const bool dark = GetParam();
     ApplyProgramLook(dark);
-    const auto savedLookup = LookupTagColor;
-    LookupTagColor = [](const QString &tag) -> TColor { return tag == "Workflow" ? 0x00A05020 : clNone; };
+    const auto savedLookup = TagColorHook;
+    TagColorHook = [](const QString &tag) -> TColor { return tag == "Workflow" ? 0x00A05020 : clNone; };
     QWidget form;
     auto *layout = new QVBoxLayout(&form);
     auto *edit = new TagLineEdit(&form);
@@ -278,7 +278,7 @@ TEST_P(PopListWidgetTest, EditorKeepsFocusAndGetsTheChoice)
     ASSERT_TRUE(edit->list.isVisible());
     QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_FALSE(edit->list.isVisible());
-    LookupTagColor = savedLookup;
+    TagColorHook = savedLookup;
     ApplyProgramLook(false);
 }
 

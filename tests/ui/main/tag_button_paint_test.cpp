@@ -55,8 +55,8 @@ class TagButtonPaint : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = LookupTagColor;
-        LookupTagColor = [](const QString &tag) {
+        saved = TagColorHook;
+        TagColorHook = [](const QString &tag) {
             if (tag == "work")
                 return ColorFromRGB(40, 160, 60);
             if (tag == "home")
@@ -64,7 +64,7 @@ protected:
             return clNone;
         };
     }
-    void TearDown() override { LookupTagColor = saved; }
+    void TearDown() override { TagColorHook = saved; }
     std::function<TColor(const QString &)> saved;
 };
 
@@ -84,7 +84,7 @@ TEST_F(TagButtonPaint, ButtonTakesItsTagColourAndTheCrossBlendsIntoIt)
         cross->setGeometry(90, 5, 12, 12);
         button.show();
         const QImage face = rendered(&button);
-        const QColor tagColor = ToQColor(LookupTagColor(button.text()));
+        const QColor tagColor = ToQColor(TagColorHook(button.text()));
         // Left of the caption, inside the rounded border.
         EXPECT_EQ(face.pixelColor(10, 11), tagColor) << tag;
         // The cross's background is the button's pixel at (5, 2), whatever the tag's colour.

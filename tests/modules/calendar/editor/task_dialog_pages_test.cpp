@@ -38,7 +38,7 @@ protected:
         TaskDialogWindowTest::TearDown();
         CalendarServices().CreateLinksFrame = {};
         CalendarServices().OpenTagExplorer = {};
-        LookupTagColor = nullptr;
+        TagColorHook = nullptr;
     }
 
     qint64 storeTagged(const QString &Title, const QString &Tags, bool ReadOnly = false,
@@ -396,7 +396,7 @@ TEST_P(TaskDialogPagesScreenshot, TagsAttachmentsAndReferences)
     const QString suffix = dark ? QStringLiteral("_dark") : QString();
     Settings::MainForm.TaskEd = QRect(0, 0, 920, 640);
     Settings::MainForm.AttFullMode[1] = true;
-    LookupTagColor = [](const QString &Tag) -> TColor {
+    TagColorHook = [](const QString &Tag) -> TColor {
         if (Tag == QLatin1String("Travel"))
             return TColor(0x4FB0F0); // orange, as 0xBBGGRR
         if (Tag == QLatin1String("Budget"))

@@ -59,7 +59,7 @@ protected:
     void TearDown() override
     {
         TMessageEditForm::ComposerPrinterSetup() = nullptr;
-        LookupTagColor = m_tagColours;
+        TagColorHook = m_tagColours;
         TagsFrameHooks() = m_tagsHooks;
         ComposerTest::TearDown();
     }
@@ -175,7 +175,7 @@ protected:
     QTemporaryDir m_dir;
 
 private:
-    std::function<TColor(const QString &)> m_tagColours = LookupTagColor;
+    std::function<TColor(const QString &)> m_tagColours = TagColorHook;
     TTagsFrameHooks m_tagsHooks = TagsFrameHooks();
 };
 
@@ -321,7 +321,7 @@ TEST_F(ComposerCommandsTest, CtrlWheelZoomsThePlainTextByPoints)
 // widen again with the window.
 TEST_F(ComposerCommandsTest, TagButtonsNarrowIntoOneRowAndRemoveTheirTag)
 {
-    LookupTagColor = [](const QString &Tag) -> TColor {
+    TagColorHook = [](const QString &Tag) -> TColor {
         return Tag.startsWith(QLatin1String("urgent")) ? TColor(0x3030D0)
                : Tag == QLatin1String("home")          ? TColor(0x60C060)
                                                        : clNone;
