@@ -1,5 +1,6 @@
 #include "program/hook_table.h"
 
+#include "app/utils/weather_data.h"
 #include "items/core/tags.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
@@ -143,6 +144,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(CalendarServices, CreateEmbeddedToDoEditor),
         HOOK(CalendarServices, CreateLinksFrame),
         HOOK(CalendarServices, OpenTagExplorer),
+        HOOK(WeatherHooks, RequestWeatherData),
 
         TAG_HOOK(ItemTypeEnabled),
         TAG_HOOK(MessagesChanged),
@@ -277,6 +279,7 @@ const std::vector<THookNote> &WaitingHooks()
         {"TagsFrameHooks().ChooseTags", "the tag picker of the cross-module item columns"},
         {"TagsFrameHooks().OpenTagExplorer", "the tag explorer of the references tab"},
         {"RecipientPickerHooks().ChooseRecipientsFromContacts", "the contact-group editor"},
+        {"WeatherHooks().RequestWeatherData", "the web services' weather forecasts"},
     };
     return waiting;
 }
@@ -317,6 +320,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/message/tags_frame.h", "TTagsFrameHooks", "TagsFrameHooks"},
         {"modules/message/recipient_picker.h", "TRecipientPickerHooks", "RecipientPickerHooks"},
         {"ui/common/tagedit/tag_edit_services.h", "TTagEditServices", "TagEditServices"},
+        {"app/utils/weather_data.h", "TWeatherHooks", "WeatherHooks"},
     };
     return structs;
 }

@@ -1,5 +1,7 @@
 #include "modules/calendar/tasks_form.h"
 
+#include "modules/calendar/lunar_planners.h"
+
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/text_utils.h"
@@ -542,6 +544,8 @@ void TTasksForm::UpdateData()
          {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
           static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
         p->SetFindText(QString());
+    // Lunar dates follow the setting as it is now: switched off, the table is freed.
+    ApplyAlternativeCalendar({DayViewDP, MonthViewMP, YearViewYP, FWeekAgenda});
     UpdateFoundLabel();
     FView->Load(0);
     // The category menus and filters offer the database's categories.

@@ -12,6 +12,7 @@
 #include "controls/planner/display_items.h"
 #include "controls/planner/month_planner.h"
 #include "items/modules/base_task.h"
+#include "ui/common/search_edit.h"
 
 #include <QImage>
 #include <QTest>
