@@ -182,7 +182,7 @@ struct SizeStyle
     QRectF cloudyBack, cloudyFront;
     QRectF fallCloud, showerBody, showerCloud, fallArea;
     QRectF bolt;
-    QRectF fogCloud; // empty: fog bands only
+    QRectF fogCloud;
     std::array<QLineF, 4> fogBands;
     qreal fogBandWidth;
     std::array<int, 3> counts;      // marks per strength
@@ -264,9 +264,8 @@ const SizeStyle Style12 = {
     .showerCloud = QRectF(2, 2, 10, 6),
     .fallArea = QRectF(1, 8, 10, 4),
     .bolt = QRectF(4.5, 5, 3.5, 7),
-    .fogCloud = QRectF(),
-    .fogBands = {QLineF(1, 2.5, 11, 2.5), QLineF(0.5, 5, 9, 5), QLineF(2.5, 7.5, 11.5, 7.5),
-                 QLineF(1, 10, 9.5, 10)},
+    .fogCloud = QRectF(2.5, 0, 7.5, 5.5),
+    .fogBands = {QLineF(0.7, 7, 9, 7), QLineF(3, 9.2, 11.3, 9.2), QLineF(1, 11.3, 9.8, 11.3), QLineF()},
     .fogBandWidth = 1.3,
     .counts = {1, 2, 3},
     .sleetCounts = {2, 3, 4},
@@ -369,7 +368,7 @@ void drawMoon(QPainter &P, const SizeStyle &S, const QRectF &R, bool Star)
     QPainterPath disc;
     disc.addEllipse(c, r, r);
     QPainterPath bite;
-    bite.addEllipse(c + QPointF(r * 0.55, -r * 0.45), r * 0.82, r * 0.82);
+    bite.addEllipse(c + QPointF(r * 0.6, -r * 0.5), r * 0.76, r * 0.76);
     P.setPen(QPen(MoonEdge, S.outline * 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     P.setBrush(MoonFill);
     P.drawPath(disc.subtracted(bite));
@@ -544,8 +543,7 @@ void drawScene(QPainter &P, const SizeStyle &S, const Scene &Sc)
         drawCloud(P, S, S.cloudyFront, CloudModerate);
         break;
     case Sky::Fog:
-        if (!S.fogCloud.isEmpty())
-            drawCloud(P, S, S.fogCloud, CloudModerate);
+        drawCloud(P, S, S.fogCloud, CloudModerate);
         P.setPen(QPen(FogColour, S.fogBandWidth, Qt::SolidLine, Qt::RoundCap));
         for (const QLineF &band : S.fogBands)
             if (!band.isNull())
