@@ -369,6 +369,8 @@ void TTasksForm::UpdatePreviewTabButtons()
         r.Button->setFixedWidth(metrics.horizontalAdvance(r.Button->text()) + ScaleToDPI(r.Extra));
         r.Button->setChecked(PageControl1->currentWidget() == r.Page);
     }
+    // Screen readers name the notes editor as its page button does.
+    NotesMem->RichViewEdit->setAccessibleName(LangText(previewTextNotes));
     ReferencesTabBtn->setEnabled(LinksFrame1 != nullptr);
 }
 

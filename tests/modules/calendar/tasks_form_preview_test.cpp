@@ -7,6 +7,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 
+#include "app/core/language.h"
 #include "app/widgets/tag_chips.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/window_look.h"
@@ -164,8 +165,11 @@ TEST_F(PreviewTest, EditedNotesAreStoredWhenTheFocusLeavesThem)
     const qint64 b = noted(QStringLiteral("Beta"), QStringLiteral("beta"), QString(), 11);
     openTable();
     ASSERT_NO_FATAL_FAILURE(focusRow(a));
-    QWidget *editor = form->NotesMem->RichViewEdit;
-    editor->setFocus();
+    auto *editor = form->NotesMem->RichViewEdit;
+    EXPECT_EQ(editor->accessibleName(), LangText(603)) << "named for screen readers";
+    // As a user does: a click puts the caret into the notes.
+    form->activateWindow();
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return editor->hasFocus(); }));
     QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral(" typed"));
