@@ -47,11 +47,17 @@ Qt::CursorShape cursorOf(int edges)
     return Qt::ArrowCursor;
 }
 
+// The days come in day order, so each level's children stand in ascending order: the search from
+// the end stops at the first lower one instead of passing every day of the month.
 QTreeWidgetItem *child(QTreeWidgetItem *parent, int data, const QString &text)
 {
-    for (int i = parent->childCount() - 1; i >= 0; --i)
-        if (parent->child(i)->data(0, NodeRole).toInt() == data)
+    for (int i = parent->childCount() - 1; i >= 0; --i) {
+        const int existing = parent->child(i)->data(0, NodeRole).toInt();
+        if (existing == data)
             return parent->child(i);
+        if (existing < data)
+            break;
+    }
     auto *item = new QTreeWidgetItem(parent, QStringList{text});
     item->setData(0, NodeRole, data);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
@@ -232,10 +238,11 @@ void TFilterForm::fillDates()
             day->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             m_root->insertChild(0, day);
         } else {
-            const QDate date = base.addDays(g.Day);
-            QTreeWidgetItem *year = child(m_root, date.year(), QString::number(date.year()));
-            QTreeWidgetItem *month = child(year, date.month(), QLocale().monthName(date.month()));
-            day = child(month, date.day(), QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')));
+            int y = 0, m = 0, d = 0;
+            base.addDays(g.Day).getDate(&y, &m, &d);
+            QTreeWidgetItem *year = child(m_root, y, QString::number(y));
+            QTreeWidgetItem *month = child(year, m, QLocale().monthName(m));
+            day = child(month, d, QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
         }
         day->setCheckState(0, g.Checked ? Qt::Checked : Qt::Unchecked);
         m_dayItems << day;
