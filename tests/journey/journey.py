@@ -1178,6 +1178,20 @@ class Journey:
         click(row_cell(review, "DURATION"))
         a.wait("the note back in the preview with its event", lambda: a.selected(cell(review, "TITLE")) and
                note in a.text_of(notes), WINDOW)
+        # Typed into the preview itself, the note is stored when the focus leaves it for another row.
+        more = " and the tide table"
+        click(notes)
+        a.wait("the caret in the preview's notes", lambda: a.focused(notes), WINDOW)
+        self.xdotool("key", "ctrl+End")
+        a.type_keys(more)
+        a.wait("the addition typed into the preview", lambda: more in a.text_of(notes), WINDOW)
+        click(row_cell(planning, "DURATION"))
+        a.wait("the addition stored with its event on leaving the notes",
+               lambda: note + more in a.name(cell(review, "NOTES")), SERVER)
+        click(row_cell(review, "DURATION"))
+        a.wait("the stored addition in the preview again", lambda: a.selected(cell(review, "TITLE")) and
+               note + more in a.text_of(notes), WINDOW)
+        self.shot("calendar-preview-typed")
 
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
