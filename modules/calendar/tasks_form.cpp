@@ -429,6 +429,7 @@ void TTasksForm::createPlanners()
     createTable();
     createPreviewPane();
     wireTagDrawing();
+    wireWeather();
     DayViewDP->SetItemRightSpace(6);
     DayViewDP->SetItemBottomSpace(3);
     DayViewDP->SetDate(tasksToday());

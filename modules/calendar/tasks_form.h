@@ -53,6 +53,9 @@ class TSPBasePlanner;
 class TSPCustomSource;
 class TSPDayPlanner;
 class TSPDisplayItem;
+class TImageList;
+struct TSPMoreRect;
+class TWeatherData;
 class TSPMonthPlanner;
 class TSPPlanItem;
 class TSPWeekPlanner;
@@ -610,6 +613,18 @@ public:
     void DayViewDPDrawRestSpace(TSPBasePlanner *Planner, TSPDisplayItem *D, QPainter &Canvas, int X, int Y,
                                 int W, int H);
     void wireTagDrawing();
+
+    // ---- weather in the day captions, planner icons and more signs (tasks_form_weather.cpp)
+    void DayViewDPDrawDayCaption(TSPBasePlanner *Sender, TDateTime Date, QPainter &Canvas, QRect &R,
+                                 QRect &W);
+    void DayViewDPDrawIcon(QObject *Sender, TImageList *Images, int Index, QPainter &Canvas, int X, int Y,
+                           int Width, int Height);
+    void DayViewDPMoreRectClicked(TSPMoreRect *Rect);
+    // The completion of a forecast request: hands the forecast over as the current one.
+    void WeatherDataReceived(std::shared_ptr<const TWeatherData> Data);
+    // Drops the forecast and asks for a new one (another weather place was chosen).
+    void ReloadWeather();
+    void wireWeather();
 
     // ---- module commands and file drops (tasks_form_module.cpp)
     // A new to-do for the selected cells (an hour from now in the table).
