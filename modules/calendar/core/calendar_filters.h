@@ -45,7 +45,7 @@ bool CalendarColumnValuePasses(const TColumnFilterPlan::Field &Field, const QStr
 
 // The verdicts of one field whose value text follows from a whole number alone (a day, a
 // priority, a status): each number's text is made and looked up once, then the number decides.
-// Valid while the plan and the texts stay (one rebuild).
+// Valid while the plan and the texts stay.
 class TColumnKeyVerdicts
 {
 public:
