@@ -913,7 +913,8 @@ private:
     QHash<QPair<qint32, qint64>, QString> FFilterLangTexts;
     // The column filter lines read once (made again when the lines changed).
     std::shared_ptr<const CalendarView::TColumnFilterPlan> FColumnPlan;
-    // The verdicts of the plan's day and enumeration fields by key: emptied with the day texts.
+    // The verdicts of the plan's day and enumeration fields by key (day verdicts kept with the
+    // day texts, the others made again with each rebuild).
     std::shared_ptr<TTasksFilterKeys> FFilterKeys;
     bool filterColumnsPass(TTasksFilterPass &Pass, TBaseTask *E);
     // tasks_form_views.cpp

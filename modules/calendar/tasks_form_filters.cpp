@@ -47,7 +47,8 @@
 
 using namespace CalendarView;
 
-// Per plan field, the verdicts of its value keys; valid for one plan and one rebuild's texts.
+// Per plan field, the verdicts of its value keys: for one plan; a day field's kept with the day
+// texts, the others made again with each rebuild (they come from the language's texts).
 struct TTasksFilterKeys
 {
     std::shared_ptr<const TColumnFilterPlan> Plan;
@@ -556,8 +557,8 @@ bool TTasksForm::filterColumnsPass(TTasksFilterPass &Pass, TBaseTask *E)
         if (filtersValueKey(E, field, key)) {
             passes = c.Verdicts->Passes(*c.Field, key, [&] { return FilterValueText(E, field); });
         } else if (field == 206) {
-            // The title is the subject, or the text's first line without one.
-            // The subject is compared in place: a copy would touch its text's memory per event.
+            // The title is the subject, or the text's first line without one. The subject is
+            // compared in place: a copy would touch its text's memory for every event.
             const QString &subject = E->Subject();
             passes = !subject.isEmpty() ? CalendarColumnValuePasses(*c.Field, subject)
                                         : CalendarColumnValuePasses(*c.Field, E->Title());
