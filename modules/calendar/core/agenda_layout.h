@@ -1,0 +1,95 @@
+#pragma once
+
+// The agenda pane's row heights and title rectangles, worked out without a display. Text is
+// measured through TAgendaTextMeasurer, which the pane implements with its font and a test with
+// plain numbers. Titles wrap, so every resize measures again; TAgendaHeightCache keeps the heights
+// per title width so that a rebuild or a resize back to a width already seen lays out nothing.
+// QtCore only.
+
+#include "modules/calendar/core/agenda_rules.h"
+
+#include <QHash>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace Agenda {
+
+class TAgendaTextMeasurer
+{
+public:
+    virtual ~TAgendaTextMeasurer() = default;
+    // The height of a title (tag text with links) laid out in Width, word-wrapped or on one line.
+    virtual int TextHeight(const QString &Text, int Width, bool WordWrap) const = 0;
+    // The width of a title laid out on one line.
+    virtual int LineWidth(const QString &Text) const = 0;
+    // The width of the tags painted as chips.
+    virtual int ChipsWidth(const QStringList &Tags) const = 0;
+};
+
+struct TAgendaMetrics
+{
+    bool SideBar = false;
+    int DefaultRowHeight = 20;
+    int TextHeight = 14;        // of "0" in the list font
+    int CaptionTextHeight = 30; // of "0" in the Today view's caption font
+    int TopMargin = 3;          // of the text inside a row
+    int ListLeftMargin = 3, ListTopMargin = 3, ListBottomMargin = 3, ListRightMargin = 0;
+    int ImageWidth = 16;      // of the item icons
+    bool FillsParent = false; // the pane is as high as its host: the last box closes above the margin
+    int TasksDisplCat = 1;    // Tasks/DisplCat
+    int ToDosDisplCat = 1;    // ToDos/DisplCat
+    bool operator==(const TAgendaMetrics &) const = default;
+};
+
+// What an item row's title cell holds.
+struct TAgendaTitleFacts
+{
+    QString TitleHTML;
+    QStringList Tags;
+    bool ToDo = false;
+    bool AccessImage = false; // an access picture is drawn
+    qint32 idCategory = 0;
+    bool Repeating = false; // an event of a series
+    int Priority = 0;
+};
+
+// The room the pictures at the title's right take. With Tasks/DisplCat 0 every event keeps the
+// category box's room, with a category or without.
+int AgendaTitleIconRoom(const TAgendaTitleFacts &Item, const TAgendaMetrics &M);
+// Where the title is laid out within the title column's cell.
+QRect AgendaTitleRect(const QRect &Column1, const TAgendaTitleFacts &Item, const TAgendaMetrics &M);
+int AgendaTitleWidth(int Column1Width, const TAgendaTitleFacts &Item, const TAgendaMetrics &M);
+
+// A side-bar day without items takes no room.
+int AgendaDayRowHeight(const TAgendaMetrics &M, int DayOffset, bool DayHasItems);
+int AgendaSpacerRowHeight(const TAgendaMetrics &M, bool DayHasItems, bool LastTopLevel);
+// The title's lines (one in the side bar), then a line of its own for the tags when the title
+// wraps or the tags do not fit beside it.
+int AgendaItemRowHeight(const TAgendaTitleFacts &Item, int TitleWidth, const TAgendaMetrics &M,
+                        const TAgendaTextMeasurer &Measurer);
+
+// Item row heights by title width. Holds the few widths last asked for; other metrics empty it.
+class TAgendaHeightCache
+{
+public:
+    int ItemRowHeight(const TAgendaTitleFacts &Item, int TitleWidth, const TAgendaMetrics &M,
+                      const TAgendaTextMeasurer &Measurer);
+    void Clear();
+    int WidthCount() const { return m_widths.size(); }
+
+private:
+    static constexpr int MaxWidths = 4;
+    TAgendaMetrics m_metrics;
+    QList<int> m_widths; // the last asked for last
+    QHash<int, QHash<QString, int>> m_heights;
+};
+
+// The heights of all rows, as the list's measuring pass asks for them; Titles is indexed by the
+// rows' ItemIndex.
+QList<int> AgendaRowHeights(const TAgendaRows &Rows, const QList<TAgendaTitleFacts> &Titles, int Column1Width,
+                            const TAgendaMetrics &M, const TAgendaTextMeasurer &Measurer,
+                            TAgendaHeightCache &Cache);
+
+} // namespace Agenda

@@ -1,0 +1,272 @@
+#include "modules/calendar/core/agenda_layout.h"
+
+#include <gtest/gtest.h>
+
+using namespace Agenda;
+
+namespace {
+
+// Every character is 7 pixels wide and a line 14 high; a tag chip is 10 pixels plus 6 per
+// character. Counts what it is asked, so a test sees when a cached height was laid out again.
+class FakeMeasurer : public TAgendaTextMeasurer
+{
+public:
+    int TextHeight(const QString &Text, int Width, bool WordWrap) const override
+    {
+        ++Layouts;
+        const int width = 7 * int(Text.size());
+        const int lines = WordWrap && Width > 0 ? std::max(1, (width + Width - 1) / Width) : 1;
+        return 14 * lines;
+    }
+    int LineWidth(const QString &Text) const override
+    {
+        ++Layouts;
+        return 7 * int(Text.size());
+    }
+    int ChipsWidth(const QStringList &Tags) const override
+    {
+        int width = 0;
+        for (const QString &tag : Tags)
+            width += 10 + 6 * int(tag.size());
+        return width;
+    }
+    mutable int Layouts = 0;
+};
+
+TAgendaMetrics todayMetrics()
+{
+    TAgendaMetrics m;
+    m.DefaultRowHeight = 20;
+    m.TextHeight = 14;
+    m.CaptionTextHeight = 30;
+    m.TopMargin = 3;
+    m.ImageWidth = 16;
+    return m;
+}
+
+TAgendaMetrics sideBarMetrics()
+{
+    TAgendaMetrics m = todayMetrics();
+    m.SideBar = true;
+    return m;
+}
+
+TAgendaTitleFacts title(const QString &text, const QStringList &tags = {})
+{
+    TAgendaTitleFacts t;
+    t.TitleHTML = text;
+    t.Tags = tags;
+    return t;
+}
+
+TEST(AgendaLayoutTest, TitleRoom)
+{
+    TAgendaTitleFacts event = title(QStringLiteral("x"));
+    TAgendaTitleFacts withCategory = event;
+    withCategory.idCategory = 5;
+    TAgendaTitleFacts toDo = event;
+    toDo.ToDo = true;
+    TAgendaTitleFacts toDoCategory = toDo;
+    toDoCategory.idCategory = 5;
+    TAgendaTitleFacts everything = withCategory;
+    everything.AccessImage = true;
+    everything.Repeating = true;
+    everything.Priority = -2;
+    TAgendaMetrics calendarColours = todayMetrics();
+    calendarColours.TasksDisplCat = 0;
+    TAgendaMetrics noToDoCategories = todayMetrics();
+    noToDoCategories.ToDosDisplCat = 0;
+
+    struct Case
+    {
+        const char *Name;
+        TAgendaTitleFacts Item;
+        TAgendaMetrics M;
+        int Width; // of a 300-pixel title column
+    };
+    const Case cases[] = {
+        {"plain event", event, todayMetrics(), 300 - 8 - 19},
+        {"side bar", event, sideBarMetrics(), 300 - 6},
+        {"category box", withCategory, todayMetrics(), 273 - 16},
+        {"calendar colours: every event keeps the box's room", event, calendarColours, 273 - 16},
+        {"to-do picture", toDo, todayMetrics(), 273 - 16},
+        {"to-do with a category", toDoCategory, todayMetrics(), 273 - 32},
+        {"to-do categories off", toDoCategory, noToDoCategories, 273 - 16},
+        {"to-do, calendar colours for events", toDo, calendarColours, 273 - 16},
+        {"access, series, priority", everything, todayMetrics(), 273 - 16 - 16 - 18 - 17},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(AgendaTitleWidth(300, c.Item, c.M), c.Width);
+        const QRect r = AgendaTitleRect(QRect(100, 40, 300, 20), c.Item, c.M);
+        EXPECT_EQ(r.width(), c.Width);
+        EXPECT_EQ(r.left(), c.M.SideBar ? 100 : 119);
+        EXPECT_EQ(r.top(), 40);
+        EXPECT_EQ(r.height(), 20);
+    }
+}
+
+TEST(AgendaLayoutTest, DayAndSpacerHeights)
+{
+    TAgendaMetrics filling = todayMetrics();
+    filling.FillsParent = true;
+    struct Case
+    {
+        const char *Name;
+        TAgendaMetrics M;
+        int Offset;
+        bool HasItems;
+        int Day;
+        int Spacer;     // not the last top-level row
+        int LastSpacer; // the last one
+    };
+    const Case cases[] = {
+        {"side bar, items", sideBarMetrics(), 3, true, 14 + 8, 4, 0},
+        {"side bar, empty day takes no room", sideBarMetrics(), 3, false, 0, 0, 0},
+        {"Today view, items", todayMetrics(), 1, true, 30 + 16, 12, 12},
+        {"Today view, empty day", todayMetrics(), -1, false, 30 + 12, 12, 12},
+        {"Today view, today", todayMetrics(), 0, true, 30 + 16 - 3, 12, 12},
+        {"Today view as high as its host", filling, 2, true, 46, 12, 12 + 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(AgendaDayRowHeight(c.M, c.Offset, c.HasItems), c.Day);
+        EXPECT_EQ(AgendaSpacerRowHeight(c.M, c.HasItems, false), c.Spacer);
+        EXPECT_EQ(AgendaSpacerRowHeight(c.M, c.HasItems, true), c.LastSpacer);
+    }
+}
+
+TEST(AgendaLayoutTest, ItemHeights)
+{
+    const FakeMeasurer measurer;
+    const QString longTitle = QString(60, QLatin1Char('w')); // 420 px: three lines in 200 px
+    const QString twoLines = QString(40, QLatin1Char('w'));  // 280 px
+    struct Case
+    {
+        const char *Name;
+        TAgendaTitleFacts Item;
+        TAgendaMetrics M;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"one line", title(QStringLiteral("Dentist")), todayMetrics(), 20},
+        {"empty title measures a line", title(QStringLiteral("  ")), todayMetrics(), 20},
+        {"wrapped title", title(longTitle), todayMetrics(), 3 * 14 + 6},
+        {"side bar keeps one line", title(longTitle), sideBarMetrics(), 20},
+        // 7 * 7 + (10 + 6 * 4) = 83 fits in 200
+        {"tags beside the title", title(QStringLiteral("Dentist"), {QStringLiteral("home")}), todayMetrics(),
+         20},
+        // 20 * 7 + 2 * (10 + 6 * 8) = 256 does not
+        {"tags on a line of their own",
+         title(QString(20, QLatin1Char('a')), {QStringLiteral("projects"), QStringLiteral("customer")}),
+         todayMetrics(), 20 + 14 + 7},
+        {"tags under a wrapped title", title(twoLines, {QStringLiteral("x")}), todayMetrics(),
+         2 * 14 + 6 + 14 + 7},
+        {"side bar, tags that do not fit", title(longTitle, {QStringLiteral("x")}), sideBarMetrics(),
+         20 + 14 + 7},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AgendaItemRowHeight(c.Item, 200, c.M, measurer), c.Expected) << c.Name;
+}
+
+// The rows of a week with a title per item; titles wrap at different widths.
+struct Week
+{
+    TAgendaRows Rows;
+    QList<TAgendaTitleFacts> Titles;
+};
+
+Week week(int ItemsPerDay)
+{
+    Week w;
+    for (int j = 0; j < 7; ++j) {
+        w.Rows.Rows.append({arkDay, j, -1, 0, false});
+        if (j != 3) // an empty day in the middle
+            for (int k = 0; k < ItemsPerDay; ++k) {
+                const int index = int(w.Titles.size());
+                w.Titles.append(title(QStringLiteral("Item %1 ").arg(index).repeated(1 + index % 5),
+                                      index % 4 == 0 ? QStringList{QStringLiteral("tag")} : QStringList{}));
+                w.Rows.Rows.append({arkItem, j, index, index + 1, false});
+            }
+        w.Rows.Rows.append({arkSpacer, j, -1, 0, false});
+    }
+    return w;
+}
+
+TEST(AgendaLayoutTest, RowHeightsOfAList)
+{
+    const Week w = week(2);
+    const FakeMeasurer measurer;
+    TAgendaHeightCache cache;
+    for (const TAgendaMetrics &m : {todayMetrics(), sideBarMetrics()}) {
+        SCOPED_TRACE(m.SideBar ? "side bar" : "Today view");
+        const QList<int> heights = AgendaRowHeights(w.Rows, w.Titles, 260, m, measurer, cache);
+        ASSERT_EQ(heights.size(), w.Rows.Rows.size());
+        for (int i = 0; i < heights.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TAgendaRow &row = w.Rows.Rows[i];
+            const bool hasItems = row.DayOffset != 3;
+            if (row.Kind == arkDay) {
+                EXPECT_EQ(heights[i], AgendaDayRowHeight(m, row.DayOffset, hasItems));
+            } else if (row.Kind == arkSpacer) {
+                EXPECT_EQ(heights[i], AgendaSpacerRowHeight(m, hasItems, i == heights.size() - 1));
+            } else {
+                const TAgendaTitleFacts &t = w.Titles[row.ItemIndex];
+                EXPECT_EQ(heights[i], AgendaItemRowHeight(t, AgendaTitleWidth(260, t, m), m, measurer));
+            }
+        }
+        // The side bar's last spacer and empty day take no room; the Today view's do.
+        EXPECT_EQ(heights.last() == 0, m.SideBar);
+        EXPECT_EQ(heights[4 * 3] == 0, m.SideBar); // day 3's day row (two items per day before it)
+    }
+}
+
+TEST(AgendaLayoutTest, MeasuresOncePerWidth)
+{
+    Week w = week(30);
+    const FakeMeasurer measurer;
+    TAgendaHeightCache cache;
+    const TAgendaMetrics m = todayMetrics();
+    auto layoutsFor = [&](int width, QList<int> *heights = nullptr) {
+        const int before = measurer.Layouts;
+        const QList<int> h = AgendaRowHeights(w.Rows, w.Titles, width, m, measurer, cache);
+        if (heights)
+            *heights = h;
+        return measurer.Layouts - before;
+    };
+
+    QList<int> first, again;
+    EXPECT_GT(layoutsFor(400, &first), 0);
+    EXPECT_EQ(layoutsFor(400, &again), 0) << "a rebuild at the same width";
+    EXPECT_EQ(first, again);
+    EXPECT_GT(layoutsFor(350), 0);
+    EXPECT_EQ(layoutsFor(400), 0) << "back to a width seen a moment ago";
+
+    // Wider and narrower lay out differently, and the cache gives what a fresh layout gives.
+    QList<int> narrow;
+    layoutsFor(200, &narrow);
+    TAgendaHeightCache fresh;
+    EXPECT_EQ(narrow, AgendaRowHeights(w.Rows, w.Titles, 200, m, measurer, fresh));
+    EXPECT_NE(narrow, first);
+
+    // A renamed item is laid out again, alone.
+    w.Titles[5].TitleHTML = QStringLiteral("Renamed");
+    EXPECT_EQ(layoutsFor(200), 1);
+    w.Titles[10].Tags = QStringList{QStringLiteral("new")};
+    EXPECT_EQ(layoutsFor(200), 2) << "the title, then its last line beside the new chips";
+
+    // Only a few widths are kept: after many others the first is laid out again.
+    for (int width = 210; width < 260; width += 10)
+        layoutsFor(width);
+    EXPECT_LE(cache.WidthCount(), 4);
+    EXPECT_GT(layoutsFor(400), 0);
+
+    // Other metrics (another font) lay everything out again.
+    TAgendaMetrics bigger = m;
+    bigger.DefaultRowHeight = 24;
+    const int before = measurer.Layouts;
+    AgendaRowHeights(w.Rows, w.Titles, 400, bigger, measurer, cache);
+    EXPECT_GT(measurer.Layouts, before);
+}
+
+} // namespace
