@@ -156,6 +156,10 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     wireModuleCommands();
     createPreviewMenus();
     createFilterControls();
+    // The stored layout once every button is on the toolbar (the filter buttons come last).
+    const QString order = Settings::Tasks.MainToolbarOrder;
+    if (!order.isEmpty() && order != ToolbarLayoutText(TopTB))
+        ApplyToolbarLayout(TopTB, order, false);
     // The planner keys see a key before the control it goes to.
     installKeyPreview(this);
     LanguageChanged();
@@ -296,9 +300,6 @@ void TTasksForm::createViewActions()
         });
         TopTB->addAction(button);
     }
-    const QString order = Settings::Tasks.MainToolbarOrder;
-    if (!order.isEmpty() && order != ToolbarLayoutText(TopTB))
-        ApplyToolbarLayout(TopTB, order, false);
 
     TodayAction = new QAction(this);
     TodayAction->setObjectName(QStringLiteral("Today"));

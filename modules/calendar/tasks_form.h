@@ -679,7 +679,8 @@ public:
     QWidget *FilterPopup() const { return FFilterPopup; }
     QAction *FilterAction = nullptr;
     QMenu *FilterSMI = nullptr;   // View menu
-    QMenu *FilterTBSMI = nullptr; // for the module toolbar (no button id there yet)
+    QMenu *FilterTBSMI = nullptr; // the module toolbar's filter menu
+    QAction *FilterTBI = nullptr; // the module toolbar's button of the Filter action
     // Test seam: the tag selection dialog (true: confirmed).
     std::function<bool(QStringList &Tags)> PickTagsHook;
 

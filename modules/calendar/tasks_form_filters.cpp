@@ -9,6 +9,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/menu_builders.h"
+#include "app/widgets/toolbar_layout.h"
 #include "app/utils/search_query.h"
 #include "app/utils/tag_filter.h"
 #include "app/widgets/tree_view.h"
@@ -37,8 +38,10 @@
 #include <QScreen>
 #include <QSet>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -85,6 +88,7 @@ constexpr int filtersTxtNone = 1934;
 constexpr int filtersTxtChoose = 1939;
 constexpr int filtersTxtFilterAction = 6266;
 constexpr int filtersTxtFilterButton = 1924;
+constexpr int filtersTxtFilterOn = 1925;
 constexpr int filtersTxtKinds = 1998;
 // The kinds' names until their own text exists: the item type names.
 constexpr int filtersTxtRecurring = 844;
@@ -211,7 +215,23 @@ void TTasksForm::createFilterControls()
     FilterTBSMI = new QMenu(TopTB);
     FilterTBSMI->setObjectName(QStringLiteral("FilterTBSMI"));
     fillFilterMenu(FilterTBSMI, "TBMI");
-    // The toolbar's customizable layout places it once it has a button id there.
+    // The filter menu and the Filter action's button close the toolbar; the user may move or
+    // remove them like the view buttons.
+    QAction *filterMenuButton = FilterTBSMI->menuAction();
+    filterMenuButton->setObjectName(QStringLiteral("FilterTBSMIButton"));
+    SetMenuItemTag(filterMenuButton, filtersTxtFilterButton);
+    TopTB->addAction(filterMenuButton);
+    if (auto *tool = qobject_cast<QToolButton *>(TopTB->widgetForAction(filterMenuButton)))
+        tool->setPopupMode(QToolButton::InstantPopup);
+    FilterTBI = new QAction(TopTB);
+    FilterTBI->setObjectName(QStringLiteral("FilterTBI"));
+    FilterTBI->setCheckable(true);
+    SetMenuItemTag(FilterTBI, filtersTxtFilterAction);
+    connect(FilterTBI, &QAction::triggered, this, [this] {
+        FilterAction->trigger();
+        FilterTBI->setChecked(FilterAction->isChecked());
+    });
+    TopTB->addAction(FilterTBI);
 
     auto *header = static_cast<TListHeaderView *>(TasksVT->header());
     header->setFilterStateSource([this](int Column) {
@@ -389,8 +409,23 @@ void TTasksForm::FilterUpdate()
     FilterAction->setText(LangText(filtersTxtFilterAction));
     FilterAction->setVisible(FTasksViewMode == vmTable);
     FilterAction->setChecked(FColumnFilters.has_value());
-    if (FilterTBSMI)
-        FilterTBSMI->menuAction()->setText(LangText(filtersTxtFilterButton));
+    if (FilterTBI) {
+        FilterTBI->setText(FilterAction->text());
+        FilterTBI->setChecked(FilterAction->isChecked());
+        // A button the user removed from the toolbar stays away.
+        FilterTBI->setVisible(FilterAction->isVisible() && std::abs(ToolbarGroupIndex(FilterTBI)) != 999);
+    }
+    if (FilterTBSMI) {
+        // The toolbar says when something is filtered out.
+        TCalendarFilterState state;
+        state.ShownCategories = FView->ShowCategories();
+        state.TagFilter = FTagFilter;
+        state.HideCompleted = FHideCompleted;
+        state.ColumnFiltersOn = FColumnFilters.has_value();
+        state.ColumnFilters = ColumnFilterLines();
+        FilterTBSMI->menuAction()->setText(
+            LangText(CalendarFiltersClearable(state) ? filtersTxtFilterOn : filtersTxtFilterButton));
+    }
     if (FilterSMI)
         FilterSMI->menuAction()->setText(LangText(filtersTxtFilterButton));
 }

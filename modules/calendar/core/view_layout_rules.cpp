@@ -164,7 +164,7 @@ int TableDragScrollTag(int Y, int ViewportHeight, int Margin)
 
 QString TasksToolbarDefaultLayout()
 {
-    return QStringLiteral("300,301,308,302,303,304");
+    return QStringLiteral("300,301,308,302,303,304,1924,6266");
 }
 
 bool ToolbarItemRemovable(int Index, int FirstSeparator, bool IsSeparator)

@@ -2,6 +2,8 @@
 // the kept selection, the table's column filters kept as the stored template "_" and their pop-up.
 
 #include "tests/modules/calendar/calendar_window_fixture.h"
+#include "app/widgets/toolbar_layout.h"
+#include "items/views/task_view.h"
 
 #include "app/core/datetime_format.h"
 #include "app/core/language.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QToolBar>
 #include <QScopeGuard>
 #include <QTreeWidget>
 
@@ -111,6 +114,58 @@ TEST_F(FiltersTest, ACategoryFilterHidesEventsAndSurvivesARebuild)
     EXPECT_TRUE(clear->isEnabled());
     clear->trigger();
     EXPECT_EQ(form->ShownItemCount(false), 2);
+}
+
+// The toolbar's filter menu says when something is filtered out; the Filter action's button shows
+// in the table only and stays away once the user took it off the toolbar.
+TEST_F(FiltersTest, TheToolbarShowsTheFilterStateAndTheFilterButtonInTheTable)
+{
+    storeEvent("loose", today() + 11 * filtersHour, today() + 12 * filtersHour);
+    openTable(today());
+    QAction *menuButton = form->FilterTBSMI->menuAction();
+    ASSERT_TRUE(form->TopTB->actions().contains(menuButton));
+    ASSERT_TRUE(form->TopTB->actions().contains(form->FilterTBI));
+    EXPECT_EQ(menuButton->text(), LangText(1924));
+
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Set;
+    } filters[] = {
+        {"categories", [&] { form->View().SetShowCategories({QStringLiteral("0")}); }},
+        {"tags", [&] { form->SetTagFilter({QStringLiteral("work")}); }},
+        {"completed",
+         [&] {
+             // Unticking "show completed" of the filter menu.
+             QAction *completed = menuEntry(form->FilterSMI, QStringLiteral("CompletedMI"));
+             ASSERT_NE(completed, nullptr);
+             completed->setChecked(true);
+             completed->trigger();
+             ASSERT_TRUE(form->HideCompleted());
+         }},
+        {"column lines", [&] { form->SetColumnFilterLines({QStringLiteral("203=loose")}); }},
+    };
+    for (const auto &f : filters) {
+        SCOPED_TRACE(f.Name);
+        f.Set();
+        form->RebuildView(true, false, QString(), false);
+        EXPECT_EQ(menuButton->text(), LangText(1925));
+        form->ClearFilterTBMIClick();
+        EXPECT_EQ(menuButton->text(), LangText(1924));
+    }
+
+    EXPECT_TRUE(form->FilterTBI->isVisible());
+    const bool rowOn = form->FilterAction->isChecked();
+    form->FilterTBI->trigger();
+    EXPECT_NE(form->FilterAction->isChecked(), rowOn) << "the button runs the Filter action";
+    EXPECT_EQ(form->FilterTBI->isChecked(), form->FilterAction->isChecked());
+    form->SwitchViewMode(TTasksForm::vmWeek);
+    waitIdle();
+    EXPECT_FALSE(form->FilterTBI->isVisible()) << "no filter row outside the table";
+    SetToolbarGroupIndex(form->FilterTBI, 999);
+    form->SwitchViewMode(TTasksForm::vmTable);
+    waitIdle();
+    EXPECT_FALSE(form->FilterTBI->isVisible()) << "taken off the toolbar";
 }
 
 TEST_F(FiltersTest, AHiddenPrivateEventStaysHiddenWhenItWasSelected)

@@ -369,7 +369,7 @@ TEST_F(TasksFormLayoutTest, RemovingAToolbarButton)
     QAction *week = toolbarButton("WeekTBI");
     EXPECT_FALSE(week->isVisible());
     EXPECT_EQ(form->TopTB->actions().last(), week);
-    EXPECT_EQ(Settings::Tasks.MainToolbarOrder, QStringLiteral("300,308,302,303,304"));
+    EXPECT_EQ(Settings::Tasks.MainToolbarOrder, QStringLiteral("300,308,302,303,304,1924,6266"));
     EXPECT_EQ(changed, 1);
     // The week menu went with its button; the month button keeps its own.
     EXPECT_EQ(toolbarWidget("MonthTBI")->menu(), form->MonthSMI);
@@ -378,7 +378,7 @@ TEST_F(TasksFormLayoutTest, RemovingAToolbarButton)
     form->CustToolbarPMPopup(QPoint(form->TopTB->width() - 2, form->TopTB->height() / 2));
     EXPECT_FALSE(form->RemoveTBItemMI->isVisible());
     form->RemoveTBItemMIClick(form->RemoveTBItemMI);
-    EXPECT_EQ(Settings::Tasks.MainToolbarOrder, QStringLiteral("300,308,302,303,304"));
+    EXPECT_EQ(Settings::Tasks.MainToolbarOrder, QStringLiteral("300,308,302,303,304,1924,6266"));
     EXPECT_EQ(changed, 1);
 }
 
