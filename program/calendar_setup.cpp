@@ -9,6 +9,7 @@
 #include "app/start/settings.h"
 #include "app/utils/usage_stats.h"
 #include "ui/common/main_window_services.h"
+#include "modules/calendar/agenda/sub_cal_frame.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/tasks_form.h"
 #include "modules/calendar/tasks_table_delegate.h"
@@ -37,6 +38,16 @@ std::unique_ptr<TSyncForm> createCalendarForm(QWidget *Parent)
 void InstallCalendarModuleServices()
 {
     RegisterModuleForm(CalendarModule, createCalendarForm);
+    SideBarHooks().CreateCalendarPane = [](QWidget *Parent) -> std::unique_ptr<QWidget> {
+        auto frame = std::make_unique<TSubCalFrame>(Parent);
+        // The row setting is kept per module: the frame follows the module on show.
+        frame->OwnerViewSource = [] {
+            TMainForm *main = MainForm();
+            return main ? main->ViewMode() : -1;
+        };
+        frame->UpdateData();
+        return frame;
+    };
     // The priority pictures of the lists, also in the editors that choose a priority.
     PriorityImagesHook = [] { return TablePriorityImages(); };
     // A database opens at the present moment; the window, when it exists, follows.

@@ -248,7 +248,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"ItemEditorHooks().ShowNewToDoEditor", "the to-do editor"},
         {"ItemEditorHooks().ShowPassEntryEditor", "the password entry editor"},
         {"ItemEditorHooks().ShowPassGroupEditor", "the password group dialog"},
-        {"SideBarHooks().CreateCalendarPane", "the side-bar calendar frame"},
         {"SideBarHooks().CreateToDoPane", "the to-do pane"},
         {"MailModuleHooks().AdvancedSearch", "the global search window"},
         {"MailModuleHooks().CreateToDoFromItem", "the to-do editor window"},
