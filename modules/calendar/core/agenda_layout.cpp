@@ -1,5 +1,8 @@
 #include "modules/calendar/core/agenda_layout.h"
 
+#include "app/core/language.h"
+#include "app/utils/date_texts.h"
+
 #include <algorithm>
 
 namespace Agenda {
@@ -8,6 +11,7 @@ namespace {
 
 constexpr int CategoryBoxRoom = 16;
 constexpr int TagLineExtra = 7; // a tags line is the text height and this much
+constexpr int txtSampleAllDayShort = 887, txtSampleAllDay = 2203;
 
 QString measuredTitle(const QString &TitleHTML)
 {
@@ -154,6 +158,123 @@ QList<int> AgendaRowHeights(const TAgendaRows &Rows, const QList<TAgendaTitleFac
         }
     }
     return heights;
+}
+
+TColor AgendaColor(TAgendaColor Use, bool DarkTheme)
+{
+    struct Entry
+    {
+        TColor Light, Dark;
+    };
+    static constexpr Entry table[] = {
+        {ColorFromRGB(241, 241, 241), ColorFromRGB(26, 26, 26)},    // acPastDay
+        {ColorFromRGB(54, 156, 226), ColorFromRGB(54, 156, 226)},   // acTodayFrame
+        {clAgendaScrollBar, clAgendaScrollBar},                     // acOtherFrame
+        {ColorFromRGB(230, 242, 250), ColorFromRGB(56, 56, 56)},    // acHotRow
+        {ColorFromRGB(102, 102, 102), ColorFromRGB(224, 224, 224)}, // acCaption
+        {ColorFromRGB(160, 160, 160), ColorFromRGB(160, 160, 160)}, // acEnded
+        {ColorFromRGB(128, 128, 128), ColorFromRGB(128, 128, 128)}, // acCompleted
+        {ColorFromRGB(255, 0, 0), ColorFromRGB(255, 142, 142)},     // acOverdueToDo
+        {ColorFromRGB(247, 192, 91), ColorFromRGB(247, 192, 91)},   // acDropFrame
+    };
+    const Entry &e = table[Use];
+    return DarkTheme ? e.Dark : e.Light;
+}
+
+TAgendaTextStyle AgendaTextStyle(const TAgendaTextInput &In)
+{
+    TAgendaTextStyle S;
+    const bool endedHere = In.Ended && !In.SideBar;
+    if (In.Completed) {
+        S.StruckOut = !(In.ToDo ? In.ToDosDontStrike : In.TasksDontStrike);
+        S.Color = AgendaColor(endedHere ? acEnded : acCompleted, In.DarkTheme);
+    } else if (endedHere) {
+        if (!In.ToDo || In.OverdueColor == clNone)
+            S.Color = AgendaColor(acEnded, In.DarkTheme);
+        else if (In.OverdueColor == clDefault)
+            S.Color = AgendaColor(acOverdueToDo, In.DarkTheme);
+        else
+            S.Color = In.OverdueColor;
+    } else if (In.Highlighted) {
+        S.Color = clHighlightText;
+    } else if (In.TitleColumn) {
+        S.Color = In.Luma < 0.5f ? clWhite : In.DarkTheme ? clBlack : clWindowText;
+    }
+    return S;
+}
+
+TAgendaCellPaint AgendaCellPaint(const QRect &Cell, const TAgendaCellInput &In, const TAgendaMetrics &M,
+                                 bool DarkTheme)
+{
+    TAgendaCellPaint P;
+    QRect c = Cell;
+    P.Background = !In.SideBar && In.DayOffset < 0 ? AgendaColor(acPastDay, DarkTheme) : clWindow;
+    if (!In.SideBar) {
+        if (!In.TitleColumn)
+            c.setLeft(c.left() + M.ListLeftMargin);
+        P.BackgroundRect = c;
+        // The cells' outer sides close the day's box between its day row and its spacer row.
+        P.EdgeColor = AgendaColor(In.DayOffset == 0 ? acTodayFrame : acOtherFrame, DarkTheme);
+        P.Edge = QRect(In.TitleColumn ? c.right() : c.left(), c.top(), 1, c.height() + 1);
+        c = In.TitleColumn ? c.adjusted(0, 0, -5, 0) : c.adjusted(5, 0, 0, 0);
+    } else {
+        P.BackgroundRect = c;
+        if (In.TitleColumn)
+            c.adjust(0, 0, -4, 0);
+    }
+    if (In.Selected) {
+        P.Fill = In.ListFocused ? acfHighlight : acfInactiveSelection;
+        P.FillRect = c;
+    } else if (In.ItemColor != clNone) {
+        c.adjust(0, 1, 0, -1);
+        const int stripe = In.SideBar ? 2 : 4;
+        P.Fill = acfItemColor;
+        P.FillRect = In.TitleColumn ? c : QRect(c.right() + 1 - stripe, c.top(), stripe, c.height());
+    } else if (In.Hot) {
+        P.Fill = acfHotRow;
+        P.FillRect = c;
+    } else if (!In.SideBar && In.AlternateLines && In.OddRow) {
+        P.Fill = acfAlternate;
+        P.FillRect = c;
+    }
+    return P;
+}
+
+QRect AgendaDropFrame(const QRect &DayRow, int SpacerTop, bool DragDateIsToday, const TAgendaMetrics &M)
+{
+    const QRect r(DayRow.left(), DayRow.top(), DayRow.width(), SpacerTop - DayRow.top());
+    if (M.SideBar)
+        return r;
+    return r.adjusted(M.ListLeftMargin, DragDateIsToday ? 0 : M.ListTopMargin, -M.ListRightMargin, 12);
+}
+
+int AgendaDragScroll(int Y, int ClientHeight, int DefaultRowHeight, bool Leaving)
+{
+    if (Leaving)
+        return 0;
+    const int zone = std::min(DefaultRowHeight, ClientHeight / 3);
+    if (Y >= ClientHeight - zone)
+        return 2;
+    return Y <= zone ? 1 : 0;
+}
+
+int AgendaTimeColumnWidth(bool SideBar, int AllDayWidth, int TimeWidth, const TAgendaMetrics &M)
+{
+    if (SideBar)
+        return std::max(AllDayWidth, TimeWidth + M.ListLeftMargin + 15);
+    return std::max(AllDayWidth, TimeWidth) + M.ListLeftMargin + 40;
+}
+
+QStringList AgendaTimeColumnSamples(bool SideBar, const QString &ShortTimeFormat,
+                                    const QString &LongTimeFormat)
+{
+    const TDateTime noon = qrvl::EncodeTime(12, 0);
+    if (SideBar)
+        return {LangText(txtSampleAllDayShort).remove(QLatin1Char('&')),
+                FormatDateTimePicture(LongTimeFormat, noon)};
+    // A period of one day as the time column writes it, with wide digits on both sides.
+    return {LangText(txtSampleAllDay), FormatDateTimePicture(ShortTimeFormat, noon) + QChar(0x2013) +
+                                           FormatDateTimePicture(ShortTimeFormat, qrvl::EncodeTime(21, 36))};
 }
 
 } // namespace Agenda

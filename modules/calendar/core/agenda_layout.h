@@ -6,6 +6,7 @@
 // per title width so that a rebuild or a resize back to a width already seen lays out nothing.
 // QtCore only.
 
+#include "app/core/colors.h"
 #include "modules/calendar/core/agenda_rules.h"
 
 #include <QHash>
@@ -91,5 +92,93 @@ private:
 QList<int> AgendaRowHeights(const TAgendaRows &Rows, const QList<TAgendaTitleFacts> &Titles, int Column1Width,
                             const TAgendaMetrics &M, const TAgendaTextMeasurer &Measurer,
                             TAgendaHeightCache &Cache);
+
+// ---- painting
+
+// System colours the pane paints with besides those of app/core/colors.h.
+inline constexpr TColor clAgendaScrollBar = clSystemColor | 0;
+inline constexpr TColor clAgenda3DLight = clSystemColor | 22;
+
+enum TAgendaColor {
+    acPastDay,     // background of the days before today (Today view)
+    acTodayFrame,  // frame of today's box
+    acOtherFrame,  // frame of the other days' boxes
+    acHotRow,      // the row under the mouse, for an item without a colour
+    acCaption,     // day captions, dates, temperature, the empty-list text
+    acEnded,       // an ended item in the Today view, a completed one there
+    acCompleted,   // a completed item otherwise
+    acOverdueToDo, // an ended open to-do while ToDos/OverdueColor is the default
+    acDropFrame,   // the frame of the day under a drag
+};
+TColor AgendaColor(TAgendaColor Use, bool DarkTheme);
+
+struct TAgendaTextInput
+{
+    bool SideBar = false;
+    bool Completed = false; // ticked (the side bar, without check boxes: completion 100)
+    bool ToDo = false;
+    bool Ended = false;       // now is at or after its end
+    bool Highlighted = false; // selected while the list has the focus
+    bool TitleColumn = false; // column 1
+    float Luma = 1;           // of the item's colour, or of the window colour without one
+    bool DarkTheme = false;
+    bool TasksDontStrike = false, ToDosDontStrike = false;
+    TColor OverdueColor = clDefault; // ToDos/OverdueColor: clDefault the table's, clNone grey
+};
+struct TAgendaTextStyle
+{
+    TColor Color = clWindowText;
+    bool StruckOut = false;
+    bool operator==(const TAgendaTextStyle &) const = default;
+};
+TAgendaTextStyle AgendaTextStyle(const TAgendaTextInput &In);
+
+enum TAgendaCellFill {
+    acfNone,
+    acfHighlight,         // selected while the list has the focus
+    acfInactiveSelection, // selected otherwise
+    acfItemColor,         // the item's colour: the whole title cell, a stripe of the time cell
+    acfHotRow,
+    acfAlternate, // Options/AlternateLinesColor
+};
+struct TAgendaCellInput
+{
+    bool SideBar = false;
+    int DayOffset = 0;
+    bool TitleColumn = false;
+    bool Selected = false;
+    bool ListFocused = false;
+    TColor ItemColor = clNone;
+    bool Hot = false;
+    bool AlternateLines = false; // the calendar's entry of Options/ShowAlternateLines
+    bool OddRow = false;         // among its day's item rows
+};
+struct TAgendaCellPaint
+{
+    TColor Background = clWindow; // the past-day colour or the window colour
+    QRect BackgroundRect;
+    TColor EdgeColor = clNone; // Today view: the box's side in the day's frame colour
+    QRect Edge;                // one pixel wide; empty in the side bar
+    TAgendaCellFill Fill = acfNone;
+    QRect FillRect;
+    bool operator==(const TAgendaCellPaint &) const = default;
+};
+// The background of an item row's cell: the day's box side, then the selection, the item's
+// colour, the hot row or the alternate line.
+TAgendaCellPaint AgendaCellPaint(const QRect &Cell, const TAgendaCellInput &In, const TAgendaMetrics &M,
+                                 bool DarkTheme);
+
+// Where the frame around the day under a drag goes: from its day row's top to its spacer row's
+// top, inside the list's margins in the Today view (today's box has no gap above it).
+QRect AgendaDropFrame(const QRect &DayRow, int SpacerTop, bool DragDateIsToday, const TAgendaMetrics &M);
+
+// The scroll direction while a drag is near an edge: 1 up, 2 down, 0 none.
+int AgendaDragScroll(int Y, int ClientHeight, int DefaultRowHeight, bool Leaving);
+
+// The time column's width from the widths of its two samples (AgendaTimeColumnSamples).
+int AgendaTimeColumnWidth(bool SideBar, int AllDayWidth, int TimeWidth, const TAgendaMetrics &M);
+// The all-day text and the widest time the column must hold.
+QStringList AgendaTimeColumnSamples(bool SideBar, const QString &ShortTimeFormat,
+                                    const QString &LongTimeFormat);
 
 } // namespace Agenda

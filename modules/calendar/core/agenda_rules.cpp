@@ -19,17 +19,17 @@ constexpr qint64 DblClickPauseMSecs = 1000;
 // How far into a spacer row a drop still counts for the day above it.
 constexpr int SpacerDropDepth = 14;
 
-TDateTime dayOf(TDateTime value)
+TDateTime agendaDayOf(TDateTime value)
 {
     return std::floor(value);
 }
 
-TDateTime timeOfDay(TDateTime value)
+TDateTime agendaTimeOfDay(TDateTime value)
 {
     return value - std::floor(value);
 }
 
-bool isItem(const TAgendaRows &Rows, int Row)
+bool isAgendaItemRow(const TAgendaRows &Rows, int Row)
 {
     return Row >= 0 && Row < Rows.Rows.size() && Rows.Rows[Row].Kind == arkItem;
 }
@@ -57,14 +57,14 @@ TAgendaRange AgendaRange(const TAgendaRangeInput &In)
     TAgendaRange R;
     if (In.SideBarDate != 0) {
         R.SideBar = true;
-        R.BaseDate = dayOf(In.SideBarDate);
+        R.BaseDate = agendaDayOf(In.SideBarDate);
         for (int j = 0; j < 7; ++j)
             R.DayOffsets.append(j);
         R.LoadFrom = R.BaseDate;
         R.LoadTo = R.BaseDate + 7;
         return R;
     }
-    const TDateTime today = dayOf(In.Today);
+    const TDateTime today = agendaDayOf(In.Today);
     const int mask = AgendaVisibleDays(In.ShowOnlyWorkDays, In.WorkDays);
     const int ahead = std::max(0, In.TasksPreview);
     const int prior = std::max(0, In.TasksPreviewPrior);
@@ -169,19 +169,20 @@ int AgendaDayRowOf(const TAgendaRows &Rows, int Row)
 TDateTime AgendaDateOfRow(const TAgendaRows &Rows, int Row, TDateTime BaseDate, TDateTime Today)
 {
     if (Row < 0 || Row >= Rows.Rows.size())
-        return dayOf(Today);
+        return agendaDayOf(Today);
     return BaseDate + Rows.Rows[Row].DayOffset;
 }
 
 TAgendaKeyMove AgendaKeyMove(const TAgendaRows &Rows, int Focused, int Step)
 {
     const int next = Focused + Step;
-    if (!isItem(Rows, Focused) || next < 0 || next >= Rows.Rows.size() || isItem(Rows, next))
+    if (!isAgendaItemRow(Rows, Focused) || next < 0 || next >= Rows.Rows.size() ||
+        isAgendaItemRow(Rows, next))
         return {};
     TAgendaKeyMove M;
     M.Consumed = true;
     for (int i = next; i >= 0 && i < Rows.Rows.size(); i += Step)
-        if (isItem(Rows, i)) {
+        if (isAgendaItemRow(Rows, i)) {
             M.Target = i;
             break;
         }
@@ -197,7 +198,7 @@ TAgendaDblClickResult AgendaDblClick(const TAgendaRows &Rows, int Row, bool OnCh
     R.TakeTick = true;
     if (OnCheckBox) {
         R.Action = adcNothing;
-    } else if (isItem(Rows, Row)) {
+    } else if (isAgendaItemRow(Rows, Row)) {
         R.Action = adcEdit;
     } else {
         R.Action = adcAddOnDay;
@@ -234,8 +235,8 @@ QList<qint64> AgendaDropItemIDs(const TAgendaRows &Rows)
 
 TAgendaPeriod AgendaDropTimes(TDateTime DragDate, TDateTime Start, TDateTime End)
 {
-    const TDateTime day = dayOf(DragDate);
-    return {day + timeOfDay(Start), day + timeOfDay(End)};
+    const TDateTime day = agendaDayOf(DragDate);
+    return {day + agendaTimeOfDay(Start), day + agendaTimeOfDay(End)};
 }
 
 TAgendaPeriod AgendaMovedPeriod(TAgendaPeriod Dropped, TDateTime Start, TDateTime End)
@@ -258,6 +259,61 @@ int AgendaDeleteTextID(int SelectedCount, bool OrganizerCancelled, bool HasActiv
     return txtDelete;
 }
 
+int AgendaPriorityOfEntry(int Position)
+{
+    return 3 - Position;
+}
+
+TDateTime AgendaNewItemDate(TDateTime TaskDate, TDateTime Today)
+{
+    return agendaDayOf(TaskDate != 0 ? TaskDate : Today);
+}
+
+int AgendaCheckedCompletion(bool Checked)
+{
+    return Checked ? 100 : -1;
+}
+
+bool AgendaPurgeAfterCheck(bool Checked, bool ToDo, int DeleteCompletedDaysAfter)
+{
+    return Checked && ToDo && DeleteCompletedDaysAfter == 0;
+}
+
+TAgendaMenuState AgendaMenuState(const TAgendaSelectionFacts &F)
+{
+    TAgendaMenuState S;
+    S.DeleteText = AgendaDeleteTextID(F.SelectedCount, F.HasFocused && F.OrganizerCancelled,
+                                      F.HasFocused && F.HasActiveInvitees);
+    S.AddToDoVisible = F.ToDosEnabled;
+    S.EditEnabled = F.SelectedCount >= 1 && F.SelectedCount <= 15;
+    S.ItemSubmenusVisible = F.HasFocused && !F.FocusedReadOnly && F.SelectedCount >= 1;
+    S.PropertiesVisible = F.SelectedCount == 1 && F.HasFocused;
+    S.GoToItemEnabled = F.SelectedCount == 1;
+    S.ConvertVisible = F.ToDosEnabled || F.NotesEnabled;
+    S.ConvertEnabled = S.ConvertVisible && F.SelectedCount >= 1;
+    return S;
+}
+
+TAgendaActionState AgendaActionState(const TAgendaSelectionFacts &F)
+{
+    TAgendaActionState S;
+    const bool selected = F.SelectedCount >= 1;
+    S.Copy = F.ListFocused && F.HasFocused && selected;
+    S.Delete = F.ListFocused && selected && (!F.MultiUser || F.EditableCount == F.SelectedCount);
+    S.Paste = F.ListFocused && F.ClipboardHasItems;
+    S.SelectAll = F.ListFocused;
+    S.SendMail = F.ListFocused && selected;
+    S.ShowInScheduleVisible = F.SelectedCount == 1 && F.HasFocused && F.FocusedToDo;
+    S.ReadOnlyVisible = F.HasFocused && (!F.FocusedReadOnly || F.FocusedStatusReadOnly) && selected;
+    S.ReadOnlyEnabled = S.ReadOnlyVisible && !F.FocusedNetworkReadOnly;
+    S.ReadOnlyChecked = S.ReadOnlyVisible && F.FocusedStatusReadOnly;
+    S.AccessToggleEnabled = F.ListFocused && F.HasFocused && !F.FocusedReadOnly && selected;
+    S.AccessToggleChecked = S.AccessToggleEnabled && F.FocusedPrivate;
+    S.SaveToDoVisible = F.ToDosEnabled;
+    S.SaveToDoEnabled = S.SaveToDoVisible && selected;
+    return S;
+}
+
 int AgendaCompletionEntry(int Completion)
 {
     return std::clamp((Completion + 25) / 25, 0, 5);
@@ -265,8 +321,8 @@ int AgendaCompletionEntry(int Completion)
 
 QString AgendaDayName(TDateTime Date, TDateTime Today)
 {
-    const TDateTime day = dayOf(Date);
-    const TDateTime today = dayOf(Today);
+    const TDateTime day = agendaDayOf(Date);
+    const TDateTime today = agendaDayOf(Today);
     if (day == today - 1)
         return LangText(txtYesterday);
     if (day == today)
@@ -276,8 +332,8 @@ QString AgendaDayName(TDateTime Date, TDateTime Today)
 
 QString AgendaSideBarCaption(TDateTime Day, TDateTime Today, const QString &DateFormat)
 {
-    const TDateTime day = dayOf(Day);
-    const TDateTime today = dayOf(Today);
+    const TDateTime day = agendaDayOf(Day);
+    const TDateTime today = agendaDayOf(Today);
     QString text = day < today - 1 || day >= today + 7 ? FormatDateTimePicture(DateFormat, day)
                                                        : AgendaDayName(day, today);
     if (!text.isEmpty())
@@ -290,7 +346,7 @@ QString AgendaTimeText(const TAgendaTimeFacts &Item, TDateTime Day, bool SideBar
 {
     if (Item.AllDay)
         return SideBar ? LangText(txtAllDayShort).remove(QLatin1Char('&')) : LangText(txtAllDay);
-    const TDateTime day = dayOf(Day);
+    const TDateTime day = agendaDayOf(Day);
     QString text;
     if (ShowTimesType != 2)
         text = FormatDateTimePicture(TimeFormat, day >= Item.StartTime ? day : Item.StartTime);

@@ -185,6 +185,65 @@ TAgendaPeriod AgendaMovedPeriod(TAgendaPeriod Dropped, TDateTime Start, TDateTim
 // The delete entry's text for the selection: removing a meeting its organiser cancelled, cancelling
 // one with active invitees, or the plain delete.
 int AgendaDeleteTextID(int SelectedCount, bool OrganizerCancelled, bool HasActiveInvitees);
+// The priority an entry of the priority submenu sets: 3 at the top down to -3.
+int AgendaPriorityOfEntry(int Position);
+// The day new items and pastes land on: the day the row menu or a double click chose, today while
+// neither has happened yet.
+TDateTime AgendaNewItemDate(TDateTime TaskDate, TDateTime Today);
+// What ticking or unticking an item's box stores, and whether completed to-dos are purged at once
+// (ToDos/DeleteCompletedDaysAfter 0).
+int AgendaCheckedCompletion(bool Checked);
+bool AgendaPurgeAfterCheck(bool Checked, bool ToDo, int DeleteCompletedDaysAfter);
+
+struct TAgendaSelectionFacts
+{
+    bool ListFocused = false;
+    int SelectedCount = 0;   // selected item rows
+    int EditableCount = 0;   // of them the ones the user may change
+    bool HasFocused = false; // an item row has the focus
+    bool FocusedToDo = false;
+    bool FocusedReadOnly = false;        // by any cause
+    bool FocusedStatusReadOnly = false;  // its own read-only flag
+    bool FocusedNetworkReadOnly = false; // another user's access rights
+    bool FocusedPrivate = false;
+    bool OrganizerCancelled = false; // the focused meeting was cancelled by its organiser
+    bool HasActiveInvitees = false;  // the focused meeting has invited, accepted or tentative people
+    bool MultiUser = false;
+    bool ClipboardHasItems = false; // events or to-dos on the clipboard
+    bool ToDosEnabled = true, NotesEnabled = true;
+};
+
+struct TAgendaMenuState
+{
+    int DeleteText = 802;
+    bool AddToDoVisible = false;
+    bool EditEnabled = false;
+    bool ItemSubmenusVisible = false; // calendar, priority, completion, category, tags, status
+    bool PropertiesVisible = false;
+    bool GoToItemEnabled = false;
+    bool ConvertVisible = false, ConvertEnabled = false;
+    bool operator==(const TAgendaMenuState &) const = default;
+};
+// The row menu as it opens.
+TAgendaMenuState AgendaMenuState(const TAgendaSelectionFacts &F);
+
+struct TAgendaActionState
+{
+    bool Copy = false;   // also the link copy, print and save as note
+    bool Delete = false; // also cut
+    bool Paste = false;
+    bool SelectAll = false;
+    bool SendMail = false; // also adjusting the dates
+    bool ShowInScheduleVisible = false;
+    bool ReadOnlyVisible = false, ReadOnlyEnabled = false, ReadOnlyChecked = false;
+    bool AccessToggleEnabled = false, AccessToggleChecked = false;
+    bool SaveToDoVisible = false, SaveToDoEnabled = false;
+    bool operator==(const TAgendaActionState &) const = default;
+};
+// The pane's actions. In multi-user mode a selection holding items the user may not change cannot
+// be deleted or cut.
+TAgendaActionState AgendaActionState(const TAgendaSelectionFacts &F);
+
 // The completion submenu's entry for a completion: 0 none, 1 "0%" … 5 "100%"; values between two
 // entries tick the lower.
 int AgendaCompletionEntry(int Completion);

@@ -1,5 +1,7 @@
 #include "modules/calendar/core/agenda_layout.h"
 
+#include "calendar_test_language.h"
+
 #include <gtest/gtest.h>
 
 using namespace Agenda;
@@ -267,6 +269,270 @@ TEST(AgendaLayoutTest, MeasuresOncePerWidth)
     const int before = measurer.Layouts;
     AgendaRowHeights(w.Rows, w.Titles, 400, bigger, measurer, cache);
     EXPECT_GT(measurer.Layouts, before);
+}
+
+TEST(AgendaLayoutTest, Colours)
+{
+    struct Case
+    {
+        TAgendaColor Use;
+        TColor Light, Dark;
+    };
+    const Case cases[] = {
+        {acPastDay, ColorFromRGB(241, 241, 241), ColorFromRGB(26, 26, 26)},
+        {acTodayFrame, ColorFromRGB(54, 156, 226), ColorFromRGB(54, 156, 226)},
+        {acOtherFrame, clAgendaScrollBar, clAgendaScrollBar},
+        {acHotRow, ColorFromRGB(230, 242, 250), ColorFromRGB(56, 56, 56)},
+        {acCaption, ColorFromRGB(102, 102, 102), ColorFromRGB(224, 224, 224)},
+        {acEnded, ColorFromRGB(160, 160, 160), ColorFromRGB(160, 160, 160)},
+        {acCompleted, ColorFromRGB(128, 128, 128), ColorFromRGB(128, 128, 128)},
+        {acOverdueToDo, ColorFromRGB(255, 0, 0), ColorFromRGB(255, 142, 142)},
+        {acDropFrame, ColorFromRGB(247, 192, 91), ColorFromRGB(247, 192, 91)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(AgendaColor(c.Use, false), c.Light) << c.Use;
+        EXPECT_EQ(AgendaColor(c.Use, true), c.Dark) << c.Use;
+    }
+}
+
+TEST(AgendaLayoutTest, TextStyle)
+{
+    const TColor grey160 = ColorFromRGB(160, 160, 160), grey128 = ColorFromRGB(128, 128, 128);
+    const TColor purple = ColorFromRGB(128, 0, 128);
+    struct Case
+    {
+        const char *Name;
+        TAgendaTextInput In;
+        TAgendaTextStyle Expected;
+    };
+    auto in = [](auto change) {
+        TAgendaTextInput i;
+        change(i);
+        return i;
+    };
+    const Case cases[] = {
+        {"plain time cell", in([](auto &) {}), {clWindowText, false}},
+        {"plain title", in([](auto &i) { i.TitleColumn = true; }), {clWindowText, false}},
+        {"dark item colour",
+         in([](auto &i) {
+             i.TitleColumn = true;
+             i.Luma = 0.3f;
+         }),
+         {clWhite, false}},
+        {"light item colour, dark look",
+         in([](auto &i) {
+             i.TitleColumn = true;
+             i.DarkTheme = true;
+             i.Luma = 0.8f;
+         }),
+         {clBlack, false}},
+        {"dark item colour, time cell", in([](auto &i) { i.Luma = 0.3f; }), {clWindowText, false}},
+        {"selected in a focused list",
+         in([](auto &i) {
+             i.Highlighted = true;
+             i.TitleColumn = true;
+             i.Luma = 0.1f;
+         }),
+         {clHighlightText, false}},
+        {"completed", in([](auto &i) { i.Completed = true; }), {grey128, true}},
+        {"completed and ended",
+         in([](auto &i) {
+             i.Completed = true;
+             i.Ended = true;
+         }),
+         {grey160, true}},
+        {"completed and ended, side bar",
+         in([](auto &i) {
+             i.Completed = true;
+             i.Ended = true;
+             i.SideBar = true;
+         }),
+         {grey128, true}},
+        {"completed event, events not struck",
+         in([](auto &i) {
+             i.Completed = true;
+             i.TasksDontStrike = true;
+         }),
+         {grey128, false}},
+        {"completed to-do, only events not struck",
+         in([](auto &i) {
+             i.Completed = true;
+             i.ToDo = true;
+             i.TasksDontStrike = true;
+         }),
+         {grey128, true}},
+        {"completed to-do, to-dos not struck",
+         in([](auto &i) {
+             i.Completed = true;
+             i.ToDo = true;
+             i.ToDosDontStrike = true;
+         }),
+         {grey128, false}},
+        {"ended event",
+         in([](auto &i) {
+             i.Ended = true;
+             i.Highlighted = true;
+         }),
+         {grey160, false}},
+        {"ended event, side bar",
+         in([](auto &i) {
+             i.Ended = true;
+             i.SideBar = true;
+         }),
+         {clWindowText, false}},
+        {"overdue to-do",
+         in([](auto &i) {
+             i.Ended = true;
+             i.ToDo = true;
+         }),
+         {ColorFromRGB(255, 0, 0), false}},
+        {"overdue to-do, dark look",
+         in([](auto &i) {
+             i.Ended = true;
+             i.ToDo = true;
+             i.DarkTheme = true;
+         }),
+         {ColorFromRGB(255, 142, 142), false}},
+        {"overdue to-do, no colour",
+         in([](auto &i) {
+             i.Ended = true;
+             i.ToDo = true;
+             i.OverdueColor = clNone;
+         }),
+         {grey160, false}},
+        {"overdue to-do, own colour",
+         in([purple](auto &i) {
+             i.Ended = true;
+             i.ToDo = true;
+             i.OverdueColor = purple;
+         }),
+         {purple, false}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AgendaTextStyle(c.In), c.Expected) << c.Name;
+}
+
+TEST(AgendaLayoutTest, CellBackgrounds)
+{
+    const QRect time(0, 100, 60, 20), title(60, 100, 240, 20);
+    const TColor red = ColorFromRGB(200, 0, 0);
+    const TColor past = AgendaColor(acPastDay, false), todayFrame = AgendaColor(acTodayFrame, false);
+    struct Case
+    {
+        const char *Name;
+        QRect Cell;
+        TAgendaCellInput In;
+        TAgendaCellPaint Expected;
+    };
+    auto in = [](bool sideBar, int offset, bool titleColumn, auto change) {
+        TAgendaCellInput i;
+        i.SideBar = sideBar;
+        i.DayOffset = offset;
+        i.TitleColumn = titleColumn;
+        change(i);
+        return i;
+    };
+    auto none = [](auto &) {};
+    const Case cases[] = {
+        {"today, time cell",
+         time,
+         in(false, 0, false, none),
+         {clWindow, QRect(3, 100, 57, 20), todayFrame, QRect(3, 100, 1, 21), acfNone, QRect()}},
+        {"past day, title cell",
+         title,
+         in(false, -1, true, none),
+         {past, title, clAgendaScrollBar, QRect(299, 100, 1, 21), acfNone, QRect()}},
+        {"selected, focused list",
+         title,
+         in(false, 1, true,
+            [](auto &i) {
+                i.Selected = true;
+                i.ListFocused = true;
+            }),
+         {clWindow, title, clAgendaScrollBar, QRect(299, 100, 1, 21), acfHighlight, QRect(60, 100, 235, 20)}},
+        {"selected, list without the focus",
+         time,
+         in(false, 1, false, [](auto &i) { i.Selected = true; }),
+         {clWindow, QRect(3, 100, 57, 20), clAgendaScrollBar, QRect(3, 100, 1, 21), acfInactiveSelection,
+          QRect(8, 100, 52, 20)}},
+        {"item colour, title",
+         title,
+         in(false, 1, true, [red](auto &i) { i.ItemColor = red; }),
+         {clWindow, title, clAgendaScrollBar, QRect(299, 100, 1, 21), acfItemColor, QRect(60, 101, 235, 18)}},
+        {"item colour, time stripe",
+         time,
+         in(false, 1, false, [red](auto &i) { i.ItemColor = red; }),
+         {clWindow, QRect(3, 100, 57, 20), clAgendaScrollBar, QRect(3, 100, 1, 21), acfItemColor,
+          QRect(56, 101, 4, 18)}},
+        {"item colour, side-bar stripe",
+         time,
+         in(true, 1, false, [red](auto &i) { i.ItemColor = red; }),
+         {clWindow, time, clNone, QRect(), acfItemColor, QRect(58, 101, 2, 18)}},
+        {"side-bar title, hot row",
+         title,
+         in(true, -1, true, [](auto &i) { i.Hot = true; }),
+         {clWindow, title, clNone, QRect(), acfHotRow, QRect(60, 100, 236, 20)}},
+        {"alternate line",
+         title,
+         in(false, 2, true,
+            [](auto &i) {
+                i.AlternateLines = true;
+                i.OddRow = true;
+            }),
+         {clWindow, title, clAgendaScrollBar, QRect(299, 100, 1, 21), acfAlternate, QRect(60, 100, 235, 20)}},
+        {"alternate lines: even row",
+         title,
+         in(false, 2, true, [](auto &i) { i.AlternateLines = true; }),
+         {clWindow, title, clAgendaScrollBar, QRect(299, 100, 1, 21), acfNone, QRect()}},
+        {"alternate lines not in the side bar",
+         title,
+         in(true, 2, true,
+            [](auto &i) {
+                i.AlternateLines = true;
+                i.OddRow = true;
+            }),
+         {clWindow, title, clNone, QRect(), acfNone, QRect()}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AgendaCellPaint(c.Cell, c.In, todayMetrics(), false), c.Expected) << c.Name;
+}
+
+TEST(AgendaLayoutTest, DropFrameAndScrolling)
+{
+    const QRect dayRow(0, 200, 300, 40);
+    EXPECT_EQ(AgendaDropFrame(dayRow, 280, false, todayMetrics()), QRect(3, 203, 297, 89));
+    EXPECT_EQ(AgendaDropFrame(dayRow, 280, true, todayMetrics()), QRect(3, 200, 297, 92));
+    EXPECT_EQ(AgendaDropFrame(dayRow, 280, false, sideBarMetrics()), QRect(0, 200, 300, 80));
+
+    struct Case
+    {
+        int Y, ClientHeight, RowHeight;
+        bool Leaving;
+        int Expected;
+    };
+    const Case cases[] = {
+        {0, 300, 20, false, 1},   {20, 300, 20, false, 1}, {21, 300, 20, false, 0}, {279, 300, 20, false, 0},
+        {280, 300, 20, false, 2}, {290, 300, 20, true, 0}, {5, 300, 20, true, 0},   {10, 30, 20, false, 1},
+        {11, 30, 20, false, 0},   {20, 30, 20, false, 2}, // a third of a short list
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AgendaDragScroll(c.Y, c.ClientHeight, c.RowHeight, c.Leaving), c.Expected)
+            << c.Y << " of " << c.ClientHeight;
+}
+
+TEST(AgendaLayoutTest, TimeColumn)
+{
+    static QTemporaryDir dir;
+    activateCalendarTestLanguage(dir, "887=&All day\n2203=All-day\n");
+    EXPECT_EQ(AgendaTimeColumnSamples(false, QStringLiteral("H:mm"), QStringLiteral("HH:mm:ss")),
+              QStringList({QStringLiteral("All-day"), QStringLiteral("12:00–21:36")}));
+    EXPECT_EQ(AgendaTimeColumnSamples(true, QStringLiteral("H:mm"), QStringLiteral("HH:mm:ss")),
+              QStringList({QStringLiteral("All day"), QStringLiteral("12:00:00")}));
+    EXPECT_EQ(AgendaTimeColumnWidth(false, 50, 70, todayMetrics()), 70 + 3 + 40);
+    EXPECT_EQ(AgendaTimeColumnWidth(false, 90, 70, todayMetrics()), 90 + 3 + 40);
+    EXPECT_EQ(AgendaTimeColumnWidth(true, 50, 40, sideBarMetrics()), 40 + 3 + 15);
+    EXPECT_EQ(AgendaTimeColumnWidth(true, 70, 40, sideBarMetrics()), 70)
+        << "the all-day text takes no margin";
 }
 
 } // namespace

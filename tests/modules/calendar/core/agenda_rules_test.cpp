@@ -468,6 +468,141 @@ TEST(AgendaRulesTest, MenuChoices)
         EXPECT_EQ(AgendaCompletionEntry(completion), entry) << completion;
 }
 
+TEST(AgendaRulesTest, NewItemsAndTicks)
+{
+    EXPECT_EQ(AgendaNewItemDate(Wed + 0.4, Mon + 0.7), Wed);
+    EXPECT_EQ(AgendaNewItemDate(0, Mon + 0.7), Mon) << "nothing chosen yet: today";
+    for (int position = 0; position < 7; ++position)
+        EXPECT_EQ(AgendaPriorityOfEntry(position), 3 - position);
+    EXPECT_EQ(AgendaPriorityOfEntry(2), 1) << "the third entry from the top";
+    EXPECT_EQ(AgendaCheckedCompletion(true), 100);
+    EXPECT_EQ(AgendaCheckedCompletion(false), -1);
+    struct Case
+    {
+        bool Checked, ToDo;
+        int Days;
+        bool Expected;
+    };
+    const Case purges[] = {{true, true, 0, true},
+                           {true, true, 3, false},
+                           {true, false, 0, false},
+                           {false, true, 0, false},
+                           {true, true, -1, false}};
+    for (const Case &c : purges)
+        EXPECT_EQ(AgendaPurgeAfterCheck(c.Checked, c.ToDo, c.Days), c.Expected)
+            << c.Checked << c.ToDo << c.Days;
+}
+
+TAgendaSelectionFacts oneWritableEvent()
+{
+    TAgendaSelectionFacts f;
+    f.ListFocused = true;
+    f.SelectedCount = 1;
+    f.EditableCount = 1;
+    f.HasFocused = true;
+    return f;
+}
+
+TEST(AgendaRulesTest, RowMenu)
+{
+    TAgendaSelectionFacts cancelled = oneWritableEvent();
+    cancelled.OrganizerCancelled = true;
+    cancelled.HasActiveInvitees = true;
+    TAgendaSelectionFacts meeting = oneWritableEvent();
+    meeting.HasActiveInvitees = true;
+    TAgendaSelectionFacts many = meeting;
+    many.SelectedCount = 16;
+    many.EditableCount = 16;
+    TAgendaSelectionFacts readOnly = oneWritableEvent();
+    readOnly.FocusedReadOnly = true;
+    TAgendaSelectionFacts nothing;
+    TAgendaSelectionFacts onlyNotes = oneWritableEvent();
+    onlyNotes.ToDosEnabled = false;
+    TAgendaSelectionFacts neither = onlyNotes;
+    neither.NotesEnabled = false;
+
+    struct Case
+    {
+        const char *Name;
+        TAgendaSelectionFacts F;
+        TAgendaMenuState Expected;
+    };
+    const Case cases[] = {
+        {"one event", oneWritableEvent(), {802, true, true, true, true, true, true, true}},
+        {"cancelled by its organiser", cancelled, {6195, true, true, true, true, true, true, true}},
+        {"meeting with invitees", meeting, {949, true, true, true, true, true, true, true}},
+        {"sixteen rows", many, {802, true, false, true, false, false, true, true}},
+        {"read-only", readOnly, {802, true, true, false, true, true, true, true}},
+        {"nothing selected", nothing, {802, true, false, false, false, false, true, false}},
+        {"to-dos off", onlyNotes, {802, false, true, true, true, true, true, true}},
+        {"to-dos and notes off", neither, {802, false, true, true, true, true, false, false}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AgendaMenuState(c.F), c.Expected) << c.Name;
+}
+
+TEST(AgendaRulesTest, Actions)
+{
+    TAgendaSelectionFacts unfocused = oneWritableEvent();
+    unfocused.ListFocused = false;
+    TAgendaSelectionFacts mixedMultiUser = oneWritableEvent();
+    mixedMultiUser.SelectedCount = 3;
+    mixedMultiUser.EditableCount = 2;
+    mixedMultiUser.MultiUser = true;
+    TAgendaSelectionFacts mixedSingleUser = mixedMultiUser;
+    mixedSingleUser.MultiUser = false;
+    TAgendaSelectionFacts toDo = oneWritableEvent();
+    toDo.FocusedToDo = true;
+    toDo.ClipboardHasItems = true;
+    TAgendaSelectionFacts ownFlag = oneWritableEvent();
+    ownFlag.FocusedReadOnly = true;
+    ownFlag.FocusedStatusReadOnly = true;
+    TAgendaSelectionFacts otherUser = oneWritableEvent();
+    otherUser.FocusedReadOnly = true;
+    otherUser.FocusedNetworkReadOnly = true;
+    TAgendaSelectionFacts both = ownFlag;
+    both.FocusedNetworkReadOnly = true;
+    TAgendaSelectionFacts privateItem = oneWritableEvent();
+    privateItem.FocusedPrivate = true;
+    privateItem.ToDosEnabled = false;
+
+    auto state = [](bool copy, bool del, bool paste, bool all, bool mail, bool sched, bool roVis, bool roEn,
+                    bool roChk, bool accEn, bool accChk, bool todoVis, bool todoEn) {
+        return TAgendaActionState{copy, del,   paste, all,    mail,    sched, roVis,
+                                  roEn, roChk, accEn, accChk, todoVis, todoEn};
+    };
+    struct Case
+    {
+        const char *Name;
+        TAgendaSelectionFacts F;
+        TAgendaActionState Expected;
+    };
+    const Case cases[] = {
+        {"one writable event", oneWritableEvent(),
+         state(true, true, false, true, true, false, true, true, false, true, false, true, true)},
+        {"list without the focus", unfocused,
+         state(false, false, false, false, false, false, true, true, false, false, false, true, true)},
+        {"multi-user, one read-only among three", mixedMultiUser,
+         state(true, false, false, true, true, false, true, true, false, true, false, true, true)},
+        {"single user, one read-only among three", mixedSingleUser,
+         state(true, true, false, true, true, false, true, true, false, true, false, true, true)},
+        {"a to-do, items on the clipboard", toDo,
+         state(true, true, true, true, true, true, true, true, false, true, false, true, true)},
+        {"read-only by its own flag", ownFlag,
+         state(true, true, false, true, true, false, true, true, true, false, false, true, true)},
+        {"read-only through another user's rights", otherUser,
+         state(true, true, false, true, true, false, false, false, false, false, false, true, true)},
+        {"both", both,
+         state(true, true, false, true, true, false, true, false, true, false, false, true, true)},
+        {"private, to-dos off", privateItem,
+         state(true, true, false, true, true, false, true, true, false, true, true, false, false)},
+        {"nothing", TAgendaSelectionFacts(),
+         state(false, false, false, false, false, false, false, false, false, false, false, true, false)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AgendaActionState(c.F), c.Expected) << c.Name;
+}
+
 class AgendaTextsTest : public ::testing::Test
 {
 protected:
