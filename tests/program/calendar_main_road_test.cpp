@@ -4,7 +4,7 @@
 // dragged to Wednesday (this occurrence only) becomes a changed occurrence while the series stays;
 // deleting it with "all occurrences" puts every row of the series in the trash and empties the views.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/calendar_program_fixture.h"
 
 #include "app/utils/date_texts.h"
 #include "controls/planner/day_planner.h"
@@ -37,13 +37,12 @@ namespace {
 // 2031-05-12 is a Monday.
 const TDateTime roadMonday = qrvl::EncodeDate(2031, 5, 12);
 
-class CalendarMainRoadTest : public MainFormTest
+class CalendarMainRoadTest : public CalendarProgramTest
 {
 protected:
     void SetUp() override
     {
-        MainFormTest::SetUp();
-        InstallCalendarModuleServices();
+        CalendarProgramTest::SetUp();
         InstallEventEditorServices();
         LastDblClickTick = 0;
         EventCommandPrompts().MessageBox = [](int, const QString &, const QString &, unsigned) {
@@ -60,16 +59,8 @@ protected:
     {
         editortest::FreeEventEditors();
         EventCommandPrompts() = {};
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TTasksForm::FreeCalendarUndoStack();
+        CalendarProgramTest::TearDown();
         ItemEditorHooks() = {};
-        CalendarHooks() = {};
-        CalendarCurrentDate = 0;
-        LoadedFrom = LoadedTo = 0;
-        PendingPlannerDate = 0;
-        SavedPlannerTopRow = -1;
         LastDblClickTick = 0;
     }
     // The point of the day planner's grid whose cell starts at When, null point when none shows it.

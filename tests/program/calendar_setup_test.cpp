@@ -2,7 +2,7 @@
 // shows the calendar module window on the open database; its view buttons switch the planners, Page
 // Down moves the month view on, and the go-to button shows a chosen date in a chosen view.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/calendar_program_fixture.h"
 
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
@@ -34,26 +34,9 @@
 
 namespace {
 
-class CalendarSlotTest : public MainFormTest
+class CalendarSlotTest : public CalendarProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        InstallCalendarModuleServices();
-    }
-    void TearDown() override
-    {
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TTasksForm::FreeCalendarUndoStack();
-        CalendarHooks() = {};
-        CalendarCurrentDate = 0;
-        LoadedFrom = LoadedTo = 0;
-        PendingPlannerDate = 0;
-        SavedPlannerTopRow = -1;
-    }
     // The toolbar's own button of a view (the user may hide it; the View menu keeps the view).
     void clickToolButton(QToolBar *Bar, const char *Name)
     {
