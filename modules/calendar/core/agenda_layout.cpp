@@ -18,6 +18,22 @@ QString measuredTitle(const QString &TitleHTML)
     return TitleHTML.trimmed().isEmpty() ? QStringLiteral("0") : TitleHTML;
 }
 
+// A rectangle from its edges, right and bottom exclusive.
+QRect edges(int Left, int Top, int Right, int Bottom)
+{
+    return QRect(Left, Top, Right - Left, Bottom - Top);
+}
+
+int rightOf(const QRect &R)
+{
+    return R.x() + R.width();
+}
+
+int bottomOf(const QRect &R)
+{
+    return R.y() + R.height();
+}
+
 int titleInsetRight(const TAgendaMetrics &M)
 {
     return M.SideBar ? 6 : M.ListRightMargin + 8;
@@ -275,6 +291,166 @@ QStringList AgendaTimeColumnSamples(bool SideBar, const QString &ShortTimeFormat
     // A period of one day as the time column writes it, with wide digits on both sides.
     return {LangText(txtSampleAllDay), FormatDateTimePicture(ShortTimeFormat, noon) + QChar(0x2013) +
                                            FormatDateTimePicture(ShortTimeFormat, qrvl::EncodeTime(21, 36))};
+}
+
+TAgendaDayRowPaint AgendaDayRowPaint(const QRect &Row, int DayOffset, bool Spacer, bool LastTopLevel,
+                                     const TAgendaMetrics &M, bool DarkTheme)
+{
+    TAgendaDayRowPaint P;
+    if (M.SideBar) {
+        if (!Spacer)
+            P.Caption = edges(Row.left() + 4, Row.top() + 5, rightOf(Row) - 4, bottomOf(Row));
+        return P;
+    }
+    P.RowFill = clAgenda3DLight;
+    P.BoxFill = DayOffset < 0 ? AgendaColor(acPastDay, DarkTheme) : clWindow;
+    P.BoxFrame = AgendaColor(DayOffset == 0 ? acTodayFrame : acOtherFrame, DarkTheme);
+    const int left = Row.left() + M.ListLeftMargin, right = rightOf(Row) - M.ListRightMargin;
+    int top = Row.top(), bottom = bottomOf(Row);
+    if (Spacer) {
+        // One pixel up, over the last item's row, so the box's bottom line closes it.
+        --top;
+        if (LastTopLevel && M.FillsParent)
+            bottom -= M.ListBottomMargin;
+        P.Box = edges(left, top, right, bottom);
+        return P;
+    }
+    if (DayOffset != 0)
+        top += M.ListTopMargin;
+    ++bottom;
+    P.Box = edges(left, top, right, bottom);
+    P.Caption = edges(left + 14, top + 8, right - 14, bottom);
+    P.Date = edges(left + 14, top + 8 + 3, right - 14, bottom);
+    return P;
+}
+
+TAgendaWeatherPlace AgendaWeatherPlace(const QRect &Date, int DateTextWidth, const QSize &IconSize,
+                                       int TemperatureTextWidth)
+{
+    TAgendaWeatherPlace W;
+    const int iconRight = rightOf(Date) - (DateTextWidth + 7);
+    W.Icon = QRect(iconRight - IconSize.width(), Date.top() + 2, IconSize.width(), IconSize.height());
+    const int textRight = W.Icon.left() - 2;
+    W.Temperature = edges(Date.left(), Date.top(), textRight, bottomOf(Date));
+    W.TemperatureHit =
+        edges(textRight - TemperatureTextWidth - 4, Date.top(), textRight, Date.top() + IconSize.height());
+    return W;
+}
+
+void TAgendaWeatherHits::Reset(int LastOffset)
+{
+    m_icons = QList<QRect>(std::max(0, LastOffset + 1));
+    m_temperature = QRect();
+}
+
+void TAgendaWeatherHits::SetIcon(int DayOffset, const QRect &Icon)
+{
+    if (DayOffset >= 0 && DayOffset < m_icons.size())
+        m_icons[DayOffset] = Icon;
+}
+
+void TAgendaWeatherHits::SetTemperature(const QRect &Hit)
+{
+    m_temperature = Hit;
+}
+
+bool TAgendaWeatherHits::Hit(int DayOffset, const QPoint &InRow) const
+{
+    if (DayOffset < 0 || DayOffset >= m_icons.size())
+        return false;
+    return m_icons[DayOffset].contains(InRow) || (DayOffset == 0 && m_temperature.contains(InRow));
+}
+
+TAgendaDayLinks AgendaDayLinks(int RowTop, int ClientWidth, const QSize &CaptionSize, const QSize &DateSize,
+                               const TAgendaMetrics &M)
+{
+    TAgendaDayLinks L;
+    if (M.SideBar) {
+        L.Caption = QRect(QPoint(4, RowTop + 5), CaptionSize);
+        return L;
+    }
+    const int top = RowTop + M.ListTopMargin + 8;
+    L.Caption = QRect(QPoint(M.ListLeftMargin + 14, top), CaptionSize);
+    const int dateRight = ClientWidth - M.ListRightMargin - 14;
+    L.Date = edges(dateRight - DateSize.width(), top, dateRight, top + DateSize.height());
+    return L;
+}
+
+TAgendaIcons AgendaTitleIcons(const QRect &Cell, const TAgendaTitleFacts &Item, const QSize &ImageSize,
+                              const TAgendaMetrics &M)
+{
+    TAgendaIcons I;
+    int right = rightOf(Cell) - titleInsetRight(M);
+    const int imageTop = Cell.top() + (M.DefaultRowHeight - ImageSize.height()) / 2;
+    auto image = [&](TAgendaIcon icon, int step) {
+        I.Places.append({icon, QRect(QPoint(right - ImageSize.width(), imageTop), ImageSize)});
+        right -= step;
+    };
+    if (Item.ToDo)
+        image(aiToDo, ImageSize.width());
+    if (Item.AccessImage)
+        image(aiAccess, ImageSize.width());
+    if (Item.idCategory != 0 && (!Item.ToDo || M.ToDosDisplCat != 0)) {
+        const int box = 13;
+        I.Places.append(
+            {aiCategoryBox, QRect(right - 14, Cell.top() + (M.DefaultRowHeight - box) / 2, box, box)});
+        I.CalendarColourBox = !Item.ToDo && M.TasksDisplCat == 0;
+        right -= CategoryBoxRoom;
+    }
+    if (!Item.ToDo && Item.Repeating)
+        image(aiRecurrence, ImageSize.width() + 2);
+    if (Item.Priority != 0)
+        image(aiPriority, ImageSize.width() + 1);
+    I.Right = right;
+    return I;
+}
+
+TAgendaChipsPlace AgendaChipsPlace(const QRect &Cell, int IconsRight, int LastLineWidth,
+                                   const TAgendaMetrics &M)
+{
+    const int bottom = bottomOf(Cell);
+    const int top = bottom - M.TextHeight - TagLineExtra;
+    const int left = Cell.left() + titleInsetLeft(M);
+    if (Cell.height() > M.DefaultRowHeight)
+        return {edges(left, top, rightOf(Cell) - titleInsetRight(M), bottom).translated(0, -2), false};
+    return {edges(left + LastLineWidth, top, IconsRight, bottom).translated(0, M.SideBar ? -2 : -1), true};
+}
+
+QRect AgendaTimeTextRect(const QRect &Cell, const TAgendaMetrics &M)
+{
+    const int left = M.SideBar ? Cell.left() + 4 : Cell.left() + M.ListLeftMargin + 16;
+    return edges(left, Cell.top() + M.TopMargin, rightOf(Cell) - 4, bottomOf(Cell));
+}
+
+QPoint AgendaArrowPosition(const QRect &Cell, int ImageHeight, const TAgendaMetrics &M)
+{
+    return {Cell.left() + M.ListLeftMargin + 1,
+            (Cell.top() + bottomOf(Cell) + M.DefaultRowHeight - ImageHeight) / 2};
+}
+
+QRect AgendaEditorRect(const QRect &TitleRect, int RowHeight, bool HasTags, const TAgendaMetrics &M)
+{
+    int bottom = bottomOf(TitleRect);
+    if (RowHeight > M.DefaultRowHeight + 2 && HasTags)
+        bottom -= M.TextHeight + TagLineExtra;
+    return edges(TitleRect.left() - 5, TitleRect.top() - 1, rightOf(TitleRect) + 3, bottom + 1);
+}
+
+TAgendaRowDecor AgendaRowDecor(const QRect &Row, bool GridLines, bool LastOfDay, const TAgendaMetrics &M)
+{
+    TAgendaRowDecor D;
+    if (M.SideBar) {
+        D.Focus = edges(Row.left(), Row.top() + 1, rightOf(Row) - 4, bottomOf(Row) - 1);
+        return D;
+    }
+    QRect r = edges(Row.left() + M.ListLeftMargin + 5, Row.top(), rightOf(Row) - (M.ListRightMargin + 5),
+                    bottomOf(Row));
+    if (GridLines && !LastOfDay) {
+        D.GridLine = edges(r.left(), bottomOf(r) - 1, rightOf(r), bottomOf(r));
+        r.setHeight(r.height() - 1);
+    }
+    D.Focus = r;
+    return D;
 }
 
 } // namespace Agenda

@@ -11,7 +11,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -180,5 +182,106 @@ int AgendaTimeColumnWidth(bool SideBar, int AllDayWidth, int TimeWidth, const TA
 // The all-day text and the widest time the column must hold.
 QStringList AgendaTimeColumnSamples(bool SideBar, const QString &ShortTimeFormat,
                                     const QString &LongTimeFormat);
+
+// ---- geometry of the painted parts (rectangles relative to the row unless said otherwise)
+
+// A day row or a spacer row. The Today view draws each day as a framed box: the day row opens it
+// (with a gap above, except above today's), the item cells' sides continue it and the spacer row
+// closes it. The side bar draws only the caption.
+struct TAgendaDayRowPaint
+{
+    TColor RowFill = clWindow; // the whole row first
+    QRect Box;                 // empty in the side bar
+    TColor BoxFill = clWindow;
+    TColor BoxFrame = clNone;
+    QRect Caption; // day rows: the day's name, left-aligned on one line
+    QRect Date;    // Today view's day rows: the date, right-aligned
+};
+TAgendaDayRowPaint AgendaDayRowPaint(const QRect &Row, int DayOffset, bool Spacer, bool LastTopLevel,
+                                     const TAgendaMetrics &M, bool DarkTheme);
+
+// The weather of a Today view day right of its date, and where a click or a hint finds the
+// temperature. Date is the day row's date rectangle.
+struct TAgendaWeatherPlace
+{
+    QRect Icon;
+    QRect Temperature; // right-aligned text
+    QRect TemperatureHit;
+    bool operator==(const TAgendaWeatherPlace &) const = default;
+};
+TAgendaWeatherPlace AgendaWeatherPlace(const QRect &Date, int DateTextWidth, const QSize &IconSize,
+                                       int TemperatureTextWidth);
+
+// Where each shown day's weather icon and today's temperature were painted, for the weather menu
+// and hint. Emptied by every rebuild; a day whose icon was not painted finds nothing.
+class TAgendaWeatherHits
+{
+public:
+    void Reset(int LastOffset);
+    void SetIcon(int DayOffset, const QRect &Icon);
+    void SetTemperature(const QRect &Hit);
+    bool Hit(int DayOffset, const QPoint &InRow) const;
+
+private:
+    QList<QRect> m_icons; // by day offset from today on
+    QRect m_temperature;
+};
+
+// The caption and the date of a day row as links, in list coordinates (the date only in the Today
+// view). CaptionSize and DateSize: of the texts in their fonts.
+struct TAgendaDayLinks
+{
+    QRect Caption;
+    QRect Date;
+    bool operator==(const TAgendaDayLinks &) const = default;
+};
+TAgendaDayLinks AgendaDayLinks(int RowTop, int ClientWidth, const QSize &CaptionSize, const QSize &DateSize,
+                               const TAgendaMetrics &M);
+
+// The pictures at the right of an item's title, from the right edge leftwards.
+enum TAgendaIcon { aiToDo, aiAccess, aiCategoryBox, aiRecurrence, aiPriority };
+struct TAgendaIconPlace
+{
+    TAgendaIcon Icon;
+    QRect Rect;
+    bool operator==(const TAgendaIconPlace &) const = default;
+};
+struct TAgendaIcons
+{
+    QList<TAgendaIconPlace> Places;
+    bool CalendarColourBox = false; // the box shows the calendar's colour, not the category's
+    int Right = 0;                  // the title area's right edge left of the pictures
+};
+// Cell: the title cell; ImageSize: of the item pictures.
+TAgendaIcons AgendaTitleIcons(const QRect &Cell, const TAgendaTitleFacts &Item, const QSize &ImageSize,
+                              const TAgendaMetrics &M);
+
+// Where the tag chips go: under a wrapped title from the left, else after the title's last line
+// flush right (what does not fit is cut at the left).
+struct TAgendaChipsPlace
+{
+    QRect Rect;
+    bool FlushRight = false;
+    bool operator==(const TAgendaChipsPlace &) const = default;
+};
+TAgendaChipsPlace AgendaChipsPlace(const QRect &Cell, int IconsRight, int LastLineWidth,
+                                   const TAgendaMetrics &M);
+
+// The time cell's text rectangle.
+QRect AgendaTimeTextRect(const QRect &Cell, const TAgendaMetrics &M);
+// The next-appointment arrow's top left in the time cell.
+QPoint AgendaArrowPosition(const QRect &Cell, int ImageHeight, const TAgendaMetrics &M);
+// The in-place title editor over the title, keeping a tags line visible.
+QRect AgendaEditorRect(const QRect &TitleRect, int RowHeight, bool HasTags, const TAgendaMetrics &M);
+
+// After an item row: the grid line under it (Today view, not under a day's last row) and the focus
+// rectangle.
+struct TAgendaRowDecor
+{
+    QRect GridLine; // empty without one
+    QRect Focus;
+    bool operator==(const TAgendaRowDecor &) const = default;
+};
+TAgendaRowDecor AgendaRowDecor(const QRect &Row, bool GridLines, bool LastOfDay, const TAgendaMetrics &M);
 
 } // namespace Agenda

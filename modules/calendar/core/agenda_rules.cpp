@@ -250,6 +250,43 @@ TAgendaPeriod AgendaMovedPeriod(TAgendaPeriod Dropped, TDateTime Start, TDateTim
     return P;
 }
 
+bool AgendaCheckAllowed(bool Loading, bool ReadOnly)
+{
+    return Loading || !ReadOnly;
+}
+
+bool AgendaRenameAllowed(const TAgendaRows &Rows, int Row, int Column, bool ReadOnly)
+{
+    return isAgendaItemRow(Rows, Row) && Column == 1 && !ReadOnly;
+}
+
+bool AgendaTypingStartsRename(QChar Typed, bool HasFocusedRow)
+{
+    return HasFocusedRow && Typed.unicode() > 32;
+}
+
+bool AgendaPassSelection(bool Loading, int SelectedCount, bool TodayViewActive)
+{
+    return !Loading && SelectedCount > 0 && TodayViewActive;
+}
+
+TAgendaClick AgendaClick(const TAgendaRows &Rows, int Row, bool Alt, bool OverTitleLink, bool OverDayLink)
+{
+    const bool item = isAgendaItemRow(Rows, Row);
+    if (Alt)
+        return item ? aclGoToItem : aclNone;
+    if (item)
+        return OverTitleLink ? aclOpenLink : aclNone;
+    if (Row >= 0 && Row < Rows.Rows.size() && Rows.Rows[Row].Kind == arkDay && OverDayLink)
+        return aclOpenDay;
+    return aclNone;
+}
+
+bool AgendaRangeMoved(TDateTime LastFrom, TDateTime LastTo, const TAgendaRange &Range)
+{
+    return LastFrom != 0 && (Range.LoadFrom != LastFrom || Range.LoadTo != LastTo);
+}
+
 int AgendaDeleteTextID(int SelectedCount, bool OrganizerCancelled, bool HasActiveInvitees)
 {
     if (SelectedCount == 1 && OrganizerCancelled)

@@ -180,6 +180,27 @@ TAgendaPeriod AgendaDropTimes(TDateTime DragDate, TDateTime Start, TDateTime End
 // item without a start takes the new end).
 TAgendaPeriod AgendaMovedPeriod(TAgendaPeriod Dropped, TDateTime Start, TDateTime End);
 
+// A check box may change while a rebuild sets it, else only on an item the user may change.
+bool AgendaCheckAllowed(bool Loading, bool ReadOnly);
+// A title is renamed in place only on an item row, in the title column, of an item the user may
+// change; typing a printable character on a focused row starts it.
+bool AgendaRenameAllowed(const TAgendaRows &Rows, int Row, int Column, bool ReadOnly);
+bool AgendaTypingStartsRename(QChar Typed, bool HasFocusedRow);
+// The Today view's to-do pane follows a selection made here, not one a rebuild makes.
+bool AgendaPassSelection(bool Loading, int SelectedCount, bool TodayViewActive);
+
+enum TAgendaClick {
+    aclNone,
+    aclGoToItem, // Alt+click on an item: open it in its own module
+    aclOpenLink, // a link in an item's title
+    aclOpenDay,  // a day's caption or date: the calendar on that day
+};
+TAgendaClick AgendaClick(const TAgendaRows &Rows, int Row, bool Alt, bool OverTitleLink, bool OverDayLink);
+
+// After the settings or the date changed: the Today view's pane loads again only when its range
+// moved from the one it last merged (none merged yet: the first load is under way).
+bool AgendaRangeMoved(TDateTime LastFrom, TDateTime LastTo, const TAgendaRange &Range);
+
 // ---- commands
 
 // The delete entry's text for the selection: removing a meeting its organiser cancelled, cancelling

@@ -535,4 +535,198 @@ TEST(AgendaLayoutTest, TimeColumn)
         << "the all-day text takes no margin";
 }
 
+TEST(AgendaLayoutTest, DayBoxes)
+{
+    const QRect dayRow(0, 100, 300, 40), spacerRow(0, 100, 300, 12);
+    TAgendaMetrics filling = todayMetrics();
+    filling.FillsParent = true;
+    const TColor past = AgendaColor(acPastDay, true), todayFrame = AgendaColor(acTodayFrame, true);
+    struct Case
+    {
+        const char *Name;
+        QRect Row;
+        int Offset;
+        bool Spacer, Last;
+        TAgendaMetrics M;
+        TColor RowFill, BoxFill, BoxFrame;
+        QRect Box, Caption, Date;
+    };
+    const Case cases[] = {
+        {"a later day: a gap above its box", dayRow, 1, false, false, todayMetrics(), clAgenda3DLight,
+         clWindow, clAgendaScrollBar, QRect(3, 103, 297, 38), QRect(17, 111, 269, 30),
+         QRect(17, 114, 269, 27)},
+        {"today: no gap", dayRow, 0, false, false, todayMetrics(), clAgenda3DLight, clWindow, todayFrame,
+         QRect(3, 100, 297, 41), QRect(17, 108, 269, 33), QRect(17, 111, 269, 30)},
+        {"a past day", dayRow, -2, false, false, todayMetrics(), clAgenda3DLight, past, clAgendaScrollBar,
+         QRect(3, 103, 297, 38), QRect(17, 111, 269, 30), QRect(17, 114, 269, 27)},
+        {"spacer closes the box", spacerRow, 1, true, false, todayMetrics(), clAgenda3DLight, clWindow,
+         clAgendaScrollBar, QRect(3, 99, 297, 13), QRect(), QRect()},
+        {"last spacer of a pane as high as its host", spacerRow, 1, true, true, filling, clAgenda3DLight,
+         clWindow, clAgendaScrollBar, QRect(3, 99, 297, 10), QRect(), QRect()},
+        {"last spacer otherwise", spacerRow, 0, true, true, todayMetrics(), clAgenda3DLight, clWindow,
+         todayFrame, QRect(3, 99, 297, 13), QRect(), QRect()},
+        {"side bar: a caption only", dayRow, 1, false, false, sideBarMetrics(), clWindow, clWindow, clNone,
+         QRect(), QRect(4, 105, 292, 35), QRect()},
+        {"side bar spacer: nothing", spacerRow, 1, true, false, sideBarMetrics(), clWindow, clWindow, clNone,
+         QRect(), QRect(), QRect()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TAgendaDayRowPaint p = AgendaDayRowPaint(c.Row, c.Offset, c.Spacer, c.Last, c.M, true);
+        EXPECT_EQ(p.RowFill, c.RowFill);
+        EXPECT_EQ(p.Box, c.Box);
+        if (!c.Box.isEmpty()) {
+            EXPECT_EQ(p.BoxFill, c.BoxFill);
+            EXPECT_EQ(p.BoxFrame, c.BoxFrame);
+        }
+        EXPECT_EQ(p.Caption, c.Caption);
+        EXPECT_EQ(p.Date, c.Date);
+    }
+}
+
+TEST(AgendaLayoutTest, WeatherPlacesAndHits)
+{
+    const TAgendaWeatherPlace w = AgendaWeatherPlace(QRect(17, 114, 269, 27), 80, QSize(16, 16), 20);
+    EXPECT_EQ(
+        w, (TAgendaWeatherPlace{QRect(183, 116, 16, 16), QRect(17, 114, 164, 27), QRect(157, 114, 24, 16)}));
+
+    TAgendaWeatherHits hits;
+    hits.Reset(6);
+    hits.SetIcon(0, w.Icon);
+    hits.SetIcon(2, w.Icon);
+    hits.SetIcon(9, w.Icon); // beyond the shown days: dropped
+    hits.SetTemperature(w.TemperatureHit);
+    const QPoint onIcon(190, 120), onTemperature(160, 120), elsewhere(100, 120);
+    struct Case
+    {
+        const char *Name;
+        int Offset;
+        QPoint Point;
+        bool Expected;
+    };
+    const Case cases[] = {
+        {"today's icon", 0, onIcon, true},
+        {"today's temperature", 0, onTemperature, true},
+        {"today, beside them", 0, elsewhere, false},
+        {"a later day's icon", 2, onIcon, true},
+        {"only today has a temperature", 2, onTemperature, false},
+        {"a day whose icon was not painted", 1, onIcon, false},
+        {"a past day", -1, onIcon, false},
+        {"beyond the shown days", 9, onIcon, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(hits.Hit(c.Offset, c.Point), c.Expected) << c.Name;
+    hits.Reset(6);
+    EXPECT_FALSE(hits.Hit(0, onIcon)) << "a rebuild forgets the painted places";
+    EXPECT_FALSE(hits.Hit(0, onTemperature));
+}
+
+TEST(AgendaLayoutTest, DayLinks)
+{
+    EXPECT_EQ(AgendaDayLinks(200, 300, QSize(60, 30), QSize(80, 24), todayMetrics()),
+              (TAgendaDayLinks{QRect(17, 211, 60, 30), QRect(206, 211, 80, 24)}));
+    EXPECT_EQ(AgendaDayLinks(200, 300, QSize(60, 30), QSize(80, 24), sideBarMetrics()),
+              (TAgendaDayLinks{QRect(4, 205, 60, 30), QRect()}));
+}
+
+TEST(AgendaLayoutTest, TitleIcons)
+{
+    const QRect cell(60, 100, 240, 20);
+    const QSize image(16, 16);
+    TAgendaTitleFacts everything = title(QStringLiteral("x"));
+    everything.idCategory = 5;
+    everything.AccessImage = true;
+    everything.Repeating = true;
+    everything.Priority = -2;
+    TAgendaTitleFacts toDo = title(QStringLiteral("x"));
+    toDo.ToDo = true;
+    toDo.idCategory = 5;
+    toDo.Repeating = true; // only events show the series picture
+    TAgendaTitleFacts event = title(QStringLiteral("x"));
+    TAgendaTitleFacts eventWithCategory = event;
+    eventWithCategory.idCategory = 3;
+    TAgendaMetrics calendarColours = todayMetrics();
+    calendarColours.TasksDisplCat = 0;
+    TAgendaMetrics noToDoCategories = todayMetrics();
+    noToDoCategories.ToDosDisplCat = 0;
+    struct Case
+    {
+        const char *Name;
+        TAgendaTitleFacts Item;
+        TAgendaMetrics M;
+        QList<TAgendaIconPlace> Places;
+        bool CalendarColour;
+        int Right;
+    };
+    const Case cases[] = {
+        {"event with everything",
+         everything,
+         todayMetrics(),
+         {{aiAccess, QRect(276, 102, 16, 16)},
+          {aiCategoryBox, QRect(262, 103, 13, 13)},
+          {aiRecurrence, QRect(244, 102, 16, 16)},
+          {aiPriority, QRect(226, 102, 16, 16)}},
+         false,
+         225},
+        {"to-do with a category",
+         toDo,
+         todayMetrics(),
+         {{aiToDo, QRect(276, 102, 16, 16)}, {aiCategoryBox, QRect(262, 103, 13, 13)}},
+         false,
+         260},
+        {"to-do, categories off", toDo, noToDoCategories, {{aiToDo, QRect(276, 102, 16, 16)}}, false, 276},
+        {"event in its calendar's colour",
+         eventWithCategory,
+         calendarColours,
+         {{aiCategoryBox, QRect(278, 103, 13, 13)}},
+         true,
+         276},
+        {"event without a category, calendar colours", event, calendarColours, {}, false, 292},
+        {"side bar",
+         eventWithCategory,
+         sideBarMetrics(),
+         {{aiCategoryBox, QRect(280, 103, 13, 13)}},
+         false,
+         278},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TAgendaIcons icons = AgendaTitleIcons(cell, c.Item, image, c.M);
+        EXPECT_EQ(icons.Places, c.Places);
+        EXPECT_EQ(icons.CalendarColourBox, c.CalendarColour);
+        EXPECT_EQ(icons.Right, c.Right);
+        // The title is laid out where it was measured, never over a picture.
+        const QRect titleRect = AgendaTitleRect(cell, c.Item, c.M);
+        EXPECT_LE(titleRect.x() + titleRect.width(), icons.Right);
+    }
+}
+
+TEST(AgendaLayoutTest, SmallPlaces)
+{
+    EXPECT_EQ(AgendaChipsPlace(QRect(60, 100, 240, 20), 260, 50, todayMetrics()),
+              (TAgendaChipsPlace{QRect(129, 98, 131, 21), true}));
+    EXPECT_EQ(AgendaChipsPlace(QRect(60, 100, 240, 20), 260, 50, sideBarMetrics()),
+              (TAgendaChipsPlace{QRect(110, 97, 150, 21), true}));
+    EXPECT_EQ(AgendaChipsPlace(QRect(60, 100, 240, 55), 260, 50, todayMetrics()),
+              (TAgendaChipsPlace{QRect(79, 132, 213, 21), false}));
+
+    EXPECT_EQ(AgendaTimeTextRect(QRect(0, 100, 60, 20), todayMetrics()), QRect(19, 103, 37, 17));
+    EXPECT_EQ(AgendaTimeTextRect(QRect(0, 100, 60, 20), sideBarMetrics()), QRect(4, 103, 52, 17));
+    EXPECT_EQ(AgendaArrowPosition(QRect(0, 100, 60, 20), 28, todayMetrics()), QPoint(4, 106));
+
+    EXPECT_EQ(AgendaEditorRect(QRect(79, 100, 200, 41), 41, true, todayMetrics()), QRect(74, 99, 208, 22));
+    EXPECT_EQ(AgendaEditorRect(QRect(79, 100, 200, 41), 41, false, todayMetrics()), QRect(74, 99, 208, 43));
+    EXPECT_EQ(AgendaEditorRect(QRect(79, 100, 200, 22), 22, true, todayMetrics()), QRect(74, 99, 208, 24));
+
+    const QRect row(0, 100, 300, 20);
+    EXPECT_EQ(AgendaRowDecor(row, true, false, todayMetrics()),
+              (TAgendaRowDecor{QRect(8, 119, 287, 1), QRect(8, 100, 287, 19)}));
+    EXPECT_EQ(AgendaRowDecor(row, true, true, todayMetrics()),
+              (TAgendaRowDecor{QRect(), QRect(8, 100, 287, 20)}));
+    EXPECT_EQ(AgendaRowDecor(row, false, false, todayMetrics()),
+              (TAgendaRowDecor{QRect(), QRect(8, 100, 287, 20)}));
+    EXPECT_EQ(AgendaRowDecor(row, true, false, sideBarMetrics()),
+              (TAgendaRowDecor{QRect(), QRect(0, 101, 296, 18)}));
+}
+
 } // namespace

@@ -603,6 +603,63 @@ TEST(AgendaRulesTest, Actions)
         EXPECT_EQ(AgendaActionState(c.F), c.Expected) << c.Name;
 }
 
+TEST(AgendaRulesTest, EditingAndClicks)
+{
+    const TAgendaRows rows = smallRows();
+    EXPECT_TRUE(AgendaCheckAllowed(false, false));
+    EXPECT_FALSE(AgendaCheckAllowed(false, true));
+    EXPECT_TRUE(AgendaCheckAllowed(true, true)) << "a rebuild sets the boxes of read-only items too";
+
+    struct RenameCase
+    {
+        int Row, Column;
+        bool ReadOnly, Expected;
+    };
+    const RenameCase renames[] = {{1, 1, false, true},  {1, 0, false, false}, {1, 1, true, false},
+                                  {0, 1, false, false}, {3, 1, false, false}, {-1, 1, false, false}};
+    for (const RenameCase &c : renames)
+        EXPECT_EQ(AgendaRenameAllowed(rows, c.Row, c.Column, c.ReadOnly), c.Expected)
+            << c.Row << " " << c.Column;
+    EXPECT_TRUE(AgendaTypingStartsRename(QLatin1Char('a'), true));
+    EXPECT_TRUE(AgendaTypingStartsRename(QLatin1Char('!'), true));
+    EXPECT_FALSE(AgendaTypingStartsRename(QLatin1Char(' '), true));
+    EXPECT_FALSE(AgendaTypingStartsRename(QLatin1Char('a'), false));
+
+    EXPECT_TRUE(AgendaPassSelection(false, 1, true));
+    EXPECT_FALSE(AgendaPassSelection(true, 1, true));
+    EXPECT_FALSE(AgendaPassSelection(false, 0, true));
+    EXPECT_FALSE(AgendaPassSelection(false, 2, false));
+
+    struct ClickCase
+    {
+        const char *Name;
+        int Row;
+        bool Alt, TitleLink, DayLink;
+        TAgendaClick Expected;
+    };
+    const ClickCase clicks[] = {
+        {"Alt on an item", 1, true, true, false, aclGoToItem},
+        {"Alt on a day", 0, true, false, true, aclNone},
+        {"a link in a title", 2, false, true, false, aclOpenLink},
+        {"a title without a link", 2, false, false, false, aclNone},
+        {"a day's caption", 4, false, false, true, aclOpenDay},
+        {"a day row elsewhere", 4, false, false, false, aclNone},
+        {"a spacer", 3, false, false, true, aclNone},
+        {"below the rows", -1, false, false, true, aclNone},
+    };
+    for (const ClickCase &c : clicks)
+        EXPECT_EQ(AgendaClick(rows, c.Row, c.Alt, c.TitleLink, c.DayLink), c.Expected) << c.Name;
+}
+
+TEST(AgendaRulesTest, ReloadWhenTheRangeMoves)
+{
+    const TAgendaRange range = todayRange(Wed, 3);
+    EXPECT_FALSE(AgendaRangeMoved(0, 0, range)) << "nothing merged yet";
+    EXPECT_FALSE(AgendaRangeMoved(Wed, Wed + 3, range));
+    EXPECT_TRUE(AgendaRangeMoved(Wed - 1, Wed + 2, range)) << "a new day";
+    EXPECT_TRUE(AgendaRangeMoved(Wed, Wed + 4, range)) << "fewer days ahead";
+}
+
 class AgendaTextsTest : public ::testing::Test
 {
 protected:
