@@ -325,7 +325,9 @@ void TSubCalFrame::FrameDateChanged(TCalendarFrame *Sender)
 
 void TSubCalFrame::FrameDateDblClick(TCalendarFrame *)
 {
-    if (!IsItemTypeEnabled(itTask))
+    // The click before already took a shown calendar module to the day; selecting it again
+    // would only rebuild its view.
+    if (!IsItemTypeEnabled(itTask) || subCalActiveCalendar())
         return;
     if (const auto &select = MainWindowServices().SelectRecord)
         select(subCalModuleCalendar, 0, QString());

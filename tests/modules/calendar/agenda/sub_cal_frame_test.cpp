@@ -255,14 +255,28 @@ TEST_F(SubCalFrameTest, DoubleClickShowsTheCalendarModuleWhenItIsOn)
 {
     open(mayDay(12, 9, 30));
     Settings::MainForm.SubCalRowsNumber[3] = 1;
-    for (bool on : {true, false}) {
-        SCOPED_TRACE(on ? "calendar on" : "calendar off");
+    const struct
+    {
+        bool On;
+        bool CalendarShown;
+        bool Switches;
+    } cases[] = {
+        {true, false, true},
+        {false, false, false}, // the calendar module switched off: only the date is picked
+        {true, true, false},   // already on show: the click took it to the day
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "on " << c.On << " shown " << c.CalendarShown);
         selects.clear();
-        ModuleEnabled[1] = on;
+        ModuleEnabled[1] = c.On;
+        MainWindowServices().CurrentModuleWindow = [this, shown = c.CalendarShown]() -> TSyncForm * {
+            return shown ? form.get() : nullptr;
+        };
         ASSERT_NO_FATAL_FAILURE(makeFrame(500, 600));
         TCalendarFrame *calendar = frame->Calendar(1);
         ASSERT_NE(calendar, nullptr);
-        const TDateTime picked = calendar->Month() + 20;
+        // Another day each time: the calendar module ignores a move to the date it has.
+        const TDateTime picked = calendar->Month() + 18 + (&c - cases);
         // A double click as the desktop delivers it: a click, then the second press as a double click.
         const QPoint at = dayPoint(calendar, picked);
         QTest::mouseClick(calendar->CalendarSG, Qt::LeftButton, Qt::NoModifier, at);
@@ -270,7 +284,11 @@ TEST_F(SubCalFrameTest, DoubleClickShowsTheCalendarModuleWhenItIsOn)
         waitIdle();
         EXPECT_EQ(frame->CurDate(), picked);
         EXPECT_NEAR(GetCalendarCurrentDate(), picked + 9.5 / 24, 1e-6);
-        if (on) {
+        if (c.CalendarShown) {
+            EXPECT_LE(form->DayViewDP->Date(), picked);
+            EXPECT_GT(form->DayViewDP->Date() + form->DayViewDP->DayCount(), picked);
+        }
+        if (c.Switches) {
             ASSERT_EQ(selects.size(), 1u);
             EXPECT_EQ(selects[0].ViewMode, 1);
             EXPECT_EQ(selects[0].ID, 0);
