@@ -12,6 +12,7 @@ namespace Agenda {
 namespace {
 
 constexpr int txtToday = 803, txtAllDayShort = 887, txtAllDay = 2203, txtYesterday = 2204, txtNoItems = 3257;
+constexpr int txtSavedItems = 1972, txtCreated = 1973;
 constexpr int txtDelete = 802, txtCancelMeeting = 949, txtRemoveFromCalendar = 6195;
 
 // A double click this soon after a tick or the last double click is the tail of that one.
@@ -351,9 +352,33 @@ TAgendaActionState AgendaActionState(const TAgendaSelectionFacts &F)
     return S;
 }
 
+bool AgendaSaveSilently(int SelectedCount)
+{
+    return SelectedCount > 1;
+}
+
+QString AgendaSavedMessage(int Count)
+{
+    if (Count <= 1)
+        return {};
+    constexpr int eventKind = 3;
+    return LangText(txtSavedItems) + QLatin1Char('\n') + LangText(txtCreated) + QLatin1Char(' ') +
+           ItemCountText(Count, eventKind);
+}
+
 int AgendaCompletionEntry(int Completion)
 {
     return std::clamp((Completion + 25) / 25, 0, 5);
+}
+
+int AgendaFontSize(bool SideBar, bool SmallSideBarFont, int UIFontSize)
+{
+    return SideBar && SmallSideBarFont ? UIFontSize - 2 : UIFontSize;
+}
+
+int AgendaTopMargin(int DefaultRowHeight, int TextHeight)
+{
+    return (DefaultRowHeight - TextHeight) / 2;
 }
 
 QString AgendaDayName(TDateTime Date, TDateTime Today)

@@ -265,11 +265,22 @@ struct TAgendaActionState
 // be deleted or cut.
 TAgendaActionState AgendaActionState(const TAgendaSelectionFacts &F);
 
+// Saving several events as notes or to-dos works silently and ends with one message; saving one
+// opens the new item's editor instead.
+bool AgendaSaveSilently(int SelectedCount);
+// The message after saving Count items; empty for one or none.
+QString AgendaSavedMessage(int Count);
+
 // The completion submenu's entry for a completion: 0 none, 1 "0%" … 5 "100%"; values between two
 // entries tick the lower.
 int AgendaCompletionEntry(int Completion);
 
 // ---- texts
+
+// The side bar may use a smaller font (MainForm/SubFormSmallFont): two points below the UI's.
+int AgendaFontSize(bool SideBar, bool SmallSideBarFont, int UIFontSize);
+// The text's offset inside a row, centring a line in the default row height.
+int AgendaTopMargin(int DefaultRowHeight, int TextHeight);
 
 // "Yesterday", "Today" or the weekday's name.
 QString AgendaDayName(TDateTime Date, TDateTime Today);

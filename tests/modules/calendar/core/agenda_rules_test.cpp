@@ -666,8 +666,10 @@ protected:
     static void SetUpTestSuite()
     {
         static QTemporaryDir dir;
-        activateCalendarTestLanguage(dir, "803=Today\n887=&All day\n2203=All-day\n2204=yesterday\n"
-                                          "3257=Nothing planned for %d days.\n");
+        activateCalendarTestLanguage(dir,
+                                     "803=Today\n887=&All day\n2203=All-day\n2204=yesterday\n"
+                                     "3257=Nothing planned for %d days.\n1053=event|events\n1972=Stored.\n"
+                                     "1973=Created:\n");
     }
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
@@ -726,6 +728,25 @@ TEST_F(AgendaTextsTest, Captions)
     for (const Case &c : cases)
         EXPECT_EQ(AgendaSideBarCaption(c.Day, Wed, dmy), c.Expected) << c.Day;
     EXPECT_EQ(AgendaEmptyText(7), QStringLiteral("Nothing planned for 7 days."));
+}
+
+TEST_F(AgendaTextsTest, SavedAsNotesOrToDos)
+{
+    EXPECT_FALSE(AgendaSaveSilently(1)) << "one item opens its editor";
+    EXPECT_TRUE(AgendaSaveSilently(3));
+    EXPECT_EQ(AgendaSavedMessage(0), QString());
+    EXPECT_EQ(AgendaSavedMessage(1), QString());
+    EXPECT_EQ(AgendaSavedMessage(3), QStringLiteral("Stored.\nCreated: 3 events"));
+}
+
+TEST(AgendaRulesTest, FontAndTextOffset)
+{
+    EXPECT_EQ(AgendaFontSize(true, true, 10), 8);
+    EXPECT_EQ(AgendaFontSize(true, false, 10), 10);
+    EXPECT_EQ(AgendaFontSize(false, true, 10), 10) << "the Today view keeps the UI's size";
+    EXPECT_EQ(AgendaTopMargin(20, 14), 3);
+    EXPECT_EQ(AgendaTopMargin(21, 14), 3);
+    EXPECT_EQ(AgendaTopMargin(22, 14), 4);
 }
 
 TEST(AgendaRulesTest, NextAppointmentArrow)
