@@ -302,6 +302,9 @@ int main(int argc, char **argv)
         const qint64 built = clock.nsecsElapsed();
         form.ShowColumnFilter(benchDateField);
         const qint64 gathered = clock.nsecsElapsed();
+        // Right after a rebuild nothing changed: the pop-up takes the rebuild's verdicts.
+        if (!form.FilterValuesReused())
+            fail(QStringLiteral("the pop-up made a filter pass of its own after the rebuild"));
         filtered.push_back(gathered / 1e9);
         filteredRebuilds.push_back(built / 1e9);
         gathers.push_back((gathered - built) / 1e9);

@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class IVTEditLink;
 class QAction;
@@ -85,6 +87,7 @@ struct TColumnFilterPlan;
 }
 struct TTasksFilterPass;
 struct TTasksFilterKeys;
+struct TTasksFilterVerdicts;
 
 // The module's state that outlives the window (one copy for the process).
 extern TDateTime CalendarCurrentDate; // the current date with time of day; 0 until a database opens
@@ -168,8 +171,9 @@ public:
     bool EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags);
     // The same test for many events in a row (a rebuild, a pop-up's values): the window's filters
     // and the column lines are read once at the start. Use the pass while the filters stay.
+    // Record: the pass notes each event's verdict for keepFilterVerdicts.
     std::shared_ptr<TTasksFilterPass> StartFilterPass(const QString &FindText, bool KeepSelected,
-                                                      qint32 ExceptField);
+                                                      qint32 ExceptField, bool Record = false);
     bool EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E);
     void WMAttachmentsChanged();
     void WMRefreshView();
@@ -658,6 +662,13 @@ public:
     QString FilterValueText(TBaseTask *E, qint32 FieldID);
     // Opens the column filter pop-up of a field under its header (the filter row must be on).
     void ShowColumnFilter(qint32 FieldID);
+    // The values the pop-up of a field offers (text; the minutes of the duration column, the day
+    // of a start or end), in text order. Reuse: take the last rebuild's per-event verdicts when
+    // nothing they depend on has changed since; otherwise (and with Reuse false) a pass over
+    // every event.
+    std::vector<std::pair<QString, qint32>> ColumnFilterValues(qint32 FieldID, bool Reuse);
+    // Whether the last ColumnFilterValues took the rebuild's verdicts.
+    bool FilterValuesReused() const { return FFilterValuesReused; }
     // The Filter action: the table's filter row on (empty) or off (its stored lines dropped).
     void FilterExecute();
     void FilterUpdate();
@@ -917,7 +928,18 @@ private:
     // The verdicts of the plan's day and enumeration fields by key (day verdicts kept with the
     // day texts, the others made again with each rebuild).
     std::shared_ptr<TTasksFilterKeys> FFilterKeys;
-    bool filterColumnsPass(TTasksFilterPass &Pass, TBaseTask *E);
+    // Per event of the last table rebuild: passed, failed only on one column's lines, or failed
+    // elsewhere; with what it was made under. The pop-up uses it instead of a pass of its own.
+    std::shared_ptr<TTasksFilterVerdicts> FFilterVerdicts;
+    // Bumped by the event list's change, store and delete events and by merges: verdicts made
+    // before a change are not reused.
+    std::shared_ptr<quint64> FEventChanges = std::make_shared<quint64>(0);
+    bool FFilterValuesReused = false;
+    // The rebuild's pass ended: keeps its verdicts for the pop-up.
+    void keepFilterVerdicts(TTasksFilterPass &Pass);
+    // The verdicts of the last rebuild when they still hold for the pop-up of FieldID, else null.
+    const TTasksFilterVerdicts *reusableFilterVerdicts(const QString &FindText);
+    quint8 filterColumnsRecord(TTasksFilterPass &Pass, TBaseTask *E);
     // tasks_form_views.cpp
     void createCustomizedBar();
     void customizedTexts();

@@ -14,6 +14,7 @@
 #include "app/utils/tag_filter.h"
 #include "app/widgets/tree_view.h"
 #include "items/core/categories.h"
+#include "items/core/item_list.h"
 #include "items/core/item_types.h"
 #include "items/core/tags.h"
 #include "items/core/templates.h"
@@ -70,11 +71,40 @@ struct TTasksFilterPass
     {
         const TColumnFilterPlan::Field *Field;
         TColumnKeyVerdicts *Verdicts;
+        quint8 Record; // what the event's record says when this field alone fails
     };
     std::vector<Column> Columns; // the plan's fields but ExceptField
     std::shared_ptr<const TColumnFilterPlan> Plan;
     std::shared_ptr<TTasksFilterKeys> Keys;
     QString TagsField;
+    // A rebuild's pass records every event's verdict (see TTasksFilterVerdicts) in list order.
+    bool Record = false;
+    std::vector<quint8> Records;
+};
+
+// An event's record: passed every filter, failed only on one field's column lines (the pop-up
+// of that field offers its value), or failed otherwise. Plan field k is k + 1.
+constexpr quint8 filtersRecPassed = 0;
+constexpr quint8 filtersRecTags = 253;
+constexpr quint8 filtersRecSeveral = 254;
+constexpr quint8 filtersRecFailed = 255;
+constexpr qsizetype filtersRecMaxFields = 252;
+
+struct TTasksFilterVerdicts
+{
+    std::vector<quint8> Records;
+    std::shared_ptr<const TColumnFilterPlan> Plan;
+    // What the records were made under: the list and its change count, the filters' state.
+    const TTaskList *List = nullptr;
+    std::vector<const TBaseTask *> Items; // the list's events in order
+    quint64 Changes = 0;
+    QString FindText;
+    QStringList ShownCategories;
+    QStringList TagFilter;
+    bool HideCompleted = false;
+    bool HidePrivate = false;
+    bool HideCompletedToDos = false;
+    std::vector<std::pair<const TCalendar *, bool>> CalendarTicks;
 };
 
 namespace {
@@ -184,6 +214,40 @@ bool filtersValueKey(TBaseTask *E, qint32 Field, qint64 &Key)
     default:
         return false;
     }
+}
+
+// Counts the list's item events before handing them on to the handler that was there.
+struct TTasksChangeWatch
+{
+    std::shared_ptr<quint64> Changes;
+    TQRVLItemEvent Inner;
+    void operator()(TQRVLItem *Item) const
+    {
+        ++*Changes;
+        if (Inner)
+            Inner(Item);
+    }
+};
+
+void filtersWatch(TQRVLItemEvent &Event, const std::shared_ptr<quint64> &Changes)
+{
+    if (!Event.target<TTasksChangeWatch>())
+        Event = TTasksChangeWatch{Changes, std::move(Event)};
+}
+
+bool filtersWatched(const TQRVLItemList &List)
+{
+    return List.OnBeforeChange.target<TTasksChangeWatch>() && List.OnStore.target<TTasksChangeWatch>() &&
+           List.OnDelete.target<TTasksChangeWatch>();
+}
+
+std::vector<std::pair<const TCalendar *, bool>> filtersCalendarTicks(const TTaskList &Tasks)
+{
+    std::vector<std::pair<const TCalendar *, bool>> ticks;
+    if (const TCalendarList *calendars = Tasks.Calendars())
+        for (int i = 0; i < calendars->Count(); ++i)
+            ticks.emplace_back(calendars->Get(i), calendars->Get(i)->Selected());
+    return ticks;
 }
 
 } // namespace
@@ -540,9 +604,12 @@ QString TTasksForm::FilterValueText(TBaseTask *E, qint32 FieldID)
 }
 
 std::shared_ptr<TTasksFilterPass> TTasksForm::StartFilterPass(const QString &FindText, bool KeepSelected,
-                                                              qint32 ExceptField)
+                                                              qint32 ExceptField, bool Record)
 {
     auto pass = std::make_shared<TTasksFilterPass>();
+    pass->Record = Record;
+    if (Record)
+        pass->Records.reserve(size_t(Tasks().Count()));
     TCalendarFilterState &state = pass->State;
     state.ShownCategories = FView->ShowCategories();
     state.TagFilter = FTagFilter;
@@ -576,15 +643,23 @@ std::shared_ptr<TTasksFilterPass> TTasksForm::StartFilterPass(const QString &Fin
         pass->Keys = FFilterKeys;
         for (qsizetype i = 0; i < FColumnPlan->Fields.size(); ++i)
             if (FColumnPlan->Fields.at(i).ID != ExceptField)
-                pass->Columns.push_back({&FColumnPlan->Fields.at(i), &FFilterKeys->Verdicts[size_t(i)]});
+                pass->Columns.push_back({&FColumnPlan->Fields.at(i), &FFilterKeys->Verdicts[size_t(i)],
+                                         i < filtersRecMaxFields ? quint8(i + 1) : filtersRecSeveral});
         pass->TagsField = QString::number(FilterTagsField);
     }
     pass->NeedTags = !FTagFilter.isEmpty() || (state.ColumnPlan && state.ColumnPlan->HasTags);
     return pass;
 }
 
-bool TTasksForm::filterColumnsPass(TTasksFilterPass &Pass, TBaseTask *E)
+quint8 TTasksForm::filterColumnsRecord(TTasksFilterPass &Pass, TBaseTask *E)
 {
+    // A failing event goes on through the other lines: the pop-up of the field that alone failed
+    // still offers its value. Few events fail, so the passing ones pay nothing for it.
+    quint8 record = filtersRecPassed;
+    auto failed = [&record](quint8 Field) {
+        record = record == filtersRecPassed ? Field : filtersRecSeveral;
+        return record == filtersRecSeveral;
+    };
     for (const TTasksFilterPass::Column &c : Pass.Columns) {
         const qint32 field = c.Field->ID;
         qint64 key = 0;
@@ -602,12 +677,15 @@ bool TTasksForm::filterColumnsPass(TTasksFilterPass &Pass, TBaseTask *E)
         } else {
             passes = CalendarColumnValuePasses(*c.Field, FilterValueText(E, field));
         }
-        if (!passes)
-            return false;
+        if (!passes && (!Pass.Record || failed(c.Record)))
+            return filtersRecSeveral;
     }
     if (Pass.ExceptField == FilterTagsField || !Pass.Plan->HasTags)
-        return true;
-    return qrvl::ItemTagsPassFilter(E->Tags(), Pass.TagsField, Pass.Plan->Lines);
+        return record;
+    if (!qrvl::ItemTagsPassFilter(E->Tags(), Pass.TagsField, Pass.Plan->Lines) &&
+        (!Pass.Record || failed(filtersRecTags)))
+        return filtersRecSeveral;
+    return record;
 }
 
 bool TTasksForm::EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E)
@@ -637,8 +715,143 @@ bool TTasksForm::EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E)
         return FSearchQuery->Matches(
             [this, E](const QString &Term) { return EventMatchesSearchTerm(E, Term); });
     };
-    return CalendarEventPasses(Pass.State, facts, Pass.KeepSelected, !Pass.FindText.isEmpty(), search,
-                               [&] { return filterColumnsPass(Pass, E); });
+    // The column lines are reached only when the private, category, completion and search tests
+    // passed; the record says "failed" unless they and the calendar and tag tests pass.
+    quint8 record = filtersRecFailed;
+    const bool passes =
+        CalendarEventPasses(Pass.State, facts, Pass.KeepSelected, !Pass.FindText.isEmpty(), search, [&] {
+            record = filterColumnsRecord(Pass, E);
+            return record == filtersRecPassed;
+        });
+    if (Pass.Record) {
+        // Without the filter row the columns were never asked: the record is the verdict itself.
+        if (!state.ColumnFiltersOn)
+            record = passes ? filtersRecPassed : filtersRecFailed;
+        if (record != filtersRecFailed && (!passes || facts.KeptSelected) &&
+            (!facts.HasCalendar || !facts.CalendarSelected ||
+             !CalendarTagFilterPasses(state.TagFilter, facts.Tags)))
+            record = filtersRecFailed;
+        Pass.Records.push_back(record);
+    }
+    return passes;
+}
+
+void TTasksForm::keepFilterVerdicts(TTasksFilterPass &Pass)
+{
+    TTaskList &tasks = Tasks();
+    if (!Pass.Record || !Pass.State.ColumnFiltersOn || int(Pass.Records.size()) != tasks.Count() ||
+        (Pass.Plan && Pass.Plan->Fields.size() > filtersRecMaxFields)) {
+        FFilterVerdicts.reset();
+        return;
+    }
+    // From here on every change of an event bumps the count, and merges bump it themselves.
+    filtersWatch(tasks.OnBeforeChange, FEventChanges);
+    filtersWatch(tasks.OnStore, FEventChanges);
+    filtersWatch(tasks.OnDelete, FEventChanges);
+    auto verdicts = std::make_shared<TTasksFilterVerdicts>();
+    verdicts->Records = std::move(Pass.Records);
+    verdicts->Plan = Pass.Plan;
+    verdicts->List = &tasks;
+    verdicts->Items.reserve(size_t(tasks.Count()));
+    for (int i = 0; i < tasks.Count(); ++i)
+        verdicts->Items.push_back(tasks.TBaseTaskList::Get(i));
+    verdicts->Changes = *FEventChanges;
+    verdicts->FindText = Pass.FindText;
+    verdicts->ShownCategories = Pass.State.ShownCategories;
+    verdicts->TagFilter = Pass.State.TagFilter;
+    verdicts->HideCompleted = Pass.State.HideCompleted;
+    verdicts->HidePrivate = Pass.State.HidePrivate;
+    verdicts->HideCompletedToDos = Pass.State.HideCompletedToDos;
+    verdicts->CalendarTicks = filtersCalendarTicks(tasks);
+    FFilterVerdicts = std::move(verdicts);
+}
+
+const TTasksFilterVerdicts *TTasksForm::reusableFilterVerdicts(const QString &FindText)
+{
+    const TTasksFilterVerdicts *v = FFilterVerdicts.get();
+    if (!v || !FColumnFilters || CategoriesChanged)
+        return nullptr;
+    const TTaskList &tasks = Tasks();
+    // Unwatched (another handler replaced the watch) or changed since: nothing is known.
+    if (v->List != &tasks || v->Changes != *FEventChanges || !filtersWatched(tasks) ||
+        int(v->Items.size()) != tasks.Count())
+        return nullptr;
+    // Events added, dropped or moved in the list without an item event.
+    for (int i = 0; i < tasks.Count(); ++i)
+        if (v->Items[size_t(i)] != tasks.TBaseTaskList::Get(i))
+            return nullptr;
+    if (!v->Plan || v->Plan->Lines != *FColumnFilters || v->FindText != FindText ||
+        v->ShownCategories != FView->ShowCategories() || v->TagFilter != FTagFilter ||
+        v->HideCompleted != FHideCompleted || v->HidePrivate != PrivateHiddenInModule[1] ||
+        v->HideCompletedToDos != (Settings::ToDos.DeleteCompletedDaysAfter == 0) ||
+        v->CalendarTicks != filtersCalendarTicks(tasks))
+        return nullptr;
+    return v;
+}
+
+std::vector<std::pair<QString, qint32>> TTasksForm::ColumnFilterValues(qint32 FieldID, bool Reuse)
+{
+    // One pass over the events that pass every other filter; a value is offered once. A value
+    // that follows from a key (a day, a priority) has its text made once per key.
+    const QString empty = LangText(filtersTxtEmpty);
+    const QString findText = FindCB ? FindCB->text() : QString();
+    TTaskList &tasks = Tasks();
+    const TTasksFilterVerdicts *verdicts = Reuse ? reusableFilterVerdicts(findText) : nullptr;
+    FFilterValuesReused = verdicts != nullptr;
+    std::shared_ptr<TTasksFilterPass> filters;
+    // The rebuild's record of an event that failed on this field's lines alone.
+    quint8 ownRecord = filtersRecPassed;
+    if (verdicts) {
+        if (FieldID == FilterTagsField)
+            ownRecord = filtersRecTags;
+        for (qsizetype i = 0; i < verdicts->Plan->Fields.size(); ++i)
+            if (verdicts->Plan->Fields.at(i).ID == FieldID)
+                ownRecord = quint8(i + 1);
+    } else {
+        filters = StartFilterPass(findText, false, FieldID);
+    }
+    QSet<QString> seen;
+    std::vector<std::pair<QString, qint32>> offered;
+    auto offer = [&](const QString &Value, qint32 Number) {
+        if (seen.contains(Value))
+            return;
+        seen.insert(Value);
+        offered.emplace_back(Value.isEmpty() ? empty : Value, Number);
+    };
+    TColumnKeySet keys;
+    const bool dayField = filtersDayKeyField(FieldID);
+    for (int i = 0; i < tasks.Count(); ++i) {
+        TBaseTask *event = tasks.TBaseTaskList::Get(i);
+        if (verdicts) {
+            const quint8 record = verdicts->Records[size_t(i)];
+            if (record != filtersRecPassed && record != ownRecord)
+                continue;
+        } else if (!EventPassesFilters(*filters, event)) {
+            continue;
+        }
+        if (FieldID == FilterTagsField) {
+            const QString tagText = event->Tags();
+            const QStringList values =
+                tagText.contains(u',') ? tagText.split(u',', Qt::SkipEmptyParts) : QStringList{tagText};
+            for (const QString &v : values)
+                offer(v.trimmed(), 0);
+            continue;
+        }
+        qint64 key = 0;
+        if (filtersValueKey(event, FieldID, key)) {
+            // A day's number goes with its text: the pop-up's date tree takes it as it is.
+            if (keys.Insert(key))
+                offer(FilterValueText(event, FieldID), dayField && key != filtersEmptyDay ? qint32(key) : 0);
+            continue;
+        }
+        const qint32 minutes =
+            FieldID == 212 ? qint32(std::lround((event->EndTime() - event->StartTime()) * 1440)) : 0;
+        offer(FilterValueText(event, FieldID), minutes);
+    }
+    // The list keeps text order: values handed over in that order are appended, not inserted.
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const auto &A, const auto &B) { return A.first < B.first; });
+    return offered;
 }
 
 void TTasksForm::ShowColumnFilter(qint32 FieldID)
@@ -665,51 +878,13 @@ void TTasksForm::ShowColumnFilter(qint32 FieldID)
 
     popup->FFieldID = FieldID;
     popup->FDates = filtersDateField(FieldID);
+    popup->FDayNumbers = filtersDayKeyField(FieldID);
     popup->Variants.FShowLogic = FieldID == FilterTagsField;
     popup->Variants.FSortByObject = FieldID == 212;
 
-    // One pass over the events that pass every other filter; a value is offered once. A value
-    // that follows from a key (a day, a priority) has its text made once per key.
-    const QString empty = LangText(filtersTxtEmpty);
-    const QString findText = FindCB ? FindCB->text() : QString();
-    TTaskList &tasks = Tasks();
-    const std::shared_ptr<TTasksFilterPass> filters = StartFilterPass(findText, false, FieldID);
-    QSet<QString> seen;
-    std::vector<std::pair<QString, qint32>> offered;
-    auto offer = [&](const QString &Value, qint32 Number) {
-        if (seen.contains(Value))
-            return;
-        seen.insert(Value);
-        offered.emplace_back(Value.isEmpty() ? empty : Value, Number);
-    };
-    TColumnKeySet keys;
-    for (int i = 0; i < tasks.Count(); ++i) {
-        TBaseTask *event = tasks.TBaseTaskList::Get(i);
-        if (!EventPassesFilters(*filters, event))
-            continue;
-        if (FieldID == FilterTagsField) {
-            const QString tagText = event->Tags();
-            const QStringList values =
-                tagText.contains(u',') ? tagText.split(u',', Qt::SkipEmptyParts) : QStringList{tagText};
-            for (const QString &v : values)
-                offer(v.trimmed(), 0);
-            continue;
-        }
-        qint64 key = 0;
-        if (filtersValueKey(event, FieldID, key)) {
-            if (keys.Insert(key))
-                offer(FilterValueText(event, FieldID), 0);
-            continue;
-        }
-        const qint32 minutes =
-            FieldID == 212 ? qint32(std::lround((event->EndTime() - event->StartTime()) * 1440)) : 0;
-        offer(FilterValueText(event, FieldID), minutes);
-    }
-    // The list keeps text order: values handed over in that order are appended, not inserted.
-    std::stable_sort(offered.begin(), offered.end(),
-                     [](const auto &A, const auto &B) { return A.first < B.first; });
-    for (const auto &[text, number] : offered)
+    for (const auto &[text, number] : ColumnFilterValues(FieldID, true))
         popup->Variants.AddValue(text, number);
+    const QString empty = LangText(filtersTxtEmpty);
     const TFilterColumnState state = FilterColumnState(*FColumnFilters, FieldID, empty);
     for (const QString &value : state.Chosen)
         popup->Variants.AddChosen(value);

@@ -240,6 +240,8 @@ void TTasksForm::WMDataChanged()
     {
         // Merged changes are no user edits: the undo stack does not hear of them.
         LoadHandlerGuard handler(tasks);
+        // The merge's changes pass unheard: the filter pop-up's verdicts of the rebuild go stale.
+        ++*FEventChanges;
         const qint64 focusedID = FTasksViewMode == vmTable ? NodeItemID(TasksVT, FocusedRow()) : 0;
         const bool hadItems = tasks.Count() > 0;
         const int loadedCount = loadedList ? loadedList->Count() : 0;

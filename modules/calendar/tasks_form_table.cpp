@@ -319,12 +319,14 @@ void TTasksForm::FillTableRows(bool KeepSelected)
     const QString findText = FindCB->text();
     std::vector<void *> passing;
     passing.reserve(size_t(tasks.Count()));
-    const std::shared_ptr<TTasksFilterPass> filters = StartFilterPass(findText, KeepSelected, 0);
+    // The verdicts are kept for the column filter pop-up, which then needs no pass of its own.
+    const std::shared_ptr<TTasksFilterPass> filters = StartFilterPass(findText, KeepSelected, 0, true);
     for (int i = 0; i < tasks.Count(); ++i) {
         TBaseTask *event = tasks.TBaseTaskList::Get(i);
         if (EventPassesFilters(*filters, event))
             passing.push_back(tableViewItem(event));
     }
+    keepFilterVerdicts(*filters);
     // The passing items are put in the view's order once, with their sort values made once each,
     // instead of sorting the tree by comparing rows.
     FView->SortItems(passing);

@@ -382,6 +382,8 @@ void TTasksForm::TasksVTNewData(TListTreeView *Tree, const QVariant &Value, TCat
         CalendarView::TableEditApply(tableEditValuesOf(*item), field, Value, FEditDuration);
     if (!edit.Changed)
         return;
+    // A category is set past the item's change event: the filter pop-up must not trust the rebuild.
+    ++*FEventChanges;
     tableEditStore(*item, field, edit.Item, Category);
     if (edit.CheckStateSet && row) {
         TTreeModel *model = Tree == TasksAddNewVT ? AddNewModel : TasksModel;
@@ -731,6 +733,7 @@ void TTasksForm::TasksVTChecked(TTreeNode *Node)
     // The question has no cancel: the answer only decides whether the participants hear of it.
     const int answer = AskSendInviteUpdates(item, false);
     const bool completed = Node->checked;
+    ++*FEventChanges;
     item->SetCompletion(completed ? 100 : 0);
     item->Store(false);
 

@@ -14,7 +14,12 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,34 @@ QTreeWidgetItem *child(QTreeWidgetItem *parent, int data, const QString &text)
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
     item->setCheckState(0, Qt::Unchecked);
     return item;
+}
+
+// The date tree's days from the values' own day numbers, in day order (values of one day in
+// their list order), each day ticked as its last value is.
+QList<TFilterVariants::TDayGroup> dayGroupsOfNumbers(const TFilterVariants &Variants)
+{
+    const QList<TFilterValue> &values = Variants.Values();
+    std::vector<int> order(size_t(values.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int A, int B) { return values[A].Number < values[B].Number; });
+    QSet<QString> chosenTexts;
+    QSet<qint32> chosenNumbers;
+    for (const TFilterValue &c : Variants.Chosen()) {
+        chosenTexts.insert(c.Text);
+        chosenNumbers.insert(c.Number);
+    }
+    QList<TFilterVariants::TDayGroup> groups;
+    for (const int i : order) {
+        const TFilterValue &v = values[i];
+        if (groups.isEmpty() || groups.last().Day != v.Number)
+            groups.append({v.Number, {}, false});
+        groups.last().Values << i;
+        const bool chosen =
+            Variants.FMatchByObject ? chosenNumbers.contains(v.Number) : chosenTexts.contains(v.Text);
+        groups.last().Checked = Variants.FIncluded ? chosen : !chosen;
+    }
+    return groups;
 }
 
 } // namespace
@@ -219,7 +252,7 @@ void TFilterForm::fillDates()
     VariantsLB->hide();
     SearchEd->hide();
     resizeEvent(nullptr);
-    m_groups = Variants.DayGroups();
+    m_groups = FDayNumbers ? dayGroupsOfNumbers(Variants) : Variants.DayGroups();
     m_filling = true;
     VariantsVT->clear();
     m_dayItems.clear();

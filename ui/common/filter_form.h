@@ -40,6 +40,9 @@ public:
     TFilterVariants Variants;
     qint32 FFieldID = 0;
     bool FDates = false;
+    // Date mode: each value's Number is its day already (0 for the empty value), so the day
+    // tree need not read the texts back into days.
+    bool FDayNumbers = false;
 
     // QDialog::Accepted after OK, else Rejected.
     int ModalResult = 0;

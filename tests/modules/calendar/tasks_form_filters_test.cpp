@@ -15,12 +15,14 @@
 #include "modules/calendar/core/calendar_filters.h"
 #include "tests/common/screenshot.h"
 #include "ui/common/filter_form.h"
+#include "ui/common/search_edit.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolBar>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <set>
@@ -421,6 +423,94 @@ TEST_F(FiltersTest, TheStartPopupOffersEachPassingDayOnce)
     EXPECT_EQ(QStringList(expected.begin(), expected.end()), sorted);
     popup->CancelBtnClick();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FilterPopup() == nullptr; }));
+}
+
+// The pop-up takes the rebuild's verdicts (passed, failed only on the pop-up's own field) while
+// nothing changed since; after a change it makes its own pass. Either way the values must be
+// those of a pass over every event.
+TEST_F(FiltersTest, ThePopupReusesTheRebuildsVerdictsOnlyWhileNothingChanged)
+{
+    const TDateTime day = today();
+    const auto at = [&](int Day) { return day + Day + 9 * filtersHour; };
+    storeEvent("alpha", at(0), at(0) + filtersHour);
+    storeEvent("beta", at(1), at(1) + filtersHour);
+    const qint64 both = storeEvent("beta", at(2), at(2) + filtersHour);
+    editEvent(both, nullptr, [](TTask &E) { E.SetPriority(1); });
+    const qint64 room = storeEvent("delta", at(3), at(3) + filtersHour);
+    editEvent(room, nullptr, [](TTask &E) { E.SetLocation(QStringLiteral("Room 4")); });
+    const qint64 tagged = storeEvent("epsilon", at(4), at(4) + filtersHour);
+    editEvent(tagged, nullptr, [](TTask &E) { E.SetTags(QStringLiteral("work")); });
+    const qint64 done = storeEvent("done", at(5), at(5) + filtersHour);
+    storeFilterTemplate({});
+    plainTableSettings();
+    openTable(day);
+    // Each of beta, delta and epsilon fails on one field alone, the second beta on two.
+    form->SetColumnFilterLines({"206=beta", "202=" + LangTextPart(865, 2), "211=Room 4", "218=work"});
+    const auto dayText = [](TDateTime D) {
+        return qrvl::FormatDateText(qrvl::DateOf(std::floor(D)), qrvl::GlobalFormatSettings());
+    };
+    const qint32 fields[] = {204, 205, 206, 202, 210, 211, CalendarView::FilterTagsField};
+    // Values of every field by both ways; Reused is what the reusing way must report.
+    const auto compare = [&](bool Reused, const char *Step) {
+        for (const qint32 field : fields) {
+            const auto fresh = form->ColumnFilterValues(field, false);
+            EXPECT_FALSE(form->FilterValuesReused());
+            const auto reused = form->ColumnFilterValues(field, true);
+            EXPECT_EQ(form->FilterValuesReused(), Reused) << Step << ", field " << field;
+            EXPECT_EQ(reused, fresh) << Step << ", field " << field;
+        }
+    };
+    const auto startDays = [&] {
+        QStringList days;
+        for (const auto &value : form->ColumnFilterValues(204, true))
+            days << value.first;
+        days.sort();
+        return days;
+    };
+
+    compare(true, "right after the rebuild");
+    QStringList passing{dayText(at(0)), dayText(at(5))};
+    passing.sort();
+    EXPECT_EQ(startDays(), passing) << "the other fields' lines hold for the start column";
+    QStringList titles;
+    for (const auto &value : form->ColumnFilterValues(206, true))
+        titles << value.first;
+    // The first beta fails on the title alone, the second on the priority too.
+    EXPECT_EQ(titles, (QStringList{"alpha", "beta", "done"}));
+    QStringList priorities;
+    for (const auto &value : form->ColumnFilterValues(202, true))
+        priorities << value.first;
+    EXPECT_FALSE(priorities.contains(LangTextPart(865, 2)));
+
+    // Completed events hidden, then one ticked without a rebuild: its day must go.
+    QAction *completed = menuEntry(form->FilterSMI, QStringLiteral("CompletedMI"));
+    ASSERT_NE(completed, nullptr);
+    completed->setChecked(true);
+    completed->trigger();
+    ASSERT_TRUE(form->HideCompleted());
+    compare(true, "after hiding completed events");
+    TTaskList &tasks = form->Tasks();
+    TBaseTask *ticked = nullptr;
+    for (int i = 0; i < tasks.Count(); ++i)
+        if (tasks.TBaseTaskList::Get(i)->idItem() == done)
+            ticked = tasks.TBaseTaskList::Get(i);
+    ASSERT_NE(ticked, nullptr);
+    ASSERT_TRUE(startDays().contains(dayText(at(5))));
+    ticked->SetCompletion(100);
+    compare(false, "after a completion tick");
+    EXPECT_FALSE(startDays().contains(dayText(at(5))));
+    form->RebuildView(false, false, QString(), false);
+    compare(true, "after the next rebuild");
+
+    // The search box changed without its rebuild.
+    {
+        const QSignalBlocker quiet(form->FindCB);
+        form->FindCB->setText(QStringLiteral("alpha"));
+    }
+    compare(false, "after a search change");
+    EXPECT_EQ(startDays(), QStringList{dayText(at(0))});
+    form->RebuildView(false, false, QString(), false);
+    compare(true, "after the search's rebuild");
 }
 
 class FiltersScreenshotTest : public FiltersTest, public ::testing::WithParamInterface<bool>
