@@ -17,6 +17,7 @@
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
+#include "ui/main/main_keys_hooks.h"
 
 namespace {
 
@@ -84,6 +85,17 @@ void InstallCalendarModuleServices()
     };
     CalendarServices().ImportiCalendarFile = [](TDB &DB, const QString &FileName, qint64 idCalendar) {
         return ImportiCalendarSource(DB, FileName, true, idCalendar);
+    };
+    CalendarServices().WeatherPMPopup = [](QMenu *Menu) {
+        if (TMainForm *main = MainForm())
+            main->WeatherPMPopup(Menu);
+    };
+    // Another weather place: the calendar drops its forecast and asks for the new place's.
+    MainKeyHooks().RefreshWeather = [](TSyncForm *Form, int Module) {
+        if (Module != CalendarModule)
+            return;
+        if (TTasksForm *form = calendarForm(Form))
+            form->ReloadWeather();
     };
     CalendarServices().ModuleToolbarChanged = [] {
         if (TMainForm *main = MainForm())

@@ -144,6 +144,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(CalendarServices, CreateEmbeddedToDoEditor),
         HOOK(CalendarServices, CreateLinksFrame),
         HOOK(CalendarServices, OpenTagExplorer),
+        HOOK(CalendarServices, WeatherPMPopup),
         HOOK(WeatherHooks, RequestWeatherData),
 
         TAG_HOOK(ItemTypeEnabled),
@@ -238,7 +239,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"StatusBarHooks().PopUpReminders", "the reminders window"},
         {"MainKeyHooks().NotesHistoryStep", "the notes module window"},
         {"MainKeyHooks().OpenOptionsDialog", "the options window"},
-        {"MainKeyHooks().RefreshWeather", "the calendar module window (weather in the day captions)"},
         {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
         {"ItemEditorHooks().ShowContactEditor", "the contact editor"},
         {"ItemEditorHooks().ShowContactGroupEditor", "the contact-group editor"},

@@ -523,6 +523,9 @@ void TTasksForm::readViewParams(int &Mode)
 
 void TTasksForm::UpdateData()
 {
+    // The captions lose their weather until the new forecast arrives.
+    if (Settings::Tasks.WeatherEnabled)
+        ReloadWeather();
     registerAlerts();
     FWeekAgenda->SetLToROrientation(Settings::Tasks.AgendaLeftToRight);
     if (Settings::MainForm.FontSize > 0) {

@@ -20,14 +20,19 @@
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/item_texts.h"
+#include "app/utils/weather_data.h"
 #include "modules/calendar/core/view_edit_rules.h"
+#include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/weather_hint.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
@@ -54,6 +59,41 @@ bool viewMouseOneDayAllDay(const TSPPlanItem *I)
     return I && I->AllDayEvent() && std::fabs(I->Duration() - 1.0) < 1e-9;
 }
 
+// A right click on a weather icon opens the weather menu as the button goes down; the item menu
+// that the same click asks for afterwards stays shut.
+class TWeatherIconMenuFilter : public QObject
+{
+public:
+    TWeatherIconMenuFilter(TSPBasePlanner *Planner) : QObject(Planner), m_planner(Planner) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() != QEvent::ContextMenu || !CalendarServices().WeatherPMPopup)
+            return false;
+        const auto *menu = static_cast<QContextMenuEvent *>(E);
+        return menu->reason() == QContextMenuEvent::Mouse && m_planner->DateOfWeatherIcon(menu->pos()) != 0;
+    }
+
+private:
+    TSPBasePlanner *m_planner;
+};
+
+// The weather places menu, refilled by the main window each time it opens.
+void weatherMenuPopup(QWidget *Window, QPoint Global)
+{
+    const auto &fill = CalendarServices().WeatherPMPopup;
+    if (!fill)
+        return;
+    auto *menu = Window->findChild<QMenu *>(QStringLiteral("WeatherPM"), Qt::FindDirectChildrenOnly);
+    if (!menu) {
+        menu = new QMenu(Window);
+        menu->setObjectName(QStringLiteral("WeatherPM"));
+    }
+    fill(menu);
+    menu->popup(Global);
+}
+
 } // namespace
 
 void TTasksForm::wireViewMouse()
@@ -62,6 +102,12 @@ void TTasksForm::wireViewMouse()
          {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
           static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)}) {
         p->OnClick = [this](TSPBasePlanner *Sender) { TasksViewClick(Sender); };
+        p->OnMouseDown = [this](TSPBasePlanner *Sender, QMouseEvent *E) {
+            const QPoint pos = E->position().toPoint();
+            if (E->button() == Qt::RightButton && Sender->DateOfWeatherIcon(pos) != 0)
+                weatherMenuPopup(this, Sender->viewport()->mapToGlobal(pos));
+        };
+        p->viewport()->installEventFilter(new TWeatherIconMenuFilter(p));
         p->OnMouseMove = [this](TSPBasePlanner *Sender, QMouseEvent *E) {
             TasksViewMouseMove(Sender, E->position().toPoint(), E->buttons());
         };
@@ -161,6 +207,12 @@ void TTasksForm::TasksViewMouseMove(TSPBasePlanner *Sender, QPoint Pos, Qt::Mous
 {
     if (!Sender)
         return;
+    if (const TDateTime day = Sender->DateOfWeatherIcon(Pos); day != 0 && CurrentWeather()) {
+        ShowWeatherHint(day, QPoint(), [&](QPoint, const QString &Text, bool Immediately) {
+            viewHint(Sender, Pos, Text, Immediately);
+        });
+        return;
+    }
     const bool tooltips = !Settings::Options.DisableTooltips;
     if (tooltips)
         if (TSPMoreRect *more = Sender->MoreRect(Pos.x(), Pos.y())) {

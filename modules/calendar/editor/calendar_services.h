@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QMenu;
 class QObject;
 class QWidget;
 class TAttachmentList;
@@ -48,6 +49,8 @@ struct TCalendarServices
     std::function<void()> ModuleToolbarChanged;
     // Asks the database password and shows the calendar's private items; true when they show.
     std::function<bool()> ShowPrivateItems;
+    // Fills the weather places menu (the current place checked) just before it opens.
+    std::function<void(QMenu *Menu)> WeatherPMPopup;
     // The anonymous usage event of a module command (Action: the command's name).
     std::function<void(const QString &Action)> PostUsageEvent;
 
