@@ -97,6 +97,14 @@ void InstallCalendarModuleServices()
         if (TTasksForm *form = calendarForm(Form))
             form->ReloadWeather();
     };
+    // The weather place found or kept after a location search: the calendar on show reloads.
+    MainCommandHooks().RefreshWeather = [] {
+        TMainForm *main = MainForm();
+        if (!main || main->ViewMode() != CalendarModule)
+            return;
+        if (TTasksForm *form = calendarForm(main->ActiveForm()))
+            form->ReloadWeather();
+    };
     CalendarServices().ModuleToolbarChanged = [] {
         if (TMainForm *main = MainForm())
             main->TBXToolbar2Resize();

@@ -229,7 +229,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainCommandHooks().DeviceLocation", "the web services' device location"},
         {"MainCommandHooks().RequestIPLocation", "the web services' location by network address"},
         {"MainCommandHooks().ReverseGeocode", "the web services' place look-up"},
-        {"MainCommandHooks().RefreshWeather", "the web services' weather forecasts"},
         {"MainEngineHooks().StartSyncScheduler", "the sync framework (scheduler)"},
         {"MainEngineHooks().StopSyncScheduler", "the sync framework (scheduler)"},
         {"MainEngineHooks().RunExitSyncProfiles", "the sync framework"},

@@ -24,10 +24,13 @@
 #include "ui/common/view_load_threads.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form_hooks.h"
+#include "ui/main/main_keys_hooks.h"
+#include "app/utils/weather_data.h"
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/main/navigation_panel.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -196,6 +199,38 @@ TEST_F(CalendarSlotTest, TheTableListsTheEventsAndExportAndPrintTakeItsPickersDa
     EXPECT_EQ(mode, TTasksForm::vmTable);
     EXPECT_EQ(rangeFrom, today - 3);
     EXPECT_EQ(rangeTo, today + 10);
+}
+
+} // namespace
+
+namespace {
+
+// A weather place chosen from the menu or found by the location search reloads the forecast of the
+// calendar on show, and only then.
+TEST_F(CalendarSlotTest, AnotherWeatherPlaceReloadsTheCalendarsForecast)
+{
+    form->resize(1000, 700);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    int requests = 0;
+    WeatherHooks().RequestWeatherData = [&](TWeatherReceived) { ++requests; };
+    const auto restore = qScopeGuard([] { WeatherHooks() = {}; });
+
+    ASSERT_TRUE(MainCommandHooks().RefreshWeather);
+    ASSERT_TRUE(MainKeyHooks().RefreshWeather);
+    MainCommandHooks().RefreshWeather();
+    EXPECT_EQ(requests, 0) << "no calendar on show";
+
+    QTest::mouseClick(navigationButton(1), Qt::LeftButton);
+    ASSERT_EQ(form->ViewMode(), 1);
+    ASSERT_NE(qobject_cast<TTasksForm *>(form->ActiveForm()), nullptr);
+    const int before = requests;
+    MainCommandHooks().RefreshWeather();
+    EXPECT_EQ(requests, before + 1) << "the location search's refresh";
+    MainKeyHooks().RefreshWeather(form->ActiveForm(), 1);
+    EXPECT_EQ(requests, before + 2) << "the weather menu's refresh";
+    MainKeyHooks().RefreshWeather(form->ActiveForm(), 0);
+    EXPECT_EQ(requests, before + 2) << "another module";
 }
 
 } // namespace
