@@ -502,6 +502,13 @@ TEST_F(FiltersTest, ThePopupReusesTheRebuildsVerdictsOnlyWhileNothingChanged)
     form->RebuildView(false, false, QString(), false);
     compare(true, "after the next rebuild");
 
+    // A rebuild that keeps the selection shows delta although its location line drops it: its
+    // verdict still says it failed there.
+    form->RebuildView(true, false, QString::number(room), false);
+    ASSERT_TRUE(form->GetDisplayed().split(u',').contains(QString::number(room)));
+    compare(true, "after a rebuild that kept a dropped event");
+    EXPECT_FALSE(startDays().contains(dayText(at(3))));
+
     // The search box changed without its rebuild.
     {
         const QSignalBlocker quiet(form->FindCB);
