@@ -757,14 +757,17 @@ TEST_F(ComposerPasteTest, SymbolAndDateTime)
     symbol->trigger();
     ASSERT_GT(code, 32);
     QString html;
-    // The engine may write the font as a style of its own.
+    // The engine may write the font as a style of its own; a family name with blanks is quoted
+    // there, the quotes escaped inside the attribute.
     const QString face = QRegularExpression::escape(font.toHtmlEscaped());
     const QString character = QRegularExpression::escape(QString(QChar(code)).toHtmlEscaped());
     EXPECT_TRUE(sourceMatches(
         form,
-        QRegularExpression(QStringLiteral("(<font face=\"%1\">|<span style=\"font-family: \"?%1\"?;\">)%2<")
-                               .arg(face, character),
-                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(
+            QStringLiteral(
+                "(<font face=\"%1\">|<span style=\"font-family: (\"|&quot;)?%1(\"|&quot;)?;\">)%2<")
+                .arg(face, character),
+            QRegularExpression::CaseInsensitiveOption),
         &html))
         << html.toStdString();
 
