@@ -672,6 +672,8 @@ public:
     // The Filter action: the table's filter row on (empty) or off (its stored lines dropped).
     void FilterExecute();
     void FilterUpdate();
+    // Something is filtered out that the clear entry undoes (categories, tags, completed, lines).
+    bool anyFilterOn() const;
     // The filter menus' entries by the current filters (both menus, before they open).
     void FilterSMIPopup(QMenu *Menu);
     void TagsTBSMIPopup(QMenu *Menu);

@@ -405,18 +405,23 @@ void TTasksForm::SetTagFilter(const QStringList &Tags)
     RebuildView(true, false, QString(), false);
 }
 
-void TTasksForm::FilterSMIPopup(QMenu *Menu)
+bool TTasksForm::anyFilterOn() const
 {
-    const QList<QAction *> entries = Menu->actions();
-    // Entries: clear, categories, tags, completed, separator, Filter.
-    entries.at(0)->setText(LangText(filtersTxtClear));
     TCalendarFilterState state;
     state.ShownCategories = FView->ShowCategories();
     state.TagFilter = FTagFilter;
     state.HideCompleted = FHideCompleted;
     state.ColumnFiltersOn = FColumnFilters.has_value();
     state.ColumnFilters = ColumnFilterLines();
-    entries.at(0)->setEnabled(CalendarFiltersClearable(state));
+    return CalendarFiltersClearable(state);
+}
+
+void TTasksForm::FilterSMIPopup(QMenu *Menu)
+{
+    const QList<QAction *> entries = Menu->actions();
+    // Entries: clear, categories, tags, completed, separator, Filter.
+    entries.at(0)->setText(LangText(filtersTxtClear));
+    entries.at(0)->setEnabled(anyFilterOn());
     QMenu *categories = entries.at(1)->menu();
     entries.at(1)->setText(LangText(filtersTxtCategories));
     categories->actions().first()->setText(LangText(filtersTxtNone));
@@ -481,14 +486,8 @@ void TTasksForm::FilterUpdate()
     }
     if (FilterTBSMI) {
         // The toolbar says when something is filtered out.
-        TCalendarFilterState state;
-        state.ShownCategories = FView->ShowCategories();
-        state.TagFilter = FTagFilter;
-        state.HideCompleted = FHideCompleted;
-        state.ColumnFiltersOn = FColumnFilters.has_value();
-        state.ColumnFilters = ColumnFilterLines();
         FilterTBSMI->menuAction()->setText(
-            LangText(CalendarFiltersClearable(state) ? filtersTxtFilterOn : filtersTxtFilterButton));
+            LangText(anyFilterOn() ? filtersTxtFilterOn : filtersTxtFilterButton));
     }
     if (FilterSMI)
         FilterSMI->menuAction()->setText(LangText(filtersTxtFilterButton));
