@@ -11,6 +11,7 @@
 #include "app/widgets/mail_handoff.h"
 #include "app/widgets/message_dialog.h"
 #include "exchange/importexport/dialogs/csv_import_dialog.h"
+#include "items/core/kind_enabled.h"
 #include "items/core/sync_info.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -86,6 +87,11 @@ protected:
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
+        // Whatever an earlier test of this process installed with the whole program: every module
+        // is on here (that install asks the settings, where all are off), and mail leaves through
+        // this test's own handlers, not the composer.
+        SetItemKindEnabledHook(nullptr);
+        SetMailHandoffServices({});
         m_savedTasksAnswer = Settings::Tasks.DontAskForPartItems;
         m_savedToDosAnswer = Settings::ToDos.DontAskForPartItems;
         Settings::Tasks.DontAskForPartItems = 0;
