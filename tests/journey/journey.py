@@ -868,7 +868,8 @@ class Journey:
         self.shot("calendar-import")
         self.press(events, "push button", "OK")
         summary = self.window("alert", timeout=SERVER)
-        said = a.said(summary)
+        # The message box reaches the bus before its text does.
+        said = a.wait("the import's summary text", lambda: a.said(summary).strip(), WINDOW)
         if not re.search(r"\b1\b", said):
             raise Fault("the import's summary says %r, not one event" % said)
         self.press(summary, "push button", "OK")
@@ -1216,7 +1217,8 @@ class Journey:
         self.shot("vcard-file")
         self.press(files, "push button", "Open")
         summary = self.window("alert", timeout=SERVER)
-        said = a.said(summary)
+        # The message box reaches the bus before its text does.
+        said = a.wait("the import's summary text", lambda: a.said(summary).strip(), WINDOW)
         self.shot("vcard-imported")
         if not re.search(r"\b%d\b" % cards, said):
             raise Fault("the import's summary says %r, not %d contacts" % (said, cards))
