@@ -225,6 +225,8 @@ public:
     QMenu *WeatherPM = nullptr;
     QTimer *ScrollTimer = nullptr;
     int ScrollTimerTag = 0; // 1 up, 2 down
+    // Set by a right click on a weather icon: that click opens WeatherPM instead of TaskPM.
+    bool FPopupWeather = false;
 
     // ActionList1
     QAction *Cut = nullptr, *Copy = nullptr, *CopyLink = nullptr, *Paste = nullptr, *SelectAll = nullptr;
