@@ -2,6 +2,7 @@
 
 #include "app/utils/weather_data.h"
 #include "items/core/tags.h"
+#include "modules/calendar/agenda/agenda_services.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
 #include "modules/message/recipient_picker.h"
@@ -128,6 +129,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(CalendarServices, SubscribeCalendar),
         HOOK(CalendarServices, SubscribeCalendarAvailable),
         HOOK(CalendarServices, SideBarPane),
+        HOOK(AgendaToDoPaneServices, SelectToDos),
+        HOOK(AgendaToDoPaneServices, MoveFocusedToDoToDate),
         HOOK(CalendarServices, ModuleToolbarChanged),
         HOOK(CalendarServices, ShowPrivateItems),
         HOOK(CalendarServices, PostUsageEvent),
@@ -248,6 +251,8 @@ const std::vector<THookNote> &WaitingHooks()
         {"ItemEditorHooks().ShowPassEntryEditor", "the password entry editor"},
         {"ItemEditorHooks().ShowPassGroupEditor", "the password group dialog"},
         {"SideBarHooks().CreateToDoPane", "the to-do pane"},
+        {"AgendaToDoPaneServices().SelectToDos", "the to-do pane"},
+        {"AgendaToDoPaneServices().MoveFocusedToDoToDate", "the to-do pane"},
         {"MailModuleHooks().AdvancedSearch", "the global search window"},
         {"MailModuleHooks().CreateToDoFromItem", "the to-do editor window"},
         {"MailModuleHooks().CreateNoteFromItem", "the note editor window"},
@@ -309,6 +314,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"ui/main/main_form_hooks.h", "TSideBarHooks", "SideBarHooks"},
         {"ui/main/main_form_hooks.h", "TCalendarHooks", "CalendarHooks"},
         {"modules/calendar/editor/calendar_services.h", "TCalendarServices", "CalendarServices"},
+        {"modules/calendar/agenda/agenda_services.h", "TAgendaToDoPaneServices", "AgendaToDoPaneServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

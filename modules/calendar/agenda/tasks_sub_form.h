@@ -20,6 +20,7 @@
 
 #include "app/core/datetime.h"
 #include "app/widgets/base_forms.h"
+#include "modules/calendar/agenda/agenda_services.h"
 #include "modules/calendar/core/agenda_layout.h"
 #include "modules/calendar/core/agenda_rules.h"
 
@@ -54,16 +55,6 @@ class TTaskView;
 class TTreeModel;
 class TUndoStack;
 struct TTreeNode;
-
-// The to-do pane beside the Today view's agenda; filled by the to-do pane's owner.
-struct TAgendaToDoPaneServices
-{
-    // The Today view's to-do pane selects the listed ids (a comma list, the focused first).
-    std::function<void(const QString &IDs)> SelectToDos;
-    // The to-do pane that owns the dragged list schedules its focused to-do on Date.
-    std::function<void(QWidget *SourceList, TDateTime Date)> MoveFocusedToDoToDate;
-};
-TAgendaToDoPaneServices &AgendaToDoPaneServices();
 
 // Posted by the Today view's pane to its host after every rebuild (the host updates its
 // customized-view bar); arrives as the signal todayPaneChanged.
