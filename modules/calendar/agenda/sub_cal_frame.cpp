@@ -1,9 +1,10 @@
 #include "modules/calendar/agenda/sub_cal_frame.h"
 
-#include "app/core/item_kind.h"
-#include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "db/db_connection.h"
+#include "modules/calendar/agenda/agenda_tree_view.h"
+#include "modules/calendar/agenda/tasks_sub_form.h"
 #include "modules/calendar/calendar_frame.h"
 #include "modules/calendar/core/calendar_dates.h"
 #include "modules/calendar/core/view_layout_rules.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +101,7 @@ private:
     int m_startHeight = 0;
 };
 
-TSubCalFrame::TSubCalFrame(QWidget *Parent) : QWidget(Parent)
+TSubCalFrame::TSubCalFrame(QWidget *Parent, TDB *DB) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("SubCalFrame"));
     FCurDate = subCalToday();
@@ -120,6 +122,19 @@ TSubCalFrame::TSubCalFrame(QWidget *Parent) : QWidget(Parent)
     TasksPan->setObjectName(QStringLiteral("TasksPan"));
     TasksPan->setAutoFillBackground(true);
     applyWindowColour();
+
+    if (!DB && MainWindowServices().Database)
+        DB = MainWindowServices().Database();
+    if (DB && DB->Connected()) {
+        auto *layout = new QVBoxLayout(TasksPan);
+        layout->setContentsMargins(0, 0, 0, 0);
+        FTasksFrm = new TTasksSubForm(DB, TAgendaHost::SideBar, TasksPan);
+        FTasksFrm->SetSideBarDate(FCurDate);
+        FTasksFrm->HotTrack = true;
+        layout->addWidget(FTasksFrm);
+        applyWindowColour();
+        FTasksFrm->show();
+    }
 }
 
 TSubCalFrame::~TSubCalFrame() = default;
@@ -130,6 +145,9 @@ void TSubCalFrame::applyWindowColour()
     QPalette pal = QApplication::palette(this);
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     setPalette(pal);
+    // The day list takes the same colour in place of its own.
+    if (FTasksFrm)
+        FTasksFrm->TasksVT->setPalette(pal);
 }
 
 void TSubCalFrame::changeEvent(QEvent *Event)
@@ -296,6 +314,10 @@ void TSubCalFrame::UpdateData()
     for (const auto &row : m_calendars)
         for (TCalendarFrame *calendar : row)
             calendar->UpdateCalendar();
+    if (FTasksFrm) {
+        FTasksFrm->SetSideBarDate(FCurDate);
+        FTasksFrm->UpdateData();
+    }
 }
 
 void TSubCalFrame::FrameDateChanged(TCalendarFrame *Sender)
@@ -327,7 +349,7 @@ void TSubCalFrame::FrameDateDblClick(TCalendarFrame *)
 {
     // The click before already took a shown calendar module to the day; selecting it again
     // would only rebuild its view.
-    if (!IsItemTypeEnabled(itTask) || subCalActiveCalendar())
+    if (!ModuleEnabled[subCalModuleCalendar] || subCalActiveCalendar())
         return;
     if (const auto &select = MainWindowServices().SelectRecord)
         select(subCalModuleCalendar, 0, QString());

@@ -4,8 +4,9 @@
 // calendars (TCalendarFrame, stand-alone) as many as fit the frame's width and the module's row
 // setting ("SubCalRowsNumber", one entry per module), under them a splitter that moves in whole
 // rows and the panel for the day list. A date picked in any calendar moves all of them and the
-// calendar module's current date; a double click shows the calendar module. The calendars appear
-// at the first resize. User-interface thread only.
+// calendar module's current date and reloads the agenda pane under them, which shows the seven
+// days from that date; a double click shows the calendar module. The calendars appear at the first
+// resize. User-interface thread only.
 
 #include "app/core/datetime.h"
 #include "modules/calendar/agenda/sub_cal_rules.h"
@@ -16,17 +17,24 @@
 #include <vector>
 
 class TCalendarFrame;
+class TDB;
 class TSubCalSplitter;
+class TTasksSubForm;
 
 class TSubCalFrame : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSubCalFrame(QWidget *Parent = nullptr);
+    // DB: the main database the agenda pane reads; null takes the main window's open one. Without
+    // an open database the frame has no agenda pane.
+    explicit TSubCalFrame(QWidget *Parent = nullptr, TDB *DB = nullptr);
     ~TSubCalFrame() override;
 
-    // Refreshes every calendar (busy days, colours); called after data or options changed.
+    // Refreshes every calendar (busy days, colours) and reloads the agenda pane at the frame's
+    // date; called after data or options changed.
     void UpdateData();
+    // The agenda pane in TasksPan, owned by the frame; null without a database.
+    TTasksSubForm *TasksSubFrm() const { return FTasksFrm; }
     // The month calendars shown: rows times the calendars of the first row; 0 with none.
     int CalendarsCount() const;
     // The module (0 to 7) whose side bar shows the frame: its row setting entry is the one read
@@ -78,6 +86,7 @@ private:
     int FCalendarWidth = 0;
     TDateTime FCurDate = 0;
     int FOwnerView = 0;
+    TTasksSubForm *FTasksFrm = nullptr;
 
     SubCalendar::TSubCalMetrics m_metrics;
     // Row panels in CalendarsPan and the calendars each holds, left to right.

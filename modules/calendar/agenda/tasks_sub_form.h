@@ -51,6 +51,7 @@ class TAgendaTreeView;
 class TBaseTask;
 class TDB;
 class TTaskList;
+class TTaskRowItem;
 class TTaskView;
 class TTreeModel;
 class TUndoStack;
@@ -216,6 +217,8 @@ public:
     QMenu *WeatherPM = nullptr;
     QTimer *ScrollTimer = nullptr;
     int ScrollTimerTag = 0; // 1 up, 2 down
+    // The side bar's list marks the row under the mouse (its host switches it on).
+    bool HotTrack = false;
     // Set by a right click on a weather icon: that click opens WeatherPM instead of TaskPM.
     bool FPopupWeather = false;
 
@@ -286,4 +289,10 @@ private:
     Agenda::TAgendaWeatherHits FWeatherHits;
     bool FLoadRunning = false;
     QPersistentModelIndex FRightClickIndex;
+
+    // core
+    // The rows' tree adapters, one per entry of FRowItems: an item over two days shares one.
+    std::vector<std::unique_ptr<TTaskRowItem>> FRowAdapters;
+    // The base date FRows were built from.
+    TDateTime FRowsBaseDate = 0;
 };
