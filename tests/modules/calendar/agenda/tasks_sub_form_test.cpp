@@ -8,6 +8,7 @@
 #include "tests/modules/calendar/calendar_window_fixture.h"
 
 #include "app/start/settings.h"
+#include "app/utils/weather_data.h"
 #include "app/widgets/tree_model.h"
 #include "items/core/categories.h"
 #include "items/modules/busy_counts.h"
@@ -22,11 +23,14 @@
 
 #include <QItemSelectionModel>
 #include <QMap>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,8 @@ protected:
     void TearDown() override
     {
         hosts.clear();
+        WeatherHooks() = {};
+        SetCurrentWeather(nullptr);
         PrivateHiddenInModule[0] = m_hidePrivate;
         resetPaneFlags();
         MarkBusyCountsStale();
@@ -433,6 +439,80 @@ TEST_F(TasksSubFormTest, TheSideBarFrameHandsItsPickedDateToThePane)
     ASSERT_GE(later, 0);
     EXPECT_EQ(pane->DateOfRow(later), picked + 3);
     host.reset();
+}
+
+TEST_F(TasksSubFormTest, TheTodayPaneTakesAFreshForecastFromTheDownloadThreadAndDropsAnOldOne)
+{
+    const TDateTime now = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    std::vector<TWeatherReceived> requests;
+    WeatherHooks().RequestWeatherData = [&](TWeatherReceived Done) { requests.push_back(std::move(Done)); };
+    const auto forecastMade = [now](double DaysAgo) {
+        auto data = std::make_shared<TWeatherData>();
+        data->FUpdatedAt = now - DaysAgo;
+        return std::shared_ptr<const TWeatherData>(data);
+    };
+    TTasksSubForm *pane = makePane(TAgendaHost::Today);
+    const struct
+    {
+        const char *Name;
+        double DaysAgo;
+        bool Kept;
+    } cases[] = {
+        {"made yesterday", 1, true},
+        {"made ten days ago", 10, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetCurrentWeather(forecastMade(0));
+        requests.clear();
+        // A new weather place: the old forecast goes at once and a new one is asked for.
+        pane->UpdateWeather();
+        EXPECT_EQ(CurrentWeather(), nullptr);
+        ASSERT_EQ(requests.size(), 1u);
+        const std::shared_ptr<const TWeatherData> answer = forecastMade(c.DaysAgo);
+        std::atomic<bool> answered{false};
+        std::thread download([&] {
+            requests.front()(answer);
+            answered = true;
+        });
+        const bool came = qrvltest::waitUntil([&] { return answered.load(); });
+        download.join();
+        ASSERT_TRUE(came);
+        EXPECT_EQ(CurrentWeather() == answer, c.Kept);
+        EXPECT_EQ(CurrentWeather() != nullptr, c.Kept);
+    }
+    // Each data update of the Today pane asks again; the side bar's never does.
+    requests.clear();
+    pane->UpdateData();
+    EXPECT_EQ(requests.size(), 1u);
+    TTasksSubForm *side = makePane(TAgendaHost::SideBar, std::floor(now));
+    requests.clear();
+    side->UpdateData();
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(TasksSubFormTest, ARefreshLeavesTheListWhereTheUserScrolledIt)
+{
+    // Yesterday's long group above today's: the user scrolls down to today.
+    const TDateTime day0 = today();
+    Settings::Today.TasksPreviewPrior = 1;
+    for (int i = 0; i < 40; ++i)
+        storeEvent(QStringLiteral("event %1").arg(i), day0 - 1 + 8 * hour + i * hour / 4,
+                   day0 - 1 + 8 * hour + (i + 1) * hour / 4);
+    TTasksSubForm *pane = makePane(TAgendaHost::Today);
+    ASSERT_TRUE(waitPaneMerges(pane, 1));
+    ASSERT_EQ(titles(*pane).size(), 40);
+    QScrollBar *bar = pane->TasksVT->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40) << "the list must be taller than its window";
+    const int scrolled = bar->maximum() - 20;
+    bar->setValue(scrolled);
+    const QModelIndex todayRow = pane->IndexOfRow(pane->Rows().AnchorRow);
+    ASSERT_TRUE(pane->TasksVT->viewport()->rect().contains(pane->TasksVT->visualRect(todayRow)));
+    QCoreApplication::postEvent(pane, new QEvent(WM_REFRESHVIEW));
+    const int changes = paneChanges.value(pane);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneChanges.value(pane) > changes; }));
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(titles(*pane).size(), 40);
 }
 
 } // namespace
