@@ -11,6 +11,7 @@
 #include "app/utils/weather_data.h"
 #include "app/widgets/tree_model.h"
 #include "items/core/categories.h"
+#include "items/core/undo_database.h"
 #include "items/modules/busy_counts.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/event.h"
@@ -513,6 +514,37 @@ TEST_F(TasksSubFormTest, ARefreshLeavesTheListWhereTheUserScrolledIt)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return paneChanges.value(pane) > changes; }));
     EXPECT_EQ(bar->value(), scrolled);
     EXPECT_EQ(titles(*pane).size(), 40);
+}
+
+TEST_F(TasksSubFormTest, EditsGoToTheStackTheHostGaveAndNotToTheOneBefore)
+{
+    const TDateTime day0 = today();
+    const qint64 id = storeEvent("edited", day0 + 1 + 9 * hour, day0 + 1 + 10 * hour);
+    TTasksSubForm *pane = makePane(TAgendaHost::SideBar, day0);
+    ASSERT_TRUE(waitPaneMerges(pane, 1));
+    TBaseTask *item = pane->ItemOfRow(rowOf(*pane, id));
+    ASSERT_NE(item, nullptr);
+    TItemUndoStack first(db.get()), second(db.get());
+    const struct
+    {
+        const char *Name;
+        TUndoStack *Given;
+        int FirstCount, SecondCount; // each stack's undo steps after the edit
+    } cases[] = {
+        {"first stack", &first, 1, 0},
+        {"another stack", &second, 1, 1},
+        {"none", nullptr, 1, 1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        pane->SetUndoStack(c.Given);
+        EXPECT_EQ(pane->UndoStack(), c.Given);
+        item->SetTitle(QStringLiteral("edited %1").arg(++n));
+        item->Store(false);
+        EXPECT_EQ(first.UndoCount(), c.FirstCount);
+        EXPECT_EQ(second.UndoCount(), c.SecondCount);
+    }
 }
 
 } // namespace
