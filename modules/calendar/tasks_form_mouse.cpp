@@ -94,6 +94,34 @@ void weatherMenuPopup(QWidget *Window, QPoint Global)
     menu->popup(Global);
 }
 
+// The agenda pane whose rows are dragged: the pane lives in a library above this one, so it is
+// known by its class name only.
+QObject *viewMouseAgendaPane(QObject *Source)
+{
+    for (QObject *o = Source; o; o = o->parent())
+        if (o->inherits("TTasksSubForm"))
+            return o;
+    return nullptr;
+}
+
+// The pane moves its focused item to the cell's time (the day's midnight where the cell has no
+// time of day), told the view's time scale in the day and week views.
+void viewMouseDropOnAgendaPane(TSPBasePlanner *Sender, QObject *Pane, int X, int Y, int ViewMode,
+                               int TimeScale)
+{
+    int col = -1, row = -1;
+    Sender->GetCellAtPos(X, Y, col, row);
+    if (!Sender->IsValidCell(col, row))
+        return;
+    TDateTime cellStart = 0, cellEnd = 0;
+    Sender->GetCellDates(col, row, cellStart, cellEnd);
+    const bool timed = ViewMode == TTasksForm::vmDay || ViewMode == TTasksForm::vmWeek;
+    const bool allDay = !timed || row < 0;
+    const TDateTime time = allDay ? std::floor(cellStart) : cellStart;
+    QMetaObject::invokeMethod(Pane, "DropToTime", Q_ARG(bool, allDay), Q_ARG(TDateTime, time),
+                              Q_ARG(int, timed ? TimeScale : -1));
+}
+
 } // namespace
 
 void TTasksForm::wireViewMouse()
@@ -316,6 +344,10 @@ void TTasksForm::DayViewDPDragOver(TSPBasePlanner *Sender, QObject *Source, int 
 
 void TTasksForm::TasksViewDragDrop(TSPBasePlanner *Sender, QObject *Source, int X, int Y)
 {
+    if (QObject *pane = viewMouseAgendaPane(Source); pane && Sender) {
+        viewMouseDropOnAgendaPane(Sender, pane, X, Y, ViewMode(), int(DayViewDP->TimeScale()));
+        return;
+    }
     auto *from = qobject_cast<TSPBasePlanner *>(Source);
     if (!Sender || !from || from->SelectedCount() != 1 || !viewMouseOneDayAllDay(from->ItemUnderMouse()))
         return;

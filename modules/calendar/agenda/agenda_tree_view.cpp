@@ -2,15 +2,57 @@
 
 #include "modules/calendar/agenda/tasks_sub_form.h"
 
+#include "controls/planner/base_planner.h"
+
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionViewItem>
+
+#include <utility>
 
 TAgendaTreeView::TAgendaTreeView(TTasksSubForm *Form, QWidget *Parent) : TListTreeView(Parent), m_form(Form)
 {
+    // Drags arrive at the viewport, in the coordinates of the rows.
+    viewport()->setAcceptDrops(true);
+}
+
+QMimeData *TAgendaTreeView::DragData(const QList<qint64> &IDs)
+{
+    QStringList ids;
+    for (qint64 id : IDs)
+        ids << QString::number(id);
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(AgendaRowsMimeType), ids.join(u',').toLatin1());
+    data->setData(QString::fromLatin1(PlannerItemsMimeType), QByteArray());
+    return data;
+}
+
+bool TAgendaTreeView::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event)
+{
+    const bool mouse =
+        Event && (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease ||
+                  Event->type() == QEvent::MouseButtonDblClick);
+    // A click on a link of a selected row's title opens the link, not the title's editor.
+    if (mouse && Trigger == SelectedClicked &&
+        !m_form->TitleLinkAt(static_cast<QMouseEvent *>(Event)->position().toPoint()).isEmpty())
+        return false;
+    if (mouse && Index.isValid() && itemDelegate()) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(Index);
+        if (Index == currentIndex())
+            option.state |= QStyle::State_HasFocus;
+        if (itemDelegate()->editorEvent(Event, model(), option, Index)) {
+            viewport()->update(option.rect);
+            return true;
+        }
+    }
+    return TListTreeView::edit(Index, Trigger, Event);
 }
 
 void TAgendaTreeView::drawRow(QPainter *Painter, const QStyleOptionViewItem &Option,
@@ -49,6 +91,12 @@ void TAgendaTreeView::mousePressEvent(QMouseEvent *Event)
 void TAgendaTreeView::mouseReleaseEvent(QMouseEvent *Event)
 {
     TListTreeView::mouseReleaseEvent(Event);
+    if (std::exchange(m_doubleClicked, false)) {
+        // The release that ends a double click asks for no editor either.
+        TListTreeView::edit(indexAt(Event->position().toPoint()), DoubleClicked, nullptr);
+        m_pressed = false;
+        return;
+    }
     // A click is a press and release without a drag in between.
     const bool click =
         m_pressed && Event->button() == Qt::LeftButton &&
@@ -61,6 +109,9 @@ void TAgendaTreeView::mouseReleaseEvent(QMouseEvent *Event)
 void TAgendaTreeView::mouseDoubleClickEvent(QMouseEvent *Event)
 {
     m_pressed = false;
+    m_doubleClicked = true;
+    // The title's editor that the first click asked for does not open.
+    TListTreeView::edit(indexAt(Event->position().toPoint()), DoubleClicked, nullptr);
     if (Event->button() == Qt::LeftButton)
         m_form->TasksVTDblClick(Event);
 }

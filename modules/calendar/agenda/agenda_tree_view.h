@@ -6,7 +6,15 @@
 
 #include "app/widgets/tree_view.h"
 
+#include <QList>
+
+#include <functional>
+
+class QMimeData;
 class TTasksSubForm;
+
+// The ids of the item rows a drag carries, as a comma list.
+inline constexpr const char *AgendaRowsMimeType = "application/x-qrvl-agenda-rows";
 
 class TAgendaTreeView : public TListTreeView
 {
@@ -15,6 +23,12 @@ public:
     explicit TAgendaTreeView(TTasksSubForm *Form, QWidget *Parent = nullptr);
 
     TTasksSubForm *Form() const { return m_form; }
+
+    // What a drag of the rows of IDs carries: the ids, and the calendar views' own format, so
+    // that a calendar view takes the drop (it asks the pane to move its focused item there).
+    static QMimeData *DragData(const QList<qint64> &IDs);
+    // Test seam: the source of the drags that arrive (a synthetic drop event has none).
+    std::function<QObject *()> DropSource;
 
 protected:
     void drawRow(QPainter *Painter, const QStyleOptionViewItem &Option,
@@ -33,9 +47,12 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
     void selectionChanged(const QItemSelection &Selected, const QItemSelection &Deselected) override;
     void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;
+    // Mouse events reach the delegate first, which ticks the check boxes.
+    bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override;
 
 private:
     TTasksSubForm *m_form;
     QPoint m_pressPos;
     bool m_pressed = false;
+    bool m_doubleClicked = false;
 };

@@ -145,7 +145,8 @@ public:
 
     // ---- input (tasks_sub_form_input.cpp)
     // Moves the focused item to Time, its length and reminders kept (a drop on a calendar view).
-    void DropToTime(bool AllDay, TDateTime Time, int TimeScaleIndex);
+    // Invokable: the calendar module window, below this library, finds it by name.
+    Q_INVOKABLE void DropToTime(bool AllDay, TDateTime Time, int TimeScaleIndex);
     void TasksVTChange();
     bool TasksVTKeyDown(QKeyEvent *Event); // true: the pane handled the key
     void TasksVTClick(QMouseEvent *Event);
@@ -295,4 +296,17 @@ private:
     std::vector<std::unique_ptr<TTaskRowItem>> FRowAdapters;
     // The base date FRows were built from.
     TDateTime FRowsBaseDate = 0;
+
+    // input
+    // The caption and date rectangles of a day row that open the calendar, in viewport coordinates.
+    Agenda::TAgendaDayLinks DayLinks(int Row) const;
+    // The link in an item's title under Pos (viewport coordinates); empty when none.
+    QString TitleLinkAt(QPoint Pos) const;
+    // The rows with Selected taken from the list's selection.
+    Agenda::TAgendaRows RowsWithSelection() const;
+    QObject *DragSource(const QDropEvent *Event) const;
+    // The day row a drop at Pos lands on; -1 for none.
+    int DropTargetAt(QPoint Pos) const;
+    // Moves (or copies) the selected items to FDragDate in one transaction.
+    void DropRows(bool Copy);
 };
