@@ -1,5 +1,6 @@
 #include "modules/calendar/agenda/sub_cal_frame.h"
 
+#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "db/db_connection.h"
@@ -26,6 +27,7 @@ using namespace SubCalendar;
 namespace {
 
 constexpr int subCalModuleCalendar = 1;
+constexpr int subCalTxtSideBarCalendar = 19442; // "Side bar: &calendar"
 
 TDateTime subCalToday()
 {
@@ -131,6 +133,8 @@ TSubCalFrame::TSubCalFrame(QWidget *Parent, TDB *DB) : QWidget(Parent)
         FTasksFrm = new TTasksSubForm(DB, TAgendaHost::SideBar, TasksPan);
         FTasksFrm->SetSideBarDate(FCurDate);
         FTasksFrm->HotTrack = true;
+        // A screen reader names the day list after the side bar's calendar command.
+        FTasksFrm->TasksVT->setAccessibleName(LangText(subCalTxtSideBarCalendar).remove(u'&'));
         layout->addWidget(FTasksFrm);
         applyWindowColour();
         FTasksFrm->show();
@@ -173,11 +177,22 @@ void TSubCalFrame::SetOwnerView(int Value)
 
 void TSubCalFrame::syncOwnerView()
 {
+    syncUndoStack();
     if (!OwnerViewSource)
         return;
     const int view = OwnerViewSource();
     if (view >= 0 && view < ModuleCount)
         SetOwnerView(view);
+}
+
+void TSubCalFrame::syncUndoStack()
+{
+    // The pane's edits join the undo stack of the module window on show, so its Undo takes them back.
+    if (!FTasksFrm)
+        return;
+    const auto &current = MainWindowServices().CurrentModuleWindow;
+    TSyncForm *window = current ? current() : nullptr;
+    FTasksFrm->SetUndoStack(window ? window->UndoStack() : nullptr);
 }
 
 int TSubCalFrame::rowsSetting() const
@@ -315,6 +330,7 @@ void TSubCalFrame::UpdateData()
         for (TCalendarFrame *calendar : row)
             calendar->UpdateCalendar();
     if (FTasksFrm) {
+        syncUndoStack();
         FTasksFrm->SetSideBarDate(FCurDate);
         FTasksFrm->UpdateData();
     }

@@ -78,6 +78,7 @@ private:
     TCalendarFrame *makeCalendar(QWidget *Row, int Position, TDateTime Base);
     int rowsSetting() const;
     void syncOwnerView();
+    void syncUndoStack();
     void applyWindowColour();
 
     int FCalCols = 0;
