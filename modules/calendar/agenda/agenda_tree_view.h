@@ -29,6 +29,8 @@ public:
     static QMimeData *DragData(const QList<qint64> &IDs);
     // Test seam: the source of the drags that arrive (a synthetic drop event has none).
     std::function<QObject *()> DropSource;
+    // Test seam: the hints go here instead of the shared pop-up hint (empty text hides it).
+    std::function<void(QPoint Global, const QString &Text, bool Immediately)> HintHook;
 
 protected:
     void drawRow(QPainter *Painter, const QStyleOptionViewItem &Option,

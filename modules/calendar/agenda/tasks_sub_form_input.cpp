@@ -9,7 +9,6 @@
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
 #include "app/widgets/calendar_mail.h"
-#include "app/widgets/colors.h"
 #include "app/widgets/cursors.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/tag_text_draw.h"
@@ -23,6 +22,7 @@
 #include "items/modules/meeting_notices.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
+#include "modules/calendar/agenda/agenda_delegate.h"
 #include "modules/calendar/agenda/agenda_tree_view.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/tasks_form.h"
@@ -104,38 +104,15 @@ bool agendaInputOnCheckBox(const QTreeView *Tree, QPoint Pos, int FirstLineHeigh
     return Tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, Tree).contains(Pos);
 }
 
-void agendaInputHint(QPoint Global, const QString &Text)
+void agendaInputHint(const TAgendaTreeView *List, QPoint Global, const QString &Text,
+                     bool Immediately = false)
 {
-    if (Text.isEmpty())
+    if (List->HintHook)
+        List->HintHook(Global, Text, Immediately);
+    else if (Text.isEmpty())
         HidePopupHint();
     else
-        ShowPopupHint(Global, Text, false);
-}
-
-// The fonts of a day row's caption and date, as the pane paints them.
-QFont agendaInputCaptionFont(const QFont &ListFont, bool SideBar)
-{
-    QFont f = ListFont;
-    if (SideBar) {
-        f.setBold(true);
-        return f;
-    }
-    f.setPixelSize(ScaleToDPI(22));
-    if (f.family() == QLatin1String("Segoe UI"))
-        f.setFamily(QStringLiteral("Segoe UI Semibold"));
-    else
-        f.setBold(true);
-    return f;
-}
-
-QFont agendaInputDateFont(const QFont &ListFont)
-{
-    QFont f = ListFont;
-    if (f.family().contains(QLatin1String("Segoe UI")))
-        f.setFamily(QStringLiteral("Segoe UI"));
-    f.setBold(false);
-    f.setPixelSize(ScaleToDPI(18));
-    return f;
+        ShowPopupHint(Global, Text, Immediately);
 }
 
 QString agendaInputFirstUpper(QString Text)
@@ -257,15 +234,18 @@ bool TTasksSubForm::TasksVTKeyDown(QKeyEvent *Event)
 
 namespace {
 
-// The link of an item's title under Pos, laid out again as the pane paints it; empty when none.
-QString agendaInputTitleLink(const QFont &Font, const QString &TitleHTML, const QRect &TitleRect, QPoint Pos)
+// The link of an item's title under Pos, laid out again as the pane paints it: word-wrapped, from
+// the row's text margin down; empty when none.
+QString agendaInputTitleLink(const QFont &Font, const QString &TitleHTML, const QRect &TitleRect,
+                             int TopMargin, QPoint Pos)
 {
     if (TitleRect.isEmpty())
         return {};
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter canvas(&scratch);
     canvas.setFont(Font);
-    return FindTagTextLink(canvas, TitleHTML, TitleRect, DT_WORDBREAK, Pos.x(), Pos.y() - 6, 2);
+    return FindTagTextLink(canvas, TitleHTML, TitleRect.adjusted(0, TopMargin, 0, 0), DT_WORDBREAK, Pos.x(),
+                           Pos.y(), 2);
 }
 
 } // namespace
@@ -277,7 +257,7 @@ QString TTasksSubForm::TitleLinkAt(QPoint Pos) const
     TBaseTask *item = ItemOfRow(row);
     if (!item || index.column() != 1)
         return {};
-    return agendaInputTitleLink(TasksVT->font(), item->TitleHTML(), TitleRect(row), Pos);
+    return agendaInputTitleLink(TasksVT->font(), item->TitleHTML(), TitleRect(row), FMetrics.TopMargin, Pos);
 }
 
 void TTasksSubForm::TasksVTClick(QMouseEvent *Event)
@@ -383,7 +363,7 @@ void TTasksSubForm::TasksVTMouseMove(QMouseEvent *Event)
     const QModelIndex index = TasksVT->indexAt(pos);
     const int row = RowOfIndex(index);
     if (row < 0) {
-        HidePopupHint();
+        agendaInputHint(TasksVT, global, QString());
         viewport->unsetCursor();
         return;
     }
@@ -395,9 +375,12 @@ void TTasksSubForm::TasksVTMouseMove(QMouseEvent *Event)
         const QRect rect = TasksVT->visualRect(index.siblingAtColumn(0));
         const int offset = FRows.Rows[row].DayOffset;
         if (!IsSideBar() && FWeatherHits.Hit(offset, pos - rect.topLeft()))
-            ShowWeatherHint(DateOfRow(row), viewport->mapToGlobal(pos));
+            ShowWeatherHint(DateOfRow(row), viewport->mapToGlobal(pos),
+                            [this](QPoint Global, const QString &Text, bool Immediately) {
+                                agendaInputHint(TasksVT, Global, Text, Immediately);
+                            });
         else
-            HidePopupHint();
+            agendaInputHint(TasksVT, global, QString());
         const Agenda::TAgendaDayLinks links = DayLinks(row);
         if (links.Caption.contains(pos) || links.Date.contains(pos))
             viewport->setCursor(ProgramCursor(crJump));
@@ -428,7 +411,7 @@ void TTasksSubForm::TasksVTMouseMove(QMouseEvent *Event)
         text = ItemFullTextByURL(*FDB, link);
     else
         text = item->FullText();
-    agendaInputHint(global, text);
+    agendaInputHint(TasksVT, global, text);
 }
 
 Agenda::TAgendaDayLinks TTasksSubForm::DayLinks(int Row) const
@@ -437,17 +420,21 @@ Agenda::TAgendaDayLinks TTasksSubForm::DayLinks(int Row) const
         return {};
     const TDateTime today = agendaInputToday();
     const TDateTime date = DateOfRow(Row);
-    const QFont &listFont = TasksVT->font();
-    const QFontMetrics caption(agendaInputCaptionFont(listFont, IsSideBar()));
-    const QString captionText = agendaInputFirstUpper(
-        IsSideBar() ? Agenda::AgendaSideBarCaption(date, today, ProgramShortDateFormat())
-                    : Agenda::AgendaDayName(date, today));
-    const QSize captionSize(caption.horizontalAdvance(captionText), caption.height());
-    QSize dateSize;
-    if (!IsSideBar()) {
-        const QFontMetrics dateMetrics(agendaInputDateFont(listFont));
-        dateSize = QSize(dateMetrics.horizontalAdvance(FormatDateTimePicture(ProgramShortDateFormat(), date)),
-                         caption.height());
+    // Measured in the fonts the captions are painted in.
+    QSize captionSize, dateSize;
+    if (IsSideBar()) {
+        QFont bold = TasksVT->font();
+        bold.setBold(true);
+        const QFontMetrics caption(bold);
+        const QString text = Agenda::AgendaSideBarCaption(date, today, ProgramShortDateFormat());
+        captionSize = QSize(caption.horizontalAdvance(text), caption.height());
+    } else {
+        const QFontMetrics caption(TasksDelegate->CaptionFont);
+        const QString text = agendaInputFirstUpper(Agenda::AgendaDayName(date, today));
+        captionSize = QSize(caption.horizontalAdvance(text), caption.height());
+        const QFontMetrics dates(TasksDelegate->DateFont);
+        dateSize = QSize(dates.horizontalAdvance(FormatDateTimePicture(ProgramShortDateFormat(), date)),
+                         dates.height());
     }
     const int top = TasksVT->visualRect(IndexOfRow(Row)).top();
     return Agenda::AgendaDayLinks(top, TasksVT->viewport()->width(), captionSize, dateSize, FMetrics);

@@ -10,7 +10,11 @@
 #include "tests/modules/calendar/calendar_window_fixture.h"
 #include "tests/modules/calendar/editor/event_editor_windows.h"
 
+#include "app/core/exception.h"
 #include "app/start/settings.h"
+#include "app/utils/weather_data.h"
+#include "app/widgets/cursors.h"
+#include "app/widgets/link_opening.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "controls/planner/base_planner.h"
@@ -31,8 +35,10 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +76,7 @@ protected:
         AgendaToDoPaneServices() = {};
         CalendarServices().SetCalendarCurrentDate = nullptr;
         CalendarServices().WeatherPMPopup = nullptr;
+        SetOpenLinkTargetHandler(nullptr);
         CalendarWindowTest::TearDown();
     }
 
@@ -146,6 +153,13 @@ protected:
                 selection->select(pane->IndexOfRow(r),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
         selection->setCurrentIndex(pane->IndexOfRow(rowOf(IDs.first())), QItemSelectionModel::NoUpdate);
+    }
+    // The mouse resting at Pos, no button down.
+    void hover(QPoint Pos)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(Pos), QPointF(viewport()->mapToGlobal(Pos)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &move);
     }
     void doubleClick(QPoint Pos)
     {
@@ -419,7 +433,84 @@ TEST_F(AgendaInputTest, ClicksOnADaysDateOpenTheCalendarAndAltClickOpensTheItem)
     EXPECT_EQ(focusedID(), a);
 }
 
-struct DropCase
+TEST_F(AgendaInputTest, ALinkInATitleOpensAndADeadOneIsRemoved)
+{
+    const TDateTime day = today();
+    const qint64 id = storeEvent(QStringLiteral("x"), day + 1 + 9 * agInHour, day + 1 + 10 * agInHour);
+    editEvent(id, nullptr, [](TTask &E) {
+        E.SetTitleHTML(QStringLiteral("<a href=\"/home/nobody/plan.txt\">plan</a> for the week"));
+    });
+    ASSERT_NO_FATAL_FAILURE(openPane());
+    const QRect title = pane->TitleRect(rowOf(id));
+    ASSERT_FALSE(title.isEmpty());
+    // Over the first word of the title, where the link is painted, and past the title's end.
+    const int y = title.top() + pane->Metrics().TopMargin + pane->Metrics().TextHeight / 2;
+    const QPoint onLink(title.left() + 8, y);
+    const QPoint offLink(title.right() - 4, y);
+
+    RegisterCursors();
+    const Qt::CursorShape jump = ProgramCursor(crJump).shape();
+    hover(onLink);
+    EXPECT_EQ(viewport()->cursor().shape(), jump);
+    hover(offLink);
+    EXPECT_NE(viewport()->cursor().shape(), jump);
+
+    QStringList opened;
+    SetOpenLinkTargetHandler([&](const QString &Link) { opened << Link; });
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, offLink);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/home/nobody/plan.txt")});
+
+    // The opener asks to remove a link whose file is gone: the title keeps its words.
+    SetOpenLinkTargetHandler([](const QString &) { throw Exception(QStringLiteral("remove")); });
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+    EXPECT_FALSE(list()->IsEditing());
+    auto fresh = otherConnection();
+    TTaskList stored(fresh.get(), false);
+    stored.Load(QString::number(id));
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_FALSE(stored.Get(0)->TitleHTML().contains(QStringLiteral("href")));
+    EXPECT_EQ(stored.Get(0)->Title(), QStringLiteral("plan for the week"));
+    ASSERT_GE(rowOf(id), 0);
+    EXPECT_FALSE(pane->ItemOfRow(rowOf(id))->TitleHTML().contains(QStringLiteral("href")));
+}
+
+TEST_F(AgendaInputTest, HintsAndCursorsFollowTheRowUnderTheMouse)
+{
+    const TDateTime day = today();
+    const qint64 id = storeEvent(QStringLiteral("Dentist"), day + 9 * agInHour, day + 10 * agInHour);
+    ASSERT_NO_FATAL_FAILURE(openPane());
+    Settings::Options.DisableTooltips = false;
+    QStringList hints;
+    list()->HintHook = [&](QPoint, const QString &Text, bool) { hints << Text; };
+    RegisterCursors();
+    const Qt::CursorShape jump = ProgramCursor(crJump).shape();
+
+    hover(rectOf(rowOf(id)).center());
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints.last(), pane->ItemOfRow(rowOf(id))->FullText());
+    EXPECT_TRUE(hints.last().contains(QStringLiteral("Dentist")));
+
+    // A day's date is a link; the rest of its row and the room below the rows are not.
+    const QRect two = list()->visualRect(pane->IndexOfRow(dayRow(2), 0));
+    const int captionY = two.top() + pane->Metrics().ListTopMargin + 8 + 4;
+    hover(QPoint(viewport()->width() - pane->Metrics().ListRightMargin - 14 - 3, captionY));
+    EXPECT_EQ(viewport()->cursor().shape(), jump);
+    EXPECT_EQ(hints.last(), QString()) << "no weather here: the hint goes";
+    hover(QPoint(viewport()->width() / 2, captionY));
+    EXPECT_NE(viewport()->cursor().shape(), jump);
+    const QRect last = list()->visualRect(pane->IndexOfRow(int(pane->Rows().Rows.size()) - 1, 0));
+    hover(QPoint(viewport()->width() / 2, last.bottom() + 10));
+    EXPECT_EQ(hints.last(), QString());
+
+    Settings::Options.DisableTooltips = true;
+    hints.clear();
+    hover(rectOf(rowOf(id)).center());
+    EXPECT_TRUE(hints.isEmpty());
+}
+
+struct AgendaDropCase
 {
     const char *Name;
     bool Ctrl;
@@ -428,7 +519,7 @@ struct DropCase
 TEST_F(AgendaInputTest, RowsDroppedOnAnotherDayKeepTheirTimesAndCtrlCopies)
 {
     const TDateTime day = today();
-    for (const DropCase &t : {DropCase{"move", false}, DropCase{"copy", true}}) {
+    for (const AgendaDropCase &t : {AgendaDropCase{"move", false}, AgendaDropCase{"copy", true}}) {
         SCOPED_TRACE(t.Name);
         const QString prefix = QString::fromLatin1(t.Name);
         const qint64 a = storeEvent(prefix + u'A', day + 9 * agInHour, day + 10 * agInHour);
@@ -505,6 +596,35 @@ TEST_F(AgendaInputTest, DropTargetsAndSources)
     // Without a to-do pane nothing is scheduled, and nothing fails.
     AgendaToDoPaneServices().MoveFocusedToDoToDate = nullptr;
     EXPECT_TRUE(dragAndDrop(&toDos, onDay(3), false));
+}
+
+TEST_F(AgendaInputTest, ADragNearTheBottomEdgeScrollsTheListUntilItLeaves)
+{
+    const TDateTime day = today();
+    for (int d = 0; d < 4; ++d)
+        for (int h = 8; h < 16; ++h)
+            storeEvent(QStringLiteral("Slot %1 %2").arg(d).arg(h), day + d + h * agInHour,
+                       day + d + (h + 1) * agInHour);
+    ASSERT_NO_FATAL_FAILURE(openPane(520, 300));
+    QScrollBar *bar = list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows are taller than the list";
+    bar->setValue(0);
+    list()->DropSource = [this]() -> QObject * { return list(); };
+    std::unique_ptr<QMimeData> mime(TAgendaTreeView::DragData({}));
+    const QPoint bottom(viewport()->width() / 2, viewport()->height() - 2);
+    // The timer looks for the row under the mouse pointer.
+    QCursor::setPos(viewport()->mapToGlobal(bottom));
+    QDragEnterEvent enter(bottom, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &enter);
+    QDragMoveEvent move(bottom, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &move);
+    EXPECT_EQ(pane->ScrollTimerTag, 2);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bar->value() > 0; })) << "the list scrolls down";
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport(), &leave);
+    EXPECT_FALSE(pane->ScrollTimer->isActive());
+    EXPECT_EQ(pane->ScrollTimerTag, 0);
 }
 
 TEST_F(AgendaInputTest, CancellingTheSeriesQuestionUndoesTheWholeDrop)
@@ -617,6 +737,67 @@ TEST_F(AgendaInputTest, ARowDroppedOnACalendarViewMovesTheFocusedItemThere)
         settle();
         selectItems({a});
     }
+}
+
+TEST_F(AgendaInputTest, ARightClickOnTodaysWeatherAsksForTheWeatherMenuAndItsHintShows)
+{
+    const TDateTime day = today();
+    // A forecast of today and the next days, handed over as the download does.
+    auto data = std::make_shared<TWeatherData>();
+    data->FUpdatedAt = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    for (int h = -24; h < 24 * 5; ++h) {
+        TWeatherTimeData r;
+        r.FDateTime = day + h * agInHour;
+        r.FEndDateTime = r.FDateTime + agInHour;
+        r.FNext1HourIcon = QStringLiteral("partlycloudy_day");
+        r.FNext6HoursIcon = QStringLiteral("partlycloudy_day");
+        r.FAirTemperature = 21;
+        r.FNext6HoursMinAirTemperature = 20;
+        r.FNext6HoursMaxAirTemperature = 22;
+        r.FIsDayTime = true;
+        data->Add(r);
+    }
+    const std::shared_ptr<const TWeatherData> forecast = data;
+    const auto savedRequest = WeatherHooks().RequestWeatherData;
+    WeatherHooks().RequestWeatherData = [forecast](TWeatherReceived Done) {
+        QTimer::singleShot(0, qApp, [forecast, Done] { Done(forecast); });
+    };
+    const auto restore = qScopeGuard([savedRequest] {
+        WeatherHooks().RequestWeatherData = savedRequest;
+        SetCurrentWeather(nullptr);
+    });
+    storeEvent(QStringLiteral("Walk"), day + 9 * agInHour, day + 10 * agInHour);
+    ASSERT_NO_FATAL_FAILURE(openPane());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return CurrentWeather() == forecast; }));
+    viewport()->grab();
+
+    // Where today's icon or temperature was painted, and a point of the same row beside them.
+    const QRect row = list()->visualRect(pane->IndexOfRow(dayRow(0), 0));
+    QPoint onWeather, beside;
+    for (int y = row.top(); y <= row.bottom() && onWeather.isNull(); ++y)
+        for (int x = 0; x < viewport()->width() && onWeather.isNull(); ++x)
+            if (pane->WeatherHits().Hit(0, QPoint(x, y) - row.topLeft()))
+                onWeather = QPoint(x, y);
+    ASSERT_FALSE(onWeather.isNull()) << "today's weather was painted";
+    beside = QPoint(viewport()->width() / 2, onWeather.y());
+    ASSERT_FALSE(pane->WeatherHits().Hit(0, beside - row.topLeft()));
+
+    QTest::mousePress(viewport(), Qt::RightButton, Qt::NoModifier, beside);
+    QTest::mouseRelease(viewport(), Qt::RightButton, Qt::NoModifier, beside);
+    EXPECT_FALSE(pane->FPopupWeather);
+    QTest::mousePress(viewport(), Qt::RightButton, Qt::NoModifier, onWeather);
+    QTest::mouseRelease(viewport(), Qt::RightButton, Qt::NoModifier, onWeather);
+    EXPECT_TRUE(pane->FPopupWeather);
+    pane->FPopupWeather = false;
+
+    Settings::Options.DisableTooltips = false;
+    QStringList hints;
+    list()->HintHook = [&](QPoint, const QString &Text, bool) { hints << Text; };
+    hover(onWeather);
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_FALSE(hints.last().isEmpty()) << "the forecast's lines";
+    hover(beside);
+    EXPECT_TRUE(hints.last().isEmpty());
 }
 
 TEST_F(AgendaInputTest, TheWeatherMenuFillsOnceAndTheNextRightClickShowsTheRowMenu)
