@@ -21,6 +21,7 @@
 #include "controls/planner/day_planner.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/todo.h"
 #include "modules/calendar/agenda/agenda_tree_view.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/editor/task_dialog.h"
@@ -153,6 +154,16 @@ protected:
                 selection->select(pane->IndexOfRow(r),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
         selection->setCurrentIndex(pane->IndexOfRow(rowOf(IDs.first())), QItemSelectionModel::NoUpdate);
+    }
+    // Inside the check box of an item row; null when it has none.
+    QPoint checkBoxOf(int Row) const
+    {
+        const QRect cell = rectOf(Row);
+        const int y = cell.top() + pane->DefaultRowHeight() / 2;
+        for (int x = cell.left(); x < cell.right(); ++x)
+            if (IsPointOnCheckbox(list(), QPoint(x, y)))
+                return QPoint(x + 3, y);
+        return QPoint();
     }
     // The mouse resting at Pos, no button down.
     void hover(QPoint Pos)
@@ -331,6 +342,14 @@ TEST_F(AgendaInputTest, DoubleClicksOpenTheItemOrANewEventOnTheDay)
         editortest::FreeEventEditors();
         EXPECT_FALSE(list()->IsEditing()) << "a double click does not rename";
     }
+
+    // Enter opens the focused item as well.
+    list()->setFocus();
+    selectItems({a});
+    QTest::keyClick(list(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([] { return editortest::OpenEventEditors().size() == 1; }));
+    ASSERT_NE(editortest::OpenEventEditors().first()->Task(), nullptr);
+    EXPECT_EQ(editortest::OpenEventEditors().first()->Task()->idItem(), a);
 }
 
 TEST_F(AgendaInputTest, TickingStoresTheCompletionAndSwallowsTheDoubleClickAfterIt)
@@ -338,14 +357,7 @@ TEST_F(AgendaInputTest, TickingStoresTheCompletionAndSwallowsTheDoubleClickAfter
     const TDateTime day = today();
     const qint64 a = storeEvent(QStringLiteral("Call back"), day + 9 * agInHour, day + 10 * agInHour);
     ASSERT_NO_FATAL_FAILURE(openPane());
-    const auto boxOf = [&](int Row) {
-        const QRect cell = rectOf(Row);
-        const int y = cell.top() + pane->DefaultRowHeight() / 2;
-        for (int x = cell.left(); x < cell.right(); ++x)
-            if (IsPointOnCheckbox(list(), QPoint(x, y)))
-                return QPoint(x + 3, y);
-        return QPoint();
-    };
+    const auto boxOf = [this](int Row) { return checkBoxOf(Row); };
     QPoint box = boxOf(rowOf(a));
     ASSERT_FALSE(box.isNull()) << "the item row has a check box";
 
@@ -372,6 +384,49 @@ TEST_F(AgendaInputTest, TickingStoresTheCompletionAndSwallowsTheDoubleClickAfter
     ASSERT_FALSE(box.isNull());
     QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, box);
     EXPECT_EQ(stored(a).Completion, -1);
+}
+
+TEST_F(AgendaInputTest, ATickedToDoIsPurgedWhenCompletedToDosGoAtOnce)
+{
+    const struct
+    {
+        const char *Name;
+        int DaysAfter; // ToDos/DeleteCompletedDaysAfter
+        bool Kept;
+    } cases[] = {{"purged at once", 0, false}, {"kept while completed ones stay", -1, true}};
+    const int savedDays = ToDoSettings().DeleteCompletedDaysAfter;
+    const auto restore = qScopeGuard([savedDays] { ToDoSettings().DeleteCompletedDaysAfter = savedDays; });
+    const TDateTime day = today();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings::ToDos.DeleteCompletedDaysAfter = c.DaysAfter;
+        ToDoSettings().DeleteCompletedDaysAfter = c.DaysAfter;
+        qint64 id = 0;
+        {
+            TTaskList tasks(db.get(), false);
+            auto *todo = dynamic_cast<TToDo *>(tasks.AddNew(itToDo));
+            ASSERT_NE(todo, nullptr);
+            todo->SetTitle(QStringLiteral("Water the plants"));
+            todo->SetStartTime(day + 10 * agInHour);
+            todo->SetEndTime(day + 11 * agInHour);
+            todo->SetShowInSchedule(true);
+            todo->Store(false);
+            id = todo->idItem();
+        }
+        ASSERT_NO_FATAL_FAILURE(openPane());
+        ASSERT_GE(rowOf(id), 0) << "the scheduled to-do is a row of the pane";
+        const QPoint box = checkBoxOf(rowOf(id));
+        ASSERT_FALSE(box.isNull());
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, box);
+        EXPECT_EQ(db->ReadFieldAsInteger(
+                      QStringLiteral("select count(*) from ToDoEditView where Status=0 and idToDo=:P0"), id),
+                  c.Kept ? 1 : 0);
+        // The refresh the tick posted shows the pane without a purged to-do.
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return (rowOf(id) >= 0) == c.Kept; }));
+        settle();
+        pane.reset();
+        settle();
+    }
 }
 
 TEST_F(AgendaInputTest, TypingALetterOnARowRenamesItInPlace)
