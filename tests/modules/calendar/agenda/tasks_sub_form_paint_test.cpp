@@ -51,9 +51,10 @@ std::shared_ptr<const TWeatherData> sampleForecast(TDateTime Today)
     return data;
 }
 
-bool sameColour(const QColor &A, const QColor &B)
+bool sameColour(const QColor &A, const QColor &B, int Tolerance = 6)
 {
-    return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) < 6;
+    return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) <
+           Tolerance;
 }
 
 // The agenda pane alone in a plain host, on a database of its own.
@@ -220,6 +221,19 @@ TEST_P(AgendaPaintLookTest, TodayPane)
     ASSERT_GE(planningRow, 0);
     EXPECT_GE(pane->RowHeight(planningRow), pane->DefaultRowHeight() + m.TextHeight);
     EXPECT_EQ(rowRect(planningRow).height(), pane->RowHeight(planningRow));
+
+    // The report's row selected in the focused list: highlighted, with its focus rectangle.
+    const int report = rowOfTitle(QStringLiteral("Send the report"));
+    ASSERT_GE(report, 0);
+    host->activateWindow();
+    pane->TasksVT->setFocus();
+    pane->TasksVT->selectionModel()->setCurrentIndex(
+        pane->IndexOfRow(report), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QImage selected = paintedList();
+    const QRect reportRow = rowRect(report);
+    const QColor highlight = pane->TasksVT->palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_EQ(sameColour(selected.pixelColor(reportRow.width() - 60, reportRow.top() + 3), highlight, 30),
+              pane->TasksVT->hasFocus());
 
     const QString path = qrvltest::saveScreenshot(host.get(), dark ? QStringLiteral("agenda_today_pane_dark")
                                                                    : QStringLiteral("agenda_today_pane"));
