@@ -811,11 +811,13 @@ void TTasksSubForm::TagsMIPopup(QMenu *Menu)
 namespace {
 
 // The tag commands change the items of the list in memory; the list is stored and the rows,
-// whose heights follow the tags line, are rebuilt.
+// whose heights follow the tags line, are measured and painted again. A rebuild would drop the
+// selection the next tag command acts on.
 void storeTags(TTasksSubForm &Pane)
 {
     Pane.Tasks().Store(false);
-    Pane.RebuildList(QString());
+    Pane.MeasureRows();
+    Pane.TasksVT->viewport()->update();
 }
 
 } // namespace

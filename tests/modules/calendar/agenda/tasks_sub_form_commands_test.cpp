@@ -6,6 +6,7 @@
 #include "modules/calendar/agenda/tasks_sub_form.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/modules/calendar/editor/event_editor_windows.h"
 #include "tests/common/wait_until.h"
 #include "tests/modules/calendar/calendar_window_fixture.h"
 
@@ -23,11 +24,13 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/event_commands.h"
 #include "ui/common/main_window_services.h"
+#include "ui/richtext/editor/editor_services.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -81,9 +84,12 @@ protected:
     }
     void TearDown() override
     {
+        editortest::FreeEventEditors();
         host.reset();
         EventCommandPrompts() = {};
         CalendarServices().CreateToDoFromItem = nullptr;
+        CalendarServices().ShowNewToDoEditor = nullptr;
+        EditorFrameServices().KnownTagNames = nullptr;
         ItemUserRights().NetworkMode = false;
         ItemModelSettings().TrashEnabled = m_trash;
         ModuleEnabled = m_modules;
@@ -213,6 +219,9 @@ protected:
     {
         int Priority = 0;
         int Completion = -1;
+        QString Tags;
+        bool ReadOnly = false;
+        TItemStatus Status = isPublic;
     };
     Stored stored(qint64 ID)
     {
@@ -221,7 +230,34 @@ protected:
         EXPECT_EQ(list.Count(), 1) << ID;
         if (list.Count() != 1)
             return {};
-        return {list.Get(0)->Priority(), list.Get(0)->Completion()};
+        const TTask *event = list.Get(0);
+        return {event->Priority(), event->Completion(), event->Tags(), event->StatusReadOnly(),
+                event->Status()};
+    }
+    // Opens the row menu over the item's row and closes it again.
+    void openMenuOver(qint64 ID)
+    {
+        const QRect row = pane->TasksVT->visualRect(pane->IndexOfRow(rowOf(ID), 1));
+        ASSERT_FALSE(row.isEmpty());
+        rightClick(row.center());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->TaskPM->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(closeMenu(pane->TaskPM));
+    }
+    // The entries after the tags submenu's fixed ones: the tag names, "*" before a ticked one.
+    QStringList tagEntries() const
+    {
+        QStringList entries;
+        const QList<QAction *> actions = pane->TagsMI->actions();
+        for (int i = 5; i < actions.size(); ++i)
+            entries << (actions[i]->isChecked() ? QStringLiteral("*") : QString()) + actions[i]->text();
+        return entries;
+    }
+    QAction *tagEntry(const QString &Tag) const
+    {
+        for (QAction *a : pane->TagsMI->actions())
+            if (a->text() == Tag)
+                return a;
+        return nullptr;
     }
     // The live events titled Title of the default calendar: start and end of each, by start.
     std::vector<std::pair<TDateTime, TDateTime>> liveEvents(const QString &Title)
@@ -448,12 +484,8 @@ TEST_F(AgendaCommandsTest, PasteLandsOnTheDayTheMenuOpenedOn)
                                      elsewhere),
               0);
 
-    const QRect row = pane->TasksVT->visualRect(pane->IndexOfRow(rowOf(wednesday), 1));
-    ASSERT_FALSE(row.isEmpty());
-    rightClick(row.center());
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->TaskPM->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(openMenuOver(wednesday));
     EXPECT_EQ(pane->FTaskDate, mayDay(14));
-    ASSERT_NO_FATAL_FAILURE(closeMenu(pane->TaskPM));
 
     QTest::keyClick(pane->TasksVT, Qt::Key_V, Qt::ControlModifier);
     const auto standup = liveEvents(QStringLiteral("Standup"));
@@ -614,6 +646,136 @@ TEST_F(AgendaCommandsTest, ARightClickShowsTheWeatherMenuOnceItWasAskedFor)
     EXPECT_EQ(pane->FTaskDate, commandsMonday);
     qrvltest::saveScreenshot(pane->TaskPM, QStringLiteral("agenda_row_menu"));
     ASSERT_NO_FATAL_FAILURE(closeMenu(pane->TaskPM));
+}
+
+// Insert and Ctrl+Alt+T make an event or a to-do on the pane's day: today until the row menu chose
+// one; the row menu finds the focused item in its own module.
+TEST_F(AgendaCommandsTest, NewItemsLandOnThePanesDayAndGoToItemFindsTheModule)
+{
+    std::vector<std::pair<TDateTime, TDateTime>> toDos;
+    CalendarServices().ShowNewToDoEditor = [&toDos](TUndoStack *, TDateTime Start, TDateTime Due) {
+        toDos.push_back({Start, Due});
+    };
+    const qint64 wednesday = storeEvent(QStringLiteral("Wednesday"), mayDay(14, 12), mayDay(14, 13));
+    const qint64 toDo = storeToDo(QStringLiteral("Call"), mayDay(15, 9), mayDay(15, 10), true);
+    ASSERT_NO_FATAL_FAILURE(openPane({wednesday, toDo}));
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+
+    const struct
+    {
+        const char *Name;
+        qint64 MenuOver; // 0: no menu opened yet
+        TDateTime Day;
+    } cases[] = {{"before any menu", 0, today}, {"after the menu on Wednesday", wednesday, mayDay(14)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.MenuOver) {
+            ASSERT_NO_FATAL_FAILURE(openMenuOver(c.MenuOver));
+        }
+        QTest::keyClick(pane->TasksVT, Qt::Key_Insert);
+        const QList<TTaskDialog *> editors = editortest::OpenEventEditors();
+        ASSERT_EQ(editors.size(), 1);
+        EXPECT_TRUE(editors[0]->FAllDay);
+        EXPECT_EQ(editors[0]->FStartTime, c.Day);
+        EXPECT_EQ(editors[0]->FEndTime, c.Day + 1);
+        EXPECT_EQ(editors[0]->FidCalendar, calendar) << "the default calendar";
+        editortest::FreeEventEditors();
+        pane->TasksVT->setFocus();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == pane->TasksVT; }));
+
+        toDos.clear();
+        QTest::keyClick(pane->TasksVT, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_EQ(toDos.size(), 1u);
+        EXPECT_EQ(toDos[0], std::make_pair(c.Day, c.Day));
+    }
+
+    const struct
+    {
+        qint64 ID;
+        int Module;
+    } goTo[] = {{wednesday, 1}, {toDo, 2}};
+    for (const auto &g : goTo) {
+        selectedRecords.clear();
+        ASSERT_NO_FATAL_FAILURE(select({g.ID}));
+        pane->TaskPMPopup();
+        ASSERT_TRUE(pane->GoToItemMI->isEnabled());
+        pane->GoToItemMI->trigger();
+        EXPECT_EQ(selectedRecords, (std::vector<std::pair<int, qint64>>{{g.Module, g.ID}}));
+    }
+}
+
+// The tags submenu ticks the tags every selected item carries; its entries add, remove and clear
+// tags of the selection's items, and a tag command from the host reaches the editable ones.
+TEST_F(AgendaCommandsTest, TheTagsSubmenuChangesTheSelectedItemsTags)
+{
+    EditorFrameServices().KnownTagNames = [] {
+        return QStringList{QStringLiteral("blue"), QStringLiteral("red")};
+    };
+    const qint64 a = storeWith(QStringLiteral("A"), mayDay(12, 8), mayDay(12, 9),
+                               [](TTask &E) { E.SetTags(QStringLiteral("red")); });
+    const qint64 b = storeWith(QStringLiteral("B"), mayDay(12, 10), mayDay(12, 11),
+                               [](TTask &E) { E.SetTags(QStringLiteral("red, blue")); });
+    const qint64 locked = lockedEvent(QStringLiteral("Frozen"), mayDay(12, 12));
+    ASSERT_NO_FATAL_FAILURE(openPane({a, b, locked}));
+
+    ASSERT_NO_FATAL_FAILURE(select({a, b}));
+    pane->TagsMIPopup(pane->TagsMI);
+    EXPECT_EQ(tagEntries(), (QStringList{QStringLiteral("blue"), QStringLiteral("*red")}));
+    QAction *blue = tagEntry(QStringLiteral("blue"));
+    ASSERT_NE(blue, nullptr);
+    blue->trigger();
+    EXPECT_EQ(stored(a).Tags, QStringLiteral("red, blue"));
+    EXPECT_EQ(stored(b).Tags, QStringLiteral("red, blue"));
+
+    pane->TagsMIPopup(pane->TagsMI);
+    EXPECT_EQ(tagEntries(), (QStringList{QStringLiteral("*blue"), QStringLiteral("*red")}));
+    tagEntry(QStringLiteral("red"))->trigger();
+    EXPECT_EQ(stored(a).Tags, QStringLiteral("blue"));
+    EXPECT_EQ(stored(b).Tags, QStringLiteral("blue"));
+
+    pane->TagsMIPopup(pane->TagsMI);
+    QAction *removeAll = pane->TagsMI->findChild<QAction *>(QStringLiteral("TagsRemoveAllMI"));
+    ASSERT_NE(removeAll, nullptr);
+    ASSERT_TRUE(removeAll->isEnabled());
+    removeAll->trigger();
+    EXPECT_TRUE(stored(a).Tags.isEmpty());
+    EXPECT_TRUE(stored(b).Tags.isEmpty());
+    EXPECT_FALSE(pane->TagsMI->findChild<QAction *>(QStringLiteral("TagsAddMI"))->isEnabled())
+        << "no tag dialog here";
+
+    ASSERT_NO_FATAL_FAILURE(select({a, locked}));
+    pane->AddTag(QStringLiteral("green"));
+    EXPECT_EQ(stored(a).Tags, QStringLiteral("green"));
+    EXPECT_TRUE(stored(locked).Tags.isEmpty());
+}
+
+// Read-only and privacy: the entries and the privacy key store the selection's flags.
+TEST_F(AgendaCommandsTest, ReadOnlyAndPrivacyAreStoredForTheSelection)
+{
+    const qint64 a = storeEvent(QStringLiteral("A"), mayDay(12, 8), mayDay(12, 9));
+    const qint64 b = storeEvent(QStringLiteral("B"), mayDay(12, 10), mayDay(12, 11));
+    ASSERT_NO_FATAL_FAILURE(openPane({a, b}));
+    ASSERT_NO_FATAL_FAILURE(select({a, b}));
+    ASSERT_TRUE(pane->ReadOnly->isVisible());
+    ASSERT_TRUE(pane->ReadOnly->isEnabled());
+    EXPECT_FALSE(pane->ReadOnly->isChecked());
+    EXPECT_FALSE(pane->AccessToggle->isChecked());
+
+    pane->AccessToggle->trigger();
+    EXPECT_EQ(stored(a).Status, isPrivate);
+    EXPECT_EQ(stored(b).Status, isPrivate);
+
+    pane->StatusMIPopup(pane->StatusMI);
+    const QList<QAction *> statuses = pane->StatusMI->actions();
+    ASSERT_GE(statuses.size(), 2);
+    EXPECT_EQ(statuses[1]->text(), LangTextPart(239, 1));
+    statuses[0]->trigger();
+    EXPECT_EQ(stored(a).Status, isPublic);
+    EXPECT_EQ(stored(b).Status, isPublic);
+
+    pane->ReadOnly->trigger();
+    EXPECT_TRUE(stored(a).ReadOnly);
+    EXPECT_TRUE(stored(b).ReadOnly);
 }
 
 } // namespace
