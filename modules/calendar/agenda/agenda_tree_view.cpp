@@ -85,6 +85,12 @@ void TAgendaTreeView::mousePressEvent(QMouseEvent *Event)
     m_pressPos = Event->position().toPoint();
     m_pressed = true;
     m_form->TasksVTMouseDown(Event);
+    // Day and spacer rows take neither the focus nor the selection: a press on one leaves both.
+    const QModelIndex index = indexAt(m_pressPos);
+    if (index.isValid() && !index.parent().isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     TListTreeView::mousePressEvent(Event);
 }
 

@@ -466,10 +466,14 @@ TEST_F(AgendaInputTest, ClicksOnADaysDateOpenTheCalendarAndAltClickOpensTheItem)
     const int captionY = two.top() + pane->Metrics().ListTopMargin + 8 + 4;
     const int right = viewport()->width() - pane->Metrics().ListRightMargin - 14;
 
-    // Between the day's name and its date nothing happens.
+    // Between the day's name and its date nothing happens: the selection stays too.
+    selectItems({a});
     QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(viewport()->width() / 2, captionY));
     EXPECT_TRUE(selects.isEmpty());
     EXPECT_TRUE(calendarDates.isEmpty());
+    EXPECT_EQ(selectedIDs(), QList<qint64>{a});
+    EXPECT_EQ(focusedID(), a);
+    EXPECT_FALSE(list()->selectionModel()->isSelected(pane->IndexOfRow(dayRow(2))));
 
     for (const QPoint at :
          {QPoint(right - 3, captionY), QPoint(pane->Metrics().ListLeftMargin + 14 + 3, captionY)}) {
