@@ -740,6 +740,18 @@ TEST_F(AgendaInputTest, ARowDroppedOnACalendarViewMovesTheFocusedItemThere)
     const TDateTime day = today();
     const qint64 a =
         storeEvent(QStringLiteral("Review"), day + 9 * agInHour, day + 10 * agInHour + 0.25 * agInHour);
+    // A reminder a quarter of an hour before: it moves with the item.
+    editEvent(a, nullptr, [&](TTask &E) { E.Reminders().AddNew()->SetTime(day + 8.75 * agInHour); });
+    const auto reminderOf = [this](qint64 ID) {
+        auto fresh = otherConnection();
+        TTaskList list(fresh.get(), false);
+        list.Load(QString::number(ID));
+        EXPECT_EQ(list.Count(), 1);
+        if (list.Count() != 1 || list.Get(0)->Reminders().Count() != 1)
+            return TDateTime(0);
+        return list.Get(0)->Reminders().Get(0)->Time();
+    };
+    ASSERT_NEAR(reminderOf(a), day + 8.75 * agInHour, 1e-7);
     open(day);
     ASSERT_NO_FATAL_FAILURE(openPane());
     selectItems({a});
@@ -793,6 +805,7 @@ TEST_F(AgendaInputTest, ARowDroppedOnACalendarViewMovesTheFocusedItemThere)
         const Stored s = stored(a);
         EXPECT_NEAR(s.Start, t.Start, 1e-7);
         EXPECT_NEAR(s.End - s.Start, 1.25 * agInHour, 1e-7) << "the length is kept";
+        EXPECT_NEAR(reminderOf(a), t.Start - 0.25 * agInHour, 1e-7);
         settle();
         selectItems({a});
     }
