@@ -5,9 +5,11 @@
 #include "tests/modules/calendar/calendar_window_fixture.h"
 
 #include "app/start/settings.h"
+#include "app/utils/date_texts.h"
 #include "app/utils/weather_data.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/window_look.h"
+#include "items/core/categories.h"
 #include "items/modules/base_task.h"
 #include "modules/calendar/agenda/agenda_delegate.h"
 #include "modules/calendar/agenda/agenda_tree_view.h"
@@ -64,6 +66,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CalendarWindowTest::SetUp());
+        // Times as a user's settings write them, not the test locale's with seconds.
+        m_savedFormats = DisplayFormats;
+        DisplayFormats.ShortTimeFormat = QStringLiteral("H:mm");
         m_savedRequest = WeatherHooks().RequestWeatherData;
         // Every update asks for a forecast: the test's arrives as a download would hand it over.
         WeatherHooks().RequestWeatherData = [this](TWeatherReceived Done) {
@@ -74,6 +79,7 @@ protected:
     {
         host.reset();
         WeatherHooks().RequestWeatherData = m_savedRequest;
+        DisplayFormats = m_savedFormats;
         SetCurrentWeather(nullptr);
         ApplyProgramLook(false);
         CalendarWindowTest::TearDown();
@@ -146,6 +152,7 @@ protected:
 
 private:
     std::function<void(TWeatherReceived)> m_savedRequest;
+    TDisplayFormats m_savedFormats;
 };
 
 // The Today view's week around today: yesterday grey, today framed in blue, the weather from today
@@ -167,7 +174,14 @@ TEST_P(AgendaPaintLookTest, TodayPane)
     const qint64 breakfast =
         storeEvent(QStringLiteral("Breakfast with the team"), day + 7 * hour, day + 8 * hour);
     editEvent(breakfast, nullptr, [](TTask &E) { E.SetCompletion(100); });
-    storeEvent(QStringLiteral("Evening call"), day + 22 * hour, day + 23 * hour);
+    // A category's colour box at the right of the title.
+    TCategoryList categories(db.get());
+    TCategory *family = categories.AddNew();
+    family->SetName(QStringLiteral("Family"));
+    family->SetColor(ColorFromRGB(40, 170, 60));
+    family->Store(false);
+    const qint64 call = storeEvent(QStringLiteral("Evening call"), day + 22 * hour, day + 23 * hour);
+    editEvent(call, nullptr, [&](TTask &E) { E.Category().SetidCategory(family->idCategory()); });
     const qint64 planning = storeEvent(
         QStringLiteral("Planning of the next release with everybody who works on the agenda and its drawing"),
         day + 1 + 10 * hour, day + 1 + 11 * hour);
@@ -234,6 +248,14 @@ TEST_P(AgendaPaintLookTest, TodayPane)
     const QColor highlight = pane->TasksVT->palette().color(QPalette::Active, QPalette::Highlight);
     EXPECT_EQ(sameColour(selected.pixelColor(reportRow.width() - 60, reportRow.top() + 3), highlight, 30),
               pane->TasksVT->hasFocus());
+
+    // The category box is drawn in the category's colour at the title's right.
+    const QRect callRow = rowRect(rowOfTitle(QStringLiteral("Evening call")));
+    bool boxFound = false;
+    for (int x = callRow.width() / 2; x < callRow.width() && !boxFound; ++x)
+        boxFound = sameColour(selected.pixelColor(x, callRow.top() + callRow.height() / 2),
+                              ToQColor(ColorFromRGB(40, 170, 60)));
+    EXPECT_TRUE(boxFound);
 
     const QString path = qrvltest::saveScreenshot(host.get(), dark ? QStringLiteral("agenda_today_pane_dark")
                                                                    : QStringLiteral("agenda_today_pane"));
