@@ -778,5 +778,28 @@ TEST_F(AgendaCommandsTest, ReadOnlyAndPrivacyAreStoredForTheSelection)
     EXPECT_TRUE(stored(b).ReadOnly);
 }
 
+// The schedule switch is offered for one focused to-do and takes it off the calendar.
+TEST_F(AgendaCommandsTest, ShowInScheduleTogglesTheFocusedToDo)
+{
+    const qint64 event = storeEvent(QStringLiteral("Event"), mayDay(13, 8), mayDay(13, 9));
+    const qint64 toDo = storeToDo(QStringLiteral("Call"), mayDay(13, 10), mayDay(13, 11), true);
+    ASSERT_NO_FATAL_FAILURE(openPane({event, toDo}));
+    const struct
+    {
+        QList<qint64> Selected;
+        bool Visible;
+    } cases[] = {{{toDo}, true}, {{event}, false}, {{toDo, event}, false}};
+    for (const auto &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(select(c.Selected));
+        EXPECT_EQ(pane->ShowInSch->isVisible(), c.Visible) << c.Selected.size();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(select({toDo}));
+    EXPECT_TRUE(pane->ShowInSch->isChecked());
+    pane->ShowInSch->trigger();
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select ShowInSch from ToDos where idToDo=:P0"), toDo),
+              0);
+}
+
 } // namespace
 } // namespace calendartest
