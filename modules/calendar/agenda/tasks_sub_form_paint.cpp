@@ -324,8 +324,13 @@ void TTasksSubForm::SetTimeColumnWidth()
     const QStringList samples =
         AgendaTimeColumnSamples(IsSideBar(), ProgramShortTimeFormat(), ProgramShortTimeFormat());
     const QFontMetrics metrics(TasksVT->font());
-    TasksVT->setColumnWidth(0, AgendaTimeColumnWidth(IsSideBar(), metrics.horizontalAdvance(samples.value(0)),
-                                                     metrics.horizontalAdvance(samples.value(1)), FMetrics));
+    const int width = AgendaTimeColumnWidth(IsSideBar(), metrics.horizontalAdvance(samples.value(0)),
+                                            metrics.horizontalAdvance(samples.value(1)), FMetrics);
+    if (width == TasksVT->columnWidth(0))
+        return;
+    TasksVT->setColumnWidth(0, width);
+    // The titles get the rest of the row: they wrap anew (another language's all-day text).
+    MeasureRows();
 }
 
 QRect TTasksSubForm::TitleRect(int Row) const
