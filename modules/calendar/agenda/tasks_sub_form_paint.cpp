@@ -560,6 +560,8 @@ void TTasksSubForm::TasksVTDrawNode(QPainter &Painter, const QStyleOptionViewIte
         box.rect = TasksVT->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, TasksVT);
         box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
         box.state |= node && node->checked ? QStyle::State_On : QStyle::State_Off;
+        // The list's own colour is the grey around the boxes; a check box is filled like a field.
+        box.palette.setColor(QPalette::Base, qc(clWindow));
         TasksVT->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, &Painter, TasksVT);
     }
 
