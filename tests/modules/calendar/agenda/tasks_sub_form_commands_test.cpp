@@ -801,5 +801,67 @@ TEST_F(AgendaCommandsTest, ShowInScheduleTogglesTheFocusedToDo)
               0);
 }
 
+// Open edits the focused item in its own editor: an event here, a to-do through the main window.
+TEST_F(AgendaCommandsTest, OpenEditsTheFocusedItem)
+{
+    std::vector<std::pair<qint64, int>> edited;
+    MainWindowServices().EditItem = [&edited](qint64 ID, int Type, bool, const QString &, TUndoStack *) {
+        edited.push_back({ID, Type});
+    };
+    const qint64 event = storeEvent(QStringLiteral("Event"), mayDay(13, 8), mayDay(13, 9));
+    const qint64 toDo = storeToDo(QStringLiteral("Call"), mayDay(13, 10), mayDay(13, 11), true);
+    ASSERT_NO_FATAL_FAILURE(openPane({event, toDo}));
+    trackItemWindows();
+
+    ASSERT_NO_FATAL_FAILURE(select({event}));
+    pane->TaskPMPopup();
+    ASSERT_TRUE(pane->EditMI->isEnabled());
+    pane->EditMI->trigger();
+    const QList<TTaskDialog *> editors = editortest::OpenEventEditors();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_EQ(windows.value(event), editors[0]) << "the editor of the focused event";
+    EXPECT_TRUE(edited.empty());
+    editortest::FreeEventEditors();
+
+    pane->TasksVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == pane->TasksVT; }));
+    ASSERT_NO_FATAL_FAILURE(select({toDo}));
+    pane->EditMI->trigger();
+    EXPECT_TRUE(editortest::OpenEventEditors().isEmpty());
+    EXPECT_EQ(edited, (std::vector<std::pair<qint64, int>>{{toDo, int(itToDo)}}));
+
+    // Without the main window's editing a to-do cannot be opened here.
+    MainWindowServices().EditItem = nullptr;
+    pane->TaskPMPopup();
+    EXPECT_FALSE(pane->EditMI->isEnabled());
+}
+
+TEST_F(AgendaCommandsTest, TheCalendarSubmenuMovesTheEditableEvents)
+{
+    const qint32 work = makeCalendar(QStringLiteral("Work"));
+    const qint64 a = storeEvent(QStringLiteral("A"), mayDay(13, 8), mayDay(13, 9));
+    const qint64 locked = lockedEvent(QStringLiteral("Frozen"), mayDay(13, 10));
+    ASSERT_NO_FATAL_FAILURE(openPane({a, locked}));
+    ASSERT_NO_FATAL_FAILURE(select({a, locked}));
+    pane->CalendarMIPopup(pane->CalendarMI);
+    QAction *entry = nullptr;
+    QStringList ticked;
+    for (QAction *candidate : pane->CalendarMI->actions()) {
+        if (candidate->text().trimmed() == QLatin1String("Work"))
+            entry = candidate;
+        if (candidate->isChecked())
+            ticked << candidate->text().trimmed();
+    }
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(ticked.size(), 1) << "the focused event's calendar";
+    entry->trigger();
+    const auto calendarOf = [this](qint64 ID) {
+        return db->ReadFieldAsInteger(QStringLiteral("select Calendar from TaskEditView where idTask=:P0"),
+                                      ID);
+    };
+    EXPECT_EQ(calendarOf(a), work);
+    EXPECT_NE(calendarOf(locked), work) << "the read-only event stays";
+}
+
 } // namespace
 } // namespace calendartest
