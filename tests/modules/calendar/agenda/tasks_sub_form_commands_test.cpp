@@ -16,6 +16,7 @@
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/menu_shortcuts.h"
+#include "items/core/categories.h"
 #include "items/core/item_services.h"
 #include "items/modules/busy_counts.h"
 #include "items/modules/participants.h"
@@ -861,6 +862,39 @@ TEST_F(AgendaCommandsTest, TheCalendarSubmenuMovesTheEditableEvents)
     };
     EXPECT_EQ(calendarOf(a), work);
     EXPECT_NE(calendarOf(locked), work) << "the read-only event stays";
+}
+
+TEST_F(AgendaCommandsTest, TheCategorySubmenuSetsTheEditableItemsCategory)
+{
+    qint32 travel = 0;
+    {
+        TCategoryList list(db.get());
+        list.Load();
+        TCategory *made = list.AddNew();
+        made->SetName(QStringLiteral("Travel"));
+        list.Store(false);
+        travel = made->idCategory();
+    }
+    ASSERT_GT(travel, 0);
+    const qint64 a = storeEvent(QStringLiteral("A"), mayDay(13, 8), mayDay(13, 9));
+    const qint64 locked = lockedEvent(QStringLiteral("Frozen"), mayDay(13, 10));
+    ASSERT_NO_FATAL_FAILURE(openPane({a, locked}));
+    ASSERT_NO_FATAL_FAILURE(select({a, locked}));
+    pane->CategoryMIPopup(pane->CategoryMI);
+    QAction *entry = nullptr;
+    for (QAction *candidate : pane->CategoryMI->actions())
+        if (candidate->text() == QLatin1String("Travel"))
+            entry = candidate;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    const auto categoryOf = [this](qint64 ID) {
+        return db->ReadFieldAsInteger(QStringLiteral("select Category from TaskEditView where idTask=:P0"),
+                                      ID);
+    };
+    EXPECT_EQ(categoryOf(a), travel);
+    EXPECT_NE(categoryOf(locked), travel) << "the read-only event keeps its category";
 }
 
 } // namespace
