@@ -30,6 +30,15 @@ bool holds(const TSPCustomSource *source, const TSPPlanItem *item)
     return source && source->IndexOf(item) >= 0;
 }
 
+// Besides plan items, rows of the agenda pane may be dropped on a cell: the owner's drop handler
+// moves the pane's focused item there. They carry a format of their own, so that nothing else that
+// takes plan items mistakes them for the calendar's selection.
+bool plannerTakesDrag(const QMimeData *data)
+{
+    return data && (data->hasFormat(QString::fromLatin1(PlannerItemsMimeType)) ||
+                    data->hasFormat(QStringLiteral("application/x-qrvl-agenda-rows")));
+}
+
 } // namespace
 
 // ---- editor
@@ -810,7 +819,7 @@ void TSPBasePlanner::DragDrop(QObject *Source, int X, int Y)
 
 void TSPBasePlanner::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!event->mimeData()->hasFormat(QString::fromLatin1(PlannerItemsMimeType)))
+    if (!plannerTakesDrag(event->mimeData()))
         return;
     bool accept = true;
     DragOver(event->source(), event->position().toPoint().x(), event->position().toPoint().y(), dsDragEnter,
@@ -820,7 +829,7 @@ void TSPBasePlanner::dragEnterEvent(QDragEnterEvent *event)
 
 void TSPBasePlanner::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!event->mimeData()->hasFormat(QString::fromLatin1(PlannerItemsMimeType)))
+    if (!plannerTakesDrag(event->mimeData()))
         return;
     bool accept = true;
     DragOver(event->source(), event->position().toPoint().x(), event->position().toPoint().y(), dsDragMove,
@@ -836,7 +845,7 @@ void TSPBasePlanner::dragLeaveEvent(QDragLeaveEvent *)
 
 void TSPBasePlanner::dropEvent(QDropEvent *event)
 {
-    if (!event->mimeData()->hasFormat(QString::fromLatin1(PlannerItemsMimeType)))
+    if (!plannerTakesDrag(event->mimeData()))
         return;
     auto *from = qobject_cast<TSPBasePlanner *>(event->source());
     const bool copy = from && from->Source() != FSource;

@@ -2,8 +2,6 @@
 
 #include "modules/calendar/agenda/tasks_sub_form.h"
 
-#include "controls/planner/base_planner.h"
-
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -28,7 +26,6 @@ QMimeData *TAgendaTreeView::DragData(const QList<qint64> &IDs)
         ids << QString::number(id);
     auto *data = new QMimeData;
     data->setData(QString::fromLatin1(AgendaRowsMimeType), ids.join(u',').toLatin1());
-    data->setData(QString::fromLatin1(PlannerItemsMimeType), QByteArray());
     return data;
 }
 

@@ -13,7 +13,8 @@
 class QMimeData;
 class TTasksSubForm;
 
-// The ids of the item rows a drag carries, as a comma list.
+// The ids of the item rows a drag carries, as a comma list. The calendar's views take it too (the
+// planners know the name): they ask the pane to move its focused item to the cell.
 inline constexpr const char *AgendaRowsMimeType = "application/x-qrvl-agenda-rows";
 
 class TAgendaTreeView : public TListTreeView
@@ -24,8 +25,7 @@ public:
 
     TTasksSubForm *Form() const { return m_form; }
 
-    // What a drag of the rows of IDs carries: the ids, and the calendar views' own format, so
-    // that a calendar view takes the drop (it asks the pane to move its focused item there).
+    // What a drag of the rows of IDs carries.
     static QMimeData *DragData(const QList<qint64> &IDs);
     // Test seam: the source of the drags that arrive (a synthetic drop event has none).
     std::function<QObject *()> DropSource;

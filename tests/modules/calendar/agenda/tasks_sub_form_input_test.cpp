@@ -23,6 +23,7 @@
 #include "items/modules/event_list.h"
 #include "items/modules/todo.h"
 #include "modules/calendar/agenda/agenda_tree_view.h"
+#include "modules/calendar/calendar_frame.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
@@ -776,7 +777,7 @@ TEST_F(AgendaInputTest, ARowDroppedOnACalendarViewMovesTheFocusedItemThere)
             form->DayViewDP->BringTimeToView(t.Cell);
         QWidget *target = planner->viewport();
 
-        // The planner takes the pane's drag as one of its own kind.
+        // The planner takes the pane's drag.
         std::unique_ptr<QMimeData> mime(TAgendaTreeView::DragData({a}));
         const QPoint middle(target->width() / 2, target->height() / 2);
         QDragEnterEvent enter(middle, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
@@ -809,6 +810,27 @@ TEST_F(AgendaInputTest, ARowDroppedOnACalendarViewMovesTheFocusedItemThere)
         settle();
         selectItems({a});
     }
+
+    // The side bar's month calendar, which moves the calendar's selected events to a day, takes
+    // nothing from the pane: its rows are no events of the calendar's selection.
+    TCalendarFrame month;
+    month.resize(260, 220);
+    month.SetMonth(day - (qrvl::DateOf(day).day() - 1));
+    month.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&month));
+    QList<TDateTime> dropped;
+    month.DropAllowed = [] { return true; };
+    month.OnDropDate = [&](TDateTime Day) { dropped << Day; };
+    std::unique_ptr<QMimeData> mime(TAgendaTreeView::DragData({a}));
+    const QPoint cell = month.CellRect(3, 3).center();
+    QDragEnterEvent enter(cell, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(month.CalendarSG, &enter);
+    QDragMoveEvent move(cell, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(month.CalendarSG, &move);
+    EXPECT_FALSE(move.isAccepted());
+    QDropEvent drop(cell, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(month.CalendarSG, &drop);
+    EXPECT_TRUE(dropped.isEmpty());
 }
 
 TEST_F(AgendaInputTest, ARightClickOnTodaysWeatherAsksForTheWeatherMenuAndItsHintShows)
