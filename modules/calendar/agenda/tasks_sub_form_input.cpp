@@ -321,9 +321,9 @@ void TTasksSubForm::TasksVTDblClick(QMouseEvent *Event)
     const QPoint pos = Event->position().toPoint();
     const int row = RowOfIndex(TasksVT->indexAt(pos));
     const qint64 now = agendaInputTick();
-    const Agenda::TAgendaDblClickResult result =
-        Agenda::AgendaDblClick(FRows, row, agendaInputOnCheckBox(TasksVT, pos, DefaultRowHeight()),
-                               now - LastCheckTick, BaseDate(), agendaInputToday());
+    const Agenda::TAgendaDblClickResult result = Agenda::AgendaDblClick(
+        FRows, row, agendaInputOnCheckBox(TasksVT, pos, DefaultRowHeight()), now - LastCheckTick,
+        FRowsBaseDate != 0 ? FRowsBaseDate : BaseDate(), agendaInputToday());
     if (result.TakeTick)
         LastCheckTick = now;
     switch (result.Action) {
@@ -615,7 +615,7 @@ void TTasksSubForm::TasksVTDragOver(QDragMoveEvent *Event, bool Leaving)
     Event->setDropAction(own && (Event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
     FShowTargetFrame = true;
     mDropTargetNode = DropTargetAt(pos);
-    FDragDate = mDropTargetNode >= 0 ? BaseDate() + FRows.Rows[mDropTargetNode].DayOffset : 0;
+    FDragDate = mDropTargetNode >= 0 ? DateOfRow(mDropTargetNode) : 0;
     // An entering drag is taken wherever it comes in, so that its moves arrive.
     if (mDropTargetNode >= 0 || Event->type() == QEvent::DragEnter)
         Event->accept();
@@ -644,7 +644,7 @@ void TTasksSubForm::TasksVTDragDrop(QDropEvent *Event)
     ScrollTimerTag = 0;
     const QObject *source = DragSource(Event);
     const int target = DropTargetAt(Event->position().toPoint());
-    FDragDate = target >= 0 ? BaseDate() + FRows.Rows[target].DayOffset : 0;
+    FDragDate = target >= 0 ? DateOfRow(target) : 0;
     const auto finish = [this] {
         mDropTargetNode = -1;
         FShowTargetFrame = false;
