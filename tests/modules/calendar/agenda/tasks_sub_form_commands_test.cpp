@@ -897,5 +897,47 @@ TEST_F(AgendaCommandsTest, TheCategorySubmenuSetsTheEditableItemsCategory)
     EXPECT_NE(categoryOf(locked), travel) << "the read-only event keeps its category";
 }
 
+// The switch is one setting: the Today view's pane hides completed items at its next rebuild after
+// the side bar's pane switched it on.
+TEST_F(AgendaCommandsTest, HideCompletedInOnePaneReachesTheOtherAtItsNextRebuild)
+{
+    Settings::Today.TasksPreview = 3;
+    Settings::Today.TasksPreviewPrior = 0;
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    storeEvent(QStringLiteral("Open today"), today + 1.0 / 24, today + 2.0 / 24);
+    storeWith(QStringLiteral("Done today"), today + 3.0 / 24, today + 4.0 / 24,
+              [](TTask &E) { E.SetCompletion(100); });
+    const qint64 sideBarItem = storeEvent(QStringLiteral("Monday"), mayDay(12, 8), mayDay(12, 9));
+
+    QWidget todayHost;
+    auto *layout = new QVBoxLayout(&todayHost);
+    auto *todayPane = new TTasksSubForm(db.get(), TAgendaHost::Today, &todayHost);
+    layout->addWidget(todayPane);
+    todayHost.resize(360, 700);
+    todayHost.show();
+    todayPane->UpdateData();
+    const auto todayTitles = [todayPane] {
+        QStringList titles;
+        for (int r = 0; r < todayPane->Rows().Rows.size(); ++r)
+            if (const TBaseTask *item = todayPane->ItemOfRow(r))
+                titles << item->Title();
+        return titles;
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return todayTitles().contains(QStringLiteral("Open today")) &&
+               todayTitles().contains(QStringLiteral("Done today"));
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(openPane({sideBarItem}));
+    ASSERT_NO_FATAL_FAILURE(select({sideBarItem}));
+    QTest::keyClick(pane->TasksVT, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(Settings::Today.TasksHideCompl);
+    todayPane->RebuildList(QString());
+    EXPECT_EQ(todayTitles(), QStringList{QStringLiteral("Open today")});
+    todayPane->UpdateActions();
+    EXPECT_TRUE(todayPane->HideCompl->isChecked());
+    waitIdle();
+}
+
 } // namespace
 } // namespace calendartest
