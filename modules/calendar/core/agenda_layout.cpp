@@ -112,7 +112,7 @@ int TAgendaHeightCache::ItemRowHeight(const TAgendaTitleFacts &Item, int TitleWi
         Clear();
         m_metrics = M;
     }
-    if (const qsizetype at = m_widths.indexOf(TitleWidth); at != m_widths.size() - 1) {
+    if (const qsizetype at = m_widths.indexOf(TitleWidth); at < 0 || at != m_widths.size() - 1) {
         if (at >= 0) {
             m_widths.move(at, m_widths.size() - 1);
         } else {

@@ -260,7 +260,7 @@ TEST(AgendaLayoutTest, MeasuresOncePerWidth)
     // Only a few widths are kept: after many others the first is laid out again.
     for (int width = 210; width < 260; width += 10)
         layoutsFor(width);
-    EXPECT_LE(cache.WidthCount(), 4);
+    EXPECT_EQ(cache.WidthCount(), 4);
     EXPECT_GT(layoutsFor(400), 0);
 
     // Other metrics (another font) lay everything out again.
