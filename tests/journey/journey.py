@@ -1194,6 +1194,66 @@ class Journey:
                note + more in a.text_of(notes), WINDOW)
         self.shot("calendar-preview-typed")
 
+    def side_bar_agenda(self):
+        a = self.a
+        import pyatspi
+        self.step("the side bar's calendar: month calendars over the agenda of the seven days from today, which "
+                  "lists the coming event; the next month in the side bar's calendar moves the agenda off it and "
+                  "the month before brings it back; a letter typed on the event renames it in place")
+        # The calendar module shows the side bar's calendar from the start.
+        agenda = self.control(self.main, "tree", "Side bar: calendar")
+        review = "Journey review"
+
+        def titles():
+            t = agenda.queryTable()
+            return [a.name(t.getAccessibleAt(r, 1)) for r in range(t.nRows)]
+
+        a.wait("the coming event in the side bar's agenda", lambda: review in titles(), SERVER)
+        self.shot("side-bar-agenda")
+        edge = agenda.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+        def side_bar_button(label):
+            # The side bar's month calendars stand over its agenda, at the same x.
+            def find():
+                return next((b for b in a.find_all(self.main, "push button", label)
+                             if edge.x <= b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
+                             < edge.x + edge.width), None)
+            return a.wait("the side bar's %r button" % label, find, WINDOW)
+
+        a.press(side_bar_button("Next month"))
+        a.wait("the agenda a month on, without the event", lambda: review not in titles(), SERVER)
+        a.press(side_bar_button("Previous month"))
+        # The month buttons land on the month's first day; the keys walk the grid from there to today.
+        title = time.strftime("%B  %Y")
+
+        def side_bar_grid():
+            return next((g for g in a.find_all(self.main, None, title)
+                         if "SetFocus" in a.action_names(g) and
+                         edge.x <= g.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x < edge.x + edge.width),
+                        None)
+        grid = a.wait("the side bar's month grid on %s" % title, side_bar_grid, WINDOW)
+        a.grab_focus(grid)
+        a.wait("the keyboard in the side bar's month grid", lambda: a.focused(grid), WINDOW)
+        days = time.localtime().tm_mday - 1
+        for key in ["Down"] * (days // 7) + ["Right"] * (days % 7):
+            a.key(key)
+        a.wait("the agenda back on today, with the event", lambda: review in titles(), SERVER)
+
+        def title_cell(title):
+            t = agenda.queryTable()
+            return next((t.getAccessibleAt(r, 1) for r in range(t.nRows) if a.name(t.getAccessibleAt(r, 1)) == title),
+                        None)
+        box = a.wait("the event's row in the agenda", lambda: title_cell(review), WINDOW).queryComponent() \
+            .getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the event's row selected", lambda: a.selected(title_cell(review)), WINDOW)
+        renamed = "Journey harbour review"
+        # The first letter opens the title's editor in the row and starts the new title.
+        a.type_keys(renamed)
+        a.key("Return")
+        a.wait("the renamed event in the agenda", lambda: renamed in titles() and review not in titles(), SERVER)
+        self.shot("side-bar-agenda-renamed")
+
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
         counts = self.database_statistics()
@@ -1310,6 +1370,7 @@ def main():
             journey.calendar_pane()
             journey.calendar_table()
             journey.calendar_views()
+            journey.side_bar_agenda()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)
