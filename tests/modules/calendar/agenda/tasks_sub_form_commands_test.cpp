@@ -309,7 +309,7 @@ TEST_F(AgendaCommandsTest, TheRowMenuHoldsItsEntriesInOrder)
         {"ShowInSch", 1941, userKey(403)},
         {"ConvertToSMI", 6121, {}},
         {"AdjustDates", 986, userKey(711)},
-        {"SendMail", 204, {}},
+        {"SendMail", 8698, {}},
         {"Print", 3514, {}},
         {"-", 0, {}},
         {"CalendarMI", 121, {}},
