@@ -237,15 +237,16 @@ namespace {
 // The link of an item's title under Pos, laid out again as the pane paints it: word-wrapped, from
 // the row's text margin down; empty when none.
 QString agendaInputTitleLink(const QFont &Font, const QString &TitleHTML, const QRect &TitleRect,
-                             int TopMargin, QPoint Pos)
+                             int TopMargin, bool SideBar, QPoint Pos)
 {
     if (TitleRect.isEmpty())
         return {};
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter canvas(&scratch);
     canvas.setFont(Font);
-    return FindTagTextLink(canvas, TitleHTML, TitleRect.adjusted(0, TopMargin, 0, 0), DT_WORDBREAK, Pos.x(),
-                           Pos.y(), 2);
+    // Laid out as painted: the side bar keeps each title on one line.
+    return FindTagTextLink(canvas, TitleHTML, TitleRect.adjusted(0, TopMargin, 0, 0),
+                           SideBar ? DT_SINGLELINE : DT_WORDBREAK, Pos.x(), Pos.y(), 2);
 }
 
 } // namespace
@@ -257,7 +258,8 @@ QString TTasksSubForm::TitleLinkAt(QPoint Pos) const
     TBaseTask *item = ItemOfRow(row);
     if (!item || index.column() != 1)
         return {};
-    return agendaInputTitleLink(TasksVT->font(), item->TitleHTML(), TitleRect(row), FMetrics.TopMargin, Pos);
+    return agendaInputTitleLink(TasksVT->font(), item->TitleHTML(), TitleRect(row), FMetrics.TopMargin,
+                                IsSideBar(), Pos);
 }
 
 void TTasksSubForm::TasksVTClick(QMouseEvent *Event)

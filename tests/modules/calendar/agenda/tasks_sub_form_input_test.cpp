@@ -536,6 +536,37 @@ TEST_F(AgendaInputTest, ALinkInATitleOpensAndADeadOneIsRemoved)
     EXPECT_FALSE(pane->ItemOfRow(rowOf(id))->TitleHTML().contains(QStringLiteral("href")));
 }
 
+TEST_F(AgendaInputTest, TheSideBarFindsLinksOnItsOneLineTitles)
+{
+    // A word too long for what is left of the line: wrapped, it would start the second line; the
+    // side bar paints the title on one line, so the link begins right after the first words.
+    const TDateTime day = today();
+    const qint64 id = storeEvent(QStringLiteral("x"), day + 1 + 9 * agInHour, day + 1 + 10 * agInHour);
+    editEvent(id, nullptr, [](TTask &E) {
+        E.SetTitleHTML(QStringLiteral("Budget: <a href=\"/home/nobody/plan.txt\">"
+                                      "thequarterlyplanningworkbookwithallitsfigures</a>"));
+    });
+    pane = std::make_unique<TTasksSubForm>(db.get(), TAgendaHost::SideBar);
+    QObject::connect(pane.get(), &TTasksSubForm::dataMerged, [this] { ++paneMerges; });
+    pane->SetSideBarDate(day);
+    pane->resize(260, 400);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    pane->UpdateData();
+    ASSERT_TRUE(qrvltest::waitUntil([this] { return paneMerges >= 1; })) << "the first load merged";
+    settle();
+    ASSERT_GE(rowOf(id), 0);
+    const QRect title = pane->TitleRect(rowOf(id));
+    ASSERT_FALSE(title.isEmpty());
+    const QPoint nearEnd(title.right() - 6,
+                         title.top() + pane->Metrics().TopMargin + pane->Metrics().TextHeight / 2);
+
+    QStringList opened;
+    SetOpenLinkTargetHandler([&](const QString &Link) { opened << Link; });
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, nearEnd);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/home/nobody/plan.txt")});
+}
+
 TEST_F(AgendaInputTest, HintsAndCursorsFollowTheRowUnderTheMouse)
 {
     const TDateTime day = today();
