@@ -21,6 +21,8 @@
 #include "items/core/item_services.h"
 #include "items/core/users.h"
 #include "items/modules/calendar_list.h"
+#include "modules/calendar/agenda/agenda_tree_view.h"
+#include "modules/calendar/agenda/tasks_sub_form.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
 #include "tests/modules/calendar/editor/event_editor_windows.h"
@@ -35,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -454,6 +457,75 @@ TEST_F(SharedCalendarTest, CalendarsTheUserMayNotWriteAreLockedInTheList)
             offered << MenuItemTag(entry);
     EXPECT_TRUE(offered.contains(s_publicCalendar));
     EXPECT_FALSE(offered.contains(s_teamCalendar));
+}
+
+// The side bar's agenda of the second user: with the owner's read-only event in the selection
+// neither Delete nor Cut runs, by menu state or by key; the user's own event alone may go, and
+// the read-only switch is off for the event the user may not write.
+TEST_F(SharedCalendarTest, AgendaLocksDeleteAndCutForAnotherUsersReadOnlyEvent)
+{
+    qint64 own = 0;
+    {
+        TTaskList list(db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QStringLiteral("Own review"));
+        event->SetidCalendar(s_publicCalendar);
+        event->SetStartTime(sharedDay(14));
+        event->SetEndTime(sharedDay(15));
+        event->Store(false);
+        own = event->idItem();
+    }
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *pane = new TTasksSubForm(db.get(), TAgendaHost::SideBar, &host);
+    pane->SetSideBarDate(sharedDay(0));
+    layout->addWidget(pane);
+    host.resize(360, 600);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    pane->UpdateData();
+    auto rowOf = [&](qint64 ID) {
+        for (int r = 0; r < pane->Rows().Rows.size(); ++r)
+            if (pane->Rows().Rows[r].Kind == Agenda::arkItem && pane->Rows().Rows[r].id == ID)
+                return r;
+        return -1;
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(own) >= 0 && rowOf(s_ownerEvent) >= 0; }))
+        << "the agenda lists both events";
+    waitIdle();
+    host.activateWindow();
+    pane->TasksVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == pane->TasksVT; }));
+
+    pane->SelectRecords(QStringLiteral("%1,%2").arg(own).arg(s_ownerEvent));
+    ASSERT_EQ(pane->SelectedIDs(false).size(), 2);
+    EXPECT_EQ(pane->GetSelection(true), QString::number(own)) << "only the own event is editable";
+    pane->UpdateActions();
+    EXPECT_FALSE(pane->Delete->isEnabled());
+    EXPECT_FALSE(pane->Cut->isEnabled());
+    EXPECT_TRUE(pane->Copy->isEnabled()) << "reading is allowed";
+    for (const QKeyCombination key : {Qt::SHIFT | Qt::Key_Delete, Qt::CTRL | Qt::Key_X}) {
+        QTest::keyClick(pane->TasksVT, key.key(), key.keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(ownerSeesLive(own));
+    EXPECT_TRUE(ownerSeesLive(s_ownerEvent));
+
+    // The owner's event focused: the user's rights keep its read-only switch off.
+    pane->TasksVT->selectionModel()->clearSelection();
+    pane->SelectRecords(QString::number(s_ownerEvent));
+    pane->UpdateActions();
+    EXPECT_FALSE(pane->ReadOnly->isEnabled());
+    EXPECT_FALSE(pane->Delete->isEnabled());
+
+    pane->TasksVT->selectionModel()->clearSelection();
+    pane->SelectRecords(QString::number(own));
+    pane->UpdateActions();
+    ASSERT_TRUE(pane->Delete->isEnabled());
+    QTest::keyClick(pane->TasksVT, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return !ownerSeesLive(own); }))
+        << "the own event went to the trash";
+    EXPECT_TRUE(ownerSeesLive(s_ownerEvent));
 }
 
 } // namespace
