@@ -7,6 +7,7 @@
 
 #include "tests/ui/main/main_form_fixture.h"
 
+#include "app/widgets/calendar_mail.h"
 #include "app/widgets/mail_handoff.h"
 #include "app/widgets/message_dialog.h"
 #include "items/modules/event.h"
@@ -44,6 +45,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 namespace meetingmailtest {
