@@ -5,6 +5,7 @@
 #include "app/widgets/clipboard.h"
 #include "app/utils/date_texts.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/link_opening.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -29,8 +30,10 @@
 #include "modules/calendar/core/event_store_rules.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/contacts/dialogs/radio_choice_dialog.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
 
 #include <QBuffer>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -623,4 +626,26 @@ void SetEventsCalendar(const QString &IDs, TTaskList &Events, qint32 CalendarID,
     TWriteTransaction transaction(db, 1);
     db.ExecSQLBatch(1, statement, events, true);
     transaction.Commit();
+}
+
+bool OpenTitleLink(QObject *Owner, TTaskList &List, qint64 ID, const QString &Link)
+{
+    const QPointer<QObject> alive(Owner);
+    try {
+        OpenLinkTarget(Link, QString(), true);
+    } catch (const Exception &e) {
+        if (!alive || e.message() != QLatin1String("remove"))
+            return false;
+        auto *item = dynamic_cast<TBaseTask *>(List.FindItem(ID));
+        if (!item)
+            return false;
+        QString title = item->TitleHTML();
+        if (!StripLinkFromTagText(Link, title))
+            return false;
+        item->SetTitleHTML(title);
+        item->Store(false);
+        return true;
+    } catch (...) {
+    }
+    return false;
 }

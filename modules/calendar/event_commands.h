@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QObject;
 class TBaseTask;
 class TCategoryList;
 class TDB;
@@ -82,6 +83,12 @@ bool SaveEventAsToDo(TDB &DB, TTask &Event, bool Silent);
 // or to-do, silently when IDs names more than one; then, when more than one was made, how many.
 // The number made.
 int SaveEventsAs(TDB &DB, TTaskList &List, const QString &IDs, bool AsToDo);
+
+// Opens a link clicked in the title of List's item ID. When the opener answers that the link's
+// file is gone and the user chose to remove it, the link leaves the item's title and the item is
+// stored: true then, and the caller shows the new title. Other failures were shown already, and
+// nothing more happens when Owner went away while the opener asked.
+bool OpenTitleLink(QObject *Owner, TTaskList &List, qint64 ID, const QString &Link);
 
 // Moves the events of IDs (a comma list) to the calendar, each with its whole series: the rows
 // of every series met are added (loaded into Events for the time of the call). One write

@@ -4,6 +4,7 @@
 
 #include "modules/calendar/tasks_form.h"
 
+#include "modules/calendar/event_commands.h"
 #include "modules/calendar/tasks_header_layout.h"
 
 #include "app/core/exception.h"
@@ -220,26 +221,8 @@ void TTasksForm::TasksVTClick(TListTreeView *Tree, QPoint Pos)
         const QString link =
             tableInputTitleLink(tree, hit.siblingAtColumn(ColumnOfField(tableInputTitleField)), *task, Pos);
         if (!link.isEmpty()) {
-            const qint64 id = task->idItem();
-            try {
-                OpenLinkTarget(link, QString(), true);
-            } catch (const Exception &e) {
-                // The opener asks to drop a link whose file is gone; "dontremove" keeps it.
-                if (!self || e.message() != QLatin1String("remove"))
-                    return;
-                auto *event = dynamic_cast<TBaseTask *>(Tasks().FindItem(id));
-                if (!event)
-                    return;
-                QString stripped = event->TitleHTML();
-                if (!StripLinkFromTagText(link, stripped))
-                    return;
-                event->SetTitleHTML(stripped);
-                event->Store(false);
+            if (OpenTitleLink(this, Tasks(), task->idItem(), link))
                 RebuildView(false, false, QString(), true);
-                return;
-            } catch (...) {
-                return;
-            }
             return;
         }
     }

@@ -22,6 +22,7 @@
 #include "items/modules/meeting_notices.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
+#include "modules/calendar/event_commands.h"
 #include "modules/calendar/agenda/agenda_delegate.h"
 #include "modules/calendar/agenda/agenda_tree_view.h"
 #include "modules/calendar/editor/calendar_services.h"
@@ -297,25 +298,8 @@ void TTasksSubForm::TasksVTClick(QMouseEvent *Event)
     }
     if (TasksVT->IsEditing())
         TasksVT->CancelEditNode();
-    const qint64 id = item->idItem();
-    const QPointer<TTasksSubForm> self(this);
-    try {
-        OpenLinkTarget(link, QString(), true);
-    } catch (const Exception &e) {
-        // The opener asks to drop a link whose file is gone; any other failure was shown already.
-        if (!self || e.message() != QLatin1String("remove"))
-            return;
-        auto *task = dynamic_cast<TBaseTask *>(Tasks().FindItem(id));
-        if (!task)
-            return;
-        QString title = task->TitleHTML();
-        if (!StripLinkFromTagText(link, title))
-            return;
-        task->SetTitleHTML(title);
-        task->Store(false);
+    if (OpenTitleLink(this, Tasks(), item->idItem(), link))
         RebuildList(QString());
-    } catch (...) {
-    }
 }
 
 void TTasksSubForm::TasksVTDblClick(QMouseEvent *Event)
