@@ -1,0 +1,496 @@
+#include "modules/todos/core/todo_lists_rules.h"
+
+#include "app/core/language.h"
+#include "items/core/accounts.h"
+#include "items/core/categories.h"
+#include "items/core/id_lists.h"
+#include "items/core/item_services.h"
+#include "items/modules/feed_profiles.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+
+#include <algorithm>
+
+namespace ToDoListsPane {
+
+namespace {
+
+constexpr qint64 DblClickPauseMs = 1000;
+
+bool isListReadOnly(const TTreeInfo *List)
+{
+    return !List || List->ReadOnly();
+}
+
+// Where a row sits in the pane order: the account's index, and the list's index under it (-1 for
+// the account row itself).
+struct TPlace
+{
+    int Account = -1;
+    int List = -1;
+    bool found() const { return Account >= 0; }
+};
+
+TPlace findPlace(const TPaneOrder &Order, const TRowKey &Key)
+{
+    for (int a = 0; a < int(Order.size()); ++a) {
+        const TPaneAccount &account = Order[size_t(a)];
+        if (Key.Kind == TRowKind::Account && account.Account && account.Account->idAccount() == Key.ID)
+            return {a, -1};
+        if (Key.Kind != TRowKind::List)
+            continue;
+        for (int l = 0; l < int(account.Lists.size()); ++l)
+            if (account.Lists[size_t(l)]->idTree() == Key.ID)
+                return {a, l};
+    }
+    return {};
+}
+
+} // namespace
+
+qint32 TListsRow::idAccount() const
+{
+    if (Account)
+        return Account->idAccount();
+    return List ? List->idAccount() : 0;
+}
+
+qint64 TListsRow::idList() const
+{
+    return Kind == TRowKind::List && List ? List->idTree() : 0;
+}
+
+TRowKey TListsRow::Key() const
+{
+    switch (Kind) {
+    case TRowKind::Account:
+        return {TRowKind::Account, idAccount()};
+    case TRowKind::List:
+        return {TRowKind::List, idList()};
+    case TRowKind::AddRow:
+        break;
+    }
+    return {TRowKind::AddRow, 0};
+}
+
+QString TListsSelection::ListIDsText() const
+{
+    QStringList ids;
+    for (const TRowKey &key : Rows)
+        if (key.Kind == TRowKind::List)
+            ids << QString::number(key.ID);
+    return ids.join(u',');
+}
+
+void LoadListsPaneData(TAccountList &Accounts, TToDoListInfoList &Lists, bool HidePrivate)
+{
+    Accounts.Load();
+    Lists.SetLoadPrivate(!HidePrivate);
+    Lists.Load();
+    if (Lists.Count() == 0)
+        Lists.AddNew()->Store(false);
+}
+
+qint32 TListsFill::FocusedAccountID() const
+{
+    if (Rows.empty() || Rows.front().Kind != TRowKind::Account)
+        return LocalAccountID;
+    const int from = Focused >= 0 ? Focused : 0;
+    for (int r = from; r >= 0; --r)
+        if (Rows[size_t(r)].Kind == TRowKind::Account)
+            return Rows[size_t(r)].idAccount();
+    return LocalAccountID;
+}
+
+qint64 TListsFill::FocusedListID() const
+{
+    const TListsRow *row = FocusedRow();
+    return row ? row->idList() : 0;
+}
+
+TListsSelection TListsFill::Selection() const
+{
+    TListsSelection selection;
+    for (int r : Selected)
+        selection.Rows << Rows[size_t(r)].Key();
+    return selection;
+}
+
+int TListsFill::PreviousSibling(int Row) const
+{
+    if (Row < 0 || Row >= int(Rows.size()))
+        return -1;
+    const bool top = Rows[size_t(Row)].TopLevel();
+    for (int r = Row - 1; r >= 0; --r) {
+        const TListsRow &row = Rows[size_t(r)];
+        if (row.TopLevel() == top)
+            return row.Kind == TRowKind::AddRow ? -1 : r;
+        if (!top && row.TopLevel())
+            return -1; // the list's own account
+    }
+    return -1;
+}
+
+int TListsFill::NextSibling(int Row) const
+{
+    if (Row < 0 || Row >= int(Rows.size()))
+        return -1;
+    const bool top = Rows[size_t(Row)].TopLevel();
+    for (int r = Row + 1; r < int(Rows.size()); ++r) {
+        const TListsRow &row = Rows[size_t(r)];
+        if (!top && row.TopLevel())
+            return -1; // the next account
+        // The add row is nobody's sibling to move past.
+        if (row.TopLevel() == top)
+            return row.Kind == TRowKind::AddRow ? -1 : r;
+    }
+    return -1;
+}
+
+TListsFill FillListsPane(const TAccountList &Accounts, const TToDoListInfoList &Lists,
+                         const TListsFillInput &Input)
+{
+    TListsFill fill;
+    for (int a = 0; a < Accounts.Count(); ++a) {
+        TAccount *account = Accounts.Get(a);
+        bool accountShown = false;
+        for (int l = 0; l < Lists.Count(); ++l) {
+            TTreeInfo *list = Lists.Items(l);
+            if (list->idAccount() != account->idAccount())
+                continue;
+            if (Input.HidePrivate && list->Status() == isPrivate)
+                continue;
+            if (Input.ListsWithHits && !Input.ListsWithHits->contains(list->idTree()))
+                continue;
+            if (!accountShown) {
+                fill.Rows.push_back({TRowKind::Account, account, nullptr, !account->Collapsed()});
+                accountShown = true;
+            }
+            fill.Rows.push_back({TRowKind::List, account, list, false});
+        }
+    }
+
+    QList<TRowKey> wanted = Input.Wanted.Rows;
+    if (wanted.isEmpty() && Input.FocusedListBefore != 0)
+        wanted << TRowKey{TRowKind::List, Input.FocusedListBefore};
+    for (const TRowKey &key : wanted) {
+        for (int r = 0; r < int(fill.Rows.size()); ++r)
+            if (fill.Rows[size_t(r)].Key() == key && !fill.Selected.contains(r)) {
+                fill.Selected << r;
+                break;
+            }
+    }
+    if (!fill.Selected.isEmpty())
+        fill.Focused = fill.Selected.first();
+    else if (!Input.AllListsView && fill.Rows.size() > 1) {
+        fill.Focused = 1; // the first account's first list
+        fill.Selected << 1;
+    }
+
+    fill.Rows.push_back({TRowKind::AddRow, nullptr, nullptr, false});
+    return fill;
+}
+
+QSet<qint64> ListsWithSearchHits(const TToDoList &ToDos, const std::function<bool(TToDo &)> &Matches)
+{
+    QSet<qint64> hits;
+    for (int i = 0; i < ToDos.Count(); ++i) {
+        TToDo *todo = ToDos.Get(i);
+        if (!hits.contains(todo->idList()) && Matches(*todo))
+            hits.insert(todo->idList());
+    }
+    return hits;
+}
+
+QString RowText(const TListsRow &Row)
+{
+    switch (Row.Kind) {
+    case TRowKind::Account:
+        return Row.Account ? Row.Account->Name() : QString();
+    case TRowKind::List:
+        return Row.List ? Row.List->Name() : QString();
+    case TRowKind::AddRow:
+        break;
+    }
+    return QStringLiteral(" +  ") + LangText(3955);
+}
+
+TListCounts::TCounter TListCounts::DatabaseCounter(TDB &DB)
+{
+    return [&DB](const TRowKey &Key) {
+        return Key.Kind == TRowKind::Account ? CountToDosOfAccount(DB, qint32(Key.ID))
+                                             : CountToDosOfList(DB, qint32(Key.ID));
+    };
+}
+
+int TListCounts::Count(const TRowKey &Key)
+{
+    const auto found = m_counts.constFind(Key);
+    if (found != m_counts.constEnd())
+        return *found;
+    const int count = m_counter(Key);
+    m_counts.insert(Key, count);
+    return count;
+}
+
+QString CountText(TListCounts &Counts, const TListsRow &Row, bool ShowCount)
+{
+    if (!ShowCount || Row.Kind == TRowKind::AddRow)
+        return QString();
+    const int count = Counts.Count(Row.Key());
+    return count > 0 ? QString::number(count) : QString();
+}
+
+QString CountHint(bool ShowCount, bool OverCount)
+{
+    return ShowCount && OverCount ? LangText(3268) : QString();
+}
+
+bool RowRenamable(const TListsRow &Row)
+{
+    switch (Row.Kind) {
+    case TRowKind::Account:
+        return Row.idAccount() != LocalAccountID;
+    case TRowKind::List:
+        return !isListReadOnly(Row.List);
+    case TRowKind::AddRow:
+        break;
+    }
+    return false;
+}
+
+void RenameRow(TDB &DB, const TListsRow &Row, const QString &Text)
+{
+    if (Row.Kind == TRowKind::Account && Row.Account && Row.idAccount() != LocalAccountID) {
+        Row.Account->SetName(Text);
+        Row.Account->Store(false);
+    } else if (Row.Kind == TRowKind::List && Row.List) {
+        if (Row.List->IsSubscription()) {
+            UpdateFeedNameAndColor(DB, Row.List->idTree(), Text, Row.List->Color());
+        } else if (!Row.List->ReadOnly()) {
+            Row.List->SetName(Text);
+            Row.List->Store(false);
+        }
+    }
+}
+
+void SetListColor(TDB &DB, TTreeInfo &List, qint32 Color)
+{
+    if (List.IsSubscription()) {
+        UpdateFeedNameAndColor(DB, List.idTree(), List.Name(), Color);
+    } else if (!List.ReadOnly()) {
+        List.SetColor(Color);
+        List.Store(false);
+    }
+}
+
+TListMenuStates ListMenuStates(const TListsFill &Fill)
+{
+    TListMenuStates states;
+    const TListsRow *focused = Fill.FocusedRow();
+    if (!focused)
+        return states;
+    const bool onlySelected = Fill.Selected.size() == 1 && Fill.Selected.first() == Fill.Focused;
+    states.Edit = focused->Kind == TRowKind::List && onlySelected;
+    states.Color = states.Edit && !isListReadOnly(focused->List);
+    states.Rename =
+        states.Color || (focused->Kind == TRowKind::Account && focused->idAccount() != LocalAccountID);
+    states.MoveUp = onlySelected && Fill.PreviousSibling(Fill.Focused) >= 0;
+    states.MoveDown = onlySelected && Fill.NextSibling(Fill.Focused) >= 0;
+    return states;
+}
+
+bool ListAddEnabled(int ViewMode)
+{
+    return ViewMode != 2;
+}
+
+bool ListDeleteEnabled(const TListsFill &Fill, bool Editing, int WritableLists)
+{
+    const TListsRow *focused = Fill.FocusedRow();
+    return !Editing && WritableLists >= 2 && focused && focused->Kind == TRowKind::List &&
+           !isListReadOnly(focused->List);
+}
+
+int WritableListCount(const TToDoListInfoList &Lists)
+{
+    int count = 0;
+    for (int i = 0; i < Lists.Count(); ++i)
+        if (!Lists.Items(i)->ReadOnly())
+            ++count;
+    return count;
+}
+
+TDeleteQuestion ListDeleteQuestion(const TTreeInfo &Focused)
+{
+    if (Focused.ReadOnly())
+        return {true, LangText(215), LangText(81)};
+    return {false, LangText(3956), LangText(82)};
+}
+
+void DeleteChosenLists(TToDoListInfoList &Lists, const TListsSelection &Chosen, bool Shift)
+{
+    const QString ids = Chosen.ListIDsText();
+    if (!ids.isEmpty())
+        Lists.DeleteItems(ids, !Shift, false);
+}
+
+TDblClickAction ListsDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow, const TListsRow *Focused)
+{
+    if (LastMs >= 0 && NowMs - LastMs < DblClickPauseMs)
+        return TDblClickAction::Ignore;
+    if (!OnRow)
+        return TDblClickAction::AddList;
+    return Focused && Focused->Kind == TRowKind::List ? TDblClickAction::EditList : TDblClickAction::Nothing;
+}
+
+TPaneOrder PaneOrder(const TListsFill &Fill)
+{
+    TPaneOrder order;
+    for (const TListsRow &row : Fill.Rows) {
+        if (row.Kind == TRowKind::Account)
+            order.push_back({row.Account, {}});
+        else if (row.Kind == TRowKind::List && !order.empty())
+            order.back().Lists.push_back(row.List);
+    }
+    return order;
+}
+
+bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
+{
+    const TPlace place = findPlace(Order, Row);
+    if (!place.found() || (Step != -1 && Step != 1))
+        return false;
+    if (place.List < 0) {
+        const int to = place.Account + Step;
+        if (to < 0 || to >= int(Order.size()))
+            return false;
+        std::swap(Order[size_t(place.Account)], Order[size_t(to)]);
+        return true;
+    }
+    auto &lists = Order[size_t(place.Account)].Lists;
+    const int to = place.List + Step;
+    if (to < 0 || to >= int(lists.size()))
+        return false;
+    std::swap(lists[size_t(place.List)], lists[size_t(to)]);
+    return true;
+}
+
+bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
+{
+    if (Dragged.isEmpty() || Target.Kind == TRowKind::AddRow || Dragged.contains(Target))
+        return false;
+    for (const TRowKey &row : Dragged) {
+        switch (row.Kind) {
+        case TRowKind::Account:
+            if (Target.Kind != TRowKind::Account || Pos == TDropPos::On)
+                return false;
+            break;
+        case TRowKind::List:
+            if (Target.Kind == TRowKind::Account ? Pos != TDropPos::On : Pos == TDropPos::On)
+                return false;
+            break;
+        case TRowKind::AddRow:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DropRows(TPaneOrder &Order, TToDoListInfoList &Lists, const QList<TRowKey> &Dragged,
+              const TRowKey &Target, TDropPos Pos, bool Copy)
+{
+    if (!RowsDropAllowed(Dragged, Target, Pos) || !findPlace(Order, Target).found())
+        return false;
+    for (const TRowKey &row : Dragged)
+        if (!findPlace(Order, row).found())
+            return false;
+
+    // Accounts first: take them out, then put them in beside the target in the dragged order.
+    std::vector<TPaneAccount> accounts;
+    for (const TRowKey &row : Dragged)
+        if (row.Kind == TRowKind::Account) {
+            const TPlace place = findPlace(Order, row);
+            accounts.push_back(std::move(Order[size_t(place.Account)]));
+            Order.erase(Order.begin() + place.Account);
+        }
+    if (!accounts.empty()) {
+        const TPlace target = findPlace(Order, Target);
+        const int at = target.Account + (Pos == TDropPos::Below ? 1 : 0);
+        Order.insert(Order.begin() + at, std::make_move_iterator(accounts.begin()),
+                     std::make_move_iterator(accounts.end()));
+    }
+
+    std::vector<TTreeInfo *> lists;
+    for (const TRowKey &row : Dragged) {
+        if (row.Kind != TRowKind::List)
+            continue;
+        const TPlace place = findPlace(Order, row);
+        auto &siblings = Order[size_t(place.Account)].Lists;
+        TTreeInfo *list = siblings[size_t(place.List)];
+        if (Copy) {
+            TTreeInfo *copy = Lists.AddNew();
+            copy->Assign(*list, false);
+            copy->SetidAccount(list->idAccount());
+            lists.push_back(copy);
+        } else {
+            siblings.erase(siblings.begin() + place.List);
+            lists.push_back(list);
+        }
+    }
+    if (!lists.empty()) {
+        const TPlace target = findPlace(Order, Target);
+        TPaneAccount &account = Order[size_t(target.Account)];
+        const int at =
+            target.List < 0 ? int(account.Lists.size()) : target.List + (Pos == TDropPos::Below ? 1 : 0);
+        account.Lists.insert(account.Lists.begin() + at, lists.begin(), lists.end());
+        if (account.Account)
+            for (TTreeInfo *list : lists)
+                list->SetidAccount(account.Account->idAccount());
+    }
+    return true;
+}
+
+void StorePaneOrder(const TPaneOrder &Order, TToDoListInfoList &Lists, TAccountList &Accounts)
+{
+    for (int a = 0; a < int(Order.size()); ++a) {
+        const TPaneAccount &account = Order[size_t(a)];
+        if (!account.Account)
+            continue;
+        account.Account->SetIndex(a);
+        for (int l = 0; l < int(account.Lists.size()); ++l) {
+            account.Lists[size_t(l)]->SetidAccount(account.Account->idAccount());
+            account.Lists[size_t(l)]->SetIndex(l);
+        }
+    }
+    Lists.Store(false);
+    Accounts.StoreIndex();
+}
+
+bool ToDosDropAllowed(const TListsRow *Target)
+{
+    return Target && Target->Kind == TRowKind::List && !isListReadOnly(Target->List);
+}
+
+QList<qint64> DropToDosOnList(TToDoList &ToDos, const QList<qint64> &Dragged, qint32 idList, bool Copy)
+{
+    QList<qint64> landed;
+    for (qint64 id : Dragged) {
+        auto *todo = static_cast<TToDo *>(ToDos.FindItem(id));
+        if (!todo || todo->ReadOnly())
+            continue;
+        if (Copy) {
+            TToDo *copy = ToDos.AddNew();
+            copy->Assign(*todo, false);
+            todo = copy;
+        }
+        todo->SetidList(idList);
+        landed << todo->idItem();
+    }
+    if (!landed.isEmpty())
+        ToDos.Store(false);
+    return landed;
+}
+
+} // namespace ToDoListsPane
