@@ -325,6 +325,46 @@ bool ToDoCellMarksSearch(int FindField, qint32 Field, qint32 MenuEntryField)
     return FindField == 0 || FindField == Field || (FindField < 0 && MenuEntryField == Field);
 }
 
+TToDoTextLook ToDoTextLook(const TToDoTextLookInput &In, bool DontStrike)
+{
+    TToDoTextLook look;
+    if (In.Completed) {
+        look.StruckOut = !DontStrike;
+        if (In.Highlighted)
+            look.Kind = ttcHighlightText;
+        else
+            look = {ttcFixed, 0x808080, look.StruckOut};
+        return look;
+    }
+    if (In.Highlighted) {
+        look.Kind = ttcHighlightText;
+    } else if (In.Overdue && In.OverdueColor != clNone) {
+        look.Kind = ttcFixed;
+        look.Color =
+            In.OverdueColor != clDefault ? In.OverdueColor : (In.DarkTheme ? TColor(0x8E8EFF) : clRed);
+    } else if (!In.CellSelected && In.DarkTheme && In.Luma >= 0.5f) {
+        // A light row colour under the dark look would leave the light text unreadable.
+        look = {ttcFixed, clBlack, false};
+    } else if (!In.CellSelected && In.Luma < 0.5f) {
+        look = {ttcFixed, clWhite, false};
+    }
+    return look;
+}
+
+TToDoCellFill ToDoCellFill(bool AddNew, TColor ItemColor, bool CellSelected, bool TitleCell, bool TreeFocused)
+{
+    if (AddNew)
+        return tcfWindow;
+    if (ItemColor != clNone && (!CellSelected || (TitleCell && !TreeFocused)))
+        return tcfItemColor;
+    return tcfKeep;
+}
+
+TColor ToDoSearchContextTitleColor(bool DarkTheme)
+{
+    return DarkTheme ? TColor(0x808080) : TColor(0xC0C0C0);
+}
+
 TToDoBadges ToDoTitleBadges(bool ShowSubCount, int DescendantRows, int CheckedRows, bool DateMode,
                             bool CompletedHidden, bool DarkTheme)
 {

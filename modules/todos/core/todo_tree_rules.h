@@ -164,6 +164,45 @@ int ToDoCellContentWidth(qint32 Field, int TextWidth);
 // (negative) the field of the search menu's entry it selects (MenuEntryField).
 bool ToDoCellMarksSearch(int FindField, qint32 Field, qint32 MenuEntryField);
 
+// How a cell's text is painted (the tree's delegate resolves the palette colours).
+enum TToDoTextColor {
+    ttcWindowText,
+    ttcHighlightText,
+    ttcFixed, // TToDoTextLook::Color
+};
+struct TToDoTextLookInput
+{
+    bool Completed = false;          // checked, and not the main column of the quick-add row
+    bool Highlighted = false;        // the tree has the focus and the cell is painted selected
+    bool CellSelected = false;       // the cell is painted selected, focus or not
+    bool Overdue = false;            // has a due date-time and now is past it
+    TColor OverdueColor = clDefault; // [ToDos] "OverdueColor": clNone off, clDefault the theme's red
+    bool DarkTheme = false;
+    float Luma = 1; // of the row's colour, clNone counting as the window colour
+};
+struct TToDoTextLook
+{
+    TToDoTextColor Kind = ttcWindowText;
+    TColor Color = clNone;
+    bool StruckOut = false;
+    bool operator==(const TToDoTextLook &) const = default;
+};
+// DontStrike: [ToDos] "DontStrike", completed rows only greyed.
+TToDoTextLook ToDoTextLook(const TToDoTextLookInput &In, bool DontStrike);
+
+enum TToDoCellFill {
+    tcfKeep,      // selection, hot row and alternate lines as painted
+    tcfWindow,    // the quick-add row
+    tcfItemColor, // the to-do's colour
+};
+// A selected cell keeps the selection, except the title cell of an unfocused tree, which keeps the
+// to-do's colour so the row stays known.
+TToDoCellFill ToDoCellFill(bool AddNew, TColor ItemColor, bool CellSelected, bool TitleCell,
+                           bool TreeFocused);
+// The title of an ancestor shown only as context of search hits, and the idle quick-add prompt.
+TColor ToDoSearchContextTitleColor(bool DarkTheme);
+inline constexpr TColor ToDoQuickAddPromptColor = 0x999999;
+
 // ---- the title's badges
 
 struct TToDoBadges

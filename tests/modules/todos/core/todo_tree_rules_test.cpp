@@ -310,6 +310,56 @@ TEST(ToDoCellsTest, ReminderTimesShowTheDateOncePerDay)
     EXPECT_EQ(ToDoReminderTimesText({}), QString());
 }
 
+TEST(ToDoCellsTest, TextLookAndFill)
+{
+    using I = TToDoTextLookInput;
+    const TColor amber = ColorFromRGB(255, 160, 0);
+    const struct
+    {
+        const char *Name;
+        I In;
+        bool DontStrike;
+        TToDoTextLook Expected;
+    } cases[] = {
+        {"completed", {true}, false, {ttcFixed, 0x808080, true}},
+        {"completed, not struck", {true}, true, {ttcFixed, 0x808080, false}},
+        {"completed, highlighted", {true, true, true}, false, {ttcHighlightText, clNone, true}},
+        {"completed and overdue", {true, false, false, true}, false, {ttcFixed, 0x808080, true}},
+        {"overdue, light", {false, false, false, true, clDefault, false}, false, {ttcFixed, clRed, false}},
+        {"overdue, dark",
+         {false, false, false, true, clDefault, true, 0.1f},
+         false,
+         {ttcFixed, 0x8E8EFF, false}},
+        {"overdue, own colour", {false, false, false, true, amber}, false, {ttcFixed, amber, false}},
+        {"overdue, colour off",
+         {false, false, false, true, clNone, false, 1},
+         false,
+         {ttcWindowText, clNone, false}},
+        {"overdue, highlighted", {false, true, true, true}, false, {ttcHighlightText, clNone, false}},
+        {"light row, dark look",
+         {false, false, false, false, clDefault, true, 0.8f},
+         false,
+         {ttcFixed, clBlack, false}},
+        {"dark row, light look",
+         {false, false, false, false, clDefault, false, 0.2f},
+         false,
+         {ttcFixed, clWhite, false}},
+        {"dark row, selected unfocused", {false, false, true, false, clDefault, false, 0.2f}, false, {}},
+        {"plain, light look", {false, false, false, false, clDefault, false, 1}, false, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ToDoTextLook(c.In, c.DontStrike), c.Expected) << c.Name;
+
+    const TColor green = ColorFromRGB(0, 128, 0);
+    EXPECT_EQ(ToDoCellFill(true, green, false, false, true), tcfWindow);
+    EXPECT_EQ(ToDoCellFill(false, clNone, false, false, true), tcfKeep);
+    EXPECT_EQ(ToDoCellFill(false, green, false, false, true), tcfItemColor);
+    EXPECT_EQ(ToDoCellFill(false, green, true, false, true), tcfKeep);
+    EXPECT_EQ(ToDoCellFill(false, green, true, true, true), tcfKeep);
+    EXPECT_EQ(ToDoCellFill(false, green, true, true, false), tcfItemColor);
+    EXPECT_EQ(ToDoCellFill(false, green, true, false, false), tcfKeep);
+}
+
 TEST(ToDoBadgesTest, CountsAndColours)
 {
     const struct
