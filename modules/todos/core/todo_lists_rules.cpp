@@ -336,6 +336,39 @@ void DeleteChosenLists(TToDoListInfoList &Lists, const TListsSelection &Chosen, 
         Lists.DeleteItems(ids, !Shift, false);
 }
 
+TTreeInfo *AddNewList(TToDoListInfoList &Lists, qint32 idAccount)
+{
+    TTreeInfo *list = Lists.AddNew();
+    list->SetidAccount(idAccount);
+    return list;
+}
+
+void DiscardNewList(TToDoListInfoList &Lists, TTreeInfo *List)
+{
+    const int at = Lists.IndexOfItem(List);
+    if (at >= 0)
+        Lists.Delete(at);
+}
+
+void StoreAccountFolded(TAccount &Account, bool Folded)
+{
+    Account.SetCollapsed(Folded);
+    Account.Store(false);
+}
+
+bool RowFocusable(const TListsRow &Row)
+{
+    return Row.Kind != TRowKind::AddRow;
+}
+
+TListFocusEffects ListFocusEffects(int ViewMode)
+{
+    TListFocusEffects effects;
+    effects.ViewModeChanged = ViewMode == 2;
+    effects.ViewMode = effects.ViewModeChanged ? 1 : ViewMode;
+    return effects;
+}
+
 TDblClickAction ListsDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow, const TListsRow *Focused)
 {
     if (LastMs >= 0 && NowMs - LastMs < DblClickPauseMs)

@@ -174,6 +174,25 @@ TDeleteQuestion ListDeleteQuestion(const TTreeInfo &Focused);
 // Read-only lists stay.
 void DeleteChosenLists(TToDoListInfoList &Lists, const TListsSelection &Chosen, bool Shift);
 
+// A new list with the default name in the account (the focused row's), appended to Lists and not
+// stored: the properties dialog stores it on OK; on Cancel DiscardNewList takes it out again.
+TTreeInfo *AddNewList(TToDoListInfoList &Lists, qint32 idAccount);
+void DiscardNewList(TToDoListInfoList &Lists, TTreeInfo *List);
+// An account row folded or unfolded by the user: stored for the user at once.
+void StoreAccountFolded(TAccount &Account, bool Folded);
+
+// The add row never takes the focus.
+bool RowFocusable(const TListsRow &Row);
+// Choosing a list switches the quick filter off, and the view that shows all lists in one tree back
+// to the tree of the chosen lists.
+struct TListFocusEffects
+{
+    int FilterType = -1;
+    int ViewMode = 1;
+    bool ViewModeChanged = false; // the window stores the view and reloads
+};
+TListFocusEffects ListFocusEffects(int ViewMode);
+
 // Double clicks within a second of a fold or of the previous double click are ignored. LastMs:
 // the later of the two on the same clock as NowMs, negative when neither happened yet.
 enum class TDblClickAction { Ignore, AddList, EditList, Nothing };

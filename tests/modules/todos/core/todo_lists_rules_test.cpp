@@ -230,16 +230,48 @@ TEST_F(ToDoListsPaneTest, FillGroupsShownListsUnderTheirAccountsAndChoosesTheRow
     EXPECT_EQ(RowText(fill.Rows.back()), QStringLiteral(" +  New list"));
 }
 
-TEST_F(ToDoListsPaneTest, ADatabaseWithoutListsGetsOne)
+TEST_F(ToDoListsPaneTest, ADatabaseWithoutListsGetsOneAndNewListsWaitForTheirDialog)
 {
     TAccountList accounts(fresh.get(), itToDo);
     TToDoListInfoList lists(fresh.get());
     LoadListsPaneData(accounts, lists, false);
     ASSERT_EQ(lists.Count(), 1);
-    TToDoListInfoList stored(fresh.get());
-    stored.Load();
-    ASSERT_EQ(stored.Count(), 1);
-    EXPECT_EQ(stored.Items(0)->idTree(), lists.Items(0)->idTree());
+    const auto storedIDs = [this] {
+        TToDoListInfoList stored(fresh.get());
+        stored.Load();
+        return stored.GetID();
+    };
+    EXPECT_EQ(storedIDs(), QString::number(lists.Items(0)->idTree()));
+
+    account(4, QStringLiteral("Four"));
+    TTreeInfo *added = AddNewList(lists, 4);
+    EXPECT_EQ(lists.Count(), 2);
+    EXPECT_EQ(added->idAccount(), 4);
+    EXPECT_FALSE(added->Name().isEmpty());
+    EXPECT_NE(added->Name(), lists.Items(0)->Name());
+    DiscardNewList(lists, added);
+    EXPECT_EQ(lists.Count(), 1);
+    EXPECT_EQ(storedIDs(), QString::number(lists.Items(0)->idTree())) << "a cancelled list was never stored";
+
+    // Folding is the user's and survives a refill.
+    accounts.Load();
+    StoreAccountFolded(*accounts.FindAccount(LocalAccountID), true);
+    TAccountList again(fresh.get(), itToDo);
+    LoadListsPaneData(again, lists, false);
+    EXPECT_EQ(rowsText(FillListsPane(again, lists, {})).left(5), QStringLiteral("[1-] "));
+
+    EXPECT_FALSE(RowFocusable(TListsRow{}));
+    const struct
+    {
+        int viewMode, wantedMode;
+        bool changed;
+    } focus[] = {{0, 0, false}, {1, 1, false}, {2, 1, true}, {3, 3, false}};
+    for (const auto &f : focus) {
+        const TListFocusEffects e = ListFocusEffects(f.viewMode);
+        EXPECT_EQ(e.FilterType, -1);
+        EXPECT_EQ(e.ViewMode, f.wantedMode) << f.viewMode;
+        EXPECT_EQ(e.ViewModeChanged, f.changed) << f.viewMode;
+    }
 }
 
 // An account and a list of the same number have counts of their own.
@@ -297,6 +329,8 @@ TEST_F(ToDoListsPaneTest, CountsOfAnAccountAndAListOfTheSameIdStayApart)
     EXPECT_EQ(asked, 0) << "counts switched off ask nothing";
     EXPECT_TRUE(CountHint(false, true).isEmpty());
     EXPECT_TRUE(CountHint(true, false).isEmpty());
+    EnglishTexts english;
+    EXPECT_EQ(CountHint(true, true), QStringLiteral("The number of items it holds"));
 }
 
 TEST_F(ToDoListsPaneTest, CommandsFollowTheFocusedRowAndTheSelection)
@@ -594,6 +628,7 @@ TEST_F(ToDoListsPaneTest, DeletingTakesOnlyTheChosenWritableLists)
     EXPECT_EQ(refuse.Title, QStringLiteral("Error"));
     const TDeleteQuestion ask = ListDeleteQuestion(*stored.Items(0));
     EXPECT_FALSE(ask.Refuse);
+    EXPECT_EQ(ask.Text, QStringLiteral("Delete it and everything it holds?"));
     EXPECT_EQ(ask.Title, QStringLiteral("Please confirm"));
 }
 
