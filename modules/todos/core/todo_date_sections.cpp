@@ -1,6 +1,79 @@
 #include "modules/todos/core/todo_date_sections.h"
 
+#include "app/core/language.h"
+#include "app/utils/date_texts.h"
+
+#include <QDate>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <queue>
+#include <tuple>
+
 namespace ToDos {
+
+namespace {
+
+// Where a section stands among the sections: kind 8 on top, then kind 0 and the day sections or
+// the kinds 0 … 7, then kind 8 below, then kind 9.
+using TSectionKey = std::pair<int, int>;
+
+struct TSectionOf
+{
+    TSectionKey Key;
+    int RowKind = rkToDo;
+    int Day = 0;
+};
+
+std::optional<TSectionOf> sectionOfRow(const TToDoSectionDates &D, int DateMode, const TToDoSectionDays &Days,
+                                       bool NoDateOnTop)
+{
+    const bool byStart = DateModeByStart(DateMode);
+    const auto kindSection = [&](int Kind) -> TSectionOf {
+        if (Kind == tdskNoDate)
+            return {{NoDateOnTop ? 0 : 2, 0}, rkSectionBase + Kind, 0};
+        if (Kind == tdskCompleted)
+            return {{3, 0}, rkSectionBase + Kind, 0};
+        return {
+            {1, Kind == tdskOverdue && DateModeDetailed(DateMode) ? INT_MIN : Kind}, rkSectionBase + Kind, 0};
+    };
+    if (!DateModeDetailed(DateMode)) {
+        const int kind = ToDoSectionKindOf(D, byStart, Days);
+        if (kind < 0)
+            return std::nullopt;
+        return kindSection(kind);
+    }
+    // The kinds a detailed mode gathers and the day sections never share a to-do.
+    if (ToDoFallsInSectionKind(D, tdskNoDate, byStart, Days))
+        return kindSection(tdskNoDate);
+    if (!byStart && ToDoFallsInSectionKind(D, tdskOverdue, byStart, Days))
+        return kindSection(tdskOverdue);
+    const int day = ToDoSectionDateOf(D, byStart, Days);
+    if (day != ToDoNoSectionDate)
+        return TSectionOf{{1, day}, rkDateSection, day};
+    if (ToDoFallsInSectionKind(D, tdskCompleted, byStart, Days))
+        return kindSection(tdskCompleted);
+    return std::nullopt;
+}
+
+// The order in which gathering meets the members: section by section; within a section first the
+// rows still in the tree as filled (tree order), then the rows that left a gathered parent, by
+// when that parent was gathered and then in tree order.
+struct TMeetKey
+{
+    TSectionKey Section;
+    int Detached = 0; // 1: its extracting ancestor was gathered before it
+    int ExtractorSeq = 0;
+    int Row = 0;
+    auto tie() const { return std::tie(Section, Detached, ExtractorSeq, Row); }
+    bool operator>(const TMeetKey &Other) const { return tie() > Other.tie(); }
+};
+
+} // namespace
 
 bool ToDoRowIsSection(int RowKind)
 {
@@ -69,6 +142,260 @@ int DateModeAfterAction(int Tag, int DateMode)
         return DateMode + (DateModeActionState(tagByDetailed, DateMode).Checked ? -1 : 1);
     default:
         return DateMode;
+    }
+}
+
+TToDoGrouping GroupToDoTreeByDate(const QList<TToDoRowFacts> &Rows, int KeepHierarchy, int DateMode,
+                                  const TToDoSectionDays &Days, bool NoDateOnTop,
+                                  const TToDoCollapsedSections &Collapsed)
+{
+    TToDoGrouping result;
+    const int n = int(Rows.size());
+    const auto parentOf = [&](int Row) {
+        const int p = Rows[Row].Parent;
+        return p >= 0 && p < Row ? p : -1;
+    };
+
+    QList<bool> dropped(n, false);
+    for (int i = 0; i < n; ++i) {
+        const int p = parentOf(i);
+        dropped[i] = ToDoRowIsSection(Rows[i].Kind) || (p >= 0 && dropped[p]);
+        if (dropped[i])
+            result.Dropped << i;
+    }
+
+    const bool grouped = DateMode >= dmByDue && DateMode <= dmByStartDetailed;
+    result.ShowRootLines = !grouped && KeepHierarchy != 0;
+
+    std::vector<std::optional<TSectionOf>> section(n);
+    if (grouped) {
+        for (int i = 0; i < n; ++i) {
+            if (!dropped[i] && !ToDoRowIsAddNew(Rows[i].Kind))
+                section[i] = sectionOfRow(Rows[i].Dates, DateMode, Days, NoDateOnTop);
+        }
+    }
+
+    // A member leaves its place when its nearest ancestor in the same or an earlier section is
+    // gathered; until then it is met where the tree was filled.
+    std::vector<std::vector<int>> waiting(n);
+    std::priority_queue<TMeetKey, std::vector<TMeetKey>, std::greater<>> queue;
+    for (int i = 0; i < n; ++i) {
+        if (!section[i])
+            continue;
+        int a = parentOf(i);
+        while (a >= 0 && !(section[a] && section[a]->Key <= section[i]->Key))
+            a = parentOf(a);
+        if (a >= 0)
+            waiting[a].push_back(i);
+        else
+            queue.push({section[i]->Key, 0, 0, i});
+    }
+
+    QHash<qint64, int> rowOfId;
+    for (int i = n - 1; i >= 0; --i) {
+        if (!dropped[i] && Rows[i].Kind == rkToDo && Rows[i].Id != 0)
+            rowOfId.insert(Rows[i].Id, i);
+    }
+
+    // Members in the order met, each with where it goes: a section (as -1 - its index) or a row.
+    struct TSectionRow
+    {
+        TSectionOf Of;
+        int FirstSeq = 0;
+    };
+    QList<TSectionRow> sections;
+    QHash<TSectionKey, int> sectionIndex;
+    std::vector<int> seq(n, -1), target(n, 0), sectionOfMember(n, -1);
+    int counter = 0;
+    while (!queue.empty()) {
+        const int u = queue.top().Row;
+        queue.pop();
+        seq[u] = counter++;
+        const TSectionKey key = section[u]->Key;
+        auto found = sectionIndex.constFind(key);
+        if (found == sectionIndex.cend()) {
+            found = sectionIndex.insert(key, int(sections.size()));
+            sections.append({*section[u], seq[u]});
+        }
+        const int s = *found;
+        sectionOfMember[u] = s;
+        target[u] = -1 - s;
+        if (KeepHierarchy != 0) {
+            qint64 id = Rows[u].ParentId;
+            for (int steps = 0; id != 0 && steps < n; ++steps) {
+                const auto r = rowOfId.constFind(id);
+                if (r == rowOfId.cend())
+                    break;
+                if (seq[*r] >= 0 && sectionOfMember[*r] == s) {
+                    target[u] = *r;
+                    break;
+                }
+                id = Rows[*r].ParentId;
+            }
+        }
+        for (const int w : waiting[u])
+            queue.push({section[w]->Key, 1, seq[u], w});
+    }
+
+    // The top level: rows never moved, in tree order; then section rows and the rows that left a
+    // gathered parent, in the order they were added at the end.
+    struct TTopEntry
+    {
+        std::tuple<int, int, int> Key;
+        int Row = -1; // or -1 - section index
+    };
+    std::vector<TTopEntry> top;
+    std::vector<std::vector<int>> children(n), sectionMembers(sections.size());
+    for (int i = 0; i < n; ++i) {
+        if (dropped[i] || section[i])
+            continue;
+        const int p = parentOf(i);
+        if (p < 0)
+            top.push_back({{0, i, 0}, i});
+        else if (section[p])
+            top.push_back({{1, seq[p], i}, i});
+        else
+            children[p].push_back(i);
+    }
+    // A member's children are the later members moved under it, in the order they were moved.
+    std::vector<int> byMeet(counter);
+    for (int i = 0; i < n; ++i) {
+        if (seq[i] >= 0)
+            byMeet[seq[i]] = i;
+    }
+    for (const int u : byMeet) {
+        if (target[u] < 0)
+            sectionMembers[-1 - target[u]].push_back(u);
+        else
+            children[target[u]].push_back(u);
+    }
+    for (int s = 0; s < int(sections.size()); ++s)
+        top.push_back({{1, sections[s].FirstSeq, -1}, -1 - s});
+    std::sort(top.begin(), top.end(), [](const TTopEntry &a, const TTopEntry &b) { return a.Key < b.Key; });
+
+    const auto emitRow = [&](auto &&self, int Row, int Parent) -> void {
+        const int at = int(result.Rows.size());
+        result.Rows.append({Row, Rows[Row].Kind, 0, Parent, Rows[Row].Expanded});
+        for (const int c : children[Row])
+            self(self, c, at);
+    };
+    for (const TTopEntry &entry : top) {
+        if (entry.Row >= 0) {
+            emitRow(emitRow, entry.Row, -1);
+            continue;
+        }
+        const TSectionOf &of = sections[-1 - entry.Row].Of;
+        const bool collapsed = of.RowKind == rkDateSection
+                                   ? Collapsed.Days.contains(of.Day)
+                                   : SectionKindCollapsed(Collapsed.Mask, of.RowKind - rkSectionBase);
+        const int at = int(result.Rows.size());
+        result.Rows.append({-1, of.RowKind, of.Day, -1, !collapsed});
+        for (const int m : sectionMembers[-1 - entry.Row])
+            emitRow(emitRow, m, at);
+    }
+    return result;
+}
+
+int ToDoSectionCaptionPiece(int Kind, bool ByStart)
+{
+    if (Kind < 0 || Kind >= ToDoSectionKindCount)
+        return -1;
+    if (ByStart && Kind == tdskOverdue)
+        return 11;
+    if (ByStart && Kind == tdskNoDate)
+        return 10;
+    return Kind;
+}
+
+namespace {
+
+QString sectionsCaptionEnd(QString Caption, bool Collapsed, int RowCount)
+{
+    if (Collapsed)
+        Caption += QStringLiteral(" (%1)").arg(RowCount);
+    return QLocale().toUpper(Caption);
+}
+
+} // namespace
+
+QString ToDoSectionCaption(int Kind, bool ByStart, bool Collapsed, int RowCount)
+{
+    const int piece = ToDoSectionCaptionPiece(Kind, ByStart);
+    if (piece < 0)
+        return {};
+    return sectionsCaptionEnd(LangTextPart(ToDoSectionsText, piece), Collapsed, RowCount);
+}
+
+QString ToDoDateSectionCaption(int Day, TDateTime Today, bool Collapsed, int RowCount)
+{
+    const int today = int(std::floor(Today));
+    QString caption = LocaleDateText(Day, QStringLiteral("dddd, mmmm d"));
+    if (Day == today - 1)
+        caption = LangText(ToDoYesterdayText) + QStringLiteral(", ") + caption;
+    else if (Day == today)
+        caption = LangTextPart(ToDoSectionsText, 1) + QStringLiteral(", ") + caption;
+    else if (Day == today + 1)
+        caption = LangTextPart(ToDoSectionsText, 2) + QStringLiteral(", ") + caption;
+    const int year = qrvl::DateOf(Day).year();
+    if (year != qrvl::DateOf(today).year())
+        caption += QStringLiteral(", %1").arg(year);
+    return sectionsCaptionEnd(caption, Collapsed, RowCount);
+}
+
+bool SectionKindCollapsed(int Mask, int Kind)
+{
+    return Kind >= 0 && Kind < ToDoSectionKindCount && (Mask & (1 << Kind)) != 0;
+}
+
+int SetSectionKindCollapsed(int Mask, int Kind, bool Collapsed)
+{
+    if (Kind < 0 || Kind >= ToDoSectionKindCount)
+        return Mask;
+    return Collapsed ? Mask | (1 << Kind) : Mask & ~(1 << Kind);
+}
+
+QList<int> CollapsedSectionDays(const QString &DaysText)
+{
+    QList<int> days;
+    for (const QString &part : DaysText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int day = part.trimmed().toInt(&ok);
+        if (ok)
+            days << day;
+    }
+    return days;
+}
+
+bool DateSectionCollapsed(const QString &DaysText, TDateTime Date)
+{
+    return CollapsedSectionDays(DaysText).contains(int(std::floor(Date)));
+}
+
+QString SetDateSectionCollapsed(const QString &DaysText, TDateTime Date, bool Collapsed)
+{
+    const int day = int(std::floor(Date));
+    QList<int> days = CollapsedSectionDays(DaysText);
+    if (Collapsed == days.contains(day))
+        return DaysText;
+    if (Collapsed)
+        days << day;
+    else
+        days.removeAll(day);
+    QStringList parts;
+    for (const int d : days)
+        parts << QString::number(d);
+    return parts.join(QLatin1Char(','));
+}
+
+TToDoCollapseOwner ToDoCollapseOwner(int MainViewMode)
+{
+    switch (MainViewMode) {
+    case 0:
+        return tcoToday;
+    case 2:
+        return tcoToDos;
+    default:
+        return tcoTasks;
     }
 }
 

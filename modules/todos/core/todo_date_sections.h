@@ -5,6 +5,9 @@
 // the quick-add row's check box and keys. Plain values in and out; the tree widget applies them.
 // Captions come from the language tables, so user-interface thread.
 
+#include "items/views/todo_sections.h"
+
+#include <QList>
 #include <QString>
 #include <Qt>
 
@@ -66,6 +69,84 @@ inline constexpr int ViewOptionsScopeTitleText = 82;
 bool ViewOptionsScopeAsked(int ViewOptionsList);
 // Yes: one set for all lists (0); No: each list its own (1).
 int ViewOptionsListAfterAnswer(bool Yes);
+
+// ---- grouping a freshly filled tree under section rows
+
+// One row of a to-do tree just filled, in tree order (a row's parent before it). Old section
+// rows and whatever lies under them are dropped; quick-add rows stay where they are.
+struct TToDoRowFacts
+{
+    int Kind = rkToDo;
+    int Parent = -1; // index of the row it lies under, -1 at the top level
+    qint64 Id = 0;   // the to-do's id and its parent's id (0: none), which keep-hierarchy follows
+    qint64 ParentId = 0;
+    TToDoSectionDates Dates;
+    bool Expanded = true; // the to-do's own fold state
+};
+
+// The remembered collapsed sections of the module showing the tree.
+struct TToDoCollapsedSections
+{
+    int Mask = 0;    // bit k: section kind k collapsed
+    QList<int> Days; // collapsed one-day sections by day number
+};
+
+struct TToDoGroupedRow
+{
+    int Row = -1;         // the input row; -1 for a section row
+    int Kind = rkToDo;    // the input row's kind, or rkSectionBase + kind, or rkDateSection
+    int Day = 0;          // a date section's day number
+    int Parent = -1;      // index into the grouped rows of the row it lies under, -1 at the top level
+    bool Expanded = true; // a section: not collapsed; a to-do row: its own fold state
+    bool operator==(const TToDoGroupedRow &) const = default;
+};
+
+struct TToDoGrouping
+{
+    QList<TToDoGroupedRow> Rows; // in tree order
+    QList<int> Dropped;          // input rows left out: old section rows and the rows under them
+    bool ShowRootLines = false;
+};
+
+// GroupToDoTreeByDate. Each to-do row goes to the section whose rule holds for it (kinds in
+// order 0 … 9, kind 8 first with NoDateOnTop; in the detailed modes kind 0 (by due only), one
+// section per day in day order, kind 8, kind 9); a section exists only with members. A member's
+// children first leave it for the top level, so each is grouped by its own dates; they meet the
+// rules after the rows already on the top level. With KeepHierarchy non-zero a member goes under
+// its nearest ancestor (by to-do ids) that already stands in the same section, else under the
+// section row. Rows no rule takes stay outside every section, in their tree.
+// The rows are walked once, each row's section worked out once; the members come in the same
+// order as gathering section by section and starting over after every move would give them.
+// In the detailed modes every open dated to-do outside the earlier sections gets its day's
+// section, also one whose parent was gathered before it.
+TToDoGrouping GroupToDoTreeByDate(const QList<TToDoRowFacts> &Rows, int KeepHierarchy, int DateMode,
+                                  const TToDoSectionDays &Days, bool NoDateOnTop,
+                                  const TToDoCollapsedSections &Collapsed = {});
+
+// ---- captions and collapse state
+
+inline constexpr int ToDoSectionsText = 1962;
+inline constexpr int ToDoYesterdayText = 2204;
+// The piece of the sections' text a kind's caption takes: the start-date modes say "Overdue"
+// and "No date" with pieces of their own. -1 outside 0 … 9.
+int ToDoSectionCaptionPiece(int Kind, bool ByStart);
+// The caption of a section row, upper-cased as drawn; a collapsed one adds its number of rows.
+QString ToDoSectionCaption(int Kind, bool ByStart, bool Collapsed, int RowCount);
+// A day's section: "dddd, mmmm d", after "Yesterday, ", "Today, " or "Tomorrow, " for those
+// days, with the year when it is not Today's.
+QString ToDoDateSectionCaption(int Day, TDateTime Today, bool Collapsed, int RowCount);
+
+// Bit Kind of the mask; kinds outside 0 … 9 read as expanded and leave the mask as it is.
+bool SectionKindCollapsed(int Mask, int Kind);
+int SetSectionKindCollapsed(int Mask, int Kind, bool Collapsed);
+// The day numbers of collapsed day sections, as the comma text the settings keep.
+bool DateSectionCollapsed(const QString &DaysText, TDateTime Date);
+QString SetDateSectionCollapsed(const QString &DaysText, TDateTime Date, bool Collapsed);
+QList<int> CollapsedSectionDays(const QString &DaysText);
+
+// Whose collapse state a tree uses, by the module the main window shows.
+enum TToDoCollapseOwner { tcoToday, tcoToDos, tcoTasks };
+TToDoCollapseOwner ToDoCollapseOwner(int MainViewMode);
 
 // ---- the quick-add row
 

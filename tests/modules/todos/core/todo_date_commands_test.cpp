@@ -1,5 +1,9 @@
 #include "modules/todos/core/todo_date_sections.h"
 
+#include "app/utils/date_texts.h"
+
+#include "todo_rules_test_language.h"
+
 #include <gtest/gtest.h>
 
 using namespace ToDos;
@@ -99,6 +103,83 @@ TEST(ToDoQuickAddRowTest, CheckBoxAndDownKey)
     EXPECT_TRUE(QuickAddProbeSkipsRow(rkAddNewActive));
     EXPECT_FALSE(QuickAddProbeSkipsRow(rkToDo));
     EXPECT_FALSE(QuickAddProbeSkipsRow(100));
+}
+
+TEST(ToDoSectionCaptionsTest, KindAndDayCaptions)
+{
+    QTemporaryDir dir;
+    activateToDoRulesLanguage(dir, "1962=Overdue|Today|Tomorrow|This week|Next week|Later this month|Next "
+                                   "month|Later|No due date|Completed|No date|Past start\n2204=Yesterday\n");
+    const struct
+    {
+        int Kind;
+        bool ByStart, Collapsed;
+        int Count;
+        const char *Expected;
+    } kinds[] = {
+        {0, false, false, 3, "OVERDUE"},
+        {0, true, false, 3, "PAST START"},
+        {8, false, false, 1, "NO DUE DATE"},
+        {8, true, true, 4, "NO DATE (4)"},
+        {9, true, true, 12, "COMPLETED (12)"},
+        {5, false, false, 0, "LATER THIS MONTH"},
+        {10, false, false, 0, ""},
+        {-1, true, false, 0, ""},
+    };
+    for (const auto &c : kinds)
+        EXPECT_EQ(ToDoSectionCaption(c.Kind, c.ByStart, c.Collapsed, c.Count).toStdString(), c.Expected)
+            << c.Kind;
+
+    const TDateTime today = qrvl::EncodeDate(2024, 12, 31) + qrvl::EncodeTime(15, 0);
+    const int day = int(qrvl::EncodeDate(2024, 12, 31));
+    const auto dayText = [](int Day) { return LocaleDateText(Day, QStringLiteral("dddd, mmmm d")); };
+    const struct
+    {
+        int Day;
+        bool Collapsed;
+        QString Expected;
+    } days[] = {
+        {day - 1, false, QStringLiteral("Yesterday, ") + dayText(day - 1)},
+        {day, false, QStringLiteral("Today, ") + dayText(day)},
+        {day + 1, true, QStringLiteral("Tomorrow, ") + dayText(day + 1) + QStringLiteral(", 2025 (2)")},
+        {day - 2, false, dayText(day - 2)},
+        {day + 2, false, dayText(day + 2) + QStringLiteral(", 2025")},
+    };
+    for (const auto &c : days)
+        EXPECT_EQ(ToDoDateSectionCaption(c.Day, today, c.Collapsed, 2), QLocale().toUpper(c.Expected))
+            << c.Day;
+    ResetLanguages();
+}
+
+TEST(ToDoSectionCollapseTest, KindsAndDaysRemembered)
+{
+    EXPECT_EQ(SetSectionKindCollapsed(0, 1, true), 2);
+    EXPECT_EQ(SetSectionKindCollapsed(0b1010, 3, false), 0b0010);
+    EXPECT_EQ(SetSectionKindCollapsed(0b1000000000, 9, true), 0b1000000000);
+    EXPECT_EQ(SetSectionKindCollapsed(1 << 12, 10, true), 1 << 12);
+    EXPECT_TRUE(SectionKindCollapsed(0b100, 2));
+    EXPECT_FALSE(SectionKindCollapsed(0b100, 1));
+    EXPECT_FALSE(SectionKindCollapsed(-1, 10));
+
+    const TDateTime noon = 45364.5;
+    QString days = SetDateSectionCollapsed(QString(), noon, true);
+    EXPECT_EQ(days, QStringLiteral("45364"));
+    days = SetDateSectionCollapsed(days, 45370, true);
+    EXPECT_EQ(days, QStringLiteral("45364,45370"));
+    EXPECT_EQ(SetDateSectionCollapsed(days, 45364.9, true), days);
+    EXPECT_TRUE(DateSectionCollapsed(days, 45370.2));
+    EXPECT_FALSE(DateSectionCollapsed(days, 45365));
+    EXPECT_EQ(SetDateSectionCollapsed(days, 45364, false), QStringLiteral("45370"));
+    EXPECT_EQ(SetDateSectionCollapsed(QStringLiteral("45364, x,45370"), 45371, false),
+              QStringLiteral("45364, x,45370"));
+    EXPECT_EQ(CollapsedSectionDays(QStringLiteral("45364, x,45370,")), (QList<int>{45364, 45370}));
+
+    // Each module showing the tree keeps its own: the to-do window's Today section is not the
+    // Today view's.
+    EXPECT_EQ(ToDoCollapseOwner(0), tcoToday);
+    EXPECT_EQ(ToDoCollapseOwner(2), tcoToDos);
+    EXPECT_EQ(ToDoCollapseOwner(1), tcoTasks);
+    EXPECT_EQ(ToDoCollapseOwner(7), tcoTasks);
 }
 
 } // namespace
