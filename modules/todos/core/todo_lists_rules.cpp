@@ -83,6 +83,15 @@ QString TListsSelection::ListIDsText() const
     return ids.join(u',');
 }
 
+QSet<qint32> TListsSelection::idsOf(TRowKind Kind) const
+{
+    QSet<qint32> ids;
+    for (const TRowKey &key : Rows)
+        if (key.Kind == Kind)
+            ids.insert(qint32(key.ID));
+    return ids;
+}
+
 void LoadListsPaneData(TAccountList &Accounts, TToDoListInfoList &Lists, bool HidePrivate)
 {
     Accounts.Load();

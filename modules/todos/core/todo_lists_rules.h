@@ -68,6 +68,12 @@ struct TListsSelection
     bool HasAccount(qint64 idAccount) const { return Rows.contains(TRowKey{TRowKind::Account, idAccount}); }
     // The chosen lists as a comma list, for deleting: account rows never name a list.
     QString ListIDsText() const;
+    // The two kinds apart, as the visibility test of the to-dos takes them.
+    QSet<qint32> ListIDs() const { return idsOf(TRowKind::List); }
+    QSet<qint32> AccountIDs() const { return idsOf(TRowKind::Account); }
+
+private:
+    QSet<qint32> idsOf(TRowKind Kind) const;
 };
 
 // Loads the accounts and the lists (private ones only when they are shown); a database without any

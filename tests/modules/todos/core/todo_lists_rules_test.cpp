@@ -607,6 +607,8 @@ TEST_F(ToDoListsPaneTest, DeletingTakesOnlyTheChosenWritableLists)
     EXPECT_EQ(chosen.ListIDsText(), QStringLiteral("%1,%2").arg(trashed).arg(locked));
     EXPECT_TRUE(chosen.HasAccount(keep));
     EXPECT_FALSE(chosen.HasList(keep)) << "the account row of the same number chooses no list";
+    EXPECT_EQ(chosen.ListIDs(), (QSet<qint32>{trashed, locked}));
+    EXPECT_EQ(chosen.AccountIDs(), QSet<qint32>{keep});
     DeleteChosenLists(lists, chosen, false);
     DeleteChosenLists(lists, TListsSelection{{{TRowKind::List, gone}}}, true);
 
