@@ -399,6 +399,21 @@ TToDoCollapseOwner ToDoCollapseOwner(int MainViewMode)
     }
 }
 
+TToDoRowHeight ToDoRowHeight(int RowKind, int DefaultHeight, bool FirstTopLevel, bool FirstVisible)
+{
+    if (ToDoRowIsSection(RowKind))
+        return {DefaultHeight + (FirstTopLevel ? 4 : 2), 255};
+    TToDoRowHeight h{DefaultHeight, DefaultHeight / 2};
+    if (FirstVisible) {
+        h.Height += 2;
+        h.Alignment += 2;
+    }
+    // The pinned row's painted separator sits in these pixels (4 at 96 dpi, plus 1).
+    if (ToDoRowIsAddNew(RowKind))
+        h.Height += 4 + 1;
+    return h;
+}
+
 bool ViewOptionsScopeAsked(int ViewOptionsList)
 {
     return ViewOptionsList == -1;

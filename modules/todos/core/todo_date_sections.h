@@ -148,6 +148,19 @@ QList<int> CollapsedSectionDays(const QString &DaysText);
 enum TToDoCollapseOwner { tcoToday, tcoToDos, tcoTasks };
 TToDoCollapseOwner ToDoCollapseOwner(int MainViewMode);
 
+// ---- row heights (both the to-do tree and the pinned quick-add tree, from the to-do tree's
+// default row height)
+
+struct TToDoRowHeight
+{
+    int Height = 0;
+    int Alignment = 0; // where the tree lines meet the row; 255 on section rows
+    bool operator==(const TToDoRowHeight &) const = default;
+};
+// FirstTopLevel: the section row is the tree's first top-level row. FirstVisible: the row is the
+// first visible one.
+TToDoRowHeight ToDoRowHeight(int RowKind, int DefaultHeight, bool FirstTopLevel, bool FirstVisible);
+
 // ---- the quick-add row
 
 // The blank to-do's completion after its check box changed: ticked completes it, unticking a

@@ -105,6 +105,26 @@ TEST(ToDoQuickAddRowTest, CheckBoxAndDownKey)
     EXPECT_FALSE(QuickAddProbeSkipsRow(100));
 }
 
+TEST(ToDoRowHeightTest, SectionsStandApartAndTheQuickAddRowHoldsItsLine)
+{
+    const struct
+    {
+        int Kind;
+        bool FirstTopLevel, FirstVisible;
+        TToDoRowHeight Expected;
+    } cases[] = {
+        {100, true, true, {24, 255}},
+        {109, false, false, {22, 255}},
+        {rkDateSection, false, true, {22, 255}},
+        {rkToDo, false, false, {20, 10}},
+        {rkToDo, true, true, {22, 12}},
+        {rkAddNewIdle, true, true, {27, 12}},
+        {rkAddNewActive, false, false, {25, 10}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ToDoRowHeight(c.Kind, 20, c.FirstTopLevel, c.FirstVisible), c.Expected) << c.Kind;
+}
+
 TEST(ToDoSectionCaptionsTest, KindAndDayCaptions)
 {
     QTemporaryDir dir;

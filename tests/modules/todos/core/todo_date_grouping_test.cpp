@@ -294,8 +294,10 @@ TEST(ToDoDateGroupingTest, OldSectionsDroppedAndCollapseStateApplied)
     EXPECT_TRUE(none.ShowRootLines);
 }
 
-// The rule as written: gather section by section, and after every move start the walk again
-// at the first row. Kept slow and literal to hold the one-pass grouping against it.
+// Gathering as written: section by section, and after every move the walk starts again at the
+// first row. Kept slow and literal to hold the one-pass grouping against it. In the detailed
+// modes the next day is looked for among all rows outside the sections, so a sub-to-do that left
+// a gathered parent for the end of the tree gets its day too.
 class LiteralGrouping
 {
 public:
