@@ -225,6 +225,24 @@ QString RowText(const TListsRow &Row)
     return QStringLiteral(" +  ") + LangText(3955);
 }
 
+TListsRowMetrics ListsRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow)
+{
+    TListsRowMetrics metrics{DefaultHeight, DefaultHeight / 2};
+    if (FirstVisible) {
+        metrics.Height += 2;
+        metrics.LineAlign += 2;
+    }
+    if (AddRow)
+        metrics.Height += 8;
+    return metrics;
+}
+
+QRect ListColorBar(const QRect &TextRect)
+{
+    constexpr int Width = 6, Height = 13, Gap = 17;
+    return {TextRect.left() - Gap, TextRect.top() + (TextRect.height() - Height) / 2 + 1, Width, Height};
+}
+
 TListCounts::TCounter TListCounts::DatabaseCounter(TDB &DB)
 {
     return [&DB](const TRowKey &Key) {

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QSet>
 #include <QString>
 
@@ -120,6 +121,19 @@ QSet<qint64> ListsWithSearchHits(const TToDoList &ToDos, const std::function<boo
 
 // The normal text of a row; the count is apart.
 QString RowText(const TListsRow &Row);
+
+// Row heights: the default height with the line half way down; the first visible row 2 pixels
+// more (height and line), the add row 8 pixels more. Sizes at 96 dpi; Qt scales them.
+struct TListsRowMetrics
+{
+    int Height = 0;
+    int LineAlign = 0;
+};
+TListsRowMetrics ListsRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow);
+// The colour bar before a coloured list's name: 6 by 13 pixels (corner radius 5), its left edge 17
+// pixels left of the text, centred on the text one pixel low.
+QRect ListColorBar(const QRect &TextRect);
+inline constexpr int ListColorBarRadius = 5;
 
 // The number of live to-dos of an account or list, read once per key until cleared (the window
 // clears at every refill and rebuild).
