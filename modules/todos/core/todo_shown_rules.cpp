@@ -10,24 +10,24 @@ namespace ToDos {
 namespace {
 
 enum : int {
-    textShown = 244,          // "%d items"
-    textSearchParents = 1747, // the context ancestors of a search
-    textDuration = 838,
-    textSelected = 1725,
-    textNotFound = 8841,
-    textFound = 8842, // "%d found"
-    textNothingMatches = 8840,
-    textQuickFilterEmpty = 3259,
+    shownTextItems = 244,          // "%d items"
+    shownTextSearchParents = 1747, // the context ancestors of a search
+    shownTextDuration = 838,
+    shownTextSelected = 1725,
+    shownTextNotFound = 8841,
+    shownTextFound = 8842, // "%d found"
+    shownTextNothingMatches = 8840,
+    shownTextQuickFilterEmpty = 3259,
 };
 
-const QString gap = QStringLiteral("      ");
+const QString shownStatusGap = QStringLiteral("      ");
 
-QString withCount(int Text, int Count)
+QString shownWithCount(int Text, int Count)
 {
     return LangText(Text).replace(QLatin1String("%d"), QString::number(Count));
 }
 
-QString labelled(int Text, const QString &Value)
+QString shownLabelled(int Text, const QString &Value)
 {
     return LangText(Text) + QStringLiteral(": ") + Value;
 }
@@ -57,11 +57,11 @@ bool ToDoListChosen(const TToDoShownState &State, qint32 ListID)
 }
 
 std::vector<int> SearchContextParents(const std::vector<int> &Parent, const std::vector<char> &Hit,
-                                      const std::function<bool(int Item)> &MatchesSearch)
+                                      const std::function<bool(int Item)> &ShowsAsContext)
 {
     const int count = int(Parent.size());
     std::vector<int> parents;
-    // 0 not met yet, 1 met and a context parent, 2 met and matching (or a hit).
+    // 0 not met yet, 1 met and a context parent, 2 met and not shown for context.
     std::vector<char> met(size_t(count), 0);
     for (int i = 0; i < count; ++i) {
         if (!Hit[size_t(i)])
@@ -72,7 +72,7 @@ std::vector<int> SearchContextParents(const std::vector<int> &Parent, const std:
              p = Parent[size_t(p)], ++steps) {
             if (met[size_t(p)] != 0)
                 break; // the rest of the chain was walked from an earlier hit
-            if (Hit[size_t(p)] || MatchesSearch(p)) {
+            if (Hit[size_t(p)] || !ShowsAsContext(p)) {
                 met[size_t(p)] = 2;
                 continue;
             }
@@ -101,19 +101,19 @@ QString ToDoStatusText(const TToDoStatusCounts &Counts)
 {
     QStringList parts;
     if (Counts.ItemsInViewShow) {
-        parts << withCount(textShown, Counts.ShownCount);
+        parts << shownWithCount(shownTextItems, Counts.ShownCount);
         if (Counts.ContextParentCount > 0)
-            parts << labelled(textSearchParents,
-                              QString::number(Counts.ShownCount - Counts.ContextParentCount));
+            parts << shownLabelled(shownTextSearchParents,
+                                   QString::number(Counts.ShownCount - Counts.ContextParentCount));
     }
     if (Counts.DurationShow && Counts.ShownDuration != 0)
-        parts << labelled(textDuration, DurationToText(Counts.ShownDuration, false));
+        parts << shownLabelled(shownTextDuration, DurationToText(Counts.ShownDuration, false));
     if (Counts.SelectedInViewShow && Counts.SelectedCount > 1) {
-        parts << labelled(textSelected, QString::number(Counts.SelectedCount));
+        parts << shownLabelled(shownTextSelected, QString::number(Counts.SelectedCount));
         if (Counts.DurationShow && Counts.SelectedDuration != 0)
-            parts << labelled(textDuration, DurationToText(Counts.SelectedDuration, false));
+            parts << shownLabelled(shownTextDuration, DurationToText(Counts.SelectedDuration, false));
     }
-    return parts.join(gap).trimmed();
+    return parts.join(shownStatusGap).trimmed();
 }
 
 TToDoFoundLabel ToDoFoundLabel(const QString &SearchText, bool Loading, int ShownCount)
@@ -121,7 +121,8 @@ TToDoFoundLabel ToDoFoundLabel(const QString &SearchText, bool Loading, int Show
     TToDoFoundLabel label;
     label.Visible = !SearchText.isEmpty() && !(Loading && ShownCount == 0);
     label.NothingFound = ShownCount == 0;
-    label.Text = label.NothingFound ? LangText(textNotFound) : withCount(textFound, ShownCount);
+    label.Text =
+        label.NothingFound ? LangText(shownTextNotFound) : shownWithCount(shownTextFound, ShownCount);
     return label;
 }
 
@@ -136,10 +137,10 @@ TToDoEmptyText ToDoEmptyTreeText(const QString &SearchText, int QuickFilter, int
         if (ToDoRows > 0)
             return {};
         return {TToDoEmptyText::NothingMatches,
-                LangText(textNothingMatches).replace(QLatin1String("%s"), SearchText)};
+                LangText(shownTextNothingMatches).replace(QLatin1String("%s"), SearchText)};
     }
     if (SearchText.isEmpty() && QuickFilter != tqfNone && RowCount <= (QuickFilter == tqfFlagged ? 0 : 1))
-        return {TToDoEmptyText::QuickFilterEmpty, LangTextPart(textQuickFilterEmpty, QuickFilter)};
+        return {TToDoEmptyText::QuickFilterEmpty, LangTextPart(shownTextQuickFilterEmpty, QuickFilter)};
     return {};
 }
 

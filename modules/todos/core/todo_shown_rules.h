@@ -108,10 +108,12 @@ bool ToDoIsShown(const TToDoShownState &State, const TToDoShownFacts &ToDo, bool
 // The ancestors a search shows only as context of its hits (with "FindWithParents" on, a search
 // text and a tree mode, see SearchShowsParents). Parent[i]: the loaded position of to-do i's
 // parent, -1 when it has none or it is not loaded; Hit[i]: to-do i is shown by the test above.
-// MatchesSearch(i) is asked for ancestors of hits only, once each. The result lists each such
-// ancestor that does not match the search itself once, in the order they were met.
+// ShowsAsContext(i) is asked for ancestors of hits that are no hits, once each: true when the
+// ancestor does not match the search itself. The window also answers false for an ancestor it
+// must never show (a private one while private to-dos are hidden), which would otherwise show
+// through its sub-to-dos' hits. The result lists the context ancestors once, in the order met.
 std::vector<int> SearchContextParents(const std::vector<int> &Parent, const std::vector<char> &Hit,
-                                      const std::function<bool(int Item)> &MatchesSearch);
+                                      const std::function<bool(int Item)> &ShowsAsContext);
 bool SearchShowsParents(bool FindWithParents, const QString &SearchText, int ViewMode);
 
 // The length of a to-do for the status bar: nothing without a start; due minus start with a due

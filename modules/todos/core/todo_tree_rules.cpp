@@ -19,25 +19,25 @@ namespace ToDos {
 namespace {
 
 enum : int {
-    textColumnHint = 2320,
-    textQuickAddPrompt = 1900,
+    treeTextColumnHint = 2320,
+    treeTextQuickAddPrompt = 1900,
 };
 
-constexpr int titleIconRoom = 16;
-constexpr int titleMargin = 10;
-constexpr int treeIndent = 18;
+constexpr int treeTitleIconRoom = 16;
+constexpr int treeTitleMargin = 10;
+constexpr int treeLevelIndent = 18;
 
-bool treeMode(int ViewMode)
+bool treeModeKeepsLevels(int ViewMode)
 {
     return ViewMode == 1 || ViewMode == 2;
 }
 
-int sign(qint64 Value)
+int treeSign(qint64 Value)
 {
     return Value < 0 ? -1 : (Value > 0 ? 1 : 0);
 }
 
-qint64 dayOf(TDateTime Value)
+qint64 treeDayOf(TDateTime Value)
 {
     return qint64(std::floor(Value));
 }
@@ -46,7 +46,7 @@ qint64 dayOf(TDateTime Value)
 
 bool ToDoTreeKeepsHierarchy(int ViewMode)
 {
-    return treeMode(ViewMode);
+    return treeModeKeepsLevels(ViewMode);
 }
 
 std::vector<int> ToDoRowParents(int ViewMode, const std::vector<int> &Parent, const std::vector<char> &Shown)
@@ -74,15 +74,15 @@ bool ToDoTreeShowsRootLines(int ViewMode)
 
 int ToDoTreeIndent(int ViewMode, int DateMode)
 {
-    return ViewMode == 0 && DateMode != 0 ? 0 : treeIndent;
+    return ViewMode == 0 && DateMode != 0 ? 0 : treeLevelIndent;
 }
 
 int ToDoTitleTextLeft(int ViewMode, int DateMode, int RowLevel, int Indent, bool AddNew)
 {
     if (ViewMode == 0)
-        return titleIconRoom + titleMargin;
+        return treeTitleIconRoom + treeTitleMargin;
     const int depth = AddNew ? 0 : std::max(0, RowLevel - (DateMode != 0 ? 1 : 0));
-    return titleIconRoom + (depth + 1) * Indent + titleMargin;
+    return treeTitleIconRoom + (depth + 1) * Indent + treeTitleMargin;
 }
 
 bool ToDoListColumnDropped(int SelectedListRows, bool FocusedRowIsList)
@@ -131,7 +131,7 @@ int TToDoRowOrder::keyCompare(int RowA, int RowB) const
     const int b = m_rows[size_t(RowB)].Item;
     if (a < 0 || b < 0 || size_t(a) >= m_keys.size() || size_t(b) >= m_keys.size())
         return 0;
-    return sign(m_keys[size_t(a)] - m_keys[size_t(b)]);
+    return treeSign(m_keys[size_t(a)] - m_keys[size_t(b)]);
 }
 
 int TToDoRowOrder::Compare(int RowA, int RowB) const
@@ -145,7 +145,7 @@ int TToDoRowOrder::Compare(int RowA, int RowB) const
         return addA == addB ? 0 : (addA ? -1 : 1);
     if (ToDoRowIsSection(kindA) || ToDoRowIsSection(kindB))
         return 0;
-    if (!treeMode(m_viewMode))
+    if (!treeModeKeepsLevels(m_viewMode))
         return keyCompare(RowA, RowB);
 
     // Both chains from the row up to the top; then compared level by level from the top.
@@ -163,7 +163,7 @@ int TToDoRowOrder::Compare(int RowA, int RowB) const
         if (const int r = keyCompare(a, b); r != 0)
             return r;
     }
-    return sign(m_depth[size_t(RowA)] - m_depth[size_t(RowB)]);
+    return treeSign(m_depth[size_t(RowA)] - m_depth[size_t(RowB)]);
 }
 
 std::vector<int> TToDoRowOrder::SortedRows() const
@@ -283,7 +283,7 @@ QString ToDoTitleCellText(const QString &Title, bool ShowSubCount, bool AddNew)
 
 QString ToDoQuickAddPrompt()
 {
-    return LangText(textQuickAddPrompt);
+    return LangText(treeTextQuickAddPrompt);
 }
 
 int ToDoFollowUpImage(bool Completed)
@@ -296,7 +296,7 @@ QString ToDoReminderTimesText(const std::vector<TDateTime> &Times)
     QStringList parts;
     for (size_t i = 0; i < Times.size(); ++i) {
         const QString time = FormatDateTimePicture(ProgramShortTimeFormat(), Times[i]);
-        if (i > 0 && dayOf(Times[i]) == dayOf(Times[i - 1]))
+        if (i > 0 && treeDayOf(Times[i]) == treeDayOf(Times[i - 1]))
             parts << time;
         else
             parts << FormatDateTimePicture(ProgramShortDateFormat(), Times[i]) + u' ' + time;
@@ -381,6 +381,36 @@ TToDoBadges ToDoTitleBadges(bool ShowSubCount, int DescendantRows, int CheckedRo
     return badges;
 }
 
+std::vector<TToDoBranchCount> ToDoBranchCounts(const std::vector<int> &Parent,
+                                               const std::vector<char> &Checked)
+{
+    std::vector<TToDoBranchCount> counts(Parent.size());
+    for (size_t i = Parent.size(); i-- > 0;) {
+        const int parent = Parent[i];
+        if (parent < 0 || size_t(parent) >= i)
+            continue;
+        TToDoBranchCount &up = counts[size_t(parent)];
+        up.Descendants += 1 + counts[i].Descendants;
+        up.Checked += counts[i].Checked + (Checked[i] ? 1 : 0);
+    }
+    return counts;
+}
+
+TToDoHeaderClick ToDoHeaderClick(const TToDoHeaderClickInput &In)
+{
+    if (!In.LeftButton || !In.ColumnHit)
+        return {};
+    if (In.ColumnFiltering) {
+        const int x = In.ClickX + In.ScrollOffset;
+        if (x >= In.ColumnRight - ToDoFilterButtonWidth && x < In.ColumnRight) {
+            const bool justClosed = In.PopupClosedAtMs >= 0 && In.PopupField == In.FieldID &&
+                                    In.NowMs - In.PopupClosedAtMs <= ToDoFilterReopenGuardMs;
+            return {justClosed ? TToDoHeaderClick::None : TToDoHeaderClick::FilterButton, false};
+        }
+    }
+    return {TToDoHeaderClick::Sort, In.ManualOrder && In.SortField == -In.FieldID};
+}
+
 QString ToDoViewModeCaption(int ViewMode)
 {
     static constexpr int texts[] = {1946, 420, 1947, 1970};
@@ -409,7 +439,7 @@ TToDoSideActions ToDoSideActions(bool Board)
 
 QString ToDoColumnHint(const QString &FieldName)
 {
-    return LangText(textColumnHint).replace(QLatin1String("%s"), FieldName);
+    return LangText(treeTextColumnHint).replace(QLatin1String("%s"), FieldName);
 }
 
 } // namespace ToDos

@@ -217,6 +217,49 @@ struct TToDoBadges
 TToDoBadges ToDoTitleBadges(bool ShowSubCount, int DescendantRows, int CheckedRows, bool DateMode,
                             bool CompletedHidden, bool DarkTheme);
 
+// The rows of each row's branch and the checked ones among them, for the badges, in one pass
+// over the rows in tree order (parents first); Parent[i] -1 at the top level.
+struct TToDoBranchCount
+{
+    int Descendants = 0;
+    int Checked = 0;
+    bool operator==(const TToDoBranchCount &) const = default;
+};
+std::vector<TToDoBranchCount> ToDoBranchCounts(const std::vector<int> &Parent,
+                                               const std::vector<char> &Checked);
+
+// ---- header clicks
+
+// The width of the filter button at a column's right end while column filtering is on.
+inline constexpr int ToDoFilterButtonWidth = 17;
+// A click on the drop-down's own button closes it; a click that soon after means closing only.
+inline constexpr qint64 ToDoFilterReopenGuardMs = 500;
+
+struct TToDoHeaderClickInput
+{
+    bool LeftButton = true;
+    bool ColumnFiltering = false;
+    bool ColumnHit = true;
+    int ClickX = 0;       // in the header's viewport
+    int ScrollOffset = 0; // the header's horizontal offset
+    int ColumnRight = 0;  // the column's right edge in the header's content
+    qint32 FieldID = 0;   // the clicked column's field
+    qint64 NowMs = 0;
+    qint64 PopupClosedAtMs = -1; // when the last column filter drop-down closed, -1 never
+    qint32 PopupField = 0;       // and the field it filtered
+    bool ManualOrder = false;
+    int SortField = 0; // the view's first sort field
+};
+struct TToDoHeaderClick
+{
+    enum TAction { None, FilterButton, Sort };
+    TAction Action = None;
+    // A click on the column a manual-order view sorts descending by switches sorting off.
+    bool ResetSort = false;
+    bool operator==(const TToDoHeaderClick &) const = default;
+};
+TToDoHeaderClick ToDoHeaderClick(const TToDoHeaderClickInput &In);
+
 // ---- captions
 
 // The view mode's caption (the view mode menu entry), empty for another mode.

@@ -18,7 +18,7 @@ namespace {
 
 // Focused list 10; lists 10 and 11 and account 2 selected. Lists 10–12 belong to account 1,
 // 20 and 21 to account 2, 2 (the same number as account 2) to account 3.
-TToDoShownState baseState()
+TToDoShownState shownBaseState()
 {
     TToDoShownState state;
     state.ViewMode = tvmTree;
@@ -98,7 +98,7 @@ TEST(ToDoIsShownTest, EachRule)
          false},
     };
     for (const auto &c : cases) {
-        TToDoShownState state = baseState();
+        TToDoShownState state = shownBaseState();
         c.State(state);
         int searched = 0, filtered = 0;
         const bool shown = ToDoIsShown(
@@ -112,7 +112,7 @@ TEST(ToDoIsShownTest, EachRule)
 
 TEST(ToDoIsShownTest, AnEarlierRuleSparesTheSearchAndTheColumns)
 {
-    TToDoShownState state = baseState();
+    TToDoShownState state = shownBaseState();
     state.HideCompleted = true;
     state.ColumnFiltersOn = true;
     int asked = 0;
@@ -127,20 +127,20 @@ TEST(ToDoIsShownTest, AnEarlierRuleSparesTheSearchAndTheColumns)
 
 TEST(SearchContextParentsTest, NonMatchingAncestorsOfHitsOnce)
 {
-    // 0 ─ 1 (hit) ─ 2 (hit); 0 ─ 3 (hit); 4 (matches, not shown) ─ 5 (hit); 6 ─ 7 ─ 8 (hit).
-    const std::vector<int> parent = {-1, 0, 1, 0, -1, 4, -1, 6, 7};
-    const std::vector<char> hit = {0, 1, 1, 1, 0, 1, 0, 0, 1};
+    // 0 ─ 1 (hit) ─ 2 (hit); 0 ─ 3 (hit); 4 (matches, not shown) ─ 5 (hit); 6 ─ 7 ─ 8 (hit);
+    // 9 (never shown) ─ 10 (hit).
+    const std::vector<int> parent = {-1, 0, 1, 0, -1, 4, -1, 6, 7, -1, 9};
+    const std::vector<char> hit = {0, 1, 1, 1, 0, 1, 0, 0, 1, 0, 1};
     std::vector<int> asked;
     const std::vector<int> parents = SearchContextParents(parent, hit, [&](int Item) {
         asked.push_back(Item);
-        return Item == 4;
+        return Item != 4 && Item != 9;
     });
     EXPECT_EQ(parents, (std::vector<int>{0, 7, 6}));
-    EXPECT_EQ(asked, (std::vector<int>{0, 4, 7, 6})); // each ancestor once, hits never
+    EXPECT_EQ(asked, (std::vector<int>{0, 4, 7, 6, 9})); // each ancestor once, hits never
 
     // Broken data: a parent cycle ends the walk.
-    EXPECT_EQ(SearchContextParents({1, 2, 1}, {1, 0, 0}, [](int) { return false; }),
-              (std::vector<int>{1, 2}));
+    EXPECT_EQ(SearchContextParents({1, 2, 1}, {1, 0, 0}, [](int) { return true; }), (std::vector<int>{1, 2}));
 
     EXPECT_TRUE(SearchShowsParents(true, QStringLiteral("x"), tvmTree));
     EXPECT_TRUE(SearchShowsParents(true, QStringLiteral("x"), tvmAllLists));

@@ -16,41 +16,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 using namespace ToDos;
 
 namespace {
 
-constexpr int S = rkSectionBase; // a section row of kind 0
-constexpr int D = rkDateSection;
-constexpr int Q = rkAddNewIdle;
+constexpr int kindSection = rkSectionBase; // a section row of kind 0
+constexpr int kindDateSection = rkDateSection;
+constexpr int kindQuickAdd = rkAddNewIdle;
 
 // Rows given as (parent, kind, item); keys by item.
-std::vector<int> sortedRows(int ViewMode, const std::vector<TToDoRow> &Rows, const std::vector<qint64> &Keys)
+std::vector<int> treeSortedRows(int ViewMode, const std::vector<TToDoRow> &Rows,
+                                const std::vector<qint64> &Keys)
 {
     return TToDoRowOrder(ViewMode, Rows, Keys).SortedRows();
 }
 
 // One fill of a tree with sub-to-dos. Keys (the view's one-level order): B 1, C 2, A 3, A2 0,
 // A1 5, B1 4. A2 sorts before every to-do by its own key, but in the tree its parent A decides.
-const std::vector<TToDoRow> hierarchy = {
-    {-1, Q, -1}, // 0 quick-add row, pinned first
-    {-1, 0, 0},  // 1 A
-    {1, 0, 1},   // 2 A1
-    {1, 0, 2},   // 3 A2
-    {-1, 0, 3},  // 4 B
-    {4, 0, 4},   // 5 B1
-    {-1, 0, 5},  // 6 C
+const std::vector<TToDoRow> treeHierarchy = {
+    {-1, kindQuickAdd, -1}, // 0 quick-add row, pinned first
+    {-1, 0, 0},             // 1 A
+    {1, 0, 1},              // 2 A1
+    {1, 0, 2},              // 3 A2
+    {-1, 0, 3},             // 4 B
+    {4, 0, 4},              // 5 B1
+    {-1, 0, 5},             // 6 C
 };
-const std::vector<qint64> hierarchyKeys = {3, 5, 0, 1, 4, 2};
+const std::vector<qint64> treeHierarchyKeys = {3, 5, 0, 1, 4, 2};
 
 TEST(ToDoRowOrderTest, TreeModesOrderSubToDosUnderTheirParents)
 {
     for (int mode : {1, 2}) {
-        EXPECT_EQ(sortedRows(mode, hierarchy, hierarchyKeys), (std::vector<int>{0, 4, 5, 6, 1, 3, 2}))
+        EXPECT_EQ(treeSortedRows(mode, treeHierarchy, treeHierarchyKeys),
+                  (std::vector<int>{0, 4, 5, 6, 1, 3, 2}))
             << mode;
-        const TToDoRowOrder order(mode, hierarchy, hierarchyKeys);
+        const TToDoRowOrder order(mode, treeHierarchy, treeHierarchyKeys);
         // Rows of different branches: the ancestors at the top level decide, not the rows' own keys.
         EXPECT_GT(order.Compare(3, 4), 0) << mode; // A2 (0) under A (3) after B (1)
         EXPECT_LT(order.Compare(5, 3), 0) << mode; // B1 under B before A2 under A
@@ -64,12 +67,13 @@ TEST(ToDoRowOrderTest, TreeModesOrderSubToDosUnderTheirParents)
 TEST(ToDoRowOrderTest, TableAndBoardCompareTheRowsOwnKeys)
 {
     // The table's rows stand at one level; compared by their own keys.
-    const std::vector<TToDoRow> flat = {{-1, 0, 0}, {-1, 0, 1}, {-1, Q, -1}, {-1, 0, 2}, {-1, 0, 3}};
-    EXPECT_EQ(sortedRows(0, flat, {3, 5, 0, 1}), (std::vector<int>{2, 3, 4, 0, 1}));
-    const TToDoRowOrder table(0, hierarchy, hierarchyKeys);
+    const std::vector<TToDoRow> flat = {
+        {-1, 0, 0}, {-1, 0, 1}, {-1, kindQuickAdd, -1}, {-1, 0, 2}, {-1, 0, 3}};
+    EXPECT_EQ(treeSortedRows(0, flat, {3, 5, 0, 1}), (std::vector<int>{2, 3, 4, 0, 1}));
+    const TToDoRowOrder table(0, treeHierarchy, treeHierarchyKeys);
     EXPECT_LT(table.Compare(3, 4), 0); // A2 (0) before B (1) by its own key
     // The board's keys are the manual positions, which tie often: tied cards keep their order.
-    EXPECT_EQ(sortedRows(3, flat, {1, 0, 1, 0}), (std::vector<int>{2, 1, 4, 0, 3}));
+    EXPECT_EQ(treeSortedRows(3, flat, {1, 0, 1, 0}), (std::vector<int>{2, 1, 4, 0, 3}));
 }
 
 TEST(ToDoRowOrderTest, TiesDecideOnTheNextLevelAndKeepTheFillOrder)
@@ -88,28 +92,28 @@ TEST(ToDoRowOrderTest, SectionsStayPutAndDoNotCountAsALevel)
     // Top level: the quick-add row, two sections with to-dos under them, and two to-dos left
     // outside every section after them (completed ones in a detailed mode).
     const std::vector<TToDoRow> rows = {
-        {-1, S, -1}, // 0 section
-        {0, 0, 0},   // 1 P (9)
-        {1, 0, 1},   // 2 P1 (0), sub-to-do of P in the same section
-        {0, 0, 2},   // 3 R (4)
-        {-1, D, -1}, // 4 date section
-        {4, 0, 3},   // 5 Q (2)
-        {-1, 0, 4},  // 6 T (8)
-        {-1, 0, 5},  // 7 U (6)
-        {-1, Q, -1}, // 8 quick-add row
+        {-1, kindSection, -1},     // 0 section
+        {0, 0, 0},                 // 1 P (9)
+        {1, 0, 1},                 // 2 P1 (0), sub-to-do of P in the same section
+        {0, 0, 2},                 // 3 R (4)
+        {-1, kindDateSection, -1}, // 4 date section
+        {4, 0, 3},                 // 5 V (2)
+        {-1, 0, 4},                // 6 T (8)
+        {-1, 0, 5},                // 7 U (6)
+        {-1, kindQuickAdd, -1},    // 8 quick-add row
     };
     const std::vector<qint64> keys = {9, 0, 4, 2, 8, 6};
     const TToDoRowOrder order(1, rows, keys);
     EXPECT_EQ(order.SortedRows(), (std::vector<int>{8, 0, 3, 1, 2, 4, 5, 7, 6}));
     EXPECT_EQ(order.Compare(0, 6), 0); // a section and a to-do
     EXPECT_LT(order.Compare(8, 0), 0); // the quick-add row before a section
-    // P1 lies at depth 1 under P at depth 0 (the section not counted): P decides against Q.
+    // P1 lies at depth 1 under P at depth 0 (the section not counted): P decides against V.
     EXPECT_GT(order.Compare(2, 5), 0);
 }
 
 // A view of plain rows: column 1 the priority, 2 the title (case-insensitive), 3 the id; ties
 // of the sort key go to the title, then the id.
-struct SortRow
+struct TreeSortRow
 {
     QString title;
     int priority;
@@ -117,24 +121,24 @@ struct SortRow
     int parent; // position, -1 top
 };
 
-class SortRowsView : public TView
+class TreeSortRowsView : public TView
 {
 public:
-    explicit SortRowsView(std::vector<SortRow> Rows) : TView(nullptr, 0), rows(std::move(Rows))
+    explicit TreeSortRowsView(std::vector<TreeSortRow> Rows) : TView(nullptr, 0), rows(std::move(Rows))
     {
         FTieBreaks = {2, 3};
     }
     QString GetFieldName(qint32 idField) override { return QString::number(idField); }
     int DataCount() const override { return int(rows.size()); }
-    void *DataItem(int Index) const override { return const_cast<SortRow *>(&rows[size_t(Index)]); }
+    void *DataItem(int Index) const override { return const_cast<TreeSortRow *>(&rows[size_t(Index)]); }
     void ReorderData(const std::vector<int> &) override {}
 
-    std::vector<SortRow> rows;
+    std::vector<TreeSortRow> rows;
 
 protected:
     TSortValue SortValue(void *Item, qint32 idField) override
     {
-        const SortRow &row = *static_cast<SortRow *>(Item);
+        const TreeSortRow &row = *static_cast<TreeSortRow *>(Item);
         if (idField == 1)
             return TSortValue::Number(row.priority);
         if (idField == 2)
@@ -151,10 +155,10 @@ TEST(ToDoRowOrderTest, KeysFromTheViewGiveTheOrderOfThePairwiseWalk)
                             "Apple", "lemon", "mango",  "nut",    "olive", "pear",  "quince", "rye"};
     const int parents[] = {-1, 0, 0, 1, -1, 4, 4, 4, -1, 8, 9, 9, 3, -1, 13, 13};
     const int priorities[] = {1, 0, 0, 2, 1, 1, -1, 1, 1, 0, 0, 3, 0, 0, 2, 2};
-    std::vector<SortRow> data;
+    std::vector<TreeSortRow> data;
     for (int i = 0; i < int(std::size(titles)); ++i)
         data.push_back({QString::fromLatin1(titles[i]), priorities[i], 100 - i, parents[i]});
-    SortRowsView view(data);
+    TreeSortRowsView view(data);
     view.SetSortField(-1); // priority descending, ties to the title and the id
     std::vector<void *> items;
     std::vector<TToDoRow> rows;
@@ -384,6 +388,66 @@ TEST(ToDoBadgesTest, CountsAndColours)
             ToDoTitleBadges(c.ShowSubCount, c.Descendants, c.Checked, c.DateMode, c.CompletedHidden, c.Dark),
             c.Expected)
             << c.Descendants << " " << c.Checked << " " << c.DateMode << c.CompletedHidden << c.Dark;
+}
+
+TEST(ToDoBadgesTest, BranchCountsInOnePass)
+{
+    // 0 ─ 1 (checked) ─ 2 (checked); 0 ─ 3; 4 (checked) alone; 5 ─ 6 ─ 7 (checked).
+    const std::vector<int> parent = {-1, 0, 1, 0, -1, -1, 5, 6};
+    const std::vector<char> checked = {0, 1, 1, 0, 1, 0, 0, 1};
+    const std::vector<TToDoBranchCount> expected = {{3, 2}, {1, 1}, {0, 0}, {0, 0},
+                                                    {0, 0}, {2, 1}, {1, 1}, {0, 0}};
+    EXPECT_EQ(ToDoBranchCounts(parent, checked), expected);
+}
+
+TEST(ToDoHeaderClickTest, FilterButtonOrSort)
+{
+    using C = TToDoHeaderClick;
+    // Column 306 spans 100 … 200 in the content; the header is scrolled by 30.
+    auto click = [](int X) {
+        TToDoHeaderClickInput in;
+        in.ColumnFiltering = true;
+        in.ClickX = X;
+        in.ScrollOffset = 30;
+        in.ColumnRight = 200;
+        in.FieldID = 306;
+        in.NowMs = 10000;
+        return in;
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void(TToDoHeaderClickInput &)> Change;
+        TToDoHeaderClick Expected;
+    } cases[] = {
+        {"on the button", [](auto &) {}, {C::FilterButton, false}},
+        {"left of the button", [](auto &in) { in.ClickX = 152; }, {C::Sort, false}},
+        {"button's left edge", [](auto &in) { in.ClickX = 153; }, {C::FilterButton, false}},
+        {"filtering off", [](auto &in) { in.ColumnFiltering = false; }, {C::Sort, false}},
+        {"just closed its drop-down", [](auto &in) { in.PopupClosedAtMs = 9500, in.PopupField = 306; }, {}},
+        {"closed a while ago",
+         [](auto &in) { in.PopupClosedAtMs = 9499, in.PopupField = 306; },
+         {C::FilterButton, false}},
+        {"another column's drop-down",
+         [](auto &in) { in.PopupClosedAtMs = 9900, in.PopupField = 305; },
+         {C::FilterButton, false}},
+        {"right button", [](auto &in) { in.LeftButton = false; }, {}},
+        {"no column", [](auto &in) { in.ColumnHit = false; }, {}},
+        {"back to manual order",
+         [](auto &in) { in.ClickX = 50, in.ManualOrder = true, in.SortField = -306; },
+         {C::Sort, true}},
+        {"ascending in manual order",
+         [](auto &in) { in.ClickX = 50, in.ManualOrder = true, in.SortField = 306; },
+         {C::Sort, false}},
+        {"descending, sorted before",
+         [](auto &in) { in.ClickX = 50, in.SortField = -306; },
+         {C::Sort, false}},
+    };
+    for (const auto &c : cases) {
+        TToDoHeaderClickInput in = click(160);
+        c.Change(in);
+        EXPECT_EQ(ToDoHeaderClick(in), c.Expected) << c.Name;
+    }
 }
 
 TEST(ToDoCaptionsTest, ModesActionsAndHints)
