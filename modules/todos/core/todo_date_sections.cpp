@@ -165,7 +165,7 @@ TToDoGrouping GroupToDoTreeByDate(const QList<TToDoRowFacts> &Rows, int KeepHier
     }
 
     const bool grouped = DateMode >= dmByDue && DateMode <= dmByStartDetailed;
-    result.ShowRootLines = !grouped && KeepHierarchy != 0;
+    result.ShowRootLines = DateMode == dmNone && KeepHierarchy != 0;
 
     std::vector<std::optional<TSectionOf>> section(n);
     if (grouped) {
@@ -176,15 +176,26 @@ TToDoGrouping GroupToDoTreeByDate(const QList<TToDoRowFacts> &Rows, int KeepHier
     }
 
     // A member leaves its place when its nearest ancestor in the same or an earlier section is
-    // gathered; until then it is met where the tree was filled.
+    // gathered; until then it is met where the tree was filled. Each row keeps that ancestor (for
+    // a row in no section: its nearest ancestor in any), so the search skips whole stretches of
+    // ancestors a deep tree would otherwise walk again for every row.
     std::vector<std::vector<int>> waiting(n);
+    std::vector<int> link(n, -1);
     std::priority_queue<TMeetKey, std::vector<TMeetKey>, std::greater<>> queue;
     for (int i = 0; i < n; ++i) {
-        if (!section[i])
+        if (dropped[i])
             continue;
         int a = parentOf(i);
-        while (a >= 0 && !(section[a] && section[a]->Key <= section[i]->Key))
-            a = parentOf(a);
+        if (section[i]) {
+            while (a >= 0 && !(section[a] && section[a]->Key <= section[i]->Key))
+                a = link[a];
+        } else {
+            while (a >= 0 && !section[a])
+                a = link[a];
+        }
+        link[i] = a;
+        if (!section[i])
+            continue;
         if (a >= 0)
             waiting[a].push_back(i);
         else
@@ -273,15 +284,22 @@ TToDoGrouping GroupToDoTreeByDate(const QList<TToDoRowFacts> &Rows, int KeepHier
         top.push_back({{1, sections[s].FirstSeq, -1}, -1 - s});
     std::sort(top.begin(), top.end(), [](const TTopEntry &a, const TTopEntry &b) { return a.Key < b.Key; });
 
-    const auto emitRow = [&](auto &&self, int Row, int Parent) -> void {
-        const int at = int(result.Rows.size());
-        result.Rows.append({Row, Rows[Row].Kind, 0, Parent, Rows[Row].Expanded});
-        for (const int c : children[Row])
-            self(self, c, at);
+    // A row with its subtree in tree order; a stack of its own, as a to-do tree may nest deeply.
+    std::vector<std::pair<int, int>> pending;
+    const auto emitRow = [&](int Row, int Parent) {
+        pending.push_back({Row, Parent});
+        while (!pending.empty()) {
+            const auto [row, parent] = pending.back();
+            pending.pop_back();
+            const int at = int(result.Rows.size());
+            result.Rows.append({row, Rows[row].Kind, 0, parent, Rows[row].Expanded});
+            for (auto c = children[row].rbegin(); c != children[row].rend(); ++c)
+                pending.push_back({*c, at});
+        }
     };
     for (const TTopEntry &entry : top) {
         if (entry.Row >= 0) {
-            emitRow(emitRow, entry.Row, -1);
+            emitRow(entry.Row, -1);
             continue;
         }
         const TSectionOf &of = sections[-1 - entry.Row].Of;
@@ -291,7 +309,7 @@ TToDoGrouping GroupToDoTreeByDate(const QList<TToDoRowFacts> &Rows, int KeepHier
         const int at = int(result.Rows.size());
         result.Rows.append({-1, of.RowKind, of.Day, -1, !collapsed});
         for (const int m : sectionMembers[-1 - entry.Row])
-            emitRow(emitRow, m, at);
+            emitRow(m, at);
     }
     return result;
 }
