@@ -21,6 +21,7 @@ namespace {
 enum : int {
     treeTextColumnHint = 2320,
     treeTextQuickAddPrompt = 1900,
+    treeTextBy = 188, // a stamp's user
 };
 
 constexpr int treeTitleIconRoom = 16;
@@ -323,6 +324,24 @@ int ToDoCellContentWidth(qint32 Field, int TextWidth)
 bool ToDoCellMarksSearch(int FindField, qint32 Field, qint32 MenuEntryField)
 {
     return FindField == 0 || FindField == Field || (FindField < 0 && MenuEntryField == Field);
+}
+
+QString ToDoStampCellText(const QString &Stamp, const QString &UserName, bool MultiUser, int CellWidth,
+                          int StampWidth)
+{
+    if (!MultiUser || UserName.isEmpty() || CellWidth <= StampWidth + 5)
+        return Stamp;
+    return Stamp + u' ' + LangText(treeTextBy) + u' ' + UserName;
+}
+
+bool ToDoAccessShowsReaders(bool MultiUser, int CellWidth, int ImageWidth)
+{
+    return MultiUser && CellWidth > 10 + ImageWidth;
+}
+
+int ToDoAccessReadersLeft(bool HasImage)
+{
+    return HasImage ? 25 : 6;
 }
 
 TToDoTextLook ToDoTextLook(const TToDoTextLookInput &In, bool DontStrike)

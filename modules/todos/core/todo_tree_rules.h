@@ -203,6 +203,17 @@ TToDoCellFill ToDoCellFill(bool AddNew, TColor ItemColor, bool CellSelected, boo
 TColor ToDoSearchContextTitleColor(bool DarkTheme);
 inline constexpr TColor ToDoQuickAddPromptColor = 0x999999;
 
+// The creation (313) and change (314) cells: in a database with several users, the stamp is
+// followed by "by" and the user's name while the stamp leaves room in the cell (5 pixels more
+// than its own width; widths at the screen's scale).
+QString ToDoStampCellText(const QString &Stamp, const QString &UserName, bool MultiUser, int CellWidth,
+                          int StampWidth);
+// The access cell (310): the readers' names follow the access picture in a database with several
+// users when the cell is wider than the picture and 10 pixels; they start 25 pixels from the
+// cell's left, 6 when the access state has no picture (at 96 dpi).
+bool ToDoAccessShowsReaders(bool MultiUser, int CellWidth, int ImageWidth);
+int ToDoAccessReadersLeft(bool HasImage);
+
 // ---- the title's badges
 
 struct TToDoBadges

@@ -456,7 +456,7 @@ TEST(ToDoCaptionsTest, ModesActionsAndHints)
     activateToDoRulesLanguage(dir, "1946=Table\n420=Tree\n1947=All lists\n1970=Board\n"
                                    "1968=Card left\n1969=Card right\n11968=Left hint\n11969=Right hint\n"
                                    "1923=Outdent\n1922=Indent\n11923=Outdent hint\n11922=Indent hint\n"
-                                   "2320=Column \"%s\"\n1900=Add a to-do\n");
+                                   "2320=Column \"%s\"\n1900=Add a to-do\n188=by\n");
     const QString modes[] = {QStringLiteral("Table"), QStringLiteral("Tree"), QStringLiteral("All lists"),
                              QStringLiteral("Board")};
     for (int mode = 0; mode < 4; ++mode)
@@ -478,6 +478,29 @@ TEST(ToDoCaptionsTest, ModesActionsAndHints)
                                       QStringLiteral("Indent"), QStringLiteral("Indent hint")}));
     EXPECT_EQ(ToDoColumnHint(QStringLiteral("Due")), QStringLiteral("Column \"Due\""));
     EXPECT_EQ(ToDoQuickAddPrompt(), QStringLiteral("Add a to-do"));
+
+    const QString stamp = QStringLiteral("3/9/2026 9:00");
+    const QString byAnn = stamp + QStringLiteral(" by Ann");
+    const struct
+    {
+        const char *Name;
+        bool MultiUser;
+        QString User;
+        int CellWidth;
+        QString Text;
+    } stamps[] = {
+        {"room", true, QStringLiteral("Ann"), 106, byAnn},
+        {"no room", true, QStringLiteral("Ann"), 105, stamp},
+        {"one user", false, QStringLiteral("Ann"), 300, stamp},
+        {"no name", true, QString(), 300, stamp},
+    };
+    for (const auto &c : stamps)
+        EXPECT_EQ(ToDoStampCellText(stamp, c.User, c.MultiUser, c.CellWidth, 100), c.Text) << c.Name;
+    EXPECT_TRUE(ToDoAccessShowsReaders(true, 27, 16));
+    EXPECT_FALSE(ToDoAccessShowsReaders(true, 26, 16));
+    EXPECT_FALSE(ToDoAccessShowsReaders(false, 200, 16));
+    EXPECT_EQ(ToDoAccessReadersLeft(true), 25);
+    EXPECT_EQ(ToDoAccessReadersLeft(false), 6);
 }
 
 } // namespace
