@@ -314,7 +314,7 @@ TToDoGrouping GroupToDoTreeByDate(const QList<TToDoRowFacts> &Rows, int KeepHier
     return result;
 }
 
-int ToDoSectionCaptionPiece(int Kind, bool ByStart)
+int ToDoSectionCaptionPart(int Kind, bool ByStart)
 {
     if (Kind < 0 || Kind >= ToDoSectionKindCount)
         return -1;
@@ -338,10 +338,10 @@ QString sectionsCaptionEnd(QString Caption, bool Collapsed, int RowCount)
 
 QString ToDoSectionCaption(int Kind, bool ByStart, bool Collapsed, int RowCount)
 {
-    const int piece = ToDoSectionCaptionPiece(Kind, ByStart);
-    if (piece < 0)
+    const int part = ToDoSectionCaptionPart(Kind, ByStart);
+    if (part < 0)
         return {};
-    return sectionsCaptionEnd(LangTextPart(ToDoSectionsText, piece), Collapsed, RowCount);
+    return sectionsCaptionEnd(LangTextPart(ToDoSectionsText, part), Collapsed, RowCount);
 }
 
 QString ToDoDateSectionCaption(int Day, TDateTime Today, bool Collapsed, int RowCount)

@@ -127,9 +127,9 @@ TToDoGrouping GroupToDoTreeByDate(const QList<TToDoRowFacts> &Rows, int KeepHier
 
 inline constexpr int ToDoSectionsText = 1962;
 inline constexpr int ToDoYesterdayText = 2204;
-// The piece of the sections' text a kind's caption takes: the start-date modes say "Overdue"
-// and "No date" with pieces of their own. -1 outside 0 … 9.
-int ToDoSectionCaptionPiece(int Kind, bool ByStart);
+// The part of the sections' text a kind's caption takes: the start-date modes say "Overdue"
+// and "No date" with parts of their own. -1 outside 0 … 9.
+int ToDoSectionCaptionPart(int Kind, bool ByStart);
 // The caption of a section row, upper-cased as drawn; a collapsed one adds its number of rows.
 QString ToDoSectionCaption(int Kind, bool ByStart, bool Collapsed, int RowCount);
 // A day's section: "dddd, mmmm d", after "Yesterday, ", "Today, " or "Tomorrow, " for those
