@@ -144,6 +144,19 @@ TToDoEmptyText ToDoEmptyTreeText(const QString &SearchText, int QuickFilter, int
     return {};
 }
 
+QRect ToDoEmptyTextRect(TToDoEmptyText::TKind Kind, const QRect &Client, int QuickAddHeight, int RowHeight)
+{
+    switch (Kind) {
+    case TToDoEmptyText::NothingMatches:
+        return QRect(QPoint(Client.left() + 10, Client.top() + 20 + QuickAddHeight),
+                     QPoint(Client.right() - 10, Client.bottom()));
+    case TToDoEmptyText::QuickFilterEmpty:
+        return Client.adjusted(20, 20, -20, -20).translated(0, RowHeight);
+    default:
+        return {};
+    }
+}
+
 bool ToDoQuickAddShown(int QuickFilter, int ViewMode, bool ListReadOnly, bool QuickAdd)
 {
     if (QuickFilter == tqfFlagged || ViewMode == tvmKanban)

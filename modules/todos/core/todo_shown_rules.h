@@ -10,6 +10,7 @@
 #include "app/core/datetime.h"
 
 #include <QHash>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -157,6 +158,12 @@ struct TToDoEmptyText
 };
 // RowCount: rows of the tree including the quick-add placeholder; ToDoRows: to-do rows among them.
 TToDoEmptyText ToDoEmptyTreeText(const QString &SearchText, int QuickFilter, int RowCount, int ToDoRows);
+
+// Where that text goes in the tree's client rectangle (pixels at 96 dpi): a search's text centred
+// at the top of the band from 10 pixels in on each side and 20 down, below the quick-add row when
+// it shows (QuickAddHeight, 0 when hidden); a quick filter's text word-wrapped in the middle of
+// the client area less 20 on every side, one row height (RowHeight) lower. Empty for None.
+QRect ToDoEmptyTextRect(TToDoEmptyText::TKind Kind, const QRect &Client, int QuickAddHeight, int RowHeight);
 
 // The quick-add row is offered unless the flagged filter or the board is on, on a writable list,
 // with [ToDos] "QuickAdd".

@@ -226,6 +226,12 @@ TEST(ToDoStatusTest, FoundLabelAndEmptyTree)
                   c.Expected)
             << c.Search << " " << c.QuickFilter << " " << c.Rows;
 
+    const QRect client(0, 0, 400, 300);
+    EXPECT_EQ(ToDoEmptyTextRect(E::NothingMatches, client, 0, 20), QRect(QPoint(10, 20), QPoint(389, 299)));
+    EXPECT_EQ(ToDoEmptyTextRect(E::NothingMatches, client, 25, 20), QRect(QPoint(10, 45), QPoint(389, 299)));
+    EXPECT_EQ(ToDoEmptyTextRect(E::QuickFilterEmpty, client, 25, 20), QRect(20, 40, 360, 260));
+    EXPECT_EQ(ToDoEmptyTextRect(E::None, client, 25, 20), QRect());
+
     EXPECT_TRUE(ToDoQuickAddShown(tqfNone, tvmTree, false, true));
     EXPECT_TRUE(ToDoQuickAddShown(tqfCompleted, tvmTable, false, true));
     EXPECT_FALSE(ToDoQuickAddShown(tqfFlagged, tvmTree, false, true));
