@@ -6,6 +6,7 @@
 
 #include "modules/calendar/agenda/tasks_sub_form.h"
 
+#include "tests/modules/calendar/agenda/agenda_sample_forecast.h"
 #include "tests/common/wait_until.h"
 #include "tests/modules/calendar/calendar_window_fixture.h"
 #include "tests/modules/calendar/editor/event_editor_windows.h"
@@ -868,21 +869,7 @@ TEST_F(AgendaInputTest, ARightClickOnTodaysWeatherAsksForTheWeatherMenuAndItsHin
 {
     const TDateTime day = today();
     // A forecast of today and the next days, handed over as the download does.
-    auto data = std::make_shared<TWeatherData>();
-    data->FUpdatedAt = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
-    for (int h = -24; h < 24 * 5; ++h) {
-        TWeatherTimeData r;
-        r.FDateTime = day + h * agInHour;
-        r.FEndDateTime = r.FDateTime + agInHour;
-        r.FNext1HourIcon = QStringLiteral("partlycloudy_day");
-        r.FNext6HoursIcon = QStringLiteral("partlycloudy_day");
-        r.FAirTemperature = 21;
-        r.FNext6HoursMinAirTemperature = 20;
-        r.FNext6HoursMaxAirTemperature = 22;
-        r.FIsDayTime = true;
-        data->Add(r);
-    }
-    const std::shared_ptr<const TWeatherData> forecast = data;
+    const std::shared_ptr<const TWeatherData> forecast = agendatest::SampleForecast(day);
     const auto savedRequest = WeatherHooks().RequestWeatherData;
     WeatherHooks().RequestWeatherData = [forecast](TWeatherReceived Done) {
         QTimer::singleShot(0, qApp, [forecast, Done] { Done(forecast); });

@@ -1,5 +1,6 @@
 #include "modules/calendar/agenda/tasks_sub_form.h"
 
+#include "tests/modules/calendar/agenda/agenda_sample_forecast.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/modules/calendar/calendar_window_fixture.h"
@@ -31,27 +32,6 @@ using namespace Agenda;
 using namespace calendartest;
 
 constexpr double hour = 1.0 / 24;
-
-// A forecast of the default service: a record an hour from yesterday on, partly cloudy, 20 to 22
-// degrees over the next six hours.
-std::shared_ptr<const TWeatherData> sampleForecast(TDateTime Today)
-{
-    auto data = std::make_shared<TWeatherData>();
-    data->FUpdatedAt = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
-    for (int h = -24; h < 24 * 5; ++h) {
-        TWeatherTimeData r;
-        r.FDateTime = Today + h * hour;
-        r.FEndDateTime = r.FDateTime + hour;
-        r.FNext1HourIcon = QStringLiteral("partlycloudy_day");
-        r.FNext6HoursIcon = QStringLiteral("partlycloudy_day");
-        r.FAirTemperature = 21;
-        r.FNext6HoursMinAirTemperature = 20;
-        r.FNext6HoursMaxAirTemperature = 22;
-        r.FIsDayTime = true;
-        data->Add(r);
-    }
-    return data;
-}
 
 bool sameColour(const QColor &A, const QColor &B, int Tolerance = 6)
 {
@@ -190,7 +170,7 @@ TEST_P(AgendaPaintLookTest, TodayPane)
         E.SetPriority(2);
     });
     storeToDo(QStringLiteral("Send the report"), day + 1 + 14 * hour, day + 1 + 15 * hour, true);
-    forecast = sampleForecast(day);
+    forecast = agendatest::SampleForecast(day);
     ASSERT_NO_FATAL_FAILURE(makePane(TAgendaHost::Today, 0, 440, 760));
 
     const QImage shot = paintedList();
