@@ -1,0 +1,429 @@
+#include "modules/todos/todos_form.h"
+
+#include "app/core/language.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "app/widgets/tree_view.h"
+#include "db/database.h"
+#include "db/db_events.h"
+#include "items/core/accounts.h"
+#include "items/core/item_types.h"
+#include "items/core/undo_database.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_lists_rules.h"
+#include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/core/todo_tree_rules.h"
+#include "modules/todos/todo_tree_rows.h"
+#include "ui/common/search_edit.h"
+#include "ui/common/view_load_threads.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTimer>
+
+TUndoStack *ToDoUndoStack = nullptr;
+bool ToDosDirty = false;
+bool ToDoFieldsDirty = false;
+bool ToDoContactsDirty = false;
+bool ToDoCategoriesDirty = false;
+int SavedTreeOffset = 0;
+
+namespace {
+
+std::unique_ptr<TItemUndoStack> g_toDoUndoStack;
+const char g_toDoUndoKey = 0;
+
+const int toDosTextSearch = 209;
+
+// Section rows and the quick-add prompt draw their text across the row; the rest is the cells'.
+class TToDoRowDelegate : public TTreeRowDelegate
+{
+public:
+    using TTreeRowDelegate::TTreeRowDelegate;
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        auto *model = qobject_cast<const TTreeModel *>(Index.model());
+        const TTreeNode *node = model ? model->nodeOf(Index) : nullptr;
+        if (node && ToDos::ToDoRowIsSection(node->kind)) {
+            if (Index.column() != 0)
+                return;
+            Painter->save();
+            QFont font = Option.font;
+            font.setBold(true);
+            Painter->setFont(font);
+            Painter->setPen(Option.palette.color(QPalette::Text));
+            Painter->drawText(Option.rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                              Index.data(Qt::DisplayRole).toString());
+            Painter->restore();
+            return;
+        }
+        TTreeRowDelegate::paint(Painter, Option, Index);
+    }
+};
+
+} // namespace
+
+TToDosForm::TToDosForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
+{
+    setObjectName(QStringLiteral("ToDosForm"));
+    FAccounts = std::make_unique<TAccountList>(FDB, itToDo);
+    FView = std::make_unique<TToDoView>(FDB, TToDoView::ModuleView);
+    FLists = std::make_unique<TToDoListInfoList>(FDB);
+    FNewToDos = std::make_unique<TToDoList>(FDB, false);
+    FListsFill = std::make_unique<ToDoListsPane::TListsFill>();
+    createControls();
+    LanguageChanged();
+    if (!ToDoUndoStack && FDB) {
+        g_toDoUndoStack = std::make_unique<TItemUndoStack>(FDB);
+        ToDoUndoStack = g_toDoUndoStack.get();
+        TDBEvents::RegisterEvent(dbeAfterClose, &g_toDoUndoKey, &TToDosForm::FreeToDoUndoStack);
+    }
+    if (g_toDoUndoStack)
+        g_toDoUndoStack->RegisterList(ToDos());
+    registerAlerts();
+    ToDoFieldsDirty = true;
+    ToDosDirty = true;
+}
+
+TToDosForm::~TToDosForm()
+{
+    CancelViewLoadThread(&ToDos());
+    SavedTreeOffset = ToDosVT->verticalScrollBar()->value();
+    // The rows name to-dos of lists that go before the trees do.
+    ToDosVT->CancelEditNode();
+    ToDosAddNewVT->CancelEditNode();
+    ToDosModel->clear();
+    AddNewModel->clear();
+    ListsModel->clear();
+}
+
+void TToDosForm::FreeToDoUndoStack()
+{
+    ToDoUndoStack = nullptr;
+    g_toDoUndoStack.reset();
+}
+
+TToDoList &TToDosForm::ToDos() const
+{
+    return FView->ToDos();
+}
+
+void TToDosForm::createControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *top = new QWidget(this);
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(4, 2, 4, 2);
+    FindCB = new TMySearchEdit(top);
+    FindCB->setObjectName(QStringLiteral("FindCB"));
+    FindLbl = new QLabel(top);
+    FindLbl->setObjectName(QStringLiteral("FindLbl"));
+    FindLbl->setVisible(false);
+    topLayout->addStretch(1);
+    topLayout->addWidget(FindLbl);
+    topLayout->addWidget(FindCB);
+    layout->addWidget(top);
+
+    MainSplitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(MainSplitter, 1);
+
+    ListsPan = new QWidget(MainSplitter);
+    ListsPan->setObjectName(QStringLiteral("ListsPan"));
+    auto *listsLayout = new QVBoxLayout(ListsPan);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    ListsVT = new TListTreeView(ListsPan);
+    ListsVT->setObjectName(QStringLiteral("ListsVT"));
+    ListsModel = new TTreeModel(1, ListsVT);
+    ListsVT->setModel(ListsModel);
+    ListsVT->setHeaderHidden(true);
+    ListsVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListsVT->setItemDelegate(new TTreeRowDelegate(ListsVT));
+    ListsModel->setCellData([this](const TTreeNode &Node, int, int Role) -> QVariant {
+        if (Role != Qt::DisplayRole)
+            return {};
+        if (Node.kind == ToDoListsPane::AddRowKind)
+            return ToDoListsPane::RowText(ToDoListsPane::TListsRow{});
+        const auto *row = static_cast<const TListsPaneRowItem *>(Node.item ? Node.item : nullptr);
+        if (!row && Node.account)
+            row = static_cast<const TListsPaneRowItem *>(Node.account);
+        return row ? ToDoListsPane::RowText(row->Row) : QVariant();
+    });
+    ListsModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
+        return Node.kind == ToDoListsPane::AddRowKind ? Flags & ~Qt::ItemIsSelectable : Flags;
+    });
+    listsLayout->addWidget(ListsVT);
+    connect(ListsVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { listsFocusChanged(); });
+    connect(ListsVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { listsFocusChanged(); });
+
+    ToDosPan = new QWidget(MainSplitter);
+    ToDosPan->setObjectName(QStringLiteral("ToDosPan"));
+    auto *toDosLayout = new QVBoxLayout(ToDosPan);
+    toDosLayout->setContentsMargins(0, 0, 0, 0);
+    ToDosVT = new TListTreeView(ToDosPan);
+    ToDosVT->setObjectName(QStringLiteral("ToDosVT"));
+    ToDosModel = new TTreeModel(1, ToDosVT);
+    ToDosVT->setModel(ToDosModel);
+    ToDosVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ToDosVT->setItemDelegate(new TToDoRowDelegate(ToDosVT));
+    ToDosVT->setUniformRowHeights(false);
+    toDosLayout->addWidget(ToDosVT);
+
+    // The quick-add row: a one-row tree over the to-do tree's first row (a placeholder there).
+    ToDosAddNewVT = new TListTreeView(ToDosVT);
+    ToDosAddNewVT->setObjectName(QStringLiteral("ToDosAddNewVT"));
+    AddNewModel = new TTreeModel(1, ToDosAddNewVT);
+    ToDosAddNewVT->setModel(AddNewModel);
+    ToDosAddNewVT->setHeaderHidden(true);
+    ToDosAddNewVT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ToDosAddNewVT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ToDosAddNewVT->setItemDelegate(new TToDoRowDelegate(ToDosAddNewVT));
+    ToDosAddNewVT->hide();
+
+    for (TTreeModel *model : {ToDosModel, AddNewModel}) {
+        model->setCellData(
+            [this](const TTreeNode &Node, int Column, int Role) { return toDoCellData(Node, Column, Role); });
+        model->setCheckable(true);
+        model->setCheckableRow([](const TTreeNode &Node) { return ToDos::ToDoRowHasCheckBox(Node.kind); });
+        model->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
+            return ToDos::ToDoRowIsSection(Node.kind) ? Flags & ~Qt::ItemIsSelectable : Flags;
+        });
+    }
+    // The focused to-do is the one a rebuild focuses again.
+    connect(ToDosVT->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (Loading())
+            return;
+        FSelectedIDs.clear();
+        if (TToDo *toDo = FocusedToDo())
+            FSelectedIDs << QString::number(toDo->idItem());
+    });
+    connect(ToDosVT->header(), &QHeaderView::sectionResized, this, [this] { placeAddNewTree(); });
+    connect(ToDosVT->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int Value) { ToDosAddNewVT->horizontalScrollBar()->setValue(Value); });
+
+    MainSplitter->setStretchFactor(0, 0);
+    MainSplitter->setStretchFactor(1, 1);
+    MainSplitter->setSizes({150, 600});
+
+    ShowToDosTimer = new QTimer(this);
+    ShowToDosTimer->setObjectName(QStringLiteral("ShowToDosTimer"));
+    ShowToDosTimer->setSingleShot(true);
+    ShowToDosTimer->setInterval(200);
+    connect(ShowToDosTimer, &QTimer::timeout, this, [this] { ShowToDosTimerTimer(); });
+}
+
+void TToDosForm::registerAlerts()
+{
+    auto *database = dynamic_cast<TDatabase *>(FDB);
+    if (!database || !database->Connected())
+        return;
+    QPointer<TToDosForm> self(this);
+    database->AddEventAlert(QStringLiteral("TODO,TASKFIELD,CONTACT,CATEGORY,REMINDER,TODOLIST"), this,
+                            [self](const QString &Name) {
+                                if (self)
+                                    self->HandleToDosDBEvent(Name);
+                            });
+}
+
+void TToDosForm::placeAddNewTree()
+{
+    if (!ToDosAddNewVT->isVisible() || ToDosModel->root()->childCount() == 0)
+        return;
+    const QRect first = ToDosVT->visualRect(ToDosModel->indexOf(ToDosModel->root()->child(0)));
+    // Exactly over the placeholder row, so the rows below stay in sight.
+    const int height = first.height() > 0 ? first.height() : ToDosVT->fontMetrics().height() + 4;
+    ToDosAddNewVT->setGeometry(0, ToDosVT->header()->isVisible() ? ToDosVT->header()->height() : 0,
+                               ToDosVT->width(), height);
+    for (int c = 0; c < ToDosModel->columnCount(); ++c) {
+        ToDosAddNewVT->setColumnHidden(c, ToDosVT->isColumnHidden(c));
+        ToDosAddNewVT->setColumnWidth(c, ToDosVT->columnWidth(c));
+    }
+    ToDosAddNewVT->raise();
+}
+
+void TToDosForm::resizeEvent(QResizeEvent *Event)
+{
+    TSyncForm::resizeEvent(Event);
+    QTimer::singleShot(0, this, [this] { placeAddNewTree(); });
+}
+
+void TToDosForm::LanguageChanged()
+{
+    TSyncForm::LanguageChanged();
+    if (FView->Fields().Count() == 0)
+        FView->Load(0);
+    FindCB->SetGrayText(LangText(toDosTextSearch));
+    for (int c = 0; c < int(FColumnFields.size()); ++c)
+        if (ToDos::ToDoHeaderImage(FColumnFields[size_t(c)]) < 0)
+            ToDosModel->setHeaderData(c, Qt::Horizontal,
+                                      FView->GetFieldName(FColumnFields[size_t(c)]).toUpper());
+}
+
+void TToDosForm::UpdateData()
+{
+    FindCB->clear();
+    LoadListsPane(SelectedListIDsText());
+}
+
+void TToDosForm::SaveData()
+{
+    if (const qint64 listID = FocusedListID(); listID > 0) {
+        if (TTreeInfo *list = FocusedList())
+            if (TToDo *toDo = FocusedToDo())
+                list->SetSelectedItem(toDo->idItem());
+    }
+    const ToDoListsPane::TListsRow *row = FListsFill->FocusedRow();
+    if (!row)
+        FView->SetSelectedID(0);
+    else if (row->Kind == ToDoListsPane::TRowKind::Account)
+        FView->SetSelectedID(FocusedAccountID());
+    else
+        FView->SetSelectedID(FocusedListID());
+    FLists->Store(false);
+    FView->Store();
+}
+
+void TToDosForm::SelectRecord(qint64 ID, const QString &Params)
+{
+    Q_UNUSED(Params);
+    FindCB->clear();
+    if (FView->ViewMode() != ToDos::tvmAllLists) {
+        qint64 listID = -1;
+        if (auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(ID)))
+            listID = toDo->idList();
+        else
+            listID = FDB->ReadFieldAsInteger(
+                QStringLiteral("select idList from ToDoEditView where idToDo=:P0"), ID);
+        if (listID > 0 && listID != FocusedListID())
+            LoadListsPane(QString::number(listID));
+    }
+    RebuildTree(true, QString::number(ID));
+    if (ToDosVT->currentIndex().isValid())
+        ToDosVT->scrollTo(ToDosVT->currentIndex());
+    else
+        FView->SetSelectedID(ID);
+}
+
+QString TToDosForm::GetSelection(bool ForEdit)
+{
+    QString ids = SelectedIDsText(ToDosVT, ForEdit, true);
+    if (ids.isEmpty() && !ForEdit && FocusedListID() > 0) {
+        const qint64 selected = FDB->ReadFieldAsInteger(
+            QStringLiteral("select SelectedToDo from ToDoListUserDataView where idToDoList=:P0"),
+            FocusedListID());
+        if (selected > 0)
+            ids = QString::number(selected);
+    }
+    return ids;
+}
+
+QString TToDosForm::GetDisplayed()
+{
+    return AllNodeIDsText(ToDosVT);
+}
+
+qint64 TToDosForm::FocusedListID() const
+{
+    return FListsFill->FocusedListID();
+}
+
+qint32 TToDosForm::FocusedAccountID() const
+{
+    return FListsFill->FocusedAccountID();
+}
+
+TTreeInfo *TToDosForm::FocusedList() const
+{
+    const ToDoListsPane::TListsRow *row = FListsFill->FocusedRow();
+    return row && row->Kind == ToDoListsPane::TRowKind::List ? row->List : nullptr;
+}
+
+bool TToDosForm::FocusedListReadOnly() const
+{
+    TTreeInfo *list = FocusedList();
+    return list && list->ReadOnly();
+}
+
+TToDo *TToDosForm::NodeToDo(const TTreeNode *Node)
+{
+    if (!Node || Node->kind != ToDos::rkToDo || !Node->item)
+        return nullptr;
+    return static_cast<TToDoRowItem *>(Node->item)->ToDo;
+}
+
+TToDo *TToDosForm::FocusedToDo() const
+{
+    return NodeToDo(ToDosModel->nodeOf(ToDosVT->currentIndex()));
+}
+
+QString TToDosForm::SelectedListIDsText() const
+{
+    if (FListsFill->FocusedRow())
+        return FListsFill->Selection().ListIDsText();
+    if (FView->SelectedID() != 0)
+        return QString::number(FView->SelectedID());
+    return QString();
+}
+
+int TToDosForm::DisplayedToDoCount(bool SelectedOnly) const
+{
+    int count = 0;
+    if (SelectedOnly) {
+        for (const QModelIndex &index : ToDosVT->selectionModel()->selectedRows())
+            if (NodeToDo(ToDosModel->nodeOf(index)))
+                ++count;
+        return count;
+    }
+    for (const TTreeNode *node : ToDosModel->allNodes())
+        if (NodeToDo(node))
+            ++count;
+    return count;
+}
+
+void TToDosForm::FormShow()
+{
+    if (ToDosDirty)
+        startLoad();
+}
+
+void TToDosForm::FormHide()
+{
+    CancelViewLoadThread(&ToDos());
+}
+
+void TToDosForm::showEvent(QShowEvent *Event)
+{
+    TSyncForm::showEvent(Event);
+    if (!Event->spontaneous())
+        FormShow();
+}
+
+void TToDosForm::hideEvent(QHideEvent *Event)
+{
+    TSyncForm::hideEvent(Event);
+    FormHide();
+}
+
+bool TToDosForm::event(QEvent *Event)
+{
+    if (Event->type() == WM_DATACHANGED) {
+        WMDataChanged();
+        return true;
+    }
+    return TSyncForm::event(Event);
+}

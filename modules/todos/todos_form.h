@@ -1,0 +1,152 @@
+#pragma once
+
+// The to-do module window: the lists pane (accounts and their to-do lists) on the left, the to-do
+// tree with the quick-add row laid over its first row on the right and the search box above.
+// The to-dos of every list are loaded in the background and merged by id; the tree is rebuilt
+// from the to-do core's decisions (which to-dos show, where rows go, date sections, order, check
+// states). UI thread only.
+
+#include "app/widgets/base_forms.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QSplitter;
+class QTimer;
+class TAccountList;
+class TDB;
+class TListTreeView;
+class TListsPaneRowItem;
+class TMySearchEdit;
+class TToDo;
+class TToDoList;
+class TToDoListInfoList;
+class TToDoRowItem;
+class TToDoView;
+class TTreeInfo;
+class TTreeModel;
+struct TTreeNode;
+class TUndoStack;
+
+namespace ToDoListsPane {
+struct TListsFill;
+}
+
+// Shared by every to-do window of the program: they outlive the window.
+extern TUndoStack *ToDoUndoStack;
+extern bool ToDosDirty;
+extern bool ToDoFieldsDirty;
+extern bool ToDoContactsDirty;
+extern bool ToDoCategoriesDirty;
+extern int SavedTreeOffset;
+
+class TToDosForm : public TSyncForm
+{
+    Q_OBJECT
+public:
+    explicit TToDosForm(TDB *DB, QWidget *Parent = nullptr);
+    ~TToDosForm() override;
+
+    QWidget *ListsPan = nullptr;
+    TListTreeView *ListsVT = nullptr;
+    QWidget *ToDosPan = nullptr;
+    TListTreeView *ToDosVT = nullptr;
+    TListTreeView *ToDosAddNewVT = nullptr;
+    TMySearchEdit *FindCB = nullptr;
+    QLabel *FindLbl = nullptr;
+    QTimer *ShowToDosTimer = nullptr;
+    QSplitter *MainSplitter = nullptr;
+    TTreeModel *ListsModel = nullptr;
+    TTreeModel *ToDosModel = nullptr;
+    TTreeModel *AddNewModel = nullptr;
+
+    TDB *DB() const { return FDB; }
+    TToDoView &View() const { return *FView; }
+    TToDoList &ToDos() const;
+    TToDoListInfoList &Lists() const { return *FLists; }
+
+    // TSyncForm
+    TUndoStack *UndoStack() override { return ToDoUndoStack; }
+    void UpdateData() override;
+    void SaveData() override;
+    void SelectRecord(qint64 ID, const QString &Params) override;
+    QString GetSelection(bool ForEdit) override;
+    QString GetDisplayed() override;
+    void LanguageChanged() override;
+
+    void RebuildTree(bool ReloadView, const QString &SelectIDs);
+    void LoadListsPane(const QString &ListIDs);
+    void HandleToDosDBEvent(const QString &EventName);
+    void UpdateStatusCounts();
+    // The main status bar's item panel text; statusTextChanged tells of every change.
+    QString StatusText() const { return FStatusText; }
+
+    qint64 FocusedListID() const;
+    qint32 FocusedAccountID() const;
+    TTreeInfo *FocusedList() const;
+    bool FocusedListReadOnly() const;
+    // The focused tree row's to-do; null for no row, a section row or the quick-add row.
+    TToDo *FocusedToDo() const;
+    QString SelectedListIDsText() const;
+    int DisplayedToDoCount(bool SelectedOnly) const;
+    // The to-do a tree row shows; null for sections and the quick-add row.
+    static TToDo *NodeToDo(const TTreeNode *Node);
+    // The day a date section row stands for.
+    int SectionDay(const TTreeNode *Node) const { return FSectionDays.value(Node, 0); }
+
+    void FormShow();
+    void FormHide();
+
+signals:
+    void statusTextChanged(const QString &Text);
+    // A background result was merged (tests wait for it).
+    void dataMerged();
+    void treeRebuilt();
+
+protected:
+    bool event(QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    void createControls();
+    void registerAlerts();
+    void startLoad();
+    void WMDataChanged();
+    void WMRefreshView();
+    void FillTree();
+    TToDo *blankToDo() const;
+    bool toDoMatchesSearch(TToDo &ToDo, const QString &SearchText) const;
+    QVariant toDoCellData(const TTreeNode &Node, int Column, int Role) const;
+    void placeAddNewTree();
+    void ShowToDosTimerTimer();
+    void listsFocusChanged();
+    static void FreeToDoUndoStack();
+
+    TDB *FDB;
+    std::unique_ptr<TAccountList> FAccounts;
+    std::unique_ptr<TToDoView> FView;
+    std::unique_ptr<TToDoListInfoList> FLists;
+    std::unique_ptr<TToDoList> FNewToDos;
+    std::unique_ptr<ToDoListsPane::TListsFill> FListsFill;
+    bool FUpdatingLists = false;
+    QStringList FSelectedIDs;
+    QStringList FSelectedListIDs;
+    QStringList FSelectedAccountIDs;
+    QStringList FSearchParents;
+    qint64 FAddedToDoID = 0;
+    bool FManualOrder = true;
+    qint64 FLoadedListID = -1;
+    QString FStatusText;
+    std::vector<std::unique_ptr<TToDoRowItem>> FRowItems;
+    QHash<qint64, TToDoRowItem *> FRowItemByID;
+    std::vector<std::unique_ptr<TListsPaneRowItem>> FListsRowItems;
+    QHash<const TTreeNode *, int> FSectionDays;
+    std::vector<qint32> FColumnFields; // the field of each tree column
+};

@@ -1,0 +1,279 @@
+// The to-do window on a real database: the lists pane of an empty database, the to-dos of the
+// chosen list, changes by another connection merged by id, date sections and a screenshot.
+
+#include "modules/todos/todos_form.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+#include "tests/db/db_test_support.h"
+
+#include "app/start/settings.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "app/widgets/tree_view.h"
+#include "db/database.h"
+#include "db/db_connection.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "ui/common/view_load_threads.h"
+
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToDosFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::PrepareQuietOpen();
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.path() + QStringLiteral("/todos.fdb");
+        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        db = std::make_unique<TDatabase>();
+        QString name = path;
+        ASSERT_TRUE(db->Open(name, QString()));
+        ResetSettings();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
+        StopViewLoadThreads();
+        db.reset();
+    }
+
+    qint64 makeList(const QString &Name)
+    {
+        TToDoListInfoList lists(db.get());
+        TTreeInfo *list = lists.AddNew();
+        list->SetName(Name);
+        list->SetidAccount(1);
+        list->Store(false);
+        return list->idTree();
+    }
+    qint64 storeToDo(qint64 List, const QString &Title, TDB *On = nullptr, qint64 Parent = 0,
+                     TDateTime Due = 0)
+    {
+        TToDoList list(On ? On : db.get(), false);
+        TToDo *toDo = list.AddNew();
+        toDo->SetTitle(Title);
+        toDo->SetidList(qint32(List));
+        if (Parent != 0)
+            toDo->LoadidParent(Parent);
+        if (Due != 0)
+            toDo->SetDueDate(Due);
+        toDo->Store(false);
+        return toDo->idItem();
+    }
+    void editToDo(TDB &On, qint64 ID, const QString &Title)
+    {
+        TToDoList list(&On, false);
+        list.Load(QString::number(ID));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetTitle(Title);
+        list.Get(0)->Store(false);
+    }
+
+    // Opens the window as the main window does on arrival; waits for the first load when the
+    // database holds to-dos.
+    void open(bool ExpectLoad)
+    {
+        form = std::make_unique<TToDosForm>(db.get());
+        QObject::connect(form.get(), &TToDosForm::dataMerged, [this] { ++merges; });
+        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
+        form->resize(900, 420);
+        form->UpdateData();
+        form->show();
+        if (ExpectLoad)
+            ASSERT_TRUE(waitMerges(1));
+    }
+    bool waitMerges(int N)
+    {
+        return qrvltest::waitUntil([&] { return merges >= N; });
+    }
+
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (const TTreeNode *node : form->ToDosModel->allNodes())
+            if (TToDo *toDo = TToDosForm::NodeToDo(node))
+                titles << toDo->Title();
+        return titles;
+    }
+    TTreeNode *listNode(qint64 ID) const
+    {
+        for (TTreeNode *node : form->ListsModel->allNodes())
+            if (node->item && node->item->idItem() == ID && node->kind == 0)
+                return node;
+        return nullptr;
+    }
+    void chooseList(qint64 ID)
+    {
+        TTreeNode *node = listNode(ID);
+        ASSERT_NE(node, nullptr);
+        if (form->ListsVT->currentIndex() == form->ListsModel->indexOf(node) &&
+            form->ListsVT->selectionModel()->selectedRows().size() == 1 && !form->ShowToDosTimer->isActive())
+            return; // already chosen: nothing changes
+        const int before = rebuilds;
+        form->ListsVT->selectionModel()->setCurrentIndex(form->ListsModel->indexOf(node),
+                                                         QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TDatabase> db;
+    std::unique_ptr<TToDosForm> form;
+    int merges = 0;
+    int rebuilds = 0;
+};
+
+TEST_F(ToDosFormTest, AnEmptyDatabaseGetsAListAndAQuickAddRow)
+{
+    ASSERT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoListEditView")), 0);
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoListEditView")), 1);
+    EXPECT_EQ(form->Lists().Count(), 1);
+    EXPECT_GT(form->FocusedListID(), 0);
+    EXPECT_NE(listNode(form->FocusedListID()), nullptr);
+    // Only the quick-add placeholder, mirrored by the tree laid over it.
+    ASSERT_EQ(form->ToDosModel->root()->childCount(), 1);
+    EXPECT_EQ(form->ToDosModel->root()->child(0)->kind, ToDos::rkAddNewIdle);
+    EXPECT_EQ(form->AddNewModel->root()->childCount(), 1);
+    EXPECT_TRUE(form->ToDosAddNewVT->isVisible());
+    EXPECT_TRUE(shownTitles().isEmpty());
+}
+
+TEST_F(ToDosFormTest, TheChosenListShowsItsToDos)
+{
+    const qint64 home = makeList("Home");
+    const qint64 work = makeList("Work");
+    storeToDo(home, "paint the door");
+    storeToDo(home, "water plants");
+    storeToDo(work, "write report");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(work));
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    QStringList titles = shownTitles();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"paint the door", "water plants"}));
+    EXPECT_EQ(form->FocusedListID(), home);
+    ASSERT_NO_FATAL_FAILURE(chooseList(work));
+    EXPECT_EQ(shownTitles(), QStringList({"write report"}));
+    EXPECT_EQ(form->StatusText(), QStringLiteral("1 items"));
+}
+
+TEST_F(ToDosFormTest, ChangesOfAnotherConnectionAreMergedByID)
+{
+    const qint64 list = makeList("Home");
+    const qint64 first = storeToDo(list, "first");
+    const qint64 second = storeToDo(list, "second");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(list));
+    ASSERT_EQ(shownTitles().size(), 2);
+    auto other = CloneDBConnection(*db);
+
+    // Added: a new row.
+    const qint64 third = storeToDo(list, "third", other.get());
+    ASSERT_TRUE(waitMerges(2));
+    QStringList titles = shownTitles();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"first", "second", "third"}));
+
+    // Changed: the object keeps its identity, the focus stays on its row.
+    TTreeNode *secondRow = FindNodeByID(form->ToDosVT, second);
+    ASSERT_NE(secondRow, nullptr);
+    TToDo *secondToDo = TToDosForm::NodeToDo(secondRow);
+    form->ToDosVT->selectionModel()->setCurrentIndex(form->ToDosModel->indexOf(secondRow),
+                                                     QItemSelectionModel::ClearAndSelect);
+    const int rebuildsBefore = rebuilds;
+    ASSERT_NO_FATAL_FAILURE(editToDo(*other, second, "second renamed"));
+    ASSERT_TRUE(waitMerges(3));
+    EXPECT_GT(rebuilds, rebuildsBefore);
+    ASSERT_NE(form->FocusedToDo(), nullptr);
+    EXPECT_EQ(form->FocusedToDo(), secondToDo);
+    EXPECT_EQ(form->FocusedToDo()->Title(), "second renamed");
+
+    // Deleted alone: the row goes without a rebuild.
+    const int rebuildsBeforeDelete = rebuilds;
+    DeleteToDosByIDs(other.get(), QString::number(first), true);
+    ASSERT_TRUE(waitMerges(4));
+    EXPECT_EQ(rebuilds, rebuildsBeforeDelete);
+    titles = shownTitles();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"second renamed", "third"}));
+    EXPECT_EQ(form->ToDos().FindItem(first), nullptr);
+    EXPECT_NE(form->ToDos().FindItem(third), nullptr);
+    EXPECT_EQ(form->StatusText(), QStringLiteral("2 items"));
+}
+
+TEST_F(ToDosFormTest, DateModeOneGroupsUnderSectionRows)
+{
+    const qint64 list = makeList("Home");
+    const TDateTime today = ToDoToday();
+    const qint64 overdue = storeToDo(list, "overdue", nullptr, 0, today - 3);
+    const qint64 dueToday = storeToDo(list, "due today", nullptr, 0, today);
+    const qint64 undated = storeToDo(list, "no date");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(list));
+    form->View().SetDateMode(ToDos::dmByDue);
+    form->RebuildTree(false, QString());
+
+    const struct
+    {
+        qint64 ID;
+        int SectionKind;
+    } cases[] = {{overdue, tdskOverdue}, {dueToday, tdskToday}, {undated, tdskNoDate}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.SectionKind);
+        TTreeNode *row = FindNodeByID(form->ToDosVT, c.ID);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->parent, form->ToDosModel->root());
+        EXPECT_EQ(row->parent->kind, ToDos::ToDoSectionRowKind(c.SectionKind));
+        EXPECT_EQ(row->parent->parent, form->ToDosModel->root());
+        const QModelIndex caption = form->ToDosModel->indexOf(row->parent, 0);
+        EXPECT_EQ(caption.data().toString(), ToDos::ToDoSectionCaption(c.SectionKind, false, false, 0));
+    }
+    // The quick-add placeholder stays first; sections follow in kind order.
+    ASSERT_EQ(form->ToDosModel->root()->childCount(), 4);
+    EXPECT_EQ(form->ToDosModel->root()->child(0)->kind, ToDos::rkAddNewIdle);
+    EXPECT_EQ(form->ToDosModel->root()->child(1)->kind, ToDos::ToDoSectionRowKind(tdskOverdue));
+    EXPECT_EQ(form->ToDosModel->root()->child(2)->kind, ToDos::ToDoSectionRowKind(tdskToday));
+    EXPECT_EQ(form->ToDosModel->root()->child(3)->kind, ToDos::ToDoSectionRowKind(tdskNoDate));
+}
+
+TEST_F(ToDosFormTest, ScreenshotOfThreeListsInTreeMode)
+{
+    const qint64 home = makeList("Home");
+    makeList("Work");
+    makeList("Garden");
+    const qint64 move = storeToDo(home, "Move house");
+    storeToDo(home, "Book the van", nullptr, move, ToDoToday() + 2);
+    storeToDo(home, "Pack the kitchen", nullptr, move);
+    storeToDo(home, "Call the landlord", nullptr, 0, ToDoToday());
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    form->View().SetViewMode(1);
+    form->View().SetDateMode(ToDos::dmNone);
+    form->RebuildTree(false, QString());
+    TTreeNode *moveRow = FindNodeByID(form->ToDosVT, move);
+    ASSERT_NE(moveRow, nullptr);
+    EXPECT_EQ(moveRow->childCount(), 2);
+    EXPECT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(moveRow)));
+    EXPECT_EQ(form->ListsModel->root()->childCount(), 2); // the account and the add row
+    EXPECT_EQ(form->ListsModel->root()->child(0)->childCount(), 3);
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_form_three_lists_tree"));
+}
+
+} // namespace
