@@ -18,10 +18,12 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
 
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -251,6 +253,65 @@ TEST_F(ToDosFormTest, DateModeOneGroupsUnderSectionRows)
     EXPECT_EQ(form->ToDosModel->root()->child(1)->kind, ToDos::ToDoSectionRowKind(tdskOverdue));
     EXPECT_EQ(form->ToDosModel->root()->child(2)->kind, ToDos::ToDoSectionRowKind(tdskToday));
     EXPECT_EQ(form->ToDosModel->root()->child(3)->kind, ToDos::ToDoSectionRowKind(tdskNoDate));
+}
+
+TEST_F(ToDosFormTest, ASearchShowsTheAncestorsOfItsHitsAndCountsThemApart)
+{
+    const qint64 list = makeList("Home");
+    const qint64 move = storeToDo(list, "Move house");
+    const qint64 van = storeToDo(list, "Book the van", nullptr, move);
+    storeToDo(list, "Pack the kitchen", nullptr, move);
+    storeToDo(list, "Call the landlord");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(list));
+    form->View().SetViewMode(1);
+    form->View().SetDateMode(ToDos::dmNone);
+
+    const struct
+    {
+        bool WithParents;
+        QStringList Titles;
+        QString Status;
+    } cases[] = {
+        {true, {"Move house", "Book the van"}, "2 items      Found: 1"},
+        {false, {"Book the van"}, "1 items"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.WithParents);
+        Settings::ToDos.FindWithParents = c.WithParents;
+        form->FindCB->setText("van");
+        form->RebuildTree(false, QString());
+        EXPECT_EQ(shownTitles(), c.Titles);
+        EXPECT_EQ(form->StatusText(), c.Status);
+        EXPECT_FALSE(form->FindLbl->isHidden());
+        EXPECT_EQ(form->FindLbl->text(), QString::number(c.Titles.size()) + " found");
+        TTreeNode *vanRow = FindNodeByID(form->ToDosVT, van);
+        ASSERT_NE(vanRow, nullptr);
+        EXPECT_EQ(vanRow->parent == form->ToDosModel->root(), !c.WithParents);
+    }
+    form->FindCB->setText("nothing like this");
+    form->RebuildTree(false, QString());
+    EXPECT_TRUE(shownTitles().isEmpty());
+    EXPECT_EQ(form->FindLbl->text(), "Not found");
+}
+
+TEST_F(ToDosFormTest, SelectRecordSwitchesToTheListOfTheToDo)
+{
+    const qint64 home = makeList("Home");
+    const qint64 work = makeList("Work");
+    storeToDo(home, "water plants");
+    const qint64 report = storeToDo(work, "write report");
+    storeToDo(work, "file expenses");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    form->SelectRecord(report, QString());
+    EXPECT_EQ(form->FocusedListID(), work);
+    ASSERT_NE(form->FocusedToDo(), nullptr);
+    EXPECT_EQ(form->FocusedToDo()->idItem(), report);
+    EXPECT_EQ(form->GetSelection(false), QString::number(report));
+    QStringList displayed = form->GetDisplayed().split(',');
+    EXPECT_TRUE(displayed.contains(QString::number(report)));
+    EXPECT_EQ(displayed.size(), 2);
 }
 
 TEST_F(ToDosFormTest, ScreenshotOfThreeListsInTreeMode)
