@@ -314,6 +314,53 @@ TEST_F(ToDosFormTest, SelectRecordSwitchesToTheListOfTheToDo)
     EXPECT_EQ(displayed.size(), 2);
 }
 
+TEST_F(ToDosFormTest, SeveralChosenListsStayChosenAcrossLeavingAndComingBack)
+{
+    const qint64 home = makeList("Home");
+    const qint64 work = makeList("Work");
+    makeList("Garden");
+    storeToDo(home, "water plants");
+    storeToDo(work, "write report");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    const int before = rebuilds;
+    form->ListsVT->selectionModel()->select(form->ListsModel->indexOf(listNode(work)),
+                                            QItemSelectionModel::Select);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+    QStringList titles = shownTitles();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"water plants", "write report"}));
+
+    form->SaveData();
+    form->UpdateData();
+    QStringList chosen;
+    for (const QModelIndex &index : form->ListsVT->selectionModel()->selectedRows())
+        chosen << QString::number(form->ListsModel->nodeOf(index)->item->idItem());
+    chosen.sort();
+    QStringList expected{QString::number(home), QString::number(work)};
+    expected.sort();
+    EXPECT_EQ(chosen, expected);
+    titles = shownTitles();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"water plants", "write report"}));
+}
+
+TEST_F(ToDosFormTest, AListAddedByAnotherConnectionJoinsThePane)
+{
+    const qint64 home = makeList("Home");
+    storeToDo(home, "water plants");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    auto other = CloneDBConnection(*db);
+    TToDoListInfoList lists(other.get());
+    TTreeInfo *added = lists.AddNew();
+    added->SetName("Errands");
+    added->SetidAccount(1);
+    added->Store(false);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return listNode(added->idTree()) != nullptr; }));
+    EXPECT_EQ(form->FocusedListID(), home);
+    EXPECT_EQ(shownTitles(), QStringList({"water plants"}));
+}
+
 TEST_F(ToDosFormTest, ScreenshotOfThreeListsInTreeMode)
 {
     const qint64 home = makeList("Home");
