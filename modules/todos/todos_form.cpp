@@ -1,6 +1,7 @@
 #include "modules/todos/todos_form.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
@@ -276,6 +277,8 @@ void TToDosForm::LanguageChanged()
 
 void TToDosForm::UpdateData()
 {
+    const int listsWidth = Settings::MainForm.ToDosListsWidth > 0 ? Settings::MainForm.ToDosListsWidth : 150;
+    MainSplitter->setSizes({listsWidth, std::max(1, MainSplitter->width() - listsWidth)});
     FindCB->clear();
     LoadListsPane(SelectedListIDsText());
 }
@@ -296,6 +299,7 @@ void TToDosForm::SaveData()
         FView->SetSelectedID(FocusedListID());
     FLists->Store(false);
     FView->Store();
+    Settings::MainForm.ToDosListsWidth = MainSplitter->sizes().value(0, ListsPan->width());
 }
 
 void TToDosForm::SelectRecord(qint64 ID, const QString &Params)
@@ -335,6 +339,13 @@ QString TToDosForm::GetSelection(bool ForEdit)
 QString TToDosForm::GetDisplayed()
 {
     return AllNodeIDsText(ToDosVT);
+}
+
+qint32 TToDosForm::ListForNewItem()
+{
+    if (FocusedList() && !FocusedListReadOnly())
+        return qint32(FocusedListID());
+    return EnsureDefaultToDoList(FDB, FocusedAccountID(), false);
 }
 
 qint64 TToDosForm::FocusedListID() const

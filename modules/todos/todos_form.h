@@ -86,6 +86,9 @@ public:
     // The main status bar's item panel text; statusTextChanged tells of every change.
     QString StatusText() const { return FStatusText; }
 
+    // The list a to-do made elsewhere goes to: the focused list unless it is read-only, else the
+    // focused account's default list.
+    qint32 ListForNewItem();
     qint64 FocusedListID() const;
     qint32 FocusedAccountID() const;
     TTreeInfo *FocusedList() const;

@@ -149,6 +149,7 @@ TEST_F(ToDosFormTest, AnEmptyDatabaseGetsAListAndAQuickAddRow)
     EXPECT_EQ(form->Lists().Count(), 1);
     EXPECT_GT(form->FocusedListID(), 0);
     EXPECT_NE(listNode(form->FocusedListID()), nullptr);
+    EXPECT_EQ(form->ListForNewItem(), form->FocusedListID());
     // Only the quick-add placeholder, mirrored by the tree laid over it.
     ASSERT_EQ(form->ToDosModel->root()->childCount(), 1);
     EXPECT_EQ(form->ToDosModel->root()->child(0)->kind, ToDos::rkAddNewIdle);
