@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSet>
+#include <QSize>
 
 #include <algorithm>
 
@@ -482,6 +483,12 @@ bool TToDosForm::toDoMatchesSearch(TToDo &ToDo, const QString &SearchText) const
 
 QVariant TToDosForm::toDoCellData(const TTreeNode &Node, int Column, int Role) const
 {
+    if (Role == Qt::SizeHintRole && Column == 0) {
+        const bool first =
+            Node.parent && !Node.parent->parent && Node.parent->children.front().get() == &Node;
+        const int defaultHeight = ToDosVT->fontMetrics().height() + 6;
+        return QSize(-1, ToDos::ToDoRowHeight(Node.kind, defaultHeight, first, first).Height);
+    }
     if (Role != Qt::DisplayRole)
         return {};
     if (ToDos::ToDoRowIsSection(Node.kind)) {

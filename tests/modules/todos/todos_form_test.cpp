@@ -254,6 +254,7 @@ TEST_F(ToDosFormTest, DateModeOneGroupsUnderSectionRows)
     EXPECT_EQ(form->ToDosModel->root()->child(1)->kind, ToDos::ToDoSectionRowKind(tdskOverdue));
     EXPECT_EQ(form->ToDosModel->root()->child(2)->kind, ToDos::ToDoSectionRowKind(tdskToday));
     EXPECT_EQ(form->ToDosModel->root()->child(3)->kind, ToDos::ToDoSectionRowKind(tdskNoDate));
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_form_due_date_sections"));
 }
 
 TEST_F(ToDosFormTest, ASearchShowsTheAncestorsOfItsHitsAndCountsThemApart)
