@@ -189,7 +189,7 @@ TEST_F(ToDosFormTest, ChangesOfAnotherConnectionAreMergedByID)
 
     // Added: a new row.
     const qint64 third = storeToDo(list, "third", other.get());
-    ASSERT_TRUE(waitMerges(2));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return FindNodeByID(form->ToDosVT, third) != nullptr; }));
     QStringList titles = shownTitles();
     titles.sort();
     EXPECT_EQ(titles, QStringList({"first", "second", "third"}));
@@ -202,7 +202,7 @@ TEST_F(ToDosFormTest, ChangesOfAnotherConnectionAreMergedByID)
                                                      QItemSelectionModel::ClearAndSelect);
     const int rebuildsBefore = rebuilds;
     ASSERT_NO_FATAL_FAILURE(editToDo(*other, second, "second renamed"));
-    ASSERT_TRUE(waitMerges(3));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return secondToDo->Title() == "second renamed"; }));
     EXPECT_GT(rebuilds, rebuildsBefore);
     ASSERT_NE(form->FocusedToDo(), nullptr);
     EXPECT_EQ(form->FocusedToDo(), secondToDo);
@@ -211,7 +211,7 @@ TEST_F(ToDosFormTest, ChangesOfAnotherConnectionAreMergedByID)
     // Deleted alone: the row goes without a rebuild.
     const int rebuildsBeforeDelete = rebuilds;
     DeleteToDosByIDs(other.get(), QString::number(first), true);
-    ASSERT_TRUE(waitMerges(4));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDos().FindItem(first) == nullptr; }));
     EXPECT_EQ(rebuilds, rebuildsBeforeDelete);
     titles = shownTitles();
     titles.sort();
