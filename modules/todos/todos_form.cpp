@@ -213,6 +213,16 @@ void TToDosForm::createControls()
         if (TToDo *toDo = FocusedToDo())
             FSelectedIDs << QString::number(toDo->idItem());
     });
+    // A fold the user makes is the to-do's own, so rebuilds keep it; folds made by a rebuild are not.
+    const auto folded = [this](const QModelIndex &Index, bool Expanded) {
+        if (Loading())
+            return;
+        if (TToDo *toDo = NodeToDo(ToDosModel->nodeOf(Index)))
+            toDo->SetExpanded(Expanded);
+    };
+    connect(ToDosVT, &QTreeView::expanded, this, [folded](const QModelIndex &Index) { folded(Index, true); });
+    connect(ToDosVT, &QTreeView::collapsed, this,
+            [folded](const QModelIndex &Index) { folded(Index, false); });
     connect(ToDosVT->header(), &QHeaderView::sectionResized, this, [this] { placeAddNewTree(); });
     connect(ToDosVT->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int Value) { ToDosAddNewVT->horizontalScrollBar()->setValue(Value); });

@@ -363,6 +363,27 @@ TEST_F(ToDosFormTest, AListAddedByAnotherConnectionJoinsThePane)
     EXPECT_EQ(shownTitles(), QStringList({"water plants"}));
 }
 
+TEST_F(ToDosFormTest, AFoldTheUserMadeSurvivesARebuild)
+{
+    const qint64 list = makeList("Home");
+    const qint64 move = storeToDo(list, "Move house");
+    storeToDo(list, "Book the van", nullptr, move);
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(list));
+    form->View().SetViewMode(1);
+    form->View().SetDateMode(ToDos::dmNone);
+    form->RebuildTree(false, QString());
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded);
+        form->ToDosVT->setExpanded(form->ToDosModel->indexOf(FindNodeByID(form->ToDosVT, move)), expanded);
+        form->RebuildTree(false, QString());
+        TTreeNode *row = FindNodeByID(form->ToDosVT, move);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->childCount(), 1);
+        EXPECT_EQ(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(row)), expanded);
+    }
+}
+
 TEST_F(ToDosFormTest, ScreenshotOfThreeListsInTreeMode)
 {
     const qint64 home = makeList("Home");
