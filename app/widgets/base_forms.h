@@ -55,6 +55,19 @@ protected:
     bool FLoading = false;
 };
 
+// Marks the form as loading while the guard lives, also when an error ends the work early.
+class TLoadingGuard
+{
+public:
+    explicit TLoadingGuard(TSyncForm *Form) : m_form(Form) { m_form->setLoading(true); }
+    ~TLoadingGuard() { m_form->setLoading(false); }
+    TLoadingGuard(const TLoadingGuard &) = delete;
+    TLoadingGuard &operator=(const TLoadingGuard &) = delete;
+
+private:
+    TSyncForm *m_form;
+};
+
 class TAppWindowForm : public TLanguageForm
 {
     Q_OBJECT

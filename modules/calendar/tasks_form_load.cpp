@@ -121,25 +121,6 @@ void loadApplyRest(TSPPlanItem *P, const CalendarView::TPlanItemValues &V)
     P->ForcedOrder = V.ForcedOrder;
 }
 
-// Restores the list's change handler when the merge ends, also on an error.
-struct LoadHandlerGuard
-{
-    TQRVLItemList &List;
-    TQRVLItemEvent Saved;
-    explicit LoadHandlerGuard(TQRVLItemList &L) : List(L), Saved(std::move(L.OnBeforeChange))
-    {
-        List.OnBeforeChange = nullptr;
-    }
-    ~LoadHandlerGuard() { List.OnBeforeChange = std::move(Saved); }
-};
-
-struct LoadingGuard
-{
-    TSyncForm *Form;
-    explicit LoadingGuard(TSyncForm *F) : Form(F) { Form->setLoading(true); }
-    ~LoadingGuard() { Form->setLoading(false); }
-};
-
 struct LoadSourceUpdate
 {
     TSPCustomSource *Source;
@@ -239,7 +220,7 @@ void TTasksForm::WMDataChanged()
     bool focusedChanged = false;
     {
         // Merged changes are no user edits: the undo stack does not hear of them.
-        LoadHandlerGuard handler(tasks);
+        TMergeHandlerGuard handler(tasks);
         // The merge's changes pass unheard: the filter pop-up's verdicts of the rebuild go stale.
         ++*FEventChanges;
         const qint64 focusedID = FTasksViewMode == vmTable ? NodeItemID(TasksVT, FocusedRow()) : 0;
@@ -286,7 +267,7 @@ void TTasksForm::RebuildView(bool KeepSelected, bool RebuildColumns, const QStri
     if (Loading())
         return;
     {
-        LoadingGuard loading(this);
+        TLoadingGuard loading(this);
         ReloadColumnFilters();
         if (FFocusItemID != 0)
             FSelectedIDs.append(QString::number(FFocusItemID));

@@ -70,6 +70,10 @@ public:
     TToDoList &ToDos() const;
     TToDoListInfoList &Lists() const { return *FLists; }
 
+    // The undo stack all to-do windows share, freed when its database closes (and by tests that
+    // drop their database without closing it).
+    static void FreeToDoUndoStack();
+
     // TSyncForm
     TUndoStack *UndoStack() override { return ToDoUndoStack; }
     void UpdateData() override;
@@ -130,7 +134,6 @@ private:
     void placeAddNewTree();
     void ShowToDosTimerTimer();
     void listsFocusChanged();
-    static void FreeToDoUndoStack();
 
     TDB *FDB;
     std::unique_ptr<TAccountList> FAccounts;

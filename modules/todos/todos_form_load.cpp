@@ -35,25 +35,6 @@ namespace {
 
 const int toDosModule = 2;
 
-// Restores the list's change handler when the merge ends, also on an error.
-struct ToDosHandlerGuard
-{
-    TQRVLItemList &List;
-    TQRVLItemEvent Saved;
-    explicit ToDosHandlerGuard(TQRVLItemList &L) : List(L), Saved(std::move(L.OnBeforeChange))
-    {
-        List.OnBeforeChange = nullptr;
-    }
-    ~ToDosHandlerGuard() { List.OnBeforeChange = std::move(Saved); }
-};
-
-struct ToDosLoadingGuard
-{
-    TSyncForm *Form;
-    explicit ToDosLoadingGuard(TSyncForm *F) : Form(F) { Form->setLoading(true); }
-    ~ToDosLoadingGuard() { Form->setLoading(false); }
-};
-
 TDateTime toDosNow()
 {
     return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
@@ -113,7 +94,7 @@ void TToDosForm::WMDataChanged()
     if (TakeViewLoadResult(&toDos, loadedList, deleted)) {
         {
             // Merged changes are no user edits: the undo stack does not hear of them.
-            ToDosHandlerGuard handler(toDos);
+            TMergeHandlerGuard handler(toDos);
             const bool hadItems = toDos.Count() > 0;
             const int loadedCount = loadedList ? loadedList->Count() : 0;
             for (int i = 0; i < loadedCount; ++i) {
@@ -157,7 +138,7 @@ void TToDosForm::RebuildTree(bool ReloadView, const QString &SelectIDs)
     if (Loading())
         return;
     {
-        ToDosLoadingGuard loading(this);
+        TLoadingGuard loading(this);
         if (FAddedToDoID != 0)
             FSelectedIDs = {QString::number(FAddedToDoID)};
         else if (!SelectIDs.isEmpty())

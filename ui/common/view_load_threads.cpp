@@ -497,3 +497,14 @@ bool WaitViewLoadThreadsIdle(int TimeoutMs)
     joinEndedWorkers();
     return true;
 }
+
+TMergeHandlerGuard::TMergeHandlerGuard(TQRVLItemList &List)
+    : m_list(List), m_saved(std::move(List.OnBeforeChange))
+{
+    m_list.OnBeforeChange = nullptr;
+}
+
+TMergeHandlerGuard::~TMergeHandlerGuard()
+{
+    m_list.OnBeforeChange = std::move(m_saved);
+}

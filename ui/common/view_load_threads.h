@@ -23,8 +23,11 @@
 #include <QEvent>
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 class TAttachmentList;
+class TQRVLItem;
 class TQRVLItemList;
 // The refresh thread of a list view. Its own namespace keeps it apart from the mail engine's sync
 // thread of the same name: both end up in one program.
@@ -58,3 +61,19 @@ int ViewLoadThreadCount();
 // Waits until every refresh thread has ended, its system thread joined (shut-down and tests); false
 // on time-out.
 bool WaitViewLoadThreadsIdle(int TimeoutMs);
+
+// Keeps a list's before-change handler (the undo stack's) off while a load's result is merged into
+// it: merged changes are no user edits. The handler comes back when the guard ends, also on an
+// error.
+class TMergeHandlerGuard
+{
+public:
+    explicit TMergeHandlerGuard(TQRVLItemList &List);
+    ~TMergeHandlerGuard();
+    TMergeHandlerGuard(const TMergeHandlerGuard &) = delete;
+    TMergeHandlerGuard &operator=(const TMergeHandlerGuard &) = delete;
+
+private:
+    TQRVLItemList &m_list;
+    std::function<void(TQRVLItem *)> m_saved;
+};

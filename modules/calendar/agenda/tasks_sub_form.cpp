@@ -96,25 +96,6 @@ void setUserShortcut(QAction *Action, int Command)
         Action->setShortcut(ShortCutToKeySequence(code));
 }
 
-// Merged changes are no user edits: the undo stack does not hear of them.
-struct MergeHandlerGuard
-{
-    TQRVLItemList &List;
-    TQRVLItemEvent Saved;
-    explicit MergeHandlerGuard(TQRVLItemList &L) : List(L), Saved(std::move(L.OnBeforeChange))
-    {
-        List.OnBeforeChange = nullptr;
-    }
-    ~MergeHandlerGuard() { List.OnBeforeChange = std::move(Saved); }
-};
-
-struct LoadingGuard
-{
-    TSyncForm *Form;
-    explicit LoadingGuard(TSyncForm *F) : Form(F) { Form->setLoading(true); }
-    ~LoadingGuard() { Form->setLoading(false); }
-};
-
 int totalRowCount(const TTreeModel &Model)
 {
     int count = 0;
@@ -482,7 +463,7 @@ void TTasksSubForm::SelectRecords(const QString &IDs)
     if (!missing)
         return;
     // The to-do pane asked: its own selection is not handed back to it.
-    LoadingGuard loading(this);
+    TLoadingGuard loading(this);
     QItemSelection rows;
     int current = -1;
     for (int r = 0; r < FRows.Rows.size(); ++r) {
@@ -542,7 +523,7 @@ void TTasksSubForm::WMDataChanged()
     if (!TakeViewLoadResult(&tasks, loadedList, deleted))
         return;
     {
-        MergeHandlerGuard handler(tasks);
+        TMergeHandlerGuard handler(tasks);
         // Taken before any row goes: a row must never name a freed item.
         const QString selection = GetSelection(false);
         const bool hadItems = tasks.Count() > 0;
@@ -559,7 +540,7 @@ void TTasksSubForm::WMDataChanged()
         if (removed) {
             {
                 // The rows go before their items, last row first.
-                LoadingGuard loading(this);
+                TLoadingGuard loading(this);
                 QSet<qint64> gone;
                 gone.reserve(deleted->size());
                 for (const QString &id : std::as_const(*deleted))
@@ -613,7 +594,7 @@ void TTasksSubForm::RebuildList(const QString &SelectIDs)
     if (TCalendarList *calendars = Tasks().Calendars())
         calendars->LoadAll();
     {
-        LoadingGuard loading(this);
+        TLoadingGuard loading(this);
         FSelectedID = Agenda::AgendaSelectedIDAfterRebuild(SelectIDs, FSelectedID);
         const int visibleDays = VisibleDaysCount();
         if (Agenda::AgendaKeepScrollOffset(totalRowCount(*TasksModel), visibleDays))

@@ -53,6 +53,8 @@ protected:
         form.reset();
         EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
         StopViewLoadThreads();
+        // The shared undo stack holds the test's database: it goes before the database does.
+        TToDosForm::FreeToDoUndoStack();
         db.reset();
     }
 
