@@ -14,6 +14,8 @@
 #include "items/core/categories.h"
 #include "items/core/id_lists.h"
 #include "items/core/item_types.h"
+#include "items/modules/item_texts.h"
+#include "items/core/item_url.h"
 #include "items/core/undo_database.h"
 #include "items/modules/busy_counts.h"
 #include "items/modules/calendar_list.h"
@@ -33,6 +35,7 @@
 #include "ui/common/tagedit/tag_edit_frame.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 
@@ -648,4 +651,12 @@ bool OpenTitleLink(QObject *Owner, TTaskList &List, qint64 ID, const QString &Li
     } catch (...) {
     }
     return false;
+}
+
+QString TitleHintText(TDB *DB, const QString &Link, TBaseTask &Item)
+{
+    if (!Link.isEmpty() && IsItemURL(Link) && DB &&
+        ItemURLDatabaseName(Link).compare(QFileInfo(DB->DatabaseName()).fileName(), Qt::CaseInsensitive) == 0)
+        return ItemFullTextByURL(*DB, Link);
+    return Item.FullText();
 }

@@ -90,6 +90,10 @@ int SaveEventsAs(TDB &DB, TTaskList &List, const QString &IDs, bool AsToDo);
 // nothing more happens when Owner went away while the opener asked.
 bool OpenTitleLink(QObject *Owner, TTaskList &List, qint64 ID, const QString &Link);
 
+// The hint over an item's title: the full text of the item a link under the mouse names, when it
+// is an item link into this database, else the item's own full text.
+QString TitleHintText(TDB *DB, const QString &Link, TBaseTask &Item);
+
 // Moves the events of IDs (a comma list) to the calendar, each with its whole series: the rows
 // of every series met are added (loaded into Events for the time of the call). One write
 // transaction; with an undo stack the ids are one group there that restores the old calendars.

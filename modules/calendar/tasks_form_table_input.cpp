@@ -294,13 +294,7 @@ void TTasksForm::TasksVTMouseMove(TListTreeView *Tree, QPoint Pos)
         tree->viewport()->setCursor(GetCellCursor(tree, index));
     if (Settings::Options.DisableTooltips)
         return;
-    QString text;
-    if (!link.isEmpty() && IsItemURL(link) && FDB &&
-        ItemURLDatabaseName(link).compare(QFileInfo(FDB->DatabaseName()).fileName(), Qt::CaseInsensitive) ==
-            0)
-        text = ItemFullTextByURL(*FDB, link);
-    else
-        text = task->FullText();
+    const QString text = TitleHintText(FDB, link, *task);
     hint(text);
 }
 

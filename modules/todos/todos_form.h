@@ -134,6 +134,7 @@ private:
     void placeAddNewTree();
     void ShowToDosTimerTimer();
     void listsFocusChanged();
+    void takeListsChoice();
 
     TDB *FDB;
     std::unique_ptr<TAccountList> FAccounts;

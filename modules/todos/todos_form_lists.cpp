@@ -84,21 +84,27 @@ void TToDosForm::LoadListsPane(const QString &ListIDs)
     for (int r : FListsFill->Selected)
         selection->select(ListsModel->indexOf(nodes[size_t(r)]), QItemSelectionModel::Select);
 
-    const TListsSelection chosen = FListsFill->Selection();
-    FSelectedListIDs.clear();
-    FSelectedAccountIDs.clear();
-    for (const TRowKey &key : chosen.Rows)
-        (key.Kind == TRowKind::List ? FSelectedListIDs : FSelectedAccountIDs) << QString::number(key.ID);
-
-    if (TTreeInfo *list = FocusedList())
-        FSelectedIDs = {QString::number(list->SelectedItem())};
-    else
-        FSelectedIDs = GetSelection(false).split(u',', Qt::SkipEmptyParts);
+    takeListsChoice();
     const bool reload = FocusedListID() != FLoadedListID;
     FLoadedListID = FocusedListID();
     done.dismiss();
     FUpdatingLists = false;
     RebuildTree(reload, QString());
+}
+
+// The lists and accounts chosen in the pane, and the to-do to focus: the focused list's own, else
+// what the tree has selected.
+void TToDosForm::takeListsChoice()
+{
+    const TListsSelection chosen = FListsFill->Selection();
+    FSelectedListIDs.clear();
+    FSelectedAccountIDs.clear();
+    for (const TRowKey &key : chosen.Rows)
+        (key.Kind == TRowKind::List ? FSelectedListIDs : FSelectedAccountIDs) << QString::number(key.ID);
+    if (TTreeInfo *list = FocusedList())
+        FSelectedIDs = {QString::number(list->SelectedItem())};
+    else
+        FSelectedIDs = GetSelection(false).split(u',', Qt::SkipEmptyParts);
 }
 
 // The pane's focus or selection follows the user: what the tree shows is worked out once the
@@ -136,15 +142,7 @@ void TToDosForm::listsFocusChanged()
 
 void TToDosForm::ShowToDosTimerTimer()
 {
-    const TListsSelection chosen = FListsFill->Selection();
-    FSelectedListIDs.clear();
-    FSelectedAccountIDs.clear();
-    for (const TRowKey &key : chosen.Rows)
-        (key.Kind == TRowKind::List ? FSelectedListIDs : FSelectedAccountIDs) << QString::number(key.ID);
-    if (TTreeInfo *list = FocusedList())
-        FSelectedIDs = {QString::number(list->SelectedItem())};
-    else
-        FSelectedIDs = GetSelection(false).split(u',', Qt::SkipEmptyParts);
+    takeListsChoice();
     FLoadedListID = FocusedListID();
     RebuildTree(true, QString());
     if (ToDosVT->currentIndex().isValid())

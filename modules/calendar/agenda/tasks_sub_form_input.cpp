@@ -390,13 +390,7 @@ void TTasksSubForm::TasksVTMouseMove(QMouseEvent *Event)
         viewport->setCursor(GetCellCursor(TasksVT, index));
     if (Settings::Options.DisableTooltips)
         return;
-    QString text;
-    if (!link.isEmpty() && IsItemURL(link) && FDB &&
-        ItemURLDatabaseName(link).compare(QFileInfo(FDB->DatabaseName()).fileName(), Qt::CaseInsensitive) ==
-            0)
-        text = ItemFullTextByURL(*FDB, link);
-    else
-        text = item->FullText();
+    const QString text = TitleHintText(FDB, link, *item);
     agendaInputHint(TasksVT, global, text);
 }
 
