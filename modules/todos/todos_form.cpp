@@ -18,6 +18,7 @@
 #include "modules/todos/core/todo_lists_rules.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
+#include "modules/todos/todo_row_delegate.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
@@ -46,32 +47,6 @@ std::unique_ptr<TItemUndoStack> g_toDoUndoStack;
 const char g_toDoUndoKey = 0;
 
 const int toDosTextSearch = 209;
-
-// Section rows and the quick-add prompt draw their text across the row; the rest is the cells'.
-class TToDoRowDelegate : public TTreeRowDelegate
-{
-public:
-    using TTreeRowDelegate::TTreeRowDelegate;
-    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
-    {
-        auto *model = qobject_cast<const TTreeModel *>(Index.model());
-        const TTreeNode *node = model ? model->nodeOf(Index) : nullptr;
-        if (node && ToDos::ToDoRowIsSection(node->kind)) {
-            if (Index.column() != 0)
-                return;
-            Painter->save();
-            QFont font = Option.font;
-            font.setBold(true);
-            Painter->setFont(font);
-            Painter->setPen(Option.palette.color(QPalette::Text));
-            Painter->drawText(Option.rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                              Index.data(Qt::DisplayRole).toString());
-            Painter->restore();
-            return;
-        }
-        TTreeRowDelegate::paint(Painter, Option, Index);
-    }
-};
 
 } // namespace
 
@@ -181,7 +156,7 @@ void TToDosForm::createControls()
     ToDosModel = new TTreeModel(1, ToDosVT);
     ToDosVT->setModel(ToDosModel);
     ToDosVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ToDosVT->setItemDelegate(new TToDoRowDelegate(ToDosVT));
+    ToDosVT->setItemDelegate(new TToDoRowDelegate(this, ToDosVT));
     ToDosVT->setUniformRowHeights(false);
     toDosLayout->addWidget(ToDosVT);
 
@@ -193,7 +168,7 @@ void TToDosForm::createControls()
     ToDosAddNewVT->setHeaderHidden(true);
     ToDosAddNewVT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ToDosAddNewVT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ToDosAddNewVT->setItemDelegate(new TToDoRowDelegate(ToDosAddNewVT));
+    ToDosAddNewVT->setItemDelegate(new TToDoRowDelegate(this, ToDosAddNewVT));
     ToDosAddNewVT->hide();
 
     for (TTreeModel *model : {ToDosModel, AddNewModel}) {
@@ -236,6 +211,11 @@ void TToDosForm::createControls()
     ShowToDosTimer->setSingleShot(true);
     ShowToDosTimer->setInterval(200);
     connect(ShowToDosTimer, &QTimer::timeout, this, [this] { ShowToDosTimerTimer(); });
+
+    setupPaint();
+    setupInput();
+    setupListsCommands();
+    setupSearch();
 }
 
 void TToDosForm::registerAlerts()

@@ -156,4 +156,30 @@ private:
     std::vector<std::unique_ptr<TListsPaneRowItem>> FListsRowItems;
     QHash<const TTreeNode *, int> FSectionDays;
     std::vector<qint32> FColumnFields; // the field of each tree column
+
+    // Each concern below keeps its own members; its setup runs at the end of createControls.
+
+    // Painting, row heights and check states (todos_form_paint.cpp, todo_row_delegate.*).
+public:
+private:
+    void setupPaint();
+    // --- end of painting
+
+    // Completion toggles, the quick-add row's editing and the date-mode commands (todos_form_input.cpp).
+public:
+private:
+    void setupInput();
+    // --- end of input
+
+    // The lists pane's commands (todos_form_lists_commands.cpp).
+public:
+private:
+    void setupListsCommands();
+    // --- end of lists commands
+
+    // The search box: its field menu and history (todos_form_search.cpp).
+public:
+private:
+    void setupSearch();
+    // --- end of search
 };

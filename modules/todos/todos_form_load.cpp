@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSize>
+#include <QTimer>
 
 #include <algorithm>
 

@@ -1,0 +1,5 @@
+#include "modules/todos/todos_form.h"
+
+void TToDosForm::setupPaint()
+{
+}
