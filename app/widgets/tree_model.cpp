@@ -269,19 +269,20 @@ QVariant TTreeModel::data(const QModelIndex &index, int role) const
     if (!n)
         return {};
     if (role == Qt::CheckStateRole && showsCheckBox(*n, index.column()))
-        return n->checked ? Qt::Checked : Qt::Unchecked;
+        return n->checkState();
     return m_cellData ? m_cellData(*n, index.column(), role) : QVariant();
 }
 
 bool TTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     TTreeNode *n = nodeOf(index);
-    if (!n || role != Qt::CheckStateRole || !showsCheckBox(*n, index.column()))
+    if (!n || role != Qt::CheckStateRole || !showsCheckBox(*n, index.column()) || n->checkDisabled)
         return false;
     const bool checked = value.toInt() == Qt::Checked;
     if (m_checking && !m_checking(*n, checked))
         return false;
     n->checked = checked;
+    n->mixed = false;
     emit dataChanged(index, index, {Qt::CheckStateRole});
     emit nodeChecked(n);
     return true;
@@ -294,9 +295,24 @@ bool TTreeModel::showsCheckBox(const TTreeNode &node, int column) const
 
 void TTreeModel::setNodeChecked(TTreeNode *node, bool checked)
 {
-    if (!node || node == m_root.get() || node->checked == checked)
+    setNodeCheckState(node, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TTreeModel::setNodeCheckState(TTreeNode *node, Qt::CheckState state)
+{
+    if (!node || node == m_root.get() || node->checkState() == state)
         return;
-    node->checked = checked;
+    node->checked = state == Qt::Checked;
+    node->mixed = state == Qt::PartiallyChecked;
+    const QModelIndex i = indexOf(node, m_checkColumn);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+void TTreeModel::setNodeCheckDisabled(TTreeNode *node, bool disabled)
+{
+    if (!node || node == m_root.get() || node->checkDisabled == disabled)
+        return;
+    node->checkDisabled = disabled;
     const QModelIndex i = indexOf(node, m_checkColumn);
     emit dataChanged(i, i, {Qt::CheckStateRole});
 }
@@ -328,7 +344,7 @@ Qt::ItemFlags TTreeModel::flags(const QModelIndex &index) const
     Qt::ItemFlags f =
         Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const TTreeNode *n = nodeOf(index);
-    if (n && showsCheckBox(*n, index.column()))
+    if (n && showsCheckBox(*n, index.column()) && !n->checkDisabled)
         f |= Qt::ItemIsUserCheckable;
     return n && m_rowFlags ? m_rowFlags(*n, f) : f;
 }

@@ -61,6 +61,15 @@ struct TTreeNode
     TTreeItem *item = nullptr;       // not owned
     TTreeAccount *account = nullptr; // not owned
     bool checked = false;
+    // Partly checked (a to-do with ticked rows below); only read while checked is false.
+    bool mixed = false;
+    // The box is drawn greyed and the user cannot change it.
+    bool checkDisabled = false;
+
+    Qt::CheckState checkState() const
+    {
+        return checked ? Qt::Checked : (mixed ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
 
     int row() const;
     int childCount() const { return int(children.size()); }
@@ -99,15 +108,19 @@ public:
     void setCheckable(bool on) { m_checkable = on; }
     // Check boxes beyond the plain switch: which rows show one (all, when unset), the column that
     // holds it (0 unless set), and a veto asked before the user's click changes a row (false keeps
-    // the row as it is). A change the user made is reported by nodeChecked.
+    // the row as it is). A change the user made is reported by nodeChecked. The user's click on a
+    // mixed box checks it.
     using CheckableRowFn = std::function<bool(const TTreeNode &node)>;
     void setCheckableRow(CheckableRowFn fn) { m_checkableRow = std::move(fn); }
     void setCheckColumn(int column) { m_checkColumn = column; }
     int checkColumn() const { return m_checkColumn; }
     using CheckingFn = std::function<bool(TTreeNode &node, bool checked)>;
     void setChecking(CheckingFn fn) { m_checking = std::move(fn); }
-    // The program's own change of a row's box: shown, not reported.
+    // The program's own change of a row's box: shown, not reported. A mixed box becomes plain.
     void setNodeChecked(TTreeNode *node, bool checked);
+    void setNodeCheckState(TTreeNode *node, Qt::CheckState state);
+    // A disabled box is greyed and refuses the user's clicks; the program still sets it.
+    void setNodeCheckDisabled(TTreeNode *node, bool disabled);
     // Takes flags away from a row (a section row that cannot be selected, say).
     using RowFlagsFn = std::function<Qt::ItemFlags(const TTreeNode &node, Qt::ItemFlags flags)>;
     void setRowFlags(RowFlagsFn fn) { m_rowFlags = std::move(fn); }

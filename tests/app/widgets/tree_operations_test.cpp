@@ -9,6 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeView>
 
 using namespace qrvltest;
@@ -271,6 +275,64 @@ TEST(TreeOperations, WholeTreeTextsCountsAndOrder)
     EXPECT_EQ(FindNodeByID(&f.view, 3)->account->idAccount(), 3);
     EXPECT_EQ(FindNodeByID(&f.view, 0), nullptr);
     EXPECT_EQ(NodeItemID(&f.view, f.model.root(), false), 0);
+}
+
+struct CheckBoxCase
+{
+    const char *name;
+    Qt::CheckState before;
+    bool disabled;
+    Qt::CheckState afterClick; // what a click on the box leaves
+    bool reported;             // nodeChecked heard of it
+};
+
+// A click on the row's box through the view, as the user makes it.
+void clickCheckBox(QTreeView &view, const QModelIndex &cell)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(&view);
+    opt.rect = view.visualRect(cell);
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &view);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+}
+
+TEST(TreeOperations, CheckBoxesWithAMixedStateAndAGreyedBox)
+{
+    const CheckBoxCase cases[] = {
+        {"unchecked", Qt::Unchecked, false, Qt::Checked, true},
+        {"checked", Qt::Checked, false, Qt::Unchecked, true},
+        {"mixed is checked by a click", Qt::PartiallyChecked, false, Qt::Checked, true},
+        {"greyed keeps unchecked", Qt::Unchecked, true, Qt::Unchecked, false},
+        {"greyed keeps checked", Qt::Checked, true, Qt::Checked, false},
+        {"greyed keeps mixed", Qt::PartiallyChecked, true, Qt::PartiallyChecked, false},
+    };
+    for (const CheckBoxCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeFixture f("1[2]");
+        f.model.setCheckable(true);
+        f.view.expandAll();
+        f.view.resize(300, 200);
+        f.view.show();
+        TTreeNode *one = FindNodeByID(&f.view, 1);
+        f.model.setNodeCheckState(one, c.before);
+        f.model.setNodeCheckDisabled(one, c.disabled);
+        const QModelIndex cell = f.model.indexOf(one);
+        EXPECT_EQ(cell.data(Qt::CheckStateRole).value<Qt::CheckState>(), c.before);
+        EXPECT_EQ(bool(f.model.flags(cell) & Qt::ItemIsUserCheckable), !c.disabled);
+        QSignalSpy reported(&f.model, &TTreeModel::nodeChecked);
+        clickCheckBox(f.view, cell);
+        EXPECT_EQ(one->checkState(), c.afterClick);
+        EXPECT_EQ(one->checked, c.afterClick == Qt::Checked);
+        EXPECT_EQ(reported.size(), c.reported ? 1 : 0);
+        // The program still sets a greyed box, and a plain set clears the mixed state.
+        f.model.setNodeCheckState(one, Qt::PartiallyChecked);
+        EXPECT_EQ(one->checkState(), Qt::PartiallyChecked);
+        f.model.setNodeChecked(one, false);
+        EXPECT_EQ(one->checkState(), Qt::Unchecked);
+        EXPECT_EQ(reported.size(), c.reported ? 1 : 0);
+        EXPECT_EQ(FindNodeByID(&f.view, 2)->checkState(), Qt::Unchecked);
+    }
 }
 
 TEST(TreeOperations, IndentAndOutdentNeedAFocusedTree)
