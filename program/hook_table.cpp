@@ -5,6 +5,7 @@
 #include "modules/calendar/agenda/agenda_services.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
+#include "modules/todos/todos_services.h"
 #include "modules/message/recipient_picker.h"
 #include "modules/message/tags_frame.h"
 #include "modules/mail/core/companion_hooks.h"
@@ -123,6 +124,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(SideBarHooks, CreateToDoPane),
 
         HOOK(CalendarHooks, SetCalendarCurrentDate),
+        HOOK(ToDosServices, ShowAddAccountDialog),
+        HOOK(ToDosServices, SetStatusPanelText),
         HOOK(CalendarServices, GetCalendarCurrentDate),
         HOOK(CalendarServices, SetCalendarCurrentDate),
         HOOK(CalendarServices, AddCalendarAccount),
@@ -315,6 +318,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"ui/main/main_form_hooks.h", "TCalendarHooks", "CalendarHooks"},
         {"modules/calendar/editor/calendar_services.h", "TCalendarServices", "CalendarServices"},
         {"modules/calendar/agenda/agenda_services.h", "TAgendaToDoPaneServices", "AgendaToDoPaneServices"},
+        {"modules/todos/todos_services.h", "TToDosServices", "ToDosServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

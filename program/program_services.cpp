@@ -29,6 +29,7 @@
 #include "program/mail_engine_setup.h"
 #include "program/mail_icons_setup.h"
 #include "program/calendar_setup.h"
+#include "program/todos_setup.h"
 #include "program/event_editor_setup.h"
 #include "program/mail_module_setup.h"
 #include "program/message_editor_setup.h"
@@ -134,6 +135,7 @@ void InstallProgramServices()
     InstallMailProgramHooks();
     InstallMailModuleServices();
     InstallCalendarModuleServices();
+    InstallToDoModuleServices();
     InstallEventEditorServices();
     InstallMailCompanionServices();
     InstallMessageEditorServices();

@@ -20,6 +20,7 @@
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/todo_row_delegate.h"
 #include "modules/todos/todo_tree_rows.h"
+#include "modules/todos/todos_services.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
 
@@ -47,6 +48,9 @@ std::unique_ptr<TItemUndoStack> g_toDoUndoStack;
 const char g_toDoUndoKey = 0;
 
 const int toDosTextSearch = 209;
+const int toDosTextToDos = 122;
+const int toDosTextQuickAdd = 1900;
+const int toDosTextLists = 3960;
 
 } // namespace
 
@@ -188,6 +192,10 @@ void TToDosForm::createControls()
         if (TToDo *toDo = FocusedToDo())
             FSelectedIDs << QString::number(toDo->idItem());
     });
+    connect(ToDosVT->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!Loading())
+            UpdateStatusCounts();
+    });
     // A fold the user makes is the to-do's own, so rebuilds keep it; folds made by a rebuild are not.
     const auto folded = [this](const QModelIndex &Index, bool Expanded) {
         if (Loading())
@@ -259,6 +267,10 @@ void TToDosForm::LanguageChanged()
     if (FView->Fields().Count() == 0)
         FView->Load(0);
     FindCB->SetGrayText(LangText(toDosTextSearch));
+    // Screen readers name the panes as the navigation panel names the module.
+    ListsVT->setAccessibleName(LangText(toDosTextLists));
+    ToDosVT->setAccessibleName(LangText(toDosTextToDos));
+    ToDosAddNewVT->setAccessibleName(LangText(toDosTextQuickAdd));
     for (int c = 0; c < int(FColumnFields.size()); ++c)
         if (ToDos::ToDoHeaderImage(FColumnFields[size_t(c)]) < 0)
             ToDosModel->setHeaderData(c, Qt::Horizontal,
@@ -400,6 +412,8 @@ void TToDosForm::FormShow()
 {
     if (ToDosDirty)
         startLoad();
+    if (ToDosServices().SetStatusPanelText)
+        ToDosServices().SetStatusPanelText(statusItemsPanel, FStatusText);
 }
 
 void TToDosForm::FormHide()

@@ -18,6 +18,7 @@
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/todo_tree_rows.h"
+#include "modules/todos/todos_services.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
 
@@ -537,4 +538,6 @@ void TToDosForm::UpdateStatusCounts()
         FStatusText = text;
         emit statusTextChanged(FStatusText);
     }
+    if (isVisible() && ToDosServices().SetStatusPanelText)
+        ToDosServices().SetStatusPanelText(statusItemsPanel, FStatusText);
 }

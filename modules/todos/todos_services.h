@@ -7,6 +7,9 @@
 
 #include <functional>
 
+// The status bar panel that carries the item counts.
+constexpr int statusItemsPanel = 1;
+
 struct TToDosServices
 {
     // The add-account dialog for to-do accounts (the lists pane's account entry).

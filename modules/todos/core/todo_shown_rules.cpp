@@ -1,5 +1,6 @@
 #include "modules/todos/core/todo_shown_rules.h"
 
+#include "items/core/categories.h"
 #include "items/modules/todo.h"
 
 #include "app/core/language.h"

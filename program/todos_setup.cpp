@@ -1,0 +1,34 @@
+#include "program/todos_setup.h"
+
+#include "app/core/item_kind.h"
+#include "db/database.h"
+#include "modules/todos/todos_form.h"
+#include "modules/todos/todos_services.h"
+#include "ui/main/main_command_hooks.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_form_hooks.h"
+
+namespace {
+
+constexpr int ToDoModule = 2;
+
+std::unique_ptr<TSyncForm> createToDosForm(QWidget *Parent)
+{
+    TMainForm *main = MainForm();
+    return std::make_unique<TToDosForm>(main ? &main->Database() : nullptr, Parent);
+}
+
+} // namespace
+
+void InstallToDoModuleServices()
+{
+    RegisterModuleForm(ToDoModule, createToDosForm);
+    ToDosServices().ShowAddAccountDialog = [](int Kind) {
+        if (MainCommandHooks().ShowAddAccountDialog)
+            MainCommandHooks().ShowAddAccountDialog(Kind);
+    };
+    ToDosServices().SetStatusPanelText = [](int Panel, const QString &Text) {
+        if (TMainForm *main = MainForm())
+            main->SetStatusPanelText(Panel, Text);
+    };
+}
