@@ -159,6 +159,7 @@ void TToDosForm::createControls()
     ToDosVT->setObjectName(QStringLiteral("ToDosVT"));
     ToDosModel = new TTreeModel(1, ToDosVT);
     ToDosVT->setModel(ToDosModel);
+    setupHeader();
     ToDosVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ToDosVT->setItemDelegate(new TToDoRowDelegate(this, ToDosVT));
     ToDosVT->setUniformRowHeights(false);
@@ -197,11 +198,21 @@ void TToDosForm::createControls()
             UpdateStatusCounts();
     });
     // A fold the user makes is the to-do's own, so rebuilds keep it; folds made by a rebuild are not.
+    // A section the user folds stays folded in later rebuilds and sessions.
     const auto folded = [this](const QModelIndex &Index, bool Expanded) {
         if (Loading())
             return;
-        if (TToDo *toDo = NodeToDo(ToDosModel->nodeOf(Index)))
+        const TTreeNode *node = ToDosModel->nodeOf(Index);
+        if (TToDo *toDo = NodeToDo(node))
             toDo->SetExpanded(Expanded);
+        else if (node && node->kind == ToDos::rkDateSection)
+            Settings::ToDos.CollapsedDateSections =
+                ToDos::SetDateSectionCollapsed(Settings::ToDos.CollapsedDateSections.join(u','),
+                                               SectionDay(node), !Expanded)
+                    .split(u',', Qt::SkipEmptyParts);
+        else if (node && ToDos::ToDoRowIsSection(node->kind))
+            Settings::ToDos.CollapsedSections = ToDos::SetSectionKindCollapsed(
+                Settings::ToDos.CollapsedSections, ToDos::ToDoSectionKindOfRow(node->kind), !Expanded);
     };
     connect(ToDosVT, &QTreeView::expanded, this, [folded](const QModelIndex &Index) { folded(Index, true); });
     connect(ToDosVT, &QTreeView::collapsed, this,

@@ -135,6 +135,10 @@ private:
     void ShowToDosTimerTimer();
     void listsFocusChanged();
     void takeListsChoice();
+    // The tree's header sorts on clicks (todos_form_header.cpp).
+    void setupHeader();
+    void ToDosVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers);
+    void applySortToHeader();
 
     TDB *FDB;
     std::unique_ptr<TAccountList> FAccounts;

@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace ToDoListsPane;
 

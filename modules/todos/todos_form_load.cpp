@@ -431,10 +431,19 @@ void TToDosForm::FillTree()
     // Selection and focus.
     SelectNodesByIDs(ToDosVT, FSelectedIDs);
     if (!ToDosVT->currentIndex().isValid() || !NodeToDo(ToDosModel->nodeOf(ToDosVT->currentIndex()))) {
+        // Focusing a row inside a folded section would unfold it: the first row in sight instead.
+        const auto inSight = [this](const TTreeNode *Node) {
+            for (const TTreeNode *p = Node->parent; p && p != ToDosModel->root(); p = p->parent)
+                if (!ToDosVT->isExpanded(ToDosModel->indexOf(p)))
+                    return false;
+            return true;
+        };
         TTreeNode *target = FView->SelectedID() != 0 ? FindNodeByID(ToDosVT, FView->SelectedID()) : nullptr;
+        if (target && !inSight(target))
+            target = nullptr;
         if (!target)
             for (TTreeNode *node : ToDosModel->allNodes())
-                if (NodeToDo(node)) {
+                if (NodeToDo(node) && inSight(node)) {
                     target = node;
                     break;
                 }

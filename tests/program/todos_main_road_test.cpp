@@ -11,7 +11,10 @@
 #include "items/views/todo_view.h"
 #include "modules/todos/todos_form.h"
 #include "modules/todos/todos_services.h"
+#include "modules/todos/core/todo_date_sections.h"
 #include "program/todos_setup.h"
+#include "app/start/settings.h"
+#include "app/core/datetime.h"
 #include "tests/common/wait_until.h"
 #include "ui/common/view_load_threads.h"
 #include "ui/main/navigation_panel.h"
@@ -46,6 +49,49 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         return qobject_cast<TToDosForm *>(form->ActiveForm());
     }
+    qint64 makeList(const QString &Name)
+    {
+        TToDoListInfoList lists(&form->Database());
+        TTreeInfo *list = lists.AddNew();
+        list->SetName(Name);
+        list->SetidAccount(1);
+        list->Store(false);
+        return list->idTree();
+    }
+    void storeToDo(qint64 List, const QString &Title, TDateTime Due = 0)
+    {
+        TToDoList list(&form->Database(), false);
+        TToDo *toDo = list.AddNew();
+        toDo->SetTitle(Title);
+        toDo->SetidList(qint32(List));
+        if (Due != 0)
+            toDo->SetDueDate(Due);
+        toDo->Store(false);
+    }
+    static QModelIndex listRow(TToDosForm *ToDos, qint64 ID)
+    {
+        for (TTreeNode *node : ToDos->ListsModel->allNodes())
+            if (node->item && node->item->idItem() == ID && node->kind == 0)
+                return ToDos->ListsModel->indexOf(node);
+        return {};
+    }
+    // Clicks the list's row in the lists pane and waits for the tree to show its to-dos.
+    static void clickList(TToDosForm *ToDos, qint64 ID, int &Rebuilds)
+    {
+        const QModelIndex row = listRow(ToDos, ID);
+        ASSERT_TRUE(row.isValid());
+        const int before = Rebuilds;
+        QTest::mouseClick(ToDos->ListsVT->viewport(), Qt::LeftButton, {},
+                          ToDos->ListsVT->visualRect(row).center());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return Rebuilds > before; })) << "the list's to-dos are shown";
+    }
+    static int headerColumn(TToDosForm *ToDos, const QString &Caption)
+    {
+        for (int c = 0; c < ToDos->ToDosModel->columnCount(); ++c)
+            if (ToDos->ToDosModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == Caption)
+                return c;
+        return -1;
+    }
     // The titles the tree shows, top to bottom.
     static QStringList shownTitles(TToDosForm *ToDos)
     {
@@ -68,6 +114,78 @@ TEST_F(ToDosMainRoadTest, TheNavigationPanelOpensTheToDoWindowInItsSlot)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return toDos->Lists().Count() > 0; }))
         << "a fresh database gets a to-do list";
     EXPECT_GT(toDos->ListsModel->allNodes().size(), 1u) << "the lists pane shows the account and its list";
+}
+
+TEST_F(ToDosMainRoadTest, ListsSwitchTheTreeAHeaderClickSortsAndAFoldedSectionIsKept)
+{
+    form->resize(1100, 700);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 errands = makeList(QStringLiteral("Errands"));
+    const qint64 garden = makeList(QStringLiteral("Garden"));
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    storeToDo(errands, QStringLiteral("Post the letters"), today);
+    storeToDo(errands, QStringLiteral("Buy milk"), today);
+    storeToDo(errands, QStringLiteral("Call the plumber"));
+    storeToDo(garden, QStringLiteral("Cut the hedge"));
+    Settings::ToDos.CollapsedSections = 0;
+
+    TToDosForm *toDos = openToDos();
+    ASSERT_NE(toDos, nullptr);
+    int rebuilds = 0;
+    QObject::connect(toDos, &TToDosForm::treeRebuilt, toDos, [&] { ++rebuilds; });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return listRow(toDos, garden).isValid(); }))
+        << "the lists pane shows the new lists";
+
+    clickList(toDos, garden, rebuilds);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return shownTitles(toDos) == QStringList{"Cut the hedge"}; }))
+        << shownTitles(toDos).join(u',').toStdString();
+    clickList(toDos, errands, rebuilds);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return shownTitles(toDos).size() == 3; }))
+        << shownTitles(toDos).join(u',').toStdString();
+
+    // A click on the title header sorts by title; the view keeps it.
+    const int title = headerColumn(toDos, QStringLiteral("TITLE"));
+    ASSERT_GE(title, 0);
+    QHeaderView *header = toDos->ToDosVT->header();
+    const int before = rebuilds;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(title) + 10, header->height() / 2));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return rebuilds > before &&
+               shownTitles(toDos) == QStringList{"Buy milk", "Call the plumber", "Post the letters"};
+    })) << shownTitles(toDos).join(u',').toStdString();
+    EXPECT_EQ(toDos->View().SortFields(), QStringList{QStringLiteral("306")});
+
+    // Grouped by due date, the Today section folds from the keyboard and stays folded.
+    toDos->View().SetDateMode(ToDos::dmByDue);
+    toDos->RebuildTree(false, QString());
+    const auto todaySection = [&]() -> QModelIndex {
+        for (TTreeNode *node : toDos->ToDosModel->allNodes())
+            if (node->kind == ToDos::ToDoSectionRowKind(1))
+                return toDos->ToDosModel->indexOf(node);
+        return {};
+    };
+    ASSERT_TRUE(todaySection().isValid()) << "two to-dos are due today";
+    EXPECT_TRUE(toDos->ToDosVT->isExpanded(todaySection()));
+    toDos->ToDosVT->setFocus();
+    toDos->ToDosVT->setCurrentIndex(todaySection());
+    QTest::keyClick(toDos->ToDosVT, Qt::Key_Left);
+    EXPECT_FALSE(toDos->ToDosVT->isExpanded(todaySection()));
+    EXPECT_TRUE(ToDos::SectionKindCollapsed(Settings::ToDos.CollapsedSections, 1)) << "the fold is recorded";
+    toDos->RebuildTree(false, QString());
+    ASSERT_TRUE(todaySection().isValid());
+    EXPECT_FALSE(toDos->ToDosVT->isExpanded(todaySection())) << "a rebuild keeps the section folded";
+
+    // Leaving the module stores the view: a fresh view of the list reads the title order back.
+    TNavButton *mail = navigationButton(0);
+    ASSERT_NE(mail, nullptr);
+    QTest::mouseClick(mail, Qt::LeftButton);
+    TToDoView stored(&form->Database(), TToDoView::ModuleView);
+    stored.Load(errands);
+    EXPECT_EQ(stored.SortFields(), QStringList{QStringLiteral("306")});
+    EXPECT_EQ(stored.DateMode(), ToDos::dmByDue);
+    Settings::ToDos.CollapsedSections = 0;
 }
 
 } // namespace

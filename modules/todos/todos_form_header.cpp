@@ -1,0 +1,69 @@
+#include "modules/todos/todos_form.h"
+
+#include "app/widgets/list_header.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "items/views/todo_view.h"
+#include "items/views/view.h"
+#include "modules/todos/core/todo_tree_rules.h"
+
+#include <cstdlib>
+
+void TToDosForm::setupHeader()
+{
+    auto *header = new TListHeaderView(ToDosVT);
+    ToDosVT->setHeader(header);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    header->setSortOrderSource([this](int Column) {
+        if (Column < 0 || Column >= int(FColumnFields.size()))
+            return 0;
+        return SecondarySortOrder(FColumnFields[size_t(Column)], FView->SortFields());
+    });
+    connect(header, &TListHeaderView::sortClicked, this, &TToDosForm::ToDosVTHeaderClick);
+    connect(this, &TToDosForm::treeRebuilt, this, [this] { applySortToHeader(); });
+}
+
+void TToDosForm::ToDosVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers)
+{
+    if (Column < 0 || Column >= int(FColumnFields.size()))
+        return;
+    const qint32 field = FColumnFields[size_t(Column)];
+    ToDos::TToDoHeaderClickInput in;
+    in.FieldID = field;
+    in.ManualOrder = FManualOrder;
+    in.SortField = FView->SortField();
+    const ToDos::TToDoHeaderClick click = ToDos::ToDoHeaderClick(in);
+    if (click.Action != ToDos::TToDoHeaderClick::Sort)
+        return;
+    const int current = FView->SortField();
+    if (Modifiers & Qt::ControlModifier)
+        FView->AddSortFiled(field);
+    else if (click.ResetSort)
+        FView->SetSortField(0);
+    else if (std::abs(current) == field)
+        FView->SetSortField(-current);
+    else
+        FView->SetSortField(field);
+    try {
+        FView->Store();
+    } catch (const EViewError &) {
+        // More sort fields than the stored view holds: the tree still sorts by all of them.
+    }
+    RebuildTree(false, QString());
+}
+
+void TToDosForm::applySortToHeader()
+{
+    QHeaderView *header = ToDosVT->header();
+    const int primary = FView->SortFields().isEmpty() ? 0 : FView->SortFields().first().toInt();
+    const auto column = std::find(FColumnFields.begin(), FColumnFields.end(), std::abs(primary));
+    if (primary == 0 || column == FColumnFields.end()) {
+        header->setSortIndicatorShown(false);
+    } else {
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(int(column - FColumnFields.begin()),
+                                 primary < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    header->viewport()->update();
+}
