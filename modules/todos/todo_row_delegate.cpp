@@ -1,31 +1,741 @@
 #include "modules/todos/todo_row_delegate.h"
 
+#include "app/core/datetime.h"
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/tag_chips.h"
+#include "app/widgets/tag_text_draw.h"
 #include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "items/core/categories.h"
+#include "items/core/item_readers.h"
+#include "items/modules/item_icons.h"
+#include "items/modules/item_texts.h"
+#include "items/modules/todo.h"
+#include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_paint_rules.h"
+#include "modules/todos/core/todo_tree_rules.h"
+#include "modules/todos/todo_tree_rows.h"
+#include "modules/todos/todos_form.h"
+#include "ui/common/calendar_logic.h"
+#include "ui/common/search_edit.h"
 
+#include <QCursor>
+#include <QDateTime>
+#include <QHeaderView>
 #include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 
-TToDoRowDelegate::TToDoRowDelegate(TToDosForm *Form, QObject *Parent) : TTreeRowDelegate(Parent), FForm(Form)
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace ToDos;
+
+namespace {
+
+constexpr int rowPaintModule = 2; // the to-do module's digit in the per-module settings
+constexpr int rowIconSize = 16;
+constexpr int rowBoxSize = 13;
+constexpr int rowTagTextFlags = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX;
+constexpr int rowPlainFlags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+// ---- pictures
+
+enum : int {
+    picReadOnly = 2,
+    picPrivateReadOnly = 3,
+    picMovedOccurrence = 7,
+    picPriorityHigh3 = 8,
+    picPriorityHigh1 = 10,
+    picPriorityLow1 = 11,
+    picPriorityLow3 = 13,
+    picStatusReadOnly = 15,
+    picReadOnlyChild = 16,
+    picRepeating = 35,
+    picLastOccurrence = 42,
+};
+
+struct RowInk
 {
+    QColor Line, Accent, Red, Blue, Amber, Grey, Green;
+};
+
+RowInk rowInk(bool Dark)
+{
+    if (Dark)
+        return {QColor(0xD0, 0xD0, 0xD0), QColor(0x6F, 0xA8, 0xF0), QColor(0xF0, 0x6A, 0x6A),
+                QColor(0x6F, 0xA8, 0xF0), QColor(0xF0, 0xB4, 0x40), QColor(0x9A, 0x9A, 0x9A),
+                QColor(0x6C, 0xC0, 0x6C)};
+    return {QColor(0x50, 0x50, 0x50), QColor(0x2F, 0x6F, 0xC8), QColor(0xD9, 0x3B, 0x3B),
+            QColor(0x2F, 0x7F, 0xD0), QColor(0xD0, 0x8A, 0x10), QColor(0x90, 0x90, 0x90),
+            QColor(0x3A, 0x9A, 0x3A)};
+}
+
+void rowPriority(QPainter &P, const RowInk &Ink, int Level)
+{
+    // One chevron per step, up in red or down in blue.
+    const bool up = Level > 0;
+    const int count = std::abs(Level);
+    P.setPen(QPen(up ? Ink.Red : Ink.Blue, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    const double step = 3.5;
+    const double first = 8 - (count - 1) * step / 2;
+    for (int i = 0; i < count; ++i) {
+        const double y = first + i * step;
+        const double d = up ? 2 : -2;
+        P.drawPolyline(QPolygonF({QPointF(4, y + d), QPointF(8, y - d), QPointF(12, y + d)}));
+    }
+}
+
+void rowPadlock(QPainter &P, const QColor &Body, const QColor &Line)
+{
+    P.setPen(QPen(Line, 1.5));
+    P.setBrush(Qt::NoBrush);
+    P.drawArc(QRectF(5, 2.5, 6, 7), 0, 180 * 16);
+    P.drawLine(QPointF(5, 6), QPointF(5, 7.5));
+    P.drawLine(QPointF(11, 6), QPointF(11, 7.5));
+    P.setPen(Qt::NoPen);
+    P.setBrush(Body);
+    P.drawRoundedRect(QRectF(3.5, 7, 9, 7), 1.2, 1.2);
+}
+
+void rowPencil(QPainter &P, const QColor &Color, bool Crossed, const QColor &Cross)
+{
+    P.setPen(QPen(Color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    P.drawPolygon(QPolygonF(
+        {QPointF(3, 13), QPointF(3.5, 10.5), QPointF(10.5, 3.5), QPointF(12.5, 5.5), QPointF(5.5, 12.5)}));
+    if (Crossed) {
+        P.setPen(QPen(Cross, 1.8, Qt::SolidLine, Qt::RoundCap));
+        P.drawLine(QPointF(2.5, 2.5), QPointF(13.5, 13.5));
+    }
+}
+
+void rowPaperclip(QPainter &P, const QColor &Color)
+{
+    QPainterPath clip;
+    clip.moveTo(10.5, 5);
+    clip.lineTo(10.5, 11);
+    clip.arcTo(QRectF(6, 9, 4.5, 4.5), 0, -180);
+    clip.lineTo(6, 3.5);
+    clip.arcTo(QRectF(6, 1.5, 3.5, 4), 180, -180);
+    clip.lineTo(9.5, 10.5);
+    P.setPen(QPen(Color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    P.drawPath(clip);
+}
+
+void rowBell(QPainter &P, const QColor &Color)
+{
+    QPainterPath bell;
+    bell.moveTo(3, 12);
+    bell.lineTo(13, 12);
+    bell.cubicTo(11.5, 10.5, 12, 9, 12, 7);
+    bell.cubicTo(12, 4, 10, 2.8, 8, 2.8);
+    bell.cubicTo(6, 2.8, 4, 4, 4, 7);
+    bell.cubicTo(4, 9, 4.5, 10.5, 3, 12);
+    bell.closeSubpath();
+    P.setPen(Qt::NoPen);
+    P.setBrush(Color);
+    P.drawPath(bell);
+    P.drawEllipse(QRectF(6.6, 12.2, 2.8, 2.6));
+}
+
+// A circle of arrows; the last one of a series ends in a bar.
+void rowLoop(QPainter &P, const QColor &Color, bool LastOne)
+{
+    const QRectF box(3, 3, 10, 10);
+    P.setPen(QPen(Color, 1.5, Qt::SolidLine, Qt::RoundCap));
+    P.setBrush(Qt::NoBrush);
+    P.drawArc(box, 60 * 16, 280 * 16);
+    const QPointF end(box.center().x() + 2.5, box.center().y() - 4.33);
+    if (LastOne) {
+        P.drawLine(end + QPointF(-1.5, -1.5), end + QPointF(1.5, 1.5));
+        return;
+    }
+    P.setPen(Qt::NoPen);
+    P.setBrush(Color);
+    P.drawPolygon(QPolygonF({end + QPointF(-2.6, -1.2), end + QPointF(1.8, -2.6), end + QPointF(0.6, 1.8)}));
+}
+
+void rowFlag(QPainter &P, const RowInk &Ink, bool Done)
+{
+    P.setPen(QPen(Ink.Line, 1.4, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(4, 2.5), QPointF(4, 14));
+    P.setPen(Qt::NoPen);
+    P.setBrush(Done ? Ink.Grey : Ink.Red);
+    P.drawPolygon(
+        QPolygonF({QPointF(4.5, 3), QPointF(13, 3), QPointF(11, 6), QPointF(13, 9), QPointF(4.5, 9)}));
+    if (Done) {
+        P.setPen(QPen(Ink.Green, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        P.setBrush(Qt::NoBrush);
+        P.drawPolyline(QPolygonF({QPointF(7, 11.5), QPointF(9, 13.5), QPointF(14, 8.5)}));
+    }
+}
+
+void rowCategoryTag(QPainter &P, const RowInk &Ink)
+{
+    // A label with a small lock: the category belongs to someone else.
+    P.setPen(QPen(Ink.Grey, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    P.drawPolygon(
+        QPolygonF({QPointF(2, 4), QPointF(9, 4), QPointF(12.5, 7.5), QPointF(9, 11), QPointF(2, 11)}));
+    P.setBrush(Ink.Grey);
+    P.drawEllipse(QRectF(4, 6.5, 2, 2));
+}
+
+bool rowPicture(QPainter &P, int Picture, bool Dark)
+{
+    const RowInk ink = rowInk(Dark);
+    if (Picture >= picPriorityHigh3 && Picture <= picPriorityHigh1) {
+        rowPriority(P, ink, picPriorityHigh1 + 1 - Picture);
+        return true;
+    }
+    if (Picture >= picPriorityLow1 && Picture <= picPriorityLow3) {
+        rowPriority(P, ink, -(Picture - picPriorityLow1 + 1));
+        return true;
+    }
+    switch (Picture) {
+    case tpAttachment:
+        rowPaperclip(P, ink.Line);
+        return true;
+    case 34: // private
+        rowPadlock(P, ink.Amber, ink.Line);
+        return true;
+    case picPrivateReadOnly:
+        rowPadlock(P, ink.Grey, ink.Grey);
+        return true;
+    case picReadOnly:
+        rowPencil(P, ink.Grey, true, ink.Red);
+        return true;
+    case picStatusReadOnly:
+        rowPencil(P, ink.Line, false, ink.Red);
+        return true;
+    case picReadOnlyChild:
+        rowPencil(P, ink.Grey, true, ink.Grey);
+        return true;
+    case tpReminder:
+        rowBell(P, ink.Amber);
+        return true;
+    case picRepeating:
+        rowLoop(P, ink.Accent, false);
+        return true;
+    case picLastOccurrence:
+        rowLoop(P, ink.Accent, true);
+        return true;
+    case picMovedOccurrence:
+        P.setPen(QPen(ink.Accent, 1.5, Qt::DashLine, Qt::RoundCap));
+        P.setBrush(Qt::NoBrush);
+        P.drawEllipse(QRectF(3, 3, 10, 10));
+        return true;
+    case tpFollowUp:
+    case tpFollowUpDone:
+        rowFlag(P, ink, Picture == tpFollowUpDone);
+        return true;
+    case tpReadOnlyCategory:
+        rowCategoryTag(P, ink);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The check box: the style's own one vanishes on dark and coloured rows, so the tree draws one
+// that reads on any of them; a mixed box shows a bar, a greyed one its state without colour.
+void rowCheckBox(QPainter &P, const QRect &Box, Qt::CheckState State, bool Enabled, const QPalette &Palette,
+                 bool DarkBackground)
+{
+    const int side = std::min({Box.width(), Box.height(), 14});
+    const QRectF square(Box.left() + (Box.width() - side) / 2.0 + 0.5,
+                        Box.top() + (Box.height() - side) / 2.0 + 0.5, side - 1, side - 1);
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing);
+    const bool checked = State == Qt::Checked;
+    QColor accent = Palette.color(QPalette::Active, QPalette::Highlight);
+    QColor border = DarkBackground ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x80, 0x80, 0x80);
+    QColor fill = checked ? accent : DarkBackground ? QColor(0, 0, 0, 70) : QColor(Qt::white);
+    if (!Enabled) {
+        border = DarkBackground ? QColor(0x70, 0x70, 0x70) : QColor(0xC0, 0xC0, 0xC0);
+        accent = border;
+        fill = checked ? border : DarkBackground ? QColor(0, 0, 0, 40) : QColor(0xF0, 0xF0, 0xF0);
+    }
+    P.setPen(QPen(checked ? fill : border, 1));
+    P.setBrush(fill);
+    P.drawRoundedRect(square, 2, 2);
+    const double x = square.left(), y = square.top(), w = square.width();
+    if (checked) {
+        P.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        P.drawPolyline(QPolygonF({QPointF(x + w * 0.22, y + w * 0.52), QPointF(x + w * 0.42, y + w * 0.72),
+                                  QPointF(x + w * 0.78, y + w * 0.3)}));
+    } else if (State == Qt::PartiallyChecked) {
+        P.setPen(Qt::NoPen);
+        P.setBrush(accent);
+        P.drawRoundedRect(QRectF(x + w * 0.25, y + w * 0.25, w * 0.5, w * 0.5), 1, 1);
+    }
+    P.restore();
+}
+
+bool rowIsFirst(const QModelIndex &Index)
+{
+    return Index.row() == 0 && !Index.parent().isValid();
+}
+
+int rowFirstVisibleColumn(const QHeaderView *Header)
+{
+    for (int v = 0; v < Header->count(); ++v)
+        if (!Header->isSectionHidden(Header->logicalIndex(v)))
+            return Header->logicalIndex(v);
+    return -1;
+}
+
+int rowLastVisibleColumn(const QHeaderView *Header)
+{
+    for (int v = Header->count() - 1; v >= 0; --v)
+        if (!Header->isSectionHidden(Header->logicalIndex(v)))
+            return Header->logicalIndex(v);
+    return -1;
+}
+
+QColor rowTextColor(const TToDoTextLook &Look, const QPalette &Palette, bool TreeFocused)
+{
+    switch (Look.Kind) {
+    case ttcHighlightText:
+        return Palette.color(TreeFocused ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
+    case ttcFixed:
+        return ToQColor(Look.Color);
+    case ttcWindowText:
+        break;
+    }
+    return Palette.color(QPalette::Text);
+}
+
+TDateTime rowNow()
+{
+    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+}
+
+} // namespace
+
+QPixmap ToDoPicturePixmap(int Picture, bool Dark)
+{
+    static QHash<int, QPixmap> made;
+    const int key = Picture * 2 + (Dark ? 1 : 0);
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
+    // Drawn at twice the size so that a scaled screen still gets sharp lines.
+    constexpr qreal ratio = 2;
+    QPixmap pixmap(int(rowIconSize * ratio), int(rowIconSize * ratio));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    bool drawn = false;
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawn = rowPicture(painter, Picture, Dark);
+    }
+    return *made.insert(key, drawn ? pixmap : QPixmap());
+}
+
+TToDoRowDelegate::TToDoRowDelegate(TToDosForm *Form, TListTreeView *Tree)
+    : TTreeRowDelegate(Tree), FForm(Form), FTree(Tree)
+{
+    connect(Form, &TToDosForm::treeRebuilt, this, [this] {
+        FRecurrencePictures.clear();
+        FUserNames.clear();
+    });
+}
+
+QRect TToDoRowDelegate::wholeRow(const QRect &Cell) const
+{
+    const QHeaderView *header = FTree->header();
+    return QRect(-header->offset(), Cell.top(), std::max(header->length(), FTree->viewport()->width()),
+                 Cell.height());
+}
+
+bool TToDoRowDelegate::SectionGlyphHot(const QModelIndex &Row) const
+{
+    const QModelIndex hot = FTree->hotIndex();
+    if (!Row.isValid() || !hot.isValid() || hot.row() != Row.row() || hot.parent() != Row.parent())
+        return false;
+    const QRect rect = FTree->visualRect(Row.siblingAtColumn(0));
+    const TToDoSectionLayout layout =
+        ToDoSectionLayout(wholeRow(rect), FTree->isExpanded(Row.siblingAtColumn(0)), false);
+    return layout.HitBox.contains(FTree->viewport()->mapFromGlobal(QCursor::pos()));
 }
 
 void TToDoRowDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option,
                              const QModelIndex &Index) const
 {
-    auto *model = qobject_cast<const TTreeModel *>(Index.model());
+    const TTreeModel *model = TreeModelOf(FTree);
     const TTreeNode *node = model ? model->nodeOf(Index) : nullptr;
-    if (node && ToDos::ToDoRowIsSection(node->kind)) {
-        if (Index.column() != 0)
-            return;
-        Painter->save();
-        QFont font = Option.font;
-        font.setBold(true);
-        Painter->setFont(font);
-        Painter->setPen(Option.palette.color(QPalette::Text));
-        Painter->drawText(Option.rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          Index.data(Qt::DisplayRole).toString());
-        Painter->restore();
+    if (!node) {
+        TTreeRowDelegate::paint(Painter, Option, Index);
         return;
     }
-    TTreeRowDelegate::paint(Painter, Option, Index);
+    Painter->save();
+    if (ToDos::ToDoRowIsSection(node->kind))
+        paintSectionRow(*Painter, Option, Index, *node);
+    else
+        paintToDoCell(*Painter, Option, Index, *node);
+    Painter->restore();
+    Painter->save();
+    paintRowLines(*Painter, Option, Index, *node);
+    Painter->restore();
+}
+
+void TToDoRowDelegate::paintSectionRow(QPainter &Painter, const QStyleOptionViewItem &Option,
+                                       const QModelIndex &Index, const TTreeNode &Node) const
+{
+    // Every cell draws its share of the caption, so a column painted later cannot cover it; the
+    // tree's column also takes the indent left of it.
+    const QRect row = wholeRow(Option.rect);
+    QRect share = Option.rect;
+    if (Index.column() == 0)
+        share.setLeft(row.left());
+    Painter.setClipRect(share);
+    Painter.fillRect(share, FTree->palette().color(QPalette::Base));
+    const TToDoCaptionFont captionFont = ToDoSectionCaptionFont(FTree->font().family());
+    QFont font = FTree->font();
+    font.setFamily(captionFont.Family);
+    font.setBold(captionFont.Bold);
+    Painter.setFont(font);
+    const bool expanded = FTree->isExpanded(Index.siblingAtColumn(0));
+    const TToDoSectionLayout layout =
+        ToDoSectionLayout(row, expanded, font.family() == QLatin1String("Tahoma"));
+    const int count = Node.childCount();
+    const QString caption =
+        Node.kind == rkDateSection
+            ? ToDoDateSectionCaption(FForm->SectionDay(&Node), std::floor(rowNow()), !expanded, count)
+            : ToDoSectionCaption(ToDoSectionKindOfRow(Node.kind), DateModeByStart(FForm->View().DateMode()),
+                                 !expanded, count);
+    Painter.setPen(FTree->palette().color(QPalette::Text));
+    Painter.drawText(layout.Text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, caption);
+
+    // The fold glyph: the style's own branch arrow, lit while the mouse rests on its box.
+    QStyleOption glyph;
+    glyph.initFrom(FTree);
+    glyph.rect = layout.Glyph;
+    glyph.state = QStyle::State_Enabled | QStyle::State_Children | QStyle::State_Item;
+    if (expanded)
+        glyph.state |= QStyle::State_Open;
+    if (SectionGlyphHot(Index))
+        glyph.state |= QStyle::State_MouseOver;
+    FTree->style()->drawPrimitive(QStyle::PE_IndicatorBranch, &glyph, &Painter, FTree);
+
+    const QModelIndex current = FTree->currentIndex();
+    if (FTree->hasFocus() && current.isValid() && current.row() == Index.row() &&
+        current.parent() == Index.parent()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(FTree);
+        focus.rect = row.adjusted(3, 0, -3, -1);
+        FTree->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &Painter, FTree);
+    }
+}
+
+void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewItem &Option,
+                                     const QModelIndex &Index, const TTreeNode &Node) const
+{
+    const bool addNew = ToDoRowIsAddNew(Node.kind);
+    const bool pinned = FTree == FForm->ToDosAddNewVT;
+    const QHeaderView *header = FTree->header();
+    const int column = Index.column();
+    const qint32 field = FForm->ColumnField(column);
+    const int titleColumn = FForm->ColumnOfField(tfTitle);
+    const bool dark = FTree->darkTheme();
+
+    TToDoCellPlace place;
+    place.FirstRow = rowIsFirst(Index);
+    place.FirstColumn = column == rowFirstVisibleColumn(header);
+    place.MainColumn = column == 0; // the column that carries the tree
+    place.LastColumn = column == rowLastVisibleColumn(header);
+    place.AddNew = addNew;
+
+    QRect background = Option.rect;
+    if (addNew)
+        background.setBottom(background.bottom() - ToDoQuickAddBottomGap());
+    PaintCellBackground(FTree, Painter, Index, background,
+                        Settings::Options.ShowAlternateLines[rowPaintModule]);
+
+    // The quick-add rows show the blank to-do being typed.
+    TToDo *toDo = Node.item ? static_cast<TToDoRowItem *>(Node.item)->ToDo : nullptr;
+    const bool cellHighlighted = IsCellHighlighted(FTree, Index);
+    const TColor itemColor = toDo && !addNew ? TColor(toDo->Color()) : clNone;
+    const TToDoCellFill fill =
+        ToDoCellFill(addNew, itemColor, cellHighlighted, column == titleColumn, FTree->hasFocus());
+    QRect fillRect = background;
+    if (place.FirstRow)
+        fillRect.setTop(fillRect.top() + 2);
+    if (place.FirstColumn)
+        fillRect.setLeft(fillRect.left() + 3);
+    if (place.LastColumn)
+        fillRect.setRight(fillRect.right() - 3);
+    QColor backColor;
+    if (fill == tcfWindow)
+        backColor = FTree->palette().color(QPalette::Base);
+    else if (fill == tcfItemColor)
+        backColor = ToQColor(itemColor);
+    if (backColor.isValid())
+        Painter.fillRect(fillRect, backColor);
+    else if (cellHighlighted)
+        backColor = FTree->hasFocus() ? FTree->palette().color(QPalette::Active, QPalette::Highlight)
+                                      : FTree->unfocusedSelectionColor();
+    else
+        backColor = FTree->palette().color(QPalette::Base);
+
+    // The tree's own quick-add row lies under the pinned one, which paints it.
+    if (addNew && !pinned)
+        return;
+    if (!toDo)
+        return;
+    if (Node.kind == rkAddNewIdle && field != tfTitle)
+        return;
+
+    const bool treeFocused = FTree->hasFocus();
+    TToDoTextLookInput in;
+    in.Completed = Node.checked && !(addNew && column == titleColumn);
+    in.Highlighted = treeFocused && cellHighlighted;
+    in.CellSelected = cellHighlighted;
+    in.Overdue = toDo->EndTime() != 0 && rowNow() > toDo->EndTime();
+    in.OverdueColor = TColor(Settings::ToDos.OverdueColor);
+    in.DarkTheme = dark;
+    in.Luma = ColorLuma(itemColor == clNone ? FromQColor(FTree->palette().color(QPalette::Base)) : itemColor);
+    const TToDoTextLook look = ToDoTextLook(in, Settings::ToDos.DontStrike);
+    QFont font = FTree->font();
+    font.setStrikeOut(look.StruckOut);
+    Painter.setFont(font);
+    Painter.setPen(rowTextColor(look, FTree->palette(), treeFocused));
+    const TColor backTColor = FromQColor(backColor);
+    const bool pictureDark = ColorLuma(backTColor) < 0.5f;
+    const int rowHeight = FForm->DefaultRowHeight();
+
+    QRect rect = ToDoCellContentRect(Option.rect, place);
+
+    // The check box sits where the style puts it, so a click on it lands on it.
+    const TTreeModel *model = TreeModelOf(FTree);
+    if (model && column == model->checkColumn()) {
+        QStyleOptionViewItem opt = Option;
+        initStyleOption(&opt, Index);
+        const bool hasBox = opt.features & QStyleOptionViewItem::HasCheckIndicator;
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = FTree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, FTree);
+        if (hasBox)
+            rowCheckBox(Painter, box, Node.checkState(), !Node.checkDisabled, FTree->palette(), pictureDark);
+        rect.setLeft(std::max(rect.left(), box.right() + 1));
+    }
+
+    const QString findText = FForm->FindCB->text().trimmed();
+    const QString words = ToDoCellMarksSearch(Settings::ToDos.FindField, field, 0) ? findText : QString();
+    const auto drawPicture = [&](int Picture) {
+        if (Picture < 0)
+            return false;
+        const QPixmap pixmap = ToDoPicturePixmap(Picture, pictureDark);
+        if (pixmap.isNull())
+            return false;
+        Painter.drawPixmap(ToDoPicturePosition(rect, rowHeight, rowIconSize), pixmap);
+        return true;
+    };
+
+    if (field == tfTitle) {
+        paintTitle(Painter, rect, Node, toDo, words, backColor);
+        return;
+    }
+
+    QString text;
+    bool textSet = false;
+    switch (field) {
+    case tfPriority:
+    case tfAttachments:
+    case tfRecurrence:
+    case tfFollowUp: {
+        TToDoPictureFacts facts;
+        facts.PriorityPicture = PriorityIconIndex(toDo->Priority());
+        // The attachment names cost a query on first use: asked only where they show.
+        facts.HasAttachments = field == tfAttachments && !toDo->AttachmentNames().isEmpty();
+        facts.RecurrencePicture = field == tfRecurrence ? recurrencePicture(toDo) : -1;
+        facts.FollowsUp = toDo->FollowUpID() != 0;
+        facts.Completed = toDo->Completion() == 100;
+        drawPicture(ToDoCellPicture(field, facts));
+        return;
+    }
+    case tfAccess: {
+        const bool drawn = drawPicture(AccessIconIndex(toDo, true));
+        if (!ToDoAccessShowsReaders(ItemStatusValues().MultiUserMode(), rect.width(), rowIconSize))
+            return;
+        text = ItemReadersText(toDo);
+        if (text.isEmpty())
+            return;
+        rect.setLeft(rect.left() + ToDoAccessReadersLeft(drawn));
+        rect.setRight(rect.right() - 1);
+        PaintPlainText(Painter, text, rect, rowPlainFlags, QString(), backTColor);
+        return;
+    }
+    case tfReminder: {
+        if (toDo->Reminder().Time() == 0)
+            return;
+        drawPicture(tpReminder);
+        rect.setLeft(rect.left() + 24);
+        std::vector<TDateTime> times;
+        TReminderList &reminders = toDo->Reminders();
+        for (int i = 0; i < reminders.Count(); ++i)
+            times.push_back(reminders.Get(i)->Time());
+        text = ToDoReminderTimesText(times);
+        textSet = true;
+        break;
+    }
+    case tfCategory:
+        if (ToDoCellShowsCategoryBox(toDo->Category().idCategory() != 0, Settings::ToDos.DisplCat != 0,
+                                     addNew)) {
+            const QPoint at = ToDoPicturePosition(rect, rowHeight, rowBoxSize);
+            DrawCategoryBox(Painter, at.x(), at.y(), rowBoxSize, TColor(toDo->Category().Color()));
+            rect.setLeft(rect.left() + 16);
+        }
+        break;
+    case tfTags: {
+        // Struck-out chips would read as removed tags.
+        font.setStrikeOut(false);
+        Painter.setFont(font);
+        PaintTagChips(Painter, rect.translated(4, -1), toDo->Tags(), false, words, false, dark);
+        return;
+    }
+    default:
+        break;
+    }
+    if (!textSet) {
+        if (field == tfNotes)
+            text = ToDoNotesCellText(toDo->TextHTML());
+        else if (field == tfCompletion)
+            text = ToDoCompletionText(toDo->Completion());
+        else
+            text = FForm->View().GetFieldText(toDo, field, false);
+    }
+    if (text.isEmpty())
+        return;
+    Painter.setBrush(Qt::NoBrush);
+    rect.setRight(rect.right() - 1);
+    if (field == tfNotes || field >= tfFirstCustom) {
+        rect.setTop(rect.top() + (rect.height() - Painter.fontMetrics().height()) / 2);
+        rect.setLeft(rect.left() + 4);
+        PaintTagText(Painter, text, rect, rowTagTextFlags & ~DT_EXPANDTABS, words, false, 0, backTColor);
+        return;
+    }
+    if ((field == tfCreated || field == tfChanged) && ItemStatusValues().MultiUserMode())
+        text = ToDoStampCellText(text, userNameOf(toDo, field), true, rect.width(),
+                                 Painter.fontMetrics().horizontalAdvance(text));
+    rect.setLeft(rect.left() + 4);
+    PaintPlainText(Painter, text, rect, rowPlainFlags, words, backTColor);
+}
+
+void TToDoRowDelegate::paintTitle(QPainter &Painter, const QRect &Content, const TTreeNode &Node, TToDo *ToDo,
+                                  const QString &Words, const QColor &Back) const
+{
+    QRect rect = Content;
+    rect.setRight(rect.right() - 1);
+    const TColor back = FromQColor(Back);
+    const int textHeight = Painter.fontMetrics().height();
+    rect.setTop(rect.top() + (std::min(rect.height(), FForm->DefaultRowHeight()) - textHeight) / 2);
+    rect.setLeft(rect.left() + 4);
+    if (Node.kind == rkAddNewIdle) {
+        Painter.setPen(ToQColor(ToDoQuickAddPromptColor));
+        PaintPlainText(Painter, ToDoQuickAddPrompt(), rect, rowTagTextFlags, QString(), back);
+        return;
+    }
+    if (!ToDo)
+        return;
+    if (ToDo->Category().idCategory() != 0 && ToDo->Category().ReadOnly()) {
+        const QPixmap pixmap = ToDoPicturePixmap(tpReadOnlyCategory, ColorLuma(back) < 0.5f);
+        Painter.drawPixmap(rect.left(), rect.top() + textHeight / 2 - rowIconSize / 2 - 3, pixmap);
+        rect.setLeft(rect.left() + 20);
+    }
+    if (Settings::ToDos.ShowSubCount) {
+        const int descendants = CountBranchNodes(FTree, &Node, false);
+        const int checked = CountBranchNodes(FTree, &Node, true);
+        const TToDoBadges badges =
+            ToDoTitleBadges(true, descendants, checked, FForm->View().DateMode() != dmNone,
+                            FForm->CompletedHidden(), FTree->darkTheme());
+        if (badges.Shown) {
+            Painter.save();
+            QFont badgeFont = FTree->font();
+            badgeFont.setStrikeOut(false);
+            badgeFont.setBold(false);
+            badgeFont.setItalic(false);
+            badgeFont.setUnderline(false);
+            badgeFont.setPointSizeF(std::max(1.0, badgeFont.pointSizeF() - 2));
+            Painter.setFont(badgeFont);
+            const QFontMetrics metrics(badgeFont);
+            const QString completedText =
+                badges.Completed >= 0 ? QString::number(badges.Completed) : QString();
+            const QString descendantText = QString::number(badges.Descendants);
+            const QSize completedSize =
+                badges.Completed >= 0 ? QSize(metrics.horizontalAdvance(completedText), metrics.height())
+                                      : QSize();
+            const TToDoBadgeLayout layout = ToDoBadgeLayout(
+                Content, completedSize, QSize(metrics.horizontalAdvance(descendantText), metrics.height()));
+            Painter.setRenderHint(QPainter::Antialiasing);
+            Painter.setPen(Qt::NoPen);
+            Painter.setBrush(ToQColor(badges.Color));
+            const auto badge = [&](const QRect &Box, const QString &Text) {
+                Painter.setPen(Qt::NoPen);
+                Painter.drawRoundedRect(Box, 3, 3);
+                Painter.setPen(Qt::white);
+                Painter.drawText(Box, Qt::AlignCenter, Text);
+            };
+            if (!layout.Completed.isNull())
+                badge(layout.Completed, completedText);
+            badge(layout.Descendants, descendantText);
+            Painter.restore();
+            rect.setRight(std::min(rect.right(), layout.TextRight));
+        }
+    }
+    if (FForm->IsSearchContextToDo(ToDo))
+        Painter.setPen(ToQColor(ToDoSearchContextTitleColor(FTree->darkTheme())));
+    PaintTagText(Painter, ToDo->TitleHTML(), rect, rowTagTextFlags, Words, false, 0, back);
+}
+
+void TToDoRowDelegate::paintRowLines(QPainter &Painter, const QStyleOptionViewItem &Option,
+                                     const QModelIndex &Index, const TTreeNode &Node) const
+{
+    // Each cell draws its share of the row's lines, so they stay whole however scrolling cuts it.
+    const bool vertical = Settings::Options.ShowVertGridLines[rowPaintModule];
+    const QRect row = wholeRow(Option.rect);
+    Painter.setClipRect(Option.rect);
+    if (ToDoRowIsAddNew(Node.kind)) {
+        if (FTree != FForm->ToDosAddNewVT)
+            return;
+        const TToDoQuickAddLines lines = ToDoQuickAddLines(row);
+        Painter.fillRect(lines.Line, ToQColor(FTree->gridLinesColor()));
+        PaintItemGridLines(FTree, Painter, Index, lines.GridRow, false, vertical, true);
+        return;
+    }
+    if (ToDos::ToDoRowIsSection(Node.kind))
+        return;
+    PaintItemGridLines(FTree, Painter, Index, row, Settings::Options.ShowGridLines[rowPaintModule], vertical,
+                       false);
+}
+
+int TToDoRowDelegate::recurrencePicture(TToDo *ToDo) const
+{
+    const auto found = FRecurrencePictures.constFind(ToDo);
+    if (found != FRecurrencePictures.constEnd())
+        return *found;
+    return *FRecurrencePictures.insert(ToDo, RecurrenceIconIndex(ToDo));
+}
+
+QString TToDoRowDelegate::userNameOf(TToDo *ToDo, qint32 Field) const
+{
+    const QPair<qint64, qint32> key(ToDo->idItem(), Field);
+    const auto found = FUserNames.constFind(key);
+    if (found != FUserNames.constEnd())
+        return *found;
+    TDB *db = FForm->DB();
+    QString name;
+    if (db)
+        name = Field == tfCreated ? ItemCreatorUserName(*db, ToDo->idItem())
+                                  : ItemEditorUserName(*db, ToDo->idItem());
+    return *FUserNames.insert(key, name);
 }

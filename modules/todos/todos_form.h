@@ -165,8 +165,29 @@ private:
 
     // Painting, row heights and check states (todos_form_paint.cpp, todo_row_delegate.*).
 public:
+    // The field a tree column shows, 0 past the columns; the column of a field, -1 when none.
+    qint32 ColumnField(int Column) const;
+    int ColumnOfField(qint32 Field) const;
+    // The to-do is shown only as an ancestor of search hits.
+    bool IsSearchContextToDo(const TToDo *ToDo) const;
+    // The row height of a plain to-do row.
+    int DefaultRowHeight() const;
+    // Completed to-dos are left out of the tree (the view hides them outside the completed filter).
+    bool CompletedHidden() const;
+    // The check states of Node's branch (the whole tree for null or the root): a to-do with a
+    // checked or mixed row below is mixed while it is open; other to-do rows are checked when
+    // completed, their box greyed when read-only; a mixed row keeps its greyed flag.
+    static void UpdateToDoCheckStates(TTreeModel *Model, TTreeNode *Node);
+    // A new row's state as the rebuild worked it out (Check: the to-do core's TToDoCheck).
+    static void SetNodeCheckState(TTreeNode &Node, int Check, bool Disabled);
+    // The texts of an empty tree, painted on Surface (laid over the tree's rows).
+    void ToDosVTAfterPaint(QWidget *Surface);
+
 private:
     void setupPaint();
+    void applyGridLineOptions();
+    void applyHeaderImages();
+    QWidget *FEmptyTextOverlay = nullptr;
     // --- end of painting
 
     // Completion toggles, the quick-add row's editing and the date-mode commands (todos_form_input.cpp).

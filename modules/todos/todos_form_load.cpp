@@ -400,7 +400,7 @@ void TToDosForm::FillTree()
             }
             if (r.Kind == rkDateSection)
                 sectionDays.insert(node.get(), grouping.Rows[g].Day);
-            node->checked = checks[size_t(s)].Check == tcChecked;
+            SetNodeCheckState(*node, checks[size_t(s)].Check, checks[size_t(s)].Disabled);
             nodes[size_t(g)] = node.get();
             under->children.push_back(std::move(node));
         }

@@ -1,0 +1,468 @@
+// How the to-do window paints its tree on a real database: check states of parents, read-only
+// and completed rows; completed rows struck out, overdue ones in their colour, the title's badges,
+// section caption rows, the quick-add row and the texts of an empty tree; screenshots of every
+// view and date mode in the light and the dark look.
+
+#include "modules/todos/todos_form.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+#include "tests/db/db_test_support.h"
+
+#include "app/start/settings.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "app/widgets/tree_view.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/window_look.h"
+#include "db/database.h"
+#include "items/core/categories.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_paint_rules.h"
+#include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/core/todo_tree_rules.h"
+#include "ui/common/search_edit.h"
+#include "ui/common/view_load_threads.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToDoSpec
+{
+    const char *Title;
+    const char *Parent = nullptr; // title of a to-do stored before
+    double DueFromToday = 0;      // 0: no due date
+    int Completion = -1;
+    int Priority = 0;
+    bool ReadOnly = false;
+    bool Coloured = false; // of the coloured category
+};
+
+class ToDosPaintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::PrepareQuietOpen();
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.path() + QStringLiteral("/todos.fdb");
+        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        db = std::make_unique<TDatabase>();
+        QString name = path;
+        ASSERT_TRUE(db->Open(name, QString()));
+        ResetSettings();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
+        StopViewLoadThreads();
+        TToDosForm::FreeToDoUndoStack();
+        db.reset();
+        ApplyProgramLook(false);
+        ResetSettings();
+    }
+
+    qint64 makeList(const QString &Name)
+    {
+        TToDoListInfoList lists(db.get());
+        TTreeInfo *list = lists.AddNew();
+        list->SetName(Name);
+        list->SetidAccount(1);
+        list->Store(false);
+        return list->idTree();
+    }
+    qint32 storeCategory(const QString &Name, TColor Color)
+    {
+        TCategoryList categories(db.get());
+        categories.Load();
+        TCategory *made = categories.AddNew();
+        made->SetName(Name);
+        made->SetColor(qint32(Color));
+        categories.Store(false);
+        return made->idCategory();
+    }
+    // Stores the to-dos in order; their ids by title.
+    void storeToDos(qint64 List, const std::vector<ToDoSpec> &Specs, qint32 Category = 0)
+    {
+        for (const ToDoSpec &s : Specs) {
+            TToDoList list(db.get(), false);
+            TToDo *toDo = list.AddNew();
+            toDo->SetTitle(QString::fromUtf8(s.Title));
+            toDo->SetidList(qint32(List));
+            if (s.Parent)
+                toDo->LoadidParent(ids.value(QString::fromUtf8(s.Parent)));
+            if (s.DueFromToday != 0)
+                toDo->SetDueDate(ToDoToday() + s.DueFromToday);
+            toDo->SetCompletion(s.Completion);
+            toDo->SetPriority(s.Priority);
+            if (s.Coloured)
+                toDo->Category().SetidCategory(Category);
+            toDo->SetStatusReadOnly(s.ReadOnly);
+            toDo->Store(false);
+            ids.insert(QString::fromUtf8(s.Title), toDo->idItem());
+        }
+    }
+
+    // Three lists; the first holds a small household with sub-to-dos, a completed and an
+    // overdue one, a read-only one and one of a coloured category.
+    void fillThreeLists()
+    {
+        home = makeList("Home");
+        const qint64 work = makeList("Work");
+        makeList("Garden");
+        const qint32 red = storeCategory(QStringLiteral("Urgent"), ColorFromRGB(0xE0, 0x60, 0x60));
+        storeToDos(home,
+                   {
+                       {"Move house", nullptr, 9, -1, 1},
+                       {"Book the van", "Move house", 2, 100},
+                       {"Pack the kitchen", "Move house", 0, 40},
+                       {"Call the landlord", nullptr, -2, -1, 3},
+                       {"Pay the rent", nullptr, 0, 100},
+                       {"Shared checklist", nullptr, 1, -1, 0, true},
+                       {"Renew passport", nullptr, 30, -1, -2, false, true},
+                   },
+                   red);
+        storeToDos(work, {{"Write the report", nullptr, 1}});
+    }
+
+    void open()
+    {
+        form = std::make_unique<TToDosForm>(db.get());
+        QObject::connect(form.get(), &TToDosForm::dataMerged, [this] { ++merges; });
+        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
+        form->resize(960, 460);
+        form->UpdateData();
+        form->show();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return merges >= 1; }));
+    }
+    void chooseList(qint64 ID)
+    {
+        TTreeNode *node = nullptr;
+        for (TTreeNode *n : form->ListsModel->allNodes())
+            if (n->item && n->kind == 0 && n->item->idItem() == ID)
+                node = n;
+        ASSERT_NE(node, nullptr);
+        const QModelIndex index = form->ListsModel->indexOf(node);
+        if (form->ListsVT->currentIndex() == index && !form->ShowToDosTimer->isActive())
+            return;
+        const int before = rebuilds;
+        form->ListsVT->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+    }
+    void showModes(int ViewMode, int DateMode)
+    {
+        form->View().SetViewMode(ViewMode);
+        form->View().SetDateMode(DateMode);
+        form->RebuildTree(false, QString());
+        form->ToDosVT->expandAll();
+        QApplication::processEvents();
+    }
+
+    TTreeNode *row(const char *Title) const
+    {
+        return FindNodeByID(form->ToDosVT, ids.value(QString::fromUtf8(Title)));
+    }
+    QRect titleRect(const char *Title) const
+    {
+        const int column = form->ColumnOfField(ToDos::tfTitle);
+        return form->ToDosVT->visualRect(form->ToDosModel->indexOf(row(Title), column));
+    }
+    QImage viewport() const { return form->ToDosVT->viewport()->grab().toImage(); }
+    int shownToDoRows() const
+    {
+        int count = 0;
+        for (const TTreeNode *node : form->ToDosModel->allNodes())
+            if (TToDosForm::NodeToDo(node))
+                ++count;
+        return count;
+    }
+
+    // The longest run of one colour along a pixel row inside Rect, over all its pixel rows: a
+    // struck-out title has its line as a long run across the text.
+    static int longestRun(const QImage &Image, const QRect &Rect, const QColor &Background)
+    {
+        int best = 0;
+        for (int y = Rect.top(); y <= Rect.bottom(); ++y) {
+            int run = 0;
+            QRgb last = 0;
+            for (int x = Rect.left(); x <= Rect.right(); ++x) {
+                const QRgb p = Image.pixel(x, y);
+                if (p == Background.rgb()) {
+                    run = 0;
+                    continue;
+                }
+                run = p == last ? run + 1 : 1;
+                last = p;
+                best = std::max(best, run);
+            }
+        }
+        return best;
+    }
+    static int countPixels(const QImage &Image, const QRect &Rect,
+                           const std::function<bool(const QColor &)> &Test)
+    {
+        int count = 0;
+        for (int y = Rect.top(); y <= Rect.bottom(); ++y)
+            for (int x = Rect.left(); x <= Rect.right(); ++x)
+                if (Test(Image.pixelColor(x, y)))
+                    ++count;
+        return count;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TDatabase> db;
+    std::unique_ptr<TToDosForm> form;
+    QHash<QString, qint64> ids;
+    qint64 home = 0;
+    int merges = 0;
+    int rebuilds = 0;
+};
+
+TEST_F(ToDosPaintTest, ParentsOfTickedRowsAreMixedAndReadOnlyBoxesGreyed)
+{
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    const struct
+    {
+        int ViewMode;
+        Qt::CheckState Parent; // "Move house", open with a completed sub-to-do
+    } cases[] = {{1, Qt::PartiallyChecked}, {0, Qt::Unchecked}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ViewMode);
+        showModes(c.ViewMode, ToDos::dmNone);
+        ASSERT_NE(row("Move house"), nullptr);
+        EXPECT_EQ(row("Move house")->checkState(), c.Parent);
+        EXPECT_EQ(row("Book the van")->checkState(), Qt::Checked);
+        EXPECT_EQ(row("Pack the kitchen")->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(row("Shared checklist")->checkDisabled);
+        EXPECT_FALSE(row("Pay the rent")->checkDisabled);
+        const QModelIndex readOnly =
+            form->ToDosModel->indexOf(row("Shared checklist"), form->ToDosModel->checkColumn());
+        EXPECT_FALSE(form->ToDosModel->flags(readOnly) & Qt::ItemIsUserCheckable);
+    }
+
+    // The sub-to-do's completion goes: its parent follows at once.
+    showModes(1, ToDos::dmNone);
+    TToDo *van = TToDosForm::NodeToDo(row("Book the van"));
+    ASSERT_NE(van, nullptr);
+    van->SetCompletion(0);
+    TToDosForm::UpdateToDoCheckStates(form->ToDosModel, nullptr);
+    EXPECT_EQ(row("Book the van")->checkState(), Qt::Unchecked);
+    EXPECT_EQ(row("Move house")->checkState(), Qt::Unchecked);
+    van->SetCompletion(100);
+    TToDosForm::UpdateToDoCheckStates(form->ToDosModel, row("Move house"));
+    EXPECT_EQ(row("Move house")->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_F(ToDosPaintTest, CompletedRowsAreStruckOutUnlessTheOptionSaysNo)
+{
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    for (const bool dontStrike : {false, true}) {
+        SCOPED_TRACE(dontStrike);
+        Settings::ToDos.DontStrike = dontStrike;
+        showModes(0, ToDos::dmNone);
+        form->ToDosVT->clearSelection();
+        form->ToDosVT->setCurrentIndex({});
+        QApplication::processEvents();
+        const QImage image = viewport();
+        const QColor base = form->ToDosVT->palette().color(QPalette::Base);
+        const QRect done = titleRect("Pay the rent").adjusted(24, 0, 0, 0);
+        const QRect open = titleRect("Pack the kitchen").adjusted(24, 0, 0, 0);
+        ASSERT_FALSE(done.isEmpty());
+        // A title's letters make short runs; the line through a struck-out one is as long as the text.
+        const int textWidth = form->ToDosVT->fontMetrics().horizontalAdvance(QStringLiteral("Pay the rent"));
+        EXPECT_LT(longestRun(image, open, base), textWidth / 2);
+        if (dontStrike)
+            EXPECT_LT(longestRun(image, done, base), textWidth / 2);
+        else
+            EXPECT_GE(longestRun(image, done, base), textWidth * 3 / 4);
+        // Completed rows are grey either way: no pixel darker than their grey.
+        EXPECT_EQ(countPixels(image, done, [](const QColor &C) { return C.lightness() < 0x70; }), 0);
+        EXPECT_GT(countPixels(image, open, [](const QColor &C) { return C.lightness() < 0x70; }), 0);
+    }
+}
+
+TEST_F(ToDosPaintTest, OverdueRowsTakeTheirColourInBothLooks)
+{
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+        form.reset();
+        merges = rebuilds = 0;
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(chooseList(home));
+        const struct
+        {
+            int OverdueColor;
+            bool Reddish;
+        } cases[] = {{clDefault, true}, {clNone, false}};
+        for (const auto &c : cases) {
+            Settings::ToDos.OverdueColor = c.OverdueColor;
+            showModes(0, ToDos::dmNone);
+            form->ToDosVT->clearSelection();
+            form->ToDosVT->setCurrentIndex({});
+            QApplication::processEvents();
+            const QImage image = viewport();
+            const QRect overdue = titleRect("Call the landlord");
+            const int red = countPixels(image, overdue, [](const QColor &C) {
+                return C.red() > C.green() + 60 && C.red() > C.blue() + 60;
+            });
+            if (c.Reddish)
+                EXPECT_GT(red, 10);
+            else
+                EXPECT_EQ(red, 0);
+        }
+    }
+}
+
+TEST_F(ToDosPaintTest, BadgesCountTheSubToDos)
+{
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    Settings::ToDos.ShowSubCount = true;
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    showModes(1, ToDos::dmNone);
+    form->ToDosVT->clearSelection();
+    form->ToDosVT->setCurrentIndex({});
+    QApplication::processEvents();
+    const QImage image = viewport();
+    // Two sub-to-dos, one of them done: the open colour.
+    const QColor badge = ToQColor(ToDos::ToDoTitleBadges(true, 2, 1, false, false, false).Color);
+    const auto isBadge = [&](const QColor &C) { return C.rgb() == badge.rgb(); };
+    EXPECT_GT(countPixels(image, titleRect("Move house"), isBadge), 100);
+    EXPECT_EQ(countPixels(image, titleRect("Pay the rent"), isBadge), 0);
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_badges"));
+}
+
+TEST_F(ToDosPaintTest, AnEmptyTreeSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    showModes(1, ToDos::dmNone);
+    const QColor base = form->ToDosVT->palette().color(QPalette::Base);
+    const auto textBand = [&] {
+        const QImage image = viewport();
+        // Below the quick-add row and the first rows of a filled tree would be.
+        const QRect band(0, form->ToDosAddNewVT->height() + 10, image.width(), 40);
+        return countPixels(image, band, [&](const QColor &C) { return C.rgb() != base.rgb(); });
+    };
+    EXPECT_EQ(shownToDoRows(), 7);
+    form->FindCB->setText(QStringLiteral("zebra crossing"));
+    form->RebuildTree(false, QString());
+    QApplication::processEvents();
+    EXPECT_EQ(shownToDoRows(), 0);
+    EXPECT_GT(textBand(), 20) << "the search's text";
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_nothing_matches"));
+
+    form->FindCB->setText(QString());
+    Settings::ToDos.FilterType = ToDos::tqfFlagged; // none follows up a message
+    form->RebuildTree(false, QString());
+    QApplication::processEvents();
+    EXPECT_EQ(form->ToDosModel->root()->childCount(), 0);
+    const QImage image = viewport();
+    EXPECT_GT(countPixels(image, image.rect(), [&](const QColor &C) { return C.rgb() != base.rgb(); }), 20)
+        << "the quick filter's text";
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_empty_filter"));
+
+    // A tree with rows says nothing.
+    Settings::ToDos.FilterType = -1;
+    form->RebuildTree(false, QString());
+    form->ToDosVT->clearSelection();
+    form->ToDosVT->setCurrentIndex({});
+    QApplication::processEvents();
+    const QImage filled = viewport();
+    const QRect last =
+        form->ToDosVT->visualRect(form->ToDosModel->indexOf(form->ToDosModel->allNodes().back()));
+    const QRect below(0, last.bottom() + 30, filled.width(), 40);
+    ASSERT_LT(below.bottom(), filled.height());
+    EXPECT_EQ(countPixels(filled, below, [&](const QColor &C) { return C.rgb() != base.rgb(); }), 0);
+}
+
+class ToDosPaintLookTest : public ToDosPaintTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+// Every view and date mode: a screenshot each, with the parts a fault would wipe out checked.
+TEST_P(ToDosPaintLookTest, ScreenshotsOfEveryMode)
+{
+    const bool dark = GetParam();
+    ApplyProgramLook(dark);
+    Settings::Options.Theme = dark ? 1 : 0;
+    Settings::ToDos.ShowSubCount = true;
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    for (const int viewMode : {1, 0}) {
+        for (int dateMode = ToDos::dmNone; dateMode <= ToDos::dmByStartDetailed; ++dateMode) {
+            SCOPED_TRACE(testing::Message() << "view " << viewMode << " date " << dateMode);
+            showModes(viewMode, dateMode);
+            ASSERT_NE(row("Call the landlord"), nullptr);
+            const QImage image = viewport();
+            const QColor base = form->ToDosVT->palette().color(QPalette::Base);
+            const auto inked = [&](const QRect &R) {
+                return countPixels(image, R.intersected(image.rect()),
+                                   [&](const QColor &C) { return C.rgb() != base.rgb(); });
+            };
+            // Every to-do row shows its title.
+            for (const char *title : {"Call the landlord", "Renew passport"})
+                EXPECT_GT(inked(titleRect(title)), 20) << title;
+            // Section rows: a caption in the text band, a glyph left of it.
+            int sections = 0;
+            for (TTreeNode *node : form->ToDosModel->allNodes()) {
+                if (!ToDos::ToDoRowIsSection(node->kind))
+                    continue;
+                ++sections;
+                const QRect rect = form->ToDosVT->visualRect(form->ToDosModel->indexOf(node));
+                const QRect rowRect(0, rect.top(), image.width(), rect.height());
+                const ToDos::TToDoSectionLayout layout = ToDos::ToDoSectionLayout(rowRect, true, false);
+                EXPECT_GT(inked(layout.Text), 20) << "caption";
+                EXPECT_GT(inked(layout.Glyph.adjusted(-2, -2, 2, 2)), 3) << "glyph";
+            }
+            EXPECT_EQ(sections > 0, dateMode != ToDos::dmNone);
+            // The quick-add row's prompt and its line.
+            const QImage pinned = form->ToDosAddNewVT->viewport()->grab().toImage();
+            const QRect pinnedRow = form->ToDosAddNewVT->visualRect(form->AddNewModel->index(0, 0));
+            const ToDos::TToDoQuickAddLines lines =
+                ToDos::ToDoQuickAddLines(QRect(0, pinnedRow.top(), pinned.width(), pinnedRow.height()));
+            const QColor grid = ToQColor(form->ToDosAddNewVT->gridLinesColor());
+            EXPECT_EQ(pinned.pixelColor(pinned.width() / 2, lines.Line.top()).rgb(), grid.rgb());
+            const int titleColumn = form->ColumnOfField(ToDos::tfTitle);
+            const QRect prompt = form->ToDosAddNewVT->visualRect(form->AddNewModel->index(0, titleColumn));
+            EXPECT_GT(countPixels(pinned, prompt, [&](const QColor &C) { return C.rgb() != base.rgb(); }),
+                      20);
+            qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_view%1_date%2%3")
+                                                     .arg(viewMode)
+                                                     .arg(dateMode)
+                                                     .arg(dark ? QStringLiteral("_dark") : QString()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ToDosPaintLookTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &Info) {
+                             return Info.param ? std::string("Dark") : std::string("Light");
+                         });
+
+} // namespace
