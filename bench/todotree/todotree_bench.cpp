@@ -1,0 +1,389 @@
+// Opening the to-do window on a database of 20,000 to-dos in 200 lists (see README.md): the window
+// made, shown, its to-dos loaded in the background and merged into the tree of all lists sorted by
+// due date, and its first paint; beside isql-fb running the select the loader runs, ordered by due
+// date, again and again in one session. Before that, the tree rebuilt with date sections and
+// re-sorted by title, the latter beside a sorting proxy model over the same titles.
+// Usage: qrvl_bench_todotree [rounds] (default 10).
+
+#include "bench/common/bench_database.h"
+
+#include "modules/todos/todos_form.h"
+
+#include "app/core/datetime.h"
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "db/db_connection.h"
+#include "items/core/item_types.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/core/todo_tree_rules.h"
+#include "ui/common/view_load_threads.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int listCount = 200;
+const int toDosPerList = 100;
+const int toDoCount = listCount * toDosPerList;
+
+// Title words start with different letters, so the first word alone orders titles by title.
+const char *const Words[] = {"answer", "Book",   "call", "Draft", "email", "Fix",  "gather",
+                             "Hire",   "invite", "Join", "keep",  "Label", "mend", "Note"};
+const int wordCount = int(sizeof Words / sizeof *Words);
+
+[[noreturn]] void fail(const QString &What)
+{
+    std::fprintf(stderr, "todotree: %s\n", qPrintable(What));
+    std::exit(1);
+}
+
+double median(std::vector<double> V)
+{
+    std::sort(V.begin(), V.end());
+    return V.size() % 2 ? V[V.size() / 2] : (V[V.size() / 2 - 1] + V[V.size() / 2]) / 2;
+}
+
+double best(const std::vector<double> &V)
+{
+    return *std::min_element(V.begin(), V.end());
+}
+
+double secondsOf(const std::function<void()> &Work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Work();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// 200 lists of 100 to-dos: in each list 50 to-dos on their own, then five families of ten (a
+// to-do, three sub-to-dos, two below each of those). Every second to-do has a due date (some with
+// a time of day, some with a start date too) within two months back and ten ahead; one in seven is
+// completed. All stored in one transaction, each kind of row by one prepared statement.
+void makeCorpus(TDB &Db)
+{
+    const QDate now = QDate::currentDate();
+    const TDateTime today = qrvl::EncodeDate(now.year(), now.month(), now.day());
+    Db.StartTransaction(1);
+    TToDoListInfoList lists(&Db);
+    for (int l = 0; l < listCount; ++l) {
+        TTreeInfo *list = lists.AddNew();
+        list->SetName(QStringLiteral("List %1").arg(l + 1));
+        list->SetidAccount(1);
+        list->Store(true);
+    }
+    TToDoList toDos(&Db, false);
+    quint32 seed = 20261217;
+    const auto random = [&seed](int Below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(Below));
+    };
+    for (int l = 0; l < listCount; ++l) {
+        TToDo *root = nullptr;
+        TToDo *child = nullptr;
+        for (int i = 0; i < toDosPerList; ++i) {
+            TToDo *toDo = toDos.AddNew();
+            toDo->SetidList(qint32(lists.Items(l)->idTree()));
+            toDo->SetTitle(
+                QStringLiteral("%1 item %2").arg(QLatin1String(Words[random(wordCount)])).arg(random(1000)));
+            toDo->SetPriority(random(3));
+            if (i >= toDosPerList / 2) {
+                const int place = (i - toDosPerList / 2) % 10;
+                if (place == 0) {
+                    root = toDo;
+                } else if (place == 1 || place == 4 || place == 7) {
+                    toDo->LoadidParent(root->idItem());
+                    child = toDo;
+                } else {
+                    toDo->LoadidParent(child->idItem());
+                }
+            }
+            if (random(2) == 0) {
+                TDateTime due = today - 60 + random(360);
+                if (random(4) == 0)
+                    due += qrvl::EncodeTime(8 + random(10), 0);
+                if (random(3) == 0)
+                    toDo->SetStartTime(due - 1 - random(5));
+                toDo->SetDueDate(due);
+            }
+            if (random(7) == 0) {
+                toDo->SetCompletion(100);
+                toDo->SetCompleted(today - random(30));
+            }
+        }
+    }
+    toDos.Store(true);
+    Db.CommitTransaction(1);
+}
+
+std::vector<const TTreeNode *> toDoRows(const TToDosForm &Form)
+{
+    std::vector<const TTreeNode *> rows;
+    for (const TTreeNode *node : Form.ToDosModel->allNodes())
+        if (TToDosForm::NodeToDo(node))
+            rows.push_back(node);
+    return rows;
+}
+
+int sectionRows(const TToDosForm &Form)
+{
+    int sections = 0;
+    for (const TTreeNode *node : Form.ToDosModel->allNodes())
+        sections += ToDos::ToDoRowIsSection(node->kind) ? 1 : 0;
+    return sections;
+}
+
+// Every to-do shows once, and under each row (and at the top) the dated to-dos run by due date, a
+// whole day's due date counting as the day's end (or the titles by their first word): what a timed
+// rebuild must have made.
+void checkTree(const TToDosForm &Form, bool ByTitle, const char *What)
+{
+    const std::vector<const TTreeNode *> rows = toDoRows(Form);
+    if (int(rows.size()) != toDoCount)
+        fail(QStringLiteral("%1: the tree shows %2 to-do rows of %3")
+                 .arg(QLatin1String(What))
+                 .arg(rows.size())
+                 .arg(toDoCount));
+    int nested = 0;
+    std::vector<const TTreeNode *> parents = {Form.ToDosModel->root()};
+    for (const TTreeNode *node : Form.ToDosModel->allNodes())
+        parents.push_back(node);
+    for (const TTreeNode *parent : parents) {
+        TToDo *previous = nullptr;
+        for (int c = 0; c < parent->childCount(); ++c) {
+            TToDo *toDo = TToDosForm::NodeToDo(parent->child(c));
+            if (!toDo)
+                continue;
+            nested += TToDosForm::NodeToDo(parent) ? 1 : 0;
+            if (ByTitle) {
+                if (previous && previous->Title()
+                                        .section(u' ', 0, 0)
+                                        .compare(toDo->Title().section(u' ', 0, 0), Qt::CaseInsensitive) > 0)
+                    fail(QStringLiteral("%1: \"%2\" before \"%3\"")
+                             .arg(QLatin1String(What), previous->Title(), toDo->Title()));
+                previous = toDo;
+            } else if (toDo->EndTime() != 0) {
+                if (previous && previous->EndTime() > toDo->EndTime())
+                    fail(QStringLiteral("%1: due %2 before due %3")
+                             .arg(QLatin1String(What))
+                             .arg(previous->EndTime())
+                             .arg(toDo->EndTime()));
+                previous = toDo;
+            }
+        }
+    }
+    if (nested == 0)
+        fail(QStringLiteral("%1: no sub-to-do shows under its to-do").arg(QLatin1String(What)));
+}
+
+// The window as the main window opens it; returns once its background load was merged, no load
+// runs any more and the tree was painted.
+std::unique_ptr<TToDosForm> openWindow(TDB &Db)
+{
+    auto form = std::make_unique<TToDosForm>(&Db);
+    int merges = 0;
+    QObject::connect(form.get(), &TToDosForm::dataMerged, [&merges] { ++merges; });
+    QTimer heartbeat; // wakes the wait so that its deadline is checked
+    heartbeat.start(20);
+    form->resize(1200, 800);
+    form->UpdateData();
+    form->show();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!(merges > 0 && ViewLoadThreadCount() == 0 && !form->Loading())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (deadline.elapsed() > 120000)
+            fail(QStringLiteral("the window's load was not merged within two minutes"));
+    }
+    form->ToDosVT->viewport()->repaint();
+    return form;
+}
+
+void closeWindow(std::unique_ptr<TToDosForm> &Form)
+{
+    Form.reset();
+    if (!WaitViewLoadThreadsIdle(60000))
+        fail(QStringLiteral("a load thread did not end"));
+    QCoreApplication::processEvents();
+}
+
+std::vector<double> timedRebuilds(TToDosForm &Form, int Rounds)
+{
+    std::vector<double> times;
+    for (int round = 0; round < Rounds; ++round) {
+        times.push_back(secondsOf([&] {
+            Form.RebuildTree(false, QString());
+            Form.ToDosVT->viewport()->repaint();
+        }));
+        QCoreApplication::processEvents();
+    }
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ActivateLanguage(
+        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
+
+    TBenchDatabase bench;
+    TDB &db = bench.DB();
+    const double made = secondsOf([&] { makeCorpus(db); });
+    std::printf(
+        "database: %d to-dos (%d with sub-to-dos, %d dated, %d completed) in %d lists, made in %.1f s; "
+        "page size %d, forced writes %s\n",
+        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView")),
+        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView T where exists "
+                                             "(select 1 from ToDoEditView C where C.idParent=T.idToDo)")),
+        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView where EndTime>'1900-01-01'")),
+        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView where Completion=100")),
+        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoListEditView")), made,
+        db.ReadFieldAsInteger(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")),
+        db.ReadFieldAsInteger(QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")) ? "on" : "off");
+
+    // Every list in one tree, sorted by due date, no date sections: the window loads every to-do.
+    ResetSettings();
+    {
+        TToDoView view(&db, TToDoView::ModuleView);
+        view.Load(0);
+        view.SetViewMode(ToDos::tvmAllLists);
+        view.SetDateMode(ToDos::dmNone);
+        view.SortFields() = QStringList{QString::number(ToDos::tfDue)};
+        view.Store();
+    }
+
+    // ---- ours: opening the window
+    {
+        auto warm = openWindow(db); // the engine's pages and the statements warmed, as for isql-fb
+        checkTree(*warm, false, "first open");
+        closeWindow(warm);
+    }
+    std::vector<double> opens;
+    for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<TToDosForm> form;
+        opens.push_back(secondsOf([&] { form = openWindow(db); }));
+        if (round == rounds - 1)
+            checkTree(*form, false, "open");
+        closeWindow(form);
+    }
+
+    // ---- ours on one open window: rebuilds by due date, with date sections, and by title
+    auto form = openWindow(db);
+    if (form->View().ViewMode() != ToDos::tvmAllLists ||
+        form->View().SortFields().value(0) != QStringLiteral("305"))
+        fail(QStringLiteral("the window took view mode %1 sorted by \"%2\"")
+                 .arg(form->View().ViewMode())
+                 .arg(form->View().SortFields().join(u',')));
+    const std::vector<double> byDue = timedRebuilds(*form, rounds);
+    checkTree(*form, false, "rebuild by due date");
+
+    form->View().SetDateMode(ToDos::dmByDueDetailed);
+    const std::vector<double> sectioned = timedRebuilds(*form, rounds);
+    checkTree(*form, false, "date sections");
+    const int sections = sectionRows(*form);
+    if (sections < 2)
+        fail(QStringLiteral("date mode 2 made %1 section rows").arg(sections));
+    form->View().SetDateMode(ToDos::dmNone);
+
+    std::vector<double> byTitle;
+    for (int round = 0; round < rounds; ++round) {
+        form->View().SortFields() = QStringList{QString::number(ToDos::tfDue)};
+        form->RebuildTree(false, QString());
+        QCoreApplication::processEvents();
+        form->View().SortFields() = QStringList{QString::number(ToDos::tfTitle)};
+        byTitle.push_back(secondsOf([&] {
+            form->RebuildTree(false, QString());
+            form->ToDosVT->viewport()->repaint();
+        }));
+        QCoreApplication::processEvents();
+    }
+    checkTree(*form, true, "re-sort by title");
+
+    // The same titles in a plain model under a sorting proxy, in a tree view of the same size.
+    QStandardItemModel titles(0, 1);
+    for (const TTreeNode *node : toDoRows(*form))
+        titles.appendRow(new QStandardItem(TToDosForm::NodeToDo(node)->Title()));
+    QSortFilterProxyModel proxy;
+    proxy.setSortCaseSensitivity(Qt::CaseInsensitive);
+    proxy.setSortLocaleAware(true);
+    proxy.setSourceModel(&titles);
+    QTreeView plain;
+    plain.setUniformRowHeights(true);
+    plain.setModel(&proxy);
+    plain.resize(form->ToDosVT->size());
+    plain.show();
+    std::vector<double> proxySorts;
+    for (int round = 0; round < rounds; ++round) {
+        proxy.sort(-1);
+        plain.viewport()->repaint();
+        QCoreApplication::processEvents();
+        proxySorts.push_back(secondsOf([&] {
+            proxy.sort(0, Qt::AscendingOrder);
+            plain.viewport()->repaint();
+        }));
+    }
+    for (int r = 1; r < proxy.rowCount(); ++r)
+        if (proxy.index(r - 1, 0).data().toString().localeAwareCompare(proxy.index(r, 0).data().toString()) >
+                0 &&
+            proxy.index(r - 1, 0).data().toString().compare(proxy.index(r, 0).data().toString(),
+                                                            Qt::CaseInsensitive) > 0)
+            fail(QStringLiteral("the proxy did not sort the titles"));
+    closeWindow(form);
+
+    // ---- the peer: the loader's select, ordered by due date, in one isql-fb session
+    const QString select =
+        QStringLiteral("select %1 from %2 where Status=0 order by EndTime;\n")
+            .arg(QLatin1String(ItemLoadFields[itToDo]), QLatin1String(ItemFullViews[itToDo]));
+    bench.IsqlSeconds(select, 1); // the same warm start as ours
+    const double isql = bench.IsqlSeconds(select, rounds) / rounds;
+
+    StopViewLoadThreads();
+    WaitViewLoadThreadsIdle(60000);
+    TToDosForm::FreeToDoUndoStack();
+
+    std::printf("rebuild by due date (%d to-do rows): median %.1f ms, best %.1f ms\n", toDoCount,
+                median(byDue) * 1e3, best(byDue) * 1e3);
+    std::printf("rebuild in date mode 2 (%d section rows): median %.1f ms, best %.1f ms\n", sections,
+                median(sectioned) * 1e3, best(sectioned) * 1e3);
+    std::printf(
+        "re-sort by title: ours median %.1f ms, best %.1f ms; sorting proxy median %.1f ms, best %.1f ms; "
+        "ratio %.2f\n",
+        median(byTitle) * 1e3, best(byTitle) * 1e3, median(proxySorts) * 1e3, best(proxySorts) * 1e3,
+        best(proxySorts) / best(byTitle));
+    std::printf(
+        "open (load, merge, tree by due date, paint): median %.1f ms, best %.1f ms; isql-fb select %.1f ms\n",
+        median(opens) * 1e3, best(opens) * 1e3, isql * 1e3);
+    const double ours = 1 / median(opens), peer = 1 / isql;
+    std::printf("todotree: ours %.2f opens/s, isql %.2f selects/s, ratio %.2f\n", ours, peer, ours / peer);
+    return 0;
+}
