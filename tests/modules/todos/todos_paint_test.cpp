@@ -57,6 +57,7 @@ class ToDosPaintTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Settings::Sync.FullLogs = false; // no log files left in the working folder
         dbtest::PrepareQuietOpen();
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.path() + QStringLiteral("/todos.fdb");
@@ -66,6 +67,7 @@ protected:
         QString name = path;
         ASSERT_TRUE(db->Open(name, QString()));
         ResetSettings();
+        Settings::Sync.FullLogs = false;
     }
     void TearDown() override
     {
@@ -76,6 +78,7 @@ protected:
         db.reset();
         ApplyProgramLook(false);
         ResetSettings();
+        Settings::Sync.FullLogs = false;
     }
 
     qint64 makeList(const QString &Name)
@@ -398,6 +401,36 @@ TEST_F(ToDosPaintTest, AnEmptyTreeSaysWhy)
     const QRect below(0, last.bottom() + 30, filled.width(), 40);
     ASSERT_LT(below.bottom(), filled.height());
     EXPECT_EQ(countPixels(filled, below, [&](const QColor &C) { return C.rgb() != base.rgb(); }), 0);
+}
+
+TEST_F(ToDosPaintTest, ASearchMarksItsWordsAndGreysTheContextParents)
+{
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    Settings::ToDos.ShowSubCount = false;
+    Settings::ToDos.FindWithParents = true;
+    Settings::ToDos.FindField = 0;
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    const auto saturated = [](const QColor &C) { return C.hsvSaturation() > 80 && C.value() > 80; };
+    const auto dark = [](const QColor &C) { return C.lightness() < 0xA0; };
+    for (const bool searching : {false, true}) {
+        SCOPED_TRACE(searching);
+        form->FindCB->setText(searching ? QStringLiteral("kitchen") : QString());
+        showModes(1, ToDos::dmNone);
+        form->ToDosVT->clearSelection();
+        form->ToDosVT->setCurrentIndex({});
+        QApplication::processEvents();
+        EXPECT_EQ(shownToDoRows(), searching ? 2 : 7);
+        const QImage image = viewport();
+        const QRect parent = titleRect("Move house").adjusted(24, 0, 0, 0);
+        const QRect hit = titleRect("Pack the kitchen").adjusted(24, 0, 0, 0);
+        // The parent shown only for its hit is drawn light; the hit's word is marked.
+        EXPECT_EQ(countPixels(image, parent, dark) == 0, searching);
+        EXPECT_EQ(countPixels(image, hit, saturated) > 20, searching);
+        EXPECT_GT(countPixels(image, hit, dark), 0);
+        if (searching)
+            qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_search"));
+    }
 }
 
 class ToDosPaintLookTest : public ToDosPaintTest, public ::testing::WithParamInterface<bool>
