@@ -286,6 +286,7 @@ void TToDosForm::LanguageChanged()
         if (ToDos::ToDoHeaderImage(FColumnFields[size_t(c)]) < 0)
             ToDosModel->setHeaderData(c, Qt::Horizontal,
                                       FView->GetFieldName(FColumnFields[size_t(c)]).toUpper());
+    searchLanguageChanged();
 }
 
 void TToDosForm::UpdateData()
@@ -298,6 +299,7 @@ void TToDosForm::UpdateData()
 
 void TToDosForm::SaveData()
 {
+    searchSaveData();
     if (const qint64 listID = FocusedListID(); listID > 0) {
         if (TTreeInfo *list = FocusedList())
             if (TToDo *toDo = FocusedToDo())

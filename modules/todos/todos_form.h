@@ -204,7 +204,41 @@ private:
 
     // The search box: its field menu and history (todos_form_search.cpp).
 public:
+    // The search button's menu: recent searches, the search fields ([ToDos] "FindField"), the
+    // with-parents switch and the advanced search.
+    QMenu *FindFieldsPM = nullptr;
+    QMenu *RecentSMI = nullptr;
+    QAction *WithParentsMI = nullptr;
+    QAction *AdvSearchMI = nullptr;
+
+    // Whether the to-do's text in the chosen search field (any of them for all fields) holds the
+    // upper-cased term; the search query hands each of its terms to it.
+    bool ToDoMatchesFind(TToDo &ToDo, const QString &UpperText) const;
+    // Searches again with the box's text: the lists pane keeps the lists with hits, the tree its hits.
+    void FindCBChange();
+    // Leaving the box (or Enter) keeps its text at the top of the history ([ToDos] "ToDoFind").
+    void FindCBExit();
+    void FindFieldsPMPopup();
+    void FindPopupClick(QAction *Entry);
+    void WithParentsMIClick();
+    void RecentSMIPopup();
+    void RecentFindClick(const QString &Text);
+    // The search field's prompt, the button's hint and the menu's captions in the current language;
+    // a chosen field of the user that the view lost goes back to all fields.
+    void searchLanguageChanged();
+    // Keeps the box's text in the history.
+    void searchSaveData();
+
 private:
     void setupSearch();
+    void fillSearchFieldEntries();
+    QString searchShortcutText() const;
+    // The separator after the search-field entries.
+    QAction *FSearchFieldsEnd = nullptr;
+    // The fields a search looks in, made again only when the setting or the view's fields change.
+    mutable QList<qint32> FSearchedFields;
+    mutable QList<qint32> FSearchedViewFields;
+    mutable int FSearchedFindField = 0;
+    mutable bool FSearchedFieldsMade = false;
     // --- end of search
 };
