@@ -192,8 +192,49 @@ private:
 
     // Completion toggles, the quick-add row's editing and the date-mode commands (todos_form_input.cpp).
 public:
+    // The date modes (tags 0, 1, 3, 5); owned by the window, for the main window's menus and bar.
+    class QAction *ByNone = nullptr;
+    class QAction *ByDueDate = nullptr;
+    class QAction *ByStartDate = nullptr;
+    class QAction *ByDetailed = nullptr;
+    // One shot, 100 ms: a double click on the quick-add row opens its editor through it.
+    QTimer *EditAddNewTimer = nullptr;
+    // Test seam for the window's questions (flags and answers as in control_routines.h); unset:
+    // the real message box.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> ToDosMessageHook;
+
+    void DateModeExecute(class QAction *Action);
+    void DateModeUpdate();
+    // Asked once before a view option first changes: one set of view options or one per list.
+    void AskViewOptionsScope();
+    // Ends the quick-add row: stores its typed to-do unless Discard, or shows the prompt again.
+    void CommitQuickAdd(bool Discard);
+    // The to-do being typed into the quick-add row; null when there is no row.
+    TToDo *QuickAddToDo() const { return blankToDo(); }
+    // The column whose editor is open in the quick-add row, -1 for none.
+    int QuickAddEditColumn() const { return FEditColumn; }
+
 private:
     void setupInput();
+    bool ToDosVTChecking(TTreeNode &Node, bool Checked);
+    void ToDosVTChecked(TTreeNode *Node);
+    void ToDosAddNewVTChecked(TTreeNode *Node);
+    void ToDosAddNewVTEdited();
+    bool ToDosAddNewVTKeyDown(class QKeyEvent *Key);
+    class IVTEditLink *ToDosVTCreateEditor(TListTreeView *Tree, const class QModelIndex &Node, int Column);
+    void ToDosVTNewData(TListTreeView *Tree, const QString &Value);
+    void QuickAddEditCancelled();
+    void EditAddNewTimerTimer();
+    void activateQuickAdd(bool ByFocus);
+    void quickAddFocusChanged();
+    void inputClick(TListTreeView *Tree, class QPoint Pos);
+    bool toggleCheckAt(TListTreeView *Tree, const class QModelIndex &Index);
+    TTreeNode *quickAddRow() const;
+    int askInput(int TextID, int TitleID, unsigned Flags);
+    int FEditColumn = -1;
+    qint32 FStoringField = -1;
+    bool FQuickAddActivationQueued = false;
+    bool FQuickAddLeaving = false;
     // --- end of input
 
     // The lists pane's commands (todos_form_lists_commands.cpp).

@@ -1,5 +1,704 @@
+// What the to-do tree does with the user's ticks and the quick-add row: completing and reopening
+// to-dos with their check boxes (mouse and Space), typing a new to-do into the quick-add row and
+// storing it in the focused list, and the date-mode commands with the one-time question about the
+// scope of view options.
+
 #include "modules/todos/todos_form.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/calendar_mail.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/event_filter_function.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "app/widgets/tree_view.h"
+#include "db/db_connection.h"
+#include "items/core/undo_database.h"
+#include "items/modules/meeting_notices.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_input_rules.h"
+#include "modules/todos/core/todo_tree_rules.h"
+#include "modules/todos/todo_tree_rows.h"
+#include "ui/common/inplace_editors.h"
+#include "ui/common/view_load_threads.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Captions of the date-mode commands: none, by due date, by start date, one section per day.
+constexpr int inputTxtByNone = 899;
+constexpr int inputTxtByDueDate = 934;
+constexpr int inputTxtByStartDate = 8553;
+constexpr int inputTxtByDetailed = 1802;
+
+// When the last completion toggle happened; the clicks that made it must not act on the row too.
+qint64 LastCheckToggleTick = 0;
+
+qint64 inputTick()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// A failure while a value is handed over or a toggle is stored is reported once the tree has
+// finished its event: thrown through the tree it would leave the tree half way through.
+void inputRaiseLater(QObject *Context, std::exception_ptr Error)
+{
+    QMetaObject::invokeMethod(
+        Context, [Error] { std::rethrow_exception(Error); }, Qt::QueuedConnection);
+}
+
+void inputMail(TToDo &ToDo, const QString &Recipients)
+{
+    const QString id = QString::number(ToDo.idItem());
+    if (MeetingNoticeHooks().MailCalendarItems)
+        MeetingNoticeHooks().MailCalendarItems(id, Recipients, false, nullptr, false, false);
+    else
+        MailCalendarItems(id, Recipients, true, nullptr, false);
+}
+
+// The title editor of the quick-add row (plain text): Esc drops the typed to-do, Enter ends the row even when
+// the text stayed as it was, and screen readers hear which field it edits.
+class TQuickAddTitleEdit : public TVTTextEdit
+{
+public:
+    using TVTTextEdit::TVTTextEdit;
+    std::function<void()> OnEscape;
+    std::function<void()> OnEnter;
+    QString AccessibleName;
+
+    bool PrepareEdit(TListTreeView *Tree, const QModelIndex &Node, int Column) override
+    {
+        if (!TVTTextEdit::PrepareEdit(Tree, Node, Column))
+            return false;
+        if (QLineEdit *edit = Edit())
+            edit->setAccessibleName(AccessibleName);
+        return true;
+    }
+
+protected:
+    bool EditKeyDown(QWidget *Control, QKeyEvent *Key) override
+    {
+        switch (Key->key()) {
+        case Qt::Key_Escape: {
+            const std::function<void()> escape = OnEscape;
+            TVTTextEdit::EditKeyDown(Control, Key);
+            if (escape)
+                escape();
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            const std::function<void()> enter = OnEnter;
+            TVTTextEdit::EditKeyDown(Control, Key);
+            if (enter)
+                enter();
+            return true;
+        }
+        default:
+            return TVTTextEdit::EditKeyDown(Control, Key);
+        }
+    }
+};
+
+} // namespace
 
 void TToDosForm::setupInput()
 {
+    const struct
+    {
+        QAction *TToDosForm::*Member;
+        const char *Name;
+        int Tag;
+        int Text;
+    } dateModes[] = {
+        {&TToDosForm::ByNone, "ByNone", ToDos::tagByNone, inputTxtByNone},
+        {&TToDosForm::ByDueDate, "ByDueDate", ToDos::tagByDueDate, inputTxtByDueDate},
+        {&TToDosForm::ByStartDate, "ByStartDate", ToDos::tagByStartDate, inputTxtByStartDate},
+        {&TToDosForm::ByDetailed, "ByDetailed", ToDos::tagByDetailed, inputTxtByDetailed},
+    };
+    for (const auto &d : dateModes) {
+        auto *action = new QAction(LangText(d.Text), this);
+        action->setObjectName(QString::fromLatin1(d.Name));
+        action->setData(d.Tag);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, action] { DateModeExecute(action); });
+        this->*d.Member = action;
+    }
+    DateModeUpdate();
+
+    EditAddNewTimer = new QTimer(this);
+    EditAddNewTimer->setObjectName(QStringLiteral("EditAddNewTimer"));
+    EditAddNewTimer->setSingleShot(true);
+    EditAddNewTimer->setInterval(100);
+    connect(EditAddNewTimer, &QTimer::timeout, this, [this] { EditAddNewTimerTimer(); });
+
+    // The quick-add row opens its editor itself (its click, the focus, a double click's timer).
+    ToDosAddNewVT->OnCreateEditor = [this](const QModelIndex &Node, int Column) {
+        return ToDosVTCreateEditor(ToDosAddNewVT, Node, Column);
+    };
+    ToDosAddNewVT->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    ToDosModel->setChecking([this](TTreeNode &Node, bool Checked) { return ToDosVTChecking(Node, Checked); });
+    connect(ToDosModel, &TTreeModel::nodeChecked, this, [this](TTreeNode *Node) { ToDosVTChecked(Node); });
+    connect(AddNewModel, &TTreeModel::nodeChecked, this,
+            [this](TTreeNode *Node) { ToDosAddNewVTChecked(Node); });
+
+    // The check boxes are toggled here, by mouse and by Space, for both trees alike: a tree with
+    // in-place editors would otherwise keep their clicks from the row's box. A click on a box
+    // neither selects nor focuses its row.
+    auto pressedOnBox = std::make_shared<QPersistentModelIndex>();
+    auto *filter = new TEventFilterFunction(this, [this, pressedOnBox](QObject *Watched, QEvent *Event) {
+        TListTreeView *tree = nullptr;
+        if (Watched == ToDosVT->viewport() || Watched == ToDosVT)
+            tree = ToDosVT;
+        else if (Watched == ToDosAddNewVT->viewport() || Watched == ToDosAddNewVT)
+            tree = ToDosAddNewVT;
+        if (!tree)
+            return false;
+        const bool onViewport = Watched == tree->viewport();
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            if (!onViewport || mouse->button() != Qt::LeftButton)
+                return false;
+            const QPoint pos = mouse->position().toPoint();
+            const QModelIndex index = tree->indexAt(pos);
+            *pressedOnBox = index.isValid() && IsPointOnCheckbox(tree, pos)
+                                ? QPersistentModelIndex(index.siblingAtColumn(0))
+                                : QPersistentModelIndex();
+            if (pressedOnBox->isValid())
+                return true;
+            if (Event->type() == QEvent::MouseButtonDblClick && tree == ToDosAddNewVT && index.isValid()) {
+                EditAddNewTimer->start();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            if (!onViewport || mouse->button() != Qt::LeftButton)
+                return false;
+            const QPoint pos = mouse->position().toPoint();
+            const QPersistentModelIndex pressed = *pressedOnBox;
+            *pressedOnBox = QPersistentModelIndex();
+            if (pressed.isValid()) {
+                if (IsPointOnCheckbox(tree, pos) && tree->indexAt(pos).siblingAtColumn(0) == pressed) {
+                    if (tree == ToDosVT)
+                        CommitQuickAdd(false);
+                    toggleCheckAt(tree, pressed);
+                }
+                return true;
+            }
+            inputClick(tree, pos);
+            return false;
+        }
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(Event);
+            if (onViewport)
+                return false;
+            if (tree == ToDosAddNewVT)
+                return ToDosAddNewVTKeyDown(key);
+            if (key->key() == Qt::Key_Space &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !ToDosVT->IsEditing() &&
+                ToDosVT->currentIndex().isValid()) {
+                toggleCheckAt(ToDosVT, ToDosVT->currentIndex());
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    });
+    for (TListTreeView *tree : {ToDosVT, ToDosAddNewVT}) {
+        tree->installEventFilter(filter);
+        tree->viewport()->installEventFilter(filter);
+    }
+    // The model is reset by every rebuild; the selection model stays, so the connection holds.
+    connect(ToDosVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { quickAddFocusChanged(); });
+}
+
+int TToDosForm::askInput(int TextID, int TitleID, unsigned Flags)
+{
+    const QString text = LangText(TextID);
+    const QString title = LangText(TitleID);
+    return ToDosMessageHook ? ToDosMessageHook(text, title, Flags)
+                            : ShowWindowMessageBox(this, text, title, Flags);
+}
+
+TTreeNode *TToDosForm::quickAddRow() const
+{
+    TTreeNode *root = AddNewModel ? AddNewModel->root() : nullptr;
+    return root && root->childCount() > 0 ? root->child(0) : nullptr;
+}
+
+// ---- completion check boxes
+
+bool TToDosForm::toggleCheckAt(TListTreeView *Tree, const QModelIndex &Index)
+{
+    auto *model = qobject_cast<TTreeModel *>(Tree->model());
+    if (!model || !Index.isValid())
+        return false;
+    const QModelIndex box = Index.siblingAtColumn(model->checkColumn());
+    const QVariant state = box.data(Qt::CheckStateRole);
+    if (!state.isValid())
+        return false;
+    const bool checked = state.value<Qt::CheckState>() == Qt::Checked;
+    return model->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+bool TToDosForm::ToDosVTChecking(TTreeNode &Node, bool Checked)
+{
+    Q_UNUSED(Checked);
+    if (Loading())
+        return true;
+    const TToDo *toDo = NodeToDo(&Node);
+    return toDo && !toDo->ReadOnly();
+}
+
+void TToDosForm::ToDosVTChecked(TTreeNode *Node)
+{
+    if (Loading() || !Node)
+        return;
+    TToDo *toDo = NodeToDo(Node);
+    if (!toDo)
+        return;
+    if (ToDos::ParentCompletionToAsk(Settings::ToDos.CalcParentCompletion)) {
+        const bool yes = askInput(ToDos::ParentCompletionQuestionText, ToDos::ToDoQuestionTitleText,
+                                  MB_YESNO | MB_ICONQUESTION) == IDYES;
+        Settings::ToDos.CalcParentCompletion = ToDos::CalcParentCompletionAfterAnswer(yes);
+        ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
+    }
+    const int answer = AskSendInviteUpdates(toDo, false);
+
+    const ToDos::TCompletionToggle toggle =
+        ToDos::CompletionAfterToggle(Node->checked, toDo->Completion(), Settings::ToDos.CalcParentCompletion);
+    if (!toggle.Changed) {
+        // Unticking a to-do that was only partly done: the box shows what the to-do is.
+        ToDosModel->setNodeChecked(Node, toDo->Completion() == 100);
+        return;
+    }
+    TToDoList &toDos = ToDos();
+    toDo->SetCompletion(toggle.Completion);
+    if (toggle.ReopenAncestors) {
+        QList<qint64> seen;
+        for (qint64 parent = toDo->idParent(); parent != 0 && !seen.contains(parent);) {
+            seen << parent;
+            auto *ancestor = dynamic_cast<TToDo *>(toDos.FindItem(parent));
+            if (!ancestor)
+                break;
+            const int reopened = ToDos::AncestorCompletionAfterReopen(ancestor->Completion());
+            if (reopened != ancestor->Completion())
+                ancestor->SetCompletion(reopened);
+            parent = ancestor->idParent();
+        }
+    }
+    const bool completed = toggle.Completion == 100;
+    const bool focused = ToDosModel->nodeOf(ToDosVT->currentIndex()) == Node;
+    if (completed && focused &&
+        ToDos::CompletedToDoLeavesTree(FView->HideCompleted(), Settings::ToDos.FilterType,
+                                       Settings::ToDos.DeleteCompletedDaysAfter)) {
+        if (const qint64 next = NextUnselectedItemID(ToDosVT); next != 0) {
+            SelectNodesByIDText(ToDosVT, QString::number(next));
+            FSelectedIDs = {QString::number(next)};
+        }
+    }
+    if (answer == NoticeYes) {
+        const QString recipients = InviteRecipientList(toDo, false);
+        if (!recipients.isEmpty()) {
+            try {
+                toDo->Store(false);
+                inputMail(*toDo, recipients);
+            } catch (...) {
+                inputRaiseLater(this, std::current_exception());
+            }
+        }
+    }
+
+    try {
+        TWriteTransaction transaction(*FDB, 1);
+        toDos.Store(true);
+        if (completed) {
+            // Rows must never name a freed to-do: those the clean-up removes lose theirs first.
+            QList<qint64> rowIDs = FRowItemByID.keys();
+            if (toDos.DeleteCompletedToDos(true)) {
+                for (qint64 rowID : rowIDs) {
+                    if (toDos.FindItem(rowID))
+                        continue;
+                    TToDoRowItem *row = FRowItemByID.take(rowID);
+                    for (TTreeNode *node : ToDosModel->allNodes())
+                        if (node->item == row) {
+                            ToDosModel->deleteNode(node);
+                            break;
+                        }
+                    row->ToDo = nullptr;
+                }
+            }
+        }
+        transaction.Commit();
+    } catch (...) {
+        inputRaiseLater(this, std::current_exception());
+    }
+    LastCheckToggleTick = inputTick();
+    QMetaObject::invokeMethod(
+        this, [this] { WMRefreshView(); }, Qt::QueuedConnection);
+}
+
+// ---- clicks
+
+void TToDosForm::inputClick(TListTreeView *Tree, QPoint Pos)
+{
+    if (Tree != ToDosAddNewVT) {
+        // Any other click ends the quick-add row first; the tree does the rest.
+        CommitQuickAdd(false);
+        return;
+    }
+    if (!AddNewModel->nodeOf(ToDosAddNewVT->indexAt(Pos)))
+        return;
+    // Once the tree has taken the click (and its current cell), the row opens its editor there.
+    const QPointer<TToDosForm> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->activateQuickAdd(false);
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- the quick-add row
+
+void TToDosForm::quickAddFocusChanged()
+{
+    if (Loading() || FQuickAddLeaving || !ToDosAddNewVT->isVisible())
+        return;
+    const TTreeNode *current = ToDosModel->nodeOf(ToDosVT->currentIndex());
+    if (!current || !ToDos::ToDoRowIsAddNew(current->kind) || FQuickAddActivationQueued)
+        return;
+    // The focus is still on its way into the tree: the quick-add row takes it once it arrived.
+    FQuickAddActivationQueued = true;
+    QPointer<TToDosForm> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self)
+                return;
+            self->FQuickAddActivationQueued = false;
+            const TTreeNode *now = self->ToDosModel->nodeOf(self->ToDosVT->currentIndex());
+            if (now && ToDos::ToDoRowIsAddNew(now->kind) && self->ToDosVT->hasFocus())
+                self->activateQuickAdd(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void TToDosForm::activateQuickAdd(bool ByFocus)
+{
+    if (!ToDosAddNewVT->isVisible() || Loading() || FQuickAddLeaving)
+        return;
+    TTreeNode *row = quickAddRow();
+    TToDo *toDo = blankToDo();
+    if (!row || !toDo)
+        return;
+    const auto title = std::find(FColumnFields.begin(), FColumnFields.end(), ToDos::tfTitle);
+    const int titleColumn = title == FColumnFields.end() ? -1 : int(title - FColumnFields.begin());
+    const int focusedColumn =
+        ByFocus ? ToDosVT->currentIndex().column() : ToDosAddNewVT->currentIndex().column();
+    // Only the title can be typed into the quick-add row.
+    const int column = ToDos::QuickAddEditColumn(focusedColumn, focusedColumn == titleColumn, titleColumn);
+    if (column < 0)
+        return;
+    if (ByFocus)
+        ToDosVT->selectionModel()->clearSelection();
+    if (row->kind != ToDos::rkAddNewActive) {
+        row->kind = ToDos::rkAddNewActive;
+        row->checked = toDo->Completion() == 100;
+        // The kind decides the check box and the cell texts.
+        emit AddNewModel->dataChanged(AddNewModel->indexOf(row, 0),
+                                      AddNewModel->indexOf(row, AddNewModel->columnCount() - 1));
+    }
+    const QModelIndex cell = AddNewModel->indexOf(row, column);
+    if (ToDosAddNewVT->currentIndex() != cell)
+        ToDosAddNewVT->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    ToDosAddNewVT->setFocus(ByFocus ? Qt::TabFocusReason : Qt::MouseFocusReason);
+    ToDosAddNewVT->viewport()->update();
+    // An editor still open reports its value first; that may end the row.
+    if (!ToDosAddNewVT->EndEditNode())
+        return;
+    row = quickAddRow();
+    if (!row || row->kind != ToDos::rkAddNewActive || ToDosAddNewVT->IsEditing())
+        return;
+    ToDosAddNewVT->EditNode(AddNewModel->indexOf(row, column));
+}
+
+IVTEditLink *TToDosForm::ToDosVTCreateEditor(TListTreeView *Tree, const QModelIndex &Node, int Column)
+{
+    if (Tree != ToDosAddNewVT || Column < 0 || Column >= int(FColumnFields.size()))
+        return nullptr;
+    TTreeNode *row = AddNewModel->nodeOf(Node);
+    TToDo *toDo = blankToDo();
+    const qint32 field = FColumnFields[size_t(Column)];
+    if (!row || !toDo || row->kind != ToDos::rkAddNewActive || field != ToDos::tfTitle)
+        return nullptr;
+    auto *editor = new TQuickAddTitleEdit(
+        toDo->Title(), TVTChangeEvent<const QString &>(
+                           [this](TListTreeView *T, const QString &Value) { ToDosVTNewData(T, Value); }));
+    editor->AccessibleName = ToDos::QuickAddEditorName(FView->GetFieldName(field));
+    editor->FAddNewRow = true;
+    const QPointer<TToDosForm> self(this);
+    editor->OnEscape = [self] {
+        if (self)
+            self->QuickAddEditCancelled();
+    };
+    editor->OnEnter = [self] {
+        // An unchanged title reports nothing: the row ends all the same.
+        const TTreeNode *now = self ? self->quickAddRow() : nullptr;
+        if (now && now->kind == ToDos::rkAddNewActive)
+            self->CommitQuickAdd(false);
+    };
+    connect(editor, &QObject::destroyed, this, [self] {
+        if (self && !self->ToDosAddNewVT->IsEditing())
+            self->ToDosAddNewVTEdited();
+    });
+
+    // Past the check box, to the column's right edge, one row high.
+    const QModelIndex cell = Node.siblingAtColumn(Column);
+    QRect rect = Tree->visualRect(cell);
+    if (cell.flags() & Qt::ItemIsUserCheckable) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(Tree);
+        opt.rect = rect;
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = Tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, Tree);
+        rect.setLeft(box.right() + 1);
+    }
+    const QHeaderView *header = ToDosVT->header();
+    rect.setRight(header->sectionViewportPosition(Column) + header->sectionSize(Column) - 1);
+    editor->SetDisplayRect(rect);
+    FEditColumn = Column;
+    return editor;
+}
+
+void TToDosForm::ToDosVTNewData(TListTreeView *Tree, const QString &Value)
+{
+    if (Tree != ToDosAddNewVT || FEditColumn == -1)
+        return;
+    TToDo *toDo = blankToDo();
+    const qint32 field = FColumnFields[size_t(FEditColumn)];
+    if (!toDo || field == FStoringField)
+        return;
+    FStoringField = field;
+    FEditColumn = -1;
+    struct Done
+    {
+        qint32 &Field;
+        ~Done() { Field = -1; }
+    } done{FStoringField};
+    if (field == ToDos::tfTitle)
+        toDo->SetTitle(Value);
+    const bool overRow = ToDosAddNewVT->isVisible() &&
+                         ToDosAddNewVT->rect().contains(ToDosAddNewVT->mapFromGlobal(QCursor::pos()));
+    if (ToDos::QuickAddCommitsAfterEdit(ToDosAddNewVT->FEditDoneWithEnterKey, overRow)) {
+        try {
+            CommitQuickAdd(false);
+        } catch (...) {
+            // The typed to-do stays in the row for another try.
+            inputRaiseLater(this, std::current_exception());
+        }
+    }
+}
+
+void TToDosForm::CommitQuickAdd(bool Discard)
+{
+    if (!ToDosAddNewVT->isVisible() || Loading())
+        return;
+    TToDo *blank = blankToDo();
+    TTreeNode *row = quickAddRow();
+    switch (
+        ToDos::QuickAddCommitAction(row != nullptr, blank != nullptr, blank && blank->Modified(), Discard)) {
+    case ToDos::qacNothing:
+        return;
+    case ToDos::qacToIdle:
+        if (ToDosAddNewVT->IsEditing())
+            ToDosAddNewVT->CancelEditNode();
+        FEditColumn = -1;
+        if (row->kind != ToDos::rkAddNewIdle) {
+            row->kind = ToDos::rkAddNewIdle;
+            row->checked = false;
+            emit AddNewModel->dataChanged(AddNewModel->indexOf(row, 0),
+                                          AddNewModel->indexOf(row, AddNewModel->columnCount() - 1));
+        }
+        ToDosAddNewVT->viewport()->update();
+        return;
+    case ToDos::qacStore: {
+        if (ToDosAddNewVT->IsEditing())
+            ToDosAddNewVT->CancelEditNode();
+        FEditColumn = -1;
+        FAddedToDoID = blank->idItem();
+        if (blank->idList() == 0)
+            blank->SetidList(ListForNewItem());
+        blank->Store(false);
+        TToDoList &toDos = ToDos();
+        {
+            // The copy in the loaded list is no edit of its own: the addition is recorded below.
+            TMergeHandlerGuard quiet(toDos);
+            toDos.AddNew()->Assign(*blank, true);
+        }
+        if (auto *undo = static_cast<TItemUndoStack *>(ToDoUndoStack))
+            undo->AddItems(QString::number(FAddedToDoID), toDos, iaAdd);
+        break;
+    }
+    case ToDos::qacDiscard:
+        if (ToDosAddNewVT->IsEditing())
+            ToDosAddNewVT->CancelEditNode();
+        FEditColumn = -1;
+        break;
+    }
+    // The row's to-do goes; a rebuild makes a fresh one.
+    row->kind = ToDos::rkAddNewIdle;
+    row->checked = false;
+    if (TToDo *gone = blankToDo())
+        gone->SetModified(false);
+    QMetaObject::invokeMethod(
+        this, [this] { WMRefreshView(); }, Qt::QueuedConnection);
+}
+
+void TToDosForm::QuickAddEditCancelled()
+{
+    FEditColumn = -1;
+    CommitQuickAdd(true);
+    if (!ToDosVT->isVisible())
+        return;
+    FQuickAddLeaving = true;
+    ToDosVT->setFocus(Qt::OtherFocusReason);
+    FQuickAddLeaving = false;
+}
+
+void TToDosForm::EditAddNewTimerTimer()
+{
+    EditAddNewTimer->stop();
+    activateQuickAdd(false);
+}
+
+void TToDosForm::ToDosAddNewVTChecked(TTreeNode *Node)
+{
+    TToDo *toDo = blankToDo();
+    if (!toDo || !Node || !ToDos::ToDoRowIsAddNew(Node->kind))
+        return;
+    const int completion =
+        ToDos::QuickAddCompletionAfterCheck(Node->checked ? Qt::Checked : Qt::Unchecked, toDo->Completion());
+    if (completion != toDo->Completion())
+        toDo->SetCompletion(completion);
+}
+
+void TToDosForm::ToDosAddNewVTEdited()
+{
+    FEditColumn = -1;
+}
+
+bool TToDosForm::ToDosAddNewVTKeyDown(QKeyEvent *Key)
+{
+    const TTreeNode *row = quickAddRow();
+    if (!row)
+        return false;
+    switch (Key->key()) {
+    case Qt::Key_Down: {
+        const int headerHeight = ToDosVT->header()->isVisible() ? ToDosVT->header()->height() : 0;
+        const ToDos::TQuickAddDownKey down =
+            ToDos::QuickAddDownKey(Key->key(), ToDosAddNewVT->currentIndex().isValid(), ToDosVT->IsEditing(),
+                                   headerHeight, ToDosAddNewVT->height());
+        if (!down.MoveFocus)
+            return false;
+        // The probe is in the tree's own coordinates; rows are looked up in its viewport's.
+        const QPoint probe = ToDosVT->viewport()->mapFrom(ToDosVT, QPoint(down.ProbeX, down.ProbeY));
+        QModelIndex below = ToDosVT->indexAt(probe);
+        if (below.isValid() && ToDos::QuickAddProbeSkipsRow(ToDosModel->nodeOf(below)->kind))
+            below = ToDosVT->indexBelow(below.siblingAtColumn(0));
+        if (!below.isValid())
+            return true;
+        CommitQuickAdd(false);
+        FQuickAddLeaving = true;
+        ToDosVT->selectionModel()->setCurrentIndex(below, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        ToDosVT->setFocus(Qt::OtherFocusReason);
+        FQuickAddLeaving = false;
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row->kind == ToDos::rkAddNewActive && !ToDosAddNewVT->IsEditing()) {
+            CommitQuickAdd(false);
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        if (row->kind == ToDos::rkAddNewActive) {
+            QuickAddEditCancelled();
+            return true;
+        }
+        return false;
+    case Qt::Key_Space:
+        if (row->kind == ToDos::rkAddNewActive && !ToDosAddNewVT->IsEditing()) {
+            toggleCheckAt(ToDosAddNewVT, AddNewModel->indexOf(quickAddRow()));
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// ---- date modes
+
+void TToDosForm::AskViewOptionsScope()
+{
+    if (!ToDos::ViewOptionsScopeAsked(Settings::ToDos.ViewOptionsList))
+        return;
+    const bool yes = askInput(ToDos::ViewOptionsScopeQuestionText, ToDos::ViewOptionsScopeTitleText,
+                              MB_YESNO | MB_ICONQUESTION) == IDYES;
+    Settings::ToDos.ViewOptionsList = ToDos::ViewOptionsListAfterAnswer(yes);
+}
+
+void TToDosForm::DateModeExecute(QAction *Action)
+{
+    if (!Action)
+        return;
+    AskViewOptionsScope();
+    const int mode = ToDos::DateModeAfterAction(Action->data().toInt(), FView->DateMode());
+    FView->SetDateMode(mode);
+    SaveData();
+    UpdateData();
+    DateModeUpdate();
+}
+
+void TToDosForm::DateModeUpdate()
+{
+    const int mode = FView->DateMode();
+    for (QAction *action : {ByNone, ByDueDate, ByStartDate, ByDetailed}) {
+        if (!action)
+            continue;
+        const ToDos::TDateModeActionState state = ToDos::DateModeActionState(action->data().toInt(), mode);
+        action->setEnabled(state.Enabled);
+        action->setChecked(state.Checked);
+    }
 }

@@ -1,0 +1,422 @@
+// The to-do window driven with mouse and keys on a real database: a to-do typed into the
+// quick-add row lands in the focused list, ticking and unticking stores the completion, the
+// one-time questions, and the date-mode commands. What the database holds is read back through
+// a fresh list load.
+
+#include "modules/todos/todos_form.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+#include "tests/db/db_test_support.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/undo_stack.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "app/widgets/tree_view.h"
+#include "db/database.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "ui/common/view_load_threads.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToDosInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::PrepareQuietOpen();
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.path() + QStringLiteral("/todos.fdb");
+        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        db = std::make_unique<TDatabase>();
+        QString name = path;
+        ASSERT_TRUE(db->Open(name, QString()));
+        ResetSettings();
+        ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
+        ToDoSettings().DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
+        StopViewLoadThreads();
+        TToDosForm::FreeToDoUndoStack();
+        db.reset();
+        ResetSettings();
+        ToDoSettings().CalcParentCompletion = -1;
+    }
+
+    qint64 makeList(const QString &Name)
+    {
+        TToDoListInfoList lists(db.get());
+        TTreeInfo *list = lists.AddNew();
+        list->SetName(Name);
+        list->SetidAccount(1);
+        list->Store(false);
+        return list->idTree();
+    }
+    qint64 storeToDo(qint64 List, const QString &Title, int Completion = -1, qint64 Parent = 0)
+    {
+        TToDoList list(db.get(), false);
+        TToDo *toDo = list.AddNew();
+        toDo->SetTitle(Title);
+        toDo->SetidList(qint32(List));
+        if (Parent != 0)
+            toDo->LoadidParent(Parent);
+        toDo->Store(false);
+        if (Completion != -1) {
+            // Set after the parent link, so the sub-to-dos' rule does not touch it.
+            toDo->SetCompletion(Completion);
+            toDo->Store(false);
+        }
+        return toDo->idItem();
+    }
+
+    // The window as the main window opens it, active for the keyboard, showing the list.
+    void open(qint64 List)
+    {
+        form = std::make_unique<TToDosForm>(db.get());
+        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
+        form->ToDosMessageHook = [this](const QString &Text, const QString &Caption, unsigned Flags) {
+            asked << Text + QStringLiteral(" / ") + Caption;
+            EXPECT_EQ(Flags & MB_YESNO, unsigned(MB_YESNO));
+            return answer;
+        };
+        form->resize(900, 420);
+        form->UpdateData();
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FocusedListID() > 0; }));
+        TTreeNode *node = nullptr;
+        for (TTreeNode *n : form->ListsModel->allNodes())
+            if (n->kind == 0 && n->item && n->item->idItem() == List)
+                node = n;
+        ASSERT_NE(node, nullptr);
+        const int before = rebuilds;
+        form->ListsVT->selectionModel()->setCurrentIndex(form->ListsModel->indexOf(node),
+                                                         QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before && form->FocusedListID() == List; }));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !ToDosDirty; }));
+    }
+
+    TTreeNode *quickAddRow() const { return form->AddNewModel->root()->child(0); }
+    QPoint quickAddTitleCell() const
+    {
+        return form->ToDosAddNewVT
+            ->visualRect(form->AddNewModel->indexOf(quickAddRow(), form->AddNewModel->checkColumn()))
+            .center();
+    }
+    void clickQuickAdd()
+    {
+        const QPoint at = quickAddTitleCell();
+        QTest::mouseMove(form->ToDosAddNewVT->viewport(), at);
+        QTest::mouseClick(form->ToDosAddNewVT->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosAddNewVT->IsEditing(); }))
+            << "the click opens the title editor";
+    }
+    void typeIntoFocus(const QString &Text)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, Text);
+    }
+    void keyIntoFocus(Qt::Key Key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Key);
+    }
+
+    TTreeNode *rowOf(qint64 ID) const { return FindNodeByID(form->ToDosVT, ID); }
+    bool rowShowsTitle(const QString &Title) const
+    {
+        for (const TTreeNode *node : form->ToDosModel->allNodes())
+            if (TToDo *toDo = TToDosForm::NodeToDo(node); toDo && toDo->Title() == Title)
+                return true;
+        return false;
+    }
+    // The middle of a to-do row's check box, in the tree's viewport.
+    QPoint checkBoxOf(TTreeNode *Node) const
+    {
+        const QModelIndex index = form->ToDosModel->indexOf(Node, form->ToDosModel->checkColumn());
+        QStyleOptionViewItem opt;
+        opt.initFrom(form->ToDosVT);
+        opt.rect = form->ToDosVT->visualRect(index);
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return form->ToDosVT->style()
+            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, form->ToDosVT)
+            .center();
+    }
+    void clickCheckBox(qint64 ID)
+    {
+        TTreeNode *row = rowOf(ID);
+        ASSERT_NE(row, nullptr);
+        const QPoint at = checkBoxOf(row);
+        ASSERT_TRUE(IsPointOnCheckbox(form->ToDosVT, at));
+        QTest::mouseClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // What a fresh load of the list reads from the database.
+    std::unique_ptr<TToDoList> reload(qint64 List)
+    {
+        auto list = std::make_unique<TToDoList>(db.get(), false);
+        list->LoadList(qint32(List));
+        return list;
+    }
+    TToDo *storedTitled(TToDoList &List, const QString &Title)
+    {
+        for (int i = 0; i < List.Count(); ++i)
+            if (List.Get(i)->Title() == Title)
+                return List.Get(i);
+        return nullptr;
+    }
+    int storedCompletion(qint64 List, qint64 ID)
+    {
+        auto list = reload(List);
+        auto *toDo = dynamic_cast<TToDo *>(list->FindItem(ID));
+        return toDo ? toDo->Completion() : -1000;
+    }
+    // Waits until the database and the rebuilt row both show the completion.
+    bool completionSettles(qint64 List, qint64 ID, int Completion)
+    {
+        return qrvltest::waitUntil([&] {
+            TTreeNode *row = rowOf(ID);
+            return storedCompletion(List, ID) == Completion && row && row->checked == (Completion == 100) &&
+                   TToDosForm::NodeToDo(row) && TToDosForm::NodeToDo(row)->Completion() == Completion;
+        });
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TDatabase> db;
+    std::unique_ptr<TToDosForm> form;
+    int rebuilds = 0;
+    QStringList asked;
+    int answer = IDYES;
+};
+
+TEST_F(ToDosInputTest, AToDoTypedIntoTheQuickAddRowIsStoredInTheFocusedList)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 work = makeList(QStringLiteral("Work"));
+    storeToDo(home, QStringLiteral("water plants"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    EXPECT_EQ(quickAddRow()->kind, ToDos::rkAddNewIdle);
+    const int undoBefore = ToDoUndoStack->UndoCount();
+
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd());
+    EXPECT_EQ(quickAddRow()->kind, ToDos::rkAddNewActive);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(form->ToDosAddNewVT->isAncestorOf(editor)) << "the editor has the keyboard";
+    EXPECT_EQ(editor->accessibleName(),
+              LangText(10476) + QStringLiteral(": ") + form->View().GetFieldName(306));
+    ASSERT_NO_FATAL_FAILURE(typeIntoFocus(QStringLiteral("buy milk")));
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Return));
+
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowShowsTitle(QStringLiteral("buy milk")); }));
+    auto stored = reload(home);
+    TToDo *milk = storedTitled(*stored, QStringLiteral("buy milk"));
+    ASSERT_NE(milk, nullptr) << "stored in the focused list";
+    EXPECT_EQ(milk->Completion(), -1);
+    EXPECT_EQ(reload(work)->Count(), 0);
+    const qint64 milkID = milk->idItem();
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView where idToDo=:P0"), milkID),
+        1);
+    // The quick-add row waits for the next to-do, the new one is focused.
+    EXPECT_EQ(quickAddRow()->kind, ToDos::rkAddNewIdle);
+    EXPECT_FALSE(form->ToDosAddNewVT->IsEditing());
+    ASSERT_NE(form->QuickAddToDo(), nullptr);
+    EXPECT_FALSE(form->QuickAddToDo()->Modified());
+    EXPECT_NE(form->QuickAddToDo()->idItem(), milkID);
+    ASSERT_NE(form->FocusedToDo(), nullptr);
+    EXPECT_EQ(form->FocusedToDo()->idItem(), milkID);
+    EXPECT_EQ(ToDoUndoStack->UndoCount(), undoBefore + 1) << "the addition is one undo step";
+
+    // The next one goes the same way.
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd());
+    ASSERT_NO_FATAL_FAILURE(typeIntoFocus(QStringLiteral("call mum")));
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Enter));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowShowsTitle(QStringLiteral("call mum")); }));
+    EXPECT_NE(storedTitled(*reload(home), QStringLiteral("call mum")), nullptr);
+    EXPECT_EQ(reload(home)->Count(), 3);
+
+    // Undo takes the last addition back out of the database.
+    ToDoUndoStack->Undo();
+    auto afterUndo = reload(home);
+    EXPECT_EQ(storedTitled(*afterUndo, QStringLiteral("call mum")), nullptr);
+    EXPECT_NE(storedTitled(*afterUndo, QStringLiteral("buy milk")), nullptr);
+}
+
+TEST_F(ToDosInputTest, EscapeOrNothingTypedStoresNothing)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    storeToDo(home, QStringLiteral("water plants"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd());
+    ASSERT_NO_FATAL_FAILURE(typeIntoFocus(QStringLiteral("never mind")));
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Escape));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return quickAddRow()->kind == ToDos::rkAddNewIdle; }));
+    EXPECT_FALSE(form->ToDosAddNewVT->IsEditing());
+    EXPECT_EQ(form->QuickAddEditColumn(), -1);
+    EXPECT_TRUE(form->ToDosVT->hasFocus()) << "the tree takes the keyboard back";
+
+    // Enter on an untouched row only returns it to its prompt.
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd());
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Return));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return quickAddRow()->kind == ToDos::rkAddNewIdle; }));
+
+    // A store happens at once, inside the key's handling.
+    auto stored = reload(home);
+    ASSERT_EQ(stored->Count(), 1);
+    EXPECT_EQ(stored->Get(0)->Title(), QStringLiteral("water plants"));
+}
+
+TEST_F(ToDosInputTest, TickingAndUntickingStoresTheCompletionByMouseAndSpace)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 paint = storeToDo(home, QStringLiteral("paint the door"));
+    const qint64 plants = storeToDo(home, QStringLiteral("water plants"));
+    Settings::ToDos.CalcParentCompletion = 0;
+    ToDoSettings().CalcParentCompletion = 0;
+    ASSERT_NO_FATAL_FAILURE(open(home));
+
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(paint));
+    ASSERT_TRUE(completionSettles(home, paint, 100)) << "ticked: completed";
+    EXPECT_EQ(storedCompletion(home, plants), -1) << "the other row is left alone";
+
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(paint));
+    ASSERT_TRUE(completionSettles(home, paint, -1)) << "unticked: no completion";
+
+    // Space ticks the focused row.
+    TTreeNode *row = rowOf(plants);
+    ASSERT_NE(row, nullptr);
+    form->ToDosVT->selectionModel()->setCurrentIndex(
+        form->ToDosModel->indexOf(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    form->ToDosVT->setFocus();
+    QTest::keyClick(form->ToDosVT, Qt::Key_Space);
+    ASSERT_TRUE(completionSettles(home, plants, 100));
+    EXPECT_EQ(storedCompletion(home, paint), -1);
+    QTest::keyClick(form->ToDosVT, Qt::Key_Space);
+    ASSERT_TRUE(completionSettles(home, plants, -1));
+    EXPECT_TRUE(asked.isEmpty()) << "the parent question was answered before";
+}
+
+TEST_F(ToDosInputTest, TheParentQuestionIsAskedOnceAndReopeningReopensTheAncestors)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 parent = storeToDo(home, QStringLiteral("move house"));
+    const qint64 child = storeToDo(home, QStringLiteral("pack books"), -1, parent);
+    {
+        // Stored after the child, so the parent keeps a completion of its own.
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(parent));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetCompletion(60);
+        list.Get(0)->Store(false);
+    }
+    ASSERT_EQ(storedCompletion(home, parent), 60);
+    ASSERT_EQ(Settings::ToDos.CalcParentCompletion, -1);
+    answer = IDNO;
+    ASSERT_NO_FATAL_FAILURE(open(home));
+
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(child));
+    ASSERT_TRUE(completionSettles(home, child, 100));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], LangText(1996) + QStringLiteral(" / ") + LangText(82));
+    EXPECT_EQ(Settings::ToDos.CalcParentCompletion, 0) << "No: parents keep their own completion";
+    EXPECT_EQ(storedCompletion(home, parent), 60);
+
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(child));
+    ASSERT_TRUE(completionSettles(home, child, -1));
+    EXPECT_EQ(asked.size(), 1) << "asked only once";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedCompletion(home, parent) == -1; }))
+        << "reopening a sub-to-do reopens the parent that had some completion";
+}
+
+TEST_F(ToDosInputTest, TheDateModeCommandsRegroupTheTreeAndAskTheScopeOnce)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 undated = storeToDo(home, QStringLiteral("no date"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_EQ(form->View().DateMode(), ToDos::dmNone);
+    form->DateModeUpdate();
+    EXPECT_TRUE(form->ByNone->isChecked());
+    EXPECT_FALSE(form->ByDetailed->isEnabled());
+    for (QAction *action : {form->ByNone, form->ByDueDate, form->ByStartDate, form->ByDetailed})
+        EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
+
+    answer = IDYES;
+    const struct
+    {
+        QAction *Action;
+        int Mode;
+        bool NoneChecked, DueChecked, StartChecked, DetailedEnabled, DetailedChecked;
+    } steps[] = {
+        {form->ByDueDate, ToDos::dmByDue, false, true, false, true, false},
+        {form->ByDetailed, ToDos::dmByDueDetailed, false, true, false, true, true},
+        {form->ByStartDate, ToDos::dmByStartDetailed, false, false, true, true, true},
+        {form->ByDetailed, ToDos::dmByStart, false, false, true, true, false},
+        {form->ByNone, ToDos::dmNone, true, false, false, false, false},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.Mode);
+        const int before = rebuilds;
+        s.Action->trigger();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+        EXPECT_EQ(form->View().DateMode(), s.Mode);
+        EXPECT_EQ(form->ByNone->isChecked(), s.NoneChecked);
+        EXPECT_EQ(form->ByDueDate->isChecked(), s.DueChecked);
+        EXPECT_EQ(form->ByStartDate->isChecked(), s.StartChecked);
+        EXPECT_EQ(form->ByDetailed->isEnabled(), s.DetailedEnabled);
+        EXPECT_EQ(form->ByDetailed->isChecked(), s.DetailedChecked);
+        TTreeNode *row = rowOf(undated);
+        ASSERT_NE(row, nullptr);
+        // In a date mode the undated to-do sits under its section row.
+        EXPECT_EQ(ToDos::ToDoRowIsSection(row->parent->kind), s.Mode != ToDos::dmNone);
+    }
+    ASSERT_EQ(asked.size(), 1) << "the scope is asked before the first change only";
+    EXPECT_EQ(asked[0], LangText(8699) + QStringLiteral(" / ") + LangText(82));
+    EXPECT_EQ(Settings::ToDos.ViewOptionsList, 0) << "Yes: one set of view options for all lists";
+}
+
+TEST_F(ToDosInputTest, ScreenshotOfTheQuickAddRowBeingTypedInto)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 done = storeToDo(home, QStringLiteral("renew passport"));
+    storeToDo(home, QStringLiteral("water plants"));
+    Settings::ToDos.CalcParentCompletion = 0;
+    ToDoSettings().CalcParentCompletion = 0;
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(done));
+    ASSERT_TRUE(completionSettles(home, done, 100));
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd());
+    ASSERT_NO_FATAL_FAILURE(typeIntoFocus(QStringLiteral("book the dentist")));
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_input_quick_add_typing"));
+    EXPECT_TRUE(form->ToDosAddNewVT->IsEditing());
+}
+
+} // namespace
