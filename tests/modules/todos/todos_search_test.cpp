@@ -359,6 +359,14 @@ TEST_F(ToDosSearchTest, ScreenshotOfASearch)
     ASSERT_NO_FATAL_FAILURE(typeSearch("van", {"Book the van", "Call the landlord", "Move house"}));
     EXPECT_EQ(form->FindLbl->text(), "3 found");
     qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_form_search"));
+
+    // The field menu as the box's button drops it down, the title chosen.
+    fieldEntry(306)->trigger();
+    form->FindFieldsPM->popup(form->FindCB->mapToGlobal(QPoint(0, form->FindCB->height())));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FindFieldsPM->isVisible(); }));
+    EXPECT_EQ(checkedFields(), QList<qint32>({306}));
+    qrvltest::saveScreenshot(form->FindFieldsPM, QStringLiteral("todos_form_search_fields"));
+    form->FindFieldsPM->hide();
 }
 
 } // namespace
