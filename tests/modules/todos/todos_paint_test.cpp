@@ -433,6 +433,38 @@ TEST_F(ToDosPaintTest, ASearchMarksItsWordsAndGreysTheContextParents)
     }
 }
 
+TEST_F(ToDosPaintTest, GridLinesFollowTheToDoModulesOptions)
+{
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    const QColor grid = ToQColor(form->ToDosVT->gridLinesColor());
+    const struct
+    {
+        bool Horizontal, Vertical;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Horizontal << c.Vertical);
+        Settings::Options.ShowGridLines[2] = c.Horizontal;
+        Settings::Options.ShowVertGridLines[2] = c.Vertical;
+        showModes(0, ToDos::dmNone);
+        form->ToDosVT->clearSelection();
+        form->ToDosVT->setCurrentIndex({});
+        form->ToDosVT->viewport()->update();
+        QApplication::processEvents();
+        const QImage image = viewport();
+        const QRect rowRect =
+            form->ToDosVT->visualRect(form->ToDosModel->indexOf(row("Pack the kitchen"), 0));
+        const int startColumn = form->ColumnOfField(ToDos::tfStart);
+        ASSERT_GE(startColumn, 0);
+        // Below the row, in the middle of the start column; and at the start column's right edge.
+        const QRect start =
+            form->ToDosVT->visualRect(form->ToDosModel->indexOf(row("Pack the kitchen"), startColumn));
+        EXPECT_EQ(image.pixelColor(start.center().x(), rowRect.bottom()).rgb() == grid.rgb(), c.Horizontal);
+        EXPECT_EQ(image.pixelColor(start.right(), rowRect.center().y()).rgb() == grid.rgb(), c.Vertical);
+    }
+}
+
 class ToDosPaintLookTest : public ToDosPaintTest, public ::testing::WithParamInterface<bool>
 {
 };
