@@ -239,8 +239,57 @@ private:
 
     // The lists pane's commands (todos_form_lists_commands.cpp).
 public:
+    // Where pane rows dropped on a row land.
+    enum class TListsDropAt { Above, On, Below };
+
+    class QMenu *ListPM = nullptr;       // the rows' menu
+    class QMenu *AddNewListPM = nullptr; // the add row's menu
+    class QMenu *ListColorMI = nullptr;
+    class QAction *ListAdd = nullptr;
+    class QAction *ListRenameMI = nullptr;
+    class QAction *ListDelete = nullptr;
+    class QAction *ListMoveUpMI = nullptr;
+    class QAction *ListMoveDownMI = nullptr;
+    class QAction *ListEditMI = nullptr;
+    class QAction *AC1 = nullptr; // the add row's new list
+    class QAction *AC2 = nullptr; // the add row's new account
+
+    // The questions the commands ask in windows of their own; tests answer them instead.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> ListsMessageHook;
+    std::function<bool(class TQRVLItem *List)> ListPropertiesHook;
+    std::function<bool(qint32 &Color)> ListChooseColorHook;
+
+    void ListPMPopup();
+    void AddNewListPMPopup();
+    void ListAddMIClick();
+    void ListRenameMIClick();
+    // Shift held deletes for good.
+    void ListDeleteMIClick(bool Shift);
+    void ListMoveMIClick(int Step);
+    void ListEditMIClick();
+    void SetListColor(QAction *Entry);
+    void AC2Click();
+    void StoreAccountOrder();
+    // The pane's chosen rows dropped at Target: accounts first, then lists, which take the account
+    // they land in; Copy copies the lists instead. False when the drop is refused.
+    bool ListsDropRows(TTreeNode *Target, TListsDropAt At, bool Copy);
+    // To-dos dropped on a list: moved, or copied with Qt::CopyAction. The ids now in the list.
+    QList<qint64> ListsDropToDos(Qt::DropAction Mode, qint64 idList, const QList<qint64> &IDs);
+
 private:
+    friend class TListsPaneInput;
     void setupListsCommands();
+    void listsMenuTexts();
+    void listsNewText(TTreeNode *Node, const QString &Text);
+    void listsDblClick(class QPoint Pos);
+    void listsFolded(const class QModelIndex &Row, bool Expanded);
+    void reloadListsPaneChoosing(const QList<qint64> &ListIDs, const QList<qint64> &AccountIDs);
+    int listsAsk(const QString &Text, const QString &Caption, unsigned Flags);
+    // True when a name is being edited in the pane: the refill waits until the edit has ended.
+    bool listsFillWaitsForEdit(const QString &ListIDs);
+    qint64 FListsToggleMs = -1;
+    bool FListsFillQueued = false;
+    QString FListsFillIDs;
     // --- end of lists commands
 
     // The search box: its field menu and history (todos_form_search.cpp).

@@ -28,6 +28,8 @@ const int toDosListsModule = 2;
 
 void TToDosForm::LoadListsPane(const QString &ListIDs)
 {
+    if (listsFillWaitsForEdit(ListIDs))
+        return;
     const QString searchText = FindCB->text().trimmed();
     const qint64 focusedBefore = FocusedListID();
     FUpdatingLists = true;
