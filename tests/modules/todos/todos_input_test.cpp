@@ -53,6 +53,7 @@ protected:
         QString name = path;
         ASSERT_TRUE(db->Open(name, QString()));
         ResetSettings();
+        Settings::Sync.FullLogs = false; // no log files left in the working folder
         ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
         ToDoSettings().DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
     }
@@ -64,6 +65,7 @@ protected:
         TToDosForm::FreeToDoUndoStack();
         db.reset();
         ResetSettings();
+        Settings::Sync.FullLogs = false;
         ToDoSettings().CalcParentCompletion = -1;
     }
 
@@ -401,6 +403,74 @@ TEST_F(ToDosInputTest, TheDateModeCommandsRegroupTheTreeAndAskTheScopeOnce)
     ASSERT_EQ(asked.size(), 1) << "the scope is asked before the first change only";
     EXPECT_EQ(asked[0], LangText(8699) + QStringLiteral(" / ") + LangText(82));
     EXPECT_EQ(Settings::ToDos.ViewOptionsList, 0) << "Yes: one set of view options for all lists";
+}
+
+TEST_F(ToDosInputTest, TheKeyboardAloneReachesTheQuickAddRowAndLeavesIt)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    storeToDo(home, QStringLiteral("first"));
+    storeToDo(home, QStringLiteral("second"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    form->ToDosVT->setFocus();
+    TTreeNode *top = nullptr;
+    for (TTreeNode *node : form->ToDosModel->allNodes())
+        if (TToDosForm::NodeToDo(node) && !top)
+            top = node;
+    ASSERT_NE(top, nullptr);
+    form->ToDosVT->selectionModel()->setCurrentIndex(
+        form->ToDosModel->indexOf(top, form->ToDosModel->checkColumn()),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosVT->hasFocus(); }));
+
+    // Up from the first to-do lands on the quick-add row, which opens its editor.
+    QTest::keyClick(form->ToDosVT, Qt::Key_Up);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosAddNewVT->IsEditing(); }));
+    EXPECT_EQ(quickAddRow()->kind, ToDos::rkAddNewActive);
+    EXPECT_TRUE(form->ToDosVT->selectionModel()->selectedRows().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(typeIntoFocus(QStringLiteral("typed blind")));
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Return));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowShowsTitle(QStringLiteral("typed blind")); }));
+    EXPECT_NE(storedTitled(*reload(home), QStringLiteral("typed blind")), nullptr);
+
+    // Down from the quick-add row (its editor closed) goes to the tree's first row under it.
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd());
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Escape));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ToDosAddNewVT->IsEditing(); }));
+    form->ToDosAddNewVT->setFocus();
+    form->ToDosAddNewVT->selectionModel()->setCurrentIndex(form->AddNewModel->indexOf(quickAddRow()),
+                                                           QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(form->ToDosAddNewVT, Qt::Key_Down);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosVT->hasFocus(); }));
+    const TTreeNode *focused = form->ToDosModel->nodeOf(form->ToDosVT->currentIndex());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->kind, ToDos::rkToDo);
+    EXPECT_EQ(focused->parent, form->ToDosModel->root());
+    EXPECT_EQ(form->ToDosModel->indexOf(focused).row(), 1) << "the row right under the quick-add row";
+    EXPECT_FALSE(form->ToDosAddNewVT->IsEditing());
+}
+
+TEST_F(ToDosInputTest, CompletingTheFocusedRowWhileCompletedOnesHideMovesTheFocusOn)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 a = storeToDo(home, QStringLiteral("a"));
+    const qint64 b = storeToDo(home, QStringLiteral("b"));
+    Settings::ToDos.CalcParentCompletion = 0;
+    ToDoSettings().CalcParentCompletion = 0;
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    form->View().SetHideCompleted(true);
+    const int before = rebuilds;
+    form->RebuildTree(false, QString());
+    ASSERT_GT(rebuilds, before);
+    TTreeNode *row = rowOf(a);
+    ASSERT_NE(row, nullptr);
+    form->ToDosVT->setFocus();
+    form->ToDosVT->selectionModel()->setCurrentIndex(
+        form->ToDosModel->indexOf(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(form->ToDosVT, Qt::Key_Space);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedCompletion(home, a) == 100 && rowOf(a) == nullptr; }))
+        << "the completed to-do leaves the tree";
+    ASSERT_NE(form->FocusedToDo(), nullptr);
+    EXPECT_EQ(form->FocusedToDo()->idItem(), b) << "the focus went to the nearest other row";
 }
 
 TEST_F(ToDosInputTest, ScreenshotOfTheQuickAddRowBeingTypedInto)
