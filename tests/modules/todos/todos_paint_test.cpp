@@ -18,6 +18,7 @@
 #include "db/database.h"
 #include "items/core/categories.h"
 #include "items/modules/item_containers.h"
+#include "items/modules/schedule_settings.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
@@ -77,6 +78,7 @@ protected:
         TToDosForm::FreeToDoUndoStack();
         db.reset();
         ApplyProgramLook(false);
+        ScheduleSettings() = TScheduleSettings();
         ResetSettings();
         Settings::Sync.FullLogs = false;
     }
@@ -462,6 +464,41 @@ TEST_F(ToDosPaintTest, GridLinesFollowTheToDoModulesOptions)
             form->ToDosVT->visualRect(form->ToDosModel->indexOf(row("Pack the kitchen"), startColumn));
         EXPECT_EQ(image.pixelColor(start.center().x(), rowRect.bottom()).rgb() == grid.rgb(), c.Horizontal);
         EXPECT_EQ(image.pixelColor(start.right(), rowRect.center().y()).rgb() == grid.rgb(), c.Vertical);
+    }
+}
+
+TEST_F(ToDosPaintTest, ARowTakesItsCategorysColourInBothLooks)
+{
+    ASSERT_NO_FATAL_FAILURE(fillThreeLists());
+    ScheduleSettings().ToDosDisplCat = 0; // rows take their category's colour
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+        form.reset();
+        merges = rebuilds = 0;
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(chooseList(home));
+        showModes(0, ToDos::dmNone);
+        form->ToDosVT->clearSelection();
+        form->ToDosVT->setCurrentIndex({});
+        QApplication::processEvents();
+        const QImage image = viewport();
+        const int location = form->ColumnOfField(ToDos::tfLocation);
+        ASSERT_GE(location, 0);
+        const QColor colour(0xE0, 0x60, 0x60);
+        const QRect coloured =
+            form->ToDosVT->visualRect(form->ToDosModel->indexOf(row("Renew passport"), location));
+        const QRect plain =
+            form->ToDosVT->visualRect(form->ToDosModel->indexOf(row("Pack the kitchen"), location));
+        EXPECT_EQ(image.pixelColor(coloured.center()).rgb(), colour.rgb());
+        EXPECT_NE(image.pixelColor(plain.center()).rgb(), colour.rgb());
+        // A light row colour keeps dark text in either look.
+        EXPECT_GT(countPixels(image, titleRect("Renew passport").adjusted(24, 0, 0, 0),
+                              [](const QColor &C) { return C.lightness() < 0x50; }),
+                  10);
+        qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_row_colour") +
+                                                 (dark ? QStringLiteral("_dark") : QString()));
     }
 }
 
