@@ -47,7 +47,6 @@ namespace {
 std::unique_ptr<TItemUndoStack> g_toDoUndoStack;
 const char g_toDoUndoKey = 0;
 
-const int toDosTextSearch = 209;
 const int toDosTextToDos = 122;
 const int toDosTextQuickAdd = 1900;
 const int toDosTextLists = 3960;
@@ -277,7 +276,6 @@ void TToDosForm::LanguageChanged()
     TSyncForm::LanguageChanged();
     if (FView->Fields().Count() == 0)
         FView->Load(0);
-    FindCB->SetGrayText(LangText(toDosTextSearch));
     // Screen readers name the panes as the navigation panel names the module.
     ListsVT->setAccessibleName(LangText(toDosTextLists));
     ToDosVT->setAccessibleName(LangText(toDosTextToDos));

@@ -466,11 +466,8 @@ TToDo *TToDosForm::blankToDo() const
 
 bool TToDosForm::toDoMatchesSearch(TToDo &ToDo, const QString &SearchText) const
 {
-    const QString title = ToDo.Title();
-    const QString text = ToDo.Text();
-    return qrvl::MatchSearchQuery(SearchText, [&](const QString &Term) {
-        return title.contains(Term, Qt::CaseInsensitive) || text.contains(Term, Qt::CaseInsensitive);
-    });
+    return qrvl::MatchSearchQuery(SearchText,
+                                  [&](const QString &Term) { return ToDoMatchesFind(ToDo, Term); });
 }
 
 QVariant TToDosForm::toDoCellData(const TTreeNode &Node, int Column, int Role) const
