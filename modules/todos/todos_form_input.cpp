@@ -27,8 +27,10 @@
 #include "ui/common/view_load_threads.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -188,12 +190,31 @@ void TToDosForm::setupInput()
                                 : QPersistentModelIndex();
             if (pressedOnBox->isValid())
                 return true;
-            if (Event->type() == QEvent::MouseButtonDblClick && tree == ToDosAddNewVT && index.isValid()) {
+            if (Event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            if (tree == ToDosAddNewVT && index.isValid()) {
                 EditAddNewTimer->start();
                 return true;
             }
-            return false;
+            // The double click of a box just toggled does not also fold or open its row.
+            return ToDos::ClickSwallowedByToggle(inputTick(), LastCheckToggleTick, true);
         }
+        case QEvent::FocusIn:
+            // Tabbing onto the quick-add row opens it for typing.
+            if (tree == ToDosAddNewVT && !onViewport) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
+                if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                    const QPointer<TToDosForm> self(this);
+                    QMetaObject::invokeMethod(
+                        this,
+                        [self] {
+                            if (self && self->ToDosAddNewVT->hasFocus())
+                                self->activateQuickAdd(false);
+                        },
+                        Qt::QueuedConnection);
+                }
+            }
+            return false;
         case QEvent::MouseButtonRelease: {
             auto *mouse = static_cast<QMouseEvent *>(Event);
             if (!onViewport || mouse->button() != Qt::LeftButton)
@@ -646,11 +667,13 @@ bool TToDosForm::ToDosAddNewVTKeyDown(QKeyEvent *Key)
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (row->kind == ToDos::rkAddNewActive && !ToDosAddNewVT->IsEditing()) {
+        if (ToDosAddNewVT->IsEditing())
+            return false;
+        if (row->kind == ToDos::rkAddNewActive)
             CommitQuickAdd(false);
-            return true;
-        }
-        return false;
+        else
+            activateQuickAdd(false);
+        return true;
     case Qt::Key_Escape:
         if (row->kind == ToDos::rkAddNewActive) {
             QuickAddEditCancelled();
@@ -663,9 +686,27 @@ bool TToDosForm::ToDosAddNewVTKeyDown(QKeyEvent *Key)
             return true;
         }
         return false;
+    case Qt::Key_F2:
+        if (ToDosAddNewVT->IsEditing())
+            return false;
+        activateQuickAdd(false);
+        return true;
     default:
-        return false;
+        break;
     }
+    // Typing on the row starts its editor with what was typed.
+    const QString text = Key->text();
+    if (text.isEmpty() || text.at(0).unicode() <= 32 || ToDosAddNewVT->IsEditing() ||
+        (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    activateQuickAdd(false);
+    if (!ToDosAddNewVT->IsEditing())
+        return false;
+    if (QWidget *editor = QApplication::focusWidget(); editor && editor != ToDosAddNewVT) {
+        QKeyEvent typed(QEvent::KeyPress, Key->key(), Key->modifiers(), text);
+        QCoreApplication::sendEvent(editor, &typed);
+    }
+    return true;
 }
 
 // ---- date modes

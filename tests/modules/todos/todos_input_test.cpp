@@ -449,6 +449,30 @@ TEST_F(ToDosInputTest, TheKeyboardAloneReachesTheQuickAddRowAndLeavesIt)
     EXPECT_FALSE(form->ToDosAddNewVT->IsEditing());
 }
 
+TEST_F(ToDosInputTest, TabbingOrTypingOntoTheQuickAddRowOpensIt)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    storeToDo(home, QStringLiteral("first"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+
+    // Tab onto the row: its editor opens.
+    form->ToDosAddNewVT->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosAddNewVT->IsEditing(); }));
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Escape));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ToDosAddNewVT->IsEditing(); }));
+
+    // A letter typed on the idle row starts the editor with it.
+    form->ToDosAddNewVT->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosAddNewVT->hasFocus(); }));
+    ASSERT_FALSE(form->ToDosAddNewVT->IsEditing());
+    QTest::keyClicks(form->ToDosAddNewVT, QStringLiteral("p"));
+    ASSERT_TRUE(form->ToDosAddNewVT->IsEditing());
+    ASSERT_NO_FATAL_FAILURE(typeIntoFocus(QStringLiteral("ost the letter")));
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Return));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowShowsTitle(QStringLiteral("post the letter")); }));
+    EXPECT_NE(storedTitled(*reload(home), QStringLiteral("post the letter")), nullptr);
+}
+
 TEST_F(ToDosInputTest, CompletingTheFocusedRowWhileCompletedOnesHideMovesTheFocusOn)
 {
     const qint64 home = makeList(QStringLiteral("Home"));
