@@ -232,6 +232,7 @@ void TToDosForm::createControls()
 
     setupPaint();
     setupInput();
+    setupToolbar();
     setupListsCommands();
     setupSearch();
 }
@@ -285,6 +286,7 @@ void TToDosForm::LanguageChanged()
             ToDosModel->setHeaderData(c, Qt::Horizontal,
                                       FView->GetFieldName(FColumnFields[size_t(c)]).toUpper());
     searchLanguageChanged();
+    toolbarLanguageChanged();
 }
 
 void TToDosForm::UpdateData()
@@ -421,10 +423,10 @@ int TToDosForm::DisplayedToDoCount(bool SelectedOnly) const
 
 void TToDosForm::FormShow()
 {
-    if (ToDosDirty)
-        startLoad();
     if (ToDosServices().SetStatusPanelText)
         ToDosServices().SetStatusPanelText(statusItemsPanel, FStatusText);
+    if (ToDosDirty)
+        startLoad();
 }
 
 void TToDosForm::FormHide()

@@ -16,7 +16,10 @@
 #include <vector>
 
 class QLabel;
+class QAction;
 class QSplitter;
+class QToolBar;
+class QToolButton;
 class QTimer;
 class TAccountList;
 class TDB;
@@ -61,6 +64,9 @@ public:
     QLabel *FindLbl = nullptr;
     QTimer *ShowToDosTimer = nullptr;
     QSplitter *MainSplitter = nullptr;
+    QToolBar *TopTB = nullptr;
+    QToolButton *ViewModeMI = nullptr;
+    QToolButton *GroupByTBI = nullptr;
     TTreeModel *ListsModel = nullptr;
     TTreeModel *ToDosModel = nullptr;
     TTreeModel *AddNewModel = nullptr;
@@ -87,6 +93,8 @@ public:
     void LoadListsPane(const QString &ListIDs);
     void HandleToDosDBEvent(const QString &EventName);
     void UpdateStatusCounts();
+    // Checks the view-mode command of the view's mode; the table only without a quick filter.
+    void ViewModeUpdate();
     // The main status bar's item panel text; statusTextChanged tells of every change.
     QString StatusText() const { return FStatusText; }
 
@@ -135,6 +143,12 @@ private:
     void ShowToDosTimerTimer();
     void listsFocusChanged();
     void takeListsChoice();
+    // The top tool bar: the view modes and the date grouping (todos_form_toolbar.cpp).
+    void setupToolbar();
+    void toolbarLanguageChanged();
+    void updateToolbar();
+    void ViewModeSBClick(QAction *Action);
+    std::vector<QAction *> FViewModeActions; // owned by the view-mode menu
     // The tree's header sorts on clicks (todos_form_header.cpp).
     void setupHeader();
     void ToDosVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers);

@@ -4,6 +4,7 @@
 
 #include "tests/ui/main/main_form_fixture.h"
 
+#include "app/widgets/control_routines.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "items/modules/todo.h"
@@ -21,6 +22,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -158,15 +162,34 @@ TEST_F(ToDosMainRoadTest, ListsSwitchTheTreeAHeaderClickSortsAndAFoldedSectionIs
     EXPECT_EQ(toDos->View().SortFields(), QStringList{QStringLiteral("306")});
 
     // Grouped by due date, the Today section folds from the keyboard and stays folded.
-    toDos->View().SetDateMode(ToDos::dmByDue);
-    toDos->RebuildTree(false, QString());
+    int questions = 0;
+    toDos->ToDosMessageHook = [&](const QString &, const QString &, unsigned) {
+        ++questions;
+        return IDYES; // one set of view options for all lists
+    };
+    // The button's menu runs until it closes: its entry is clicked from inside.
+    QMenu *groupBy = toDos->GroupByTBI->menu();
+    bool opened = false;
+    QObject::connect(groupBy, &QMenu::aboutToShow, groupBy, [&] {
+        opened = true;
+        QTimer::singleShot(0, groupBy, [&] {
+            QTest::mouseClick(groupBy, Qt::LeftButton, {},
+                              groupBy->actionGeometry(toDos->ByDueDate).center());
+        });
+    });
+    QTest::mouseClick(toDos->GroupByTBI, Qt::LeftButton);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return opened && !groupBy->isVisible(); })) << "the Group by menu";
+    EXPECT_EQ(questions, 1) << "the first view option asks whether each list keeps its own";
+    EXPECT_EQ(toDos->View().DateMode(), ToDos::dmByDue);
+    EXPECT_TRUE(toDos->GroupByTBI->text().endsWith(toDos->ByDueDate->text()))
+        << toDos->GroupByTBI->text().toStdString();
     const auto todaySection = [&]() -> QModelIndex {
         for (TTreeNode *node : toDos->ToDosModel->allNodes())
             if (node->kind == ToDos::ToDoSectionRowKind(1))
                 return toDos->ToDosModel->indexOf(node);
         return {};
     };
-    ASSERT_TRUE(todaySection().isValid()) << "two to-dos are due today";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return todaySection().isValid(); })) << "two to-dos are due today";
     EXPECT_TRUE(toDos->ToDosVT->isExpanded(todaySection()));
     toDos->ToDosVT->setFocus();
     toDos->ToDosVT->setCurrentIndex(todaySection());
