@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -349,6 +350,23 @@ TToDoRowDelegate::TToDoRowDelegate(TToDosForm *Form, TListTreeView *Tree)
         FRecurrencePictures.clear();
         FUserNames.clear();
     });
+    Tree->viewport()->installEventFilter(this);
+}
+
+bool TToDoRowDelegate::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Only a section row's glyph follows the mouse within its row; other rows repaint as the hot
+    // row changes.
+    if (Watched == FTree->viewport() && Event->type() == QEvent::MouseMove) {
+        const QModelIndex now = FTree->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
+        const TTreeModel *model = TreeModelOf(FTree);
+        const TTreeNode *node = model ? model->nodeOf(now) : nullptr;
+        if (node && ToDos::ToDoRowIsSection(node->kind)) {
+            const QRect rect = FTree->visualRect(now);
+            FTree->viewport()->update(QRect(0, rect.top(), FTree->viewport()->width(), rect.height()));
+        }
+    }
+    return TTreeRowDelegate::eventFilter(Watched, Event);
 }
 
 QRect TToDoRowDelegate::wholeRow(const QRect &Cell) const

@@ -26,6 +26,9 @@ public:
     // Whether the mouse rests on the fold glyph's box of a section row.
     bool SectionGlyphHot(const QModelIndex &Row) const;
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     void paintSectionRow(QPainter &Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index,
                          const TTreeNode &Node) const;
