@@ -299,6 +299,10 @@ private:
     void listsFolded(const class QModelIndex &Row, bool Expanded);
     void reloadListsPaneChoosing(const QList<qint64> &ListIDs, const QList<qint64> &AccountIDs);
     int listsAsk(const QString &Text, const QString &Caption, unsigned Flags);
+    // The pane's row painter and the hint over a row's count (todos_form_lists_paint.cpp).
+    void setupListsPaint();
+    bool listsCountHint(class QHelpEvent *Event);
+    class TListsPaneDelegate *FListsDelegate = nullptr;
     // True when a name is being edited in the pane: the refill waits until the edit has ended.
     bool listsFillWaitsForEdit(const QString &ListIDs);
     qint64 FListsToggleMs = -1;

@@ -1,4 +1,5 @@
 #include "modules/todos/todos_form.h"
+#include "modules/todos/todos_form_lists_pane.h"
 
 #include "app/core/language.h"
 #include "app/widgets/colors.h"
@@ -27,6 +28,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
@@ -45,22 +47,6 @@ namespace {
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
-}
-
-const TListsRow g_addRow{};
-
-// The pane row a tree row shows; the add row has no object of its own.
-const TListsRow *paneRow(const TTreeNode *Node)
-{
-    if (!Node)
-        return nullptr;
-    if (Node->kind == AddRowKind)
-        return &g_addRow;
-    if (Node->item)
-        return &static_cast<const TListsPaneRowItem *>(Node->item)->Row;
-    if (Node->account)
-        return &static_cast<const TListsPaneRowItem *>(Node->account)->Row;
-    return nullptr;
 }
 
 TDropPos dropPosOf(TToDosForm::TListsDropAt At)
@@ -146,6 +132,9 @@ public:
                 row && row->Kind == TRowKind::AddRow ? Qt::PointingHandCursor : Qt::ArrowCursor);
             break;
         }
+        case QEvent::ToolTip:
+            m_form->listsCountHint(static_cast<QHelpEvent *>(Event));
+            return true;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(Event);
@@ -182,7 +171,7 @@ public:
             TTreeNode *target = m_form->ListsModel->nodeOf(m_form->ListsVT->indexAt(pos));
             if (sourceOf(drop) == TListsDragSource::PaneRows) {
                 m_form->ListsDropRows(target, dropAtOf(plan.Pos), plan.Copy);
-            } else if (const TListsRow *row = paneRow(target)) {
+            } else if (const TListsRow *row = ListsPaneRow(target)) {
                 m_form->ListsDropToDos(plan.Copy ? Qt::CopyAction : Qt::MoveAction, row->idList(),
                                        idsOf(SelectedIDsText(m_form->ToDosVT, false, true)));
             }
@@ -200,7 +189,7 @@ public:
 private:
     const TListsRow *rowAt(QPoint Pos) const
     {
-        return paneRow(m_form->ListsModel->nodeOf(m_form->ListsVT->indexAt(Pos)));
+        return ListsPaneRow(m_form->ListsModel->nodeOf(m_form->ListsVT->indexAt(Pos)));
     }
 
     TListsDragSource sourceOf(const QDropEvent *Event) const
@@ -241,6 +230,7 @@ private:
 
 void TToDosForm::setupListsCommands()
 {
+    setupListsPaint();
     ListsVT->setAccessibleName(LangText(3960));
     // The add row is neither selected nor dragged, nor a drop target: a click pops up its menu.
     ListsModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
@@ -250,13 +240,13 @@ void TToDosForm::setupListsCommands()
     // model has finished its own change.
     connect(ListsVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &Current, const QModelIndex &Previous) {
-                const TListsRow *row = paneRow(ListsModel->nodeOf(Current));
+                const TListsRow *row = ListsPaneRow(ListsModel->nodeOf(Current));
                 if (FUpdatingLists || !row || RowFocusable(*row))
                     return;
                 QMetaObject::invokeMethod(
                     this,
                     [this, back = QPersistentModelIndex(Previous)] {
-                        const TListsRow *now = paneRow(ListsModel->nodeOf(ListsVT->currentIndex()));
+                        const TListsRow *now = ListsPaneRow(ListsModel->nodeOf(ListsVT->currentIndex()));
                         if (now && !RowFocusable(*now))
                             ListsVT->selectionModel()->setCurrentIndex(
                                 back, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -265,11 +255,11 @@ void TToDosForm::setupListsCommands()
             });
     ListsVT->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     ListsVT->CanEditCell = [this](const QModelIndex &Cell) {
-        const TListsRow *row = paneRow(ListsModel->nodeOf(Cell));
+        const TListsRow *row = ListsPaneRow(ListsModel->nodeOf(Cell));
         return row && RowRenamable(*row);
     };
     ListsVT->OnCreateEditor = [this](const QModelIndex &Node, int Column) -> IVTEditLink * {
-        const TListsRow *row = paneRow(ListsModel->nodeOf(Node));
+        const TListsRow *row = ListsPaneRow(ListsModel->nodeOf(Node));
         if (Column != 0 || !row || !RowRenamable(*row))
             return nullptr;
         const QPersistentModelIndex edited(Node);
@@ -281,7 +271,7 @@ void TToDosForm::setupListsCommands()
     ListsVT->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListsVT, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
         const QPoint global = ListsVT->viewport()->mapToGlobal(Pos);
-        switch (ListsMenuFor(paneRow(ListsModel->nodeOf(ListsVT->indexAt(Pos))), true)) {
+        switch (ListsMenuFor(ListsPaneRow(ListsModel->nodeOf(ListsVT->indexAt(Pos))), true)) {
         case TListsMenu::AddNewList:
             AddNewListPMPopup();
             AddNewListPM->popup(global);
@@ -455,7 +445,7 @@ void TToDosForm::ListRenameMIClick()
 
 void TToDosForm::listsNewText(TTreeNode *Node, const QString &Text)
 {
-    const TListsRow *row = paneRow(Node);
+    const TListsRow *row = ListsPaneRow(Node);
     if (!row || !RowRenamable(*row) || Text.trimmed().isEmpty())
         return;
     RenameRow(*FDB, *row, Text);
@@ -574,7 +564,7 @@ void TToDosForm::StoreAccountOrder()
 
 bool TToDosForm::ListsDropRows(TTreeNode *Target, TListsDropAt At, bool Copy)
 {
-    const TListsRow *target = paneRow(Target);
+    const TListsRow *target = ListsPaneRow(Target);
     const QList<TRowKey> dragged = FListsFill->Selection().Rows;
     if (!target || !RowsDropAllowed(dragged, target->Key(), dropPosOf(At)))
         return false;
@@ -625,7 +615,7 @@ void TToDosForm::listsFolded(const QModelIndex &Row, bool Expanded)
 {
     if (FUpdatingLists)
         return;
-    const TListsRow *row = paneRow(ListsModel->nodeOf(Row));
+    const TListsRow *row = ListsPaneRow(ListsModel->nodeOf(Row));
     if (!row || row->Kind != TRowKind::Account || !row->Account)
         return;
     StoreAccountFolded(*row->Account, !Expanded);

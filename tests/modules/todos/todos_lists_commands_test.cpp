@@ -10,6 +10,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/tree_model.h"
@@ -25,6 +26,7 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
+#include "modules/todos/todos_form_lists_pane.h"
 #include "modules/todos/todos_services.h"
 #include "ui/common/view_load_threads.h"
 
@@ -598,6 +600,60 @@ TEST_F(ToDoListsCommandsFormTest, AnotherConnectionsChangeOfAListShowsInThePane)
     list->Store(false);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return paneRows() == QStringList({"[1]", "House", "+"}); }));
     EXPECT_EQ(form->FocusedListID(), home);
+}
+
+TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheColourBarOfTheirList)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 garden = makeList(QStringLiteral("Garden"));
+    storeToDo(home, QStringLiteral("water plants"));
+    storeToDo(home, QStringLiteral("pay rent"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto *delegate = dynamic_cast<TListsPaneDelegate *>(form->ListsVT->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto count = [&](TTreeNode *Node) { return delegate->CountText(form->ListsModel->indexOf(Node)); };
+    EXPECT_EQ(count(accountRow(1)), QStringLiteral("2"));
+    EXPECT_EQ(count(listRow(home)), QStringLiteral("2"));
+    EXPECT_EQ(count(listRow(garden)), QString()); // none: nothing shown
+
+    // A to-do added elsewhere: the counts are read again once it has been merged.
+    auto other = CloneDBConnection(*db);
+    {
+        TToDoList list(other.get(), false);
+        TToDo *toDo = list.AddNew();
+        toDo->SetTitle(QStringLiteral("dig"));
+        toDo->SetidList(qint32(garden));
+        toDo->Store(false);
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return count(listRow(garden)) == QStringLiteral("1"); }));
+    EXPECT_EQ(count(accountRow(1)), QStringLiteral("3"));
+
+    Settings::ToDos.ShowCount = false;
+    delegate->ClearCounts();
+    EXPECT_EQ(count(listRow(home)), QString());
+    EXPECT_EQ(delegate->CachedCounts(), 0); // the database is not asked
+    Settings::ToDos.ShowCount = true;
+
+    // Only the coloured list shows a bar of its colour.
+    const QColor red(Qt::red);
+    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(garden)));
+    form->ListPMPopup();
+    form->ListChooseColorHook = [&](qint32 &Color) { return Color = qint32(FromQColor(red)), true; };
+    emit form->ListColorMI->aboutToShow();
+    form->SetListColor(form->ListColorMI->actions().last());
+    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(home)));
+    const auto rowHasColour = [&](TTreeNode *Node) {
+        const QImage image = form->ListsVT->viewport()->grab().toImage();
+        const QRect row = form->ListsVT->visualRect(form->ListsModel->indexOf(Node));
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == red)
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowHasColour(listRow(garden)); }));
+    EXPECT_FALSE(rowHasColour(listRow(home)));
+    qrvltest::saveScreenshot(form->ListsVT, QStringLiteral("todos_lists_counts_and_colour"));
 }
 
 TEST_F(ToDoListsCommandsFormTest, ScreenshotOfThePaneAndItsMenu)
