@@ -10,7 +10,9 @@
 #include "app/widgets/tree_operations.h"
 #include "items/core/categories.h"
 #include "items/core/item_readers.h"
+#include "items/core/task_fields.h"
 #include "items/modules/item_icons.h"
+#include "items/modules/base_task_list.h"
 #include "items/modules/item_texts.h"
 #include "items/modules/todo.h"
 #include "items/views/todo_view.h"
@@ -566,6 +568,7 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
 
     QString text;
     bool textSet = false;
+    bool customTagText = false;
     switch (field) {
     case tfPriority:
     case tfAttachments:
@@ -624,6 +627,22 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
     default:
         break;
     }
+    if (field >= tfFirstCustom) {
+        // A custom field shows as its kind reads: a tick for a check box, a text field as tag text.
+        const TBaseTaskList *list = toDo->TaskList();
+        const int index = list ? list->Fields().IndexOfField(field, false) : -1;
+        const TFieldType type = index >= 0 ? list->Fields().Get(index)->FieldType() : ftText;
+        if (type == ftCheckBox) {
+            QStyleOptionViewItem opt = Option;
+            opt.rect = QRect(rect.left() + 6, rect.top(), rowIconSize, std::min(rect.height(), rowHeight));
+            rowCheckBox(Painter, opt.rect, toDo->GetFieldByID(field).isEmpty() ? Qt::Unchecked : Qt::Checked,
+                        true, FTree->palette(), pictureDark);
+            return;
+        }
+        text = type == ftText ? toDo->GetFieldByIDHTML(field) : toDo->GetFieldByID(field);
+        customTagText = type == ftText;
+        textSet = true;
+    }
     if (!textSet) {
         if (field == tfNotes)
             text = ToDoNotesCellText(toDo->TextHTML());
@@ -636,7 +655,7 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
         return;
     Painter.setBrush(Qt::NoBrush);
     rect.setRight(rect.right() - 1);
-    if (field == tfNotes || field >= tfFirstCustom) {
+    if (ToDoCellIsTagText(field, customTagText)) {
         rect.setTop(rect.top() + (rect.height() - Painter.fontMetrics().height()) / 2);
         rect.setLeft(rect.left() + 4);
         PaintTagText(Painter, text, rect, rowTagTextFlags & ~DT_EXPANDTABS, words, false, 0, backTColor);

@@ -17,6 +17,7 @@
 #include "app/widgets/window_look.h"
 #include "db/database.h"
 #include "items/core/categories.h"
+#include "items/core/task_fields.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/schedule_settings.h"
 #include "items/modules/todo.h"
@@ -500,6 +501,57 @@ TEST_F(ToDosPaintTest, ARowTakesItsCategorysColourInBothLooks)
         qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_row_colour") +
                                                  (dark ? QStringLiteral("_dark") : QString()));
     }
+}
+
+TEST_F(ToDosPaintTest, CustomFieldsShowAsTheirKindReads)
+{
+    home = makeList("Home");
+    TTaskFieldList definitions(db.get(), itToDo);
+    definitions.LoadAll();
+    TBaseField *packed = definitions.AddNew();
+    packed->SetName(QStringLiteral("Packed"));
+    packed->SetFieldType(ftCheckBox);
+    TBaseField *room = definitions.AddNew();
+    room->SetName(QStringLiteral("Room"));
+    room->SetFieldType(ftText);
+    definitions.Store(false);
+    ASSERT_GE(packed->idField(), FirstUserFieldID);
+    storeToDos(home, {{"Boxes"}, {"Lamps"}});
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(ids.value("Boxes")));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetFieldByID(packed->idField(), QStringLiteral("1"));
+        list.Get(0)->SetFieldByIDHTML(room->idField(), QStringLiteral("<b>Attic</b>"));
+        list.Get(0)->Store(false);
+    }
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    showModes(0, ToDos::dmNone);
+    form->ToDosVT->clearSelection();
+    form->ToDosVT->setCurrentIndex({});
+    const int packedColumn = form->ColumnOfField(packed->idField());
+    const int roomColumn = form->ColumnOfField(room->idField());
+    ASSERT_GE(packedColumn, 0);
+    ASSERT_GE(roomColumn, 0);
+    form->ToDosVT->scrollTo(form->ToDosModel->indexOf(row("Boxes"), packedColumn));
+    QApplication::processEvents();
+    const QImage image = viewport();
+    const QColor accent = form->ToDosVT->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto ticked = [&](const char *Title) {
+        const QRect cell = form->ToDosVT->visualRect(form->ToDosModel->indexOf(row(Title), packedColumn));
+        return countPixels(image, cell, [&](const QColor &C) { return C.rgb() == accent.rgb(); });
+    };
+    EXPECT_GT(ticked("Boxes"), 20);
+    EXPECT_EQ(ticked("Lamps"), 0);
+    // The text field is drawn from its tag text: bold, not its markup.
+    const QRect roomCell = form->ToDosVT->visualRect(form->ToDosModel->indexOf(row("Boxes"), roomColumn));
+    const QColor base = form->ToDosVT->palette().color(QPalette::Base);
+    const int inked = countPixels(image, roomCell, [&](const QColor &C) { return C.rgb() != base.rgb(); });
+    EXPECT_GT(inked, 20);
+    EXPECT_LT(inked, form->ToDosVT->fontMetrics().horizontalAdvance(QStringLiteral("<b>Attic</b>")) *
+                         form->ToDosVT->fontMetrics().height() / 2);
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_custom_fields"));
 }
 
 class ToDosPaintLookTest : public ToDosPaintTest, public ::testing::WithParamInterface<bool>
