@@ -272,6 +272,8 @@ public:
     std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> ListsMessageHook;
     std::function<bool(class TQRVLItem *List)> ListPropertiesHook;
     std::function<bool(qint32 &Color)> ListChooseColorHook;
+    // The clock that spaces double clicks from folds, in milliseconds; tests set their own.
+    std::function<qint64()> ListsClock;
 
     void ListPMPopup();
     void AddNewListPMPopup();
@@ -299,6 +301,7 @@ private:
     void listsFolded(const class QModelIndex &Row, bool Expanded);
     void reloadListsPaneChoosing(const QList<qint64> &ListIDs, const QList<qint64> &AccountIDs);
     int listsAsk(const QString &Text, const QString &Caption, unsigned Flags);
+    qint64 listsNow() const;
     // The pane's row painter and the hint over a row's count (todos_form_lists_paint.cpp).
     void setupListsPaint();
     bool listsCountHint(class QHelpEvent *Event);

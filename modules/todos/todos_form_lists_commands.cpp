@@ -44,11 +44,6 @@ using namespace ToDoListsPane;
 
 namespace {
 
-qint64 nowMs()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 TDropPos dropPosOf(TToDosForm::TListsDropAt At)
 {
     switch (At) {
@@ -593,10 +588,15 @@ QList<qint64> TToDosForm::ListsDropToDos(Qt::DropAction Mode, qint64 idList, con
     return landed;
 }
 
+qint64 TToDosForm::listsNow() const
+{
+    return ListsClock ? ListsClock() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void TToDosForm::listsDblClick(QPoint Pos)
 {
     const bool onRow = ListsVT->indexAt(Pos).isValid();
-    switch (ListsDblClickAction(nowMs(), FListsToggleMs, onRow, FListsFill->FocusedRow())) {
+    switch (ListsDblClickAction(listsNow(), FListsToggleMs, onRow, FListsFill->FocusedRow())) {
     case TDblClickAction::Ignore:
         return;
     case TDblClickAction::AddList:
@@ -608,7 +608,7 @@ void TToDosForm::listsDblClick(QPoint Pos)
     case TDblClickAction::Nothing:
         break;
     }
-    FListsToggleMs = nowMs();
+    FListsToggleMs = listsNow();
 }
 
 void TToDosForm::listsFolded(const QModelIndex &Row, bool Expanded)
@@ -619,7 +619,7 @@ void TToDosForm::listsFolded(const QModelIndex &Row, bool Expanded)
     if (!row || row->Kind != TRowKind::Account || !row->Account)
         return;
     StoreAccountFolded(*row->Account, !Expanded);
-    FListsToggleMs = nowMs();
+    FListsToggleMs = listsNow();
 }
 
 bool TToDosForm::listsFillWaitsForEdit(const QString &ListIDs)

@@ -560,12 +560,19 @@ TEST_F(ToDoListsCommandsFormTest, ADoubleClickOnEmptySpaceAddsAListExceptJustAft
     makeList(QStringLiteral("Home"));
     makeList(QStringLiteral("W"), 5);
     ASSERT_NO_FATAL_FAILURE(open());
+    qint64 now = 100000;
+    form->ListsClock = [&] { return now; };
     int asked = 0;
     form->ListPropertiesHook = [&](TQRVLItem *) { return ++asked, false; };
     const QPoint empty(20, form->ListsVT->viewport()->height() - 5);
     ASSERT_FALSE(form->ListsVT->indexAt(empty).isValid());
+    const auto doubleClick = [&] {
+        QTest::mouseDClick(form->ListsVT->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
+        // The double click is taken after the tree's own handling.
+        QCoreApplication::processEvents();
+    };
 
-    // Folding an account, stored for the user, holds double clicks off for a second.
+    // Folding an account is stored for the user and holds double clicks off for a second.
     form->ListsVT->collapse(form->ListsModel->indexOf(accountRow(5)));
     {
         auto other = CloneDBConnection(*db);
@@ -574,18 +581,23 @@ TEST_F(ToDoListsCommandsFormTest, ADoubleClickOnEmptySpaceAddsAListExceptJustAft
         ASSERT_NE(accounts.FindAccount(5), nullptr);
         EXPECT_TRUE(accounts.FindAccount(5)->Collapsed());
     }
-    QTest::mouseDClick(form->ListsVT->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(asked, 0);
-
-    ASSERT_TRUE(qrvltest::waitUntil(
-        [&] {
-            QTest::mouseDClick(form->ListsVT->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
-            QCoreApplication::processEvents();
-            return asked > 0;
-        },
-        5000));
-    EXPECT_EQ(asked, 1);
+    const struct
+    {
+        qint64 At;
+        int Asked;
+    } steps[] = {
+        {100999, 0}, // within the second after the fold
+        {101000, 1}, // a second later: a new list is asked for
+        {101500, 1}, // within the second after that double click
+        {102500, 2},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.At);
+        now = step.At;
+        doubleClick();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return asked >= step.Asked; }));
+        EXPECT_EQ(asked, step.Asked);
+    }
 }
 
 TEST_F(ToDoListsCommandsFormTest, AnotherConnectionsChangeOfAListShowsInThePane)
