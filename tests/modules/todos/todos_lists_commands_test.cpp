@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -612,6 +613,85 @@ TEST_F(ToDoListsCommandsFormTest, AnotherConnectionsChangeOfAListShowsInThePane)
     list->Store(false);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return paneRows() == QStringList({"[1]", "House", "+"}); }));
     EXPECT_EQ(form->FocusedListID(), home);
+}
+
+TEST_F(ToDoListsCommandsFormTest, PropertiesOpenOnTheFocusedListFromTheMenuAndADoubleClick)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 shop = makeList(QStringLiteral("Shop"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    qint64 now = 100000;
+    form->ListsClock = [&] { return now; };
+    QList<qint64> edited;
+    bool ok = false;
+    form->ListPropertiesHook = [&](TQRVLItem *Item) {
+        auto *list = dynamic_cast<TTreeInfo *>(Item);
+        if (!list)
+            return false;
+        edited << list->idTree();
+        if (ok) {
+            list->SetName(list->Name() + QStringLiteral(" (edited)"));
+            list->Store(false);
+        }
+        return ok;
+    };
+
+    // An account row, or more than one row: no properties.
+    ASSERT_NO_FATAL_FAILURE(focusRow(accountRow(1)));
+    form->ListPMPopup();
+    EXPECT_FALSE(form->ListEditMI->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(home)));
+    ASSERT_NO_FATAL_FAILURE(selectAlso(listRow(shop)));
+    form->ListPMPopup();
+    EXPECT_FALSE(form->ListEditMI->isEnabled());
+
+    // Cancel leaves the list as it was.
+    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(shop)));
+    form->ListPMPopup();
+    ASSERT_TRUE(form->ListEditMI->isEnabled());
+    form->ListEditMI->trigger();
+    EXPECT_EQ(edited, QList<qint64>({shop}));
+    EXPECT_EQ(storedLists(), QStringList({"1:Home", "1:Shop"}));
+
+    // A double click on a list row opens its properties; OK shows the change at once.
+    ok = true;
+    QTest::mouseDClick(form->ListsVT->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       form->ListsVT->visualRect(form->ListsModel->indexOf(listRow(home))).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return edited.size() == 2; }));
+    EXPECT_EQ(edited.last(), home);
+    EXPECT_EQ(storedLists(), QStringList({"1:Home (edited)", "1:Shop"}));
+    EXPECT_EQ(paneRows(), QStringList({"[1]", "Home (edited)", "Shop", "+"}));
+    EXPECT_EQ(form->FocusedListID(), home);
+}
+
+TEST_F(ToDoListsCommandsFormTest, ARightClickOpensTheAddRowsMenuOnTheAddRowAndTheRowsMenuElsewhere)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    TTreeNode *addRow = form->ListsModel->root()->child(form->ListsModel->root()->childCount() - 1);
+    const struct
+    {
+        const char *Name;
+        QPoint At;
+        QMenu *Menu;
+    } cases[] = {
+        {"add row", form->ListsVT->visualRect(form->ListsModel->indexOf(addRow)).center(),
+         form->AddNewListPM},
+        {"list row", form->ListsVT->visualRect(form->ListsModel->indexOf(listRow(home))).center(),
+         form->ListPM},
+        {"empty space", QPoint(20, form->ListsVT->viewport()->height() - 5), form->ListPM},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, c.At, form->ListsVT->viewport()->mapToGlobal(c.At));
+        QCoreApplication::sendEvent(form->ListsVT->viewport(), &event);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return c.Menu->isVisible(); }));
+        EXPECT_FALSE((c.Menu == form->ListPM ? form->AddNewListPM : form->ListPM)->isVisible());
+        c.Menu->hide();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !c.Menu->isVisible(); }));
+    }
+    EXPECT_EQ(form->ListPM->accessibleName(), LangText(3960));
+    EXPECT_EQ(form->ListsVT->accessibleName(), LangText(3960));
 }
 
 TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheColourBarOfTheirList)
