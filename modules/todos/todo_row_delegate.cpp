@@ -18,6 +18,7 @@
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_paint_rules.h"
+#include "modules/todos/core/todo_search_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "modules/todos/todos_form.h"
@@ -550,7 +551,9 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
     }
 
     const QString findText = FForm->FindCB->text().trimmed();
-    const QString words = ToDoCellMarksSearch(Settings::ToDos.FindField, field, 0) ? findText : QString();
+    const qint32 menuField = findText.isEmpty() ? 0 : searchMenuField();
+    const QString words =
+        ToDoCellMarksSearch(Settings::ToDos.FindField, field, menuField) ? findText : QString();
     const auto drawPicture = [&](int Picture) {
         if (Picture < 0)
             return false;
@@ -753,6 +756,20 @@ void TToDoRowDelegate::paintRowLines(QPainter &Painter, const QStyleOptionViewIt
         return;
     PaintItemGridLines(FTree, Painter, Index, row, Settings::Options.ShowGridLines[rowPaintModule], vertical,
                        false);
+}
+
+qint32 TToDoRowDelegate::searchMenuField() const
+{
+    // A negative setting names an entry of the search-field menu rather than a field.
+    const int findField = Settings::ToDos.FindField;
+    if (findField >= 0)
+        return 0;
+    QList<TToDoViewField> fields;
+    const TFieldList &viewFields = FForm->View().Fields();
+    for (int i = 0; i < viewFields.Count(); ++i)
+        fields.append({viewFields.Get(i)->idField(), QString()});
+    const QList<qint32> searched = ToDoSearchedFields(ToDoSearchEntries(fields), findField);
+    return searched.size() == 1 ? searched.front() : 0;
 }
 
 int TToDoRowDelegate::recurrencePicture(TToDo *ToDo) const

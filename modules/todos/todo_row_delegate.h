@@ -40,6 +40,7 @@ private:
                        const TTreeNode &Node) const;
     QRect wholeRow(const QRect &Cell) const;
     int recurrencePicture(TToDo *ToDo) const;
+    qint32 searchMenuField() const;
     QString userNameOf(TToDo *ToDo, qint32 Field) const;
 
     TToDosForm *FForm; // owns the tree that owns this delegate

@@ -25,6 +25,7 @@
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_paint_rules.h"
+#include "modules/todos/core/todo_search_rules.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "ui/common/search_edit.h"
@@ -411,28 +412,42 @@ TEST_F(ToDosPaintTest, ASearchMarksItsWordsAndGreysTheContextParents)
     ASSERT_NO_FATAL_FAILURE(fillThreeLists());
     Settings::ToDos.ShowSubCount = false;
     Settings::ToDos.FindWithParents = true;
-    Settings::ToDos.FindField = 0;
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    // All fields, and the title chosen through its entry of the search-field menu.
+    QList<ToDos::TToDoViewField> viewFields;
+    for (int i = 0; i < form->View().Fields().Count(); ++i)
+        viewFields.append({form->View().Fields().Get(i)->idField(), QString()});
+    const QList<ToDos::TToDoSearchEntry> entries = ToDos::ToDoSearchEntries(viewFields);
+    int titleEntry = -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].Field == ToDos::tfTitle)
+            titleEntry = i;
+    ASSERT_GT(titleEntry, 0);
+    const int titleSetting = ToDos::ToDoFindFieldOfEntry(entries, titleEntry);
+    ASSERT_LT(titleSetting, 0);
     const auto saturated = [](const QColor &C) { return C.hsvSaturation() > 80 && C.value() > 80; };
     const auto dark = [](const QColor &C) { return C.lightness() < 0xA0; };
-    for (const bool searching : {false, true}) {
-        SCOPED_TRACE(searching);
-        form->FindCB->setText(searching ? QStringLiteral("kitchen") : QString());
-        showModes(1, ToDos::dmNone);
-        form->ToDosVT->clearSelection();
-        form->ToDosVT->setCurrentIndex({});
-        QApplication::processEvents();
-        EXPECT_EQ(shownToDoRows(), searching ? 2 : 7);
-        const QImage image = viewport();
-        const QRect parent = titleRect("Move house").adjusted(24, 0, 0, 0);
-        const QRect hit = titleRect("Pack the kitchen").adjusted(24, 0, 0, 0);
-        // The parent shown only for its hit is drawn light; the hit's word is marked.
-        EXPECT_EQ(countPixels(image, parent, dark) == 0, searching);
-        EXPECT_EQ(countPixels(image, hit, saturated) > 20, searching);
-        EXPECT_GT(countPixels(image, hit, dark), 0);
-        if (searching)
-            qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_search"));
+    for (const int findField : {0, titleSetting}) {
+        Settings::ToDos.FindField = findField;
+        for (const bool searching : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "field " << findField << " searching " << searching);
+            form->FindCB->setText(searching ? QStringLiteral("kitchen") : QString());
+            showModes(1, ToDos::dmNone);
+            form->ToDosVT->clearSelection();
+            form->ToDosVT->setCurrentIndex({});
+            QApplication::processEvents();
+            EXPECT_EQ(shownToDoRows(), searching ? 2 : 7);
+            const QImage image = viewport();
+            const QRect parent = titleRect("Move house").adjusted(24, 0, 0, 0);
+            const QRect hit = titleRect("Pack the kitchen").adjusted(24, 0, 0, 0);
+            // The parent shown only for its hit is drawn light; the hit's word is marked.
+            EXPECT_EQ(countPixels(image, parent, dark) == 0, searching);
+            EXPECT_EQ(countPixels(image, hit, saturated) > 20, searching);
+            EXPECT_GT(countPixels(image, hit, dark), 0);
+            if (searching && findField == 0)
+                qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_paint_search"));
+        }
     }
 }
 
