@@ -52,6 +52,7 @@ class ToDoListsCommandsFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Settings::Sync.FullLogs = false; // no log files left in the working folder
         dbtest::PrepareQuietOpen();
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.path() + QStringLiteral("/lists.fdb");
@@ -61,6 +62,7 @@ protected:
         QString name = path;
         ASSERT_TRUE(db->Open(name, QString()));
         ResetSettings();
+        Settings::Sync.FullLogs = false;
         savedTrash = ItemModelSettings().TrashEnabled;
         ItemModelSettings().TrashEnabled = true;
         savedServices = ToDosServices();
@@ -79,6 +81,8 @@ protected:
         db.reset();
         ItemModelSettings().TrashEnabled = savedTrash;
         ToDosServices() = savedServices;
+        ResetSettings();
+        Settings::Sync.FullLogs = false;
     }
 
     qint64 makeList(const QString &Name, qint32 Account = 1, bool ReadOnly = false)
