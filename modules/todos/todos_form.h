@@ -245,6 +245,7 @@ private:
     bool toggleCheckAt(TListTreeView *Tree, const class QModelIndex &Index);
     TTreeNode *quickAddRow() const;
     int askInput(int TextID, int TitleID, unsigned Flags);
+    void dropRowsOfFreedToDos();
     int FEditColumn = -1;
     qint32 FStoringField = -1;
     bool FQuickAddActivationQueued = false;

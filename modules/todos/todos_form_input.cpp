@@ -10,6 +10,7 @@
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/event_filter_function.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -142,6 +144,8 @@ void TToDosForm::setupInput()
         action->setObjectName(QString::fromLatin1(d.Name));
         action->setData(d.Tag);
         action->setCheckable(true);
+        // The window's translation gives it the caption again when the language changes.
+        SetTag(action, -d.Text);
         connect(action, &QAction::triggered, this, [this, action] { DateModeExecute(action); });
         this->*d.Member = action;
     }
@@ -360,23 +364,8 @@ void TToDosForm::ToDosVTChecked(TTreeNode *Node)
     try {
         TWriteTransaction transaction(*FDB, 1);
         toDos.Store(true);
-        if (completed) {
-            // Rows must never name a freed to-do: those the clean-up removes lose theirs first.
-            QList<qint64> rowIDs = FRowItemByID.keys();
-            if (toDos.DeleteCompletedToDos(true)) {
-                for (qint64 rowID : rowIDs) {
-                    if (toDos.FindItem(rowID))
-                        continue;
-                    TToDoRowItem *row = FRowItemByID.take(rowID);
-                    for (TTreeNode *node : ToDosModel->allNodes())
-                        if (node->item == row) {
-                            ToDosModel->deleteNode(node);
-                            break;
-                        }
-                    row->ToDo = nullptr;
-                }
-            }
-        }
+        if (completed && ToDoSettings().DeleteCompletedDaysAfter >= 0 && toDos.DeleteCompletedToDos(true))
+            dropRowsOfFreedToDos();
         transaction.Commit();
     } catch (...) {
         inputRaiseLater(this, std::current_exception());
@@ -384,6 +373,33 @@ void TToDosForm::ToDosVTChecked(TTreeNode *Node)
     LastCheckToggleTick = inputTick();
     QMetaObject::invokeMethod(
         this, [this] { WMRefreshView(); }, Qt::QueuedConnection);
+}
+
+void TToDosForm::dropRowsOfFreedToDos()
+{
+    // Rows must never name a freed to-do: every row whose to-do left the loaded list loses it
+    // before any row goes (removing a row makes the tree read its neighbours).
+    QSet<const TToDo *> live;
+    TToDoList &toDos = ToDos();
+    live.reserve(toDos.Count());
+    for (int i = 0; i < toDos.Count(); ++i)
+        live.insert(toDos.Get(i));
+    const TToDo *blank = blankToDo();
+    QSet<const TTreeItem *> gone;
+    for (const std::unique_ptr<TToDoRowItem> &row : FRowItems)
+        if (row->ToDo && row->ToDo != blank && !live.contains(row->ToDo)) {
+            row->ToDo = nullptr;
+            gone.insert(row.get());
+        }
+    for (auto it = FRowItemByID.begin(); it != FRowItemByID.end();)
+        it = gone.contains(it.value()) ? FRowItemByID.erase(it) : std::next(it);
+    std::vector<TTreeNode *> doomed;
+    for (TTreeNode *node : ToDosModel->allNodes())
+        if (node->item && gone.contains(node->item))
+            doomed.push_back(node);
+    // Deepest first, so no row is freed with a parent before its own turn.
+    for (auto node = doomed.rbegin(); node != doomed.rend(); ++node)
+        ToDosModel->deleteNode(*node);
 }
 
 // ---- clicks

@@ -497,6 +497,32 @@ TEST_F(ToDosInputTest, CompletingTheFocusedRowWhileCompletedOnesHideMovesTheFocu
     EXPECT_EQ(form->FocusedToDo()->idItem(), b) << "the focus went to the nearest other row";
 }
 
+TEST_F(ToDosInputTest, CompletedToDosDeletedAtOnceLeaveTheTreeWithTheirRows)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 old = storeToDo(home, QStringLiteral("done long ago"), 100);
+    const qint64 now = storeToDo(home, QStringLiteral("done now"));
+    const qint64 open = storeToDo(home, QStringLiteral("still open"));
+    Settings::ToDos.CalcParentCompletion = 0;
+    ToDoSettings().CalcParentCompletion = 0;
+    ASSERT_NO_FATAL_FAILURE(this->open(home));
+    ASSERT_NE(rowOf(old), nullptr) << "completed to-dos show until the clean-up runs";
+    Settings::ToDos.DeleteCompletedDaysAfter = 0;
+    ToDoSettings().DeleteCompletedDaysAfter = 0;
+
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(now));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(now) == nullptr && rowOf(old) == nullptr; }));
+    auto stored = reload(home);
+    EXPECT_EQ(stored->FindItem(now), nullptr);
+    EXPECT_EQ(stored->FindItem(old), nullptr);
+    ASSERT_NE(stored->FindItem(open), nullptr);
+    EXPECT_NE(rowOf(open), nullptr);
+    // Every row left names a live to-do.
+    for (const TTreeNode *node : form->ToDosModel->allNodes())
+        if (node->kind == ToDos::rkToDo)
+            EXPECT_NE(TToDosForm::NodeToDo(node), nullptr);
+}
+
 TEST_F(ToDosInputTest, ScreenshotOfTheQuickAddRowBeingTypedInto)
 {
     const qint64 home = makeList(QStringLiteral("Home"));
