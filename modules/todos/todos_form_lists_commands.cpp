@@ -31,6 +31,7 @@
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -127,6 +128,11 @@ public:
                 row && row->Kind == TRowKind::AddRow ? Qt::PointingHandCursor : Qt::ArrowCursor);
             break;
         }
+        case QEvent::ChildPolished:
+            // The name editor of a row is made by the tree: it still gets a name a reader can say.
+            if (auto *editor = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(Event)->child()))
+                editor->setAccessibleName(LangText(421));
+            break;
         case QEvent::ToolTip:
             m_form->listsCountHint(static_cast<QHelpEvent *>(Event));
             return true;

@@ -207,6 +207,7 @@ protected:
         ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ListsVT->hasFocus(); }));
         QTest::keyClick(form->ListsVT, Qt::Key_F2);
         ASSERT_TRUE(qrvltest::waitUntil([&] { return inPlaceEditor() && inPlaceEditor()->isVisible(); }));
+        EXPECT_EQ(inPlaceEditor()->accessibleName(), LangText(421));
         inPlaceEditor()->selectAll();
         QTest::keyClicks(inPlaceEditor(), Text);
         QTest::keyClick(inPlaceEditor(), Qt::Key_Return);
@@ -509,17 +510,24 @@ TEST_F(ToDoListsCommandsFormTest, DeletingAsksFirstAndSendsTheListsToDosToTheTra
     EXPECT_EQ(storedLists(), QStringList({"1:Home", "1:Locked"}));
 }
 
-TEST_F(ToDoListsCommandsFormTest, ShiftDeletesForGood)
+TEST_F(ToDoListsCommandsFormTest, ShiftDeletesAllChosenListsForGood)
 {
     makeList(QStringLiteral("Home"));
     const qint64 shop = makeList(QStringLiteral("Shop"));
+    const qint64 work = makeList(QStringLiteral("Work"));
     const qint64 bread = storeToDo(shop, QStringLiteral("bread"));
+    const qint64 report = storeToDo(work, QStringLiteral("report"));
     ASSERT_NO_FATAL_FAILURE(open());
-    form->ListsMessageHook = [](const QString &, const QString &, unsigned) { return int(IDYES); };
+    int asked = 0;
+    form->ListsMessageHook = [&](const QString &, const QString &, unsigned) { return ++asked, int(IDYES); };
     ASSERT_NO_FATAL_FAILURE(focusRow(listRow(shop)));
+    ASSERT_NO_FATAL_FAILURE(selectAlso(listRow(work)));
     form->ListDeleteMIClick(true);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(storedLists(), QStringList({"1:Home"}));
     EXPECT_EQ(toDoStatus(bread), -1);
+    EXPECT_EQ(toDoStatus(report), -1);
+    EXPECT_EQ(paneRows(), QStringList({"[1]", "Home", "+"}));
 }
 
 TEST_F(ToDoListsCommandsFormTest, ToDosDroppedOnAListMoveThereAndWithCopyStayAndGetCopies)
