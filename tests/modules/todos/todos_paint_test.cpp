@@ -44,7 +44,7 @@
 
 namespace {
 
-struct ToDoSpec
+struct StoredToDo
 {
     const char *Title;
     const char *Parent = nullptr; // title of a to-do stored before
@@ -105,9 +105,9 @@ protected:
         return made->idCategory();
     }
     // Stores the to-dos in order; their ids by title.
-    void storeToDos(qint64 List, const std::vector<ToDoSpec> &Specs, qint32 Category = 0)
+    void storeToDos(qint64 List, const std::vector<StoredToDo> &Rows, qint32 Category = 0)
     {
-        for (const ToDoSpec &s : Specs) {
+        for (const StoredToDo &s : Rows) {
             TToDoList list(db.get(), false);
             TToDo *toDo = list.AddNew();
             toDo->SetTitle(QString::fromUtf8(s.Title));
