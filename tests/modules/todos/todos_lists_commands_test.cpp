@@ -16,6 +16,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/window_look.h"
 #include "db/database.h"
 #include "db/db_connection.h"
 #include "items/core/accounts.h"
@@ -81,6 +82,7 @@ protected:
         db.reset();
         ItemModelSettings().TrashEnabled = savedTrash;
         ToDosServices() = savedServices;
+        ApplyProgramLook(false);
         ResetSettings();
         Settings::Sync.FullLogs = false;
     }
@@ -758,6 +760,53 @@ TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheCol
     ASSERT_TRUE(qrvltest::waitUntil([&] { return rowHasColour(listRow(garden)); }));
     EXPECT_FALSE(rowHasColour(listRow(home)));
     qrvltest::saveScreenshot(form->ListsVT, QStringLiteral("todos_lists_counts_and_colour"));
+}
+
+TEST_F(ToDoListsCommandsFormTest, ThePaneInBothLooksShowsItsAddRowAsALinkAndReadableNames)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    const qint64 home = makeList(QStringLiteral("Home"));
+    makeList(QStringLiteral("Projects"), 5);
+    storeToDo(home, QStringLiteral("water plants"));
+    const struct
+    {
+        bool Dark;
+        QColor Link;
+        const char *Name;
+    } looks[] = {{false, QColor(Qt::blue), "todos_lists_pane_light"},
+                 {true, QColor(0x6C, 0xB4, 0xFF), "todos_lists_pane_dark"}};
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.Name);
+        ApplyProgramLook(look.Dark);
+        Settings::Options.Theme = look.Dark ? 1 : 0;
+        form.reset();
+        ASSERT_NO_FATAL_FAILURE(open());
+        const QImage image = form->ListsVT->viewport()->grab().toImage();
+        const QColor base = form->ListsVT->palette().color(QPalette::Base);
+        const auto pixelsIn = [&](TTreeNode *Node, const std::function<bool(const QColor &)> &Test) {
+            const QRect row = form->ListsVT->visualRect(form->ListsModel->indexOf(Node));
+            int n = 0;
+            for (int y = std::max(0, row.top()); y <= std::min(image.height() - 1, row.bottom()); ++y)
+                for (int x = row.left(); x < std::min(image.width(), row.right()); ++x)
+                    n += Test(image.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        TTreeNode *addRow = form->ListsModel->root()->child(form->ListsModel->root()->childCount() - 1);
+        // Text is smoothed: its pixels carry the link's hue rather than its exact value.
+        EXPECT_GT(pixelsIn(addRow,
+                           [&](const QColor &C) {
+                               return C.hsvSaturation() > 100 &&
+                                      std::abs(C.hsvHue() - look.Link.hsvHue()) < 15;
+                           }),
+                  10);
+        // Names stand out from the background: dark on light, light on dark.
+        const auto contrasting = [&](const QColor &C) {
+            return std::abs(C.lightness() - base.lightness()) > 120;
+        };
+        EXPECT_GT(pixelsIn(accountRow(5), contrasting), 10);
+        EXPECT_GT(pixelsIn(listRow(home), contrasting), 10);
+        qrvltest::saveScreenshot(form->ListsVT, QString::fromLatin1(look.Name));
+    }
 }
 
 TEST_F(ToDoListsCommandsFormTest, ScreenshotOfThePaneAndItsMenu)
