@@ -297,6 +297,16 @@ int main(int argc, char **argv)
         closeWindow(form);
     }
 
+    // Where an open's time goes: the same opens with the lists pane's counts off.
+    Settings::ToDos.ShowCount = false;
+    std::vector<double> opensUncounted;
+    for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<TToDosForm> form;
+        opensUncounted.push_back(secondsOf([&] { form = openWindow(db); }));
+        closeWindow(form);
+    }
+    Settings::ToDos.ShowCount = true;
+
     // ---- ours on one open window: rebuilds by due date, with date sections, and by title
     auto form = openWindow(db);
     if (form->View().ViewMode() != ToDos::tvmAllLists ||
@@ -380,6 +390,8 @@ int main(int argc, char **argv)
         "ratio %.2f\n",
         median(byTitle) * 1e3, best(byTitle) * 1e3, median(proxySorts) * 1e3, best(proxySorts) * 1e3,
         best(proxySorts) / best(byTitle));
+    std::printf("open with the lists pane's counts off: median %.1f ms, best %.1f ms\n",
+                median(opensUncounted) * 1e3, best(opensUncounted) * 1e3);
     std::printf(
         "open (load, merge, tree by due date, paint): median %.1f ms, best %.1f ms; isql-fb select %.1f ms\n",
         median(opens) * 1e3, best(opens) * 1e3, isql * 1e3);
