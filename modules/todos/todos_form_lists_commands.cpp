@@ -98,7 +98,7 @@ QList<qint64> idsOf(const QString &Text)
 class TListsPaneInput : public QObject
 {
 public:
-    TListsPaneInput(TToDosForm *Form) : QObject(Form->ListsVT), m_form(Form) {}
+    explicit TListsPaneInput(TToDosForm *Form) : QObject(Form->ListsVT), m_form(Form) {}
 
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {

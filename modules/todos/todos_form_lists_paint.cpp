@@ -165,6 +165,29 @@ void TListsPaneDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Op
     Painter->drawText(
         nameRect, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(font).elidedText(ToDoListsPane::RowText(*row), Qt::ElideRight, nameRect.width()));
+
+    // Where dragged rows would land: a line above or below the row, a frame around it.
+    if (tree->dropTarget().isValid() && tree->dropTarget() == Index.siblingAtColumn(0)) {
+        const QColor mark = tree->palette().color(QPalette::Active, QPalette::Highlight);
+        const QRect rowRect(0, Option.rect.top(), tree->viewport()->width(), Option.rect.height());
+        const int thick = ScaleToDPI(2);
+        switch (tree->dropMode()) {
+        case TDropMode::Above:
+            Painter->fillRect(QRect(rowRect.left(), rowRect.top(), rowRect.width(), thick), mark);
+            break;
+        case TDropMode::Below:
+            Painter->fillRect(QRect(rowRect.left(), rowRect.bottom() + 1 - thick, rowRect.width(), thick),
+                              mark);
+            break;
+        case TDropMode::OnNode:
+            Painter->setPen(QPen(mark, thick));
+            Painter->setBrush(Qt::NoBrush);
+            Painter->drawRect(rowRect.adjusted(thick / 2, thick / 2, -thick, -thick));
+            break;
+        case TDropMode::Nowhere:
+            break;
+        }
+    }
     Painter->restore();
 }
 

@@ -760,6 +760,37 @@ TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheCol
     ASSERT_TRUE(qrvltest::waitUntil([&] { return rowHasColour(listRow(garden)); }));
     EXPECT_FALSE(rowHasColour(listRow(home)));
     qrvltest::saveScreenshot(form->ListsVT, QStringLiteral("todos_lists_counts_and_colour"));
+
+    // A drag over the pane shows where its rows would land: above, below or on a row.
+    const QColor mark = form->ListsVT->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto markedLines = [&](TTreeNode *Node) {
+        const QImage image = form->ListsVT->viewport()->grab().toImage();
+        const QRect row = form->ListsVT->visualRect(form->ListsModel->indexOf(Node));
+        const int x = image.width() - 3; // right of any text and count
+        QString lines;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            lines += image.pixelColor(x, y) == mark ? u'#' : u'.';
+        return lines;
+    };
+    ASSERT_NO_FATAL_FAILURE(focusRow(accountRow(1)));
+    form->ListsVT->clearSelection();
+    const QString idle = markedLines(listRow(garden));
+    EXPECT_FALSE(idle.contains(u'#'));
+    const struct
+    {
+        TDropMode Mode;
+        bool Top, Bottom;
+    } marks[] = {
+        {TDropMode::Above, true, false}, {TDropMode::Below, false, true}, {TDropMode::OnNode, true, true}};
+    for (const auto &m : marks) {
+        SCOPED_TRACE(int(m.Mode));
+        form->ListsVT->setDropState(form->ListsModel->indexOf(listRow(garden)), m.Mode, false);
+        const QString lines = markedLines(listRow(garden));
+        EXPECT_EQ(lines.startsWith(u'#'), m.Top) << lines.toStdString();
+        EXPECT_EQ(lines.endsWith(u'#'), m.Bottom) << lines.toStdString();
+    }
+    form->ListsVT->setDropState({}, TDropMode::Nowhere, false);
+    EXPECT_EQ(markedLines(listRow(garden)), idle);
 }
 
 TEST_F(ToDoListsCommandsFormTest, ThePaneInBothLooksShowsItsAddRowAsALinkAndReadableNames)
