@@ -32,6 +32,7 @@
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -116,11 +117,20 @@ protected:
             if (n->kind == 0 && n->item && n->item->idItem() == List)
                 node = n;
         ASSERT_NE(node, nullptr);
-        const int before = rebuilds;
-        form->ListsVT->selectionModel()->setCurrentIndex(form->ListsModel->indexOf(node),
-                                                         QItemSelectionModel::ClearAndSelect);
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before && form->FocusedListID() == List; }));
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return !ToDosDirty; }));
+        const QModelIndex index = form->ListsModel->indexOf(node);
+        const bool chosen = form->ListsVT->currentIndex() == index &&
+                            form->ListsVT->selectionModel()->selectedRows().size() == 1 &&
+                            !form->ShowToDosTimer->isActive();
+        if (!chosen) {
+            const int before = rebuilds;
+            form->ListsVT->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+        }
+        ASSERT_EQ(form->FocusedListID(), List);
+        // The first load is merged before the test types: a merge rebuilds the rows. A list
+        // without to-dos merges nothing that would.
+        const bool anyToDo = db->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView")) > 0;
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !ToDosDirty || !anyToDo; }));
     }
 
     TTreeNode *quickAddRow() const { return form->AddNewModel->root()->child(0); }
@@ -295,6 +305,42 @@ TEST_F(ToDosInputTest, EscapeOrNothingTypedStoresNothing)
     auto stored = reload(home);
     ASSERT_EQ(stored->Count(), 1);
     EXPECT_EQ(stored->Get(0)->Title(), QStringLiteral("water plants"));
+}
+
+TEST_F(ToDosInputTest, ATickedQuickAddRowStoresACompletedToDo)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd());
+    ASSERT_NO_FATAL_FAILURE(typeIntoFocus(QStringLiteral("already done")));
+
+    // The active row shows a box.
+    const QModelIndex box = form->AddNewModel->indexOf(quickAddRow(), form->AddNewModel->checkColumn());
+    ASSERT_TRUE(box.flags() & Qt::ItemIsUserCheckable);
+    QStyleOptionViewItem opt;
+    opt.initFrom(form->ToDosAddNewVT);
+    opt.rect = form->ToDosAddNewVT->visualRect(box);
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint at = form->ToDosAddNewVT->style()
+                          ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, form->ToDosAddNewVT)
+                          .center();
+    ASSERT_TRUE(IsPointOnCheckbox(form->ToDosAddNewVT, at));
+    // The click ends the title's edit (the row takes the focus) but not the row: the mouse is on it.
+    QTest::mouseMove(form->ToDosAddNewVT->viewport(), at);
+    QTest::mouseClick(form->ToDosAddNewVT->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(quickAddRow()->checked);
+    EXPECT_EQ(quickAddRow()->kind, ToDos::rkAddNewActive);
+    ASSERT_NE(form->QuickAddToDo(), nullptr);
+    EXPECT_EQ(form->QuickAddToDo()->Completion(), 100);
+    EXPECT_EQ(form->QuickAddToDo()->Title(), QStringLiteral("already done"));
+    EXPECT_EQ(storedTitled(*reload(home), QStringLiteral("already done")), nullptr) << "not stored yet";
+
+    // Enter on the row stores it.
+    ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Return));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowShowsTitle(QStringLiteral("already done")); }));
+    TToDo *stored = storedTitled(*reload(home), QStringLiteral("already done"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Completion(), 100);
 }
 
 TEST_F(ToDosInputTest, TickingAndUntickingStoresTheCompletionByMouseAndSpace)
