@@ -180,9 +180,12 @@ void TListsPaneDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Op
                               mark);
             break;
         case TDropMode::OnNode:
-            Painter->setPen(QPen(mark, thick));
-            Painter->setBrush(Qt::NoBrush);
-            Painter->drawRect(rowRect.adjusted(thick / 2, thick / 2, -thick, -thick));
+            Painter->fillRect(QRect(rowRect.left(), rowRect.top(), rowRect.width(), thick), mark);
+            Painter->fillRect(QRect(rowRect.left(), rowRect.bottom() + 1 - thick, rowRect.width(), thick),
+                              mark);
+            Painter->fillRect(QRect(rowRect.left(), rowRect.top(), thick, rowRect.height()), mark);
+            Painter->fillRect(QRect(rowRect.right() + 1 - thick, rowRect.top(), thick, rowRect.height()),
+                              mark);
             break;
         case TDropMode::Nowhere:
             break;
