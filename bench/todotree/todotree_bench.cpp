@@ -241,6 +241,44 @@ std::vector<double> timedRebuilds(TToDosForm &Form, int Rounds)
     return times;
 }
 
+struct TRebuilds
+{
+    std::vector<double> ByDue, Sectioned, ByTitle;
+    int Sections = 0;
+};
+
+// On the open window: rebuilds by due date, in date mode 2, and re-sorts from due date to title,
+// each with its paint; the window is left sorted by title without date sections.
+TRebuilds measureRebuilds(TToDosForm &Form, int Rounds)
+{
+    TRebuilds result;
+    Form.View().SortFields() = QStringList{QString::number(ToDos::tfDue)};
+    result.ByDue = timedRebuilds(Form, Rounds);
+    checkTree(Form, false, "rebuild by due date");
+
+    Form.View().SetDateMode(ToDos::dmByDueDetailed);
+    result.Sectioned = timedRebuilds(Form, Rounds);
+    checkTree(Form, false, "date sections");
+    result.Sections = sectionRows(Form);
+    if (result.Sections < 2)
+        fail(QStringLiteral("date mode 2 made %1 section rows").arg(result.Sections));
+    Form.View().SetDateMode(ToDos::dmNone);
+
+    for (int round = 0; round < Rounds; ++round) {
+        Form.View().SortFields() = QStringList{QString::number(ToDos::tfDue)};
+        Form.RebuildTree(false, QString());
+        QCoreApplication::processEvents();
+        Form.View().SortFields() = QStringList{QString::number(ToDos::tfTitle)};
+        result.ByTitle.push_back(secondsOf([&] {
+            Form.RebuildTree(false, QString());
+            Form.ToDosVT->viewport()->repaint();
+        }));
+        QCoreApplication::processEvents();
+    }
+    checkTree(Form, true, "re-sort by title");
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -314,30 +352,10 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the window took view mode %1 sorted by \"%2\"")
                  .arg(form->View().ViewMode())
                  .arg(form->View().SortFields().join(u',')));
-    const std::vector<double> byDue = timedRebuilds(*form, rounds);
-    checkTree(*form, false, "rebuild by due date");
-
-    form->View().SetDateMode(ToDos::dmByDueDetailed);
-    const std::vector<double> sectioned = timedRebuilds(*form, rounds);
-    checkTree(*form, false, "date sections");
-    const int sections = sectionRows(*form);
-    if (sections < 2)
-        fail(QStringLiteral("date mode 2 made %1 section rows").arg(sections));
-    form->View().SetDateMode(ToDos::dmNone);
-
-    std::vector<double> byTitle;
-    for (int round = 0; round < rounds; ++round) {
-        form->View().SortFields() = QStringList{QString::number(ToDos::tfDue)};
-        form->RebuildTree(false, QString());
-        QCoreApplication::processEvents();
-        form->View().SortFields() = QStringList{QString::number(ToDos::tfTitle)};
-        byTitle.push_back(secondsOf([&] {
-            form->RebuildTree(false, QString());
-            form->ToDosVT->viewport()->repaint();
-        }));
-        QCoreApplication::processEvents();
-    }
-    checkTree(*form, true, "re-sort by title");
+    const TRebuilds counted = measureRebuilds(*form, rounds);
+    Settings::ToDos.ShowCount = false;
+    const TRebuilds uncounted = measureRebuilds(*form, rounds);
+    Settings::ToDos.ShowCount = true;
 
     // The same titles in a plain model under a sorting proxy, in a tree view of the same size.
     QStandardItemModel titles(0, 1);
@@ -381,15 +399,19 @@ int main(int argc, char **argv)
     WaitViewLoadThreadsIdle(60000);
     TToDosForm::FreeToDoUndoStack();
 
-    std::printf("rebuild by due date (%d to-do rows): median %.1f ms, best %.1f ms\n", toDoCount,
-                median(byDue) * 1e3, best(byDue) * 1e3);
-    std::printf("rebuild in date mode 2 (%d section rows): median %.1f ms, best %.1f ms\n", sections,
-                median(sectioned) * 1e3, best(sectioned) * 1e3);
     std::printf(
-        "re-sort by title: ours median %.1f ms, best %.1f ms; sorting proxy median %.1f ms, best %.1f ms; "
-        "ratio %.2f\n",
-        median(byTitle) * 1e3, best(byTitle) * 1e3, median(proxySorts) * 1e3, best(proxySorts) * 1e3,
-        best(proxySorts) / best(byTitle));
+        "rebuild by due date (%d to-do rows): median %.1f ms, best %.1f ms (counts off: median %.1f ms)\n",
+        toDoCount, median(counted.ByDue) * 1e3, best(counted.ByDue) * 1e3, median(uncounted.ByDue) * 1e3);
+    std::printf("rebuild in date mode 2 (%d section rows): median %.1f ms, best %.1f ms (counts off: median "
+                "%.1f ms)\n",
+                counted.Sections, median(counted.Sectioned) * 1e3, best(counted.Sectioned) * 1e3,
+                median(uncounted.Sectioned) * 1e3);
+    std::printf(
+        "re-sort by title: ours median %.1f ms, best %.1f ms (counts off: median %.1f ms, best %.1f ms); "
+        "sorting proxy median %.1f ms, best %.1f ms; ratio %.2f\n",
+        median(counted.ByTitle) * 1e3, best(counted.ByTitle) * 1e3, median(uncounted.ByTitle) * 1e3,
+        best(uncounted.ByTitle) * 1e3, median(proxySorts) * 1e3, best(proxySorts) * 1e3,
+        best(proxySorts) / best(counted.ByTitle));
     std::printf("open with the lists pane's counts off: median %.1f ms, best %.1f ms\n",
                 median(opensUncounted) * 1e3, best(opensUncounted) * 1e3);
     std::printf(
