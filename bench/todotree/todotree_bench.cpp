@@ -203,7 +203,8 @@ std::unique_ptr<TToDosForm> openWindow(TDB &Db)
 {
     auto form = std::make_unique<TToDosForm>(&Db);
     int merges = 0;
-    QObject::connect(form.get(), &TToDosForm::dataMerged, [&merges] { ++merges; });
+    const QMetaObject::Connection counted =
+        QObject::connect(form.get(), &TToDosForm::dataMerged, [&merges] { ++merges; });
     QTimer heartbeat; // wakes the wait so that its deadline is checked
     heartbeat.start(20);
     form->resize(1200, 800);
@@ -216,6 +217,7 @@ std::unique_ptr<TToDosForm> openWindow(TDB &Db)
         if (deadline.elapsed() > 120000)
             fail(QStringLiteral("the window's load was not merged within two minutes"));
     }
+    QObject::disconnect(counted);
     form->ToDosVT->viewport()->repaint();
     return form;
 }
