@@ -44,6 +44,25 @@ int SavedTreeOffset = 0;
 
 namespace {
 
+// Runs a routine after the watched widget changed its size.
+class TResizeWatch : public QObject
+{
+public:
+    TResizeWatch(QObject *Parent, std::function<void()> Resized)
+        : QObject(Parent), FResized(std::move(Resized))
+    {
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            FResized();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> FResized;
+};
+
 std::unique_ptr<TItemUndoStack> g_toDoUndoStack;
 const char g_toDoUndoKey = 0;
 
@@ -165,7 +184,8 @@ void TToDosForm::createControls()
     toDosLayout->addWidget(ToDosVT);
 
     // The quick-add row: a one-row tree over the to-do tree's first row (a placeholder there).
-    ToDosAddNewVT = new TListTreeView(ToDosVT);
+    // A sibling of the tree rather than its child, so screen readers find it.
+    ToDosAddNewVT = new TListTreeView(ToDosPan);
     ToDosAddNewVT->setObjectName(QStringLiteral("ToDosAddNewVT"));
     AddNewModel = new TTreeModel(1, ToDosAddNewVT);
     ToDosAddNewVT->setModel(AddNewModel);
@@ -217,6 +237,7 @@ void TToDosForm::createControls()
     connect(ToDosVT, &QTreeView::collapsed, this,
             [folded](const QModelIndex &Index) { folded(Index, false); });
     connect(ToDosVT->header(), &QHeaderView::sectionResized, this, [this] { placeAddNewTree(); });
+    ToDosVT->installEventFilter(new TResizeWatch(ToDosVT, [this] { placeAddNewTree(); }));
     connect(ToDosVT->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int Value) { ToDosAddNewVT->horizontalScrollBar()->setValue(Value); });
 
@@ -257,8 +278,8 @@ void TToDosForm::placeAddNewTree()
     const QRect first = ToDosVT->visualRect(ToDosModel->indexOf(ToDosModel->root()->child(0)));
     // Exactly over the placeholder row, so the rows below stay in sight.
     const int height = first.height() > 0 ? first.height() : ToDosVT->fontMetrics().height() + 4;
-    ToDosAddNewVT->setGeometry(0, ToDosVT->header()->isVisible() ? ToDosVT->header()->height() : 0,
-                               ToDosVT->width(), height);
+    const QPoint topLeft = ToDosVT->viewport()->mapTo(ToDosPan, QPoint(0, 0));
+    ToDosAddNewVT->setGeometry(topLeft.x(), topLeft.y(), ToDosVT->viewport()->width(), height);
     for (int c = 0; c < ToDosModel->columnCount(); ++c) {
         ToDosAddNewVT->setColumnHidden(c, ToDosVT->isColumnHidden(c));
         ToDosAddNewVT->setColumnWidth(c, ToDosVT->columnWidth(c));

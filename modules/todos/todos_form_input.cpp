@@ -309,13 +309,36 @@ void TToDosForm::ToDosVTChecked(TTreeNode *Node)
     TToDo *toDo = NodeToDo(Node);
     if (!toDo)
         return;
+    // A question's message loop lets a merge rebuild the tree: the row and even the to-do object
+    // may be gone afterwards, so both are found again by id and the box's new state is kept.
+    const qint64 id = toDo->idItem();
+    const bool ticked = Node->checked;
+    bool asked = false;
     if (ToDos::ParentCompletionToAsk(Settings::ToDos.CalcParentCompletion)) {
         const bool yes = askInput(ToDos::ParentCompletionQuestionText, ToDos::ToDoQuestionTitleText,
                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
         Settings::ToDos.CalcParentCompletion = ToDos::CalcParentCompletionAfterAnswer(yes);
         ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
+        asked = true;
+    }
+    if (asked) {
+        toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id));
+        Node = FindNodeByID(ToDosVT, id);
+        if (!toDo || !Node)
+            return;
+        if (Node->checked != ticked)
+            ToDosModel->setNodeChecked(Node, ticked);
     }
     const int answer = AskSendInviteUpdates(toDo, false);
+    if (answer == NoticeYes || answer == NoticeNo) {
+        // The invitation question waited in its own message loop too.
+        toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id));
+        Node = FindNodeByID(ToDosVT, id);
+        if (!toDo || !Node)
+            return;
+        if (Node->checked != ticked)
+            ToDosModel->setNodeChecked(Node, ticked);
+    }
 
     const ToDos::TCompletionToggle toggle =
         ToDos::CompletionAfterToggle(Node->checked, toDo->Completion(), Settings::ToDos.CalcParentCompletion);

@@ -491,7 +491,8 @@ QVariant TToDosForm::toDoCellData(const TTreeNode &Node, int Column, int Role) c
     if (Column < 0 || Column >= int(FColumnFields.size()))
         return {};
     const qint32 field = FColumnFields[size_t(Column)];
-    if (ToDos::ToDoRowIsAddNew(Node.kind))
+    // Idle, the quick-add row shows its prompt; active, the cells of the to-do being typed.
+    if (Node.kind == ToDos::rkAddNewIdle)
         return field == ToDos::tfTitle ? ToDos::ToDoQuickAddPrompt() : QString();
     TToDo *toDo = Node.item ? static_cast<TToDoRowItem *>(Node.item)->ToDo : nullptr;
     if (!toDo || !ToDos::ToDoCellShowsText(field))

@@ -39,6 +39,9 @@ EXIT = 90
 CHOSEN_LANGUAGE = "English (United Kingdom)"
 CHOSEN_LANGUAGE_FILE = "EnglishUK.lng"
 
+# The to-do the journey adds, marks done and finds again after a restart.
+TODO = "Journey errand"
+
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
            b"Subject: The journey's first mail\r\n"
@@ -1254,6 +1257,79 @@ class Journey:
         a.wait("the renamed event in the agenda", lambda: renamed in titles() and review not in titles(), SERVER)
         self.shot("side-bar-agenda-renamed")
 
+    def todos(self):
+        a = self.a
+        import pyatspi
+        self.step("the To-dos button: the lists pane and the to-do tree; a to-do typed into the quick-add row is "
+                  "stored in the focused list and its check box marks it done")
+        a.press(self.control(self.main, "push button", "To-dos"))
+        self.control(self.main, "tree", "To-do lists")
+        adding = self.control(self.main, "tree", "Click here to add a new to-do")
+
+        def prompt_cell():
+            t = adding.queryTable()
+            return next((t.getAccessibleAt(0, c) for c in range(t.nColumns)
+                         if a.name(t.getAccessibleAt(0, c)) == "Click here to add a new to-do"), None)
+        cell = a.wait("the quick-add row's prompt", prompt_cell, WINDOW)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        # Active, the row drops its prompt and its title editor takes the keys.
+        a.wait("the quick-add row active", lambda: prompt_cell() is None, WINDOW)
+        a.type_keys(TODO)
+        self.shot("todos-adding")
+        a.key("Return")
+        cell = a.wait("the new to-do in the tree", lambda: self.todo_cell(TODO), SERVER)
+        self.shot("todos-added")
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the new to-do's row selected", lambda: a.selected(self.todo_cell(TODO)), WINDOW)
+        # Space ticks the focused row's box: the to-do is done. The first tick asks once whether a
+        # to-do's completion follows its sub-to-dos.
+        a.key("space")
+
+        def question():
+            return next((w for w in a.windows(self.app)
+                         if a.role(w) in ("alert", "dialog") and a.find(w, "push button", "Yes")), None)
+        asked = a.wait("the question whether parents follow their sub-to-dos", question, WINDOW)
+        self.shot("todos-parent-question")
+        self.press(asked, "push button", "Yes")
+        a.wait_gone(asked, "the parent-completion question", WINDOW)
+        a.wait("the to-do marked done", lambda: a.checked(self.todo_cell(TODO)), SERVER)
+        self.shot("todos-done")
+
+    def todo_cell(self, title):
+        """The title cell of the to-do tree's row that shows title, None while there is none."""
+        a = self.a
+        tree = a.find(self.main, "tree", "To-dos")
+        if tree is None:
+            return None
+        t = tree.queryTable()
+        return next((t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)
+                     if a.name(t.getAccessibleAt(r, c)) == title), None)
+
+    def restart(self, ca):
+        """The program started again on the database it closed: the main window without questions."""
+        a = self.a
+        self.step("the program started again")
+        program = self.s.start_program(ca)
+        self.pid = program.pid
+        self.app = a.application(program.pid, START)
+        self.main = self.window("frame", pattern=r"\.qrvl\b", timeout=START)
+        self.shot("restarted")
+
+    def todos_after_restart(self):
+        a = self.a
+        self.step("To-dos after the restart: the to-do is there, still done")
+        a.press(self.control(self.main, "push button", "To-dos"))
+        cell = a.wait("the stored to-do after the restart", lambda: self.todo_cell(TODO), SERVER)
+        if not a.checked(cell):
+            raise Fault("the to-do marked done before the restart shows as not done")
+        self.shot("todos-after-restart")
+        self.menu("File", "Exit")
+        code = self.s.wait_program_end(EXIT)
+        if code != 0:
+            raise Fault("the program ended with code %d after the restart" % code)
+
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
         counts = self.database_statistics()
@@ -1371,9 +1447,12 @@ def main():
             journey.calendar_table()
             journey.calendar_views()
             journey.side_bar_agenda()
+            journey.todos()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)
+            journey.restart(ca)
+            journey.todos_after_restart()
             signal.alarm(0)
             if journey.faults:
                 raise Fault("the journey ended with faults:\n  " + "\n  ".join(journey.faults))

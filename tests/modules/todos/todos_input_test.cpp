@@ -405,6 +405,28 @@ TEST_F(ToDosInputTest, TheParentQuestionIsAskedOnceAndReopeningReopensTheAncesto
         << "reopening a sub-to-do reopens the parent that had some completion";
 }
 
+// The question's message loop lets another connection's change rebuild the tree: the tick still
+// lands on the to-do it was made on.
+TEST_F(ToDosInputTest, ATickSurvivesARebuildWhileTheParentQuestionIsOpen)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 paint = storeToDo(home, QStringLiteral("paint the door"));
+    storeToDo(home, QStringLiteral("water plants"));
+    ASSERT_EQ(Settings::ToDos.CalcParentCompletion, -1);
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    form->ToDosMessageHook = [this](const QString &Text, const QString &Caption, unsigned) {
+        asked << Text + QStringLiteral(" / ") + Caption;
+        form->RebuildTree(true, QString());
+        return IDYES;
+    };
+    ASSERT_NO_FATAL_FAILURE(clickCheckBox(paint));
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_TRUE(completionSettles(home, paint, 100)) << "the tick made before the rebuild is stored";
+    TTreeNode *row = rowOf(paint);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->checked);
+}
+
 TEST_F(ToDosInputTest, TheDateModeCommandsRegroupTheTreeAndAskTheScopeOnce)
 {
     const qint64 home = makeList(QStringLiteral("Home"));
