@@ -51,9 +51,9 @@ const TListsRow *ListsPaneRow(const TTreeNode *Node)
 }
 
 TListsPaneDelegate::TListsPaneDelegate(TDB *DB, QObject *Parent)
-    : TTreeRowDelegate(Parent),
-      m_counts(DB ? ToDoListsPane::TListCounts::DatabaseCounter(*DB)
-                  : ToDoListsPane::TListCounts::TCounter([](const ToDoListsPane::TRowKey &) { return 0; }))
+    : TTreeRowDelegate(Parent), m_counts(DB ? ToDoListsPane::TListCounts::DatabaseAllCounter(*DB)
+                                            : ToDoListsPane::TListCounts::TAllCounter(
+                                                  [] { return QHash<ToDoListsPane::TRowKey, int>(); }))
 {
 }
 

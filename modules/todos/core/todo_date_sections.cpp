@@ -347,7 +347,7 @@ QString ToDoSectionCaption(int Kind, bool ByStart, bool Collapsed, int RowCount)
 QString ToDoDateSectionCaption(int Day, TDateTime Today, bool Collapsed, int RowCount)
 {
     const int today = int(std::floor(Today));
-    QString caption = LocaleDateText(Day, QStringLiteral("dddd, mmmm d"));
+    QString caption = LocaleDateText(Day, QStringLiteral("dddd, MMMM d"));
     if (Day == today - 1)
         caption = LangText(ToDoYesterdayText) + QStringLiteral(", ") + caption;
     else if (Day == today)

@@ -1,6 +1,9 @@
 #include "modules/todos/core/todo_lists_rules.h"
 
 #include "app/core/language.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "items/core/accounts.h"
 #include "items/core/categories.h"
 #include "items/core/id_lists.h"
@@ -251,8 +254,37 @@ TListCounts::TCounter TListCounts::DatabaseCounter(TDB &DB)
     };
 }
 
+TListCounts::TAllCounter TListCounts::DatabaseAllCounter(TDB &DB)
+{
+    return [&DB] {
+        QHash<TRowKey, int> counts;
+        const auto read = [&](const QString &SQLText, TRowKind Kind) {
+            TSQL *sql = DB.PrepareReadSQL(SQLText);
+            sql->ExecQuery();
+            while (!sql->Eof()) {
+                counts.insert(TRowKey{Kind, sql->Fields(0).AsInt64()}, int(sql->Fields(1).AsInteger()));
+                sql->Next();
+            }
+            sql->Close();
+        };
+        read(QStringLiteral("select idList, count(idToDo) from ToDoEditView where Status=0 group by idList"),
+             TRowKind::List);
+        read(QStringLiteral("select l.idAccount, count(t.idToDo) from ToDoEditView t join ToDoListEditView l "
+                            "on l.idToDoList=t.idList where t.Status=0 group by l.idAccount"),
+             TRowKind::Account);
+        return counts;
+    };
+}
+
 int TListCounts::Count(const TRowKey &Key)
 {
+    if (m_all) {
+        if (!m_filled) {
+            m_counts = m_all();
+            m_filled = true;
+        }
+        return m_counts.value(Key, 0);
+    }
     const auto found = m_counts.constFind(Key);
     if (found != m_counts.constEnd())
         return *found;

@@ -141,16 +141,27 @@ class TListCounts
 {
 public:
     using TCounter = std::function<int(const TRowKey &Key)>;
+    // Every row's count at once; a row it leaves out has none.
+    using TAllCounter = std::function<QHash<TRowKey, int>()>;
     explicit TListCounts(TCounter Counter) : m_counter(std::move(Counter)) {}
-    // Counts read from the database.
+    explicit TListCounts(TAllCounter All) : m_all(std::move(All)) {}
+    // Counts read from the database, one row at a time or all rows in two statements (a count
+    // per list would read every to-do once per list).
     static TCounter DatabaseCounter(TDB &DB);
+    static TAllCounter DatabaseAllCounter(TDB &DB);
 
     int Count(const TRowKey &Key);
-    void Clear() { m_counts.clear(); }
+    void Clear()
+    {
+        m_counts.clear();
+        m_filled = false;
+    }
     int CachedCount() const { return int(m_counts.size()); }
 
 private:
     TCounter m_counter;
+    TAllCounter m_all;
+    bool m_filled = false;
     QHash<TRowKey, int> m_counts;
 };
 

@@ -4,6 +4,8 @@
 
 #include "todo_rules_test_language.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace ToDos;
@@ -152,22 +154,24 @@ TEST(ToDoSectionCaptionsTest, KindAndDayCaptions)
 
     const TDateTime today = qrvl::EncodeDate(2024, 12, 31) + qrvl::EncodeTime(15, 0);
     const int day = int(qrvl::EncodeDate(2024, 12, 31));
-    const auto dayText = [](int Day) { return LocaleDateText(Day, QStringLiteral("dddd, mmmm d")); };
+    // Names written out, so a picture that reads a minute for the month shows.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const struct
     {
         int Day;
         bool Collapsed;
         QString Expected;
     } days[] = {
-        {day - 1, false, QStringLiteral("Yesterday, ") + dayText(day - 1)},
-        {day, false, QStringLiteral("Today, ") + dayText(day)},
-        {day + 1, true, QStringLiteral("Tomorrow, ") + dayText(day + 1) + QStringLiteral(", 2025 (2)")},
-        {day - 2, false, dayText(day - 2)},
-        {day + 2, false, dayText(day + 2) + QStringLiteral(", 2025")},
+        {day - 1, false, QStringLiteral("YESTERDAY, MONDAY, DECEMBER 30")},
+        {day, false, QStringLiteral("TODAY, TUESDAY, DECEMBER 31")},
+        {day + 1, true, QStringLiteral("TOMORROW, WEDNESDAY, JANUARY 1, 2025 (2)")},
+        {day - 2, false, QStringLiteral("SUNDAY, DECEMBER 29")},
+        {day + 2, false, QStringLiteral("THURSDAY, JANUARY 2, 2025")},
     };
     for (const auto &c : days)
-        EXPECT_EQ(ToDoDateSectionCaption(c.Day, today, c.Collapsed, 2), QLocale().toUpper(c.Expected))
-            << c.Day;
+        EXPECT_EQ(ToDoDateSectionCaption(c.Day, today, c.Collapsed, 2), c.Expected) << c.Day;
+    QLocale::setDefault(before);
     ResetLanguages();
 }
 

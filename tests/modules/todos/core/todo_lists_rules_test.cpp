@@ -274,6 +274,41 @@ TEST_F(ToDoListsPaneTest, ADatabaseWithoutListsGetsOneAndNewListsWaitForTheirDia
     }
 }
 
+// All counts read at once agree with the counts read row by row, keep an account and a list of the
+// same number apart, and are read again only after a clear.
+TEST_F(ToDoListsPaneTest, AllCountsAtOnceMatchTheCountsOfEachRow)
+{
+    const qint32 shared = list(QStringLiteral("Left"), 1);
+    account(shared, QStringLiteral("Twin"));
+    orderAccounts({1, shared});
+    const qint32 right = list(QStringLiteral("Right"), shared);
+    const qint32 idle = list(QStringLiteral("Idle"), 1);
+    for (int i = 0; i < 2; ++i)
+        todo(shared, QStringLiteral("left %1").arg(i));
+    for (int i = 0; i < 3; ++i)
+        todo(right, QStringLiteral("right %1").arg(i));
+
+    int reads = 0;
+    const TListCounts::TAllCounter all = TListCounts::DatabaseAllCounter(*fresh);
+    TListCounts counts(TListCounts::TAllCounter([&] {
+        ++reads;
+        return all();
+    }));
+    const TListCounts::TCounter each = TListCounts::DatabaseCounter(*fresh);
+    for (const TRowKey &key : {TRowKey{TRowKind::List, shared}, TRowKey{TRowKind::List, right},
+                               TRowKey{TRowKind::List, idle}, accountKey(shared), accountKey(1)})
+        EXPECT_EQ(counts.Count(key), each(key)) << int(key.Kind) << " " << key.ID;
+    EXPECT_EQ(counts.Count({TRowKind::List, shared}), 2);
+    EXPECT_EQ(counts.Count(accountKey(shared)), 3);
+    EXPECT_EQ(reads, 1) << "one read fills every row";
+
+    todo(idle, QStringLiteral("late"));
+    EXPECT_EQ(counts.Count({TRowKind::List, idle}), 0) << "still cached";
+    counts.Clear();
+    EXPECT_EQ(counts.Count({TRowKind::List, idle}), 1);
+    EXPECT_EQ(reads, 2);
+}
+
 // An account and a list of the same number have counts of their own.
 TEST_F(ToDoListsPaneTest, CountsOfAnAccountAndAListOfTheSameIdStayApart)
 {
