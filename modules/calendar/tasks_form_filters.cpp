@@ -24,7 +24,7 @@
 #include "items/modules/reminders.h"
 #include "items/views/task_view.h"
 #include "modules/calendar/core/calendar_filters.h"
-#include "modules/calendar/tasks_header_layout.h"
+#include "ui/common/view_header_layout.h"
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/common/category_picker.h"
 #include "ui/common/filter_form.h"
@@ -498,7 +498,7 @@ void TTasksForm::FilterExecute()
     if (FTasksViewMode != vmTable)
         return;
     NotesMemExit(nullptr);
-    TTasksHeaderLayout layout(*FView);
+    TViewHeaderLayout layout(*FView);
     SaveHeaderLayout(TasksVT->header(), &layout);
     if (FColumnFilters) {
         FColumnFilters.reset();

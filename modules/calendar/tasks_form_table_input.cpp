@@ -5,7 +5,7 @@
 #include "modules/calendar/tasks_form.h"
 
 #include "modules/calendar/event_commands.h"
-#include "modules/calendar/tasks_header_layout.h"
+#include "ui/common/view_header_layout.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -348,7 +348,7 @@ void TTasksForm::TasksVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers)
         // More sort fields than the stored view holds: the table still sorts by all of them, the
         // stored order stays the last one that fitted.
     }
-    TTasksHeaderLayout layout(*FView);
+    TViewHeaderLayout layout(*FView);
     ApplyViewSortToHeader(TasksVT->header(), &layout);
     TasksVT->header()->viewport()->update();
     RebuildView(true, false, GetSelection(false), false);
@@ -378,7 +378,7 @@ void TTasksForm::TasksVTHeaderDragged()
 
 void TTasksForm::FieldsPMPopup()
 {
-    TTasksHeaderLayout layout(*FView);
+    TViewHeaderLayout layout(*FView);
     BuildColumnsPopup(
         FieldsPM, [this](QAction *Entry) { FieldsPMClick(Entry); }, layout);
     if (QAction *prevent = FieldsPM->findChild<QAction *>(QStringLiteral("FieldsPreventMI")))
@@ -397,7 +397,7 @@ void TTasksForm::FieldsPMClick(QAction *Entry)
     header->setSectionHidden(column, !field->Visible());
     if (field->Visible() && header->sectionSize(column) < 8)
         header->resizeSection(column, field->Width() > 0 ? field->Width() : header->defaultSectionSize());
-    TTasksHeaderLayout layout(*FView);
+    TViewHeaderLayout layout(*FView);
     SaveHeaderLayout(header, &layout);
     TasksVTHeaderDragged();
     QHeaderView *mirror = TasksAddNewVT->header();
@@ -412,7 +412,7 @@ void TTasksForm::fitTableColumns()
 {
     if (!Settings::Options.AutoResizeColumns || !FTableColumnsBuilt)
         return;
-    TTasksHeaderLayout layout(*FView);
+    TViewHeaderLayout layout(*FView);
     FitHeaderColumns(TasksVT->header(), &layout, TasksVT->width(), TasksAddNewVT->header());
     // The user's own widths stay remembered for the next fitting.
     if (layout.PersistentWidths)
@@ -425,7 +425,7 @@ void TTasksForm::FieldsPreventMIClick()
     if (!Settings::Options.AutoResizeColumns)
         return;
     tableInputForgetWidths(*FView);
-    TTasksHeaderLayout layout(*FView);
+    TViewHeaderLayout layout(*FView);
     FitHeaderColumns(TasksVT->header(), &layout, TasksVT->width(), nullptr);
     // The fitting remembered the user's widths; the view keeps them for the next one.
     if (layout.PersistentWidths)
@@ -441,7 +441,7 @@ void TTasksForm::FieldsResetMIClick()
 
 void TTasksForm::FieldsCustMIClick()
 {
-    TTasksHeaderLayout layout(*FView);
+    TViewHeaderLayout layout(*FView);
     SaveHeaderLayout(TasksVT->header(), &layout);
     if (ChooseVisibleFields(this, FView->Fields(), FView.get(), 0))
         RebuildView(true, true, QString(), true);

@@ -13,7 +13,7 @@
 #include "items/views/task_view.h"
 #include "modules/calendar/core/view_templates.h"
 #include "modules/calendar/editor/calendar_services.h"
-#include "modules/calendar/tasks_header_layout.h"
+#include "ui/common/view_header_layout.h"
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/common/customized_view_bar.h"
 #include "ui/common/input_text_dialog.h"
@@ -267,7 +267,7 @@ void TTasksForm::CustomizedLoadMIClick(QComboBox *Sender)
     // The table's layout as shown now, every column written anew under the view.
     FView->SetidParent(-1);
     if (FTableColumnsBuilt) {
-        TTasksHeaderLayout layout(*FView);
+        TViewHeaderLayout layout(*FView);
         SaveHeaderLayout(TasksVT->header(), &layout);
     }
     FView->SetidParent(0);
@@ -328,7 +328,7 @@ void TTasksForm::CustomizedSaveMIClick()
         return;
 
     if (FTableColumnsBuilt) {
-        TTasksHeaderLayout layout(*FView);
+        TViewHeaderLayout layout(*FView);
         SaveHeaderLayout(TasksVT->header(), &layout);
     }
     std::vector<CalendarView::TViewTemplateColumn> columns;

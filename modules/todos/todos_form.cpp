@@ -237,7 +237,10 @@ void TToDosForm::createControls()
     connect(ToDosVT, &QTreeView::collapsed, this,
             [folded](const QModelIndex &Index) { folded(Index, false); });
     connect(ToDosVT->header(), &QHeaderView::sectionResized, this, [this] { placeAddNewTree(); });
-    ToDosVT->installEventFilter(new TResizeWatch(ToDosVT, [this] { placeAddNewTree(); }));
+    ToDosVT->installEventFilter(new TResizeWatch(ToDosVT, [this] {
+        fitToDoColumns();
+        placeAddNewTree();
+    }));
     connect(ToDosVT->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int Value) { ToDosAddNewVT->horizontalScrollBar()->setValue(Value); });
 

@@ -153,6 +153,8 @@ private:
     void setupHeader();
     void ToDosVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers);
     void applySortToHeader();
+    // Fits the columns into the tree's width (and the quick-add row's with them).
+    void fitToDoColumns();
 
     TDB *FDB;
     std::unique_ptr<TAccountList> FAccounts;

@@ -6,6 +6,7 @@
 #include "items/views/todo_view.h"
 #include "items/views/view.h"
 #include "modules/todos/core/todo_tree_rules.h"
+#include "ui/common/view_header_layout.h"
 
 #include <cstdlib>
 
@@ -21,6 +22,11 @@ void TToDosForm::setupHeader()
         return SecondarySortOrder(FColumnFields[size_t(Column)], FView->SortFields());
     });
     connect(header, &TListHeaderView::sortClicked, this, &TToDosForm::ToDosVTHeaderClick);
+    // A width the user drags is the column's own; the fitting starts from the widths again.
+    connect(header, &QHeaderView::sectionResized, this, [this, header] {
+        if (!IsFittingHeader(header) && !Loading() && FView->PersistentWidths())
+            FView->PersistentWidths()->clear();
+    });
     connect(this, &TToDosForm::treeRebuilt, this, [this] { applySortToHeader(); });
 }
 
@@ -66,4 +72,16 @@ void TToDosForm::applySortToHeader()
                                  primary < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     header->viewport()->update();
+}
+
+void TToDosForm::fitToDoColumns()
+{
+    // A tree not yet on screen has no width of its own to fit into.
+    if (FColumnFields.empty() || !ToDosVT->isVisible())
+        return;
+    TViewHeaderLayout layout(*FView);
+    FitHeaderColumns(ToDosVT->header(), &layout, ToDosVT->width(), ToDosAddNewVT->header());
+    // The user's own widths stay remembered for the next fitting.
+    if (layout.PersistentWidths)
+        FView->EnsurePersistentWidths() = *layout.PersistentWidths;
 }

@@ -199,6 +199,8 @@ void TToDosForm::RebuildTree(bool ReloadView, const QString &SelectIDs)
         for (int i = 0; i < int(FColumnFields.size()); ++i)
             if (FColumnFields[size_t(i)] == ToDos::tfList)
                 ToDosVT->setColumnHidden(i, dropList || !FView->Fields().Get(i)->Visible());
+        if (rebuildColumns)
+            fitToDoColumns();
 
         // The blank to-do of the quick-add row.
         AddNewModel->clear();
@@ -472,7 +474,8 @@ bool TToDosForm::toDoMatchesSearch(TToDo &ToDo, const QString &SearchText) const
 
 QVariant TToDosForm::toDoCellData(const TTreeNode &Node, int Column, int Role) const
 {
-    if (Role == Qt::SizeHintRole && Column == 0) {
+    // Every column answers, so the tree never measures a cell's text just to learn a row's height.
+    if (Role == Qt::SizeHintRole) {
         const bool first =
             Node.parent && !Node.parent->parent && Node.parent->children.front().get() == &Node;
         const int defaultHeight = ToDosVT->fontMetrics().height() + 6;

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ protected:
         form = std::make_unique<TToDosForm>(db.get());
         QObject::connect(form.get(), &TToDosForm::dataMerged, [this] { ++merges; });
         QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
-        form->resize(900, 420);
+        form->resize(1280, 420);
         form->UpdateData();
         form->show();
         if (ExpectLoad)
@@ -177,6 +178,31 @@ TEST_F(ToDosFormTest, TheChosenListShowsItsToDos)
     ASSERT_NO_FATAL_FAILURE(chooseList(work));
     EXPECT_EQ(shownTitles(), QStringList({"write report"}));
     EXPECT_EQ(form->StatusText(), QStringLiteral("1 items"));
+}
+
+// The columns the view hides stay hidden through the rebuilds that refill the rows.
+TEST_F(ToDosFormTest, HiddenColumnsStayHiddenAcrossRebuilds)
+{
+    const qint64 home = makeList("Home");
+    storeToDo(home, "paint the door");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    const auto hiddenFields = [&] {
+        QList<qint32> hidden;
+        for (int c = 0; c < form->ToDosModel->columnCount(); ++c)
+            if (form->ToDosVT->isColumnHidden(c))
+                hidden << form->View().Fields().Get(c)->idField();
+        std::sort(hidden.begin(), hidden.end());
+        return hidden;
+    };
+    // A new database hides the assignees, the stamps, the tags, the notes and the path; one list
+    // chosen, the list column goes too.
+    const QList<qint32> expected{308, 313, 314, 315, 319, 320, 398, 399};
+    EXPECT_EQ(hiddenFields(), expected);
+    form->RebuildTree(false, QString());
+    EXPECT_EQ(hiddenFields(), expected);
+    form->RebuildTree(true, QString());
+    EXPECT_EQ(hiddenFields(), expected);
 }
 
 TEST_F(ToDosFormTest, ChangesOfAnotherConnectionAreMergedByID)

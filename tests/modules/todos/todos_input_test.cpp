@@ -106,7 +106,7 @@ protected:
             EXPECT_EQ(Flags & MB_YESNO, unsigned(MB_YESNO));
             return answer;
         };
-        form->resize(900, 420);
+        form->resize(1280, 420);
         form->UpdateData();
         form->show();
         form->activateWindow();
@@ -186,7 +186,10 @@ protected:
         TTreeNode *row = rowOf(ID);
         ASSERT_NE(row, nullptr);
         const QPoint at = checkBoxOf(row);
-        ASSERT_TRUE(IsPointOnCheckbox(form->ToDosVT, at));
+        ASSERT_TRUE(IsPointOnCheckbox(form->ToDosVT, at))
+            << at.x() << "," << at.y() << " col " << form->ToDosModel->checkColumn() << " w "
+            << form->ToDosVT->columnWidth(form->ToDosModel->checkColumn()) << " vis "
+            << form->ToDosVT->isColumnHidden(form->ToDosModel->checkColumn());
         QTest::mouseClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, at);
     }
 

@@ -108,7 +108,7 @@ protected:
         form = std::make_unique<TToDosForm>(db.get());
         QObject::connect(form.get(), &TToDosForm::dataMerged, [this] { ++merges; });
         QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
-        form->resize(900, 420);
+        form->resize(1280, 420);
         form->UpdateData();
         form->show();
         ASSERT_TRUE(qrvltest::waitUntil([&] { return merges >= 1; }));

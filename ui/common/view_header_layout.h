@@ -1,18 +1,18 @@
 #pragma once
 
-// The calendar table's header routines (fitting, storing the layout) work on a THeaderLayout:
-// this one copies the window's view (columns, sort keys, remembered widths) in and writes them
-// back into the view when the layout is stored. UI thread only.
+// The header routines of the module windows' lists (fitting, storing the layout) work on a
+// THeaderLayout: this one copies a window's view (columns, sort keys, remembered widths) in and
+// writes them back into the view when the layout is stored. UI thread only.
 
 #include "app/widgets/header_layout.h"
 #include "items/views/view.h"
 
 #include <cstdlib>
 
-class TTasksHeaderLayout : public THeaderLayout
+class TViewHeaderLayout : public THeaderLayout
 {
 public:
-    explicit TTasksHeaderLayout(TView &View) : m_view(View)
+    explicit TViewHeaderLayout(TView &View) : m_view(View)
     {
         TFieldList &fields = View.Fields();
         for (int i = 0; i < fields.Count(); ++i) {
