@@ -143,6 +143,7 @@ private:
     void ShowToDosTimerTimer();
     void listsFocusChanged();
     void takeListsChoice();
+    void rememberListsChoice();
     // The top tool bar: the view modes and the date grouping (todos_form_toolbar.cpp).
     void setupToolbar();
     void toolbarLanguageChanged();

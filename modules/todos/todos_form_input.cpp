@@ -52,7 +52,7 @@ namespace {
 constexpr int inputTxtByNone = 899;
 constexpr int inputTxtByDueDate = 934;
 constexpr int inputTxtByStartDate = 8553;
-constexpr int inputTxtByDetailed = 1802;
+constexpr int inputTxtByDetailed = 1958;
 
 // When the last completion toggle happened; the clicks that made it must not act on the row too.
 qint64 LastCheckToggleTick = 0;

@@ -97,13 +97,18 @@ void TToDosForm::LoadListsPane(const QString &ListIDs)
 
 // The lists and accounts chosen in the pane, and the to-do to focus: the focused list's own, else
 // what the tree has selected.
-void TToDosForm::takeListsChoice()
+void TToDosForm::rememberListsChoice()
 {
     const TListsSelection chosen = FListsFill->Selection();
     FSelectedListIDs.clear();
     FSelectedAccountIDs.clear();
     for (const TRowKey &key : chosen.Rows)
         (key.Kind == TRowKind::List ? FSelectedListIDs : FSelectedAccountIDs) << QString::number(key.ID);
+}
+
+void TToDosForm::takeListsChoice()
+{
+    rememberListsChoice();
     if (TTreeInfo *list = FocusedList())
         FSelectedIDs = {QString::number(list->SelectedItem())};
     else
@@ -140,6 +145,8 @@ void TToDosForm::listsFocusChanged()
             FView->Store();
         }
     }
+    // A refill before the tree follows (another connection's change) keeps the user's choice.
+    rememberListsChoice();
     ShowToDosTimer->start();
 }
 

@@ -48,6 +48,7 @@ protected:
         QString name = path;
         ASSERT_TRUE(db->Open(name, QString()));
         ResetSettings();
+        Settings::Sync.FullLogs = false; // no log files left in the working folder
     }
     void TearDown() override
     {
@@ -203,6 +204,27 @@ TEST_F(ToDosFormTest, HiddenColumnsStayHiddenAcrossRebuilds)
     EXPECT_EQ(hiddenFields(), expected);
     form->RebuildTree(true, QString());
     EXPECT_EQ(hiddenFields(), expected);
+}
+
+// A refill of the pane (another connection's list change) between the user's click and the tree
+// following it keeps the list the user just chose.
+TEST_F(ToDosFormTest, ARefillRightAfterAClickKeepsTheNewChoice)
+{
+    const qint64 home = makeList("Home");
+    const qint64 work = makeList("Work");
+    storeToDo(home, "paint the door");
+    storeToDo(work, "write report");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    const int before = rebuilds;
+    form->ListsVT->selectionModel()->setCurrentIndex(form->ListsModel->indexOf(listNode(work)),
+                                                     QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(form->ShowToDosTimer->isActive()) << "the tree follows a moment later";
+    form->LoadListsPane(QString());
+    EXPECT_EQ(form->FocusedListID(), work) << "the refill keeps the click";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before && !form->ShowToDosTimer->isActive(); }));
+    EXPECT_EQ(form->FocusedListID(), work);
+    EXPECT_EQ(shownTitles(), QStringList({"write report"}));
 }
 
 TEST_F(ToDosFormTest, ChangesOfAnotherConnectionAreMergedByID)

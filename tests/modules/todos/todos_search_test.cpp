@@ -53,6 +53,7 @@ protected:
         QString name = path;
         ASSERT_TRUE(db->Open(name, QString()));
         ResetSettings();
+        Settings::Sync.FullLogs = false; // no log files left in the working folder
         Settings::ToDoFind.clear();
         // A known find shortcut, so the prompt's tail is known.
         Settings::ShortCuts.Enabled = true;
@@ -79,6 +80,7 @@ protected:
         TToDosForm::FreeToDoUndoStack();
         db.reset();
         ResetSettings();
+        Settings::Sync.FullLogs = false;
     }
 
     qint64 makeList(const QString &Name)
