@@ -1,12 +1,15 @@
 // The to-do module in the main window on a fresh database, as start-up installs it: the navigation
-// panel opens it in its slot with the lists pane and the tree; switching lists shows each list's
-// to-dos; a header click sorts; what the user chose is stored.
+// panel opens it in its slot with the lists pane and the tree; the add row's menu adds a list;
+// switching lists shows each list's to-dos; a header click sorts; the tool bar groups by due date
+// and the Today section folds from the keyboard; what the user chose is stored.
 
 #include "tests/ui/main/main_form_fixture.h"
 
 #include "app/widgets/control_routines.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
+#include "items/core/item.h"
+#include "items/modules/item_containers.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
@@ -140,6 +143,38 @@ TEST_F(ToDosMainRoadTest, ListsSwitchTheTreeAHeaderClickSortsAndAFoldedSectionIs
     QObject::connect(toDos, &TToDosForm::treeRebuilt, toDos, [&] { ++rebuilds; });
     ASSERT_TRUE(qrvltest::waitUntil([&] { return listRow(toDos, garden).isValid(); }))
         << "the lists pane shows the new lists";
+
+    // The add row's menu adds a list through its properties and chooses it.
+    toDos->ListPropertiesHook = [](TQRVLItem *Item) {
+        auto *list = dynamic_cast<TTreeInfo *>(Item);
+        if (!list)
+            return false;
+        list->SetName(QStringLiteral("Shopping"));
+        list->Store(false);
+        return true;
+    };
+    TTreeNode *addRow = nullptr;
+    for (TTreeNode *node : toDos->ListsModel->allNodes())
+        if (!node->hasData())
+            addRow = node;
+    ASSERT_NE(addRow, nullptr);
+    QTest::mouseClick(toDos->ListsVT->viewport(), Qt::LeftButton, {},
+                      toDos->ListsVT->visualRect(toDos->ListsModel->indexOf(addRow)).center());
+    QMenu *addMenu = toDos->AddNewListPM;
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return addMenu->isVisible(); })) << "the add row's menu";
+    QTest::mouseClick(addMenu, Qt::LeftButton, {}, addMenu->actionGeometry(toDos->AC1).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TTreeInfo *focused = toDos->FocusedList();
+        return focused && focused->Name() == QStringLiteral("Shopping");
+    })) << "the new list is chosen";
+    {
+        TToDoListInfoList stored(&form->Database());
+        stored.Load();
+        QStringList names;
+        for (int l = 0; l < stored.Count(); ++l)
+            names << stored.Items(l)->Name();
+        EXPECT_TRUE(names.contains(QStringLiteral("Shopping"))) << names.join(u',').toStdString();
+    }
 
     clickList(toDos, garden, rebuilds);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return shownTitles(toDos) == QStringList{"Cut the hedge"}; }))
