@@ -317,6 +317,14 @@ void TToDosForm::UpdateData()
 {
     const int listsWidth = Settings::MainForm.ToDosListsWidth > 0 ? Settings::MainForm.ToDosListsWidth : 150;
     MainSplitter->setSizes({listsWidth, std::max(1, MainSplitter->width() - listsWidth)});
+    if (Settings::MainForm.FontSize > 0) {
+        QFont f = font();
+        f.setPointSize(Settings::MainForm.FontSize);
+        setFont(f);
+    }
+    // Completed to-dos past the kept days leave before the lists are counted and shown.
+    if (FDB && FDB->Connected())
+        PurgeCompletedToDos(FDB, false);
     FindCB->clear();
     LoadListsPane(SelectedListIDsText());
 }

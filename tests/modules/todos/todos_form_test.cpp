@@ -227,6 +227,30 @@ TEST_F(ToDosFormTest, ARefillRightAfterAClickKeepsTheNewChoice)
     EXPECT_EQ(shownTitles(), QStringList({"write report"}));
 }
 
+// Completed to-dos kept no longer than the setting says leave when the window takes its settings.
+TEST_F(ToDosFormTest, CompletedToDosPastTheirDaysLeaveWhenTheWindowOpens)
+{
+    const qint64 home = makeList("Home");
+    storeToDo(home, "paint the door");
+    const qint64 done = storeToDo(home, "water plants");
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(done));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetCompletion(100);
+        list.Get(0)->Store(false);
+    }
+    const int keptDays = ToDoSettings().DeleteCompletedDaysAfter;
+    ToDoSettings().DeleteCompletedDaysAfter = 0;
+    open(true);
+    ToDoSettings().DeleteCompletedDaysAfter = keptDays;
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    EXPECT_EQ(shownTitles(), QStringList({"paint the door"}));
+    EXPECT_EQ(db->ReadFieldAsInteger(
+                  QStringLiteral("select count(*) from ToDoEditView where Status=0 and idToDo=:P0"), done),
+              0);
+}
+
 TEST_F(ToDosFormTest, ChangesOfAnotherConnectionAreMergedByID)
 {
     const qint64 list = makeList("Home");
