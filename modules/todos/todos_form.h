@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -93,6 +94,12 @@ public:
     void LoadListsPane(const QString &ListIDs);
     void HandleToDosDBEvent(const QString &EventName);
     void UpdateStatusCounts();
+    // Column filtering: lines "<field id>=<value>" (see ui/common/filter_lines.h), or none while
+    // it is off. The tree is rebuilt.
+    void SetColumnFilters(std::optional<QStringList> Lines);
+    const std::optional<QStringList> &ColumnFilters() const { return FColumnFilters; }
+    // Whether the to-do passes every filtered column; SkipField's own lines aside (-1: none).
+    bool PassesColumnFilters(TToDo &ToDo, qint32 SkipField) const;
     // Checks the view-mode command of the view's mode; the table only without a quick filter.
     void ViewModeUpdate();
     // The main status bar's item panel text; statusTextChanged tells of every change.
@@ -177,6 +184,7 @@ private:
     std::vector<std::unique_ptr<TListsPaneRowItem>> FListsRowItems;
     QHash<const TTreeNode *, int> FSectionDays;
     std::vector<qint32> FColumnFields; // the field of each tree column
+    std::optional<QStringList> FColumnFilters;
 
     // Each concern below keeps its own members; its setup runs at the end of createControls.
 

@@ -14,11 +14,13 @@
 #include "items/views/todo_sections.h"
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_filter_rules.h"
 #include "modules/todos/core/todo_lists_rules.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "modules/todos/todos_services.h"
+#include "ui/common/filter_lines.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
 
@@ -287,13 +289,14 @@ void TToDosForm::FillTree()
     for (int i = 0; i < FLists->Count(); ++i)
         state.ListAccounts.insert(qint32(FLists->Items(i)->idTree()), FLists->Items(i)->idAccount());
     state.ShownCategories = FView->ShowCategories();
+    state.ColumnFiltersOn = FColumnFilters.has_value();
     const bool hasSearch = !searchText.isEmpty();
     std::vector<char> hit(static_cast<size_t>(n), 0);
     for (int p = 0; p < n; ++p) {
         TToDo &toDo = *items[size_t(p)];
         hit[size_t(p)] = ToDoIsShown(
             state, ToDoShownFactsOf(toDo), hasSearch, [&] { return toDoMatchesSearch(toDo, searchText); },
-            [] { return true; });
+            [&] { return PassesColumnFilters(toDo, -1); });
     }
     std::vector<char> shown = hit;
     FSearchParents.clear();
@@ -550,4 +553,24 @@ void TToDosForm::UpdateStatusCounts()
     }
     if (isVisible() && ToDosServices().SetStatusPanelText)
         ToDosServices().SetStatusPanelText(statusItemsPanel, FStatusText);
+}
+
+void TToDosForm::SetColumnFilters(std::optional<QStringList> Lines)
+{
+    FColumnFilters = std::move(Lines);
+    RebuildTree(false, QString());
+}
+
+bool TToDosForm::PassesColumnFilters(TToDo &ToDo, qint32 SkipField) const
+{
+    if (!FColumnFilters)
+        return true;
+    auto *item = static_cast<TQRVLItem *>(&ToDo);
+    return ItemPassesFilterLines(
+        *FColumnFilters,
+        [&](qint32 Field) {
+            return ToDos::ToDoColumnFilterValue(
+                ToDo, Field, [&](qint32 F) { return FView->GetFieldText(item, F, false); });
+        },
+        ToDo.Tags(), ToDos::tfTags, SkipField);
 }

@@ -7,6 +7,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/db/db_test_support.h"
 
+#include "app/core/datetime.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
@@ -18,6 +19,8 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_filter_rules.h"
+#include "modules/todos/core/todo_tree_rules.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
 
@@ -249,6 +252,45 @@ TEST_F(ToDosFormTest, CompletedToDosPastTheirDaysLeaveWhenTheWindowOpens)
     EXPECT_EQ(db->ReadFieldAsInteger(
                   QStringLiteral("select count(*) from ToDoEditView where Status=0 and idToDo=:P0"), done),
               0);
+}
+
+// Column filter lines leave out the values they name, or with "~INCLUDE~" keep only those; a
+// whole-day due date counts as its own day; without lines the column does not filter.
+TEST_F(ToDosFormTest, ColumnFiltersLeaveOutOrKeepTheNamedValues)
+{
+    const qint64 home = makeList("Home");
+    const TDateTime day = qrvl::EncodeDate(2031, 6, 2);
+    storeToDo(home, "paint the door", nullptr, 0, day);
+    storeToDo(home, "water plants", nullptr, 0, day + 1);
+    storeToDo(home, "fix the bike");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    const QString due = ToDos::ToDoColumnFilterValue(*TToDosForm::NodeToDo([&] {
+        for (TTreeNode *node : form->ToDosModel->allNodes())
+            if (TToDo *toDo = TToDosForm::NodeToDo(node); toDo && toDo->Title() == "paint the door")
+                return node;
+        return static_cast<TTreeNode *>(nullptr);
+    }()),
+                                                     ToDos::tfDue, [](qint32) { return QString(); });
+    ASSERT_FALSE(due.isEmpty());
+    const QString dueLine = QStringLiteral("305=") + due;
+    const struct
+    {
+        std::optional<QStringList> Lines;
+        QStringList Shown;
+    } cases[] = {
+        {std::nullopt, {"fix the bike", "paint the door", "water plants"}},
+        {QStringList{dueLine}, {"fix the bike", "water plants"}},
+        {QStringList{QStringLiteral("305=~INCLUDE~"), dueLine}, {"paint the door"}},
+        {QStringList{QStringLiteral("305=~INCLUDE~"), QStringLiteral("305=")}, {"fix the bike"}},
+        {QStringList{}, {"fix the bike", "paint the door", "water plants"}},
+    };
+    for (const auto &c : cases) {
+        form->SetColumnFilters(c.Lines);
+        QStringList titles = shownTitles();
+        titles.sort();
+        EXPECT_EQ(titles, c.Shown) << (c.Lines ? c.Lines->join(u';').toStdString() : "off");
+    }
 }
 
 TEST_F(ToDosFormTest, ChangesOfAnotherConnectionAreMergedByID)
