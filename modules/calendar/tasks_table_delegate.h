@@ -6,6 +6,7 @@
 // heights. One delegate per tree (the grid and the add-new tree). UI thread only.
 
 #include "app/widgets/tree_view.h"
+#include "ui/common/table_pictures.h"
 
 #include <QHash>
 #include <QIcon>
@@ -56,14 +57,6 @@ private:
 // The height of a plain row of the table's trees.
 int TableNodeHeight(const QWidget *Tree);
 
-// The table's pictures by their number in the program's item picture numbering (the kinds, the
-// priorities, attachment, access, reminder and recurrence states); a null pixmap for a number
-// without one. Dark: drawn for a dark background. Made once each.
-QPixmap TableIconPixmap(int Index, bool Dark);
 // The picture a column header shows instead of its caption (the columns that show only a
 // picture); a null icon for the other fields.
 QIcon TableHeaderImage(qint32 Field);
-// The priority pictures at their numbers, for the priority editor's list.
-const TImageList *TablePriorityImages();
-// A section row's arrow: 0 collapsed, 1 collapsed and lit, 2 expanded, 3 expanded and lit.
-QPixmap SectionGlyphPixmap(int Image, bool Dark);

@@ -24,13 +24,13 @@
 #include "modules/todos/todos_form.h"
 #include "ui/common/calendar_logic.h"
 #include "ui/common/search_edit.h"
+#include "ui/common/table_pictures.h"
 
 #include <QCursor>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -47,207 +47,6 @@ constexpr int rowIconSize = 16;
 constexpr int rowBoxSize = 13;
 constexpr int rowTagTextFlags = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX;
 constexpr int rowPlainFlags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-
-// ---- pictures
-
-enum : int {
-    picReadOnly = 2,
-    picPrivateReadOnly = 3,
-    picMovedOccurrence = 7,
-    picPriorityHigh3 = 8,
-    picPriorityHigh1 = 10,
-    picPriorityLow1 = 11,
-    picPriorityLow3 = 13,
-    picStatusReadOnly = 15,
-    picReadOnlyChild = 16,
-    picRepeating = 35,
-    picLastOccurrence = 42,
-};
-
-struct RowInk
-{
-    QColor Line, Accent, Red, Blue, Amber, Grey, Green;
-};
-
-RowInk rowInk(bool Dark)
-{
-    if (Dark)
-        return {QColor(0xD0, 0xD0, 0xD0), QColor(0x6F, 0xA8, 0xF0), QColor(0xF0, 0x6A, 0x6A),
-                QColor(0x6F, 0xA8, 0xF0), QColor(0xF0, 0xB4, 0x40), QColor(0x9A, 0x9A, 0x9A),
-                QColor(0x6C, 0xC0, 0x6C)};
-    return {QColor(0x50, 0x50, 0x50), QColor(0x2F, 0x6F, 0xC8), QColor(0xD9, 0x3B, 0x3B),
-            QColor(0x2F, 0x7F, 0xD0), QColor(0xD0, 0x8A, 0x10), QColor(0x90, 0x90, 0x90),
-            QColor(0x3A, 0x9A, 0x3A)};
-}
-
-void rowPriority(QPainter &P, const RowInk &Ink, int Level)
-{
-    // One chevron per step, up in red or down in blue.
-    const bool up = Level > 0;
-    const int count = std::abs(Level);
-    P.setPen(QPen(up ? Ink.Red : Ink.Blue, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.setBrush(Qt::NoBrush);
-    const double step = 3.5;
-    const double first = 8 - (count - 1) * step / 2;
-    for (int i = 0; i < count; ++i) {
-        const double y = first + i * step;
-        const double d = up ? 2 : -2;
-        P.drawPolyline(QPolygonF({QPointF(4, y + d), QPointF(8, y - d), QPointF(12, y + d)}));
-    }
-}
-
-void rowPadlock(QPainter &P, const QColor &Body, const QColor &Line)
-{
-    P.setPen(QPen(Line, 1.5));
-    P.setBrush(Qt::NoBrush);
-    P.drawArc(QRectF(5, 2.5, 6, 7), 0, 180 * 16);
-    P.drawLine(QPointF(5, 6), QPointF(5, 7.5));
-    P.drawLine(QPointF(11, 6), QPointF(11, 7.5));
-    P.setPen(Qt::NoPen);
-    P.setBrush(Body);
-    P.drawRoundedRect(QRectF(3.5, 7, 9, 7), 1.2, 1.2);
-}
-
-void rowPencil(QPainter &P, const QColor &Color, bool Crossed, const QColor &Cross)
-{
-    P.setPen(QPen(Color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.setBrush(Qt::NoBrush);
-    P.drawPolygon(QPolygonF(
-        {QPointF(3, 13), QPointF(3.5, 10.5), QPointF(10.5, 3.5), QPointF(12.5, 5.5), QPointF(5.5, 12.5)}));
-    if (Crossed) {
-        P.setPen(QPen(Cross, 1.8, Qt::SolidLine, Qt::RoundCap));
-        P.drawLine(QPointF(2.5, 2.5), QPointF(13.5, 13.5));
-    }
-}
-
-void rowPaperclip(QPainter &P, const QColor &Color)
-{
-    QPainterPath clip;
-    clip.moveTo(10.5, 5);
-    clip.lineTo(10.5, 11);
-    clip.arcTo(QRectF(6, 9, 4.5, 4.5), 0, -180);
-    clip.lineTo(6, 3.5);
-    clip.arcTo(QRectF(6, 1.5, 3.5, 4), 180, -180);
-    clip.lineTo(9.5, 10.5);
-    P.setPen(QPen(Color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.setBrush(Qt::NoBrush);
-    P.drawPath(clip);
-}
-
-void rowBell(QPainter &P, const QColor &Color)
-{
-    QPainterPath bell;
-    bell.moveTo(3, 12);
-    bell.lineTo(13, 12);
-    bell.cubicTo(11.5, 10.5, 12, 9, 12, 7);
-    bell.cubicTo(12, 4, 10, 2.8, 8, 2.8);
-    bell.cubicTo(6, 2.8, 4, 4, 4, 7);
-    bell.cubicTo(4, 9, 4.5, 10.5, 3, 12);
-    bell.closeSubpath();
-    P.setPen(Qt::NoPen);
-    P.setBrush(Color);
-    P.drawPath(bell);
-    P.drawEllipse(QRectF(6.6, 12.2, 2.8, 2.6));
-}
-
-// A circle of arrows; the last one of a series ends in a bar.
-void rowLoop(QPainter &P, const QColor &Color, bool LastOne)
-{
-    const QRectF box(3, 3, 10, 10);
-    P.setPen(QPen(Color, 1.5, Qt::SolidLine, Qt::RoundCap));
-    P.setBrush(Qt::NoBrush);
-    P.drawArc(box, 60 * 16, 280 * 16);
-    const QPointF end(box.center().x() + 2.5, box.center().y() - 4.33);
-    if (LastOne) {
-        P.drawLine(end + QPointF(-1.5, -1.5), end + QPointF(1.5, 1.5));
-        return;
-    }
-    P.setPen(Qt::NoPen);
-    P.setBrush(Color);
-    P.drawPolygon(QPolygonF({end + QPointF(-2.6, -1.2), end + QPointF(1.8, -2.6), end + QPointF(0.6, 1.8)}));
-}
-
-void rowFlag(QPainter &P, const RowInk &Ink, bool Done)
-{
-    P.setPen(QPen(Ink.Line, 1.4, Qt::SolidLine, Qt::RoundCap));
-    P.drawLine(QPointF(4, 2.5), QPointF(4, 14));
-    P.setPen(Qt::NoPen);
-    P.setBrush(Done ? Ink.Grey : Ink.Red);
-    P.drawPolygon(
-        QPolygonF({QPointF(4.5, 3), QPointF(13, 3), QPointF(11, 6), QPointF(13, 9), QPointF(4.5, 9)}));
-    if (Done) {
-        P.setPen(QPen(Ink.Green, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        P.setBrush(Qt::NoBrush);
-        P.drawPolyline(QPolygonF({QPointF(7, 11.5), QPointF(9, 13.5), QPointF(14, 8.5)}));
-    }
-}
-
-void rowCategoryTag(QPainter &P, const RowInk &Ink)
-{
-    // A label with a small lock: the category belongs to someone else.
-    P.setPen(QPen(Ink.Grey, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.setBrush(Qt::NoBrush);
-    P.drawPolygon(
-        QPolygonF({QPointF(2, 4), QPointF(9, 4), QPointF(12.5, 7.5), QPointF(9, 11), QPointF(2, 11)}));
-    P.setBrush(Ink.Grey);
-    P.drawEllipse(QRectF(4, 6.5, 2, 2));
-}
-
-bool rowPicture(QPainter &P, int Picture, bool Dark)
-{
-    const RowInk ink = rowInk(Dark);
-    if (Picture >= picPriorityHigh3 && Picture <= picPriorityHigh1) {
-        rowPriority(P, ink, picPriorityHigh1 + 1 - Picture);
-        return true;
-    }
-    if (Picture >= picPriorityLow1 && Picture <= picPriorityLow3) {
-        rowPriority(P, ink, -(Picture - picPriorityLow1 + 1));
-        return true;
-    }
-    switch (Picture) {
-    case tpAttachment:
-        rowPaperclip(P, ink.Line);
-        return true;
-    case 34: // private
-        rowPadlock(P, ink.Amber, ink.Line);
-        return true;
-    case picPrivateReadOnly:
-        rowPadlock(P, ink.Grey, ink.Grey);
-        return true;
-    case picReadOnly:
-        rowPencil(P, ink.Grey, true, ink.Red);
-        return true;
-    case picStatusReadOnly:
-        rowPencil(P, ink.Line, false, ink.Red);
-        return true;
-    case picReadOnlyChild:
-        rowPencil(P, ink.Grey, true, ink.Grey);
-        return true;
-    case tpReminder:
-        rowBell(P, ink.Amber);
-        return true;
-    case picRepeating:
-        rowLoop(P, ink.Accent, false);
-        return true;
-    case picLastOccurrence:
-        rowLoop(P, ink.Accent, true);
-        return true;
-    case picMovedOccurrence:
-        P.setPen(QPen(ink.Accent, 1.5, Qt::DashLine, Qt::RoundCap));
-        P.setBrush(Qt::NoBrush);
-        P.drawEllipse(QRectF(3, 3, 10, 10));
-        return true;
-    case tpFollowUp:
-    case tpFollowUpDone:
-        rowFlag(P, ink, Picture == tpFollowUpDone);
-        return true;
-    case tpReadOnlyCategory:
-        rowCategoryTag(P, ink);
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The check box: the style's own one vanishes on dark and coloured rows, so the tree draws one
 // that reads on any of them; a mixed box shows a bar, a greyed one its state without colour.
@@ -324,27 +123,6 @@ TDateTime rowNow()
 }
 
 } // namespace
-
-QPixmap ToDoPicturePixmap(int Picture, bool Dark)
-{
-    static QHash<int, QPixmap> made;
-    const int key = Picture * 2 + (Dark ? 1 : 0);
-    const auto found = made.constFind(key);
-    if (found != made.constEnd())
-        return *found;
-    // Drawn at twice the size so that a scaled screen still gets sharp lines.
-    constexpr qreal ratio = 2;
-    QPixmap pixmap(int(rowIconSize * ratio), int(rowIconSize * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    bool drawn = false;
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawn = rowPicture(painter, Picture, Dark);
-    }
-    return *made.insert(key, drawn ? pixmap : QPixmap());
-}
 
 TToDoRowDelegate::TToDoRowDelegate(TToDosForm *Form, TListTreeView *Tree)
     : TTreeRowDelegate(Tree), FForm(Form), FTree(Tree)
@@ -557,7 +335,7 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
     const auto drawPicture = [&](int Picture) {
         if (Picture < 0)
             return false;
-        const QPixmap pixmap = ToDoPicturePixmap(Picture, pictureDark);
+        const QPixmap pixmap = TableIconPixmap(Picture, pictureDark);
         if (pixmap.isNull())
             return false;
         Painter.drawPixmap(ToDoPicturePosition(rect, rowHeight, rowIconSize), pixmap);
@@ -688,7 +466,7 @@ void TToDoRowDelegate::paintTitle(QPainter &Painter, const QRect &Content, const
     if (!ToDo)
         return;
     if (ToDo->Category().idCategory() != 0 && ToDo->Category().ReadOnly()) {
-        const QPixmap pixmap = ToDoPicturePixmap(tpReadOnlyCategory, ColorLuma(back) < 0.5f);
+        const QPixmap pixmap = TableIconPixmap(tpReadOnlyCategory, ColorLuma(back) < 0.5f);
         Painter.drawPixmap(rect.left(), rect.top() + textHeight / 2 - rowIconSize / 2 - 3, pixmap);
         rect.setLeft(rect.left() + 20);
     }

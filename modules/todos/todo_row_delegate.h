@@ -49,8 +49,3 @@ private:
     mutable QHash<const TToDo *, int> FRecurrencePictures;
     mutable QHash<QPair<qint64, qint32>, QString> FUserNames;
 };
-
-// The pictures of the to-do cells by their number in the program's item picture numbering
-// (priorities, attachment, access, reminder, recurrence, follow-up, read-only category); a null
-// pixmap for a number without one. Dark: drawn for a dark background. Made once each.
-QPixmap ToDoPicturePixmap(int Picture, bool Dark);

@@ -13,6 +13,7 @@
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/todo_row_delegate.h"
 #include "ui/common/search_edit.h"
+#include "ui/common/table_pictures.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -106,7 +107,7 @@ void TToDosForm::applyHeaderImages()
         const qint32 field = FColumnFields[size_t(c)];
         if (ToDos::ToDoHeaderImage(field) < 0)
             continue;
-        const QPixmap picture = ToDoPicturePixmap(ToDos::ToDoCellPicture(field, every), dark);
+        const QPixmap picture = TableIconPixmap(ToDos::ToDoCellPicture(field, every), dark);
         ToDosModel->setHeaderImage(c, picture.isNull() ? QVariant() : QVariant(QIcon(picture)));
     }
 }
