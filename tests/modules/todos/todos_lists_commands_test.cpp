@@ -6,7 +6,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/database_copy.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -53,17 +53,7 @@ class ToDoListsCommandsFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Settings::Sync.FullLogs = false; // no log files left in the working folder
-        dbtest::PrepareQuietOpen();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.path() + QStringLiteral("/lists.fdb");
-        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        db = std::make_unique<TDatabase>();
-        QString name = path;
-        ASSERT_TRUE(db->Open(name, QString()));
-        ResetSettings();
-        Settings::Sync.FullLogs = false;
+        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("lists.fdb"), db));
         savedTrash = ItemModelSettings().TrashEnabled;
         ItemModelSettings().TrashEnabled = true;
         savedServices = ToDosServices();

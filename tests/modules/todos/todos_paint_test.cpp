@@ -7,7 +7,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/database_copy.h"
 
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
@@ -60,17 +60,7 @@ class ToDosPaintTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Settings::Sync.FullLogs = false; // no log files left in the working folder
-        dbtest::PrepareQuietOpen();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.path() + QStringLiteral("/todos.fdb");
-        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        db = std::make_unique<TDatabase>();
-        QString name = path;
-        ASSERT_TRUE(db->Open(name, QString()));
-        ResetSettings();
-        Settings::Sync.FullLogs = false;
+        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("todos.fdb"), db));
     }
     void TearDown() override
     {

@@ -6,7 +6,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/database_copy.h"
 
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
@@ -44,16 +44,7 @@ class ToDosSearchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dbtest::PrepareQuietOpen();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.path() + QStringLiteral("/todos.fdb");
-        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        db = std::make_unique<TDatabase>();
-        QString name = path;
-        ASSERT_TRUE(db->Open(name, QString()));
-        ResetSettings();
-        Settings::Sync.FullLogs = false; // no log files left in the working folder
+        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("todos.fdb"), db));
         Settings::ToDoFind.clear();
         // A known find shortcut, so the prompt's tail is known.
         Settings::ShortCuts.Enabled = true;
