@@ -1,0 +1,700 @@
+#include "modules/notes/core/notebooks_rules.h"
+
+#include "app/core/language.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "items/core/accounts.h"
+#include "items/core/categories.h"
+#include "items/core/item_services.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/note_pages.h"
+#include "items/modules/notes.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace NotebooksPane {
+
+namespace {
+
+constexpr qint64 DblClickPauseMs = 1000;
+
+bool isReadOnly(const TTreeInfo *Notebook)
+{
+    return !Notebook || Notebook->ReadOnly();
+}
+
+// Where a row sits in the pane order: the account's index, and the notebook's index under it (-1
+// for the account row itself).
+struct TPlace
+{
+    int Account = -1;
+    int Notebook = -1;
+    bool found() const { return Account >= 0; }
+};
+
+TPlace findPlace(const TPaneOrder &Order, const TRowKey &Key)
+{
+    for (int a = 0; a < int(Order.size()); ++a) {
+        const TPaneAccount &account = Order[size_t(a)];
+        if (Key.Kind == TRowKind::Account && account.Account && account.Account->idAccount() == Key.ID)
+            return {a, -1};
+        if (Key.Kind != TRowKind::Notebook)
+            continue;
+        for (int n = 0; n < int(account.Notebooks.size()); ++n)
+            if (account.Notebooks[size_t(n)]->idTree() == Key.ID)
+                return {a, n};
+    }
+    return {};
+}
+
+// A copy takes the pages as stored: a page loaded without its formatted text reads it first.
+void loadPagesForCopy(TNote &Note)
+{
+    if (Note.Tabs().Count() == 0) {
+        Note.LoadTabs(true);
+        return;
+    }
+    for (int i = 0; i < Note.Tabs().Count(); ++i) {
+        TNoteTab *page = Note.Tabs().Items(i);
+        if (page->FormatedText().isEmpty() && !page->Modified())
+            page->LoadFormatedText();
+    }
+}
+
+} // namespace
+
+const std::array<qint32, NotebookColorCount> NotebookColors = {
+    0xE6C09A, 0x75D2F3, 0xA0D28A, 0xA6A6F4, 0xD3A6D6, 0xDFD099, 0x7FB8F1, 0xD1A8F2, 0xE1B29F,
+    0xDFAFB4, 0x98B2D4, 0x82DAC1, 0x8BD5AB, 0xC2D488, 0xB5B5F1, 0xCFC9C3, NoColor,
+};
+
+qint32 TNotebooksRow::idAccount() const
+{
+    if (Account)
+        return Account->idAccount();
+    return Notebook ? Notebook->idAccount() : 0;
+}
+
+qint64 TNotebooksRow::idNotebook() const
+{
+    return Kind == TRowKind::Notebook && Notebook ? Notebook->idTree() : 0;
+}
+
+TRowKey TNotebooksRow::Key() const
+{
+    switch (Kind) {
+    case TRowKind::Account:
+        return {TRowKind::Account, idAccount()};
+    case TRowKind::Notebook:
+        return {TRowKind::Notebook, idNotebook()};
+    case TRowKind::AddRow:
+        break;
+    }
+    return {TRowKind::AddRow, 0};
+}
+
+QString TNotebooksSelection::NotebookIDsText() const
+{
+    QStringList ids;
+    for (const TRowKey &key : Rows)
+        if (key.Kind == TRowKind::Notebook)
+            ids << QString::number(key.ID);
+    return ids.join(u',');
+}
+
+QSet<qint32> TNotebooksSelection::idsOf(TRowKind Kind) const
+{
+    QSet<qint32> ids;
+    for (const TRowKey &key : Rows)
+        if (key.Kind == Kind)
+            ids.insert(qint32(key.ID));
+    return ids;
+}
+
+void LoadNotebooksPaneData(TAccountList &Accounts, TNoteTreeInfoList &Notebooks, bool HidePrivate)
+{
+    Accounts.Load();
+    Notebooks.SetLoadPrivate(!HidePrivate);
+    Notebooks.Load();
+    if (Notebooks.Count() == 0)
+        Notebooks.AddNew()->Store(false);
+}
+
+qint32 TNotebooksFill::FocusedAccountID() const
+{
+    if (Rows.empty())
+        return LocalAccountID;
+    const int from = Focused >= 0 ? Focused : 0;
+    for (int r = from; r >= 0; --r) {
+        const TNotebooksRow &row = Rows[size_t(r)];
+        if (row.Kind == TRowKind::AddRow)
+            return LocalAccountID;
+        if (row.Kind == TRowKind::Account)
+            return row.idAccount();
+    }
+    return LocalAccountID;
+}
+
+qint64 TNotebooksFill::FocusedNotebookID() const
+{
+    const TNotebooksRow *row = FocusedRow();
+    return row ? row->idNotebook() : 0;
+}
+
+TNotebooksSelection TNotebooksFill::Selection() const
+{
+    TNotebooksSelection selection;
+    for (int r : Selected)
+        selection.Rows << Rows[size_t(r)].Key();
+    return selection;
+}
+
+int TNotebooksFill::PreviousSibling(int Row) const
+{
+    if (Row < 0 || Row >= int(Rows.size()))
+        return -1;
+    const bool top = Rows[size_t(Row)].TopLevel();
+    for (int r = Row - 1; r >= 0; --r) {
+        const TNotebooksRow &row = Rows[size_t(r)];
+        if (row.TopLevel() == top)
+            return row.Kind == TRowKind::AddRow ? -1 : r;
+        if (!top && row.TopLevel())
+            return -1; // the notebook's own account
+    }
+    return -1;
+}
+
+int TNotebooksFill::NextSibling(int Row) const
+{
+    if (Row < 0 || Row >= int(Rows.size()))
+        return -1;
+    const bool top = Rows[size_t(Row)].TopLevel();
+    for (int r = Row + 1; r < int(Rows.size()); ++r) {
+        const TNotebooksRow &row = Rows[size_t(r)];
+        if (!top && row.TopLevel())
+            return -1; // the next account
+        // The add row is nobody's sibling to move past.
+        if (row.TopLevel() == top)
+            return row.Kind == TRowKind::AddRow ? -1 : r;
+    }
+    return -1;
+}
+
+TNotebooksFill FillNotebooksPane(const TAccountList &Accounts, const TNoteTreeInfoList &Notebooks,
+                                 const TNotebooksFillInput &Input)
+{
+    TNotebooksFill fill;
+    for (int a = 0; a < Accounts.Count(); ++a) {
+        TAccount *account = Accounts.Get(a);
+        bool accountShown = false;
+        for (int n = 0; n < Notebooks.Count(); ++n) {
+            TTreeInfo *notebook = Notebooks.Items(n);
+            if (notebook->idAccount() != account->idAccount())
+                continue;
+            if (Input.HidePrivate && notebook->Status() == isPrivate)
+                continue;
+            if (Input.NotebooksWithHits && !Input.NotebooksWithHits->contains(notebook->idTree()))
+                continue;
+            if (!accountShown) {
+                fill.Rows.push_back({TRowKind::Account, account, nullptr, !account->Collapsed()});
+                accountShown = true;
+            }
+            fill.Rows.push_back({TRowKind::Notebook, account, notebook, false});
+        }
+    }
+
+    QList<TRowKey> wanted = Input.Wanted.Rows;
+    if (wanted.isEmpty() && Input.FocusedNotebookBefore != 0)
+        wanted << TRowKey{TRowKind::Notebook, Input.FocusedNotebookBefore};
+    for (const TRowKey &key : wanted) {
+        for (int r = 0; r < int(fill.Rows.size()); ++r)
+            if (fill.Rows[size_t(r)].Key() == key && !fill.Selected.contains(r)) {
+                fill.Selected << r;
+                break;
+            }
+    }
+    if (!fill.Selected.isEmpty())
+        fill.Focused = fill.Selected.first();
+    else if (Input.NotebookMode && fill.Rows.size() > 1) {
+        fill.Focused = 1; // the first account's first notebook
+        fill.Selected << 1;
+    }
+
+    fill.Rows.push_back({TRowKind::AddRow, nullptr, nullptr, false});
+    return fill;
+}
+
+QSet<qint64> NotebooksWithSearchHits(const TNoteList &Notes, const std::function<bool(TNote &)> &Matches)
+{
+    QSet<qint64> hits;
+    for (int i = 0; i < Notes.Count(); ++i) {
+        TNote *note = Notes.Items(i);
+        if (!hits.contains(note->idTree()) && Matches(*note))
+            hits.insert(note->idTree());
+    }
+    return hits;
+}
+
+QString RowText(const TNotebooksRow &Row)
+{
+    switch (Row.Kind) {
+    case TRowKind::Account:
+        return Row.Account ? Row.Account->Name() : QString();
+    case TRowKind::Notebook:
+        return Row.Notebook ? Row.Notebook->Name() : QString();
+    case TRowKind::AddRow:
+        break;
+    }
+    return QStringLiteral(" +  ") + LangText(3955);
+}
+
+TNotebooksRowMetrics NotebooksRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow)
+{
+    TNotebooksRowMetrics metrics{DefaultHeight, DefaultHeight / 2};
+    if (FirstVisible) {
+        metrics.Height += 2;
+        metrics.LineAlign += 2;
+    }
+    if (AddRow)
+        metrics.Height += 8;
+    return metrics;
+}
+
+QRect NotebookColorBar(const QRect &TextRect)
+{
+    constexpr int Width = 6, Height = 13, Gap = 17;
+    return {TextRect.left() - Gap, TextRect.top() + (TextRect.height() - Height) / 2 + 1, Width, Height};
+}
+
+int PaneCursor(const TNotebooksRow *Hovered)
+{
+    return Hovered && Hovered->Kind == TRowKind::AddRow ? AddRowCursor : 0;
+}
+
+int RowDragCursor(bool Copy)
+{
+    return Copy ? CopyDragCursor : MoveDragCursor;
+}
+
+std::vector<TColorMenuEntry> NotebookColorMenu(qint32 FocusedColor)
+{
+    std::vector<TColorMenuEntry> entries;
+    for (qint32 color : NotebookColors)
+        entries.push_back({color, color == NoColor ? LangText(899) : QString(), color == FocusedColor});
+    entries.push_back({FocusedColor, LangText(1437), false});
+    return entries;
+}
+
+std::optional<qint32> ColorOfMenuEntry(int Entry)
+{
+    if (Entry < 0 || Entry >= NotebookColorCount)
+        return std::nullopt;
+    return NotebookColors[size_t(Entry)];
+}
+
+TNotebookCounts::TCounter TNotebookCounts::DatabaseCounter(TDB &DB)
+{
+    return [&DB](const TRowKey &Key) {
+        return Key.Kind == TRowKind::Account ? CountNotesOfAccount(DB, qint32(Key.ID))
+                                             : CountNotesOfTree(DB, qint32(Key.ID));
+    };
+}
+
+TNotebookCounts::TAllCounter TNotebookCounts::DatabaseAllCounter(TDB &DB)
+{
+    return [&DB] {
+        QHash<TRowKey, int> counts;
+        const auto read = [&](const QString &SQLText, TRowKind Kind) {
+            TSQL *sql = DB.PrepareReadSQL(SQLText);
+            sql->ExecQuery();
+            while (!sql->Eof()) {
+                counts.insert(TRowKey{Kind, sql->Fields(0).AsInt64()}, int(sql->Fields(1).AsInteger()));
+                sql->Next();
+            }
+            sql->Close();
+        };
+        read(QStringLiteral(
+                 "select idNoteTree, count(idNote) from NoteEditView where Status=0 group by idNoteTree"),
+             TRowKind::Notebook);
+        read(QStringLiteral("select t.idAccount, count(n.idNote) from NoteEditView n join NoteTreeEditView t "
+                            "on t.idNoteTree=n.idNoteTree where n.Status=0 group by t.idAccount"),
+             TRowKind::Account);
+        return counts;
+    };
+}
+
+int TNotebookCounts::Count(const TRowKey &Key)
+{
+    if (m_all) {
+        if (!m_filled) {
+            m_counts = m_all();
+            m_filled = true;
+        }
+        return m_counts.value(Key, 0);
+    }
+    const auto found = m_counts.constFind(Key);
+    if (found != m_counts.constEnd())
+        return *found;
+    const int count = m_counter(Key);
+    m_counts.insert(Key, count);
+    return count;
+}
+
+QString CountText(TNotebookCounts &Counts, const TNotebooksRow &Row, bool ShowCount)
+{
+    if (!ShowCount || Row.Kind == TRowKind::AddRow)
+        return QString();
+    const int count = Counts.Count(Row.Key());
+    return count > 0 ? QString::number(count) : QString();
+}
+
+QString CountHint(bool ShowCount, bool OverCount)
+{
+    return ShowCount && OverCount ? LangText(3268) : QString();
+}
+
+bool RowEditable(const TNotebooksRow &Row)
+{
+    switch (Row.Kind) {
+    case TRowKind::Account:
+        return Row.Account && Row.idAccount() != LocalAccountID;
+    case TRowKind::Notebook:
+        return !isReadOnly(Row.Notebook);
+    case TRowKind::AddRow:
+        break;
+    }
+    return true;
+}
+
+QString TypedName(const QString &Text, bool CapitalizeFirstLetter)
+{
+    if (!CapitalizeFirstLetter || Text.isEmpty())
+        return Text;
+    return Text.left(1).toUpper() + Text.mid(1);
+}
+
+void RenameRow(const TNotebooksRow &Row, const QString &Text)
+{
+    if (Text.isEmpty() || Row.Kind == TRowKind::AddRow || !RowEditable(Row))
+        return;
+    if (Row.Kind == TRowKind::Account) {
+        Row.Account->SetName(Text);
+        Row.Account->Store(false);
+    } else {
+        Row.Notebook->SetName(Text);
+        Row.Notebook->Store(false);
+    }
+}
+
+void SetNotebookColor(TTreeInfo &Notebook, qint32 Color)
+{
+    if (Notebook.ReadOnly())
+        return;
+    Notebook.SetColor(Color);
+    Notebook.Store(false);
+}
+
+TNotebookMenuStates NotebookMenuStates(const TNotebooksFill &Fill)
+{
+    TNotebookMenuStates states;
+    const TNotebooksRow *focused = Fill.FocusedRow();
+    if (!focused)
+        return states;
+    const bool onlySelected = Fill.Selected.size() == 1 && Fill.Selected.first() == Fill.Focused;
+    const bool notebook = focused->Kind == TRowKind::Notebook;
+    states.Edit = notebook && onlySelected;
+    states.Color = states.Edit && !isReadOnly(focused->Notebook);
+    states.Rename = RowEditable(*focused);
+    states.MoveUp = notebook && onlySelected && Fill.PreviousSibling(Fill.Focused) >= 0;
+    states.MoveDown = notebook && onlySelected && Fill.NextSibling(Fill.Focused) >= 0;
+    return states;
+}
+
+bool NotebookDeleteEnabled(const TNotebooksFill &Fill, bool Editing, int WritableNotebooks)
+{
+    const TNotebooksRow *focused = Fill.FocusedRow();
+    return !Editing && WritableNotebooks >= 2 && focused && focused->Kind == TRowKind::Notebook &&
+           !isReadOnly(focused->Notebook);
+}
+
+int WritableNotebookCount(const TNoteTreeInfoList &Notebooks)
+{
+    int count = 0;
+    for (int i = 0; i < Notebooks.Count(); ++i)
+        if (!Notebooks.Items(i)->ReadOnly())
+            ++count;
+    return count;
+}
+
+TDeleteQuestion NotebookDeleteQuestion(const TTreeInfo &Focused)
+{
+    if (Focused.ReadOnly())
+        return {true, LangText(215), LangText(81)};
+    return {false, LangText(3956), LangText(82)};
+}
+
+void DeleteChosenNotebooks(TNoteTreeInfoList &Notebooks, const TNotebooksSelection &Chosen, bool Shift)
+{
+    const QString ids = Chosen.NotebookIDsText();
+    if (!ids.isEmpty())
+        Notebooks.DeleteItems(ids, !Shift, false);
+}
+
+QString NewNotebookName(TNoteTreeInfoList &Notebooks)
+{
+    TTreeInfo *probe = Notebooks.AddNew();
+    const QString name = probe->Name();
+    DiscardNewNotebook(Notebooks, probe);
+    return name;
+}
+
+TTreeInfo *AddNotebookFromAddRow(TNoteTreeInfoList &Notebooks, const QString &Name)
+{
+    if (Name.isEmpty())
+        return nullptr;
+    TTreeInfo *notebook = Notebooks.AddNew();
+    notebook->SetidAccount(LocalAccountID);
+    notebook->SetName(Name);
+    notebook->Store(false);
+    return notebook;
+}
+
+TTreeInfo *AddNewNotebook(TNoteTreeInfoList &Notebooks, qint32 idAccount)
+{
+    TTreeInfo *notebook = Notebooks.AddNew();
+    notebook->SetidAccount(idAccount);
+    return notebook;
+}
+
+void DiscardNewNotebook(TNoteTreeInfoList &Notebooks, TTreeInfo *Notebook)
+{
+    const int at = Notebooks.IndexOfItem(Notebook);
+    if (at >= 0)
+        Notebooks.Delete(at);
+}
+
+void StoreAccountFolded(TAccount &Account, bool Folded)
+{
+    Account.SetCollapsed(Folded);
+    Account.Store(false);
+}
+
+bool RowFocusable(const TNotebooksRow &Row, bool LeftButtonDown)
+{
+    return Row.Kind != TRowKind::AddRow || LeftButtonDown;
+}
+
+bool FocusShowsNotes(const TNotebooksRow *Focused, bool Filling)
+{
+    return !Filling && !(Focused && Focused->Kind == TRowKind::AddRow);
+}
+
+TDblClickAction NotebooksDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow, const TNotebooksRow *Focused)
+{
+    if (LastMs >= 0 && NowMs - LastMs < DblClickPauseMs)
+        return TDblClickAction::Ignore;
+    if (!OnRow)
+        return TDblClickAction::AddNotebook;
+    return Focused && Focused->Kind == TRowKind::Notebook ? TDblClickAction::EditNotebook
+                                                          : TDblClickAction::Nothing;
+}
+
+TPaneOrder PaneOrder(const TNotebooksFill &Fill)
+{
+    TPaneOrder order;
+    for (const TNotebooksRow &row : Fill.Rows) {
+        if (row.Kind == TRowKind::Account)
+            order.push_back({row.Account, {}});
+        else if (row.Kind == TRowKind::Notebook && !order.empty())
+            order.back().Notebooks.push_back(row.Notebook);
+    }
+    return order;
+}
+
+bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
+{
+    const TPlace place = findPlace(Order, Row);
+    if (!place.found() || (Step != -1 && Step != 1))
+        return false;
+    if (place.Notebook < 0) {
+        const int to = place.Account + Step;
+        if (to < 0 || to >= int(Order.size()))
+            return false;
+        std::swap(Order[size_t(place.Account)], Order[size_t(to)]);
+        return true;
+    }
+    auto &notebooks = Order[size_t(place.Account)].Notebooks;
+    const int to = place.Notebook + Step;
+    if (to < 0 || to >= int(notebooks.size()))
+        return false;
+    std::swap(notebooks[size_t(place.Notebook)], notebooks[size_t(to)]);
+    return true;
+}
+
+bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
+{
+    if (Dragged.isEmpty() || Target.Kind == TRowKind::AddRow || Dragged.contains(Target))
+        return false;
+    for (const TRowKey &row : Dragged) {
+        switch (row.Kind) {
+        case TRowKind::Account:
+            if (Target.Kind != TRowKind::Account || Pos == TDropPos::On)
+                return false;
+            break;
+        case TRowKind::Notebook:
+            if (Target.Kind == TRowKind::Account ? Pos != TDropPos::On : Pos == TDropPos::On)
+                return false;
+            break;
+        case TRowKind::AddRow:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DropRows(TPaneOrder &Order, TNoteTreeInfoList &Notebooks, const QList<TRowKey> &Dragged,
+              const TRowKey &Target, TDropPos Pos, bool Copy)
+{
+    if (!RowsDropAllowed(Dragged, Target, Pos) || !findPlace(Order, Target).found())
+        return false;
+    for (const TRowKey &row : Dragged)
+        if (!findPlace(Order, row).found())
+            return false;
+
+    // Accounts first: take them out, then put them in beside the target in the dragged order.
+    std::vector<TPaneAccount> accounts;
+    for (const TRowKey &row : Dragged)
+        if (row.Kind == TRowKind::Account) {
+            const TPlace place = findPlace(Order, row);
+            accounts.push_back(std::move(Order[size_t(place.Account)]));
+            Order.erase(Order.begin() + place.Account);
+        }
+    if (!accounts.empty()) {
+        const TPlace target = findPlace(Order, Target);
+        const int at = target.Account + (Pos == TDropPos::Below ? 1 : 0);
+        Order.insert(Order.begin() + at, std::make_move_iterator(accounts.begin()),
+                     std::make_move_iterator(accounts.end()));
+    }
+
+    std::vector<TTreeInfo *> notebooks;
+    for (const TRowKey &row : Dragged) {
+        if (row.Kind != TRowKind::Notebook)
+            continue;
+        const TPlace place = findPlace(Order, row);
+        auto &siblings = Order[size_t(place.Account)].Notebooks;
+        TTreeInfo *notebook = siblings[size_t(place.Notebook)];
+        if (Copy) {
+            TTreeInfo *twin = Notebooks.AddNew();
+            twin->Assign(*notebook, false);
+            twin->SetidAccount(notebook->idAccount());
+            notebooks.push_back(twin);
+        } else {
+            siblings.erase(siblings.begin() + place.Notebook);
+            notebooks.push_back(notebook);
+        }
+    }
+    if (!notebooks.empty()) {
+        const TPlace target = findPlace(Order, Target);
+        TPaneAccount &account = Order[size_t(target.Account)];
+        const int at = target.Notebook < 0 ? int(account.Notebooks.size())
+                                           : target.Notebook + (Pos == TDropPos::Below ? 1 : 0);
+        account.Notebooks.insert(account.Notebooks.begin() + at, notebooks.begin(), notebooks.end());
+        if (account.Account)
+            for (TTreeInfo *notebook : notebooks)
+                notebook->SetidAccount(account.Account->idAccount());
+    }
+    return true;
+}
+
+void StorePaneOrder(const TPaneOrder &Order, TNoteTreeInfoList &Notebooks, TAccountList &Accounts)
+{
+    for (int a = 0; a < int(Order.size()); ++a) {
+        const TPaneAccount &account = Order[size_t(a)];
+        if (!account.Account)
+            continue;
+        account.Account->SetIndex(a);
+        for (int n = 0; n < int(account.Notebooks.size()); ++n) {
+            account.Notebooks[size_t(n)]->SetidAccount(account.Account->idAccount());
+            account.Notebooks[size_t(n)]->SetIndex(n);
+        }
+    }
+    Notebooks.Store(false);
+    Accounts.StoreIndex();
+}
+
+bool NotesDropAllowed(const TNotebooksRow *Target)
+{
+    return Target && Target->Kind == TRowKind::Notebook && !isReadOnly(Target->Notebook);
+}
+
+QList<qint64> DropNotesOnNotebook(TNoteList &Notes, const QList<qint64> &Dragged, qint32 idNotebook,
+                                  bool Copy)
+{
+    // Dragged note id to the note that lands for it, so a landed child hangs under its landed parent.
+    QHash<qint64, TNote *> landedFor;
+    QList<TNote *> landed;
+    for (qint64 id : Dragged) {
+        auto *note = static_cast<TNote *>(Notes.FindItem(id));
+        if (!note || note->ReadOnly() || landedFor.contains(id))
+            continue;
+        TNote *target = note;
+        if (Copy) {
+            loadPagesForCopy(*note);
+            target = Notes.AddNew();
+            target->Assign(*note, false);
+        }
+        landedFor.insert(id, target);
+        landed << target;
+    }
+    if (landed.isEmpty())
+        return {};
+
+    // The database takes a note's children along into its new notebook: children that were not
+    // dragged become root notes where they are first, so they stay.
+    if (!Copy) {
+        TDB *db = Notes.DB();
+        QStringList staying;
+        for (auto it = landedFor.cbegin(); it != landedFor.cend(); ++it) {
+            TSQL *sql = db->PrepareReadSQL(
+                QStringLiteral("select idNote from NoteEditView where idParent=:P0 and Status=0"));
+            sql->Params()[0].SetAsInt64(it.key());
+            sql->ExecQuery();
+            while (!sql->Eof()) {
+                const qint64 child = sql->Fields(0).AsInt64();
+                if (child != it.key() && !landedFor.contains(child))
+                    staying << QString::number(child);
+                sql->Next();
+            }
+            sql->Close();
+        }
+        if (!staying.isEmpty()) {
+            TNoteList children(db);
+            children.Load(staying.join(u','));
+            for (int i = 0; i < children.Count(); ++i)
+                children.Items(i)->SetidParent(0);
+            children.Store(false);
+            for (const QString &id : staying)
+                if (auto *loaded = static_cast<TNote *>(Notes.FindItem(id.toLongLong())))
+                    loaded->SetidParent(0);
+        }
+    }
+
+    for (auto it = landedFor.cbegin(); it != landedFor.cend(); ++it) {
+        auto *source = static_cast<TNote *>(Notes.FindItem(it.key()));
+        TNote *note = it.value();
+        TNote *parent = landedFor.value(source->idParent(), nullptr);
+        if (Copy || !parent)
+            note->SetidParent(parent ? parent->idItem() : 0);
+        note->SetidTree(idNotebook);
+    }
+    Notes.Store(false);
+    QList<qint64> ids;
+    for (TNote *note : landed)
+        ids << note->idItem();
+    return ids;
+}
+
+} // namespace NotebooksPane
