@@ -482,6 +482,12 @@ void StoreAccountFolded(TAccount &Account, bool Folded)
     Account.Store(false);
 }
 
+bool ClickChoosesOnly(const TNotebooksFill &Fill, int Row, bool Filling)
+{
+    return !Filling && Row >= 0 && Row < int(Fill.Rows.size()) && Row != Fill.Focused &&
+           Fill.Rows[size_t(Row)].Kind != TRowKind::AddRow;
+}
+
 bool RowFocusable(const TNotebooksRow &Row, bool LeftButtonDown)
 {
     return Row.Kind != TRowKind::AddRow || LeftButtonDown;

@@ -246,6 +246,9 @@ void DiscardNewNotebook(TNoteTreeInfoList &Notebooks, TTreeInfo *Notebook);
 // An account row folded or unfolded by the user: stored for the user at once.
 void StoreAccountFolded(TAccount &Account, bool Folded);
 
+// A click on a row other than the focused one and other than the add row chooses only that row
+// and focuses it; not while the pane is filled.
+bool ClickChoosesOnly(const TNotebooksFill &Fill, int Row, bool Filling);
 // The add row takes the focus only from a click (left button down), never from the keyboard.
 bool RowFocusable(const TNotebooksRow &Row, bool LeftButtonDown);
 // A newly focused row shows the chosen notebooks' notes (quick filter off, the show timer

@@ -527,6 +527,18 @@ TEST_F(NotebooksPaneTest, CommandsFollowTheFocusedRowAndTheSelection)
         EXPECT_EQ(got, QString::fromLatin1(c.states));
     }
 
+    fill.Focused = 1;
+    fill.Selected = {1, 3};
+    const struct
+    {
+        int row;
+        bool filling;
+        bool choosesOnly;
+    } rowClicks[] = {{3, false, true}, {0, false, true},   {1, false, false}, {5, false, false},
+                     {3, true, false}, {-1, false, false}, {6, false, false}};
+    for (const auto &c : rowClicks)
+        EXPECT_EQ(ClickChoosesOnly(fill, c.row, c.filling), c.choosesOnly) << c.row << " " << c.filling;
+
     const TNotebooksRow *bookRow = &fill.Rows[1];
     const TNotebooksRow *accountRow = &fill.Rows[0];
     const TNotebooksRow *addRow = &fill.Rows.back();
