@@ -213,6 +213,45 @@ TPathBarLayout PathBarLayout(const TPathBarInput &Input, const TTextWidth &Capti
     return bar;
 }
 
+TPathScrollState PathBarScrollLeft(const std::vector<TPathButton> &Buttons, const TPathScrollState &Current)
+{
+    TPathScrollState next = Current;
+    for (int i = int(Buttons.size()) - 1; i >= 0; --i) {
+        if (i != 0 && i % 2 == 0)
+            continue;
+        const int left = Buttons[size_t(i)].Geometry.left();
+        if (left < Current.ScrollX) {
+            next.ScrollX = left;
+            if (i == 0)
+                next.LeftEnabled = false;
+            break;
+        }
+    }
+    next.RightEnabled = true;
+    return next;
+}
+
+TPathScrollState PathBarScrollRight(const std::vector<TPathButton> &Buttons, const TPathScrollState &Current,
+                                    int ViewWidth, int RightButtonWidth)
+{
+    TPathScrollState next = Current;
+    const int last = int(Buttons.size()) - 1;
+    for (int i = 0; i <= last; i += 2) {
+        const QRect &geometry = Buttons[size_t(i)].Geometry;
+        const int right = geometry.left() + geometry.width();
+        if (right > Current.ScrollX + ViewWidth) {
+            next.ScrollX = right - ViewWidth;
+            if (i == last) {
+                next.RightEnabled = false;
+                next.ScrollX += RightButtonWidth;
+            }
+            break;
+        }
+    }
+    next.LeftEnabled = true;
+    return next;
+}
+
 TTabButtonState TabButtonState(const QString &Caption, bool Active, bool ShownAsTab,
                                const TTextWidth &CaptionWidth)
 {

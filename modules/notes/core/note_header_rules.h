@@ -108,6 +108,23 @@ struct TPathBarLayout
 inline constexpr int pathSeparatorWidth = 16;
 TPathBarLayout PathBarLayout(const TPathBarInput &Input, const TTextWidth &CaptionWidth);
 
+// The scroll buttons step the path box by whole buttons. ViewWidth: the box's visible width, which
+// runs under the right scroll button.
+struct TPathScrollState
+{
+    int ScrollX = 0;
+    bool LeftEnabled = false;
+    bool RightEnabled = false;
+    bool operator==(const TPathScrollState &) const = default;
+};
+// Brings in the nearest separator (or the first note) cut off at the left, its left edge at the
+// box's left edge.
+TPathScrollState PathBarScrollLeft(const std::vector<TPathButton> &Buttons, const TPathScrollState &Current);
+// Brings in the first note cut off at the right, its right edge at the box's right edge; the last
+// note also clears the right scroll button.
+TPathScrollState PathBarScrollRight(const std::vector<TPathButton> &Buttons, const TPathScrollState &Current,
+                                    int ViewWidth, int RightButtonWidth);
+
 // ---- tab buttons
 
 struct TTabButtonState

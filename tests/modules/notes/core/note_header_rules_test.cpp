@@ -315,6 +315,34 @@ TEST_F(NoteHeaderRules, PathBarButtonsAndScrolling)
     EXPECT_TRUE(PathBarLayout(input, textWidth).Buttons.empty());
 }
 
+TEST_F(NoteHeaderRules, PathBarScrollsByWholeButtons)
+{
+    // A [0,14) > [14,30) BB [30,50) > [50,66) C [66,80) in a 50 px panel with 15 px scroll buttons:
+    // the box sees 35 px and starts scrolled to 60, the focused note clear of the right button.
+    TPathBarInput input;
+    input.Chain = {{1, 0, QStringLiteral("A")}, {2, 1, QStringLiteral("BB")}, {3, 2, QStringLiteral("C")}};
+    input.PanelWidth = 50;
+    input.ScrollButtonsWidth = 30;
+    const TPathBarLayout bar = PathBarLayout(input, textWidth);
+    const TPathScrollState start{bar.ScrollX, bar.LeftEnabled, bar.RightEnabled};
+    ASSERT_EQ(start, (TPathScrollState{60, true, false}));
+
+    const std::vector<TPathScrollState> leftSteps = {
+        {50, true, true}, {14, true, true}, {0, false, true}, {0, false, true}};
+    TPathScrollState state = start;
+    for (size_t i = 0; i < leftSteps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "left step " << i);
+        state = PathBarScrollLeft(bar.Buttons, state);
+        EXPECT_EQ(state, leftSteps[i]);
+    }
+    const std::vector<TPathScrollState> rightSteps = {{15, true, true}, {60, true, false}, {60, true, false}};
+    for (size_t i = 0; i < rightSteps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "right step " << i);
+        state = PathBarScrollRight(bar.Buttons, state, 35, 15);
+        EXPECT_EQ(state, rightSteps[i]);
+    }
+}
+
 TEST_F(NoteHeaderRules, PathBarNamesANewNoteByItsFirstLine)
 {
     const struct
