@@ -38,22 +38,6 @@ bool isFirstVisibleRow(const QTreeView *tree, const QModelIndex &index)
     return first.isValid() && first.row() == index.row() && first.parent() == index.parent();
 }
 
-int firstVisibleColumn(const QHeaderView *h)
-{
-    for (int v = 0; v < h->count(); ++v)
-        if (!h->isSectionHidden(h->logicalIndex(v)))
-            return h->logicalIndex(v);
-    return -1;
-}
-
-int lastVisibleColumn(const QHeaderView *h)
-{
-    for (int v = h->count() - 1; v >= 0; --v)
-        if (!h->isSectionHidden(h->logicalIndex(v)))
-            return h->logicalIndex(v);
-    return -1;
-}
-
 bool sameRow(const QModelIndex &a, const QModelIndex &b)
 {
     return a.isValid() && b.isValid() && a.row() == b.row() && a.parent() == b.parent();
@@ -253,9 +237,9 @@ void PaintCellBackground(const TListTreeView *tree, QPainter &painter, const QMo
     const QHeaderView *h = tree->header();
     if (isFirstVisibleRow(tree, cell))
         cellRect.setTop(cellRect.top() + 2);
-    if (cell.column() == firstVisibleColumn(h))
+    if (cell.column() == FirstVisibleColumn(h))
         cellRect.setLeft(cellRect.left() + 3);
-    if (cell.column() == lastVisibleColumn(h))
+    if (cell.column() == LastVisibleColumn(h))
         cellRect.setRight(cellRect.right() - 3);
     QColor color;
     if (IsCellHighlighted(tree, cell))
@@ -280,7 +264,7 @@ void PaintItemGridLines(const TListTreeView *tree, QPainter &painter, const QMod
     const int bottom = rowRect.top() + rowRect.height(); // exclusive
     if (horizontalLines)
         painter.fillRect(QRect(rowRect.left() + 3, bottom - 1, total - 6, 1), grid);
-    const int lastColumn = lastVisibleColumn(h);
+    const int lastColumn = LastVisibleColumn(h);
     if (verticalLines) {
         const int top = rowRect.top() + (firstRow ? 2 : 0);
         for (int v = 0; v < h->count(); ++v) {
@@ -301,7 +285,7 @@ void PaintItemGridLines(const TListTreeView *tree, QPainter &painter, const QMod
         const int c = current.column();
         int left = h->sectionViewportPosition(c);
         int right = left + h->sectionSize(c);
-        if (c == firstVisibleColumn(h))
+        if (c == FirstVisibleColumn(h))
             left += 3;
         if (c == lastColumn)
             right -= 3;
@@ -353,4 +337,20 @@ void RecalcNodeHeights(QTreeView *tree)
     tree->setUniformRowHeights(false);
     tree->doItemsLayout();
     tree->setUniformRowHeights(uniform);
+}
+
+int FirstVisibleColumn(const QHeaderView *header)
+{
+    for (int v = 0; v < header->count(); ++v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            return header->logicalIndex(v);
+    return -1;
+}
+
+int LastVisibleColumn(const QHeaderView *header)
+{
+    for (int v = header->count() - 1; v >= 0; --v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            return header->logicalIndex(v);
+    return -1;
 }

@@ -134,5 +134,8 @@ QModelIndex NodeAtCursor(const QTreeView *tree);
 bool IsCursorOnCheckbox(const QTreeView *tree);
 // The same for a point of the viewport (a click's position).
 bool IsPointOnCheckbox(const QTreeView *tree, QPoint pos);
+// The leftmost and rightmost column on screen (in the header's order), -1 when none shows.
+int FirstVisibleColumn(const QHeaderView *header);
+int LastVisibleColumn(const QHeaderView *header);
 // Makes every row measure its height again.
 void RecalcNodeHeights(QTreeView *tree);

@@ -76,52 +76,6 @@ bool paintIsFirstRow(const QModelIndex &Index)
     return Index.row() == 0 && !Index.parent().isValid();
 }
 
-int paintFirstVisibleColumn(const QHeaderView *Header)
-{
-    for (int v = 0; v < Header->count(); ++v)
-        if (!Header->isSectionHidden(Header->logicalIndex(v)))
-            return Header->logicalIndex(v);
-    return -1;
-}
-
-int paintLastVisibleColumn(const QHeaderView *Header)
-{
-    for (int v = Header->count() - 1; v >= 0; --v)
-        if (!Header->isSectionHidden(Header->logicalIndex(v)))
-            return Header->logicalIndex(v);
-    return -1;
-}
-
-// The completion box: the style's own box vanishes on dark and coloured rows, so the table draws
-// one that reads on any of them.
-void paintCheckBox(QPainter &P, const QRect &Box, bool Checked, bool Enabled, const QPalette &Palette,
-                   bool DarkBackground)
-{
-    const int side = std::min({Box.width(), Box.height(), 14});
-    const QRectF square(Box.left() + (Box.width() - side) / 2.0 + 0.5,
-                        Box.top() + (Box.height() - side) / 2.0 + 0.5, side - 1, side - 1);
-    P.save();
-    P.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = Palette.color(QPalette::Active, QPalette::Highlight);
-    // On a dark background the box darkens what lies under it; on a light one it is white.
-    QColor border = DarkBackground ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x80, 0x80, 0x80);
-    QColor fill = Checked ? accent : DarkBackground ? QColor(0, 0, 0, 70) : QColor(Qt::white);
-    if (!Enabled) {
-        border = DarkBackground ? QColor(0x70, 0x70, 0x70) : QColor(0xC0, 0xC0, 0xC0);
-        fill = Checked ? border : DarkBackground ? QColor(0, 0, 0, 40) : QColor(0xF0, 0xF0, 0xF0);
-    }
-    P.setPen(QPen(Checked ? fill : border, 1));
-    P.setBrush(fill);
-    P.drawRoundedRect(square, 2, 2);
-    if (Checked) {
-        P.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const double x = square.left(), y = square.top(), w = square.width();
-        P.drawPolyline(QPolygonF({QPointF(x + w * 0.22, y + w * 0.52), QPointF(x + w * 0.42, y + w * 0.72),
-                                  QPointF(x + w * 0.78, y + w * 0.3)}));
-    }
-    P.restore();
-}
-
 } // namespace
 
 QIcon TableHeaderImage(qint32 Field)
@@ -262,8 +216,8 @@ void TTasksTableDelegate::paintItemCell(QPainter &Painter, const QStyleOptionVie
 
     TTableCellPlace place;
     place.FirstRow = paintIsFirstRow(Index);
-    place.FirstColumn = column == paintFirstVisibleColumn(header);
-    place.LastColumn = column == paintLastVisibleColumn(header);
+    place.FirstColumn = column == FirstVisibleColumn(header);
+    place.LastColumn = column == LastVisibleColumn(header);
     place.MainColumn = column == titleColumn;
     place.AddNew = addNew;
 
@@ -342,8 +296,8 @@ void TTasksTableDelegate::paintItemCell(QPainter &Painter, const QStyleOptionVie
         const QStyle *style = m_tree->style();
         const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, m_tree);
         if (hasBox)
-            paintCheckBox(Painter, box, opt.checkState == Qt::Checked, !task->ReadOnly(), m_tree->palette(),
-                          ColorLuma(backTColor) < 0.5f);
+            PaintListCheckBox(Painter, box, opt.checkState == Qt::Checked ? Qt::Checked : Qt::Unchecked,
+                              !task->ReadOnly(), m_tree->palette(), ColorLuma(backTColor) < 0.5f);
         rect.setLeft(std::max(rect.left(), box.right() + 1));
     }
 

@@ -48,60 +48,9 @@ constexpr int rowBoxSize = 13;
 constexpr int rowTagTextFlags = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX;
 constexpr int rowPlainFlags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
-// The check box: the style's own one vanishes on dark and coloured rows, so the tree draws one
-// that reads on any of them; a mixed box shows a bar, a greyed one its state without colour.
-void rowCheckBox(QPainter &P, const QRect &Box, Qt::CheckState State, bool Enabled, const QPalette &Palette,
-                 bool DarkBackground)
-{
-    const int side = std::min({Box.width(), Box.height(), 14});
-    const QRectF square(Box.left() + (Box.width() - side) / 2.0 + 0.5,
-                        Box.top() + (Box.height() - side) / 2.0 + 0.5, side - 1, side - 1);
-    P.save();
-    P.setRenderHint(QPainter::Antialiasing);
-    const bool checked = State == Qt::Checked;
-    QColor accent = Palette.color(QPalette::Active, QPalette::Highlight);
-    QColor border = DarkBackground ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x80, 0x80, 0x80);
-    QColor fill = checked ? accent : DarkBackground ? QColor(0, 0, 0, 70) : QColor(Qt::white);
-    if (!Enabled) {
-        border = DarkBackground ? QColor(0x70, 0x70, 0x70) : QColor(0xC0, 0xC0, 0xC0);
-        accent = border;
-        fill = checked ? border : DarkBackground ? QColor(0, 0, 0, 40) : QColor(0xF0, 0xF0, 0xF0);
-    }
-    P.setPen(QPen(checked ? fill : border, 1));
-    P.setBrush(fill);
-    P.drawRoundedRect(square, 2, 2);
-    const double x = square.left(), y = square.top(), w = square.width();
-    if (checked) {
-        P.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        P.drawPolyline(QPolygonF({QPointF(x + w * 0.22, y + w * 0.52), QPointF(x + w * 0.42, y + w * 0.72),
-                                  QPointF(x + w * 0.78, y + w * 0.3)}));
-    } else if (State == Qt::PartiallyChecked) {
-        P.setPen(Qt::NoPen);
-        P.setBrush(accent);
-        P.drawRoundedRect(QRectF(x + w * 0.25, y + w * 0.25, w * 0.5, w * 0.5), 1, 1);
-    }
-    P.restore();
-}
-
 bool rowIsFirst(const QModelIndex &Index)
 {
     return Index.row() == 0 && !Index.parent().isValid();
-}
-
-int rowFirstVisibleColumn(const QHeaderView *Header)
-{
-    for (int v = 0; v < Header->count(); ++v)
-        if (!Header->isSectionHidden(Header->logicalIndex(v)))
-            return Header->logicalIndex(v);
-    return -1;
-}
-
-int rowLastVisibleColumn(const QHeaderView *Header)
-{
-    for (int v = Header->count() - 1; v >= 0; --v)
-        if (!Header->isSectionHidden(Header->logicalIndex(v)))
-            return Header->logicalIndex(v);
-    return -1;
 }
 
 QColor rowTextColor(const TToDoTextLook &Look, const QPalette &Palette, bool TreeFocused)
@@ -250,9 +199,9 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
 
     TToDoCellPlace place;
     place.FirstRow = rowIsFirst(Index);
-    place.FirstColumn = column == rowFirstVisibleColumn(header);
+    place.FirstColumn = column == FirstVisibleColumn(header);
     place.MainColumn = column == 0; // the column that carries the tree
-    place.LastColumn = column == rowLastVisibleColumn(header);
+    place.LastColumn = column == LastVisibleColumn(header);
     place.AddNew = addNew;
 
     QRect background = Option.rect;
@@ -324,7 +273,8 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
         opt.features |= QStyleOptionViewItem::HasCheckIndicator;
         const QRect box = FTree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, FTree);
         if (hasBox)
-            rowCheckBox(Painter, box, Node.checkState(), !Node.checkDisabled, FTree->palette(), pictureDark);
+            PaintListCheckBox(Painter, box, Node.checkState(), !Node.checkDisabled, FTree->palette(),
+                              pictureDark);
         rect.setLeft(std::max(rect.left(), box.right() + 1));
     }
 
@@ -416,8 +366,9 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
         if (type == ftCheckBox) {
             QStyleOptionViewItem opt = Option;
             opt.rect = QRect(rect.left() + 6, rect.top(), rowIconSize, std::min(rect.height(), rowHeight));
-            rowCheckBox(Painter, opt.rect, toDo->GetFieldByID(field).isEmpty() ? Qt::Unchecked : Qt::Checked,
-                        true, FTree->palette(), pictureDark);
+            PaintListCheckBox(Painter, opt.rect,
+                              toDo->GetFieldByID(field).isEmpty() ? Qt::Unchecked : Qt::Checked, true,
+                              FTree->palette(), pictureDark);
             return;
         }
         text = type == ftText ? toDo->GetFieldByIDHTML(field) : toDo->GetFieldByID(field);

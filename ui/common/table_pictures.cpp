@@ -326,3 +326,38 @@ QPixmap SectionGlyphPixmap(int Image, bool Dark)
     return paintCachedPicture(made, Image, Dark,
                               [&](QPainter &P) { return paintSectionArrow(P, Image, Dark); });
 }
+
+// The check box: the style's own one vanishes on dark and coloured rows, so the tree draws one
+// that reads on any of them; a mixed box shows a bar, a greyed one its state without colour.
+void PaintListCheckBox(QPainter &P, const QRect &Box, Qt::CheckState State, bool Enabled,
+                       const QPalette &Palette, bool DarkBackground)
+{
+    const int side = std::min({Box.width(), Box.height(), 14});
+    const QRectF square(Box.left() + (Box.width() - side) / 2.0 + 0.5,
+                        Box.top() + (Box.height() - side) / 2.0 + 0.5, side - 1, side - 1);
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing);
+    const bool checked = State == Qt::Checked;
+    QColor accent = Palette.color(QPalette::Active, QPalette::Highlight);
+    QColor border = DarkBackground ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x80, 0x80, 0x80);
+    QColor fill = checked ? accent : DarkBackground ? QColor(0, 0, 0, 70) : QColor(Qt::white);
+    if (!Enabled) {
+        border = DarkBackground ? QColor(0x70, 0x70, 0x70) : QColor(0xC0, 0xC0, 0xC0);
+        accent = border;
+        fill = checked ? border : DarkBackground ? QColor(0, 0, 0, 40) : QColor(0xF0, 0xF0, 0xF0);
+    }
+    P.setPen(QPen(checked ? fill : border, 1));
+    P.setBrush(fill);
+    P.drawRoundedRect(square, 2, 2);
+    const double x = square.left(), y = square.top(), w = square.width();
+    if (checked) {
+        P.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        P.drawPolyline(QPolygonF({QPointF(x + w * 0.22, y + w * 0.52), QPointF(x + w * 0.42, y + w * 0.72),
+                                  QPointF(x + w * 0.78, y + w * 0.3)}));
+    } else if (State == Qt::PartiallyChecked) {
+        P.setPen(Qt::NoPen);
+        P.setBrush(accent);
+        P.drawRoundedRect(QRectF(x + w * 0.25, y + w * 0.25, w * 0.5, w * 0.5), 1, 1);
+    }
+    P.restore();
+}

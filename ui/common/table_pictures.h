@@ -2,10 +2,15 @@
 
 // The pictures the module lists draw in their cells and headers, numbered as the program numbers
 // its item pictures (kinds, priorities, access, read-only states, attachment, reminder,
-// recurrence, follow-up), drawn in code for a light or a dark background. UI thread only.
+// recurrence, follow-up), and their check boxes, drawn in code for a light or a dark background.
+// UI thread only.
 
 #include <QPixmap>
+#include <Qt>
 
+class QPainter;
+class QPalette;
+class QRect;
 class TImageList;
 
 namespace TablePicture {
@@ -44,3 +49,7 @@ QPixmap TableIconPixmap(int Index, bool Dark);
 const TImageList *TablePriorityImages();
 // A section row's arrow: 0 collapsed, 1 collapsed and lit, 2 expanded, 3 expanded and lit.
 QPixmap SectionGlyphPixmap(int Image, bool Dark);
+// A row's check box drawn so it reads on dark and coloured rows alike (the style's own vanishes
+// there): ticked, a bar when mixed, greyed without colour when not Enabled.
+void PaintListCheckBox(QPainter &P, const QRect &Box, Qt::CheckState State, bool Enabled,
+                       const QPalette &Palette, bool DarkBackground);
