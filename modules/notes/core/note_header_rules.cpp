@@ -262,10 +262,10 @@ TNavButtonsState NavButtonsState(const QStringList &History, int Index,
                                  const std::function<THistoryEntryFacts(const QString &ID)> &Facts)
 {
     TNavButtonsState state;
-    if (Index >= History.size())
-        Index = int(History.size()) - 1;
-    state.BackHint = Index > 0 ? historyHint(History, Index, -1, headerTextBackTo, Facts) : QString();
-    state.ForwardHint = historyHint(History, std::max(Index, -1), +1, headerTextForwardTo, Facts);
+    // A position outside the list (a hand-edited stored history) counts as the nearest end.
+    Index = std::clamp(Index, -1, int(History.size()) - 1);
+    state.BackHint = historyHint(History, Index, -1, headerTextBackTo, Facts);
+    state.ForwardHint = historyHint(History, Index, +1, headerTextForwardTo, Facts);
     state.BackEnabled = !state.BackHint.isEmpty();
     state.ForwardEnabled = !state.ForwardHint.isEmpty();
     state.DropEnabled = state.BackEnabled || state.ForwardEnabled;

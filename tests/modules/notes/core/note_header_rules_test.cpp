@@ -415,6 +415,16 @@ TEST_F(NoteHeaderRules, HistoryButtonsSkipNotesThatCannotShow)
         {"at the start", 0, {shown10, shown, shown, shown, shown14}, QString(), "Forward to Here"},
         {"at the end", 4, {shown10, shown, shown, shown, shown14}, "Back to Here", QString()},
         {"nothing either way", 2, {deleted, hidden, shown, deleted, hidden}, QString(), QString()},
+        {"a position past the end counts as the last",
+         9,
+         {shown10, shown, shown, shown, shown14},
+         "Back to Here",
+         QString()},
+        {"a position before the start",
+         -3,
+         {shown10, shown, shown, shown, shown14},
+         QString(),
+         "Forward to Ten"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
