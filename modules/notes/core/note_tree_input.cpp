@@ -3,6 +3,8 @@
 #include "modules/notes/core/note_tree_rules.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +175,41 @@ TNoteDropPlace NoteDropPlace(const std::vector<TNoteDragRow> &Rows, int DropRow,
     default:
         return {DropRow, natAddChildLast};
     }
+}
+
+std::vector<TNoteMove> NoteDropMoves(const std::vector<TNoteDragged> &Dragged, qint64 NewParentID)
+{
+    QSet<qint64> IDs;
+    for (const TNoteDragged &Note : Dragged)
+        IDs.insert(Note.ID);
+    std::vector<TNoteMove> Moves;
+    for (int i = 0; i < static_cast<int>(Dragged.size()); ++i) {
+        const TNoteDragged &Note = Dragged[i];
+        if (!Note.Writable || Note.ReadOnlyDescendant)
+            continue;
+        const bool ParentDragged = Note.ParentID != 0 && IDs.contains(Note.ParentID);
+        Moves.push_back({i, ParentDragged ? Note.ParentID : NewParentID});
+    }
+    return Moves;
+}
+
+int NoteDropRowNewIndex(TNoteDropMode Mode, int DropRowPosition)
+{
+    if (DropRowPosition < 0 || (Mode != ndmAbove && Mode != ndmBelow))
+        return -1;
+    return DropRowPosition + 1;
+}
+
+std::vector<int> NoteCopyParents(const std::vector<TNoteCopySource> &Copied)
+{
+    QHash<qint64, int> CopyOf;
+    std::vector<int> Parents;
+    Parents.reserve(Copied.size());
+    for (int i = 0; i < static_cast<int>(Copied.size()); ++i) {
+        Parents.push_back(Copied[i].ParentID != 0 ? CopyOf.value(Copied[i].ParentID, -1) : -1);
+        CopyOf.insert(Copied[i].ID, i);
+    }
+    return Parents;
 }
 
 int NoteDragScrollDirection(int Y, int ClientHeight, int RowHeight)

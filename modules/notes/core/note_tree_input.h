@@ -106,6 +106,37 @@ struct TNoteDropPlace
 };
 TNoteDropPlace NoteDropPlace(const std::vector<TNoteDragRow> &Rows, int DropRow, TNoteDropMode Mode);
 
+// The dragged notes a drop moves, in the drag's order: a note moves when it is writable and has
+// no read-only descendant; it takes the new parent unless its parent is dragged with it (then it
+// stays under that parent). NewParentID 0: the top level.
+struct TNoteDragged
+{
+    qint64 ID = 0;
+    qint64 ParentID = 0;
+    bool Writable = true;
+    bool ReadOnlyDescendant = false;
+};
+struct TNoteMove
+{
+    int Note = 0; // position in the dragged list
+    qint64 NewParentID = 0;
+    bool operator==(const TNoteMove &) const = default;
+};
+std::vector<TNoteMove> NoteDropMoves(const std::vector<TNoteDragged> &Dragged, qint64 NewParentID);
+// The new order index of the drop row's note after notes went above or below it (its position
+// among its siblings + 1); -1 when it keeps its index (a drop onto it, or no drop row).
+int NoteDropRowNewIndex(TNoteDropMode Mode, int DropRowPosition);
+
+// A copy-drop copies the chosen notes in list order (parents first): the copy of a note whose
+// parent was copied before it goes under that parent's copy. Result: for each copied note (in
+// list order) the position among the copies of its parent's copy, -1 when it keeps its parent.
+struct TNoteCopySource
+{
+    qint64 ID = 0;
+    qint64 ParentID = 0;
+};
+std::vector<int> NoteCopyParents(const std::vector<TNoteCopySource> &Copied);
+
 // The auto-scroll while dragging: 1 up, 2 down, 0 none. Y in client coordinates.
 int NoteDragScrollDirection(int Y, int ClientHeight, int RowHeight);
 

@@ -103,6 +103,44 @@ int SetNoteSectionCollapsed(int Mask, int Section, bool Collapsed)
     return Collapsed ? (Mask | (1 << Section)) : (Mask & ~(1 << Section));
 }
 
+bool NoteParentExpandsOnFill(int ParentKind, int CollapsedMask, bool ParentNoteExpanded, bool HasSearch)
+{
+    if (NoteRowIsSection(ParentKind))
+        return ParentKind >= nrkSectionBase + NoteSectionCount ||
+               !NoteSectionCollapsed(CollapsedMask, ParentKind - nrkSectionBase);
+    return ParentNoteExpanded || HasSearch;
+}
+
+std::vector<int> NoteSectionsFoldOrder(const std::vector<int> &TopRowKinds, bool Fold)
+{
+    std::vector<int> Rows;
+    for (int i = 0; i < static_cast<int>(TopRowKinds.size()); ++i)
+        if (NoteRowIsSection(TopRowKinds[i]))
+            Rows.push_back(i);
+    if (Fold)
+        std::reverse(Rows.begin(), Rows.end());
+    return Rows;
+}
+
+bool NoteRowSelectable(int RowKind, bool TopLevel)
+{
+    return !(TopLevel && NoteRowIsSection(RowKind));
+}
+
+QString NoteRowTitle(const QString &Subject, const QString &TitleHTML, bool InEditor,
+                     const QString &EditorFirstLine)
+{
+    constexpr int newNoteTitle = 410;
+    if (InEditor && !EditorFirstLine.isEmpty() && Subject == LangText(newNoteTitle))
+        return EditorFirstLine;
+    return TitleHTML;
+}
+
+QString NoteRowSubCount(bool ShowSubCount, int RowsBelow)
+{
+    return ShowSubCount && RowsBelow != 0 ? QString::number(RowsBelow) : QString();
+}
+
 bool NoteFilterHasSections(int FilterType)
 {
     return FilterType == nqfViewed || FilterType == nqfChanged;

@@ -51,6 +51,24 @@ QString NoteSectionCaption(int Section, TDateTime Today, bool Folded, int RowsUn
 bool NoteSectionCollapsed(int Mask, int Section);
 int SetNoteSectionCollapsed(int Mask, int Section, bool Collapsed);
 
+// Whether a parent row unfolds right after the fill adds a child under it: a section unless it is
+// remembered folded, a note when the note is unfolded or a search shows its hits.
+bool NoteParentExpandsOnFill(int ParentKind, int CollapsedMask, bool ParentNoteExpanded, bool HasSearch);
+// Folding every top-level section (the context menu's two entries) goes last to first, unfolding
+// first to last: the rows of the sections in the order to fold or unfold them.
+std::vector<int> NoteSectionsFoldOrder(const std::vector<int> &TopRowKinds, bool Fold);
+// Top-level section rows never stay selected.
+bool NoteRowSelectable(int RowKind, bool TopLevel);
+
+// ---- a note row's texts
+
+// The title shown: a note still carrying the default title of a new note (text 410) shows the
+// first line of its text while it is the note in the editor.
+QString NoteRowTitle(const QString &Subject, const QString &TitleHTML, bool InEditor,
+                     const QString &EditorFirstLine);
+// The number right of the title ("ShowSubCount"): the rows below it, nothing for none.
+QString NoteRowSubCount(bool ShowSubCount, int RowsBelow);
+
 // ---- the recent-notes filters' tree
 
 // The quick filter above the note tree ([Notes] "FilterType").

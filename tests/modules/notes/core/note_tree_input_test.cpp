@@ -227,3 +227,35 @@ TEST(NoteTreeFocus, WhatAFocusChangeDoes)
     EXPECT_EQ(NoteFocusChanged(section0, false, 0, 12), nfaShowNote); // empties the page area
     EXPECT_EQ(NoteFocusChanged(-1, false, 0, 0), nfaNothing);
 }
+
+// Dragged in this order: 10 (top), 11 (child of 10), 12 (read-only), 13 (with a read-only
+// sub-note), 14 (child of 99, which is not dragged).
+TEST(NoteTreeDropMoves, WhichNotesMoveAndTheirParents)
+{
+    const std::vector<TNoteDragged> Dragged = {
+        {10, 0, true, false}, {11, 10, true, false}, {12, 0, false, false},
+        {13, 0, true, true},  {14, 99, true, false},
+    };
+    EXPECT_EQ(NoteDropMoves(Dragged, 50), (std::vector<TNoteMove>{{0, 50}, {1, 10}, {4, 50}}));
+    EXPECT_EQ(NoteDropMoves(Dragged, 0), (std::vector<TNoteMove>{{0, 0}, {1, 10}, {4, 0}}));
+    EXPECT_TRUE(NoteDropMoves({}, 5).empty());
+}
+
+TEST(NoteTreeDropMoves, TheDropRowsIndexAfterwards)
+{
+    EXPECT_EQ(NoteDropRowNewIndex(ndmAbove, 3), 4);
+    EXPECT_EQ(NoteDropRowNewIndex(ndmBelow, 0), 1);
+    EXPECT_EQ(NoteDropRowNewIndex(ndmOn, 3), -1);
+    EXPECT_EQ(NoteDropRowNewIndex(ndmNowhere, 3), -1);
+    EXPECT_EQ(NoteDropRowNewIndex(ndmAbove, -1), -1);
+}
+
+// A parent with two sub-notes and a grandchild, and a note whose parent stays behind: the copies
+// keep the dragged shape.
+TEST(NoteTreeCopyDrop, CopiesKeepTheShape)
+{
+    const std::vector<TNoteCopySource> Copied = {{1, 0}, {2, 1}, {3, 1}, {4, 3}, {5, 77}};
+    EXPECT_EQ(NoteCopyParents(Copied), (std::vector<int>{-1, 0, 0, 2, -1}));
+    // A child listed before its parent (not the view's order) keeps its own parent.
+    EXPECT_EQ(NoteCopyParents({{2, 1}, {1, 0}}), (std::vector<int>{-1, -1}));
+}

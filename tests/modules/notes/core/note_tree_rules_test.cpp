@@ -276,3 +276,55 @@ TEST(NoteTreeOrder, ParentCycleEnds)
     const std::vector<TNoteRowFacts> Rows = {{-1, nrkNote, 0}, {2, nrkNote, 1}, {1, nrkNote, 2}};
     EXPECT_EQ(NoteTreeOrder(Rows), (std::vector<int>{0}));
 }
+
+TEST(NoteTreeFill, ParentRowsUnfoldingOnFill)
+{
+    const int Mask = 1 << 2;
+    struct Case
+    {
+        int Kind;
+        bool NoteExpanded, Search, Expected;
+    };
+    const Case Cases[] = {
+        {NoteSectionRowKind(0), false, false, true},
+        {NoteSectionRowKind(2), true, true, false},
+        {NoteSectionRowKind(14), false, false, true},
+        {nrkSectionOther1, false, false, true},
+        {nrkNote, false, false, false},
+        {nrkNote, true, false, true},
+        {nrkNote, false, true, true},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(NoteParentExpandsOnFill(C.Kind, Mask, C.NoteExpanded, C.Search), C.Expected) << C.Kind;
+}
+
+TEST(NoteTreeFill, FoldingAllSectionsAndSelecting)
+{
+    const std::vector<int> Top = {nrkAddNewIdle, NoteSectionRowKind(0), NoteSectionRowKind(3), nrkNote,
+                                  NoteSectionRowKind(14)};
+    EXPECT_EQ(NoteSectionsFoldOrder(Top, true), (std::vector<int>{4, 2, 1}));
+    EXPECT_EQ(NoteSectionsFoldOrder(Top, false), (std::vector<int>{1, 2, 4}));
+    EXPECT_FALSE(NoteRowSelectable(NoteSectionRowKind(0), true));
+    EXPECT_TRUE(NoteRowSelectable(NoteSectionRowKind(0), false));
+    EXPECT_TRUE(NoteRowSelectable(nrkNote, true));
+}
+
+TEST_F(NoteSectionCaptions, TitleOfANewNoteInTheEditor)
+{
+    // The language file of the fixture has no text 410; give it one.
+    const QString Path = Dir.filePath(QStringLiteral("NoteTreeTitle.lng"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("[Info]\nLanguageName=NoteTreeTitle\nLanguageID=0409\n\n[Texts]\n410=Blank\n");
+    File.close();
+    ActivateLanguage(RegisterLanguageFile(Path));
+    const QString Html = QStringLiteral("<b>Blank</b>");
+    EXPECT_EQ(NoteRowTitle(QStringLiteral("Blank"), Html, true, QStringLiteral("First line")),
+              QStringLiteral("First line"));
+    EXPECT_EQ(NoteRowTitle(QStringLiteral("Blank"), Html, false, QStringLiteral("First line")), Html);
+    EXPECT_EQ(NoteRowTitle(QStringLiteral("Blank"), Html, true, QString()), Html);
+    EXPECT_EQ(NoteRowTitle(QStringLiteral("Plans"), Html, true, QStringLiteral("First line")), Html);
+    EXPECT_EQ(NoteRowSubCount(true, 3), QStringLiteral("3"));
+    EXPECT_EQ(NoteRowSubCount(true, 0), QString());
+    EXPECT_EQ(NoteRowSubCount(false, 3), QString());
+}
