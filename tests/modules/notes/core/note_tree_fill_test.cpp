@@ -121,7 +121,8 @@ TEST(NoteSlicedFill, AReloadBetweenSlicesStartsOver)
     Fill->Start(400);
     ASSERT_TRUE(waitFor([&] { return Finished; }));
     EXPECT_EQ(Restarts, 1);
-    // Slices of 150 rows (50-row checks, 500 ms by then): the reload lands after row 149.
+    // The clock passes 100 ms every 10 rows, so the fill pauses at every 50-row check; the reload
+    // queued at row 120 lands at the next pause, before another slice runs.
     ASSERT_EQ(Filled.size(), 150u + 80u);
     for (int i = 0; i < 150; ++i)
         ASSERT_EQ(Filled[i], i);
