@@ -152,7 +152,7 @@ TEST_F(ToDoItems, FullTextTellsEveryPartInItsOrder)
         QStringLiteral("Due: 2034-06-15 17:30"),
         QString(),
         QStringLiteral("Location: Basement"),
-        QStringLiteral("Location: \\Move office\\"),
+        QStringLiteral("Path: \\Move office\\"),
         QStringLiteral("Reminder: 2034-06-12 18:00, 2034-06-13 08:00, 08:45"),
         QStringLiteral("Priority: High"),
         QStringLiteral("Completion: 40%"),
