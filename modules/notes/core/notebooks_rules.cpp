@@ -19,35 +19,22 @@ namespace NotebooksPane {
 
 namespace {
 
-constexpr qint64 DblClickPauseMs = 1000;
-
 bool isReadOnly(const TTreeInfo *Notebook)
 {
     return !Notebook || Notebook->ReadOnly();
 }
 
-// Where a row sits in the pane order: the account's index, and the notebook's index under it (-1
-// for the account row itself).
-struct TPlace
+ContainersPane::TRowKey sharedKey(const TRowKey &Key)
 {
-    int Account = -1;
-    int Notebook = -1;
-    bool found() const { return Account >= 0; }
-};
+    return {ContainersPane::TRowKind(Key.Kind), Key.ID};
+}
 
-TPlace findPlace(const TPaneOrder &Order, const TRowKey &Key)
+QList<ContainersPane::TRowKey> sharedKeys(const QList<TRowKey> &Keys)
 {
-    for (int a = 0; a < int(Order.size()); ++a) {
-        const TPaneAccount &account = Order[size_t(a)];
-        if (Key.Kind == TRowKind::Account && account.Account && account.Account->idAccount() == Key.ID)
-            return {a, -1};
-        if (Key.Kind != TRowKind::Notebook)
-            continue;
-        for (int n = 0; n < int(account.Notebooks.size()); ++n)
-            if (account.Notebooks[size_t(n)]->idTree() == Key.ID)
-                return {a, n};
-    }
-    return {};
+    QList<ContainersPane::TRowKey> keys;
+    for (const TRowKey &key : Keys)
+        keys << sharedKey(key);
+    return keys;
 }
 
 // A copy takes the pages as stored: a page loaded without its formatted text reads it first.
@@ -251,24 +238,6 @@ QString RowText(const TNotebooksRow &Row)
     return QStringLiteral(" +  ") + LangText(3955);
 }
 
-TNotebooksRowMetrics NotebooksRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow)
-{
-    TNotebooksRowMetrics metrics{DefaultHeight, DefaultHeight / 2};
-    if (FirstVisible) {
-        metrics.Height += 2;
-        metrics.LineAlign += 2;
-    }
-    if (AddRow)
-        metrics.Height += 8;
-    return metrics;
-}
-
-QRect NotebookColorBar(const QRect &TextRect)
-{
-    constexpr int Width = 6, Height = 13, Gap = 17;
-    return {TextRect.left() - Gap, TextRect.top() + (TextRect.height() - Height) / 2 + 1, Width, Height};
-}
-
 int PaneCursor(const TNotebooksRow *Hovered)
 {
     return Hovered && Hovered->Kind == TRowKind::AddRow ? AddRowCursor : 0;
@@ -308,13 +277,9 @@ TNotebookCounts::TAllCounter TNotebookCounts::DatabaseAllCounter(TDB &DB)
     return [&DB] {
         QHash<TRowKey, int> counts;
         const auto read = [&](const QString &SQLText, TRowKind Kind) {
-            TSQL *sql = DB.PrepareReadSQL(SQLText);
-            sql->ExecQuery();
-            while (!sql->Eof()) {
-                counts.insert(TRowKey{Kind, sql->Fields(0).AsInt64()}, int(sql->Fields(1).AsInteger()));
-                sql->Next();
-            }
-            sql->Close();
+            ContainersPane::ReadGroupedCounts(DB, SQLText, [&](qint64 ID, int Count) {
+                counts.insert(TRowKey{Kind, ID}, Count);
+            });
         };
         read(QStringLiteral(
                  "select idNoteTree, count(idNote) from NoteEditView where Status=0 group by idNoteTree"),
@@ -326,34 +291,11 @@ TNotebookCounts::TAllCounter TNotebookCounts::DatabaseAllCounter(TDB &DB)
     };
 }
 
-int TNotebookCounts::Count(const TRowKey &Key)
-{
-    if (m_all) {
-        if (!m_filled) {
-            m_counts = m_all();
-            m_filled = true;
-        }
-        return m_counts.value(Key, 0);
-    }
-    const auto found = m_counts.constFind(Key);
-    if (found != m_counts.constEnd())
-        return *found;
-    const int count = m_counter(Key);
-    m_counts.insert(Key, count);
-    return count;
-}
-
 QString CountText(TNotebookCounts &Counts, const TNotebooksRow &Row, bool ShowCount)
 {
     if (!ShowCount || Row.Kind == TRowKind::AddRow)
         return QString();
-    const int count = Counts.Count(Row.Key());
-    return count > 0 ? QString::number(count) : QString();
-}
-
-QString CountHint(bool ShowCount, bool OverCount)
-{
-    return ShowCount && OverCount ? LangText(3268) : QString();
+    return ContainersPane::CountText(Counts.Count(Row.Key()));
 }
 
 bool RowEditable(const TNotebooksRow &Row)
@@ -422,25 +364,17 @@ bool NotebookDeleteEnabled(const TNotebooksFill &Fill, bool Editing, int Writabl
 
 int WritableNotebookCount(const TNoteTreeInfoList &Notebooks)
 {
-    int count = 0;
-    for (int i = 0; i < Notebooks.Count(); ++i)
-        if (!Notebooks.Items(i)->ReadOnly())
-            ++count;
-    return count;
+    return ContainersPane::WritableCount(Notebooks);
 }
 
 TDeleteQuestion NotebookDeleteQuestion(const TTreeInfo &Focused)
 {
-    if (Focused.ReadOnly())
-        return {true, LangText(215), LangText(81)};
-    return {false, LangText(3956), LangText(82)};
+    return ContainersPane::DeleteQuestion(Focused);
 }
 
 void DeleteChosenNotebooks(TNoteTreeInfoList &Notebooks, const TNotebooksSelection &Chosen, bool Shift)
 {
-    const QString ids = Chosen.NotebookIDsText();
-    if (!ids.isEmpty())
-        Notebooks.DeleteItems(ids, !Shift, false);
+    ContainersPane::DeleteContainers(Notebooks, Chosen.NotebookIDsText(), Shift);
 }
 
 QString NewNotebookName(TNoteTreeInfoList &Notebooks)
@@ -464,22 +398,12 @@ TTreeInfo *AddNotebookFromAddRow(TNoteTreeInfoList &Notebooks, const QString &Na
 
 TTreeInfo *AddNewNotebook(TNoteTreeInfoList &Notebooks, qint32 idAccount)
 {
-    TTreeInfo *notebook = Notebooks.AddNew();
-    notebook->SetidAccount(idAccount);
-    return notebook;
+    return ContainersPane::AddNew(Notebooks, idAccount);
 }
 
 void DiscardNewNotebook(TNoteTreeInfoList &Notebooks, TTreeInfo *Notebook)
 {
-    const int at = Notebooks.IndexOfItem(Notebook);
-    if (at >= 0)
-        Notebooks.Delete(at);
-}
-
-void StoreAccountFolded(TAccount &Account, bool Folded)
-{
-    Account.SetCollapsed(Folded);
-    Account.Store(false);
+    ContainersPane::DiscardNew(Notebooks, Notebook);
 }
 
 bool ClickChoosesOnly(const TNotebooksFill &Fill, int Row, bool Filling)
@@ -500,7 +424,7 @@ bool FocusShowsNotes(const TNotebooksRow *Focused, bool Filling)
 
 TDblClickAction NotebooksDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow, const TNotebooksRow *Focused)
 {
-    if (LastMs >= 0 && NowMs - LastMs < DblClickPauseMs)
+    if (ContainersPane::DblClickIgnored(NowMs, LastMs))
         return TDblClickAction::Ignore;
     if (!OnRow)
         return TDblClickAction::AddNotebook;
@@ -515,120 +439,30 @@ TPaneOrder PaneOrder(const TNotebooksFill &Fill)
         if (row.Kind == TRowKind::Account)
             order.push_back({row.Account, {}});
         else if (row.Kind == TRowKind::Notebook && !order.empty())
-            order.back().Notebooks.push_back(row.Notebook);
+            order.back().Containers.push_back(row.Notebook);
     }
     return order;
 }
 
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
 {
-    const TPlace place = findPlace(Order, Row);
-    if (!place.found() || (Step != -1 && Step != 1))
-        return false;
-    if (place.Notebook < 0) {
-        const int to = place.Account + Step;
-        if (to < 0 || to >= int(Order.size()))
-            return false;
-        std::swap(Order[size_t(place.Account)], Order[size_t(to)]);
-        return true;
-    }
-    auto &notebooks = Order[size_t(place.Account)].Notebooks;
-    const int to = place.Notebook + Step;
-    if (to < 0 || to >= int(notebooks.size()))
-        return false;
-    std::swap(notebooks[size_t(place.Notebook)], notebooks[size_t(to)]);
-    return true;
+    return ContainersPane::MoveRow(Order, sharedKey(Row), Step);
 }
 
 bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
 {
-    if (Dragged.isEmpty() || Target.Kind == TRowKind::AddRow || Dragged.contains(Target))
-        return false;
-    for (const TRowKey &row : Dragged) {
-        switch (row.Kind) {
-        case TRowKind::Account:
-            if (Target.Kind != TRowKind::Account || Pos == TDropPos::On)
-                return false;
-            break;
-        case TRowKind::Notebook:
-            if (Target.Kind == TRowKind::Account ? Pos != TDropPos::On : Pos == TDropPos::On)
-                return false;
-            break;
-        case TRowKind::AddRow:
-            return false;
-        }
-    }
-    return true;
+    return ContainersPane::RowsDropAllowed(sharedKeys(Dragged), sharedKey(Target), Pos);
 }
 
 bool DropRows(TPaneOrder &Order, TNoteTreeInfoList &Notebooks, const QList<TRowKey> &Dragged,
               const TRowKey &Target, TDropPos Pos, bool Copy)
 {
-    if (!RowsDropAllowed(Dragged, Target, Pos) || !findPlace(Order, Target).found())
-        return false;
-    for (const TRowKey &row : Dragged)
-        if (!findPlace(Order, row).found())
-            return false;
-
-    // Accounts first: take them out, then put them in beside the target in the dragged order.
-    std::vector<TPaneAccount> accounts;
-    for (const TRowKey &row : Dragged)
-        if (row.Kind == TRowKind::Account) {
-            const TPlace place = findPlace(Order, row);
-            accounts.push_back(std::move(Order[size_t(place.Account)]));
-            Order.erase(Order.begin() + place.Account);
-        }
-    if (!accounts.empty()) {
-        const TPlace target = findPlace(Order, Target);
-        const int at = target.Account + (Pos == TDropPos::Below ? 1 : 0);
-        Order.insert(Order.begin() + at, std::make_move_iterator(accounts.begin()),
-                     std::make_move_iterator(accounts.end()));
-    }
-
-    std::vector<TTreeInfo *> notebooks;
-    for (const TRowKey &row : Dragged) {
-        if (row.Kind != TRowKind::Notebook)
-            continue;
-        const TPlace place = findPlace(Order, row);
-        auto &siblings = Order[size_t(place.Account)].Notebooks;
-        TTreeInfo *notebook = siblings[size_t(place.Notebook)];
-        if (Copy) {
-            TTreeInfo *twin = Notebooks.AddNew();
-            twin->Assign(*notebook, false);
-            twin->SetidAccount(notebook->idAccount());
-            notebooks.push_back(twin);
-        } else {
-            siblings.erase(siblings.begin() + place.Notebook);
-            notebooks.push_back(notebook);
-        }
-    }
-    if (!notebooks.empty()) {
-        const TPlace target = findPlace(Order, Target);
-        TPaneAccount &account = Order[size_t(target.Account)];
-        const int at = target.Notebook < 0 ? int(account.Notebooks.size())
-                                           : target.Notebook + (Pos == TDropPos::Below ? 1 : 0);
-        account.Notebooks.insert(account.Notebooks.begin() + at, notebooks.begin(), notebooks.end());
-        if (account.Account)
-            for (TTreeInfo *notebook : notebooks)
-                notebook->SetidAccount(account.Account->idAccount());
-    }
-    return true;
+    return ContainersPane::DropRows(Order, Notebooks, sharedKeys(Dragged), sharedKey(Target), Pos, Copy);
 }
 
 void StorePaneOrder(const TPaneOrder &Order, TNoteTreeInfoList &Notebooks, TAccountList &Accounts)
 {
-    for (int a = 0; a < int(Order.size()); ++a) {
-        const TPaneAccount &account = Order[size_t(a)];
-        if (!account.Account)
-            continue;
-        account.Account->SetIndex(a);
-        for (int n = 0; n < int(account.Notebooks.size()); ++n) {
-            account.Notebooks[size_t(n)]->SetidAccount(account.Account->idAccount());
-            account.Notebooks[size_t(n)]->SetIndex(n);
-        }
-    }
-    Notebooks.Store(false);
-    Accounts.StoreIndex();
+    ContainersPane::StorePaneOrder(Order, Notebooks, Accounts);
 }
 
 bool NotesDropAllowed(const TNotebooksRow *Target)

@@ -11,6 +11,8 @@
 //
 // User-interface thread, with the window's connection.
 
+#include "items/containers/containers_pane.h"
+
 #include <QHash>
 #include <QList>
 #include <QRect>
@@ -32,10 +34,11 @@ class TTreeInfo;
 
 namespace NotebooksPane {
 
-// The kind byte of the add row, the pane's last row.
-inline constexpr quint8 AddRowKind = 100;
+using ContainersPane::AddRowKind;
 
 enum class TRowKind { Account, Notebook, AddRow };
+static_assert(int(TRowKind::Notebook) == int(ContainersPane::TRowKind::Container) &&
+              int(TRowKind::AddRow) == int(ContainersPane::TRowKind::AddRow));
 
 struct TRowKey
 {
@@ -128,18 +131,16 @@ QSet<qint64> NotebooksWithSearchHits(const TNoteList &Notes, const std::function
 // The normal text of a row; the count is apart.
 QString RowText(const TNotebooksRow &Row);
 
-// Row heights: the default height with the line half way down; the first visible row 2 pixels
-// more (height and line), the add row 8 pixels more. Sizes at 96 dpi; Qt scales them.
-struct TNotebooksRowMetrics
+using TNotebooksRowMetrics = ContainersPane::TRowMetrics;
+inline TNotebooksRowMetrics NotebooksRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow)
 {
-    int Height = 0;
-    int LineAlign = 0;
-};
-TNotebooksRowMetrics NotebooksRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow);
-// The colour bar before a coloured notebook's name: 6 by 13 pixels (corner radius 5), its left
-// edge 17 pixels left of the text, centred on the text one pixel low.
-QRect NotebookColorBar(const QRect &TextRect);
-inline constexpr int NotebookColorBarRadius = 5;
+    return ContainersPane::RowMetrics(DefaultHeight, FirstVisible, AddRow);
+}
+inline QRect NotebookColorBar(const QRect &TextRect)
+{
+    return ContainersPane::ColorBar(TextRect);
+}
+inline constexpr int NotebookColorBarRadius = ContainersPane::ColorBarRadius;
 
 // The program's cursors over the pane: the add row's, and the drag cursors of a move and a copy.
 inline constexpr int AddRowCursor = 101;
@@ -166,38 +167,20 @@ std::optional<qint32> ColorOfMenuEntry(int Entry);
 
 // The number of live notes of an account or notebook, read once per key until cleared (the window
 // clears at every rebuild of the note tree and when counts are switched on or off).
-class TNotebookCounts
+class TNotebookCounts : public ContainersPane::TCountCache<TRowKey>
 {
 public:
-    using TCounter = std::function<int(const TRowKey &Key)>;
-    // Every row's count at once; a row it leaves out has none.
-    using TAllCounter = std::function<QHash<TRowKey, int>()>;
-    explicit TNotebookCounts(TCounter Counter) : m_counter(std::move(Counter)) {}
-    explicit TNotebookCounts(TAllCounter All) : m_all(std::move(All)) {}
+    using TCountCache::TCountCache;
     // Counts read from the database, one row at a time, or all rows in two grouped statements (a
     // statement per row would read the notes once per row).
     static TCounter DatabaseCounter(TDB &DB);
     static TAllCounter DatabaseAllCounter(TDB &DB);
-
-    int Count(const TRowKey &Key);
-    void Clear()
-    {
-        m_counts.clear();
-        m_filled = false;
-    }
-
-private:
-    TCounter m_counter;
-    TAllCounter m_all;
-    bool m_filled = false;
-    QHash<TRowKey, int> m_counts;
 };
 
 // The static text of a row: its count, nothing for 0, for the add row or while counts are off
 // (the database is not asked then).
 QString CountText(TNotebookCounts &Counts, const TNotebooksRow &Row, bool ShowCount);
-// The hint over a row's count; empty when none shows.
-QString CountHint(bool ShowCount, bool OverCount);
+using ContainersPane::CountHint;
 
 // Editing in place: the add row; a notebook that is not read-only; an account other than account 1.
 bool RowEditable(const TNotebooksRow &Row);
@@ -222,13 +205,7 @@ TNotebookMenuStates NotebookMenuStates(const TNotebooksFill &Fill);
 bool NotebookDeleteEnabled(const TNotebooksFill &Fill, bool Editing, int WritableNotebooks);
 int WritableNotebookCount(const TNoteTreeInfoList &Notebooks);
 
-// What the delete command does before deleting: refuse with a warning, or ask.
-struct TDeleteQuestion
-{
-    bool Refuse = false;
-    QString Text;
-    QString Title;
-};
+using ContainersPane::TDeleteQuestion;
 TDeleteQuestion NotebookDeleteQuestion(const TTreeInfo &Focused);
 // Deletes the chosen notebooks with their notes: to the trash, for good when Shift was held.
 // Read-only notebooks stay.
@@ -243,8 +220,7 @@ TTreeInfo *AddNotebookFromAddRow(TNoteTreeInfoList &Notebooks, const QString &Na
 // dialog stores it on OK; on Cancel DiscardNewNotebook takes it out again.
 TTreeInfo *AddNewNotebook(TNoteTreeInfoList &Notebooks, qint32 idAccount);
 void DiscardNewNotebook(TNoteTreeInfoList &Notebooks, TTreeInfo *Notebook);
-// An account row folded or unfolded by the user: stored for the user at once.
-void StoreAccountFolded(TAccount &Account, bool Folded);
+using ContainersPane::StoreAccountFolded;
 
 // A click on a row other than the focused one and other than the add row chooses only that row
 // and focuses it; not while the pane is filled.
@@ -264,18 +240,14 @@ TDblClickAction NotebooksDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow,
                                         const TNotebooksRow *Focused);
 
 // The pane's rows as the tree they form, for moving them. Points at the window's objects.
-struct TPaneAccount
-{
-    TAccount *Account = nullptr;
-    std::vector<TTreeInfo *> Notebooks;
-};
-using TPaneOrder = std::vector<TPaneAccount>;
+using ContainersPane::TPaneAccount;
+using ContainersPane::TPaneOrder;
 TPaneOrder PaneOrder(const TNotebooksFill &Fill);
 
 // Moves the row one place up (-1) or down (+1) among its siblings; false when it has none there.
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step);
 
-enum class TDropPos { Above, On, Below };
+using ContainersPane::TDropPos;
 // An account row lands only above or below another account row; a notebook row only on an account
 // row, or above or below another notebook row. Every dragged row must land; none on itself.
 bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos);

@@ -19,35 +19,22 @@ namespace ToDoListsPane {
 
 namespace {
 
-constexpr qint64 DblClickPauseMs = 1000;
-
 bool isListReadOnly(const TTreeInfo *List)
 {
     return !List || List->ReadOnly();
 }
 
-// Where a row sits in the pane order: the account's index, and the list's index under it (-1 for
-// the account row itself).
-struct TPlace
+ContainersPane::TRowKey sharedKey(const TRowKey &Key)
 {
-    int Account = -1;
-    int List = -1;
-    bool found() const { return Account >= 0; }
-};
+    return {ContainersPane::TRowKind(Key.Kind), Key.ID};
+}
 
-TPlace findPlace(const TPaneOrder &Order, const TRowKey &Key)
+QList<ContainersPane::TRowKey> sharedKeys(const QList<TRowKey> &Keys)
 {
-    for (int a = 0; a < int(Order.size()); ++a) {
-        const TPaneAccount &account = Order[size_t(a)];
-        if (Key.Kind == TRowKind::Account && account.Account && account.Account->idAccount() == Key.ID)
-            return {a, -1};
-        if (Key.Kind != TRowKind::List)
-            continue;
-        for (int l = 0; l < int(account.Lists.size()); ++l)
-            if (account.Lists[size_t(l)]->idTree() == Key.ID)
-                return {a, l};
-    }
-    return {};
+    QList<ContainersPane::TRowKey> keys;
+    for (const TRowKey &key : Keys)
+        keys << sharedKey(key);
+    return keys;
 }
 
 } // namespace
@@ -228,24 +215,6 @@ QString RowText(const TListsRow &Row)
     return QStringLiteral(" +  ") + LangText(3955);
 }
 
-TListsRowMetrics ListsRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow)
-{
-    TListsRowMetrics metrics{DefaultHeight, DefaultHeight / 2};
-    if (FirstVisible) {
-        metrics.Height += 2;
-        metrics.LineAlign += 2;
-    }
-    if (AddRow)
-        metrics.Height += 8;
-    return metrics;
-}
-
-QRect ListColorBar(const QRect &TextRect)
-{
-    constexpr int Width = 6, Height = 13, Gap = 17;
-    return {TextRect.left() - Gap, TextRect.top() + (TextRect.height() - Height) / 2 + 1, Width, Height};
-}
-
 TListCounts::TCounter TListCounts::DatabaseCounter(TDB &DB)
 {
     return [&DB](const TRowKey &Key) {
@@ -259,13 +228,9 @@ TListCounts::TAllCounter TListCounts::DatabaseAllCounter(TDB &DB)
     return [&DB] {
         QHash<TRowKey, int> counts;
         const auto read = [&](const QString &SQLText, TRowKind Kind) {
-            TSQL *sql = DB.PrepareReadSQL(SQLText);
-            sql->ExecQuery();
-            while (!sql->Eof()) {
-                counts.insert(TRowKey{Kind, sql->Fields(0).AsInt64()}, int(sql->Fields(1).AsInteger()));
-                sql->Next();
-            }
-            sql->Close();
+            ContainersPane::ReadGroupedCounts(DB, SQLText, [&](qint64 ID, int Count) {
+                counts.insert(TRowKey{Kind, ID}, Count);
+            });
         };
         read(QStringLiteral("select idList, count(idToDo) from ToDoEditView where Status=0 group by idList"),
              TRowKind::List);
@@ -276,34 +241,11 @@ TListCounts::TAllCounter TListCounts::DatabaseAllCounter(TDB &DB)
     };
 }
 
-int TListCounts::Count(const TRowKey &Key)
-{
-    if (m_all) {
-        if (!m_filled) {
-            m_counts = m_all();
-            m_filled = true;
-        }
-        return m_counts.value(Key, 0);
-    }
-    const auto found = m_counts.constFind(Key);
-    if (found != m_counts.constEnd())
-        return *found;
-    const int count = m_counter(Key);
-    m_counts.insert(Key, count);
-    return count;
-}
-
 QString CountText(TListCounts &Counts, const TListsRow &Row, bool ShowCount)
 {
     if (!ShowCount || Row.Kind == TRowKind::AddRow)
         return QString();
-    const int count = Counts.Count(Row.Key());
-    return count > 0 ? QString::number(count) : QString();
-}
-
-QString CountHint(bool ShowCount, bool OverCount)
-{
-    return ShowCount && OverCount ? LangText(3268) : QString();
+    return ContainersPane::CountText(Counts.Count(Row.Key()));
 }
 
 bool RowRenamable(const TListsRow &Row)
@@ -374,45 +316,27 @@ bool ListDeleteEnabled(const TListsFill &Fill, bool Editing, int WritableLists)
 
 int WritableListCount(const TToDoListInfoList &Lists)
 {
-    int count = 0;
-    for (int i = 0; i < Lists.Count(); ++i)
-        if (!Lists.Items(i)->ReadOnly())
-            ++count;
-    return count;
+    return ContainersPane::WritableCount(Lists);
 }
 
 TDeleteQuestion ListDeleteQuestion(const TTreeInfo &Focused)
 {
-    if (Focused.ReadOnly())
-        return {true, LangText(215), LangText(81)};
-    return {false, LangText(3956), LangText(82)};
+    return ContainersPane::DeleteQuestion(Focused);
 }
 
 void DeleteChosenLists(TToDoListInfoList &Lists, const TListsSelection &Chosen, bool Shift)
 {
-    const QString ids = Chosen.ListIDsText();
-    if (!ids.isEmpty())
-        Lists.DeleteItems(ids, !Shift, false);
+    ContainersPane::DeleteContainers(Lists, Chosen.ListIDsText(), Shift);
 }
 
 TTreeInfo *AddNewList(TToDoListInfoList &Lists, qint32 idAccount)
 {
-    TTreeInfo *list = Lists.AddNew();
-    list->SetidAccount(idAccount);
-    return list;
+    return ContainersPane::AddNew(Lists, idAccount);
 }
 
 void DiscardNewList(TToDoListInfoList &Lists, TTreeInfo *List)
 {
-    const int at = Lists.IndexOfItem(List);
-    if (at >= 0)
-        Lists.Delete(at);
-}
-
-void StoreAccountFolded(TAccount &Account, bool Folded)
-{
-    Account.SetCollapsed(Folded);
-    Account.Store(false);
+    ContainersPane::DiscardNew(Lists, List);
 }
 
 bool RowFocusable(const TListsRow &Row)
@@ -430,7 +354,7 @@ TListFocusEffects ListFocusEffects(int ViewMode)
 
 TDblClickAction ListsDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow, const TListsRow *Focused)
 {
-    if (LastMs >= 0 && NowMs - LastMs < DblClickPauseMs)
+    if (ContainersPane::DblClickIgnored(NowMs, LastMs))
         return TDblClickAction::Ignore;
     if (!OnRow)
         return TDblClickAction::AddList;
@@ -444,120 +368,30 @@ TPaneOrder PaneOrder(const TListsFill &Fill)
         if (row.Kind == TRowKind::Account)
             order.push_back({row.Account, {}});
         else if (row.Kind == TRowKind::List && !order.empty())
-            order.back().Lists.push_back(row.List);
+            order.back().Containers.push_back(row.List);
     }
     return order;
 }
 
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
 {
-    const TPlace place = findPlace(Order, Row);
-    if (!place.found() || (Step != -1 && Step != 1))
-        return false;
-    if (place.List < 0) {
-        const int to = place.Account + Step;
-        if (to < 0 || to >= int(Order.size()))
-            return false;
-        std::swap(Order[size_t(place.Account)], Order[size_t(to)]);
-        return true;
-    }
-    auto &lists = Order[size_t(place.Account)].Lists;
-    const int to = place.List + Step;
-    if (to < 0 || to >= int(lists.size()))
-        return false;
-    std::swap(lists[size_t(place.List)], lists[size_t(to)]);
-    return true;
+    return ContainersPane::MoveRow(Order, sharedKey(Row), Step);
 }
 
 bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
 {
-    if (Dragged.isEmpty() || Target.Kind == TRowKind::AddRow || Dragged.contains(Target))
-        return false;
-    for (const TRowKey &row : Dragged) {
-        switch (row.Kind) {
-        case TRowKind::Account:
-            if (Target.Kind != TRowKind::Account || Pos == TDropPos::On)
-                return false;
-            break;
-        case TRowKind::List:
-            if (Target.Kind == TRowKind::Account ? Pos != TDropPos::On : Pos == TDropPos::On)
-                return false;
-            break;
-        case TRowKind::AddRow:
-            return false;
-        }
-    }
-    return true;
+    return ContainersPane::RowsDropAllowed(sharedKeys(Dragged), sharedKey(Target), Pos);
 }
 
 bool DropRows(TPaneOrder &Order, TToDoListInfoList &Lists, const QList<TRowKey> &Dragged,
               const TRowKey &Target, TDropPos Pos, bool Copy)
 {
-    if (!RowsDropAllowed(Dragged, Target, Pos) || !findPlace(Order, Target).found())
-        return false;
-    for (const TRowKey &row : Dragged)
-        if (!findPlace(Order, row).found())
-            return false;
-
-    // Accounts first: take them out, then put them in beside the target in the dragged order.
-    std::vector<TPaneAccount> accounts;
-    for (const TRowKey &row : Dragged)
-        if (row.Kind == TRowKind::Account) {
-            const TPlace place = findPlace(Order, row);
-            accounts.push_back(std::move(Order[size_t(place.Account)]));
-            Order.erase(Order.begin() + place.Account);
-        }
-    if (!accounts.empty()) {
-        const TPlace target = findPlace(Order, Target);
-        const int at = target.Account + (Pos == TDropPos::Below ? 1 : 0);
-        Order.insert(Order.begin() + at, std::make_move_iterator(accounts.begin()),
-                     std::make_move_iterator(accounts.end()));
-    }
-
-    std::vector<TTreeInfo *> lists;
-    for (const TRowKey &row : Dragged) {
-        if (row.Kind != TRowKind::List)
-            continue;
-        const TPlace place = findPlace(Order, row);
-        auto &siblings = Order[size_t(place.Account)].Lists;
-        TTreeInfo *list = siblings[size_t(place.List)];
-        if (Copy) {
-            TTreeInfo *copy = Lists.AddNew();
-            copy->Assign(*list, false);
-            copy->SetidAccount(list->idAccount());
-            lists.push_back(copy);
-        } else {
-            siblings.erase(siblings.begin() + place.List);
-            lists.push_back(list);
-        }
-    }
-    if (!lists.empty()) {
-        const TPlace target = findPlace(Order, Target);
-        TPaneAccount &account = Order[size_t(target.Account)];
-        const int at =
-            target.List < 0 ? int(account.Lists.size()) : target.List + (Pos == TDropPos::Below ? 1 : 0);
-        account.Lists.insert(account.Lists.begin() + at, lists.begin(), lists.end());
-        if (account.Account)
-            for (TTreeInfo *list : lists)
-                list->SetidAccount(account.Account->idAccount());
-    }
-    return true;
+    return ContainersPane::DropRows(Order, Lists, sharedKeys(Dragged), sharedKey(Target), Pos, Copy);
 }
 
 void StorePaneOrder(const TPaneOrder &Order, TToDoListInfoList &Lists, TAccountList &Accounts)
 {
-    for (int a = 0; a < int(Order.size()); ++a) {
-        const TPaneAccount &account = Order[size_t(a)];
-        if (!account.Account)
-            continue;
-        account.Account->SetIndex(a);
-        for (int l = 0; l < int(account.Lists.size()); ++l) {
-            account.Lists[size_t(l)]->SetidAccount(account.Account->idAccount());
-            account.Lists[size_t(l)]->SetIndex(l);
-        }
-    }
-    Lists.Store(false);
-    Accounts.StoreIndex();
+    ContainersPane::StorePaneOrder(Order, Lists, Accounts);
 }
 
 bool ToDosDropAllowed(const TListsRow *Target)

@@ -10,6 +10,8 @@
 //
 // User-interface thread, with the window's connection.
 
+#include "items/containers/containers_pane.h"
+
 #include <QHash>
 #include <QList>
 #include <QRect>
@@ -29,10 +31,11 @@ class TTreeInfo;
 
 namespace ToDoListsPane {
 
-// The kind byte of the add row, the pane's last row.
-inline constexpr quint8 AddRowKind = 100;
+using ContainersPane::AddRowKind;
 
 enum class TRowKind { Account, List, AddRow };
+static_assert(int(TRowKind::List) == int(ContainersPane::TRowKind::Container) &&
+              int(TRowKind::AddRow) == int(ContainersPane::TRowKind::AddRow));
 
 struct TRowKey
 {
@@ -122,54 +125,33 @@ QSet<qint64> ListsWithSearchHits(const TToDoList &ToDos, const std::function<boo
 // The normal text of a row; the count is apart.
 QString RowText(const TListsRow &Row);
 
-// Row heights: the default height with the line half way down; the first visible row 2 pixels
-// more (height and line), the add row 8 pixels more. Sizes at 96 dpi; Qt scales them.
-struct TListsRowMetrics
+using TListsRowMetrics = ContainersPane::TRowMetrics;
+inline TListsRowMetrics ListsRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow)
 {
-    int Height = 0;
-    int LineAlign = 0;
-};
-TListsRowMetrics ListsRowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow);
-// The colour bar before a coloured list's name: 6 by 13 pixels (corner radius 5), its left edge 17
-// pixels left of the text, centred on the text one pixel low.
-QRect ListColorBar(const QRect &TextRect);
-inline constexpr int ListColorBarRadius = 5;
+    return ContainersPane::RowMetrics(DefaultHeight, FirstVisible, AddRow);
+}
+inline QRect ListColorBar(const QRect &TextRect)
+{
+    return ContainersPane::ColorBar(TextRect);
+}
+inline constexpr int ListColorBarRadius = ContainersPane::ColorBarRadius;
 
 // The number of live to-dos of an account or list, read once per key until cleared (the window
 // clears at every refill and rebuild).
-class TListCounts
+class TListCounts : public ContainersPane::TCountCache<TRowKey>
 {
 public:
-    using TCounter = std::function<int(const TRowKey &Key)>;
-    // Every row's count at once; a row it leaves out has none.
-    using TAllCounter = std::function<QHash<TRowKey, int>()>;
-    explicit TListCounts(TCounter Counter) : m_counter(std::move(Counter)) {}
-    explicit TListCounts(TAllCounter All) : m_all(std::move(All)) {}
+    using TCountCache::TCountCache;
     // Counts read from the database, one row at a time or all rows in two statements (a count
     // per list would read every to-do once per list).
     static TCounter DatabaseCounter(TDB &DB);
     static TAllCounter DatabaseAllCounter(TDB &DB);
-
-    int Count(const TRowKey &Key);
-    void Clear()
-    {
-        m_counts.clear();
-        m_filled = false;
-    }
-    int CachedCount() const { return int(m_counts.size()); }
-
-private:
-    TCounter m_counter;
-    TAllCounter m_all;
-    bool m_filled = false;
-    QHash<TRowKey, int> m_counts;
 };
 
 // The static text of a row: its count, nothing for 0, for the add row or while counts are off
 // (the database is not asked then).
 QString CountText(TListCounts &Counts, const TListsRow &Row, bool ShowCount);
-// The hint over a row's count; empty when none shows.
-QString CountHint(bool ShowCount, bool OverCount);
+using ContainersPane::CountHint;
 
 // Renaming in place: a list that is not read-only; an account other than account 1.
 bool RowRenamable(const TListsRow &Row);
@@ -193,13 +175,7 @@ bool ListAddEnabled(int ViewMode);
 bool ListDeleteEnabled(const TListsFill &Fill, bool Editing, int WritableLists);
 int WritableListCount(const TToDoListInfoList &Lists);
 
-// What the delete command does before deleting: refuse with a warning, or ask.
-struct TDeleteQuestion
-{
-    bool Refuse = false;
-    QString Text;
-    QString Title;
-};
+using ContainersPane::TDeleteQuestion;
 TDeleteQuestion ListDeleteQuestion(const TTreeInfo &Focused);
 // Deletes the chosen lists with their to-dos: to the trash, for good when Shift was held.
 // Read-only lists stay.
@@ -209,8 +185,7 @@ void DeleteChosenLists(TToDoListInfoList &Lists, const TListsSelection &Chosen, 
 // stored: the properties dialog stores it on OK; on Cancel DiscardNewList takes it out again.
 TTreeInfo *AddNewList(TToDoListInfoList &Lists, qint32 idAccount);
 void DiscardNewList(TToDoListInfoList &Lists, TTreeInfo *List);
-// An account row folded or unfolded by the user: stored for the user at once.
-void StoreAccountFolded(TAccount &Account, bool Folded);
+using ContainersPane::StoreAccountFolded;
 
 // The add row never takes the focus.
 bool RowFocusable(const TListsRow &Row);
@@ -230,18 +205,14 @@ enum class TDblClickAction { Ignore, AddList, EditList, Nothing };
 TDblClickAction ListsDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow, const TListsRow *Focused);
 
 // The pane's rows as the tree they form, for moving them. Points at the window's objects.
-struct TPaneAccount
-{
-    TAccount *Account = nullptr;
-    std::vector<TTreeInfo *> Lists;
-};
-using TPaneOrder = std::vector<TPaneAccount>;
+using ContainersPane::TPaneAccount;
+using ContainersPane::TPaneOrder;
 TPaneOrder PaneOrder(const TListsFill &Fill);
 
 // Moves the row one place up (-1) or down (+1) among its siblings; false when it has none there.
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step);
 
-enum class TDropPos { Above, On, Below };
+using ContainersPane::TDropPos;
 // An account row lands only above or below another account row; a list row only on an account
 // row, or above or below another list row. Every dragged row must land; none on itself.
 bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos);

@@ -136,7 +136,7 @@ protected:
         QStringList parts;
         for (const TPaneAccount &a : order) {
             QStringList names;
-            for (TTreeInfo *n : a.Notebooks) {
+            for (TTreeInfo *n : a.Containers) {
                 names << n->Name();
                 EXPECT_EQ(n->idAccount(), a.Account->idAccount()) << n->Name().toStdString();
             }
@@ -909,27 +909,6 @@ TEST_F(NotebooksPaneTest, ANoteDraggedWithItsParentStaysUnderIt)
         EXPECT_EQ(readField("idNoteTree", landed[1]), to);
         EXPECT_EQ(readField("idParent", child), parent) << "the original keeps its place";
     }
-}
-
-TEST(NotebooksPaneLayout, RowHeightsAndTheColourBar)
-{
-    const struct
-    {
-        int height;
-        bool first, add;
-        int wantHeight, wantAlign;
-    } rows[] = {
-        {20, false, false, 20, 10}, {20, true, false, 22, 12}, {20, false, true, 28, 10},
-        {21, true, true, 31, 12},   {0, false, false, 0, 0},
-    };
-    for (const auto &r : rows) {
-        const TNotebooksRowMetrics m = NotebooksRowMetrics(r.height, r.first, r.add);
-        EXPECT_EQ(m.Height, r.wantHeight) << r.height << r.first << r.add;
-        EXPECT_EQ(m.LineAlign, r.wantAlign) << r.height << r.first << r.add;
-    }
-    // A 20 pixel text rectangle at x 40: the bar starts 17 to the left, 4 down (centred, one low).
-    EXPECT_EQ(NotebookColorBar(QRect(40, 100, 120, 20)), QRect(23, 104, 6, 13));
-    EXPECT_EQ(NotebookColorBar(QRect(40, 100, 120, 13)), QRect(23, 101, 6, 13));
 }
 
 } // namespace

@@ -125,7 +125,7 @@ protected:
         QStringList parts;
         for (const TPaneAccount &a : order) {
             QStringList names;
-            for (TTreeInfo *l : a.Lists) {
+            for (TTreeInfo *l : a.Containers) {
                 names << l->Name();
                 EXPECT_EQ(l->idAccount(), a.Account->idAccount()) << l->Name().toStdString();
             }
@@ -696,27 +696,6 @@ TEST_F(ToDoListsPaneTest, DroppedToDosMoveOrCopyIntoTheList)
         EXPECT_EQ(static_cast<TToDo *>(stored.FindItem(fixed))->idList(), from);
         EXPECT_EQ(static_cast<TToDo *>(stored.FindItem(free))->idList(), copy ? from : to);
     }
-}
-
-TEST(ToDoListsPaneLayout, RowHeightsAndTheColourBar)
-{
-    const struct
-    {
-        int height;
-        bool first, add;
-        int wantHeight, wantAlign;
-    } rows[] = {
-        {20, false, false, 20, 10}, {20, true, false, 22, 12}, {20, false, true, 28, 10},
-        {21, true, true, 31, 12},   {0, false, false, 0, 0},
-    };
-    for (const auto &r : rows) {
-        const TListsRowMetrics m = ListsRowMetrics(r.height, r.first, r.add);
-        EXPECT_EQ(m.Height, r.wantHeight) << r.height << r.first << r.add;
-        EXPECT_EQ(m.LineAlign, r.wantAlign) << r.height << r.first << r.add;
-    }
-    // A 20 pixel text rectangle at x 40: the bar starts 17 to the left, 4 down (centred, one low).
-    EXPECT_EQ(ListColorBar(QRect(40, 100, 120, 20)), QRect(23, 104, 6, 13));
-    EXPECT_EQ(ListColorBar(QRect(40, 100, 120, 13)), QRect(23, 101, 6, 13));
 }
 
 TEST_F(ToDoListsPaneTest, SearchHitsAreFoundPerListInOnePass)

@@ -1,0 +1,241 @@
+#include "items/containers/containers_pane.h"
+
+#include "app/core/language.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "items/core/accounts.h"
+#include "items/modules/item_containers.h"
+
+#include <algorithm>
+
+namespace ContainersPane {
+
+namespace {
+
+constexpr qint64 DblClickPauseMs = 1000;
+
+// Where a row sits in the pane order: the account's index, and the container's index under it
+// (-1 for the account row itself).
+struct TPlace
+{
+    int Account = -1;
+    int Container = -1;
+    bool found() const { return Account >= 0; }
+};
+
+TPlace findPlace(const TPaneOrder &Order, const TRowKey &Key)
+{
+    for (int a = 0; a < int(Order.size()); ++a) {
+        const TPaneAccount &account = Order[size_t(a)];
+        if (Key.Kind == TRowKind::Account && account.Account && account.Account->idAccount() == Key.ID)
+            return {a, -1};
+        if (Key.Kind != TRowKind::Container)
+            continue;
+        for (int c = 0; c < int(account.Containers.size()); ++c)
+            if (account.Containers[size_t(c)]->idTree() == Key.ID)
+                return {a, c};
+    }
+    return {};
+}
+
+} // namespace
+
+TRowMetrics RowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow)
+{
+    TRowMetrics metrics{DefaultHeight, DefaultHeight / 2};
+    if (FirstVisible) {
+        metrics.Height += 2;
+        metrics.LineAlign += 2;
+    }
+    if (AddRow)
+        metrics.Height += 8;
+    return metrics;
+}
+
+QRect ColorBar(const QRect &TextRect)
+{
+    constexpr int Width = 6, Height = 13, Gap = 17;
+    return {TextRect.left() - Gap, TextRect.top() + (TextRect.height() - Height) / 2 + 1, Width, Height};
+}
+
+void ReadGroupedCounts(TDB &DB, const QString &SQLText, const std::function<void(qint64 ID, int Count)> &Row)
+{
+    TSQL *sql = DB.PrepareReadSQL(SQLText);
+    sql->ExecQuery();
+    while (!sql->Eof()) {
+        Row(sql->Fields(0).AsInt64(), int(sql->Fields(1).AsInteger()));
+        sql->Next();
+    }
+    sql->Close();
+}
+
+QString CountText(int Count)
+{
+    return Count > 0 ? QString::number(Count) : QString();
+}
+
+QString CountHint(bool ShowCount, bool OverCount)
+{
+    return ShowCount && OverCount ? LangText(3268) : QString();
+}
+
+int WritableCount(const TTreeInfoList &Containers)
+{
+    int count = 0;
+    for (int i = 0; i < Containers.Count(); ++i)
+        if (!Containers.Items(i)->ReadOnly())
+            ++count;
+    return count;
+}
+
+TDeleteQuestion DeleteQuestion(const TTreeInfo &Focused)
+{
+    if (Focused.ReadOnly())
+        return {true, LangText(215), LangText(81)};
+    return {false, LangText(3956), LangText(82)};
+}
+
+void DeleteContainers(TTreeInfoList &Containers, const QString &IDs, bool Shift)
+{
+    if (!IDs.isEmpty())
+        Containers.DeleteItems(IDs, !Shift, false);
+}
+
+TTreeInfo *AddNew(TTreeInfoList &Containers, qint32 idAccount)
+{
+    TTreeInfo *container = Containers.AddNew();
+    container->SetidAccount(idAccount);
+    return container;
+}
+
+void DiscardNew(TTreeInfoList &Containers, TTreeInfo *Container)
+{
+    const int at = Containers.IndexOfItem(Container);
+    if (at >= 0)
+        Containers.Delete(at);
+}
+
+void StoreAccountFolded(TAccount &Account, bool Folded)
+{
+    Account.SetCollapsed(Folded);
+    Account.Store(false);
+}
+
+bool DblClickIgnored(qint64 NowMs, qint64 LastMs)
+{
+    return LastMs >= 0 && NowMs - LastMs < DblClickPauseMs;
+}
+
+bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
+{
+    const TPlace place = findPlace(Order, Row);
+    if (!place.found() || (Step != -1 && Step != 1))
+        return false;
+    if (place.Container < 0) {
+        const int to = place.Account + Step;
+        if (to < 0 || to >= int(Order.size()))
+            return false;
+        std::swap(Order[size_t(place.Account)], Order[size_t(to)]);
+        return true;
+    }
+    auto &containers = Order[size_t(place.Account)].Containers;
+    const int to = place.Container + Step;
+    if (to < 0 || to >= int(containers.size()))
+        return false;
+    std::swap(containers[size_t(place.Container)], containers[size_t(to)]);
+    return true;
+}
+
+bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
+{
+    if (Dragged.isEmpty() || Target.Kind == TRowKind::AddRow || Dragged.contains(Target))
+        return false;
+    for (const TRowKey &row : Dragged) {
+        switch (row.Kind) {
+        case TRowKind::Account:
+            if (Target.Kind != TRowKind::Account || Pos == TDropPos::On)
+                return false;
+            break;
+        case TRowKind::Container:
+            if (Target.Kind == TRowKind::Account ? Pos != TDropPos::On : Pos == TDropPos::On)
+                return false;
+            break;
+        case TRowKind::AddRow:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DropRows(TPaneOrder &Order, TTreeInfoList &Containers, const QList<TRowKey> &Dragged,
+              const TRowKey &Target, TDropPos Pos, bool Copy)
+{
+    if (!RowsDropAllowed(Dragged, Target, Pos) || !findPlace(Order, Target).found())
+        return false;
+    for (const TRowKey &row : Dragged)
+        if (!findPlace(Order, row).found())
+            return false;
+
+    // Accounts first: take them out, then put them in beside the target in the dragged order.
+    std::vector<TPaneAccount> accounts;
+    for (const TRowKey &row : Dragged)
+        if (row.Kind == TRowKind::Account) {
+            const TPlace place = findPlace(Order, row);
+            accounts.push_back(std::move(Order[size_t(place.Account)]));
+            Order.erase(Order.begin() + place.Account);
+        }
+    if (!accounts.empty()) {
+        const TPlace target = findPlace(Order, Target);
+        const int at = target.Account + (Pos == TDropPos::Below ? 1 : 0);
+        Order.insert(Order.begin() + at, std::make_move_iterator(accounts.begin()),
+                     std::make_move_iterator(accounts.end()));
+    }
+
+    std::vector<TTreeInfo *> moved;
+    for (const TRowKey &row : Dragged) {
+        if (row.Kind != TRowKind::Container)
+            continue;
+        const TPlace place = findPlace(Order, row);
+        auto &siblings = Order[size_t(place.Account)].Containers;
+        TTreeInfo *container = siblings[size_t(place.Container)];
+        if (Copy) {
+            TTreeInfo *copy = Containers.AddNew();
+            copy->Assign(*container, false);
+            copy->SetidAccount(container->idAccount());
+            moved.push_back(copy);
+        } else {
+            siblings.erase(siblings.begin() + place.Container);
+            moved.push_back(container);
+        }
+    }
+    if (!moved.empty()) {
+        const TPlace target = findPlace(Order, Target);
+        TPaneAccount &account = Order[size_t(target.Account)];
+        const int at = target.Container < 0 ? int(account.Containers.size())
+                                            : target.Container + (Pos == TDropPos::Below ? 1 : 0);
+        account.Containers.insert(account.Containers.begin() + at, moved.begin(), moved.end());
+        if (account.Account)
+            for (TTreeInfo *container : moved)
+                container->SetidAccount(account.Account->idAccount());
+    }
+    return true;
+}
+
+void StorePaneOrder(const TPaneOrder &Order, TTreeInfoList &Containers, TAccountList &Accounts)
+{
+    for (int a = 0; a < int(Order.size()); ++a) {
+        const TPaneAccount &account = Order[size_t(a)];
+        if (!account.Account)
+            continue;
+        account.Account->SetIndex(a);
+        for (int c = 0; c < int(account.Containers.size()); ++c) {
+            account.Containers[size_t(c)]->SetidAccount(account.Account->idAccount());
+            account.Containers[size_t(c)]->SetIndex(c);
+        }
+    }
+    Containers.Store(false);
+    Accounts.StoreIndex();
+}
+
+} // namespace ContainersPane

@@ -1,0 +1,161 @@
+#pragma once
+
+// What a module window's pane of accounts and their containers (to-do lists, notebooks: the
+// `TTreeInfo` items of a `TTreeInfoList`) decides alike in every module, without a display: the
+// pane's order with moving and dropping rows, the counts beside the rows, row heights, the colour
+// bar, adding and deleting containers. The window owns the account and container objects; the
+// order points at them.
+//
+// Accounts and containers are numbered apart, so an account and a container may carry the same
+// id: every key here names the kind beside the id.
+//
+// User-interface thread, with the window's connection.
+
+#include <QHash>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class TAccount;
+class TAccountList;
+class TDB;
+class TTreeInfo;
+class TTreeInfoList;
+
+namespace ContainersPane {
+
+// The kind byte of the add row, the pane's last row.
+inline constexpr quint8 AddRowKind = 100;
+
+// A module's own row kinds keep this order, so its keys convert with a cast.
+enum class TRowKind { Account, Container, AddRow };
+
+struct TRowKey
+{
+    TRowKind Kind = TRowKind::Container;
+    qint64 ID = 0;
+    bool operator==(const TRowKey &Other) const { return Kind == Other.Kind && ID == Other.ID; }
+};
+inline size_t qHash(const TRowKey &Key, size_t Seed = 0)
+{
+    return ::qHash(Key.ID, Seed) ^ size_t(Key.Kind);
+}
+
+// Row heights: the default height with the line half way down; the first visible row 2 pixels
+// more (height and line), the add row 8 pixels more. Sizes at 96 dpi; Qt scales them.
+struct TRowMetrics
+{
+    int Height = 0;
+    int LineAlign = 0;
+};
+TRowMetrics RowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow);
+// The colour bar before a coloured container's name: 6 by 13 pixels (corner radius 5), its left
+// edge 17 pixels left of the text, centred on the text one pixel low.
+QRect ColorBar(const QRect &TextRect);
+inline constexpr int ColorBarRadius = 5;
+
+// The number of live items of an account or container, read once per key until cleared. The
+// module passes how to count: one key at a time, or every key at once (a row it leaves out has
+// none).
+template <class TKey> class TCountCache
+{
+public:
+    using TCounter = std::function<int(const TKey &Key)>;
+    using TAllCounter = std::function<QHash<TKey, int>()>;
+    explicit TCountCache(TCounter Counter) : m_counter(std::move(Counter)) {}
+    explicit TCountCache(TAllCounter All) : m_all(std::move(All)) {}
+
+    int Count(const TKey &Key)
+    {
+        if (m_all) {
+            if (!m_filled) {
+                m_counts = m_all();
+                m_filled = true;
+            }
+            return m_counts.value(Key, 0);
+        }
+        const auto found = m_counts.constFind(Key);
+        if (found != m_counts.constEnd())
+            return *found;
+        const int count = m_counter(Key);
+        m_counts.insert(Key, count);
+        return count;
+    }
+    void Clear()
+    {
+        m_counts.clear();
+        m_filled = false;
+    }
+    int CachedCount() const { return int(m_counts.size()); }
+
+private:
+    TCounter m_counter;
+    TAllCounter m_all;
+    bool m_filled = false;
+    QHash<TKey, int> m_counts;
+};
+
+// Runs a grouped count statement of two columns (id, count) and hands each row on.
+void ReadGroupedCounts(TDB &DB, const QString &SQLText, const std::function<void(qint64 ID, int Count)> &Row);
+// The static text of a count: nothing for 0.
+QString CountText(int Count);
+// The hint over a row's count; empty when none shows.
+QString CountHint(bool ShowCount, bool OverCount);
+
+// WritableContainers counts the containers of the pane that are not read-only: the last one is
+// never deleted.
+int WritableCount(const TTreeInfoList &Containers);
+
+// What the delete command does before deleting: refuse with a warning, or ask.
+struct TDeleteQuestion
+{
+    bool Refuse = false;
+    QString Text;
+    QString Title;
+};
+TDeleteQuestion DeleteQuestion(const TTreeInfo &Focused);
+// Deletes the containers of the comma list with their items: to the trash, for good when Shift
+// was held. Read-only containers stay.
+void DeleteContainers(TTreeInfoList &Containers, const QString &IDs, bool Shift);
+
+// A new container with the default name in the account, appended and not stored: the properties
+// dialog stores it on OK; on Cancel DiscardNew takes it out again.
+TTreeInfo *AddNew(TTreeInfoList &Containers, qint32 idAccount);
+void DiscardNew(TTreeInfoList &Containers, TTreeInfo *Container);
+// An account row folded or unfolded by the user: stored for the user at once.
+void StoreAccountFolded(TAccount &Account, bool Folded);
+
+// Double clicks within a second of a fold or of the previous double click are ignored. LastMs:
+// the later of the two on the same clock as NowMs, negative when neither happened yet.
+bool DblClickIgnored(qint64 NowMs, qint64 LastMs);
+
+// The pane's rows as the tree they form, for moving them. Points at the window's objects.
+struct TPaneAccount
+{
+    TAccount *Account = nullptr;
+    std::vector<TTreeInfo *> Containers;
+};
+using TPaneOrder = std::vector<TPaneAccount>;
+
+// Moves the row one place up (-1) or down (+1) among its siblings; false when it has none there.
+bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step);
+
+enum class TDropPos { Above, On, Below };
+// An account row lands only above or below another account row; a container row only on an
+// account row, or above or below another container row. Every dragged row must land; none on
+// itself.
+bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos);
+// Moves the dragged rows (accounts first, then containers, each in the given order) to the drop
+// position, where they keep that order; a container takes the account it lands in. Copy: each
+// dragged container stays and a copy of its settings (none of its items), new in Containers,
+// lands instead. False, and nothing changed, when refused.
+bool DropRows(TPaneOrder &Order, TTreeInfoList &Containers, const QList<TRowKey> &Dragged,
+              const TRowKey &Target, TDropPos Pos, bool Copy);
+// Writes the row order into the containers' and accounts' order (and each container's account)
+// and stores the containers and the accounts' order.
+void StorePaneOrder(const TPaneOrder &Order, TTreeInfoList &Containers, TAccountList &Accounts);
+
+} // namespace ContainersPane
