@@ -41,6 +41,114 @@ TPlace findPlace(const TPaneOrder &Order, const TRowKey &Key)
 
 } // namespace
 
+int AccountRowAbove(const TRowKinds &Kinds, int Row, bool StopAtAddRow)
+{
+    if (Kinds.empty() || (!StopAtAddRow && Kinds.front() != TRowKind::Account))
+        return -1;
+    const int from = Row >= 0 ? Row : 0;
+    for (int r = std::min(from, int(Kinds.size()) - 1); r >= 0; --r) {
+        if (StopAtAddRow && Kinds[size_t(r)] == TRowKind::AddRow)
+            return -1;
+        if (Kinds[size_t(r)] == TRowKind::Account)
+            return r;
+    }
+    return -1;
+}
+
+int PreviousSibling(const TRowKinds &Kinds, int Row)
+{
+    if (Row < 0 || Row >= int(Kinds.size()))
+        return -1;
+    const bool top = Kinds[size_t(Row)] != TRowKind::Container;
+    for (int r = Row - 1; r >= 0; --r) {
+        const bool rowTop = Kinds[size_t(r)] != TRowKind::Container;
+        if (rowTop == top)
+            return Kinds[size_t(r)] == TRowKind::AddRow ? -1 : r;
+        if (!top && rowTop)
+            return -1; // the container's own account
+    }
+    return -1;
+}
+
+int NextSibling(const TRowKinds &Kinds, int Row)
+{
+    if (Row < 0 || Row >= int(Kinds.size()))
+        return -1;
+    const bool top = Kinds[size_t(Row)] != TRowKind::Container;
+    for (int r = Row + 1; r < int(Kinds.size()); ++r) {
+        const bool rowTop = Kinds[size_t(r)] != TRowKind::Container;
+        if (!top && rowTop)
+            return -1; // the next account
+        if (rowTop == top)
+            return Kinds[size_t(r)] == TRowKind::AddRow ? -1 : r;
+    }
+    return -1;
+}
+
+QString ContainerIDsText(const QList<TRowKey> &Keys)
+{
+    QStringList ids;
+    for (const TRowKey &key : Keys)
+        if (key.Kind == TRowKind::Container)
+            ids << QString::number(key.ID);
+    return ids.join(u',');
+}
+
+QSet<qint32> IDsOf(const QList<TRowKey> &Keys, TRowKind Kind)
+{
+    QSet<qint32> ids;
+    for (const TRowKey &key : Keys)
+        if (key.Kind == Kind)
+            ids.insert(qint32(key.ID));
+    return ids;
+}
+
+TPaneFill FillPane(const TAccountList &Accounts, const TTreeInfoList &Containers, const TPaneFillInput &Input)
+{
+    TPaneFill fill;
+    QList<TRowKey> keys;
+    for (int a = 0; a < Accounts.Count(); ++a) {
+        TAccount *account = Accounts.Get(a);
+        bool accountShown = false;
+        for (int c = 0; c < Containers.Count(); ++c) {
+            TTreeInfo *container = Containers.Items(c);
+            if (container->idAccount() != account->idAccount())
+                continue;
+            if (Input.HidePrivate && container->Status() == isPrivate)
+                continue;
+            if (Input.ContainersWithHits && !Input.ContainersWithHits->contains(container->idTree()))
+                continue;
+            if (!accountShown) {
+                fill.Rows.push_back({TRowKind::Account, account, nullptr, !account->Collapsed()});
+                keys << TRowKey{TRowKind::Account, account->idAccount()};
+                accountShown = true;
+            }
+            fill.Rows.push_back({TRowKind::Container, account, container, false});
+            keys << TRowKey{TRowKind::Container, container->idTree()};
+        }
+    }
+
+    QList<TRowKey> wanted = Input.Wanted;
+    if (wanted.isEmpty() && Input.FocusedContainerBefore != 0)
+        wanted << TRowKey{TRowKind::Container, Input.FocusedContainerBefore};
+    for (const TRowKey &key : wanted) {
+        for (int r = 0; r < int(keys.size()); ++r)
+            if (keys[r] == key && !fill.Selected.contains(r)) {
+                fill.Selected << r;
+                break;
+            }
+    }
+    if (!fill.Selected.isEmpty())
+        fill.Focused = fill.Selected.first();
+    else if (Input.ChooseFirst && fill.Rows.size() > 1) {
+        fill.Focused = 1; // the first account's first container
+        fill.Selected << 1;
+    }
+
+    fill.Rows.push_back({TRowKind::AddRow, nullptr, nullptr, false});
+    return fill;
+}
+
 TRowMetrics RowMetrics(int DefaultHeight, bool FirstVisible, bool AddRow)
 {
     TRowMetrics metrics{DefaultHeight, DefaultHeight / 2};

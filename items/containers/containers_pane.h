@@ -1,10 +1,10 @@
 #pragma once
 
 // What a module window's pane of accounts and their containers (to-do lists, notebooks: the
-// `TTreeInfo` items of a `TTreeInfoList`) decides alike in every module, without a display: the
-// pane's order with moving and dropping rows, the counts beside the rows, row heights, the colour
-// bar, adding and deleting containers. The window owns the account and container objects; the
-// order points at them.
+// `TTreeInfo` items of a `TTreeInfoList`) decides alike in every module, without a display: which
+// rows show and which are chosen, siblings, the pane's order with moving and dropping rows, the
+// counts beside the rows, row heights, the colour bar, adding and deleting containers. The window
+// owns the account and container objects; rows and the order point at them.
 //
 // Accounts and containers are numbered apart, so an account and a container may carry the same
 // id: every key here names the kind beside the id.
@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -43,6 +44,52 @@ inline size_t qHash(const TRowKey &Key, size_t Seed = 0)
 {
     return ::qHash(Key.ID, Seed) ^ size_t(Key.Kind);
 }
+
+// The pane's rows by kind, top to bottom: what depends on the shape of the pane alone.
+using TRowKinds = std::vector<TRowKind>;
+// The index of the account row at or above Row (above the first row when Row is -1); -1 when there
+// is none. With StopAtAddRow the add row ends the search; otherwise a pane whose first row is not an
+// account has none.
+int AccountRowAbove(const TRowKinds &Kinds, int Row, bool StopAtAddRow);
+// Index of the previous or next row with the same parent; -1 none. The add row is nobody's sibling.
+int PreviousSibling(const TRowKinds &Kinds, int Row);
+int NextSibling(const TRowKinds &Kinds, int Row);
+
+// The chosen containers of the keys as a comma list, for deleting: account rows never name one.
+QString ContainerIDsText(const QList<TRowKey> &Keys);
+// The ids of the keys of one kind.
+QSet<qint32> IDsOf(const QList<TRowKey> &Keys, TRowKind Kind);
+
+struct TPaneRow
+{
+    TRowKind Kind = TRowKind::AddRow;
+    TAccount *Account = nullptr;    // account rows, and the account a container row hangs under
+    TTreeInfo *Container = nullptr; // container rows
+    bool Expanded = false;          // account rows: unfolded unless the user folded the account
+};
+
+struct TPaneFillInput
+{
+    bool HidePrivate = false;
+    // Set while a search text is given: the containers that hold a hit. Others are left out.
+    const QSet<qint64> *ContainersWithHits = nullptr;
+    QList<TRowKey> Wanted;             // the rows to select
+    qint64 FocusedContainerBefore = 0; // selected when Wanted is empty
+    bool ChooseFirst = true;           // nothing wanted: the first account's first container
+};
+
+struct TPaneFill
+{
+    std::vector<TPaneRow> Rows; // top to bottom; the add row last
+    QList<int> Selected;        // indexes into Rows, in selection order
+    int Focused = -1;           // index into Rows; -1 none
+};
+
+// Accounts in their order, each with its shown containers in the containers' order, then the add
+// row. An account without a shown container has no row; containers of an unknown account are not
+// shown.
+TPaneFill FillPane(const TAccountList &Accounts, const TTreeInfoList &Containers,
+                   const TPaneFillInput &Input);
 
 // Row heights: the default height with the line half way down; the first visible row 2 pixels
 // more (height and line), the add row 8 pixels more. Sizes at 96 dpi; Qt scales them.

@@ -37,6 +37,15 @@ QList<ContainersPane::TRowKey> sharedKeys(const QList<TRowKey> &Keys)
     return keys;
 }
 
+ContainersPane::TRowKinds kindsOf(const std::vector<TNotebooksRow> &Rows)
+{
+    ContainersPane::TRowKinds kinds;
+    kinds.reserve(Rows.size());
+    for (const TNotebooksRow &row : Rows)
+        kinds.push_back(ContainersPane::TRowKind(row.Kind));
+    return kinds;
+}
+
 // A copy takes the pages as stored: a page loaded without its formatted text reads it first.
 void loadPagesForCopy(TNote &Note)
 {
@@ -85,20 +94,12 @@ TRowKey TNotebooksRow::Key() const
 
 QString TNotebooksSelection::NotebookIDsText() const
 {
-    QStringList ids;
-    for (const TRowKey &key : Rows)
-        if (key.Kind == TRowKind::Notebook)
-            ids << QString::number(key.ID);
-    return ids.join(u',');
+    return ContainersPane::ContainerIDsText(sharedKeys(Rows));
 }
 
 QSet<qint32> TNotebooksSelection::idsOf(TRowKind Kind) const
 {
-    QSet<qint32> ids;
-    for (const TRowKey &key : Rows)
-        if (key.Kind == Kind)
-            ids.insert(qint32(key.ID));
-    return ids;
+    return ContainersPane::IDsOf(sharedKeys(Rows), ContainersPane::TRowKind(Kind));
 }
 
 void LoadNotebooksPaneData(TAccountList &Accounts, TNoteTreeInfoList &Notebooks, bool HidePrivate)
@@ -112,17 +113,8 @@ void LoadNotebooksPaneData(TAccountList &Accounts, TNoteTreeInfoList &Notebooks,
 
 qint32 TNotebooksFill::FocusedAccountID() const
 {
-    if (Rows.empty())
-        return LocalAccountID;
-    const int from = Focused >= 0 ? Focused : 0;
-    for (int r = from; r >= 0; --r) {
-        const TNotebooksRow &row = Rows[size_t(r)];
-        if (row.Kind == TRowKind::AddRow)
-            return LocalAccountID;
-        if (row.Kind == TRowKind::Account)
-            return row.idAccount();
-    }
-    return LocalAccountID;
+    const int row = ContainersPane::AccountRowAbove(kindsOf(Rows), Focused, true);
+    return row >= 0 ? Rows[size_t(row)].idAccount() : LocalAccountID;
 }
 
 qint64 TNotebooksFill::FocusedNotebookID() const
@@ -141,76 +133,29 @@ TNotebooksSelection TNotebooksFill::Selection() const
 
 int TNotebooksFill::PreviousSibling(int Row) const
 {
-    if (Row < 0 || Row >= int(Rows.size()))
-        return -1;
-    const bool top = Rows[size_t(Row)].TopLevel();
-    for (int r = Row - 1; r >= 0; --r) {
-        const TNotebooksRow &row = Rows[size_t(r)];
-        if (row.TopLevel() == top)
-            return row.Kind == TRowKind::AddRow ? -1 : r;
-        if (!top && row.TopLevel())
-            return -1; // the notebook's own account
-    }
-    return -1;
+    return ContainersPane::PreviousSibling(kindsOf(Rows), Row);
 }
 
 int TNotebooksFill::NextSibling(int Row) const
 {
-    if (Row < 0 || Row >= int(Rows.size()))
-        return -1;
-    const bool top = Rows[size_t(Row)].TopLevel();
-    for (int r = Row + 1; r < int(Rows.size()); ++r) {
-        const TNotebooksRow &row = Rows[size_t(r)];
-        if (!top && row.TopLevel())
-            return -1; // the next account
-        // The add row is nobody's sibling to move past.
-        if (row.TopLevel() == top)
-            return row.Kind == TRowKind::AddRow ? -1 : r;
-    }
-    return -1;
+    return ContainersPane::NextSibling(kindsOf(Rows), Row);
 }
 
 TNotebooksFill FillNotebooksPane(const TAccountList &Accounts, const TNoteTreeInfoList &Notebooks,
                                  const TNotebooksFillInput &Input)
 {
+    ContainersPane::TPaneFillInput input;
+    input.HidePrivate = Input.HidePrivate;
+    input.ContainersWithHits = Input.NotebooksWithHits;
+    input.Wanted = sharedKeys(Input.Wanted.Rows);
+    input.FocusedContainerBefore = Input.FocusedNotebookBefore;
+    input.ChooseFirst = Input.NotebookMode;
+    const ContainersPane::TPaneFill shared = ContainersPane::FillPane(Accounts, Notebooks, input);
     TNotebooksFill fill;
-    for (int a = 0; a < Accounts.Count(); ++a) {
-        TAccount *account = Accounts.Get(a);
-        bool accountShown = false;
-        for (int n = 0; n < Notebooks.Count(); ++n) {
-            TTreeInfo *notebook = Notebooks.Items(n);
-            if (notebook->idAccount() != account->idAccount())
-                continue;
-            if (Input.HidePrivate && notebook->Status() == isPrivate)
-                continue;
-            if (Input.NotebooksWithHits && !Input.NotebooksWithHits->contains(notebook->idTree()))
-                continue;
-            if (!accountShown) {
-                fill.Rows.push_back({TRowKind::Account, account, nullptr, !account->Collapsed()});
-                accountShown = true;
-            }
-            fill.Rows.push_back({TRowKind::Notebook, account, notebook, false});
-        }
-    }
-
-    QList<TRowKey> wanted = Input.Wanted.Rows;
-    if (wanted.isEmpty() && Input.FocusedNotebookBefore != 0)
-        wanted << TRowKey{TRowKind::Notebook, Input.FocusedNotebookBefore};
-    for (const TRowKey &key : wanted) {
-        for (int r = 0; r < int(fill.Rows.size()); ++r)
-            if (fill.Rows[size_t(r)].Key() == key && !fill.Selected.contains(r)) {
-                fill.Selected << r;
-                break;
-            }
-    }
-    if (!fill.Selected.isEmpty())
-        fill.Focused = fill.Selected.first();
-    else if (Input.NotebookMode && fill.Rows.size() > 1) {
-        fill.Focused = 1; // the first account's first notebook
-        fill.Selected << 1;
-    }
-
-    fill.Rows.push_back({TRowKind::AddRow, nullptr, nullptr, false});
+    for (const ContainersPane::TPaneRow &row : shared.Rows)
+        fill.Rows.push_back({TRowKind(row.Kind), row.Account, row.Container, row.Expanded});
+    fill.Selected = shared.Selected;
+    fill.Focused = shared.Focused;
     return fill;
 }
 

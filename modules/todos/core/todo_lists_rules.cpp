@@ -37,6 +37,15 @@ QList<ContainersPane::TRowKey> sharedKeys(const QList<TRowKey> &Keys)
     return keys;
 }
 
+ContainersPane::TRowKinds kindsOf(const std::vector<TListsRow> &Rows)
+{
+    ContainersPane::TRowKinds kinds;
+    kinds.reserve(Rows.size());
+    for (const TListsRow &row : Rows)
+        kinds.push_back(ContainersPane::TRowKind(row.Kind));
+    return kinds;
+}
+
 } // namespace
 
 qint32 TListsRow::idAccount() const
@@ -66,20 +75,12 @@ TRowKey TListsRow::Key() const
 
 QString TListsSelection::ListIDsText() const
 {
-    QStringList ids;
-    for (const TRowKey &key : Rows)
-        if (key.Kind == TRowKind::List)
-            ids << QString::number(key.ID);
-    return ids.join(u',');
+    return ContainersPane::ContainerIDsText(sharedKeys(Rows));
 }
 
 QSet<qint32> TListsSelection::idsOf(TRowKind Kind) const
 {
-    QSet<qint32> ids;
-    for (const TRowKey &key : Rows)
-        if (key.Kind == Kind)
-            ids.insert(qint32(key.ID));
-    return ids;
+    return ContainersPane::IDsOf(sharedKeys(Rows), ContainersPane::TRowKind(Kind));
 }
 
 void LoadListsPaneData(TAccountList &Accounts, TToDoListInfoList &Lists, bool HidePrivate)
@@ -93,13 +94,8 @@ void LoadListsPaneData(TAccountList &Accounts, TToDoListInfoList &Lists, bool Hi
 
 qint32 TListsFill::FocusedAccountID() const
 {
-    if (Rows.empty() || Rows.front().Kind != TRowKind::Account)
-        return LocalAccountID;
-    const int from = Focused >= 0 ? Focused : 0;
-    for (int r = from; r >= 0; --r)
-        if (Rows[size_t(r)].Kind == TRowKind::Account)
-            return Rows[size_t(r)].idAccount();
-    return LocalAccountID;
+    const int row = ContainersPane::AccountRowAbove(kindsOf(Rows), Focused, false);
+    return row >= 0 ? Rows[size_t(row)].idAccount() : LocalAccountID;
 }
 
 qint64 TListsFill::FocusedListID() const
@@ -118,76 +114,29 @@ TListsSelection TListsFill::Selection() const
 
 int TListsFill::PreviousSibling(int Row) const
 {
-    if (Row < 0 || Row >= int(Rows.size()))
-        return -1;
-    const bool top = Rows[size_t(Row)].TopLevel();
-    for (int r = Row - 1; r >= 0; --r) {
-        const TListsRow &row = Rows[size_t(r)];
-        if (row.TopLevel() == top)
-            return row.Kind == TRowKind::AddRow ? -1 : r;
-        if (!top && row.TopLevel())
-            return -1; // the list's own account
-    }
-    return -1;
+    return ContainersPane::PreviousSibling(kindsOf(Rows), Row);
 }
 
 int TListsFill::NextSibling(int Row) const
 {
-    if (Row < 0 || Row >= int(Rows.size()))
-        return -1;
-    const bool top = Rows[size_t(Row)].TopLevel();
-    for (int r = Row + 1; r < int(Rows.size()); ++r) {
-        const TListsRow &row = Rows[size_t(r)];
-        if (!top && row.TopLevel())
-            return -1; // the next account
-        // The add row is nobody's sibling to move past.
-        if (row.TopLevel() == top)
-            return row.Kind == TRowKind::AddRow ? -1 : r;
-    }
-    return -1;
+    return ContainersPane::NextSibling(kindsOf(Rows), Row);
 }
 
 TListsFill FillListsPane(const TAccountList &Accounts, const TToDoListInfoList &Lists,
                          const TListsFillInput &Input)
 {
+    ContainersPane::TPaneFillInput input;
+    input.HidePrivate = Input.HidePrivate;
+    input.ContainersWithHits = Input.ListsWithHits;
+    input.Wanted = sharedKeys(Input.Wanted.Rows);
+    input.FocusedContainerBefore = Input.FocusedListBefore;
+    input.ChooseFirst = !Input.AllListsView;
+    const ContainersPane::TPaneFill shared = ContainersPane::FillPane(Accounts, Lists, input);
     TListsFill fill;
-    for (int a = 0; a < Accounts.Count(); ++a) {
-        TAccount *account = Accounts.Get(a);
-        bool accountShown = false;
-        for (int l = 0; l < Lists.Count(); ++l) {
-            TTreeInfo *list = Lists.Items(l);
-            if (list->idAccount() != account->idAccount())
-                continue;
-            if (Input.HidePrivate && list->Status() == isPrivate)
-                continue;
-            if (Input.ListsWithHits && !Input.ListsWithHits->contains(list->idTree()))
-                continue;
-            if (!accountShown) {
-                fill.Rows.push_back({TRowKind::Account, account, nullptr, !account->Collapsed()});
-                accountShown = true;
-            }
-            fill.Rows.push_back({TRowKind::List, account, list, false});
-        }
-    }
-
-    QList<TRowKey> wanted = Input.Wanted.Rows;
-    if (wanted.isEmpty() && Input.FocusedListBefore != 0)
-        wanted << TRowKey{TRowKind::List, Input.FocusedListBefore};
-    for (const TRowKey &key : wanted) {
-        for (int r = 0; r < int(fill.Rows.size()); ++r)
-            if (fill.Rows[size_t(r)].Key() == key && !fill.Selected.contains(r)) {
-                fill.Selected << r;
-                break;
-            }
-    }
-    if (!fill.Selected.isEmpty())
-        fill.Focused = fill.Selected.first();
-    else if (!Input.AllListsView && fill.Rows.size() > 1) {
-        fill.Focused = 1; // the first account's first list
-        fill.Selected << 1;
-    }
-
-    fill.Rows.push_back({TRowKind::AddRow, nullptr, nullptr, false});
+    for (const ContainersPane::TPaneRow &row : shared.Rows)
+        fill.Rows.push_back({TRowKind(row.Kind), row.Account, row.Container, row.Expanded});
+    fill.Selected = shared.Selected;
+    fill.Focused = shared.Focused;
     return fill;
 }
 

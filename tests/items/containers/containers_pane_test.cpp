@@ -8,6 +8,7 @@
 #include "tests/items/fresh_database.h"
 
 #include "items/core/accounts.h"
+#include "items/core/item.h"
 #include "items/modules/item_containers.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,66 @@ TEST(ContainersPaneClicks, DoubleClicksWithinASecondAreIgnored)
         EXPECT_EQ(DblClickIgnored(c.now, c.last), c.ignored) << c.now << " " << c.last;
 }
 
+// "A" an account row, "c" a container row, "+" the add row.
+TRowKinds kindsOf(const char *Shape)
+{
+    TRowKinds kinds;
+    for (const char *c = Shape; *c; ++c)
+        kinds.push_back(*c == 'A' ? TRowKind::Account : *c == 'c' ? TRowKind::Container : TRowKind::AddRow);
+    return kinds;
+}
+
+TEST(ContainersPaneShape, SiblingsStayUnderTheirParentAndNeverPassTheAddRow)
+{
+    const struct
+    {
+        const char *shape;
+        int row, previous, next;
+    } cases[] = {
+        {"Acc+", 1, -1, 2},   {"Acc+", 2, 1, -1},   {"AcAc+", 1, -1, -1}, {"AcAc+", 0, -1, 2},
+        {"AcAc+", 2, 0, -1},  {"AcAcc+", 3, -1, 4}, {"AcAcc+", 4, 3, -1}, {"+", 0, -1, -1},
+        {"Acc+", -1, -1, -1}, {"Acc+", 4, -1, -1},  {"AccAc+", 2, 1, -1},
+    };
+    for (const auto &c : cases) {
+        const TRowKinds kinds = kindsOf(c.shape);
+        EXPECT_EQ(PreviousSibling(kinds, c.row), c.previous) << c.shape << " row " << c.row;
+        EXPECT_EQ(NextSibling(kinds, c.row), c.next) << c.shape << " row " << c.row;
+    }
+}
+
+TEST(ContainersPaneShape, TheAccountAboveARow)
+{
+    const struct
+    {
+        const char *shape;
+        int row;
+        bool stopAtAddRow;
+        int account;
+    } cases[] = {
+        {"AcAc+", 3, false, 2}, {"AcAc+", 3, true, 2},  {"AcAc+", 1, false, 0}, {"AcAc+", -1, false, 0},
+        {"AcAc+", 4, false, 2}, {"AcAc+", 4, true, -1}, {"+", 0, false, -1},    {"+", -1, true, -1},
+        {"", -1, false, -1},    {"cAc+", 2, false, -1}, {"cAc+", 2, true, 1},   {"cAc+", 0, true, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AccountRowAbove(kindsOf(c.shape), c.row, c.stopAtAddRow), c.account)
+            << c.shape << " row " << c.row << " stop " << c.stopAtAddRow;
+}
+
+TEST(ContainersPaneKeys, IDTextsAndSetsKeepTheKindsApart)
+{
+    const QList<TRowKey> keys{{TRowKind::Container, 9},
+                              {TRowKind::Account, 9},
+                              {TRowKind::Container, 4},
+                              {TRowKind::AddRow, 0},
+                              {TRowKind::Account, 5}};
+    EXPECT_EQ(ContainerIDsText(keys), QStringLiteral("9,4"));
+    EXPECT_EQ(ContainerIDsText({{TRowKind::Account, 1}}), QString());
+    EXPECT_EQ(IDsOf(keys, TRowKind::Container), (QSet<qint32>{9, 4}));
+    EXPECT_EQ(IDsOf(keys, TRowKind::Account), (QSet<qint32>{9, 5}));
+    TRowKey account{TRowKind::Account, 9}, container{TRowKind::Container, 9};
+    EXPECT_FALSE(account == container);
+}
+
 class ContainersPaneTest : public FreshDatabaseTest
 {
 protected:
@@ -182,6 +243,83 @@ protected:
 
     std::map<QString, qint64> ids;
 };
+
+TEST_F(ContainersPaneTest, FillGroupsShownContainersUnderTheirAccountsAndChoosesTheRows)
+{
+    account(5, QStringLiteral("Five"), 1);
+    account(6, QStringLiteral("Six"), 2);
+    account(7, QStringLiteral("Seven"), 3);
+    container(QStringLiteral("A"), 1);
+    container(QStringLiteral("B"), 5);
+    container(QStringLiteral("C"), 1);
+    container(QStringLiteral("P"), 6);
+    container(QStringLiteral("X"), 99); // no such account
+    {
+        TNoteTreeInfoList containers(fresh.get());
+        containers.Load();
+        for (int i = 0; i < containers.Count(); ++i)
+            if (containers.Items(i)->Name() == QLatin1String("P")) {
+                containers.Items(i)->SetStatus(isPrivate);
+                containers.Items(i)->Store(false);
+            }
+    }
+    TAccountList accounts(fresh.get(), itNote);
+    accounts.Load();
+    accounts.FindAccount(5)->SetCollapsed(true);
+    TNoteTreeInfoList containers(fresh.get());
+    containers.Load();
+
+    // "[5-]" an account row (folded), a container by its name, "+" the add row; "*" marks the
+    // focused row, then the chosen rows in order.
+    const auto text = [](const TPaneFill &fill) {
+        QStringList parts;
+        for (int r = 0; r < int(fill.Rows.size()); ++r) {
+            const TPaneRow &row = fill.Rows[size_t(r)];
+            QString part =
+                row.Kind == TRowKind::Account
+                    ? QStringLiteral("[%1%2]").arg(row.Account->idAccount()).arg(row.Expanded ? "" : "-")
+                : row.Kind == TRowKind::Container ? row.Container->Name()
+                                                  : QStringLiteral("+");
+            if (r == fill.Focused)
+                part += u'*';
+            parts << part;
+        }
+        QStringList chosen;
+        for (int r : fill.Selected)
+            chosen << QString::number(r);
+        return parts.join(u' ') + QStringLiteral(" | ") + chosen.join(u',');
+    };
+    const QSet<qint64> hitsInB{ids.at(QStringLiteral("B"))};
+    const struct
+    {
+        const char *name;
+        TPaneFillInput input;
+        QString rows;
+    } cases[] = {
+        {"the first container is chosen", {}, "[1] A* C [5-] B [6] P + | 1"},
+        {"nothing chosen for the user", {false, nullptr, {}, 0, false}, "[1] A C [5-] B [6] P + | "},
+        {"private ones hidden, their account too", {true, nullptr, {}, 0, true}, "[1] A* C [5-] B + | 1"},
+        {"search hits only", {false, &hitsInB, {}, 0, true}, "[5-] B* + | 1"},
+        {"the wanted rows in their order, an account of a container's id apart",
+         {false,
+          nullptr,
+          {{TRowKind::Container, ids.at(QStringLiteral("C"))},
+           {TRowKind::Account, 5},
+           {TRowKind::Container, 5},
+           {TRowKind::Container, ids.at(QStringLiteral("C"))}},
+          0,
+          true},
+         "[1] A C* [5-] B [6] P + | 2,3"},
+        {"the focused container before",
+         {false, nullptr, {}, ids.at(QStringLiteral("B")), true},
+         "[1] A C [5-] B* [6] P + | 4"},
+        {"a wanted row that is gone",
+         {false, nullptr, {{TRowKind::Account, 7}}, 0, true},
+         "[1] A* C [5-] B [6] P + | 1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(text(FillPane(accounts, containers, c.input)), c.rows) << c.name;
+}
 
 TEST_F(ContainersPaneTest, RowsMoveAndDropAsThePaneAllows)
 {
