@@ -103,6 +103,34 @@ QSet<qint32> IDsOf(const QList<TRowKey> &Keys, TRowKind Kind)
     return ids;
 }
 
+TRowKey KeyOf(const TPaneRow &Row)
+{
+    switch (Row.Kind) {
+    case TRowKind::Account:
+        if (Row.Account)
+            return {TRowKind::Account, Row.Account->idAccount()};
+        return {TRowKind::Account, Row.Container ? Row.Container->idAccount() : 0};
+    case TRowKind::Container:
+        return {TRowKind::Container, Row.Container ? Row.Container->idTree() : 0};
+    case TRowKind::AddRow:
+        break;
+    }
+    return {TRowKind::AddRow, 0};
+}
+
+QString RowText(const TPaneRow &Row)
+{
+    switch (Row.Kind) {
+    case TRowKind::Account:
+        return Row.Account ? Row.Account->Name() : QString();
+    case TRowKind::Container:
+        return Row.Container ? Row.Container->Name() : QString();
+    case TRowKind::AddRow:
+        break;
+    }
+    return QStringLiteral(" +  ") + LangText(3955);
+}
+
 TPaneFill FillPane(const TAccountList &Accounts, const TTreeInfoList &Containers, const TPaneFillInput &Input)
 {
     TPaneFill fill;
@@ -233,6 +261,18 @@ void StoreAccountFolded(TAccount &Account, bool Folded)
 bool DblClickIgnored(qint64 NowMs, qint64 LastMs)
 {
     return LastMs >= 0 && NowMs - LastMs < DblClickPauseMs;
+}
+
+TPaneOrder PaneOrderOf(const std::vector<TPaneRow> &Rows)
+{
+    TPaneOrder order;
+    for (const TPaneRow &row : Rows) {
+        if (row.Kind == TRowKind::Account)
+            order.push_back({row.Account, {}});
+        else if (row.Kind == TRowKind::Container && !order.empty())
+            order.back().Containers.push_back(row.Container);
+    }
+    return order;
 }
 
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)

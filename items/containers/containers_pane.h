@@ -68,6 +68,11 @@ struct TPaneRow
     bool Expanded = false;          // account rows: unfolded unless the user folded the account
 };
 
+// The row's key: an account row by its account, a container row by its container.
+TRowKey KeyOf(const TPaneRow &Row);
+// The normal text of a row; the count is apart.
+QString RowText(const TPaneRow &Row);
+
 struct TPaneFillInput
 {
     bool HidePrivate = false;
@@ -186,6 +191,9 @@ struct TPaneAccount
     std::vector<TTreeInfo *> Containers;
 };
 using TPaneOrder = std::vector<TPaneAccount>;
+
+// The rows' tree: each account row with the container rows under it.
+TPaneOrder PaneOrderOf(const std::vector<TPaneRow> &Rows);
 
 // Moves the row one place up (-1) or down (+1) among its siblings; false when it has none there.
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step);

@@ -37,6 +37,11 @@ QList<ContainersPane::TRowKey> sharedKeys(const QList<TRowKey> &Keys)
     return keys;
 }
 
+ContainersPane::TPaneRow sharedRow(const TNotebooksRow &Row)
+{
+    return {ContainersPane::TRowKind(Row.Kind), Row.Account, Row.Notebook, Row.Expanded};
+}
+
 ContainersPane::TRowKinds kindsOf(const std::vector<TNotebooksRow> &Rows)
 {
     ContainersPane::TRowKinds kinds;
@@ -81,15 +86,8 @@ qint64 TNotebooksRow::idNotebook() const
 
 TRowKey TNotebooksRow::Key() const
 {
-    switch (Kind) {
-    case TRowKind::Account:
-        return {TRowKind::Account, idAccount()};
-    case TRowKind::Notebook:
-        return {TRowKind::Notebook, idNotebook()};
-    case TRowKind::AddRow:
-        break;
-    }
-    return {TRowKind::AddRow, 0};
+    const ContainersPane::TRowKey key = ContainersPane::KeyOf(sharedRow(*this));
+    return {TRowKind(key.Kind), key.ID};
 }
 
 QString TNotebooksSelection::NotebookIDsText() const
@@ -172,15 +170,7 @@ QSet<qint64> NotebooksWithSearchHits(const TNoteList &Notes, const std::function
 
 QString RowText(const TNotebooksRow &Row)
 {
-    switch (Row.Kind) {
-    case TRowKind::Account:
-        return Row.Account ? Row.Account->Name() : QString();
-    case TRowKind::Notebook:
-        return Row.Notebook ? Row.Notebook->Name() : QString();
-    case TRowKind::AddRow:
-        break;
-    }
-    return QStringLiteral(" +  ") + LangText(3955);
+    return ContainersPane::RowText(sharedRow(Row));
 }
 
 int PaneCursor(const TNotebooksRow *Hovered)
@@ -379,14 +369,11 @@ TDblClickAction NotebooksDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow,
 
 TPaneOrder PaneOrder(const TNotebooksFill &Fill)
 {
-    TPaneOrder order;
-    for (const TNotebooksRow &row : Fill.Rows) {
-        if (row.Kind == TRowKind::Account)
-            order.push_back({row.Account, {}});
-        else if (row.Kind == TRowKind::Notebook && !order.empty())
-            order.back().Containers.push_back(row.Notebook);
-    }
-    return order;
+    std::vector<ContainersPane::TPaneRow> rows;
+    rows.reserve(Fill.Rows.size());
+    for (const TNotebooksRow &row : Fill.Rows)
+        rows.push_back(sharedRow(row));
+    return ContainersPane::PaneOrderOf(rows);
 }
 
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)

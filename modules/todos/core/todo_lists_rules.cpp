@@ -37,6 +37,11 @@ QList<ContainersPane::TRowKey> sharedKeys(const QList<TRowKey> &Keys)
     return keys;
 }
 
+ContainersPane::TPaneRow sharedRow(const TListsRow &Row)
+{
+    return {ContainersPane::TRowKind(Row.Kind), Row.Account, Row.List, Row.Expanded};
+}
+
 ContainersPane::TRowKinds kindsOf(const std::vector<TListsRow> &Rows)
 {
     ContainersPane::TRowKinds kinds;
@@ -62,15 +67,8 @@ qint64 TListsRow::idList() const
 
 TRowKey TListsRow::Key() const
 {
-    switch (Kind) {
-    case TRowKind::Account:
-        return {TRowKind::Account, idAccount()};
-    case TRowKind::List:
-        return {TRowKind::List, idList()};
-    case TRowKind::AddRow:
-        break;
-    }
-    return {TRowKind::AddRow, 0};
+    const ContainersPane::TRowKey key = ContainersPane::KeyOf(sharedRow(*this));
+    return {TRowKind(key.Kind), key.ID};
 }
 
 QString TListsSelection::ListIDsText() const
@@ -153,15 +151,7 @@ QSet<qint64> ListsWithSearchHits(const TToDoList &ToDos, const std::function<boo
 
 QString RowText(const TListsRow &Row)
 {
-    switch (Row.Kind) {
-    case TRowKind::Account:
-        return Row.Account ? Row.Account->Name() : QString();
-    case TRowKind::List:
-        return Row.List ? Row.List->Name() : QString();
-    case TRowKind::AddRow:
-        break;
-    }
-    return QStringLiteral(" +  ") + LangText(3955);
+    return ContainersPane::RowText(sharedRow(Row));
 }
 
 TListCounts::TCounter TListCounts::DatabaseCounter(TDB &DB)
@@ -312,14 +302,11 @@ TDblClickAction ListsDblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow, con
 
 TPaneOrder PaneOrder(const TListsFill &Fill)
 {
-    TPaneOrder order;
-    for (const TListsRow &row : Fill.Rows) {
-        if (row.Kind == TRowKind::Account)
-            order.push_back({row.Account, {}});
-        else if (row.Kind == TRowKind::List && !order.empty())
-            order.back().Containers.push_back(row.List);
-    }
-    return order;
+    std::vector<ContainersPane::TPaneRow> rows;
+    rows.reserve(Fill.Rows.size());
+    for (const TListsRow &row : Fill.Rows)
+        rows.push_back(sharedRow(row));
+    return ContainersPane::PaneOrderOf(rows);
 }
 
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)

@@ -319,6 +319,30 @@ TEST_F(ContainersPaneTest, FillGroupsShownContainersUnderTheirAccountsAndChooses
     };
     for (const auto &c : cases)
         EXPECT_EQ(text(FillPane(accounts, containers, c.input)), c.rows) << c.name;
+
+    // The filled rows as the tree the moves work on, their keys and texts.
+    const EnglishTexts english;
+    const TPaneFill fill = FillPane(accounts, containers, {});
+    EXPECT_EQ(orderText(PaneOrderOf(fill.Rows)), QStringLiteral("1:A,C 5:B 6:P"));
+    QStringList keys, texts;
+    for (const TPaneRow &row : fill.Rows) {
+        const TRowKey key = KeyOf(row);
+        keys << QStringLiteral("%1:%2").arg(int(key.Kind)).arg(key.ID);
+        texts << RowText(row);
+    }
+    EXPECT_EQ(keys, (QStringList{"0:1", QStringLiteral("1:%1").arg(ids.at(QStringLiteral("A"))),
+                                 QStringLiteral("1:%1").arg(ids.at(QStringLiteral("C"))), "0:5",
+                                 QStringLiteral("1:%1").arg(ids.at(QStringLiteral("B"))), "0:6",
+                                 QStringLiteral("1:%1").arg(ids.at(QStringLiteral("P"))), "2:0"}));
+    EXPECT_EQ(texts.mid(1, 2), (QStringList{"A", "C"}));
+    EXPECT_EQ(texts.at(3), QStringLiteral("Five"));
+    EXPECT_EQ(texts.last(), QStringLiteral(" +  New list"));
+    // A row that lost its objects keeps its kind and names nothing.
+    EXPECT_EQ(KeyOf(TPaneRow{TRowKind::Container, nullptr, nullptr, false}),
+              (TRowKey{TRowKind::Container, 0}));
+    EXPECT_EQ(KeyOf(TPaneRow{TRowKind::Account, nullptr, containers.Items(0), false}),
+              (TRowKey{TRowKind::Account, containers.Items(0)->idAccount()}));
+    EXPECT_EQ(RowText(TPaneRow{TRowKind::Account, nullptr, nullptr, true}), QString());
 }
 
 TEST_F(ContainersPaneTest, RowsMoveAndDropAsThePaneAllows)
