@@ -45,8 +45,30 @@ inline size_t qHash(const TRowKey &Key, size_t Seed = 0)
     return ::qHash(Key.ID, Seed) ^ size_t(Key.Kind);
 }
 
+// A module's key: its own kinds in TRowKind's order and an ID.
+template <class TModuleKey> TRowKey SharedKey(const TModuleKey &Key)
+{
+    return {TRowKind(Key.Kind), Key.ID};
+}
+template <class TModuleKey> QList<TRowKey> SharedKeys(const QList<TModuleKey> &Keys)
+{
+    QList<TRowKey> keys;
+    keys.reserve(Keys.size());
+    for (const TModuleKey &key : Keys)
+        keys << SharedKey(key);
+    return keys;
+}
+
 // The pane's rows by kind, top to bottom: what depends on the shape of the pane alone.
 using TRowKinds = std::vector<TRowKind>;
+template <class TModuleRow> TRowKinds KindsOf(const std::vector<TModuleRow> &Rows)
+{
+    TRowKinds kinds;
+    kinds.reserve(Rows.size());
+    for (const TModuleRow &row : Rows)
+        kinds.push_back(TRowKind(row.Kind));
+    return kinds;
+}
 // The index of the account row at or above Row (above the first row when Row is -1); -1 when there
 // is none. With StopAtAddRow the add row ends the search; otherwise a pane whose first row is not an
 // account has none.
@@ -89,6 +111,20 @@ struct TPaneFill
     QList<int> Selected;        // indexes into Rows, in selection order
     int Focused = -1;           // index into Rows; -1 none
 };
+
+// A module's fill of the same rows: its rows are made as {Kind, Account, Container, Expanded}.
+template <class TModuleFill> TModuleFill ModuleFill(const TPaneFill &Fill)
+{
+    using TModuleRow = typename decltype(TModuleFill::Rows)::value_type;
+    TModuleFill fill;
+    fill.Rows.reserve(Fill.Rows.size());
+    for (const TPaneRow &row : Fill.Rows)
+        fill.Rows.push_back(
+            TModuleRow{decltype(TModuleRow::Kind)(row.Kind), row.Account, row.Container, row.Expanded});
+    fill.Selected = Fill.Selected;
+    fill.Focused = Fill.Focused;
+    return fill;
+}
 
 // Accounts in their order, each with its shown containers in the containers' order, then the add
 // row. An account without a shown container has no row; containers of an unknown account are not

@@ -24,31 +24,9 @@ bool isReadOnly(const TTreeInfo *Notebook)
     return !Notebook || Notebook->ReadOnly();
 }
 
-ContainersPane::TRowKey sharedKey(const TRowKey &Key)
-{
-    return {ContainersPane::TRowKind(Key.Kind), Key.ID};
-}
-
-QList<ContainersPane::TRowKey> sharedKeys(const QList<TRowKey> &Keys)
-{
-    QList<ContainersPane::TRowKey> keys;
-    for (const TRowKey &key : Keys)
-        keys << sharedKey(key);
-    return keys;
-}
-
 ContainersPane::TPaneRow sharedRow(const TNotebooksRow &Row)
 {
     return {ContainersPane::TRowKind(Row.Kind), Row.Account, Row.Notebook, Row.Expanded};
-}
-
-ContainersPane::TRowKinds kindsOf(const std::vector<TNotebooksRow> &Rows)
-{
-    ContainersPane::TRowKinds kinds;
-    kinds.reserve(Rows.size());
-    for (const TNotebooksRow &row : Rows)
-        kinds.push_back(ContainersPane::TRowKind(row.Kind));
-    return kinds;
 }
 
 // A copy takes the pages as stored: a page loaded without its formatted text reads it first.
@@ -92,12 +70,12 @@ TRowKey TNotebooksRow::Key() const
 
 QString TNotebooksSelection::NotebookIDsText() const
 {
-    return ContainersPane::ContainerIDsText(sharedKeys(Rows));
+    return ContainersPane::ContainerIDsText(ContainersPane::SharedKeys(Rows));
 }
 
 QSet<qint32> TNotebooksSelection::idsOf(TRowKind Kind) const
 {
-    return ContainersPane::IDsOf(sharedKeys(Rows), ContainersPane::TRowKind(Kind));
+    return ContainersPane::IDsOf(ContainersPane::SharedKeys(Rows), ContainersPane::TRowKind(Kind));
 }
 
 void LoadNotebooksPaneData(TAccountList &Accounts, TNoteTreeInfoList &Notebooks, bool HidePrivate)
@@ -111,7 +89,7 @@ void LoadNotebooksPaneData(TAccountList &Accounts, TNoteTreeInfoList &Notebooks,
 
 qint32 TNotebooksFill::FocusedAccountID() const
 {
-    const int row = ContainersPane::AccountRowAbove(kindsOf(Rows), Focused, true);
+    const int row = ContainersPane::AccountRowAbove(ContainersPane::KindsOf(Rows), Focused, true);
     return row >= 0 ? Rows[size_t(row)].idAccount() : LocalAccountID;
 }
 
@@ -131,12 +109,12 @@ TNotebooksSelection TNotebooksFill::Selection() const
 
 int TNotebooksFill::PreviousSibling(int Row) const
 {
-    return ContainersPane::PreviousSibling(kindsOf(Rows), Row);
+    return ContainersPane::PreviousSibling(ContainersPane::KindsOf(Rows), Row);
 }
 
 int TNotebooksFill::NextSibling(int Row) const
 {
-    return ContainersPane::NextSibling(kindsOf(Rows), Row);
+    return ContainersPane::NextSibling(ContainersPane::KindsOf(Rows), Row);
 }
 
 TNotebooksFill FillNotebooksPane(const TAccountList &Accounts, const TNoteTreeInfoList &Notebooks,
@@ -145,16 +123,10 @@ TNotebooksFill FillNotebooksPane(const TAccountList &Accounts, const TNoteTreeIn
     ContainersPane::TPaneFillInput input;
     input.HidePrivate = Input.HidePrivate;
     input.ContainersWithHits = Input.NotebooksWithHits;
-    input.Wanted = sharedKeys(Input.Wanted.Rows);
+    input.Wanted = ContainersPane::SharedKeys(Input.Wanted.Rows);
     input.FocusedContainerBefore = Input.FocusedNotebookBefore;
     input.ChooseFirst = Input.NotebookMode;
-    const ContainersPane::TPaneFill shared = ContainersPane::FillPane(Accounts, Notebooks, input);
-    TNotebooksFill fill;
-    for (const ContainersPane::TPaneRow &row : shared.Rows)
-        fill.Rows.push_back({TRowKind(row.Kind), row.Account, row.Container, row.Expanded});
-    fill.Selected = shared.Selected;
-    fill.Focused = shared.Focused;
-    return fill;
+    return ContainersPane::ModuleFill<TNotebooksFill>(ContainersPane::FillPane(Accounts, Notebooks, input));
 }
 
 QSet<qint64> NotebooksWithSearchHits(const TNoteList &Notes, const std::function<bool(TNote &)> &Matches)
@@ -378,18 +350,20 @@ TPaneOrder PaneOrder(const TNotebooksFill &Fill)
 
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
 {
-    return ContainersPane::MoveRow(Order, sharedKey(Row), Step);
+    return ContainersPane::MoveRow(Order, ContainersPane::SharedKey(Row), Step);
 }
 
 bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
 {
-    return ContainersPane::RowsDropAllowed(sharedKeys(Dragged), sharedKey(Target), Pos);
+    return ContainersPane::RowsDropAllowed(ContainersPane::SharedKeys(Dragged),
+                                           ContainersPane::SharedKey(Target), Pos);
 }
 
 bool DropRows(TPaneOrder &Order, TNoteTreeInfoList &Notebooks, const QList<TRowKey> &Dragged,
               const TRowKey &Target, TDropPos Pos, bool Copy)
 {
-    return ContainersPane::DropRows(Order, Notebooks, sharedKeys(Dragged), sharedKey(Target), Pos, Copy);
+    return ContainersPane::DropRows(Order, Notebooks, ContainersPane::SharedKeys(Dragged),
+                                    ContainersPane::SharedKey(Target), Pos, Copy);
 }
 
 void StorePaneOrder(const TPaneOrder &Order, TNoteTreeInfoList &Notebooks, TAccountList &Accounts)

@@ -24,31 +24,9 @@ bool isListReadOnly(const TTreeInfo *List)
     return !List || List->ReadOnly();
 }
 
-ContainersPane::TRowKey sharedKey(const TRowKey &Key)
-{
-    return {ContainersPane::TRowKind(Key.Kind), Key.ID};
-}
-
-QList<ContainersPane::TRowKey> sharedKeys(const QList<TRowKey> &Keys)
-{
-    QList<ContainersPane::TRowKey> keys;
-    for (const TRowKey &key : Keys)
-        keys << sharedKey(key);
-    return keys;
-}
-
 ContainersPane::TPaneRow sharedRow(const TListsRow &Row)
 {
     return {ContainersPane::TRowKind(Row.Kind), Row.Account, Row.List, Row.Expanded};
-}
-
-ContainersPane::TRowKinds kindsOf(const std::vector<TListsRow> &Rows)
-{
-    ContainersPane::TRowKinds kinds;
-    kinds.reserve(Rows.size());
-    for (const TListsRow &row : Rows)
-        kinds.push_back(ContainersPane::TRowKind(row.Kind));
-    return kinds;
 }
 
 } // namespace
@@ -73,12 +51,12 @@ TRowKey TListsRow::Key() const
 
 QString TListsSelection::ListIDsText() const
 {
-    return ContainersPane::ContainerIDsText(sharedKeys(Rows));
+    return ContainersPane::ContainerIDsText(ContainersPane::SharedKeys(Rows));
 }
 
 QSet<qint32> TListsSelection::idsOf(TRowKind Kind) const
 {
-    return ContainersPane::IDsOf(sharedKeys(Rows), ContainersPane::TRowKind(Kind));
+    return ContainersPane::IDsOf(ContainersPane::SharedKeys(Rows), ContainersPane::TRowKind(Kind));
 }
 
 void LoadListsPaneData(TAccountList &Accounts, TToDoListInfoList &Lists, bool HidePrivate)
@@ -92,7 +70,7 @@ void LoadListsPaneData(TAccountList &Accounts, TToDoListInfoList &Lists, bool Hi
 
 qint32 TListsFill::FocusedAccountID() const
 {
-    const int row = ContainersPane::AccountRowAbove(kindsOf(Rows), Focused, false);
+    const int row = ContainersPane::AccountRowAbove(ContainersPane::KindsOf(Rows), Focused, false);
     return row >= 0 ? Rows[size_t(row)].idAccount() : LocalAccountID;
 }
 
@@ -112,12 +90,12 @@ TListsSelection TListsFill::Selection() const
 
 int TListsFill::PreviousSibling(int Row) const
 {
-    return ContainersPane::PreviousSibling(kindsOf(Rows), Row);
+    return ContainersPane::PreviousSibling(ContainersPane::KindsOf(Rows), Row);
 }
 
 int TListsFill::NextSibling(int Row) const
 {
-    return ContainersPane::NextSibling(kindsOf(Rows), Row);
+    return ContainersPane::NextSibling(ContainersPane::KindsOf(Rows), Row);
 }
 
 TListsFill FillListsPane(const TAccountList &Accounts, const TToDoListInfoList &Lists,
@@ -126,16 +104,10 @@ TListsFill FillListsPane(const TAccountList &Accounts, const TToDoListInfoList &
     ContainersPane::TPaneFillInput input;
     input.HidePrivate = Input.HidePrivate;
     input.ContainersWithHits = Input.ListsWithHits;
-    input.Wanted = sharedKeys(Input.Wanted.Rows);
+    input.Wanted = ContainersPane::SharedKeys(Input.Wanted.Rows);
     input.FocusedContainerBefore = Input.FocusedListBefore;
     input.ChooseFirst = !Input.AllListsView;
-    const ContainersPane::TPaneFill shared = ContainersPane::FillPane(Accounts, Lists, input);
-    TListsFill fill;
-    for (const ContainersPane::TPaneRow &row : shared.Rows)
-        fill.Rows.push_back({TRowKind(row.Kind), row.Account, row.Container, row.Expanded});
-    fill.Selected = shared.Selected;
-    fill.Focused = shared.Focused;
-    return fill;
+    return ContainersPane::ModuleFill<TListsFill>(ContainersPane::FillPane(Accounts, Lists, input));
 }
 
 QSet<qint64> ListsWithSearchHits(const TToDoList &ToDos, const std::function<bool(TToDo &)> &Matches)
@@ -311,18 +283,20 @@ TPaneOrder PaneOrder(const TListsFill &Fill)
 
 bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
 {
-    return ContainersPane::MoveRow(Order, sharedKey(Row), Step);
+    return ContainersPane::MoveRow(Order, ContainersPane::SharedKey(Row), Step);
 }
 
 bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
 {
-    return ContainersPane::RowsDropAllowed(sharedKeys(Dragged), sharedKey(Target), Pos);
+    return ContainersPane::RowsDropAllowed(ContainersPane::SharedKeys(Dragged),
+                                           ContainersPane::SharedKey(Target), Pos);
 }
 
 bool DropRows(TPaneOrder &Order, TToDoListInfoList &Lists, const QList<TRowKey> &Dragged,
               const TRowKey &Target, TDropPos Pos, bool Copy)
 {
-    return ContainersPane::DropRows(Order, Lists, sharedKeys(Dragged), sharedKey(Target), Pos, Copy);
+    return ContainersPane::DropRows(Order, Lists, ContainersPane::SharedKeys(Dragged),
+                                    ContainersPane::SharedKey(Target), Pos, Copy);
 }
 
 void StorePaneOrder(const TPaneOrder &Order, TToDoListInfoList &Lists, TAccountList &Accounts)

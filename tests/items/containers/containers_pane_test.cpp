@@ -178,6 +178,56 @@ TEST(ContainersPaneKeys, IDTextsAndSetsKeepTheKindsApart)
     EXPECT_FALSE(account == container);
 }
 
+// A module's own row kinds, key, row and fill, in the shared order.
+enum class TBoxKind { Account, Box, AddRow };
+struct TBoxKey
+{
+    TBoxKind Kind = TBoxKind::Box;
+    qint64 ID = 0;
+};
+struct TBoxRow
+{
+    TBoxKind Kind = TBoxKind::AddRow;
+    TAccount *Account = nullptr;
+    TTreeInfo *Box = nullptr;
+    bool Expanded = false;
+};
+struct TBoxFill
+{
+    std::vector<TBoxRow> Rows;
+    QList<int> Selected;
+    int Focused = -1;
+};
+
+TEST(ContainersPaneModules, AModulesKeysRowsAndFillConvert)
+{
+    EXPECT_EQ(SharedKey(TBoxKey{TBoxKind::Account, 4}), (TRowKey{TRowKind::Account, 4}));
+    EXPECT_EQ(SharedKeys(QList<TBoxKey>{{TBoxKind::Box, 4}, {TBoxKind::AddRow, 0}}),
+              (QList<TRowKey>{{TRowKind::Container, 4}, {TRowKind::AddRow, 0}}));
+    EXPECT_EQ(KindsOf(std::vector<TBoxRow>{{TBoxKind::Account}, {TBoxKind::Box}, {TBoxKind::AddRow}}),
+              (TRowKinds{TRowKind::Account, TRowKind::Container, TRowKind::AddRow}));
+
+    auto *account = reinterpret_cast<TAccount *>(quintptr(0x1000));
+    auto *box = reinterpret_cast<TTreeInfo *>(quintptr(0x2000));
+    TPaneFill shared;
+    shared.Rows = {{TRowKind::Account, account, nullptr, true},
+                   {TRowKind::Container, account, box, false},
+                   {TRowKind::AddRow, nullptr, nullptr, false}};
+    shared.Selected = {1, 0};
+    shared.Focused = 1;
+    const TBoxFill fill = ModuleFill<TBoxFill>(shared);
+    ASSERT_EQ(fill.Rows.size(), size_t(3));
+    EXPECT_EQ(fill.Rows[0].Kind, TBoxKind::Account);
+    EXPECT_EQ(fill.Rows[0].Account, account);
+    EXPECT_TRUE(fill.Rows[0].Expanded);
+    EXPECT_EQ(fill.Rows[1].Kind, TBoxKind::Box);
+    EXPECT_EQ(fill.Rows[1].Box, box);
+    EXPECT_FALSE(fill.Rows[1].Expanded);
+    EXPECT_EQ(fill.Rows[2].Kind, TBoxKind::AddRow);
+    EXPECT_EQ(fill.Selected, (QList<int>{1, 0}));
+    EXPECT_EQ(fill.Focused, 1);
+}
+
 class ContainersPaneTest : public FreshDatabaseTest
 {
 protected:
