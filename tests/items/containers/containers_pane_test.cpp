@@ -260,6 +260,15 @@ protected:
         c->Store(false);
         ids[name] = c->idTree();
     }
+    void threeAccounts()
+    {
+        account(5, QStringLiteral("Five"), 1);
+        account(6, QStringLiteral("Six"), 2);
+        for (const char *name : {"A", "B", "C"})
+            container(QString::fromLatin1(name), 1);
+        container(QStringLiteral("D"), 5);
+        container(QStringLiteral("E"), 6);
+    }
     // The stored accounts in their order, each with its containers in theirs.
     static TPaneOrder orderOf(const TAccountList &accounts, const TTreeInfoList &containers)
     {
@@ -397,12 +406,7 @@ TEST_F(ContainersPaneTest, FillGroupsShownContainersUnderTheirAccountsAndChooses
 
 TEST_F(ContainersPaneTest, RowsMoveAndDropAsThePaneAllows)
 {
-    account(5, QStringLiteral("Five"), 1);
-    account(6, QStringLiteral("Six"), 2);
-    for (const char *name : {"A", "B", "C"})
-        container(QString::fromLatin1(name), 1);
-    container(QStringLiteral("D"), 5);
-    container(QStringLiteral("E"), 6);
+    threeAccounts(); // 1:A,B,C 5:D 6:E
     const QString start = QStringLiteral("1:A,B,C 5:D 6:E");
 
     enum TOp { Move, Drop, CopyDrop };
@@ -525,12 +529,7 @@ TEST_F(ContainersPaneTest, AnAccountAndAContainerOfTheSameIdStayApart)
 
 TEST_F(ContainersPaneTest, TheStoredOrderComesBack)
 {
-    account(5, QStringLiteral("Five"), 1);
-    account(6, QStringLiteral("Six"), 2);
-    for (const char *name : {"A", "B", "C"})
-        container(QString::fromLatin1(name), 1);
-    container(QStringLiteral("D"), 5);
-    container(QStringLiteral("E"), 6);
+    threeAccounts(); // 1:A,B,C 5:D 6:E
 
     TAccountList accounts(fresh.get(), itNote);
     accounts.Load();
