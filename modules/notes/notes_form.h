@@ -1,0 +1,315 @@
+#pragma once
+
+// The notes module window: the notebooks pane (accounts and their notebooks) on the left, the note
+// tree beside or below it, and the focused note's header, path bar and pages in the rich-text
+// frame on the right. The notes of the database are loaded in the background and merged by id;
+// the tree is rebuilt from the notes core's decisions (which notes show, under which row, the
+// recent-notes sections). UI thread only.
+
+#include "app/widgets/base_forms.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TAccountList;
+class TAttachmFilesFrame;
+class TDB;
+class TDropper;
+class TListTreeView;
+class TMySearchEdit;
+class TNote;
+class TNoteList;
+class TNoteTreeInfoList;
+class TNoteView;
+class TNotebooksPaneRowItem;
+class TNoteRowItem;
+class TRichEditFrame;
+class TTagEditFrame;
+class TTreeInfo;
+class TTreeModel;
+struct TTreeNode;
+class TUndoStack;
+
+namespace NotebooksPane {
+struct TNotebooksFill;
+class TNotebookCounts;
+} // namespace NotebooksPane
+namespace Notes {
+class TNoteSlicedFill;
+}
+
+// Shared by every notes window of the program: they outlive the window.
+extern TUndoStack *NoteUndoStack;
+extern bool NotesDirty;
+extern int SavedNoteTreeOffset;
+extern qint64 LastShownNoteID;
+extern qint64 LastCollExpandTick;
+
+class TNotesForm : public TSyncForm
+{
+    Q_OBJECT
+public:
+    explicit TNotesForm(TDB *DB, QWidget *Parent = nullptr);
+    ~TNotesForm() override;
+
+    // The notebooks column: the quick filter panel above the notebooks pane.
+    QWidget *TreesPan = nullptr;
+    QWidget *FilterPan = nullptr;
+    TListTreeView *TreesVT = nullptr;
+    TTreeModel *TreesModel = nullptr;
+    // The note tree with its quick-add bar; beside the pages or below the notebooks.
+    QWidget *NotesPan = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QSplitter *MainSplitter = nullptr;
+    QWidget *Notes2Pan = nullptr;
+    TListTreeView *NotesVT = nullptr;
+    TTreeModel *NotesModel = nullptr;
+    QWidget *NotesAddNewPan = nullptr;
+    TListTreeView *NotesAddNewVT = nullptr;
+    TTreeModel *AddNewModel = nullptr;
+    // The focused note: header, path bar, tab buttons and pages.
+    QWidget *PreviewPnl = nullptr;
+    QWidget *HeaderPan = nullptr;
+    TTagEditFrame *HeaderTEF = nullptr;
+    QWidget *TagsPnl = nullptr;
+    QWidget *NotesNavPnl = nullptr;
+    QToolButton *NotesNavBackBtn = nullptr;
+    QToolButton *NotesNavFwdBtn = nullptr;
+    QToolButton *NotesNavDropBtn = nullptr;
+    QWidget *PathPnl = nullptr;
+    QWidget *PathSB = nullptr;
+    QToolButton *PathLeftBtn = nullptr;
+    QToolButton *PathRightBtn = nullptr;
+    QWidget *NoteTabBtnsPnl = nullptr;
+    QToolButton *MainTabBtn = nullptr;
+    QToolButton *AttachmTabBtn = nullptr;
+    QToolButton *ReferencesTabBtn = nullptr;
+    QStackedWidget *PageControl1 = nullptr;
+    QWidget *TextTS = nullptr;
+    QWidget *AttachmTS = nullptr;
+    QWidget *ReferencesTS = nullptr;
+    TRichEditFrame *RichEditFrame1 = nullptr;
+    TAttachmFilesFrame *AttachmFilesFrame1 = nullptr;
+    QLabel *NoPnl = nullptr;
+    // The tool bars and the search box above everything.
+    QWidget *TopPan = nullptr;
+    QToolBar *TopTB = nullptr;
+    TMySearchEdit *FindCB = nullptr;
+    QLabel *FindLbl = nullptr;
+    QWidget *CustomizedPnl = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    QTimer *ShowNoteTimer = nullptr;
+    QTimer *ShowNotesTimer = nullptr;
+
+    TDB *DB() const { return FDB; }
+    TNoteView &View() const { return *FView; }
+    TNoteList &Notes() const;
+    TNoteTreeInfoList &Trees() const { return *FTrees; }
+    TAccountList &Accounts() const { return *FAccounts; }
+    NotebooksPane::TNotebooksFill &TreesFill() const { return *FTreesFill; }
+    // The notebooks pane's note counts; every rebuild of the note tree empties it.
+    NotebooksPane::TNotebookCounts &TreeCounts() const { return *FTreeCounts; }
+
+    // The undo stack all notes windows share, freed when its database closes (and by tests that
+    // drop their database without closing it).
+    static void FreeNoteUndoStack();
+
+    // TSyncForm
+    TUndoStack *UndoStack() override { return NoteUndoStack; }
+    void UpdateData() override;
+    void SaveData() override;
+    // Params: "<page id>/<focus flag>": the page to show and whether the text editor takes the focus.
+    void SelectRecord(qint64 ID, const QString &Params) override;
+    QString GetSelection(bool ForEdit) override;
+    QString GetDisplayed() override;
+    void LanguageChanged() override;
+    bool ViewIsCustomized() override;
+    void UpdateCustomizedPnl() override;
+
+    // The note of the focused tree row; null for no row, a section or the quick-add row.
+    TNote *FocusedNote() const;
+    static TNote *NodeNote(const TTreeNode *Node);
+    int DisplayedNoteCount() const;
+    TTreeInfo *FocusedTree() const;
+    qint32 FocusedTreeID() const;
+    bool FocusedTreeReadOnly() const;
+    qint32 FocusedAccountID() const;
+    // The notebook new notes go to: the focused one unless it is read-only, else the account's default.
+    qint32 TreeForNewNote();
+    QString SelectedTreeIDsText() const;
+    void RememberFocusedNote();
+    // Refills the notebooks pane, then rebuilds the note tree.
+    void LoadTreesPane(const QString &SelectIDs);
+    // Rebuilds the note tree from the loaded notes. With a search text the notes are first matched
+    // in slices (the event loop keeps running); treeRebuilt tells when the tree stands.
+    void RebuildNoteTree(bool ForceListed, const QString &SelectIDs);
+    void ShowFocusedNote(bool Force);
+    void ApplyPanesLayout();
+    void HandleNotesDBEvent(const QString &EventName);
+    // Search parents: notes shown only as the ancestors of search hits (drawn grey).
+    bool IsSearchParent(qint64 ID) const { return FSearchParents.contains(ID); }
+    int SearchParentCount() const { return int(FSearchParents.size()); }
+    // The search tests of the box's text (upper-cased by the caller): title and tags, then pages.
+    bool NoteHeaderMatchesFindText(TNote &Note, const QString &UpperText) const;
+    bool NoteMatchesFindText(TNote &Note, const QString &UpperText) const;
+
+    void FormShow();
+    void FormHide();
+
+signals:
+    // A background reload was handled, also when it found nothing new (tests wait for it).
+    void dataMerged();
+    void treeRebuilt();
+    void treesLoaded();
+    // The focused note is in the header and the pages (after ShowFocusedNote).
+    void noteShown();
+
+protected:
+    bool event(QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void createControls();
+    void registerAlerts();
+    void startLoad();
+    void WMDataChanged();
+    void WMRefreshView();
+    void ShowNotesTimerTimer();
+    void ShowNoteTimerTimer();
+    void fillTreesPane();
+    void treesFocusChanged();
+    void rememberTreesChoice();
+    void FillNoteTree(bool ForceListed);
+    // Matches every loaded note against the search text in slices, then calls Then.
+    void matchSearchThen(std::function<void()> Then);
+    bool searchMatchesCurrent() const;
+    void notesFocusChanged();
+    bool notesTreeKey(QKeyEvent *Event);
+
+    TDB *FDB;
+    std::unique_ptr<TAccountList> FAccounts;
+    std::unique_ptr<TNoteView> FView;
+    std::unique_ptr<TNoteTreeInfoList> FTrees;
+    std::unique_ptr<TNoteList> FNewNotes;
+    std::unique_ptr<NotebooksPane::TNotebooksFill> FTreesFill;
+    std::unique_ptr<NotebooksPane::TNotebookCounts> FTreeCounts;
+    bool FLoadingTrees = false;
+    bool FReloadPending = false;
+    bool FUpdatingTrees = false;
+    QStringList FSelectedIDs;
+    QStringList FSelectedTreeIDs;
+    QStringList FSelectedAccountIDs;
+    QSet<qint64> FSearchParents;
+    QStringList FNavHistory;
+    int FNavIndex = -1;
+    int FFocusEditor = 0;
+    std::vector<std::unique_ptr<TNoteRowItem>> FRowItems;
+    std::vector<std::unique_ptr<TNotebooksPaneRowItem>> FTreesRowItems;
+    // The search matches of every loaded note, worked out in slices for one search text.
+    std::unique_ptr<Notes::TNoteSlicedFill> FSearchFill;
+    QHash<qint64, bool> FSearchMatches;
+    QString FSearchMatchesText;
+    bool FSearchMatchesStale = true;
+    std::function<void()> FAfterSearch;
+    bool FRebuildQueued = false;
+
+    // Each concern below keeps its own members; its setup runs at the end of createControls.
+
+    // The note tree's rows: texts, painting, heights, clicks, hints, folds and in-place titles
+    // (notes_form_tree.cpp, note_row_delegate.*).
+public:
+    // The favourite star of the row under the mouse, in the tree's viewport coordinates.
+    QRect FFavoriteStarRect;
+    // The rows' texts for painting and for screen readers.
+    QString NoteRowText(const TTreeNode &Node) const;
+    QString NoteRowStaticText(const TTreeNode &Node) const;
+    // Test seam: the clock that spaces double clicks from folds, in milliseconds.
+    std::function<qint64()> NotesClock;
+
+private:
+    void setupTree();
+    // --- end of the note tree's rows
+
+    // The notebooks pane: painting, counts, commands, renaming, adding and drags
+    // (notes_form_books.cpp, notes_form_books_paint.cpp).
+public:
+    class QMenu *TreePM = nullptr;
+    class QAction *TreeAddMI = nullptr;
+    class QAction *TreeRenameMI = nullptr;
+    class QAction *TreeDelete = nullptr;
+    class QMenu *TreeColorMI = nullptr;
+    class QAction *TreeMoveUpMI = nullptr;
+    class QAction *TreeMoveDownMI = nullptr;
+    class QAction *TreeEditMI = nullptr;
+    class QAction *ShowNumber = nullptr;
+    // The questions the commands ask in windows of their own; tests answer them instead.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> TreesMessageHook;
+    std::function<bool(TTreeInfo *Notebook)> TreePropertiesHook;
+    std::function<bool(qint32 &Color)> TreeChooseColorHook;
+
+    void TreeAddMIClick();
+    void StoreAccountOrder();
+
+private:
+    void setupBooks();
+    // --- end of the notebooks pane
+
+    // Drags in the note tree: notes moved or copied, page tabs moved onto notes, files dropped in,
+    // notes dragged out as files (notes_form_drops.cpp).
+public:
+    // Test seam: answers the notices of dropped files instead of a message box.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> DropsMessageHook;
+    // The files a drag out of the window offers: one .docx per selected note and sub-note.
+    QStringList DropperGetFiles();
+    void DropperEndDrag();
+    // Imports the .rtf and .txt files dropped at the note TargetID (0: the top level).
+    void ImportDroppedFiles(const QStringList &Files, qint64 TargetID, int DropMode);
+
+private:
+    void setupDrops();
+    std::unique_ptr<TDropper> FDropper;
+    QStringList FDropFiles;
+    // --- end of drags
+
+    // The header with the title and tags, the path bar, the tab buttons, the navigation buttons,
+    // the search result label and the status bar panels (notes_form_header.cpp).
+public:
+    void BuildTagButtons();
+    void UpdatePathBar();
+    void LayoutTabButtons();
+    void UpdateNavButtons();
+    void UpdateFindLabel();
+    void UpdateStatusCounts();
+    void ShowWordCounts(int Words, int SelectedWords);
+    // The main status bar's item panel text.
+    QString StatusText() const { return FStatusText; }
+
+private:
+    void setupHeader();
+    void headerLanguageChanged();
+    // Takes the notes window's panels out of the main status bar (on hide).
+    void removeStatusPanels();
+    QString FStatusText;
+    // --- end of the header
+};

@@ -1,0 +1,13 @@
+#include "modules/notes/notes_form.h"
+
+void TNotesForm::TreeAddMIClick()
+{
+}
+
+void TNotesForm::StoreAccountOrder()
+{
+}
+
+void TNotesForm::setupBooks()
+{
+}

@@ -1,0 +1,7 @@
+#include "modules/notes/notes_services.h"
+
+TNotesServices &NotesServices()
+{
+    static TNotesServices services;
+    return services;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the notes window needs of the windows above it. program/ fills the members; an empty one
+// leaves the feature out (no status panels, an empty References page).
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class TDB;
+class TNoteList;
+
+// The status bar panel that carries the item counts.
+constexpr int notesStatusItemsPanel = 1;
+
+struct TNotesServices
+{
+    // The main status bar's panel text (panel 1 carries the item counts).
+    std::function<void(int Panel, const QString &Text)> SetStatusPanelText;
+    // The notes window's own status panels: the word counts and the note's dates, with the text
+    // frame's zoom panel placed beside them. Add puts them into the main status bar once (true when
+    // they are there); Set fills one (0 the word counts, 1 the dates) with its text and width;
+    // Remove takes them and the zoom panel out again and gives the zoom panel back to its owner.
+    std::function<bool(QWidget *ZoomPanel, int ZoomWidth)> AddNotesStatusPanels;
+    std::function<void(int Which, const QString &Text, int Width)> SetNotesStatusPanel;
+    std::function<void(QWidget *ZoomPanel, QWidget *ZoomOwner)> RemoveNotesStatusPanels;
+    // The References page of the focused note (item links), made by the window that owns it.
+    std::function<QWidget *(QWidget *Parent)> CreateLinksFrame;
+    // Text files (.rtf, .txt) become notes in the notebook; Files keeps the new notes' ids.
+    std::function<int(TDB *DB, QStringList &Files, qint32 idTree)> ImportNoteTextFiles;
+    // The notes (the first with its pages loaded) written as one document file.
+    std::function<int(TNoteList &Notes, const QString &FileName)> ExportNotesToFile;
+};
+
+TNotesServices &NotesServices();
