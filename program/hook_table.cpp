@@ -5,6 +5,7 @@
 #include "modules/calendar/agenda/agenda_services.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
+#include "modules/notes/notes_services.h"
 #include "modules/todos/todos_services.h"
 #include "modules/message/recipient_picker.h"
 #include "modules/message/tags_frame.h"
@@ -126,6 +127,13 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(CalendarHooks, SetCalendarCurrentDate),
         HOOK(ToDosServices, ShowAddAccountDialog),
         HOOK(ToDosServices, SetStatusPanelText),
+        HOOK(NotesServices, SetStatusPanelText),
+        HOOK(NotesServices, AddNotesStatusPanels),
+        HOOK(NotesServices, SetNotesStatusPanel),
+        HOOK(NotesServices, RemoveNotesStatusPanels),
+        HOOK(NotesServices, CreateLinksFrame),
+        HOOK(NotesServices, ImportNoteTextFiles),
+        HOOK(NotesServices, ExportNotesToFile),
         HOOK(CalendarServices, GetCalendarCurrentDate),
         HOOK(CalendarServices, SetCalendarCurrentDate),
         HOOK(CalendarServices, AddCalendarAccount),
@@ -242,7 +250,7 @@ const std::vector<THookNote> &WaitingHooks()
         {"IdleHooks().RefreshWeatherLocation", "the web services' weather location"},
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
         {"StatusBarHooks().PopUpReminders", "the reminders window"},
-        {"MainKeyHooks().NotesHistoryStep", "the notes module window"},
+        {"MainKeyHooks().NotesHistoryStep", "the notes window's navigation history"},
         {"MainKeyHooks().OpenOptionsDialog", "the options window"},
         {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
         {"ItemEditorHooks().ShowContactEditor", "the contact editor"},
@@ -264,6 +272,10 @@ const std::vector<THookNote> &WaitingHooks()
         {"CalendarServices().ChooseRecipientsFromContacts", "the contact-group editor"},
         {"CalendarServices().CreateEmbeddedToDoEditor", "the to-do editor window"},
         {"CalendarServices().CreateLinksFrame", "the references tab"},
+        {"NotesServices().CreateLinksFrame", "the references tab"},
+        {"NotesServices().AddNotesStatusPanels", "the notes window's status panels"},
+        {"NotesServices().SetNotesStatusPanel", "the notes window's status panels"},
+        {"NotesServices().RemoveNotesStatusPanels", "the notes window's status panels"},
         {"CalendarServices().OpenTagExplorer", "the tag explorer"},
         {"CalendarServices().CreateToDoFromItem", "the to-do editor window"},
         {"CalendarServices().SetToDosCompletion", "the to-do module window"},
@@ -319,6 +331,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/calendar/editor/calendar_services.h", "TCalendarServices", "CalendarServices"},
         {"modules/calendar/agenda/agenda_services.h", "TAgendaToDoPaneServices", "AgendaToDoPaneServices"},
         {"modules/todos/todos_services.h", "TToDosServices", "ToDosServices"},
+        {"modules/notes/notes_services.h", "TNotesServices", "NotesServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

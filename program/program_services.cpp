@@ -30,6 +30,7 @@
 #include "program/mail_icons_setup.h"
 #include "program/calendar_setup.h"
 #include "program/todos_setup.h"
+#include "program/notes_setup.h"
 #include "program/event_editor_setup.h"
 #include "program/mail_module_setup.h"
 #include "program/message_editor_setup.h"
@@ -136,6 +137,7 @@ void InstallProgramServices()
     InstallMailModuleServices();
     InstallCalendarModuleServices();
     InstallToDoModuleServices();
+    InstallNotesModuleServices();
     InstallEventEditorServices();
     InstallMailCompanionServices();
     InstallMessageEditorServices();

@@ -53,9 +53,9 @@ std::unique_ptr<TItemUndoStack> g_noteUndoStack;
 const char g_noteUndoKey = 0;
 
 const int notesModule = 3;
-const int notesTextNotes = 125;
-const int notesTextNotebooks = 3957;
-const int notesTextQuickAdd = 3959;
+const int notesTextNotes = 123;
+const int notesTextNotebooks = 3959;
+const int notesTextQuickAdd = 3958;
 
 QWidget *panel(QWidget *Parent, const char *Name)
 {
