@@ -26,9 +26,12 @@
 #include "ui/common/search_edit.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/view_load_threads.h"
+#include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QPushButton>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -393,9 +396,12 @@ void TNotesForm::createControls()
     connect(ShowNotesTimer, &QTimer::timeout, this, [this] { ShowNotesTimerTimer(); });
 
     // Keys of the whole window reach it before the focused control takes them.
-    for (QWidget *w : {static_cast<QWidget *>(NotesVT), static_cast<QWidget *>(TreesVT),
-                       static_cast<QWidget *>(RichEditFrame1)})
-        w->installEventFilter(this);
+    for (QWidget *w :
+         {static_cast<QWidget *>(NotesVT), static_cast<QWidget *>(TreesVT),
+          static_cast<QWidget *>(RichEditFrame1), static_cast<QWidget *>(RichEditFrame1->ActiveEditor()),
+          static_cast<QWidget *>(RichEditFrame1->TabsTC)})
+        if (w)
+            w->installEventFilter(this);
 
     setupTree();
     setupBooks();
@@ -511,8 +517,8 @@ void TNotesForm::SelectRecord(qint64 ID, const QString &Params)
         RichEditFrame1->SelectTabByID(pageID);
     if (FFocusEditor != 0) {
         ShowFocusedNote(true);
-        if (RichEditFrame1->SRichViewEdit && RichEditFrame1->SRichViewEdit->isEnabled())
-            RichEditFrame1->SRichViewEdit->setFocus();
+        if (RichEditFrame1->ActiveEditor()->isEnabled())
+            RichEditFrame1->ActiveEditor()->setFocus();
     }
     if (!NotesVT->currentIndex().isValid())
         FView->SetSelectedID(ID);
@@ -685,10 +691,29 @@ bool TNotesForm::notesTreeKey(QKeyEvent *Event)
 {
     const Qt::KeyboardModifiers mods =
         Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const int key = Event->key();
+    // Zoom and page keys reach the editor's note wherever the focus is in the window.
+    if (mods == Qt::ControlModifier && RichEditFrame1->Note()) {
+        if (key == Qt::Key_Plus || key == Qt::Key_Equal) {
+            RichEditFrame1->ScalePlusBtn->click();
+            return true;
+        }
+        if (key == Qt::Key_Minus) {
+            RichEditFrame1->ScaleMinusBtn->click();
+            return true;
+        }
+    }
+    if (mods == Qt::ControlModifier && (key == Qt::Key_PageUp || key == Qt::Key_PageDown) &&
+        RichEditFrame1->isAncestorOf(QApplication::focusWidget())) {
+        const int count = RichEditFrame1->TabsTC->Tabs().Count();
+        const int index = RichEditFrame1->TabsTC->TabIndex() + (key == Qt::Key_PageUp ? -1 : 1);
+        if (index >= 0 && index < count)
+            RichEditFrame1->TabsTC->SetTabIndex(index);
+        return true;
+    }
     if (mods == Qt::ControlModifier && Event->key() == Qt::Key_Tab) {
         if (NotesVT->hasFocus()) {
-            if (RichEditFrame1->SRichViewEdit)
-                RichEditFrame1->SRichViewEdit->setFocus();
+            RichEditFrame1->ActiveEditor()->setFocus();
         } else {
             NotesVT->setFocus();
         }

@@ -9,8 +9,10 @@
 #include "db/db_connection.h"
 #include "modules/notes/core/notebooks_rules.h"
 #include "ui/common/search_edit.h"
+#include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QScopeGuard>
@@ -237,6 +239,40 @@ TEST_F(NotesFormTest, SelectRecordChoosesTheNotebookAndFocusesTheEditor)
     EXPECT_EQ(form->FocusedTreeID(), work);
     ASSERT_TRUE(qrvltest::waitUntil(
         [&] { return form->RichEditFrame1->Note() && form->RichEditFrame1->Note()->idItem() == report; }));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->RichEditFrame1->ActiveEditor()->hasFocus(); }));
+}
+
+// The window's keys: Ctrl+Page Down and Up walk the pages without passing the ends, Ctrl+Tab moves
+// between the tree and the text.
+TEST_F(NotesFormTest, KeysWalkThePagesAndSwitchTheFocus)
+{
+    const qint32 home = makeNotebook("Home");
+    const qint64 note = storeNote(home, "Three pages", 0, {"one", "two", "three"});
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(focusNote(note));
+    QApplication::setActiveWindow(form.get());
+    TRVEditor *editor = form->RichEditFrame1->ActiveEditor();
+    editor->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return editor->hasFocus(); }));
+    TRichEditTabs *tabs = form->RichEditFrame1->TabsTC;
+    tabs->SetTabIndex(0);
+    const struct
+    {
+        int Key;
+        int Index;
+    } steps[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 2},
+                 {Qt::Key_PageUp, 1},   {Qt::Key_PageUp, 0},   {Qt::Key_PageUp, 0}};
+    for (const auto &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(step.Key), Qt::ControlModifier);
+        EXPECT_EQ(tabs->TabIndex(), step.Index) << "after " << step.Key;
+    }
+    form->NotesVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->NotesVT->hasFocus(); }));
+    QTest::keyClick(form->NotesVT, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return editor->hasFocus(); }));
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->NotesVT->hasFocus(); }));
 }
 
 } // namespace
