@@ -58,7 +58,7 @@ const char g_noteUndoKey = 0;
 const int notesModule = 3;
 const int notesTextNotes = 123;
 const int notesTextNotebooks = 3959;
-const int notesTextQuickAdd = 3958;
+const int notesTextQuickAdd = 500;
 
 QWidget *panel(QWidget *Parent, const char *Name)
 {
@@ -407,6 +407,7 @@ void TNotesForm::createControls()
     setupBooks();
     setupDrops();
     setupHeader();
+    setupQuickAdd();
 }
 
 void TNotesForm::registerAlerts()

@@ -206,7 +206,17 @@ private:
     bool searchMatchesCurrent() const;
     void notesFocusChanged();
     bool notesTreeKey(QKeyEvent *Event);
+    // The quick-add bar above the note tree: a title typed there becomes a note
+    // (notes_form_quickadd.cpp).
+    void setupQuickAdd();
+    void startQuickAdd();
 
+public:
+    // A new note titled TitleHTML in TreeForNewNote() with one empty page, focused in a rebuilt tree;
+    // the text editor takes the keys once the note is shown. 0 for an empty title.
+    qint64 QuickAddNote(const QString &TitleHTML);
+
+private:
     TDB *FDB;
     std::unique_ptr<TAccountList> FAccounts;
     std::unique_ptr<TNoteView> FView;

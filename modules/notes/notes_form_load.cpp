@@ -407,10 +407,9 @@ void TNotesForm::FillNoteTree(bool ForceListed)
         NotesVT->setExpanded(NotesModel->indexOf(node), expand);
     }
 
-    if (Settings::Notes.QuickAdd && NotesAddNewPan->isVisibleTo(this) &&
-        AddNewModel->root()->childCount() == 0)
-        AddNewModel->addItem(AddNewModel->root(), FRowItems.empty() ? nullptr : FRowItems.front().get(),
-                             nrkAddNewIdle);
+    // The bar's row names no note: the rows of a rebuild go with the next one.
+    if (AddNewModel->root()->childCount() == 0)
+        AddNewModel->addRow(AddNewModel->root(), quint8(nrkAddNewIdle));
 }
 
 // ---- the focused note
@@ -423,7 +422,7 @@ void TNotesForm::notesFocusChanged()
     switch (Notes::NoteFocusChanged(node ? node->kind : -1, Loading(), note ? note->idItem() : 0, waiting)) {
     case Notes::nfaStartQuickAdd:
         NotesVT->selectionModel()->clearSelection();
-        NotesAddNewVT->setFocus();
+        startQuickAdd();
         break;
     case Notes::nfaShowNote:
         ShowNoteTimer->start();
@@ -447,6 +446,9 @@ void TNotesForm::notesFocusChanged()
 void TNotesForm::ShowNoteTimerTimer()
 {
     ShowFocusedNote(true);
+    // A note just added by typing its title goes on with its text.
+    if (FFocusEditor != 0 && RichEditFrame1->Note() && !RichEditFrame1->Note()->ReadOnly())
+        RichEditFrame1->ActiveEditor()->setFocus();
     FFocusEditor = 0;
 }
 

@@ -276,3 +276,38 @@ TEST_F(NotesFormTest, KeysWalkThePagesAndSwitchTheFocus)
 }
 
 } // namespace
+
+namespace {
+
+// A title typed into the quick-add bar becomes a note of the chosen notebook with one empty page;
+// the tree focuses it and the text editor takes the keys.
+TEST_F(NotesFormTest, TheQuickAddBarMakesANote)
+{
+    const qint32 home = makeNotebook("Home");
+    storeNote(home, "Garden");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(form->NotesAddNewPan->isVisible());
+    ASSERT_EQ(form->AddNewModel->root()->childCount(), 1);
+    const QModelIndex row = form->AddNewModel->indexOf(form->AddNewModel->root()->child(0));
+    EXPECT_EQ(row.data().toString(), QStringLiteral("Click here to add a new note"));
+    QTest::mouseClick(form->NotesAddNewVT->viewport(), Qt::LeftButton, {},
+                      form->NotesAddNewVT->visualRect(row).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->NotesAddNewVT->IsEditing(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Shopping list"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->FocusedNote() && form->FocusedNote()->Title() == QLatin1String("Shopping list");
+    }));
+    const qint64 id = form->FocusedNote()->idItem();
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select idNoteTree from NoteEditView where idNote=:P0"), id),
+        home);
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select count(*) from NoteTabEditView where idNote=:P0"), id),
+        1);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->RichEditFrame1->ActiveEditor()->hasFocus(); }));
+}
+
+} // namespace
