@@ -290,6 +290,18 @@ private:
 public:
     // Test seam: answers the notices of dropped files instead of a message box.
     std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> DropsMessageHook;
+    // What a drag over the tree carries: files from outside, notes of this tree, or a page tab of
+    // the editor frame.
+    enum class TNoteDragSource { Outside, Notes, PageTab };
+    // A drag over the note tree at Pos (viewport coordinates) and its drop; true when accepted.
+    // The tree's viewport events come here; tests may call them with the source they stand for.
+    bool NotesVTDragOver(TNoteDragSource Source, const class QMimeData *Data, QPoint Pos, bool Ctrl);
+    bool NotesVTDragDrop(TNoteDragSource Source, const class QMimeData *Data, QPoint Pos, bool Ctrl);
+    void NotesVTDragLeave();
+    // The data of a drag of the selected notes: their ids for this window, the files for others.
+    class QMimeData *CreateNotesDragData();
+    // Shows the note under a hovering page tab after half a second.
+    QTimer *NoteSwitchTimer = nullptr;
     // The files a drag out of the window offers: one .docx per selected note and sub-note.
     QStringList DropperGetFiles();
     void DropperEndDrag();
@@ -297,9 +309,28 @@ public:
     void ImportDroppedFiles(const QStringList &Files, qint64 TargetID, int DropMode);
 
 private:
+    friend class TNotesDropInput;
     void setupDrops();
+    void startNotesDrag();
+    void NoteSwitchTimerTimer();
+    void showDropNotice(int Notice);
+    bool dropNotes(const QPoint &Pos, bool Ctrl);
+    bool dropPage(const QPoint &Pos, bool Ctrl);
+    void CopyDraggedNotes();
+    void MoveDroppedNotes(TTreeNode *Target, int DropMode, qint32 TreeID);
     std::unique_ptr<TDropper> FDropper;
     QStringList FDropFiles;
+    // The private folder of the last drag-out's files; it goes with the window.
+    QObject *FDropFolder = nullptr;
+    // Copies of a copy-drop, in the order they are placed.
+    QStringList FDragIDs;
+    // The page tab being dragged (found at its first move over the tree) and its note; -1 none.
+    qint64 FDragTabID = -1;
+    qint64 FDragTabNoteID = -1;
+    QPointer<QObject> FDragTabData;
+    // The note row a page tab hovers on (its note's id; 0 none).
+    qint64 FTabDragNoteID = 0;
+    bool FDraggingOut = false;
     // --- end of drags
 
     // The header with the title and tags, the path bar, the tab buttons, the navigation buttons,
