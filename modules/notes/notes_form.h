@@ -278,11 +278,49 @@ public:
     std::function<bool(TTreeInfo *Notebook)> TreePropertiesHook;
     std::function<bool(qint32 &Color)> TreeChooseColorHook;
 
+    // The clock that spaces double clicks from folds, in milliseconds; tests set their own.
+    std::function<qint64()> TreesClock;
+    // Where pane rows dropped on a row land.
+    enum class TTreesDropAt { Above, On, Below };
+
     void TreeAddMIClick();
     void StoreAccountOrder();
+    void TreePMPopup();
+    void TreeRenameMIClick();
+    // Shift held deletes for good.
+    void TreeDeleteMIClick(bool Shift);
+    void SetTreeColor(class QAction *Entry);
+    void TreeMoveMIClick(int Step);
+    void TreeEditMIClick();
+    void ShowNumberExecute();
+    // The add row's typed name: a notebook of the local account, chosen.
+    void TreesVTNewData(const QString &Text);
+    // Starts the add row's name editor, as a click on the row does.
+    void EditTreesAddRow();
+    // The pane's chosen rows dropped at Target: accounts first, then notebooks, which take the
+    // account they land in; Copy makes empty twins instead. False when the drop is refused.
+    bool TreesDropRows(TTreeNode *Target, TTreesDropAt At, bool Copy);
+    // Notes dropped on a notebook: moved, or copied with their pages. The ids now in the notebook.
+    QList<qint64> TreesDropNotes(bool Copy, qint64 idTree, const QList<qint64> &IDs);
+    // The count beside a row ("" for none), as painted.
+    QString TreesRowCountText(const class QModelIndex &Row) const;
 
 private:
+    friend class TBooksPaneInput;
     void setupBooks();
+    void setupBooksPaint();
+    bool treesCountHint(class QHelpEvent *Event);
+    void booksMenuTexts();
+    void treesNewText(TTreeNode *Node, const QString &Text);
+    void treesDblClick(class QPoint Pos);
+    void treesFolded(const class QModelIndex &Row, bool Expanded);
+    void reloadTreesPaneChoosing(const QList<qint64> &TreeIDs, const QList<qint64> &AccountIDs);
+    int treesAsk(const QString &Text, const QString &Caption, unsigned Flags);
+    qint64 treesNow() const;
+    class TNotebooksPaneDelegate *FBooksDelegate = nullptr;
+    qint64 FTreesToggleMs = -1;
+    // Set while the add row's editor is being opened: the row may take the focus then.
+    bool FAddRowEditing = false;
     // --- end of the notebooks pane
 
     // Drags in the note tree: notes moved or copied, page tabs moved onto notes, files dropped in,

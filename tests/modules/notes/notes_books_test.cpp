@@ -1,0 +1,596 @@
+// The notes window's notebooks pane on a real database: notebooks added from the add row and from
+// the menu, renamed, recoloured, deleted, dragged to another account (Ctrl copies), notes dropped on
+// a notebook, the counts beside the rows, double clicks after folds, the keyboard and the add row;
+// a screenshot of the pane.
+
+#include "tests/modules/notes/notes_form_fixture.h"
+
+#include "tests/common/screenshot.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/menu_builders.h"
+#include "db/db_connection.h"
+#include "items/core/accounts.h"
+#include "items/core/item_services.h"
+#include "items/core/item_types.h"
+#include "items/modules/default_calendars.h"
+#include "modules/notes/core/notebooks_rules.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+class NotesBooksTest : public NotesFormTest
+{
+protected:
+    void SetUp() override
+    {
+        NotesFormTest::SetUp();
+        savedTrash = ItemModelSettings().TrashEnabled;
+        ItemModelSettings().TrashEnabled = true;
+        savedShowCount = Settings::Notes.ShowCount;
+        Settings::Notes.ShowCount = true;
+    }
+    void TearDown() override
+    {
+        NotesFormTest::TearDown();
+        ItemModelSettings().TrashEnabled = savedTrash;
+        Settings::Notes.ShowCount = savedShowCount;
+    }
+
+    // Account 1 first, then a second one: accounts made within one clock tick have no order yet.
+    void secondAccount(qint32 ID, const QString &Name)
+    {
+        EnsureAccount(*db, ID, Name);
+        TAccountList accounts(db.get(), itNote);
+        accounts.Load();
+        ASSERT_NE(accounts.FindAccount(1), nullptr);
+        ASSERT_NE(accounts.FindAccount(ID), nullptr);
+        accounts.FindAccount(1)->SetIndex(0);
+        accounts.FindAccount(ID)->SetIndex(1);
+        accounts.StoreIndex();
+    }
+    qint32 notebook(const QString &Name, qint32 Account = 1, qint32 Color = NoColor, bool ReadOnly = false)
+    {
+        TNoteTreeInfoList trees(db.get());
+        trees.Load();
+        TTreeInfo *tree = trees.AddNew();
+        tree->SetName(Name);
+        tree->SetidAccount(Account);
+        tree->SetColor(Color);
+        tree->SetStatusReadOnly(ReadOnly);
+        tree->Store(false);
+        return qint32(tree->idTree());
+    }
+
+    // What another connection reads of the notebooks: "account:name" in the pane's order,
+    // "#colour" behind a coloured one.
+    QStringList storedNotebooks()
+    {
+        auto other = CloneDBConnection(*db);
+        TAccountList accounts(other.get(), itNote);
+        accounts.Load();
+        TNoteTreeInfoList trees(other.get());
+        trees.Load();
+        QStringList rows;
+        for (int a = 0; a < accounts.Count(); ++a)
+            for (int t = 0; t < trees.Count(); ++t) {
+                const TTreeInfo *tree = trees.Items(t);
+                if (tree->idAccount() != accounts.Get(a)->idAccount())
+                    continue;
+                QString row = QStringLiteral("%1:%2").arg(tree->idAccount()).arg(tree->Name());
+                if (tree->Color() != NoColor)
+                    row += QStringLiteral("#%1").arg(tree->Color(), 6, 16, QLatin1Char('0'));
+                rows << row;
+            }
+        return rows;
+    }
+    // The notebook of that name, in that account when given.
+    qint64 storedTreeID(const QString &Name, qint32 Account = 0)
+    {
+        auto other = CloneDBConnection(*db);
+        TNoteTreeInfoList trees(other.get());
+        trees.Load();
+        qint64 id = 0;
+        for (int t = 0; t < trees.Count(); ++t)
+            if (trees.Items(t)->Name() == Name && (Account == 0 || trees.Items(t)->idAccount() == Account))
+                id = std::max(id, trees.Items(t)->idTree());
+        return id;
+    }
+    int liveNotesIn(qint64 Tree)
+    {
+        return db->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from Notes where Status=0 and idNoteTree=:P0"), Tree);
+    }
+    // -1 gone, 0 live, 1 in the trash.
+    int noteStatus(qint64 ID)
+    {
+        return db->ReadFieldAsInteger(QStringLiteral("select Status from Notes where idNote=:P0"), ID);
+    }
+    QStringList pagesOf(qint64 Note)
+    {
+        QStringList pages;
+        auto other = CloneDBConnection(*db);
+        TNoteList list(other.get(), false);
+        list.LoadTree(qint32(other->ReadFieldAsInteger(
+            QStringLiteral("select idNoteTree from Notes where idNote=:P0"), Note)));
+        auto *note = dynamic_cast<TNote *>(list.FindItem(Note));
+        if (!note)
+            return {QStringLiteral("<no note>")};
+        note->LoadTabs(false);
+        for (int i = 0; i < note->Tabs().Count(); ++i)
+            pages << note->Tabs().Items(i)->Text();
+        return pages;
+    }
+
+    // The pane as text: "[1]" an account row, a notebook by its name, "+" the add row.
+    QStringList paneRows() const
+    {
+        QStringList rows;
+        for (const TTreeNode *node : form->TreesModel->allNodes()) {
+            if (node->kind != 0)
+                rows << QStringLiteral("+");
+            else if (node->item)
+                rows << form->TreesModel->indexOf(node).data().toString();
+            else if (node->account)
+                rows << QStringLiteral("[%1]").arg(node->account->idAccount());
+        }
+        return rows;
+    }
+    TTreeNode *accountRow(qint64 ID) const
+    {
+        for (TTreeNode *node : form->TreesModel->allNodes())
+            if (node->kind == 0 && !node->item && node->account && node->account->idAccount() == ID)
+                return node;
+        return nullptr;
+    }
+    TTreeNode *addRow() const
+    {
+        const TTreeNode *root = form->TreesModel->root();
+        TTreeNode *last = root->childCount() > 0 ? root->child(root->childCount() - 1) : nullptr;
+        return last && last->kind == NotebooksPane::AddRowKind ? last : nullptr;
+    }
+    void focusRow(TTreeNode *Node)
+    {
+        ASSERT_NE(Node, nullptr);
+        form->TreesVT->selectionModel()->setCurrentIndex(
+            form->TreesModel->indexOf(Node), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // Waits until the pane shows the rows (a refill comes from the event loop).
+    bool paneShows(const QStringList &Rows)
+    {
+        return qrvltest::waitUntil([&] { return paneRows() == Rows; });
+    }
+    // The shown one: the editor of an ended edit may linger hidden until it is deleted.
+    QLineEdit *inPlaceEditor() const
+    {
+        for (QLineEdit *edit : form->TreesVT->viewport()->findChildren<QLineEdit *>())
+            if (edit->isVisible())
+                return edit;
+        return nullptr;
+    }
+    void activatePane()
+    {
+        QApplication::setActiveWindow(form.get());
+        form->TreesVT->setFocus();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->TreesVT->hasFocus(); }));
+    }
+    void clickAddRow()
+    {
+        TTreeNode *row = addRow();
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(form->TreesVT->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form->TreesVT->visualRect(form->TreesModel->indexOf(row)).center());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return inPlaceEditor() && inPlaceEditor()->isVisible(); }));
+    }
+    QString countOf(TTreeNode *Row) const { return form->TreesRowCountText(form->TreesModel->indexOf(Row)); }
+
+    bool savedTrash = true;
+    bool savedShowCount = true;
+};
+
+TEST_F(NotesBooksTest, TheAddRowAddsToTheLocalAccountWhicheverAccountIsFocused)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    notebook(QStringLiteral("Home"));
+    const qint32 office = notebook(QStringLiteral("Office"), 5);
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "[5]", "Office", "+"}));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(office));
+    ASSERT_NO_FATAL_FAILURE(activatePane());
+    EXPECT_EQ(form->TreesModel->indexOf(addRow()).data().toString(), QStringLiteral(" +  ") + LangText(3955));
+
+    // An empty name adds nothing and the focus goes back to the notebook.
+    ASSERT_NO_FATAL_FAILURE(clickAddRow());
+    EXPECT_FALSE(inPlaceEditor()->text().isEmpty()); // a new notebook's default name
+    inPlaceEditor()->clear();
+    QTest::keyClick(inPlaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return !form->TreesVT->IsEditing() &&
+               form->TreesVT->currentIndex() == form->TreesModel->indexOf(notebookNode(office));
+    }));
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "5:Office"}));
+
+    // A typed name: a notebook of account 1, chosen.
+    ASSERT_NO_FATAL_FAILURE(clickAddRow());
+    qrvltest::saveScreenshot(form->TreesPan, QStringLiteral("notes_books_add_row_editor"));
+    inPlaceEditor()->selectAll();
+    QTest::keyClicks(inPlaceEditor(), QStringLiteral("Travel"));
+    QTest::keyClick(inPlaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(paneShows({"[1]", "Home", "Travel", "[5]", "Office", "+"}));
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "1:Travel", "5:Office"}));
+    EXPECT_EQ(form->FocusedTreeID(), storedTreeID(QStringLiteral("Travel")));
+}
+
+TEST_F(NotesBooksTest, TheMenuAddsToTheFocusedAccountAndACancelledDialogAddsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    notebook(QStringLiteral("Home"));
+    const qint32 office = notebook(QStringLiteral("Office"), 5);
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "[5]", "Office", "+"}));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(office));
+
+    int asked = 0;
+    form->TreePropertiesHook = [&](TTreeInfo *) { return ++asked, false; };
+    form->TreePMPopup();
+    form->TreeAddMI->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "5:Office"}));
+    EXPECT_EQ(paneRows(), QStringList({"[1]", "Home", "[5]", "Office", "+"}));
+
+    qint32 account = -1;
+    form->TreePropertiesHook = [&](TTreeInfo *Tree) {
+        account = Tree->idAccount();
+        Tree->SetName(QStringLiteral("Clients"));
+        Tree->Store(false);
+        return true;
+    };
+    form->TreeAddMIClick();
+    EXPECT_EQ(account, 5);
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "5:Office", "5:Clients"}));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "[5]", "Office", "Clients", "+"}));
+    EXPECT_EQ(form->FocusedTreeID(), storedTreeID(QStringLiteral("Clients")));
+}
+
+TEST_F(NotesBooksTest, CtrlDraggingANotebookToAnotherAccountMakesAnEmptyTwinWithNameAndColour)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    const qint32 home = notebook(QStringLiteral("Home"), 1, 0x75D2F3);
+    const qint32 shop = notebook(QStringLiteral("Shop"));
+    notebook(QStringLiteral("Office"), 5);
+    const qint64 garden = storeNote(home, QStringLiteral("Garden"));
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "Shop", "[5]", "Office", "+"}));
+
+    // A notebook on a notebook is refused.
+    ASSERT_NO_FATAL_FAILURE(focusRow(notebookNode(home)));
+    EXPECT_FALSE(form->TreesDropRows(notebookNode(shop), TNotesForm::TTreesDropAt::On, true));
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home#75d2f3", "1:Shop", "5:Office"}));
+
+    ASSERT_TRUE(form->TreesDropRows(accountRow(5), TNotesForm::TTreesDropAt::On, true));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "Shop", "[5]", "Office", "Home", "+"}));
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home#75d2f3", "1:Shop", "5:Office", "5:Home#75d2f3"}));
+    const qint64 twin = storedTreeID(QStringLiteral("Home"), 5);
+    ASSERT_NE(twin, home);
+    EXPECT_EQ(liveNotesIn(twin), 0);
+    EXPECT_EQ(liveNotesIn(home), 1);
+    EXPECT_EQ(noteStatus(garden), 0);
+
+    // Without Ctrl the notebook itself moves, with its notes.
+    ASSERT_NO_FATAL_FAILURE(focusRow(notebookNode(home)));
+    ASSERT_TRUE(form->TreesDropRows(notebookNode(twin), TNotesForm::TTreesDropAt::Below, false));
+    ASSERT_TRUE(paneShows({"[1]", "Shop", "[5]", "Office", "Home", "Home", "+"}));
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select idAccount from NoteTrees where idNoteTree=:P0"), home),
+        5);
+    EXPECT_EQ(liveNotesIn(home), 1);
+}
+
+TEST_F(NotesBooksTest, NotesDroppedOnANotebookMoveAndWithCtrlCopyWithTheirPages)
+{
+    const qint32 home = notebook(QStringLiteral("Home"));
+    const qint32 work = notebook(QStringLiteral("Work"));
+    const qint64 garden = storeNote(home, QStringLiteral("Garden"), 0, {"roses", "tulips"});
+    const qint64 roses = storeNote(home, QStringLiteral("Roses"), garden);
+    const qint64 recipes = storeNote(home, QStringLiteral("Recipes"), 0, {"bread"});
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+
+    // Copied: the note stays, a copy with its pages lands in Work.
+    int before = rebuilds;
+    const QList<qint64> copies = form->TreesDropNotes(true, work, {recipes});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_NE(copies.first(), recipes);
+    EXPECT_GT(rebuilds, before);
+    EXPECT_EQ(pagesOf(copies.first()), QStringList({"bread"}));
+    EXPECT_EQ(liveNotesIn(home), 3);
+    EXPECT_EQ(liveNotesIn(work), 1);
+
+    // Moved: the note goes, its sub-note that was not dragged stays.
+    before = rebuilds;
+    EXPECT_EQ(form->TreesDropNotes(false, work, {garden}), QList<qint64>({garden}));
+    EXPECT_GT(rebuilds, before);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select idNoteTree from Notes where idNote=:P0"), garden),
+              work);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select idNoteTree from Notes where idNote=:P0"), roses),
+              home);
+    EXPECT_EQ(pagesOf(garden), QStringList({"roses", "tulips"}));
+    QStringList titles = shownTitles();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"Recipes", "Roses"}));
+
+    // An account row takes no notes.
+    EXPECT_TRUE(form->TreesDropNotes(false, 0, {recipes}).isEmpty());
+    EXPECT_EQ(liveNotesIn(home), 2);
+}
+
+TEST_F(NotesBooksTest, DeletingAsksAndRefusesReadOnlyAndTheLastWritableNotebook)
+{
+    const qint32 home = notebook(QStringLiteral("Home"));
+    const qint32 shop = notebook(QStringLiteral("Shop"));
+    const qint32 locked = notebook(QStringLiteral("Locked"), 1, NoColor, true);
+    const qint64 bread = storeNote(shop, QStringLiteral("bread"));
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "Shop", "Locked", "+"}));
+
+    QStringList asked;
+    int answer = IDNO;
+    form->TreesMessageHook = [&](const QString &Text, const QString &Caption, unsigned Flags) {
+        asked << Text + u'|' + Caption + u'|' + QString::number(Flags);
+        return answer;
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(shop));
+    form->TreeDeleteMIClick(false);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.takeFirst(),
+              LangText(3956) + u'|' + LangText(82) + u'|' + QString::number(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "1:Shop", "1:Locked"}));
+
+    // A read-only notebook: the command is off, and asked anyway it warns.
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(locked));
+    form->TreePMPopup();
+    EXPECT_FALSE(form->TreeDelete->isEnabled());
+    form->TreeDeleteMIClick(false);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.takeFirst(),
+              LangText(215) + u'|' + LangText(81) + u'|' + QString::number(MB_OK | MB_ICONWARNING));
+
+    // Yes, from the Del key: the notebook goes and its note to the trash.
+    answer = IDYES;
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(shop));
+    ASSERT_NO_FATAL_FAILURE(activatePane());
+    QTest::keyClick(form->TreesVT, Qt::Key_Delete);
+    EXPECT_EQ(asked.size(), 1);
+    asked.clear();
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "1:Locked"}));
+    EXPECT_EQ(noteStatus(bread), 1);
+    ASSERT_TRUE(paneShows({"[1]", "Home", "Locked", "+"}));
+
+    // The last writable notebook stays.
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    form->TreePMPopup();
+    EXPECT_FALSE(form->TreeDelete->isEnabled());
+    form->TreeDeleteMIClick(false);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "1:Locked"}));
+}
+
+TEST_F(NotesBooksTest, ShiftDeletesForGood)
+{
+    notebook(QStringLiteral("Home"));
+    const qint32 shop = notebook(QStringLiteral("Shop"));
+    const qint64 bread = storeNote(shop, QStringLiteral("bread"));
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    form->TreesMessageHook = [](const QString &, const QString &, unsigned) { return int(IDYES); };
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(shop));
+    form->TreeDeleteMIClick(true);
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home"}));
+    EXPECT_EQ(noteStatus(bread), -1);
+}
+
+TEST_F(NotesBooksTest, CountsOfZeroAreBlankAndARebuildReadsThemAgain)
+{
+    const qint32 home = notebook(QStringLiteral("Home"));
+    const qint32 empty = notebook(QStringLiteral("Empty"));
+    storeNote(home, QStringLiteral("one"));
+    storeNote(home, QStringLiteral("two"));
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    EXPECT_EQ(countOf(notebookNode(home)), QStringLiteral("2"));
+    EXPECT_EQ(countOf(notebookNode(empty)), QString());
+    EXPECT_EQ(countOf(accountRow(1)), QStringLiteral("2"));
+    EXPECT_EQ(countOf(addRow()), QString());
+    EXPECT_GT(form->TreeCounts().CachedCount(), 0);
+
+    // A rebuild of the note tree empties the cache before anything else reads it.
+    int cachedAtRebuild = -1;
+    const auto watch = QObject::connect(form.get(), &TNotesForm::treeRebuilt, form.get(),
+                                        [&] { cachedAtRebuild = form->TreeCounts().CachedCount(); });
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(empty));
+    QObject::disconnect(watch);
+    EXPECT_EQ(cachedAtRebuild, 0);
+
+    // A note stored elsewhere shows in the count once the window has merged it.
+    const int merged = merges;
+    storeNote(empty, QStringLiteral("three"), 0, {}, CloneDBConnection(*db).get());
+    ASSERT_TRUE(waitMerges(merged + 1));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return countOf(notebookNode(empty)) == QStringLiteral("1"); }));
+    EXPECT_EQ(countOf(accountRow(1)), QStringLiteral("3"));
+
+    // Counts switched off: nothing shows and the database is not asked.
+    form->ShowNumberExecute();
+    EXPECT_FALSE(Settings::Notes.ShowCount);
+    EXPECT_FALSE(form->ShowNumber->isChecked());
+    EXPECT_EQ(form->TreeCounts().CachedCount(), 0);
+    EXPECT_EQ(countOf(notebookNode(home)), QString());
+    EXPECT_EQ(form->TreeCounts().CachedCount(), 0);
+    form->ShowNumberExecute();
+    EXPECT_EQ(countOf(notebookNode(home)), QStringLiteral("2"));
+}
+
+TEST_F(NotesBooksTest, TheKeyboardNeverFocusesTheAddRow)
+{
+    notebook(QStringLiteral("Home"));
+    const qint32 last = notebook(QStringLiteral("Last"));
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "Last", "+"}));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(last));
+    ASSERT_NO_FATAL_FAILURE(activatePane());
+    const QModelIndex lastRow = form->TreesModel->indexOf(notebookNode(last));
+    const QModelIndex plusRow = form->TreesModel->indexOf(addRow());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown}) {
+        // Seen on the add row at any moment after the key, until the focus is back on Last.
+        bool sawAddRow = false;
+        const auto watch =
+            QObject::connect(form->TreesVT->selectionModel(), &QItemSelectionModel::currentChanged,
+                             form.get(), [&](const QModelIndex &Now) { sawAddRow |= Now == plusRow; });
+        QTest::keyClick(form->TreesVT, key);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->TreesVT->currentIndex() == lastRow; })) << key;
+        QObject::disconnect(watch);
+        // The key did reach the add row and was turned back: the row is there to be skipped.
+        EXPECT_TRUE(sawAddRow) << key;
+        EXPECT_EQ(form->FocusedTreeID(), last);
+        EXPECT_FALSE(form->TreesVT->IsEditing());
+    }
+}
+
+TEST_F(NotesBooksTest, ADoubleClickWithinASecondOfAFoldAddsNothing)
+{
+    notebook(QStringLiteral("Home"));
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "+"}));
+    qint64 clock = 100000;
+    form->TreesClock = [&] { return clock; };
+    int asked = 0;
+    form->TreePropertiesHook = [&](TTreeInfo *) { return ++asked, false; };
+
+    const QModelIndex account = form->TreesModel->indexOf(accountRow(1));
+    form->TreesVT->collapse(account);
+    const QPoint empty(5, form->TreesVT->viewport()->height() - 5);
+    ASSERT_FALSE(form->TreesVT->indexAt(empty).isValid());
+    clock += 900;
+    QTest::mouseDClick(form->TreesVT->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
+    // The double click is handled once the tree's own handling is done.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(asked, 0);
+    // A second after the fold a double click on empty space adds a notebook.
+    clock += 1100;
+    QTest::mouseDClick(form->TreesVT->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(asked, 1);
+    // The fold was stored for the user.
+    form->TreesClock = nullptr;
+    auto other = CloneDBConnection(*db);
+    TAccountList accounts(other.get(), itNote);
+    accounts.Load();
+    ASSERT_NE(accounts.FindAccount(1), nullptr);
+    EXPECT_TRUE(accounts.FindAccount(1)->Collapsed());
+}
+
+TEST_F(NotesBooksTest, NotebooksAndAccountsAreRenamedAndRecolouredButNotTheLocalAccount)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    const qint32 home = notebook(QStringLiteral("Home"));
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "+"}));
+
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(activatePane());
+    QTest::keyClick(form->TreesVT, Qt::Key_F2);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return inPlaceEditor() && inPlaceEditor()->isVisible(); }));
+    EXPECT_EQ(inPlaceEditor()->accessibleName(), LangText(421));
+    inPlaceEditor()->selectAll();
+    QTest::keyClicks(inPlaceEditor(), QStringLiteral("House"));
+    QTest::keyClick(inPlaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedNotebooks() == QStringList({"1:House"}); }));
+
+    ASSERT_NO_FATAL_FAILURE(focusRow(accountRow(1)));
+    form->TreePMPopup();
+    EXPECT_FALSE(form->TreeRenameMI->isEnabled());
+    EXPECT_FALSE(form->TreeColorMI->menuAction()->isEnabled());
+
+    // The colour menu: a table colour, then the dialog cancelled and answered.
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    form->TreePMPopup();
+    ASSERT_TRUE(form->TreeColorMI->menuAction()->isEnabled());
+    emit form->TreeColorMI->aboutToShow();
+    QList<QAction *> entries = form->TreeColorMI->actions();
+    ASSERT_EQ(entries.size(), NotebooksPane::NotebookColorCount + 1);
+    EXPECT_TRUE(entries.at(NotebooksPane::NotebookColorCount - 1)->isChecked()); // no colour yet
+    EXPECT_EQ(entries.last()->text(), LangText(1437));
+    form->SetTreeColor(entries.at(2));
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:House#a0d28a"}));
+    form->TreeChooseColorHook = [](qint32 &) { return false; };
+    emit form->TreeColorMI->aboutToShow();
+    entries = form->TreeColorMI->actions();
+    EXPECT_TRUE(entries.at(2)->isChecked());
+    form->SetTreeColor(entries.last());
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:House#a0d28a"}));
+    form->TreeChooseColorHook = [](qint32 &Color) {
+        EXPECT_EQ(Color, NoColor);
+        Color = 0x123456;
+        return true;
+    };
+    form->SetTreeColor(entries.last());
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:House#123456"}));
+}
+
+TEST_F(NotesBooksTest, MovingUpAndDownStoresTheOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    const qint32 a = notebook(QStringLiteral("A"));
+    const qint32 b = notebook(QStringLiteral("B"));
+    const qint32 w = notebook(QStringLiteral("W"), 5);
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "A", "B", "[5]", "W", "+"}));
+
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(a));
+    form->TreePMPopup();
+    EXPECT_FALSE(form->TreeMoveUpMI->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(b));
+    form->TreePMPopup();
+    ASSERT_TRUE(form->TreeMoveUpMI->isEnabled());
+    form->TreeMoveUpMI->trigger();
+    ASSERT_TRUE(paneShows({"[1]", "B", "A", "[5]", "W", "+"}));
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:B", "1:A", "5:W"}));
+    EXPECT_EQ(form->FocusedTreeID(), b);
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(w));
+    form->TreePMPopup();
+    EXPECT_FALSE(form->TreeMoveDownMI->isEnabled()); // the add row is nobody's sibling
+}
+
+TEST_F(NotesBooksTest, ScreenshotOfThePaneWithAccountsColoursAndCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    const qint32 home = notebook(QStringLiteral("Home"), 1, NotebooksPane::NotebookColors[0]);
+    const qint32 recipes = notebook(QStringLiteral("Recipes"), 1, NotebooksPane::NotebookColors[1]);
+    notebook(QStringLiteral("Empty"));
+    const qint32 clients = notebook(QStringLiteral("Clients"), 5, NotebooksPane::NotebookColors[3]);
+    for (int i = 0; i < 3; ++i)
+        storeNote(home, QStringLiteral("Home %1").arg(i));
+    for (int i = 0; i < 12; ++i)
+        storeNote(recipes, QStringLiteral("Recipe %1").arg(i));
+    storeNote(clients, QStringLiteral("Acme"));
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "Recipes", "Empty", "[5]", "Clients", "+"}));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(recipes));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(countOf(notebookNode(recipes)), QStringLiteral("12"));
+    EXPECT_EQ(countOf(accountRow(1)), QStringLiteral("15"));
+    EXPECT_EQ(countOf(accountRow(5)), QStringLiteral("1"));
+    // The add row is taller than a notebook row.
+    EXPECT_GT(form->TreesVT->visualRect(form->TreesModel->indexOf(addRow())).height(),
+              form->TreesVT->visualRect(form->TreesModel->indexOf(notebookNode(home))).height());
+    qrvltest::saveScreenshot(form->TreesPan, QStringLiteral("notes_books_pane"));
+}
+
+} // namespace
