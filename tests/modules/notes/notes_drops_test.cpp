@@ -3,6 +3,7 @@
 // out as one .docx file each.
 
 #include "tests/exchange/importexport/notes_html/docx_read_back.h"
+#include "tests/common/screenshot.h"
 #include "tests/modules/notes/notes_form_fixture.h"
 
 #include "app/core/language.h"
@@ -238,6 +239,46 @@ TEST_F(NotesDropsTest, AMoveFollowsTheDropRowAndRefusesTheOwnBranch)
     data.reset(form->CreateNotesDragData());
     ASSERT_TRUE(dragAndDrop(data.get(), rowPoint(garden, Notes::ndmBelow), false));
     EXPECT_EQ(storedNotes(home).value(roses).Parent, 0);
+}
+
+// While notes are dragged, the row they would drop onto is marked; a row they may not go to is
+// not, and leaving the tree clears the mark.
+TEST_F(NotesDropsTest, TheRowADragWouldDropOnIsMarked)
+{
+    const qint32 home = makeNotebook("Home");
+    const qint64 garden = storeNote(home, "Garden");
+    const qint64 roses = storeNote(home, "Roses", garden);
+    const qint64 kitchen = storeNote(home, "Kitchen");
+    storeNote(home, "Cellar");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(select({garden}));
+    std::unique_ptr<QMimeData> data(form->CreateNotesDragData());
+    QWidget *viewport = form->NotesVT->viewport();
+    const auto hover = [&](QPoint Pos) {
+        QDragMoveEvent move(Pos, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        return move.isAccepted();
+    };
+    QDragEnterEvent enter(rowPoint(kitchen, Notes::ndmOn), Qt::CopyAction | Qt::MoveAction, data.get(),
+                          Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+
+    EXPECT_FALSE(hover(rowPoint(roses, Notes::ndmOn)));
+    EXPECT_FALSE(form->NotesVT->dropTarget().isValid());
+    ASSERT_TRUE(hover(rowPoint(kitchen, Notes::ndmOn)));
+    EXPECT_EQ(form->NotesModel->nodeOf(form->NotesVT->dropTarget()), noteNode(kitchen));
+    EXPECT_EQ(form->NotesVT->dropMode(), TDropMode::OnNode);
+    EXPECT_TRUE(form->NotesVT->isMoveDrag());
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("notes_drops_move_onto_row"));
+    ASSERT_TRUE(hover(rowPoint(kitchen, Notes::ndmBelow)));
+    EXPECT_EQ(form->NotesVT->dropMode(), TDropMode::Below);
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(viewport, &leave);
+    EXPECT_FALSE(form->NotesVT->dropTarget().isValid());
+    EXPECT_EQ(storedNotes(home).value(garden).Parent, 0) << "hovering moves nothing";
 }
 
 // Note ids that another running copy of the program put on a drag are no notes of this tree.
