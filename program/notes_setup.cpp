@@ -1,5 +1,7 @@
 #include "program/notes_setup.h"
 
+#include "program/notes_status_setup.h"
+
 #include "db/database.h"
 #include "exchange/importexport/notes_html/note_export.h"
 #include "exchange/importexport/notes_html/note_import.h"
@@ -25,6 +27,7 @@ std::unique_ptr<TSyncForm> createNotesForm(QWidget *Parent)
 void InstallNotesModuleServices()
 {
     RegisterModuleForm(NotesModule, createNotesForm);
+    InstallNotesStatusServices();
     TNotesServices &services = NotesServices();
     services.SetStatusPanelText = [](int Panel, const QString &Text) {
         if (TMainForm *main = MainForm())

@@ -383,12 +383,34 @@ public:
     void ShowWordCounts(int Words, int SelectedWords);
     // The main status bar's item panel text.
     QString StatusText() const { return FStatusText; }
+    // The tag strip's clicks: a tag button, a tag's remove cross (empty: nothing happens). The add
+    // button shows only while a tag picker is there; it answers true when it stored new tags.
+    std::function<void(const QString &Tag)> TagButtonClickHook;
+    std::function<void(const QString &Tag)> TagRemoveHook;
+    std::function<bool(TNote &Note, const QPoint &GlobalPos)> ChooseItemTagsHook;
+    void AddTagBtnClick();
+    // The navigation history: one step back or forward, a chosen entry, a path button's note.
+    void NavBackBtnClick();
+    void NavFwdBtnClick();
+    void NavHistoryItemClick(int Index);
+    void PathButtonClick(qint64 NoteID);
+    void NavPathScrollLeftBtnClick();
+    void NavPathScrollRightBtnClick();
+    const QStringList &NavHistory() const { return FNavHistory; }
+    int NavIndex() const { return FNavIndex; }
+    QMenu *NotesNavPM = nullptr;
+    // Set once the user closed the customized-view bar for the notes module.
+    bool CustomizedClosed = false;
 
 private:
     void setupHeader();
     void headerLanguageChanged();
     // Takes the notes window's panels out of the main status bar (on hide).
     void removeStatusPanels();
+    void fillNavHistoryMenu();
+    void placePathBox();
     QString FStatusText;
+    // The path bar's layout and scroll position, the status panels' state (notes_form_header.cpp).
+    class THeaderState *FHeaderState = nullptr;
     // --- end of the header
 };

@@ -1,37 +1,635 @@
+// The frame around the focused note: the tag strip beside the title, the path bar of the note's
+// ancestors, the tab buttons, the history buttons, the search result label, the customized-view
+// bar and the notes window's panels in the main status bar. What they show is decided by
+// note_header_rules.h; this file builds the controls from it.
+
 #include "modules/notes/notes_form.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/event_filter_function.h"
+#include "app/widgets/menu_shortcuts.h"
+#include "app/widgets/tag_chips.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "items/core/attachments.h"
+#include "items/modules/notes.h"
+#include "modules/notes/core/note_header_rules.h"
+#include "modules/notes/notes_services.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/search_edit.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCursor>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+
+class THeaderState : public QObject
+{
+public:
+    using QObject::QObject;
+    std::vector<Notes::TPathButton> PathButtons;
+    Notes::TPathScrollState PathScroll;
+    // The main status bar holds the notes window's panels.
+    bool StatusPanelsAdded = false;
+};
+
+namespace {
+
+const int headerNotesModule = 3;
+enum : int {
+    headerTextDefaultTitle = 410,
+    headerTextBackTo = 485,
+    headerTextForwardTo = 486,
+    headerTextHistory = 8597,
+    headerTextPath = 1966,
+    headerTextSearch = 209,
+    headerTextSearchOptions = 8569,
+    headerTextRemoveTag = 3279,
+    headerTextAddTags = 13229,
+    headerTextTabText = 19727,
+    headerTextTabAttachments = 2300,
+    headerTextTabReferences = 243,
+};
+// The command whose shortcut the search box's prompt names.
+const int headerSearchCommand = 701;
+
+const int headerTagFontPixels = 11;
+const int headerTagGap = 4;
+const int headerTagRemoveMargin = 3;
+const int headerTagStripHeight = 24;
+const int headerHistoryMenuLift = 8;
+const char headerPathNoteProperty[] = "noteID";
+
+const QColor headerFoundColor(0x00, 0x90, 0x00);
+const QColor headerNotFoundColor(0xD0, 0x00, 0x00);
+
+QFont headerTagFont(const QFont &Base)
+{
+    QFont font = Base;
+    font.setPixelSize(ScaleToDPI(headerTagFontPixels));
+    return font;
+}
+
+QIcon headerGlyph(const QColor &Colour, const std::function<void(QPainter &)> &Draw)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    Draw(painter);
+    return QIcon(pixmap);
+}
+
+QIcon headerCrossGlyph(const QColor &Colour)
+{
+    return headerGlyph(Colour, [](QPainter &P) {
+        P.drawLine(QPointF(3, 3), QPointF(9, 9));
+        P.drawLine(QPointF(9, 3), QPointF(3, 9));
+    });
+}
+
+QIcon headerPlusGlyph(const QColor &Colour)
+{
+    return headerGlyph(Colour, [](QPainter &P) {
+        P.drawLine(QPointF(6, 2), QPointF(6, 10));
+        P.drawLine(QPointF(2, 6), QPointF(10, 6));
+    });
+}
+
+QIcon headerChevronGlyph(const QColor &Colour)
+{
+    return headerGlyph(Colour, [](QPainter &P) { P.drawPolyline(QPolygonF({{4, 2}, {8, 6}, {4, 10}})); });
+}
+
+// The buttons go at once, but are freed later: the click being handled may be one of theirs.
+void dropChildren(QWidget *Parent)
+{
+    for (QWidget *child : Parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+}
+
+} // namespace
+
+void TNotesForm::setupHeader()
+{
+    FHeaderState = new THeaderState(this);
+    NotesNavPM = new QMenu(this);
+    NotesNavPM->setObjectName(QStringLiteral("NotesNavPM"));
+
+    NotesNavBackBtn->setArrowType(Qt::LeftArrow);
+    NotesNavFwdBtn->setArrowType(Qt::RightArrow);
+    NotesNavDropBtn->setArrowType(Qt::DownArrow);
+    for (QToolButton *button : {NotesNavBackBtn, NotesNavFwdBtn, NotesNavDropBtn})
+        button->setFocusPolicy(Qt::NoFocus);
+    connect(NotesNavBackBtn, &QToolButton::clicked, this, [this] { NavBackBtnClick(); });
+    connect(NotesNavFwdBtn, &QToolButton::clicked, this, [this] { NavFwdBtnClick(); });
+    connect(NotesNavDropBtn, &QToolButton::clicked, this, [this] {
+        fillNavHistoryMenu();
+        if (NotesNavPM->isEmpty())
+            return;
+        const QPoint at(0, NotesNavDropBtn->height() - ScaleToDPI(headerHistoryMenuLift));
+        NotesNavPM->popup(NotesNavDropBtn->mapToGlobal(at));
+    });
+
+    // The scroll buttons lie over the ends of the path panel; the path box scrolls under them.
+    PathLeftBtn->setParent(PathPnl);
+    PathRightBtn->setParent(PathPnl);
+    PathLeftBtn->setArrowType(Qt::LeftArrow);
+    PathRightBtn->setArrowType(Qt::RightArrow);
+    for (QToolButton *button : {PathLeftBtn, PathRightBtn}) {
+        button->setAutoFillBackground(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
+    }
+    PathPnl->setMinimumHeight(NotesNavBackBtn->sizeHint().height());
+    connect(PathLeftBtn, &QToolButton::clicked, this, [this] { NavPathScrollLeftBtnClick(); });
+    connect(PathRightBtn, &QToolButton::clicked, this, [this] { NavPathScrollRightBtnClick(); });
+    PathPnl->installEventFilter(new TEventFilterFunction(this, [this](QObject *, QEvent *Event) {
+        if (Event->type() == QEvent::Resize)
+            UpdatePathBar();
+        return false;
+    }));
+    // The room the title leaves the tags changes with the header's width.
+    HeaderPan->installEventFilter(new TEventFilterFunction(this, [this](QObject *, QEvent *Event) {
+        if (Event->type() == QEvent::Resize && TagsPnl->isVisible())
+            BuildTagButtons();
+        return false;
+    }));
+    TagsPnl->setFixedSize(0, ScaleToDPI(headerTagStripHeight));
+    if (auto *headerLayout = qobject_cast<QBoxLayout *>(HeaderPan->layout()))
+        headerLayout->setAlignment(TagsPnl, Qt::AlignVCenter);
+
+    // A merge may have dropped the notes of earlier or later history entries.
+    connect(this, &TNotesForm::dataMerged, this, [this] { UpdateNavButtons(); });
+    RichEditFrame1->OnWordCount = [this](TRichEditFrame &Frame) {
+        ShowWordCounts(Frame.FWordCount, Frame.FSelWordCount);
+    };
+    // A note still called by the default title shows its first line in the path bar.
+    connect(RichEditFrame1->ActiveEditor(), &QTextEdit::textChanged, this, [this] {
+        TNote *note = FocusedNote();
+        if (!Loading() && note && note->Title() == LangText(headerTextDefaultTitle))
+            UpdatePathBar();
+    });
+}
+
+void TNotesForm::headerLanguageChanged()
+{
+    QString fieldCaption;
+    if (auto *fields = findChild<QMenu *>(QStringLiteral("FindFieldsPM")))
+        if (QAction *item = fields->actions().value(2 - Settings::Notes.FindField))
+            fieldCaption = item->text();
+    const QString shortcut =
+        ShortCutToKeySequence(LookupShortcut(headerSearchCommand, true)).toString(QKeySequence::NativeText);
+    QString prompt = Notes::SearchBoxPrompt(fieldCaption, shortcut);
+    // Until the search fields menu names a field, the prompt has no field after its first word.
+    if (fieldCaption.isEmpty())
+        prompt.replace(LangText(headerTextSearch) + u' ', LangText(headerTextSearch));
+    FindCB->SetGrayText(prompt);
+    FindCB->SetButtonHintText(LangText(headerTextSearchOptions));
+    NotesNavDropBtn->setToolTip(LangText(headerTextHistory));
+    NotesNavDropBtn->setAccessibleName(LangText(headerTextHistory));
+    NotesNavPM->setTitle(LangText(headerTextHistory));
+    PathPnl->setAccessibleName(LangText(headerTextPath));
+    PathLeftBtn->setAccessibleName(LangText(headerTextPath) + QStringLiteral(" <"));
+    PathRightBtn->setAccessibleName(LangText(headerTextPath) + QStringLiteral(" >"));
+    LayoutTabButtons();
+    UpdateNavButtons();
+}
+
+void TNotesForm::UpdateCustomizedPnl()
+{
+    const Notes::TCustomizedBarState bar = Notes::CustomizedBarState(
+        CustomizedClosed, ViewIsCustomized(), PrivateHiddenInModule[headerNotesModule]);
+    CustomizedLbl->setTextFormat(Qt::RichText);
+    CustomizedLbl->setText(bar.Label);
+    CustomizedPnl->setVisible(bar.Visible);
+}
+
+// ---- the tag strip
 
 void TNotesForm::BuildTagButtons()
 {
+    HeaderPan->setUpdatesEnabled(false);
+    auto redraw = qScopeGuard([this] {
+        HeaderPan->setUpdatesEnabled(true);
+        HeaderPan->update();
+    });
+    dropChildren(TagsPnl);
+    TagsPnl->setFixedWidth(0);
+    TNote *note = FocusedNote();
+    const QFont font = headerTagFont(TagsPnl->font());
+    const QFontMetrics metrics(font);
+    const int buttonHeight = TagsPnl->height() - 4;
+
+    Notes::TTagStripInput input;
+    input.HasNote = note != nullptr;
+    input.ReadOnly = note && note->ReadOnly();
+    input.Tags = note ? note->Tags() : QString();
+    input.SortTags = Settings::Tags.Sort;
+    input.HeaderWidth = HeaderPan->contentsRect().width();
+    input.TitleWidth = note ? QFontMetrics(HeaderTEF->font()).horizontalAdvance(note->Title()) : 0;
+    input.AddButtonHeight = buttonHeight;
+    Notes::TTagStripLayout strip = Notes::TagStripLayout(
+        input, [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);
+    // Without a tag picker there is nothing to add tags with: the strip ends after the last tag.
+    if (strip.HasAddButton && !ChooseItemTagsHook) {
+        strip.HasAddButton = false;
+        strip.Width -= strip.AddWidth;
+        strip.Left += strip.AddWidth;
+        if (strip.Chips.empty())
+            strip.Shown = false;
+    }
+    TagsPnl->setVisible(strip.Shown);
+    if (!strip.Shown)
+        return;
+
+    const bool dark = UseDarkTheme();
+    for (size_t i = 0; i < strip.Chips.size(); ++i) {
+        const Notes::TTagChip &chip = strip.Chips[i];
+        auto *button = new TTagButton(chip.Tag, TagsPnl);
+        button->setObjectName(QStringLiteral("TagBtn%1").arg(i));
+        button->setFont(font);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(chip.Tag);
+        button->setAccessibleName(chip.Tag);
+        button->DarkTheme = dark;
+        button->BorderSize = ScaleToDPI(3);
+        button->setGeometry(chip.Left + headerTagGap, 2, chip.Width - headerTagGap, buttonHeight);
+        if (!TagButtonClickHook)
+            button->setCursor(Qt::ArrowCursor);
+        const QString tag = chip.Tag;
+        connect(button, &QAbstractButton::clicked, this, [this, tag] {
+            if (TagButtonClickHook)
+                TagButtonClickHook(tag);
+        });
+        if (!chip.Removable)
+            continue;
+        auto *remove = new QToolButton(button);
+        remove->setObjectName(QStringLiteral("TagDelBtn%1").arg(i));
+        remove->setAutoRaise(true);
+        remove->setFocusPolicy(Qt::NoFocus);
+        remove->setToolTip(LangText(headerTextRemoveTag));
+        remove->setAccessibleName(LangText(headerTextRemoveTag) + u' ' + chip.Tag);
+        const TColor colour = TagColorHook ? TagColorHook(chip.Tag) : clNone;
+        const bool darkTag = colour != clNone && ColorLuma(colour) < 0.5f;
+        remove->setIcon(
+            headerCrossGlyph(darkTag ? QColor(Qt::white) : palette().color(QPalette::ButtonText)));
+        const int width = ScaleToDPI(Notes::tagRemoveButtonWidth);
+        remove->setGeometry(button->width() - width - headerTagRemoveMargin, headerTagRemoveMargin, width,
+                            std::max(0, buttonHeight - 2 * headerTagRemoveMargin));
+        remove->setEnabled(bool(TagRemoveHook));
+        connect(remove, &QToolButton::clicked, this, [this, tag] {
+            if (TagRemoveHook)
+                TagRemoveHook(tag);
+        });
+    }
+    if (strip.HasAddButton) {
+        auto *add = new QToolButton(TagsPnl);
+        add->setObjectName(QStringLiteral("AddTagBtn"));
+        add->setAutoRaise(true);
+        add->setFocusPolicy(Qt::NoFocus);
+        add->setIcon(headerPlusGlyph(palette().color(QPalette::ButtonText)));
+        add->setToolTip(LangText(headerTextAddTags));
+        add->setAccessibleName(LangText(headerTextAddTags));
+        add->setGeometry(strip.AddLeft + headerTagGap, 2, strip.AddWidth - headerTagGap, buttonHeight);
+        connect(add, &QToolButton::clicked, this, [this] { AddTagBtnClick(); });
+    }
+    for (QWidget *child : TagsPnl->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
+    TagsPnl->setFixedWidth(strip.Width);
 }
+
+void TNotesForm::AddTagBtnClick()
+{
+    TNote *note = FocusedNote();
+    if (!note || !ChooseItemTagsHook)
+        return;
+    if (ChooseItemTagsHook(*note, QCursor::pos()))
+        RebuildNoteTree(false, QString());
+}
+
+// ---- the path bar
+
 void TNotesForm::UpdatePathBar()
 {
+    PathLeftBtn->hide();
+    PathRightBtn->hide();
+    PathSB->hide();
+    dropChildren(PathSB);
+    FHeaderState->PathButtons.clear();
+    FHeaderState->PathScroll = {};
+    auto showBox = qScopeGuard([this] { PathSB->show(); });
+
+    TNote *note = FocusedNote();
+    Notes::TPathBarInput input;
+    input.Navigation = Settings::Notes.Navigation;
+    if (note) {
+        TNoteList &notes = Notes();
+        input.Chain =
+            Notes::NotePathChain(note->idItem(), [&notes](qint64 ID) -> std::optional<Notes::TPathNote> {
+                auto *found = static_cast<TNote *>(notes.FindItem(ID));
+                if (!found)
+                    return std::nullopt;
+                return Notes::TPathNote{found->idItem(), found->idParent(), found->Title()};
+            });
+    }
+    if (TNote *shown = RichEditFrame1->Note()) {
+        input.EditorNoteID = shown->idItem();
+        if (note && note->idItem() == shown->idItem() && note->Title() == LangText(headerTextDefaultTitle))
+            input.EditorFirstLine = Notes::NoteFirstLineCaption(RichEditFrame1->PlainText());
+    }
+    input.BarHeight = PathPnl->height();
+    input.PanelWidth = PathPnl->width();
+    input.ScrollButtonsWidth = PathLeftBtn->sizeHint().width() + PathRightBtn->sizeHint().width();
+    const QFont font = FindCB->font();
+    const QFontMetrics metrics(font);
+    const Notes::TPathBarLayout bar = Notes::PathBarLayout(
+        input, [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); });
+
+    const QIcon chevron = headerChevronGlyph(palette().color(QPalette::Mid));
+    int noteIndex = 0;
+    int right = 0;
+    for (const Notes::TPathButton &item : bar.Buttons) {
+        auto *button = new QToolButton(PathSB);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(item.Geometry);
+        right = std::max(right, item.Geometry.right() + 1);
+        if (item.Separator) {
+            button->setObjectName(QStringLiteral("PathSep%1").arg(noteIndex - 1));
+            button->setIcon(chevron);
+            button->setAttribute(Qt::WA_TransparentForMouseEvents);
+            button->setAccessibleName(QStringLiteral(">"));
+            continue;
+        }
+        button->setObjectName(QStringLiteral("PathBtn%1").arg(noteIndex++));
+        button->setFont(font);
+        button->setText(item.Caption);
+        button->setAccessibleName(item.Caption);
+        button->setProperty(headerPathNoteProperty, item.NoteID);
+        const qint64 id = item.NoteID;
+        connect(button, &QToolButton::clicked, this, [this, id] { PathButtonClick(id); });
+    }
+    FHeaderState->PathButtons = bar.Buttons;
+    FHeaderState->PathScroll = {bar.ScrollX, bar.LeftEnabled, bar.RightEnabled};
+    PathSB->resize(right, PathPnl->height());
+    placePathBox();
+    if (bar.ScrollButtonsShown) {
+        const int height = PathPnl->height();
+        PathLeftBtn->setGeometry(0, 0, PathLeftBtn->sizeHint().width(), height);
+        PathRightBtn->setGeometry(PathPnl->width() - PathRightBtn->sizeHint().width(), 0,
+                                  PathRightBtn->sizeHint().width(), height);
+        PathLeftBtn->show();
+        PathRightBtn->show();
+        PathLeftBtn->raise();
+        PathRightBtn->raise();
+    }
 }
+
+void TNotesForm::placePathBox()
+{
+    const Notes::TPathScrollState &scroll = FHeaderState->PathScroll;
+    PathSB->move(-scroll.ScrollX, 0);
+    PathLeftBtn->setEnabled(scroll.LeftEnabled);
+    PathRightBtn->setEnabled(scroll.RightEnabled);
+}
+
+void TNotesForm::NavPathScrollLeftBtnClick()
+{
+    FHeaderState->PathScroll = Notes::PathBarScrollLeft(FHeaderState->PathButtons, FHeaderState->PathScroll);
+    placePathBox();
+}
+
+void TNotesForm::NavPathScrollRightBtnClick()
+{
+    FHeaderState->PathScroll = Notes::PathBarScrollRight(FHeaderState->PathButtons, FHeaderState->PathScroll,
+                                                         PathPnl->width(), PathRightBtn->sizeHint().width());
+    placePathBox();
+}
+
+void TNotesForm::PathButtonClick(qint64 NoteID)
+{
+    if (Notes().FindItem(NoteID))
+        SelectRecord(NoteID, QString());
+}
+
+// ---- tab buttons
+
 void TNotesForm::LayoutTabButtons()
 {
+    const QFontMetrics metrics(TopPan->font());
+    const auto width = [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); };
+    const bool hasAttachments = AttachmFilesFrame1->Attachments().Count() > 0;
+    const struct
+    {
+        QToolButton *Button;
+        QWidget *Sheet;
+        int Text;
+        bool ShownAsTab;
+    } tabs[] = {
+        {MainTabBtn, TextTS, headerTextTabText, true},
+        {AttachmTabBtn, AttachmTS, headerTextTabAttachments,
+         hasAttachments || PageControl1->currentWidget() == AttachmTS},
+        {ReferencesTabBtn, ReferencesTS, headerTextTabReferences, true},
+    };
+    for (const auto &tab : tabs) {
+        const QString caption = LangText(tab.Text);
+        const Notes::TTabButtonState state =
+            Notes::TabButtonState(caption, PageControl1->currentWidget() == tab.Sheet, tab.ShownAsTab, width);
+        tab.Button->setFont(TopPan->font());
+        tab.Button->setText(caption);
+        tab.Button->setAccessibleName(caption);
+        tab.Button->setFixedWidth(state.Width);
+        tab.Button->setChecked(state.Pressed);
+        tab.Button->setVisible(state.Visible);
+    }
 }
+
+// ---- history buttons
+
 void TNotesForm::UpdateNavButtons()
 {
+    const bool hidePrivate = PrivateHiddenInModule[headerNotesModule];
+    TNoteList &notes = Notes();
+    const Notes::TNavButtonsState state =
+        Notes::NavButtonsState(FNavHistory, FNavIndex, [&notes, hidePrivate](const QString &ID) {
+            Notes::THistoryEntryFacts facts;
+            if (auto *note = static_cast<TNote *>(notes.FindItem(ID.toLongLong()))) {
+                facts.Loaded = true;
+                facts.HiddenPrivate = hidePrivate && note->Status() == isPrivate;
+                facts.Subject = note->Title();
+            }
+            return facts;
+        });
+    const auto describe = [](QToolButton *Button, const QString &Hint, int Text) {
+        Button->setToolTip(Hint);
+        Button->setAccessibleName(Hint.isEmpty() ? LangText(Text).remove(QStringLiteral("%s")).trimmed()
+                                                 : Hint);
+    };
+    describe(NotesNavBackBtn, state.BackHint, headerTextBackTo);
+    describe(NotesNavFwdBtn, state.ForwardHint, headerTextForwardTo);
+    NotesNavBackBtn->setEnabled(state.BackEnabled);
+    NotesNavFwdBtn->setEnabled(state.ForwardEnabled);
+    NotesNavDropBtn->setEnabled(state.DropEnabled);
 }
+
+void TNotesForm::NavHistoryItemClick(int Index)
+{
+    if (Index < 0 || Index >= FNavHistory.size())
+        return;
+    FNavIndex = Index;
+    UpdateNavButtons();
+    SelectRecord(FNavHistory.at(Index).toLongLong(), QString());
+}
+
+void TNotesForm::NavBackBtnClick()
+{
+    if (NotesNavBackBtn->isEnabled())
+        NavHistoryItemClick(FNavIndex - 1);
+}
+
+void TNotesForm::NavFwdBtnClick()
+{
+    if (NotesNavFwdBtn->isEnabled())
+        NavHistoryItemClick(FNavIndex + 1);
+}
+
+// The history from the oldest entry to the newest, each note once at its latest place up to the
+// current entry, the current one checked.
+void TNotesForm::fillNavHistoryMenu()
+{
+    NotesNavPM->clear();
+    for (QActionGroup *old : NotesNavPM->findChildren<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly))
+        delete old;
+    const bool hidePrivate = PrivateHiddenInModule[headerNotesModule];
+    QSet<QString> listed;
+    auto *group = new QActionGroup(NotesNavPM);
+    const auto entry = [&](int Index) -> QAction * {
+        const QString &id = FNavHistory.at(Index);
+        auto *note = static_cast<TNote *>(Notes().FindItem(id.toLongLong()));
+        if (listed.contains(id) || !note || (hidePrivate && note->Status() == isPrivate))
+            return nullptr;
+        listed.insert(id);
+        auto *action = new QAction(note->Title(), NotesNavPM);
+        action->setCheckable(true);
+        action->setChecked(Index == FNavIndex);
+        action->setActionGroup(group);
+        connect(action, &QAction::triggered, this, [this, Index] { NavHistoryItemClick(Index); });
+        return action;
+    };
+    for (int i = std::min(FNavIndex, int(FNavHistory.size()) - 1); i >= 0; --i)
+        if (QAction *action = entry(i))
+            NotesNavPM->insertAction(NotesNavPM->actions().value(0), action);
+    for (int i = FNavIndex + 1; i < FNavHistory.size(); ++i)
+        if (QAction *action = entry(i))
+            NotesNavPM->addAction(action);
+}
+
+// ---- search result and status bar
+
 void TNotesForm::UpdateFindLabel()
 {
+    const int count = DisplayedNoteCount();
+    const Notes::TFindLabelState label = Notes::FindLabelState(FindCB->text(), Loading(), count > 0, count);
+    FindLbl->setText(label.Text);
+    QPalette colours = FindLbl->palette();
+    colours.setColor(QPalette::WindowText, label.NothingFound ? headerNotFoundColor : headerFoundColor);
+    FindLbl->setPalette(colours);
+    FindLbl->setVisible(label.Visible);
 }
+
 void TNotesForm::UpdateStatusCounts()
 {
+    UpdateFindLabel();
+    if (!isVisible())
+        return;
+    const int count = DisplayedNoteCount();
+    QPalette colours = FindCB->palette();
+    colours.setColor(QPalette::Text, Notes::SearchBoxRed(FindCB->text(), count)
+                                         ? headerNotFoundColor
+                                         : palette().color(QPalette::WindowText));
+    FindCB->setPalette(colours);
+
+    Notes::TStatusCountsInput input;
+    input.ItemsInViewShow = Settings::Statusbar.ItemsInViewShow;
+    input.SelectedInViewShow = Settings::Statusbar.SelectedInViewShow;
+    input.DisplayedNoteCount = count;
+    input.SearchParentCount = SearchParentCount();
+    input.SelectedCount = int(NotesVT->selectionModel()->selectedRows().size());
+    FStatusText = Notes::NotesStatusText(input);
+    TNotesServices &services = NotesServices();
+    if (services.SetStatusPanelText)
+        services.SetStatusPanelText(notesStatusItemsPanel, FStatusText);
+
+    const Notes::TZoomPanelState zoom =
+        Notes::ZoomPanelState(Settings::Statusbar.ZoomSliderShow, Settings::Statusbar.ZoomShow);
+    for (QWidget *part : {static_cast<QWidget *>(RichEditFrame1->ScaleTB),
+                          static_cast<QWidget *>(RichEditFrame1->ScaleMinusBtn),
+                          static_cast<QWidget *>(RichEditFrame1->ScalePlusBtn)})
+        part->setVisible(zoom.SliderVisible);
+    RichEditFrame1->ScalePercentLbl->setVisible(zoom.PercentVisible);
+    if (services.AddNotesStatusPanels) {
+        FHeaderState->StatusPanelsAdded =
+            services.AddNotesStatusPanels(RichEditFrame1->ScalePnl, ScaleToDPI(zoom.Width));
+        RichEditFrame1->ScalePnl->setVisible(zoom.Visible);
+    }
+
+    // Counting the words of several selected notes belongs to the note commands; until then the
+    // shown page's counts stand.
+    if (!Settings::Statusbar.WordCountShow)
+        ShowWordCounts(0, 0);
+    else
+        RichEditFrame1->UpdateWordCount();
 }
+
 void TNotesForm::ShowWordCounts(int Words, int SelectedWords)
 {
-    Q_UNUSED(Words);
-    Q_UNUSED(SelectedWords);
+    TNotesServices &services = NotesServices();
+    if (!FHeaderState->StatusPanelsAdded || !services.SetNotesStatusPanel)
+        return;
+    // The main status bar writes in the program's own font, not in the window's chosen size.
+    const QFontMetrics metrics(QApplication::font());
+    const auto width = [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); };
+    const Notes::TStatusPanelText words =
+        Notes::WordCountPanel(Settings::Statusbar.WordCountShow, Words, SelectedWords, width);
+    services.SetNotesStatusPanel(0, words.Text, words.Width);
+    TNote *note = FocusedNote();
+    Notes::TNoteDatesInput dates;
+    dates.CreModDateShow = Settings::Statusbar.CreModDateShow;
+    dates.HasNote = note != nullptr;
+    dates.StatusMode = Settings::Notes.StatusMode;
+    if (note) {
+        dates.Created = note->Created();
+        dates.LastChanged = note->LastChanged();
+    }
+    const Notes::TStatusPanelText datesPanel = Notes::NoteDatesPanel(dates, width);
+    services.SetNotesStatusPanel(1, datesPanel.Text, datesPanel.Width);
 }
-void TNotesForm::UpdateCustomizedPnl()
-{
-}
-void TNotesForm::setupHeader()
-{
-}
-void TNotesForm::headerLanguageChanged()
-{
-}
+
 void TNotesForm::removeStatusPanels()
 {
+    if (!FHeaderState->StatusPanelsAdded)
+        return;
+    FHeaderState->StatusPanelsAdded = false;
+    if (NotesServices().RemoveNotesStatusPanels)
+        NotesServices().RemoveNotesStatusPanels(RichEditFrame1->ScalePnl, RichEditFrame1);
 }
