@@ -256,9 +256,28 @@ public:
     QString NoteRowStaticText(const TTreeNode &Node) const;
     // Test seam: the clock that spaces double clicks from folds, in milliseconds.
     std::function<qint64()> NotesClock;
+    // Opens the selected notes in note editors (a double click on a note row); nothing while empty.
+    std::function<void()> EditNotesHook;
+    class TNoteRowDelegate *NotesDelegate = nullptr;
+    class QMenu *NotePM = nullptr;
+    class QAction *GrCollapseMI = nullptr;
+    class QAction *GrExpandMI = nullptr;
+    // Pos: in the tree's viewport. True when the click was taken (star, section glyph, link).
+    bool NotesVTClick(const QPoint &Pos);
+    void NotesVTDblClick(const QPoint &Pos);
+    void GrCollapseMIClick();
+    void GrExpandMIClick();
+    // The in-place title editor's new text for the focused note.
+    void TitleEditorChanged(const QString &Text);
+    // The hint of the point in the tree's viewport; empty for none.
+    QString NotesVTHint(const QPoint &Pos);
 
 private:
     void setupTree();
+    bool notesViewportEvent(QEvent *Event);
+    class IVTEditLink *NotesVTCreateEditor(const QModelIndex &Node);
+    QWidget *FFavoritesEmptyText = nullptr;
+    bool FSwallowRelease = false;
     // --- end of the note tree's rows
 
     // The notebooks pane: painting, counts, commands, renaming, adding and drags
