@@ -538,6 +538,9 @@ bool TNotesForm::dropNotes(const QPoint &Pos, bool Ctrl)
         if (!target)
             return false;
         MoveNodesOnDrop(NotesVT, target, how, true);
+        // A sorted view keeps the sub-notes of the row dropped onto in its order.
+        if (how == TDropMode::OnNode && FView->SortField() != 0)
+            NotesModel->sortChildren(target, false);
         Notes().Store(false);
     }
     UpdatePathBar();
