@@ -33,21 +33,21 @@
 
 namespace {
 
-constexpr int rowIconSize = 16;
-constexpr int rowTitleFlags = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX; // 0x860
-constexpr int rowRightGap = 10;
-constexpr int rowStaticGap = 15;
-constexpr int rowChipsGap = 5;
-constexpr int rowTextLeft = rowIconSize + 6;
-constexpr int rowCaptionLeft = 32;
-constexpr int textNewNoteTitle = 410;
+constexpr int noteRowIconSize = 16;
+constexpr int noteRowTitleFlags = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX; // 0x860
+constexpr int noteRowRightGap = 10;
+constexpr int noteRowStaticGap = 15;
+constexpr int noteRowChipsGap = 5;
+constexpr int noteRowTextLeft = noteRowIconSize + 6;
+constexpr int noteRowCaptionLeft = 32;
+constexpr int noteRowNewNoteTitle = 410;
 
-bool sameRow(const QModelIndex &A, const QModelIndex &B)
+bool noteRowSame(const QModelIndex &A, const QModelIndex &B)
 {
     return A.isValid() && B.isValid() && A.row() == B.row() && A.parent() == B.parent();
 }
 
-QFont staticTextFont(const QFont &TreeFont)
+QFont noteRowStaticFont(const QFont &TreeFont)
 {
     QFont font = TreeFont;
     font.setBold(false);
@@ -57,10 +57,10 @@ QFont staticTextFont(const QFont &TreeFont)
 }
 
 // The star of the favourites: filled for a favourite, an outline to click on otherwise.
-void paintStar(QPainter &Painter, const QRect &Slot, bool Filled, bool Dark)
+void noteRowPaintStar(QPainter &Painter, const QRect &Slot, bool Filled, bool Dark)
 {
     const QPointF centre(Slot.left() + Slot.width() / 2.0, Slot.top() + Slot.height() / 2.0);
-    const double outer = rowIconSize / 2.0 - 1;
+    const double outer = noteRowIconSize / 2.0 - 1;
     const double inner = outer * 0.45;
     QPainterPath star;
     for (int i = 0; i < 10; ++i) {
@@ -89,7 +89,7 @@ void paintStar(QPainter &Painter, const QRect &Slot, bool Filled, bool Dark)
 
 // The built-in note icons: a sheet with a folded corner in the colour of its number, so that
 // notes given other icons stand apart.
-QPixmap builtInNoteIcon(int Number, bool Dark)
+QPixmap noteRowBuiltInIcon(int Number, bool Dark)
 {
     static QHash<int, QPixmap> made;
     const int key = Number * 2 + (Dark ? 1 : 0);
@@ -101,7 +101,7 @@ QPixmap builtInNoteIcon(int Number, bool Dark)
                                    QColor(0x4B, 0xAC, 0xC6), QColor(0x9E, 0x9E, 0x9E)};
     const QColor tint = tints[std::abs(Number) % int(std::size(tints))];
     constexpr qreal ratio = 2;
-    QPixmap pixmap(int(rowIconSize * ratio), int(rowIconSize * ratio));
+    QPixmap pixmap(int(noteRowIconSize * ratio), int(noteRowIconSize * ratio));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -127,7 +127,7 @@ QPixmap builtInNoteIcon(int Number, bool Dark)
 }
 
 // The pictures users added to the database, read once per database.
-QPixmap userNoteIcon(TDB *DB, qint32 ID)
+QPixmap noteRowUserIcon(TDB *DB, qint32 ID)
 {
     static TDB *readFrom = nullptr;
     static QHash<qint32, QPixmap> pictures;
@@ -144,8 +144,8 @@ QPixmap userNoteIcon(TDB *DB, qint32 ID)
                 QImage image;
                 if (icon->idNoteIcon() >= FirstUserNoteIconID && image.loadFromData(icon->Icon()))
                     pictures.insert(icon->idNoteIcon(), QPixmap::fromImage(image.scaled(
-                                                            rowIconSize, rowIconSize, Qt::KeepAspectRatio,
-                                                            Qt::SmoothTransformation)));
+                                                            noteRowIconSize, noteRowIconSize,
+                                                            Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             }
         } catch (const Exception &) {
             // A picture that cannot be read leaves the note with the plain icon.
@@ -154,7 +154,7 @@ QPixmap userNoteIcon(TDB *DB, qint32 ID)
     return pictures.value(ID);
 }
 
-int rowDepth(const QModelIndex &Index)
+int noteRowDepth(const QModelIndex &Index)
 {
     int depth = 0;
     for (QModelIndex p = Index.parent(); p.isValid(); p = p.parent())
@@ -190,7 +190,7 @@ QString TNoteRowDelegate::RowTitleHTML(const TTreeNode &Node) const
         FForm->RichEditFrame1->Note() && FForm->RichEditFrame1->Note()->idItem() == note->idItem();
     // Only a note still called by the default title asks the editor for its first line.
     QString firstLine;
-    if (inEditor && note->Title() == LangText(textNewNoteTitle))
+    if (inEditor && note->Title() == LangText(noteRowNewNoteTitle))
         firstLine = Notes::NoteFirstLineCaption(FForm->RichEditFrame1->PlainText()).toHtmlEscaped();
     return Notes::NoteRowTitle(note->Title(), note->TitleHTML(), inEditor, firstLine);
 }
@@ -204,7 +204,7 @@ void TNoteRowDelegate::MeasureStaticTextWidth()
 {
     int widest = 0;
     if (Settings::Notes.ShowSubCount) {
-        const QFontMetrics metrics(staticTextFont(FTree->font()));
+        const QFontMetrics metrics(noteRowStaticFont(FTree->font()));
         const TTreeModel *model = TreeModelOf(FTree);
         const int bottom = FTree->viewport()->height();
         for (QModelIndex i = FTree->indexAt(QPoint(1, 1)); i.isValid(); i = FTree->indexBelow(i)) {
@@ -219,14 +219,14 @@ void TNoteRowDelegate::MeasureStaticTextWidth()
 
 int TNoteRowDelegate::iconsLeft(TNote &Note, int StaticWidth) const
 {
-    int right = FTree->viewport()->width() - rowRightGap;
+    int right = FTree->viewport()->width() - noteRowRightGap;
     if (StaticWidth > 0)
-        right -= StaticWidth + rowStaticGap;
+        right -= StaticWidth + noteRowStaticGap;
     if (AccessIconIndex(&Note, Note.Expanded()) != -1)
-        right -= rowIconSize;
+        right -= noteRowIconSize;
     if (!Note.AttachmentNames().isEmpty())
-        right -= rowIconSize;
-    return right - rowIconSize; // the star's slot, always kept
+        right -= noteRowIconSize;
+    return right - noteRowIconSize; // the star's slot, always kept
 }
 
 TNoteRowDelegate::TNoteRowLayout TNoteRowDelegate::RowLayout(const QModelIndex &Index) const
@@ -245,28 +245,28 @@ TNoteRowDelegate::TNoteRowLayout TNoteRowDelegate::RowLayout(const QModelIndex &
         layout.TwoLines = true;
     else if (cell.height() > lineHeight)
         line.translate(0, cell.height() - lineHeight); // the first row's extra pixels lie above it
-    layout.Icon =
-        QRect(line.left() + 2, line.top() + (lineHeight - rowIconSize) / 2, rowIconSize, rowIconSize);
+    layout.Icon = QRect(line.left() + 2, line.top() + (lineHeight - noteRowIconSize) / 2, noteRowIconSize,
+                        noteRowIconSize);
 
-    int right = FTree->viewport()->width() - rowRightGap;
+    int right = FTree->viewport()->width() - noteRowRightGap;
     if (FStaticTextWidth > 0 && !FForm->NoteRowStaticText(*node).isEmpty())
         layout.StaticText = QRect(right - FStaticTextWidth, line.top(), FStaticTextWidth, lineHeight);
     if (FStaticTextWidth > 0)
-        right -= FStaticTextWidth + rowStaticGap;
+        right -= FStaticTextWidth + noteRowStaticGap;
     if (AccessIconIndex(note, note->Expanded()) != -1)
-        right -= rowIconSize;
+        right -= noteRowIconSize;
     if (!note->AttachmentNames().isEmpty())
-        right -= rowIconSize;
+        right -= noteRowIconSize;
     const int textHeight = FTree->fontMetrics().height();
-    layout.Star =
-        QRect(right - rowIconSize, line.top() + (lineHeight - textHeight) / 2, rowIconSize, textHeight);
-    layout.IconsLeft = right - rowIconSize;
+    layout.Star = QRect(right - noteRowIconSize, line.top() + (lineHeight - textHeight) / 2, noteRowIconSize,
+                        textHeight);
+    layout.IconsLeft = right - noteRowIconSize;
 
-    layout.Text = QRect(line.left() + rowTextLeft, line.top() + (lineHeight - textHeight) / 2,
-                        std::max(0, layout.IconsLeft - 2 - (line.left() + rowTextLeft)), textHeight);
+    layout.Text = QRect(line.left() + noteRowTextLeft, line.top() + (lineHeight - textHeight) / 2,
+                        std::max(0, layout.IconsLeft - 2 - (line.left() + noteRowTextLeft)), textHeight);
     if (layout.TwoLines)
-        layout.Chips = QRect(line.left() + 7 + rowIconSize, cell.top() + lineHeight,
-                             std::max(0, FTree->viewport()->width() - (line.left() + 7 + rowIconSize)),
+        layout.Chips = QRect(line.left() + 7 + noteRowIconSize, cell.top() + lineHeight,
+                             std::max(0, FTree->viewport()->width() - (line.left() + 7 + noteRowIconSize)),
                              cell.height() - lineHeight - 3);
     else
         layout.Chips = tagChipsRect(Index, layout.Text, QRect(layout.IconsLeft, line.top(), 0, lineHeight));
@@ -285,8 +285,8 @@ QRect TNoteRowDelegate::tagChipsRect(const QModelIndex &Index, const QRect &Text
     painter.setFont(FTree->font());
     const int titleWidth =
         MeasureTagText(painter, RowTitleHTML(*node), QRect(Text.left(), Text.top(), 100000, Text.height()),
-                       rowTitleFlags | DT_CALCRECT);
-    const int left = Text.left() + titleWidth + rowChipsGap;
+                       noteRowTitleFlags | DT_CALCRECT);
+    const int left = Text.left() + titleWidth + noteRowChipsGap;
     return QRect(left, Text.top(), std::max(0, IconsArea.left() - left), Text.height());
 }
 
@@ -300,9 +300,9 @@ bool TNoteRowDelegate::ChipsOnSecondLine(const QModelIndex &Index) const
     // Laid out as on one line: the row's left edge comes from its depth, not from a laid-out row.
     const int indent = FTree->indentation();
     const int left =
-        rowDepth(Index) * indent + (FTree->rootIsDecorated() ? indent : 0) - FTree->header()->offset();
+        noteRowDepth(Index) * indent + (FTree->rootIsDecorated() ? indent : 0) - FTree->header()->offset();
     const int textHeight = FTree->fontMetrics().height();
-    const QRect text(left + rowTextLeft, 0, 0, textHeight);
+    const QRect text(left + noteRowTextLeft, 0, 0, textHeight);
     const int icons = iconsLeft(*note, FStaticTextWidth);
     const QRect chips = tagChipsRect(Index, text, QRect(icons, 0, 0, textHeight));
     QImage scratch(1, 1, QImage::Format_ARGB32);
@@ -347,7 +347,8 @@ QString TNoteRowDelegate::TitleLinkAt(const QModelIndex &Index, const QPoint &Po
     QImage scratch(1, 1, QImage::Format_ARGB32);
     QPainter painter(&scratch);
     painter.setFont(FTree->font());
-    return FindTagTextLink(painter, RowTitleHTML(*node), layout.Text, rowTitleFlags, Point.x(), Point.y());
+    return FindTagTextLink(painter, RowTitleHTML(*node), layout.Text, noteRowTitleFlags, Point.x(),
+                           Point.y());
 }
 
 void TNoteRowDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option,
@@ -376,13 +377,13 @@ void TNoteRowDelegate::paintSectionRow(QPainter &Painter, const QStyleOptionView
     font.setBold(true);
     Painter.setFont(font);
     Painter.setPen(FTree->palette().color(QPalette::Text));
-    const QRect text(row.left() + rowCaptionLeft, row.top(), std::max(0, row.width() - rowCaptionLeft),
-                     row.height() - 5);
+    const QRect text(row.left() + noteRowCaptionLeft, row.top(),
+                     std::max(0, row.width() - noteRowCaptionLeft), row.height() - 5);
     Painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, FForm->NoteRowText(Node));
     const bool expanded = FTree->isExpanded(Index.siblingAtColumn(0));
     const QRect glyph = Notes::NoteSectionGlyphRect(row);
-    const bool hot =
-        sameRow(FTree->hotIndex(), Index) && glyph.contains(FTree->viewport()->mapFromGlobal(QCursor::pos()));
+    const bool hot = noteRowSame(FTree->hotIndex(), Index) &&
+                     glyph.contains(FTree->viewport()->mapFromGlobal(QCursor::pos()));
     const QPixmap pixmap = SectionGlyphPixmap((expanded ? 2 : 0) + (hot ? 1 : 0), FTree->darkTheme());
     Painter.drawPixmap(glyph.topLeft(), pixmap);
 }
@@ -407,9 +408,9 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
     // The note's icon: a picture of the user's, else the built-in sheet of its number.
     QPixmap icon;
     if (Note.IconIndex() >= FirstUserNoteIconID)
-        icon = userNoteIcon(FForm->DB(), Note.IconIndex());
+        icon = noteRowUserIcon(FForm->DB(), Note.IconIndex());
     if (icon.isNull())
-        icon = builtInNoteIcon(Note.IconIndex(), darkBack);
+        icon = noteRowBuiltInIcon(Note.IconIndex(), darkBack);
     Painter.drawPixmap(layout.Icon.topLeft(), icon);
 
     // The title as tag text; a note shown only as the context of a search hit reads grey.
@@ -420,7 +421,7 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
         textColor = FTree->palette().color(QPalette::Active, QPalette::HighlightedText);
     Painter.setFont(FTree->font());
     Painter.setPen(textColor);
-    PaintTagText(Painter, RowTitleHTML(node), layout.Text, rowTitleFlags, searchWords(), false, 0,
+    PaintTagText(Painter, RowTitleHTML(node), layout.Text, noteRowTitleFlags, searchWords(), false, 0,
                  backTColor);
 
     // The right-hand pictures from right to left, on a clear strip so a long title ends before them.
@@ -433,33 +434,33 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
                          back);
     if (!subCount.isEmpty()) {
         Painter.save();
-        Painter.setFont(staticTextFont(FTree->font()));
+        Painter.setFont(noteRowStaticFont(FTree->font()));
         Painter.setPen(highlighted ? FTree->palette().color(QPalette::HighlightedText)
                                    : QColor(128, 128, 128));
         Painter.drawText(layout.StaticText, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, subCount);
         Painter.restore();
     }
-    int right = layout.Row.width() - rowRightGap;
+    int right = layout.Row.width() - noteRowRightGap;
     if (FStaticTextWidth > 0)
-        right -= FStaticTextWidth + rowStaticGap;
+        right -= FStaticTextWidth + noteRowStaticGap;
     const auto iconTop = [&](int Height) { return layout.Text.top() + (layout.Text.height() - Height) / 2; };
     if (hasAccess) {
-        right -= rowIconSize;
-        Painter.drawPixmap(right, iconTop(rowIconSize),
+        right -= noteRowIconSize;
+        Painter.drawPixmap(right, iconTop(noteRowIconSize),
                            TableIconPixmap(AccessIconIndex(&Note, Note.Expanded()), darkBack));
     }
     if (hasAttachments) {
-        right -= rowIconSize;
-        Painter.drawPixmap(right, iconTop(rowIconSize),
+        right -= noteRowIconSize;
+        Painter.drawPixmap(right, iconTop(noteRowIconSize),
                            TableIconPixmap(TablePicture::picAttachment, darkBack));
     }
     if (Note.Favorite())
-        paintStar(Painter, layout.Star, true, darkBack);
+        noteRowPaintStar(Painter, layout.Star, true, darkBack);
     // The row under the mouse offers its star; the window reads where it lies for clicks and hints.
     const QModelIndex hot = FTree->hotIndex();
-    if (sameRow(hot, Index) && !FTree->isMoveDrag() && !FTree->dropTarget().isValid()) {
+    if (noteRowSame(hot, Index) && !FTree->isMoveDrag() && !FTree->dropTarget().isValid()) {
         if (!Note.Favorite())
-            paintStar(Painter, layout.Star, false, darkBack);
+            noteRowPaintStar(Painter, layout.Star, false, darkBack);
         FForm->FFavoriteStarRect = layout.Star;
     }
 

@@ -41,13 +41,13 @@
 
 namespace {
 
-constexpr int textNewNoteTitle = 410;
-constexpr int textNoFavorites = 998;
-constexpr int textCollapseSections = 6772;
-constexpr int textExpandSections = 6773;
-constexpr int hintMaxLength = 1000;
+constexpr int treeTextNewNote = 410;
+constexpr int treeTextNoFavorites = 998;
+constexpr int treeTextCollapseSections = 6772;
+constexpr int treeTextExpandSections = 6773;
+constexpr int treeHintMaxLength = 1000;
 
-qint64 monotonicMs()
+qint64 treeMonotonicMs()
 {
     static const QElapsedTimer timer = [] {
         QElapsedTimer t;
@@ -60,10 +60,10 @@ qint64 monotonicMs()
 
 // Lies over the tree's rows and writes what an empty favourites filter says; clicks and drops
 // pass through.
-class TNotesEmptyTextOverlay : public QWidget
+class TNotesTreeEmptyText : public QWidget
 {
 public:
-    TNotesEmptyTextOverlay(TNotesForm *Form, QWidget *Viewport) : QWidget(Viewport), m_form(Form)
+    TNotesTreeEmptyText(TNotesForm *Form, QWidget *Viewport) : QWidget(Viewport), m_form(Form)
     {
         setObjectName(QStringLiteral("NotesEmptyText"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -83,7 +83,7 @@ protected:
         painter.fillRect(text, m_form->NotesVT->palette().color(QPalette::Base));
         painter.setFont(m_form->NotesVT->font());
         painter.setPen(QColor(128, 128, 128));
-        painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, LangText(textNoFavorites));
+        painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, LangText(treeTextNoFavorites));
     }
 
 private:
@@ -91,7 +91,7 @@ private:
 };
 
 // The title editor keeps the least height of its font size, taller than the row it edits.
-class TNoteTitleEdit : public TVTTagTextEdit
+class TNotesTreeTitleEdit : public TVTTagTextEdit
 {
 public:
     using TVTTagTextEdit::TVTTagTextEdit;
@@ -121,7 +121,7 @@ QString TNotesForm::NoteRowText(const TTreeNode &Node) const
         return QString();
     // The plain title: the tree's text for screen readers and for finding rows by typing.
     const bool inEditor = RichEditFrame1->Note() && RichEditFrame1->Note()->idItem() == note->idItem();
-    const QString firstLine = inEditor && note->Title() == LangText(textNewNoteTitle)
+    const QString firstLine = inEditor && note->Title() == LangText(treeTextNewNote)
                                   ? Notes::NoteFirstLineCaption(RichEditFrame1->PlainText())
                                   : QString();
     return Notes::NoteRowTitle(note->Title(), note->Title(), inEditor, firstLine);
@@ -138,7 +138,7 @@ QString TNotesForm::NoteRowStaticText(const TTreeNode &Node) const
 void TNotesForm::setupTree()
 {
     if (!NotesClock)
-        NotesClock = monotonicMs;
+        NotesClock = treeMonotonicMs;
     NotesDelegate = new TNoteRowDelegate(this, NotesVT);
     NotesVT->setItemDelegate(NotesDelegate);
     NotesVT->setExpandsOnDoubleClick(false);
@@ -168,17 +168,17 @@ void TNotesForm::setupTree()
         return Watched == NotesVT->viewport() && notesViewportEvent(Event);
     });
     NotesVT->viewport()->installEventFilter(filter);
-    FFavoritesEmptyText = new TNotesEmptyTextOverlay(this, NotesVT->viewport());
+    FFavoritesEmptyText = new TNotesTreeEmptyText(this, NotesVT->viewport());
     connect(this, &TNotesForm::treeRebuilt, FFavoritesEmptyText, [this] { FFavoritesEmptyText->update(); });
 
     NotePM = new QMenu(NotesVT);
     NotePM->setObjectName(QStringLiteral("NotePM"));
-    GrCollapseMI = NotePM->addAction(LangText(textCollapseSections));
+    GrCollapseMI = NotePM->addAction(LangText(treeTextCollapseSections));
     GrCollapseMI->setObjectName(QStringLiteral("GrCollapseMI"));
-    SetTag(GrCollapseMI, -textCollapseSections);
-    GrExpandMI = NotePM->addAction(LangText(textExpandSections));
+    SetTag(GrCollapseMI, -treeTextCollapseSections);
+    GrExpandMI = NotePM->addAction(LangText(treeTextExpandSections));
     GrExpandMI->setObjectName(QStringLiteral("GrExpandMI"));
-    SetTag(GrExpandMI, -textExpandSections);
+    SetTag(GrExpandMI, -treeTextExpandSections);
     connect(GrCollapseMI, &QAction::triggered, this, [this] { GrCollapseMIClick(); });
     connect(GrExpandMI, &QAction::triggered, this, [this] { GrExpandMIClick(); });
     NotesVT->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -335,7 +335,7 @@ void TNotesForm::NotesVTDblClick(const QPoint &Pos)
     case Notes::ndcAddToRoot: {
         TNote *note = Notes().AddNew();
         note->SetidTree(TreeForNewNote());
-        note->SetTitle(LangText(textNewNoteTitle));
+        note->SetTitle(LangText(treeTextNewNote));
         note->Store(false);
         RebuildNoteTree(false, QString::number(note->idItem()));
         break;
@@ -376,13 +376,13 @@ IVTEditLink *TNotesForm::NotesVTCreateEditor(const QModelIndex &Node)
         return nullptr;
     RichEditFrame1->SaveNote();
     // A note still called "New note" is named after its first line before the user renames it.
-    if (note->Title() == LangText(textNewNoteTitle) && RichEditFrame1->Note() &&
+    if (note->Title() == LangText(treeTextNewNote) && RichEditFrame1->Note() &&
         RichEditFrame1->Note()->idItem() == note->idItem()) {
         const QString firstLine = Notes::NoteFirstLineCaption(RichEditFrame1->PlainText());
         if (!firstLine.isEmpty())
             note->SetTitle(firstLine);
     }
-    auto *editor = new TNoteTitleEdit(
+    auto *editor = new TNotesTreeTitleEdit(
         note->TitleHTML(), [this](TListTreeView *, const QString &Text) { TitleEditorChanged(Text); }, false,
         false, false, false, false);
     const TNoteRowDelegate::TNoteRowLayout layout = NotesDelegate->RowLayout(Node);
@@ -428,5 +428,5 @@ QString TNotesForm::NotesVTHint(const QPoint &Pos)
         return ItemFullTextByURL(*FDB, link);
     if (note->Tabs().Count() == 0)
         note->LoadTabs(false);
-    return EllipsizeText(note->FullText(), hintMaxLength);
+    return EllipsizeText(note->FullText(), treeHintMaxLength);
 }

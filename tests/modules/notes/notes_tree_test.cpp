@@ -419,6 +419,36 @@ TEST_F(NotesTreeTest, LinksAndHintsOfARow)
     EXPECT_EQ(form->NotesVTHint(row.Star.center()), LangText(6167));
 }
 
+// A note shown only as the context of a search hit is drawn grey; the hit is not.
+TEST_F(NotesTreeTest, SearchParentsAreGrey)
+{
+    const qint32 home = makeNotebook("Home");
+    const qint64 garden = storeNote(home, "Garden");
+    const qint64 roses = storeNote(home, "Roses", garden);
+    storeNote(home, "Tulips", garden);
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    form->FindCB->setText(QStringLiteral("roses"));
+    ASSERT_NO_FATAL_FAILURE(rebuild());
+    ASSERT_TRUE(form->IsSearchParent(garden));
+    ASSERT_NE(noteNode(roses), nullptr);
+    form->NotesVT->clearSelection();
+    form->NotesVT->viewport()->repaint();
+    const QImage image = viewportImage();
+    const QColor grey(192, 192, 192);
+    const auto greyPixels = [&](qint64 ID) {
+        const QRect text = form->NotesDelegate->RowLayout(indexOf(ID)).Text;
+        int count = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                if (image.pixelColor(x, y).rgb() == grey.rgb())
+                    ++count;
+        return count;
+    };
+    EXPECT_GT(greyPixels(garden), 10);
+    EXPECT_EQ(greyPixels(roses), 0);
+}
+
 class NotesTreeLookTest : public NotesTreeTest, public ::testing::WithParamInterface<bool>
 {
 };
