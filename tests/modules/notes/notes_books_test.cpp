@@ -496,6 +496,41 @@ TEST_F(NotesBooksTest, ADoubleClickWithinASecondOfAFoldAddsNothing)
     EXPECT_TRUE(accounts.FindAccount(1)->Collapsed());
 }
 
+TEST_F(NotesBooksTest, DoubleClickingAnExpandButtonNeitherAddsNorOpensANotebook)
+{
+    const qint32 home = notebook(QStringLiteral("Home"));
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "+"}));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    qint64 clock = 500000;
+    form->TreesClock = [&] { return clock; };
+    QStringList opened;
+    form->TreePropertiesHook = [&](TTreeInfo *Tree) { return opened << Tree->Name(), false; };
+
+    const QModelIndex account = form->TreesModel->indexOf(accountRow(1));
+    const QRect row = form->TreesVT->visualRect(account);
+    const QPoint button(row.left() - form->TreesVT->indentation() / 2, row.center().y());
+    // A user's double click: the first click's release folds the account, then comes the double click.
+    int folds = 0;
+    const auto watch = QObject::connect(form->TreesVT, &QTreeView::collapsed, form.get(), [&] { ++folds; });
+    QTest::mouseClick(form->TreesVT->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    QObject::disconnect(watch);
+    ASSERT_EQ(folds, 1);
+    QTest::mouseDClick(form->TreesVT->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home"}));
+
+    // Later, a double click on the notebook's row opens its properties.
+    form->TreesVT->expand(account);
+    clock += 5000;
+    const QPoint homeRow = form->TreesVT->visualRect(form->TreesModel->indexOf(notebookNode(home))).center();
+    QTest::mouseDClick(form->TreesVT->viewport(), Qt::LeftButton, Qt::NoModifier, homeRow);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(opened, QStringList({"Home"}));
+    form->TreesClock = nullptr;
+}
+
 TEST_F(NotesBooksTest, NotebooksAndAccountsAreRenamedAndRecolouredButNotTheLocalAccount)
 {
     ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
