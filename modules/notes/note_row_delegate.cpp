@@ -241,10 +241,11 @@ TNoteRowDelegate::TNoteRowLayout TNoteRowDelegate::RowLayout(const QModelIndex &
         return layout;
     const int lineHeight = DefaultRowHeight();
     QRect line(cell.left(), cell.top(), FTree->viewport()->width() - cell.left(), lineHeight);
-    if (cell.height() > lineHeight + 4)
-        layout.TwoLines = true;
-    else if (cell.height() > lineHeight)
-        line.translate(0, cell.height() - lineHeight); // the first row's extra pixels lie above it
+    layout.TwoLines = cell.height() > lineHeight + 4;
+    // The first row's extra pixels lie above its lines.
+    const int extra = cell.height() - (layout.TwoLines ? 2 : 1) * lineHeight;
+    if (extra > 0)
+        line.translate(0, extra);
     layout.Icon = QRect(line.left() + 2, line.top() + (lineHeight - noteRowIconSize) / 2, noteRowIconSize,
                         noteRowIconSize);
 
@@ -265,9 +266,9 @@ TNoteRowDelegate::TNoteRowLayout TNoteRowDelegate::RowLayout(const QModelIndex &
     layout.Text = QRect(line.left() + noteRowTextLeft, line.top() + (lineHeight - textHeight) / 2,
                         std::max(0, layout.IconsLeft - 2 - (line.left() + noteRowTextLeft)), textHeight);
     if (layout.TwoLines)
-        layout.Chips = QRect(line.left() + 7 + noteRowIconSize, cell.top() + lineHeight,
+        layout.Chips = QRect(line.left() + 7 + noteRowIconSize, line.top() + lineHeight,
                              std::max(0, FTree->viewport()->width() - (line.left() + 7 + noteRowIconSize)),
-                             cell.height() - lineHeight - 3);
+                             lineHeight - 3);
     else
         layout.Chips = tagChipsRect(Index, layout.Text, QRect(layout.IconsLeft, line.top(), 0, lineHeight));
     return layout;
