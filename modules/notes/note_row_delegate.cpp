@@ -167,6 +167,11 @@ int noteRowDepth(const QModelIndex &Index)
 TNoteRowDelegate::TNoteRowDelegate(TNotesForm *Form, TListTreeView *Tree)
     : TTreeRowDelegate(Tree), FForm(Form), FTree(Tree)
 {
+    // Notes may go with their rows, and a new note may take a gone one's address.
+    if (QAbstractItemModel *model = Tree->model()) {
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { FAccessPictures.clear(); });
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { FAccessPictures.clear(); });
+    }
 }
 
 int TNoteRowDelegate::DefaultRowHeight() const
@@ -200,8 +205,18 @@ QRect TNoteRowDelegate::wholeRow(const QRect &Cell) const
     return QRect(0, Cell.top(), FTree->viewport()->width(), Cell.height());
 }
 
+int TNoteRowDelegate::accessPicture(TNote &Note) const
+{
+    // Finding a read-only sub-note walks the loaded notes: once per note and paint is enough.
+    const auto found = FAccessPictures.constFind(&Note);
+    if (found != FAccessPictures.constEnd())
+        return *found;
+    return *FAccessPictures.insert(&Note, AccessIconIndex(&Note, Note.Expanded()));
+}
+
 void TNoteRowDelegate::MeasureStaticTextWidth()
 {
+    FAccessPictures.clear();
     int widest = 0;
     if (Settings::Notes.ShowSubCount) {
         const QFontMetrics metrics(noteRowStaticFont(FTree->font()));
@@ -222,7 +237,7 @@ int TNoteRowDelegate::iconsLeft(TNote &Note, int StaticWidth) const
     int right = FTree->viewport()->width() - noteRowRightGap;
     if (StaticWidth > 0)
         right -= StaticWidth + noteRowStaticGap;
-    if (AccessIconIndex(&Note, Note.Expanded()) != -1)
+    if (accessPicture(Note) != -1)
         right -= noteRowIconSize;
     if (!Note.AttachmentNames().isEmpty())
         right -= noteRowIconSize;
@@ -254,7 +269,7 @@ TNoteRowDelegate::TNoteRowLayout TNoteRowDelegate::RowLayout(const QModelIndex &
         layout.StaticText = QRect(right - FStaticTextWidth, line.top(), FStaticTextWidth, lineHeight);
     if (FStaticTextWidth > 0)
         right -= FStaticTextWidth + noteRowStaticGap;
-    if (AccessIconIndex(note, note->Expanded()) != -1)
+    if (accessPicture(*note) != -1)
         right -= noteRowIconSize;
     if (!note->AttachmentNames().isEmpty())
         right -= noteRowIconSize;
@@ -427,7 +442,7 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
 
     // The right-hand pictures from right to left, on a clear strip so a long title ends before them.
     const QString subCount = FForm->NoteRowStaticText(node);
-    const bool hasAccess = AccessIconIndex(&Note, Note.Expanded()) != -1;
+    const bool hasAccess = accessPicture(Note) != -1;
     const bool hasAttachments = !Note.AttachmentNames().isEmpty();
     if (hasAccess || hasAttachments || Note.Favorite() || !subCount.isEmpty())
         Painter.fillRect(QRect(layout.IconsLeft, layout.Text.top(), layout.Row.right() - layout.IconsLeft + 1,
@@ -447,8 +462,7 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
     const auto iconTop = [&](int Height) { return layout.Text.top() + (layout.Text.height() - Height) / 2; };
     if (hasAccess) {
         right -= noteRowIconSize;
-        Painter.drawPixmap(right, iconTop(noteRowIconSize),
-                           TableIconPixmap(AccessIconIndex(&Note, Note.Expanded()), darkBack));
+        Painter.drawPixmap(right, iconTop(noteRowIconSize), TableIconPixmap(accessPicture(Note), darkBack));
     }
     if (hasAttachments) {
         right -= noteRowIconSize;

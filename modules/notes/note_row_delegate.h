@@ -9,6 +9,7 @@
 
 #include "app/widgets/tree_view.h"
 
+#include <QHash>
 #include <QRect>
 
 class QPainter;
@@ -28,7 +29,8 @@ public:
 
     // One text line's row, from the tree's font.
     int DefaultRowHeight() const;
-    // The widest sub-note count of the rows on screen; measured before each paint of the tree.
+    // The widest sub-note count of the rows on screen; measured before each paint of the tree, which
+    // also works out the rows' access pictures again.
     void MeasureStaticTextWidth();
     int StaticTextWidth() const { return FStaticTextWidth; }
 
@@ -61,8 +63,11 @@ private:
     QRect tagChipsRect(const QModelIndex &Index, const QRect &Text, const QRect &IconsArea) const;
     int iconsLeft(TNote &Note, int StaticWidth) const;
     QString searchWords() const;
+    int accessPicture(TNote &Note) const;
 
     TNotesForm *FForm; // owns the tree that owns this delegate
     TListTreeView *FTree;
     int FStaticTextWidth = 0;
+    // The access picture of each note, worked out again before every paint of the tree.
+    mutable QHash<const TNote *, int> FAccessPictures;
 };

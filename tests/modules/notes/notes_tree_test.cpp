@@ -475,7 +475,14 @@ TEST_P(NotesTreeLookTest, Screenshots)
         list.Items(0)->Store(false);
     }
     storeNoteWith(home, "Red roses", roses, QString(), true, 2, today - 3);
-    storeNoteWith(home, "Tulips", garden, QString(), false, 6, today - 10);
+    const qint64 tulips = storeNoteWith(home, "Tulips", garden, QString(), false, 6, today - 10);
+    {
+        TNoteList list(db.get(), false);
+        list.Load(QString::number(tulips));
+        ASSERT_EQ(list.Count(), 1);
+        list.Items(0)->SetStatus(isPrivate);
+        list.Items(0)->Store(false);
+    }
     const qint64 recipes = storeNoteWith(home, "Recipes", 0, QString(), false, 1, today - 40);
     storeNoteWith(home, "Bread", recipes, QStringLiteral("baking,weekend,family,flour,yeast,oven"), false, 4);
     ASSERT_NO_FATAL_FAILURE(open(true));
@@ -497,6 +504,13 @@ TEST_P(NotesTreeLookTest, Screenshots)
     EXPECT_GT(inkedPixels(image, offered, rosesBack), 5);
     EXPECT_GT(inkedPixels(image, rosesRow.Chips, rosesBack), 20);
     EXPECT_GT(inkedPixels(image, rosesRow.Icon, rosesBack), 20);
+    // The private note's padlock at the right, where a plain note has none.
+    const TNoteRowDelegate::TNoteRowLayout tulipsRow = form->NotesDelegate->RowLayout(indexOf(tulips));
+    const QRect padlock = tulipsRow.Star.translated(tulipsRow.Star.width(), 0);
+    EXPECT_GT(inkedPixels(image, padlock, base), 10);
+    const TNoteRowDelegate::TNoteRowLayout redRow =
+        form->NotesDelegate->RowLayout(indexOf(noteNode(roses)->child(0)->item->idItem()));
+    EXPECT_EQ(inkedPixels(image, redRow.Star.translated(redRow.Star.width(), 0), base), 0);
     EXPECT_EQ(form->FFavoriteStarRect, offered);
     qrvltest::saveScreenshot(form.get(), QStringLiteral("notes_tree_rows") + (dark ? "_dark" : ""));
 
