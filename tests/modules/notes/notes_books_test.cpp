@@ -299,6 +299,7 @@ TEST_F(NotesBooksTest, NotesDroppedOnANotebookMoveAndWithCtrlCopyWithTheirPages)
 {
     const qint32 home = notebook(QStringLiteral("Home"));
     const qint32 work = notebook(QStringLiteral("Work"));
+    const qint32 locked = notebook(QStringLiteral("Locked"), 1, NoColor, true);
     const qint64 garden = storeNote(home, QStringLiteral("Garden"), 0, {"roses", "tulips"});
     const qint64 roses = storeNote(home, QStringLiteral("Roses"), garden);
     const qint64 recipes = storeNote(home, QStringLiteral("Recipes"), 0, {"bread"});
@@ -328,9 +329,12 @@ TEST_F(NotesBooksTest, NotesDroppedOnANotebookMoveAndWithCtrlCopyWithTheirPages)
     titles.sort();
     EXPECT_EQ(titles, QStringList({"Recipes", "Roses"}));
 
-    // An account row takes no notes.
+    // Neither an account row nor a read-only notebook takes notes.
     EXPECT_TRUE(form->TreesDropNotes(false, 0, {recipes}).isEmpty());
+    EXPECT_TRUE(form->TreesDropNotes(false, locked, {recipes}).isEmpty());
+    EXPECT_TRUE(form->TreesDropNotes(true, locked, {recipes}).isEmpty());
     EXPECT_EQ(liveNotesIn(home), 2);
+    EXPECT_EQ(liveNotesIn(locked), 0);
 }
 
 TEST_F(NotesBooksTest, DeletingAsksAndRefusesReadOnlyAndTheLastWritableNotebook)
@@ -562,6 +566,13 @@ TEST_F(NotesBooksTest, NotebooksAndAccountsAreRenamedAndRecolouredButNotTheLocal
     ASSERT_EQ(entries.size(), NotebooksPane::NotebookColorCount + 1);
     EXPECT_TRUE(entries.at(NotebooksPane::NotebookColorCount - 1)->isChecked()); // no colour yet
     EXPECT_EQ(entries.last()->text(), LangText(1437));
+    form->TreeColorMI->popup(form->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->TreeColorMI));
+    qrvltest::saveScreenshot(form->TreeColorMI, QStringLiteral("notes_books_colour_menu"));
+    form->TreeColorMI->hide();
+    // Showing the menu made its entries anew.
+    entries = form->TreeColorMI->actions();
+    ASSERT_EQ(entries.size(), NotebooksPane::NotebookColorCount + 1);
     form->SetTreeColor(entries.at(2));
     EXPECT_EQ(storedNotebooks(), QStringList({"1:House#a0d28a"}));
     form->TreeChooseColorHook = [](qint32 &) { return false; };
