@@ -17,12 +17,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -279,6 +283,51 @@ TEST_F(NotesDropsTest, TheRowADragWouldDropOnIsMarked)
     QCoreApplication::sendEvent(viewport, &leave);
     EXPECT_FALSE(form->NotesVT->dropTarget().isValid());
     EXPECT_EQ(storedNotes(home).value(garden).Parent, 0) << "hovering moves nothing";
+}
+
+// Pressing on a selected row and moving the mouse starts one drag; dropped on another row of the
+// tree it moves the notes there, and no file is written for it.
+TEST_F(NotesDropsTest, TheMouseDragsTheSelectedNotes)
+{
+    const qint32 home = makeNotebook("Home");
+    const qint64 garden = storeNote(home, "Garden");
+    const qint64 kitchen = storeNote(home, "Kitchen");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(focusNote(garden));
+    QWidget *viewport = form->NotesVT->viewport();
+    const QPoint from = rowPoint(garden, Notes::ndmOn);
+    const QPoint to = rowPoint(kitchen, Notes::ndmOn);
+
+    bool dropped = false;
+    QStringList offered;
+    // Through the window system, as a user's hand: the drag needs the button really held.
+    QWindow *window = form->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint start = viewport->mapTo(form.get(), from);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    // Runs inside the drag's own event loop: drops where a user would let go, then ends the drag.
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *drag = form->NotesVT->findChild<QDrag *>();
+        if (drag && drag->mimeData()) {
+            dropped = dragAndDrop(drag->mimeData(), to, false);
+            for (QDirIterator it(TempFolder, {"*.docx"}, QDir::Files, QDirIterator::Subdirectories);
+                 it.hasNext();)
+                offered << it.next();
+        }
+        // Let go over the tool bar, which takes no drops.
+        QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(form->width() / 2, 4));
+    });
+    QTest::mouseMove(window, start + QPoint(0, QApplication::startDragDistance() + 2));
+
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(',').toStdString();
+    EXPECT_EQ(storedNotes(home).value(garden).Parent, kitchen);
+    // After the drag, files from outside are taken again.
+    const QString text = writeFile(QStringLiteral("after.txt"), "after");
+    std::unique_ptr<QMimeData> files = filesData({text});
+    EXPECT_TRUE(dragAndDrop(files.get(), emptySpace(), false));
 }
 
 // Note ids that another running copy of the program put on a drag are no notes of this tree.
