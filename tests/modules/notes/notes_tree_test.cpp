@@ -391,6 +391,11 @@ TEST_F(NotesTreeTest, LinksAndHintsOfARow)
         if (!form->NotesDelegate->TitleLinkAt(indexOf(garden), QPoint(x, row.Text.center().y())).isEmpty())
             onLink = QPoint(x + 2, row.Text.center().y());
     ASSERT_FALSE(onLink.isNull());
+    // The link cursor over the link only.
+    QTest::mouseMove(form->NotesVT->viewport(), onLink);
+    EXPECT_EQ(form->NotesVT->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(form->NotesVT->viewport(), QPoint(row.Text.left() + 2, row.Text.center().y()));
+    EXPECT_NE(form->NotesVT->viewport()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(form->NotesVT->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
     EXPECT_EQ(opened, QStringList({"https://example.org/beds"}));
     // Not on the title's plain words.
