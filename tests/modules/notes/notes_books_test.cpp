@@ -20,9 +20,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -429,6 +431,17 @@ TEST_F(NotesBooksTest, CountsOfZeroAreBlankAndARebuildReadsThemAgain)
     ASSERT_TRUE(waitMerges(merged + 1));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return countOf(notebookNode(empty)) == QStringLiteral("1"); }));
     EXPECT_EQ(countOf(accountRow(1)), QStringLiteral("3"));
+
+    // The hint over a count says what it counts; over the name there is none.
+    const QRect homeRect = form->TreesVT->visualRect(form->TreesModel->indexOf(notebookNode(home)));
+    const auto hintAt = [&](QPoint Pos) {
+        QHelpEvent help(QEvent::ToolTip, Pos, form->TreesVT->viewport()->mapToGlobal(Pos));
+        QCoreApplication::sendEvent(form->TreesVT->viewport(), &help);
+        // A hint that goes stays on the screen a moment: an ignored event is the one with none.
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hintAt(QPoint(form->TreesVT->viewport()->width() - 8, homeRect.center().y())), LangText(3268));
+    EXPECT_EQ(hintAt(QPoint(homeRect.left() + 8, homeRect.center().y())), QString());
 
     // Counts switched off: nothing shows and the database is not asked.
     form->ShowNumberExecute();
