@@ -409,7 +409,16 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
 {
     const TTreeModel *model = TreeModelOf(FTree);
     const TTreeNode &node = *model->nodeOf(Index);
-    PaintCellBackground(FTree, Painter, Index, wholeRow(Option.rect), false);
+    // The second line of a two-line row holds the tag chips only: the row's colour stays above it.
+    const TNoteRowLayout layout = RowLayout(Index);
+    QRect background = wholeRow(Option.rect);
+    if (layout.TwoLines) {
+        background.setBottom(layout.Chips.top() - 1);
+        Painter.fillRect(QRect(layout.Row.left(), layout.Chips.top(), layout.Row.width(),
+                               layout.Row.bottom() - layout.Chips.top() + 1),
+                         FTree->palette().color(QPalette::Base));
+    }
+    PaintCellBackground(FTree, Painter, Index, background, false);
     const bool highlighted = IsCellHighlighted(FTree, Index);
     const QColor back =
         highlighted ? (FTree->hasFocus() ? FTree->palette().color(QPalette::Active, QPalette::Highlight)
@@ -418,7 +427,6 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
     const TColor backTColor = FromQColor(back);
     const bool darkBack = ColorLuma(backTColor) < 0.5f;
     const bool dark = FTree->darkTheme();
-    const TNoteRowLayout layout = RowLayout(Index);
     Painter.setClipRect(layout.Row);
 
     // The note's icon: a picture of the user's, else the built-in sheet of its number.

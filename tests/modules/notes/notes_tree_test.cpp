@@ -508,6 +508,10 @@ TEST_P(NotesTreeLookTest, Screenshots)
     const QColor rosesBack = image.pixelColor(rosesRow.IconsLeft - 4, rosesRow.Text.top() + 1);
     EXPECT_GT(inkedPixels(image, offered, rosesBack), 5);
     EXPECT_GT(inkedPixels(image, rosesRow.Chips, rosesBack), 20);
+    // The row under the mouse is lit on its title's line only; the chips' line keeps the tree's colour.
+    ASSERT_TRUE(rosesRow.TwoLines);
+    EXPECT_NE(rosesBack.rgb(), base.rgb());
+    EXPECT_EQ(image.pixelColor(rosesRow.IconsLeft - 4, rosesRow.Chips.center().y()).rgb(), base.rgb());
     EXPECT_GT(inkedPixels(image, rosesRow.Icon, rosesBack), 20);
     // The private note's padlock at the right, where a plain note has none.
     const TNoteRowDelegate::TNoteRowLayout tulipsRow = form->NotesDelegate->RowLayout(indexOf(tulips));
