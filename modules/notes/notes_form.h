@@ -299,6 +299,8 @@ public:
 
     // The clock that spaces double clicks from folds, in milliseconds; tests set their own.
     std::function<qint64()> TreesClock;
+    // Test seam: the widget a drag over the pane comes from, where no drag of the window system runs.
+    std::function<QObject *()> TreesDragSource;
     // Where pane rows dropped on a row land.
     enum class TTreesDropAt { Above, On, Below };
 

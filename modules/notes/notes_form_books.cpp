@@ -208,9 +208,10 @@ private:
 
     TDragSource sourceOf(const QDropEvent *Event) const
     {
-        if (Event->source() == m_form->TreesVT)
+        const QObject *source = m_form->TreesDragSource ? m_form->TreesDragSource() : Event->source();
+        if (source == m_form->TreesVT)
             return TDragSource::PaneRows;
-        if (Event->source() == m_form->NotesVT)
+        if (source == m_form->NotesVT)
             return TDragSource::NoteTree;
         return TDragSource::Other;
     }

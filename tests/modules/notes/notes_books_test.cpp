@@ -23,6 +23,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QToolTip>
 
@@ -193,6 +194,36 @@ protected:
                           form->TreesVT->visualRect(form->TreesModel->indexOf(row)).center());
         ASSERT_TRUE(qrvltest::waitUntil([&] { return inPlaceEditor() && inPlaceEditor()->isVisible(); }));
     }
+    // A drag from Source over the pane, dropped at Pos. True when the pane took it.
+    bool dropOnPane(QWidget *Source, QPoint Pos, bool Ctrl)
+    {
+        form->TreesDragSource = [Source] { return Source; };
+        QMimeData data;
+        QWidget *viewport = form->TreesVT->viewport();
+        const Qt::KeyboardModifiers mods = Ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(Pos, actions, &data, Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(Pos, actions, &data, Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(viewport, &move);
+        // Only a drop that lands asks for a move or a copy.
+        const bool moveAccepted = move.isAccepted();
+        const Qt::DropAction shown = move.dropAction();
+        QDropEvent drop(QPointF(Pos), actions, &data, Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(viewport, &drop);
+        form->TreesDragSource = nullptr;
+        EXPECT_EQ(moveAccepted, drop.isAccepted());
+        if (moveAccepted)
+            EXPECT_EQ(shown, Ctrl ? Qt::CopyAction : Qt::MoveAction);
+        // The source never takes away what the pane handled.
+        if (drop.isAccepted())
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        return drop.isAccepted();
+    }
+    QPoint rowCenter(TTreeNode *Row) const
+    {
+        return form->TreesVT->visualRect(form->TreesModel->indexOf(Row)).center();
+    }
     QString countOf(TTreeNode *Row) const { return form->TreesRowCountText(form->TreesModel->indexOf(Row)); }
 
     bool savedTrash = true;
@@ -337,6 +368,44 @@ TEST_F(NotesBooksTest, NotesDroppedOnANotebookMoveAndWithCtrlCopyWithTheirPages)
     EXPECT_TRUE(form->TreesDropNotes(true, locked, {recipes}).isEmpty());
     EXPECT_EQ(liveNotesIn(home), 2);
     EXPECT_EQ(liveNotesIn(locked), 0);
+}
+
+TEST_F(NotesBooksTest, DragsFromTheNoteTreeAndThePaneLandOnTheRowUnderTheMouse)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    const qint32 home = notebook(QStringLiteral("Home"));
+    const qint32 shop = notebook(QStringLiteral("Shop"));
+    notebook(QStringLiteral("Office"), 5);
+    const qint64 bread = storeNote(home, QStringLiteral("bread"), 0, {"rye"});
+    const qint64 milk = storeNote(home, QStringLiteral("milk"));
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+
+    // Notes from the note tree: Ctrl copies the focused note, a plain drop moves it.
+    ASSERT_NO_FATAL_FAILURE(focusNote(bread));
+    int before = rebuilds;
+    EXPECT_TRUE(dropOnPane(form->NotesVT, rowCenter(notebookNode(shop)), true));
+    EXPECT_GT(rebuilds, before);
+    EXPECT_EQ(liveNotesIn(home), 2);
+    EXPECT_EQ(liveNotesIn(shop), 1);
+    ASSERT_NO_FATAL_FAILURE(focusNote(milk));
+    // Not on an account row.
+    EXPECT_FALSE(dropOnPane(form->NotesVT, rowCenter(accountRow(5)), false));
+    EXPECT_TRUE(dropOnPane(form->NotesVT, rowCenter(notebookNode(shop)), false));
+    EXPECT_EQ(liveNotesIn(home), 1);
+    EXPECT_EQ(liveNotesIn(shop), 2);
+    EXPECT_EQ(noteStatus(bread), 0);
+
+    // The pane's own rows: a notebook dropped on another account moves there.
+    ASSERT_NO_FATAL_FAILURE(focusRow(notebookNode(shop)));
+    EXPECT_FALSE(dropOnPane(form->TreesVT, rowCenter(notebookNode(home)), false));
+    EXPECT_TRUE(dropOnPane(form->TreesVT, rowCenter(accountRow(5)), false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "[5]", "Office", "Shop", "+"}));
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "5:Office", "5:Shop"}));
+    EXPECT_EQ(liveNotesIn(shop), 2);
+
+    // Anything else is refused.
+    EXPECT_FALSE(dropOnPane(form->TopPan, rowCenter(notebookNode(home)), false));
 }
 
 TEST_F(NotesBooksTest, DeletingAsksAndRefusesReadOnlyAndTheLastWritableNotebook)
