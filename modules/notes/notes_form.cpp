@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -408,6 +409,20 @@ void TNotesForm::createControls()
     setupDrops();
     setupHeader();
     setupQuickAdd();
+    applyRowHeights();
+}
+
+// The quick-add bar is one row high and the title header one line of a large font, whatever the
+// window's font.
+void TNotesForm::applyRowHeights()
+{
+    const int rowHeight = NotesVT->fontMetrics().height() + 6;
+    NotesAddNewVT->setFixedHeight(rowHeight + 2);
+    NotesAddNewPan->setFixedHeight(rowHeight + 4 + 2);
+    QFont title = HeaderTEF->font();
+    title.setPointSize(15);
+    HeaderTEF->setFont(title);
+    HeaderTEF->setFixedHeight(std::max(40, QFontMetrics(title).height() + 12));
 }
 
 void TNotesForm::registerAlerts()
@@ -451,6 +466,7 @@ void TNotesForm::UpdateData()
     }
     FilterPan->setVisible(Settings::Notes.Filter && FilterPan->layout());
     NotesNavPnl->setVisible(Settings::Notes.Navigation);
+    applyRowHeights();
     ApplyPanesLayout();
     NotesVT->setRootIsDecorated(true);
     FindCB->clear();
@@ -668,6 +684,7 @@ void TNotesForm::hideEvent(QHideEvent *Event)
 bool TNotesForm::event(QEvent *Event)
 {
     if (Event->type() == WM_DATACHANGED) {
+        emit reloadArrived();
         WMDataChanged();
         return true;
     }

@@ -178,6 +178,8 @@ signals:
     // A background reload was handled, also when it found nothing new (tests wait for it).
     void dataMerged();
     void treeRebuilt();
+    // A background reload's result reached the window (before it is merged or put off).
+    void reloadArrived();
     void treesLoaded();
     // The focused note is in the header and the pages (after ShowFocusedNote).
     void noteShown();
@@ -210,6 +212,9 @@ private:
     // (notes_form_quickadd.cpp).
     void setupQuickAdd();
     void startQuickAdd();
+    void quickAddRowChanged();
+    bool deferWhileWriting(void (TNotesForm::*Again)());
+    void applyRowHeights();
 
 public:
     // A new note titled TitleHTML in TreeForNewNote() with one empty page, focused in a rebuilt tree;

@@ -241,7 +241,7 @@ void TNotesForm::treesFocusChanged()
 
 void TNotesForm::ShowNotesTimerTimer()
 {
-    if (Loading())
+    if (Loading() || deferWhileWriting(&TNotesForm::ShowNotesTimerTimer))
         return;
     rememberTreesChoice();
     if (TTreeInfo *tree = FocusedTree())
@@ -445,6 +445,8 @@ void TNotesForm::notesFocusChanged()
 
 void TNotesForm::ShowNoteTimerTimer()
 {
+    if (deferWhileWriting(&TNotesForm::ShowNoteTimerTimer))
+        return;
     ShowFocusedNote(true);
     // A note just added by typing its title goes on with its text.
     if (FFocusEditor != 0 && RichEditFrame1->Note() && !RichEditFrame1->Note()->ReadOnly())
@@ -545,16 +547,26 @@ void TNotesForm::HandleNotesDBEvent(const QString &EventName)
 
 void TNotesForm::WMRefreshView()
 {
-    if (!FDB || !FDB->Connected() || Loading())
+    if (!FDB || !FDB->Connected() || Loading() || deferWhileWriting(&TNotesForm::WMRefreshView))
         return;
     RememberFocusedNote();
     FTrees->Store(false);
     LoadTreesPane(QString());
 }
 
+// Long operations let the event loop run inside their write transaction (their progress window),
+// and a store of ours there would end that transaction under them: what writes waits for its end.
+bool TNotesForm::deferWhileWriting(void (TNotesForm::*Again)())
+{
+    if (!FDB || !FDB->InTransaction(1))
+        return false;
+    QTimer::singleShot(100, this, Again);
+    return true;
+}
+
 void TNotesForm::WMDataChanged()
 {
-    if (!FDB || !FDB->Connected() || Loading())
+    if (!FDB || !FDB->Connected() || Loading() || deferWhileWriting(&TNotesForm::WMDataChanged))
         return;
     TNote *focused = FocusedNote();
     const qint64 focusedID = focused ? focused->idItem() : 0;

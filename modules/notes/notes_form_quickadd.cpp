@@ -13,6 +13,8 @@
 #include <QFocusEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const int textQuickAddPrompt = 500;
@@ -22,8 +24,9 @@ const int textQuickAddPrompt = 500;
 void TNotesForm::setupQuickAdd()
 {
     // The bar's one row shows its prompt in grey; a click or the keyboard focus opens the editor.
-    AddNewModel->setCellData([](const TTreeNode &Node, int, int Role) -> QVariant {
-        if (Node.kind != Notes::nrkAddNewIdle)
+    // While a title is typed the row shows nothing of its own.
+    AddNewModel->setCellData([this](const TTreeNode &Node, int, int Role) -> QVariant {
+        if (Node.kind != Notes::nrkAddNewIdle || NotesAddNewVT->IsEditing())
             return {};
         if (Role == Qt::DisplayRole)
             return LangText(textQuickAddPrompt);
@@ -35,15 +38,33 @@ void TNotesForm::setupQuickAdd()
     NotesAddNewVT->OnCreateEditor = [this](const QModelIndex &, int Column) -> IVTEditLink * {
         if (Column != 0)
             return nullptr;
-        return new TVTTagTextEdit(QString(), [this](TListTreeView *, const QString &Text) {
+        auto *editor = new TVTTagTextEdit(QString(), [this](TListTreeView *, const QString &Text) {
             // The note is made once the editor has gone, as its end may come from the tree's own
             // handling of the key.
             QMetaObject::invokeMethod(
                 this, [this, Text] { QuickAddNote(Text); }, Qt::QueuedConnection);
         });
+        // The editor covers the bar from the prompt's start, however short the text is.
+        const QRect area = NotesAddNewVT->viewport()->rect();
+        editor->SetDisplayRect(QRect(20, 0, std::max(48, area.width() - 20), area.height()));
+        editor->FAddNewRow = true;
+        // The row's text comes and goes with the editor: screen readers hear of both.
+        connect(
+            editor, &QObject::destroyed, this, [this] { quickAddRowChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { quickAddRowChanged(); }, Qt::QueuedConnection);
+        return editor;
     };
     connect(NotesAddNewVT, &QAbstractItemView::clicked, this, [this] { startQuickAdd(); });
     connect(NotesAddNewVT, &QAbstractItemView::activated, this, [this] { startQuickAdd(); });
+}
+
+void TNotesForm::quickAddRowChanged()
+{
+    if (AddNewModel->root()->childCount() == 0)
+        return;
+    const QModelIndex row = AddNewModel->indexOf(AddNewModel->root()->child(0));
+    emit AddNewModel->dataChanged(row, row);
 }
 
 void TNotesForm::startQuickAdd()

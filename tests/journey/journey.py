@@ -41,6 +41,8 @@ CHOSEN_LANGUAGE_FILE = "EnglishUK.lng"
 
 # The to-do the journey adds, marks done and finds again after a restart.
 TODO = "Journey errand"
+NOTE = "Journey packing list"
+NOTE_PAGE = "Pack the charger"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -1297,6 +1299,85 @@ class Journey:
         a.wait("the to-do marked done", lambda: a.checked(self.todo_cell(TODO)), SERVER)
         self.shot("todos-done")
 
+    def notes(self):
+        a = self.a
+        import pyatspi
+        self.step("the Notes button: the notebooks pane, the note tree and the pages; a note typed into the "
+                  "quick-add bar gets a second page from the page tabs' menu and text typed into that page")
+        a.press(self.control(self.main, "push button", "Notes"))
+        self.control(self.main, "tree", "Notebooks")
+        adding = self.control(self.main, "tree", "Click here to add a new note")
+        cell = a.wait("the quick-add bar's prompt", lambda: self.cell_named(adding, "Click here to add a new note"),
+                      WINDOW)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        # Typing, the bar drops its prompt and its title editor takes the keys.
+        a.wait("the quick-add bar's title editor",
+               lambda: self.cell_named(adding, "Click here to add a new note") is None, WINDOW)
+        a.type_keys(NOTE)
+        self.shot("notes-adding")
+        a.key("Return")
+        a.wait("the new note in the tree", lambda: self.note_cell(NOTE), SERVER)
+        text = self.control(self.main, "text", "Page text")
+        a.wait("the new note's text taking the keys", lambda: a.focused(text), WINDOW)
+
+        tabs = self.control(self.main, None, "Pages")
+        box = tabs.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        menu = a.wait("the page tabs' menu", self.popup_menu, WINDOW)
+        entries = a.wait("the entries of the page tabs' menu", lambda: self.menu_entries(menu), WINDOW)
+        names = [a.normal(a.name(e)) for e in entries]
+        if a.normal("Add page") not in names:
+            raise a.NotFound("the page tabs' menu holds %s, not 'Add page'" % names)
+        self.arrow_to(entries, names.index(a.normal("Add page")), lambda e: a.focused(e), "menu item 'Add page'")
+        a.key("Return")
+        a.wait("the second page's empty text taking the keys",
+               lambda: a.focused(text) and a.text_of(text).strip() == "", WINDOW)
+        a.type_keys(NOTE_PAGE)
+        a.wait("the text typed into the second page", lambda: NOTE_PAGE in a.text_of(text), WINDOW)
+        self.shot("notes-second-page")
+
+    def notes_after_restart(self):
+        a = self.a
+        import pyatspi
+        self.step("Notes after the restart: the note is there with the text of its second page")
+        a.press(self.control(self.main, "push button", "Notes"))
+        cell = a.wait("the stored note after the restart", lambda: self.note_cell(NOTE), SERVER)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        text = self.control(self.main, "text", "Page text")
+        box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the note's text taking the keys", lambda: a.focused(text), WINDOW)
+        # Ctrl+Page Down goes to the next page.
+        deadline = time.monotonic() + WINDOW
+        while NOTE_PAGE not in a.text_of(text):
+            if time.monotonic() > deadline:
+                raise Fault("the note's pages do not hold %r after the restart: %r" % (NOTE_PAGE, a.text_of(text)))
+            self.keyboard_to_program(text)
+            self.xdotool("key", "ctrl+Next")
+            try:
+                a.wait("", lambda: NOTE_PAGE in a.text_of(text), WINDOW / 6)
+            except a.NotFound:
+                pass
+        self.shot("notes-after-restart")
+        self.menu("File", "Exit")
+        code = self.s.wait_program_end(EXIT)
+        if code != 0:
+            raise Fault("the program ended with code %d after the restart" % code)
+
+    def cell_named(self, tree, label):
+        """The cell of tree whose name is label, None while there is none."""
+        a = self.a
+        t = tree.queryTable()
+        return next((t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)
+                     if a.name(t.getAccessibleAt(r, c)) == label), None)
+
+    def note_cell(self, title):
+        """The row of the note tree that shows title, None while there is none."""
+        tree = self.a.find(self.main, "tree", "Notes")
+        return self.cell_named(tree, title) if tree is not None else None
+
     def todo_cell(self, title):
         """The title cell of the to-do tree's row that shows title, None while there is none."""
         a = self.a
@@ -1325,10 +1406,6 @@ class Journey:
         if not a.checked(cell):
             raise Fault("the to-do marked done before the restart shows as not done")
         self.shot("todos-after-restart")
-        self.menu("File", "Exit")
-        code = self.s.wait_program_end(EXIT)
-        if code != 0:
-            raise Fault("the program ended with code %d after the restart" % code)
 
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
@@ -1448,11 +1525,13 @@ def main():
             journey.calendar_views()
             journey.side_bar_agenda()
             journey.todos()
+            journey.notes()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)
             journey.restart(ca)
             journey.todos_after_restart()
+            journey.notes_after_restart()
             signal.alarm(0)
             if journey.faults:
                 raise Fault("the journey ended with faults:\n  " + "\n  ".join(journey.faults))

@@ -295,6 +295,7 @@ TEST_F(NotesFormTest, TheQuickAddBarMakesANote)
     QTest::mouseClick(form->NotesAddNewVT->viewport(), Qt::LeftButton, {},
                       form->NotesAddNewVT->visualRect(row).center());
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->NotesAddNewVT->IsEditing(); }));
+    EXPECT_TRUE(row.data().toString().isEmpty()) << "the prompt goes while a title is typed";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Shopping list"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(qrvltest::waitUntil([&] {
@@ -308,6 +309,52 @@ TEST_F(NotesFormTest, TheQuickAddBarMakesANote)
         db->ReadFieldAsInteger(QStringLiteral("select count(*) from NoteTabEditView where idNote=:P0"), id),
         1);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return form->RichEditFrame1->ActiveEditor()->hasFocus(); }));
+}
+
+} // namespace
+
+namespace {
+
+// A reload that arrives while another command's write transaction runs (an import lets the event
+// loop run inside its transaction) waits for its end: storing the viewed note there would end
+// the command's transaction and lose what it wrote.
+TEST_F(NotesFormTest, AReloadWaitsForAnotherCommandsWriteTransaction)
+{
+    const qint32 home = makeNotebook("Home");
+    const qint64 focused = storeNote(home, "Focused", 0, {"text"});
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(focusNote(focused));
+    int arrived = 0;
+    QObject::connect(form.get(), &TNotesForm::reloadArrived, [&] { ++arrived; });
+
+    db->StartTransaction(1);
+    TNoteTreeInfoList trees(db.get());
+    TTreeInfo *imported = trees.AddNew();
+    imported->SetName("Imported");
+    imported->SetidAccount(1);
+    imported->Store(true);
+    auto other = CloneDBConnection(*db);
+    {
+        TNoteList list(other.get(), false);
+        list.Load(QString::number(focused));
+        ASSERT_EQ(list.Count(), 1);
+        list.Items(0)->SetTitle("Renamed elsewhere");
+        list.Items(0)->SetLastChanged(list.Items(0)->LastChanged() + 1.0 / 86400.0);
+        list.Items(0)->Store(false);
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return arrived > 0; })) << "the reload of the other's change";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(db->InTransaction(1)) << "the command's transaction was ended under it";
+    EXPECT_EQ(form->RichEditFrame1->Note()->Title(), QStringLiteral("Focused"));
+    db->CommitTransaction(1);
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select count(*) from NoteTreeEditView where Name='Imported'")),
+        1);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->RichEditFrame1->Note() &&
+               form->RichEditFrame1->Note()->Title() == QLatin1String("Renamed elsewhere");
+    }));
 }
 
 } // namespace

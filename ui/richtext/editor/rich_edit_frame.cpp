@@ -574,6 +574,9 @@ void TRichEditFrame::Relocalize()
     for (QMenu *menu : {EditPM, TabPM, TabColorMI, TabStatusMI})
         TranslateComponent(menu);
     TabsTC->AddButtonHint = LangText(428);
+    // Screen readers find the page tabs (their menu adds pages) and the page's text by name.
+    TabsTC->setAccessibleName(LangText(19324));
+    m_editor->setAccessibleName(LangText(19325));
     StyleCB->clear();
     for (int textNo : {433, 434})
         StyleCB->addItem(LangText(textNo).remove(u'<').remove(u'>'));
