@@ -211,7 +211,7 @@ private:
             Source = TNotesForm::TNoteDragSource::Notes;
             return true;
         }
-        if (data->hasFormat(dropPageTabMimeType) && Event->source() == m_form->RichEditFrame1->TabsTC) {
+        if (data->hasFormat(dropPageTabMimeType) && fromPageStrip(Event)) {
             Source = TNotesForm::TNoteDragSource::PageTab;
             return true;
         }
@@ -220,6 +220,17 @@ private:
             return true;
         }
         return false;
+    }
+
+    // A tab of the editor's own strip: the data of the strip's running drag.
+    bool fromPageStrip(const QDropEvent *Event) const
+    {
+        TRichEditTabs *strip = m_form->RichEditFrame1->TabsTC;
+        if (Event->source() == strip)
+            return true;
+        const QList<QDrag *> drags = strip->findChildren<QDrag *>(Qt::FindDirectChildrenOnly);
+        return std::any_of(drags.cbegin(), drags.cend(),
+                           [Event](const QDrag *Drag) { return Drag->mimeData() == Event->mimeData(); });
     }
 
     static Qt::DropAction actionOf(const QDropEvent *Event, TNotesForm::TNoteDragSource Source, bool Ctrl)
@@ -247,6 +258,8 @@ void TNotesForm::setupDrops()
     NoteSwitchTimer->setSingleShot(true);
     NoteSwitchTimer->setInterval(dropNoteSwitchDelayMs);
     connect(NoteSwitchTimer, &QTimer::timeout, this, [this] { NoteSwitchTimerTimer(); });
+    // Page tabs are dragged onto notes (and within the strip to reorder them).
+    RichEditFrame1->TabsTC->SetAllowTabDragging(true);
     NotesVT->setAcceptDrops(true);
     NotesVT->viewport()->setAcceptDrops(true);
     NotesVT->viewport()->installEventFilter(new TNotesDropInput(this));

@@ -13,6 +13,7 @@
 #include "exchange/importexport/notes_html/note_import.h"
 #include "modules/notes/core/note_drags.h"
 #include "modules/notes/notes_services.h"
+#include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QCoreApplication>
@@ -390,6 +391,44 @@ TEST_F(NotesDropsTest, APageTabDroppedOnANoteBecomesItsLastPage)
     tab = pageTabData(0);
     ASSERT_TRUE(form->NotesVTDragDrop(Source::PageTab, tab.get(), rowPoint(second, Notes::ndmOn), true));
     EXPECT_EQ(pageTexts(second), QStringList({"three", "one", "three"}));
+}
+
+// A page tab the user drags out of the editor's strip onto another note's row moves there.
+TEST_F(NotesDropsTest, APageTabDraggedOutOfTheStripMovesOntoANote)
+{
+    const qint32 home = makeNotebook("Home");
+    const qint64 first = storeNote(home, "First", 0, {"one", "two"});
+    const qint64 second = storeNote(home, "Second", 0, {"three"});
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(focusNote(first));
+    TRichEditTabs *strip = form->RichEditFrame1->TabsTC;
+    ASSERT_EQ(strip->Tabs().Count(), 2);
+    QPoint onTab(-1, -1);
+    for (int y = 0; y < strip->height() && onTab.x() < 0; y += 2)
+        for (int x = 0; x < strip->width() && onTab.x() < 0; x += 2)
+            if (strip->TabAtPos(x, y) == 1)
+                onTab = {x + 4, y + 4};
+    ASSERT_EQ(strip->TabAtPos(onTab.x(), onTab.y()), 1);
+    const QPoint start = strip->mapTo(form.get(), onTab);
+    QWindow *window = form->windowHandle();
+    ASSERT_NE(window, nullptr);
+
+    bool dropped = false;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    // Runs inside the drag's own event loop.
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *drag = strip->findChild<QDrag *>();
+        if (drag && drag->mimeData())
+            dropped = dragAndDrop(drag->mimeData(), rowPoint(second, Notes::ndmOn), false);
+        QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(form->width() / 2, 4));
+    });
+    QTest::mouseMove(window, start + QPoint(0, QApplication::startDragDistance() + 4));
+
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(pageTexts(first), QStringList{"one"});
+    EXPECT_EQ(pageTexts(second), QStringList({"three", "two"}));
 }
 
 // Text and RTF files dropped onto a row become sub-notes there, named after the files.
