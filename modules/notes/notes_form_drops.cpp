@@ -282,8 +282,11 @@ void TNotesForm::startNotesDrag()
     auto *drag = new QDrag(NotesVT);
     drag->setMimeData(CreateNotesDragData());
     FDraggingOut = true;
+    // The drag runs its own event loop: the window may be gone when it returns.
+    QPointer<TNotesForm> self(this);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    DropperEndDrag();
+    if (self)
+        DropperEndDrag();
 }
 
 void TNotesForm::DropperEndDrag()
