@@ -9,6 +9,8 @@
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "exchange/importexport/notes_html/note_export.h"
 #include "exchange/importexport/notes_html/note_import.h"
 #include "modules/notes/core/note_drags.h"
@@ -183,6 +185,13 @@ TEST_F(NotesDropsTest, ACtrlDropCopiesNotesWithTheirShape)
     const qint64 roses = storeNote(home, "Roses", garden, {"red"});
     const qint64 tulips = storeNote(home, "Tulips", garden, {"yellow"});
     const qint64 other = storeNote(home, "Other");
+    {
+        TAttachmentList files(db.get(), roses);
+        TAttachment *file = files.AddNew();
+        file->SetFileName("bed.txt");
+        file->SetData("rows of roses");
+        StoreAttachments(files, false);
+    }
     ASSERT_NO_FATAL_FAILURE(open(true));
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
     ASSERT_NO_FATAL_FAILURE(select({garden}));
@@ -206,6 +215,18 @@ TEST_F(NotesDropsTest, ACtrlDropCopiesNotesWithTheirShape)
             copiedChildren << it->Title;
     copiedChildren.sort();
     EXPECT_EQ(copiedChildren, QStringList({"Roses", "Tulips"}));
+    // The copy of Roses has its own copy of the file.
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (it->Parent == gardenCopy && it->Title == "Roses") {
+            TAttachmentList files(db.get(), it.key());
+            LoadAttachments(files, true);
+            ASSERT_EQ(files.Count(), 1);
+            EXPECT_EQ(files.Get(0)->FileName(), "bed.txt");
+            EXPECT_EQ(files.Get(0)->Data(), QByteArray("rows of roses"));
+        }
+    TAttachmentList kept(db.get(), roses);
+    LoadAttachments(kept, false);
+    EXPECT_EQ(kept.Count(), 1);
     // The copies have their own pages with the text.
     EXPECT_EQ(pageTexts(gardenCopy), QStringList{"soil"});
     // The rebuilt tree shows them and selects the copies.
