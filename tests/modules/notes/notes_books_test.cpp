@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 
@@ -261,6 +262,34 @@ TEST_F(NotesBooksTest, TheAddRowAddsToTheLocalAccountWhicheverAccountIsFocused)
     ASSERT_TRUE(paneShows({"[1]", "Home", "Travel", "[5]", "Office", "+"}));
     EXPECT_EQ(storedNotebooks(), QStringList({"1:Home", "1:Travel", "5:Office"}));
     EXPECT_EQ(form->FocusedTreeID(), storedTreeID(QStringLiteral("Travel")));
+}
+
+TEST_F(NotesBooksTest, TheAddRowCapitalisesATypedNameWhenTheUserWantsThat)
+{
+    const bool saved = Settings::Options.CapitalizeFirstLetter;
+    auto restore = qScopeGuard([saved] { Settings::Options.CapitalizeFirstLetter = saved; });
+    notebook(QStringLiteral("Home"));
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "+"}));
+    ASSERT_NO_FATAL_FAILURE(activatePane());
+    struct Case
+    {
+        bool Capitalize;
+        QString Typed, Stored;
+    };
+    const Case cases[] = {{true, "travel", "Travel"}, {false, "garden", "garden"}};
+    QStringList expected{"1:Home"};
+    for (const Case &c : cases) {
+        Settings::Options.CapitalizeFirstLetter = c.Capitalize;
+        ASSERT_NO_FATAL_FAILURE(clickAddRow());
+        inPlaceEditor()->clear();
+        QTest::keyClicks(inPlaceEditor(), c.Typed);
+        QTest::keyClick(inPlaceEditor(), Qt::Key_Return);
+        expected << QStringLiteral("1:") + c.Stored;
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return storedNotebooks() == expected; }))
+            << c.Typed.toStdString();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return paneRows().contains(c.Stored); }));
+    }
 }
 
 TEST_F(NotesBooksTest, TheMenuAddsToTheFocusedAccountAndACancelledDialogAddsNothing)
