@@ -1,5 +1,7 @@
 #include "exchange/importexport/notes_html/note_import.h"
 
+#include "app/core/ansi.h"
+
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "db/db_connection.h"
@@ -231,9 +233,16 @@ QStringList ReadTextFileLines(const QString &FileName, const char *Fallback, boo
     if (auto bom = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*bom); // skips the BOM
         text = decoder.decode(bytes);
+    } else if (qstrcmp(Fallback, "UTF-8") == 0) {
+        // Text files without a BOM come from anywhere: bytes that are no UTF-8 are taken as the
+        // Windows code page rather than turned into replacement characters.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder.decode(bytes);
+        if (decoder.hasError())
+            text = FromAnsi(bytes);
     } else {
-        QStringDecoder decoder(Fallback);
-        text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);
+        // Our own table: the code page is not among the converters Qt carries.
+        text = FromAnsi(bytes);
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -303,8 +312,7 @@ int ImportNoteTextFiles(TDB *DB, QStringList &Files, qint64 idNote, int Mode, qi
                 bool split = false;
                 if (rtf) {
                     loadRTF(file);
-                    if (Files.size() == 1 &&
-                        !editor.Document()->find(QStringLiteral("<|>")).isNull())
+                    if (Files.size() == 1 && !editor.Document()->find(QStringLiteral("<|>")).isNull())
                         split = splitIntoPages(editor, *note) > 0;
                 } else {
                     addPlainLines(editor, ReadTextFileLines(file, "UTF-8"));

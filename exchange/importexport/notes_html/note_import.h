@@ -19,7 +19,8 @@ class TDB;
 int ImportNoteTextFiles(TDB *DB, QStringList &Files, qint64 idNote, int Mode, qint32 idTree);
 
 // The lines of a text file: a UTF-8 or UTF-16 BOM chooses that encoding, else Fallback is used
-// ("UTF-8" or "Windows-1252"); lines end at CR LF, LF or CR. Ok false when it cannot be opened.
+// ("UTF-8", which falls back to Windows-1252 for bytes that are no UTF-8, or "Windows-1252");
+// lines end at CR LF, LF or CR. Ok false when it cannot be opened.
 QStringList ReadTextFileLines(const QString &FileName, const char *Fallback, bool *Ok = nullptr);
 
 // A tree file (".hjt") into notes of the note list's default tree, parents by level. Returns the

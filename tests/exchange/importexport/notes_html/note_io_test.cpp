@@ -114,6 +114,34 @@ TEST_F(NoteIO, TextAndRTFFilesBecomeNotesInMode0)
     EXPECT_TRUE(b->Tabs().Items(0)->FormatedText().startsWith("{\\rtf1"));
 }
 
+// Text files without a BOM: UTF-8 when their bytes are UTF-8, else the Windows code page (whose
+// bytes 0x80 to 0x9F are no Latin-1); a BOM decides by itself.
+TEST_F(NoteIO, TextFilesReadAsUTF8OrTheWindowsCodePage)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Fallback;
+        QString Line;
+    } cases[] = {
+        {"utf8.txt", "Caf\xC3\xA9 cr\xC3\xA8me", "UTF-8", QString::fromUtf8("Caf\u00e9 cr\u00e8me")},
+        {"ansi.txt", "Caf\xE9 cr\xE8me \x80 \x93quoted\x94", "UTF-8",
+         QString::fromUtf8("Caf\u00e9 cr\u00e8me \u20ac \u201cquoted\u201d")},
+        {"ansi-only.txt", "\x80 \x93", "Windows-1252", QString::fromUtf8("\u20ac \u201c")},
+        {"bom16.txt",
+         QByteArray("\xFF\xFE"
+                    "A\0\xAC\x20",
+                    6),
+         "Windows-1252", QString::fromUtf8("A\u20ac")},
+    };
+    for (const auto &c : cases) {
+        const QStringList lines = ReadTextFileLines(writeFile(c.Name, c.Bytes), c.Fallback);
+        ASSERT_EQ(lines.size(), 1) << c.Name;
+        EXPECT_EQ(lines.first(), c.Line) << c.Name;
+    }
+}
+
 TEST_F(NoteIO, Mode1MakesChildrenAndMode2AddsNamedPages)
 {
     TNoteList made(fresh.get());
@@ -320,7 +348,8 @@ TEST_F(NoteIO, HTMLExportWritesPicturesBesideThePage)
     ASSERT_EQ(images.size(), 1);
     QFile h(html);
     ASSERT_TRUE(h.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(h.readAll()).contains(QStringLiteral("<img src=\"") + images.first() + u'"'));
+    EXPECT_TRUE(
+        QString::fromUtf8(h.readAll()).contains(QStringLiteral("<img src=\"") + images.first() + u'"'));
     QFile img(dir.filePath("out/" + images.first()));
     ASSERT_TRUE(img.open(QIODevice::ReadOnly));
     EXPECT_EQ(img.readAll(), samplePng());
