@@ -472,19 +472,28 @@ TEST_F(NotesDropsTest, DroppedTextFilesBecomeNotesAtTheDropRow)
     ASSERT_TRUE(dragAndDrop(data.get(), rowPoint(inbox, Notes::ndmOn), false));
     data = filesData({utf8});
     ASSERT_TRUE(dragAndDrop(data.get(), rowPoint(later, Notes::ndmAbove), false));
+    // A text file in the Windows code page, as older programs write them.
+    const QString ansi = writeFile(QStringLiteral("menu.txt"), QByteArray("Caf\xE9 cr\xE8me \x80 5"));
+    data = filesData({ansi});
+    ASSERT_TRUE(dragAndDrop(data.get(), rowPoint(later, Notes::ndmOn), false));
     EXPECT_EQ(notices, 0);
 
     QHash<qint64, NoteRow> stored = storedNotes(home);
-    ASSERT_EQ(stored.size(), 4);
-    qint64 week = 0, greeting = 0;
+    ASSERT_EQ(stored.size(), 5);
+    qint64 week = 0, greeting = 0, menu = 0;
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
         if (it->Title == "week")
             week = it.key();
         if (it->Title == QStringLiteral("Gr\u00fc\u00dfe"))
             greeting = it.key();
+        if (it->Title == "menu")
+            menu = it.key();
     }
     ASSERT_NE(week, 0);
     ASSERT_NE(greeting, 0);
+    ASSERT_NE(menu, 0);
+    EXPECT_EQ(stored.value(menu).Parent, later);
+    EXPECT_EQ(pageTexts(menu), QStringList{QStringLiteral("Caf\u00e9 cr\u00e8me \u20ac 5")});
     EXPECT_EQ(stored.value(week).Parent, inbox);
     EXPECT_EQ(pageTexts(week).size(), 2) << "one page per title line of the file";
     EXPECT_EQ(stored.value(greeting).Parent, 0);
