@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 
 using namespace NotebooksPane;
@@ -449,12 +450,16 @@ void TNotesForm::EditTreesAddRow()
     if (!editing || !link)
         return;
     // An edit that adds nothing gives the focus back to the row that had it.
-    connect(link, &QObject::destroyed, this, [this, back] {
-        const TNotebooksRow *now = NotebooksPaneRow(TreesModel->nodeOf(TreesVT->currentIndex()));
-        if (now && now->Kind == TRowKind::AddRow && back.isValid())
-            TreesVT->selectionModel()->setCurrentIndex(back, QItemSelectionModel::ClearAndSelect |
-                                                                 QItemSelectionModel::Rows);
-    });
+    // The editor also goes when the window closes: the tree and its rows may be gone by then.
+    connect(link, &QObject::destroyed, this,
+            [this, back, tree = QPointer<TListTreeView>(TreesVT), model = QPointer<TTreeModel>(TreesModel)] {
+                if (!tree || !model)
+                    return;
+                const TNotebooksRow *now = NotebooksPaneRow(TreesModel->nodeOf(TreesVT->currentIndex()));
+                if (now && now->Kind == TRowKind::AddRow && back.isValid())
+                    TreesVT->selectionModel()->setCurrentIndex(back, QItemSelectionModel::ClearAndSelect |
+                                                                         QItemSelectionModel::Rows);
+            });
 }
 
 void TNotesForm::TreesVTNewData(const QString &Text)

@@ -292,6 +292,20 @@ TEST_F(NotesBooksTest, TheAddRowCapitalisesATypedNameWhenTheUserWantsThat)
     }
 }
 
+TEST_F(NotesBooksTest, ClosingTheWindowWhileANameIsTypedAddsNothing)
+{
+    const qint32 home = notebook(QStringLiteral("Home"));
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_TRUE(paneShows({"[1]", "Home", "+"}));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(activatePane());
+    ASSERT_NO_FATAL_FAILURE(clickAddRow());
+    QTest::keyClicks(inPlaceEditor(), QStringLiteral("x"));
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(storedNotebooks(), QStringList({"1:Home"}));
+}
+
 TEST_F(NotesBooksTest, TheMenuAddsToTheFocusedAccountAndACancelledDialogAddsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
