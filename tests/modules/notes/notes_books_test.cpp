@@ -10,6 +10,8 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/window_look.h"
 #include "app/widgets/menu_builders.h"
 #include "db/db_connection.h"
 #include "items/core/accounts.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -29,6 +32,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -41,6 +45,7 @@ protected:
         savedTrash = ItemModelSettings().TrashEnabled;
         ItemModelSettings().TrashEnabled = true;
         savedShowCount = Settings::Notes.ShowCount;
+        savedTheme = Settings::Options.Theme;
         Settings::Notes.ShowCount = true;
     }
     void TearDown() override
@@ -48,6 +53,8 @@ protected:
         NotesFormTest::TearDown();
         ItemModelSettings().TrashEnabled = savedTrash;
         Settings::Notes.ShowCount = savedShowCount;
+        ApplyProgramLook(false);
+        Settings::Options.Theme = savedTheme;
     }
 
     // Account 1 first, then a second one: accounts made within one clock tick have no order yet.
@@ -229,6 +236,7 @@ protected:
 
     bool savedTrash = true;
     bool savedShowCount = true;
+    int savedTheme = 0;
 };
 
 TEST_F(NotesBooksTest, TheAddRowAddsToTheLocalAccountWhicheverAccountIsFocused)
@@ -762,6 +770,62 @@ TEST_F(NotesBooksTest, ScreenshotOfThePaneWithAccountsColoursAndCounts)
     EXPECT_GT(form->TreesVT->visualRect(form->TreesModel->indexOf(addRow())).height(),
               form->TreesVT->visualRect(form->TreesModel->indexOf(notebookNode(home))).height());
     qrvltest::saveScreenshot(form->TreesPan, QStringLiteral("notes_books_pane"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NotesBooksTest, ThePaneInBothLooksShowsItsAddRowAsALinkColourBarsAndReadableNames)
+{
+    ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
+    const qint32 home = notebook(QStringLiteral("Home"), 1, NotebooksPane::NotebookColors[3]);
+    notebook(QStringLiteral("Projects"), 5);
+    storeNote(home, QStringLiteral("water plants"));
+    const struct
+    {
+        bool Dark;
+        QColor Link;
+        const char *Name;
+    } looks[] = {{false, QColor(Qt::blue), "notes_books_pane_light"},
+                 {true, QColor(0x6C, 0xB4, 0xFF), "notes_books_pane_dark"}};
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.Name);
+        ApplyProgramLook(look.Dark);
+        Settings::Options.Theme = look.Dark ? 1 : 0;
+        form.reset();
+        ASSERT_NO_FATAL_FAILURE(open(true));
+        ASSERT_TRUE(paneShows({"[1]", "Home", "[5]", "Projects", "+"}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        const QImage image = form->TreesVT->viewport()->grab().toImage();
+        const QColor base = form->TreesVT->palette().color(QPalette::Base);
+        // Pixels of the row, from the viewport's left edge (the colour bar sits in the indent).
+        const auto pixelsIn = [&](TTreeNode *Node, const std::function<bool(const QColor &)> &Test) {
+            const QRect row = form->TreesVT->visualRect(form->TreesModel->indexOf(Node));
+            int n = 0;
+            for (int y = std::max(0, row.top()); y <= std::min(image.height() - 1, row.bottom()); ++y)
+                for (int x = 0; x < std::min(image.width(), row.right()); ++x)
+                    n += Test(image.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        const auto hueNear = [](const QColor &Want) {
+            return [Want](const QColor &C) {
+                return C.hsvSaturation() > 60 && std::abs(C.hsvHue() - Want.hsvHue()) < 15;
+            };
+        };
+        // Text is smoothed: its pixels carry the link's hue rather than its exact value.
+        EXPECT_GT(pixelsIn(addRow(), hueNear(look.Link)), 10);
+        // The notebook's colour bar: 6 by 13 pixels, rounded.
+        const QColor bar = ToQColor(TColor(NotebooksPane::NotebookColors[3]));
+        EXPECT_GT(pixelsIn(notebookNode(home), [&](const QColor &C) { return C == bar; }), 40);
+        // Names stand out from the background: dark on light, light on dark.
+        const auto contrasting = [&](const QColor &C) {
+            return std::abs(C.lightness() - base.lightness()) > 120;
+        };
+        EXPECT_GT(pixelsIn(accountRow(5), contrasting), 10);
+        EXPECT_GT(pixelsIn(notebookNode(home), contrasting), 10);
+        qrvltest::saveScreenshot(form->TreesVT, QString::fromLatin1(look.Name));
+    }
 }
 
 } // namespace
