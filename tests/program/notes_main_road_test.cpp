@@ -18,9 +18,17 @@
 #include "ui/main/navigation_panel.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include "modules/notes/core/notebooks_rules.h"
+#include "ui/richtext/editor/page_tabs.h"
+
 #include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -47,6 +55,18 @@ protected:
             return nullptr;
         QTest::mouseClick(button, Qt::LeftButton);
         return qobject_cast<TNotesForm *>(form->ActiveForm());
+    }
+    static TTreeNode *noteRow(TNotesForm *Notes, const QString &Title)
+    {
+        for (TTreeNode *node : Notes->NotesModel->allNodes())
+            if (TNote *note = TNotesForm::NodeNote(node); note && note->Title() == Title)
+                return node;
+        return nullptr;
+    }
+    static void clickRow(TListTreeView *Tree, TTreeModel *Model, TTreeNode *Node)
+    {
+        QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {},
+                          Tree->visualRect(Model->indexOf(Node)).center());
     }
     static QStringList shownTitles(TNotesForm *Notes)
     {
@@ -102,6 +122,132 @@ TEST_F(NotesMainRoadTest, ANoteTypedIntoTheQuickAddBarKeepsItsText)
     ASSERT_EQ(stored.Items(0)->Tabs().Count(), 1);
     EXPECT_TRUE(stored.Items(0)->Tabs().Items(0)->Text().contains(QStringLiteral("Book the train")))
         << stored.Items(0)->Tabs().Items(0)->Text().toStdString();
+}
+
+// By mouse and keys in the main window: a notebook added by the pane's add row, notes clicked,
+// a page tab clicked, a note renamed in place and dragged under another; what the user did is
+// stored.
+TEST_F(NotesMainRoadTest, NotebooksNotesAndPagesByMouseAndKeys)
+{
+    form->resize(1200, 760);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    TNotesForm *notes = openNotes();
+    ASSERT_NE(notes, nullptr);
+    QApplication::setActiveWindow(form.get());
+    TTreeNode *addRow = nullptr;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        for (TTreeNode *node : notes->TreesModel->allNodes())
+            if (node->kind == NotebooksPane::AddRowKind)
+                addRow = node;
+        return addRow != nullptr;
+    }));
+    clickRow(notes->TreesVT, notes->TreesModel, addRow);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->TreesVT->IsEditing(); }))
+        << "the add row's name editor";
+    QWidget *typing = QApplication::focusWidget();
+    ASSERT_NE(typing, nullptr);
+    QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typing, QStringLiteral("Travel"));
+    QTest::keyClick(typing, Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return notes->FocusedTree() && notes->FocusedTree()->Name() == "Travel";
+    })) << "the new notebook is chosen";
+    const qint32 travel = notes->FocusedTreeID();
+    {
+        TNoteTreeInfoList stored(&form->Database());
+        stored.Load();
+        const TTreeInfo *found = nullptr;
+        for (int t = 0; t < stored.Count(); ++t)
+            if (stored.Items(t)->Name() == QLatin1String("Travel"))
+                found = stored.Items(t);
+        ASSERT_NE(found, nullptr) << "the new notebook is stored";
+        EXPECT_EQ(found->idAccount(), 1);
+    }
+
+    qint64 packing = 0, tickets = 0;
+    {
+        TNoteList list(&form->Database(), false);
+        TNote *note = list.AddNew();
+        note->SetTitle(QStringLiteral("Packing"));
+        note->SetidTree(travel);
+        note->Store(false);
+        for (const char *text : {"clothes", "gear"}) {
+            TNoteTab *page = note->Tabs().AddNew();
+            page->SetText(QString::fromLatin1(text));
+            page->Store(false);
+        }
+        packing = note->idItem();
+        note = list.AddNew();
+        note->SetTitle(QStringLiteral("Tickets"));
+        note->SetidTree(travel);
+        note->Store(false);
+        tickets = note->idItem();
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return noteRow(notes, "Packing") && noteRow(notes, "Tickets"); }))
+        << "the notes stored meanwhile come in: " << shownTitles(notes).join(u',').toStdString();
+
+    clickRow(notes->NotesVT, notes->NotesModel, noteRow(notes, "Packing"));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return notes->RichEditFrame1->Note() && notes->RichEditFrame1->Note()->idItem() == packing;
+    })) << "a click shows the note's pages";
+    TRichEditTabs *tabs = notes->RichEditFrame1->TabsTC;
+    ASSERT_EQ(tabs->Tabs().Count(), 2);
+    QPoint second;
+    for (int x = 0; x < tabs->width() && second.isNull(); x += 2)
+        for (int y = 0; y < tabs->height() && second.isNull(); y += 2)
+            if (tabs->TabAtPos(x, y) == 1)
+                second = QPoint(x + 4, y + 2);
+    ASSERT_FALSE(second.isNull()) << "the second page's tab";
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, second);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return tabs->TabIndex() == 1; }));
+    EXPECT_TRUE(notes->RichEditFrame1->ActiveEditor()->toPlainText().contains(QStringLiteral("gear")));
+
+    clickRow(notes->NotesVT, notes->NotesModel, noteRow(notes, "Tickets"));
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return notes->FocusedNote() && notes->FocusedNote()->idItem() == tickets; }));
+    notes->NotesVT->setFocus();
+    QTest::keyClick(notes->NotesVT, Qt::Key_F2);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->NotesVT->IsEditing(); }))
+        << "F2 opens the title editor";
+    typing = QApplication::focusWidget();
+    ASSERT_NE(typing, nullptr);
+    QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typing, QStringLiteral("Train tickets"));
+    QTest::keyClick(typing, Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->Database().ReadFieldAsString(
+                   QStringLiteral("select Title from NoteEditView where idNote=:P0"), tickets) ==
+               QLatin1String("Train tickets");
+    }));
+
+    // The renamed note dragged onto Packing becomes its sub-note.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return noteRow(notes, "Train tickets") != nullptr; }));
+    TTreeNode *dragged = noteRow(notes, "Train tickets");
+    notes->NotesVT->selectionModel()->setCurrentIndex(
+        notes->NotesModel->indexOf(dragged), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    std::unique_ptr<QMimeData> data(notes->CreateNotesDragData());
+    const QPoint onto =
+        notes->NotesVT->visualRect(notes->NotesModel->indexOf(noteRow(notes, "Packing"))).center();
+    QWidget *viewport = notes->NotesVT->viewport();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(onto, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(onto, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(onto), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    const auto storedParent = [&] {
+        TNoteList stored(&form->Database(), false);
+        stored.Load(QString::number(tickets));
+        return stored.Count() == 1 ? stored.Items(0)->idParent() : qint64(-1);
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedParent() == packing; })) << "the drop is stored";
+    TTreeNode *packingRow = noteRow(notes, "Packing");
+    ASSERT_NE(packingRow, nullptr);
+    ASSERT_EQ(packingRow->childCount(), 1);
+    EXPECT_EQ(TNotesForm::NodeNote(packingRow->child(0))->idItem(), tickets);
 }
 
 } // namespace
