@@ -248,6 +248,8 @@ private:
     bool FSearchMatchesStale = true;
     std::function<void()> FAfterSearch;
     bool FRebuildQueued = false;
+    bool FTreesFillQueued = false;
+    QString FTreesFillIDs;
 
     // Each concern below keeps its own members; its setup runs at the end of createControls.
 

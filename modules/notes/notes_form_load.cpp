@@ -34,6 +34,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 using namespace NotebooksPane;
 
@@ -114,6 +115,19 @@ void TNotesForm::LoadTreesPane(const QString &SelectIDs)
 {
     if (FLoadingTrees) {
         FReloadPending = true;
+        return;
+    }
+    // A refill would take the row being renamed away under the user's typing: it waits.
+    if (TreesVT->IsEditing()) {
+        if (!SelectIDs.isEmpty() || !FTreesFillQueued)
+            FTreesFillIDs = SelectIDs;
+        if (!FTreesFillQueued) {
+            FTreesFillQueued = true;
+            QTimer::singleShot(250, this, [this] {
+                FTreesFillQueued = false;
+                LoadTreesPane(std::exchange(FTreesFillIDs, QString()));
+            });
+        }
         return;
     }
     const qint32 focusedBefore = FocusedTreeID();

@@ -668,6 +668,40 @@ TEST_F(NotesBooksTest, DoubleClickingAnExpandButtonNeitherAddsNorOpensANotebook)
     form->TreesClock = nullptr;
 }
 
+// Another connection's notebook change refills the pane; while the user types a notebook's new
+// name the refill waits, so the typing is neither cut off nor lost.
+TEST_F(NotesBooksTest, ARefillWaitsWhileANotebookIsRenamed)
+{
+    const qint32 home = notebook(QStringLiteral("Home"));
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(activatePane());
+    QTest::keyClick(form->TreesVT, Qt::Key_F2);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return inPlaceEditor() && inPlaceEditor()->isVisible(); }));
+    inPlaceEditor()->selectAll();
+    QTest::keyClicks(inPlaceEditor(), QStringLiteral("House"));
+
+    qint32 garden = 0;
+    {
+        auto other = CloneDBConnection(*db);
+        TNoteTreeInfoList trees(other.get());
+        TTreeInfo *tree = trees.AddNew();
+        tree->SetName(QStringLiteral("Garden"));
+        tree->SetidAccount(1);
+        tree->Store(false);
+        garden = qint32(tree->idTree());
+    }
+    form->HandleNotesDBEvent(QStringLiteral("NOTETREE"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->TreesVT->IsEditing()) << "the refill took the edited row away";
+    EXPECT_EQ(inPlaceEditor()->text(), QStringLiteral("House"));
+    QTest::keyClick(inPlaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedNotebooks().contains(QStringLiteral("1:House")); }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return notebookNode(garden) != nullptr; }))
+        << "the refill comes once the name is stored";
+}
+
 TEST_F(NotesBooksTest, NotebooksAndAccountsAreRenamedAndRecolouredButNotTheLocalAccount)
 {
     ASSERT_NO_FATAL_FAILURE(secondAccount(5, QStringLiteral("Work")));
