@@ -22,6 +22,7 @@
 #include "modules/notes/notes_services.h"
 #include "ui/common/attachments_logic.h"
 #include "ui/common/dropper.h"
+#include "ui/tabs/tab_control.h"
 #include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -52,7 +53,7 @@ const int dropTextDefaultTitle = 410;
 const int dropNoteSwitchDelayMs = 500;
 
 // What the editor frame's tab strip puts on a drag of one of its tabs: the tab's index.
-const QString dropPageTabMimeType = QStringLiteral("application/x-qrvl-tab");
+const QString dropPageTabMimeType = QString::fromLatin1(TabDragMimeType);
 
 TDropMode dropTreeMode(int Mode)
 {

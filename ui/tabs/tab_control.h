@@ -20,6 +20,10 @@
 class QPainter;
 class TQRVLCustomTabControl;
 class TTabEdit;
+
+// The in-process data type of a tab dragged out of its strip: the tab's index as text. Windows
+// that take a strip's tabs (the notes window moves note pages) read it.
+inline constexpr char TabDragMimeType[] = "application/x-qrvl-tab";
 class TChangeMaxLineControl;
 
 // The two scroll buttons of a single-line strip.

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The in-process type of a dragged tab; the drag source is the strip itself.
-const char *const kTabDragMime = "application/x-qrvl-tab";
-
 // The accelerator character of a caption: the character after the first single ampersand.
 QChar accelerator(const QString &caption)
 {
@@ -345,7 +342,7 @@ void TQRVLCustomTabControl::StartTabDrag()
 {
     auto *drag = new QDrag(this);
     auto *mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kTabDragMime), QByteArray::number(FRawDragTabIndex));
+    mime->setData(QString::fromLatin1(TabDragMimeType), QByteArray::number(FRawDragTabIndex));
     drag->setMimeData(mime);
     FRawDragTabIndex = -1;
     m_dragging = true;
@@ -484,7 +481,7 @@ void TQRVLCustomTabControl::TabDrop(QPoint p)
 
 void TQRVLCustomTabControl::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->source() == this && event->mimeData()->hasFormat(QString::fromLatin1(kTabDragMime))) {
+    if (event->source() == this && event->mimeData()->hasFormat(QString::fromLatin1(TabDragMimeType))) {
         m_dragging = true;
         event->acceptProposedAction();
         return;

@@ -17,6 +17,7 @@
 #include "modules/notes/notes_services.h"
 #include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/tabs/tab_control.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -169,7 +170,7 @@ protected:
     static std::unique_ptr<QMimeData> pageTabData(int Tab)
     {
         auto data = std::make_unique<QMimeData>();
-        data->setData(QStringLiteral("application/x-qrvl-tab"), QByteArray::number(Tab));
+        data->setData(QString::fromLatin1(TabDragMimeType), QByteArray::number(Tab));
         return data;
     }
 
