@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/search_query.h"
+#include "app/utils/text_utils.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
@@ -162,6 +163,19 @@ void TNotesForm::createControls()
     FindLbl->setVisible(false);
     FindCB = new TMySearchEdit(TopPan);
     FindCB->setObjectName(QStringLiteral("FindCB"));
+    // Typing narrows the notebooks and the tree to the notes that hold the text; leaving the box
+    // keeps the text at the top of the history ([NotesFind]).
+    connect(FindCB, &TMySearchEdit::Change, this, [this] {
+        RichEditFrame1->SaveNote();
+        RememberFocusedNote();
+        FSearchMatchesStale = true;
+        LoadTreesPane(QString());
+    });
+    connect(FindCB, &QLineEdit::editingFinished, this, [this] {
+        PushHistoryItem(Settings::NotesFind, FindCB->text());
+        FindCB->SetListItems(Settings::NotesFind);
+    });
+    FindCB->SetListItems(Settings::NotesFind);
     topLayout->addWidget(TopTB);
     topLayout->addStretch(1);
     topLayout->addWidget(FindLbl);

@@ -212,11 +212,13 @@ TEST_F(NotesFormTest, SearchHitsShowTheirParentsAsContext)
     storeNote(home, "Tulips", garden, {"plant in autumn"});
     ASSERT_NO_FATAL_FAILURE(open(true));
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
-    const int before = rebuilds;
-    form->FindCB->setText(QStringLiteral("march"));
-    form->RebuildNoteTree(false, QString());
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
-    EXPECT_EQ(shownTitles(), QStringList({"Garden", "Roses"}));
+    // Typed into the search box, as the user does.
+    QApplication::setActiveWindow(form.get());
+    form->FindCB->setFocus();
+    QTest::keyClicks(form->FindCB, QStringLiteral("march"));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return shownTitles() == QStringList({"Garden", "Roses"});
+    })) << shownTitles().join(u',').toStdString();
     EXPECT_TRUE(form->IsSearchParent(garden));
     EXPECT_FALSE(form->IsSearchParent(roses));
     ASSERT_NE(form->FocusedNote(), nullptr);
