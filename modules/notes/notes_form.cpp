@@ -88,6 +88,8 @@ TNotesForm::TNotesForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     FSearchFill = std::make_unique<Notes::TNoteSlicedFill>(
         Notes::TNoteFillSlices::SearchRows,
         [this](int Row) {
+            if (Row >= Notes().Count())
+                return;
             TNote *note = Notes().Items(Row);
             FSearchMatches.insert(
                 note->idItem(), qrvl::MatchSearchQuery(FSearchMatchesText, [this, note](const QString &Term) {
@@ -98,10 +100,9 @@ TNotesForm::TNotesForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     connect(FSearchFill.get(), &Notes::TNoteSlicedFill::Restarted, this, [this] { FSearchMatches.clear(); });
     connect(FSearchFill.get(), &Notes::TNoteSlicedFill::Finished, this, [this] {
         FSearchMatchesStale = false;
-        if (auto then = std::move(FAfterSearch)) {
-            FAfterSearch = nullptr;
+        // Every request that waited for the matches runs, in the order they came.
+        for (auto &then : std::exchange(FAfterSearch, {}))
             then();
-        }
     });
     TNote *blank = FNewNotes->AddNew();
     blank->SetModified(false);

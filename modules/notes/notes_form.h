@@ -246,7 +246,7 @@ private:
     QHash<qint64, bool> FSearchMatches;
     QString FSearchMatchesText;
     bool FSearchMatchesStale = true;
-    std::function<void()> FAfterSearch;
+    std::vector<std::function<void()>> FAfterSearch;
     bool FRebuildQueued = false;
     bool FTreesFillQueued = false;
     QString FTreesFillIDs;

@@ -98,7 +98,7 @@ void TNotesForm::matchSearchThen(std::function<void()> Then)
         Then();
         return;
     }
-    FAfterSearch = std::move(Then);
+    FAfterSearch.push_back(std::move(Then));
     if (FSearchFill->Running() && FSearchMatchesText == text)
         return;
     FSearchMatchesText = text;
@@ -131,8 +131,6 @@ void TNotesForm::LoadTreesPane(const QString &SelectIDs)
         return;
     }
     const qint32 focusedBefore = FocusedTreeID();
-    const bool hidePrivate = PrivateHiddenInModule[notesModule];
-    LoadNotebooksPaneData(*FAccounts, *FTrees, hidePrivate);
     if (!SelectIDs.isEmpty()) {
         FSelectedTreeIDs = SelectIDs.split(u',', Qt::SkipEmptyParts);
         FSelectedAccountIDs.clear();
@@ -141,10 +139,11 @@ void TNotesForm::LoadTreesPane(const QString &SelectIDs)
         FSelectedTreeIDs = {QString::number(focusedBefore)};
     FLoadingTrees = true;
     FReloadPending = false;
-    matchSearchThen([this, focusedBefore] {
+    matchSearchThen([this] {
         auto done = qScopeGuard([this] { FLoadingTrees = false; });
+        // The notebooks are read again only now: the pane's rows name them until it is refilled.
+        LoadNotebooksPaneData(*FAccounts, *FTrees, PrivateHiddenInModule[notesModule]);
         fillTreesPane();
-        Q_UNUSED(focusedBefore);
         if (TTreeInfo *tree = FocusedTree())
             FSelectedIDs = {QString::number(tree->SelectedItem())};
         else
@@ -647,6 +646,9 @@ void TNotesForm::WMDataChanged()
         }
     }
     FSearchMatchesStale = true;
+    // Matches being worked out name notes by their place in the list, which the merge changed.
+    if (FSearchFill->Running())
+        FSearchFill->Reload(notes.Count());
     if (structureChanged || PrivateHiddenInModule[notesModule] || !FindCB->text().trimmed().isEmpty()) {
         RebuildNoteTree(false, GetSelection(false));
     } else if (focusedChanged) {
