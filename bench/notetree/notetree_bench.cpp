@@ -237,8 +237,10 @@ private:
 };
 
 // The window as the main window opens it, then the notebook Book chosen in its notebooks pane;
-// returns once the notebook's remembered note is in the editor and the window was painted.
-TOpen openWindow(TDB &Db, const TCorpus &Corpus, int Book)
+// returns once the notebook's remembered note is in the editor and the window was painted. With
+// ShowAtOnce the note is shown right after the rebuild instead of when the window's timer fires:
+// what an open would take without that wait.
+TOpen openWindow(TDB &Db, const TCorpus &Corpus, int Book, bool ShowAtOnce = false)
 {
     TOpen open;
     QElapsedTimer clock;
@@ -271,6 +273,8 @@ TOpen openWindow(TDB &Db, const TCorpus &Corpus, int Book)
     form.LoadTreesPane(QString::number(Corpus.Notebooks[size_t(Book)]));
     waitFor([&] { return rebuilds > rebuildsBefore; }, "choosing a notebook did not rebuild the note tree");
     open.Chosen = clock.nsecsElapsed() / 1e9;
+    if (ShowAtOnce)
+        form.ShowFocusedNote(true);
     const qint64 wanted = Corpus.Focused[size_t(Book)];
     waitFor(
         [&] {
@@ -508,6 +512,17 @@ int main(int argc, char **argv)
         closeWindow(open.Form);
     }
     Settings::Notes.ShowCount = true;
+    std::vector<double> opensAtOnce, opensAtOnceUncounted;
+    for (const bool counted : {true, false}) {
+        Settings::Notes.ShowCount = counted;
+        for (int book : books) {
+            TOpen open = openWindow(db, corpus, book, true);
+            (counted ? opensAtOnce : opensAtOnceUncounted).push_back(open.Painted);
+            checkOpen(*open.Form, corpus, book, "open showing the note at once");
+            closeWindow(open.Form);
+        }
+    }
+    Settings::Notes.ShowCount = true;
     const auto readCounts = NotebooksPane::TNotebookCounts::DatabaseAllCounter(db);
     std::vector<double> countReads;
     for (int round = 0; round < rounds; ++round) {
@@ -551,6 +566,11 @@ int main(int argc, char **argv)
     std::printf("open with the notebooks pane's counts off: median %.1f ms, best %.1f ms; one read of the "
                 "counts: median %.1f ms\n",
                 median(opensUncounted) * 1e3, best(opensUncounted) * 1e3, median(countReads) * 1e3);
+    std::printf(
+        "open showing the note right after the rebuild, not 100 ms later: median %.1f ms, best %.1f ms "
+        "(counts off: median %.1f ms); ratio %.2f\n",
+        median(opensAtOnce) * 1e3, best(opensAtOnce) * 1e3, median(opensAtOnceUncounted) * 1e3,
+        isql / median(opensAtOnce));
     std::printf(
         "open (load, merge, notebook chosen, note shown, paint): median %.1f ms, best %.1f ms; isql-fb "
         "selects %.1f ms\n",
