@@ -80,8 +80,15 @@ TNotesForm::TNotesForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     FNewNotes = std::make_unique<TNoteList>(FDB, false);
     FTreesFill = std::make_unique<NotebooksPane::TNotebooksFill>();
     if (FDB)
-        FTreeCounts = std::make_unique<NotebooksPane::TNotebookCounts>(
-            NotebooksPane::TNotebookCounts::DatabaseAllCounter(*FDB));
+        // Once every note is loaded and merged the counts come from memory; before, and while a
+        // change of another connection waits for its reload, from the database.
+        FTreeCounts =
+            std::make_unique<NotebooksPane::TNotebookCounts>(NotebooksPane::TNotebookCounts::TAllCounter(
+                [this, fromDatabase = NotebooksPane::TNotebookCounts::DatabaseAllCounter(*FDB)] {
+                    if (NotesDirty)
+                        return fromDatabase();
+                    return NotebooksPane::TNotebookCounts::ListCounts(Notes(), *FTrees);
+                }));
     else
         FTreeCounts = std::make_unique<NotebooksPane::TNotebookCounts>(
             NotebooksPane::TNotebookCounts::TCounter([](const NotebooksPane::TRowKey &) { return 0; }));

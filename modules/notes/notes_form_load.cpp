@@ -302,6 +302,9 @@ void TNotesForm::RebuildNoteTree(bool ForceListed, const QString &SelectIDs)
         UpdateCustomizedPnl();
         FSelectedIDs.clear();
         notesFocusChanged();
+        // The note a rebuild focuses is shown at once: the delay is for a focus the user moves.
+        if (ShowNoteTimer->isActive())
+            ShowNoteTimerTimer();
         UpdateStatusCounts();
         emit treeRebuilt();
     });

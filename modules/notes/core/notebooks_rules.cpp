@@ -198,6 +198,23 @@ TNotebookCounts::TAllCounter TNotebookCounts::DatabaseAllCounter(TDB &DB)
     };
 }
 
+QHash<TRowKey, int> TNotebookCounts::ListCounts(const TNoteList &Notes, const TNoteTreeInfoList &Notebooks)
+{
+    QHash<qint64, int> perNotebook;
+    for (int i = 0; i < Notes.Count(); ++i)
+        ++perNotebook[Notes.Items(i)->idTree()];
+    QHash<TRowKey, int> counts;
+    for (auto it = perNotebook.cbegin(); it != perNotebook.cend(); ++it)
+        counts.insert(TRowKey{TRowKind::Notebook, it.key()}, it.value());
+    for (int i = 0; i < Notebooks.Count(); ++i) {
+        const TTreeInfo *notebook = Notebooks.Items(i);
+        const int count = perNotebook.value(notebook->idTree(), 0);
+        if (count > 0)
+            counts[TRowKey{TRowKind::Account, notebook->idAccount()}] += count;
+    }
+    return counts;
+}
+
 QString CountText(TNotebookCounts &Counts, const TNotebooksRow &Row, bool ShowCount)
 {
     if (!ShowCount || Row.Kind == TRowKind::AddRow)

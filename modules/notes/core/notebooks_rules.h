@@ -175,6 +175,10 @@ public:
     // statement per row would read the notes once per row).
     static TCounter DatabaseCounter(TDB &DB);
     static TAllCounter DatabaseAllCounter(TDB &DB);
+    // Counts of the notes loaded in memory (every live note the user reads): no statement at all.
+    // An account counts the notes of its notebooks in the list; a note of an unknown notebook
+    // counts for its notebook only.
+    static QHash<TRowKey, int> ListCounts(const TNoteList &Notes, const TNoteTreeInfoList &Notebooks);
 };
 
 // The static text of a row: its count, nothing for 0, for the add row or while counts are off

@@ -566,7 +566,7 @@ TEST_F(ContainersPaneTest, DeletingAReadOnlyContainerIsRefusedAndOthersAsk)
     const TDeleteQuestion refused = DeleteQuestion(*locked);
     EXPECT_TRUE(refused.Refuse);
     EXPECT_EQ(refused.Text, QStringLiteral("Some of the selected items are read-only. Nothing was deleted."));
-    EXPECT_EQ(refused.Title, QStringLiteral("Error"));
+    EXPECT_EQ(refused.Title, QStringLiteral("Warning"));
     const TDeleteQuestion asked = DeleteQuestion(*containers.Items(0));
     EXPECT_FALSE(asked.Refuse);
     EXPECT_EQ(asked.Text, QStringLiteral("Delete it and everything it holds?"));

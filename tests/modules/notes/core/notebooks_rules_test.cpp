@@ -388,6 +388,12 @@ TEST_F(NotebooksPaneTest, AllCountsAtOnceMatchTheCountsOfEachRow)
         return all();
     }));
     const TNotebookCounts::TCounter each = TNotebookCounts::DatabaseCounter(*fresh);
+    // The live notes as the window loads them count the same without a statement.
+    TNoteList loaded(fresh.get());
+    loaded.LoadAll();
+    TNoteTreeInfoList loadedNotebooks(fresh.get());
+    loadedNotebooks.Load();
+    const QHash<TRowKey, int> inMemory = TNotebookCounts::ListCounts(loaded, loadedNotebooks);
     const struct
     {
         TRowKey key;
@@ -403,6 +409,7 @@ TEST_F(NotebooksPaneTest, AllCountsAtOnceMatchTheCountsOfEachRow)
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.key.Kind)).arg(c.key.ID).toStdString());
         EXPECT_EQ(counts.Count(c.key), c.count);
         EXPECT_EQ(each(c.key), c.count);
+        EXPECT_EQ(inMemory.value(c.key, 0), c.count);
     }
     EXPECT_EQ(reads, 1) << "one read fills every row";
 
@@ -831,7 +838,7 @@ TEST_F(NotebooksPaneTest, DeletingTakesOnlyTheChosenWritableNotebooks)
     const TDeleteQuestion refuse = NotebookDeleteQuestion(*stored.Items(1));
     EXPECT_TRUE(refuse.Refuse);
     EXPECT_EQ(refuse.Text, QStringLiteral("Some of the selected items are read-only. Nothing was deleted."));
-    EXPECT_EQ(refuse.Title, QStringLiteral("Error"));
+    EXPECT_EQ(refuse.Title, QStringLiteral("Warning"));
     const TDeleteQuestion ask = NotebookDeleteQuestion(*stored.Items(0));
     EXPECT_FALSE(ask.Refuse);
     EXPECT_EQ(ask.Text, QStringLiteral("Delete it and everything it holds?"));

@@ -662,7 +662,7 @@ TEST_F(ToDoListsPaneTest, DeletingTakesOnlyTheChosenWritableLists)
     const TDeleteQuestion refuse = ListDeleteQuestion(*stored.Items(1));
     EXPECT_TRUE(refuse.Refuse);
     EXPECT_EQ(refuse.Text, QStringLiteral("Some of the selected items are read-only. Nothing was deleted."));
-    EXPECT_EQ(refuse.Title, QStringLiteral("Error"));
+    EXPECT_EQ(refuse.Title, QStringLiteral("Warning"));
     const TDeleteQuestion ask = ListDeleteQuestion(*stored.Items(0));
     EXPECT_FALSE(ask.Refuse);
     EXPECT_EQ(ask.Text, QStringLiteral("Delete it and everything it holds?"));
