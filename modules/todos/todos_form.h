@@ -305,22 +305,19 @@ public:
     QList<qint64> ListsDropToDos(Qt::DropAction Mode, qint64 idList, const QList<qint64> &IDs);
 
 private:
-    friend class TListsPaneInput;
+    friend class TListsPaneHost;
     void setupListsCommands();
     void listsMenuTexts();
     void listsNewText(TTreeNode *Node, const QString &Text);
-    void listsDblClick(class QPoint Pos);
-    void listsFolded(const class QModelIndex &Row, bool Expanded);
     void reloadListsPaneChoosing(const QList<qint64> &ListIDs, const QList<qint64> &AccountIDs);
     int listsAsk(const QString &Text, const QString &Caption, unsigned Flags);
-    qint64 listsNow() const;
     // The pane's row painter and the hint over a row's count (todos_form_lists_paint.cpp).
     void setupListsPaint();
     bool listsCountHint(class QHelpEvent *Event);
     class TListsPaneDelegate *FListsDelegate = nullptr;
     // True when a name is being edited in the pane: the refill waits until the edit has ended.
     bool listsFillWaitsForEdit(const QString &ListIDs);
-    qint64 FListsToggleMs = -1;
+    class TContainersPaneCommands *FListsCommands = nullptr;
     bool FListsFillQueued = false;
     QString FListsFillIDs;
     // --- end of lists commands

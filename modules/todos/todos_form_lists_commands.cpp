@@ -20,212 +20,127 @@
 #include "modules/todos/todo_tree_rows.h"
 #include "modules/todos/todos_services.h"
 #include "ui/common/calendar_dialog.h"
+#include "ui/common/containers_pane_commands.h"
 #include "ui/common/inplace_editors.h"
 
 #include <QAction>
 #include <QColorDialog>
-#include <QDateTime>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QGuiApplication>
 #include <QHelpEvent>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPersistentModelIndex>
-#include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <utility>
 
 using namespace ToDoListsPane;
 
 namespace {
 
-TDropPos dropPosOf(TToDosForm::TListsDropAt At)
-{
-    switch (At) {
-    case TToDosForm::TListsDropAt::Above:
-        return TDropPos::Above;
-    case TToDosForm::TListsDropAt::Below:
-        return TDropPos::Below;
-    case TToDosForm::TListsDropAt::On:
-        break;
-    }
-    return TDropPos::On;
-}
-
-TToDosForm::TListsDropAt dropAtOf(TDropPos Pos)
-{
-    switch (Pos) {
-    case TDropPos::Above:
-        return TToDosForm::TListsDropAt::Above;
-    case TDropPos::Below:
-        return TToDosForm::TListsDropAt::Below;
-    case TDropPos::On:
-        break;
-    }
-    return TToDosForm::TListsDropAt::On;
-}
-
-TDropMode treeDropMode(TDropPos Pos)
-{
-    switch (Pos) {
-    case TDropPos::Above:
-        return TDropMode::Above;
-    case TDropPos::Below:
-        return TDropMode::Below;
-    case TDropPos::On:
-        break;
-    }
-    return TDropMode::OnNode;
-}
-
-QList<qint64> idsOf(const QString &Text)
-{
-    QList<qint64> ids;
-    for (const QString &id : Text.split(u',', Qt::SkipEmptyParts))
-        ids << id.toLongLong();
-    return ids;
-}
+static_assert(int(TDropPos::Above) == int(TPaneDropAt::Above) && int(TDropPos::On) == int(TPaneDropAt::On) &&
+              int(TDropPos::Below) == int(TPaneDropAt::Below));
+static_assert(int(TToDosForm::TListsDropAt::Above) == int(TPaneDropAt::Above) &&
+              int(TToDosForm::TListsDropAt::On) == int(TPaneDropAt::On) &&
+              int(TToDosForm::TListsDropAt::Below) == int(TPaneDropAt::Below));
+static_assert(int(TListsDragSource::PaneRows) == int(TPaneDragSource::PaneRows) &&
+              int(TListsDragSource::ToDoTree) == int(TPaneDragSource::Items) &&
+              int(TListsDragSource::Other) == int(TPaneDragSource::Other));
 
 } // namespace
 
-// The mouse, the drags and the Del key of the lists pane.
-class TListsPaneInput : public QObject
+// What the lists pane's shared commands ask of the to-do window.
+class TListsPaneHost : public TContainersPaneHost
 {
 public:
-    explicit TListsPaneInput(TToDosForm *Form) : QObject(Form->ListsVT), m_form(Form) {}
+    explicit TListsPaneHost(TToDosForm *Form) : m_form(Form) {}
 
-    bool eventFilter(QObject *Watched, QEvent *Event) override
+    bool Filling() const override { return m_form->FUpdatingLists; }
+    bool Renamable(const TTreeNode *Node) const override
     {
-        if (Watched == m_form->ListsVT)
-            return treeEvent(Event);
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto *mouse = static_cast<QMouseEvent *>(Event);
-            const QPoint pos = mouse->position().toPoint();
-            if (mouse->button() != Qt::LeftButton ||
-                ListsMenuFor(rowAt(pos), false) != TListsMenu::AddNewList)
-                break;
-            m_form->AddNewListPMPopup();
-            m_form->AddNewListPM->popup(m_form->ListsVT->viewport()->mapToGlobal(pos));
-            return true;
+        const TListsRow *row = ListsPaneRow(Node);
+        return row && RowRenamable(*row);
+    }
+    QString RowText(const TTreeNode *Node) const override
+    {
+        const TListsRow *row = ListsPaneRow(Node);
+        return row ? ToDoListsPane::RowText(*row) : QString();
+    }
+    void NewText(TTreeNode *Node, const QString &Text) override { m_form->listsNewText(Node, Text); }
+    IVTEditLink *AddRowEditor(const QModelIndex &) override { return nullptr; }
+    void PopupAddRowMenu(QPoint Global) override
+    {
+        m_form->AddNewListPMPopup();
+        m_form->AddNewListPM->popup(Global);
+    }
+    void UpdateRowsMenu() override { m_form->ListPMPopup(); }
+    void CountHint(QHelpEvent *Event) override { m_form->listsCountHint(Event); }
+    TPaneDropPlan PlanDrop(TPaneDragSource Source, TTreeNode *Target, int Y, const QRect &Row,
+                           bool Ctrl) const override
+    {
+        const TDropPos pos = Row.isValid() ? DropPosInRow(Y, Row.top(), Row.height()) : TDropPos::Below;
+        const TListsDropPlan plan = PlanListsDrop(
+            TListsDragSource(Source), m_form->FListsFill->Selection().Rows, ListsPaneRow(Target), pos, Ctrl);
+        return {plan.Accept, plan.Copy, plan.ShowPosition, TPaneDropAt(plan.Pos)};
+    }
+    void DropRows(TTreeNode *Target, TPaneDropAt At, bool Copy) override
+    {
+        m_form->ListsDropRows(Target, TToDosForm::TListsDropAt(At), Copy);
+    }
+    void DropItems(TTreeNode *Target, bool Copy) override
+    {
+        if (const TListsRow *row = ListsPaneRow(Target))
+            m_form->ListsDropToDos(
+                Copy ? Qt::CopyAction : Qt::MoveAction, row->idList(),
+                TContainersPaneCommands::IDsOf(SelectedIDsText(m_form->ToDosVT, false, true)));
+    }
+    const QObject *ItemsTree() const override { return m_form->ToDosVT; }
+    const QObject *DragSource(const QObject *EventSource) const override { return EventSource; }
+    bool DeleteKey(int Key, Qt::KeyboardModifiers Modifiers, bool Editing) const override
+    {
+        return ListsKeyCommand(Key, Modifiers, Editing) == TListsKey::Delete;
+    }
+    void Delete(bool Shift) override { m_form->ListDeleteMIClick(Shift); }
+    void Add() override { m_form->ListAddMIClick(); }
+    void Rename() override { m_form->ListRenameMIClick(); }
+    void Move(int Step) override { m_form->ListMoveMIClick(Step); }
+    void Edit() override { m_form->ListEditMIClick(); }
+    void FillColorMenu(QMenu *Menu) override
+    {
+        const TTreeInfo *list = m_form->FocusedList();
+        const TColor current = list ? TColor(list->Color()) : clNone;
+        BuildItemColorMenu(
+            Menu, [form = m_form](QAction *Entry) { form->SetListColor(Entry); }, current, ItemColorTable);
+        // The last entry shows the list's own colour, the window colour when it has none.
+        if (QAction *custom = Menu->actions().value(Menu->actions().size() - 1)) {
+            const QColor fill = ToQColor(current);
+            custom->setIcon(TContainersPaneCommands::ColorSwatch(Menu, current == clNone ? nullptr : &fill));
         }
-        case QEvent::MouseButtonDblClick: {
-            const QPoint pos = static_cast<QMouseEvent *>(Event)->position().toPoint();
-            // After the tree's own handling: an account row folds first.
-            QTimer::singleShot(0, m_form, [form = m_form, pos] { form->listsDblClick(pos); });
+    }
+    TPaneDblClick DblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow) const override
+    {
+        switch (ListsDblClickAction(NowMs, LastMs, OnRow, m_form->FListsFill->FocusedRow())) {
+        case TDblClickAction::Ignore:
+            return TPaneDblClick::Ignore;
+        case TDblClickAction::AddList:
+            return TPaneDblClick::Add;
+        case TDblClickAction::EditList:
+            return TPaneDblClick::Edit;
+        case TDblClickAction::Nothing:
             break;
         }
-        case QEvent::MouseMove: {
-            const QPoint pos = static_cast<QMouseEvent *>(Event)->position().toPoint();
-            const TListsRow *row = rowAt(pos);
-            m_form->ListsVT->viewport()->setCursor(
-                row && row->Kind == TRowKind::AddRow ? Qt::PointingHandCursor : Qt::ArrowCursor);
-            break;
-        }
-        case QEvent::ChildPolished:
-            // The name editor of a row is made by the tree: it still gets a name a reader can say.
-            if (auto *editor = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(Event)->child()))
-                editor->setAccessibleName(LangText(421));
-            break;
-        case QEvent::ToolTip:
-            m_form->listsCountHint(static_cast<QHelpEvent *>(Event));
-            return true;
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDragMoveEvent *>(Event);
-            const QPoint pos = drag->position().toPoint();
-            const TListsDropPlan plan = planAt(drag, pos);
-            // A drag that enters refused would get no moves at all: rows or to-dos come in and
-            // every move tells whether the row under the mouse takes them.
-            if (Event->type() == QEvent::DragEnter && sourceOf(drag) != TListsDragSource::Other) {
-                drag->setDropAction(plan.Copy ? Qt::CopyAction : Qt::MoveAction);
-                drag->accept();
-            } else if (plan.Accept) {
-                drag->setDropAction(plan.Copy ? Qt::CopyAction : Qt::MoveAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            m_form->ListsVT->setDropState(plan.Accept ? m_form->ListsVT->indexAt(pos) : QModelIndex(),
-                                          plan.Accept ? treeDropMode(plan.Pos) : TDropMode::Nowhere,
-                                          !plan.Copy);
-            return true;
-        }
-        case QEvent::DragLeave:
-            m_form->ListsVT->setDropState({}, TDropMode::Nowhere, false);
-            return true;
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(Event);
-            const QPoint pos = drop->position().toPoint();
-            const TListsDropPlan plan = planAt(drop, pos);
-            m_form->ListsVT->setDropState({}, TDropMode::Nowhere, false);
-            if (!plan.Accept) {
-                drop->ignore();
-                return true;
-            }
-            TTreeNode *target = m_form->ListsModel->nodeOf(m_form->ListsVT->indexAt(pos));
-            if (sourceOf(drop) == TListsDragSource::PaneRows) {
-                m_form->ListsDropRows(target, dropAtOf(plan.Pos), plan.Copy);
-            } else if (const TListsRow *row = ListsPaneRow(target)) {
-                m_form->ListsDropToDos(plan.Copy ? Qt::CopyAction : Qt::MoveAction, row->idList(),
-                                       idsOf(SelectedIDsText(m_form->ToDosVT, false, true)));
-            }
-            // The rows were handled here; the drag's source must not take them away again.
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            return true;
-        }
-        default:
-            break;
-        }
-        return false;
+        return TPaneDblClick::Nothing;
     }
-
-private:
-    const TListsRow *rowAt(QPoint Pos) const
+    bool StoreFolded(const TTreeNode *Node, bool Folded) override
     {
-        return ListsPaneRow(m_form->ListsModel->nodeOf(m_form->ListsVT->indexAt(Pos)));
-    }
-
-    TListsDragSource sourceOf(const QDropEvent *Event) const
-    {
-        if (Event->source() == m_form->ListsVT)
-            return TListsDragSource::PaneRows;
-        if (Event->source() == m_form->ToDosVT)
-            return TListsDragSource::ToDoTree;
-        return TListsDragSource::Other;
-    }
-
-    TListsDropPlan planAt(const QDropEvent *Event, QPoint Pos) const
-    {
-        const QModelIndex index = m_form->ListsVT->indexAt(Pos);
-        const QRect rect = m_form->ListsVT->visualRect(index);
-        const TDropPos pos =
-            index.isValid() ? DropPosInRow(Pos.y(), rect.top(), rect.height()) : TDropPos::Below;
-        return PlanListsDrop(sourceOf(Event), m_form->FListsFill->Selection().Rows, rowAt(Pos), pos,
-                             Event->modifiers().testFlag(Qt::ControlModifier));
-    }
-
-    bool treeEvent(QEvent *Event)
-    {
-        if (Event->type() != QEvent::ShortcutOverride && Event->type() != QEvent::KeyPress)
+        const TListsRow *row = ListsPaneRow(Node);
+        if (!row || row->Kind != TRowKind::Account || !row->Account)
             return false;
-        auto *key = static_cast<QKeyEvent *>(Event);
-        if (ListsKeyCommand(key->key(), key->modifiers(), m_form->ListsVT->IsEditing()) != TListsKey::Delete)
-            return false;
-        // The window's own Delete has the same key: in the pane it deletes lists.
-        Event->accept();
-        if (Event->type() == QEvent::KeyPress)
-            m_form->ListDeleteMIClick(key->modifiers().testFlag(Qt::ShiftModifier));
+        StoreAccountFolded(*row->Account, Folded);
         return true;
     }
 
+private:
     TToDosForm *m_form;
 };
 
@@ -233,123 +148,26 @@ void TToDosForm::setupListsCommands()
 {
     setupListsPaint();
     ListsVT->setAccessibleName(LangText(3960));
-    // The add row is neither selected nor dragged, nor a drop target: a click pops up its menu.
-    ListsModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
-        return Node.kind == AddRowKind ? Qt::ItemFlags(Qt::ItemIsEnabled) : Flags;
-    });
-    // Nor does it take the focus: the focus goes back to where it came from, once the selection
-    // model has finished its own change.
-    connect(ListsVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &Current, const QModelIndex &Previous) {
-                const TListsRow *row = ListsPaneRow(ListsModel->nodeOf(Current));
-                if (FUpdatingLists || !row || RowFocusable(*row))
-                    return;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, back = QPersistentModelIndex(Previous)] {
-                        const TListsRow *now = ListsPaneRow(ListsModel->nodeOf(ListsVT->currentIndex()));
-                        if (now && !RowFocusable(*now))
-                            ListsVT->selectionModel()->setCurrentIndex(
-                                back, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                    },
-                    Qt::QueuedConnection);
-            });
-    ListsVT->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    ListsVT->CanEditCell = [this](const QModelIndex &Cell) {
-        const TListsRow *row = ListsPaneRow(ListsModel->nodeOf(Cell));
-        return row && RowRenamable(*row);
-    };
-    ListsVT->OnCreateEditor = [this](const QModelIndex &Node, int Column) -> IVTEditLink * {
-        const TListsRow *row = ListsPaneRow(ListsModel->nodeOf(Node));
-        if (Column != 0 || !row || !RowRenamable(*row))
-            return nullptr;
-        const QPersistentModelIndex edited(Node);
-        return new TVTTextEdit(RowText(*row), [this, edited](TListTreeView *, const QString &Value) {
-            if (edited.isValid())
-                listsNewText(ListsModel->nodeOf(edited), Value);
-        });
-    };
-    ListsVT->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListsVT, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
-        const QPoint global = ListsVT->viewport()->mapToGlobal(Pos);
-        switch (ListsMenuFor(ListsPaneRow(ListsModel->nodeOf(ListsVT->indexAt(Pos))), true)) {
-        case TListsMenu::AddNewList:
-            AddNewListPMPopup();
-            AddNewListPM->popup(global);
-            break;
-        case TListsMenu::List:
-            ListPMPopup();
-            ListPM->popup(global);
-            break;
-        case TListsMenu::None:
-            break;
-        }
-    });
-    connect(ListsVT, &QTreeView::expanded, this, [this](const QModelIndex &Row) { listsFolded(Row, true); });
-    connect(ListsVT, &QTreeView::collapsed, this,
-            [this](const QModelIndex &Row) { listsFolded(Row, false); });
-    auto *input = new TListsPaneInput(this);
-    ListsVT->viewport()->installEventFilter(input);
-    ListsVT->installEventFilter(input);
+    TContainersPaneSetup setup;
+    setup.AddRowKind = AddRowKind;
+    setup.PaneNameText = 3960;
+    const char *names[] = {"ListPM",      "ListAdd",      "ListRenameMI",   "ListDelete",
+                           "ListColorMI", "ListMoveUpMI", "ListMoveDownMI", "ListEditMI"};
+    std::copy(std::begin(names), std::end(names), setup.Names);
+    setup.Clock = &ListsClock;
+    FListsCommands =
+        new TContainersPaneCommands(ListsVT, ListsModel, this, std::make_unique<TListsPaneHost>(this), setup);
+    ListPM = FListsCommands->Menu;
+    ListAdd = FListsCommands->AddMI;
+    ListRenameMI = FListsCommands->RenameMI;
+    ListDelete = FListsCommands->DeleteMI;
+    ListColorMI = FListsCommands->ColorMI;
+    ListMoveUpMI = FListsCommands->MoveUpMI;
+    ListMoveDownMI = FListsCommands->MoveDownMI;
+    ListEditMI = FListsCommands->EditMI;
 
-    ListPM = new QMenu(this);
-    ListPM->setObjectName(QStringLiteral("ListPM"));
     AddNewListPM = new QMenu(this);
     AddNewListPM->setObjectName(QStringLiteral("AddNewListPM"));
-
-    ListAdd = new QAction(this);
-    ListAdd->setObjectName(QStringLiteral("ListAdd"));
-    connect(ListAdd, &QAction::triggered, this, [this] { ListAddMIClick(); });
-    ListRenameMI = new QAction(this);
-    ListRenameMI->setObjectName(QStringLiteral("ListRenameMI"));
-    connect(ListRenameMI, &QAction::triggered, this, [this] { ListRenameMIClick(); });
-    ListDelete = new QAction(this);
-    ListDelete->setObjectName(QStringLiteral("ListDelete"));
-    connect(ListDelete, &QAction::triggered, this, [this] {
-        ListDeleteMIClick(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
-    });
-    ListMoveUpMI = new QAction(this);
-    ListMoveUpMI->setObjectName(QStringLiteral("ListMoveUpMI"));
-    SetMenuItemTag(ListMoveUpMI, ListMoveUpTag);
-    ListMoveDownMI = new QAction(this);
-    ListMoveDownMI->setObjectName(QStringLiteral("ListMoveDownMI"));
-    SetMenuItemTag(ListMoveDownMI, ListMoveDownTag);
-    for (QAction *move : {ListMoveUpMI, ListMoveDownMI})
-        connect(move, &QAction::triggered, this,
-                [this, move] { ListMoveMIClick(ListMoveStep(MenuItemTag(move))); });
-    ListEditMI = new QAction(this);
-    ListEditMI->setObjectName(QStringLiteral("ListEditMI"));
-    connect(ListEditMI, &QAction::triggered, this, [this] { ListEditMIClick(); });
-
-    ListPM->addAction(ListAdd);
-    ListPM->addAction(ListRenameMI);
-    ListPM->addAction(ListDelete);
-    ListPM->addSeparator();
-    ListColorMI = ListPM->addMenu(QString());
-    ListColorMI->setObjectName(QStringLiteral("ListColorMI"));
-    connect(ListColorMI, &QMenu::aboutToShow, this, [this] {
-        const TTreeInfo *list = FocusedList();
-        const TColor current = list ? TColor(list->Color()) : clNone;
-        BuildItemColorMenu(
-            ListColorMI, [this](QAction *Entry) { SetListColor(Entry); }, current, ItemColorTable);
-        // The last entry shows the list's own colour, the window colour when it has none.
-        if (QAction *custom = ListColorMI->actions().value(ListColorMI->actions().size() - 1)) {
-            QPixmap square(16, 16);
-            square.fill(Qt::transparent);
-            QPainter painter(&square);
-            painter.setPen(ListColorMI->palette().color(QPalette::Text));
-            painter.setBrush(current == clNone ? ListColorMI->palette().color(QPalette::Base)
-                                               : ToQColor(current));
-            painter.drawRect(QRect(2, 2, 11, 11));
-            custom->setIcon(QIcon(square));
-        }
-    });
-    ListPM->addSeparator();
-    ListPM->addAction(ListMoveUpMI);
-    ListPM->addAction(ListMoveDownMI);
-    ListPM->addSeparator();
-    ListPM->addAction(ListEditMI);
-
     AC1 = AddNewListPM->addAction(QString(), this, [this] { ListAddMIClick(); });
     AC1->setObjectName(QStringLiteral("AC1"));
     AC2 = AddNewListPM->addAction(QString(), this, [this] { AC2Click(); });
@@ -359,17 +177,8 @@ void TToDosForm::setupListsCommands()
 
 void TToDosForm::listsMenuTexts()
 {
-    ListPM->setAccessibleName(LangText(3960));
+    FListsCommands->MenuTexts();
     AddNewListPM->setAccessibleName(LangText(3955));
-    ListAdd->setText(LangText(801));
-    ListRenameMI->setText(LangText(421));
-    ListDelete->setText(LangText(34) + QLatin1Char('\t') +
-                        QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText));
-    ListColorMI->setTitle(LangText(2001));
-    ListColorMI->setAccessibleName(LangText(2001));
-    ListMoveUpMI->setText(LangText(1936));
-    ListMoveDownMI->setText(LangText(1937));
-    ListEditMI->setText(LangText(184));
     AC1->setText(LangText(3955));
     AC2->setText(LangText(1091));
 }
@@ -378,13 +187,10 @@ void TToDosForm::ListPMPopup()
 {
     listsMenuTexts();
     const TListMenuStates states = ListMenuStates(*FListsFill);
-    ListEditMI->setEnabled(states.Edit);
-    ListColorMI->menuAction()->setEnabled(states.Color);
-    ListRenameMI->setEnabled(states.Rename);
-    ListMoveUpMI->setEnabled(states.MoveUp);
-    ListMoveDownMI->setEnabled(states.MoveDown);
+    FListsCommands->ApplyMenuStates(
+        {states.Edit, states.Color, states.Rename, states.MoveUp, states.MoveDown,
+         ListDeleteEnabled(*FListsFill, ListsVT->IsEditing(), WritableListCount(*FLists))});
     ListAdd->setEnabled(ListAddEnabled(FView->ViewMode()));
-    ListDelete->setEnabled(ListDeleteEnabled(*FListsFill, ListsVT->IsEditing(), WritableListCount(*FLists)));
 }
 
 void TToDosForm::AddNewListPMPopup()
@@ -483,7 +289,7 @@ void TToDosForm::ListMoveMIClick(int Step)
 {
     const TListMenuStates states = ListMenuStates(*FListsFill);
     const TListsRow *row = FListsFill->FocusedRow();
-    if (!row || !(Step < 0 ? states.MoveUp : states.MoveDown))
+    if (!row || Step == 0 || !(Step < 0 ? states.MoveUp : states.MoveDown))
         return;
     const TRowKey key = row->Key();
     TPaneOrder order = PaneOrder(*FListsFill);
@@ -567,10 +373,10 @@ bool TToDosForm::ListsDropRows(TTreeNode *Target, TListsDropAt At, bool Copy)
 {
     const TListsRow *target = ListsPaneRow(Target);
     const QList<TRowKey> dragged = FListsFill->Selection().Rows;
-    if (!target || !RowsDropAllowed(dragged, target->Key(), dropPosOf(At)))
+    if (!target || !RowsDropAllowed(dragged, target->Key(), TDropPos(At)))
         return false;
     TPaneOrder order = PaneOrder(*FListsFill);
-    if (!DropRows(order, *FLists, dragged, target->Key(), dropPosOf(At), Copy))
+    if (!DropRows(order, *FLists, dragged, target->Key(), TDropPos(At), Copy))
         return false;
     StorePaneOrder(order, *FLists, *FAccounts);
     QList<qint64> lists, accounts;
@@ -592,40 +398,6 @@ QList<qint64> TToDosForm::ListsDropToDos(Qt::DropAction Mode, qint64 idList, con
     if (!landed.isEmpty())
         RebuildTree(false, QString());
     return landed;
-}
-
-qint64 TToDosForm::listsNow() const
-{
-    return ListsClock ? ListsClock() : QDateTime::currentMSecsSinceEpoch();
-}
-
-void TToDosForm::listsDblClick(QPoint Pos)
-{
-    const bool onRow = ListsVT->indexAt(Pos).isValid();
-    switch (ListsDblClickAction(listsNow(), FListsToggleMs, onRow, FListsFill->FocusedRow())) {
-    case TDblClickAction::Ignore:
-        return;
-    case TDblClickAction::AddList:
-        ListAddMIClick();
-        break;
-    case TDblClickAction::EditList:
-        ListEditMIClick();
-        break;
-    case TDblClickAction::Nothing:
-        break;
-    }
-    FListsToggleMs = listsNow();
-}
-
-void TToDosForm::listsFolded(const QModelIndex &Row, bool Expanded)
-{
-    if (FUpdatingLists)
-        return;
-    const TListsRow *row = ListsPaneRow(ListsModel->nodeOf(Row));
-    if (!row || row->Kind != TRowKind::Account || !row->Account)
-        return;
-    StoreAccountFolded(*row->Account, !Expanded);
-    FListsToggleMs = listsNow();
 }
 
 bool TToDosForm::listsFillWaitsForEdit(const QString &ListIDs)
