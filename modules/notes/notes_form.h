@@ -334,21 +334,16 @@ public:
     QString TreesRowCountText(const class QModelIndex &Row) const;
 
 private:
-    friend class TBooksPaneInput;
+    friend class TBooksPaneHost;
     void setupBooks();
     void setupBooksPaint();
     bool treesCountHint(class QHelpEvent *Event);
     void booksMenuTexts();
     void treesNewText(TTreeNode *Node, const QString &Text);
-    void treesDblClick(class QPoint Pos);
-    void treesFolded(const class QModelIndex &Row, bool Expanded);
     void reloadTreesPaneChoosing(const QList<qint64> &TreeIDs, const QList<qint64> &AccountIDs);
     int treesAsk(const QString &Text, const QString &Caption, unsigned Flags);
-    qint64 treesNow() const;
     class TNotebooksPaneDelegate *FBooksDelegate = nullptr;
-    qint64 FTreesToggleMs = -1;
-    // Set while the add row's editor is being opened: the row may take the focus then.
-    bool FAddRowEditing = false;
+    class TContainersPaneCommands *FBooksCommands = nullptr;
     // --- end of the notebooks pane
 
     // Drags in the note tree: notes moved or copied, page tabs moved onto notes, files dropped in,

@@ -17,388 +17,194 @@
 #include "modules/notes/core/notebooks_rules.h"
 #include "modules/notes/note_tree_rows.h"
 #include "ui/common/calendar_dialog.h"
+#include "ui/common/containers_pane_commands.h"
 #include "ui/common/inplace_editors.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QColorDialog>
-#include <QDateTime>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QGuiApplication>
 #include <QHelpEvent>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPersistentModelIndex>
-#include <QPixmap>
-#include <QPointer>
-#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
 
 using namespace NotebooksPane;
 
 namespace {
 
-const int textAdd = 801;
-const int textRename = 421;
-const int textDelete = 34;
-const int textColor = 2001;
-const int textMoveUp = 1936;
-const int textMoveDown = 1937;
-const int textProperties = 184;
 const int textShowCount = 7201;
 const int textNotebooks = 3959;
 
-TDropPos dropPosOf(TNotesForm::TTreesDropAt At)
-{
-    switch (At) {
-    case TNotesForm::TTreesDropAt::Above:
-        return TDropPos::Above;
-    case TNotesForm::TTreesDropAt::Below:
-        return TDropPos::Below;
-    case TNotesForm::TTreesDropAt::On:
-        break;
-    }
-    return TDropPos::On;
-}
-
-TNotesForm::TTreesDropAt dropAtOf(TDropPos Pos)
-{
-    switch (Pos) {
-    case TDropPos::Above:
-        return TNotesForm::TTreesDropAt::Above;
-    case TDropPos::Below:
-        return TNotesForm::TTreesDropAt::Below;
-    case TDropPos::On:
-        break;
-    }
-    return TNotesForm::TTreesDropAt::On;
-}
-
-TDropMode treeDropMode(TDropPos Pos)
-{
-    switch (Pos) {
-    case TDropPos::Above:
-        return TDropMode::Above;
-    case TDropPos::Below:
-        return TDropMode::Below;
-    case TDropPos::On:
-        break;
-    }
-    return TDropMode::OnNode;
-}
-
-QList<qint64> idsOf(const QString &Text)
-{
-    QList<qint64> ids;
-    for (const QString &id : Text.split(u',', Qt::SkipEmptyParts))
-        ids << id.toLongLong();
-    return ids;
-}
-
-QIcon swatchIcon(const QColor &Fill, const QColor &Frame)
-{
-    QPixmap square(16, 16);
-    square.fill(Qt::transparent);
-    QPainter painter(&square);
-    painter.setPen(Frame);
-    painter.setBrush(Fill);
-    painter.drawRect(QRect(2, 2, 11, 11));
-    return QIcon(square);
-}
+static_assert(int(TDropPos::Above) == int(TPaneDropAt::Above) && int(TDropPos::On) == int(TPaneDropAt::On) &&
+              int(TDropPos::Below) == int(TPaneDropAt::Below));
+static_assert(int(TNotesForm::TTreesDropAt::Above) == int(TPaneDropAt::Above) &&
+              int(TNotesForm::TTreesDropAt::On) == int(TPaneDropAt::On) &&
+              int(TNotesForm::TTreesDropAt::Below) == int(TPaneDropAt::Below));
+static_assert(int(TDragSource::PaneRows) == int(TPaneDragSource::PaneRows) &&
+              int(TDragSource::NoteTree) == int(TPaneDragSource::Items) &&
+              int(TDragSource::Other) == int(TPaneDragSource::Other));
 
 } // namespace
 
-// The mouse, the drags and the Del key of the notebooks pane.
-class TBooksPaneInput : public QObject
+// What the notebooks pane's shared commands ask of the notes window.
+class TBooksPaneHost : public TContainersPaneHost
 {
 public:
-    explicit TBooksPaneInput(TNotesForm *Form) : QObject(Form->TreesVT), m_form(Form) {}
+    explicit TBooksPaneHost(TNotesForm *Form) : m_form(Form) {}
 
-    bool eventFilter(QObject *Watched, QEvent *Event) override
+    bool Filling() const override { return m_form->FUpdatingTrees || m_form->FLoadingTrees; }
+    bool Renamable(const TTreeNode *Node) const override
     {
-        if (Watched == m_form->TreesVT)
-            return treeEvent(Event);
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            auto *mouse = static_cast<QMouseEvent *>(Event);
-            const QPoint pos = mouse->position().toPoint();
-            const TNotebooksRow *row = rowAt(pos);
-            if (row && row->Kind == TRowKind::AddRow) {
-                // A click on the add row names a new notebook in place; it never selects the row.
-                if (Event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-                    m_form->EditTreesAddRow();
-                return true;
+        const TNotebooksRow *row = NotebooksPaneRow(Node);
+        return row && RowEditable(*row);
+    }
+    QString RowText(const TTreeNode *Node) const override
+    {
+        const TNotebooksRow *row = NotebooksPaneRow(Node);
+        return row ? NotebooksPane::RowText(*row) : QString();
+    }
+    void NewText(TTreeNode *Node, const QString &Text) override { m_form->treesNewText(Node, Text); }
+    IVTEditLink *AddRowEditor(const QModelIndex &Node) override
+    {
+        TListTreeView *tree = m_form->TreesVT;
+        // The editor starts with the name a new notebook would get; any name but an empty one adds a
+        // notebook, the offered one too.
+        TNoteTreeInfoList names(m_form->FDB);
+        names.Load();
+        auto *editor = new TVTTextEdit(
+            NewNotebookName(names),
+            [form = m_form](TListTreeView *, const QString &Value) { form->TreesVTNewData(Value); },
+            Settings::Options.CapitalizeFirstLetter, false, true);
+        editor->FAddNewRow = true;
+        const QRect cell = tree->visualRect(Node);
+        const int left = cell.left() + ScaleToDPI(3);
+        const int height = ListRowHeight > 0 ? ListRowHeight : tree->fontMetrics().height() + ScaleToDPI(6);
+        editor->SetDisplayRect(QRect(left, cell.top() - ScaleToDPI(4) + ScaleToDPI(2),
+                                     std::max(ScaleToDPI(48), tree->viewport()->width() - left),
+                                     height + ScaleToDPI(4)));
+        return editor;
+    }
+    void PopupAddRowMenu(QPoint) override {}
+    void UpdateRowsMenu() override { m_form->TreePMPopup(); }
+    void CountHint(QHelpEvent *Event) override { m_form->treesCountHint(Event); }
+    TPaneDropPlan PlanDrop(TPaneDragSource Source, TTreeNode *Target, int Y, const QRect &Row,
+                           bool Ctrl) const override
+    {
+        const TDropPos pos = Row.isValid() ? DropPosInRow(Y, Row.top(), Row.height()) : TDropPos::Below;
+        const TDropPlan plan = NotebooksPane::PlanDrop(
+            TDragSource(Source), m_form->TreesFill().Selection().Rows, NotebooksPaneRow(Target), pos, Ctrl);
+        return {plan.Accept, plan.Copy, plan.ShowPosition, TPaneDropAt(plan.Pos)};
+    }
+    void DropRows(TTreeNode *Target, TPaneDropAt At, bool Copy) override
+    {
+        m_form->TreesDropRows(Target, TNotesForm::TTreesDropAt(At), Copy);
+    }
+    void DropItems(TTreeNode *Target, bool Copy) override
+    {
+        if (const TNotebooksRow *row = NotebooksPaneRow(Target))
+            m_form->TreesDropNotes(Copy, row->idNotebook(),
+                                   TContainersPaneCommands::IDsOf(m_form->GetSelection(false)));
+    }
+    const QObject *ItemsTree() const override { return m_form->NotesVT; }
+    const QObject *DragSource(const QObject *EventSource) const override
+    {
+        return m_form->TreesDragSource ? m_form->TreesDragSource() : EventSource;
+    }
+    bool DeleteKey(int Key, Qt::KeyboardModifiers Modifiers, bool Editing) const override
+    {
+        return NotebooksPane::DeleteKey(Key, Modifiers, Editing);
+    }
+    void Delete(bool Shift) override { m_form->TreeDeleteMIClick(Shift); }
+    void Add() override { m_form->TreeAddMIClick(); }
+    void Rename() override { m_form->TreeRenameMIClick(); }
+    void Move(int Step) override { m_form->TreeMoveMIClick(Step); }
+    void Edit() override { m_form->TreeEditMIClick(); }
+    void FillColorMenu(QMenu *Menu) override
+    {
+        Menu->clear();
+        qDeleteAll(Menu->findChildren<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly));
+        const TTreeInfo *tree = m_form->FocusedTree();
+        const qint32 current = tree ? tree->Color() : NoColor;
+        auto *group = new QActionGroup(Menu);
+        int entry = 0;
+        for (const TColorMenuEntry &item : NotebookColorMenu(current)) {
+            QAction *action = Menu->addAction(item.Text);
+            SetMenuItemTag(action, entry);
+            action->setCheckable(true);
+            action->setChecked(item.Checked);
+            action->setActionGroup(group);
+            // The no-colour entry is its text alone; the last shows the notebook's own colour.
+            if (item.Color != NoColor || entry == MoreColorsEntry) {
+                const QColor fill = ToQColor(TColor(item.Color));
+                action->setIcon(
+                    TContainersPaneCommands::ColorSwatch(Menu, item.Color == NoColor ? nullptr : &fill));
             }
-            if (Event->type() == QEvent::MouseButtonDblClick)
-                // After the tree's own handling: an account row folds first.
-                QTimer::singleShot(0, m_form, [form = m_form, pos] { form->treesDblClick(pos); });
+            QObject::connect(action, &QAction::triggered, m_form,
+                             [form = m_form, action] { form->SetTreeColor(action); });
+            ++entry;
+        }
+    }
+    TPaneDblClick DblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow) const override
+    {
+        switch (NotebooksDblClickAction(NowMs, LastMs, OnRow, m_form->FTreesFill->FocusedRow())) {
+        case TDblClickAction::Ignore:
+            return TPaneDblClick::Ignore;
+        case TDblClickAction::AddNotebook:
+            return TPaneDblClick::Add;
+        case TDblClickAction::EditNotebook:
+            return TPaneDblClick::Edit;
+        case TDblClickAction::Nothing:
             break;
         }
-        case QEvent::MouseMove: {
-            const TNotebooksRow *row = rowAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
-            m_form->TreesVT->viewport()->setCursor(PaneCursor(row) == AddRowCursor ? Qt::PointingHandCursor
-                                                                                   : Qt::ArrowCursor);
-            break;
-        }
-        case QEvent::ChildPolished:
-            // The name editor of a row is made by the tree: it still gets a name a reader can say.
-            if (auto *editor = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(Event)->child()))
-                editor->setAccessibleName(LangText(textRename));
-            break;
-        case QEvent::ToolTip:
-            m_form->treesCountHint(static_cast<QHelpEvent *>(Event));
-            return true;
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDragMoveEvent *>(Event);
-            const QPoint pos = drag->position().toPoint();
-            const TDropPlan plan = planAt(drag, pos);
-            // A drag that enters refused would get no moves at all: rows or notes come in and every
-            // move tells whether the row under the mouse takes them.
-            if ((Event->type() == QEvent::DragEnter && sourceOf(drag) != TDragSource::Other) || plan.Accept) {
-                drag->setDropAction(plan.Copy ? Qt::CopyAction : Qt::MoveAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            m_form->TreesVT->setDropState(
-                plan.Accept && plan.ShowPosition ? m_form->TreesVT->indexAt(pos) : QModelIndex(),
-                plan.Accept && plan.ShowPosition ? treeDropMode(plan.Pos) : TDropMode::Nowhere, !plan.Copy);
-            return true;
-        }
-        case QEvent::DragLeave:
-            m_form->TreesVT->setDropState({}, TDropMode::Nowhere, false);
-            return true;
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(Event);
-            const QPoint pos = drop->position().toPoint();
-            const TDropPlan plan = planAt(drop, pos);
-            m_form->TreesVT->setDropState({}, TDropMode::Nowhere, false);
-            if (!plan.Accept) {
-                drop->ignore();
-                return true;
-            }
-            TTreeNode *target = m_form->TreesModel->nodeOf(m_form->TreesVT->indexAt(pos));
-            if (sourceOf(drop) == TDragSource::PaneRows) {
-                m_form->TreesDropRows(target, dropAtOf(plan.Pos), plan.Copy);
-            } else if (const TNotebooksRow *row = NotebooksPaneRow(target)) {
-                m_form->TreesDropNotes(plan.Copy, row->idNotebook(), idsOf(m_form->GetSelection(false)));
-            }
-            // The rows were handled here; the drag's source must not take them away again.
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            return true;
-        }
-        default:
-            break;
-        }
-        return false;
+        return TPaneDblClick::Nothing;
     }
-
-private:
-    const TNotebooksRow *rowAt(QPoint Pos) const
+    bool StoreFolded(const TTreeNode *Node, bool Folded) override
     {
-        return NotebooksPaneRow(m_form->TreesModel->nodeOf(m_form->TreesVT->indexAt(Pos)));
-    }
-
-    TDragSource sourceOf(const QDropEvent *Event) const
-    {
-        const QObject *source = m_form->TreesDragSource ? m_form->TreesDragSource() : Event->source();
-        if (source == m_form->TreesVT)
-            return TDragSource::PaneRows;
-        if (source == m_form->NotesVT)
-            return TDragSource::NoteTree;
-        return TDragSource::Other;
-    }
-
-    TDropPlan planAt(const QDropEvent *Event, QPoint Pos) const
-    {
-        const QModelIndex index = m_form->TreesVT->indexAt(Pos);
-        const QRect rect = m_form->TreesVT->visualRect(index);
-        const TDropPos pos =
-            index.isValid() ? DropPosInRow(Pos.y(), rect.top(), rect.height()) : TDropPos::Below;
-        return PlanDrop(sourceOf(Event), m_form->TreesFill().Selection().Rows, rowAt(Pos), pos,
-                        Event->modifiers().testFlag(Qt::ControlModifier));
-    }
-
-    bool treeEvent(QEvent *Event)
-    {
-        if (Event->type() != QEvent::ShortcutOverride && Event->type() != QEvent::KeyPress)
+        const TNotebooksRow *row = NotebooksPaneRow(Node);
+        if (!row || row->Kind != TRowKind::Account || !row->Account)
             return false;
-        auto *key = static_cast<QKeyEvent *>(Event);
-        if (!DeleteKey(key->key(), key->modifiers(), m_form->TreesVT->IsEditing()))
-            return false;
-        // The window's own Delete has the same key: in the pane it deletes notebooks.
-        Event->accept();
-        if (Event->type() == QEvent::KeyPress)
-            m_form->TreeDeleteMIClick(key->modifiers().testFlag(Qt::ShiftModifier));
+        StoreAccountFolded(*row->Account, Folded);
         return true;
     }
 
+private:
     TNotesForm *m_form;
 };
 
 void TNotesForm::setupBooks()
 {
     setupBooksPaint();
-    // The add row is neither selected nor dragged, nor a drop target.
-    TreesModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
-        return Node.kind == AddRowKind ? Qt::ItemFlags(Qt::ItemIsEnabled) : Flags;
-    });
-    // Nor does the keyboard focus it: the focus goes back to where it came from, once the selection
-    // model has finished its own change. Only a click, which opens its name editor, may.
-    connect(TreesVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &Current, const QModelIndex &Previous) {
-                const TNotebooksRow *row = NotebooksPaneRow(TreesModel->nodeOf(Current));
-                const bool mouse = FAddRowEditing || QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-                if (FUpdatingTrees || FLoadingTrees || !row || RowFocusable(*row, mouse))
-                    return;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, back = QPersistentModelIndex(Previous)] {
-                        const TNotebooksRow *now =
-                            NotebooksPaneRow(TreesModel->nodeOf(TreesVT->currentIndex()));
-                        if (now && now->Kind == TRowKind::AddRow && !TreesVT->IsEditing())
-                            TreesVT->selectionModel()->setCurrentIndex(
-                                back, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                    },
-                    Qt::QueuedConnection);
-            });
-    TreesVT->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    TreesVT->CanEditCell = [this](const QModelIndex &Cell) {
-        const TNotebooksRow *row = NotebooksPaneRow(TreesModel->nodeOf(Cell));
-        return row && RowEditable(*row);
-    };
-    TreesVT->OnCreateEditor = [this](const QModelIndex &Node, int Column) -> IVTEditLink * {
-        const TNotebooksRow *row = NotebooksPaneRow(TreesModel->nodeOf(Node));
-        if (Column != 0 || !row || !RowEditable(*row))
-            return nullptr;
-        if (row->Kind == TRowKind::AddRow) {
-            // The editor starts with the name a new notebook would get; any name but an empty one
-            // adds a notebook, the offered one too.
-            TNoteTreeInfoList names(FDB);
-            names.Load();
-            auto *editor = new TVTTextEdit(
-                NewNotebookName(names),
-                [this](TListTreeView *, const QString &Value) { TreesVTNewData(Value); },
-                Settings::Options.CapitalizeFirstLetter, false, true);
-            editor->FAddNewRow = true;
-            const QRect cell = TreesVT->visualRect(Node);
-            const int left = cell.left() + ScaleToDPI(3);
-            const int height =
-                ListRowHeight > 0 ? ListRowHeight : TreesVT->fontMetrics().height() + ScaleToDPI(6);
-            editor->SetDisplayRect(QRect(left, cell.top() - ScaleToDPI(4) + ScaleToDPI(2),
-                                         std::max(ScaleToDPI(48), TreesVT->viewport()->width() - left),
-                                         height + ScaleToDPI(4)));
-            return editor;
-        }
-        const QPersistentModelIndex edited(Node);
-        return new TVTTextEdit(RowText(*row), [this, edited](TListTreeView *, const QString &Value) {
-            if (edited.isValid())
-                treesNewText(TreesModel->nodeOf(edited), Value);
-        });
-    };
-    TreesVT->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TreesVT, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
-        const TNotebooksRow *row = NotebooksPaneRow(TreesModel->nodeOf(TreesVT->indexAt(Pos)));
-        if (row && row->Kind == TRowKind::AddRow)
-            return;
-        TreePMPopup();
-        TreePM->popup(TreesVT->viewport()->mapToGlobal(Pos));
-    });
-    connect(TreesVT, &QTreeView::expanded, this, [this](const QModelIndex &Row) { treesFolded(Row, true); });
-    connect(TreesVT, &QTreeView::collapsed, this,
-            [this](const QModelIndex &Row) { treesFolded(Row, false); });
-    auto *input = new TBooksPaneInput(this);
-    TreesVT->viewport()->installEventFilter(input);
-    TreesVT->installEventFilter(input);
-
-    TreePM = new QMenu(this);
-    TreePM->setObjectName(QStringLiteral("TreePM"));
-    TreeAddMI = new QAction(this);
-    TreeAddMI->setObjectName(QStringLiteral("TreeAddMI"));
-    connect(TreeAddMI, &QAction::triggered, this, [this] { TreeAddMIClick(); });
-    TreeRenameMI = new QAction(this);
-    TreeRenameMI->setObjectName(QStringLiteral("TreeRenameMI"));
-    connect(TreeRenameMI, &QAction::triggered, this, [this] { TreeRenameMIClick(); });
-    TreeDelete = new QAction(this);
-    TreeDelete->setObjectName(QStringLiteral("TreeDelete"));
-    connect(TreeDelete, &QAction::triggered, this, [this] {
-        TreeDeleteMIClick(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
-    });
-    TreeMoveUpMI = new QAction(this);
-    TreeMoveUpMI->setObjectName(QStringLiteral("TreeMoveUpMI"));
-    SetMenuItemTag(TreeMoveUpMI, MoveUpTag);
-    TreeMoveDownMI = new QAction(this);
-    TreeMoveDownMI->setObjectName(QStringLiteral("TreeMoveDownMI"));
-    SetMenuItemTag(TreeMoveDownMI, MoveDownTag);
-    for (QAction *move : {TreeMoveUpMI, TreeMoveDownMI})
-        connect(move, &QAction::triggered, this,
-                [this, move] { TreeMoveMIClick(MoveStepOfTag(MenuItemTag(move))); });
-    TreeEditMI = new QAction(this);
-    TreeEditMI->setObjectName(QStringLiteral("TreeEditMI"));
-    connect(TreeEditMI, &QAction::triggered, this, [this] { TreeEditMIClick(); });
+    TContainersPaneSetup setup;
+    setup.AddRowKind = AddRowKind;
+    setup.AddRowEditedInPlace = true;
+    setup.PaneNameText = textNotebooks;
+    const char *names[] = {"TreePM",      "TreeAddMI",    "TreeRenameMI",   "TreeDelete",
+                           "TreeColorMI", "TreeMoveUpMI", "TreeMoveDownMI", "TreeEditMI"};
+    std::copy(std::begin(names), std::end(names), setup.Names);
+    setup.Clock = &TreesClock;
+    FBooksCommands =
+        new TContainersPaneCommands(TreesVT, TreesModel, this, std::make_unique<TBooksPaneHost>(this), setup);
+    TreePM = FBooksCommands->Menu;
+    TreeAddMI = FBooksCommands->AddMI;
+    TreeRenameMI = FBooksCommands->RenameMI;
+    TreeDelete = FBooksCommands->DeleteMI;
+    TreeColorMI = FBooksCommands->ColorMI;
+    TreeMoveUpMI = FBooksCommands->MoveUpMI;
+    TreeMoveDownMI = FBooksCommands->MoveDownMI;
+    TreeEditMI = FBooksCommands->EditMI;
     ShowNumber = new QAction(this);
     ShowNumber->setObjectName(QStringLiteral("ShowNumber"));
     ShowNumber->setCheckable(true);
     connect(ShowNumber, &QAction::triggered, this, [this] { ShowNumberExecute(); });
-
-    TreePM->addAction(TreeAddMI);
-    TreePM->addAction(TreeRenameMI);
-    TreePM->addAction(TreeDelete);
-    TreePM->addSeparator();
-    TreeColorMI = TreePM->addMenu(QString());
-    TreeColorMI->setObjectName(QStringLiteral("TreeColorMI"));
-    connect(TreeColorMI, &QMenu::aboutToShow, this, [this] {
-        TreeColorMI->clear();
-        qDeleteAll(TreeColorMI->findChildren<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly));
-        const TTreeInfo *tree = FocusedTree();
-        const qint32 current = tree ? tree->Color() : NoColor;
-        const QColor frame = TreeColorMI->palette().color(QPalette::Text);
-        auto *group = new QActionGroup(TreeColorMI);
-        int entry = 0;
-        for (const TColorMenuEntry &item : NotebookColorMenu(current)) {
-            QAction *action = TreeColorMI->addAction(item.Text);
-            SetMenuItemTag(action, entry);
-            action->setCheckable(true);
-            action->setChecked(item.Checked);
-            action->setActionGroup(group);
-            // The no-colour entry is its text alone; the last shows the notebook's own colour.
-            if (item.Color != NoColor || entry == MoreColorsEntry)
-                action->setIcon(swatchIcon(item.Color == NoColor
-                                               ? TreeColorMI->palette().color(QPalette::Base)
-                                               : ToQColor(TColor(item.Color)),
-                                           frame));
-            connect(action, &QAction::triggered, this, [this, action] { SetTreeColor(action); });
-            ++entry;
-        }
-    });
-    TreePM->addSeparator();
-    TreePM->addAction(TreeMoveUpMI);
-    TreePM->addAction(TreeMoveDownMI);
-    TreePM->addSeparator();
-    TreePM->addAction(TreeEditMI);
     booksMenuTexts();
 }
 
 void TNotesForm::booksMenuTexts()
 {
-    TreePM->setAccessibleName(LangText(textNotebooks));
-    TreeAddMI->setText(LangText(textAdd));
-    TreeRenameMI->setText(LangText(textRename));
-    TreeDelete->setText(LangText(textDelete) + QLatin1Char('\t') +
-                        QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText));
-    TreeColorMI->setTitle(LangText(textColor));
-    TreeColorMI->setAccessibleName(LangText(textColor));
-    TreeMoveUpMI->setText(LangText(textMoveUp));
-    TreeMoveDownMI->setText(LangText(textMoveDown));
-    TreeEditMI->setText(LangText(textProperties));
+    FBooksCommands->MenuTexts();
     ShowNumber->setText(LangText(textShowCount));
     ShowNumber->setChecked(Settings::Notes.ShowCount);
 }
@@ -407,13 +213,9 @@ void TNotesForm::TreePMPopup()
 {
     booksMenuTexts();
     const TNotebookMenuStates states = NotebookMenuStates(*FTreesFill);
-    TreeEditMI->setEnabled(states.Edit);
-    TreeColorMI->menuAction()->setEnabled(states.Color);
-    TreeRenameMI->setEnabled(states.Rename);
-    TreeMoveUpMI->setEnabled(states.MoveUp);
-    TreeMoveDownMI->setEnabled(states.MoveDown);
-    TreeDelete->setEnabled(
-        NotebookDeleteEnabled(*FTreesFill, TreesVT->IsEditing(), WritableNotebookCount(*FTrees)));
+    FBooksCommands->ApplyMenuStates(
+        {states.Edit, states.Color, states.Rename, states.MoveUp, states.MoveDown,
+         NotebookDeleteEnabled(*FTreesFill, TreesVT->IsEditing(), WritableNotebookCount(*FTrees))});
 }
 
 int TNotesForm::treesAsk(const QString &Text, const QString &Caption, unsigned Flags)
@@ -438,28 +240,7 @@ void TNotesForm::reloadTreesPaneChoosing(const QList<qint64> &TreeIDs, const QLi
 
 void TNotesForm::EditTreesAddRow()
 {
-    const TTreeNode *root = TreesModel->root();
-    const TTreeNode *addRow = root->childCount() > 0 ? root->child(root->childCount() - 1) : nullptr;
-    if (!addRow || addRow->kind != AddRowKind)
-        return;
-    const QPersistentModelIndex back(TreesVT->currentIndex());
-    FAddRowEditing = true;
-    const bool editing = TreesVT->EditNode(TreesModel->indexOf(addRow));
-    FAddRowEditing = false;
-    IVTEditLink *link = TreesVT->EditLink();
-    if (!editing || !link)
-        return;
-    // An edit that adds nothing gives the focus back to the row that had it.
-    // The editor also goes when the window closes: the tree and its rows may be gone by then.
-    connect(link, &QObject::destroyed, this,
-            [this, back, tree = QPointer<TListTreeView>(TreesVT), model = QPointer<TTreeModel>(TreesModel)] {
-                if (!tree || !model)
-                    return;
-                const TNotebooksRow *now = NotebooksPaneRow(TreesModel->nodeOf(TreesVT->currentIndex()));
-                if (now && now->Kind == TRowKind::AddRow && back.isValid())
-                    TreesVT->selectionModel()->setCurrentIndex(back, QItemSelectionModel::ClearAndSelect |
-                                                                         QItemSelectionModel::Rows);
-            });
+    FBooksCommands->EditAddRow();
 }
 
 void TNotesForm::TreesVTNewData(const QString &Text)
@@ -626,11 +407,10 @@ bool TNotesForm::TreesDropRows(TTreeNode *Target, TTreesDropAt At, bool Copy)
 {
     const TNotebooksRow *target = NotebooksPaneRow(Target);
     const QList<TRowKey> dragged = FTreesFill->Selection().Rows;
-    if (!target || target->Kind == TRowKind::AddRow ||
-        !RowsDropAllowed(dragged, target->Key(), dropPosOf(At)))
+    if (!target || target->Kind == TRowKind::AddRow || !RowsDropAllowed(dragged, target->Key(), TDropPos(At)))
         return false;
     TPaneOrder order = PaneOrder(*FTreesFill);
-    if (!DropRows(order, *FTrees, dragged, target->Key(), dropPosOf(At), Copy))
+    if (!DropRows(order, *FTrees, dragged, target->Key(), TDropPos(At), Copy))
         return false;
     StorePaneOrder(order, *FTrees, *FAccounts);
     QList<qint64> trees, accounts;
@@ -654,38 +434,4 @@ QList<qint64> TNotesForm::TreesDropNotes(bool Copy, qint64 idTree, const QList<q
     if (!landed.isEmpty())
         RebuildNoteTree(false, GetSelection(false));
     return landed;
-}
-
-qint64 TNotesForm::treesNow() const
-{
-    return TreesClock ? TreesClock() : QDateTime::currentMSecsSinceEpoch();
-}
-
-void TNotesForm::treesDblClick(QPoint Pos)
-{
-    const bool onRow = TreesVT->indexAt(Pos).isValid();
-    switch (NotebooksDblClickAction(treesNow(), FTreesToggleMs, onRow, FTreesFill->FocusedRow())) {
-    case TDblClickAction::Ignore:
-        return;
-    case TDblClickAction::AddNotebook:
-        TreeAddMIClick();
-        break;
-    case TDblClickAction::EditNotebook:
-        TreeEditMIClick();
-        break;
-    case TDblClickAction::Nothing:
-        break;
-    }
-    FTreesToggleMs = treesNow();
-}
-
-void TNotesForm::treesFolded(const QModelIndex &Row, bool Expanded)
-{
-    if (FUpdatingTrees || FLoadingTrees)
-        return;
-    const TNotebooksRow *row = NotebooksPaneRow(TreesModel->nodeOf(Row));
-    if (!row || row->Kind != TRowKind::Account || !row->Account)
-        return;
-    StoreAccountFolded(*row->Account, !Expanded);
-    FTreesToggleMs = treesNow();
 }
