@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QColorDialog>
 #include <QHelpEvent>
 #include <QMenu>
 
@@ -328,15 +327,8 @@ void TNotesForm::SetTreeColor(QAction *Entry)
     std::optional<qint32> color = ColorOfMenuEntry(int(MenuItemTag(Entry)));
     if (!color) {
         qint32 picked = NoColor;
-        if (TreeChooseColorHook) {
-            if (!TreeChooseColorHook(picked))
-                return;
-        } else {
-            const QColor chosen = QColorDialog::getColor(QColor(), this);
-            if (!chosen.isValid())
-                return;
-            picked = qint32(FromQColor(chosen));
-        }
+        if (!TContainersPaneCommands::PickColor(this, TreeChooseColorHook, picked))
+            return;
         color = picked;
     }
     // The dialog lets events run: the pane may have been refilled with new objects meanwhile.

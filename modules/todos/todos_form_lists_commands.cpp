@@ -24,7 +24,6 @@
 #include "ui/common/inplace_editors.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QTimer>
@@ -328,18 +327,8 @@ void TToDosForm::SetListColor(QAction *Entry)
         return;
     const TListColorChoice choice = ListColorChoice(MenuItemTag(Entry));
     qint32 color = choice.Color;
-    if (choice.AskDialog) {
-        color = NoColor;
-        if (ListChooseColorHook) {
-            if (!ListChooseColorHook(color))
-                return;
-        } else {
-            const QColor picked = QColorDialog::getColor(QColor(), this);
-            if (!picked.isValid())
-                return;
-            color = qint32(FromQColor(picked));
-        }
-    }
+    if (choice.AskDialog && !TContainersPaneCommands::PickColor(this, ListChooseColorHook, color))
+        return;
     // The dialog lets events run: the pane may have been refilled with new objects meanwhile.
     const qint64 id = list->idTree();
     list = FocusedList();

@@ -1,6 +1,8 @@
 #include "ui/common/containers_pane_commands.h"
 
 #include "app/core/language.h"
+#include "app/widgets/colors.h"
+#include "items/core/item_services.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
@@ -8,6 +10,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QColorDialog>
 #include <QDateTime>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -186,6 +189,19 @@ QList<qint64> TContainersPaneCommands::IDsOf(const QString &Text)
     for (const QString &id : Text.split(u',', Qt::SkipEmptyParts))
         ids << id.toLongLong();
     return ids;
+}
+
+bool TContainersPaneCommands::PickColor(QWidget *Window, const std::function<bool(qint32 &Color)> &Hook,
+                                        qint32 &Color)
+{
+    Color = NoColor;
+    if (Hook)
+        return Hook(Color);
+    const QColor picked = QColorDialog::getColor(QColor(), Window);
+    if (!picked.isValid())
+        return false;
+    Color = qint32(FromQColor(picked));
+    return true;
 }
 
 QIcon TContainersPaneCommands::ColorSwatch(const QWidget *Menu, const QColor *Fill)

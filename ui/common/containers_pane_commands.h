@@ -135,6 +135,9 @@ public:
 
     // The ids of a comma list.
     static QList<qint64> IDsOf(const QString &Text);
+    // The colour of a colour menu's entry that asks for any colour: from Hook where a test answers,
+    // else from the colour dialog over Window. False when the user cancelled.
+    static bool PickColor(QWidget *Window, const std::function<bool(qint32 &Color)> &Hook, qint32 &Color);
     // The swatch of a colour menu's entry; Fill null: the menu's window colour.
     static QIcon ColorSwatch(const QWidget *Menu, const QColor *Fill);
 
