@@ -46,6 +46,11 @@ static_assert(int(TDragSource::PaneRows) == int(TPaneDragSource::PaneRows) &&
               int(TDragSource::NoteTree) == int(TPaneDragSource::Items) &&
               int(TDragSource::Other) == int(TPaneDragSource::Other));
 
+static_assert(int(TDblClickAction::Ignore) == int(TPaneDblClick::Ignore) &&
+              int(TDblClickAction::AddNotebook) == int(TPaneDblClick::Add) &&
+              int(TDblClickAction::EditNotebook) == int(TPaneDblClick::Edit) &&
+              int(TDblClickAction::Nothing) == int(TPaneDblClick::Nothing));
+
 } // namespace
 
 // What the notebooks pane's shared commands ask of the notes window.
@@ -148,17 +153,7 @@ public:
     }
     TPaneDblClick DblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow) const override
     {
-        switch (NotebooksDblClickAction(NowMs, LastMs, OnRow, m_form->FTreesFill->FocusedRow())) {
-        case TDblClickAction::Ignore:
-            return TPaneDblClick::Ignore;
-        case TDblClickAction::AddNotebook:
-            return TPaneDblClick::Add;
-        case TDblClickAction::EditNotebook:
-            return TPaneDblClick::Edit;
-        case TDblClickAction::Nothing:
-            break;
-        }
-        return TPaneDblClick::Nothing;
+        return TPaneDblClick(NotebooksDblClickAction(NowMs, LastMs, OnRow, m_form->FTreesFill->FocusedRow()));
     }
     bool StoreFolded(const TTreeNode *Node, bool Folded) override
     {

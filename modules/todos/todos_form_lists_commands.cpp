@@ -46,6 +46,11 @@ static_assert(int(TListsDragSource::PaneRows) == int(TPaneDragSource::PaneRows) 
               int(TListsDragSource::ToDoTree) == int(TPaneDragSource::Items) &&
               int(TListsDragSource::Other) == int(TPaneDragSource::Other));
 
+static_assert(int(TDblClickAction::Ignore) == int(TPaneDblClick::Ignore) &&
+              int(TDblClickAction::AddList) == int(TPaneDblClick::Add) &&
+              int(TDblClickAction::EditList) == int(TPaneDblClick::Edit) &&
+              int(TDblClickAction::Nothing) == int(TPaneDblClick::Nothing));
+
 } // namespace
 
 // What the lists pane's shared commands ask of the to-do window.
@@ -118,17 +123,7 @@ public:
     }
     TPaneDblClick DblClickAction(qint64 NowMs, qint64 LastMs, bool OnRow) const override
     {
-        switch (ListsDblClickAction(NowMs, LastMs, OnRow, m_form->FListsFill->FocusedRow())) {
-        case TDblClickAction::Ignore:
-            return TPaneDblClick::Ignore;
-        case TDblClickAction::AddList:
-            return TPaneDblClick::Add;
-        case TDblClickAction::EditList:
-            return TPaneDblClick::Edit;
-        case TDblClickAction::Nothing:
-            break;
-        }
-        return TPaneDblClick::Nothing;
+        return TPaneDblClick(ListsDblClickAction(NowMs, LastMs, OnRow, m_form->FListsFill->FocusedRow()));
     }
     bool StoreFolded(const TTreeNode *Node, bool Folded) override
     {

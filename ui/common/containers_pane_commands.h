@@ -41,7 +41,8 @@ struct TPaneDropPlan
     TPaneDropAt At = TPaneDropAt::On;
 };
 
-// What a double click on the pane does, as the module decides.
+// What a double click on the pane does, as the module decides; the modules' own answers keep this
+// order.
 enum class TPaneDblClick { Ignore, Add, Edit, Nothing };
 
 struct TPaneMenuStates
