@@ -223,12 +223,8 @@ void TNotesForm::reloadTreesPaneChoosing(const QList<qint64> &TreeIDs, const QLi
     // The rows point at the notebook objects the refill replaces: nothing may read them meanwhile.
     FTreesFill->Focused = -1;
     FTreesFill->Selected.clear();
-    FSelectedTreeIDs.clear();
-    FSelectedAccountIDs.clear();
-    for (qint64 id : TreeIDs)
-        FSelectedTreeIDs << QString::number(id);
-    for (qint64 id : AccountIDs)
-        FSelectedAccountIDs << QString::number(id);
+    FSelectedTreeIDs = TContainersPaneCommands::IDTexts(TreeIDs);
+    FSelectedAccountIDs = TContainersPaneCommands::IDTexts(AccountIDs);
     LoadTreesPane(QString());
 }
 

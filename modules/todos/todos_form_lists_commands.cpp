@@ -205,12 +205,8 @@ void TToDosForm::reloadListsPaneChoosing(const QList<qint64> &ListIDs, const QLi
     // The rows point at the list objects the refill replaces: nothing may read them meanwhile.
     FListsFill->Focused = -1;
     FListsFill->Selected.clear();
-    FSelectedListIDs.clear();
-    FSelectedAccountIDs.clear();
-    for (qint64 id : ListIDs)
-        FSelectedListIDs << QString::number(id);
-    for (qint64 id : AccountIDs)
-        FSelectedAccountIDs << QString::number(id);
+    FSelectedListIDs = TContainersPaneCommands::IDTexts(ListIDs);
+    FSelectedAccountIDs = TContainersPaneCommands::IDTexts(AccountIDs);
     LoadListsPane(QString());
 }
 

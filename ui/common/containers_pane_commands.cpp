@@ -204,6 +204,15 @@ bool TContainersPaneCommands::PickColor(QWidget *Window, const std::function<boo
     return true;
 }
 
+QStringList TContainersPaneCommands::IDTexts(const QList<qint64> &IDs)
+{
+    QStringList texts;
+    texts.reserve(IDs.size());
+    for (qint64 id : IDs)
+        texts << QString::number(id);
+    return texts;
+}
+
 QIcon TContainersPaneCommands::ColorSwatch(const QWidget *Menu, const QColor *Fill)
 {
     QPixmap square(16, 16);

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -134,8 +135,9 @@ public:
     bool IsAddRow(const TTreeNode *Node) const;
     TTreeNode *NodeAt(QPoint Pos) const;
 
-    // The ids of a comma list.
+    // The ids of a comma list, and ids as the texts a refill of the pane chooses by.
     static QList<qint64> IDsOf(const QString &Text);
+    static QStringList IDTexts(const QList<qint64> &IDs);
     // The colour of a colour menu's entry that asks for any colour: from Hook where a test answers,
     // else from the colour dialog over Window. False when the user cancelled.
     static bool PickColor(QWidget *Window, const std::function<bool(qint32 &Color)> &Hook, qint32 &Color);
