@@ -105,7 +105,8 @@ struct TContainersPaneSetup
     int PaneNameText = 0; // the accessible name of the rows' menu
     // The menu's object names: the menu, add, rename, delete, colour, up, down, properties.
     const char *Names[8] = {};
-    // The window's clock for spacing double clicks from folds; unset: the system clock.
+    // The window's clock member for spacing double clicks from folds, read at each use so a test may
+    // set it later; it lives as long as the window. Unset: the system clock.
     const std::function<qint64()> *Clock = nullptr;
 };
 
