@@ -213,34 +213,12 @@ TCorpus makeCorpus(TDB &Db)
 struct TOpen
 {
     std::unique_ptr<TNotesForm> Form;
-    double Made = 0, Updated = 0, Showed = 0, Merged = 0, Chosen = 0, TimerFired = 0, Shown = 0, Painted = 0;
-};
-
-// Notes when a timer's timeout arrives, before its receiver handles it.
-class TTimeoutClock : public QObject
-{
-public:
-    TTimeoutClock(QObject *Timer, const QElapsedTimer &Clock, double &At) : m_clock(Clock), m_at(At)
-    {
-        Timer->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Timer)
-            m_at = m_clock.nsecsElapsed() / 1e9;
-        return false;
-    }
-
-private:
-    const QElapsedTimer &m_clock;
-    double &m_at;
+    double Made = 0, Updated = 0, Showed = 0, Merged = 0, Chosen = 0, Shown = 0, Painted = 0;
 };
 
 // The window as the main window opens it, then the notebook Book chosen in its notebooks pane;
-// returns once the notebook's remembered note is in the editor and the window was painted. With
-// ShowAtOnce the note is shown right after the rebuild instead of when the window's timer fires:
-// what an open would take without that wait.
-TOpen openWindow(TDB &Db, const TCorpus &Corpus, int Book, bool ShowAtOnce = false)
+// returns once the notebook's remembered note is in the editor and the window was painted.
+TOpen openWindow(TDB &Db, const TCorpus &Corpus, int Book)
 {
     TOpen open;
     QElapsedTimer clock;
@@ -248,7 +226,6 @@ TOpen openWindow(TDB &Db, const TCorpus &Corpus, int Book, bool ShowAtOnce = fal
     open.Form = std::make_unique<TNotesForm>(&Db);
     TNotesForm &form = *open.Form;
     open.Made = clock.nsecsElapsed() / 1e9;
-    TTimeoutClock showTimer(form.ShowNoteTimer, clock, open.TimerFired);
     int merges = 0, rebuilds = 0, shows = 0, rebuildsAtMerge = 0;
     QObject counting; // the counters below are this function's: its end cuts their connections
     QObject::connect(&form, &TNotesForm::dataMerged, &counting, [&] {
@@ -273,8 +250,6 @@ TOpen openWindow(TDB &Db, const TCorpus &Corpus, int Book, bool ShowAtOnce = fal
     form.LoadTreesPane(QString::number(Corpus.Notebooks[size_t(Book)]));
     waitFor([&] { return rebuilds > rebuildsBefore; }, "choosing a notebook did not rebuild the note tree");
     open.Chosen = clock.nsecsElapsed() / 1e9;
-    if (ShowAtOnce)
-        form.ShowFocusedNote(true);
     const qint64 wanted = Corpus.Focused[size_t(Book)];
     waitFor(
         [&] {
@@ -481,7 +456,7 @@ int main(int argc, char **argv)
         checkOpen(*warm.Form, corpus, notebookCount - 1, "first open");
         closeWindow(warm.Form);
     }
-    std::vector<double> opens, constructed, updated, showed, merged, chosen, waited, shown, painted;
+    std::vector<double> opens, constructed, updated, showed, merged, chosen, shown, painted;
     std::vector<int> books;
     for (int round = 0; round < rounds; ++round) {
         const int book = (round * 7 + 3) % notebookCount;
@@ -493,10 +468,7 @@ int main(int argc, char **argv)
         showed.push_back(open.Showed - open.Updated);
         merged.push_back(open.Merged - open.Showed);
         chosen.push_back(open.Chosen - open.Merged);
-        if (open.TimerFired < open.Chosen)
-            fail(QStringLiteral("the note was shown before its timer fired"));
-        waited.push_back(open.TimerFired - open.Chosen);
-        shown.push_back(open.Shown - open.TimerFired);
+        shown.push_back(open.Shown - open.Chosen);
         painted.push_back(open.Painted - open.Shown);
         checkOpen(*open.Form, corpus, book, "open");
         closeWindow(open.Form);
@@ -510,17 +482,6 @@ int main(int argc, char **argv)
         TOpen open = openWindow(db, corpus, book);
         opensUncounted.push_back(open.Painted);
         closeWindow(open.Form);
-    }
-    Settings::Notes.ShowCount = true;
-    std::vector<double> opensAtOnce, opensAtOnceUncounted;
-    for (const bool counted : {true, false}) {
-        Settings::Notes.ShowCount = counted;
-        for (int book : books) {
-            TOpen open = openWindow(db, corpus, book, true);
-            (counted ? opensAtOnce : opensAtOnceUncounted).push_back(open.Painted);
-            checkOpen(*open.Form, corpus, book, "open showing the note at once");
-            closeWindow(open.Form);
-        }
     }
     Settings::Notes.ShowCount = true;
     const auto readCounts = NotebooksPane::TNotebookCounts::DatabaseAllCounter(db);
@@ -559,18 +520,12 @@ int main(int argc, char **argv)
 
     std::printf(
         "open, medians: made %.1f ms, UpdateData %.1f ms, shown %.1f ms, load merged %.1f ms, notebook "
-        "chosen %.1f ms, until the note's timer fired (100 ms, the paints meanwhile) %.1f ms, note shown "
-        "%.1f ms, painted %.1f ms\n",
+        "chosen %.1f ms, its note shown %.1f ms, painted %.1f ms\n",
         median(constructed) * 1e3, median(updated) * 1e3, median(showed) * 1e3, median(merged) * 1e3,
-        median(chosen) * 1e3, median(waited) * 1e3, median(shown) * 1e3, median(painted) * 1e3);
+        median(chosen) * 1e3, median(shown) * 1e3, median(painted) * 1e3);
     std::printf("open with the notebooks pane's counts off: median %.1f ms, best %.1f ms; one read of the "
                 "counts: median %.1f ms\n",
                 median(opensUncounted) * 1e3, best(opensUncounted) * 1e3, median(countReads) * 1e3);
-    std::printf(
-        "open showing the note right after the rebuild, not 100 ms later: median %.1f ms, best %.1f ms "
-        "(counts off: median %.1f ms); ratio %.2f\n",
-        median(opensAtOnce) * 1e3, best(opensAtOnce) * 1e3, median(opensAtOnceUncounted) * 1e3,
-        isql / median(opensAtOnce));
     std::printf(
         "open (load, merge, notebook chosen, note shown, paint): median %.1f ms, best %.1f ms; isql-fb "
         "selects %.1f ms\n",
