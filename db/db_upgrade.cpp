@@ -7,6 +7,7 @@
 #include "db/engine/ib_transaction.h"
 #include "db/engine/ib_xsqlda.h"
 #include "db/schema/schema_script.h"
+#include "db/sql_script.h"
 
 namespace {
 
@@ -65,41 +66,6 @@ QString SchemaStatement(const QString &Head)
     return script.mid(at, end - at);
 }
 
-// Statements of Script split at ";" outside quotes and comments.
-QStringList SplitStatements(const QString &Script)
-{
-    QStringList out;
-    QString current;
-    QChar quote;
-    for (int i = 0; i < Script.size(); ++i) {
-        const QChar c = Script[i];
-        if (!quote.isNull()) {
-            current += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('/') && i + 1 < Script.size() && Script[i + 1] == QLatin1Char('*')) {
-            const int end = Script.indexOf(QLatin1String("*/"), i + 2);
-            const int stop = end < 0 ? Script.size() : end + 2;
-            current += Script.mid(i, stop - i);
-            i = stop - 1;
-            continue;
-        } else if (c == QLatin1Char(';')) {
-            if (!current.trimmed().isEmpty())
-                out << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
-}
-
 void SubVersion0(TUpgradeTarget &Target)
 {
     Target.ExecSQLStrings(QStringList{QStringLiteral("ALTER TABLE PASSENTRIES ADD LASTUSED TIMESTAMP"),
@@ -149,6 +115,24 @@ void SubVersion2(TUpgradeTarget &Target)
                           false);
 }
 
+// The note update trigger checked the rights on a moved note's pages with one condition that
+// could not use the pages' note index, so every move read every page of the file. CREATE OR ALTER
+// keeps what was granted to the trigger.
+void SubVersion3(TUpgradeTarget &Target)
+{
+    const QString head = QStringLiteral("CREATE TRIGGER NOTES_BU0 ");
+    const QString script = schema::newDbScript();
+    const int at = script.indexOf(head);
+    const int end = script.indexOf(QStringLiteral("END^"), at);
+    if (at < 0 || end < 0)
+        throw Exception(QStringLiteral("The schema has no note update trigger"));
+    QString trigger = script.mid(at, end + 4 - at);
+    trigger.replace(0, int(qstrlen("CREATE TRIGGER")), QStringLiteral("CREATE OR ALTER TRIGGER"));
+    Target.ExecSQLStrings(QStringLiteral("SET TERM ^ ;\n") + trigger +
+                              QStringLiteral("\nSET TERM ; ^\nupdate DBParams set DBSubVersion=4"),
+                          false);
+}
+
 } // namespace
 
 EUpgradeScriptMissing::EUpgradeScriptMissing(const QString &ScriptName)
@@ -194,6 +178,8 @@ bool UpgradeDatabase(TUpgradeTarget &Target, int &Version)
         SubVersion1(Target);
     if (sub == 2)
         SubVersion2(Target);
+    if (sub == 3)
+        SubVersion3(Target);
     return true;
 }
 
@@ -203,7 +189,7 @@ void TEngineUpgradeTarget::ExecSQLStrings(const QString &Script, bool NoShowErro
     tr.SetDefaultDatabase(&FDatabase);
     tr.StartTransaction();
     try {
-        for (const QString &sql : SplitStatements(Script)) {
+        for (const QString &sql : SplitSQLScript(Script)) {
             if (sql.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {
                 tr.Commit();
                 tr.StartTransaction();
@@ -212,6 +198,8 @@ void TEngineUpgradeTarget::ExecSQLStrings(const QString &Script, bool NoShowErro
             TSQL q;
             q.SetDatabase(&FDatabase);
             q.SetTransaction(&tr);
+            // A script has no parameters: the ":" of procedure bodies reaches the engine as it is.
+            q.ParamCheck = false;
             q.SetSQLText(sql);
             try {
                 q.ExecQuery();

@@ -60,8 +60,9 @@ QStringList UpgradeScriptsNeeded(int Version);
 // what its last successful step recorded) or when a needed script is missing (nothing changed).
 bool UpgradeDatabase(TUpgradeTarget &Target, int &Version);
 
-// The ladder on an engine connection: its own transaction per script, statements split at ";"
-// outside quotes and comments.
+// The ladder on an engine connection: its own transaction per script, statements split as
+// SplitSQLScript splits them (SET TERM for procedure and trigger bodies), sent without a
+// parameter scan.
 class TEngineUpgradeTarget : public TUpgradeTarget
 {
 public:

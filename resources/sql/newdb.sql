@@ -2459,8 +2459,11 @@ BEGIN
     for select I.WriteAccess, I.idEditor from SelectSubNotes(OLD.idNote) S join Notes I on I.idNote=S.IDITEM
       into :WA, :ED do
       execute procedure EditCheck(WA, ED);
-    for select P.WriteAccess, P.idEditor from NoteTabs P
-        where P.idNote=OLD.idNote or P.idNote in (select IDITEM from SelectSubNotes(OLD.idNote))
+    -- Two loops, each by the pages' note index: one condition with "or ... in" read every page.
+    for select P.WriteAccess, P.idEditor from NoteTabs P where P.idNote=OLD.idNote
+      into :WA, :ED do
+      execute procedure EditCheck(WA, ED);
+    for select P.WriteAccess, P.idEditor from SelectSubNotes(OLD.idNote) S join NoteTabs P on P.idNote=S.IDITEM
       into :WA, :ED do
       execute procedure EditCheck(WA, ED);
   end
@@ -3774,7 +3777,7 @@ INSERT INTO CONTACTFIELDS (IDFIELD, IDPARENT, LASTCHANGED, ENABLED, NAME, GRINDE
     SHOWATBOTTOM, DEFFIELDINDEX, FIELDVALUES)
   VALUES (89, 85, '1.1.1', 1, NULL, -1, NULL, NULL, NULL, 9, NULL);
 
-INSERT INTO DBPARAMS (DBVERSION, DBSUBVERSION) VALUES (193, 3);
+INSERT INTO DBPARAMS (DBVERSION, DBSUBVERSION) VALUES (193, 4);
 
 -- Default list column layouts (IDUSER -1), per list: 1 contacts, 2 events, 3 to-dos, 5 notes,
 -- 7 mail, 8 password entries. The field ids are the column ids of the list views.

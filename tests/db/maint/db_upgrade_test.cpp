@@ -129,7 +129,43 @@ TEST_F(UpgradeFile, SubVersionStepsRunOneOpenAtATime)
     EXPECT_TRUE(UpgradeDatabase(*target, found));
     EXPECT_EQ(Value("select DBSubVersion from DBParams"), "3");
     EXPECT_TRUE(UpgradeDatabase(*target, found));
-    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.3");
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "4");
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.4");
+}
+
+// Earlier files check the pages of a moved note with a condition that reads every page; the step
+// puts the trigger of new files in its place, keeps what it was granted, and moves still check
+// the rights on every page of the moved subtree.
+TEST_F(UpgradeFile, NoteMoveTriggerOfAnEarlierFileReadsOnlyTheMovedPages)
+{
+    const QString source = QStringLiteral("select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where "
+                                          "RDB$TRIGGER_NAME='NOTES_BU0'");
+    QString old = Value(source);
+    const QString newLoops = QStringLiteral("for select P.WriteAccess, P.idEditor from NoteTabs P where "
+                                            "P.idNote=OLD.idNote\n");
+    ASSERT_TRUE(old.contains(QStringLiteral("join NoteTabs P on P.idNote=S.IDITEM"))) << "a new file";
+    // The trigger as earlier files have it.
+    old.replace(old.indexOf(newLoops),
+                old.indexOf(QStringLiteral("      execute procedure EditCheck(WA, ED);\n  end")) -
+                    old.indexOf(newLoops),
+                QStringLiteral("for select P.WriteAccess, P.idEditor from NoteTabs P\n"
+                               "        where P.idNote=OLD.idNote or P.idNote in (select IDITEM from "
+                               "SelectSubNotes(OLD.idNote))\n      into :WA, :ED do\n"));
+    Exec(QStringLiteral("SET TERM ^ ;\nCREATE OR ALTER TRIGGER NOTES_BU0 FOR NOTES ACTIVE BEFORE UPDATE "
+                        "POSITION 0\n") +
+         old + QStringLiteral("^\nSET TERM ; ^\nupdate DBParams set DBSubVersion=3"));
+    ASSERT_TRUE(Value(source).contains(QStringLiteral("or P.idNote in"))) << "the earlier trigger";
+    const QString grants =
+        QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where RDB$USER='NOTES_BU0'");
+    const QString granted = Value(grants);
+
+    int found = 0;
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "4");
+    EXPECT_FALSE(Value(source).contains(QStringLiteral("or P.idNote in")));
+    EXPECT_TRUE(Value(source).contains(QStringLiteral("join NoteTabs P on P.idNote=S.IDITEM")));
+    EXPECT_EQ(Value(grants), granted);
 }
 
 TEST_F(UpgradeFile, LayoutViewOfAnEarlierFileKeepsListsApart)

@@ -61,4 +61,7 @@ TEST_F(ObjectUpgrade, SubVersionStepsThroughTheConnection)
     EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 2);
     EXPECT_TRUE(UpgradeDatabase(target, version));
     EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 3);
+    // The trigger step runs through the connection's own script runner too.
+    EXPECT_TRUE(UpgradeDatabase(target, version));
+    EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 4);
 }
