@@ -263,8 +263,6 @@ public:
     QString NoteRowStaticText(const TTreeNode &Node) const;
     // Test seam: the clock that spaces double clicks from folds, in milliseconds.
     std::function<qint64()> NotesClock;
-    // Opens the selected notes in note editors (a double click on a note row); nothing while empty.
-    std::function<void()> EditNotesHook;
     class TNoteRowDelegate *NotesDelegate = nullptr;
     class QMenu *NotePM = nullptr;
     class QAction *GrCollapseMI = nullptr;
@@ -406,11 +404,6 @@ public:
     void ShowWordCounts(int Words, int SelectedWords);
     // The main status bar's item panel text.
     QString StatusText() const { return FStatusText; }
-    // The tag strip's clicks: a tag button, a tag's remove cross (empty: nothing happens). The add
-    // button shows only while a tag picker is there; it answers true when it stored new tags.
-    std::function<void(const QString &Tag)> TagButtonClickHook;
-    std::function<void(const QString &Tag)> TagRemoveHook;
-    std::function<bool(TNote &Note, const QPoint &GlobalPos)> ChooseItemTagsHook;
     void AddTagBtnClick();
     // The navigation history: one step back or forward, a chosen entry, a path button's note.
     void NavBackBtnClick();

@@ -251,7 +251,7 @@ void TNotesForm::BuildTagButtons()
     Notes::TTagStripLayout strip = Notes::TagStripLayout(
         input, [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);
     // Without a tag picker there is nothing to add tags with: the strip ends after the last tag.
-    if (strip.HasAddButton && !ChooseItemTagsHook) {
+    if (strip.HasAddButton && !NotesServices().ChooseItemTags) {
         strip.HasAddButton = false;
         strip.Width -= strip.AddWidth;
         strip.Left += strip.AddWidth;
@@ -274,12 +274,12 @@ void TNotesForm::BuildTagButtons()
         button->DarkTheme = dark;
         button->BorderSize = ScaleToDPI(3);
         button->setGeometry(chip.Left + headerTagGap, 2, chip.Width - headerTagGap, buttonHeight);
-        if (!TagButtonClickHook)
+        if (!NotesServices().TagButtonClick)
             button->setCursor(Qt::ArrowCursor);
         const QString tag = chip.Tag;
         connect(button, &QAbstractButton::clicked, this, [this, tag] {
-            if (TagButtonClickHook)
-                TagButtonClickHook(tag);
+            if (NotesServices().TagButtonClick)
+                NotesServices().TagButtonClick(tag);
         });
         if (!chip.Removable)
             continue;
@@ -296,10 +296,10 @@ void TNotesForm::BuildTagButtons()
         const int width = ScaleToDPI(Notes::tagRemoveButtonWidth);
         remove->setGeometry(button->width() - width - headerTagRemoveMargin, headerTagRemoveMargin, width,
                             std::max(0, buttonHeight - 2 * headerTagRemoveMargin));
-        remove->setEnabled(bool(TagRemoveHook));
+        remove->setEnabled(bool(NotesServices().RemoveTag));
         connect(remove, &QToolButton::clicked, this, [this, tag] {
-            if (TagRemoveHook)
-                TagRemoveHook(tag);
+            if (TNote *note = FocusedNote(); note && NotesServices().RemoveTag)
+                NotesServices().RemoveTag(*note, tag);
         });
     }
     if (strip.HasAddButton) {
@@ -321,9 +321,9 @@ void TNotesForm::BuildTagButtons()
 void TNotesForm::AddTagBtnClick()
 {
     TNote *note = FocusedNote();
-    if (!note || !ChooseItemTagsHook)
+    if (!note || !NotesServices().ChooseItemTags)
         return;
-    if (ChooseItemTagsHook(*note, QCursor::pos()))
+    if (NotesServices().ChooseItemTags(*note, QCursor::pos()))
         RebuildNoteTree(false, QString());
 }
 

@@ -1,4 +1,5 @@
 #include "modules/notes/notes_form.h"
+#include "modules/notes/notes_services.h"
 
 #include "app/core/datetime.h"
 #include "app/core/exception.h"
@@ -329,8 +330,8 @@ void TNotesForm::NotesVTDblClick(const QPoint &Pos)
         NotesVT->setExpanded(index, !NotesVT->isExpanded(index));
         break;
     case Notes::ndcEditSelected:
-        if (EditNotesHook)
-            EditNotesHook();
+        if (NotesServices().EditNotes)
+            NotesServices().EditNotes(GetSelection(true));
         break;
     case Notes::ndcAddToRoot: {
         TNote *note = Notes().AddNew();

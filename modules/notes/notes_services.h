@@ -10,6 +10,8 @@
 
 class QWidget;
 class TDB;
+class QPoint;
+class TNote;
 class TNoteList;
 
 // The status bar panel that carries the item counts.
@@ -32,6 +34,15 @@ struct TNotesServices
     std::function<int(TDB *DB, QStringList &Files, qint32 idTree)> ImportNoteTextFiles;
     // The notes (the first with its pages loaded) written as one document file.
     std::function<int(TNoteList &Notes, const QString &FileName)> ExportNotesToFile;
+    // Opens the notes (a comma list of ids, the focused one first) in note editor windows: a double
+    // click on a note row.
+    std::function<void(const QString &NoteIDs)> EditNotes;
+    // The header's tag strip: a tag button clicked, a tag's cross clicked (the tag leaves the note),
+    // and the add button's tag picker for the note (true when the note's tags changed). Empty, the
+    // buttons do nothing, the crosses are disabled and the add button is left out.
+    std::function<void(const QString &Tag)> TagButtonClick;
+    std::function<void(TNote &Note, const QString &Tag)> RemoveTag;
+    std::function<bool(TNote &Note, const QPoint &GlobalPos)> ChooseItemTags;
 };
 
 TNotesServices &NotesServices();

@@ -137,9 +137,9 @@ TEST_F(NotesHeaderTest, TheTagStripFollowsTheNotesAccessTagsAndThePicker)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
         SCOPED_TRACE(c.Name);
-        form->ChooseItemTagsHook = nullptr;
+        NotesServices().ChooseItemTags = nullptr;
         if (c.Picker)
-            form->ChooseItemTagsHook = [](TNote &, const QPoint &) { return false; };
+            NotesServices().ChooseItemTags = [](TNote &, const QPoint &) { return false; };
         Settings::Tags.Sort = c.Sort;
         ASSERT_NO_FATAL_FAILURE(focusNote(ids[i]));
         EXPECT_EQ(stripButtons(), c.Buttons);
@@ -161,13 +161,13 @@ TEST_F(NotesHeaderTest, TagButtonsReachTheirCommands)
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
     QStringList clicked, removed;
     qint64 picked = 0;
-    form->TagButtonClickHook = [&](const QString &Tag) { clicked << Tag; };
+    NotesServices().TagButtonClick = [&](const QString &Tag) { clicked << Tag; };
     // As the tag command does, the cross's click rebuilds the strip it sits in.
-    form->TagRemoveHook = [&](const QString &Tag) {
+    NotesServices().RemoveTag = [&](TNote &, const QString &Tag) {
         removed << Tag;
         form->BuildTagButtons();
     };
-    form->ChooseItemTagsHook = [&](TNote &Note, const QPoint &) {
+    NotesServices().ChooseItemTags = [&](TNote &Note, const QPoint &) {
         picked = Note.idItem();
         return true;
     };
@@ -193,7 +193,7 @@ TEST_F(NotesHeaderTest, TagButtonsReachTheirCommands)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; })) << "new tags rebuild the tree";
 
     // Without a command behind it the cross is shown disabled.
-    form->TagRemoveHook = nullptr;
+    NotesServices().RemoveTag = nullptr;
     form->BuildTagButtons();
     removeAlpha = form->TagsPnl->findChild<QToolButton *>(QStringLiteral("TagDelBtn0"));
     ASSERT_NE(removeAlpha, nullptr);
@@ -533,8 +533,8 @@ TEST_F(NotesHeaderTest, Screenshot)
     };
     auto restoreColours = qScopeGuard([] { TagColorHook = [](const QString &) { return clNone; }; });
     ASSERT_NO_FATAL_FAILURE(open(true));
-    form->ChooseItemTagsHook = [](TNote &, const QPoint &) { return false; };
-    form->TagRemoveHook = [](const QString &) {};
+    NotesServices().ChooseItemTags = [](TNote &, const QPoint &) { return false; };
+    NotesServices().RemoveTag = [](TNote &, const QString &) {};
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
     ASSERT_NO_FATAL_FAILURE(focusNote(note->idItem()));
     EXPECT_EQ(pathCaptions(), (QStringList{"Household", "Garden", "Spring planting"}));

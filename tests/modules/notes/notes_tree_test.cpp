@@ -12,6 +12,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/window_look.h"
+#include "modules/notes/notes_services.h"
 #include "modules/notes/core/note_header_rules.h"
 #include "modules/notes/core/note_tree_input.h"
 #include "modules/notes/note_row_delegate.h"
@@ -49,6 +50,7 @@ protected:
         ResetSettings();
         ApplyProgramLook(false);
         LastCollExpandTick = 0;
+        NotesServices().EditNotes = nullptr;
     }
 
     qint64 storeNoteWith(qint32 Tree, const QString &Title, qint64 Parent, const QString &Tags, bool Favorite,
@@ -248,7 +250,7 @@ TEST_F(NotesTreeTest, DoubleClicksAfterAFoldDoNothing)
     qint64 clock = 50000000;
     form->NotesClock = [&clock] { return clock; };
     int edits = 0;
-    form->EditNotesHook = [&edits] { ++edits; };
+    NotesServices().EditNotes = [&edits](const QString &) { ++edits; };
     QWidget *viewport = form->NotesVT->viewport();
 
     form->NotesVT->collapse(indexOf(garden));
