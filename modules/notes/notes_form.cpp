@@ -590,7 +590,7 @@ TNote *TNotesForm::NodeNote(const TTreeNode *Node)
 {
     if (!Node || Node->kind != Notes::nrkNote || !Node->item)
         return nullptr;
-    return static_cast<TNoteRowItem *>(Node->item)->Note;
+    return static_cast<TNoteRowItem *>(Node->item)->Item;
 }
 
 TNote *TNotesForm::FocusedNote() const

@@ -39,8 +39,6 @@ class TNote;
 class TNoteList;
 class TNoteTreeInfoList;
 class TNoteView;
-class TNotebooksPaneRowItem;
-class TNoteRowItem;
 class TRichEditFrame;
 class TTagEditFrame;
 class TTreeInfo;
@@ -50,8 +48,13 @@ class TUndoStack;
 
 namespace NotebooksPane {
 struct TNotebooksFill;
+struct TNotebooksRow;
 class TNotebookCounts;
 } // namespace NotebooksPane
+template <class TItem> class TItemTreeRow;
+template <class TRow> class TContainerPaneRowItem;
+using TNoteRowItem = TItemTreeRow<TNote>;
+using TNotebooksPaneRowItem = TContainerPaneRowItem<NotebooksPane::TNotebooksRow>;
 namespace Notes {
 class TNoteSlicedFill;
 }

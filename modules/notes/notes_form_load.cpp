@@ -638,8 +638,8 @@ void TNotesForm::WMDataChanged()
                 }
             }
             for (const auto &row : FRowItems)
-                if (row->Note && gone.contains(row->Note->idItem()))
-                    row->Note = nullptr;
+                if (row->Item && gone.contains(row->Item->idItem()))
+                    row->Item = nullptr;
             if (gone.contains(focusedID) && RichEditFrame1->Note() &&
                 RichEditFrame1->Note()->idItem() == focusedID)
                 RichEditFrame1->ReleaseNote();

@@ -211,7 +211,7 @@ void TToDoRowDelegate::paintToDoCell(QPainter &Painter, const QStyleOptionViewIt
                         Settings::Options.ShowAlternateLines[rowPaintModule]);
 
     // The quick-add rows show the blank to-do being typed.
-    TToDo *toDo = Node.item ? static_cast<TToDoRowItem *>(Node.item)->ToDo : nullptr;
+    TToDo *toDo = Node.item ? static_cast<TToDoRowItem *>(Node.item)->Item : nullptr;
     const bool cellHighlighted = IsCellHighlighted(FTree, Index);
     const TColor itemColor = toDo && !addNew ? TColor(toDo->Color()) : clNone;
     const TToDoCellFill fill =

@@ -421,7 +421,7 @@ TToDo *TToDosForm::NodeToDo(const TTreeNode *Node)
 {
     if (!Node || Node->kind != ToDos::rkToDo || !Node->item)
         return nullptr;
-    return static_cast<TToDoRowItem *>(Node->item)->ToDo;
+    return static_cast<TToDoRowItem *>(Node->item)->Item;
 }
 
 TToDo *TToDosForm::FocusedToDo() const

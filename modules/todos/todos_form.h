@@ -25,12 +25,10 @@ class QTimer;
 class TAccountList;
 class TDB;
 class TListTreeView;
-class TListsPaneRowItem;
 class TMySearchEdit;
 class TToDo;
 class TToDoList;
 class TToDoListInfoList;
-class TToDoRowItem;
 class TToDoView;
 class TTreeInfo;
 class TTreeModel;
@@ -39,7 +37,12 @@ class TUndoStack;
 
 namespace ToDoListsPane {
 struct TListsFill;
-}
+struct TListsRow;
+} // namespace ToDoListsPane
+template <class TItem> class TItemTreeRow;
+template <class TRow> class TContainerPaneRowItem;
+using TToDoRowItem = TItemTreeRow<TToDo>;
+using TListsPaneRowItem = TContainerPaneRowItem<ToDoListsPane::TListsRow>;
 
 // Shared by every to-do window of the program: they outlive the window.
 extern TUndoStack *ToDoUndoStack;

@@ -410,8 +410,8 @@ void TToDosForm::dropRowsOfFreedToDos()
     const TToDo *blank = blankToDo();
     QSet<const TTreeItem *> gone;
     for (const std::unique_ptr<TToDoRowItem> &row : FRowItems)
-        if (row->ToDo && row->ToDo != blank && !live.contains(row->ToDo)) {
-            row->ToDo = nullptr;
+        if (row->Item && row->Item != blank && !live.contains(row->Item)) {
+            row->Item = nullptr;
             gone.insert(row.get());
         }
     for (auto it = FRowItemByID.begin(); it != FRowItemByID.end();)

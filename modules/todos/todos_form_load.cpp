@@ -116,7 +116,7 @@ void TToDosForm::WMDataChanged()
                 for (const QString &id : *deleted) {
                     gone.insert(id.toLongLong());
                     if (TToDoRowItem *row = FRowItemByID.take(id.toLongLong()))
-                        row->ToDo = nullptr;
+                        row->Item = nullptr;
                 }
                 toDos.DeleteWhere([&gone](TQRVLItem *Item) { return gone.contains(Item->idItem()); });
             }
@@ -500,7 +500,7 @@ QVariant TToDosForm::toDoCellData(const TTreeNode &Node, int Column, int Role) c
     // Idle, the quick-add row shows its prompt; active, the cells of the to-do being typed.
     if (Node.kind == ToDos::rkAddNewIdle)
         return field == ToDos::tfTitle ? ToDos::ToDoQuickAddPrompt() : QString();
-    TToDo *toDo = Node.item ? static_cast<TToDoRowItem *>(Node.item)->ToDo : nullptr;
+    TToDo *toDo = Node.item ? static_cast<TToDoRowItem *>(Node.item)->Item : nullptr;
     if (!toDo || !ToDos::ToDoCellShowsText(field))
         return {};
     switch (field) {
