@@ -183,7 +183,6 @@ signals:
     void treeRebuilt();
     // A background reload's result reached the window (before it is merged or put off).
     void reloadArrived();
-    void treesLoaded();
     // The focused note is in the header and the pages (after ShowFocusedNote).
     void noteShown();
 
@@ -250,7 +249,6 @@ private:
     QString FSearchMatchesText;
     bool FSearchMatchesStale = true;
     std::vector<std::function<void()>> FAfterSearch;
-    bool FRebuildQueued = false;
     bool FTreesFillQueued = false;
     QString FTreesFillIDs;
 

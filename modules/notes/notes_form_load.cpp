@@ -150,7 +150,6 @@ void TNotesForm::LoadTreesPane(const QString &SelectIDs)
             FSelectedIDs = GetSelection(false).split(u',', Qt::SkipEmptyParts);
         done.dismiss();
         FLoadingTrees = false;
-        emit treesLoaded();
         RebuildNoteTree(false, QString());
         if (FReloadPending) {
             FReloadPending = false;
