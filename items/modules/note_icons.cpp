@@ -9,6 +9,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 const QString LoadSQL = QStringLiteral(
@@ -172,6 +174,21 @@ TNoteIcon *TNoteIconList::AddNew()
 {
     m_icons.push_back(std::make_unique<TNoteIcon>(this));
     return m_icons.back().get();
+}
+
+void TNoteIconList::Move(int From, int To)
+{
+    if (From == To)
+        return;
+    auto icon = std::move(m_icons[size_t(From)]);
+    m_icons.erase(m_icons.begin() + From);
+    m_icons.insert(m_icons.begin() + To, std::move(icon));
+}
+
+void TNoteIconList::SortByIndex()
+{
+    std::stable_sort(m_icons.begin(), m_icons.end(),
+                     [](const auto &A, const auto &B) { return A->Index() < B->Index(); });
 }
 
 void TNoteIconList::DeleteIcon(qint32 idNoteIcon, bool InTransaction)

@@ -105,6 +105,10 @@ public:
     // -1 when the id is not listed.
     int GetImageListIndex(qint32 idNoteIcon) const;
     TNoteIcon *AddNew();
+    // Moves the icon at From to position To, the icons between shifting by one.
+    void Move(int From, int To);
+    // Orders the icons by their order value; icons of equal value keep their order.
+    void SortByIndex();
 
     // Removes the row and the icon; nothing when the user may not edit note icons.
     void DeleteIcon(qint32 idNoteIcon, bool InTransaction);

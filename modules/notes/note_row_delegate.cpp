@@ -8,13 +8,13 @@
 #include "app/widgets/tag_text_draw.h"
 #include "app/widgets/tree_model.h"
 #include "items/modules/item_icons.h"
-#include "items/modules/note_icons.h"
 #include "items/modules/notes.h"
 #include "modules/notes/core/note_header_rules.h"
 #include "modules/notes/core/note_tree_input.h"
 #include "modules/notes/core/note_tree_rules.h"
 #include "modules/notes/note_tree_rows.h"
 #include "modules/notes/notes_form.h"
+#include "ui/common/note_icon_images.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/table_pictures.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -87,73 +87,6 @@ void noteRowPaintStar(QPainter &Painter, const QRect &Slot, bool Filled, bool Da
     Painter.restore();
 }
 
-// The built-in note icons: a sheet with a folded corner in the colour of its number, so that
-// notes given other icons stand apart.
-QPixmap noteRowBuiltInIcon(int Number, bool Dark)
-{
-    static QHash<int, QPixmap> made;
-    const int key = Number * 2 + (Dark ? 1 : 0);
-    if (const auto found = made.constFind(key); found != made.constEnd())
-        return *found;
-    static const QColor tints[] = {QColor(0xF2, 0xC9, 0x4C), QColor(0x5B, 0x9B, 0xD5),
-                                   QColor(0x70, 0xAD, 0x47), QColor(0xED, 0x7D, 0x31),
-                                   QColor(0xA5, 0x6E, 0xC8), QColor(0xE0, 0x5A, 0x5A),
-                                   QColor(0x4B, 0xAC, 0xC6), QColor(0x9E, 0x9E, 0x9E)};
-    const QColor tint = tints[std::abs(Number) % int(std::size(tints))];
-    constexpr qreal ratio = 2;
-    QPixmap pixmap(int(noteRowIconSize * ratio), int(noteRowIconSize * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor line = Dark ? QColor(0xD0, 0xD0, 0xD0) : QColor(0x50, 0x50, 0x50);
-    QPainterPath sheet;
-    sheet.moveTo(3.5, 1.5);
-    sheet.lineTo(10, 1.5);
-    sheet.lineTo(13.5, 5);
-    sheet.lineTo(13.5, 14.5);
-    sheet.lineTo(3.5, 14.5);
-    sheet.closeSubpath();
-    p.setPen(QPen(line, 1));
-    p.setBrush(tint);
-    p.drawPath(sheet);
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(10, 1.5), QPointF(10, 5), QPointF(13.5, 5)}));
-    p.setPen(QPen(line, 0.9));
-    for (const double y : {7.5, 9.5, 11.5})
-        p.drawLine(QPointF(5.5, y), QPointF(11.5, y));
-    p.end();
-    return *made.insert(key, pixmap);
-}
-
-// The pictures users added to the database, read once per database.
-QPixmap noteRowUserIcon(TDB *DB, qint32 ID)
-{
-    static TDB *readFrom = nullptr;
-    static QHash<qint32, QPixmap> pictures;
-    if (!DB)
-        return {};
-    if (readFrom != DB) {
-        readFrom = DB;
-        pictures.clear();
-        try {
-            TNoteIconList icons(DB);
-            icons.LoadAll();
-            for (int i = 0; i < icons.Count(); ++i) {
-                const TNoteIcon *icon = icons.Get(i);
-                QImage image;
-                if (icon->idNoteIcon() >= FirstUserNoteIconID && image.loadFromData(icon->Icon()))
-                    pictures.insert(icon->idNoteIcon(), QPixmap::fromImage(image.scaled(
-                                                            noteRowIconSize, noteRowIconSize,
-                                                            Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-            }
-        } catch (const Exception &) {
-            // A picture that cannot be read leaves the note with the plain icon.
-        }
-    }
-    return pictures.value(ID);
-}
-
 int noteRowDepth(const QModelIndex &Index)
 {
     int depth = 0;
@@ -172,6 +105,9 @@ TNoteRowDelegate::TNoteRowDelegate(TNotesForm *Form, TListTreeView *Tree)
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { FAccessPictures.clear(); });
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { FAccessPictures.clear(); });
     }
+    // An icon added, deleted or read again in the picker shows at once.
+    connect(&TNoteIconImages::Shared(), &TNoteIconImages::Changed, this,
+            [this] { FTree->viewport()->update(); });
 }
 
 int TNoteRowDelegate::DefaultRowHeight() const
@@ -429,13 +365,10 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
     const bool dark = FTree->darkTheme();
     Painter.setClipRect(layout.Row);
 
-    // The note's icon: a picture of the user's, else the built-in sheet of its number.
-    QPixmap icon;
-    if (Note.IconIndex() >= FirstUserNoteIconID)
-        icon = noteRowUserIcon(FForm->DB(), Note.IconIndex());
-    if (icon.isNull())
-        icon = noteRowBuiltInIcon(Note.IconIndex(), darkBack);
-    Painter.drawPixmap(layout.Icon.topLeft(), icon);
+    // The note's icon by its id: a picture of the user's, else the built-in sheet of its number.
+    TNoteIconImages &images = TNoteIconImages::Shared();
+    images.EnsureLoaded(FForm->DB());
+    Painter.drawPixmap(layout.Icon.topLeft(), images.Pixmap(Note.IconIndex(), noteRowIconSize, darkBack));
 
     // The title as tag text; a note shown only as the context of a search hit reads grey.
     QColor textColor = FTree->palette().color(QPalette::Text);

@@ -196,3 +196,30 @@ TEST_F(NoteIcons, BuiltInImagesStayAndUserPicturesFollowInListOrder)
     }
     EXPECT_EQ(next, BuiltInNoteIconCount + 2);
 }
+
+TEST_F(NoteIcons, MovesAndOrderByIndexKeepTheOtherIconsInTheirOrder)
+{
+    TNoteIconList icons(db.get());
+    QList<qint32> ids;
+    for (int i = 0; i < 5; ++i)
+        ids << icons.AddNew()->idNoteIcon();
+    const auto order = [&] {
+        QList<qint32> out;
+        for (int i = 0; i < icons.Count(); ++i)
+            out << icons.Get(i)->idNoteIcon();
+        return out;
+    };
+    icons.Move(3, 0);
+    EXPECT_EQ(order(), (QList<qint32>{ids[3], ids[0], ids[1], ids[2], ids[4]}));
+    icons.Move(0, 3);
+    EXPECT_EQ(order(), ids);
+    icons.Move(1, 2);
+    EXPECT_EQ(order(), (QList<qint32>{ids[0], ids[2], ids[1], ids[3], ids[4]}));
+
+    // Equal order values keep the list order between them.
+    const int index[] = {2, 0, 1, 0, 2};
+    for (int i = 0; i < icons.Count(); ++i)
+        icons.Get(i)->SetIndex(index[i]);
+    icons.SortByIndex();
+    EXPECT_EQ(order(), (QList<qint32>{ids[2], ids[3], ids[1], ids[0], ids[4]}));
+}
