@@ -151,6 +151,11 @@ TTreeForm::TTreeForm(QWidget *Owner) : QWidget(Owner, Qt::Popup | Qt::FramelessW
         TreePM->popup(TreeVT->viewport()->mapToGlobal(Pos));
     });
     connect(OpenMI, &QAction::triggered, this, &TTreeForm::OpenMIClick);
+    // A pop-up closes on a press outside it, not when the user turns to another program.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
+        if (State != Qt::ApplicationActive && isVisible())
+            CancelBtnClick();
+    });
 }
 
 TTreeForm::~TTreeForm()

@@ -310,6 +310,24 @@ TEST_F(TreeFormTest, EscapeCancelsAndDoubleClickAccepts)
     EXPECT_EQ(chosen, projects);
 }
 
+TEST_F(TreeFormTest, TurningToAnotherProgramCancels)
+{
+    const qint32 home = notebook(QStringLiteral("Home"));
+    const qint64 archive = note(home, QStringLiteral("Archive"));
+    note(home, QStringLiteral("Projects"));
+    open(loaded<TNoteList>(archive), home);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    picker->TreeVT->setCurrentItem(rowOf(QStringLiteral("Projects")));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(picker->isVisible());
+    // Once closed, coming back changes nothing.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(TreeFormTest, CompletedToDosAreOfferedOnlyWhileTheListShowsThem)
 {
     const qint32 list = todoList(QStringLiteral("Chores"));
