@@ -1,6 +1,8 @@
 #include "ui/common/note_icon_images.h"
 
 #include "app/core/exception.h"
+#include "db/database.h"
+#include "db/db_connection.h"
 #include "items/modules/note_icons.h"
 
 #include <QBuffer>
@@ -141,6 +143,7 @@ void TNoteIconImages::Refresh(const TNoteIconList &Icons)
     for (int i = 0; i < Icons.Count(); ++i)
         setPicture(Icons.Get(i)->idNoteIcon(), Icons.Get(i)->Icon());
     m_loadedFrom = Icons.DB();
+    m_loadedName = m_loadedFrom ? m_loadedFrom->DatabaseName() : QString();
     emit Changed();
 }
 
@@ -162,7 +165,7 @@ void TNoteIconImages::Refresh(TDB *DB)
 
 void TNoteIconImages::EnsureLoaded(TDB *DB)
 {
-    if (DB != m_loadedFrom)
+    if (DB != m_loadedFrom || (DB && DB->DatabaseName() != m_loadedName))
         Refresh(DB);
 }
 
@@ -171,6 +174,7 @@ void TNoteIconImages::Clear()
     m_pictures.clear();
     m_scaled.clear();
     m_loadedFrom = nullptr;
+    m_loadedName.clear();
     emit Changed();
 }
 

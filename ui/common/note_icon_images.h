@@ -37,7 +37,8 @@ public:
     void Refresh(const TNoteIconList &Icons);
     // Reads the collection of DB again (after another window or user changed it).
     void Refresh(TDB *DB);
-    // Reads the collection of DB unless its pictures are the ones held now.
+    // Reads the collection of DB unless its pictures are the ones held now (the same connection
+    // on the same file: the program's connection opens other files in its life).
     void EnsureLoaded(TDB *DB);
     TDB *LoadedFrom() const { return m_loadedFrom; }
     // Forgets the user pictures (the database closed).
@@ -54,6 +55,7 @@ private:
     QHash<qint32, QImage> m_pictures;
     mutable QHash<quint64, QPixmap> m_scaled;
     TDB *m_loadedFrom = nullptr;
+    QString m_loadedName;
 };
 
 // The shared picture of the icon (TNoteIconImages::Shared().Pixmap).

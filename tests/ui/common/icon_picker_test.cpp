@@ -427,6 +427,22 @@ TEST_F(IconPicker, DeletingAnIconKeepsEveryOtherIconsPicture)
     EXPECT_EQ(indexes, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(IconPicker, PicturesAreReadOncePerDatabaseAndAgainWhenAsked)
+{
+    TNoteIconImages &images = TNoteIconImages::Shared();
+    images.Clear();
+    images.EnsureLoaded(fresh.get());
+    EXPECT_EQ(images.PictureCount(), 3);
+    EXPECT_EQ(pictureColour(user[1]), QColor(Qt::green));
+    fresh->ExecWriteSQL(1, QStringLiteral("delete from NoteIcons where idNoteIcon=:P0"), user[1], false);
+    images.EnsureLoaded(fresh.get());
+    EXPECT_TRUE(images.HasPicture(user[1]));
+    images.Refresh(fresh.get());
+    EXPECT_FALSE(images.HasPicture(user[1]));
+    EXPECT_EQ(pictureColour(user[0]), QColor(Qt::red));
+    EXPECT_EQ(pictureColour(user[2]), QColor(Qt::blue));
+}
+
 TEST_F(IconPicker, DraggedIconsTakeTheirNewPlacesWithOK)
 {
     TNoteIconList icons(fresh.get());
