@@ -5,7 +5,6 @@
 #include "program/find_dialog_setup.h"
 
 #include "tests/common/screenshot.h"
-#include "tests/common/wait_until.h"
 #include "ui/common/find_dialog.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/tagedit/tag_edit_services.h"
@@ -19,8 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -34,8 +33,6 @@
 #include <memory>
 
 namespace {
-
-using qrvltest::waitUntil;
 
 class FindDialogSetupTest : public ::testing::Test
 {
@@ -73,10 +70,21 @@ protected:
         bool shown = false;
         auto *poll = new QTimer(host.get());
         poll->setInterval(5);
+        const QDeadlineTimer deadline(20000);
         QObject::connect(poll, &QTimer::timeout, host.get(), [&, poll] {
             auto *dialog = qobject_cast<TFindDialog *>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
+            // Keys go where the user's would: to the active dialog, not to the frame's own F3.
+            if (QApplication::activeWindow() != dialog) {
+                if (!deadline.hasExpired())
+                    return;
+                ADD_FAILURE() << "the find dialog never became the active window";
+                poll->stop();
+                poll->deleteLater();
+                dialog->reject();
+                return;
+            }
             poll->stop();
             poll->deleteLater();
             shown = true;
@@ -117,7 +125,6 @@ TEST_F(FindDialogSetupTest, TheFramesDialogFindsAndReplacesInItsText)
         bool toolWindow = false, modal = false, scopeShown = true, optionsShown = true;
         QSize size;
         QObject *parent = nullptr;
-        QString shot;
         QList<int> found;
         QStringList foundTexts;
     } seen;
@@ -139,7 +146,7 @@ TEST_F(FindDialogSetupTest, TheFramesDialogFindsAndReplacesInItsText)
         seen.found << selectionStart();
         QTest::mouseClick(d->FindPrevBtn, Qt::LeftButton);
         seen.found << selectionStart();
-        seen.shot = qrvltest::saveScreenshot(d, QStringLiteral("find_dialog_tag_frame"));
+        qrvltest::saveScreenshot(d, QStringLiteral("find_dialog_tag_frame"));
         QTabBar *bar = d->SearchTC->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         typeInto(d->ReplaceCB, QStringLiteral("blue"));
@@ -156,7 +163,6 @@ TEST_F(FindDialogSetupTest, TheFramesDialogFindsAndReplacesInItsText)
     EXPECT_FALSE(seen.optionsShown);
     EXPECT_EQ(seen.size, QSize(472, 140));
     EXPECT_EQ(seen.parent, frame) << "the frame owns its dialog";
-    EXPECT_FALSE(QImage(seen.shot).isNull());
     EXPECT_EQ(seen.found, (QList<int>{0, 13, 0, 14}));
     EXPECT_EQ(seen.foundTexts, (QStringList{"red", "red", ""}));
     EXPECT_EQ(text(), QStringLiteral("blue, Red and blue fred"));

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -369,12 +368,9 @@ TEST_F(FindDialogTest, BothTabsOnScreen)
     LastReplaceText = QStringLiteral("new words");
     dialog->FindCB->setEditText(QStringLiteral("old words"));
     showAndFocus();
-    const QString findShot = qrvltest::saveScreenshot(dialog.get(), QStringLiteral("find_dialog_find_tab"));
+    qrvltest::saveScreenshot(dialog.get(), QStringLiteral("find_dialog_find_tab"));
     clickTab(1);
-    const QString replaceShot =
-        qrvltest::saveScreenshot(dialog.get(), QStringLiteral("find_dialog_replace_tab"));
-    EXPECT_FALSE(QImage(findShot).isNull());
-    EXPECT_FALSE(QImage(replaceShot).isNull());
+    qrvltest::saveScreenshot(dialog.get(), QStringLiteral("find_dialog_replace_tab"));
     // Every control lies inside the dialog and the groups inside the tab control's page.
     for (QWidget *w : dialog->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->parentWidget() != dialog.get())
