@@ -467,13 +467,31 @@ TEST_F(IconPicker, DraggedIconsTakeTheirNewPlacesWithOK)
         refusedTarget = lv->DropTarget();
         sendMouse(lv->viewport(), QEvent::MouseButtonRelease, QPoint(next.left() + 3, next.center().y()),
                   Qt::NoButton);
+        // Held after the fifth icon: the blue line at its right edge; Escape ends the drag unmoved.
+        const QRect fifth = lv->ItemRect(4);
+        sendMouse(lv->viewport(), QEvent::MouseButtonPress, lv->ItemRect(0).center(), Qt::LeftButton);
+        sendMouse(lv->viewport(), QEvent::MouseMove, lv->ItemRect(0).center() + QPoint(0, 12),
+                  Qt::LeftButton);
+        sendMouse(lv->viewport(), QEvent::MouseMove, QPoint(fifth.right() - 3, fifth.center().y()),
+                  Qt::LeftButton);
+        EXPECT_EQ(lv->DropTarget(), 4);
+        EXPECT_FALSE(lv->DropBefore());
+        const QImage shot = lv->viewport()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        EXPECT_EQ(shot.pixelColor(int((fifth.right() + 1) * ratio), int(fifth.center().y() * ratio)),
+                  QColor(0x00, 0x78, 0xD7));
+        qrvltest::saveScreenshot(d, QStringLiteral("icon_picker_drop"));
+        QTest::keyClick(lv, Qt::Key_Escape);
+        EXPECT_FALSE(lv->Dragging());
+        sendMouse(lv->viewport(), QEvent::MouseButtonRelease, QPoint(fifth.right() - 3, fifth.center().y()),
+                  Qt::NoButton);
         click(d->OKBtn);
     });
     ASSERT_TRUE(PickIcon(icons, id, false, false, false));
     EXPECT_EQ(refusedTarget, -1);
     EXPECT_EQ(storedOrder(), (QList<qint32>{0, 1, 2, user[2], 3, 4, user[0], user[1]}));
-    // The refused drag's press chose its icon.
-    EXPECT_EQ(id, 1);
+    // The last press chose its icon.
+    EXPECT_EQ(id, 0);
 }
 
 TEST_F(IconPicker, RecentGroupShowsTwelveNewestAndSelectsTheChosenIconThere)
