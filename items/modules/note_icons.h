@@ -1,13 +1,14 @@
 #pragma once
 
 // Note icons: notes (and in the user interface password entries and groups) show an icon chosen
-// from an image list whose first 73 images are built in; users add pictures of their own. A
-// TNoteIcon is one row of the table NoteIcons (shared by all users of the database), TNoteIconList
-// all of them, with the bridge that puts the user pictures into the image list and records where
-// each landed (a note's IconIndex is such a position).
+// from one shared collection; ids below 100 name the 73 built-in pictures, users add pictures of
+// their own. A TNoteIcon is one row of the table NoteIcons (shared by all users of the database),
+// TNoteIconList all of them. An item stores the id of its icon (a note's IconIndex is an id).
 //
 // The picture is kept as its file bytes; decoding and scaling belong to the user interface, which
-// fills the image list through TNoteIconImageList.
+// keys the pictures by icon id (ui/common/note_icon_images.h) so that deleting one icon never
+// changes another's picture. StoreToImageList still fills a positional list for a caller that
+// needs one.
 //
 // A list belongs to the thread of its connection.
 
