@@ -305,8 +305,6 @@ void TIconsListView::keyPressEvent(QKeyEvent *Event)
         QAbstractScrollArea::keyPressEvent(Event);
         return;
     }
-    // Keys move within the grid of the selected item's group, as the rows are laid out.
-    const int recent = RecentCount();
     const int current = m_selected;
     int next = current;
     switch (Event->key()) {
@@ -317,18 +315,8 @@ void TIconsListView::keyPressEvent(QKeyEvent *Event)
         next = current < 0 ? 0 : std::min(Count() - 1, current + 1);
         break;
     case Qt::Key_Up:
-        if (current >= recent)
-            next = current - m_columns >= recent ? current - m_columns : (recent > 0 ? recent - 1 : current);
-        else
-            next = std::max(0, current - m_columns);
-        break;
     case Qt::Key_Down:
-        if (current < 0)
-            next = 0;
-        else if (current < recent)
-            next = current + m_columns < recent ? current + m_columns : recent;
-        else
-            next = std::min(Count() - 1, current + m_columns);
+        next = current < 0 ? 0 : verticalNeighbour(current, Event->key() == Qt::Key_Down);
         break;
     case Qt::Key_Home:
         next = 0;
@@ -342,6 +330,25 @@ void TIconsListView::keyPressEvent(QKeyEvent *Event)
     }
     SetSelected(next);
     EnsureVisible(next);
+}
+
+int TIconsListView::verticalNeighbour(int Index, bool Down) const
+{
+    // The nearest row above or below, across group headers, then the item nearest in that row.
+    const QRect from = m_rects[Index];
+    int rowTop = -1;
+    for (const QRect &r : m_rects)
+        if (Down ? r.top() > from.top() && (rowTop < 0 || r.top() < rowTop)
+                 : r.top() < from.top() && (rowTop < 0 || r.top() > rowTop))
+            rowTop = r.top();
+    if (rowTop < 0)
+        return Index;
+    int best = Index;
+    for (int i = 0; i < Count(); ++i)
+        if (m_rects[i].top() == rowTop && (best == Index || qAbs(m_rects[i].left() - from.left()) <
+                                                                qAbs(m_rects[best].left() - from.left())))
+            best = i;
+    return best;
 }
 
 void TIconsListView::focusInEvent(QFocusEvent *Event)

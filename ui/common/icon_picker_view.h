@@ -69,6 +69,7 @@ private:
     void layoutItems();
     void updateDrop(const QPoint &Point);
     void endDrag();
+    int verticalNeighbour(int Index, bool Down) const;
     int cellSize() const;
     int headerHeight() const;
 

@@ -127,6 +127,17 @@ void dragItem(TIconsListView *View, int From, int Onto, bool Before)
     sendMouse(viewport, QEvent::MouseButtonRelease, target, Qt::NoButton);
 }
 
+// Closes a dialog a failed assertion left open, so the test fails instead of waiting forever.
+struct CloseOnFailure
+{
+    QDialog *dialog;
+    ~CloseOnFailure()
+    {
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+};
+
 // The picker's OK, Cancel and other buttons are clicked as a user does.
 void click(QPushButton *Button)
 {
@@ -231,6 +242,7 @@ TEST_F(IconPicker, AddedPictureGoesFirstIsChosenAndStoredWithOK)
     qint32 added = -1;
     int shownAfterAdd = 0;
     onNextModal<TSelIconDialog>([&](TSelIconDialog *d) {
+        const CloseOnFailure guard{d};
         chooseFile(file);
         click(d->AddBtn);
         ASSERT_TRUE(d->IconOfItem(d->IconsLV->Selected()));
@@ -270,6 +282,7 @@ TEST_F(IconPicker, IconFileOfSeveralImagesOffersThemAndOneImageIsTakenAtOnce)
     int offered = 0;
     QString label;
     onNextModal<TSelIconResourceDialog>([&](TSelIconResourceDialog *d) {
+        const CloseOnFailure guard{d};
         offered = d->IconsLV->count();
         ASSERT_EQ(offered, 3);
         label = d->IconsLV->item(1)->text();
@@ -370,6 +383,7 @@ TEST_F(IconPicker, DeletedThenCancelledLeavesTheStoredCollection)
     int boxes = 0;
     int shown = 0;
     onNextModal<TSelIconDialog>([&](TSelIconDialog *d) {
+        const CloseOnFailure guard{d};
         ASSERT_EQ(d->IconOfItem(d->IconsLV->Selected())->idNoteIcon(), user[1]);
         onNextModal<QMessageBox>(
             [](QMessageBox *box) { click(qobject_cast<QPushButton *>(box->button(QMessageBox::Yes))); },
@@ -450,6 +464,7 @@ TEST_F(IconPicker, DraggedIconsTakeTheirNewPlacesWithOK)
     qint32 id = -1;
     int refusedTarget = 0;
     onNextModal<TSelIconDialog>([&](TSelIconDialog *d) {
+        const CloseOnFailure guard{d};
         TIconsListView *lv = d->IconsLV;
         ASSERT_EQ(lv->RecentCount(), 0);
         // The last icon before the first, then the first after the third.
@@ -517,6 +532,7 @@ TEST_F(IconPicker, RecentGroupShowsTwelveNewestAndSelectsTheChosenIconThere)
     int selected = -1, selectedGroup = -1;
     bool allHeader = false;
     onNextModal<TSelIconDialog>([&](TSelIconDialog *d) {
+        const CloseOnFailure guard{d};
         for (int i = 0; i < d->IconsLV->RecentCount(); ++i)
             recent.append(d->IconsLV->Item(i).idIcon);
         selected = d->IconsLV->Selected();
@@ -525,6 +541,28 @@ TEST_F(IconPicker, RecentGroupShowsTwelveNewestAndSelectsTheChosenIconThere)
         EXPECT_TRUE(d->DefaultCB->isVisible());
         EXPECT_FALSE(d->FavIconBtn->isVisible());
         qrvltest::saveScreenshot(d, QStringLiteral("icon_picker"));
+        // Arrow keys go to the icon straight above or below, across the header between groups.
+        TIconsListView *lv = d->IconsLV;
+        lv->setFocus();
+        lv->SetSelected(0);
+        const int column = lv->ItemRect(0).left();
+        int presses = 0;
+        while (lv->Item(lv->Selected()).Group == 0 && presses++ < 20) {
+            const int before = lv->Selected();
+            QTest::keyClick(lv, Qt::Key_Down);
+            ASSERT_NE(lv->Selected(), before);
+            EXPECT_EQ(lv->ItemRect(lv->Selected()).left(), column);
+            EXPECT_GT(lv->ItemRect(lv->Selected()).top(), lv->ItemRect(before).top());
+        }
+        EXPECT_EQ(lv->Item(lv->Selected()).Group, 1);
+        QTest::keyClick(lv, Qt::Key_Up);
+        EXPECT_EQ(lv->Item(lv->Selected()).Group, 0);
+        EXPECT_EQ(lv->ItemRect(lv->Selected()).left(), column);
+        QTest::keyClick(lv, Qt::Key_End);
+        QTest::keyClick(lv, Qt::Key_Right);
+        EXPECT_EQ(lv->Selected(), lv->Count() - 1);
+        QTest::keyClick(lv, Qt::Key_Home);
+        EXPECT_EQ(lv->Selected(), 0);
         click(d->CancelBtn);
     });
     EXPECT_FALSE(PickIcon(icons, id, true, false, false));
