@@ -30,7 +30,7 @@ bool resourceTooLarge(const QSize &Size)
            (Size.width() > LargestIconPictureSide || Size.height() > LargestIconPictureSide);
 }
 
-// Every image of the reader's file; stops at the first one that cannot be read or is too large.
+// Every image of the reader's file that can be read and is not too large.
 QList<QImage> resourceReadAll(QImageReader &Reader)
 {
     QList<QImage> images;
@@ -39,11 +39,10 @@ QList<QImage> resourceReadAll(QImageReader &Reader)
         if (i > 0 && !Reader.jumpToImage(i))
             break;
         if (resourceTooLarge(Reader.size()))
-            return {};
-        QImage image = Reader.read();
-        if (image.isNull())
-            break;
-        images.append(image);
+            continue;
+        const QImage image = Reader.read();
+        if (!image.isNull())
+            images.append(image);
     }
     return images;
 }

@@ -90,6 +90,27 @@ QByteArray icoOf(const QList<QImage> &Images)
     return out;
 }
 
+// An icon file whose second image is stored as PNG, as icon files of large sizes keep them.
+QByteArray icoWithPng(const QImage &Small, const QImage &Large)
+{
+    QByteArray ico = icoOf({Small});
+    const QByteArray png = pngOf(Large);
+    QByteArray out(6, '\0');
+    qToLittleEndian<quint16>(1, out.data() + 2);
+    qToLittleEndian<quint16>(2, out.data() + 4);
+    QByteArray first = ico.mid(6, 16);
+    const quint32 firstSize = qFromLittleEndian<quint32>(first.constData() + 8);
+    qToLittleEndian<quint32>(6 + 32, first.data() + 12);
+    QByteArray second(16, '\0');
+    second[0] = char(Large.width() >= 256 ? 0 : Large.width());
+    second[1] = char(Large.height() >= 256 ? 0 : Large.height());
+    qToLittleEndian<quint16>(1, second.data() + 4);
+    qToLittleEndian<quint16>(32, second.data() + 6);
+    qToLittleEndian<quint32>(quint32(png.size()), second.data() + 8);
+    qToLittleEndian<quint32>(6 + 32 + firstSize, second.data() + 12);
+    return out + first + second + ico.mid(6 + 16, firstSize) + png;
+}
+
 QString writeFile(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Bytes)
 {
     const QString path = Dir.filePath(Name);
@@ -279,6 +300,11 @@ TEST_F(IconPicker, IconFileOfSeveralImagesOffersThemAndOneImageIsTakenAtOnce)
 
     ASSERT_EQ(ReadIconFileImages(several).size(), 3);
     ASSERT_EQ(ReadIconFileImages(single).size(), 1);
+    const QList<QImage> withPng = ReadIconFileImages(writeFile(
+        m_dir, QStringLiteral("large.ico"), icoWithPng(solid(16, 16, Qt::red), solid(64, 64, Qt::green))));
+    ASSERT_EQ(withPng.size(), 2);
+    EXPECT_EQ(withPng[1].size(), QSize(64, 64));
+    EXPECT_EQ(withPng[1].pixelColor(30, 30), QColor(Qt::green));
     int offered = 0;
     QString label;
     onNextModal<TSelIconResourceDialog>([&](TSelIconResourceDialog *d) {
