@@ -286,6 +286,9 @@ struct ModalOwnerEntry
 
 int TFindDialog::ShowModalOver(QWidget *Owner)
 {
+    // Modality applies from a showing on: a dialog another window left open shows afresh.
+    if (isVisible())
+        hide();
     SetOwner(Owner);
     QWidget *ownerWindow = Owner ? Owner->window() : nullptr;
     ModalOwnerEntry entry(ownerWindow);

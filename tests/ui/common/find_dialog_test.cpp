@@ -3,7 +3,6 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
-#include "modal_helper.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 
@@ -13,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +21,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -418,26 +420,59 @@ TEST_F(FindDialogTest, HiddenGroupsShrinkTheDialogAndLeaveTheStoredChoicesAlone)
     EXPECT_EQ(dialog->size(), QSize(472, 268));
 }
 
+// Plays the user once Dialog runs modally; Act must close it. A dialog that shows without becoming
+// modal fails the test and is closed, so the test ends.
+void onModalOrFail(TFindDialog *Dialog, std::function<void(TFindDialog *)> Act)
+{
+    auto *poll = new QTimer(Dialog);
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(poll, &QTimer::timeout, Dialog, [=] {
+        if (QApplication::activeModalWidget() == Dialog && Dialog->isVisible()) {
+            poll->deleteLater();
+            Act(Dialog);
+        } else if (deadline.hasExpired()) {
+            poll->deleteLater();
+            ADD_FAILURE() << "the dialog never ran modally";
+            Dialog->reject();
+        }
+    });
+    poll->start(5);
+}
+
 TEST_F(FindDialogTest, ShownModallyOverAnOwnerThatDoesNotOwnIt)
 {
-    auto owner = std::make_unique<QWidget>();
-    owner->resize(600, 400);
-    owner->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
-    Qt::WindowModality modality = Qt::NonModal;
+    // The owner and another window of the program, each a button the user may click.
+    auto owner = std::make_unique<QPushButton>(QStringLiteral("owner"));
+    auto other = std::make_unique<QPushButton>(QStringLiteral("other"));
+    int ownerClicks = 0, otherClicks = 0;
+    QObject::connect(owner.get(), &QPushButton::clicked, [&] { ++ownerClicks; });
+    QObject::connect(other.get(), &QPushButton::clicked, [&] { ++otherClicks; });
+    for (QPushButton *w : {owner.get(), other.get()}) {
+        w->resize(300, 200);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    // Another window left the shared dialog open, not modal.
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     QWindow *transient = nullptr;
     bool ownerListed = false;
-    qrvltest::onNextModal<TFindDialog>([&](TFindDialog *d) {
-        modality = d->windowModality();
+    onModalOrFail(dialog.get(), [&](TFindDialog *d) {
         transient = d->windowHandle()->transientParent();
         ownerListed = ModalOwnerHandles.contains(owner.get());
+        // Through the windows, as the user's clicks come, so that modality applies.
+        QTest::mouseClick(owner->windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
+        QTest::mouseClick(other->windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
         d->CancelBtn->click();
     });
     dialog->ShowModalOver(owner.get());
-    EXPECT_EQ(modality, Qt::WindowModal);
+    EXPECT_EQ(ownerClicks, 0) << "the owner waits for the dialog";
+    EXPECT_EQ(otherClicks, 1) << "other windows stay usable";
     EXPECT_EQ(transient, owner->windowHandle()) << "it stays above its owner";
     EXPECT_TRUE(ownerListed);
     EXPECT_FALSE(ModalOwnerHandles.contains(owner.get()));
+    QTest::mouseClick(owner->windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(ownerClicks, 1) << "closed, the dialog blocks nothing";
     EXPECT_EQ(dialog->parentWidget(), nullptr) << "the owner going does not take the dialog with it";
     owner.reset();
     dialog->show();
