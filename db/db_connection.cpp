@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -148,8 +149,19 @@ void TDB::OpenDataBase()
     FDB->Open();
 }
 
+namespace {
+std::atomic<TBeforeDBCloseHook> BeforeDBCloseHook = nullptr;
+} // namespace
+
+void SetBeforeDBCloseHook(TBeforeDBCloseHook Hook)
+{
+    BeforeDBCloseHook = Hook;
+}
+
 void TDB::CloseDataBase()
 {
+    if (const TBeforeDBCloseHook hook = BeforeDBCloseHook)
+        hook(*this);
     SQLLogAdd(QStringLiteral("Close"));
     try {
         for (int idTR = 1; idTR <= MaxWriteTransaction; ++idTR)

@@ -177,6 +177,13 @@ private:
 // owns it. Call on the thread that will use it.
 std::unique_ptr<TDB> CloneDBConnection(const TDB &Source);
 
+// Called by every connection just before it detaches, on the thread that closes it: owners of
+// connections cloned from it (kept open for reuse) let theirs go with it. Set once at start-up or
+// by the first such owner (a plain function, so setting it races with no connection closing on
+// another thread); it must be safe to call from any thread.
+using TBeforeDBCloseHook = void (*)(const TDB &Closing);
+void SetBeforeDBCloseHook(TBeforeDBCloseHook Hook);
+
 // Database names: a local file path, or a server and a path on it joined by a colon
 // ("host:/dir/file.qrvl", "host/port:/dir/file.qrvl", "srv:d:\dir\file.qrvl").
 // \\srv\d\dir\x.qrvl becomes srv:d:\dir\x.qrvl; any other name is returned unchanged.

@@ -143,22 +143,24 @@ bool ItemTagsPassFilter(const QString &itemTags, const QString &key, const QStri
 
 QCollator &TextNoCaseCollator()
 {
-    // Renewed when the default locale changes. The "C" locale has no collation rules (plain code
+    // Renewed when the default locale changes (compared as locales: sorts ask for every key, and a
+    // locale's name is built anew each time). The "C" locale has no collation rules (plain code
     // units, no numbers), so it sorts as English does.
     struct Cached
     {
-        QString localeName;
+        QLocale defaultLocale;
         std::unique_ptr<QCollator> collator;
     };
     thread_local Cached cached;
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    if (!cached.collator || cached.localeName != locale.name()) {
+    const QLocale current;
+    if (!cached.collator || cached.defaultLocale != current) {
+        QLocale locale = current;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
         cached.collator = std::make_unique<QCollator>(locale);
         cached.collator->setCaseSensitivity(Qt::CaseInsensitive);
         cached.collator->setNumericMode(true);
-        cached.localeName = locale.name();
+        cached.defaultLocale = current;
     }
     return *cached.collator;
 }

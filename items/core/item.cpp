@@ -449,6 +449,15 @@ QString TQRVLItem::LinkIDsToURLs(const QString &Text)
     return tags.TagText();
 }
 
+bool TQRVLItem::MoveToList(TQRVLItemList &List)
+{
+    if (FLinks || FNonTextLinks || FAttachments)
+        return false;
+    FList = &List;
+    FParent = nullptr;
+    return true;
+}
+
 QString TQRVLItem::SubjectHTML()
 {
     if (!FSubjectHTMLLinksLoaded) {

@@ -164,6 +164,9 @@ public:
     TDateTime LatestChanged();
 
     virtual void Assign(TQRVLItem &Item, bool FullCopy);
+    // Makes the item one of List's, as TQRVLItemList::TakeItems moves it there. False, leaving it
+    // as it is, when it holds parts read through its own list's connection (links, attachments).
+    virtual bool MoveToList(TQRVLItemList &List);
 
     virtual void LoadFromSQL(TIBSQL &Query) = 0;
     virtual void Store(bool InTransaction) = 0;

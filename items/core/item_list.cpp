@@ -7,10 +7,33 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+
+namespace {
+// Lists are made by the thousand (every note has one for its pages): each shares these texts
+// instead of converting its own.
+struct TKindTexts
+{
+    std::array<QString, ItemTypeCount> fullViews, loadFields;
+    TKindTexts()
+    {
+        for (int i = 0; i < ItemTypeCount; ++i) {
+            fullViews[size_t(i)] = QLatin1String(ItemFullViews[i]);
+            loadFields[size_t(i)] = QLatin1String(ItemLoadFields[i]);
+        }
+    }
+};
+
+const TKindTexts &kindTexts()
+{
+    static const TKindTexts texts;
+    return texts;
+}
+} // namespace
 
 TQRVLItemList::TQRVLItemList(TDB *DB, TItemType ItemType)
-    : FLoadTable(QLatin1String(ItemFullViews[ItemType])),
-      FLoadFields(QLatin1String(ItemLoadFields[ItemType])), FItemType(ItemType), FDB(DB)
+    : FLoadTable(kindTexts().fullViews[size_t(ItemType)]),
+      FLoadFields(kindTexts().loadFields[size_t(ItemType)]), FItemType(ItemType), FDB(DB)
 {
 }
 
@@ -84,6 +107,28 @@ void TQRVLItemList::Reorder(const std::vector<int> &Order)
     for (int from : Order)
         ordered.push_back(std::move(m_items[size_t(from)]));
     m_items = std::move(ordered);
+}
+
+int TQRVLItemList::TakeItems(TQRVLItemList &From)
+{
+    std::vector<std::unique_ptr<TQRVLItem>> kept;
+    int moved = 0;
+    for (auto &item : From.m_items) {
+        TQRVLItem *p = item.get();
+        if (p->MoveToList(*this)) {
+            m_items.push_back(std::move(item));
+            indexAdd(p);
+            ++moved;
+        } else {
+            kept.push_back(std::move(item));
+        }
+    }
+    From.m_items = std::move(kept);
+    From.FIDs.reset();
+    // A cached parent may have moved to this list.
+    for (const auto &item : From.m_items)
+        item->FParent = nullptr;
+    return moved;
 }
 
 void TQRVLItemList::Clear()

@@ -70,6 +70,9 @@ public:
     // Puts the items in a new order: Order[i] is the old position of the item that goes to i, each
     // position once.
     void Reorder(const std::vector<int> &Order);
+    // Moves the items of From that can change lists (TQRVLItem::MoveToList) to the end of this
+    // list, in their order, instead of copying them; the others stay in From. The number moved.
+    int TakeItems(TQRVLItemList &From);
 
     // Decimal ids of all items in list order, joined by ",".
     QString GetID() const;

@@ -395,9 +395,10 @@ void TNoteTab::LoadFromStream(QIODevice &Stream)
 
 TNoteTabList::TNoteTabList(TDB *DB, TNote *Note) : TQRVLItemList(DB, itNoteTab), FNote(Note)
 {
+    // Every note makes a page list, thousands at a time in a load: the texts are shared, not converted.
+    static const QString loadFields = QLatin1String(NoteTabLoadFields);
     FLoadTable = QStringLiteral("NoteTabFullView");
-    FLoadFields = QLatin1String(NoteTabLoadFields);
-    FNewName = LangText(419) + u' ';
+    FLoadFields = loadFields;
     const TQRVLItemList *notes = Note ? Note->List() : nullptr;
     FSelectStr = notes && notes->FSelectStr.contains(QLatin1String("Status=1")) ? QStringLiteral("Status=1")
                                                                                 : QStringLiteral("Status=0");
@@ -411,7 +412,7 @@ TNoteTab *TNoteTabList::AddNew()
     for (int i = 0; i < Count(); ++i)
         names << Items(i)->Name();
     auto page = std::make_unique<TNoteTab>(this);
-    page->FSubject = NextCalendarName(names, FNewName);
+    page->FSubject = NextCalendarName(names, LangText(419) + u' ');
     if (FNote) {
         page->FReadAccess = FNote->ReadAccess();
         page->FWriteAccess = FNote->WriteAccess();

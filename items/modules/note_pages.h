@@ -148,7 +148,6 @@ protected:
 
 private:
     TNote *FNote;
-    QString FNewName;
 };
 
 // The page columns in the order TNoteTab::LoadFromSQL reads them.

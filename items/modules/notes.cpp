@@ -63,9 +63,36 @@ TNoteSettings &NoteSettings()
 
 // --- TNote ---
 
+namespace {
+// A load makes thousands of notes, each first given the default title: its texts are worked out
+// once per language and thread, then shared.
+struct TDefaultNoteTitle
+{
+    QString text, subject, html;
+};
+
+const TDefaultNoteTitle &defaultNoteTitle()
+{
+    thread_local TDefaultNoteTitle title;
+    const QString text = LangText(410);
+    if (title.subject.isNull() || title.text != text) {
+        title.text = text;
+        title.subject = ReplaceControlChars(text);
+        title.html = PlainTextToItemTagText(title.subject);
+    }
+    return title;
+}
+} // namespace
+
 TNote::TNote(TNoteList *List) : TModuleItem(List, itNote)
 {
-    SetTitle(LangText(410));
+    // As SetTitle does, without working the texts out again.
+    const TDefaultNoteTitle &title = defaultNoteTitle();
+    if (!ReadOnly() && !title.subject.isEmpty()) {
+        FSubject = title.subject;
+        FSubjectHTML = title.html;
+        Touch();
+    }
     FSubjectHTMLLinksLoaded = false;
     const int icon = NoteSettings().DefaultNoteIcon;
     FIconIndex = icon < -1 ? -icon - 3 : icon;
@@ -79,6 +106,18 @@ TNote::TNote(TNoteList *List) : TModuleItem(List, itNote)
 }
 
 TNote::~TNote() = default;
+
+bool TNote::MoveToList(TQRVLItemList &List)
+{
+    if (FTabs->Count() > 0 || List.ItemType() != itNote || !TModuleItem::MoveToList(List))
+        return false;
+    // The page list as the new list would have made it: its connection, trash state and handlers.
+    FTabs = std::make_unique<TNoteTabList>(List.DB(), this);
+    FTabs->OnBeforeChange = List.OnBeforeChange;
+    FTabs->OnStore = List.OnStore;
+    FTabs->OnDelete = List.OnDelete;
+    return true;
+}
 
 TNoteList *TNote::NoteList() const
 {

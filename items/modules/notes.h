@@ -66,6 +66,8 @@ public:
     void SetidParent(qint64 ID) override;
     QString FullText() override;
     void Assign(TQRVLItem &Item, bool FullCopy) override;
+    // Only while its pages are not loaded: they are read through the list's connection.
+    bool MoveToList(TQRVLItemList &List) override;
     void LoadFromSQL(TIBSQL &Query) override;
     void Store(bool InTransaction) override;
     void StoreToStream(QIODevice &Stream) override;

@@ -16,6 +16,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 namespace {
@@ -123,6 +124,35 @@ int TTreeView::CompareItem(void *Item1, void *Item2)
     return compareTree(static_cast<TQRVLItem *>(Item1), static_cast<TQRVLItem *>(Item2), SortMode());
 }
 
+// Everything the order depends on, in list order: the items and their parents, the sibling keys'
+// values and the mode.
+quint64 TTreeView::sortInputStamp(qint32 Mode) const
+{
+    const TQRVLItemList &list = DataList();
+    quint64 h = 1469598103934665603ULL;
+    const auto mix = [&h](quint64 v) {
+        h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+        h *= 1099511628211ULL;
+    };
+    mix(quint64(qint64(Mode)));
+    mix(quint64(list.Count()));
+    const bool byTitle = std::abs(Mode) == 3;
+    for (int i = 0; i < list.Count(); ++i) {
+        TQRVLItem *item = list.Get(i);
+        mix(quintptr(item));
+        mix(quint64(item->idParent()));
+        mix(quint64(item->idItem()));
+        mix(quint64(qint64(item->Index())));
+        mix(std::bit_cast<quint64>(double(item->Created())));
+        mix(std::bit_cast<quint64>(double(item->LastChanged())));
+        if (item->ItemType() == itNote)
+            mix(quint64(qint64(static_cast<TNote *>(item)->idTree())));
+        if (byTitle)
+            mix(qHash(item->Subject()));
+    }
+    return h == 0 ? 1 : h;
+}
+
 void TTreeView::Sort()
 {
     TQRVLItemList &list = DataList();
@@ -130,58 +160,91 @@ void TTreeView::Sort()
     if (count < 2)
         return;
     const qint32 mode = SortMode();
+    if (m_sortedStamp != 0 && sortInputStamp(mode) == m_sortedStamp)
+        return;
 
     QHash<TQRVLItem *, int> position;
     position.reserve(count);
     for (int i = 0; i < count; ++i)
         position.insert(list.Get(i), i);
 
-    // Each item's chain of positions from its top ancestor down to itself.
-    std::vector<std::vector<int>> chains(static_cast<size_t>(count));
+    // The tree as child lists; an item whose parent is not in the list stands at the top.
+    std::vector<int> parentOf(static_cast<size_t>(count), -1);
+    std::vector<std::vector<int>> children(static_cast<size_t>(count));
+    std::vector<int> roots;
     for (int i = 0; i < count; ++i) {
-        TQRVLItem *item = list.Get(i);
-        std::vector<int> &chain = chains[size_t(i)];
-        chain.resize(size_t(item->Level()) + 1);
-        for (size_t k = chain.size(); k-- > 0;) {
-            chain[k] = position.value(item, -1);
-            item = item ? item->Parent() : nullptr;
-        }
+        TQRVLItem *parent = list.Get(i)->Parent();
+        const int at = parent ? position.value(parent, -1) : -1;
+        parentOf[size_t(i)] = at;
+        if (at >= 0 && at != i)
+            children[size_t(at)].push_back(i);
+        else
+            roots.push_back(i);
     }
 
-    // The newest times of every subtree, each item adding its own to its ancestors.
+    // Every item reachable from the top, parents before children; items caught in a parent cycle
+    // reach no top and follow at the end as top-level items.
+    const auto preorder = [&](const std::vector<int> &Tops) {
+        std::vector<int> out;
+        out.reserve(static_cast<size_t>(count));
+        std::vector<char> seen(static_cast<size_t>(count), 0);
+        std::vector<int> stack;
+        const auto walk = [&](int Top) {
+            stack.push_back(Top);
+            while (!stack.empty()) {
+                const int i = stack.back();
+                stack.pop_back();
+                if (seen[size_t(i)])
+                    continue;
+                seen[size_t(i)] = 1;
+                out.push_back(i);
+                const std::vector<int> &kids = children[size_t(i)];
+                for (auto k = kids.rbegin(); k != kids.rend(); ++k)
+                    stack.push_back(*k);
+            }
+        };
+        for (int top : Tops)
+            walk(top);
+        for (int i = 0; i < count; ++i)
+            if (!seen[size_t(i)])
+                walk(i);
+        return out;
+    };
+
+    // The newest times of every subtree: children after their parents, so a walk backwards adds
+    // each subtree to its parent once it is complete.
     std::vector<TDateTime> created(static_cast<size_t>(count)), changed(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         created[size_t(i)] = list.Get(i)->Created();
         changed[size_t(i)] = list.Get(i)->LastChanged();
     }
-    for (int i = 0; i < count; ++i)
-        for (int ancestor : chains[size_t(i)])
-            if (ancestor >= 0 && ancestor != i) {
-                created[size_t(ancestor)] = std::max(created[size_t(ancestor)], created[size_t(i)]);
-                changed[size_t(ancestor)] = std::max(changed[size_t(ancestor)], changed[size_t(i)]);
-            }
+    const std::vector<int> walk = preorder(roots);
+    for (auto w = walk.rbegin(); w != walk.rend(); ++w) {
+        const int parent = parentOf[size_t(*w)];
+        if (parent >= 0 && parent != *w) {
+            created[size_t(parent)] = std::max(created[size_t(parent)], created[size_t(*w)]);
+            changed[size_t(parent)] = std::max(changed[size_t(parent)], changed[size_t(*w)]);
+        }
+    }
 
     std::vector<TSiblingKey> keys;
     keys.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         keys.push_back(siblingKey(*list.Get(i), mode, created[size_t(i)], changed[size_t(i)]));
 
-    std::vector<int> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const std::vector<int> &ca = chains[size_t(a)];
-        const std::vector<int> &cb = chains[size_t(b)];
-        const size_t common = std::min(ca.size(), cb.size());
-        for (size_t i = 0; i < common; ++i) {
-            if (ca[i] == cb[i])
-                continue;
-            const int r = keys[size_t(ca[i])].Compare(keys[size_t(cb[i])]);
-            if (r != 0)
-                return (mode < 0 ? -r : r) < 0;
-        }
-        return ca.size() < cb.size();
-    });
+    // Siblings are ordered among themselves only: far fewer comparisons than ordering the whole
+    // list by ancestor chains.
+    const auto bySiblingKey = [&](int a, int b) {
+        const int r = keys[size_t(a)].Compare(keys[size_t(b)]);
+        return (mode < 0 ? -r : r) < 0;
+    };
+    std::stable_sort(roots.begin(), roots.end(), bySiblingKey);
+    for (std::vector<int> &kids : children)
+        if (kids.size() > 1)
+            std::stable_sort(kids.begin(), kids.end(), bySiblingKey);
+    const std::vector<int> order = preorder(roots);
     ReorderData(order);
+    m_sortedStamp = sortInputStamp(mode);
 }
 
 int CompareTreeByIndex(TQRVLItem *Item1, TQRVLItem *Item2)

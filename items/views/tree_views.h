@@ -20,11 +20,17 @@ public:
 
     // Null items compare equal. The first key must be a number (EConvertError).
     int CompareItem(void *Item1, void *Item2) override;
-    // The sibling values (and for notes the newest times of each subtree) are computed once.
+    // The sibling values (and for notes the newest times of each subtree) are computed once. A list
+    // that has not changed since it was last sorted here is left as it is: windows sort before
+    // every rebuild, most of which follow no change of the list.
     void Sort() override;
 
     // The sort mode: the first sort key, or the default key.
     qint32 SortMode() const;
+
+private:
+    quint64 sortInputStamp(qint32 Mode) const;
+    quint64 m_sortedStamp = 0;
 };
 
 // The tree comparison with the hand-made order, for sorting lists of tree items.

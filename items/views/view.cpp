@@ -300,15 +300,42 @@ TSortValue TSortValue::Text(const QString &Value)
     return v;
 }
 
+namespace {
+// Collation keys of texts, kept between sorts: a window sorts the same titles again after each
+// change to its list, and making a key costs many times more than finding it. Per thread, as the
+// collator is; renewed with the collator's locale, and emptied when it grows past a bound.
+const QCollatorSortKey &cachedTextSortKey(const QString &Text)
+{
+    constexpr qsizetype MaxKeys = 20000;
+    struct TCache
+    {
+        const QCollator *collator = nullptr;
+        QHash<QString, QCollatorSortKey> keys;
+    };
+    thread_local TCache cache;
+    // The collator is made anew (and the keys change) only when the default locale changes; the new
+    // one is made while the old one still exists, so it never has the old one's address.
+    const QCollator &collator = qrvl::TextNoCaseCollator();
+    if (cache.collator != &collator || cache.keys.size() >= MaxKeys) {
+        cache.keys.clear();
+        cache.collator = &collator;
+    }
+    auto found = cache.keys.constFind(Text);
+    if (found == cache.keys.constEnd())
+        found = cache.keys.insert(Text, collator.sortKey(Text));
+    return *found;
+}
+} // namespace
+
 int TSortValue::Compare(const TSortValue &Other) const
 {
     if (m_isText && Other.m_isText) {
         if (m_text == Other.m_text)
             return 0;
         if (!m_key)
-            m_key = qrvl::TextNoCaseCollator().sortKey(m_text);
+            m_key = cachedTextSortKey(m_text);
         if (!Other.m_key)
-            Other.m_key = qrvl::TextNoCaseCollator().sortKey(Other.m_text);
+            Other.m_key = cachedTextSortKey(Other.m_text);
         const int order = m_key->compare(*Other.m_key);
         return order < 0 ? -1 : order > 0 ? 1 : 0;
     }

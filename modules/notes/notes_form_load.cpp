@@ -604,6 +604,9 @@ void TNotesForm::WMDataChanged()
         // Merged changes are no user edits: the undo stack does not hear of them.
         TMergeHandlerGuard handler(notes);
         const bool hadItems = notes.Count() > 0;
+        // The first load fills an empty list: its notes move over instead of being copied.
+        if (!hadItems && loadedList && notes.TakeItems(*loadedList) > 0)
+            structureChanged = true;
         const int loadedCount = loadedList ? loadedList->Count() : 0;
         for (int i = 0; i < loadedCount; ++i) {
             auto *loaded = static_cast<TNote *>(loadedList->Get(i));

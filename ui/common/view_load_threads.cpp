@@ -39,9 +39,12 @@ class TSyncThread
 public:
     // The snapshot is taken here, on the user-interface thread.
     TSyncThread(const void *List, const TDB *Source, TItemType ItemType, QObject *Window)
-        : FList(List), FSource(Source), FItemType(ItemType), FWnd(Window)
+        : FList(List), FSource(Source), FItemType(ItemType), FWnd(Window),
+          FSourceName(Source->DatabaseName()), FSourcePassword(Source->Password()),
+          FSourceCryptoAlg(Source->CryptoAlg())
     {
     }
+    ~TSyncThread();
 
     void Execute();
     bool HasResult() const
@@ -56,6 +59,14 @@ public:
     // Read on the user-interface thread only.
     const QPointer<QObject> FWnd;
     quint64 FSerial = 0;
+    // The refreshes' generation when this one started: a connection of an older one is not kept.
+    quint64 FGeneration = 0;
+    // What a spare connection must match to serve this refresh, read on the user-interface thread.
+    const QString FSourceName;
+    const QByteArray FSourcePassword;
+    const int FSourceCryptoAlg;
+    // The body ran to its end, so the connection is in a known state and may serve another refresh.
+    bool FReusable = false;
     std::atomic<bool> FCancelled = false;
     // Written and read under the list's lock.
     bool FDone = false;
@@ -120,7 +131,19 @@ struct TViewLoadThreadList
     int running = 0;
     std::condition_variable idle;
     TResultRelay relay;
+    // Spare connections, see takeSpareConnection.
+    struct TSpare
+    {
+        const TDB *source;
+        std::unique_ptr<TDB> db;
+    };
+    std::vector<TSpare> spares;
+    quint64 generation = 1;
 };
+
+// At most this many finished refreshes leave their connections open: a window refreshes one or
+// two lists at a time.
+constexpr size_t MaxSpareConnections = 2;
 
 void joinEndedWorkers();
 void stopAtExit();
@@ -129,6 +152,8 @@ void stopAtExit();
 // exit must find it.
 TViewLoadThreadList *ViewLoadThreads = nullptr;
 
+void dropSpareConnections(const TDB *Source);
+
 TViewLoadThreadList &viewLoadThreads()
 {
     if (!ViewLoadThreads) {
@@ -136,8 +161,67 @@ TViewLoadThreadList &viewLoadThreads()
         static const char key = 0;
         TDBEvents::RegisterEvent(dbeStopThreads, &key, StopViewLoadThreads);
         qAddPostRoutine(stopAtExit);
+        SetBeforeDBCloseHook([](const TDB &Closing) { dropSpareConnections(&Closing); });
     }
     return *ViewLoadThreads;
+}
+
+// Attaching costs about as much as reading a few thousand rows, and windows refresh on every change
+// another connection makes, so a finished refresh leaves its connection for the next one on the
+// same source. A spare belongs to the list (under its lock) or to exactly one refresh; it goes when
+// its source closes or refreshes are stopped. Its read transaction reads committed data, so a spare
+// sees every change made since it was last used.
+std::unique_ptr<TDB> takeSpareConnection(const TSyncThread &Thread)
+{
+    TViewLoadThreadList &all = *ViewLoadThreads;
+    std::lock_guard guard(all.lock);
+    if (Thread.FGeneration != all.generation)
+        return nullptr;
+    for (auto i = all.spares.begin(); i != all.spares.end(); ++i) {
+        TDB &db = *i->db;
+        // A changed data password or another file on the same source object needs a new attachment.
+        if (i->source == Thread.FSource && db.DatabaseName() == Thread.FSourceName &&
+            db.Password() == Thread.FSourcePassword && db.CryptoAlg() == Thread.FSourceCryptoAlg) {
+            std::unique_ptr<TDB> taken = std::move(i->db);
+            all.spares.erase(i);
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+void keepSpareConnection(const TSyncThread &Thread, std::unique_ptr<TDB> DB)
+{
+    TViewLoadThreadList &all = *ViewLoadThreads;
+    {
+        std::lock_guard guard(all.lock);
+        if (Thread.FGeneration == all.generation && all.spares.size() < MaxSpareConnections &&
+            DB->Connected()) {
+            all.spares.push_back({Thread.FSource, std::move(DB)});
+            return;
+        }
+    }
+    // Closed outside the lock: closing calls the close hook, which takes it.
+}
+
+// Source null: every spare. Called from any thread that closes a connection.
+void dropSpareConnections(const TDB *Source)
+{
+    TViewLoadThreadList *all = ViewLoadThreads;
+    if (!all)
+        return;
+    std::vector<std::unique_ptr<TDB>> dropped;
+    {
+        std::lock_guard guard(all->lock);
+        for (auto i = all->spares.begin(); i != all->spares.end();) {
+            if (!Source || i->source == Source) {
+                dropped.push_back(std::move(i->db));
+                i = all->spares.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
 }
 
 bool TResultRelay::event(QEvent *e)
@@ -169,6 +253,7 @@ void runThread(TSyncThread *t, TWorker *w)
 {
     try {
         t->Execute();
+        t->FReusable = true;
     } catch (...) {
         // A failed refresh reports what it had loaded, or nothing; the window refreshes again on the
         // next change.
@@ -239,6 +324,7 @@ TSyncThread *startThread(std::unique_ptr<TSyncThread> Thread)
     TSyncThread *t = Thread.release();
     std::lock_guard guard(all.lock);
     t->FSerial = all.nextSerial++;
+    t->FGeneration = all.generation;
     all.threads.push_back(t);
     ++all.running;
     // Under the lock, so that the body cannot mark its worker ended before the handle is stored.
@@ -281,6 +367,15 @@ TSyncThread *findResult(const void *List)
 }
 
 } // namespace
+
+ViewLoad::TSyncThread::~TSyncThread()
+{
+    // The lists' items may still use the connection.
+    FItems.reset();
+    FAttachments.reset();
+    if (FDB && FReusable)
+        keepSpareConnection(*this, std::move(FDB));
+}
 
 bool ViewLoad::TSyncThread::createFreshList()
 {
@@ -374,7 +469,9 @@ void ViewLoad::TSyncThread::prepareForMerge()
 
 void ViewLoad::TSyncThread::Execute()
 {
-    FDB = CloneDBConnection(*FSource);
+    FDB = takeSpareConnection(*this);
+    if (!FDB)
+        FDB = CloneDBConnection(*FSource);
     if (FCancelled || !createFreshList() || FCancelled)
         return;
     if (FInfos.Count() == 0) {
@@ -443,6 +540,13 @@ void CancelViewLoadThread(const void *List)
 void StopViewLoadThreads()
 {
     cancelThreads(nullptr, true);
+    if (!ViewLoadThreads)
+        return;
+    {
+        std::lock_guard guard(ViewLoadThreads->lock);
+        ++ViewLoadThreads->generation;
+    }
+    dropSpareConnections(nullptr);
 }
 
 bool TakeViewLoadResult(TQRVLItemList *List, TQRVLItemList *&Items, QStringList *&Deleted)

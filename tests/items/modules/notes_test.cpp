@@ -17,6 +17,7 @@
 
 #include "app/core/language.h"
 #include "db/column_cipher.h"
+#include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
@@ -777,6 +778,52 @@ TEST_F(NotesDB, StickyStateAndTexts)
     // A root note's path is the root itself.
     EXPECT_EQ(note->FullText(), QStringLiteral("Note\r\n") + LangText(1966) +
                                     QStringLiteral(": \\\r\nOne:\r\nalpha\r\nTwo:\r\nbeta\r\nred"));
+}
+
+// A list read on another connection hands its notes over instead of copying them: they become
+// the new list's, their pages are read and stored through its connection, and notes that already
+// hold parts read through the other connection stay behind.
+TEST_F(NotesDB, NotesReadElsewhereMoveOverToAnotherList)
+{
+    const qint32 tree = newTree();
+    qint64 childID = 0, stayingID = 0;
+    {
+        TNoteList notes(db.get());
+        TNote *parent = newNote(notes, tree, {QStringLiteral("first")});
+        childID = newNote(notes, tree, {QStringLiteral("second")}, parent->idItem())->idItem();
+        stayingID = newNote(notes, tree, {QStringLiteral("third")})->idItem();
+    }
+    std::unique_ptr<TDB> elsewhere = CloneDBConnection(*db);
+    TNoteList loaded(elsewhere.get());
+    loaded.LoadTree(tree);
+    ASSERT_EQ(loaded.Count(), 3);
+    // Its pages already read through the other connection: it must stay.
+    static_cast<TNote *>(loaded.FindItem(stayingID))->LoadTabs(false);
+
+    TNoteList notes(db.get());
+    int changes = 0;
+    notes.OnBeforeChange = [&changes](TQRVLItem *) { ++changes; };
+    EXPECT_EQ(notes.TakeItems(loaded), 2);
+    ASSERT_EQ(notes.Count(), 2);
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_EQ(loaded.Items(0)->idItem(), stayingID);
+    EXPECT_EQ(loaded.FindItem(childID), nullptr);
+    TNote *child = static_cast<TNote *>(notes.FindItem(childID));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->List(), &notes);
+    ASSERT_NE(child->Parent(), nullptr);
+    EXPECT_EQ(child->Parent()->List(), &notes);
+
+    // The other connection goes; the moved note's pages still read and store on this one.
+    loaded.Clear();
+    elsewhere.reset();
+    child->LoadTabs(false);
+    ASSERT_EQ(child->Tabs().Count(), 1);
+    EXPECT_EQ(child->Tabs().Items(0)->Name(), QStringLiteral("second"));
+    child->Tabs().Items(0)->SetName(QStringLiteral("renamed"));
+    EXPECT_GT(changes, 0);
+    child->Tabs().Store(false);
+    EXPECT_EQ(reload(childID)->Items(0)->Tabs().Items(0)->Name(), QStringLiteral("renamed"));
 }
 
 TEST_F(NotesDB, CopiedNotesTakeThePagesAndAnchorsAlong)

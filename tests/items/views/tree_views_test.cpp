@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using TreeViews = ViewDatabaseTest;
@@ -60,6 +62,15 @@ QStringList noteOrder(const TNoteList &List)
     for (int i = 0; i < List.Count(); ++i)
         out << QStringLiteral("%1:%2").arg(List.Items(i)->idTree()).arg(List.Items(i)->Title());
     return out;
+}
+
+// The first note of the list with that title (the first "beta" is the one of tree 1).
+TNote *findNote(const TNoteList &List, const char *Title)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        if (List.Items(i)->Title() == QLatin1String(Title))
+            return List.Items(i);
+    return nullptr;
 }
 
 void expectSortAgreesWithCompare(TView &View)
@@ -121,6 +132,39 @@ TEST_F(TreeViews, NotesSortPerLevelByTheMode)
     EXPECT_EQ(view.GetFieldName(511), "Path");
     EXPECT_EQ(view.GetFieldName(99), "");
     EXPECT_EQ(view.GetFieldText(view.DataItem(0), 506, false), "");
+}
+
+// A second sort of an unchanged list leaves it as it is; each kind of change the order depends on
+// sorts it again.
+TEST_F(TreeViews, NotesSortAgainAfterEveryChangeTheOrderDependsOn)
+{
+    const struct
+    {
+        const char *change;
+        std::function<void(TNoteList &)> apply;
+        QStringList order;
+    } cases[] = {
+        {"nothing", [](TNoteList &) {}, {"1:Alpha", "1:beta", "1:alpha", "1:Zed", "2:beta", "1:gamma"}},
+        {"a title",
+         [](TNoteList &L) { findNote(L, "gamma")->SetTitle(QStringLiteral("aardvark")); },
+         {"1:aardvark", "1:Alpha", "1:beta", "1:alpha", "1:Zed", "2:beta"}},
+        {"a parent",
+         [](TNoteList &L) { findNote(L, "Zed")->SetidParent(findNote(L, "gamma")->idItem()); },
+         {"1:Alpha", "1:beta", "1:alpha", "2:beta", "1:gamma", "1:Zed"}},
+        {"a removal",
+         [](TNoteList &L) { L.Delete(L.IndexOfItem(findNote(L, "Alpha"))); },
+         {"1:beta", "1:alpha", "1:Zed", "2:beta", "1:gamma"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        TNoteView view(db.get(), false);
+        addNotes(view.Notes());
+        view.SortFields() = QStringList{QStringLiteral("3")};
+        view.Sort();
+        c.apply(view.Notes());
+        view.Sort();
+        EXPECT_EQ(noteOrder(view.Notes()), c.order);
+    }
 }
 
 TEST_F(TreeViews, StoredContactGroupsSortAsATreeAndShowTheirFields)

@@ -141,7 +141,7 @@ protected:
     void SetUp() override
     {
         SchemaDatabaseTest::SetUp();
-        const QString path = freshSchemaFile();
+        path = freshSchemaFile();
         ASSERT_FALSE(path.isEmpty());
         main = openAsSysdba(path);
         other = openAsSysdba(path);
@@ -183,6 +183,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // User attachments to the test's file besides the counting one, each count on a connection of
+    // its own: the monitoring tables keep one picture per transaction.
+    int attachments() const
+    {
+        auto counter = openAsSysdba(path);
+        return counter->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from mon$attachments where mon$attachment_id<>current_connection "
+                           "and mon$system_flag=0"));
+    }
+
+    QString path;
     std::unique_ptr<TDB> main;
     std::unique_ptr<TDB> other;
 };
@@ -253,6 +264,35 @@ TEST_F(ViewRefreshTest, AnEmptyListGetsTheWholeTable)
         EXPECT_TRUE(window.gone.isEmpty());
         main->ExecWriteSQL(1, QStringLiteral("delete from %1").arg(QLatin1String(kind.table)), false);
     }
+}
+
+// A finished refresh leaves its connection open for the next one, which sees what was committed in
+// between; stopping the refreshes or closing their source lets it go.
+TEST_F(ViewRefreshTest, TheNextRefreshTakesOverTheConnectionUntilItsSourceCloses)
+{
+    const TKind &notes = Kinds[3];
+    const int before = attachments();
+    auto list = notes.makeList(main.get());
+    TTestWindow window(list.get());
+    const qint64 a = add(notes, other.get());
+    refresh(window);
+    EXPECT_EQ(window.changed, ids({a}));
+    EXPECT_EQ(attachments(), before + 1);
+
+    const qint64 b = add(notes, other.get());
+    refresh(window);
+    EXPECT_EQ(window.changed, ids({a, b}));
+    EXPECT_EQ(attachments(), before + 1);
+
+    StopViewLoadThreads();
+    EXPECT_EQ(attachments(), before);
+    refresh(window);
+    EXPECT_EQ(window.changed, ids({a, b}));
+    EXPECT_EQ(attachments(), before + 1);
+
+    list.reset();
+    main.reset();
+    EXPECT_EQ(attachments(), before - 1);
 }
 
 TEST_F(ViewRefreshTest, CollectedAddressesAndContactsNeverMix)
