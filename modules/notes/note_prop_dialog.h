@@ -75,6 +75,8 @@ public:
     TTreeForm *ParentPicker() const;
     // The clock of the guard against reopening the parent picker (milliseconds, monotonic).
     void SetPickerClock(std::function<qint64()> NowMs);
+    // Where a failed store's message goes; unset, a message box shows it.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> MessageHook;
     // The notebook of the notebook box's choice; 0 when none.
     qint64 SelectedNotebook() const;
 

@@ -238,7 +238,11 @@ bool TNotePropDialog::OKBtnClick()
         transaction.Commit();
     } catch (const std::exception &e) {
         const auto *own = dynamic_cast<const Exception *>(&e);
-        ShowAppMessageBox(own ? own->message() : QString::fromUtf8(e.what()), LangText(80), MB_ICONERROR);
+        const QString text = own ? own->message() : QString::fromUtf8(e.what());
+        if (MessageHook)
+            MessageHook(text, LangText(80), MB_ICONERROR);
+        else
+            ShowAppMessageBox(text, LangText(80), MB_ICONERROR);
         return false;
     }
     return true;

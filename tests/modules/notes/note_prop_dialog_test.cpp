@@ -238,6 +238,37 @@ TEST_F(NotePropDialogTest, AParentOfAnotherNotebookIsDroppedWhenTheNotebookChang
     EXPECT_EQ(row.Title, QStringLiteral("Garden"));
 }
 
+TEST_F(NotePropDialogTest, AFailedStoreWritesNothingAndKeepsTheDialogOpen)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Soon gone"));
+    TNote *note = notes->AddNew();
+    note->SetidTree(tree);
+    note->Tabs().AddNew()->SetText(QStringLiteral("Page"));
+    const int notesBefore = noteCount();
+    const int pagesBefore = db->ReadFieldAsInteger(QStringLiteral("select count(*) from NoteTabs"));
+    ASSERT_NO_FATAL_FAILURE(open(note));
+    QStringList messages;
+    dialog->MessageHook = [&](const QString &Text, const QString &, unsigned) {
+        messages << Text;
+        return 0;
+    };
+    typeTitle(QStringLiteral("Orphan"));
+
+    // Another window deletes the notebook while the dialog is open.
+    TNoteTreeInfoList trees(db.get());
+    trees.Load();
+    trees.DeleteItem(qint64(tree), false, false);
+    countCommits();
+    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(noteCount(), notesBefore);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from NoteTabs")), pagesBefore);
+}
+
 TEST_F(NotePropDialogTest, SilentModeStoresWithoutShowing)
 {
     const qint32 tree = makeNotebook(QStringLiteral("Inbox"));
