@@ -12,6 +12,7 @@
 #include "app/start/settings.h"
 #include "db/database.h"
 #include "items/core/item_services.h"
+#include "items/core/undo_database.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -267,6 +268,27 @@ TEST_F(NotePropDialogTest, AFailedStoreWritesNothingAndKeepsTheDialogOpen)
     EXPECT_EQ(commits, 0);
     EXPECT_EQ(noteCount(), notesBefore);
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from NoteTabs")), pagesBefore);
+}
+
+TEST_F(NotePropDialogTest, TheStoreIsOneStepOfTheCallersUndoStack)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Home"));
+    const qint64 id = storeNote(tree, QStringLiteral("Old title"));
+    TItemUndoStack undo(db.get());
+    TNote *note = loadNote(id);
+    dialog = std::make_unique<TNotePropDialog>();
+    dialog->FNote = note;
+    dialog->FUndoStack = &undo;
+    dialog->show();
+    typeTitle(QStringLiteral("New title"));
+    ASSERT_EQ(undo.UndoCount(), 0);
+    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    ASSERT_EQ(stored(id).Title, QStringLiteral("New title"));
+    EXPECT_EQ(undo.UndoCount(), 1);
+    EXPECT_TRUE(undo.CanUndo());
+    // The list's handlers point at the stack: the list goes first.
+    dialog.reset();
+    notes.reset();
 }
 
 TEST_F(NotePropDialogTest, SilentModeStoresWithoutShowing)
