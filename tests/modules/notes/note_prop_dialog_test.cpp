@@ -450,6 +450,37 @@ TEST_F(NotePropDialogTest, TheAccessEntriesFollowTheRememberedAccess)
     EXPECT_EQ(notes->Items(notes->IndexOfItem(id))->ReadAccess(), quint64(0x6));
 }
 
+TEST_F(NotePropDialogTest, InMultiUserModeTheChangeAccessEntryIsAddedAndReadOnlyIsOnlyAMark)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Team"));
+    const qint64 id = storeNote(tree, QStringLiteral("Minutes"));
+    const TItemUserRights saved = ItemUserRights();
+    const auto restore = qScopeGuard([saved] { ItemUserRights() = saved; });
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().NewItemAccess = AccessEverybody;
+    TNote *note = loadNote(id);
+    ASSERT_FALSE(note->NetworkReadOnly());
+    ASSERT_NO_FATAL_FAILURE(open(note));
+
+    ASSERT_EQ(dialog->StatusCB->count(), 3);
+    EXPECT_EQ(dialog->StatusCB->itemData(2).toInt(), Notes::nseChangeAccess);
+    EXPECT_EQ(dialog->StatusCB->itemText(2), LangText(3464));
+    const quint64 access = note->ReadAccess();
+    dialog->StatusCB->setCurrentIndex(2);
+    emit dialog->StatusCB->activated(2);
+    EXPECT_EQ(note->ReadAccess(), access);
+
+    QTest::mouseClick(dialog->ReadOnlyCB, Qt::LeftButton);
+    ASSERT_TRUE(dialog->ReadOnlyCB->isChecked());
+    EXPECT_TRUE(dialog->TitleEd->isEnabled());
+    EXPECT_TRUE(dialog->ListCB->isEnabled());
+    typeTitle(QStringLiteral("Minutes, March"));
+    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    const TStoredNote row = stored(id);
+    EXPECT_EQ(row.Title, QStringLiteral("Minutes, March"));
+    EXPECT_TRUE(row.ReadOnly);
+}
+
 TEST_F(NotePropDialogTest, TypingATitleAndPickingAParentThroughThePicker)
 {
     const qint32 tree = makeNotebook(QStringLiteral("Travel"));
