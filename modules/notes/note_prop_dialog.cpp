@@ -14,7 +14,6 @@
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/tree_form.h"
 #include "ui/common/tree_form_logic.h"
-#include "ui/richtext/editor/color_button_icon.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
@@ -83,6 +82,22 @@ QIcon favoriteIcon(bool Filled, const QColor &Ink)
     painter.setPen(QPen(Filled ? gold.darker(120) : Ink, 1));
     painter.setBrush(Filled ? QBrush(gold) : Qt::NoBrush);
     painter.drawPath(star);
+    return QIcon(pixmap);
+}
+
+// The colour buttons: a letter in the tool bar's ink over a bar of the colour.
+QIcon colorToolIcon(const QColor &Bar, const QColor &Ink)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Ink);
+    painter.drawText(QRect(0, -1, 16, 13), Qt::AlignCenter, QStringLiteral("A"));
+    painter.fillRect(QRect(2, 13, 12, 3), Bar);
     return QIcon(pixmap);
 }
 
@@ -280,10 +295,8 @@ void TNotePropDialog::createTitleToolBar()
     }
     for (const char *name : {"FontColor", "FontBgColor"})
         if (QAction *source = TitleEd->Action(QLatin1String(name))) {
-            QAction *button = TagToolBarFrame1->addAction(
-                ColorButtonIcon(QStringLiteral("A"),
-                                qstrcmp(name, "FontColor") == 0 ? QColor(Qt::red) : QColor(Qt::yellow), true),
-                source->text());
+            const QColor bar = qstrcmp(name, "FontColor") == 0 ? QColor(Qt::red) : QColor(Qt::yellow);
+            QAction *button = TagToolBarFrame1->addAction(colorToolIcon(bar, ink), source->text());
             button->setObjectName(QLatin1String(name) + QStringLiteral("Btn"));
             connect(button, &QAction::triggered, source, &QAction::trigger);
         }

@@ -10,6 +10,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/window_look.h"
 #include "db/database.h"
 #include "items/core/item_services.h"
 #include "items/core/undo_database.h"
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <memory>
@@ -569,18 +571,38 @@ TEST_F(NotePropDialogTest, TheIconIsChosenInTheIconPicker)
     EXPECT_EQ(stored(id).IconIndex, wanted);
 }
 
-TEST_F(NotePropDialogTest, Screenshot)
+// The dialog of a favourite sub-note with an icon, light and dark; the star must show filled.
+TEST_F(NotePropDialogTest, Screenshots)
 {
+    const auto restore = qScopeGuard([] {
+        ApplyProgramLook(false);
+        Settings::Options.Theme = 0;
+    });
     const qint32 tree = makeNotebook(QStringLiteral("Travel"));
     const qint64 parent = storeNote(tree, QStringLiteral("Trips"));
     const qint64 id = storeNote(tree, QStringLiteral("Lisbon in spring"), parent);
-    TNote *note = loadNote(id);
-    note->SetTags(QStringLiteral("travel"));
-    note->SetFavorite(true);
-    note->SetIconIndex(12);
-    ASSERT_NO_FATAL_FAILURE(open(note));
-    dialog->resize(dialog->sizeHint().expandedTo(QSize(460, 0)));
-    qrvltest::saveScreenshot(dialog.get(), QStringLiteral("note_properties"));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+        notes = std::make_unique<TNoteList>(db.get(), false);
+        TNote *note = loadNote(id);
+        note->SetFavorite(true);
+        note->SetIconIndex(12);
+        ASSERT_NO_FATAL_FAILURE(open(note));
+        dialog->resize(dialog->sizeHint().expandedTo(QSize(460, 0)));
+        QWidget *star = dialog->TagToolBarFrame1->widgetForAction(dialog->FFavoriteItem);
+        ASSERT_NE(star, nullptr);
+        const QImage image = star->grab().toImage();
+        int gold = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).rgb() == QColor(0xF5, 0xB4, 0x00).rgb())
+                    ++gold;
+        EXPECT_GT(gold, 10);
+        qrvltest::saveScreenshot(dialog.get(), QStringLiteral("note_properties") + (dark ? "_dark" : ""));
+        dialog.reset();
+    }
 }
 
 } // namespace
