@@ -315,7 +315,6 @@ const std::vector<THookNote> &EmptyByDesignHooks()
         {"IdleHooks().Reconnect", "the main window opens its own database again"},
         {"MainKeyHooks().Clock", "the keys read the steady clock; tests set their own"},
         {"TagEditServices().Inform", "the tag-text frame's find results in its own message box"},
-        {"TagEditServices().ShowFindDialog", "the tag-text frame's own small find dialog"},
         {"TagEditServices().ChooseColor", "the standard colour dialog"},
     };
     return empty;

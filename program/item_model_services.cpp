@@ -58,6 +58,9 @@ void CopySettingsToItemModel()
     todos.CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
     todos.DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
     todos.ContactsEnabled = ItemKindEnabled(itContact);
+
+    // New notes take the icon the icon picker made their default.
+    NoteSettings().DefaultNoteIcon = Settings::Notes.IconIndex;
 }
 
 void RegisterItemEventAlerts(TDatabase &Database)

@@ -20,6 +20,7 @@
 #include "program/attachments_setup.h"
 #include "program/calendar_mail_setup.h"
 #include "program/contact_exchange_setup.h"
+#include "program/find_dialog_setup.h"
 #include "program/ical_import_setup.h"
 #include "program/mail_companions_setup.h"
 #include "program/message_window_setup.h"
@@ -138,6 +139,7 @@ void InstallProgramServices()
     InstallCalendarModuleServices();
     InstallToDoModuleServices();
     InstallNotesModuleServices();
+    InstallFindDialogHooks();
     InstallEventEditorServices();
     InstallMailCompanionServices();
     InstallMessageEditorServices();

@@ -10,6 +10,7 @@
 #include "items/core/kind_enabled.h"
 #include "items/core/tags.h"
 #include "items/modules/contact_dates.h"
+#include "items/modules/notes.h"
 #include "items/modules/schedule_settings.h"
 #include "items/modules/todo.h"
 #include "items/views/todo_view.h"
@@ -27,6 +28,8 @@ TEST(ItemModelServicesTest, SettingsReachTheItemModel)
     Settings::ToDos.DisplCat = 2;
     Settings::ToDos.CalcParentCompletion = 1;
     Settings::ToDos.DeleteCompletedDaysAfter = 30;
+    // New notes take the icon chosen last, here icon 7.
+    Settings::Notes.IconIndex = -10;
     ModuleEnabled.fill(true);
     ModuleEnabled[ModuleOfItemType(itContact)] = false;
     InstallItemModelServices();
@@ -43,6 +46,7 @@ TEST(ItemModelServicesTest, SettingsReachTheItemModel)
     EXPECT_EQ(ToDoSettings().DeleteCompletedDaysAfter, 30);
     // To-dos read assignees from contacts only while that module is on.
     EXPECT_FALSE(ToDoSettings().ContactsEnabled);
+    EXPECT_EQ(NoteSettings().DefaultNoteIcon, -10);
 
     Settings::Trash.Enabled = true;
     CopySettingsToItemModel();

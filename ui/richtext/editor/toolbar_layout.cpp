@@ -37,7 +37,7 @@ const TItemDef ItemDefs[] = {
     {"Bold", 450, tlcNormal},            {"Italic", 451, tlcNormal},
     {"Underline", 452, tlcNormal},       {"Strike", 475, tlcNormal},
     {"SubscriptBtn", 457, tlcNormal},    {"SuperscriptBtn", 458, tlcNormal},
-    {"FontSizeUp", 503, tlcNormal},      {"FontSizeDown", 504, tlcNormal},
+    {"FontSizeUp", 19390, tlcNormal},    {"FontSizeDown", 19391, tlcNormal},
     {"FontColorMI", 455, tlcNormal},     {"BackColorMI", 456, tlcNormal},
     {"FontMoreSMI", 536, tlcOverflow},   {"LeftBtn", 459, tlcNormal},
     {"CenterBtn", 460, tlcNormal},       {"RightBtn", 461, tlcNormal},
