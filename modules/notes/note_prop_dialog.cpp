@@ -436,14 +436,9 @@ bool ShowNotePropertiesDialog(TNote *Note, TNoteIconList *Icons, TUndoStack *Und
     dialog.FNote = Note;
     dialog.FIcons = Icons;
     dialog.FUndoStack = UndoStack;
-    bool stored = false;
     if (Silent) {
         dialog.FormShow();
-        stored = dialog.OKBtnClick();
-    } else {
-        stored = dialog.ShowParentModal() == QDialog::Accepted;
+        return dialog.OKBtnClick();
     }
-    if (stored)
-        Note->SetFavorite(Note->Favorite());
-    return stored;
+    return dialog.ShowParentModal() == QDialog::Accepted;
 }

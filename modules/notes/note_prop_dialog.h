@@ -33,8 +33,8 @@ class TUndoStack;
 
 // Edits Note in place. Icons: the caller's icon collection, or null for the dialog to load its
 // own. UndoStack: the caller's stack (an item undo stack records the store), or null. Silent:
-// stores the note with the properties it has, showing nothing, and returns true. Otherwise true
-// when the dialog ended with OK and the note was stored.
+// stores the note with the properties it has, showing nothing. True when the note was stored
+// (silently, or when the dialog ended with OK).
 bool ShowNotePropertiesDialog(TNote *Note, TNoteIconList *Icons, TUndoStack *UndoStack, bool Silent,
                               QWidget *Parent = nullptr);
 
