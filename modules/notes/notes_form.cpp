@@ -479,6 +479,9 @@ bool TNotesForm::ViewIsCustomized()
 
 void TNotesForm::UpdateData()
 {
+    // The notes load in the background while the window is filled and shown.
+    if (NotesDirty && FDB && FDB->Connected() && !ViewLoadPending(&Notes()))
+        startLoad();
     const int treesWidth = Settings::MainForm.NotesTreesWidth > 0 ? Settings::MainForm.NotesTreesWidth : 160;
     MainSplitter->setSizes({treesWidth, std::max(1, MainSplitter->width() - treesWidth)});
     if (Settings::MainForm.FontSize > 0) {
@@ -679,7 +682,7 @@ void TNotesForm::FormShow()
     RichEditFrame1->UpdateControlState();
     ApplyPanesLayout();
     UpdateStatusCounts();
-    if (NotesDirty)
+    if (NotesDirty && !ViewLoadPending(&Notes()))
         startLoad();
 }
 

@@ -588,6 +588,17 @@ int ViewLoadThreadCount()
     return int(ViewLoadThreads->threads.size());
 }
 
+bool ViewLoadPending(const void *List)
+{
+    if (!ViewLoadThreads)
+        return false;
+    std::lock_guard guard(ViewLoadThreads->lock);
+    for (const TSyncThread *t : ViewLoadThreads->threads)
+        if (t->FList == List && !t->FCancelled)
+            return true;
+    return false;
+}
+
 bool WaitViewLoadThreadsIdle(int TimeoutMs)
 {
     if (!ViewLoadThreads)

@@ -58,6 +58,9 @@ void PostDataChanged(QObject *Window);
 
 // Threads still known (running, or finished with a result not yet freed).
 int ViewLoadThreadCount();
+// A refresh of the list is running or its result waits for the window: starting another would
+// only cancel it.
+bool ViewLoadPending(const void *List);
 // Waits until every refresh thread has ended, its system thread joined (shut-down and tests); false
 // on time-out.
 bool WaitViewLoadThreadsIdle(int TimeoutMs);

@@ -295,6 +295,28 @@ TEST_F(ViewRefreshTest, TheNextRefreshTakesOverTheConnectionUntilItsSourceCloses
     EXPECT_EQ(attachments(), before - 1);
 }
 
+// Pending from the start until the window has taken the result, or the refresh was cancelled.
+TEST_F(ViewRefreshTest, ARefreshIsPendingUntilItsResultIsTakenOrCancelled)
+{
+    const TKind &notes = Kinds[3];
+    add(notes, other.get());
+    auto list = notes.makeList(main.get());
+    EXPECT_FALSE(ViewLoadPending(list.get()));
+    TTestWindow window(list.get());
+    StartViewLoadThread(list.get(), &window);
+    EXPECT_TRUE(ViewLoadPending(list.get()));
+    ASSERT_TRUE(WaitViewLoadThreadsIdle(WaitMs));
+    // Finished, its result not yet delivered.
+    EXPECT_TRUE(ViewLoadPending(list.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.results, 1);
+    EXPECT_FALSE(ViewLoadPending(list.get()));
+
+    StartViewLoadThread(list.get(), &window);
+    CancelViewLoadThread(list.get());
+    EXPECT_FALSE(ViewLoadPending(list.get()));
+}
+
 TEST_F(ViewRefreshTest, CollectedAddressesAndContactsNeverMix)
 {
     const TKind &contacts = Kinds[0];
