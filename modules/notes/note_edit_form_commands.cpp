@@ -1,6 +1,7 @@
 #include "modules/notes/note_edit_form.h"
 
 #include "modules/notes/core/note_edit_rules.h"
+#include "modules/notes/note_prop_dialog.h"
 #include "modules/notes/notes_services.h"
 
 #include "app/core/language.h"
@@ -393,7 +394,10 @@ bool ShowNoteEditorModal(qint64 idNote, qint64 idNoteTab, bool Deleted, bool His
 
 TNoteEditForm::TPropertiesDialog &TNoteEditForm::PropertiesDialog()
 {
-    static TPropertiesDialog dialog;
+    static TPropertiesDialog dialog = [](TNote *Note, TNoteIconList *Icons, TUndoStack *UndoStack,
+                                         bool Silent, QWidget *Parent) {
+        return ShowNotePropertiesDialog(Note, Icons, UndoStack, Silent, Parent);
+    };
     return dialog;
 }
 

@@ -54,6 +54,7 @@ protected:
                     return e.Form;
             return nullptr;
         };
+        realDialog = TNoteEditForm::PropertiesDialog();
         TNoteEditForm::PropertiesDialog() = [this](TNote *note, TNoteIconList *, TUndoStack *, bool silent,
                                                    QWidget *) {
             ++propertiesAsked;
@@ -71,7 +72,7 @@ protected:
         for (TNoteEditForm *form : editors())
             delete form;
         MainWindowServices() = TMainWindowServices();
-        TNoteEditForm::PropertiesDialog() = nullptr;
+        TNoteEditForm::PropertiesDialog() = realDialog;
         db.reset();
     }
 
@@ -154,6 +155,7 @@ protected:
     int propertiesAsked = 0;
     bool propertiesAnswer = true;
     bool lastSilent = false;
+    TNoteEditForm::TPropertiesDialog realDialog;
 };
 
 TEST_F(NoteEditFormTest, TheSameNoteOpenedTwiceRaisesOneWindow)
@@ -437,6 +439,26 @@ TEST_F(NoteEditFormTest, SilentConversionMakesOneNotePerItemWithItsAttachments)
         ASSERT_EQ(list->Items(0)->Tabs().Count(), 1);
         EXPECT_TRUE(list->Items(0)->Tabs().Items(0)->Text().contains(QStringLiteral("converted")));
     }
+}
+
+// The program's own properties dialog in silent mode stores the note as it is and shows nothing.
+TEST_F(NoteEditFormTest, SilentConversionGoesThroughThePropertiesDialog)
+{
+    ASSERT_TRUE(bool(realDialog));
+    TNoteEditForm::PropertiesDialog() = realDialog;
+    const int before = noteRows();
+    CreateNoteFromItem(QStringLiteral("From a message"), QStringLiteral("plain body"), nullptr, true, nullptr,
+                       true);
+    EXPECT_TRUE(editors().empty());
+    ASSERT_EQ(noteRows(), before + 1);
+    const qint64 made = db->ReadFieldAsInt64(
+        QStringLiteral("select max(idNote) from NoteEditView where Title='From a message'"));
+    ASSERT_GT(made, 0);
+    auto list = readNote(made);
+    ASSERT_EQ(list->Count(), 1);
+    list->Items(0)->LoadTabs(false);
+    ASSERT_EQ(list->Items(0)->Tabs().Count(), 1);
+    EXPECT_EQ(list->Items(0)->Tabs().Items(0)->Text().trimmed(), QStringLiteral("plain body"));
 }
 
 TEST_F(NoteEditFormTest, Screenshot)
