@@ -50,6 +50,8 @@ enum : int {
     noteEdTxtDelete = 13,
     noteEdTxtRestore = 180,
     noteEdTxtNoteGone = 2519,
+    noteEdTxtWordsHint = 524,
+    noteEdTxtDatesHint = 526,
 };
 constexpr int noteEdNotesModule = 3;
 constexpr int noteEdTitleHeight = 40;
@@ -268,6 +270,8 @@ void TNoteEditForm::LanguageChanged()
     CancelBtn->setText(LangText(noteEdTxtCancel));
     DeleteBtn->setText(LangText(FDeleted ? noteEdTxtRestore : noteEdTxtDelete));
     NoteGoneLbl->setText(LangText(noteEdTxtNoteGone));
+    WordsPanel->setToolTip(LangText(noteEdTxtWordsHint));
+    DatesPanel->setToolTip(LangText(noteEdTxtDatesHint));
     RichEditFrame1->Relocalize();
     AttachmFilesFrame1->LanguageChanged();
     UpdateTabButtons();
@@ -631,6 +635,7 @@ void TNoteEditForm::FormDestroy()
         *FModalResultTarget = FModalResult;
     if (MainWindowServices().DeleteItemWindow)
         MainWindowServices().DeleteItemWindow(this);
+    releaseFindHandler();
     if (FFilled && !parentWidget() && windowHandle())
         Settings::MainForm.NoteEdMaximized = isMaximized();
     if (RichEditFrame1)

@@ -145,6 +145,8 @@ private:
     // note_edit_form_commands.cpp
     void createCommands();
     void AddTagBtnClick();
+    void installFindHandler(class TFindDialog &Dialog);
+    void releaseFindHandler();
 
     std::unique_ptr<TNoteList> FNotes;
     Notes::TEditedNoteSource FSource = Notes::TEditedNoteSource::NotStored;

@@ -41,8 +41,6 @@ namespace {
 enum : int {
     noteCmdTxtCounts = 520, // "%d", "%d", "%d": words, characters without spaces, characters
     noteCmdTxtCountsTitle = 449,
-    noteCmdTxtWordsHint = 524,
-    noteCmdTxtDatesHint = 526,
     noteCmdTxtNotFound = 411,
     noteCmdTxtReplaced = 512, // "%1": the count replaced
     noteCmdTxtInformation = 83,
@@ -50,6 +48,9 @@ enum : int {
     noteCmdTxtAddTags = 13229,
 };
 constexpr int noteCmdStatusPadding = 21;
+
+// The editor window whose search runs behind the shared find dialog's buttons, null when none.
+TNoteEditForm *noteCmdFindUser = nullptr;
 constexpr int noteCmdTagFontPixels = 11;
 constexpr int noteCmdTagGap = 4;
 
@@ -284,7 +285,30 @@ void TNoteEditForm::FindExecute(int Page)
     TFindDialog *dialog = NotesFindDialog();
     if (!dialog)
         return;
-    dialog->FOnFind = [this](TFindDialog &Sender) {
+    installFindHandler(*dialog);
+    // The editor searches its own page: scope and options are the notes window's.
+    dialog->SetGroupsShown(false, false);
+    dialog->SearchTC->setCurrentIndex(Page);
+    const QString selected = RichEditFrame1->ActiveEditor()->textCursor().selectedText();
+    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
+        dialog->FindCB->setEditText(selected);
+    dialog->ShowModalOver(this);
+    dialog->SetGroupsShown(true, true);
+}
+
+void TNoteEditForm::releaseFindHandler()
+{
+    // The shared dialog outlives the window: its buttons must not reach a window that is gone.
+    if (noteCmdFindUser != this)
+        return;
+    noteCmdFindUser = nullptr;
+    NotesFindDialog()->FOnFind = nullptr;
+}
+
+void TNoteEditForm::installFindHandler(TFindDialog &Dialog)
+{
+    noteCmdFindUser = this;
+    Dialog.FOnFind = [this](TFindDialog &Sender) {
         QTextEdit *editor = RichEditFrame1->ActiveEditor();
         const QString text = Sender.FindCB->currentText();
         if (text.isEmpty())
@@ -322,21 +346,15 @@ void TNoteEditForm::FindExecute(int Page)
         }
         Sender.FFoundText = editor->textCursor().selectedText();
     };
-    // The editor searches its own page: scope and options are the notes window's.
-    dialog->SetGroupsShown(false, false);
-    dialog->SearchTC->setCurrentIndex(Page);
-    const QString selected = RichEditFrame1->ActiveEditor()->textCursor().selectedText();
-    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
-        dialog->FindCB->setEditText(selected);
-    dialog->ShowModalOver(this);
-    dialog->SetGroupsShown(true, true);
 }
 
 void TNoteEditForm::FindNextExecute()
 {
     TFindDialog *dialog = NotesFindDialog();
-    if (!dialog || !dialog->FOnFind || dialog->FindCB->currentText().isEmpty())
+    if (!dialog || dialog->FindCB->currentText().isEmpty())
         return FindExecute(0);
+    // F3 searches this window's page with the dialog's last settings, whoever used it last.
+    installFindHandler(*dialog);
     dialog->FAction = 0;
     dialog->FOnFind(*dialog);
 }

@@ -16,11 +16,14 @@
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "modules/notes/note_edit_form.h"
+#include "ui/common/find_dialog.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -459,6 +462,38 @@ TEST_F(NoteEditFormTest, SilentConversionGoesThroughThePropertiesDialog)
     list->Items(0)->LoadTabs(false);
     ASSERT_EQ(list->Items(0)->Tabs().Count(), 1);
     EXPECT_EQ(list->Items(0)->Tabs().Items(0)->Text().trimmed(), QStringLiteral("plain body"));
+}
+
+// F3 searches the window's page with the shared dialog's settings; a window that goes takes its
+// search away from the dialog, which outlives it.
+TEST_F(NoteEditFormTest, FindNextSearchesThePageAndLeavesNoHandlerBehind)
+{
+    const qint64 id = storeNote(QStringLiteral("Words"), {QStringLiteral("alpha Beta gamma beta delta")});
+    TNoteEditForm *form = openEditor(id);
+    ASSERT_NE(form, nullptr);
+    TFindDialog *dialog = NotesFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->FindCB->setEditText(QStringLiteral("beta"));
+    dialog->MatchCaseCB->setChecked(false);
+    dialog->FForward = true;
+    QTextEdit *editor = form->RichEditFrame1->ActiveEditor();
+    form->FindNextExecute();
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("Beta"));
+    EXPECT_EQ(editor->textCursor().selectionStart(), 6);
+    form->FindNextExecute();
+    EXPECT_EQ(editor->textCursor().selectionStart(), 17);
+    // Past the last one the search starts again at the top.
+    form->FindNextExecute();
+    EXPECT_EQ(editor->textCursor().selectionStart(), 6);
+    dialog->MatchCaseCB->setChecked(true);
+    form->FindNextExecute();
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("beta"));
+    dialog->MatchCaseCB->setChecked(false);
+    ASSERT_TRUE(bool(dialog->FOnFind));
+    form->close();
+    ASSERT_TRUE(gone(form));
+    EXPECT_FALSE(bool(dialog->FOnFind));
+    FreeNotesFindDialog();
 }
 
 TEST_F(NoteEditFormTest, Screenshot)
