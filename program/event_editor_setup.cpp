@@ -39,8 +39,8 @@ void InstallEventEditorServices()
     editors.ShowNewTaskEditor = [](const QString &titleHTML, const QString &text) {
         CreateTaskFromItem(titleHTML, PlainTextToTagText(text), nullptr, nullptr, false);
     };
-    // Events only for now: the other item types have no modal editor in the program yet, and their
-    // callers already treat false as "not edited".
+    // Events; the note editor puts its own entry in front of this one, and the other types have no
+    // modal editor in the program yet (their callers treat false as "not edited").
     editors.ShowEditorModal = [](TItemType type, qint64 id, bool deleted, qint64) {
         if (type != itTask)
             return false;

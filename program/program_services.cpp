@@ -21,6 +21,7 @@
 #include "program/calendar_mail_setup.h"
 #include "program/contact_exchange_setup.h"
 #include "program/find_dialog_setup.h"
+#include "program/note_editor_setup.h"
 #include "program/ical_import_setup.h"
 #include "program/mail_companions_setup.h"
 #include "program/message_window_setup.h"
@@ -141,6 +142,8 @@ void InstallProgramServices()
     InstallNotesModuleServices();
     InstallFindDialogHooks();
     InstallEventEditorServices();
+    // After the event editor: its modal entry for events is kept behind the notes' one.
+    InstallNoteEditorHooks();
     InstallMailCompanionServices();
     InstallMessageEditorServices();
     InstallMessageWindowServices();

@@ -1,5 +1,7 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include "app/widgets/menu_shortcuts.h"
+
 #include "ui/richtext/editor/item_pop_list.h"
 #include "ui/richtext/editor/rich_linkify.h"
 #include "ui/richtext/editor/text_items.h"
@@ -226,19 +228,11 @@ void paintAddButton(TQRVLCustomTabControl *Strip, QPainter &Canvas, int Row, con
     Canvas.drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
 }
 
+// The stored code names a desktop key, not a Qt key: F3 (0x72) is not the letter R.
 QKeySequence userShortcut(int entry)
 {
     const int code = entry ? LookupShortcut(entry, true) : 0;
-    if (code == 0)
-        return {};
-    int key = code & 0xFF;
-    if (code & 0x2000)
-        key |= Qt::SHIFT;
-    if (code & 0x4000)
-        key |= Qt::CTRL;
-    if (code & 0x8000)
-        key |= Qt::ALT;
-    return QKeySequence(key);
+    return code == 0 ? QKeySequence() : ShortCutToKeySequence(code);
 }
 
 } // namespace

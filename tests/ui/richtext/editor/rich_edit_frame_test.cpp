@@ -38,6 +38,8 @@ TEST_F(EditorFrameTest, AThreePageNoteOpensAsThreeTabsAndIsShownUsable)
     EXPECT_TRUE(frame->RVPanel->isEnabled());
     EXPECT_EQ(frame->TabsTC->AddButtonHint, LangText(428));
     EXPECT_EQ(frame->Action(QStringLiteral("Bold"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+    // Shortcuts the user may change are stored as desktop key codes: F3 is not the letter R.
+    EXPECT_EQ(frame->Action(QStringLiteral("FindNext"))->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(frame->Action(QStringLiteral("Undo"))->text(), LangText(19300));
     EXPECT_EQ(frame->FontSizeCB->count(), 16);
     // The style lines (the default style first), then the two style commands.
