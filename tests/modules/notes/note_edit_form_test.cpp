@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -494,6 +495,34 @@ TEST_F(NoteEditFormTest, FindNextSearchesThePageAndLeavesNoHandlerBehind)
     ASSERT_TRUE(gone(form));
     EXPECT_FALSE(bool(dialog->FOnFind));
     FreeNotesFindDialog();
+}
+
+// The modal window answers OK with true (title and text stored) and its Cancel button with false
+// (the title stays), without asking.
+TEST_F(NoteEditFormTest, ModalWindowReportsHowItEnded)
+{
+    const qint64 id = storeNote(QStringLiteral("Modal"), {QStringLiteral("text")});
+    for (const bool ok : {true, false}) {
+        bool cancelShown = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(
+                qrvltest::waitUntil([] { return !editors().empty() && editors().front()->Filled(); }));
+            TNoteEditForm *form = editors().front();
+            cancelShown = form->CancelBtn->isVisibleTo(form);
+            form->HeaderTEF->LoadTagText(ok ? QStringLiteral("Kept") : QStringLiteral("Dropped"));
+            form->HeaderTEF->RichViewEdit->SetModified(true);
+            form->RichEditFrame1->ActiveEditor()->setPlainText(QStringLiteral("changed"));
+            form->RichEditFrame1->ActiveEditor()->SetModified(true);
+            (ok ? form->OKBtn : form->CancelBtn)->click();
+        });
+        EXPECT_EQ(ShowNoteEditorModal(id, 0, false, false), ok);
+        EXPECT_TRUE(cancelShown);
+        EXPECT_TRUE(editors().empty());
+        auto stored = readNote(id);
+        EXPECT_EQ(stored->Items(0)->Title(), QStringLiteral("Kept"));
+        stored->Items(0)->LoadTabs(false);
+        EXPECT_EQ(stored->Items(0)->Tabs().Items(0)->Text().trimmed(), QStringLiteral("changed"));
+    }
 }
 
 TEST_F(NoteEditFormTest, Screenshot)
