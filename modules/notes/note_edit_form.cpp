@@ -49,7 +49,7 @@ enum : int {
     noteEdTxtCancel = 11,
     noteEdTxtDelete = 13,
     noteEdTxtRestore = 180,
-    noteEdTxtNoteGone = 2519,
+    noteEdTxtNoteGone = 2520, // the note of a trashed page opened alone is gone
     noteEdTxtWordsHint = 524,
     noteEdTxtDatesHint = 526,
 };

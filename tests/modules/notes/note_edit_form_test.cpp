@@ -356,7 +356,7 @@ TEST_F(NoteEditFormTest, ATrashedPageWhoseNoteIsGoneShowsReadOnlyWithAClearText)
     EXPECT_EQ(form->Source(), Notes::TEditedNoteSource::PageWithoutNote);
     EXPECT_TRUE(form->ReadOnly());
     EXPECT_TRUE(form->NoteGoneLbl->isVisible());
-    EXPECT_EQ(form->NoteGoneLbl->text(), LangText(2519));
+    EXPECT_EQ(form->NoteGoneLbl->text(), LangText(2520));
     EXPECT_FALSE(form->DeleteBtn->isEnabled());
     EXPECT_TRUE(form->HeaderTEF->RichViewEdit->isReadOnly());
     form->RichEditFrame1->ActiveEditor()->setPlainText(QStringLiteral("typed anyway"));
