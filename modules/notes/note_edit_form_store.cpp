@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : int { noteStoreTxtCloseQuestion = 191, noteStoreTxtConfirm = 82, noteStoreTxtUntitled = 410 };
+enum : int { noteStoreTxtCloseQuestion = 19430, noteStoreTxtConfirm = 82, noteStoreTxtUntitled = 410 };
 
 } // namespace
 

@@ -43,6 +43,8 @@ CHOSEN_LANGUAGE_FILE = "EnglishUK.lng"
 TODO = "Journey errand"
 NOTE = "Journey packing list"
 NOTE_PAGE = "Pack the charger"
+EDITED_NOTE = "Journey reading list"
+EDITED_NOTE_TEXT = "Borrow the harbour history"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -1337,6 +1339,38 @@ class Journey:
         a.wait("the text typed into the second page", lambda: NOTE_PAGE in a.text_of(text), WINDOW)
         self.shot("notes-second-page")
 
+    def note_editor(self):
+        a = self.a
+        import pyatspi
+        self.step("Insert > New note: the note properties dialog takes a title, then the note opens in a "
+                  "window of its own; text typed there and Ctrl+Enter store it, and the note tree shows it")
+        self.menu("Insert", "New note")
+        dialog = self.window("dialog", "Note properties")
+        title = self.control(self.control(dialog, None, "Title"), "text")
+        box = title.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the title taking the keys", lambda: a.focused(title), WINDOW)
+        self.keyboard_to_program(title)
+        self.xdotool("key", "ctrl+a")
+        a.type_keys(EDITED_NOTE)
+        a.wait("the note's title typed", lambda: a.text_of(title).strip() == EDITED_NOTE, WINDOW)
+        self.shot("note-properties")
+        self.press(dialog, "push button", "OK")
+        a.wait_gone(dialog, "the note properties dialog", WINDOW)
+        editor = self.window(None, pattern=re.escape(EDITED_NOTE))
+        text = self.control(editor, "text", "Page text")
+        box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the note window's text taking the keys", lambda: a.focused(text), WINDOW)
+        self.keyboard_to_program(text)
+        a.type_keys(EDITED_NOTE_TEXT)
+        a.wait("the text typed into the note window", lambda: EDITED_NOTE_TEXT in a.text_of(text), WINDOW)
+        self.shot("note-editor")
+        self.keyboard_to_program(text)
+        self.xdotool("key", "ctrl+Return")
+        a.wait_gone(editor, "the note window after Ctrl+Enter", WINDOW)
+        a.wait("the new note in the note tree", lambda: self.note_cell(EDITED_NOTE), SERVER)
+
     def notes_after_restart(self):
         a = self.a
         import pyatspi
@@ -1526,6 +1560,7 @@ def main():
             journey.side_bar_agenda()
             journey.todos()
             journey.notes()
+            journey.note_editor()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)

@@ -185,13 +185,15 @@ TEST_F(NoteEditorRoadTest, InsertNoteWithPropertiesTextAndAFindInTheReopenedWind
     QTest::keyClicks(text, QStringLiteral("Trams in the morning, trams at night"));
     QPointer<TNoteEditForm> closing(editor);
     QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return closing.isNull(); })) << "Ctrl+Enter stores and closes";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return closing.isNull() || !closing->isVisible(); }))
+        << "Ctrl+Enter stores and closes";
     row = storedNote(id);
     ASSERT_EQ(row.Pages.size(), 1);
     EXPECT_TRUE(row.Pages.first().contains(QStringLiteral("Trams in the morning, trams at night")))
         << row.Pages.first().toStdString();
 
-    // Opened again from the main window: the find dialog finds the first "trams", F3 the next.
+    // Opened again from the main window at once, before the closed window is gone: a new window
+    // opens, and in it the find dialog finds the first "trams", F3 the next.
     form->EditItem(id, itNote);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return (editor = editorOf(id)) != nullptr; }));
     QApplication::setActiveWindow(editor);

@@ -48,11 +48,14 @@ class Handler:
             login = login.login
         if isinstance(login, bytes):
             login = login.decode("utf-8", "replace")
-        with open(base + ".json", "w") as f:
+        # Written aside and renamed: tests take the envelope's existence as the message's arrival,
+        # so it must never be seen half written.
+        with open(base + ".json.part", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
                        "login": login if isinstance(login, str) else None,
                        "tls": session.ssl is not None
                        or server.transport.get_extra_info("ssl_object") is not None}, f)
+        os.replace(base + ".json.part", base + ".json")
         return "250 OK saved"
 
     async def auth_XOAUTH2(self, server, args):
