@@ -2,6 +2,7 @@
 
 #include "modules/notes/core/note_edit_rules.h"
 #include "modules/notes/note_prop_dialog.h"
+#include "modules/notes/note_tag_chips.h"
 #include "modules/notes/notes_services.h"
 
 #include "app/core/language.h"
@@ -44,15 +45,12 @@ enum : int {
     noteCmdTxtNotFound = 411,
     noteCmdTxtReplaced = 512, // "%1": the count replaced
     noteCmdTxtInformation = 83,
-    noteCmdTxtRemoveTag = 3279,
-    noteCmdTxtAddTags = 13229,
 };
 constexpr int noteCmdStatusPadding = 21;
 
 // The editor window whose search runs behind the shared find dialog's buttons, null when none.
 TNoteEditForm *noteCmdFindUser = nullptr;
 constexpr int noteCmdTagFontPixels = 11;
-constexpr int noteCmdTagGap = 4;
 
 QString countsText(int Words, int CharsNoSpaces, int Chars)
 {
@@ -215,54 +213,19 @@ void TNoteEditForm::UpdateTagBar()
     TagsPnl->setVisible(strip.Shown && (!HeaderTEF->RichViewEdit || !HeaderTEF->RichViewEdit->hasFocus()));
     if (!strip.Shown)
         return;
-    const bool dark = UseDarkTheme();
-    for (size_t i = 0; i < strip.Chips.size(); ++i) {
-        const Notes::TTagChip &chip = strip.Chips[i];
-        auto *button = new TTagButton(chip.Tag, TagsPnl);
-        button->setObjectName(QStringLiteral("TagBtn%1").arg(i));
-        button->setFont(font);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(chip.Tag);
-        button->setAccessibleName(chip.Tag);
-        button->DarkTheme = dark;
-        button->BorderSize = ScaleToDPI(3);
-        button->setGeometry(chip.Left + noteCmdTagGap, 2, chip.Width - noteCmdTagGap, buttonHeight);
-        const QString tag = chip.Tag;
-        connect(button, &QAbstractButton::clicked, this, [this, tag] {
-            if (TNote *shown = Note(); shown && NotesServices().TagButtonClick)
-                NotesServices().TagButtonClick(tag);
-        });
-        if (!chip.Removable)
-            continue;
-        auto *remove = new QToolButton(button);
-        remove->setObjectName(QStringLiteral("TagDelBtn%1").arg(i));
-        remove->setAutoRaise(true);
-        remove->setFocusPolicy(Qt::NoFocus);
-        remove->setText(QStringLiteral("\u00d7"));
-        remove->setToolTip(LangText(noteCmdTxtRemoveTag));
-        remove->setAccessibleName(LangText(noteCmdTxtRemoveTag) + u' ' + chip.Tag);
-        const int width = ScaleToDPI(Notes::tagRemoveButtonWidth);
-        remove->setGeometry(button->width() - width - 3, 3, width, std::max(0, buttonHeight - 6));
-        // Not stored until OK: the tag leaves the window's note only.
-        connect(remove, &QToolButton::clicked, this, [this, tag] {
-            if (TNote *shown = Note())
-                shown->RemoveTag(tag);
-        });
-    }
-    if (strip.HasAddButton) {
-        auto *add = new QToolButton(TagsPnl);
-        add->setObjectName(QStringLiteral("AddTagBtn"));
-        add->setAutoRaise(true);
-        add->setFocusPolicy(Qt::NoFocus);
-        add->setText(QStringLiteral("+"));
-        add->setToolTip(LangText(noteCmdTxtAddTags));
-        add->setAccessibleName(LangText(noteCmdTxtAddTags));
-        add->setGeometry(strip.AddLeft + noteCmdTagGap, 2, strip.AddWidth - noteCmdTagGap, buttonHeight);
-        connect(add, &QToolButton::clicked, this, [this] { AddTagBtnClick(); });
-    }
-    for (QWidget *child : TagsPnl->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->show();
-    TagsPnl->setFixedWidth(strip.Width);
+    Notes::TTagChipActions actions;
+    if (NotesServices().TagButtonClick)
+        actions.Click = [this](const QString &Tag) {
+            if (Note() && NotesServices().TagButtonClick)
+                NotesServices().TagButtonClick(Tag);
+        };
+    // Not stored until OK: the tag leaves the window's note only.
+    actions.Remove = [this](const QString &Tag) {
+        if (TNote *shown = Note())
+            shown->RemoveTag(Tag);
+    };
+    actions.Add = [this] { AddTagBtnClick(); };
+    Notes::FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
     TagsPnl->move(HeaderPan->width() - strip.Width - HeaderPan->contentsMargins().right(),
                   std::max(0, (HeaderPan->height() - TagsPnl->height()) / 2));
     TagsPnl->raise();

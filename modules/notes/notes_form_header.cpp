@@ -17,6 +17,7 @@
 #include "items/core/attachments.h"
 #include "items/modules/notes.h"
 #include "modules/notes/core/note_header_rules.h"
+#include "modules/notes/note_tag_chips.h"
 #include "modules/notes/notes_services.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/search_edit.h"
@@ -59,8 +60,6 @@ enum : int {
     headerTextPath = 1966,
     headerTextSearch = 209,
     headerTextSearchOptions = 8569,
-    headerTextRemoveTag = 3279,
-    headerTextAddTags = 13229,
     headerTextTabText = 19727,
     headerTextTabAttachments = 2300,
     headerTextTabReferences = 243,
@@ -69,8 +68,6 @@ enum : int {
 const int headerSearchCommand = 701;
 
 const int headerTagFontPixels = 11;
-const int headerTagGap = 4;
-const int headerTagRemoveMargin = 3;
 const int headerTagStripHeight = 24;
 const int headerHistoryMenuLift = 8;
 const char headerPathNoteProperty[] = "noteID";
@@ -94,22 +91,6 @@ QIcon headerGlyph(const QColor &Colour, const std::function<void(QPainter &)> &D
     painter.setPen(QPen(Colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     Draw(painter);
     return QIcon(pixmap);
-}
-
-QIcon headerCrossGlyph(const QColor &Colour)
-{
-    return headerGlyph(Colour, [](QPainter &P) {
-        P.drawLine(QPointF(3, 3), QPointF(9, 9));
-        P.drawLine(QPointF(9, 3), QPointF(3, 9));
-    });
-}
-
-QIcon headerPlusGlyph(const QColor &Colour)
-{
-    return headerGlyph(Colour, [](QPainter &P) {
-        P.drawLine(QPointF(6, 2), QPointF(6, 10));
-        P.drawLine(QPointF(2, 6), QPointF(10, 6));
-    });
 }
 
 QIcon headerChevronGlyph(const QColor &Colour)
@@ -262,60 +243,19 @@ void TNotesForm::BuildTagButtons()
     if (!strip.Shown)
         return;
 
-    const bool dark = UseDarkTheme();
-    for (size_t i = 0; i < strip.Chips.size(); ++i) {
-        const Notes::TTagChip &chip = strip.Chips[i];
-        auto *button = new TTagButton(chip.Tag, TagsPnl);
-        button->setObjectName(QStringLiteral("TagBtn%1").arg(i));
-        button->setFont(font);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(chip.Tag);
-        button->setAccessibleName(chip.Tag);
-        button->DarkTheme = dark;
-        button->BorderSize = ScaleToDPI(3);
-        button->setGeometry(chip.Left + headerTagGap, 2, chip.Width - headerTagGap, buttonHeight);
-        if (!NotesServices().TagButtonClick)
-            button->setCursor(Qt::ArrowCursor);
-        const QString tag = chip.Tag;
-        connect(button, &QAbstractButton::clicked, this, [this, tag] {
+    Notes::TTagChipActions actions;
+    if (NotesServices().TagButtonClick)
+        actions.Click = [](const QString &Tag) {
             if (NotesServices().TagButtonClick)
-                NotesServices().TagButtonClick(tag);
-        });
-        if (!chip.Removable)
-            continue;
-        auto *remove = new QToolButton(button);
-        remove->setObjectName(QStringLiteral("TagDelBtn%1").arg(i));
-        remove->setAutoRaise(true);
-        remove->setFocusPolicy(Qt::NoFocus);
-        remove->setToolTip(LangText(headerTextRemoveTag));
-        remove->setAccessibleName(LangText(headerTextRemoveTag) + u' ' + chip.Tag);
-        const TColor colour = TagColorHook ? TagColorHook(chip.Tag) : clNone;
-        const bool darkTag = colour != clNone && ColorLuma(colour) < 0.5f;
-        remove->setIcon(
-            headerCrossGlyph(darkTag ? QColor(Qt::white) : palette().color(QPalette::ButtonText)));
-        const int width = ScaleToDPI(Notes::tagRemoveButtonWidth);
-        remove->setGeometry(button->width() - width - headerTagRemoveMargin, headerTagRemoveMargin, width,
-                            std::max(0, buttonHeight - 2 * headerTagRemoveMargin));
-        remove->setEnabled(bool(NotesServices().RemoveTag));
-        connect(remove, &QToolButton::clicked, this, [this, tag] {
+                NotesServices().TagButtonClick(Tag);
+        };
+    if (NotesServices().RemoveTag)
+        actions.Remove = [this](const QString &Tag) {
             if (TNote *note = FocusedNote(); note && NotesServices().RemoveTag)
-                NotesServices().RemoveTag(*note, tag);
-        });
-    }
-    if (strip.HasAddButton) {
-        auto *add = new QToolButton(TagsPnl);
-        add->setObjectName(QStringLiteral("AddTagBtn"));
-        add->setAutoRaise(true);
-        add->setFocusPolicy(Qt::NoFocus);
-        add->setIcon(headerPlusGlyph(palette().color(QPalette::ButtonText)));
-        add->setToolTip(LangText(headerTextAddTags));
-        add->setAccessibleName(LangText(headerTextAddTags));
-        add->setGeometry(strip.AddLeft + headerTagGap, 2, strip.AddWidth - headerTagGap, buttonHeight);
-        connect(add, &QToolButton::clicked, this, [this] { AddTagBtnClick(); });
-    }
-    for (QWidget *child : TagsPnl->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->show();
-    TagsPnl->setFixedWidth(strip.Width);
+                NotesServices().RemoveTag(*note, Tag);
+        };
+    actions.Add = [this] { AddTagBtnClick(); };
+    Notes::FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
 }
 
 void TNotesForm::AddTagBtnClick()
