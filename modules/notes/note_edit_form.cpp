@@ -605,10 +605,6 @@ void TNoteEditForm::closeEvent(QCloseEvent *Event)
         return;
     }
     TAppWindowForm::closeEvent(Event);
-    // A closed window goes only later: a request for its note right after the close must open a
-    // new window, not raise this one.
-    if (Event->isAccepted() && MainWindowServices().DeleteItemWindow)
-        MainWindowServices().DeleteItemWindow(this);
 }
 
 void TNoteEditForm::resizeEvent(QResizeEvent *Event)

@@ -271,9 +271,14 @@ void TMainForm::DeleteItemWindow(QWidget *Form)
 
 QWidget *TMainForm::FindItemWindow(qint64 idItem) const
 {
-    for (const TItemWindow &entry : FItemWindows)
-        if (entry.Id == idItem && entry.Form)
+    for (const TItemWindow &entry : FItemWindows) {
+        // A closed window stays listed until it is freed, later: a request for its item right
+        // after the close opens a new window instead of raising the closed one.
+        const bool closed =
+            entry.Form && entry.Form->isHidden() && entry.Form->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (entry.Id == idItem && entry.Form && !closed)
             return entry.Form;
+    }
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QPointer>
 
 using bookkeeping::exec;
 
@@ -306,6 +307,19 @@ TEST_F(MainFormItemsTest, ItemWindowsAreFoundByIdAndAllCloseUnlessOneRefuses)
     EXPECT_TRUE(form->CloseItemWindows());
     EXPECT_EQ(form->FindItemWindow(12), nullptr);
     form->DeleteItemWindow(second);
+
+    // A window closed by itself is freed only later; until then its item finds no window.
+    auto *third = new TItemWindow;
+    third->setAttribute(Qt::WA_DeleteOnClose);
+    form->AddItemWindow(14, third);
+    third->show();
+    EXPECT_EQ(form->FindItemWindow(14), third);
+    QPointer<TItemWindow> closing(third);
+    third->close();
+    ASSERT_FALSE(closing.isNull());
+    EXPECT_EQ(form->FindItemWindow(14), nullptr);
+    form->DeleteItemWindow(third);
+    delete closing.data();
 }
 
 TEST_F(MainFormItemsTest, ItemLinksOfTheOpenDatabaseOpenTheirEditor)
@@ -347,12 +361,14 @@ TEST_F(MainFormItemsTest, RichTextRequestsReachTheEditorsOfThisDatabaseOnly)
     rich.EditItem(&form->Database(), todo, QString());
     TDB other;
     rich.EditItem(&other, note, QString());
-    EXPECT_EQ(opened, (QStringList{QString("note %1 page 7 anchor intro").arg(note), QString("todo %1").arg(todo)}));
+    EXPECT_EQ(opened,
+              (QStringList{QString("note %1 page 7 anchor intro").arg(note), QString("todo %1").arg(todo)}));
 
     rich.CreateTaskFromItem(&form->Database(), "<a href=\"x\">Plan</a>", "call Ann");
     rich.CreateToDoFromItem(&form->Database(), "<a href=\"y\">Plan</a>", "buy milk");
     rich.CreateTaskFromItem(&other, "t", "ignored");
-    EXPECT_EQ(made, (QStringList{"event <a href=\"x\">Plan</a> | call Ann", "todo <a href=\"y\">Plan</a> | buy milk"}));
+    EXPECT_EQ(made, (QStringList{"event <a href=\"x\">Plan</a> | call Ann",
+                                 "todo <a href=\"y\">Plan</a> | buy milk"}));
 
     rich.SelectNote(&form->Database(), note);
     ASSERT_NE(notes, nullptr);
