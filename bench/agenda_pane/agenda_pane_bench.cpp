@@ -271,7 +271,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     CalendarCorpus::PrepareWindowProcess(home.path());
     QApplication app(argc, argv);
-    CalendarCorpus::UseEnglishTexts();
+    UseEnglishTexts();
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
 
     TBenchDatabase bench;

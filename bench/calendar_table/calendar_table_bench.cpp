@@ -210,7 +210,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     CalendarCorpus::PrepareWindowProcess(home.path());
     QApplication app(argc, argv);
-    CalendarCorpus::UseEnglishTexts();
+    UseEnglishTexts();
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     // The application has taken the locale of the environment; the peer runs under the same one.
     const QString locale = QString::fromLocal8Bit(std::setlocale(LC_COLLATE, nullptr));

@@ -1,5 +1,6 @@
 #include "bench/common/bench_database.h"
 
+#include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
@@ -65,4 +66,19 @@ double TBenchDatabase::IsqlSeconds(const QString &Script, int Repeats, int Sessi
         }
     }
     return clock.nsecsElapsed() / 1e9;
+}
+
+void PrepareWindowProcess(const QString &Home)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("HOME", Home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (Home + QStringLiteral("/.config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void UseEnglishTexts()
+{
+    ActivateLanguage(
+        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
 }

@@ -9,6 +9,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// What a benchmark that opens a window does before its QApplication: line-buffered output, a home
+// and settings folder of its own (Home) and the offscreen screen unless one is set.
+void PrepareWindowProcess(const QString &Home);
+// The English texts, after the QApplication exists.
+void UseEnglishTexts();
+
 class TBenchDatabase
 {
 public:

@@ -2,8 +2,6 @@
 
 #include "bench/common/bench_database.h"
 
-#include "app/core/language.h"
-
 #include "exchange/importexport/icalendar/ical_export.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
 #include "exchange/importexport/icalendar/ical_objects.h"
@@ -317,17 +315,7 @@ void UseUtcClock()
 void PrepareWindowProcess(const QString &Home)
 {
     UseUtcClock();
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    qputenv("HOME", Home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (Home + QStringLiteral("/.config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-void UseEnglishTexts()
-{
-    ActivateLanguage(
-        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    ::PrepareWindowProcess(Home);
 }
 
 TInfo Open(TBenchDatabase &Bench)

@@ -31,11 +31,8 @@ TDateTime EndDay();
 // The process's local clock becomes UTC; before any time is read or converted.
 void UseUtcClock();
 // What a benchmark that opens the calendar window does before its QApplication: the UTC clock,
-// line-buffered output, a home and settings folder of its own (Home) and the offscreen screen
-// unless one is set.
+// then ::PrepareWindowProcess.
 void PrepareWindowProcess(const QString &Home);
-// The English texts, after the QApplication exists.
-void UseEnglishTexts();
 
 struct TInfo
 {

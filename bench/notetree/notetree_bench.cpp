@@ -9,7 +9,6 @@
 
 #include "modules/notes/notes_form.h"
 
-#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
@@ -401,15 +400,10 @@ std::vector<double> changedRebuilds(TDB &Db, const TCorpus &Corpus, int Rounds, 
 
 int main(int argc, char **argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareWindowProcess(home.path());
     QApplication app(argc, argv);
-    ActivateLanguage(
-        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    UseEnglishTexts();
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
 
     TBenchDatabase bench;

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
 
 namespace {
 
