@@ -3,22 +3,19 @@
 // picker), the note opens in its own window, text is typed and Ctrl+Enter stores it; opened again
 // through the main window, the find dialog and F3 find a word in its page.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/notes_program_fixture.h"
 
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "modules/notes/note_edit_form.h"
 #include "modules/notes/note_prop_dialog.h"
-#include "modules/notes/notes_services.h"
 #include "program/note_editor_setup.h"
-#include "program/notes_setup.h"
 #include "tests/common/wait_until.h"
 #include "ui/common/find_dialog.h"
 #include "ui/common/icon_picker.h"
 #include "ui/common/icon_picker_view.h"
 #include "ui/common/tree_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
-#include "ui/common/view_load_threads.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QApplication>
@@ -36,7 +33,7 @@
 
 namespace {
 
-class NoteEditorRoadTest : public MainFormTest
+class NoteEditorRoadTest : public NotesProgramTest
 {
 protected:
     struct TStoredRow
@@ -49,8 +46,7 @@ protected:
 
     void SetUp() override
     {
-        MainFormTest::SetUp();
-        InstallNotesModuleServices();
+        NotesProgramTest::SetUp();
         InstallNoteEditorHooks();
     }
     void TearDown() override
@@ -63,11 +59,8 @@ protected:
         for (const QPointer<TNoteEditForm> &editor : editors)
             delete editor.data();
         FreeNotesFindDialog();
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
+        NotesProgramTest::TearDown();
         ItemEditorHooks() = {};
-        NotesServices() = {};
     }
     static TNoteEditForm *editorOf(qint64 ID)
     {

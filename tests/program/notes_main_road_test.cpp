@@ -2,7 +2,7 @@
 // navigation panel opens it in its slot with the notebooks pane, the note tree and the pages; a
 // note typed into the quick-add bar is stored with its page and its text.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/notes_program_fixture.h"
 
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
@@ -12,10 +12,7 @@
 #include "items/modules/notes.h"
 #include "modules/notes/notes_form.h"
 #include "modules/notes/notes_services.h"
-#include "program/notes_setup.h"
 #include "tests/common/wait_until.h"
-#include "ui/common/view_load_threads.h"
-#include "ui/main/navigation_panel.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include "modules/notes/core/notebooks_rules.h"
@@ -32,30 +29,9 @@
 
 namespace {
 
-class NotesMainRoadTest : public MainFormTest
+class NotesMainRoadTest : public NotesProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        InstallNotesModuleServices();
-    }
-    void TearDown() override
-    {
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TNotesForm::FreeNoteUndoStack();
-        NotesServices() = {};
-    }
-    TNotesForm *openNotes()
-    {
-        TNavButton *button = navigationButton(3);
-        if (!button)
-            return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return qobject_cast<TNotesForm *>(form->ActiveForm());
-    }
     static TTreeNode *noteRow(TNotesForm *Notes, const QString &Title)
     {
         for (TTreeNode *node : Notes->NotesModel->allNodes())

@@ -2,7 +2,7 @@
 // module puts the word counts, the focused note's dates and the text frame's zoom panel into the
 // main status bar; showing another module takes them out and gives the zoom panel back.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/notes_program_fixture.h"
 
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
@@ -11,11 +11,9 @@
 #include "items/modules/notes.h"
 #include "modules/notes/notes_form.h"
 #include "modules/notes/notes_services.h"
-#include "program/notes_setup.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
-#include "ui/common/view_load_threads.h"
 #include "ui/main/status_panels.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -24,30 +22,9 @@
 
 namespace {
 
-class NotesStatusTest : public MainFormTest
+class NotesStatusTest : public NotesProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        InstallNotesModuleServices();
-    }
-    void TearDown() override
-    {
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TNotesForm::FreeNoteUndoStack();
-        NotesServices() = {};
-    }
-    TNotesForm *showNotes()
-    {
-        TNavButton *button = navigationButton(3);
-        if (!button)
-            return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return qobject_cast<TNotesForm *>(form->ActiveForm());
-    }
     // The index of the first panel whose caption is Text; -1 when none.
     int panelCaptioned(const QString &Text) const
     {
@@ -83,7 +60,7 @@ TEST_F(NotesStatusTest, TheNotesPanelsComeWithTheNotesWindowAndGoWithIt)
     page->SetText(QStringLiteral("one two three"));
     page->Store(false);
 
-    TNotesForm *notes = showNotes();
+    TNotesForm *notes = openNotes();
     ASSERT_NE(notes, nullptr) << "the notes slot shows the notes window";
     EXPECT_EQ(bar.count(), ownPanels + 3) << "the word counts, the dates and the zoom panel";
     QWidget *zoom = notes->RichEditFrame1->ScalePnl;
@@ -140,7 +117,7 @@ TEST_F(NotesStatusTest, TheNotesPanelsComeWithTheNotesWindowAndGoWithIt)
     EXPECT_FALSE(zoom->isVisible());
 
     // And back again.
-    ASSERT_EQ(showNotes(), notes);
+    ASSERT_EQ(openNotes(), notes);
     EXPECT_EQ(bar.count(), ownPanels + 3);
     EXPECT_EQ(zoom->parentWidget(), &bar);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return panelCaptioned(words) >= 0; }));
