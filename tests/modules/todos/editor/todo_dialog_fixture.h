@@ -1,0 +1,143 @@
+#pragma once
+
+// The to-do editor on a database of its own (a copy of the schema's new file opened as a TDatabase,
+// so the editor's own connection is a clone of it; the settings reset), with the main window's
+// item-window registry kept in a map so the entry functions find open editors. Editors free
+// themselves on close; the fixture frees what is left at the end, without a question.
+
+#include "modules/calendar/editor/calendar_services.h"
+#include "modules/todos/editor/todo_dialog.h"
+#include "modules/todos/editor/todo_editor_services.h"
+#include "tests/common/wait_until.h"
+#include "tests/db/db_test_support.h"
+
+#include "app/start/settings.h"
+#include "db/database.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "ui/common/main_window_services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QMap>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace todoeditortest {
+
+// The visible to-do editors, in the order of the application's top-level windows.
+inline QList<TToDoDialog *> OpenToDoEditors()
+{
+    QList<TToDoDialog *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<TToDoDialog *>(w); dialog && dialog->isVisible())
+            found << dialog;
+    return found;
+}
+
+// Frees every to-do editor without a question. An editor takes its own pop-ups with it, so the
+// editors are held by guarded pointers before any goes.
+inline void FreeToDoEditors()
+{
+    QList<QPointer<TToDoDialog>> dialogs;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<TToDoDialog *>(w))
+            dialogs << dialog;
+    for (const QPointer<TToDoDialog> &dialog : dialogs)
+        if (dialog) {
+            dialog->SetModalResult(TToDoDialog::mrOK);
+            delete dialog.data();
+        }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class ToDoDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::PrepareQuietOpen();
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.path() + QStringLiteral("/todos.qrvl");
+        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        db = std::make_unique<TDatabase>();
+        QString name = path;
+        ASSERT_TRUE(db->Open(name, QString()));
+        ResetSettings();
+        defaultList = EnsureDefaultToDoList(db.get(), 0, false);
+        ASSERT_GT(defaultList, 0);
+        MainWindowServices() = {};
+        MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
+        MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *form) { windows.insert(id, form); };
+        MainWindowServices().DeleteItemWindow = [this](QWidget *form) {
+            for (auto it = windows.begin(); it != windows.end();)
+                it = it.value() == form ? windows.erase(it) : std::next(it);
+        };
+        MainWindowServices().FindItemWindow = [this](qint64 id) -> QWidget * { return windows.value(id); };
+    }
+    void TearDown() override
+    {
+        FreeToDoEditors();
+        QApplication::processEvents();
+        MainWindowServices() = {};
+        // The fakes a test put in for other windows must not reach the next test.
+        CalendarServices() = {};
+        ToDoEditorServices() = {};
+        ResetSettings();
+        db.reset();
+    }
+
+    // Stores a to-do of the default list (Parent: its parent, 0 none) straight through the model.
+    qint64 storeToDo(const QString &Title, TDateTime Start = 0, TDateTime End = 0, qint64 Parent = 0)
+    {
+        TToDoList list(db.get(), false);
+        TToDo *todo = list.AddNew();
+        todo->SetTitle(Title);
+        todo->SetidList(defaultList);
+        todo->SetidParent(Parent);
+        todo->SetStartTime(Start);
+        todo->SetEndTime(End);
+        list.Store(false);
+        return todo->idItem();
+    }
+
+    // The to-do as stored now, read on a list of its own; null when it is not there.
+    std::unique_ptr<TToDoList> reload(qint64 id, bool Trashed = false)
+    {
+        auto list = std::make_unique<TToDoList>(db.get(), Trashed);
+        list->Load(QString::number(id));
+        return list;
+    }
+
+    // The non-modal editor of a stored to-do (0: a new one in the default list), filled.
+    TToDoDialog *openEditor(qint64 id)
+    {
+        if (id == 0)
+            ShowNewToDoEditor(0, 0, nullptr, -1);
+        else
+            ShowToDoEditor(id, nullptr, false);
+        const QList<TToDoDialog *> editors = OpenToDoEditors();
+        return editors.isEmpty() ? nullptr : editors.last();
+    }
+
+    // A date-time from its parts, in the program's day numbers.
+    static TDateTime at(int Y, int M, int D, int h = 0, int m = 0)
+    {
+        return qrvl::QDateTimeToDateTime(QDateTime(QDate(Y, M, D), QTime(h, m)));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TDatabase> db;
+    qint32 defaultList = 0;
+    QMap<qint64, QPointer<QWidget>> windows;
+};
+
+} // namespace todoeditortest
