@@ -46,12 +46,12 @@ constexpr int txtMatchCase = 523;
 constexpr int txtDisplayed = 1751;
 constexpr int txtSelected = 1765;
 constexpr int txtSelLeaf = 1775;
-constexpr int txtCancel = 11;
+constexpr int findTxtCancel = 11;
 
 constexpr int ClientWidth = 472;
 constexpr int FullHeight = 268;
 constexpr int CompactHeight = 140;
-constexpr int Margin = 8;
+constexpr int findMargin = 8;
 constexpr int TabsWidth = 366;
 constexpr int LabelWidth = 96;
 constexpr int RowHeight = 22;
@@ -154,7 +154,7 @@ TFindDialog::TFindDialog(QWidget *Owner) : TParentModalForm(Owner)
     FindPrevBtn = newButton(this, "FindPrevBtn", txtFindPrev);
     ReplaceBtn = newButton(this, "ReplaceBtn", txtReplace);
     ReplaceAllBtn = newButton(this, "ReplaceAllBtn", txtReplaceAll);
-    CancelBtn = newButton(this, "CancelBtn", txtCancel);
+    CancelBtn = newButton(this, "CancelBtn", findTxtCancel);
 
     placeControls();
     SetGroupsShown(true, true);
@@ -179,10 +179,10 @@ TFindDialog::TFindDialog(QWidget *Owner) : TParentModalForm(Owner)
 void TFindDialog::placeControls()
 {
     // The controls lie over the tab control's page, which starts below its tabs.
-    const int paneTop = Margin + SearchTC->tabBar()->sizeHint().height();
-    const int left = Margin + 10;
+    const int paneTop = findMargin + SearchTC->tabBar()->sizeHint().height();
+    const int left = findMargin + 10;
     const int comboLeft = left + LabelWidth + 2;
-    const int comboWidth = Margin + TabsWidth - 10 - comboLeft;
+    const int comboWidth = findMargin + TabsWidth - 10 - comboLeft;
     Label1->setGeometry(left, paneTop + 14, LabelWidth, RowHeight - 4);
     FindCB->setGeometry(comboLeft, paneTop + 12, comboWidth, RowHeight);
     Label2->setGeometry(left, paneTop + 42, LabelWidth, RowHeight - 4);
@@ -207,11 +207,11 @@ void TFindDialog::SetGroupsShown(bool ScopeShown, bool OptionsShown)
     const bool any = ScopeShown || OptionsShown;
     const int height = any ? FullHeight : CompactHeight;
     setFixedSize(ClientWidth, height);
-    SearchTC->setGeometry(Margin, Margin, TabsWidth, height - 2 * Margin);
-    const int paneTop = Margin + SearchTC->tabBar()->sizeHint().height();
+    SearchTC->setGeometry(findMargin, findMargin, TabsWidth, height - 2 * findMargin);
+    const int paneTop = findMargin + SearchTC->tabBar()->sizeHint().height();
     const int groupTop = paneTop + 94;
-    const int groupHeight = height - 2 * Margin - groupTop;
-    int x = Margin + 8;
+    const int groupHeight = height - 2 * findMargin - groupTop;
+    int x = findMargin + 8;
     ScopeGB->setVisible(ScopeShown);
     if (ScopeShown) {
         ScopeGB->setGeometry(x, groupTop, ScopeWidth, groupHeight);
@@ -434,7 +434,7 @@ void TFindDialog::SearchTCChange()
     if (parts.ReplaceParts)
         column << ReplaceBtn << ReplaceAllBtn;
     column << CancelBtn;
-    const int x = ClientWidth - Margin - ButtonWidth;
+    const int x = ClientWidth - findMargin - ButtonWidth;
     for (int i = 0; i < column.size(); ++i)
         column.at(i)->setGeometry(x, ButtonsTop + i * ButtonStep, ButtonWidth, ButtonHeight);
 }
