@@ -1,0 +1,145 @@
+#include "modules/todos/core/todo_editor_rules.h"
+
+namespace ToDoEditor {
+
+TNewPosition NewPositionOf(int Code)
+{
+    TNewPosition result;
+    if (Code >= 0) {
+        result.SetsIndex = true;
+        result.Index = Code;
+    } else if (Code <= -2) {
+        const int v = -2 - Code;
+        result.SetsIndex = true;
+        result.Index = v / 3 + 1;
+        switch (v % 3) {
+        case 1:
+            result.SetsCompletion = true;
+            result.Completion = 0;
+            break;
+        case 2:
+            result.SetsCompletion = true;
+            result.Completion = 100;
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+int BoardPositionCode(int Column, int Cards)
+{
+    return -2 - Column - 3 * Cards;
+}
+
+int CompletionValueOf(const QString &Text)
+{
+    QString number = Text;
+    const int percent = number.indexOf(QLatin1Char('%'));
+    if (percent >= 0)
+        number.remove(percent, 1);
+    bool ok = false;
+    const int value = number.trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+QString CompletionTextOnExit(const QString &Text)
+{
+    const int value = CompletionValueOf(Text);
+    if (value >= 0 && Text == QString::number(value))
+        return Text + QLatin1Char('%');
+    return Text;
+}
+
+QString CompletionToggled(const QString &Text)
+{
+    return Text == QLatin1String("100%") ? QStringLiteral("0") : QStringLiteral("100%");
+}
+
+QString CompletionTextOf(int Completion, const QString &NoneText)
+{
+    return Completion < 0 ? NoneText : QString::number(Completion);
+}
+
+QChar AcceleratorChar(const QString &Caption)
+{
+    const int at = Caption.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= Caption.size())
+        return QChar();
+    return Caption[at + 1].toUpper();
+}
+
+TTabPlace TabTarget(const TTabState &State)
+{
+    if (!State.Back) {
+        switch (State.Focus) {
+        case TTabPlace::MoreOptBtn:
+            return State.TemplateCanFocus ? TTabPlace::Other : TTabPlace::TitleEd;
+        case TTabPlace::ReadOnlyCB:
+            return TTabPlace::TitleEd;
+        case TTabPlace::TitleEd:
+            return TTabPlace::TextMem;
+        default:
+            return TTabPlace::Other;
+        }
+    }
+    switch (State.Focus) {
+    case TTabPlace::OKBtn:
+        return State.NotesCanFocus ? TTabPlace::TextMem : TTabPlace::Other;
+    case TTabPlace::DateDTP:
+        return TTabPlace::RelatedBtn;
+    case TTabPlace::TextMem:
+        return TTabPlace::TitleEd;
+    case TTabPlace::TitleEd:
+        return State.ReadOnlyCanFocus ? TTabPlace::ReadOnlyCB : TTabPlace::MoreOptBtn;
+    default:
+        return TTabPlace::Other;
+    }
+}
+
+TStatusEntries StatusEntriesOf(quint64 RememberedMask, int UserCount, bool ToDoIsCustom, bool MultiUserServer,
+                               bool NetworkReadOnly)
+{
+    TStatusEntries result;
+    const bool remembered = RememberedMask != 0 && RememberedMask != ~quint64(0);
+    result.Custom = ToDoIsCustom || (remembered && UserCount > 1);
+    result.ChangeAccess = MultiUserServer && !NetworkReadOnly;
+    return result;
+}
+
+TStatusStore StatusStoreOf(int Entry)
+{
+    TStatusStore result;
+    if (Entry == StatusPublic || Entry == StatusPrivate) {
+        result.SetsStatus = true;
+        result.Status = Entry;
+    }
+    return result;
+}
+
+TStatusStore StatusChoiceOf(int Entry)
+{
+    TStatusStore result = StatusStoreOf(Entry);
+    result.GivesRememberedMask = Entry == StatusCustom;
+    return result;
+}
+
+TParentCaption ParentCaptionOf(const TParentInput &In)
+{
+    TParentCaption result;
+    if (In.HasParent) {
+        if (In.ParentFound && In.ParentList == In.SelectedList) {
+            result.ShowsTitle = true;
+            result.Text = 0;
+        } else {
+            result.Text = ParentNoneText;
+            result.DropsParent = true;
+        }
+        return result;
+    }
+    result.Text = In.Stored ? ParentNoneText : ParentChooseText;
+    return result;
+}
+
+} // namespace ToDoEditor
