@@ -47,8 +47,9 @@ TTagsStripLayout LayoutTagsStrip(const TTagsStripInput &Input)
         layout.Width.push_back(text + fixedPart);
     int right = tagsStripPlace(Input, layout);
 
-    layout.Room = std::max(Input.ClientWidth / 2,
-                           Input.ClientWidth - Input.TitleWidth - Input.TitleMargins - Input.TitleGap);
+    const int half = Input.ClientWidth / 2;
+    const int titleLeaves = Input.ClientWidth - Input.TitleWidth - Input.TitleMargins - Input.TitleGap;
+    layout.Room = Input.TitleKeepsHalf ? std::min(half, titleLeaves) : std::max(half, titleLeaves);
     if (!layout.Width.empty() && right > layout.Room) {
         const qint64 textSum = std::accumulate(Input.TextWidths.begin(), Input.TextWidths.end(), qint64(0));
         if (textSum > 0) {

@@ -1,10 +1,11 @@
 #pragma once
 
-// The event editor's tags strip beside the title, without widgets: which names it shows, in what
+// The item editors' tags strip beside the title, without widgets: which names it shows, in what
 // order, and where its buttons go. The buttons line up from the left of the strip, each after a
-// gap; a button is its shortened caption's text width plus a text allowance plus, unless the event
-// is read-only, its delete button. The strip may take the larger of half the panel and what the
-// title leaves free; when the buttons do not fit there, their text parts shrink in proportion.
+// gap; a button is its shortened caption's text width plus a text allowance plus, unless the item
+// is read-only, its delete button. The strip may take the larger (or, where the title keeps at
+// least half, the smaller) of half the panel and what the title leaves free; when the buttons do
+// not fit there, their text parts shrink in proportion.
 // QtCore only.
 
 #include <QString>
@@ -33,6 +34,9 @@ struct TTagsStripInput
     int TitleWidth = 0;          // the title's text on one line
     int TitleMargins = 0;        // the title editor's left and right text margins together
     int TitleGap = 5;            // between the title's text and the strip
+    // The room is the smaller of half the panel and what the title leaves, so the title keeps at
+    // least half; else the larger.
+    bool TitleKeepsHalf = false;
 };
 
 struct TTagsStripLayout

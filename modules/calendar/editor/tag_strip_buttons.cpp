@@ -3,11 +3,21 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/event_filter_function.h"
 #include "app/widgets/tag_chips.h"
+#include "modules/calendar/core/tags_strip_rules.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QPixmap>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -23,6 +33,26 @@ QIcon tagStripCross(const QColor &Colour)
     painter.drawLine(QPointF(2, 2), QPointF(8, 8));
     painter.drawLine(QPointF(8, 2), QPointF(2, 8));
     return QIcon(pixmap);
+}
+
+QString tagStripPlain(const QString &Caption)
+{
+    return QString(Caption).remove(u'&');
+}
+
+// The title's text on one line, each run in its own font. Measured from the text, not the
+// editor's layout, which lags behind a change until the next paint.
+int tagStripTitleWidth(TTagEditFrame *Title)
+{
+    const QTextDocument *document = Title->RichViewEdit->document();
+    qreal width = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                width += QFontMetricsF(fragment.charFormat().font()).horizontalAdvance(fragment.text());
+        }
+    return int(std::ceil(width));
 }
 
 } // namespace
@@ -60,4 +90,177 @@ QToolButton *MakeTagStripRemoveButton(TTagButton *Chip, const QString &Name, int
     const int margin = ScaleToDPI(3);
     remove->setGeometry(Chip->width() - Width - margin, margin, Width, qMax(0, Chip->height() - 2 * margin));
     return remove;
+}
+
+TTagsStrip::TTagsStrip(QWidget *Panel, QWidget *Strip, TTagEditFrame *Title)
+    : QObject(Panel), FPanel(Panel), FStrip(Strip), FTitle(Title)
+{
+    auto *filter = new TEventFilterFunction(this, [this](QObject *, QEvent *Event) {
+        // A new look changes the colours the strip copied from the title's box.
+        if (Event->type() == QEvent::Resize || Event->type() == QEvent::PaletteChange)
+            Update();
+        return false;
+    });
+    FPanel->installEventFilter(filter);
+    // The room for the strip follows the title.
+    connect(FTitle->RichViewEdit, &QTextEdit::textChanged, this, [this] { Update(); });
+}
+
+void TTagsStrip::Update()
+{
+    // Showing the strip lays the panel out, whose resize asks for the strip again: that request
+    // waits for the rebuild running and then runs.
+    if (FBusy) {
+        FAgain = true;
+        return;
+    }
+    FBusy = true;
+    // The second pass sees the settled panel; a third is never needed, a loop never allowed.
+    for (int pass = 0; pass < 3; ++pass) {
+        FAgain = false;
+        rebuild();
+        if (!FAgain)
+            break;
+    }
+    FBusy = false;
+}
+
+void TTagsStrip::setTitleRightMargin(int Margin)
+{
+    // The strip lies over the title's right end: the title's text keeps clear of it.
+    if (FTitle->RichViewEdit->RightMargin() != Margin)
+        FTitle->RichViewEdit->SetRightMargin(Margin);
+}
+
+void TTagsStrip::rebuild()
+{
+    // A button being clicked may be among the old ones: they go once its click is over.
+    for (QAbstractButton *button : FButtons) {
+        button->hide();
+        button->deleteLater();
+    }
+    FButtons.clear();
+    FDeleteButtons.clear();
+    const QString tags = Tags ? Tags() : QString();
+    const bool shown = !tags.isEmpty();
+    FStrip->setVisible(shown);
+    // Without the strip the title has its whole width again.
+    setTitleRightMargin(0);
+    if (!shown)
+        return;
+    const QStringList names = CalendarView::TagsStripNames(tags, Settings::Tags.Sort);
+    const bool readOnly = ReadOnly && ReadOnly();
+    if (readOnly && names.isEmpty())
+        return;
+
+    FPanel->setUpdatesEnabled(false);
+    // The strip and the margin kept for it lie inside the title's box and take its colour; the
+    // buttons' rounded corners show the strip's.
+    const QColor box = FPanel->palette().color(QPalette::Base);
+    for (QWidget *inside : {static_cast<QWidget *>(FTitle->RichViewEdit), FStrip}) {
+        QPalette palette = inside->palette();
+        palette.setColor(QPalette::Window, box);
+        inside->setPalette(palette);
+    }
+    FTitle->RichViewEdit->setAutoFillBackground(true);
+    QFont font = FStrip->font();
+    font.setPixelSize(ScaleToDPI(11));
+    const QFontMetrics metrics(font);
+    CalendarView::TTagsStripInput input;
+    input.Padding = ScaleToDPI(12);
+    input.DeleteWidth = readOnly ? 0 : ScaleToDPI(15);
+    input.Gap = ScaleToDPI(4);
+    input.EndMargin = ScaleToDPI(10);
+    input.TitleGap = ScaleToDPI(5);
+    input.ClientWidth = FPanel->contentsRect().width();
+    input.TitleWidth = tagStripTitleWidth(FTitle);
+    input.TitleMargins =
+        2 * (int(FTitle->RichViewEdit->document()->documentMargin()) + FTitle->RichViewEdit->frameWidth());
+    input.TitleKeepsHalf = TitleKeepsHalf;
+    for (const QString &name : names)
+        input.TextWidths.push_back(metrics.horizontalAdvance(ShortenTagName(name)));
+    const CalendarView::TTagsStripLayout layout = CalendarView::LayoutTagsStrip(input);
+
+    // The strip lies over the title's right end, centred on its line.
+    const int buttonTop = ScaleToDPI(2);
+    const int buttonHeight = metrics.height() + 2 * ScaleToDPI(3);
+    const int stripHeight = buttonHeight + 2 * buttonTop;
+    const QRect title = FTitle->geometry();
+    FStrip->setGeometry(layout.StripLeft, title.top() + qMax(0, (title.height() - stripHeight) / 2),
+                        layout.StripWidth, stripHeight);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i);
+        TTagButton *button = MakeTagStripChip(
+            FStrip, name, i, font,
+            QRect(layout.Left.at(size_t(i)), buttonTop, layout.Width.at(size_t(i)), buttonHeight));
+        connect(button, &QAbstractButton::clicked, this, [this, name] {
+            if (OnTagClick)
+                OnTagClick(name);
+        });
+        QToolButton *remove = nullptr;
+        if (!readOnly) {
+            remove = MakeTagStripRemoveButton(button, name, i, input.DeleteWidth);
+            connect(remove, &QToolButton::clicked, this, [this, name] {
+                if (OnTagRemove)
+                    OnTagRemove(name);
+            });
+        }
+        button->show();
+        FButtons.push_back(button);
+        FDeleteButtons.push_back(remove);
+    }
+    FStrip->raise();
+    setTitleRightMargin(layout.TitleRightMargin);
+    FPanel->setUpdatesEnabled(true);
+    FPanel->update();
+}
+
+TPageButtons::TPageButtons(QStackedWidget *Pages, QWidget *Home, QWidget *FontSource)
+    : QObject(Pages), FPages(Pages), FHome(Home), FFontSource(FontSource)
+{
+    connect(FPages, &QStackedWidget::currentChanged, this, [this] { Update(); });
+}
+
+void TPageButtons::Add(QToolButton *Button, int Text, QWidget *Page)
+{
+    FButtons.push_back({Button, Text, Page});
+    Button->setAttribute(Qt::WA_Hover);
+    Button->setCheckable(true);
+    auto *filter = new TEventFilterFunction(Button, [this, Button](QObject *, QEvent *Event) {
+        switch (Event->type()) {
+        case QEvent::Paint: {
+            // Flat: only the caption, emphasised and underlined on the page shown.
+            QPainter painter(Button);
+            const QFont barFont = FFontSource->font();
+            DrawTabButtonText(Button, painter, Button->rect(), UseDarkTheme(), &barFont);
+            return true;
+        }
+        case QEvent::Enter:
+        case QEvent::Leave:
+            Button->update();
+            return false;
+        default:
+            return false;
+        }
+    });
+    Button->installEventFilter(filter);
+}
+
+void TPageButtons::Update()
+{
+    const QFontMetrics metrics(FFontSource->font());
+    for (const TPage &page : FButtons) {
+        const QString caption = LangText(page.Text);
+        page.Button->setText(caption);
+        page.Button->setAccessibleName(tagStripPlain(caption));
+        page.Button->setFixedWidth(metrics.horizontalAdvance(tagStripPlain(caption)) + ScaleToDPI(20));
+        page.Button->setChecked(FPages->currentWidget() == page.Page);
+        page.Button->update();
+    }
+}
+
+void TPageButtons::Toggle(QWidget *Page)
+{
+    FPages->setCurrentWidget(FPages->currentWidget() == Page ? FHome : Page);
+    Update();
 }

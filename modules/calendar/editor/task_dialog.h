@@ -12,6 +12,7 @@
 #include "app/widgets/base_forms.h"
 #include "modules/calendar/core/event_dates.h"
 #include "modules/calendar/core/participant_rules.h"
+#include "modules/calendar/editor/participant_box.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,9 @@ class TAttachmentList;
 class TCalendarList;
 class TCategoryList;
 class TDB;
+class TLocationBox;
+class TPageButtons;
+class TTagsStrip;
 class TMyTimeCombo;
 class TParticipantList;
 class TQRVLItem;
@@ -220,7 +224,7 @@ public:
 
     // ---- location (task_dialog_location.cpp)
     // True while the field lists place suggestions instead of the history.
-    bool LocationSuggesting() const { return !FSavedLocations.isEmpty(); }
+    bool LocationSuggesting() const;
 
     // ---- participants and invitations (task_dialog_participants.cpp)
     // The address field (Enter or a completion adds), the contact picker, and one row per
@@ -228,16 +232,9 @@ public:
     TACEdit *ParticEd = nullptr;
     QToolButton *ParticBtn = nullptr;
     QScrollArea *ParticSB = nullptr;
-    struct TParticipantRowWidgets
-    {
-        QWidget *Row = nullptr;
-        QLabel *NameLbl = nullptr;
-        QToolButton *StatusBtn = nullptr;
-        QToolButton *AttendBtn = nullptr;
-        QToolButton *DelBtn = nullptr;
-    };
-    int ParticipantRowCount() const { return int(FParticRows.size()); }
-    const TParticipantRowWidgets &ParticipantRow(int Index) const { return FParticRows.at(size_t(Index)); }
+    using TParticipantRowWidgets = TParticipantBox::TRow;
+    int ParticipantRowCount() const;
+    const TParticipantRowWidgets &ParticipantRow(int Index) const;
     void RebuildParticipantRows();
     // Sender null: added by the picker (no warning about a missing mail account). Index: the
     // completion entry chosen, -1 when typed.
@@ -279,9 +276,9 @@ public:
     void RelatedBtnClick();
     void UpdateTagsStrip();
     // The strip's tag buttons, left to right, and the delete button of each (null when read-only).
-    int TagButtonCount() const { return int(FTagButtons.size()); }
-    QAbstractButton *TagButton(int Index) const { return FTagButtons.at(size_t(Index)); }
-    QToolButton *TagDeleteButton(int Index) const { return FTagDelButtons.at(size_t(Index)); }
+    int TagButtonCount() const;
+    QAbstractButton *TagButton(int Index) const;
+    QToolButton *TagDeleteButton(int Index) const;
 
     // One reminder row: the reminder (owned by the event's list) and its controls.
     struct TReminderRowWidgets
@@ -368,15 +365,7 @@ private:
     void LocationCBCloseUp();
     void LocBugTimerTimer();
     void LocationBtnClick();
-    bool locationFieldEvent(QObject *Watched, QEvent *Event);
-    void openLocationList();
-    // Replaces the entries, keeping the edit text and its selection; Attribution marks the last.
-    void setLocationEntries(const QStringList &Entries, bool Attribution = false);
-    QString FSavedLocations;  // the parked history while suggestions are shown
-    QString FPendingLocation; // written into the field when LocBugTimer fires
-    int FLocationChosen = -1; // the entry picked while the list was open
-    bool FLocationListPrepared = false;
-    bool FLocationTextInserted = false; // the history list shows the typed text first
+    TLocationBox *FLocationBox = nullptr; // wires the field; a child of the window
 
     // ---- participants and invitations (task_dialog_participants.cpp)
     void createParticipants();
@@ -394,20 +383,8 @@ private:
     void participantsSendReplies();
     void participantsLinkContacts();
     void participantsDeleteDeclined();
-    struct TParticFlags
-    {
-        QString Address;
-        bool Asked = false;
-        bool Sent = false;
-    };
-    std::vector<TParticipantRowWidgets> FParticRows;
-    std::unique_ptr<CalendarView::TParticipantAddressBook> FContactAddresses; // on first completion
-    std::vector<qint64> FCompletionIDs;
-    QString FParticRecipients;                           // set by the invitation step
-    bool FParticSend = false;                            // invitations and cancellations go
-    std::vector<CalendarView::TOwnParticipant> FParticReplies; // answers to the organizer
-    std::vector<TParticFlags> FParticFlagsBefore; // restored when the store did not happen
-    bool FParticStepPending = false;
+    TParticipantBox *FParticipantBox = nullptr; // the field, picker and rows; a child of the window
+    TInvitationRound FInvitations;
 
     // ---- options and commands (task_dialog_options.cpp)
     void createOptions();
@@ -425,12 +402,8 @@ private:
     void loadPages();
     void tagBtnClick(const QString &Tag);
     void tagDelBtnClick(const QString &Tag);
-    void setTitleRightMargin(int Margin);
-    void rebuildTagsStrip();
-    bool FTagsStripBusy = false;
-    bool FTagsStripAgain = false;
-    std::vector<QAbstractButton *> FTagButtons;
-    std::vector<QToolButton *> FTagDelButtons;
+    TTagsStrip *FTagsStrip = nullptr;     // a child of the notes panel
+    TPageButtons *FPageButtons = nullptr; // a child of the pages
 
     // ---- state (names as the design gives them)
     TDB *FDatabase = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QPushButton>
 
 // The entry functions every module opens the event editor through.
 

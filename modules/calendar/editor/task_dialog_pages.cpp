@@ -34,61 +34,14 @@ namespace {
 constexpr int pagesTxtHome = 19425, pagesTxtAttachments = 2300, pagesTxtReferences = 243;
 constexpr int pagesCalendarModule = 1;
 
-QString pagesPlain(const QString &Caption)
-{
-    return QString(Caption).remove(u'&');
-}
-
-// The title's text on one line, each run in its own font. Measured from the text, not the
-// editor's layout, which lags behind a change until the next paint.
-int pagesTitleWidth(TTagEditFrame *Title)
-{
-    const QTextDocument *document = Title->RichViewEdit->document();
-    qreal width = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.isValid())
-                width += QFontMetricsF(fragment.charFormat().font()).horizontalAdvance(fragment.text());
-        }
-    return int(std::ceil(width));
-}
-
 } // namespace
 
 void TTaskDialog::createPages()
 {
-    auto *filter = new TEventFilterFunction(this, [this](QObject *Watched, QEvent *Event) {
-        if (Watched == TaskNotesPan) {
-            // A new look changes the colours the strip copied from the title's box.
-            if (Event->type() == QEvent::Resize || Event->type() == QEvent::PaletteChange)
-                UpdateTagsStrip();
-            return false;
-        }
-        auto *button = qobject_cast<QToolButton *>(Watched);
-        if (!button)
-            return false;
-        switch (Event->type()) {
-        case QEvent::Paint: {
-            // Flat: only the caption, emphasised and underlined on the page shown.
-            QPainter painter(button);
-            const QFont topFont = TopPan->font();
-            DrawTabButtonText(button, painter, button->rect(), UseDarkTheme(), &topFont);
-            return true;
-        }
-        case QEvent::Enter:
-        case QEvent::Leave:
-            button->update();
-            return false;
-        default:
-            return false;
-        }
-    });
-    TaskNotesPan->installEventFilter(filter);
-    for (QToolButton *button : {HomeBtn, AttachmentsBtn, RelatedBtn}) {
-        button->setAttribute(Qt::WA_Hover);
-        button->installEventFilter(filter);
-    }
+    FPageButtons = new TPageButtons(PageControl1, TaskTS, TopPan);
+    FPageButtons->Add(HomeBtn, pagesTxtHome, TaskTS);
+    FPageButtons->Add(AttachmentsBtn, pagesTxtAttachments, AttachmTS);
+    FPageButtons->Add(RelatedBtn, pagesTxtReferences, ReferencesTS);
     connect(HomeBtn, &QToolButton::clicked, this, [this] { HomeBtnClick(); });
     connect(AttachmentsBtn, &QToolButton::clicked, this, [this] { AttachmentsBtnClick(); });
     connect(RelatedBtn, &QToolButton::clicked, this, [this] { RelatedBtnClick(); });
@@ -96,8 +49,15 @@ void TTaskDialog::createPages()
         UpdateTabButtons();
         UpdateTagsStrip();
     });
-    // The room for the strip follows the title; the delete buttons follow the read-only box.
-    connect(TitleEd->RichViewEdit, &QTextEdit::textChanged, this, [this] { UpdateTagsStrip(); });
+    FTagsStrip = new TTagsStrip(TaskNotesPan, TagsPnl, TitleEd);
+    FTagsStrip->Tags = [this] {
+        return FTask && FTaskList && FTaskList->Count() > 0 ? FTask->Tags() : QString();
+    };
+    // Another user's event this user may not write keeps its tags whatever the box says.
+    FTagsStrip->ReadOnly = [this] { return ReadOnlyCB->isChecked() || (FTask && FTask->NetworkReadOnly()); };
+    FTagsStrip->OnTagClick = [this](const QString &Tag) { tagBtnClick(Tag); };
+    FTagsStrip->OnTagRemove = [this](const QString &Tag) { tagDelBtnClick(Tag); };
+    // The delete buttons follow the read-only box.
     connect(ReadOnlyCB, &QCheckBox::toggled, this, [this] { UpdateTagsStrip(); });
     RelatedBtn->hide();
 }
@@ -131,27 +91,11 @@ void TTaskDialog::loadPages()
 
 void TTaskDialog::UpdateTabButtons()
 {
-    if (!AttachmentsBtn)
+    if (!FPageButtons)
         return;
     AttachmentsBtn->setVisible(Settings::MainForm.AttFullMode[pagesCalendarModule]);
     RelatedBtn->setVisible(LinksFrame1 != nullptr);
-    const struct
-    {
-        QToolButton *Button;
-        int Text;
-        QWidget *Page;
-    } pages[] = {{HomeBtn, pagesTxtHome, TaskTS},
-                 {AttachmentsBtn, pagesTxtAttachments, AttachmTS},
-                 {RelatedBtn, pagesTxtReferences, ReferencesTS}};
-    const QFontMetrics metrics(TopPan->font());
-    for (const auto &page : pages) {
-        const QString caption = LangText(page.Text);
-        page.Button->setText(caption);
-        page.Button->setAccessibleName(pagesPlain(caption));
-        page.Button->setFixedWidth(metrics.horizontalAdvance(pagesPlain(caption)) + ScaleToDPI(20));
-        page.Button->setChecked(PageControl1->currentWidget() == page.Page);
-        page.Button->update();
-    }
+    FPageButtons->Update();
 }
 
 void TTaskDialog::HomeBtnClick()
@@ -162,118 +106,35 @@ void TTaskDialog::HomeBtnClick()
 
 void TTaskDialog::AttachmentsBtnClick()
 {
-    PageControl1->setCurrentWidget(PageControl1->currentWidget() == AttachmTS ? TaskTS : AttachmTS);
+    FPageButtons->Toggle(AttachmTS);
     UpdateTabButtons();
 }
 
 void TTaskDialog::RelatedBtnClick()
 {
-    PageControl1->setCurrentWidget(PageControl1->currentWidget() == ReferencesTS ? TaskTS : ReferencesTS);
+    FPageButtons->Toggle(ReferencesTS);
     UpdateTabButtons();
-}
-
-void TTaskDialog::setTitleRightMargin(int Margin)
-{
-    // The strip lies over the title's right end: the title's text keeps clear of it.
-    if (TitleEd->RichViewEdit->RightMargin() != Margin)
-        TitleEd->RichViewEdit->SetRightMargin(Margin);
 }
 
 void TTaskDialog::UpdateTagsStrip()
 {
-    // Showing the strip lays the panel out, whose resize asks for the strip again: that request
-    // waits for the rebuild running and then runs.
-    if (!TagsPnl)
-        return;
-    if (FTagsStripBusy) {
-        FTagsStripAgain = true;
-        return;
-    }
-    FTagsStripBusy = true;
-    // The second pass sees the settled panel; a third is never needed, a loop never allowed.
-    for (int pass = 0; pass < 3; ++pass) {
-        FTagsStripAgain = false;
-        rebuildTagsStrip();
-        if (!FTagsStripAgain)
-            break;
-    }
-    FTagsStripBusy = false;
+    if (FTagsStrip)
+        FTagsStrip->Update();
 }
 
-void TTaskDialog::rebuildTagsStrip()
+int TTaskDialog::TagButtonCount() const
 {
-    // A button being clicked may be among the old ones: they go once its click is over.
-    for (QAbstractButton *button : FTagButtons) {
-        button->hide();
-        button->deleteLater();
-    }
-    FTagButtons.clear();
-    FTagDelButtons.clear();
-    const bool shown = FTask && !FTask->Tags().isEmpty();
-    TagsPnl->setVisible(shown);
-    // Without the strip the title has its whole width again.
-    setTitleRightMargin(0);
-    if (!shown || !FTaskList || FTaskList->Count() == 0)
-        return;
-    const QStringList names = CalendarView::TagsStripNames(FTask->Tags(), Settings::Tags.Sort);
-    // Another user's event this user may not write keeps its tags whatever the box says.
-    const bool readOnly = ReadOnlyCB->isChecked() || FTask->NetworkReadOnly();
-    if (readOnly && names.isEmpty())
-        return;
+    return FTagsStrip->ButtonCount();
+}
 
-    TaskNotesPan->setUpdatesEnabled(false);
-    // The strip and the margin kept for it lie inside the title's box and take its colour; the
-    // buttons' rounded corners show the strip's.
-    const QColor box = TaskNotesPan->palette().color(QPalette::Base);
-    for (QWidget *inside : {static_cast<QWidget *>(TitleEd->RichViewEdit), TagsPnl}) {
-        QPalette palette = inside->palette();
-        palette.setColor(QPalette::Window, box);
-        inside->setPalette(palette);
-    }
-    TitleEd->RichViewEdit->setAutoFillBackground(true);
-    QFont font = TagsPnl->font();
-    font.setPixelSize(ScaleToDPI(11));
-    const QFontMetrics metrics(font);
-    CalendarView::TTagsStripInput input;
-    input.Padding = ScaleToDPI(12);
-    input.DeleteWidth = readOnly ? 0 : ScaleToDPI(15);
-    input.Gap = ScaleToDPI(4);
-    input.EndMargin = ScaleToDPI(10);
-    input.TitleGap = ScaleToDPI(5);
-    input.ClientWidth = TaskNotesPan->contentsRect().width();
-    input.TitleWidth = pagesTitleWidth(TitleEd);
-    input.TitleMargins =
-        2 * (int(TitleEd->RichViewEdit->document()->documentMargin()) + TitleEd->RichViewEdit->frameWidth());
-    for (const QString &name : names)
-        input.TextWidths.push_back(metrics.horizontalAdvance(ShortenTagName(name)));
-    const CalendarView::TTagsStripLayout layout = CalendarView::LayoutTagsStrip(input);
+QAbstractButton *TTaskDialog::TagButton(int Index) const
+{
+    return FTagsStrip->Button(Index);
+}
 
-    // The strip lies over the title's right end, centred on its line.
-    const int buttonTop = ScaleToDPI(2);
-    const int buttonHeight = metrics.height() + 2 * ScaleToDPI(3);
-    const int stripHeight = buttonHeight + 2 * buttonTop;
-    const QRect title = TitleEd->geometry();
-    TagsPnl->setGeometry(layout.StripLeft, title.top() + qMax(0, (title.height() - stripHeight) / 2),
-                         layout.StripWidth, stripHeight);
-    for (int i = 0; i < names.size(); ++i) {
-        const QString name = names.at(i);
-        TTagButton *button = MakeTagStripChip(
-            TagsPnl, name, i, font,
-            QRect(layout.Left.at(size_t(i)), buttonTop, layout.Width.at(size_t(i)), buttonHeight));
-        connect(button, &QAbstractButton::clicked, this, [this, name] { tagBtnClick(name); });
-        QToolButton *remove = nullptr;
-        if (!readOnly) {
-            remove = MakeTagStripRemoveButton(button, name, i, input.DeleteWidth);
-            connect(remove, &QToolButton::clicked, this, [this, name] { tagDelBtnClick(name); });
-        }
-        button->show();
-        FTagButtons.push_back(button);
-        FTagDelButtons.push_back(remove);
-    }
-    TagsPnl->raise();
-    setTitleRightMargin(layout.TitleRightMargin);
-    TaskNotesPan->setUpdatesEnabled(true);
-    TaskNotesPan->update();
+QToolButton *TTaskDialog::TagDeleteButton(int Index) const
+{
+    return FTagsStrip->DeleteButton(Index);
 }
 
 void TTaskDialog::tagBtnClick(const QString &Tag)
