@@ -13,6 +13,7 @@
 
 #include "app/core/datetime.h"
 #include "app/widgets/base_forms.h"
+#include "modules/calendar/editor/participant_box.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,9 @@ class TAttachmFrame2;
 class TAttachmentList;
 class TCategoryList;
 class TCheckDateEdit;
+class TLocationBox;
+class TPageButtons;
+class TTagsStrip;
 class TContainerSource;
 class TDB;
 class TMyTimeCombo;
@@ -53,8 +57,13 @@ class TTaskFieldList;
 class TTemplatePanelFrame;
 class TToDo;
 class TToDoList;
+class TPickerReopenGuard;
 class TTreeForm;
 class TUndoStack;
+
+namespace ToDoEditor {
+enum class TTabPlace;
+}
 
 class TToDoDialog : public TAppWindowForm
 {
@@ -201,6 +210,23 @@ public:
     void AlignReminders();
     void RebuildReminderRows(bool KeepValues);
     void UpdateRepeatControls();
+    // A date picker was ticked by the user (its calendar opened or a digit typed): its time combo
+    // and clear button come.
+    void DateDTPDropDown(TCheckDateEdit *Picker);
+    void ReminderDelClick(int Row);
+    void ReminderAdvBtnClick(int Row);
+    void ReminderRowChange(int Row);
+    void RepeatEdExit();
+    void ExpiresDTPChange();
+    void OccurEdChange();
+    void OccurEdExit();
+
+    // The reminder rows, top to bottom, one per reminder of the edited to-do.
+    int ReminderRowCount() const;
+    QDateEdit *ReminderDate(int Row) const;
+    TMyTimeCombo *ReminderTime(int Row) const;
+    QToolButton *ReminderAdvButton(int Row) const;
+    QToolButton *ReminderDeleteButton(int Row) const; // null when the row has none
 
     QWidget *StartDateTimePan = nullptr;
     QLabel *StartTimeLB = nullptr;
@@ -270,6 +296,16 @@ public:
     QToolButton *RelatedBtn = nullptr;
     QWidget *LinksFrame1 = nullptr; // the references list; null while the program offers none
 
+    // What the tests and the program read of this section.
+    bool LocationSuggesting() const; // the box lists place suggestions instead of the history
+    int ParticipantRowCount() const;
+    const TParticipantBox::TRow &ParticipantRow(int Index) const;
+    // Participants removed after their invitation; the store notifies them.
+    const TParticipantList &NewParticipants() const { return *FNewParticipants; }
+    int TagButtonCount() const;
+    QAbstractButton *TagButton(int Index) const;
+    QToolButton *TagDeleteButton(int Index) const;
+
 protected:
     void showEvent(QShowEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
@@ -282,7 +318,22 @@ private:
     // ---- window (todo_dialog*.cpp of the first section)
     void FormCreate();
     void FormDestroy();
+    void FormCanResize(int NewWidth, int NewHeight);
     void FormKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    bool keyWanted(int Key, Qt::KeyboardModifiers Shift) const; // FormKeyDown would take it
+    bool focusIn(const QWidget *Control) const;                 // the focus is on it or inside it
+    ToDoEditor::TTabPlace tabPlaceOfFocus() const;
+    void loadNewToDo(); // fill step of a new to-do: list, parent, position, the item it is made from
+    static std::unique_ptr<TContainerSource> makeListsSource(TDB &DB);
+    void FillCategories();
+    void fillStatusItems();
+    void applyDeleteCaption();
+    void updateMoreOptions();
+    void updateTagActions();
+    bool effectiveReadOnly() const;
+    void createAssignees(QVBoxLayout *Column);
+    void SelectTagsACExecute();
+    void TemplateChosen(QObject *Sender);
 
     // ---- dates, reminders and recurrence: made, filled, read back and checked by the window
     void createDates(QVBoxLayout *Column);     // the start and due rows, show-in-schedule, floating
@@ -344,11 +395,51 @@ private:
     QString FLocationItems;
     QString FChosenLocation;
     TTreeForm *FParentPicker = nullptr;
-    QWidget *FEventEditor = nullptr; // the embedded event editor, made on the first switch
+    std::unique_ptr<TPickerReopenGuard> FPickerGuard; // a click that closed the picker does not reopen it
+    QWidget *FEventEditor = nullptr;                  // the embedded event editor, made on the first switch
 
     // ---- dates, reminders and recurrence: private members of that section go here
+    struct TReminderRowWidgets
+    {
+        QWidget *Row = nullptr;
+        TReminder *Reminder = nullptr;
+        QDateEdit *Date = nullptr;
+        TMyTimeCombo *Time = nullptr;
+        QToolButton *AdvBtn = nullptr;
+        QToolButton *DelBtn = nullptr;
+    };
+    std::vector<TReminderRowWidgets> FReminderRows;
+    QVBoxLayout *FReminderRowsLay = nullptr;
+    bool FDatesLocked = false; // read-only: the date, reminder and recurrence controls stay as they are
+    // The texts of a time combo of the dates or of a reminder row.
+    static void timeComboTexts(TMyTimeCombo *Combo);
+    // The picker's date plus its time combo's time of day (0: no time).
+    TDateTime startValue() const;
+    TDateTime dueValue() const;
+    TDateTime rowValue(const TReminderRowWidgets &Row) const;
+    // Shows a date-time in a time combo; a time of day of 0 shows as no time.
+    static void showTime(TMyTimeCombo *Combo, TDateTime Value);
+    void showRowValue(const TReminderRowWidgets &Row, TDateTime Value);
+    void takeRowsIntoReminders();
+    // The stored series after its dates went into a new to-do instead: kept, unchanged, while
+    // the window's frames may still point at it.
+    std::unique_ptr<TQRVLItem> FLeftSeries;
+    int reminderRowOf(const QObject *Control) const;
+    TDateTime defaultPickerValue() const;
+    bool repeatLoaded() const; // the end-date picker no longer holds its design value
+    void showRepeatRule();
+    void setRepeatChildrenEnabled(bool Enabled);
+    void showRepeatText();
 
     // ---- participants, location, tag bar, pages: private members of that section go here
+    void locationLanguageChanged();
+    bool canSendInvitations() const;
+    bool invitationsOnline();
+    TParticipantBox *FParticipantBox = nullptr; // field, picker and rows; a child of the window
+    TInvitationRound FInvitations;              // decided by the invitation step, sent after the store
+    TLocationBox *FLocationBox = nullptr;       // wires the location box; a child of the window
+    TTagsStrip *FTagsStrip = nullptr;           // the tag bar; a child of ToDoNotesPan
+    TPageButtons *FPageButtons = nullptr;       // the page buttons; a child of PageControl1
 
     friend bool ShowToDoEditorModal(qint64 idItem, bool Deleted, bool History, bool SendReply);
 };

@@ -1,70 +1,177 @@
-// The to-do editor's participants: the box with its completion, the rows, the invitations.
+// The to-do editor's participants: the box with its completion, the rows, and the invitations
+// decided before the store and sent after it. The box and the invitation round are the event
+// editor's; what differs for a to-do is wired here.
 
 #include "modules/todos/editor/todo_dialog.h"
 
+#include "modules/calendar/editor/calendar_services.h"
+#include "modules/todos/core/todo_editor_people.h"
+#include "modules/todos/editor/todo_editor_services.h"
+
+#include "app/start/settings.h"
+#include "app/widgets/event_filter_function.h"
+#include "items/modules/meeting_notices.h"
+#include "items/modules/participants.h"
+#include "items/modules/todo.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_services.h"
+#include "ui/common/ac_edit.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 void TToDoDialog::createParticipants(QVBoxLayout *Column)
 {
-    Q_UNUSED(Column);
+    if (!FNewParticipants)
+        FNewParticipants = std::make_unique<TParticipantList>(nullptr);
+    ParticPan = new QWidget(Column->parentWidget());
+    ParticPan->setObjectName(QStringLiteral("ParticPan"));
+    Column->addWidget(ParticPan);
+    FParticipantBox = new TParticipantBox(this, ParticPan);
+    ParticEd = FParticipantBox->Edit;
+    ParticBtn = FParticipantBox->PickBtn;
+    ParticSB = FParticipantBox->Rows;
+    FParticipantBox->Item = [this]() -> TBaseTask * { return FToDo; };
+    FParticipantBox->Database = [this] { return FDB.get(); };
+    FParticipantBox->CanSend = [this] { return canSendInvitations(); };
+    FParticipantBox->OnModified = [this] { FModified = true; };
+    FParticipantBox->OnAdded = [] {
+        if (ToDoEditorServices().PostUsageEvent)
+            ToDoEditorServices().PostUsageEvent(QStringLiteral("ToDoDlg"), QStringLiteral("Participants"));
+    };
+    FParticipantBox->OwesNotice = [](const TParticipant &Participant, bool Stored) {
+        return ToDoEditor::RemovalOwesNotice(Stored, Participant.InviteSent());
+    };
+    FParticipantBox->Removed = FNewParticipants.get();
+    ParticBtn->setEnabled(bool(CalendarServices().ChooseRecipientsFromContacts));
+    ParticBtn->setVisible(true);
+    // Enter, Tab and Esc belong to the box while it has the focus.
+    ParticEd->installEventFilter(new TEventFilterFunction(this, [this](QObject *Watched, QEvent *Event) {
+        return FParticipantBox->KeyFilter(Watched, Event);
+    }));
 }
 
 void TToDoDialog::peopleLanguageChanged()
 {
+    if (FParticipantBox)
+        FParticipantBox->LanguageChanged();
+    if (FLocationBox)
+        locationLanguageChanged();
 }
 
 void TToDoDialog::loadParticipants()
 {
+    FParticipantBox->Load(!FDeleted);
+    // The picker is a window of the contacts module: without it the button is shown disabled.
+    ParticBtn->setVisible(true);
+    ParticBtn->setEnabled(bool(CalendarServices().ChooseRecipientsFromContacts) && !FDeleted);
+}
+
+bool TToDoDialog::participantsOwnKey() const
+{
+    return FParticipantBox && FParticipantBox->OwnsKey();
+}
+
+int TToDoDialog::ParticipantRowCount() const
+{
+    return FParticipantBox->RowCount();
+}
+
+const TParticipantBox::TRow &TToDoDialog::ParticipantRow(int Index) const
+{
+    return FParticipantBox->Row(Index);
+}
+
+void TToDoDialog::RebuildParticipantRows()
+{
+    FParticipantBox->RebuildRows();
+}
+
+void TToDoDialog::AddParticipant(QObject *Sender, int Index, const QString &Text)
+{
+    FParticipantBox->Add(Sender, Index, Text);
+}
+
+void TToDoDialog::ParticLabClick()
+{
+    FParticipantBox->PickClicked();
+}
+
+void TToDoDialog::ParticRemoveBtnClick(int Index)
+{
+    FParticipantBox->Remove(Index);
+}
+
+void TToDoDialog::ParticStatusItemClick(int Index, int Status)
+{
+    FParticipantBox->SetStatus(Index, Status);
+    FModified = true;
+}
+
+void TToDoDialog::ParticReqMIClick(int Index, bool Optional)
+{
+    FParticipantBox->SetOptional(Index, Optional);
+    FModified = true;
+}
+
+QStringList TToDoDialog::ParticEdGetStrings(const QString &Typed)
+{
+    return FParticipantBox->Completions(Typed);
+}
+
+bool TToDoDialog::canSendInvitations() const
+{
+    if (MeetingNoticeHooks().CanSendMail)
+        return MeetingNoticeHooks().CanSendMail();
+    return FDB && HasMailAccount(FDB.get(), true);
+}
+
+bool TToDoDialog::invitationsOnline()
+{
+    if (MainWindowServices().CheckOnline)
+        return MainWindowServices().CheckOnline(this);
+    return !MailServices::OfflineMode;
 }
 
 bool TToDoDialog::invitationStep()
 {
+    if (!FToDo || !FDB)
+        return true;
+    TInvitationRound::TInput input;
+    input.Window = this;
+    input.DB = FDB.get();
+    input.Item = FToDo;
+    input.Modified = IsModified();
+    input.CanSend = canSendInvitations();
+    input.OwnLoaded = FMyStatuses;
+    input.Silent = FSendReply;
+    input.HaveRemoved = FNewParticipants->Count() > 0;
+    input.Remembered = &Settings::ToDos.DontAskForPartItems;
+    const TInvitationRound::TResult result = FInvitations.Prepare(input);
+    if (result == TInvitationRound::irCancel)
+        return false;
+    // The organizer hears the answers at once, from the to-do as it is stored.
+    FInvitations.SendReplies(FToDo->idItem(), false);
+    if (result == TInvitationRound::irDeleteItem) {
+        FToDo->Participants().Clear();
+        DeleteBtnClick(Qt::NoModifier);
+        return false;
+    }
     return true;
 }
 
 void TToDoDialog::sendingStep()
 {
-}
-
-bool TToDoDialog::participantsOwnKey() const
-{
-    return false;
-}
-
-void TToDoDialog::RebuildParticipantRows()
-{
-}
-
-void TToDoDialog::AddParticipant(QObject *Sender, int Index, const QString &Text)
-{
-    Q_UNUSED(Sender);
-    Q_UNUSED(Index);
-    Q_UNUSED(Text);
-}
-
-void TToDoDialog::ParticLabClick()
-{
-}
-
-void TToDoDialog::ParticRemoveBtnClick(int Index)
-{
-    Q_UNUSED(Index);
-}
-
-void TToDoDialog::ParticStatusItemClick(int Index, int Status)
-{
-    Q_UNUSED(Index);
-    Q_UNUSED(Status);
-}
-
-void TToDoDialog::ParticReqMIClick(int Index, bool Optional)
-{
-    Q_UNUSED(Index);
-    Q_UNUSED(Optional);
-}
-
-QStringList TToDoDialog::ParticEdGetStrings(const QString &Typed)
-{
-    Q_UNUSED(Typed);
-    return {};
+    FInvitations.Stored();
+    if (!FToDo || !FInvitations.Send)
+        return;
+    if (!invitationsOnline()) {
+        FInvitations.Send = false;
+        return;
+    }
+    FInvitations.SendAll(FToDo->idItem(), *FNewParticipants, false);
 }

@@ -95,4 +95,61 @@ TEST(TagsStripRulesTest, Layout)
     }
 }
 
+// The to-do editor's title keeps at least half of the panel: the strip gets the smaller of half
+// the panel and what the title leaves.
+TEST(TagsStripRulesTest, TitleKeepsHalf)
+{
+    struct Case
+    {
+        const char *Name;
+        std::vector<int> Texts;
+        int DeleteWidth;
+        int ClientWidth;
+        int TitleWidth;
+        int TitleMargins;
+        // Expected.
+        int Room;
+        bool Shrunk;
+        std::vector<int> Left;
+        std::vector<int> Width;
+        int StripWidth;
+    };
+    const Case cases[] = {
+        // A short title leaves 485, but the strip gets half of 600; the buttons fit in it.
+        {"short title, fits in half", {30, 40}, 15, 600, 100, 10, 300, false, {4, 65}, {57, 67}, 142},
+        // Fixed parts 3 * (12 + 15) and three gaps of 4 leave the texts 300 - 93 = 207, shared by
+        // 100 : 200 : 300 and rounded down.
+        {"many tags shrink to half",
+         {100, 200, 300},
+         15,
+         600,
+         100,
+         10,
+         300,
+         true,
+         {4, 69, 169},
+         {61, 96, 130},
+         309},
+        // A long title leaves less than half: the strip gets what it leaves.
+        {"long title, what it leaves", {50, 50}, 0, 400, 300, 0, 95, true, {4, 51}, {43, 43}, 104},
+    };
+    for (const Case &c : cases) {
+        TTagsStripInput input;
+        input.TextWidths = c.Texts;
+        input.DeleteWidth = c.DeleteWidth;
+        input.ClientWidth = c.ClientWidth;
+        input.TitleWidth = c.TitleWidth;
+        input.TitleMargins = c.TitleMargins;
+        input.TitleKeepsHalf = true;
+        const TTagsStripLayout layout = LayoutTagsStrip(input);
+        EXPECT_EQ(layout.Room, c.Room) << c.Name;
+        EXPECT_EQ(layout.Shrunk, c.Shrunk) << c.Name;
+        EXPECT_EQ(layout.Left, c.Left) << c.Name;
+        EXPECT_EQ(layout.Width, c.Width) << c.Name;
+        EXPECT_EQ(layout.StripWidth, c.StripWidth) << c.Name;
+        EXPECT_LE(layout.Left.back() + layout.Width.back(), c.ClientWidth / 2)
+            << c.Name << ": the title keeps at least half";
+    }
+}
+
 } // namespace
