@@ -26,30 +26,28 @@
 
 #include <algorithm>
 
-using namespace ToDos;
-
 namespace {
 
 enum : int {
-    textDelete = 34,
-    textOpen = 45,
-    textAdd = 46,
-    textAssign = 1984,
-    textAssignToContacts = 1986,
+    chipTextDelete = 34,
+    chipTextOpen = 45,
+    chipTextAdd = 46,
+    chipTextAssign = 1984,
+    chipTextPickerCaption = 1986,
 };
 
-constexpr TColor clScrollBar = clSystemColor | 0;
-constexpr TColor clWindowFrame = clSystemColor | 6;
-const QColor addTextColor(49, 157, 213);
-const QColor hoverColor(231, 244, 252);
+constexpr TColor chipHoverDark = clSystemColor | 0;
+constexpr TColor chipLineColor = clSystemColor | 6;
+const QColor chipAddTextColor(49, 157, 213);
+const QColor chipHoverLight(231, 244, 252);
 
-QColor windowColor()
+QColor chipWindowColor()
 {
     return ToQColor(clWindow);
 }
 
 // The add sign, centred in its box.
-class TAddImage : public QWidget
+class TAssigneeAddImage : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -60,8 +58,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor ink =
-            isEnabled() ? addTextColor : palette().color(QPalette::Disabled, QPalette::WindowText);
-        const int size = ScaleToDPI(assigneeChipIconSize);
+            isEnabled() ? chipAddTextColor : palette().color(QPalette::Disabled, QPalette::WindowText);
+        const int size = ScaleToDPI(ToDos::assigneeChipIconSize);
         const QRectF box((width() - size) / 2, (height() - size) / 2, size, size);
         painter.setPen(QPen(ink, 1.2));
         painter.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
@@ -73,7 +71,7 @@ protected:
 };
 
 // A contact: head and shoulders, at the top left of its box.
-class TContactImage : public QWidget
+class TAssigneeContactImage : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -95,7 +93,7 @@ protected:
 
 // ---- TAssigneePanel
 
-TAssigneePanel::TAssigneePanel(QWidget *Parent) : QAbstractButton(Parent), m_color(windowColor())
+TAssigneePanel::TAssigneePanel(QWidget *Parent) : QAbstractButton(Parent), m_color(chipWindowColor())
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -121,14 +119,14 @@ TAssigneeFrame2::TAssigneeFrame2(QWidget *Parent) : QFrame(Parent)
     setObjectName(QStringLiteral("AssigneeFrame2"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
-    resize(590, assigneeRowHeight + assigneeMarginTop + assigneeMarginBottom);
+    resize(590, ToDos::assigneeRowHeight + ToDos::assigneeMarginTop + ToDos::assigneeMarginBottom);
 
     Shape1 = new QWidget(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setAutoFillBackground(true);
     Shape1->setBackgroundRole(QPalette::Window); // not the frame's own
     QPalette line = Shape1->palette();
-    line.setColor(QPalette::Window, ToQColor(clWindowFrame));
+    line.setColor(QPalette::Window, ToQColor(chipLineColor));
     Shape1->setPalette(line);
 
     AssigneePan = new QWidget(this);
@@ -136,12 +134,12 @@ TAssigneeFrame2::TAssigneeFrame2(QWidget *Parent) : QFrame(Parent)
 
     AddBtn = new TAssigneePanel(AssigneePan);
     AddBtn->setObjectName(QStringLiteral("AddBtn"));
-    AddBtn->setFixedHeight(ScaleToDPI(assigneeRowHeight));
+    AddBtn->setFixedHeight(ScaleToDPI(ToDos::assigneeRowHeight));
     AddBtn->installEventFilter(this);
     connect(AddBtn, &QAbstractButton::clicked, this, [this] { AddBtnClick(); });
-    AddIMG = new TAddImage(AddBtn);
+    AddIMG = new TAssigneeAddImage(AddBtn);
     AddIMG->setObjectName(QStringLiteral("AddIMG"));
-    AddIMG->setGeometry(0, 0, ScaleToDPI(assigneeRowHeight), ScaleToDPI(assigneeRowHeight));
+    AddIMG->setGeometry(0, 0, ScaleToDPI(ToDos::assigneeRowHeight), ScaleToDPI(ToDos::assigneeRowHeight));
     AddIMG->setAttribute(Qt::WA_TransparentForMouseEvents);
     AddLBL = new QLabel(AddBtn);
     AddLBL->setObjectName(QStringLiteral("AddLBL"));
@@ -193,8 +191,8 @@ void TAssigneeFrame2::Prepare()
         AddLBL->setFont(font);
     }
     QPalette palette = AddLBL->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, addTextColor);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, addTextColor);
+    palette.setColor(QPalette::Active, QPalette::WindowText, chipAddTextColor);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, chipAddTextColor);
     AddLBL->setPalette(palette);
     // Ordinary contacts only: no groups, no collected addresses, nothing from the trash. A to-do of
     // another connection reads its contacts there.
@@ -228,12 +226,12 @@ void TAssigneeFrame2::SetReadOnly(bool Value)
 
 void TAssigneeFrame2::LanguageChanged()
 {
-    AddLBL->setText(LangText(textAssign));
-    AddBtn->setAccessibleName(LangText(textAssign));
-    AddBtn->setToolTip(LangText(textAssignToContacts));
-    OpenMI->setText(LangText(textOpen));
-    AddMI->setText(LangText(textAdd));
-    DeleteMI->setText(LangText(textDelete));
+    AddLBL->setText(LangText(chipTextAssign));
+    AddBtn->setAccessibleName(LangText(chipTextAssign));
+    AddBtn->setToolTip(LangText(chipTextPickerCaption));
+    OpenMI->setText(LangText(chipTextOpen));
+    AddMI->setText(LangText(chipTextAdd));
+    DeleteMI->setText(LangText(chipTextDelete));
     RebuildChips();
 }
 
@@ -266,7 +264,7 @@ void TAssigneeFrame2::AddBtnClick()
     const QPointer<TAssigneeFrame2> self(this);
     QWidget *host = window();
     const QPointer<QWidget> hostGuard(host);
-    const bool ok = pick(host, *db, LangText(textAssignToContacts), ids);
+    const bool ok = pick(host, *db, LangText(chipTextPickerCaption), ids);
     // The picker is modal: the frame may have gone with its window, or the to-do with a reload.
     if (!self)
         return;
@@ -409,34 +407,35 @@ void TAssigneeFrame2::buildChip(int Index)
     chip->installEventFilter(this);
     const int height = AddBtn->height();
 
-    auto *icon = new TContactImage(chip);
+    auto *icon = new TAssigneeContactImage(chip);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const int iconSize = ScaleToDPI(assigneeChipIconSize);
-    icon->setGeometry(ScaleToDPI(assigneeChipIconLeft), height / 2 - ScaleToDPI(8), iconSize, iconSize);
+    const int iconSize = ScaleToDPI(ToDos::assigneeChipIconSize);
+    icon->setGeometry(ScaleToDPI(ToDos::assigneeChipIconLeft), height / 2 - ScaleToDPI(8), iconSize,
+                      iconSize);
 
     auto *label = new QLabel(contact->Subject(), chip);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int labelWidth = label->sizeHint().width();
-    label->setGeometry(ScaleToDPI(assigneeChipTextLeft), 0, labelWidth, height);
+    label->setGeometry(ScaleToDPI(ToDos::assigneeChipTextLeft), 0, labelWidth, height);
 
-    int width = AssigneeChipWidth(labelWidth, false);
+    int width = ToDos::AssigneeChipWidth(labelWidth, false);
     if (!FReadOnly) {
         auto *remove = new QToolButton(chip);
         remove->setObjectName(QStringLiteral("ChipDelBtn%1").arg(Index));
         remove->setAutoRaise(true);
         remove->setFocusPolicy(Qt::NoFocus);
         remove->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-        const int size = ScaleToDPI(assigneeDeleteSize);
+        const int size = ScaleToDPI(ToDos::assigneeDeleteSize);
         remove->setIconSize(QSize(size - 2, size - 2));
-        remove->setToolTip(LangText(textDelete));
-        remove->setAccessibleName(LangText(textDelete) + u' ' + contact->Subject());
-        remove->setGeometry(AssigneeDeleteLeft(labelWidth), height / 2 - ScaleToDPI(6), size, size);
+        remove->setToolTip(LangText(chipTextDelete));
+        remove->setAccessibleName(LangText(chipTextDelete) + u' ' + contact->Subject());
+        remove->setGeometry(ToDos::AssigneeDeleteLeft(labelWidth), height / 2 - ScaleToDPI(6), size, size);
         // The rebuild destroys this button: it runs once the click has been handled.
         const qint64 id = contact->idItem();
         connect(
             remove, &QToolButton::clicked, this, [this, id] { deleteContact(id); }, Qt::QueuedConnection);
-        width = AssigneeChipWidth(labelWidth, true, size);
+        width = ToDos::AssigneeChipWidth(labelWidth, true, size);
     }
     chip->resize(width, height);
     chip->show();
@@ -480,20 +479,21 @@ void TAssigneeFrame2::ArrangeChips()
     AddBtn->move(0, 0);
     AddLBL->adjustSize();
     AddLBL->setGeometry(AddIMG->width(), 0, AddLBL->width(), AddBtn->height());
-    AddBtn->resize(AssigneeAddButtonWidth(AddLBL->x(), AddLBL->width()), AddBtn->height());
+    AddBtn->resize(ToDos::AssigneeAddButtonWidth(AddLBL->x(), AddLBL->width()), AddBtn->height());
 
-    const int panelWidth = width() - ScaleToDPI(assigneeMarginLeft) - ScaleToDPI(assigneeMarginRight);
+    const int panelWidth =
+        width() - ScaleToDPI(ToDos::assigneeMarginLeft) - ScaleToDPI(ToDos::assigneeMarginRight);
     std::vector<int> widths;
     widths.reserve(m_chips.size());
     for (const TAssigneePanel *chip : m_chips)
         widths.push_back(chip->width());
-    const TAssigneeArrangement arranged =
+    const ToDos::TAssigneeArrangement arranged =
         ToDos::ArrangeChips(panelWidth, AddBtn->width(), widths, AddBtn->height());
     for (size_t i = 0; i < m_chips.size(); ++i)
         m_chips[i]->move(arranged.Chips[i]);
 
-    const int height =
-        arranged.Rows * AddBtn->height() + ScaleToDPI(assigneeMarginTop) + ScaleToDPI(assigneeMarginBottom);
+    const int height = arranged.Rows * AddBtn->height() + ScaleToDPI(ToDos::assigneeMarginTop) +
+                       ScaleToDPI(ToDos::assigneeMarginBottom);
     if (inParentLayout())
         setFixedHeight(height);
     else if (this->height() != height && parentWidget())
@@ -502,7 +502,7 @@ void TAssigneeFrame2::ArrangeChips()
     else if (this->height() != height)
         resize(width(), height);
     Shape1->setGeometry(0, 0, width(), 1);
-    AssigneePan->setGeometry(ScaleToDPI(assigneeMarginLeft), ScaleToDPI(assigneeMarginTop),
+    AssigneePan->setGeometry(ScaleToDPI(ToDos::assigneeMarginLeft), ScaleToDPI(ToDos::assigneeMarginTop),
                              std::max(0, panelWidth), arranged.Rows * AddBtn->height());
 }
 
@@ -526,7 +526,7 @@ void TAssigneeFrame2::resizeEvent(QResizeEvent *Event)
 void TAssigneeFrame2::PanelMouseEnter(QWidget *Sender)
 {
     if (TAssigneePanel *panel = panelOf(Sender))
-        panel->SetColor(UseDarkTheme() ? ToQColor(clScrollBar) : hoverColor);
+        panel->SetColor(UseDarkTheme() ? ToQColor(chipHoverDark) : chipHoverLight);
 }
 
 void TAssigneeFrame2::PanelMouseLeave(QWidget *Sender)
@@ -534,7 +534,7 @@ void TAssigneeFrame2::PanelMouseLeave(QWidget *Sender)
     if (FMenuOpen)
         return;
     if (TAssigneePanel *panel = panelOf(Sender))
-        panel->SetColor(windowColor());
+        panel->SetColor(chipWindowColor());
 }
 
 void TAssigneeFrame2::ChipMouseDown(QWidget *Sender, Qt::MouseButton Button, const QPoint &GlobalPos)

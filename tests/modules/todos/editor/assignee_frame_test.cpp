@@ -12,6 +12,7 @@
 #include "items/modules/contacts.h"
 
 #include <QAction>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -24,7 +25,7 @@ namespace {
 
 using qrvltest::waitUntil;
 
-const QColor lightHover(231, 244, 252);
+const QColor assigneeHoverLight(231, 244, 252);
 
 class AssigneeFrameTest : public todoeditortest::ToDoDialogTest
 {
@@ -38,12 +39,14 @@ protected:
         todoeditortest::ToDoDialogTest::TearDown();
     }
 
-    qint64 storeContact(const QString &Name)
+    // An ordinary contact, a collected address or a group.
+    qint64 storeContact(const QString &Name, bool Collected = false, bool Group = false)
     {
-        TContactList list(db.get(), false, false, false);
+        TContactList list(db.get(), Group, Collected, false);
         TContact *contact = list.AddNew();
         contact->SetFullName(Name);
         contact->Store(false);
+        EXPECT_GT(contact->idItem(), 0) << Name.toStdString();
         return contact->idItem();
     }
 
@@ -139,7 +142,7 @@ protected:
     int changes = 0;
 };
 
-TEST_F(AssigneeFrameTest, ChipsFollowTheIdOrderAndSkipTrashedAndMissingContacts)
+TEST_F(AssigneeFrameTest, ChipsFollowTheIdOrderAndShowOnlyOrdinaryContacts)
 {
     const qint64 ann = storeContact(QStringLiteral("Ann Arbor"));
     const qint64 bob = storeContact(QStringLiteral("Bob Baker"));
@@ -150,9 +153,11 @@ TEST_F(AssigneeFrameTest, ChipsFollowTheIdOrderAndSkipTrashedAndMissingContacts)
     ASSERT_EQ(storedAssignees(id), idTexts({cid, ann, bob})) << "the to-do does not read the trashed one";
 
     ASSERT_NE(openFrame(id, false), nullptr);
-    // An id whose contact no longer exists shows no chip either.
+    // Nor do a contact that no longer exists, a collected address or a group.
     const qint64 missing = cid ^ 1;
-    todos->Get(0)->SetAssignees(idTexts({cid, trashed, ann, missing, bob}));
+    const qint64 collected = storeContact(QStringLiteral("Col Lected"), true);
+    const qint64 group = storeContact(QStringLiteral("Team"), false, true);
+    todos->Get(0)->SetAssignees(idTexts({cid, trashed, collected, ann, missing, group, bob}));
     frame->Load(todos->Get(0), false);
     EXPECT_FALSE(frame->isHidden());
     EXPECT_EQ(chipNames(), (QStringList{"Cid Carter", "Ann Arbor", "Bob Baker"}));
@@ -165,7 +170,7 @@ TEST_F(AssigneeFrameTest, ChipsFollowTheIdOrderAndSkipTrashedAndMissingContacts)
         EXPECT_EQ(frame->ChipDeleteButton(i)->accessibleName(), LangText(34) + u' ' + chipNames()[i]);
     }
     // Loading changes nothing: the ids without chips stay.
-    EXPECT_EQ(todos->Get(0)->Assignees(), idTexts({cid, trashed, ann, missing, bob}));
+    EXPECT_EQ(todos->Get(0)->Assignees(), idTexts({cid, trashed, collected, ann, missing, group, bob}));
     EXPECT_EQ(storedAssignees(id), idTexts({cid, ann, bob}));
     EXPECT_EQ(changes, 0);
 
@@ -270,13 +275,16 @@ TEST_F(AssigneeFrameTest, DeletingTheLastChipThroughTheMenuHidesTheFrame)
     ASSERT_NE(openFrame(id, false), nullptr);
     ASSERT_FALSE(frame->isHidden());
 
-    // Only the right button opens the menu.
-    frame->ChipMouseDown(frame->Chip(0), Qt::LeftButton, frame->Chip(0)->mapToGlobal(QPoint(5, 5)));
+    // Only the right button opens the menu, on the chip or on its name.
+    QTest::mouseClick(frame->Chip(0), Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();
     EXPECT_FALSE(frame->AssigneePM->isVisible());
     EXPECT_FALSE(frame->MenuOpen());
-
-    openMenuOn(0);
+    const QPoint onName = frame->ChipLabel(0)->geometry().center();
+    QTest::mousePress(frame->Chip(0), Qt::RightButton, {}, onName);
+    ASSERT_TRUE(waitUntil([&] { return frame->AssigneePM->isVisible(); }, 5000));
+    EXPECT_TRUE(frame->MenuOpen());
+    EXPECT_EQ(frame->Chip(0)->Color(), assigneeHoverLight);
     EXPECT_TRUE(frame->DeleteMI->isVisible());
     frame->AssigneePM->hide();
     frame->DeleteMI->trigger();
@@ -391,24 +399,32 @@ TEST_F(AssigneeFrameTest, AChipKeepsItsHoverWhileItsMenuIsOpen)
     const qint64 id = storeAssigned(QStringLiteral("Lunch"), {ann, bob});
     ASSERT_NE(openFrame(id, true), nullptr);
     const QColor window = frame->Chip(0)->Color();
-    ASSERT_NE(window, lightHover);
+    ASSERT_NE(window, assigneeHoverLight);
+
+    // The mouse entering and leaving a chip.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(frame->Chip(1), &enter);
+    EXPECT_EQ(frame->Chip(1)->Color(), assigneeHoverLight);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(frame->Chip(1), &leave);
+    EXPECT_EQ(frame->Chip(1)->Color(), window);
 
     // The icon, label and delete button light their chip.
     frame->PanelMouseEnter(frame->ChipDeleteButton(0));
-    EXPECT_EQ(frame->Chip(0)->Color(), lightHover);
+    EXPECT_EQ(frame->Chip(0)->Color(), assigneeHoverLight);
     EXPECT_EQ(frame->Chip(1)->Color(), window);
     frame->PanelMouseLeave(frame->ChipLabel(0));
     EXPECT_EQ(frame->Chip(0)->Color(), window);
     frame->PanelMouseEnter(frame->AddLBL);
-    EXPECT_EQ(frame->AddBtn->Color(), lightHover);
+    EXPECT_EQ(frame->AddBtn->Color(), assigneeHoverLight);
     frame->PanelMouseLeave(frame->AddBtn);
     EXPECT_EQ(frame->AddBtn->Color(), window);
 
     openMenuOn(1);
     EXPECT_TRUE(frame->MenuOpen());
-    EXPECT_EQ(frame->Chip(1)->Color(), lightHover);
+    EXPECT_EQ(frame->Chip(1)->Color(), assigneeHoverLight);
     frame->PanelMouseLeave(frame->Chip(1));
-    EXPECT_EQ(frame->Chip(1)->Color(), lightHover) << "kept while the menu is open";
+    EXPECT_EQ(frame->Chip(1)->Color(), assigneeHoverLight) << "kept while the menu is open";
     frame->AssigneePM->hide();
     EXPECT_FALSE(frame->MenuOpen());
     EXPECT_EQ(frame->Chip(1)->Color(), window);
@@ -418,7 +434,7 @@ TEST_F(AssigneeFrameTest, AChipKeepsItsHoverWhileItsMenuIsOpen)
     Settings::Options.Theme = 1;
     ASSERT_TRUE(UseDarkTheme());
     frame->PanelMouseEnter(frame->Chip(0));
-    EXPECT_NE(frame->Chip(0)->Color(), lightHover);
+    EXPECT_NE(frame->Chip(0)->Color(), assigneeHoverLight);
     EXPECT_NE(frame->Chip(0)->Color(), window);
 }
 
