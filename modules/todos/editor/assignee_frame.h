@@ -4,8 +4,10 @@
 // chip per assigned contact (icon, name and, on a writable to-do, a delete button), wrapping onto
 // more rows with the frame growing to fit them. The to-do editor binds its edited to-do and
 // stores it with the rest; the to-do window's preview binds the focused to-do and lets the frame
-// store each change at once. The frame does not own the to-do; the host calls Done when its
-// window goes. Hidden while the to-do has no assignee with a chip. User-interface thread only.
+// store each change at once. The frame does not own the to-do: the host loads another one (or
+// null) before freeing it, and calls Done when its window goes. In a layout of its host the frame
+// fixes its own height; without one it spans its host's width along the bottom edge. Hidden while
+// the to-do has no assignee with a chip. User-interface thread only.
 
 #include <QAbstractButton>
 #include <QColor>
