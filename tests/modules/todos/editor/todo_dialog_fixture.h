@@ -10,12 +10,17 @@
 #include "modules/todos/editor/todo_editor_services.h"
 #include "tests/common/wait_until.h"
 #include "tests/db/db_test_support.h"
+#include "tests/ui/common/modal_helper.h"
 
 #include "app/start/settings.h"
 #include "db/database.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "ui/common/main_window_services.h"
+// The tag editors hold their pop-up list by a guarded pointer, which needs the whole type.
+#include "ui/common/pop_list_form.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,9 +28,12 @@
 #include <QEvent>
 #include <QFile>
 #include <QMap>
+#include <QMessageBox>
+#include <QTest>
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -126,6 +134,49 @@ protected:
             ShowToDoEditor(id, nullptr, false);
         const QList<TToDoDialog *> editors = OpenToDoEditors();
         return editors.isEmpty() ? nullptr : editors.last();
+    }
+
+    // Waits until the window is gone (it frees itself after closing).
+    static bool gone(const QPointer<TToDoDialog> &Dialog)
+    {
+        return qrvltest::waitUntil([&] { return Dialog.isNull(); }, 5000);
+    }
+
+    // The single to-do as stored now; fails the test when it is not there.
+    TToDo *stored(std::unique_ptr<TToDoList> &Holder, qint64 id, bool Trashed = false)
+    {
+        Holder = reload(id, Trashed);
+        return Holder->Count() > 0 ? Holder->Get(0) : nullptr;
+    }
+
+    // The ids of the live (or trashed) to-dos, newest last.
+    QList<qint64> toDoIDs(bool Trashed = false)
+    {
+        QList<qint64> ids;
+        TToDoList list(db.get(), Trashed);
+        list.LoadAll();
+        for (int i = 0; i < list.Count(); ++i)
+            ids << list.Get(i)->idItem();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // A key pressed on a control of an active editor, as a person would.
+    static void press(QWidget *Target, Qt::Key Key, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        Target->window()->activateWindow();
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return QApplication::activeWindow() == Target->window(); }, 5000));
+        Target->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), Target) << Target->objectName().toStdString();
+        QTest::keyClick(Target, Key, Mods);
+    }
+
+    // Types a plain title into the editor's title field, as a change the window sees.
+    static void typeTitle(TToDoDialog *Dialog, const QString &Title)
+    {
+        Dialog->TitleEd->LoadTagText(Title.toHtmlEscaped());
+        Dialog->ToDoChange();
     }
 
     // A date-time from its parts, in the program's day numbers.

@@ -1,0 +1,329 @@
+#include "modules/todos/editor/todo_dialog.h"
+
+#include "modules/calendar/editor/task_dialog.h"
+#include "modules/todos/editor/assignee_frame.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/control_routines.h"
+#include "db/db_connection.h"
+#include "items/core/categories.h"
+#include "items/core/task_fields.h"
+#include "items/modules/event.h"
+#include "items/modules/participants.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "app/widgets/menu_sources.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/attachments_strip.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/pop_list_form.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/template_panel_frame.h"
+#include "ui/common/tree_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolBar>
+
+// Window life cycle: the close question, bounds, destruction, language, tags.
+
+namespace {
+
+constexpr int todoTxtCloseQuestion = 19431, todoTxtConfirm = 82, todoTxtTitlePrompt = 1983,
+              todoTxtNotesPrompt = 926, todoTxtNewToDo = 2221;
+
+QString todoPlain(const QString &Caption)
+{
+    QString result = Caption;
+    const int at = result.indexOf(QLatin1Char('&'));
+    if (at >= 0 && at + 1 < result.size())
+        result.remove(at, 1);
+    return result;
+}
+
+// Entries of a combo from the "|" parts of a text, keeping the chosen entry.
+void todoFillLines(QComboBox *Combo, int Text)
+{
+    const int selected = Combo->currentIndex();
+    QSignalBlocker block(Combo);
+    Combo->clear();
+    for (int i = 0;; ++i) {
+        const QString part = LangTextPart(Text, i);
+        if (part.isEmpty())
+            break;
+        Combo->addItem(todoPlain(part));
+    }
+    Combo->setCurrentIndex(selected < Combo->count() ? selected : -1);
+}
+
+} // namespace
+
+TToDoDialog::~TToDoDialog()
+{
+    FormDestroy();
+}
+
+void TToDoDialog::AddTag(const QString &TagName)
+{
+    if (ReadOnlyCB->isChecked())
+        return;
+    if (!MainPan->isVisible() && FEventEditor) {
+        static_cast<TAppWindowForm *>(FEventEditor)->AddTag(TagName);
+        return;
+    }
+    TagAdded(TagName);
+}
+
+void TToDoDialog::UpdateColors()
+{
+    UpdateTabButtons();
+    update();
+}
+
+void TToDoDialog::LanguageChanged()
+{
+    TAppWindowForm::LanguageChanged();
+    setWindowTitle(FToDo && !FToDo->Title().isEmpty() ? FToDo->Title() : LangText(todoTxtNewToDo));
+    applyDeleteCaption();
+
+    TitleEd->SetPromptText(LangText(todoTxtTitlePrompt));
+    TextMem->SetPromptText(LangText(todoTxtNotesPrompt));
+    TitleEd->setAccessibleName(LangText(todoTxtTitlePrompt));
+    TextMem->setAccessibleName(LangText(todoTxtNotesPrompt));
+
+    // Labels and the controls they name: the name without its accelerator is what a screen reader
+    // announces and what an assistive journey looks the control up by.
+    const struct
+    {
+        QLabel *Label;
+        int Text;
+        QWidget *Control;
+    } labelled[] = {{PriorityLbl, 1915, PriorityCB},
+                    {CategoryLbl, 1916, CategoryCB},
+                    {Label6, 1927, CompletionCB},
+                    {ListLbl, 1948, ListCB},
+                    {StatusLbl, 19420, StatusCB}};
+    for (const auto &row : labelled) {
+        row.Label->setText(LangText(row.Text));
+        row.Control->setAccessibleName(todoPlain(LangText(row.Text)));
+    }
+    ParentLbl->hide(); // the button's caption says what it is
+    ReadOnlyCB->setText(LangText(3456));
+    ReadOnlyCB->setAccessibleName(todoPlain(LangText(3456)));
+    for (const auto &[button, text] :
+         {std::pair<QPushButton *, int>{OKBtn, 10}, {CancelBtn, 11}, {SaveAndNewBtn, 48}}) {
+        button->setText(LangText(text));
+        button->setAccessibleName(todoPlain(LangText(text)));
+    }
+
+    {
+        // Priority: entry i is priority 3 - i; entry 3 (priority 0) shows the normal text.
+        const int priority = PriorityCB->currentIndex();
+        todoFillLines(PriorityCB, 865);
+        if (PriorityCB->count() > 3)
+            PriorityCB->setItemText(3, todoPlain(LangText(861)));
+        PriorityCB->setCurrentIndex(priority);
+    }
+    {
+        const QString text = CompletionCB->currentText();
+        QSignalBlocker block(CompletionCB);
+        const bool wasNone = CompletionCB->count() == 0 || text == CompletionCB->itemText(0);
+        CompletionCB->clear();
+        CompletionCB->addItems({LangText(899), QStringLiteral("0%"), QStringLiteral("25%"),
+                                QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%")});
+        CompletionCB->setEditText(wasNone ? LangText(899) : text);
+    }
+    fillStatusItems();
+    if (FCategories)
+        FillCategories();
+
+    QuickPrintTBI->setText(LangText(3514));
+    QuickPrintTBI->setToolTip(LangText(3514));
+    SelectTagsAC->setText(LangText(225));
+    SelectTagsAC->setToolTip(LangText(8606));
+    AssigneeBtn->setText(LangText(1984));
+    AssigneeBtn->setToolTip(LangText(1986));
+
+    {
+        // The kind of the new item: event or to-do, as wide as the wider text.
+        QSignalBlocker block(NewItemCB);
+        NewItemCB->clear();
+        NewItemCB->addItem(LangText(2220));
+        NewItemCB->addItem(LangText(2221));
+        NewItemCB->setCurrentIndex(1);
+        const QFontMetrics metrics(NewItemCB->font());
+        NewItemCB->setMinimumWidth(
+            qMax(metrics.horizontalAdvance(LangText(2220)), metrics.horizontalAdvance(LangText(2221))) + 30);
+        NewItemCB->setAccessibleName(todoPlain(LangText(2221)));
+    }
+    if (TemplatePanelFrame1->SaveBtn)
+        TemplatePanelFrame1->SaveBtn->setToolTip(LangText(1300));
+    TemplatePanelFrame1->Relocalize();
+    AttachmFilesFrame1->LanguageChanged();
+    AttachmFilesFrame2->LanguageChanged();
+    if (AssigneeFrame2)
+        AssigneeFrame2->LanguageChanged();
+    UpdateParentCaption();
+    updateMoreOptions();
+    datesLanguageChanged();
+    peopleLanguageChanged();
+    UpdateTabButtons();
+}
+
+void TToDoDialog::showEvent(QShowEvent *Event)
+{
+    // The window sees its controls' keys first (todo_dialog_keys.cpp).
+    qApp->installEventFilter(this);
+    if (!FDB)
+        FormShow();
+    TAppWindowForm::showEvent(Event);
+}
+
+void TToDoDialog::closeEvent(QCloseEvent *Event)
+{
+    if (!FormCloseQuery()) {
+        Event->ignore();
+        return;
+    }
+    TAppWindowForm::closeEvent(Event);
+    // Embedded in an event editor: its window goes with the to-do.
+    if (parentWidget())
+        if (QWidget *host = window(); host && host != this)
+            QTimer::singleShot(0, host, [host] { host->close(); });
+}
+
+void TToDoDialog::resizeEvent(QResizeEvent *Event)
+{
+    TAppWindowForm::resizeEvent(Event);
+    FormCanResize(Event->size().width(), Event->size().height());
+}
+
+bool TToDoDialog::FormCloseQuery()
+{
+    // The embedded event editor decides while it shows.
+    if (!MainPan->isVisible() && FEventEditor) {
+        auto *event = static_cast<TTaskDialog *>(FEventEditor);
+        if (event->ModalResult() == TTaskDialog::mrNone && FModalResult != mrNone)
+            event->SetModalResult(FModalResult == mrOK ? TTaskDialog::mrOK : TTaskDialog::mrCancel);
+        QPointer<TTaskDialog> guard(event);
+        const bool closes = event->close();
+        if (closes)
+            FModalResult = mrOK; // the event editor stored or dropped its event
+        return closes;
+    }
+    if (FModalResult != mrNone && FModalResult != mrCancel && FModalResult != mrNo)
+        return true;
+    if (FModalResult == mrNo)
+        return true;
+    if (!(FModified || FRemindersChanged || TitleEd->Modified() || TextMem->Modified()))
+        return true;
+    switch (ShowWindowMessageBox(this, LangText(todoTxtCloseQuestion), LangText(todoTxtConfirm),
+                                 MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        FModalResult = mrOK;
+        OKBtnClick(this);
+        // A refused store leaves the result at none: the window stays with the edits.
+        return FModalResult == mrOK;
+    case IDNO:
+        return true;
+    default:
+        FModalResult = mrNone;
+        return false;
+    }
+}
+
+void TToDoDialog::FormDestroy()
+{
+    if (FModalResultTarget)
+        *FModalResultTarget = FModalResult;
+    if (MainWindowServices().DeleteItemWindow)
+        MainWindowServices().DeleteItemWindow(this);
+    // Only a window of its own that was on screen says how the next one opens.
+    if (FDB && MainPan->isVisible() && !parentWidget() && windowHandle())
+        Settings::MainForm.ToDoEdMaximized = isMaximized();
+    if (FParentPicker) {
+        FParentPicker->OnClose = nullptr;
+        delete FParentPicker;
+        FParentPicker = nullptr;
+    }
+    AttachmFilesFrame1->Done();
+    AttachmFilesFrame2->Done();
+    if (AssigneeFrame2)
+        AssigneeFrame2->Done();
+    TemplatePanelFrame1->FreeTemplates();
+    FToDo = nullptr;
+    FToDos.reset();
+    FToDoLists.reset();
+    FFields.reset();
+    FCategories.reset();
+    FNewParticipants.reset();
+    FMyStatuses.clear();
+    FDB.reset();
+    if (FSaveAndNew) {
+        FSaveAndNew = false;
+        ShowNewToDoEditor(FidParent, FidList, FUndoStack, -1);
+    }
+}
+
+void TToDoDialog::FormCanResize(int NewWidth, int NewHeight)
+{
+    if (windowTitle().isEmpty() || FFirstShow || !FDB || parentWidget())
+        return;
+    // A maximized window's size is not its own: the flag is kept apart.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize desktop = screen ? screen->size() : QSize(NewWidth, NewHeight);
+    if (NewWidth > desktop.width() + 6 || NewHeight > desktop.height() + 6)
+        return;
+    const QRect rect(geometry().left(), geometry().top(), NewWidth, NewHeight);
+    if (MainPan->isVisible())
+        Settings::MainForm.ToDoEd = rect;
+    else
+        Settings::MainForm.TaskEd = rect;
+}
+
+void TToDoDialog::ToDoChange()
+{
+    if (FLoading || FFirstShow)
+        return;
+    FModified = true;
+}
+
+bool TToDoDialog::IsModified() const
+{
+    return FModified || TitleEd->Modified() || TextMem->Modified();
+}
+
+void TToDoDialog::TagAdded(const QString &TagName)
+{
+    // Every writable to-do of the list takes it: the edited one and the sub-to-dos loaded with it.
+    if (FToDos)
+        FToDos->AddTag(TagName, QString());
+}
+
+void TToDoDialog::ItemTagsChanged(TQRVLItem *Item)
+{
+    if (!MainPan->isVisible() && FEventEditor) {
+        auto *event = static_cast<TTaskDialog *>(FEventEditor);
+        if (Item && event->Task())
+            event->Task()->SetTags(Item->Tags());
+        return;
+    }
+    if (!FLoading && !FFirstShow)
+        FModified = true;
+    UpdateTagBar();
+}

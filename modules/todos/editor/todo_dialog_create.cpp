@@ -1,0 +1,323 @@
+#include "modules/todos/editor/todo_dialog.h"
+
+#include "app/start/settings.h"
+#include "app/widgets/select_combos.h"
+#include "app/widgets/window_look.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/attachments_strip.h"
+#include "ui/common/pop_list_form.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/template_panel_frame.h"
+#include "ui/common/tree_form_logic.h"
+#include "items/modules/participants.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// Building the controls. Texts come from LanguageChanged; here only structure, names and signals.
+// The dates, reminders, recurrence, location, participants, tag bar and page buttons are made by
+// their own files' create functions, called in the column's order.
+
+namespace {
+
+QLabel *todoCreateLabel(QWidget *Parent, const char *Name, QWidget *Buddy)
+{
+    auto *label = new QLabel(Parent);
+    label->setObjectName(QLatin1String(Name));
+    label->setBuddy(Buddy);
+    return label;
+}
+
+QComboBox *todoCreateCombo(QWidget *Parent, const char *Name)
+{
+    auto *combo = new QComboBox(Parent);
+    combo->setObjectName(QLatin1String(Name));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(8);
+    return combo;
+}
+
+QPushButton *todoCreateButton(QWidget *Parent, const char *Name)
+{
+    auto *button = new QPushButton(Parent);
+    button->setObjectName(QLatin1String(Name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TToDoDialog::TToDoDialog(QWidget *Owner) : TAppWindowForm(Owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    FormCreate();
+}
+
+void TToDoDialog::FormCreate()
+{
+    setObjectName(QStringLiteral("ToDoDialog"));
+    FPickerGuard = std::make_unique<TPickerReopenGuard>();
+    FNewParticipants = std::make_unique<TParticipantList>(nullptr);
+    resize(920, 640);
+    QFont windowFont = font();
+    windowFont.setPointSize(
+        qMin(Settings::MainForm.FontSize > 0 ? Settings::MainForm.FontSize : windowFont.pointSize(), 12));
+    setFont(windowFont);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setSpacing(6);
+
+    MainPan = new QWidget(this);
+    MainPan->setObjectName(QStringLiteral("MainPan"));
+    auto *mainLay = new QVBoxLayout(MainPan);
+    mainLay->setContentsMargins(0, 0, 0, 0);
+    mainLay->setSpacing(6);
+    root->addWidget(MainPan, 1);
+    SecondPan = new QWidget(this);
+    SecondPan->setObjectName(QStringLiteral("SecondPan"));
+    auto *secondLay = new QVBoxLayout(SecondPan);
+    secondLay->setContentsMargins(0, 0, 0, 0);
+    SecondPan->hide();
+    root->addWidget(SecondPan, 1);
+
+    // Top bar: the kind of the new item and quick print on the left, the page buttons right.
+    TopPan = new QWidget(MainPan);
+    TopPan->setObjectName(QStringLiteral("TopPan"));
+    auto *topLay = new QHBoxLayout(TopPan);
+    topLay->setContentsMargins(0, 0, 0, 0);
+    TopTB = new QToolBar(TopPan);
+    TopTB->setObjectName(QStringLiteral("TopTB"));
+    TopTB->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    NewItemCB = todoCreateCombo(TopTB, "NewItemCB");
+    TopTB->addWidget(NewItemCB);
+    QuickPrintTBI = TopTB->addAction(QString());
+    QuickPrintTBI->setObjectName(QStringLiteral("QuickPrintTBI"));
+    topLay->addWidget(TopTB, 1);
+    mainLay->addWidget(TopPan);
+
+    // The pages, chosen by the top bar's buttons (no tabs).
+    PageControl1 = new QStackedWidget(MainPan);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    mainLay->addWidget(PageControl1, 1);
+    ToDoTS = new QWidget(PageControl1);
+    ToDoTS->setObjectName(QStringLiteral("ToDoTS"));
+    UserFieldsTS = new QWidget(PageControl1);
+    UserFieldsTS->setObjectName(QStringLiteral("UserFieldsTS"));
+    AttachmTS = new QWidget(PageControl1);
+    AttachmTS->setObjectName(QStringLiteral("AttachmTS"));
+    ReferencesTS = new QWidget(PageControl1);
+    ReferencesTS->setObjectName(QStringLiteral("ReferencesTS"));
+    for (QWidget *page : {ToDoTS, UserFieldsTS, AttachmTS, ReferencesTS})
+        PageControl1->addWidget(page);
+    auto *attachmLay = new QVBoxLayout(AttachmTS);
+    attachmLay->setContentsMargins(0, 0, 0, 0);
+    AttachmFilesFrame2 = new TAttachmFilesFrame(AttachmTS);
+    AttachmFilesFrame2->setObjectName(QStringLiteral("AttachmFilesFrame2"));
+    attachmLay->addWidget(AttachmFilesFrame2);
+    auto *referencesLay = new QVBoxLayout(ReferencesTS);
+    referencesLay->setContentsMargins(0, 0, 0, 0);
+    auto *fieldsLay = new QVBoxLayout(UserFieldsTS);
+    fieldsLay->setContentsMargins(0, 0, 0, 0);
+
+    auto *body = new QHBoxLayout(ToDoTS);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+
+    // The left column, top to bottom.
+    Panel1 = new QScrollArea(ToDoTS);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setWidgetResizable(true);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("LeftColumn"));
+    Panel1Layout = new QVBoxLayout(column);
+    Panel1Layout->setContentsMargins(0, 0, 4, 0);
+    Panel1Layout->setSpacing(6);
+    Panel1->setWidget(column);
+    body->addWidget(Panel1);
+
+    createDates(Panel1Layout);
+
+    auto *props = new QGridLayout;
+    props->setHorizontalSpacing(6);
+    props->setVerticalSpacing(4);
+    PriorityCB = todoCreateCombo(column, "PriorityCB");
+    PriorityLbl = todoCreateLabel(column, "PriorityLbl", PriorityCB);
+    CategoryCB = todoCreateCombo(column, "CategoryCB");
+    CategoryLbl = todoCreateLabel(column, "CategoryLbl", CategoryCB);
+    CompletionCB = todoCreateCombo(column, "CompletionCB");
+    CompletionCB->setEditable(true);
+    CompletionCB->setInsertPolicy(QComboBox::NoInsert);
+    Label6 = todoCreateLabel(column, "Label6", CompletionCB);
+    props->addWidget(PriorityLbl, 0, 0);
+    props->addWidget(PriorityCB, 0, 1);
+    props->addWidget(CategoryLbl, 1, 0);
+    props->addWidget(CategoryCB, 1, 1);
+    props->addWidget(Label6, 2, 0);
+    props->addWidget(CompletionCB, 2, 1);
+    props->setColumnStretch(1, 1);
+    Panel1Layout->addLayout(props);
+
+    createLocation(Panel1Layout);
+    createRepeat(Panel1Layout);
+    createReminders(Panel1Layout);
+
+    MoreOptPan = new QWidget(column);
+    MoreOptPan->setObjectName(QStringLiteral("MoreOptPan"));
+    auto *moreLay = new QHBoxLayout(MoreOptPan);
+    moreLay->setContentsMargins(0, 0, 0, 0);
+    MoreOptBtn = todoCreateButton(MoreOptPan, "MoreOptBtn");
+    MoreOptBtn->setFlat(true);
+    moreLay->addWidget(MoreOptBtn, 0, Qt::AlignLeft);
+    Panel1Layout->addWidget(MoreOptPan);
+
+    Shape3 = new QFrame(column);
+    Shape3->setObjectName(QStringLiteral("Shape3"));
+    Shape3->setFrameShape(QFrame::HLine);
+    Shape3->setFrameShadow(QFrame::Sunken);
+    Panel1Layout->addWidget(Shape3);
+    TemplatePanelFrame1 = new TTemplatePanelFrame(column);
+    TemplatePanelFrame1->setObjectName(QStringLiteral("TemplatePanelFrame1"));
+    Panel1Layout->addWidget(TemplatePanelFrame1);
+
+    createParticipants(Panel1Layout);
+
+    MoreFieldsPan = new QWidget(column);
+    MoreFieldsPan->setObjectName(QStringLiteral("MoreFieldsPan"));
+    auto *fields = new QGridLayout(MoreFieldsPan);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setHorizontalSpacing(6);
+    ListCB = todoCreateCombo(MoreFieldsPan, "ListCB");
+    ListLbl = todoCreateLabel(MoreFieldsPan, "ListLbl", ListCB);
+    ParentBtn = todoCreateButton(MoreFieldsPan, "ParentBtn");
+    ParentBtn->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
+    ParentLbl = todoCreateLabel(MoreFieldsPan, "ParentLbl", ParentBtn);
+    StatusCB = todoCreateCombo(MoreFieldsPan, "StatusCB");
+    StatusLbl = todoCreateLabel(MoreFieldsPan, "StatusLbl", StatusCB);
+    ReadOnlyCB = new QCheckBox(MoreFieldsPan);
+    ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));
+    fields->addWidget(ListLbl, 0, 0);
+    fields->addWidget(ListCB, 0, 1);
+    fields->addWidget(ParentLbl, 1, 0);
+    fields->addWidget(ParentBtn, 1, 1);
+    fields->addWidget(StatusLbl, 2, 0);
+    fields->addWidget(StatusCB, 2, 1);
+    fields->addWidget(ReadOnlyCB, 3, 0, 1, 2);
+    fields->setColumnStretch(1, 1);
+    Panel1Layout->addWidget(MoreFieldsPan);
+    Panel1Layout->addStretch(1);
+
+    // The right side: title, notes, the tag toolbar, attachments and assignees.
+    ToDoNotesPan = new QWidget(ToDoTS);
+    ToDoNotesPan->setObjectName(QStringLiteral("ToDoNotesPan"));
+    auto *right = new QVBoxLayout(ToDoNotesPan);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(6);
+    TitleEd = new TTagEditFrame(ToDoNotesPan);
+    TitleEd->setObjectName(QStringLiteral("TitleEd"));
+    TitleEd->MultiLine = false;
+    {
+        QFont titleFont = TitleEd->font();
+        titleFont.setPointSize(windowFont.pointSize() + 2);
+        TitleEd->setFont(titleFont);
+        TitleEd->setFixedHeight(QFontMetrics(titleFont).height() + 16);
+    }
+    right->addWidget(TitleEd);
+    TextMem = new TTagEditFrame(ToDoNotesPan);
+    TextMem->setObjectName(QStringLiteral("TextMem"));
+    TextMem->MultiLine = true;
+    right->addWidget(TextMem, 1);
+    TagToolBarFrame1 = new QToolBar(ToDoNotesPan);
+    TagToolBarFrame1->setObjectName(QStringLiteral("TagToolBarFrame1"));
+    TagToolBarFrame1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SelectTagsAC = TagToolBarFrame1->addAction(QString());
+    SelectTagsAC->setObjectName(QStringLiteral("SelectTagsAC"));
+    AssigneeBtn = TagToolBarFrame1->addAction(QString());
+    AssigneeBtn->setObjectName(QStringLiteral("AssigneeBtn"));
+    AssigneeBtn->setVisible(false);
+    right->addWidget(TagToolBarFrame1);
+    AttachmFilesFrame1 = new TAttachmFrame2(ToDoNotesPan);
+    AttachmFilesFrame1->setObjectName(QStringLiteral("AttachmFilesFrame1"));
+    right->addWidget(AttachmFilesFrame1);
+    createAssignees(right);
+    body->addWidget(ToDoNotesPan, 1);
+    createTagBar();
+
+    Panel2 = new QWidget(MainPan);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *buttons = new QHBoxLayout(Panel2);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    DeleteBtn = todoCreateButton(Panel2, "DeleteBtn");
+    buttons->addWidget(DeleteBtn);
+    buttons->addStretch(1);
+    SaveAndNewBtn = todoCreateButton(Panel2, "SaveAndNewBtn");
+    OKBtn = todoCreateButton(Panel2, "OKBtn");
+    OKBtn->setDefault(false);
+    CancelBtn = todoCreateButton(Panel2, "CancelBtn");
+    buttons->addWidget(SaveAndNewBtn);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    mainLay->addWidget(Panel2);
+
+    createPages(TopTB);
+
+    TitleEd->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { TagAdded(Tag); };
+    TextMem->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { TagAdded(Tag); };
+    TitleEd->OnLinkInserted = [](TTagEditFrame *) {};
+    TextMem->OnLinkInserted = [](TTagEditFrame *) {};
+    TitleEd->Capitalize = Settings::Options.CapitalizeFirstLetter;
+    TextMem->Capitalize = Settings::Options.CapitalizeFirstLetter;
+    if (Settings::Options.SpellCheckModules & 2) {
+        TitleEd->SetLiveSpelling(true);
+        TextMem->SetLiveSpelling(true);
+    }
+    AttachmFilesFrame1->OnChange = [this] { ToDoChange(); };
+    AttachmFilesFrame2->OnDataChange = [this] { ToDoChange(); };
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        FModalResult = mrOK;
+        OKBtnClick(OKBtn);
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(DeleteBtn, &QPushButton::clicked, this,
+            [this] { DeleteBtnClick(QGuiApplication::keyboardModifiers()); });
+    connect(SaveAndNewBtn, &QPushButton::clicked, this, [this] { SaveAndNewBtnClick(); });
+    connect(NewItemCB, &QComboBox::activated, this, [this] { NewItemCBChange(); });
+    connect(QuickPrintTBI, &QAction::triggered, this, [this] { QuickPrintTBIClick(); });
+    connect(SelectTagsAC, &QAction::triggered, this, [this] { SelectTagsACExecute(); });
+    connect(PriorityCB, &QComboBox::activated, this, [this] { ToDoChange(); });
+    connect(CategoryCB, &QComboBox::activated, this, [this] {
+        CategoryCBClick();
+        CategoryCBChange();
+    });
+    connect(CompletionCB, &QComboBox::editTextChanged, this, [this] { CompletionCBChange(); });
+    CompletionCB->installEventFilter(this);
+    if (CompletionCB->lineEdit())
+        CompletionCB->lineEdit()->installEventFilter(this);
+    connect(StatusCB, &QComboBox::activated, this, [this] { StatusCBChange(); });
+    connect(ReadOnlyCB, &QCheckBox::clicked, this, [this] { ReadOnlyCBClick(); });
+    connect(ListCB, &QComboBox::activated, this, [this] { ListCBSelect(); });
+    connect(ParentBtn, &QPushButton::clicked, this, [this] { ParentBtnClick(); });
+    connect(MoreOptBtn, &QPushButton::clicked, this, [this] { MoreOptBtnClick(); });
+    TemplatePanelFrame1->OnChange = [this](QObject *Sender) { TemplateChosen(Sender); };
+    // Storing the to-do as a new template is not offered yet.
+    TemplatePanelFrame1->SaveBtn->hide();
+    connect(ReadOnlyCB, &QCheckBox::toggled, this, [this] { updateTagActions(); });
+
+    ApplyDatePickerFormats(this);
+    LanguageChanged();
+}

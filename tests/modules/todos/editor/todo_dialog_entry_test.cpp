@@ -1,0 +1,180 @@
+// The entry functions: one window per stored to-do, the silent creation from another item, the
+// modal entry, and the switch between to-do and event in both directions.
+
+#include "tests/modules/todos/editor/todo_dialog_fixture.h"
+
+#include "modules/calendar/editor/task_dialog.h"
+
+#include "app/core/language.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+using todoeditortest::ToDoDialogTest;
+
+class ToDoDialogEntry : public ToDoDialogTest
+{
+protected:
+    void TearDown() override
+    {
+        // Event editors made by a switch go with their host; any left are freed here.
+        QList<QPointer<TTaskDialog>> events;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *event = qobject_cast<TTaskDialog *>(w))
+                events << event;
+        for (const QPointer<TTaskDialog> &event : events)
+            if (event) {
+                event->SetModalResult(TTaskDialog::mrOK);
+                delete event.data();
+            }
+        ToDoDialogTest::TearDown();
+    }
+};
+
+TEST_F(ToDoDialogEntry, OpeningAnOpenToDoRaisesItsWindow)
+{
+    const qint64 id = storeToDo(QStringLiteral("Only once"));
+    QPointer<TToDoDialog> first = openEditor(id);
+    ASSERT_TRUE(first);
+    first->showMinimized();
+    ShowToDoEditor(id, nullptr, false);
+    EXPECT_EQ(todoeditortest::OpenToDoEditors().size(), 1) << "no second window";
+    EXPECT_FALSE(first->isMinimized()) << "restored";
+    // Another to-do gets a window of its own.
+    const qint64 other = storeToDo(QStringLiteral("Another"));
+    ShowToDoEditor(other, nullptr, false);
+    EXPECT_EQ(todoeditortest::OpenToDoEditors().size(), 2);
+}
+
+TEST_F(ToDoDialogEntry, SilentCreationStoresTheItemWithoutAWindow)
+{
+    TTaskList events(db.get(), false);
+    TTask *event = events.AddNew();
+    event->SetTitle(QStringLiteral("Dentist"));
+    event->SetStartTime(at(2026, 5, 4, 9));
+    event->SetEndTime(at(2026, 5, 4, 10));
+    event->SetLocation(QStringLiteral("Main street 4"));
+    event->SetTags(QStringLiteral("health,teeth"));
+
+    TAttachmentList attachments(db.get(), 0);
+    TAttachment *file = attachments.AddNew();
+    file->SetFileName(QStringLiteral("referral.txt"));
+    file->SetData(QByteArrayLiteral("see the dentist"));
+    TAttachment *link = attachments.AddNew();
+    link->SetFileName(dir.path() + QStringLiteral("/linked.txt"));
+
+    // Every show of a to-do editor is counted, however briefly it would be on screen.
+    struct TShowCounter : QObject
+    {
+        int Shown = 0;
+        bool eventFilter(QObject *Watched, QEvent *Event) override
+        {
+            if (Event->type() == QEvent::Show && qobject_cast<TToDoDialog *>(Watched))
+                ++Shown;
+            return false;
+        }
+    } shows;
+    qApp->installEventFilter(&shows);
+    CreateToDoFromItem(QStringLiteral("Dentist visit"), QStringLiteral("Bring the card"), &attachments, event,
+                       true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(shows.Shown, 0);
+    EXPECT_TRUE(todoeditortest::OpenToDoEditors().isEmpty());
+
+    const QList<qint64> ids = toDoIDs();
+    ASSERT_EQ(ids.size(), 1);
+    std::unique_ptr<TToDoList> holder;
+    TToDo *todo = stored(holder, ids.first());
+    ASSERT_TRUE(todo);
+    EXPECT_EQ(todo->Title(), QStringLiteral("Dentist visit"));
+    EXPECT_TRUE(todo->TextHTML().contains(QStringLiteral("Bring the card")));
+    EXPECT_NEAR(todo->StartTime(), at(2026, 5, 4, 9), 1e-6);
+    EXPECT_NEAR(todo->EndTime(), at(2026, 5, 4, 10), 1e-6);
+    EXPECT_EQ(todo->Location(), QStringLiteral("Main street 4"));
+    EXPECT_EQ(todo->Tags(), event->Tags());
+    EXPECT_TRUE(todo->Tags().contains(QStringLiteral("teeth")));
+    TAttachmentList storedFiles(db.get(), todo->idItem());
+    LoadAttachments(storedFiles, true);
+    ASSERT_EQ(storedFiles.Count(), 1) << "the link stays behind";
+    EXPECT_EQ(storedFiles.Get(0)->FileName(), QStringLiteral("referral.txt"));
+    EXPECT_EQ(storedFiles.Get(0)->Data(), QByteArrayLiteral("see the dentist"));
+}
+
+TEST_F(ToDoDialogEntry, ModalEntryAnswersWhetherItWasStored)
+{
+    const qint64 id = storeToDo(QStringLiteral("Modal"));
+    for (const bool ok : {true, false}) {
+        QTimer::singleShot(0, [ok] {
+            qrvltest::waitUntil([] { return !todoeditortest::OpenToDoEditors().isEmpty(); }, 5000);
+            const QList<TToDoDialog *> editors = todoeditortest::OpenToDoEditors();
+            if (editors.isEmpty())
+                return;
+            (ok ? editors.first()->OKBtn : editors.first()->CancelBtn)->click();
+        });
+        EXPECT_EQ(ShowToDoEditorModal(id, false, false, false), ok);
+        EXPECT_TRUE(todoeditortest::OpenToDoEditors().isEmpty());
+    }
+}
+
+TEST_F(ToDoDialogEntry, KindSwitchShowsAnEventEditorAndBack)
+{
+    CalendarServices().CreateEmbeddedToDoEditor = CreateEmbeddedToDoEditor;
+    QPointer<TToDoDialog> dialog = openEditor(0);
+    ASSERT_TRUE(dialog);
+    dialog->TitleEd->LoadTagText(QStringLiteral("Team lunch"));
+    dialog->NewItemCB->setCurrentIndex(0);
+    dialog->NewItemCBChange();
+    EXPECT_FALSE(dialog->MainPan->isVisible());
+    EXPECT_TRUE(dialog->SecondPan->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), LangText(2220));
+    EXPECT_EQ(dialog->NewItemCB->currentIndex(), 1) << "the box returns to the to-do";
+    auto *event = dialog->SecondPan->findChild<TTaskDialog *>();
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(event->isVisible());
+    EXPECT_TRUE(event->TitleEd->SaveTagText().contains(QStringLiteral("Team lunch")));
+
+    // The event editor's own switch shows the to-do again.
+    const int todoEntry = event->NewItemCB->count() - 1;
+    ASSERT_EQ(todoEntry, 1) << "the event editor offers the to-do";
+    event->NewItemCB->setCurrentIndex(todoEntry);
+    event->NewItemCBChange();
+    EXPECT_TRUE(dialog->MainPan->isVisible());
+    EXPECT_FALSE(dialog->SecondPan->isVisible());
+}
+
+TEST_F(ToDoDialogEntry, EmbeddedToDoEditorShowsItsHostsEventAgain)
+{
+    CalendarServices().CreateEmbeddedToDoEditor = CreateEmbeddedToDoEditor;
+    ShowNewTaskEditor(at(2026, 6, 1, 14), at(2026, 6, 1, 15), false, 0, nullptr);
+    TTaskDialog *host = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *event = qobject_cast<TTaskDialog *>(w); event && event->isVisible())
+            host = event;
+    ASSERT_TRUE(host);
+    host->TitleEd->LoadTagText(QStringLiteral("Review"));
+    host->NewItemCB->setCurrentIndex(1);
+    host->NewItemCBChange();
+    auto *todo = host->SecondPan->findChild<TToDoDialog *>();
+    ASSERT_TRUE(todo);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return todo->ToDo() != nullptr; }, 5000));
+    EXPECT_FALSE(host->MainPan->isVisible());
+    EXPECT_TRUE(todo->TitleEd->SaveTagText().contains(QStringLiteral("Review")));
+    todo->NewItemCB->setCurrentIndex(0);
+    todo->NewItemCBChange();
+    EXPECT_TRUE(host->MainPan->isVisible());
+    EXPECT_FALSE(host->SecondPan->isVisible());
+    EXPECT_EQ(host->windowTitle(), LangText(2220));
+}
+
+} // namespace

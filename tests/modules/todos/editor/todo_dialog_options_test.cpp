@@ -1,0 +1,164 @@
+// The property controls between the fill and the store: the completion box, the read-only switch,
+// the more-options fold and its setting, the visibility entries, quick print and the tag button.
+
+#include "tests/modules/todos/editor/todo_dialog_fixture.h"
+
+#include "modules/todos/core/todo_editor_rules.h"
+
+#include "app/core/language.h"
+#include "items/core/item_services.h"
+#include "ui/common/template_panel_frame.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using todoeditortest::ToDoDialogTest;
+
+class ToDoDialogOptions : public ToDoDialogTest
+{
+protected:
+    void TearDown() override
+    {
+        ItemUserRights() = {};
+        ToDoDialogTest::TearDown();
+    }
+};
+
+TEST_F(ToDoDialogOptions, CompletionBoxReadsNumbersAndCompletesThemOnLeaving)
+{
+    const qint64 id = storeToDo(QStringLiteral("Progress"));
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    const struct
+    {
+        const char *Typed;
+        int Value;
+        const char *Left;
+    } cases[] = {{"abc", -1, "abc"}, {"50", 50, "50%"}, {"50%%", -1, "50%%"}, {"25%", 25, "25%"}};
+    for (const auto &c : cases) {
+        dialog->CompletionCB->setEditText(QString::fromLatin1(c.Typed));
+        EXPECT_TRUE(dialog->Modified()) << c.Typed;
+        EXPECT_EQ(dialog->CompletionValue(), c.Value) << c.Typed;
+        dialog->CompletionCBExit();
+        EXPECT_EQ(dialog->CompletionCB->currentText(), QString::fromLatin1(c.Left)) << c.Typed;
+    }
+    // Leaving the box with the focus does the same.
+    press(dialog->CompletionCB, Qt::Key_End);
+    dialog->CompletionCB->setEditText(QStringLiteral("40"));
+    press(dialog->TitleEd->RichViewEdit, Qt::Key_End);
+    EXPECT_EQ(dialog->CompletionCB->currentText(), QStringLiteral("40%"));
+}
+
+TEST_F(ToDoDialogOptions, ReadOnlySwitchLocksAndUnlocks)
+{
+    const qint64 id = storeToDo(QStringLiteral("Lockable"));
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->PriorityCB->isEnabled());
+    ASSERT_TRUE(dialog->DeleteBtn->isEnabled());
+    dialog->ReadOnlyCB->click();
+    EXPECT_FALSE(dialog->PriorityCB->isEnabled());
+    EXPECT_FALSE(dialog->CategoryCB->isEnabled());
+    EXPECT_FALSE(dialog->ListCB->isEnabled());
+    EXPECT_FALSE(dialog->ParentBtn->isEnabled());
+    EXPECT_FALSE(dialog->StatusCB->isEnabled());
+    EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
+    EXPECT_FALSE(dialog->SelectTagsAC->isEnabled());
+    EXPECT_TRUE(dialog->TitleEd->RichViewEdit->isReadOnly());
+    EXPECT_TRUE(dialog->ReadOnlyCB->isEnabled()) << "the box can be unticked";
+    EXPECT_TRUE(dialog->MoreOptBtn->isEnabled());
+    EXPECT_TRUE(dialog->Modified());
+    dialog->ReadOnlyCB->click();
+    EXPECT_TRUE(dialog->PriorityCB->isEnabled());
+    EXPECT_TRUE(dialog->DeleteBtn->isEnabled());
+    EXPECT_FALSE(dialog->TitleEd->RichViewEdit->isReadOnly());
+}
+
+TEST_F(ToDoDialogOptions, MoreOptionsFoldForEveryEditor)
+{
+    Settings::ToDos.MoreExpanded = false;
+    QPointer<TToDoDialog> dialog = openEditor(0);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->MoreFieldsPan->isVisible());
+    EXPECT_FALSE(dialog->TemplatePanelFrame1->isVisible());
+    dialog->MoreOptBtn->click();
+    EXPECT_TRUE(Settings::ToDos.MoreExpanded);
+    EXPECT_TRUE(dialog->MoreFieldsPan->isVisible());
+    EXPECT_TRUE(dialog->TemplatePanelFrame1->isVisible());
+    EXPECT_EQ(dialog->MoreOptBtn->accessibleName(), LangTextPart(1967, 1).remove(u'&'));
+    // The next editor opens unfolded.
+    const qint64 id = storeToDo(QStringLiteral("Second"));
+    QPointer<TToDoDialog> next = openEditor(id);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->MoreFieldsPan->isVisible());
+    next->MoreOptBtn->click();
+    EXPECT_FALSE(Settings::ToDos.MoreExpanded);
+    EXPECT_FALSE(next->MoreFieldsPan->isVisible());
+}
+
+TEST_F(ToDoDialogOptions, CustomVisibilityGivesTheRememberedMaskAtOnce)
+{
+    // The custom entry shows only with a remembered mask and more than one user.
+    {
+        QPointer<TToDoDialog> dialog = openEditor(storeToDo(QStringLiteral("Single user")));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->StatusCB->findData(ToDoEditor::StatusCustom), -1);
+        EXPECT_EQ(dialog->StatusCB->count(), 2);
+        todoeditortest::FreeToDoEditors();
+    }
+    ItemUserRights().NewItemAccess = 0x6;
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().UserMask = 0x2;
+    ItemUserRights().WriteMask = 0x2;
+    const qint64 id = storeToDo(QStringLiteral("Shared"));
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    const int custom = dialog->StatusCB->findData(ToDoEditor::StatusCustom);
+    ASSERT_GE(custom, 0);
+    dialog->StatusCB->setCurrentIndex(custom);
+    dialog->StatusCBChange();
+    EXPECT_EQ(dialog->ToDo()->ReadAccess(), 0x6u);
+    EXPECT_TRUE(dialog->Modified());
+}
+
+TEST_F(ToDoDialogOptions, QuickPrintAndTagButtonFollowTheirServices)
+{
+    QList<std::pair<int, QString>> printed;
+    ToDoEditorServices().QuickPrint = [&](int Kind, const QString &IDs) { printed.append({Kind, IDs}); };
+    const qint64 id = storeToDo(QStringLiteral("Print me"));
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->QuickPrintTBI->isEnabled());
+    EXPECT_FALSE(dialog->SelectTagsAC->isEnabled()) << "no tag chooser in the program";
+    dialog->QuickPrintTBI->trigger();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.first().first, int(itToDo));
+    EXPECT_EQ(printed.first().second, QString::number(id));
+    todoeditortest::FreeToDoEditors();
+
+    ToDoEditorServices().QuickPrint = {};
+    int chosen = 0;
+    CalendarServices().ChooseItemTags = [&](QWidget *, const QPoint &, TQRVLItem *Item) {
+        ++chosen;
+        Item->SetTags(QStringLiteral("chosen"));
+        return true;
+    };
+    dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->QuickPrintTBI->isVisible() && dialog->QuickPrintTBI->isEnabled());
+    ASSERT_TRUE(dialog->SelectTagsAC->isEnabled());
+    dialog->SelectTagsAC->trigger();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(dialog->Modified());
+    dialog->OKBtn->click();
+    ASSERT_TRUE(gone(dialog));
+    std::unique_ptr<TToDoList> holder;
+    EXPECT_EQ(stored(holder, id)->Tags(), QStringLiteral("chosen"));
+}
+
+} // namespace
