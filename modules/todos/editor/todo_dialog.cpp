@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -181,6 +183,18 @@ void TToDoDialog::LanguageChanged()
     datesLanguageChanged();
     peopleLanguageChanged();
     UpdateTabButtons();
+    fitLeftColumn();
+}
+
+void TToDoDialog::fitLeftColumn()
+{
+    QWidget *column = Panel1 ? Panel1->widget() : nullptr;
+    if (!column)
+        return;
+    const int width = column->minimumSizeHint().width() + Panel1->verticalScrollBar()->sizeHint().width() +
+                      2 * Panel1->frameWidth();
+    if (Panel1->minimumWidth() != width)
+        Panel1->setMinimumWidth(width);
 }
 
 void TToDoDialog::showEvent(QShowEvent *Event)

@@ -334,6 +334,7 @@ private:
     void createAssignees(QVBoxLayout *Column);
     void SelectTagsACExecute();
     void TemplateChosen(QObject *Sender);
+    void fitLeftColumn(); // the left column as wide as its contents: it scrolls up and down only
 
     // ---- dates, reminders and recurrence: made, filled, read back and checked by the window
     void createDates(QVBoxLayout *Column);     // the start and due rows, show-in-schedule, floating

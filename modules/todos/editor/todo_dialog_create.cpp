@@ -148,6 +148,7 @@ void TToDoDialog::FormCreate()
     Panel1Layout->setContentsMargins(0, 0, 4, 0);
     Panel1Layout->setSpacing(6);
     Panel1->setWidget(column);
+    column->installEventFilter(this);
     body->addWidget(Panel1);
 
     createDates(Panel1Layout);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 // Keys of the editor: Alt shortcuts, Enter and Ctrl+Enter to store, Escape, F7, Ctrl+F, and the
@@ -74,6 +75,9 @@ void TToDoDialog::keyPressEvent(QKeyEvent *Event)
 bool TToDoDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
     const QEvent::Type type = Event->type();
+    // Rows added to the left column (reminders, participants, the recurrence end) may widen it.
+    if (type == QEvent::LayoutRequest && Panel1 && Watched == Panel1->widget())
+        fitLeftColumn();
     // Leaving the completion box completes a bare number with its "%".
     if (type == QEvent::FocusOut && CompletionCB &&
         (Watched == CompletionCB || Watched == CompletionCB->lineEdit()))
