@@ -194,6 +194,14 @@ TLocationBox::TLocationBox(QWidget *Window, QComboBox *Combo, QToolButton *MapBt
     FCombo->installEventFilter(filter);
     FCombo->view()->installEventFilter(filter);
     FCombo->view()->parentWidget()->installEventFilter(filter); // the list's window
+    // A map of nothing is no map: whoever enables the controls around it, the button stays off
+    // while the text is blank.
+    FMapBtn->installEventFilter(new TEventFilterFunction(this, [this](QObject *, QEvent *Event) {
+        if (Event->type() == QEvent::EnabledChange && FMapBtn->isEnabled() &&
+            FCombo->currentText().trimmed().isEmpty())
+            FMapBtn->setEnabled(false);
+        return false;
+    }));
 
     // Typing only: text the box writes is no edit.
     connect(FCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { Changed(); });

@@ -30,6 +30,9 @@ void TToDoDialog::createLocation(QVBoxLayout *Column)
     LocationCB->setObjectName(QStringLiteral("LocationCB"));
     LocationCB->setEditable(true);
     LocationCB->setInsertPolicy(QComboBox::NoInsert);
+    // A long history entry must not widen the column.
+    LocationCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    LocationCB->setMinimumContentsLength(8);
     LocationLbl = new QLabel(parent);
     LocationLbl->setObjectName(QStringLiteral("LocationLbl"));
     LocationLbl->setBuddy(LocationCB);

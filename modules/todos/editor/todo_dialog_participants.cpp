@@ -49,6 +49,13 @@ void TToDoDialog::createParticipants(QVBoxLayout *Column)
     FParticipantBox->Removed = FNewParticipants.get();
     ParticBtn->setEnabled(bool(CalendarServices().ChooseRecipientsFromContacts));
     ParticBtn->setVisible(true);
+    // Without the picker the button stays off, whoever enables the controls around it.
+    ParticBtn->installEventFilter(new TEventFilterFunction(this, [this](QObject *, QEvent *Event) {
+        if (Event->type() == QEvent::EnabledChange && ParticBtn->isEnabled() &&
+            !CalendarServices().ChooseRecipientsFromContacts)
+            ParticBtn->setEnabled(false);
+        return false;
+    }));
     // Enter, Tab and Esc belong to the box while it has the focus.
     ParticEd->installEventFilter(new TEventFilterFunction(this, [this](QObject *Watched, QEvent *Event) {
         return FParticipantBox->KeyFilter(Watched, Event);
@@ -69,6 +76,8 @@ void TToDoDialog::loadParticipants()
     // The picker is a window of the contacts module: without it the button is shown disabled.
     ParticBtn->setVisible(true);
     ParticBtn->setEnabled(bool(CalendarServices().ChooseRecipientsFromContacts) && !FDeleted);
+    // The references list and the page buttons follow the filled to-do.
+    UpdateTabButtons();
 }
 
 bool TToDoDialog::participantsOwnKey() const
