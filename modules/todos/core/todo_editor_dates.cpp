@@ -159,7 +159,7 @@ TToDoRuleEnd ToDoRuleEndChosen(const TToDoRule &Rule, int Entry)
 {
     Entry = std::clamp(Entry, 0, 2);
     TToDoRuleEnd end{2 - Entry, Rule.OccurCount};
-    if (Entry != 0 && Rule.RepeatEndType == retNoEnd && Rule.OccurCount <= 1)
+    if (Entry != 0 && Rule.RepeatEndType == retNoEnd)
         end.OccurCount = 10;
     return end;
 }

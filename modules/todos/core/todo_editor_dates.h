@@ -96,7 +96,7 @@ struct TToDoRule
 bool ToDoRuleIsSimple(const TToDoRule &Rule, TDateTime StartDate);
 
 // Entry of the end list (0 never, 1 on a date, 2 after a count): the end type and the count. An end
-// given to a rule without one and at most one occurrence starts at ten occurrences.
+// given to a rule without one starts at ten occurrences, whatever count the endless rule held.
 struct TToDoRuleEnd
 {
     int RepeatEndType = 0;

@@ -284,6 +284,10 @@ TEST(ToDoEditorDates, EndChoiceGivesARuleWithoutEndTenOccurrences)
     } cases[] = {
         {"after on a rule without end", {rtDaily, retNoEnd, 0}, 2, {retOccurrence, 10}},
         {"after on a rule without end and one", {rtDaily, retNoEnd, 1}, 2, {retOccurrence, 10}},
+        {"after on an endless rule holding the date limit",
+         {rtDaily, retNoEnd, RepeatMaxDates},
+         2,
+         {retOccurrence, 10}},
         {"on a date on a rule without end", {rtDaily, retNoEnd, 0}, 1, {retDate, 10}},
         {"after keeps a count", {rtDaily, retOccurrence, 4}, 2, {retOccurrence, 4}},
         {"after from a date end keeps its count", {rtDaily, retDate, 1}, 2, {retOccurrence, 1}},
