@@ -46,18 +46,17 @@ constexpr int repTxtWarning = 81;
 constexpr int repTxtMovedQuestion = 919;
 constexpr int repTxtMovedOptions = 920;
 
+// The entries are the "|" pieces of a text; the chosen entry stays.
 void repFillPieces(QComboBox *Combo, int Text)
 {
-    const int selected = Combo->currentIndex();
+    const int selected = std::max(0, Combo->currentIndex());
     const QSignalBlocker block(Combo);
     Combo->clear();
-    for (int i = 0;; ++i) {
-        const QString piece = LangTextPart(Text, i);
-        if (piece.isEmpty())
-            break;
-        Combo->addItem(piece);
-    }
-    Combo->setCurrentIndex(std::max(0, std::min(selected, Combo->count() - 1)));
+    QStringList pieces;
+    for (QString piece; !(piece = LangTextPart(Text, int(pieces.size()))).isEmpty();)
+        pieces << piece;
+    Combo->addItems(pieces);
+    Combo->setCurrentIndex(std::min(selected, Combo->count() - 1));
 }
 
 ToDos::TToDoRule repRuleOf(const TRepeatInfo &Info)
