@@ -140,8 +140,6 @@ void TToDoDialog::FormShow()
     if (isNew)
         loadNewToDo();
 
-    if (auto *stack = static_cast<TItemUndoStack *>(FUndoStack))
-        stack->RegisterList(*FToDos);
     FToDo = FToDos->Get(0);
     // The rules that reach sub-to-dos (completion passed down) act on them when the list is stored.
     if (!isNew && !FHistory)
@@ -201,6 +199,9 @@ void TToDoDialog::FormShow()
     TemplatePanelFrame1->Setup(FDB.get(), ttToDo,
                                !FToDo->IsStored() && FInitTitleHTML.isEmpty() && FInitTextHTML.isEmpty(),
                                FToDo->NetworkReadOnly());
+    // The caller's undo stack records the user's edits from here on, not the fill's.
+    if (auto *stack = static_cast<TItemUndoStack *>(FUndoStack))
+        stack->RegisterList(*FToDos);
     if (MainWindowServices().AddItemWindow)
         MainWindowServices().AddItemWindow(FToDo->idItem(), this);
     ReadOnlyCBClick();

@@ -6,13 +6,16 @@
 #include "modules/calendar/editor/task_dialog.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
+#include "items/core/undo_database.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <cmath>
@@ -175,6 +178,61 @@ TEST_F(ToDoDialogEntry, EmbeddedToDoEditorShowsItsHostsEventAgain)
     EXPECT_TRUE(host->MainPan->isVisible());
     EXPECT_FALSE(host->SecondPan->isVisible());
     EXPECT_EQ(host->windowTitle(), LangText(2220));
+}
+
+TEST_F(ToDoDialogEntry, EmbeddedToDoStoredWithOKClosesItsHost)
+{
+    CalendarServices().CreateEmbeddedToDoEditor = CreateEmbeddedToDoEditor;
+    ShowNewTaskEditor(at(2026, 6, 2, 8), at(2026, 6, 2, 9), false, 0, nullptr);
+    QPointer<TTaskDialog> host;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *event = qobject_cast<TTaskDialog *>(w); event && event->isVisible())
+            host = event;
+    ASSERT_TRUE(host);
+    host->TitleEd->LoadTagText(QStringLiteral("Write the report"));
+    host->NewItemCB->setCurrentIndex(1);
+    host->NewItemCBChange();
+    QPointer<TToDoDialog> todo = host->SecondPan->findChild<TToDoDialog *>();
+    ASSERT_TRUE(todo);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return todo->ToDo() != nullptr; }, 5000));
+    todo->OKBtn->click();
+    EXPECT_TRUE(gone(todo));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return host.isNull(); }, 5000)) << "the host window goes with it";
+    const QList<qint64> ids = toDoIDs();
+    ASSERT_EQ(ids.size(), 1);
+    std::unique_ptr<TToDoList> holder;
+    EXPECT_EQ(stored(holder, ids.first())->Title(), QStringLiteral("Write the report"));
+}
+
+TEST_F(ToDoDialogEntry, EditsAreRecordedOnTheCallersUndoStack)
+{
+    TItemUndoStack stack(db.get());
+    const qint64 id = storeToDo(QStringLiteral("Undoable"));
+    ShowToDoEditor(id, &stack, false);
+    ASSERT_EQ(todoeditortest::OpenToDoEditors().size(), 1);
+    QPointer<TToDoDialog> dialog = todoeditortest::OpenToDoEditors().first();
+    EXPECT_EQ(stack.UndoCount(), 0);
+    typeTitle(dialog, QStringLiteral("Undoable, changed"));
+    dialog->OKBtn->click();
+    ASSERT_TRUE(gone(dialog));
+    EXPECT_GT(stack.UndoCount(), 0) << "the store is on the stack";
+}
+
+TEST_F(ToDoDialogEntry, WindowRectangleIsRemembered)
+{
+    Settings::MainForm.ToDoEd = QRect(10, 10, 920, 640);
+    const qint64 id = storeToDo(QStringLiteral("Resized"));
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    dialog->resize(700, 500);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return Settings::MainForm.ToDoEd.size() == QSize(700, 500); }, 5000))
+        << Settings::MainForm.ToDoEd.width() << "x" << Settings::MainForm.ToDoEd.height();
+    // A size beyond the desktop is not taken.
+    const QSize desktop = dialog->screen()->size();
+    dialog->resize(desktop.width() + 50, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(Settings::MainForm.ToDoEd.size(), QSize(700, 500));
 }
 
 } // namespace

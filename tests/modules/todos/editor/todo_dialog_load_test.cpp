@@ -7,11 +7,13 @@
 
 #include "app/core/language.h"
 #include "items/core/categories.h"
+#include "items/core/item_history.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -192,6 +194,51 @@ TEST_F(ToDoDialogLoad, PositionCodesPlaceTheNewToDo)
         EXPECT_EQ(todo->Index(), c.Index) << c.Code;
         EXPECT_EQ(todo->Completion(), c.Completion) << c.Code;
     }
+}
+
+TEST_F(ToDoDialogLoad, HistoryVersionShowsReadOnlyWithoutItsList)
+{
+    const qint64 id = storeToDo(QStringLiteral("Draft"));
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(id));
+        list.Get(0)->SetTitle(QStringLiteral("Final"));
+        list.Store(false);
+    }
+    THistoryList versions(db.get());
+    versions.Load(id);
+    ASSERT_GE(versions.Count(), 1);
+    const qint32 version = versions.Get(0)->idHistory;
+
+    struct TSeen
+    {
+        bool Opened = false;
+        QString Title, ListText;
+        bool NewItemEnabled = true, PriorityEnabled = true, TitleReadOnly = false;
+    } seen;
+    QTimer::singleShot(0, [&seen] {
+        qrvltest::waitUntil([] { return !todoeditortest::OpenToDoEditors().isEmpty(); }, 5000);
+        const QList<TToDoDialog *> editors = todoeditortest::OpenToDoEditors();
+        if (editors.isEmpty())
+            return;
+        TToDoDialog *dialog = editors.first();
+        seen.Opened = true;
+        seen.Title = dialog->ToDo() ? dialog->ToDo()->Title() : QString();
+        seen.ListText = dialog->ListCB->currentText();
+        seen.NewItemEnabled = dialog->NewItemCB->isEnabled();
+        seen.PriorityEnabled = dialog->PriorityCB->isEnabled();
+        seen.TitleReadOnly = dialog->TitleEd->RichViewEdit->isReadOnly();
+        dialog->CancelBtn->click();
+    });
+    EXPECT_FALSE(ShowToDoEditorModal(version, false, true, false));
+    ASSERT_TRUE(seen.Opened);
+    EXPECT_EQ(seen.Title, QStringLiteral("Draft"));
+    EXPECT_TRUE(seen.ListText.isEmpty()) << "a version names no list";
+    EXPECT_FALSE(seen.NewItemEnabled);
+    EXPECT_FALSE(seen.PriorityEnabled) << "a version is not edited";
+    EXPECT_TRUE(seen.TitleReadOnly);
+    std::unique_ptr<TToDoList> holder;
+    EXPECT_EQ(stored(holder, id)->Title(), QStringLiteral("Final"));
 }
 
 } // namespace
