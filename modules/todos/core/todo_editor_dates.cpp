@@ -174,7 +174,7 @@ TDateTime MovedSeriesDate(bool DatesChanged, bool Repeats, TDateTime RuleStart, 
 {
     if (!DatesChanged || !Repeats || RuleStart == 0)
         return 0;
-    const TDateTime date = wholeDay(Due.Ticked ? Due.Value : Start.Value);
+    const TDateTime date = wholeDay(Start.Ticked ? Start.Value : Due.Value);
     return date != wholeDay(RuleStart) ? date : 0;
 }
 

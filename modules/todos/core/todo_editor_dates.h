@@ -110,6 +110,8 @@ int ShortMonthDayToTell(int RepeatType, int Day);
 
 // The dates of a stored series moved: the date the rule would start from, or 0 when nothing moved.
 // Moved only when the dates changed while the series is ticked and the rule has a start of its own.
+// The rule goes by the start, else by the due, as everywhere else in the editor: going by the due
+// while there is a start would turn a weekly rule to the due's weekday.
 TDateTime MovedSeriesDate(bool DatesChanged, bool Repeats, TDateTime RuleStart, const TToDoDatePick &Start,
                           const TToDoDatePick &Due);
 

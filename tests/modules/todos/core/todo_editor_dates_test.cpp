@@ -318,7 +318,8 @@ TEST(ToDoEditorDates, StoreChecksOfTheSeries)
         TDateTime Moved;
     } cases[] = {
         {"start moved", true, true, rule, on(at(2026, 5, 6, 9)), off(), at(2026, 5, 6)},
-        {"the due decides when ticked", true, true, rule, on(at(2026, 5, 4, 9)), on(at(2026, 5, 7)),
+        {"the start decides when ticked", true, true, rule, on(at(2026, 5, 4, 9)), on(at(2026, 5, 7)), 0},
+        {"the due without a start", true, true, rule, off(at(2026, 5, 9)), on(at(2026, 5, 7)),
          at(2026, 5, 7)},
         {"same day, other time", true, true, rule, on(at(2026, 5, 4, 15)), off(), 0},
         {"not changed", false, true, rule, on(at(2026, 5, 6, 9)), off(), 0},

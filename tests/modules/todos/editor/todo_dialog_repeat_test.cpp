@@ -274,12 +274,15 @@ TEST_F(ToDoDialogRepeat, ADayMonthsLackIsToldAndStillStored)
 class ToDoDialogMovedSeries : public ToDoDialogRepeat
 {
 protected:
-    // A daily series of five from Monday 4 May 09:00, its start moved to Wednesday, the question
-    // answered with Choice (-1: cancelled).
+    // A weekly series of five from Monday 4 May 09:00 to 09:15, its start moved to Wednesday, the
+    // question answered with Choice (-1: cancelled).
     QPointer<TToDoDialog> moveAndStore(qint64 &Id, int Choice, int &Asked)
     {
-        Id = storeSeries(QStringLiteral("Standup"), at(2026, 5, 4, 9), 0,
-                         [](TRepeatInfo &r) { r.SetOccurCount(5); });
+        Id = storeSeries(QStringLiteral("Standup"), at(2026, 5, 4, 9), at(2026, 5, 4, 9, 15),
+                         [](TRepeatInfo &r) {
+                             r.SetRepeatType(rtWeekly);
+                             r.SetOccurCount(5);
+                         });
         QPointer<TToDoDialog> d = openEditor(Id);
         if (!d)
             return d;
@@ -320,12 +323,14 @@ TEST_F(ToDoDialogMovedSeries, NewToDoLeavesTheSeriesAsItWas)
     EXPECT_TRUE(rule.Repeats);
     EXPECT_EQ(shown(rule.StartDate), "2026-05-04 00:00");
     EXPECT_EQ(rule.Occurrences, 5);
+    EXPECT_EQ(rule.WeekMask, 1) << "still Mondays";
 
     std::unique_ptr<TToDoList> holder2;
     TToDo *todo = stored(holder2, single);
     ASSERT_TRUE(todo);
     EXPECT_EQ(todo->Title(), QStringLiteral("Standup, moved"));
     EXPECT_EQ(shown(todo->StartTime()), "2026-05-06 09:00");
+    EXPECT_EQ(shown(todo->EndTime()), "2026-05-06 09:15");
     EXPECT_EQ(todo->idList(), defaultList);
     EXPECT_FALSE(storedRule(single).Repeats);
 }
@@ -341,6 +346,7 @@ TEST_F(ToDoDialogMovedSeries, MovingTheSeriesMovesItsStart)
     const TStoredRule rule = storedRule(id);
     EXPECT_TRUE(rule.Repeats);
     EXPECT_EQ(shown(rule.StartDate), "2026-05-06 00:00");
+    EXPECT_EQ(rule.WeekMask, 1 << 2) << "Wednesdays now, the start's weekday";
     std::unique_ptr<TToDoList> holder;
     TToDo *series = stored(holder, id);
     ASSERT_TRUE(series);
