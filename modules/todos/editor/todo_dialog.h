@@ -131,6 +131,9 @@ public:
     int CompletionValue() const;
     void UpdateParentCaption();
     void ParentBtnClick();
+    // The open parent picker, null while none is open; the clock its reopen guard reads (tests).
+    TTreeForm *ParentPicker() const { return FParentPicker; }
+    void SetPickerClock(std::function<qint64()> NowMs);
     void ReadOnlyCBClick();
     void MoreOptBtnClick();
     void CategoryCBChange();

@@ -48,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 // The property controls between the fill and the store: category, completion, visibility,
 // read-only, list and parent, more options, the template panel, the tag toolbar and the
@@ -261,6 +262,11 @@ void TToDoDialog::UpdateParentCaption()
     ParentBtn->setText(text);
     ParentBtn->setAccessibleName(optPlain(LangText(ToDoEditor::ParentChooseText)));
     ParentBtn->setToolTip(text);
+}
+
+void TToDoDialog::SetPickerClock(std::function<qint64()> NowMs)
+{
+    FPickerGuard = std::make_unique<TPickerReopenGuard>(std::move(NowMs));
 }
 
 void TToDoDialog::ParentBtnClick()

@@ -12,8 +12,11 @@
 #include "items/core/undo_database.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "ui/common/time_combo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -233,6 +236,36 @@ TEST_F(ToDoDialogEntry, WindowRectangleIsRemembered)
     dialog->resize(desktop.width() + 50, 400);
     QApplication::processEvents();
     EXPECT_EQ(Settings::MainForm.ToDoEd.size(), QSize(700, 500));
+}
+
+TEST_F(ToDoDialogEntry, KindSwitchHandsTimesAttachmentsAndTagsToTheEvent)
+{
+    ShowToDoEditor(0, nullptr, false, at(2026, 7, 3, 9, 30), at(2026, 7, 3, 11));
+    ASSERT_EQ(todoeditortest::OpenToDoEditors().size(), 1);
+    QPointer<TToDoDialog> dialog = todoeditortest::OpenToDoEditors().first();
+    TToDo *todo = dialog->ToDo();
+    ASSERT_TRUE(todo);
+    TAttachment *file = todo->Attachments().AddNew();
+    file->SetFileName(QStringLiteral("agenda.txt"));
+    file->SetData(QByteArrayLiteral("items"));
+    todo->SetTags(QStringLiteral("Work"));
+    dialog->NewItemCB->setCurrentIndex(0);
+    dialog->NewItemCBChange();
+    auto *event = dialog->SecondPan->findChild<TTaskDialog *>();
+    ASSERT_TRUE(event);
+    ASSERT_TRUE(event->Task());
+    EXPECT_EQ(event->DateDTP->date(), QDate(2026, 7, 3));
+    EXPECT_EQ(event->EndDateDTP->date(), QDate(2026, 7, 3));
+    EXPECT_NEAR(event->TimeDTP->Time() - std::floor(event->TimeDTP->Time()), 9.5 / 24, 1e-6);
+    EXPECT_NEAR(event->EndTimeDTP->Time() - std::floor(event->EndTimeDTP->Time()), 11.0 / 24, 1e-6);
+    EXPECT_FALSE(event->AllDayCB->isChecked());
+    ASSERT_EQ(event->Task()->Attachments().Count(), 1);
+    EXPECT_EQ(event->Task()->Attachments().Get(0)->FileName(), QStringLiteral("agenda.txt"));
+    EXPECT_EQ(event->Task()->Tags(), QStringLiteral("Work"));
+
+    // A tag chosen while the event shows goes to the event.
+    dialog->ToDos()->AddTag(QStringLiteral("Urgent"), QString());
+    EXPECT_TRUE(event->Task()->Tags().contains(QStringLiteral("Urgent")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "app/core/language.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -132,6 +133,24 @@ TEST_F(ToDoDialogKeys, TabMovesBetweenTitleNotesAndTheReadOnlyBox)
     EXPECT_EQ(QApplication::focusWidget(), dialog->TitleEd->RichViewEdit);
     press(dialog->OKBtn, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), dialog->TextMem->RichViewEdit);
+}
+
+TEST_F(ToDoDialogKeys, EscapeClosesTheOpenLocationListFirst)
+{
+    const qint64 id = storeToDo(QStringLiteral("Where"));
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->LocationCB);
+    dialog->LocationCB->addItems({QStringLiteral("Office"), QStringLiteral("Home")});
+    press(dialog->LocationCB, Qt::Key_End);
+    dialog->LocationCB->showPopup();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return dialog->LocationCB->view()->isVisible(); }, 5000));
+    QWidget *popup = QApplication::focusWidget() ? QApplication::focusWidget() : dialog->LocationCB->view();
+    QTest::keyClick(popup, Qt::Key_Escape);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !dialog->LocationCB->view()->isVisible(); }, 5000));
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog) << "the window stays";
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 } // namespace

@@ -8,12 +8,16 @@
 #include "app/core/language.h"
 #include "items/core/item_services.h"
 #include "ui/common/template_panel_frame.h"
+#include "ui/common/tree_form.h"
+#include "items/core/categories.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -159,6 +163,60 @@ TEST_F(ToDoDialogOptions, QuickPrintAndTagButtonFollowTheirServices)
     ASSERT_TRUE(gone(dialog));
     std::unique_ptr<TToDoList> holder;
     EXPECT_EQ(stored(holder, id)->Tags(), QStringLiteral("chosen"));
+}
+
+TEST_F(ToDoDialogOptions, ParentPickerChoosesAndAClosingClickDoesNotReopenIt)
+{
+    Settings::ToDos.MoreExpanded = true;
+    const qint64 trips = storeToDo(QStringLiteral("Trips"));
+    const qint64 id = storeToDo(QStringLiteral("Lisbon"));
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    qint64 now = 10000;
+    dialog->SetPickerClock([&now] { return now; });
+    EXPECT_EQ(dialog->ParentBtn->text(), LangText(896)) << "a stored to-do without parent";
+
+    QTest::mouseClick(dialog->ParentBtn, Qt::LeftButton);
+    TTreeForm *picker = dialog->ParentPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return picker->isVisible(); }, 5000));
+    QTreeWidgetItem *row = nullptr;
+    for (QTreeWidgetItemIterator it(picker->TreeVT); *it; ++it)
+        if (picker->RowID(*it) == trips)
+            row = *it;
+    ASSERT_NE(row, nullptr);
+    picker->TreeVT->setFocus();
+    picker->TreeVT->setCurrentItem(row);
+    QTest::keyClick(picker->TreeVT, Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return dialog->ParentPicker() == nullptr; }, 5000));
+    EXPECT_EQ(dialog->FidParent, trips);
+    EXPECT_EQ(dialog->ParentBtn->text(), QStringLiteral("Trips"));
+    EXPECT_TRUE(dialog->Modified());
+
+    // The click that closed the picker (within half a second) does not open it again.
+    now += 200;
+    QTest::mouseClick(dialog->ParentBtn, Qt::LeftButton);
+    EXPECT_EQ(dialog->ParentPicker(), nullptr);
+    now += 400;
+    QTest::mouseClick(dialog->ParentBtn, Qt::LeftButton);
+    ASSERT_NE(dialog->ParentPicker(), nullptr);
+    QTest::keyClick(dialog->ParentPicker(), Qt::Key_Escape);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return dialog->ParentPicker() == nullptr; }, 5000));
+    EXPECT_EQ(dialog->FidParent, trips) << "left with Esc: the choice stays";
+
+    dialog->OKBtn->click();
+    ASSERT_TRUE(gone(dialog));
+    std::unique_ptr<TToDoList> holder;
+    EXPECT_EQ(stored(holder, id)->idParent(), trips);
+}
+
+TEST_F(ToDoDialogOptions, EditCategoriesEntryFollowsTheRight)
+{
+    QPointer<TToDoDialog> dialog = openEditor(0);
+    ASSERT_TRUE(dialog);
+    const int last = dialog->CategoryCB->count() - 1;
+    EXPECT_EQ(dialog->CategoryCB->itemText(0), LangText(877).remove(u'&'));
+    EXPECT_EQ(dialog->CategoryCB->itemText(last) == LangText(2003), CanEditCategories());
 }
 
 } // namespace
