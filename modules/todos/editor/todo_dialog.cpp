@@ -14,7 +14,10 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "app/widgets/menu_sources.h"
+#include "app/widgets/image_list.h"
+#include "items/modules/item_texts.h"
 #include "ui/common/attachments_frame.h"
+#include "ui/common/inplace_editors.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/pop_list_form.h"
@@ -28,7 +31,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -137,6 +142,13 @@ void TToDoDialog::LanguageChanged()
         todoFillLines(PriorityCB, 865);
         if (PriorityCB->count() > 3)
             PriorityCB->setItemText(3, todoPlain(LangText(861)));
+        // Each entry shows the main window's picture of its priority; normal has none.
+        const TImageList *images = PriorityImagesHook ? PriorityImagesHook() : nullptr;
+        for (int i = 0; images && i < PriorityCB->count(); ++i) {
+            const int image = PriorityIconIndex(3 - i);
+            if (image >= 0 && image < images->Count())
+                PriorityCB->setItemIcon(i, QIcon(QPixmap::fromImage(images->Image(image))));
+        }
         PriorityCB->setCurrentIndex(priority);
     }
     {

@@ -9,6 +9,8 @@
 #include "items/core/item_services.h"
 #include "ui/common/template_panel_frame.h"
 #include "ui/common/tree_form.h"
+#include "ui/common/inplace_editors.h"
+#include "app/widgets/image_list.h"
 #include "items/core/categories.h"
 
 #include <QAction>
@@ -217,6 +219,28 @@ TEST_F(ToDoDialogOptions, EditCategoriesEntryFollowsTheRight)
     const int last = dialog->CategoryCB->count() - 1;
     EXPECT_EQ(dialog->CategoryCB->itemText(0), LangText(877).remove(u'&'));
     EXPECT_EQ(dialog->CategoryCB->itemText(last) == LangText(2003), CanEditCategories());
+}
+
+TEST_F(ToDoDialogOptions, PriorityEntriesShowTheirPictures)
+{
+    TImageList pictures(16, 16);
+    for (int i = 0; i < 14; ++i) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(i * 20, 200, 200));
+        pictures.Add(image);
+    }
+    PriorityImagesHook = [&pictures] { return &pictures; };
+    QPointer<TToDoDialog> dialog = openEditor(0);
+    PriorityImagesHook = nullptr;
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->PriorityCB->count(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(dialog->PriorityCB->itemIcon(i).isNull(), i == 3)
+            << "entry " << i << ": normal has no picture";
+    // Highest and lowest show different pictures.
+    const QImage highest = dialog->PriorityCB->itemIcon(0).pixmap(16, 16).toImage();
+    const QImage lowest = dialog->PriorityCB->itemIcon(6).pixmap(16, 16).toImage();
+    EXPECT_NE(highest.pixel(8, 8), lowest.pixel(8, 8));
 }
 
 } // namespace
