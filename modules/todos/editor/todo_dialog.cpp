@@ -18,6 +18,7 @@
 #include "items/modules/item_texts.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/inplace_editors.h"
+#include "ui/common/inplace_logic.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/pop_list_form.h"
@@ -59,21 +60,6 @@ QString todoPlain(const QString &Caption)
     if (at >= 0 && at + 1 < result.size())
         result.remove(at, 1);
     return result;
-}
-
-// Entries of a combo from the "|" parts of a text, keeping the chosen entry.
-void todoFillLines(QComboBox *Combo, int Text)
-{
-    const int selected = Combo->currentIndex();
-    QSignalBlocker block(Combo);
-    Combo->clear();
-    for (int i = 0;; ++i) {
-        const QString part = LangTextPart(Text, i);
-        if (part.isEmpty())
-            break;
-        Combo->addItem(todoPlain(part));
-    }
-    Combo->setCurrentIndex(selected < Combo->count() ? selected : -1);
 }
 
 } // namespace
@@ -137,17 +123,20 @@ void TToDoDialog::LanguageChanged()
     }
 
     {
-        // Priority: entry i is priority 3 - i; entry 3 (priority 0) shows the normal text.
+        // Priority: entry i is priority 3 - i, with the main window's picture of that priority
+        // (normal has none and its own text).
         const int priority = PriorityCB->currentIndex();
-        todoFillLines(PriorityCB, 865);
-        if (PriorityCB->count() > 3)
-            PriorityCB->setItemText(3, todoPlain(LangText(861)));
-        // Each entry shows the main window's picture of its priority; normal has none.
         const TImageList *images = PriorityImagesHook ? PriorityImagesHook() : nullptr;
-        for (int i = 0; images && i < PriorityCB->count(); ++i) {
-            const int image = PriorityIconIndex(3 - i);
-            if (image >= 0 && image < images->Count())
-                PriorityCB->setItemIcon(i, QIcon(QPixmap::fromImage(images->Image(image))));
+        QSignalBlocker block(PriorityCB);
+        PriorityCB->clear();
+        for (int i = 0; !LangTextPart(865, i).isEmpty(); ++i) {
+            const int todoPriority = PriorityOfItem(i);
+            const int image = PriorityIconIndex(todoPriority);
+            const QString text = todoPlain(todoPriority == 0 ? LangText(861) : LangTextPart(865, i));
+            if (images && image >= 0 && image < images->Count())
+                PriorityCB->addItem(QIcon(QPixmap::fromImage(images->Image(image))), text);
+            else
+                PriorityCB->addItem(text);
         }
         PriorityCB->setCurrentIndex(priority);
     }
@@ -156,8 +145,8 @@ void TToDoDialog::LanguageChanged()
         QSignalBlocker block(CompletionCB);
         const bool wasNone = CompletionCB->count() == 0 || text == CompletionCB->itemText(0);
         CompletionCB->clear();
-        CompletionCB->addItems({LangText(899), QStringLiteral("0%"), QStringLiteral("25%"),
-                                QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%")});
+        CompletionCB->addItem(LangText(899));
+        CompletionCB->addItems(CompletionStepTexts());
         CompletionCB->setEditText(wasNone ? LangText(899) : text);
     }
     fillStatusItems();

@@ -63,15 +63,14 @@ QString optPlain(const QString &Caption)
     return QString(Caption).remove(QLatin1Char('&'));
 }
 
+// The category's colour box as the combo entry's picture.
 QIcon optCategoryBox(qint32 Color, int Side)
 {
-    QPixmap box(Side, Side);
-    box.fill(Qt::transparent);
-    QPainter painter(&box);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    painter.setBrush(ToQColor(TColor(Color)));
-    painter.drawRect(0, 0, Side - 1, Side - 1);
-    return QIcon(box);
+    QPixmap picture(Side, Side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    DrawCategoryBox(painter, 0, 0, Side, TColor(Color));
+    return QIcon(picture);
 }
 
 } // namespace
