@@ -6,6 +6,7 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
 #include "modules/notes/notes_services.h"
+#include "modules/todos/editor/todo_editor_services.h"
 #include "modules/todos/todos_services.h"
 #include "modules/message/recipient_picker.h"
 #include "modules/message/tags_frame.h"
@@ -163,6 +164,9 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(CalendarServices, CreateLinksFrame),
         HOOK(CalendarServices, OpenTagExplorer),
         HOOK(CalendarServices, WeatherPMPopup),
+        HOOK(ToDoEditorServices, PickContacts),
+        HOOK(ToDoEditorServices, QuickPrint),
+        HOOK(ToDoEditorServices, PostUsageEvent),
         HOOK(WeatherHooks, RequestWeatherData),
 
         TAG_HOOK(ItemTypeEnabled),
@@ -259,27 +263,23 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
         {"ItemEditorHooks().ShowContactEditor", "the contact editor"},
         {"ItemEditorHooks().ShowContactGroupEditor", "the contact-group editor"},
-        {"ItemEditorHooks().ShowToDoEditor", "the to-do editor"},
-        {"ItemEditorHooks().ShowNewToDoEditor", "the to-do editor"},
         {"ItemEditorHooks().ShowPassEntryEditor", "the password entry editor"},
         {"ItemEditorHooks().ShowPassGroupEditor", "the password group dialog"},
         {"SideBarHooks().CreateToDoPane", "the to-do pane"},
         {"AgendaToDoPaneServices().SelectToDos", "the to-do pane"},
         {"AgendaToDoPaneServices().MoveFocusedToDoToDate", "the to-do pane"},
         {"MailModuleHooks().AdvancedSearch", "the global search window"},
-        {"MailModuleHooks().CreateToDoFromItem", "the to-do editor window"},
         {"CalendarServices().PlacesAutocomplete", "the places web service"},
         {"CalendarServices().ChooseRecipientsFromContacts", "the contact-group editor"},
-        {"CalendarServices().CreateEmbeddedToDoEditor", "the to-do editor window"},
         {"CalendarServices().CreateLinksFrame", "the references tab"},
+        {"ToDoEditorServices().PickContacts", "the contact-group editor"},
+        {"ToDoEditorServices().QuickPrint", "the reports (quick print)"},
         {"NotesServices().CreateLinksFrame", "the references tab"},
         {"NotesServices().TagButtonClick", "the note tag commands"},
         {"NotesServices().RemoveTag", "the note tag commands"},
         {"NotesServices().ChooseItemTags", "the note tag commands"},
         {"CalendarServices().OpenTagExplorer", "the tag explorer"},
-        {"CalendarServices().CreateToDoFromItem", "the to-do editor window"},
         {"CalendarServices().SetToDosCompletion", "the to-do module window"},
-        {"CalendarServices().ShowNewToDoEditor", "the to-do editor"},
         {"CalendarServices().EditTagProperties", "the tag properties box of the cross-module item columns"},
         {"CalendarServices().ChooseTags", "the tag picker of the cross-module item columns"},
         {"CalendarServices().ChooseItemTags", "the tag picker of the cross-module item columns"},
@@ -330,6 +330,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/calendar/editor/calendar_services.h", "TCalendarServices", "CalendarServices"},
         {"modules/calendar/agenda/agenda_services.h", "TAgendaToDoPaneServices", "AgendaToDoPaneServices"},
         {"modules/todos/todos_services.h", "TToDosServices", "ToDosServices"},
+        {"modules/todos/editor/todo_editor_services.h", "TToDoEditorServices", "ToDoEditorServices"},
         {"modules/notes/notes_services.h", "TNotesServices", "NotesServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},

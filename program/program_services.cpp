@@ -22,6 +22,7 @@
 #include "program/contact_exchange_setup.h"
 #include "program/find_dialog_setup.h"
 #include "program/note_editor_setup.h"
+#include "program/todo_editor_setup.h"
 #include "program/ical_import_setup.h"
 #include "program/mail_companions_setup.h"
 #include "program/message_window_setup.h"
@@ -144,6 +145,8 @@ void InstallProgramServices()
     InstallEventEditorServices();
     // After the event editor: its modal entry for events is kept behind the notes' one.
     InstallNoteEditorHooks();
+    // After the event editor: its modal entry for events is kept behind the to-dos' one.
+    InstallToDoEditorHooks();
     InstallMailCompanionServices();
     InstallMessageEditorServices();
     InstallMessageWindowServices();
