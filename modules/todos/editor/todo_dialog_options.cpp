@@ -376,6 +376,7 @@ void TToDoDialog::updateTagActions()
 {
     SelectTagsAC->setEnabled(bool(CalendarServices().ChooseItemTags) && !ReadOnlyCB->isChecked());
     AssigneeBtn->setVisible(AssigneeFrame2 && AssigneeFrame2->AddAvailable() && IsItemTypeEnabled(itContact));
+    AssigneeBtn->setEnabled(!effectiveReadOnly());
 }
 
 void TToDoDialog::createAssignees(QVBoxLayout *Column)
@@ -385,7 +386,7 @@ void TToDoDialog::createAssignees(QVBoxLayout *Column)
     Column->addWidget(AssigneeFrame2);
     AssigneeFrame2->FOnChange = [this](TAssigneeFrame2 *) { ToDoChange(); };
     connect(AssigneeBtn, &QAction::triggered, this, [this] {
-        if (AssigneeFrame2)
+        if (AssigneeFrame2 && AssigneeBtn->isEnabled())
             AssigneeFrame2->AddBtnClick();
     });
 }

@@ -243,4 +243,33 @@ TEST_F(ToDoDialogOptions, PriorityEntriesShowTheirPictures)
     EXPECT_NE(highest.pixel(8, 8), lowest.pixel(8, 8));
 }
 
+TEST_F(ToDoDialogOptions, AssignButtonOpensThePickerOnlyWhenThereIsOne)
+{
+    const qint64 id = storeToDo(QStringLiteral("Delegate"));
+    {
+        QPointer<TToDoDialog> dialog = openEditor(id);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->AssigneeFrame2);
+        EXPECT_FALSE(dialog->AssigneeBtn->isVisible()) << "no contact picker in the program";
+        todoeditortest::FreeToDoEditors();
+    }
+    int picked = 0;
+    ToDoEditorServices().PickContacts = [&](QWidget *, TDB &, const QString &, QString &IDs) {
+        ++picked;
+        IDs = QStringLiteral("4711");
+        return true;
+    };
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->AssigneeBtn->isVisible());
+    EXPECT_FALSE(dialog->Modified());
+    dialog->AssigneeBtn->trigger();
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(dialog->ToDo()->Assignees(), QStringList{QStringLiteral("4711")});
+    EXPECT_TRUE(dialog->Modified()) << "the assignees count as a change";
+    dialog->ReadOnlyCB->click();
+    dialog->AssigneeBtn->trigger();
+    EXPECT_EQ(picked, 1) << "a read-only to-do takes no assignees";
+}
+
 } // namespace
