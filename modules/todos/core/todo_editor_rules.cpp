@@ -1,5 +1,7 @@
 #include "modules/todos/core/todo_editor_rules.h"
 
+#include <cmath>
+
 namespace ToDoEditor {
 
 TNewPosition NewPositionOf(int Code)
@@ -140,6 +142,43 @@ TParentCaption ParentCaptionOf(const TParentInput &In)
     }
     result.Text = In.Stored ? ParentNoneText : ParentChooseText;
     return result;
+}
+
+QStringList TemplateLinesOf(const TTemplateValues &Values)
+{
+    const auto minutes = [](double Days) { return QString::number(qint64(std::llround(Days * 1440.0))); };
+    const auto flag = [](bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); };
+    // A value is one line: the title's breaks go, the notes' become the template's "<br>".
+    QString text = Values.TextHTML;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("<br>"));
+    QString title = Values.TitleHTML;
+    title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    QStringList lines;
+    lines << QStringLiteral("Title=") + title << QStringLiteral("Text=") + text
+          << QStringLiteral("Priority=") + QString::number(Values.Priority);
+    if (Values.Status == StatusPublic || Values.Status == StatusPrivate)
+        lines << QStringLiteral("Status=") + QString::number(Values.Status);
+    lines << QStringLiteral("StatusReadOnly=") + flag(Values.StatusReadOnly)
+          << QStringLiteral("Location=") + Values.Location
+          << QStringLiteral("Category=") + QString::number(Values.Category)
+          << QStringLiteral("Completion=") + QString::number(Values.Completion);
+    if (Values.Start != 0) {
+        lines << QStringLiteral("StartTime=") + minutes(Values.Start - Values.Today);
+        if (Values.End != 0)
+            lines << QStringLiteral("Duration=") + minutes(Values.End - Values.Start);
+    } else if (Values.End != 0) {
+        lines << QStringLiteral("EndTime=") + minutes(Values.End - Values.Today);
+    }
+    lines << QStringLiteral("ShowInCalendar=") + flag(Values.ShowInSchedule)
+          << QStringLiteral("Floating=") + flag(Values.Floating);
+    if (Values.idList > 0)
+        lines << QStringLiteral("idList=") + QString::number(Values.idList)
+              << QStringLiteral("idParent=") + QString::number(Values.idParent);
+    lines << QStringLiteral("Tags=") + Values.Tags;
+    return lines;
 }
 
 } // namespace ToDoEditor

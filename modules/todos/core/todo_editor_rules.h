@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 namespace ToDoEditor {
 
@@ -97,5 +98,34 @@ struct TParentCaption
     bool DropsParent = false; // a parent in another list (or gone) is let go
 };
 TParentCaption ParentCaptionOf(const TParentInput &In);
+
+// ---- templates
+
+// What a to-do template keeps of the edited to-do. Times are day numbers; Today is the day the
+// template's times are counted from (minutes from its midnight), as applying a template counts
+// them from the day it is applied.
+struct TTemplateValues
+{
+    QString TitleHTML;
+    QString TextHTML;
+    QString Location;
+    QString Tags;
+    int Priority = 0;
+    int Status = StatusPublic; // public or private; the custom access is not kept
+    bool StatusReadOnly = false;
+    int Completion = -1;
+    qint32 Category = 0;
+    qint64 idList = 0;
+    qint64 idParent = 0;
+    double Today = 0;
+    double Start = 0; // 0: none
+    double End = 0;   // 0: none
+    bool ShowInSchedule = false;
+    bool Floating = false;
+};
+// The key=value lines of a to-do template: one line per value, line breaks of the notes as
+// "<br>", a start as minutes from Today's midnight with the due as a duration after it, or a due
+// alone as minutes from Today's midnight.
+QStringList TemplateLinesOf(const TTemplateValues &Values);
 
 } // namespace ToDoEditor

@@ -337,6 +337,7 @@ private:
     void createAssignees(QVBoxLayout *Column);
     void SelectTagsACExecute();
     void TemplateChosen(QObject *Sender);
+    void TemplateSave(); // the edited to-do as a new template, named by the user
     void fitLeftColumn(); // the left column as wide as its contents: it scrolls up and down only
 
     // ---- dates, reminders and recurrence: made, filled, read back and checked by the window

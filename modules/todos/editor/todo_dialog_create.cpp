@@ -11,6 +11,7 @@
 #include "ui/common/tree_form_logic.h"
 #include "items/modules/participants.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -315,8 +316,7 @@ void TToDoDialog::FormCreate()
     connect(ParentBtn, &QPushButton::clicked, this, [this] { ParentBtnClick(); });
     connect(MoreOptBtn, &QPushButton::clicked, this, [this] { MoreOptBtnClick(); });
     TemplatePanelFrame1->OnChange = [this](QObject *Sender) { TemplateChosen(Sender); };
-    // Storing the to-do as a new template is not offered yet.
-    TemplatePanelFrame1->SaveBtn->hide();
+    connect(TemplatePanelFrame1->SaveBtn, &QAbstractButton::clicked, this, [this] { TemplateSave(); });
     connect(ReadOnlyCB, &QCheckBox::toggled, this, [this] { updateTagActions(); });
 
     ApplyDatePickerFormats(this);

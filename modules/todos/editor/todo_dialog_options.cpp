@@ -37,7 +37,9 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -339,8 +341,12 @@ void TToDoDialog::TemplateChosen(QObject *Sender)
     if (!FToDo || !TemplatePanelFrame1->Templates() || effectiveReadOnly())
         return;
     const int entry = TemplatePanelFrame1->TemplatesCB->currentIndex();
-    // Entry 0 is "no template"; the entries follow the list's order.
+    // Entry 0 is "no template"; the entries follow the list's order; the last one saves.
     TTemplateList *templates = TemplatePanelFrame1->Templates();
+    if (entry == templates->Count() + 1 && Sender == TemplatePanelFrame1->TemplatesCB) {
+        TemplateSave();
+        return;
+    }
     if (entry <= 0 || entry > templates->Count())
         return;
     FToDo->Assign(*templates->Get(entry - 1));
@@ -360,6 +366,59 @@ void TToDoDialog::TemplateChosen(QObject *Sender)
     FLoading = false;
     UpdateTagBar();
     FModified = true;
+}
+
+void TToDoDialog::TemplateSave()
+{
+    TTemplateList *templates = TemplatePanelFrame1->Templates();
+    if (!FToDo || !templates || !FDB)
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, optPlain(LangText(1309)), optPlain(LangText(1983)),
+                                               QLineEdit::Normal, FToDo->Title(), &ok)
+                             .trimmed();
+    if (!ok || name.isEmpty()) {
+        TemplatePanelFrame1->Reload(0);
+        return;
+    }
+    // The controls' values as the store would write them, without storing the to-do.
+    ToDoEditor::TTemplateValues values;
+    values.TitleHTML = TitleEd->SaveTagText();
+    values.TextHTML = TextMem->SaveTagText();
+    values.Location = LocationCB ? LocationCB->currentText() : FToDo->Location();
+    values.Tags = FToDo->Tags();
+    values.Priority = PriorityCB->currentIndex() >= 0 ? 3 - PriorityCB->currentIndex() : 0;
+    values.Status = StatusCB->currentData().toInt();
+    values.StatusReadOnly = ReadOnlyCB->isChecked();
+    values.Completion = CompletionValue();
+    values.Category = CategoryCB->currentIndex() > 0 ? CategoryCB->currentData().toInt() : 0;
+    values.idList = ListCB->currentIndex() >= 0 ? ListCB->currentData().toLongLong() : FToDo->idList();
+    values.idParent = FidParent;
+    values.Today = ToDoToday();
+    values.Start = FToDo->StartTime();
+    values.End = FToDo->EndTime();
+    values.ShowInSchedule = FToDo->ShowInSchedule();
+    values.Floating = FToDo->Floating();
+    {
+        // The dates as the controls show them: read into a copy, so the edited to-do keeps its own.
+        TToDoList scratch(FDB.get(), false);
+        TToDo *copy = scratch.AddNew();
+        copy->Assign(*FToDo, true);
+        TToDo *edited = FToDo;
+        FToDo = copy;
+        storeDates();
+        FToDo = edited;
+        values.Start = copy->StartTime();
+        values.End = copy->EndTime();
+        values.ShowInSchedule = copy->ShowInSchedule();
+        values.Floating = copy->Floating();
+    }
+    TTemplate *created = templates->AddNew();
+    created->SetTemplateType(ttToDo);
+    created->SetName(name);
+    created->SetText(ToDoEditor::TemplateLinesOf(values));
+    created->Store(false);
+    TemplatePanelFrame1->Reload(created->idTemplate());
 }
 
 void TToDoDialog::SelectTagsACExecute()

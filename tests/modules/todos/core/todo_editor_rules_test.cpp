@@ -209,4 +209,51 @@ TEST(ToDoEditorRules, ParentCaption)
     }
 }
 
+TEST(ToDoEditorRules, TemplateLines)
+{
+    const double today = 46000;
+    TTemplateValues timed;
+    timed.TitleHTML = QStringLiteral("Weekly\nreport");
+    timed.TextHTML = QStringLiteral("First line\r\nsecond line\nthird");
+    timed.Priority = -2;
+    timed.Status = StatusPrivate;
+    timed.StatusReadOnly = true;
+    timed.Completion = 25;
+    timed.Category = 7;
+    timed.Location = QStringLiteral("Room 4");
+    timed.Tags = QStringLiteral("work, weekly");
+    timed.idList = 12;
+    timed.idParent = 34;
+    timed.Today = today;
+    timed.Start = today + 9.5 / 24;
+    timed.End = today + 11.0 / 24;
+    timed.ShowInSchedule = true;
+    const QStringList lines = TemplateLinesOf(timed);
+    for (const char *expected :
+         {"Title=Weekly report", "Text=First line<br>second line<br>third", "Priority=-2", "Status=1",
+          "StatusReadOnly=1", "Location=Room 4", "Category=7", "Completion=25", "StartTime=570",
+          "Duration=90", "ShowInCalendar=1", "Floating=0", "idList=12", "idParent=34", "Tags=work, weekly"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                                   << lines.join(u'|').toStdString();
+    EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("EndTime=")));
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(u'\n') || line.contains(u'\r')) << line.toStdString();
+
+    TTemplateValues dueOnly;
+    dueOnly.Today = today;
+    dueOnly.End = today + 1 + 8.0 / 24;
+    dueOnly.Status = StatusCustom;
+    const QStringList due = TemplateLinesOf(dueOnly);
+    EXPECT_TRUE(due.contains(QStringLiteral("EndTime=1920")));
+    EXPECT_FALSE(due.join(u'|').contains(QStringLiteral("StartTime=")));
+    EXPECT_FALSE(due.join(u'|').contains(QStringLiteral("Status="))) << "a custom access is not kept";
+    EXPECT_FALSE(due.join(u'|').contains(QStringLiteral("idList="))) << "no list: none named";
+
+    TTemplateValues none;
+    none.Today = today;
+    const QString plain = TemplateLinesOf(none).join(u'|');
+    EXPECT_FALSE(plain.contains(QStringLiteral("StartTime=")) || plain.contains(QStringLiteral("EndTime=")) ||
+                 plain.contains(QStringLiteral("Duration=")));
+}
+
 } // namespace

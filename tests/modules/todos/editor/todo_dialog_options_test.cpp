@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -270,6 +271,47 @@ TEST_F(ToDoDialogOptions, AssignButtonOpensThePickerOnlyWhenThereIsOne)
     dialog->ReadOnlyCB->click();
     dialog->AssigneeBtn->trigger();
     EXPECT_EQ(picked, 1) << "a read-only to-do takes no assignees";
+}
+
+TEST_F(ToDoDialogOptions, EditedToDoBecomesATemplateThatANewToDoTakes)
+{
+    Settings::ToDos.MoreExpanded = true;
+    const qint64 id = storeToDo(QStringLiteral("Monthly invoice"));
+    QPointer<TToDoDialog> dialog = openEditor(id);
+    ASSERT_TRUE(dialog);
+    dialog->TextMem->LoadTagText(QStringLiteral("Send it to the accountant"));
+    dialog->PriorityCB->setCurrentIndex(1); // priority 2
+    dialog->CompletionCB->setEditText(QStringLiteral("50%"));
+    ASSERT_TRUE(dialog->LocationCB);
+    dialog->LocationCB->setEditText(QStringLiteral("Office"));
+    ASSERT_TRUE(dialog->TemplatePanelFrame1->SaveBtn->isEnabled());
+    int asked = 0;
+    qrvltest::onNextModal<QInputDialog>(
+        [](QInputDialog *box) {
+            box->setTextValue(QStringLiteral("Invoice template"));
+            box->accept();
+        },
+        &asked);
+    dialog->TemplatePanelFrame1->SaveBtn->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog->TemplatePanelFrame1->TemplatesCB->currentText(), QStringLiteral("Invoice template"));
+    qrvltest::onNextModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::No)->click(); });
+    dialog->CancelBtnClick();
+    ASSERT_TRUE(gone(dialog));
+
+    QPointer<TToDoDialog> fresh = openEditor(0);
+    ASSERT_TRUE(fresh);
+    QComboBox *templates = fresh->TemplatePanelFrame1->TemplatesCB;
+    const int entry = templates->findText(QStringLiteral("Invoice template"));
+    ASSERT_GT(entry, 0);
+    templates->setCurrentIndex(entry);
+    emit templates->activated(entry);
+    EXPECT_TRUE(fresh->TitleEd->SaveTagText().contains(QStringLiteral("Monthly invoice")));
+    EXPECT_TRUE(fresh->TextMem->SaveTagText().contains(QStringLiteral("accountant")));
+    EXPECT_EQ(fresh->PriorityCB->currentIndex(), 1);
+    EXPECT_EQ(fresh->CompletionValue(), 50);
+    EXPECT_EQ(fresh->ToDo()->Location(), QStringLiteral("Office"));
+    EXPECT_TRUE(fresh->Modified());
 }
 
 } // namespace
