@@ -194,6 +194,31 @@ TEST_F(ToDoDialogLocation, ChosenSuggestionIsWrittenBackSelectedAndJoinsTheHisto
     EXPECT_EQ(storedHistory(), QStringList{"Harbour Bridge"} + history);
 }
 
+TEST_F(ToDoDialogLocation, ClosingTheListWithASuggestionSelectedPutsItInTheBox)
+{
+    TToDoDialog *dialog = openWithHistory(history);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeUntilAsked(dialog, QStringLiteral("harb"), 1));
+    answer(0);
+    ASSERT_EQ(entries(dialog),
+              (QStringList{"harb", "Harbour office", "Harbour Bridge", "Harbin, Heilongjiang"}));
+    QAbstractItemView *view = dialog->LocationCB->view();
+    ASSERT_TRUE(view->isVisible());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), 3);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !listOpen(dialog) && !dialog->LocBugTimer->isActive() &&
+                   edit(dialog)->selectedText() == QStringLiteral("Harbin, Heilongjiang");
+        },
+        5000))
+        << dialog->LocationCB->currentText().toStdString();
+    EXPECT_EQ(entries(dialog), history);
+    EXPECT_TRUE(dialog->LocationBtn->isEnabled());
+}
+
 TEST_F(ToDoDialogLocation, NoPlaceRequestWhileOffline)
 {
     MailServices::OfflineMode = true;
