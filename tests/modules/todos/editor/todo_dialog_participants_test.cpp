@@ -11,6 +11,7 @@
 #include "app/core/language.h"
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/message_dialog.h"
+#include "items/core/links.h"
 #include "items/modules/contacts.h"
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
@@ -263,6 +264,36 @@ TEST_F(ToDoDialogParticipantsTest, CompletionListsWordStartsFirstAndLinksTheChos
     EXPECT_EQ(editor->ToDo()->Participants().Items(0)->idContact(), 0);
     EXPECT_TRUE(editor->Modified());
     EXPECT_FALSE(editor->ToDo()->IsStored()) << "Enter in the participant box does not store";
+}
+
+TEST_F(ToDoDialogParticipantsTest, StoredParticipantsOfTheContactsAreLinkedToThem)
+{
+    const qint64 john =
+        contact(QStringLiteral("John"), QStringLiteral("Smith"), QStringLiteral("john@example.org"));
+    answerYes = false;
+    for (const char *title : {"Linked", "Linked again"}) {
+        const qint64 known = toDoIDs().value(0);
+        TToDoDialog *editor = open(known);
+        ASSERT_NE(editor, nullptr) << title;
+        typeTitle(editor, QString::fromLatin1(title));
+        if (known == 0) {
+            typeParticipant(editor, QStringLiteral("John@Example.org"));
+            typeParticipant(editor, QStringLiteral("stranger@example.org"));
+        }
+        QPointer<TToDoDialog> guard(editor);
+        QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+        ASSERT_TRUE(gone(guard)) << title;
+        ASSERT_EQ(toDoIDs().size(), 1) << title;
+        std::unique_ptr<TToDoList> holder = reload(toDoIDs().value(0));
+        ASSERT_EQ(holder->Count(), 1) << title;
+        holder->LoadNonTextLinks();
+        TLinkList &links = holder->Get(0)->NonTextLinks();
+        QStringList texts;
+        for (int i = 0; i < links.Count(); ++i)
+            texts << links.Get(i)->Link().section(u'/', -2);
+        EXPECT_EQ(texts, QStringList{QStringLiteral("contacts/%1").arg(john)})
+            << title << ": the contact linked once, the stranger is no contact";
+    }
 }
 
 TEST_F(ToDoDialogParticipantsTest, DuplicateAddressesAreRefusedAndEscapeEmptiesTheBox)
