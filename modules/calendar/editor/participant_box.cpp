@@ -20,6 +20,7 @@
 #include "mail/model/mail_lookups.h"
 #include "mail/model/mail_services.h"
 #include "ui/common/ac_edit.h"
+#include "ui/common/main_window_services.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -96,6 +97,15 @@ QString ParticipantRecipientText(const std::vector<std::pair<QString, QString>> 
             item->Name = shown;
     }
     return list.EMailAddresses();
+}
+
+bool MeetingMailOnline(QWidget *Window)
+{
+    if (MainWindowServices().CheckOnline)
+        return MainWindowServices().CheckOnline(Window);
+    if (MeetingNoticeHooks().WorkOffline)
+        return !MeetingNoticeHooks().WorkOffline();
+    return !MailServices::OfflineMode;
 }
 
 void LinkParticipantContacts(TDB &DB, TBaseTask &Item)
@@ -389,9 +399,19 @@ void TParticipantBox::RebuildRows()
         OnRowsRebuilt();
 }
 
+bool TParticipantBox::CanSendMail() const
+{
+    if (CanSend)
+        return CanSend();
+    if (MeetingNoticeHooks().CanSendMail)
+        return MeetingNoticeHooks().CanSendMail();
+    TDB *database = Database ? Database() : nullptr;
+    return database && HasMailAccount(database, true);
+}
+
 void TParticipantBox::warnWithoutAccount()
 {
-    if (CalendarView::MissingMailAccountWarned() || (CanSend && CanSend()))
+    if (CalendarView::MissingMailAccountWarned() || CanSendMail())
         return;
     CalendarView::MissingMailAccountWarned() = true;
     ShowAppMessageBox(LangText(particTxtNoAccount), LangText(particTxtWarning), MB_ICONWARNING);

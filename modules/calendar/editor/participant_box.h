@@ -55,7 +55,7 @@ public:
     // The edited item; null while there is none.
     std::function<TBaseTask *()> Item;
     std::function<TDB *()> Database;
-    // A mail account can send invitations.
+    // A mail account can send invitations; unset: the meeting hooks, else the database's accounts.
     std::function<bool()> CanSend;
     // The user changed the participants.
     std::function<void()> OnModified;
@@ -68,6 +68,7 @@ public:
     // Removed participants waiting for their notice; not owned. An address added again leaves it.
     TParticipantList *Removed = nullptr;
 
+    bool CanSendMail() const;
     void LanguageChanged();
     // A new fill: the picker is offered when the program has one.
     void Load(bool Enabled);
@@ -101,6 +102,10 @@ private:
 // Recipient entries as a header writes them: names quoted where needed, so a comma, a quote or an
 // angle bracket in a name never splits an entry or adds a recipient. Pairs of (name, address).
 QString ParticipantRecipientText(const std::vector<std::pair<QString, QString>> &People);
+
+// Whether meeting mail may go now: the main window's check (which may offer to go online), else
+// the program's offline state.
+bool MeetingMailOnline(QWidget *Window);
 
 // Every participant whose address belongs to a contact gets a link to that contact, unless the
 // item links it already.

@@ -1,39 +1,12 @@
 #include "modules/calendar/editor/task_dialog.h"
 
-#include "modules/calendar/editor/calendar_services.h"
-
-#include "app/core/language.h"
 #include "app/start/settings.h"
-#include "app/tagtext/url_scan.h"
-#include "app/widgets/calendar_mail.h"
-#include "app/widgets/control_routines.h"
-#include "app/widgets/message_dialog.h"
-#include "items/core/links.h"
-#include "items/modules/contact_fields.h"
-#include "items/modules/contacts.h"
 #include "items/modules/event.h"
 #include "items/modules/event_delete.h"
-#include "items/modules/event_list.h"
-#include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
-#include "items/views/contact_views.h"
-#include "mail/mime/email_address.h"
-#include "mail/model/mail_account_list.h"
-#include "mail/model/mail_lookups.h"
-#include "ui/common/ac_edit.h"
-#include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
-#include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 // Participants and invitations: the rows, adding by address or from contacts, attendance and
 // status, and the invitation and sending steps around the store.
@@ -47,7 +20,6 @@ void TTaskDialog::createParticipants()
     ParticSB = FParticipantBox->Rows;
     FParticipantBox->Item = [this]() -> TBaseTask * { return FTask; };
     FParticipantBox->Database = [this] { return FDatabase; };
-    FParticipantBox->CanSend = [this] { return participantsCanSend(); };
     FParticipantBox->OnModified = [this] { FModified = true; };
     FParticipantBox->OnAdded = [] {
         if (UsageEvent())
@@ -127,16 +99,12 @@ void TTaskDialog::ParticReqMIClick(int Index, bool Optional)
 
 bool TTaskDialog::participantsCanSend() const
 {
-    if (MeetingNoticeHooks().CanSendMail)
-        return MeetingNoticeHooks().CanSendMail();
-    return FDatabase && HasMailAccount(FDatabase, true);
+    return FParticipantBox->CanSendMail();
 }
 
 bool TTaskDialog::participantsOnline()
 {
-    if (MainWindowServices().CheckOnline)
-        return MainWindowServices().CheckOnline(this);
-    return !(MeetingNoticeHooks().WorkOffline && MeetingNoticeHooks().WorkOffline());
+    return MeetingMailOnline(this);
 }
 
 void TTaskDialog::participantsLinkContacts()

@@ -337,7 +337,7 @@ private:
     void createAssignees(QVBoxLayout *Column);
     void SelectTagsACExecute();
     void TemplateChosen(QObject *Sender);
-    void TemplateSave(); // the edited to-do as a new template, named by the user
+    void TemplateSave();  // the edited to-do as a new template, named by the user
     void fitLeftColumn(); // the left column as wide as its contents: it scrolls up and down only
 
     // ---- dates, reminders and recurrence: made, filled, read back and checked by the window
@@ -438,8 +438,6 @@ private:
 
     // ---- participants, location, tag bar, pages: private members of that section go here
     void locationLanguageChanged();
-    bool canSendInvitations() const;
-    bool invitationsOnline();
     TParticipantBox *FParticipantBox = nullptr; // field, picker and rows; a child of the window
     TInvitationRound FInvitations;              // decided by the invitation step, sent after the store
     TLocationBox *FLocationBox = nullptr;       // wires the location box; a child of the window

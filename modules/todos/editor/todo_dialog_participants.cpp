@@ -10,14 +10,9 @@
 
 #include "app/start/settings.h"
 #include "app/widgets/event_filter_function.h"
-#include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
 #include "items/modules/todo.h"
-#include "mail/model/mail_account_list.h"
-#include "mail/model/mail_services.h"
 #include "ui/common/ac_edit.h"
-#include "ui/common/main_window_services.h"
-#include "ui/common/tagedit/tag_edit_frame.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -37,7 +32,6 @@ void TToDoDialog::createParticipants(QVBoxLayout *Column)
     ParticSB = FParticipantBox->Rows;
     FParticipantBox->Item = [this]() -> TBaseTask * { return FToDo; };
     FParticipantBox->Database = [this] { return FDB.get(); };
-    FParticipantBox->CanSend = [this] { return canSendInvitations(); };
     FParticipantBox->OnModified = [this] { FModified = true; };
     FParticipantBox->OnAdded = [] {
         if (ToDoEditorServices().PostUsageEvent)
@@ -132,20 +126,6 @@ QStringList TToDoDialog::ParticEdGetStrings(const QString &Typed)
     return FParticipantBox->Completions(Typed);
 }
 
-bool TToDoDialog::canSendInvitations() const
-{
-    if (MeetingNoticeHooks().CanSendMail)
-        return MeetingNoticeHooks().CanSendMail();
-    return FDB && HasMailAccount(FDB.get(), true);
-}
-
-bool TToDoDialog::invitationsOnline()
-{
-    if (MainWindowServices().CheckOnline)
-        return MainWindowServices().CheckOnline(this);
-    return !MailServices::OfflineMode;
-}
-
 bool TToDoDialog::invitationStep()
 {
     if (!FToDo || !FDB)
@@ -155,7 +135,7 @@ bool TToDoDialog::invitationStep()
     input.DB = FDB.get();
     input.Item = FToDo;
     input.Modified = IsModified();
-    input.CanSend = canSendInvitations();
+    input.CanSend = FParticipantBox->CanSendMail();
     input.OwnLoaded = FMyStatuses;
     input.Silent = FSendReply;
     input.HaveRemoved = FNewParticipants->Count() > 0;
@@ -178,7 +158,7 @@ void TToDoDialog::sendingStep()
     FInvitations.Stored();
     if (!FToDo || !FInvitations.Send)
         return;
-    if (!invitationsOnline()) {
+    if (!MeetingMailOnline(this)) {
         FInvitations.Send = false;
         return;
     }
