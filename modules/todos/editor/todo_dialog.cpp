@@ -175,6 +175,7 @@ void TToDoDialog::LanguageChanged()
     if (TemplatePanelFrame1->SaveBtn)
         TemplatePanelFrame1->SaveBtn->setToolTip(LangText(1300));
     TemplatePanelFrame1->Relocalize();
+    TemplatePanelFrame1->TemplatesCB->setAccessibleName(LangText(19691));
     AttachmFilesFrame1->LanguageChanged();
     AttachmFilesFrame2->LanguageChanged();
     if (AssigneeFrame2)
@@ -269,6 +270,12 @@ void TToDoDialog::FormDestroy()
     // Only a window of its own that was on screen says how the next one opens.
     if (FDB && MainPan->isVisible() && !parentWidget() && windowHandle())
         Settings::MainForm.ToDoEdMaximized = isMaximized();
+    // The embedded event editor goes with this window's children, after this part of it: it must
+    // not call back into it.
+    if (FEventEditor) {
+        disconnect(FEventEditor, nullptr, this, nullptr);
+        FEventEditor = nullptr;
+    }
     if (FParentPicker) {
         FParentPicker->OnClose = nullptr;
         delete FParentPicker;

@@ -143,6 +143,7 @@ void TToDoDialog::FormCreate()
     Panel1->setWidgetResizable(true);
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Panel1->setFocusPolicy(Qt::NoFocus); // Tab goes to its controls, not to the column itself
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("LeftColumn"));
     Panel1Layout = new QVBoxLayout(column);

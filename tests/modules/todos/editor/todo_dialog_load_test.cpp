@@ -6,13 +6,18 @@
 #include "modules/todos/core/todo_editor_rules.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "items/core/categories.h"
 #include "items/core/item_history.h"
+#include "ui/common/ac_edit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -239,6 +244,43 @@ TEST_F(ToDoDialogLoad, HistoryVersionShowsReadOnlyWithoutItsList)
     EXPECT_TRUE(seen.TitleReadOnly);
     std::unique_ptr<TToDoList> holder;
     EXPECT_EQ(stored(holder, id)->Title(), QStringLiteral("Final"));
+}
+
+TEST_F(ToDoDialogLoad, EveryControlAPersonReachesHasAName)
+{
+    Settings::ToDos.MoreExpanded = true;
+    QPointer<TToDoDialog> dialog = openEditor(storeToDo(QStringLiteral("Named")));
+    ASSERT_TRUE(dialog);
+    QApplication::processEvents();
+    // Controls labelled by a buddy label take its text; buttons their caption.
+    QSet<const QWidget *> labelled;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->buddy() && !label->text().isEmpty())
+            labelled << label->buddy();
+    QStringList unnamed;
+    // The participant box and its rows are named by their own section.
+    const QList<const QWidget *> ownSection = {dialog->ParticEd, dialog->ParticSB};
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(dialog) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() ||
+            ownSection.contains(w))
+            continue;
+        // Inner parts of a named control (a combo's line edit, a tag editor's text area) are named
+        // by it.
+        bool inside = false;
+        for (QWidget *p = w->parentWidget(); p && p != dialog; p = p->parentWidget())
+            if (!p->accessibleName().isEmpty() &&
+                (qobject_cast<QComboBox *>(p) || dynamic_cast<TTagEditFrame *>(p)))
+                inside = true;
+        if (inside)
+            continue;
+        const auto *button = qobject_cast<QAbstractButton *>(w);
+        const bool named = !w->accessibleName().isEmpty() || labelled.contains(w) ||
+                           (button && (!button->text().isEmpty() || !button->toolTip().isEmpty()));
+        if (!named)
+            unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(),
+                                                     QString::fromLatin1(w->metaObject()->className()));
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u',').toStdString();
 }
 
 } // namespace
