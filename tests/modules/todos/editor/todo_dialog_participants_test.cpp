@@ -296,6 +296,34 @@ TEST_F(ToDoDialogParticipantsTest, StoredParticipantsOfTheContactsAreLinkedToThe
     }
 }
 
+TEST_F(ToDoDialogParticipantsTest, MissingMailAccountIsToldOncePerRun)
+{
+    canSend = false;
+    // Every message box that comes is noted and closed.
+    QStringList boxes;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
+            boxes << box->windowTitle() + u'|' + box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start();
+    TToDoDialog *editor = open(0);
+    ASSERT_NE(editor, nullptr);
+    typeParticipant(editor, QStringLiteral("ann@example.org"));
+    typeParticipant(editor, QStringLiteral("bob@example.org"));
+    // Another window later in the same run.
+    todoeditortest::FreeToDoEditors();
+    TToDoDialog *second = open(0);
+    ASSERT_NE(second, nullptr);
+    typeParticipant(second, QStringLiteral("carl@example.org"));
+    EXPECT_EQ(second->ParticipantRowCount(), 1) << "added all the same";
+    EXPECT_EQ(boxes, QStringList{LangText(81) + u'|' + LangText(1732)}) << "once in the program's run";
+}
+
 TEST_F(ToDoDialogParticipantsTest, DuplicateAddressesAreRefusedAndEscapeEmptiesTheBox)
 {
     TToDoDialog *editor = open(0);
