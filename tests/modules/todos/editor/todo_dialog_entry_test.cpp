@@ -268,4 +268,30 @@ TEST_F(ToDoDialogEntry, KindSwitchHandsTimesAttachmentsAndTagsToTheEvent)
     EXPECT_TRUE(event->Task()->Tags().contains(QStringLiteral("Urgent")));
 }
 
+TEST_F(ToDoDialogEntry, ClosingWhileTheEventShowsAsksTheEventEditor)
+{
+    QPointer<TToDoDialog> dialog = openEditor(0);
+    ASSERT_TRUE(dialog);
+    typeTitle(dialog, QStringLiteral("Never stored"));
+    dialog->NewItemCB->setCurrentIndex(0);
+    dialog->NewItemCBChange();
+    auto *event = dialog->SecondPan->findChild<TTaskDialog *>();
+    ASSERT_TRUE(event);
+    event->LocationCB->setEditText(QStringLiteral("Hall"));
+    ASSERT_TRUE(event->Modified());
+    QString asked;
+    int shown = 0;
+    qrvltest::onNextModal<QMessageBox>(
+        [&](QMessageBox *box) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        },
+        &shown);
+    dialog->close();
+    EXPECT_TRUE(gone(dialog));
+    EXPECT_EQ(shown, 1) << "one question, the event editor's";
+    EXPECT_EQ(asked, LangText(19419));
+    EXPECT_TRUE(toDoIDs().isEmpty()) << "the to-do is not stored";
+}
+
 } // namespace
