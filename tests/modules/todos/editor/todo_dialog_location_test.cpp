@@ -9,6 +9,8 @@
 #include "tests/common/screenshot.h"
 
 #include "app/core/language.h"
+#include "app/utils/web_download.h"
+#include "app/widgets/link_opening.h"
 #include "app/widgets/window_look.h"
 #include "items/core/database_params.h"
 #include "items/modules/default_calendars.h"
@@ -16,6 +18,7 @@
 #include "ui/common/category_dialog.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +220,25 @@ TEST_F(ToDoDialogLocation, ClosingTheListWithASuggestionSelectedPutsItInTheBox)
         << dialog->LocationCB->currentText().toStdString();
     EXPECT_EQ(entries(dialog), history);
     EXPECT_TRUE(dialog->LocationBtn->isEnabled());
+}
+
+TEST_F(ToDoDialogLocation, MapButtonOpensTheMapOfTheTextAndStaysOffWhileBlank)
+{
+    QStringList opened;
+    SetOpenLinkTargetHandler([&opened](const QString &Url) { opened << Url; });
+    TToDoDialog *dialog = openWithHistory(history);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->LocationBtn->isEnabled());
+    // The read-only switch enables the whole column again: the map of nothing stays off.
+    dialog->ReadOnlyCB->setChecked(true);
+    dialog->ReadOnlyCB->setChecked(false);
+    EXPECT_FALSE(dialog->LocationBtn->isEnabled());
+    MailServices::OfflineMode = true; // the box keeps to its history, no list in the way
+    QTest::keyClicks(edit(dialog), QStringLiteral("Dock 9"));
+    ASSERT_TRUE(dialog->LocationBtn->isEnabled());
+    dialog->LocationBtn->click();
+    SetOpenLinkTargetHandler(nullptr);
+    EXPECT_EQ(opened, QStringList{MapSearchURL(QStringLiteral("Dock 9"))});
 }
 
 TEST_F(ToDoDialogLocation, NoPlaceRequestWhileOffline)

@@ -324,6 +324,35 @@ TEST_F(ToDoDialogParticipantsTest, MissingMailAccountIsToldOncePerRun)
     EXPECT_EQ(boxes, QStringList{LangText(81) + u'|' + LangText(1732)}) << "once in the program's run";
 }
 
+TEST_F(ToDoDialogParticipantsTest, PickerButtonNeedsThePickerAndTakesItsChoice)
+{
+    TToDoDialog *editor = open(0);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->ParticBtn->isHidden()) << "shown disabled, not left out";
+    EXPECT_FALSE(editor->ParticBtn->isEnabled()) << "no picker offered";
+    // The read-only switch enables the whole column again: the button stays off.
+    editor->ReadOnlyCB->setChecked(true);
+    editor->ReadOnlyCB->setChecked(false);
+    EXPECT_FALSE(editor->ParticBtn->isEnabled());
+    todoeditortest::FreeToDoEditors();
+
+    QString handed;
+    CalendarServices().ChooseRecipientsFromContacts = [&handed](QWidget *, QString &Recipients) {
+        handed = Recipients;
+        Recipients = QStringLiteral("\"Smith, John\" <john@example.org>, Ann <ann@example.org>");
+        return true;
+    };
+    editor = open(0);
+    ASSERT_NE(editor, nullptr);
+    typeParticipant(editor, QStringLiteral("Carl <carl@example.org>"));
+    typeParticipant(editor, QStringLiteral("Ann <ann@example.org>"));
+    ASSERT_TRUE(editor->ParticBtn->isEnabled());
+    editor->ParticBtn->click();
+    EXPECT_EQ(handed, QStringLiteral("Ann <ann@example.org>, Carl <carl@example.org>"));
+    EXPECT_EQ(rowTexts(editor), (QStringList{"Smith, John <john@example.org>", "Ann <ann@example.org>"}))
+        << "Carl left out in the picker is gone; Ann kept";
+}
+
 TEST_F(ToDoDialogParticipantsTest, DuplicateAddressesAreRefusedAndEscapeEmptiesTheBox)
 {
     TToDoDialog *editor = open(0);
