@@ -121,14 +121,19 @@ TEST_F(ToDoDialogEntry, ModalEntryAnswersWhetherItWasStored)
 {
     const qint64 id = storeToDo(QStringLiteral("Modal"));
     for (const bool ok : {true, false}) {
-        QTimer::singleShot(0, [ok] {
+        bool modal = false, saveAndNew = true;
+        QTimer::singleShot(0, [ok, &modal, &saveAndNew] {
             qrvltest::waitUntil([] { return !todoeditortest::OpenToDoEditors().isEmpty(); }, 5000);
             const QList<TToDoDialog *> editors = todoeditortest::OpenToDoEditors();
             if (editors.isEmpty())
                 return;
+            modal = editors.first()->isModal();
+            saveAndNew = editors.first()->SaveAndNewBtn->isEnabled();
             (ok ? editors.first()->OKBtn : editors.first()->CancelBtn)->click();
         });
         EXPECT_EQ(ShowToDoEditorModal(id, false, false, false), ok);
+        EXPECT_TRUE(modal);
+        EXPECT_FALSE(saveAndNew) << "a modal editor ends with its own store";
         EXPECT_TRUE(todoeditortest::OpenToDoEditors().isEmpty());
     }
 }
@@ -292,6 +297,20 @@ TEST_F(ToDoDialogEntry, ClosingWhileTheEventShowsAsksTheEventEditor)
     EXPECT_EQ(shown, 1) << "one question, the event editor's";
     EXPECT_EQ(asked, LangText(19419));
     EXPECT_TRUE(toDoIDs().isEmpty()) << "the to-do is not stored";
+}
+
+TEST_F(ToDoDialogEntry, CreationFromAnItemShowsTheWindowWhenNotSilent)
+{
+    CreateToDoFromItem(QStringLiteral("Reply to Ann"), QStringLiteral("About the offer"), nullptr, nullptr,
+                       false);
+    const QList<TToDoDialog *> editors = todoeditortest::OpenToDoEditors();
+    ASSERT_EQ(editors.size(), 1);
+    TToDoDialog *dialog = editors.first();
+    EXPECT_TRUE(dialog->TitleEd->SaveTagText().contains(QStringLiteral("Reply to Ann")));
+    EXPECT_TRUE(dialog->TextMem->SaveTagText().contains(QStringLiteral("About the offer")));
+    EXPECT_FALSE(dialog->SaveAndNewBtn->isEnabled());
+    EXPECT_FALSE(dialog->ToDo()->IsStored()) << "stored only with OK";
+    EXPECT_TRUE(toDoIDs().isEmpty());
 }
 
 } // namespace
