@@ -6,6 +6,7 @@
 // recorders; the question with its do-not-ask box is the program's own dialog.
 
 #include "tests/modules/calendar/editor/task_dialog_window_fixture.h"
+#include "tests/modules/calendar/editor/meeting_test_support.h"
 
 #include "tests/common/screenshot.h"
 #include "tests/items/modules/participant_rows.h"
@@ -113,21 +114,7 @@ protected:
     }
 
     // The user's mail account with the identity me@example.org.
-    void makeAccount()
-    {
-        TMailAccountList accounts(db.get());
-        TMailAccount *account = accounts.AddNew();
-        account->SetName(QStringLiteral("Work"));
-        account->SetInProtocol(0);
-        account->SetInServer(QStringLiteral("127.0.0.1"));
-        account->CreateDefaultFolders();
-        TMailIdentity *identity = account->DefIdentity();
-        identity->SetUserName(QStringLiteral("Me Myself"));
-        identity->SetEmail(QStringLiteral("me@example.org"));
-        account->Store(false);
-        account->StoreFolders(false);
-        identity->Store(false);
-    }
+    void makeAccount() { meetingtest::MakeOwnMailAccount(db.get()); }
 
     // A stored meeting on 2031-05-13 10:00-11:00 organised by Organizer, with its participants
     // (name, address, status, invitation sent), every one already asked about.
@@ -178,13 +165,7 @@ protected:
 
     qint64 contact(const QString &First, const QString &Last, const QString &EMail, bool Collected = false)
     {
-        TContactList list(db.get(), false, Collected, false);
-        TContact *person = list.AddNew();
-        person->SetFieldByID(1, First);
-        person->SetFieldByID(2, Last);
-        person->SetFieldByID(5, EMail);
-        list.Store(false);
-        return person->idItem();
+        return meetingtest::AddContact(db.get(), First, Last, EMail, Collected);
     }
 
     // The editor shown, loaded and active, its participant field focused.

@@ -5,6 +5,7 @@
 // declined deleted by OK. The mail layer is replaced by recorders.
 
 #include "tests/modules/todos/editor/todo_dialog_fixture.h"
+#include "tests/modules/calendar/editor/meeting_test_support.h"
 
 #include "modules/calendar/core/participant_rules.h"
 
@@ -126,13 +127,7 @@ protected:
 
     qint64 contact(const QString &First, const QString &Last, const QString &EMail)
     {
-        TContactList list(db.get(), false, false, false);
-        TContact *person = list.AddNew();
-        person->SetFieldByID(1, First);
-        person->SetFieldByID(2, Last);
-        person->SetFieldByID(5, EMail);
-        list.Store(false);
-        return person->idItem();
+        return meetingtest::AddContact(db.get(), First, Last, EMail);
     }
 
     TToDoDialog *open(qint64 Id)
@@ -202,21 +197,7 @@ protected:
     }
 
     // The user's mail account with the identity me@example.org.
-    void makeAccount()
-    {
-        TMailAccountList accounts(db.get());
-        TMailAccount *account = accounts.AddNew();
-        account->SetName(QStringLiteral("Work"));
-        account->SetInProtocol(0);
-        account->SetInServer(QStringLiteral("127.0.0.1"));
-        account->CreateDefaultFolders();
-        TMailIdentity *identity = account->DefIdentity();
-        identity->SetUserName(QStringLiteral("Me Myself"));
-        identity->SetEmail(QStringLiteral("me@example.org"));
-        account->Store(false);
-        account->StoreFolders(false);
-        identity->Store(false);
-    }
+    void makeAccount() { meetingtest::MakeOwnMailAccount(db.get()); }
 
     QList<TMailed> mails;
     QStringList mailedIDs;
