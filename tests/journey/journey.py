@@ -45,6 +45,7 @@ NOTE = "Journey packing list"
 NOTE_PAGE = "Pack the charger"
 EDITED_NOTE = "Journey reading list"
 EDITED_NOTE_TEXT = "Borrow the harbour history"
+EDITED_TODO = "Journey tickets"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -1301,6 +1302,28 @@ class Journey:
         a.wait("the to-do marked done", lambda: a.checked(self.todo_cell(TODO)), SERVER)
         self.shot("todos-done")
 
+    def todo_editor(self):
+        a = self.a
+        import pyatspi
+        self.step("Insert > New to-do: the to-do editor opens in a window of its own; a title typed there, "
+                  "the reminder ticked, and OK store it, and the to-do tree shows it")
+        self.menu("Insert", "New to-do")
+        editor = self.window(None, pattern="New to-do")
+        title = self.control(self.control(editor, None, "Title"), "text")
+        box = title.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the to-do's title taking the keys", lambda: a.focused(title), WINDOW)
+        self.keyboard_to_program(title)
+        a.type_keys(EDITED_TODO)
+        a.wait("the to-do's title typed", lambda: a.text_of(title).strip() == EDITED_TODO, WINDOW)
+        reminder = self.control(editor, "check box", "Reminder")
+        a.act(reminder, "toggle", "press", "click")
+        a.wait("the reminder ticked", lambda: a.checked(reminder), WINDOW)
+        self.shot("todo-editor")
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the to-do editor after OK", WINDOW)
+        a.wait("the new to-do in the to-do tree", lambda: self.todo_cell(EDITED_TODO), SERVER)
+
     def notes(self):
         a = self.a
         import pyatspi
@@ -1559,6 +1582,7 @@ def main():
             journey.calendar_views()
             journey.side_bar_agenda()
             journey.todos()
+            journey.todo_editor()
             journey.notes()
             journey.note_editor()
             counts = journey.statistics()

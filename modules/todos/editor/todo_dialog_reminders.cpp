@@ -80,7 +80,9 @@ void TToDoDialog::createReminders(QVBoxLayout *Column)
     lay->addLayout(FReminderRowsLay);
     Column->addWidget(ReminderPan);
 
-    connect(ReminderCB, &QCheckBox::clicked, this, [this] { ReminderCBClick(); });
+    // Toggled, not clicked: a screen reader's toggle ticks the box without a click, and the rows
+    // must follow it all the same.
+    connect(ReminderCB, &QCheckBox::toggled, this, [this] { ReminderCBClick(); });
     connect(ReminderAddBtn, &QPushButton::clicked, this, [this] { ReminderAddClick(); });
 }
 

@@ -54,6 +54,23 @@ TEST_F(ToDoDialogReminders, AtMostFiveAndTheLastOneCannotGo)
     EXPECT_EQ(d->ToDo()->Reminders().Count(), 1);
 }
 
+// A screen reader ticks the box with its toggle action, which sends no click: the rows follow the
+// box all the same.
+TEST_F(ToDoDialogReminders, RowsFollowTheBoxTickedWithoutAClick)
+{
+    const qint64 id = storeToDo(QStringLiteral("Dentist"), at(2026, 5, 4, 9), at(2026, 5, 4, 10));
+    TToDoDialog *d = openEditor(id);
+    ASSERT_NE(d, nullptr);
+    ASSERT_FALSE(d->ReminderCB->isChecked());
+    ASSERT_EQ(d->ReminderRowCount(), 1);
+    EXPECT_FALSE(d->ReminderDate(0)->isEnabled());
+    d->ReminderCB->toggle();
+    EXPECT_TRUE(d->ReminderDate(0)->isEnabled());
+    EXPECT_TRUE(d->ReminderAddBtn->isEnabled());
+    d->ReminderCB->toggle();
+    EXPECT_FALSE(d->ReminderDate(0)->isEnabled());
+}
+
 TEST_F(ToDoDialogReminders, RemindersAreStoredAsAbsoluteTimes)
 {
     const qint64 id = storeToDo(QStringLiteral("Flight"), at(2026, 5, 5, 9), at(2026, 5, 5, 12));
