@@ -41,13 +41,7 @@ namespace {
 
 using editortest::TaskDialogWindowTest;
 
-// One hand-over to the mail layer.
-struct ParticMailed
-{
-    QString Recipients;
-    QStringList Cancelled; // addresses
-    bool OccurrenceOnly = false;
-};
+using ParticMailed = meetingtest::TMailed;
 
 // A participant as stored.
 struct ParticStored
@@ -65,49 +59,12 @@ protected:
     {
         TaskDialogWindowTest::SetUp();
         CalendarView::MissingMailAccountWarned() = false;
-        TMeetingNoticeHooks hooks;
-        hooks.MailCalendarItems = [this](const QString &, const QString &Recipients, bool,
-                                         const TParticipantList *Participants, bool OccurrenceOnly, bool) {
-            ParticMailed mailed{Recipients, {}, OccurrenceOnly};
-            for (int i = 0; Participants && i < Participants->Count(); ++i)
-                mailed.Cancelled << Participants->Items(i)->Email();
-            mails << mailed;
-        };
-        hooks.CanSendMail = [this] { return canSend; };
-        hooks.WorkOffline = [this] { return offline; };
-        hooks.IsForeignOrganizer = [](TBaseTask &Item) {
-            return Item.OrganizerEMail().compare(QStringLiteral("me@example.org"), Qt::CaseInsensitive) != 0;
-        };
-        SetMeetingNoticeHooks(std::move(hooks));
-        // Answers go out through the iCalendar writer: the recorder keeps what it was asked.
-        TCalendarMailServices services;
-        services.Database = [this] { return static_cast<TDB *>(db.get()); };
-        services.HasMailAccount = [this](bool) { return canSend; };
-        services.LoadItems = [](const QString &IDs, QList<TCalendarMailItem> &Events,
-                                QList<TCalendarMailItem> &) {
-            TCalendarMailItem item;
-            item.ID = IDs.toLongLong();
-            item.Title = QStringLiteral("Meeting");
-            item.OrganizerEMail = QStringLiteral("boss@example.org");
-            Events << item;
-        };
-        services.WriteICalendar = [this](const TICalendarRequest &Request) {
-            if (Request.Reply)
-                replies << Request.Attendee + u'=' + QString::number(int(Request.Status));
-            return QByteArray("BEGIN:VCALENDAR");
-        };
-        SetCalendarMailServices(std::move(services));
-        MessageDialogShowingHook = [this](TMessageDialog *Dialog) {
-            ++questions;
-            QTimer::singleShot(0, Dialog,
-                               [this, Dialog] { (answerYes ? Dialog->YesBtn : Dialog->NoBtn)->click(); });
-        };
+        recorder.Install([this] { return static_cast<TDB *>(db.get()); },
+                         meetingtest::TMeetingMailRecorder::mrEvents);
     }
     void TearDown() override
     {
-        MessageDialogShowingHook = nullptr;
-        SetMeetingNoticeHooks({});
-        SetCalendarMailServices({});
+        meetingtest::TMeetingMailRecorder::Remove();
         CalendarServices().ChooseRecipientsFromContacts = nullptr;
         CalendarView::MissingMailAccountWarned() = false;
         TaskDialogWindowTest::TearDown();
@@ -221,12 +178,13 @@ protected:
         QTest::keyClicks(Editor->TitleEd->RichViewEdit, Title);
     }
 
-    QList<ParticMailed> mails;
-    QStringList replies;
-    int questions = 0;
-    bool answerYes = true;
-    bool canSend = true;
-    bool offline = false;
+    meetingtest::TMeetingMailRecorder recorder;
+    QList<ParticMailed> &mails = recorder.Mails;
+    QStringList &replies = recorder.Replies;
+    int &questions = recorder.Questions;
+    bool &answerYes = recorder.AnswerYes;
+    bool &canSend = recorder.CanSend;
+    bool &offline = recorder.Offline;
 };
 
 TEST_F(TaskDialogParticipantsTest, TypedAddressesGoFirstAndDuplicatesAreRefused)

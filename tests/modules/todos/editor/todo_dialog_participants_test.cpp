@@ -38,11 +38,7 @@ namespace {
 
 using todoeditortest::ToDoDialogTest;
 
-struct TMailed
-{
-    QString Recipients;
-    QStringList Notified; // addresses of the removed participants told
-};
+using TMailed = meetingtest::TMailed;
 
 class ToDoDialogParticipantsTest : public ToDoDialogTest
 {
@@ -51,53 +47,13 @@ protected:
     {
         ToDoDialogTest::SetUp();
         CalendarView::MissingMailAccountWarned() = false;
-        TMeetingNoticeHooks hooks;
-        hooks.MailCalendarItems = [this](const QString &IDs, const QString &Recipients, bool,
-                                         const TParticipantList *Participants, bool, bool) {
-            TMailed mailed{Recipients, {}};
-            for (int i = 0; Participants && i < Participants->Count(); ++i)
-                mailed.Notified << Participants->Items(i)->Email();
-            mails << mailed;
-            mailedIDs << IDs;
-        };
-        hooks.CanSendMail = [this] { return canSend; };
-        hooks.WorkOffline = [this] { return offline; };
-        hooks.IsForeignOrganizer = [](TBaseTask &Item) {
-            return Item.OrganizerEMail().compare(QStringLiteral("me@example.org"), Qt::CaseInsensitive) != 0;
-        };
-        SetMeetingNoticeHooks(std::move(hooks));
+        recorder.Install([this] { return static_cast<TDB *>(db.get()); },
+                         meetingtest::TMeetingMailRecorder::mrToDos);
         MainWindowServices().CheckOnline = [this](QWidget *) { return !offline; };
-        TCalendarMailServices services;
-        services.Database = [this] { return static_cast<TDB *>(db.get()); };
-        services.HasMailAccount = [this](bool) { return canSend; };
-        services.LoadItems = [](const QString &IDs, QList<TCalendarMailItem> &,
-                                QList<TCalendarMailItem> &ToDos) {
-            TCalendarMailItem item;
-            item.ID = IDs.toLongLong();
-            item.Title = QStringLiteral("Report");
-            item.OrganizerEMail = QStringLiteral("boss@example.org");
-            ToDos << item;
-        };
-        services.WriteICalendar = [this](const TICalendarRequest &Request) {
-            if (Request.Reply)
-                replies << Request.Attendee + u'=' + QString::number(int(Request.Status));
-            return QByteArray("BEGIN:VCALENDAR");
-        };
-        SetCalendarMailServices(std::move(services));
-        MessageDialogShowingHook = [this](TMessageDialog *Dialog) {
-            ++questions;
-            QTimer::singleShot(0, Dialog, [this, Dialog] {
-                if (dontAskAgain && Dialog->DontShowCB)
-                    Dialog->DontShowCB->setChecked(true);
-                (answerYes ? Dialog->YesBtn : Dialog->NoBtn)->click();
-            });
-        };
     }
     void TearDown() override
     {
-        MessageDialogShowingHook = nullptr;
-        SetMeetingNoticeHooks({});
-        SetCalendarMailServices({});
+        meetingtest::TMeetingMailRecorder::Remove();
         CalendarView::MissingMailAccountWarned() = false;
         ToDoDialogTest::TearDown();
     }
@@ -199,14 +155,14 @@ protected:
     // The user's mail account with the identity me@example.org.
     void makeAccount() { meetingtest::MakeOwnMailAccount(db.get()); }
 
-    QList<TMailed> mails;
-    QStringList mailedIDs;
-    QStringList replies;
-    int questions = 0;
-    bool answerYes = true;
-    bool dontAskAgain = false;
-    bool canSend = true;
-    bool offline = false;
+    meetingtest::TMeetingMailRecorder recorder;
+    QList<TMailed> &mails = recorder.Mails;
+    QStringList &replies = recorder.Replies;
+    int &questions = recorder.Questions;
+    bool &answerYes = recorder.AnswerYes;
+    bool &dontAskAgain = recorder.DontAskAgain;
+    bool &canSend = recorder.CanSend;
+    bool &offline = recorder.Offline;
 };
 
 TEST_F(ToDoDialogParticipantsTest, CompletionListsWordStartsFirstAndLinksTheChosenContact)
@@ -396,8 +352,8 @@ TEST_F(ToDoDialogParticipantsTest, RemovedInvitedParticipantAddedAgainIsNotTold)
         EXPECT_EQ(questions, 1) << c.Name;
         QStringList notified, invited;
         for (const TMailed &mail : mails) {
-            notified << mail.Notified;
-            if (mail.Notified.isEmpty())
+            notified << mail.Cancelled;
+            if (mail.Cancelled.isEmpty())
                 invited << mail.Recipients;
         }
         EXPECT_EQ(notified, c.Notified) << c.Name;
@@ -426,7 +382,7 @@ TEST_F(ToDoDialogParticipantsTest, StatusNoAnswerYetInvitesAgain)
     EXPECT_EQ(questions, 1);
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].Recipients, QStringLiteral("Bob <bob@example.org>")) << "only the one set back";
-    EXPECT_EQ(mailedIDs.value(0), QString::number(id));
+    EXPECT_EQ(mails[0].IDs, QString::number(id));
     for (const TStored &p : storedParticipants(id)) {
         EXPECT_TRUE(p.Asked) << p.Email.toStdString();
         // Bob by the invitation; Ann by the answer chosen for her, which counts as invited.
