@@ -85,7 +85,8 @@ bool TToDoDialog::eventFilter(QObject *Watched, QEvent *Event)
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && Watched != this &&
         Watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(Watched);
-        // The embedded event editor handles its own keys; so does an embedded editor's host.
+        // While the event editor shows, the keys its controls leave reach its own handler as they
+        // go up to it; an embedded editor's host handles its own keys.
         if (!MainPan->isVisible() || !isVisible())
             return TAppWindowForm::eventFilter(Watched, Event);
         if (widget->window() == window() && widget == QApplication::focusWidget() && isAncestorOf(widget)) {

@@ -313,4 +313,27 @@ TEST_F(ToDoDialogEntry, CreationFromAnItemShowsTheWindowWhenNotSilent)
     EXPECT_TRUE(toDoIDs().isEmpty());
 }
 
+TEST_F(ToDoDialogEntry, CtrlEnterInTheShownEventEditorStoresTheEvent)
+{
+    QPointer<TToDoDialog> dialog = openEditor(0);
+    ASSERT_TRUE(dialog);
+    dialog->NewItemCB->setCurrentIndex(0);
+    dialog->NewItemCBChange();
+    auto *event = dialog->SecondPan->findChild<TTaskDialog *>();
+    ASSERT_TRUE(event);
+    event->TitleEd->LoadTagText(QStringLiteral("Board meeting"));
+    // Enter in the description is its new line; Ctrl+Enter stores, as in the event's own window.
+    press(event->TextMem->RichViewEdit, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(event->TextMem->Modified());
+    press(event->TextMem->RichViewEdit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(gone(dialog)) << "the event went with Ctrl+Enter, and the window with it";
+    TTaskList events(db.get(), false);
+    events.LoadAll();
+    ASSERT_EQ(events.Count(), 1);
+    EXPECT_EQ(events.Get(0)->Title(), QStringLiteral("Board meeting"));
+    EXPECT_TRUE(toDoIDs().isEmpty());
+}
+
 } // namespace
