@@ -7,6 +7,7 @@
 #include "tests/modules/calendar/editor/task_dialog_window_fixture.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/modules/calendar/editor/location_test_support.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -38,27 +39,7 @@ using editortest::TaskDialogWindowTest;
 using qrvltest::onNextModal;
 using qrvltest::waitUntil;
 
-// The places service: every request is kept until the test answers it.
-struct TLocationTestPlaces
-{
-    struct TRequest
-    {
-        QString Session;
-        QString Query;
-        int Offset = -1;
-        QPointer<QObject> Context;
-        std::function<void(const QString &, const QString &)> Done;
-    };
-    std::vector<TRequest> Requests;
-
-    void answer(size_t Index, const QString &Result)
-    {
-        ASSERT_LT(Index, Requests.size());
-        const TRequest &request = Requests[Index];
-        if (request.Context)
-            request.Done(request.Query, Result);
-    }
-};
+using TLocationTestPlaces = locationtest::TPlacesRecorder;
 
 class TaskDialogLocation : public TaskDialogWindowTest
 {
@@ -70,14 +51,7 @@ protected:
         TaskDialogWindowTest::TearDown();
     }
 
-    void installPlaces()
-    {
-        CalendarServices().PlacesAutocomplete =
-            [this](const QString &Session, const QString &Query, int Offset, QObject *Context,
-                   std::function<void(const QString &, const QString &)> Done) {
-                places.Requests.push_back({Session, Query, Offset, Context, std::move(Done)});
-            };
-    }
+    void installPlaces() { places.install(); }
 
     // A new event's editor over the given location history.
     TTaskDialog *openWithHistory(const QStringList &History)
@@ -96,24 +70,12 @@ protected:
 
     static QStringList entries(const TTaskDialog *Dialog)
     {
-        QStringList result;
-        for (int i = 0; i < Dialog->LocationCB->count(); ++i)
-            result << Dialog->LocationCB->itemText(i);
-        return result;
+        return locationtest::BoxEntries(Dialog->LocationCB);
     }
-    static bool listOpen(const TTaskDialog *Dialog) { return Dialog->LocationCB->view()->isVisible(); }
+    static bool listOpen(const TTaskDialog *Dialog) { return locationtest::BoxListOpen(Dialog->LocationCB); }
     static QLineEdit *edit(const TTaskDialog *Dialog) { return Dialog->LocationCB->lineEdit(); }
 
-    QStringList storedHistory()
-    {
-        QStringList lines;
-        for (const QString &line :
-             ReadDatabaseParam(*static_cast<TDB *>(db.get()), QStringLiteral("Locations"))
-                 .split(QLatin1Char('\n')))
-            if (!line.trimmed().isEmpty())
-                lines << line.trimmed();
-        return lines;
-    }
+    QStringList storedHistory() { return locationtest::StoredHistory(*static_cast<TDB *>(db.get())); }
 
     // Types into the field and waits for the one request the pause brings.
     void typeAndWaitForRequest(TTaskDialog *Dialog, const QString &Text, size_t Requests)
@@ -123,12 +85,9 @@ protected:
             << "requests: " << places.Requests.size();
     }
 
-    // Clicks an entry of the open list.
     static void clickEntry(TTaskDialog *Dialog, int Row)
     {
-        QAbstractItemView *view = Dialog->LocationCB->view();
-        const QRect rect = view->visualRect(view->model()->index(Row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        locationtest::ClickBoxEntry(Dialog->LocationCB, Row);
     }
 
     // Opens the history list by its key, as a user would.

@@ -7,6 +7,7 @@
 #include "tests/modules/todos/editor/todo_dialog_fixture.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/modules/calendar/editor/location_test_support.h"
 
 #include "app/core/language.h"
 #include "app/utils/web_download.h"
@@ -38,24 +39,10 @@ using todoeditortest::ToDoDialogTest;
 class ToDoDialogLocation : public ToDoDialogTest
 {
 protected:
-    // One place request as the service got it; answered when the test says so.
-    struct TAsked
-    {
-        QString Session;
-        QString Query;
-        int Offset = -1;
-        QPointer<QObject> Context;
-        std::function<void(const QString &, const QString &)> Done;
-    };
-
     void SetUp() override
     {
         ToDoDialogTest::SetUp();
-        CalendarServices().PlacesAutocomplete =
-            [this](const QString &Session, const QString &Query, int Offset, QObject *Context,
-                   std::function<void(const QString &, const QString &)> Done) {
-                asked.push_back({Session, Query, Offset, Context, std::move(Done)});
-            };
+        places.install();
     }
     void TearDown() override
     {
@@ -67,11 +54,9 @@ protected:
     void answer(size_t Index)
     {
         ASSERT_LT(Index, asked.size());
-        const TAsked &request = asked[Index];
-        const auto canned = suggestions.find(request.Query);
-        ASSERT_NE(canned, suggestions.end()) << request.Query.toStdString();
-        if (request.Context)
-            request.Done(request.Query, canned->second);
+        const auto canned = suggestions.find(asked[Index].Query);
+        ASSERT_NE(canned, suggestions.end()) << asked[Index].Query.toStdString();
+        places.answer(Index, canned->second);
     }
 
     TToDoDialog *openWithHistory(const QStringList &History, qint64 Id = 0)
@@ -87,12 +72,9 @@ protected:
 
     static QStringList entries(const TToDoDialog *Dialog)
     {
-        QStringList result;
-        for (int i = 0; i < Dialog->LocationCB->count(); ++i)
-            result << Dialog->LocationCB->itemText(i);
-        return result;
+        return locationtest::BoxEntries(Dialog->LocationCB);
     }
-    static bool listOpen(const TToDoDialog *Dialog) { return Dialog->LocationCB->view()->isVisible(); }
+    static bool listOpen(const TToDoDialog *Dialog) { return locationtest::BoxListOpen(Dialog->LocationCB); }
     static QLineEdit *edit(const TToDoDialog *Dialog) { return Dialog->LocationCB->lineEdit(); }
 
     // Types Text and waits for the request the pause after it brings.
@@ -104,20 +86,10 @@ protected:
 
     static void clickEntry(TToDoDialog *Dialog, int Row)
     {
-        QAbstractItemView *view = Dialog->LocationCB->view();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->visualRect(view->model()->index(Row, 0)).center());
+        locationtest::ClickBoxEntry(Dialog->LocationCB, Row);
     }
 
-    QStringList storedHistory()
-    {
-        QStringList lines;
-        for (const QString &line :
-             ReadDatabaseParam(*static_cast<TDB *>(db.get()), QStringLiteral("Locations")).split(u'\n'))
-            if (!line.trimmed().isEmpty())
-                lines << line.trimmed();
-        return lines;
-    }
+    QStringList storedHistory() { return locationtest::StoredHistory(*static_cast<TDB *>(db.get())); }
 
     const QStringList history{QStringLiteral("Harbour office"), QStringLiteral("Harrow"),
                               QStringLiteral("Charlton")};
@@ -125,7 +97,8 @@ protected:
         {QStringLiteral("har"), QStringLiteral("Harbour Bridge\nHarlem")},
         {QStringLiteral("harb"), QStringLiteral("Harbour Bridge\nHarbin, Heilongjiang\n")},
     };
-    std::vector<TAsked> asked;
+    locationtest::TPlacesRecorder places;
+    std::vector<locationtest::TPlacesRecorder::TRequest> &asked = places.Requests;
 };
 
 TEST_F(ToDoDialogLocation, SuggestionsFollowTheHistoryAndALateAnswerIsDropped)
