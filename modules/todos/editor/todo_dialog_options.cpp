@@ -208,6 +208,10 @@ void TToDoDialog::ReadOnlyCBClick()
         SetControlsEnabled(ReminderPan, lock.RemindersEnabled, 2);
     if (locked && RepeatPan)
         SetControlsEnabled(RepeatPan, false, 1);
+    // Participants are not asked about a trashed or locked to-do.
+    for (QWidget *panel : {ParticPan, static_cast<QWidget *>(ParticSB)})
+        if (panel)
+            panel->setEnabled(lock.ParticipantsEnabled);
     ReadOnlyCB->setEnabled(true);
     // The map needs a place, as when the location is typed.
     if (LocationBtn && LocationCB)

@@ -115,7 +115,10 @@ TEST_F(ToDoDialogLoad, TrashedToDoOffersRestore)
     EXPECT_EQ(dialog->ToDo()->idItem(), id);
     EXPECT_EQ(dialog->DeleteBtn->text(), LangText(180));
     EXPECT_TRUE(dialog->DeleteBtn->isEnabled());
-    EXPECT_FALSE(dialog->ReminderPan && dialog->ReminderPan->isEnabled()) << "no reminders from the trash";
+    ASSERT_TRUE(dialog->ReminderPan && dialog->ParticPan);
+    EXPECT_FALSE(dialog->ReminderPan->isEnabled()) << "no reminders from the trash";
+    EXPECT_FALSE(dialog->ParticPan->isEnabled()) << "no invitations from the trash";
+    EXPECT_TRUE(dialog->PriorityCB->isEnabled()) << "a trashed to-do is not locked";
 }
 
 TEST_F(ToDoDialogLoad, NewChildTakesItsParentsCategory)
