@@ -81,6 +81,46 @@ TEST_F(ToDoDialogRepeat, RecurrenceIsStoredAndReadBack)
     EXPECT_FALSE(d->Modified());
 }
 
+// Showing a stored rule in the panel changes nothing of it: the opened to-do is not modified, so
+// OK stores nothing again.
+TEST_F(ToDoDialogRepeat, OpeningASeriesLeavesItUnchanged)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TRepeatInfo &)> Shape;
+    } cases[] = {
+        {"without end", [](TRepeatInfo &R) { R.SetRepeatType(rtWeekly); }},
+        {"after a count",
+         [](TRepeatInfo &R) {
+             R.SetRepeatType(rtDaily);
+             R.SetOccurCount(4);
+             R.SetRepeatEndType(retOccurrence);
+         }},
+        {"until a date",
+         [](TRepeatInfo &R) {
+             R.SetRepeatType(rtDaily);
+             R.SetEndDate(qrvl::EncodeDate(2026, 6, 30));
+             R.SetRepeatEndType(retDate);
+         }},
+    };
+    for (const auto &c : cases) {
+        const qint64 id =
+            storeSeries(QString::fromLatin1(c.Name), at(2026, 5, 4, 18), at(2026, 5, 4, 19), c.Shape);
+        QPointer<TToDoDialog> d = openEditor(id);
+        ASSERT_TRUE(d) << c.Name;
+        ASSERT_TRUE(d->RepeatCB->isChecked()) << c.Name;
+        std::unique_ptr<TToDoList> holder;
+        EXPECT_EQ(d->ToDo()->LastChanged(), stored(holder, id)->LastChanged()) << c.Name;
+        EXPECT_FALSE(d->ToDo()->Modified()) << c.Name;
+        EXPECT_FALSE(d->IsModified()) << c.Name;
+        const TDateTime before = stored(holder, id)->LastChanged();
+        d->OKBtn->click();
+        ASSERT_TRUE(gone(d)) << c.Name;
+        EXPECT_EQ(stored(holder, id)->LastChanged(), before) << c.Name << ": stored again";
+    }
+}
+
 TEST_F(ToDoDialogRepeat, UntickedRecurrenceIsDeleted)
 {
     const qint64 id =
