@@ -37,7 +37,7 @@ namespace {
 
 constexpr int particTxtHint = 1081, particTxtPicker = 1978, particTxtRequired = 945, particTxtOptional = 946,
               particTxtStatus = 947, particTxtMeeting = 948, particTxtRemove = 632, particTxtNoAccount = 1732,
-              particTxtWarning = 81;
+              particTxtWarning = 81, particTxtName = 1082;
 // The meeting text's parts: the caption, and the question to answer the organizer (the update and
 // invitation questions are picked by the rules).
 constexpr int particPartCaption = 0, particPartReply = 4, particPartReplyStandIn = 2;
@@ -238,6 +238,8 @@ TParticipantList *TParticipantBox::list() const
 void TParticipantBox::LanguageChanged()
 {
     Edit->setPlaceholderText(LangText(particTxtHint));
+    Edit->setAccessibleName(LangText(particTxtName));
+    Rows->setAccessibleName(LangText(particTxtName));
     PickBtn->setToolTip(LangText(particTxtPicker));
     Edit->setFixedHeight(qMax(Edit->HeightForLines(1), PickBtn->sizeHint().height()));
     Edit->SetAutoVSize(true);

@@ -261,11 +261,8 @@ TEST_F(ToDoDialogLoad, EveryControlAPersonReachesHasAName)
         if (label->buddy() && !label->text().isEmpty())
             labelled << label->buddy();
     QStringList unnamed;
-    // The participant box and its rows are named by their own section.
-    const QList<const QWidget *> ownSection = {dialog->ParticEd, dialog->ParticSB};
     for (QWidget *w : dialog->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(dialog) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() ||
-            ownSection.contains(w))
+        if (!w->isVisibleTo(dialog) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
             continue;
         // Inner parts of a named control (a combo's line edit, a tag editor's text area) are named
         // by it.

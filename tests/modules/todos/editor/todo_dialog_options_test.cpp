@@ -76,6 +76,8 @@ TEST_F(ToDoDialogOptions, ReadOnlySwitchLocksAndUnlocks)
     EXPECT_FALSE(dialog->StatusCB->isEnabled());
     EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
     EXPECT_FALSE(dialog->SelectTagsAC->isEnabled());
+    EXPECT_FALSE(dialog->LocationCB->isEnabled());
+    EXPECT_FALSE(dialog->CompletionCB->isEnabled());
     EXPECT_TRUE(dialog->TitleEd->RichViewEdit->isReadOnly());
     EXPECT_TRUE(dialog->ReadOnlyCB->isEnabled()) << "the box can be unticked";
     EXPECT_TRUE(dialog->MoreOptBtn->isEnabled());
