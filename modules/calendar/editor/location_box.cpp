@@ -229,6 +229,18 @@ void TLocationBox::Load()
     FMapBtn->setEnabled(!FCombo->currentText().trimmed().isEmpty());
 }
 
+void TLocationBox::CreateTimers(QObject *Owner, QTimer *&Timer, QTimer *&BugTimer)
+{
+    Timer = new QTimer(Owner);
+    Timer->setObjectName(QStringLiteral("LocationTimer"));
+    Timer->setInterval(200);
+    Timer->setSingleShot(true);
+    BugTimer = new QTimer(Owner);
+    BugTimer->setObjectName(QStringLiteral("LocBugTimer"));
+    BugTimer->setInterval(10);
+    BugTimer->setSingleShot(true);
+}
+
 QStringList TLocationBox::LoadHistory(TDB &DB)
 {
     QStringList result;

@@ -49,6 +49,9 @@ public:
     void BugTimerFired();
     void MapClicked();
 
+    // The pause before a place request and the write-back timer, owned by Owner.
+    static void CreateTimers(QObject *Owner, QTimer *&Timer, QTimer *&BugTimer);
+
     // The history as the database keeps it, else as the stored items give it.
     static QStringList LoadHistory(TDB &DB);
     // A location typed since the load and not yet in the history goes on top and is written.

@@ -1,5 +1,7 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
+
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
@@ -44,7 +46,7 @@
 namespace {
 
 constexpr int taskDlgTxtNone = 877, taskDlgTxtEditCategories = 2003, taskDlgTxtNewEvent = 2220,
-              taskDlgTxtCloseQuestion = 19419, taskDlgTxtConfirm = 82;
+              taskDlgTxtCloseQuestion = 19419;
 
 // A caption as plain text: the first "&" (the accelerator mark) removed, "&&" kept as one "&".
 QString taskDlgPlain(const QString &Caption)
@@ -225,10 +227,7 @@ void TTaskDialog::fitLeftColumn()
          {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label12), static_cast<QWidget *>(RepeatCB),
           static_cast<QWidget *>(PriorityLbl), static_cast<QWidget *>(StatusLbl)})
         label->setMinimumWidth(labels);
-    const int width = column->minimumSizeHint().width() + Panel1->verticalScrollBar()->sizeHint().width() +
-                      2 * Panel1->frameWidth();
-    if (Panel1->minimumWidth() != width)
-        Panel1->setMinimumWidth(width);
+    EditorParts::FitColumnWidth(Panel1);
 }
 
 void TTaskDialog::showEvent(QShowEvent *Event)
@@ -266,19 +265,13 @@ bool TTaskDialog::FormCloseQuery()
     const bool changed = FModified || FRemindersModified || TitleEd->Modified() || TextMem->Modified();
     if (!changed)
         return true;
-    switch (ShowWindowMessageBox(this, LangText(taskDlgTxtCloseQuestion), LangText(taskDlgTxtConfirm),
-                                 MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES:
+    return EditorParts::MayCloseChanged(this, taskDlgTxtCloseQuestion, [this] {
         FModalResult = mrOK;
         OKBtnClick(this);
         // A refused store leaves the result at none: the window stays with the edits, as
         // closing would lose them after the user asked to keep them.
         return FModalResult == mrOK;
-    case IDNO:
-        return true;
-    default:
-        return false;
-    }
+    });
 }
 
 void TTaskDialog::FormClose()
@@ -318,15 +311,8 @@ void TTaskDialog::FormCanResize(int NewWidth, int NewHeight)
 {
     if (windowTitle().isEmpty() || FUpdating || !FLoaded || parentWidget())
         return;
-    // A maximized window's size is not its own: the flag is kept apart and the rectangle stays the
-    // one to restore to.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        return;
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QSize desktop = screen ? screen->size() : QSize(NewWidth, NewHeight);
-    if (NewWidth > desktop.width() + 6 || NewHeight > desktop.height() + 6)
-        return;
-    Settings::MainForm.TaskEd = QRect(geometry().left(), geometry().top(), NewWidth, NewHeight);
+    if (const std::optional<QRect> rect = EditorParts::RememberedRect(this, NewWidth, NewHeight))
+        Settings::MainForm.TaskEd = *rect;
 }
 
 void TTaskDialog::CategoryCBClick()

@@ -1,5 +1,8 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
+#include "modules/calendar/editor/location_box.h"
+
 #include "items/core/categories.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/event_list.h"
@@ -55,31 +58,6 @@ protected:
     }
 };
 
-QLabel *createBuddyLabel(QWidget *Parent, const char *Name, QWidget *Buddy)
-{
-    auto *label = new QLabel(Parent);
-    label->setObjectName(QLatin1String(Name));
-    label->setBuddy(Buddy);
-    return label;
-}
-
-QComboBox *createListCombo(QWidget *Parent, const char *Name)
-{
-    auto *combo = new QComboBox(Parent);
-    combo->setObjectName(QLatin1String(Name));
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(8);
-    return combo;
-}
-
-QDateEdit *createDatePicker(QWidget *Parent, const char *Name)
-{
-    auto *picker = new QDateEdit(Parent);
-    picker->setObjectName(QLatin1String(Name));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 } // namespace
 
 TTaskDialog::TTaskDialog(QWidget *Owner) : TAppWindowForm(Owner)
@@ -92,10 +70,7 @@ void TTaskDialog::FormCreate()
 {
     setObjectName(QStringLiteral("TaskDialog"));
     resize(920, 640);
-    QFont windowFont = font();
-    windowFont.setPointSize(
-        qMin(Settings::MainForm.FontSize > 0 ? Settings::MainForm.FontSize : windowFont.pointSize(), 12));
-    setFont(windowFont);
+    const QFont windowFont = EditorParts::SetWindowFont(this);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 8);
@@ -106,7 +81,7 @@ void TTaskDialog::FormCreate()
     TopPan->setObjectName(QStringLiteral("TopPan"));
     auto *topLay = new QHBoxLayout(TopPan);
     topLay->setContentsMargins(0, 0, 0, 0);
-    NewItemCB = createListCombo(TopPan, "NewItemCB");
+    NewItemCB = EditorParts::ListCombo(TopPan, "NewItemCB");
     topLay->addWidget(NewItemCB);
     topLay->addStretch(1);
     for (QToolButton **button : {&RelatedBtn, &AttachmentsBtn, &HomeBtn}) {
@@ -121,18 +96,10 @@ void TTaskDialog::FormCreate()
     HomeBtn->setObjectName(QStringLiteral("HomeBtn"));
     root->addWidget(TopPan);
 
-    MainPan = new QWidget(this);
-    MainPan->setObjectName(QStringLiteral("MainPan"));
-    auto *mainLay = new QVBoxLayout(MainPan);
-    mainLay->setContentsMargins(0, 0, 0, 0);
-    mainLay->setSpacing(6);
-    root->addWidget(MainPan, 1);
-    SecondPan = new QWidget(this);
-    SecondPan->setObjectName(QStringLiteral("SecondPan"));
-    auto *secondLay = new QVBoxLayout(SecondPan);
-    secondLay->setContentsMargins(0, 0, 0, 0);
-    SecondPan->hide();
-    root->addWidget(SecondPan, 1);
+    const EditorParts::TPans pans = EditorParts::CreatePans(this, root);
+    MainPan = pans.Main;
+    SecondPan = pans.Second;
+    QVBoxLayout *mainLay = pans.MainLay;
 
     CustomizedPnl = new QFrame(MainPan);
     CustomizedPnl->setObjectName(QStringLiteral("CustomizedPnl"));
@@ -185,61 +152,27 @@ void TTaskDialog::FormCreate()
     auto *right = new QVBoxLayout(TaskNotesPan);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(6);
-    TitleEd = new TTagEditFrame(TaskNotesPan);
-    TitleEd->setObjectName(QStringLiteral("TitleEd"));
-    TitleEd->MultiLine = false;
-    {
-        QFont titleFont = TitleEd->font();
-        titleFont.setPointSize(windowFont.pointSize() + 2);
-        TitleEd->setFont(titleFont);
-        TitleEd->setFixedHeight(QFontMetrics(titleFont).height() + 16);
-    }
+    TitleEd = EditorParts::CreateTitleEdit(TaskNotesPan, windowFont.pointSize());
     right->addWidget(TitleEd);
     // The strip lies over the title's right end; the pages code places it.
     TagsPnl = new QWidget(TaskNotesPan);
     TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
     TagsPnl->hide();
-    TextMem = new TTagEditFrame(TaskNotesPan);
-    TextMem->setObjectName(QStringLiteral("TextMem"));
-    TextMem->MultiLine = true;
+    TextMem = EditorParts::CreateNotesEdit(TaskNotesPan);
     right->addWidget(TextMem, 1);
     AttachmFilesFrame1 = new TAttachmFrame2(TaskNotesPan);
     AttachmFilesFrame1->setObjectName(QStringLiteral("AttachmFilesFrame1"));
     right->addWidget(AttachmFilesFrame1);
     body->addWidget(TaskNotesPan, 1);
 
-    Panel2 = new QWidget(MainPan);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto *buttons = new QHBoxLayout(Panel2);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    DeleteBtn = new QPushButton(Panel2);
-    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
-    DeleteBtn->setAutoDefault(false);
-    buttons->addWidget(DeleteBtn);
-    buttons->addStretch(1);
-    SaveAndNewBtn = new QPushButton(Panel2);
-    SaveAndNewBtn->setObjectName(QStringLiteral("SaveAndNewBtn"));
-    SaveAndNewBtn->setAutoDefault(false);
-    OKBtn = new QPushButton(Panel2);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(false);
-    OKBtn->setAutoDefault(false);
-    CancelBtn = new QPushButton(Panel2);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
-    buttons->addWidget(SaveAndNewBtn);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    mainLay->addWidget(Panel2);
+    const EditorParts::TBottomButtons bottom = EditorParts::CreateBottomButtons(MainPan, mainLay);
+    Panel2 = bottom.Panel;
+    DeleteBtn = bottom.Delete;
+    SaveAndNewBtn = bottom.SaveAndNew;
+    OKBtn = bottom.OK;
+    CancelBtn = bottom.Cancel;
 
-    LocationTimer = new QTimer(this);
-    LocationTimer->setObjectName(QStringLiteral("LocationTimer"));
-    LocationTimer->setInterval(200);
-    LocationTimer->setSingleShot(true);
-    LocBugTimer = new QTimer(this);
-    LocBugTimer->setObjectName(QStringLiteral("LocBugTimer"));
-    LocBugTimer->setInterval(10);
-    LocBugTimer->setSingleShot(true);
+    TLocationBox::CreateTimers(this, LocationTimer, LocBugTimer);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         FModalResult = mrOK;
@@ -250,16 +183,8 @@ void TTaskDialog::FormCreate()
         close();
     });
 
-    TitleEd->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { AddTypedTag(Tag); };
-    TextMem->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { AddTypedTag(Tag); };
-    TitleEd->OnLinkInserted = [](TTagEditFrame *) {};
-    TextMem->OnLinkInserted = [](TTagEditFrame *) {};
-    TitleEd->Capitalize = Settings::Options.CapitalizeFirstLetter;
-    TextMem->Capitalize = Settings::Options.CapitalizeFirstLetter;
-    if (Settings::Options.SpellCheckModules & 8) {
-        TitleEd->SetLiveSpelling(true);
-        TextMem->SetLiveSpelling(true);
-    }
+    EditorParts::WireTextEdits(
+        TitleEd, TextMem, [this](const QString &Tag) { AddTypedTag(Tag); }, 8);
 
     createLocation();
     createParticipants();
@@ -283,17 +208,17 @@ QWidget *TTaskDialog::buildLeftColumn()
     auto *period = new QGridLayout;
     period->setHorizontalSpacing(6);
     period->setVerticalSpacing(4);
-    DateDTP = createDatePicker(column, "DateDTP");
+    DateDTP = EditorParts::DatePicker(column, "DateDTP");
     DateDTP->setDateRange(QDate(1900, 1, 1), QDate(2099, 12, 31));
     TimeDTP = new TMyTimeCombo(column);
     TimeDTP->setObjectName(QStringLiteral("TimeDTP"));
     TimeDTP->SetNewLook(true);
-    EndDateDTP = createDatePicker(column, "EndDateDTP");
+    EndDateDTP = EditorParts::DatePicker(column, "EndDateDTP");
     EndTimeDTP = new TMyTimeCombo(column);
     EndTimeDTP->setObjectName(QStringLiteral("EndTimeDTP"));
     EndTimeDTP->SetNewLook(true);
-    Label1 = createBuddyLabel(column, "Label1", DateDTP);
-    Label2 = createBuddyLabel(column, "Label2", EndDateDTP);
+    Label1 = EditorParts::BuddyLabel(column, "Label1", DateDTP);
+    Label2 = EditorParts::BuddyLabel(column, "Label2", EndDateDTP);
     KeepDurationPB = new TKeepDurationBracket(column);
     KeepDurationPB->setObjectName(QStringLiteral("KeepDurationPB"));
     KeepDurationBtn = new QToolButton(column);
@@ -310,9 +235,9 @@ QWidget *TTaskDialog::buildLeftColumn()
     period->addWidget(Label2, 1, 0);
     period->addWidget(EndDateDTP, 1, 1);
     period->addWidget(EndTimeDTP, 1, 2);
-    DurationCB = createListCombo(column, "DurationCB");
+    DurationCB = EditorParts::ListCombo(column, "DurationCB");
     DurationCB->setMaxVisibleItems(10);
-    Label3 = createBuddyLabel(column, "Label3", DurationCB);
+    Label3 = EditorParts::BuddyLabel(column, "Label3", DurationCB);
     AllDayCB = new QCheckBox(column);
     AllDayCB->setObjectName(QStringLiteral("AllDayCB"));
     period->addWidget(Label3, 2, 0);
@@ -320,14 +245,14 @@ QWidget *TTaskDialog::buildLeftColumn()
     period->addWidget(AllDayCB, 2, 2);
 
     // Where it belongs: calendar, category, location.
-    CalendarsCB = createListCombo(column, "CalendarsCB");
-    CalendarsLbl = createBuddyLabel(column, "CalendarsLbl", CalendarsCB);
-    CategoryCB = createListCombo(column, "CategoryCB");
-    CategoryLbl = createBuddyLabel(column, "CategoryLbl", CategoryCB);
-    LocationCB = createListCombo(column, "LocationCB");
+    CalendarsCB = EditorParts::ListCombo(column, "CalendarsCB");
+    CalendarsLbl = EditorParts::BuddyLabel(column, "CalendarsLbl", CalendarsCB);
+    CategoryCB = EditorParts::ListCombo(column, "CategoryCB");
+    CategoryLbl = EditorParts::BuddyLabel(column, "CategoryLbl", CategoryCB);
+    LocationCB = EditorParts::ListCombo(column, "LocationCB");
     LocationCB->setEditable(true);
     LocationCB->setInsertPolicy(QComboBox::NoInsert);
-    LocationLbl = createBuddyLabel(column, "LocationLbl", LocationCB);
+    LocationLbl = EditorParts::BuddyLabel(column, "LocationLbl", LocationCB);
     period->addWidget(CalendarsLbl, 3, 0);
     period->addWidget(CalendarsCB, 3, 1, 1, 2);
     period->addWidget(CategoryLbl, 4, 0);
@@ -350,7 +275,7 @@ QWidget *TTaskDialog::buildLeftColumn()
     CompletionTB->setPageStep(1);
     CompletionTB->setTickPosition(QSlider::TicksBelow);
     CompletionTB->setTickInterval(1);
-    Label6 = createBuddyLabel(column, "Label6", CompletionTB);
+    Label6 = EditorParts::BuddyLabel(column, "Label6", CompletionTB);
     Label10 = new QLabel(column);
     Label10->setObjectName(QStringLiteral("Label10"));
     period->addWidget(Label6, 6, 0);
@@ -391,12 +316,12 @@ QWidget *TTaskDialog::buildLeftColumn()
     RepeatEd = new QSpinBox(RepeatPan);
     RepeatEd->setObjectName(QStringLiteral("RepeatEd"));
     RepeatEd->setRange(1, 250);
-    RepeatTypeCB = createListCombo(RepeatPan, "RepeatTypeCB");
+    RepeatTypeCB = EditorParts::ListCombo(RepeatPan, "RepeatTypeCB");
     RepeatAdvBtn = new QToolButton(RepeatPan);
     RepeatAdvBtn->setObjectName(QStringLiteral("RepeatAdvBtn"));
     RepeatAdvBtn->setText(QStringLiteral("..."));
-    NeverOnAfterCB = createListCombo(RepeatPan, "NeverOnAfterCB");
-    ExpiresDTP = createDatePicker(RepeatPan, "ExpiresDTP");
+    NeverOnAfterCB = EditorParts::ListCombo(RepeatPan, "NeverOnAfterCB");
+    ExpiresDTP = EditorParts::DatePicker(RepeatPan, "ExpiresDTP");
     ExpiresDTP->setMinimumDate(QDate(1899, 12, 30));
     ExpiresDTP->setDate(QDate(1899, 12, 31)); // the "not loaded yet" value
     OccurEd = new QSpinBox(RepeatPan);
@@ -438,10 +363,10 @@ QWidget *TTaskDialog::buildLeftColumn()
     auto *fieldsLay = new QGridLayout(MoreFieldsPan);
     fieldsLay->setContentsMargins(0, 0, 0, 0);
     fieldsLay->setHorizontalSpacing(6);
-    PriorityCB = createListCombo(MoreFieldsPan, "PriorityCB");
-    PriorityLbl = createBuddyLabel(MoreFieldsPan, "PriorityLbl", PriorityCB);
-    StatusCB = createListCombo(MoreFieldsPan, "StatusCB");
-    StatusLbl = createBuddyLabel(MoreFieldsPan, "StatusLbl", StatusCB);
+    PriorityCB = EditorParts::ListCombo(MoreFieldsPan, "PriorityCB");
+    PriorityLbl = EditorParts::BuddyLabel(MoreFieldsPan, "PriorityLbl", PriorityCB);
+    StatusCB = EditorParts::ListCombo(MoreFieldsPan, "StatusCB");
+    StatusLbl = EditorParts::BuddyLabel(MoreFieldsPan, "StatusLbl", StatusCB);
     ExclusiveCB = new QCheckBox(MoreFieldsPan);
     ExclusiveCB->setObjectName(QStringLiteral("ExclusiveCB"));
     ReadOnlyCB = new QCheckBox(MoreFieldsPan);

@@ -1,5 +1,7 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
+
 #include "modules/contacts/dialogs/radio_choice_dialog.h"
 
 #include "app/core/language.h"
@@ -29,14 +31,8 @@ TTaskDialog *taskEntryDialog(qint64 idItem, bool EditSeries, bool Deleted)
 void ShowTaskEditor(qint64 idItem, TUndoStack *UndoStack, bool EditSeries, bool Deleted, qint32 idCalendar)
 {
     // One window per stored event: the open one comes to the front instead.
-    if (idItem != 0 && MainWindowServices().FindItemWindow)
-        if (QWidget *open = MainWindowServices().FindItemWindow(idItem)) {
-            if (open->isMinimized())
-                open->showNormal();
-            open->raise();
-            open->activateWindow();
-            return;
-        }
+    if (EditorParts::RaiseItemWindow(idItem))
+        return;
     TTaskDialog *dialog = taskEntryDialog(idItem, EditSeries, Deleted);
     dialog->FidCalendar = idCalendar;
     dialog->FUndoStack = UndoStack;
@@ -105,20 +101,8 @@ void CreateTaskFromItem(const QString &TitleHTML, const QString &TextHTML, TAtta
         dialog->Show();
         return;
     }
-    // Stored at once; the window is never shown, and goes also when the store throws.
-    struct TFree
-    {
-        QPointer<TTaskDialog> Dialog;
-        ~TFree()
-        {
-            if (Dialog)
-                Dialog->deleteLater();
-        }
-    } free{dialog};
-    dialog->LanguageChanged();
-    dialog->FormShow();
-    dialog->SetModalResult(TTaskDialog::mrOK);
-    dialog->OKBtnClick(nullptr);
+    // Stored at once; the window is never shown.
+    EditorParts::StoreUnseen(dialog);
 }
 
 bool AskRecurrenceEditScope(bool &WholeSeries)

@@ -1,5 +1,7 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
+
 #include "app/core/language.h"
 #include "app/widgets/control_routines.h"
 #include "ui/common/pop_list_form.h"
@@ -23,39 +25,19 @@
 
 namespace {
 
-constexpr int taskKeysTxtNone = 877, taskKeysTxtNormal = 861, taskKeysTxtLocation = 1974,
-              taskKeysTxtSpellDone = 733, taskKeysTxtSpelling = 720;
+using EditorParts::CanFocus;
 
-// The character after the first "&" of a caption, upper-cased; none when there is no "&" or it is
-// the last character.
-QChar AcceleratorChar(const QString &Caption)
+EditorParts::TColumnShortcuts taskColumnShortcuts(const TTaskDialog *Dialog)
 {
-    const int at = Caption.indexOf(QLatin1Char('&'));
-    if (at < 0 || at + 1 >= Caption.size())
-        return QChar();
-    return Caption[at + 1].toUpper();
-}
-
-bool taskKeysMatches(int Key, const QString &Caption)
-{
-    const QChar accel = AcceleratorChar(Caption);
-    return !accel.isNull() && Key == int(accel.unicode());
-}
-
-bool taskKeysCanFocus(const QWidget *Widget)
-{
-    return Widget && Widget->isVisibleTo(Widget->window()) && Widget->isEnabled() &&
-           Widget->focusPolicy() != Qt::NoFocus;
-}
-
-bool taskKeysAltOnly(Qt::KeyboardModifiers Shift)
-{
-    return (Shift & Qt::AltModifier) && !(Shift & (Qt::ControlModifier | Qt::GroupSwitchModifier));
-}
-
-bool taskKeysIsEnter(int Key)
-{
-    return Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    EditorParts::TColumnShortcuts shortcuts;
+    shortcuts.CompletionCaption = Dialog->Label6->text();
+    shortcuts.ToggleCompletion = [slider = Dialog->CompletionTB] {
+        slider->setValue(slider->value() == slider->maximum() ? 0 : slider->maximum());
+    };
+    shortcuts.Category = Dialog->CategoryCB;
+    shortcuts.Priority = Dialog->PriorityCB;
+    shortcuts.Location = Dialog->LocationCB;
+    return shortcuts;
 }
 
 } // namespace
@@ -93,25 +75,15 @@ bool TTaskDialog::eventFilter(QObject *Watched, QEvent *Event)
             // The participant field keeps Enter, Escape and Tab for itself (task_dialog_participants.cpp).
             if (participantsOwnKey())
                 return type == QEvent::KeyPress && participantsKeyFilter(Watched, Event);
-            auto *keyEvent = static_cast<QKeyEvent *>(Event);
-            const Qt::KeyboardModifiers shift = keyEvent->modifiers();
-            if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
-                if (type == QEvent::ShortcutOverride)
-                    return false;
-                const bool back = keyEvent->key() == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
-                return HandleTabKey(back ? Qt::Key_Backtab : Qt::Key_Tab,
-                                    back ? Qt::ShiftModifier : Qt::NoModifier);
-            }
-            if (type == QEvent::ShortcutOverride) {
-                // The label shortcuts and the controls' own must not take a key the window uses.
-                if (keyWanted(keyEvent->key(), shift))
-                    Event->accept();
-                return false;
-            }
-            int key = keyEvent->key();
-            FormKeyDown(key, shift);
-            if (FormKeyPress() || key == 0)
-                return true;
+            const std::optional<bool> taken = EditorParts::RouteControlKey(
+                Event, {[this](int Key, Qt::KeyboardModifiers Shift) { return HandleTabKey(Key, Shift); },
+                        [this](int Key, Qt::KeyboardModifiers Shift) { return keyWanted(Key, Shift); },
+                        [this](int Key, Qt::KeyboardModifiers Shift) {
+                            FormKeyDown(Key, Shift);
+                            return FormKeyPress() || Key == 0;
+                        }});
+            if (taken)
+                return *taken;
         }
     }
     return TAppWindowForm::eventFilter(Watched, Event);
@@ -130,17 +102,10 @@ bool TTaskDialog::keyWanted(int Key, Qt::KeyboardModifiers Shift) const
 {
     if (Key == 0 || participantsOwnKey())
         return false;
-    if (taskKeysAltOnly(Shift))
-        return taskKeysMatches(Key, Label6->text()) ||
-               (taskKeysMatches(Key, LangText(taskKeysTxtNone)) && taskKeysCanFocus(CategoryCB)) ||
-               (taskKeysMatches(Key, LangText(taskKeysTxtNormal)) && taskKeysCanFocus(PriorityCB)) ||
-               (taskKeysMatches(Key, LangText(taskKeysTxtLocation)) && taskKeysCanFocus(LocationCB));
-    if (taskKeysIsEnter(Key))
-        return (Shift & Qt::ControlModifier) || !focusIn(TextMem);
-    if (Key == Qt::Key_Escape)
-        return !LocationCB->view()->isVisible();
-    return Key == Qt::Key_F7 ||
-           (Key == Qt::Key_F && (Shift & Qt::KeyboardModifierMask) == Qt::ControlModifier);
+    if (EditorParts::AltOnly(Shift))
+        return EditorParts::IsColumnShortcut(Key, taskColumnShortcuts(this));
+    return EditorParts::WindowKeyOf(Key, Shift, focusIn(TextMem), LocationCB->view()->isVisible()) !=
+           EditorParts::TWindowKey::None;
 }
 
 bool TTaskDialog::focusIn(const QWidget *Control) const
@@ -155,48 +120,32 @@ void TTaskDialog::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
     if (participantsOwnKey())
         return;
-    if (Key != 0 && taskKeysAltOnly(Shift)) {
-        QWidget *target = nullptr;
-        bool handled = false;
-        if (taskKeysMatches(Key, Label6->text())) {
-            CompletionTB->setValue(
-                CompletionTB->value() == CompletionTB->maximum() ? 0 : CompletionTB->maximum());
-            handled = true;
-        } else if (taskKeysMatches(Key, LangText(taskKeysTxtNone)) && taskKeysCanFocus(CategoryCB)) {
-            target = CategoryCB;
-        } else if (taskKeysMatches(Key, LangText(taskKeysTxtNormal)) && taskKeysCanFocus(PriorityCB)) {
-            target = PriorityCB;
-        } else if (taskKeysMatches(Key, LangText(taskKeysTxtLocation)) && taskKeysCanFocus(LocationCB)) {
-            target = LocationCB;
-        }
-        if (target) {
-            target->setFocus(Qt::ShortcutFocusReason);
-            handled = true;
-        }
-        if (handled) {
-            Key = 0;
-            FKeyHandled = true;
-            return;
-        }
+    if (EditorParts::TakeColumnShortcut(Key, Shift, taskColumnShortcuts(this))) {
+        Key = 0;
+        FKeyHandled = true;
+        return;
     }
-
-    if (taskKeysIsEnter(Key) && ((Shift & Qt::ControlModifier) || !focusIn(TextMem))) {
+    switch (EditorParts::WindowKeyOf(Key, Shift, focusIn(TextMem), LocationCB->view()->isVisible())) {
+    case EditorParts::TWindowKey::Store:
         Key = 0;
         FModalResult = mrOK;
         OKBtnClick(OKBtn);
-    } else if (Key == Qt::Key_Escape && !LocationCB->view()->isVisible()) {
+        break;
+    case EditorParts::TWindowKey::Cancel:
         Key = 0;
         FModalResult = mrCancel;
         close();
-    } else if (Key == Qt::Key_F7) {
+        break;
+    case EditorParts::TWindowKey::Spelling:
         Key = 0;
-        if (TitleEd->CheckSpelling() && TextMem->CheckSpelling())
-            ShowAppMessageBox(LangText(taskKeysTxtSpellDone), LangText(taskKeysTxtSpelling),
-                              MB_OK | MB_ICONINFORMATION);
-    }
-    if (Key == Qt::Key_F && (Shift & Qt::KeyboardModifierMask) == Qt::ControlModifier) {
+        EditorParts::CheckSpelling(TitleEd, TextMem);
+        break;
+    case EditorParts::TWindowKey::Find:
         Key = 0;
         TextMem->FindExecute();
+        break;
+    case EditorParts::TWindowKey::None:
+        break;
     }
 }
 
@@ -218,7 +167,7 @@ bool TTaskDialog::HandleTabKey(int Key, Qt::KeyboardModifiers Shift)
     if (!back) {
         // From the last control of the left column (the button while the fields under it are
         // folded away) to the title.
-        if ((focusIn(MoreOptBtn) && !taskKeysCanFocus(ReadOnlyCB)) || focusIn(ReadOnlyCB))
+        if ((focusIn(MoreOptBtn) && !CanFocus(ReadOnlyCB)) || focusIn(ReadOnlyCB))
             target = TitleEd;
         else if (focusIn(TitleEd))
             target = TextMem;
@@ -228,7 +177,7 @@ bool TTaskDialog::HandleTabKey(int Key, Qt::KeyboardModifiers Shift)
         else if (focusIn(TextMem))
             target = TitleEd;
         else if (focusIn(TitleEd))
-            target = taskKeysCanFocus(ReadOnlyCB) ? static_cast<QWidget *>(ReadOnlyCB) : MoreOptBtn;
+            target = CanFocus(ReadOnlyCB) ? static_cast<QWidget *>(ReadOnlyCB) : MoreOptBtn;
     }
     if (!target)
         return false;

@@ -1,5 +1,7 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/location_box.h"
+
 #include "modules/calendar/editor/calendar_container_source.h"
 #include "modules/calendar/core/event_dates.h"
 #include "modules/calendar/core/event_store_rules.h"
@@ -58,20 +60,6 @@ public:
 private:
     std::function<void()> m_action;
 };
-
-// The location history: the lines of the database parameter, else the locations used before.
-QStringList taskLoadLocations(TDB &DB)
-{
-    QStringList result;
-    for (const QString &line : ReadDatabaseParam(DB, QStringLiteral("Locations")).split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            result << trimmed;
-    }
-    if (result.isEmpty())
-        LoadLocationHistory(DB, result);
-    return result;
-}
 
 } // namespace
 
@@ -218,7 +206,7 @@ void TTaskDialog::loadEvent()
     TitleEd->LoadTagText(FTask->SubjectHTML());
 
     LocationCB->clear();
-    LocationCB->addItems(taskLoadLocations(*FDatabase));
+    LocationCB->addItems(TLocationBox::LoadHistory(*FDatabase));
     LocationCB->setEditText(FTask->Location());
 
     // Visibility: public, private, custom access (only once an access mask was remembered, or

@@ -1,5 +1,7 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/location_box.h"
+
 #include "modules/calendar/core/event_store_rules.h"
 #include "modules/calendar/core/reminder_rows.h"
 #include "modules/calendar/editor/calendar_services.h"
@@ -239,18 +241,7 @@ void TTaskDialog::OKBtnClick(QObject *Sender)
     if (CalendarServices().SetCalendarCurrentDate)
         CalendarServices().SetCalendarCurrentDate(FTask->StartTime());
 
-    const QString location = LocationCB->currentText().trimmed();
-    if (FLocationModified && !location.isEmpty() && LocationCB->findText(location) < 0) {
-        LocationCB->insertItem(0, location);
-        QStringList lines;
-        for (int i = 0; i < LocationCB->count(); ++i)
-            lines << LocationCB->itemText(i);
-        try {
-            SaveLocationList(*FDatabase, lines);
-        } catch (const std::exception &) {
-            // The history is a convenience: the event itself is stored.
-        }
-    }
+    FLocationBox->StoreHistory(*FDatabase, FLocationModified);
 
     FModalResult = mrOK;
     // From the close question the window is closing already.

@@ -1,5 +1,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
+
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/todos/editor/assignee_frame.h"
 
@@ -50,8 +52,8 @@
 
 namespace {
 
-constexpr int todoTxtCloseQuestion = 19431, todoTxtConfirm = 82, todoTxtTitlePrompt = 1983,
-              todoTxtNotesPrompt = 926, todoTxtNewToDo = 2221;
+constexpr int todoTxtCloseQuestion = 19431, todoTxtTitlePrompt = 1983, todoTxtNotesPrompt = 926,
+              todoTxtNewToDo = 2221;
 
 QString todoPlain(const QString &Caption)
 {
@@ -193,10 +195,7 @@ void TToDoDialog::fitLeftColumn()
     QWidget *column = Panel1 ? Panel1->widget() : nullptr;
     if (!column)
         return;
-    const int width = column->minimumSizeHint().width() + Panel1->verticalScrollBar()->sizeHint().width() +
-                      2 * Panel1->frameWidth();
-    if (Panel1->minimumWidth() != width)
-        Panel1->setMinimumWidth(width);
+    EditorParts::FitColumnWidth(Panel1);
 }
 
 void TToDoDialog::showEvent(QShowEvent *Event)
@@ -246,19 +245,18 @@ bool TToDoDialog::FormCloseQuery()
         return true;
     if (!(FModified || FRemindersChanged || TitleEd->Modified() || TextMem->Modified()))
         return true;
-    switch (ShowWindowMessageBox(this, LangText(todoTxtCloseQuestion), LangText(todoTxtConfirm),
-                                 MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES:
+    bool asked = false;
+    const bool closes = EditorParts::MayCloseChanged(this, todoTxtCloseQuestion, [this, &asked] {
+        asked = true;
         FModalResult = mrOK;
         OKBtnClick(this);
         // A refused store leaves the result at none: the window stays with the edits.
         return FModalResult == mrOK;
-    case IDNO:
-        return true;
-    default:
+    });
+    // Cancelled: the window stays, and a later close asks again.
+    if (!closes && !asked)
         FModalResult = mrNone;
-        return false;
-    }
+    return closes;
 }
 
 void TToDoDialog::FormDestroy()
@@ -304,18 +302,13 @@ void TToDoDialog::FormCanResize(int NewWidth, int NewHeight)
 {
     if (windowTitle().isEmpty() || FFirstShow || !FDB || parentWidget())
         return;
-    // A maximized window's size is not its own: the flag is kept apart.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+    const std::optional<QRect> rect = EditorParts::RememberedRect(this, NewWidth, NewHeight);
+    if (!rect)
         return;
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QSize desktop = screen ? screen->size() : QSize(NewWidth, NewHeight);
-    if (NewWidth > desktop.width() + 6 || NewHeight > desktop.height() + 6)
-        return;
-    const QRect rect(geometry().left(), geometry().top(), NewWidth, NewHeight);
     if (MainPan->isVisible())
-        Settings::MainForm.ToDoEd = rect;
+        Settings::MainForm.ToDoEd = *rect;
     else
-        Settings::MainForm.TaskEd = rect;
+        Settings::MainForm.TaskEd = *rect;
 }
 
 void TToDoDialog::ToDoChange()

@@ -1,5 +1,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
+
 #include "app/start/settings.h"
 #include "app/widgets/select_combos.h"
 #include "app/widgets/window_look.h"
@@ -31,35 +33,6 @@
 // The dates, reminders, recurrence, location, participants, tag bar and page buttons are made by
 // their own files' create functions, called in the column's order.
 
-namespace {
-
-QLabel *todoCreateLabel(QWidget *Parent, const char *Name, QWidget *Buddy)
-{
-    auto *label = new QLabel(Parent);
-    label->setObjectName(QLatin1String(Name));
-    label->setBuddy(Buddy);
-    return label;
-}
-
-QComboBox *todoCreateCombo(QWidget *Parent, const char *Name)
-{
-    auto *combo = new QComboBox(Parent);
-    combo->setObjectName(QLatin1String(Name));
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(8);
-    return combo;
-}
-
-QPushButton *todoCreateButton(QWidget *Parent, const char *Name)
-{
-    auto *button = new QPushButton(Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 TToDoDialog::TToDoDialog(QWidget *Owner) : TAppWindowForm(Owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -72,27 +45,16 @@ void TToDoDialog::FormCreate()
     FPickerGuard = std::make_unique<TPickerReopenGuard>();
     FNewParticipants = std::make_unique<TParticipantList>(nullptr);
     resize(920, 640);
-    QFont windowFont = font();
-    windowFont.setPointSize(
-        qMin(Settings::MainForm.FontSize > 0 ? Settings::MainForm.FontSize : windowFont.pointSize(), 12));
-    setFont(windowFont);
+    const QFont windowFont = EditorParts::SetWindowFont(this);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(6);
 
-    MainPan = new QWidget(this);
-    MainPan->setObjectName(QStringLiteral("MainPan"));
-    auto *mainLay = new QVBoxLayout(MainPan);
-    mainLay->setContentsMargins(0, 0, 0, 0);
-    mainLay->setSpacing(6);
-    root->addWidget(MainPan, 1);
-    SecondPan = new QWidget(this);
-    SecondPan->setObjectName(QStringLiteral("SecondPan"));
-    auto *secondLay = new QVBoxLayout(SecondPan);
-    secondLay->setContentsMargins(0, 0, 0, 0);
-    SecondPan->hide();
-    root->addWidget(SecondPan, 1);
+    const EditorParts::TPans pans = EditorParts::CreatePans(this, root);
+    MainPan = pans.Main;
+    SecondPan = pans.Second;
+    QVBoxLayout *mainLay = pans.MainLay;
 
     // Top bar: the kind of the new item and quick print on the left, the page buttons right.
     TopPan = new QWidget(MainPan);
@@ -102,7 +64,7 @@ void TToDoDialog::FormCreate()
     TopTB = new QToolBar(TopPan);
     TopTB->setObjectName(QStringLiteral("TopTB"));
     TopTB->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    NewItemCB = todoCreateCombo(TopTB, "NewItemCB");
+    NewItemCB = EditorParts::ListCombo(TopTB, "NewItemCB");
     TopTB->addWidget(NewItemCB);
     QuickPrintTBI = TopTB->addAction(QString());
     QuickPrintTBI->setObjectName(QStringLiteral("QuickPrintTBI"));
@@ -158,14 +120,14 @@ void TToDoDialog::FormCreate()
     auto *props = new QGridLayout;
     props->setHorizontalSpacing(6);
     props->setVerticalSpacing(4);
-    PriorityCB = todoCreateCombo(column, "PriorityCB");
-    PriorityLbl = todoCreateLabel(column, "PriorityLbl", PriorityCB);
-    CategoryCB = todoCreateCombo(column, "CategoryCB");
-    CategoryLbl = todoCreateLabel(column, "CategoryLbl", CategoryCB);
-    CompletionCB = todoCreateCombo(column, "CompletionCB");
+    PriorityCB = EditorParts::ListCombo(column, "PriorityCB");
+    PriorityLbl = EditorParts::BuddyLabel(column, "PriorityLbl", PriorityCB);
+    CategoryCB = EditorParts::ListCombo(column, "CategoryCB");
+    CategoryLbl = EditorParts::BuddyLabel(column, "CategoryLbl", CategoryCB);
+    CompletionCB = EditorParts::ListCombo(column, "CompletionCB");
     CompletionCB->setEditable(true);
     CompletionCB->setInsertPolicy(QComboBox::NoInsert);
-    Label6 = todoCreateLabel(column, "Label6", CompletionCB);
+    Label6 = EditorParts::BuddyLabel(column, "Label6", CompletionCB);
     props->addWidget(PriorityLbl, 0, 0);
     props->addWidget(PriorityCB, 0, 1);
     props->addWidget(CategoryLbl, 1, 0);
@@ -183,7 +145,7 @@ void TToDoDialog::FormCreate()
     MoreOptPan->setObjectName(QStringLiteral("MoreOptPan"));
     auto *moreLay = new QHBoxLayout(MoreOptPan);
     moreLay->setContentsMargins(0, 0, 0, 0);
-    MoreOptBtn = todoCreateButton(MoreOptPan, "MoreOptBtn");
+    MoreOptBtn = EditorParts::PlainButton(MoreOptPan, "MoreOptBtn");
     MoreOptBtn->setFlat(true);
     moreLay->addWidget(MoreOptBtn, 0, Qt::AlignLeft);
     Panel1Layout->addWidget(MoreOptPan);
@@ -204,13 +166,13 @@ void TToDoDialog::FormCreate()
     auto *fields = new QGridLayout(MoreFieldsPan);
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setHorizontalSpacing(6);
-    ListCB = todoCreateCombo(MoreFieldsPan, "ListCB");
-    ListLbl = todoCreateLabel(MoreFieldsPan, "ListLbl", ListCB);
-    ParentBtn = todoCreateButton(MoreFieldsPan, "ParentBtn");
+    ListCB = EditorParts::ListCombo(MoreFieldsPan, "ListCB");
+    ListLbl = EditorParts::BuddyLabel(MoreFieldsPan, "ListLbl", ListCB);
+    ParentBtn = EditorParts::PlainButton(MoreFieldsPan, "ParentBtn");
     ParentBtn->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
-    ParentLbl = todoCreateLabel(MoreFieldsPan, "ParentLbl", ParentBtn);
-    StatusCB = todoCreateCombo(MoreFieldsPan, "StatusCB");
-    StatusLbl = todoCreateLabel(MoreFieldsPan, "StatusLbl", StatusCB);
+    ParentLbl = EditorParts::BuddyLabel(MoreFieldsPan, "ParentLbl", ParentBtn);
+    StatusCB = EditorParts::ListCombo(MoreFieldsPan, "StatusCB");
+    StatusLbl = EditorParts::BuddyLabel(MoreFieldsPan, "StatusLbl", StatusCB);
     ReadOnlyCB = new QCheckBox(MoreFieldsPan);
     ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));
     fields->addWidget(ListLbl, 0, 0);
@@ -230,19 +192,9 @@ void TToDoDialog::FormCreate()
     auto *right = new QVBoxLayout(ToDoNotesPan);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(6);
-    TitleEd = new TTagEditFrame(ToDoNotesPan);
-    TitleEd->setObjectName(QStringLiteral("TitleEd"));
-    TitleEd->MultiLine = false;
-    {
-        QFont titleFont = TitleEd->font();
-        titleFont.setPointSize(windowFont.pointSize() + 2);
-        TitleEd->setFont(titleFont);
-        TitleEd->setFixedHeight(QFontMetrics(titleFont).height() + 16);
-    }
+    TitleEd = EditorParts::CreateTitleEdit(ToDoNotesPan, windowFont.pointSize());
     right->addWidget(TitleEd);
-    TextMem = new TTagEditFrame(ToDoNotesPan);
-    TextMem->setObjectName(QStringLiteral("TextMem"));
-    TextMem->MultiLine = true;
+    TextMem = EditorParts::CreateNotesEdit(ToDoNotesPan);
     right->addWidget(TextMem, 1);
     TagToolBarFrame1 = new QToolBar(ToDoNotesPan);
     TagToolBarFrame1->setObjectName(QStringLiteral("TagToolBarFrame1"));
@@ -260,34 +212,17 @@ void TToDoDialog::FormCreate()
     body->addWidget(ToDoNotesPan, 1);
     createTagBar();
 
-    Panel2 = new QWidget(MainPan);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto *buttons = new QHBoxLayout(Panel2);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    DeleteBtn = todoCreateButton(Panel2, "DeleteBtn");
-    buttons->addWidget(DeleteBtn);
-    buttons->addStretch(1);
-    SaveAndNewBtn = todoCreateButton(Panel2, "SaveAndNewBtn");
-    OKBtn = todoCreateButton(Panel2, "OKBtn");
-    OKBtn->setDefault(false);
-    CancelBtn = todoCreateButton(Panel2, "CancelBtn");
-    buttons->addWidget(SaveAndNewBtn);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    mainLay->addWidget(Panel2);
+    const EditorParts::TBottomButtons bottom = EditorParts::CreateBottomButtons(MainPan, mainLay);
+    Panel2 = bottom.Panel;
+    DeleteBtn = bottom.Delete;
+    SaveAndNewBtn = bottom.SaveAndNew;
+    OKBtn = bottom.OK;
+    CancelBtn = bottom.Cancel;
 
     createPages(TopTB);
 
-    TitleEd->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { TagAdded(Tag); };
-    TextMem->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { TagAdded(Tag); };
-    TitleEd->OnLinkInserted = [](TTagEditFrame *) {};
-    TextMem->OnLinkInserted = [](TTagEditFrame *) {};
-    TitleEd->Capitalize = Settings::Options.CapitalizeFirstLetter;
-    TextMem->Capitalize = Settings::Options.CapitalizeFirstLetter;
-    if (Settings::Options.SpellCheckModules & 2) {
-        TitleEd->SetLiveSpelling(true);
-        TextMem->SetLiveSpelling(true);
-    }
+    EditorParts::WireTextEdits(
+        TitleEd, TextMem, [this](const QString &Tag) { TagAdded(Tag); }, 2);
     AttachmFilesFrame1->OnChange = [this] { ToDoChange(); };
     AttachmFilesFrame2->OnDataChange = [this] { ToDoChange(); };
 

@@ -1,5 +1,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
+
 #include "ui/common/main_window_services.h"
 
 #include <QEventLoop>
@@ -8,30 +10,11 @@
 
 // The entry functions every module opens the to-do editor through.
 
-namespace {
-
-// Raises the open editor of a stored to-do; false when none is open.
-bool todoEntryRaise(qint64 idItem)
-{
-    if (idItem == 0 || !MainWindowServices().FindItemWindow)
-        return false;
-    QWidget *open = MainWindowServices().FindItemWindow(idItem);
-    if (!open)
-        return false;
-    if (open->isMinimized())
-        open->showNormal();
-    open->raise();
-    open->activateWindow();
-    return true;
-}
-
-} // namespace
-
 void ShowToDoEditor(qint64 idItem, TUndoStack *UndoStack, bool Deleted, TDateTime DefaultStart,
                     TDateTime DefaultDue)
 {
     // One window per stored to-do: the open one comes to the front instead.
-    if (todoEntryRaise(idItem))
+    if (EditorParts::RaiseItemWindow(idItem))
         return;
     auto *dialog = new TToDoDialog();
     dialog->FEditID = idItem;
@@ -90,20 +73,8 @@ void CreateToDoFromItem(const QString &TitleHTML, const QString &TextHTML, TAtta
         dialog->Show();
         return;
     }
-    // Stored at once; the window is never shown, and goes also when the store throws.
-    struct TFree
-    {
-        QPointer<TToDoDialog> Dialog;
-        ~TFree()
-        {
-            if (Dialog)
-                Dialog->deleteLater();
-        }
-    } free{dialog};
-    dialog->LanguageChanged();
-    dialog->FormShow();
-    dialog->SetModalResult(TToDoDialog::mrOK);
-    dialog->OKBtnClick(nullptr);
+    // Stored at once; the window is never shown.
+    EditorParts::StoreUnseen(dialog);
 }
 
 QWidget *CreateEmbeddedToDoEditor(QWidget *Parent, const QString &TitleHTML, const QString &TextHTML,

@@ -1,5 +1,6 @@
 #include "modules/todos/editor/todo_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/todos/core/todo_editor_rules.h"
 
@@ -30,29 +31,19 @@
 
 namespace {
 
-constexpr int keysTxtCategory = 877, keysTxtPriority = 861, keysTxtLocation = 1974, keysTxtSpellDone = 733,
-              keysTxtSpelling = 720;
+using EditorParts::CanFocus;
 
-bool keysMatches(int Key, const QString &Caption)
+EditorParts::TColumnShortcuts todoColumnShortcuts(const TToDoDialog *Dialog)
 {
-    const QChar accel = ToDoEditor::AcceleratorChar(Caption);
-    return !accel.isNull() && Key == int(accel.unicode());
-}
-
-bool keysCanFocus(const QWidget *Widget)
-{
-    return Widget && Widget->isVisibleTo(Widget->window()) && Widget->isEnabled() &&
-           Widget->focusPolicy() != Qt::NoFocus;
-}
-
-bool keysAltOnly(Qt::KeyboardModifiers Shift)
-{
-    return (Shift & Qt::AltModifier) && !(Shift & (Qt::ControlModifier | Qt::GroupSwitchModifier));
-}
-
-bool keysIsEnter(int Key)
-{
-    return Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    EditorParts::TColumnShortcuts shortcuts;
+    shortcuts.CompletionCaption = Dialog->Label6->text();
+    shortcuts.ToggleCompletion = [combo = Dialog->CompletionCB] {
+        combo->setEditText(ToDoEditor::CompletionToggled(combo->currentText()));
+    };
+    shortcuts.Category = Dialog->CategoryCB;
+    shortcuts.Priority = Dialog->PriorityCB;
+    shortcuts.Location = Dialog->LocationCB;
+    return shortcuts;
 }
 
 } // namespace
@@ -92,28 +83,19 @@ bool TToDoDialog::eventFilter(QObject *Watched, QEvent *Event)
         if (widget->window() == window() && widget == QApplication::focusWidget() && isAncestorOf(widget)) {
             if (participantsOwnKey())
                 return false;
-            auto *keyEvent = static_cast<QKeyEvent *>(Event);
-            const Qt::KeyboardModifiers shift = keyEvent->modifiers();
-            if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
-                if (type == QEvent::ShortcutOverride)
-                    return false;
-                const bool back = keyEvent->key() == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
-                return HandleTabKey(back ? Qt::Key_Backtab : Qt::Key_Tab,
-                                    back ? Qt::ShiftModifier : Qt::NoModifier);
-            }
-            if (type == QEvent::ShortcutOverride) {
-                if (keyWanted(keyEvent->key(), shift))
-                    Event->accept();
-                return false;
-            }
-            int key = keyEvent->key();
-            FormKeyDown(key, shift);
-            if (FKeyHandled) {
-                FKeyHandled = false;
-                return true;
-            }
-            if (key == 0)
-                return true;
+            const std::optional<bool> taken = EditorParts::RouteControlKey(
+                Event, {[this](int Key, Qt::KeyboardModifiers Shift) { return HandleTabKey(Key, Shift); },
+                        [this](int Key, Qt::KeyboardModifiers Shift) { return keyWanted(Key, Shift); },
+                        [this](int Key, Qt::KeyboardModifiers Shift) {
+                            FormKeyDown(Key, Shift);
+                            if (FKeyHandled) {
+                                FKeyHandled = false;
+                                return true;
+                            }
+                            return Key == 0;
+                        }});
+            if (taken)
+                return *taken;
         }
     }
     return TAppWindowForm::eventFilter(Watched, Event);
@@ -141,17 +123,11 @@ bool TToDoDialog::keyWanted(int Key, Qt::KeyboardModifiers Shift) const
 {
     if (Key == 0 || participantsOwnKey())
         return false;
-    if (keysAltOnly(Shift))
-        return keysMatches(Key, Label6->text()) ||
-               (keysMatches(Key, LangText(keysTxtCategory)) && keysCanFocus(CategoryCB)) ||
-               (keysMatches(Key, LangText(keysTxtPriority)) && keysCanFocus(PriorityCB)) ||
-               (keysMatches(Key, LangText(keysTxtLocation)) && keysCanFocus(LocationCB));
-    if (keysIsEnter(Key))
-        return (Shift & Qt::ControlModifier) || !focusIn(TextMem);
-    if (Key == Qt::Key_Escape)
-        return !(LocationCB && LocationCB->view()->isVisible());
-    return Key == Qt::Key_F7 ||
-           (Key == Qt::Key_F && (Shift & Qt::KeyboardModifierMask) == Qt::ControlModifier);
+    if (EditorParts::AltOnly(Shift))
+        return EditorParts::IsColumnShortcut(Key, todoColumnShortcuts(this));
+    return EditorParts::WindowKeyOf(Key, Shift, focusIn(TextMem),
+                                    LocationCB && LocationCB->view()->isVisible()) !=
+           EditorParts::TWindowKey::None;
 }
 
 void TToDoDialog::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
@@ -160,35 +136,19 @@ void TToDoDialog::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         return;
     if (!MainPan->isVisible())
         return;
-    if (Key != 0 && keysAltOnly(Shift)) {
-        QWidget *target = nullptr;
-        bool handled = false;
-        if (keysMatches(Key, Label6->text())) {
-            CompletionCB->setEditText(ToDoEditor::CompletionToggled(CompletionCB->currentText()));
-            handled = true;
-        } else if (keysMatches(Key, LangText(keysTxtCategory)) && keysCanFocus(CategoryCB)) {
-            target = CategoryCB;
-        } else if (keysMatches(Key, LangText(keysTxtPriority)) && keysCanFocus(PriorityCB)) {
-            target = PriorityCB;
-        } else if (keysMatches(Key, LangText(keysTxtLocation)) && keysCanFocus(LocationCB)) {
-            target = LocationCB;
-        }
-        if (target) {
-            target->setFocus(Qt::ShortcutFocusReason);
-            handled = true;
-        }
-        if (handled) {
-            Key = 0;
-            FKeyHandled = true;
-            return;
-        }
+    if (EditorParts::TakeColumnShortcut(Key, Shift, todoColumnShortcuts(this))) {
+        Key = 0;
+        FKeyHandled = true;
+        return;
     }
-
-    if (keysIsEnter(Key) && ((Shift & Qt::ControlModifier) || !focusIn(TextMem))) {
+    switch (EditorParts::WindowKeyOf(Key, Shift, focusIn(TextMem),
+                                     LocationCB && LocationCB->view()->isVisible())) {
+    case EditorParts::TWindowKey::Store:
         Key = 0;
         FModalResult = mrOK;
         OKBtnClick(OKBtn);
-    } else if (Key == Qt::Key_Escape && !(LocationCB && LocationCB->view()->isVisible())) {
+        break;
+    case EditorParts::TWindowKey::Cancel:
         Key = 0;
         FModalResult = mrCancel;
         // Embedded in an event editor: its window closes, which asks this editor first.
@@ -196,14 +156,17 @@ void TToDoDialog::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
             window()->close();
         else
             close();
-    } else if (Key == Qt::Key_F7) {
+        break;
+    case EditorParts::TWindowKey::Spelling:
         Key = 0;
-        if (TitleEd->CheckSpelling() && TextMem->CheckSpelling())
-            ShowAppMessageBox(LangText(keysTxtSpellDone), LangText(keysTxtSpelling),
-                              MB_OK | MB_ICONINFORMATION);
-    } else if (Key == Qt::Key_F && (Shift & Qt::KeyboardModifierMask) == Qt::ControlModifier) {
+        EditorParts::CheckSpelling(TitleEd, TextMem);
+        break;
+    case EditorParts::TWindowKey::Find:
         Key = 0;
         TextMem->FindExecute();
+        break;
+    case EditorParts::TWindowKey::None:
+        break;
     }
 }
 
@@ -231,8 +194,8 @@ bool TToDoDialog::HandleTabKey(int Key, Qt::KeyboardModifiers Shift)
     ToDoEditor::TTabState state;
     state.Focus = tabPlaceOfFocus();
     state.Back = Key == Qt::Key_Backtab || (Shift & Qt::ShiftModifier);
-    state.TemplateCanFocus = keysCanFocus(TemplatePanelFrame1->TemplatesCB);
-    state.ReadOnlyCanFocus = keysCanFocus(ReadOnlyCB);
+    state.TemplateCanFocus = CanFocus(TemplatePanelFrame1->TemplatesCB);
+    state.ReadOnlyCanFocus = CanFocus(ReadOnlyCB);
     state.NotesCanFocus = TextMem->isVisibleTo(this) && TextMem->isEnabled();
     QWidget *target = nullptr;
     switch (ToDoEditor::TabTarget(state)) {

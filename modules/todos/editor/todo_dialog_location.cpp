@@ -47,14 +47,7 @@ void TToDoDialog::createLocation(QVBoxLayout *Column)
     row->addWidget(LocationBtn);
     Column->addLayout(row);
 
-    LocationTimer = new QTimer(this);
-    LocationTimer->setObjectName(QStringLiteral("LocationTimer"));
-    LocationTimer->setInterval(200);
-    LocationTimer->setSingleShot(true);
-    LocBugTimer = new QTimer(this);
-    LocBugTimer->setObjectName(QStringLiteral("LocBugTimer"));
-    LocBugTimer->setInterval(10);
-    LocBugTimer->setSingleShot(true);
+    TLocationBox::CreateTimers(this, LocationTimer, LocBugTimer);
 
     FLocationBox = new TLocationBox(this, LocationCB, LocationBtn, LocationTimer, LocBugTimer);
     FLocationBox->Database = [this] { return FDB.get(); };
