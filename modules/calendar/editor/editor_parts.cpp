@@ -3,12 +3,14 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
+#include "ui/common/attachments_frame.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -286,6 +288,44 @@ void CheckSpelling(TTagEditFrame *Title, TTagEditFrame *Notes)
     if (Title->CheckSpelling() && Notes->CheckSpelling())
         ShowAppMessageBox(LangText(partsTxtSpellDone), LangText(partsTxtSpelling),
                           MB_OK | MB_ICONINFORMATION);
+}
+
+bool TakeWindowPress(QKeyEvent *Event, const std::function<void(int &Key, Qt::KeyboardModifiers Shift)> &Down)
+{
+    int key = Event->key();
+    Down(key, Event->modifiers());
+    if (key != 0)
+        return false;
+    Event->accept();
+    return true;
+}
+
+TAttachmFilesFrame *CreateAttachmentsPage(QWidget *Page)
+{
+    auto *lay = new QVBoxLayout(Page);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *files = new TAttachmFilesFrame(Page);
+    files->setObjectName(QStringLiteral("AttachmFilesFrame2"));
+    lay->addWidget(files);
+    return files;
+}
+
+QHBoxLayout *CreatePageBody(QWidget *Page)
+{
+    auto *body = new QHBoxLayout(Page);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(10);
+    return body;
+}
+
+QScrollArea *CreateColumnArea(QWidget *Page)
+{
+    auto *area = new QScrollArea(Page);
+    area->setObjectName(QStringLiteral("Panel1"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
 }
 
 std::optional<bool> RouteControlKey(QEvent *Event, const TKeyRoute &Route)

@@ -15,6 +15,8 @@
 
 class QComboBox;
 class QEvent;
+class QHBoxLayout;
+class QKeyEvent;
 class QDateEdit;
 class QFont;
 class QLabel;
@@ -22,6 +24,7 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
+class TAttachmFilesFrame;
 class TTagEditFrame;
 
 namespace EditorParts {
@@ -115,10 +118,28 @@ struct TKeyRoute
 };
 std::optional<bool> RouteControlKey(QEvent *Event, const TKeyRoute &Route);
 
-// Stores an item made from another one without showing its editor; the window goes also when the
-// store throws.
-template <class TDialog> void StoreUnseen(TDialog *Dialog)
+// A key sent to the window itself: Down may take it (sets it to 0); true when it did, and the
+// event is accepted.
+bool TakeWindowPress(QKeyEvent *Event,
+                     const std::function<void(int &Key, Qt::KeyboardModifiers Shift)> &Down);
+
+// The page of attached files, filling Page.
+TAttachmFilesFrame *CreateAttachmentsPage(QWidget *Page);
+// The row of Page: the left column, then the title and notes.
+QHBoxLayout *CreatePageBody(QWidget *Page);
+// The left column's scroll area: no frame, no horizontal bar.
+QScrollArea *CreateColumnArea(QWidget *Page);
+
+// The editor of an item made from another one: no second new item (there is nothing to make it
+// from), and when Silent stored at once without ever showing; the window goes also when the store
+// throws.
+template <class TDialog> void OpenMadeFromItem(TDialog *Dialog, bool Silent)
 {
+    Dialog->SaveAndNewBtn->setEnabled(false);
+    if (!Silent) {
+        Dialog->Show();
+        return;
+    }
     struct TFree
     {
         QPointer<TDialog> Dialog;

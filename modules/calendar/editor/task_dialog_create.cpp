@@ -126,23 +126,13 @@ void TTaskDialog::FormCreate()
     PageControl1->addWidget(TaskTS);
     PageControl1->addWidget(AttachmTS);
     PageControl1->addWidget(ReferencesTS);
-    auto *attachmLay = new QVBoxLayout(AttachmTS);
-    attachmLay->setContentsMargins(0, 0, 0, 0);
-    AttachmFilesFrame2 = new TAttachmFilesFrame(AttachmTS);
-    AttachmFilesFrame2->setObjectName(QStringLiteral("AttachmFilesFrame2"));
-    attachmLay->addWidget(AttachmFilesFrame2);
+    AttachmFilesFrame2 = EditorParts::CreateAttachmentsPage(AttachmTS);
     auto *referencesLay = new QVBoxLayout(ReferencesTS);
     referencesLay->setContentsMargins(0, 0, 0, 0);
 
-    auto *body = new QHBoxLayout(TaskTS);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(10);
+    QHBoxLayout *body = EditorParts::CreatePageBody(TaskTS);
 
-    Panel1 = new QScrollArea(TaskTS);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setWidgetResizable(true);
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Panel1 = EditorParts::CreateColumnArea(TaskTS);
     Panel1->setWidget(buildLeftColumn());
     Panel1->setMinimumWidth(Panel1->widget()->sizeHint().width() + 20);
     body->addWidget(Panel1);

@@ -95,14 +95,7 @@ void CreateTaskFromItem(const QString &TitleHTML, const QString &TextHTML, TAtta
     dialog->FTextHTML = TextHTML;
     dialog->FSourceAttachments = Attachments;
     dialog->FSourceItem = SourceItem;
-    // Made from another item: a second new event would have nothing to be made from.
-    dialog->SaveAndNewBtn->setEnabled(false);
-    if (!Silent) {
-        dialog->Show();
-        return;
-    }
-    // Stored at once; the window is never shown.
-    EditorParts::StoreUnseen(dialog);
+    EditorParts::OpenMadeFromItem(dialog, Silent);
 }
 
 bool AskRecurrenceEditScope(bool &WholeSeries)

@@ -45,16 +45,10 @@ EditorParts::TColumnShortcuts taskColumnShortcuts(const TTaskDialog *Dialog)
 void TTaskDialog::keyPressEvent(QKeyEvent *Event)
 {
     // A key sent to the window itself (no control focused), or one the embedded to-do editor left.
-    if (!MainPan->isVisible()) {
-        TAppWindowForm::keyPressEvent(Event);
+    if (MainPan->isVisible() &&
+        EditorParts::TakeWindowPress(
+            Event, [this](int &Key, Qt::KeyboardModifiers Shift) { FormKeyDown(Key, Shift); }))
         return;
-    }
-    int key = Event->key();
-    FormKeyDown(key, Event->modifiers());
-    if (key == 0) {
-        Event->accept();
-        return;
-    }
     TAppWindowForm::keyPressEvent(Event);
 }
 

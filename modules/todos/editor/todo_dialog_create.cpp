@@ -85,26 +85,16 @@ void TToDoDialog::FormCreate()
     ReferencesTS->setObjectName(QStringLiteral("ReferencesTS"));
     for (QWidget *page : {ToDoTS, UserFieldsTS, AttachmTS, ReferencesTS})
         PageControl1->addWidget(page);
-    auto *attachmLay = new QVBoxLayout(AttachmTS);
-    attachmLay->setContentsMargins(0, 0, 0, 0);
-    AttachmFilesFrame2 = new TAttachmFilesFrame(AttachmTS);
-    AttachmFilesFrame2->setObjectName(QStringLiteral("AttachmFilesFrame2"));
-    attachmLay->addWidget(AttachmFilesFrame2);
+    AttachmFilesFrame2 = EditorParts::CreateAttachmentsPage(AttachmTS);
     auto *referencesLay = new QVBoxLayout(ReferencesTS);
     referencesLay->setContentsMargins(0, 0, 0, 0);
     auto *fieldsLay = new QVBoxLayout(UserFieldsTS);
     fieldsLay->setContentsMargins(0, 0, 0, 0);
 
-    auto *body = new QHBoxLayout(ToDoTS);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(10);
+    QHBoxLayout *body = EditorParts::CreatePageBody(ToDoTS);
 
     // The left column, top to bottom.
-    Panel1 = new QScrollArea(ToDoTS);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setWidgetResizable(true);
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Panel1 = EditorParts::CreateColumnArea(ToDoTS);
     Panel1->setFocusPolicy(Qt::NoFocus); // Tab goes to its controls, not to the column itself
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("LeftColumn"));

@@ -67,14 +67,7 @@ void CreateToDoFromItem(const QString &TitleHTML, const QString &TextHTML, TAtta
     dialog->FInitTextHTML = TextHTML;
     dialog->FInitAttachments = Attachments;
     dialog->FSourceItem = SourceItem;
-    // Made from another item: a second new to-do would have nothing to be made from.
-    dialog->SaveAndNewBtn->setEnabled(false);
-    if (!Silent) {
-        dialog->Show();
-        return;
-    }
-    // Stored at once; the window is never shown.
-    EditorParts::StoreUnseen(dialog);
+    EditorParts::OpenMadeFromItem(dialog, Silent);
 }
 
 QWidget *CreateEmbeddedToDoEditor(QWidget *Parent, const QString &TitleHTML, const QString &TextHTML,

@@ -50,16 +50,10 @@ EditorParts::TColumnShortcuts todoColumnShortcuts(const TToDoDialog *Dialog)
 
 void TToDoDialog::keyPressEvent(QKeyEvent *Event)
 {
-    if (!MainPan->isVisible()) {
-        TAppWindowForm::keyPressEvent(Event);
+    if (MainPan->isVisible() &&
+        EditorParts::TakeWindowPress(
+            Event, [this](int &Key, Qt::KeyboardModifiers Shift) { FormKeyDown(Key, Shift); }))
         return;
-    }
-    int key = Event->key();
-    FormKeyDown(key, Event->modifiers());
-    if (key == 0) {
-        Event->accept();
-        return;
-    }
     TAppWindowForm::keyPressEvent(Event);
 }
 
