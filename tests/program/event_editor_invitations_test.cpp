@@ -23,39 +23,13 @@ namespace {
 const TDateTime inviteMailDay = qrvl::EncodeDate(2031, 5, 13);
 constexpr int inviteMailWait = meetingmailtest::MeetingMailWait;
 
-// What Python reads in a message the peer took: the To addresses, the subject, and per
-// text/calendar part, through the iCalendar reader, its METHOD and each event's summary and
-// attendees with their participation status.
-const char *const inviteMailReader = R"(
-import sys, email
-from email import policy
-from email.header import decode_header, make_header
-from email.utils import getaddresses
-from icalendar import Calendar
-m = email.message_from_bytes(sys.stdin.buffer.read(), policy=policy.compat32)
-print('TO ' + ','.join(sorted(a.lower() for _, a in getaddresses(m.get_all('To', [])))))
-print('SUBJECT ' + str(make_header(decode_header(m['Subject'] or ''))))
-for p in m.walk():
-    if p.get_content_type() == 'text/calendar':
-        cal = Calendar.from_ical(p.get_payload(decode=True))
-        print('METHOD ' + str(cal.get('METHOD')))
-        for ev in cal.walk('VEVENT'):
-            print('SUMMARY ' + str(ev.get('SUMMARY')))
-            people = ev.get('ATTENDEE')
-            if people is None:
-                people = []
-            elif not isinstance(people, list):
-                people = [people]
-            for a in sorted(people, key=lambda x: str(x).lower()):
-                print('ATTENDEE ' + str(a).lower().replace('mailto:', '') + ' ' + str(a.params.get('PARTSTAT', '')))
-)";
-
 class EventEditorInvitationsTest : public meetingmailtest::MeetingMailTest
 {
 protected:
     static QStringList readMessage(const QByteArray &Message)
     {
-        return MeetingMailTest::readMessage(Message, inviteMailReader);
+        return MeetingMailTest::readMessage(Message,
+                                            meetingmailtest::MeetingMailReader("VEVENT").constData());
     }
 };
 
@@ -65,14 +39,7 @@ TEST_F(EventEditorInvitationsTest, TypedParticipantsAreInvitedUpdatedAndCancelle
     form->show();
     ASSERT_TRUE(form->DBOpen(file, true, 0));
     ASSERT_NO_FATAL_FAILURE(makeAccount());
-    {
-        TContactList contacts(&form->Database(), false, false, false);
-        TContact *john = contacts.AddNew();
-        john->SetFieldByID(1, QStringLiteral("John"));
-        john->SetFieldByID(2, QStringLiteral("Smith"));
-        john->SetFieldByID(5, QStringLiteral("john@example.org"));
-        contacts.Store(false);
-    }
+    storeContact(QStringLiteral("John"), QStringLiteral("Smith"), QStringLiteral("john@example.org"));
 
     ShowNewTaskEditor(inviteMailDay + 10.0 / 24, inviteMailDay + 11.0 / 24, false, 0, nullptr);
     ASSERT_EQ(editortest::OpenEventEditors().size(), 1);

@@ -10,6 +10,7 @@
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/mail_handoff.h"
 #include "app/widgets/message_dialog.h"
+#include "items/modules/contacts.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/meeting_notices.h"
@@ -49,6 +50,37 @@
 #include <QTimer>
 
 namespace meetingmailtest {
+
+// What Python reads in a message the peer took: the To addresses, the subject, and per
+// text/calendar part, through the iCalendar reader, its METHOD and each Component's (VEVENT, VTODO)
+// summary and attendees with their participation status.
+inline QByteArray MeetingMailReader(const char *Component)
+{
+    return QByteArrayLiteral(R"(
+import sys, email
+from email import policy
+from email.header import decode_header, make_header
+from email.utils import getaddresses
+from icalendar import Calendar
+m = email.message_from_bytes(sys.stdin.buffer.read(), policy=policy.compat32)
+print('TO ' + ','.join(sorted(a.lower() for _, a in getaddresses(m.get_all('To', [])))))
+print('SUBJECT ' + str(make_header(decode_header(m['Subject'] or ''))))
+for p in m.walk():
+    if p.get_content_type() == 'text/calendar':
+        cal = Calendar.from_ical(p.get_payload(decode=True))
+        print('METHOD ' + str(cal.get('METHOD')))
+        for item in cal.walk(')") +
+           QByteArray(Component) + QByteArrayLiteral(R"('):
+            print('SUMMARY ' + str(item.get('SUMMARY')))
+            people = item.get('ATTENDEE')
+            if people is None:
+                people = []
+            elif not isinstance(people, list):
+                people = [people]
+            for a in sorted(people, key=lambda x: str(x).lower()):
+                print('ATTENDEE ' + str(a).lower().replace('mailto:', '') + ' ' + str(a.params.get('PARTSTAT', '')))
+)");
+}
 
 inline constexpr int MeetingMailWait = 60000;
 
@@ -202,6 +234,16 @@ protected:
         if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
             return {QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError())};
         return out.split(u'\n', Qt::SkipEmptyParts);
+    }
+    // A contact of the address book, for the participant field's completion.
+    void storeContact(const QString &First, const QString &Last, const QString &Address)
+    {
+        TContactList contacts(&form->Database(), false, false, false);
+        TContact *contact = contacts.AddNew();
+        contact->SetFieldByID(1, First);
+        contact->SetFieldByID(2, Last);
+        contact->SetFieldByID(5, Address);
+        contacts.Store(false);
     }
     std::unique_ptr<TMailAccountList> accounts;
     int noticeQuestions = 0;

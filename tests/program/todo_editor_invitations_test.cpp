@@ -30,30 +30,6 @@ namespace {
 
 constexpr int todoMailWait = meetingmailtest::MeetingMailWait;
 
-// What Python reads in a message the peer took: the To addresses, and per text/calendar part its
-// METHOD and each to-do's summary and attendees with their participation status.
-const char *const todoMailReader = R"(
-import sys, email
-from email import policy
-from email.utils import getaddresses
-from icalendar import Calendar
-m = email.message_from_bytes(sys.stdin.buffer.read(), policy=policy.compat32)
-print('TO ' + ','.join(sorted(a.lower() for _, a in getaddresses(m.get_all('To', [])))))
-for p in m.walk():
-    if p.get_content_type() == 'text/calendar':
-        cal = Calendar.from_ical(p.get_payload(decode=True))
-        print('METHOD ' + str(cal.get('METHOD')))
-        for item in cal.walk('VTODO'):
-            print('SUMMARY ' + str(item.get('SUMMARY')))
-            people = item.get('ATTENDEE')
-            if people is None:
-                people = []
-            elif not isinstance(people, list):
-                people = [people]
-            for a in sorted(people, key=lambda x: str(x).lower()):
-                print('ATTENDEE ' + str(a).lower().replace('mailto:', '') + ' ' + str(a.params.get('PARTSTAT', '')))
-)";
-
 // The To addresses alone, as a mail reader splits the header.
 const char *const todoMailRecipients = R"(
 import sys, email
@@ -82,7 +58,7 @@ protected:
 
     static QStringList readMessage(const QByteArray &Message)
     {
-        return MeetingMailTest::readMessage(Message, todoMailReader);
+        return MeetingMailTest::readMessage(Message, meetingmailtest::MeetingMailReader("VTODO").constData());
     }
 
     // The editor of a to-do (0: a new one), filled and active.
@@ -155,14 +131,7 @@ protected:
 TEST_F(ToDoEditorInvitationsTest, TypedParticipantsOfANewToDoAreInvited)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    {
-        TContactList contacts(&form->Database(), false, false, false);
-        TContact *john = contacts.AddNew();
-        john->SetFieldByID(1, QStringLiteral("John"));
-        john->SetFieldByID(2, QStringLiteral("Smith"));
-        john->SetFieldByID(5, QStringLiteral("john@example.org"));
-        contacts.Store(false);
-    }
+    storeContact(QStringLiteral("John"), QStringLiteral("Smith"), QStringLiteral("john@example.org"));
     TToDoDialog *editor = open(0);
     ASSERT_NE(editor, nullptr);
     typeTitle(editor, QStringLiteral("Quarterly report"));

@@ -38,33 +38,17 @@ TEST_F(TaskDialogClose, UnchangedEditorClosesWithoutAsking)
 
 TEST_F(TaskDialogClose, ChangedEditorAsksAndFollowsTheAnswer)
 {
-    const struct
-    {
-        QMessageBox::StandardButton Answer;
-        bool Closes;
-        bool Stored;
-    } cases[] = {
-        {QMessageBox::Cancel, false, false}, {QMessageBox::No, true, false}, {QMessageBox::Yes, true, true}};
-    for (const auto &c : cases) {
+    for (const editortest::TCloseCase &c : editortest::CloseCases) {
         const qint64 id = storeEvent(QStringLiteral("Review"), at(2026, 2, 4, 9), at(2026, 2, 4, 10));
         QPointer<TTaskDialog> dialog = openEditor(id);
         ASSERT_TRUE(dialog);
         dialog->LocationCB->setEditText(QStringLiteral("Room 7"));
         ASSERT_TRUE(dialog->Modified());
 
-        QString text, caption;
-        int shown = 0;
-        onNextModal<QMessageBox>(
-            [&](QMessageBox *box) {
-                text = box->text();
-                caption = box->windowTitle();
-                box->button(c.Answer)->click();
-            },
-            &shown);
-        dialog->close();
-        EXPECT_EQ(shown, 1) << c.Answer;
-        EXPECT_EQ(text, LangText(19419));
-        EXPECT_EQ(caption, LangText(82));
+        const editortest::TCloseQuestion asked = editortest::CloseAnswering(dialog, c.Answer);
+        EXPECT_EQ(asked.Shown, 1) << c.Answer;
+        EXPECT_EQ(asked.Text, LangText(19419));
+        EXPECT_EQ(asked.Caption, LangText(82));
         if (c.Closes) {
             EXPECT_TRUE(gone(dialog)) << c.Answer;
         } else {

@@ -8,6 +8,7 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "tests/modules/calendar/calendar_database.h"
+#include "tests/modules/calendar/editor/editor_test_windows.h"
 #include "tests/modules/calendar/editor/event_editor_windows.h"
 #include "tests/common/wait_until.h"
 #include "tests/db/db_test_support.h"
@@ -42,12 +43,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openDatabase(QStringLiteral("events.qrvl")));
         MainWindowServices() = {};
         MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
-        MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *form) { windows.insert(id, form); };
-        MainWindowServices().DeleteItemWindow = [this](QWidget *form) {
-            for (auto it = windows.begin(); it != windows.end();)
-                it = it.value() == form ? windows.erase(it) : std::next(it);
-        };
-        MainWindowServices().FindItemWindow = [this](qint64 id) -> QWidget * { return windows.value(id); };
+        InstallItemWindowRegistry(windows);
     }
     void TearDown() override
     {

@@ -39,12 +39,7 @@ protected:
 
     static void press(QWidget *Target, Qt::Key Key, Qt::KeyboardModifiers Mods = Qt::NoModifier)
     {
-        Target->window()->activateWindow();
-        ASSERT_TRUE(
-            qrvltest::waitUntil([&] { return QApplication::activeWindow() == Target->window(); }, 5000));
-        Target->setFocus(Qt::OtherFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), Target) << Target->objectName().toStdString();
-        QTest::keyClick(Target, Key, Mods);
+        editortest::PressKeyAt(Target, Key, Mods);
     }
 };
 

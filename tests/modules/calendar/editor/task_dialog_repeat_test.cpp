@@ -226,15 +226,7 @@ TEST_F(TaskDialogRepeat, FullBoxMovesTheStartToTheFirstDateKeepingTheWeekdays)
     QTest::mouseClick(d->RepeatCB, Qt::LeftButton);
     ASSERT_TRUE(d->RepeatAdvBtn->isEnabled());
     int shown = 0;
-    onNextModal<TRepeatTaskDialog>(
-        [](TRepeatTaskDialog *box) {
-            box->WeekRB->click();
-            for (QCheckBox *day : box->WeekDayCB)
-                day->setChecked(false);
-            box->WeekDayCB[2]->setChecked(true);
-            box->OKBtn->click();
-        },
-        &shown);
+    editortest::AnswerWeeklyOn(2, &shown);
     QTest::mouseClick(d->RepeatAdvBtn, Qt::LeftButton);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(d->DateDTP->date(), QDate(2026, 3, 18));

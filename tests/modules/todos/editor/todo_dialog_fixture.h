@@ -6,6 +6,7 @@
 // themselves on close; the fixture frees what is left at the end, without a question.
 
 #include "modules/calendar/editor/calendar_services.h"
+#include "tests/modules/calendar/editor/editor_test_windows.h"
 #include "modules/todos/editor/todo_dialog.h"
 #include "modules/todos/editor/todo_editor_services.h"
 #include "tests/common/wait_until.h"
@@ -84,12 +85,7 @@ protected:
         ASSERT_GT(defaultList, 0);
         MainWindowServices() = {};
         MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
-        MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *form) { windows.insert(id, form); };
-        MainWindowServices().DeleteItemWindow = [this](QWidget *form) {
-            for (auto it = windows.begin(); it != windows.end();)
-                it = it.value() == form ? windows.erase(it) : std::next(it);
-        };
-        MainWindowServices().FindItemWindow = [this](qint64 id) -> QWidget * { return windows.value(id); };
+        editortest::InstallItemWindowRegistry(windows);
     }
     void TearDown() override
     {
@@ -164,12 +160,7 @@ protected:
     // A key pressed on a control of an active editor, as a person would.
     static void press(QWidget *Target, Qt::Key Key, Qt::KeyboardModifiers Mods = Qt::NoModifier)
     {
-        Target->window()->activateWindow();
-        ASSERT_TRUE(
-            qrvltest::waitUntil([&] { return QApplication::activeWindow() == Target->window(); }, 5000));
-        Target->setFocus(Qt::OtherFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), Target) << Target->objectName().toStdString();
-        QTest::keyClick(Target, Key, Mods);
+        editortest::PressKeyAt(Target, Key, Mods);
     }
 
     // Types a plain title into the editor's title field, as a change the window sees.

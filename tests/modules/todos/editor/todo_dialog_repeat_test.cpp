@@ -250,15 +250,7 @@ TEST_F(ToDoDialogRepeat, FullEditorMovesTheToDoToTheFirstDate)
     ASSERT_TRUE(d);
     d->RepeatCB->click();
     int opened = 0;
-    onNextModal<TRepeatTaskDialog>(
-        [](TRepeatTaskDialog *box) {
-            box->WeekRB->click();
-            for (QCheckBox *day : box->WeekDayCB)
-                day->setChecked(false);
-            box->WeekDayCB[2]->setChecked(true);
-            box->OKBtn->click();
-        },
-        &opened);
+    editortest::AnswerWeeklyOn(2, &opened);
     d->RepeatAdvBtn->click();
     ASSERT_EQ(opened, 1);
     EXPECT_EQ(start(d), "2026-05-06 09:00");

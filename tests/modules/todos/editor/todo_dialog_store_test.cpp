@@ -169,33 +169,17 @@ TEST_F(ToDoDialogStore, DeleteToTheTrashForGoodAndRestore)
 
 TEST_F(ToDoDialogStore, CloseQuestionFollowsTheAnswer)
 {
-    const struct
-    {
-        QMessageBox::StandardButton Answer;
-        bool Closes;
-        bool Stored;
-    } cases[] = {
-        {QMessageBox::Cancel, false, false}, {QMessageBox::No, true, false}, {QMessageBox::Yes, true, true}};
-    for (const auto &c : cases) {
+    for (const editortest::TCloseCase &c : editortest::CloseCases) {
         const qint64 id = storeToDo(QStringLiteral("Call back"));
         QPointer<TToDoDialog> dialog = openEditor(id);
         ASSERT_TRUE(dialog);
         dialog->TitleEd->LoadTagText(QStringLiteral("Call back today"));
         dialog->PriorityCB->setCurrentIndex(0);
         dialog->ToDoChange();
-        QString text, caption;
-        int shown = 0;
-        onNextModal<QMessageBox>(
-            [&](QMessageBox *box) {
-                text = box->text();
-                caption = box->windowTitle();
-                box->button(c.Answer)->click();
-            },
-            &shown);
-        dialog->close();
-        EXPECT_EQ(shown, 1) << c.Answer;
-        EXPECT_EQ(text, LangText(19431));
-        EXPECT_EQ(caption, LangText(82));
+        const editortest::TCloseQuestion asked = editortest::CloseAnswering(dialog, c.Answer);
+        EXPECT_EQ(asked.Shown, 1) << c.Answer;
+        EXPECT_EQ(asked.Text, LangText(19431));
+        EXPECT_EQ(asked.Caption, LangText(82));
         if (c.Closes)
             EXPECT_TRUE(gone(dialog)) << c.Answer;
         else
