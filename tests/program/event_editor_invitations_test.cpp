@@ -51,12 +51,7 @@ TEST_F(EventEditorInvitationsTest, TypedParticipantsAreInvitedUpdatedAndCancelle
     QTest::keyClicks(editor->TitleEd->RichViewEdit, QStringLiteral("Budget review"));
 
     // One from the completion, one typed in full.
-    editor->ParticEd->setFocus();
-    ASSERT_TRUE(qrvltest::waitUntil([editor] { return editor->focusWidget() == editor->ParticEd; }));
-    QTest::keyClicks(editor->ParticEd, QStringLiteral("smi"));
-    ASSERT_TRUE(qrvltest::waitUntil([editor] { return editor->ParticEd->DropDown() != nullptr; }))
-        << "the address book offers John Smith";
-    QTest::keyClick(editor->ParticEd, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(pickFromAddressBook(editor, QStringLiteral("smi"))) << "John Smith";
     QTest::keyClicks(editor->ParticEd, QStringLiteral("Ann Lee <ann@example.org>"));
     if (editor->ParticEd->DropDown())
         QTest::keyClick(editor->ParticEd, Qt::Key_Escape);

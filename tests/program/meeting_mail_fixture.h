@@ -47,6 +47,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace meetingmailtest {
@@ -244,6 +245,16 @@ protected:
         contact->SetFieldByID(2, Last);
         contact->SetFieldByID(5, Address);
         contacts.Store(false);
+    }
+    // Types Typed into Editor's participant field and takes the address book's first offer.
+    template <class TEditor> static void pickFromAddressBook(TEditor *Editor, const QString &Typed)
+    {
+        Editor->ParticEd->setFocus();
+        ASSERT_TRUE(qrvltest::waitUntil([Editor] { return Editor->focusWidget() == Editor->ParticEd; }));
+        QTest::keyClicks(Editor->ParticEd, Typed);
+        ASSERT_TRUE(qrvltest::waitUntil([Editor] { return Editor->ParticEd->DropDown() != nullptr; }))
+            << "the address book offers " << Typed.toStdString();
+        QTest::keyClick(Editor->ParticEd, Qt::Key_Return);
     }
     std::unique_ptr<TMailAccountList> accounts;
     int noticeQuestions = 0;

@@ -135,12 +135,7 @@ TEST_F(ToDoEditorInvitationsTest, TypedParticipantsOfANewToDoAreInvited)
     TToDoDialog *editor = open(0);
     ASSERT_NE(editor, nullptr);
     typeTitle(editor, QStringLiteral("Quarterly report"));
-    editor->ParticEd->setFocus();
-    ASSERT_TRUE(qrvltest::waitUntil([editor] { return editor->focusWidget() == editor->ParticEd; }));
-    QTest::keyClicks(editor->ParticEd, QStringLiteral("smi"));
-    ASSERT_TRUE(qrvltest::waitUntil([editor] { return editor->ParticEd->DropDown() != nullptr; }))
-        << "the address book offers John Smith";
-    QTest::keyClick(editor->ParticEd, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(pickFromAddressBook(editor, QStringLiteral("smi"))) << "John Smith";
     ASSERT_NO_FATAL_FAILURE(typeParticipant(editor, QStringLiteral("Ann Lee <ann@example.org>")));
     ASSERT_EQ(editor->ParticipantRowCount(), 2);
     ASSERT_FALSE(editor->ToDo()->IsStored()) << "Enter in the participant box stores nothing";

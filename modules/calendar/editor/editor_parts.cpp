@@ -160,25 +160,24 @@ void WireTextEdits(TTagEditFrame *Title, TTagEditFrame *Notes,
     }
 }
 
-TBottomButtons CreateBottomButtons(QWidget *Parent, QVBoxLayout *Lay)
+void CreateBottomButtons(QWidget *Parent, QVBoxLayout *Lay, QWidget *&Panel, QPushButton *&Delete,
+                         QPushButton *&SaveAndNew, QPushButton *&OK, QPushButton *&Cancel)
 {
-    TBottomButtons result;
-    result.Panel = new QWidget(Parent);
-    result.Panel->setObjectName(QStringLiteral("Panel2"));
-    auto *buttons = new QHBoxLayout(result.Panel);
+    Panel = new QWidget(Parent);
+    Panel->setObjectName(QStringLiteral("Panel2"));
+    auto *buttons = new QHBoxLayout(Panel);
     buttons->setContentsMargins(0, 0, 0, 0);
-    result.Delete = PlainButton(result.Panel, "DeleteBtn");
-    buttons->addWidget(result.Delete);
+    Delete = PlainButton(Panel, "DeleteBtn");
+    buttons->addWidget(Delete);
     buttons->addStretch(1);
-    result.SaveAndNew = PlainButton(result.Panel, "SaveAndNewBtn");
-    result.OK = PlainButton(result.Panel, "OKBtn");
-    result.OK->setDefault(false);
-    result.Cancel = PlainButton(result.Panel, "CancelBtn");
-    buttons->addWidget(result.SaveAndNew);
-    buttons->addWidget(result.OK);
-    buttons->addWidget(result.Cancel);
-    Lay->addWidget(result.Panel);
-    return result;
+    SaveAndNew = PlainButton(Panel, "SaveAndNewBtn");
+    OK = PlainButton(Panel, "OKBtn");
+    OK->setDefault(false);
+    Cancel = PlainButton(Panel, "CancelBtn");
+    buttons->addWidget(SaveAndNew);
+    buttons->addWidget(OK);
+    buttons->addWidget(Cancel);
+    Lay->addWidget(Panel);
 }
 
 void FitColumnWidth(QScrollArea *Column)
@@ -326,6 +325,30 @@ QScrollArea *CreateColumnArea(QWidget *Page)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return area;
+}
+
+void TakeWindowKey(int &Key, Qt::KeyboardModifiers Shift, const TWindowKeyActions &Actions)
+{
+    const TWindowKey windowKey = WindowKeyOf(Key, Shift, Actions.NotesFocused, Actions.LocationListOpen);
+    if (windowKey == TWindowKey::None)
+        return;
+    Key = 0;
+    switch (windowKey) {
+    case TWindowKey::Store:
+        Actions.Store();
+        break;
+    case TWindowKey::Cancel:
+        Actions.Cancel();
+        break;
+    case TWindowKey::Spelling:
+        CheckSpelling(Actions.Title, Actions.Notes);
+        break;
+    case TWindowKey::Find:
+        Actions.Notes->FindExecute();
+        break;
+    case TWindowKey::None:
+        break;
+    }
 }
 
 std::optional<bool> RouteControlKey(QEvent *Event, const TKeyRoute &Route)

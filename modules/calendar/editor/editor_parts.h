@@ -58,16 +58,9 @@ TTagEditFrame *CreateNotesEdit(QWidget *Parent);
 void WireTextEdits(TTagEditFrame *Title, TTagEditFrame *Notes,
                    const std::function<void(const QString &)> &TagAdded, int SpellModule);
 
-struct TBottomButtons
-{
-    QWidget *Panel = nullptr;
-    QPushButton *Delete = nullptr;
-    QPushButton *SaveAndNew = nullptr;
-    QPushButton *OK = nullptr;
-    QPushButton *Cancel = nullptr;
-};
-// Delete on the left; store and new, OK and Cancel on the right. Added to Lay.
-TBottomButtons CreateBottomButtons(QWidget *Parent, QVBoxLayout *Lay);
+// The bottom row, added to Lay: Delete on the left; store and new, OK and Cancel on the right.
+void CreateBottomButtons(QWidget *Parent, QVBoxLayout *Lay, QWidget *&Panel, QPushButton *&Delete,
+                         QPushButton *&SaveAndNew, QPushButton *&OK, QPushButton *&Cancel);
 
 // The left column's scroll area as wide as its widest row and the scroll bar.
 void FitColumnWidth(QScrollArea *Column);
@@ -106,6 +99,19 @@ enum class TWindowKey { None, Store, Cancel, Spelling, Find };
 TWindowKey WindowKeyOf(int Key, Qt::KeyboardModifiers Shift, bool NotesFocused, bool LocationListOpen);
 // Checks title and notes; says so when both are right.
 void CheckSpelling(TTagEditFrame *Title, TTagEditFrame *Notes);
+
+// What the window keys act on; Store and Cancel are the editor's own.
+struct TWindowKeyActions
+{
+    TTagEditFrame *Title = nullptr;
+    TTagEditFrame *Notes = nullptr;
+    bool NotesFocused = false;
+    bool LocationListOpen = false;
+    std::function<void()> Store;
+    std::function<void()> Cancel;
+};
+// Runs the window key Key stands for, then sets it to 0; leaves any other key.
+void TakeWindowKey(int &Key, Qt::KeyboardModifiers Shift, const TWindowKeyActions &Actions);
 
 // A key at the window's focused control, before the control: Tab and Backtab step the window's own
 // way, a shortcut override is claimed for the keys the window wants, a press goes to Down (true when

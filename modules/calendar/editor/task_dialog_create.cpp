@@ -155,12 +155,7 @@ void TTaskDialog::FormCreate()
     right->addWidget(AttachmFilesFrame1);
     body->addWidget(TaskNotesPan, 1);
 
-    const EditorParts::TBottomButtons bottom = EditorParts::CreateBottomButtons(MainPan, mainLay);
-    Panel2 = bottom.Panel;
-    DeleteBtn = bottom.Delete;
-    SaveAndNewBtn = bottom.SaveAndNew;
-    OKBtn = bottom.OK;
-    CancelBtn = bottom.Cancel;
+    EditorParts::CreateBottomButtons(MainPan, mainLay, Panel2, DeleteBtn, SaveAndNewBtn, OKBtn, CancelBtn);
 
     TLocationBox::CreateTimers(this, LocationTimer, LocBugTimer);
 

@@ -119,28 +119,16 @@ void TTaskDialog::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         FKeyHandled = true;
         return;
     }
-    switch (EditorParts::WindowKeyOf(Key, Shift, focusIn(TextMem), LocationCB->view()->isVisible())) {
-    case EditorParts::TWindowKey::Store:
-        Key = 0;
-        FModalResult = mrOK;
-        OKBtnClick(OKBtn);
-        break;
-    case EditorParts::TWindowKey::Cancel:
-        Key = 0;
-        FModalResult = mrCancel;
-        close();
-        break;
-    case EditorParts::TWindowKey::Spelling:
-        Key = 0;
-        EditorParts::CheckSpelling(TitleEd, TextMem);
-        break;
-    case EditorParts::TWindowKey::Find:
-        Key = 0;
-        TextMem->FindExecute();
-        break;
-    case EditorParts::TWindowKey::None:
-        break;
-    }
+    EditorParts::TakeWindowKey(Key, Shift,
+                               {TitleEd, TextMem, focusIn(TextMem), LocationCB->view()->isVisible(),
+                                [this] {
+                                    FModalResult = mrOK;
+                                    OKBtnClick(OKBtn);
+                                },
+                                [this] {
+                                    FModalResult = mrCancel;
+                                    close();
+                                }});
 }
 
 bool TTaskDialog::FormKeyPress()

@@ -202,12 +202,7 @@ void TToDoDialog::FormCreate()
     body->addWidget(ToDoNotesPan, 1);
     createTagBar();
 
-    const EditorParts::TBottomButtons bottom = EditorParts::CreateBottomButtons(MainPan, mainLay);
-    Panel2 = bottom.Panel;
-    DeleteBtn = bottom.Delete;
-    SaveAndNewBtn = bottom.SaveAndNew;
-    OKBtn = bottom.OK;
-    CancelBtn = bottom.Cancel;
+    EditorParts::CreateBottomButtons(MainPan, mainLay, Panel2, DeleteBtn, SaveAndNewBtn, OKBtn, CancelBtn);
 
     createPages(TopTB);
 

@@ -135,33 +135,22 @@ void TToDoDialog::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         FKeyHandled = true;
         return;
     }
-    switch (EditorParts::WindowKeyOf(Key, Shift, focusIn(TextMem),
-                                     LocationCB && LocationCB->view()->isVisible())) {
-    case EditorParts::TWindowKey::Store:
-        Key = 0;
-        FModalResult = mrOK;
-        OKBtnClick(OKBtn);
-        break;
-    case EditorParts::TWindowKey::Cancel:
-        Key = 0;
-        FModalResult = mrCancel;
-        // Embedded in an event editor: its window closes, which asks this editor first.
-        if (parentWidget() && window() != this)
-            window()->close();
-        else
-            close();
-        break;
-    case EditorParts::TWindowKey::Spelling:
-        Key = 0;
-        EditorParts::CheckSpelling(TitleEd, TextMem);
-        break;
-    case EditorParts::TWindowKey::Find:
-        Key = 0;
-        TextMem->FindExecute();
-        break;
-    case EditorParts::TWindowKey::None:
-        break;
-    }
+    EditorParts::TakeWindowKey(Key, Shift,
+                               {TitleEd, TextMem, focusIn(TextMem),
+                                LocationCB && LocationCB->view()->isVisible(),
+                                [this] {
+                                    FModalResult = mrOK;
+                                    OKBtnClick(OKBtn);
+                                },
+                                [this] {
+                                    FModalResult = mrCancel;
+                                    // Embedded in an event editor: its window closes, which asks this
+                                    // editor first.
+                                    if (parentWidget() && window() != this)
+                                        window()->close();
+                                    else
+                                        close();
+                                }});
 }
 
 ToDoEditor::TTabPlace TToDoDialog::tabPlaceOfFocus() const
