@@ -10,7 +10,6 @@
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/mail_handoff.h"
 #include "app/widgets/message_dialog.h"
-#include "items/modules/contacts.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/meeting_notices.h"
@@ -35,6 +34,7 @@
 #include "tests/common/test_certificates.h"
 #include "tests/common/wait_until.h"
 #include "tests/modules/calendar/editor/event_editor_windows.h"
+#include "tests/modules/calendar/editor/meeting_test_support.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/view_load_threads.h"
 #include "ui/main/main_command_hooks.h"
@@ -167,17 +167,7 @@ protected:
         ASSERT_TRUE(m_sink->Started()) << m_sink->Errors().toStdString();
 
         accounts = std::make_unique<TMailAccountList>(&form->Database());
-        TMailAccount *account = accounts->AddNew();
-        account->SetName(QStringLiteral("Work"));
-        account->SetInProtocol(0);
-        account->SetInServer(QStringLiteral("127.0.0.1"));
-        account->CreateDefaultFolders();
-        TMailIdentity *identity = account->DefIdentity();
-        identity->SetUserName(QStringLiteral("Me Myself"));
-        identity->SetEmail(QStringLiteral("me@example.org"));
-        account->Store(false);
-        account->StoreFolders(false);
-        identity->Store(false);
+        TMailAccount *account = meetingtest::AddOwnMailAccount(*accounts);
         TMailSMTPServer *out = account->OutServer();
         out->SetServer(QStringLiteral("127.0.0.1"));
         out->SetPort(m_sink->Port(QStringLiteral("smtp")));
@@ -239,12 +229,7 @@ protected:
     // A contact of the address book, for the participant field's completion.
     void storeContact(const QString &First, const QString &Last, const QString &Address)
     {
-        TContactList contacts(&form->Database(), false, false, false);
-        TContact *contact = contacts.AddNew();
-        contact->SetFieldByID(1, First);
-        contact->SetFieldByID(2, Last);
-        contact->SetFieldByID(5, Address);
-        contacts.Store(false);
+        meetingtest::AddContact(&form->Database(), First, Last, Address);
     }
     // Types Typed into Editor's participant field and takes the address book's first offer.
     template <class TEditor> static void pickFromAddressBook(TEditor *Editor, const QString &Typed)

@@ -24,11 +24,11 @@
 
 namespace meetingtest {
 
-// The user's account "Work" (no servers of use) with the identity Me Myself <me@example.org>.
-inline void MakeOwnMailAccount(TDB *DB)
+// The user's account "Work" (no servers of use) with the identity Me Myself <me@example.org>, stored
+// in Accounts, which keeps it for more settings.
+inline TMailAccount *AddOwnMailAccount(TMailAccountList &Accounts)
 {
-    TMailAccountList accounts(DB);
-    TMailAccount *account = accounts.AddNew();
+    TMailAccount *account = Accounts.AddNew();
     account->SetName(QStringLiteral("Work"));
     account->SetInProtocol(0);
     account->SetInServer(QStringLiteral("127.0.0.1"));
@@ -39,6 +39,13 @@ inline void MakeOwnMailAccount(TDB *DB)
     account->Store(false);
     account->StoreFolders(false);
     identity->Store(false);
+    return account;
+}
+
+inline void MakeOwnMailAccount(TDB *DB)
+{
+    TMailAccountList accounts(DB);
+    AddOwnMailAccount(accounts);
 }
 
 // A contact (or, Collected, a collected address) with first and last name and one address.
