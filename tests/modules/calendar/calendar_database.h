@@ -26,20 +26,27 @@
 
 namespace calendartest {
 
+// Opens a copy of the schema's new file named Name in Dir as Db and resets the settings; a failure
+// is reported by the caller's ASSERT_NO_FATAL_FAILURE.
+inline void OpenDatabaseCopy(const QTemporaryDir &Dir, const QString &Name, std::unique_ptr<TDatabase> &Db)
+{
+    dbtest::PrepareQuietOpen();
+    ASSERT_TRUE(Dir.isValid());
+    const QString path = Dir.path() + QLatin1Char('/') + Name;
+    ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    Db = std::make_unique<TDatabase>();
+    QString name = path;
+    ASSERT_TRUE(Db->Open(name, QString()));
+    ResetSettings();
+}
+
 struct CalendarDatabase
 {
     // Opens the copy named Name; a failure is reported by the caller's ASSERT_NO_FATAL_FAILURE.
     void openDatabase(const QString &Name)
     {
-        dbtest::PrepareQuietOpen();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.path() + QLatin1Char('/') + Name;
-        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        db = std::make_unique<TDatabase>();
-        QString name = path;
-        ASSERT_TRUE(db->Open(name, QString()));
-        ResetSettings();
+        ASSERT_NO_FATAL_FAILURE(OpenDatabaseCopy(dir, Name, db));
         calendar = EnsureDefaultCalendar(*db, 0, false);
         ASSERT_GT(calendar, 0);
     }

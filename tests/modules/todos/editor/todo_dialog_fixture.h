@@ -6,6 +6,7 @@
 // themselves on close; the fixture frees what is left at the end, without a question.
 
 #include "modules/calendar/editor/calendar_services.h"
+#include "tests/modules/calendar/calendar_database.h"
 #include "tests/modules/calendar/editor/editor_test_windows.h"
 #include "modules/todos/editor/todo_dialog.h"
 #include "modules/todos/editor/todo_editor_services.h"
@@ -72,15 +73,7 @@ class ToDoDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dbtest::PrepareQuietOpen();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.path() + QStringLiteral("/todos.qrvl");
-        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        db = std::make_unique<TDatabase>();
-        QString name = path;
-        ASSERT_TRUE(db->Open(name, QString()));
-        ResetSettings();
+        ASSERT_NO_FATAL_FAILURE(calendartest::OpenDatabaseCopy(dir, QStringLiteral("todos.qrvl"), db));
         defaultList = EnsureDefaultToDoList(db.get(), 0, false);
         ASSERT_GT(defaultList, 0);
         MainWindowServices() = {};
