@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace EditorParts {
@@ -89,6 +90,23 @@ QDateEdit *DatePicker(QWidget *Parent, const char *Name)
     picker->setObjectName(QLatin1String(Name));
     picker->setCalendarPopup(true);
     return picker;
+}
+
+QComboBox *LocationCombo(QWidget *Parent)
+{
+    QComboBox *combo = ListCombo(Parent, "LocationCB");
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QToolButton *MapButton(QWidget *Parent)
+{
+    auto *button = new QToolButton(Parent);
+    button->setObjectName(QStringLiteral("LocationBtn"));
+    button->setAutoRaise(true);
+    button->setEnabled(false);
+    return button;
 }
 
 QPushButton *PlainButton(QWidget *Parent, const char *Name)

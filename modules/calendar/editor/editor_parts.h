@@ -22,6 +22,7 @@ class QFont;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 class TAttachmFilesFrame;
@@ -35,6 +36,10 @@ QLabel *BuddyLabel(QWidget *Parent, const char *Name, QWidget *Buddy);
 QComboBox *ListCombo(QWidget *Parent, const char *Name);
 // A date field with the calendar drop-down.
 QDateEdit *DatePicker(QWidget *Parent, const char *Name);
+// The location field: a narrow list with its own text; Enter in it adds no entry.
+QComboBox *LocationCombo(QWidget *Parent);
+// The map button beside it, off until there is a location.
+QToolButton *MapButton(QWidget *Parent);
 // A button that Enter does not press: Enter stores the item through the window's own keys.
 QPushButton *PlainButton(QWidget *Parent, const char *Name);
 

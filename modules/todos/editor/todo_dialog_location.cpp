@@ -3,6 +3,7 @@
 
 #include "modules/todos/editor/todo_dialog.h"
 
+#include "modules/calendar/editor/editor_parts.h"
 #include "modules/calendar/editor/location_box.h"
 
 #include "app/core/language.h"
@@ -26,20 +27,10 @@ constexpr int locationTxtLabel = 1974, locationTxtHint = 1938;
 void TToDoDialog::createLocation(QVBoxLayout *Column)
 {
     QWidget *parent = Column->parentWidget();
-    LocationCB = new QComboBox(parent);
-    LocationCB->setObjectName(QStringLiteral("LocationCB"));
-    LocationCB->setEditable(true);
-    LocationCB->setInsertPolicy(QComboBox::NoInsert);
     // A long history entry must not widen the column.
-    LocationCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    LocationCB->setMinimumContentsLength(8);
-    LocationLbl = new QLabel(parent);
-    LocationLbl->setObjectName(QStringLiteral("LocationLbl"));
-    LocationLbl->setBuddy(LocationCB);
-    LocationBtn = new QToolButton(parent);
-    LocationBtn->setObjectName(QStringLiteral("LocationBtn"));
-    LocationBtn->setAutoRaise(true);
-    LocationBtn->setEnabled(false);
+    LocationCB = EditorParts::LocationCombo(parent);
+    LocationLbl = EditorParts::BuddyLabel(parent, "LocationLbl", LocationCB);
+    LocationBtn = EditorParts::MapButton(parent);
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
     row->addWidget(LocationLbl);
