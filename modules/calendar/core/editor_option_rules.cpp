@@ -4,6 +4,14 @@
 
 namespace CalendarView {
 
+QChar AcceleratorChar(const QString &Caption)
+{
+    const int at = Caption.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= Caption.size())
+        return QChar();
+    return Caption[at + 1].toUpper();
+}
+
 TEditorLock EditorLockOf(const TEditorLockInput &In)
 {
     TEditorLock lock;

@@ -10,6 +10,12 @@
 
 namespace CalendarView {
 
+// ---- keys
+
+// The character a caption's Alt shortcut types: the one after its first "&", upper-cased; null when
+// there is none or the "&" ends the caption.
+QChar AcceleratorChar(const QString &Caption);
+
 // ---- read-only
 
 // What the read-only state locks in the editor.

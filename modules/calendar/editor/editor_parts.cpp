@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
+#include "modules/calendar/core/editor_option_rules.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
@@ -29,19 +30,9 @@ namespace {
 constexpr int partsTxtConfirm = 82, partsTxtCategory = 877, partsTxtPriority = 861, partsTxtLocation = 1974,
               partsTxtSpellDone = 733, partsTxtSpelling = 720;
 
-// The character after the first "&" of a caption, upper-cased; none when there is no "&" or it is
-// the last character.
-QChar partsAcceleratorChar(const QString &Caption)
-{
-    const int at = Caption.indexOf(QLatin1Char('&'));
-    if (at < 0 || at + 1 >= Caption.size())
-        return QChar();
-    return Caption[at + 1].toUpper();
-}
-
 bool partsMatches(int Key, const QString &Caption)
 {
-    const QChar accel = partsAcceleratorChar(Caption);
+    const QChar accel = CalendarView::AcceleratorChar(Caption);
     return !accel.isNull() && Key == int(accel.unicode());
 }
 

@@ -64,14 +64,6 @@ QString CompletionTextOf(int Completion, const QString &NoneText)
     return Completion < 0 ? NoneText : QString::number(Completion);
 }
 
-QChar AcceleratorChar(const QString &Caption)
-{
-    const int at = Caption.indexOf(QLatin1Char('&'));
-    if (at < 0 || at + 1 >= Caption.size())
-        return QChar();
-    return Caption[at + 1].toUpper();
-}
-
 TTabPlace TabTarget(const TTabState &State)
 {
     if (!State.Back) {

@@ -40,9 +40,6 @@ QString CompletionTextOf(int Completion, const QString &NoneText);
 
 // ---- keys
 
-// The upper-cased character after the first "&"; null when there is none or it ends the caption.
-QChar AcceleratorChar(const QString &Caption);
-
 // The controls the window's own Tab steps start from or go to.
 enum class TTabPlace { Other, MoreOptBtn, ReadOnlyCB, TitleEd, TextMem, OKBtn, DateDTP, RelatedBtn };
 struct TTabState

@@ -6,6 +6,23 @@ using namespace CalendarView;
 
 namespace {
 
+TEST(EditorOptionRulesTest, AcceleratorOfACaption)
+{
+    const struct
+    {
+        const char *Caption;
+        char16_t Char; // 0: none
+    } cases[] = {{"&Normal", u'N'}, {"&location", u'L'}, {"Com&pletion", u'P'}, {"None", 0}, {"Ends&", 0},
+                 {"", 0},           {"a&b&c", u'B'}};
+    for (const auto &c : cases) {
+        const QChar got = AcceleratorChar(QString::fromLatin1(c.Caption));
+        if (c.Char == 0)
+            EXPECT_TRUE(got.isNull()) << c.Caption;
+        else
+            EXPECT_EQ(got, QChar(c.Char)) << c.Caption;
+    }
+}
+
 TEST(EditorOptionRulesTest, ReadOnlyLocksByModeAndRights)
 {
     const struct

@@ -77,23 +77,6 @@ TEST(ToDoEditorRules, CompletionText)
     EXPECT_EQ(CompletionTextOf(25, QStringLiteral("None")), QStringLiteral("25"));
 }
 
-TEST(ToDoEditorRules, AcceleratorOfACaption)
-{
-    const struct
-    {
-        const char *Caption;
-        char16_t Char; // 0: none
-    } cases[] = {{"&Normal", u'N'}, {"&location", u'L'}, {"Com&pletion", u'P'}, {"None", 0}, {"Ends&", 0},
-                 {"", 0},           {"a&b&c", u'B'}};
-    for (const auto &c : cases) {
-        const QChar got = AcceleratorChar(QString::fromLatin1(c.Caption));
-        if (c.Char == 0)
-            EXPECT_TRUE(got.isNull()) << c.Caption;
-        else
-            EXPECT_EQ(got, QChar(c.Char)) << c.Caption;
-    }
-}
-
 TEST(ToDoEditorRules, TabSteps)
 {
     using P = TTabPlace;
