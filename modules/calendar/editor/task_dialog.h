@@ -264,6 +264,9 @@ public:
     void CalendarsCBSelect();
     // The embedded to-do editor of to-do mode; null until the first switch.
     QWidget *ToDoDialog() const { return FToDoDialog; }
+    // Set by a to-do editor that shows this editor in its place: the switch back to the to-do hands
+    // it this editor's title, description, times, attachments and tags.
+    std::function<void(TTaskDialog &Event)> FOnToDoChosen;
     bool SaveAndNewSet() const { return FSaveAndNew; }
     QFrame *Shape6 = nullptr; // the line above the templates panel
 

@@ -347,6 +347,9 @@ void TTaskDialog::NewItemCBChange()
         if (hostSecond)
             hostSecond->hide();
         host->setWindowTitle(LangText(CalendarView::NewItemToDoText));
+        // The to-do goes on with what was typed here.
+        if (FOnToDoChosen)
+            FOnToDoChosen(*this);
     }
     backToEvent();
 }

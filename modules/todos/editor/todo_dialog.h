@@ -53,6 +53,7 @@ class TParticipantList;
 class TQRVLItem;
 class TReminder;
 class TTagEditFrame;
+class TTaskDialog;
 class TTaskFieldList;
 class TTemplatePanelFrame;
 class TToDo;
@@ -322,6 +323,8 @@ private:
     void FormCreate();
     void FormDestroy();
     void FormCanResize(int NewWidth, int NewHeight);
+    // The switch back from the embedded event editor: its values become the to-do's.
+    void takeEventValues(TTaskDialog &Event);
     void FormKeyDown(int &Key, Qt::KeyboardModifiers Shift);
     bool keyWanted(int Key, Qt::KeyboardModifiers Shift) const; // FormKeyDown would take it
     bool focusIn(const QWidget *Control) const;                 // the focus is on it or inside it

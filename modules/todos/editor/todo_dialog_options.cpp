@@ -25,6 +25,7 @@
 #include "ui/common/category_dialog.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/check_date_edit.h"
 #include "ui/common/template_panel_frame.h"
 #include "ui/common/time_combo.h"
 #include "ui/common/tree_form.h"
@@ -493,6 +494,7 @@ void TToDoDialog::NewItemCBChange()
             event->FTextHTML = notes;
             SecondPan->layout()->addWidget(event);
             FEventEditor = event;
+            event->FOnToDoChosen = [this](TTaskDialog &Event) { takeEventValues(Event); };
             connect(event, &QObject::destroyed, this, [this] {
                 FEventEditor = nullptr;
                 // The event editor went with its OK or Cancel: so does the window.
@@ -543,4 +545,34 @@ void TToDoDialog::NewItemCBChange()
         event->SetTags(FToDo->Tags());
         target->AttachmFilesFrame1->Load(event, false, false);
     }
+}
+
+void TToDoDialog::takeEventValues(TTaskDialog &Event)
+{
+    if (!FToDo)
+        return;
+    TitleEd->LoadTagText(Event.TitleEd->SaveTagText());
+    TextMem->LoadTagText(Event.TextMem->SaveTagText());
+    // Both pickers ticked with the event's start and end; an end at midnight keeps no due time.
+    const TDateTime start = Event.StartDateTime();
+    const TDateTime endTime = Event.EndTimeDTP->Time();
+    const TDateTime endOfDay = endTime - std::floor(endTime);
+    DateDTP->setDate(qrvl::DateOf(start));
+    DateDTPDropDown(DateDTP);
+    TimeDTP->SetTime(start);
+    TimeDTPChange();
+    EndDateDTP->setDate(Event.EndDateDTP->date());
+    DateDTPDropDown(EndDateDTP);
+    EndTimeDTP->SetTime(qrvl::DateToDateTime(Event.EndDateDTP->date()) + endOfDay);
+    EndDateDTPChange();
+    if (endOfDay < 1.0 / 86400)
+        EndTimeClearBtnClick();
+    if (TTask *event = Event.Task()) {
+        if (event->HasAttachments())
+            FToDo->Attachments().Assign(event->Attachments(), false);
+        FToDo->SetTags(event->Tags());
+    }
+    LoadAttachments(false);
+    UpdateTagBar();
+    FModified = true;
 }

@@ -273,6 +273,55 @@ TEST_F(ToDoDialogEntry, KindSwitchHandsTimesAttachmentsAndTagsToTheEvent)
     EXPECT_TRUE(event->Task()->Tags().contains(QStringLiteral("Urgent")));
 }
 
+// Switched to an event and back, the to-do goes on with what was typed in the event editor: its
+// title, its start and end on both pickers (an end at midnight without a due time) and its tags.
+TEST_F(ToDoDialogEntry, SwitchBackFromTheEventTakesItsValues)
+{
+    CalendarServices().CreateEmbeddedToDoEditor = CreateEmbeddedToDoEditor;
+    QPointer<TToDoDialog> dialog = openEditor(0);
+    ASSERT_TRUE(dialog);
+    ASSERT_FALSE(dialog->DateDTP->isChecked());
+    dialog->NewItemCB->setCurrentIndex(0);
+    dialog->NewItemCBChange();
+    auto *event = dialog->SecondPan->findChild<TTaskDialog *>();
+    ASSERT_TRUE(event);
+    ASSERT_TRUE(event->Task());
+    const struct
+    {
+        int EndHour;
+        bool DueTimeKept;
+    } cases[] = {{12, true}, {0, false}};
+    for (const auto &c : cases) {
+        event->TitleEd->LoadTagText(QStringLiteral("Harbour walk"));
+        event->DateDTP->setDate(QDate(2026, 8, 5));
+        event->TimeDTP->SetTime(at(2026, 8, 5, 10));
+        event->EndDateDTP->setDate(QDate(2026, 8, 6));
+        event->EndTimeDTP->SetTime(at(2026, 8, 6, c.EndHour));
+        event->Task()->SetTags(QStringLiteral("Outdoors"));
+        event->NewItemCB->setCurrentIndex(event->NewItemCB->count() - 1);
+        event->NewItemCBChange();
+        ASSERT_TRUE(dialog->MainPan->isVisible()) << c.EndHour;
+        EXPECT_TRUE(dialog->TitleEd->SaveTagText().contains(QStringLiteral("Harbour walk"))) << c.EndHour;
+        EXPECT_TRUE(dialog->DateDTP->isChecked()) << c.EndHour;
+        EXPECT_EQ(dialog->DateDTP->date(), QDate(2026, 8, 5)) << c.EndHour;
+        EXPECT_NEAR(dialog->TimeDTP->Time() - std::floor(dialog->TimeDTP->Time()), 10.0 / 24, 1e-6)
+            << c.EndHour;
+        EXPECT_TRUE(dialog->EndDateDTP->isChecked()) << c.EndHour;
+        EXPECT_EQ(dialog->EndDateDTP->date(), QDate(2026, 8, 6)) << c.EndHour;
+        const TDateTime due = dialog->EndTimeDTP->Time();
+        if (c.DueTimeKept)
+            EXPECT_NEAR(due - std::floor(due), 12.0 / 24, 1e-6);
+        else
+            EXPECT_NEAR(due - std::floor(due), 0.0, 1e-6) << "no due time at midnight";
+        EXPECT_EQ(dialog->ToDo()->Tags(), QStringLiteral("Outdoors")) << c.EndHour;
+        EXPECT_TRUE(dialog->IsModified());
+        // To the event again for the next case.
+        dialog->NewItemCB->setCurrentIndex(0);
+        dialog->NewItemCBChange();
+        ASSERT_TRUE(event->isVisible());
+    }
+}
+
 TEST_F(ToDoDialogEntry, ClosingWhileTheEventShowsAsksTheEventEditor)
 {
     QPointer<TToDoDialog> dialog = openEditor(0);
