@@ -352,8 +352,8 @@ void TToDoDialog::EndTimeDTPChange()
         FloatingCB->setChecked(false);
     TimeClearBtn->setVisible(!FDatesLocked && startTicked && ToDos::HasTimeOfDay(startValue()));
     EndTimeClearBtn->setVisible(!FDatesLocked && dueTicked && ToDos::HasTimeOfDay(dueValue()));
-    if (startTicked && dueTicked)
-        FDuration = dueValue() - startValue();
+    FDuration =
+        ToDos::DueInterval(datesPick(DateDTP, startValue()), datesPick(EndDateDTP, dueValue()), FDuration);
     FModified = true;
 }
 
