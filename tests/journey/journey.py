@@ -13,6 +13,7 @@ folder; on a failure the accessible tree of the program's windows and the end of
 printed.
 """
 import argparse
+import datetime
 import glob
 import os
 import re
@@ -1052,6 +1053,11 @@ class Journey:
             return None
         cell = a.wait("the add-new row's prompt", prompt_cell, WINDOW)
         box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        # The new event starts at the next ten minutes after the click: in the day's last minutes
+        # that is tomorrow, and the table lists it there.
+        clicked = datetime.datetime.now()
+        sections_for_entry = ("TODAY",) if (clicked + datetime.timedelta(minutes=12)).date() == clicked.date() \
+            else ("TODAY", "TOMORROW")
         pyatspi.Registry.generateMouseEvent(box.x + 20, box.y + box.height // 2, pyatspi.MOUSE_B1C)
         # Active, the row shows the new event's own (empty) title instead of the prompt, and its
         # title editor has the keyboard. The editor lives inside the row: keys reach it directly.
@@ -1069,7 +1075,7 @@ class Journey:
             sections = [i for i, row in enumerate(shown) if row and row[0].startswith(("TODAY", "OVERDUE",
                         "TOMORROW", "THIS WEEK", "NEXT WEEK", "LATER", "NEXT MONTH", "COMPLETED"))]
             above = [i for i in sections if i < entry]
-            return bool(above) and shown[above[-1]][0].startswith("TODAY")
+            return bool(above) and shown[above[-1]][0].startswith(sections_for_entry)
         a.wait("the typed event stored and listed under Today", under_today, SERVER)
         self.shot("calendar-table")
 
