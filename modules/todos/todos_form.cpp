@@ -35,6 +35,8 @@
 #include <QSplitter>
 #include <QTimer>
 
+#include <exception>
+
 TUndoStack *ToDoUndoStack = nullptr;
 bool ToDosDirty = false;
 bool ToDoFieldsDirty = false;
@@ -222,9 +224,18 @@ void TToDosForm::createControls()
         if (Loading())
             return;
         const TTreeNode *node = ToDosModel->nodeOf(Index);
-        if (TToDo *toDo = NodeToDo(node))
+        LastCheckToggleTick = inputNow();
+        if (TToDo *toDo = NodeToDo(node)) {
             toDo->SetExpanded(Expanded);
-        else if (node && node->kind == ToDos::rkDateSection)
+            try {
+                toDo->Store(false);
+            } catch (...) {
+                // Reported once the tree has finished its fold.
+                QMetaObject::invokeMethod(
+                    this, [error = std::current_exception()] { std::rethrow_exception(error); },
+                    Qt::QueuedConnection);
+            }
+        } else if (node && node->kind == ToDos::rkDateSection)
             Settings::ToDos.CollapsedDateSections =
                 ToDos::SetDateSectionCollapsed(Settings::ToDos.CollapsedDateSections.join(u','),
                                                SectionDay(node), !Expanded)
@@ -256,7 +267,12 @@ void TToDosForm::createControls()
 
     setupPaint();
     setupInput();
+    setupEdit();
+    setupDrag();
     setupToolbar();
+    setupBoard();
+    setupValueCommands();
+    setupCommands();
     setupListsCommands();
     setupSearch();
 }

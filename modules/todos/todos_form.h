@@ -364,4 +364,77 @@ private:
     mutable int FSearchedFindField = 0;
     mutable bool FSearchedFieldsMade = false;
     // --- end of search
+
+    // Shared by the tree's and the board's handlers: the clock the click rules read (milliseconds;
+    // tests set their own) and when the last completion toggle, fold or handled double click
+    // happened. Clicks within 500 ms and double clicks within 1000 ms after it do nothing more.
+public:
+    std::function<qint64()> InputClock;
+    qint64 LastCheckToggleTick = 0;
+    qint64 inputNow() const;
+
+    // Editing the tree's rows: clicks on links and toggle columns, double clicks, keys, editors in
+    // the cells of every to-do row, folding and the focus (todos_form_edit.cpp).
+public:
+private:
+    void setupEdit();
+    // --- end of tree editing
+
+    // Dragging rows inside the tree: move, copy with Ctrl, drops across date sections
+    // (todos_form_drag.cpp; the shared routines are in todo_drag.h).
+public:
+private:
+    void setupDrag();
+    // --- end of tree dragging
+
+    // The board in view mode 3: filling it, its clicks, focus and drags, its commands
+    // (todos_form_board.cpp, kanban_frame.h).
+public:
+    class TKanbanFrame *KanbanFrame1 = nullptr;
+    // The board is shown in place of the tree.
+    bool BoardShown() const;
+    // Renumbers the cards' to-dos from 0 through the three columns and stores what changed.
+    void StoreBoardOrder();
+    // The board's move commands (the tool bar's Right, Left, Up and Down while the board shows).
+    enum class TBoardMove { Right, Left, Up, Down };
+    bool BoardMoveEnabled(TBoardMove Move) const;
+    void BoardMoveExecute(TBoardMove Move);
+
+private:
+    void setupBoard();
+    // --- end of board
+
+    // The value and view commands: priority, completion, category, status, read-only, show in
+    // schedule, expanding, hiding completed, the category filter, the column-header menu, list
+    // counts, events made from to-dos, e-mail and print (todos_form_values.cpp). Made before the
+    // window's commands, which place them in the menus and the context menu.
+public:
+private:
+    void setupValueCommands();
+    // --- end of value commands
+
+    // The window's commands: adding, editing, deleting, indenting and moving, undo, select all, the
+    // context menu, the window's tool bar and menu (todos_form_commands.cpp).
+public:
+    QMenu *ToDoPM = nullptr;
+    // The context menu was opened on this section row (null otherwise); Delete then takes the section.
+    TTreeNode *FPopupNode = nullptr;
+    QAction *CommandAction(const char *Name) const;
+    // Commits the preview's notes of the focused to-do; every command that leaves the to-do runs it.
+    void NotesMemExit(QObject *Sender);
+    // A new to-do at the top level, or in the board column that Sender (a column tree or its "+"
+    // button) names.
+    void AddSBClick(QObject *Sender);
+    // The selection's editors.
+    void EditSBClick();
+    // Deletes the selection (to the trash unless Shift is held).
+    void DeleteSBClick(QObject *Sender);
+    void DropToTrash() override;
+    // With the board shown: it has a focused card and a selection; else a focused to-do and a
+    // selected row.
+    bool SomethingSelected() const;
+
+private:
+    void setupCommands();
+    // --- end of commands
 };

@@ -54,14 +54,6 @@ constexpr int inputTxtByDueDate = 934;
 constexpr int inputTxtByStartDate = 8553;
 constexpr int inputTxtByDetailed = 1958;
 
-// When the last completion toggle happened; the clicks that made it must not act on the row too.
-qint64 LastCheckToggleTick = 0;
-
-qint64 inputTick()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 // A failure while a value is handed over or a toggle is stored is reported once the tree has
 // finished its event: thrown through the tree it would leave the tree half way through.
 void inputRaiseLater(QObject *Context, std::exception_ptr Error)
@@ -124,6 +116,11 @@ protected:
 };
 
 } // namespace
+
+qint64 TToDosForm::inputNow() const
+{
+    return InputClock ? InputClock() : QDateTime::currentMSecsSinceEpoch();
+}
 
 void TToDosForm::setupInput()
 {
@@ -201,7 +198,7 @@ void TToDosForm::setupInput()
                 return true;
             }
             // The double click of a box just toggled does not also fold or open its row.
-            return ToDos::ClickSwallowedByToggle(inputTick(), LastCheckToggleTick, true);
+            return ToDos::ClickSwallowedByToggle(inputNow(), LastCheckToggleTick, true);
         }
         case QEvent::FocusIn:
             // Tabbing onto the quick-add row opens it for typing.
@@ -393,7 +390,7 @@ void TToDosForm::ToDosVTChecked(TTreeNode *Node)
     } catch (...) {
         inputRaiseLater(this, std::current_exception());
     }
-    LastCheckToggleTick = inputTick();
+    LastCheckToggleTick = inputNow();
     QMetaObject::invokeMethod(
         this, [this] { WMRefreshView(); }, Qt::QueuedConnection);
 }

@@ -16,6 +16,8 @@ struct TToDosServices
     std::function<void(int ItemKind)> ShowAddAccountDialog;
     // The main status bar's panel text (panel 1 carries the item counts).
     std::function<void(int Panel, const QString &Text)> SetStatusPanelText;
+    // Prints the window's selection as the main window's print command does.
+    std::function<void()> PrintSelected;
 };
 
 TToDosServices &ToDosServices();

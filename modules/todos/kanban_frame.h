@@ -1,0 +1,88 @@
+#pragma once
+
+// The board of the to-do window (view mode 3): the loaded to-dos as cards in three columns, To do,
+// In progress and Completed, each a flat list tree whose rows are the cards. The frame lays out
+// and paints the cards and keeps one selection across the columns; the window fills it, binds its
+// clicks, checks and drags, and runs its commands on the board's selection. UI thread only.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QToolButton;
+class TListTreeView;
+class TToDo;
+class TTreeItem;
+class TTreeModel;
+struct TTreeNode;
+
+class TKanbanFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TKanbanFrame(QWidget *Owner = nullptr);
+    ~TKanbanFrame() override;
+
+    // The column panels, their captions, "+" buttons and card trees, To do first.
+    QWidget *ToDoPnl = nullptr;
+    QWidget *InProgressPnl = nullptr;
+    QWidget *CompletedPnl = nullptr;
+    QLabel *ToDoLbl = nullptr;
+    QLabel *InProgressLbl = nullptr;
+    QLabel *CompletedLbl = nullptr;
+    QToolButton *ToDoBtn = nullptr;
+    QToolButton *InProgressBtn = nullptr;
+    QToolButton *CompletedBtn = nullptr;
+    TListTreeView *ToDoVT = nullptr;
+    TListTreeView *InProgressVT = nullptr;
+    TListTreeView *CompletedVT = nullptr;
+
+    // The card tree that last had the focus (null before any), the focused card's to-do id (0 for
+    // none) and the words highlighted in the cards' titles and tags.
+    TListTreeView *FActiveColumn = nullptr;
+    qint64 FFocusedID = 0;
+    QString FHighlightText;
+
+    // The three card trees in column order, and the column (0..2) of a tree, -1 for another widget.
+    std::vector<TListTreeView *> Columns() const;
+    int ColumnOf(const QObject *Tree) const;
+    TTreeModel *ColumnModel(int Column) const;
+
+    void BeginUpdate();
+    void EndUpdate();
+    void Clear();
+    // A card at the end of the to-do's column (checked in Completed).
+    TTreeNode *AddToDo(TToDo *ToDo);
+    // Deletes every card of the to-do but those in Keep.
+    void RemoveToDo(qint64 ID, const std::vector<TTreeNode *> &Keep = {});
+    void DeleteNodes(const QStringList &IDs);
+    // Orders every column by the compare the window gave the column models.
+    void SortCards();
+    void SelectToDos(const QStringList &IDs);
+    void ClearSelection();
+    void SelectAll();
+    void ScrollToToDo(qint64 ID);
+    void ShowToDo(qint64 ID) { ScrollToToDo(ID); }
+    void RemeasureCards();
+    void ApplyLanguage();
+    bool ColumnFocused() const;
+    int SelectedCount() const;
+    int CardCount() const;
+    QString AllIDsText() const;
+    QString SelectedIDsText(bool WritableOnly) const;
+    // Mode 0: the selected cards with every sub-to-do in Items; 2: only what may be changed.
+    QString SelectedIDsWithChildren(const std::vector<TTreeItem *> &Items, int Mode) const;
+    QString SelectedCategoryIDs() const;
+    // Days spent on the cards (only the selected ones when asked).
+    double TotalDuration(bool SelectedOnly) const;
+    void CopyLinks();
+    // The to-do a card shows; null for none.
+    static TToDo *CardToDo(const TTreeNode *Node);
+
+signals:
+    // The "+" button of a column was pressed (Sender: the button).
+    void addClicked(QObject *Sender);
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+// The two routines of a drop of to-dos that the to-do window and the to-do pane share: placing
+// dropped to-dos in a tree and copying dragged ones. UI thread only.
+
+#include "app/widgets/tree_model.h"
+
+#include <QStringList>
+
+#include <optional>
+
+class QTreeView;
+class TListTreeView;
+class TToDoList;
+
+// Places the to-dos of ToDos whose ids are in IDs at the tree's drop target (TListTreeView's
+// dropTarget()) by Mode, in list ListID, and stores ToDos (not in a transaction). Read-only
+// to-dos, and those with a read-only sub-to-do, stay where they are.
+void MoveDroppedToDos(TListTreeView *Tree, TDropMode Mode, TToDoList &ToDos, const QStringList &IDs,
+                      qint32 ListID);
+
+// Appends copies of the to-dos whose ids are in IDs (null IDs: the tree's selection with every
+// sub-to-do) to ToDos, with their attachments; a copied parent's copies keep the tree shape. IDs
+// then holds the copies' ids; a SelectIDs entry naming a source becomes its copy's id. Nothing is
+// stored.
+void CopyDraggedToDos(std::optional<QStringList> &IDs, QTreeView *Tree, TToDoList &ToDos,
+                      QStringList *SelectIDs);
