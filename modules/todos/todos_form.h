@@ -376,6 +376,9 @@ public:
     // Editing the tree's rows: clicks on links and toggle columns, double clicks, keys, editors in
     // the cells of every to-do row, folding and the focus (todos_form_edit.cpp).
 public:
+    // A row's or a card's check box changed (Tree: ToDosVT or a board column): the completion toggle.
+    void ToDoCheckToggled(TListTreeView *Tree, TTreeNode *Node);
+
 private:
     void setupEdit();
     // --- end of tree editing
@@ -409,6 +412,25 @@ private:
     // counts, events made from to-dos, e-mail and print (todos_form_values.cpp). Made before the
     // window's commands, which place them in the menus and the context menu.
 public:
+    // Submenus (made here, placed by the window's commands in the context menu and the menus).
+    QMenu *PriorityMI = nullptr;
+    QMenu *CompletionMI = nullptr;
+    QMenu *CategoryMI = nullptr;
+    QMenu *StatusMI = nullptr;
+    QMenu *ShowCatMI = nullptr;
+    // The column header's menu.
+    QMenu *FieldsPM = nullptr;
+    QAction *HideCompl = nullptr;
+    QAction *ExpandCollapseAll = nullptr;
+    QAction *ShowInSch = nullptr;
+    QAction *ReadOnly = nullptr;
+    QAction *SaveAsAppointment = nullptr;
+    QAction *SendMail = nullptr;
+    QAction *Print = nullptr;
+    QAction *ShowNumber = nullptr;
+    // Sets the enabled, checked and visible states of the value and view commands.
+    void UpdateValueCommands();
+
 private:
     void setupValueCommands();
     // --- end of value commands

@@ -7,3 +7,9 @@
 void TToDosForm::setupEdit()
 {
 }
+
+void TToDosForm::ToDoCheckToggled(TListTreeView *Tree, TTreeNode *Node)
+{
+    if (Tree == ToDosVT)
+        ToDosVTChecked(Node);
+}

@@ -8,3 +8,7 @@
 void TToDosForm::setupValueCommands()
 {
 }
+
+void TToDosForm::UpdateValueCommands()
+{
+}
