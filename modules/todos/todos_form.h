@@ -428,11 +428,61 @@ public:
     QAction *SendMail = nullptr;
     QAction *Print = nullptr;
     QAction *ShowNumber = nullptr;
+    // The column header's entries after the columns.
+    QAction *FieldsPreventMI = nullptr;
+    QAction *FieldsResetMI = nullptr;
+    QAction *FieldsCustMI = nullptr;
     // Sets the enabled, checked and visible states of the value and view commands.
     void UpdateValueCommands();
 
+    // The values set on the writable selection (priority by the entry's index: 0 sets 3, 6 sets -3;
+    // completion -1 or 0..100; category id, 0 for none; status 0 public, 1 private, 2 custom).
+    void PriorityMIClick(int EntryIndex);
+    void CompletionMIClick(int Completion);
+    void CategoryMIClick(qint32 idCategory);
+    // The categories dialog of the category submenus; its choice goes to the writable selection.
+    void EditCategorTBXMIClick();
+    void StatusMIClick(int Status);
+    void ReadOnlyMIClick();
+    void ShowInSchExecute();
+    void ExpandCollapseMIClick();
+    // Every to-do row of Tree (section rows aside) takes Expanded.
+    static void SetAllExpanded(TListTreeView *Tree, bool Expanded);
+    void HideComplMIClick();
+    // A category filter entry (its tag is the category id).
+    void ShowCatMIClick(QAction *Entry);
+    void ShowCatSelMIClick();
+    void FieldsPMPopup();
+    void FieldsPMClick(int Index);
+    void FieldsPreventMIClick();
+    void FieldsResetMIClick();
+    void FieldsCustMIClick();
+    void ShowNumberExecute();
+    // One event per selected to-do: silently for more than one, with the count reported after.
+    void SaveAsAppointmentExecute();
+    // A new event made from the to-do, titled with a link to it; Silent stores it at once.
+    void ConvertToDoToEvent(TToDo &ToDo, bool Silent);
+    void SendMailMIClick();
+    void PrintExecute();
+    // The categories dialog and the category chooser; tests answer them instead (ids in, chosen
+    // id or list out; false for Cancel).
+    std::function<bool(qint32 &idCategory)> CategoriesDialogHook;
+    std::function<bool(QStringList &Categories)> PickCategoriesHook;
+    std::function<bool()> ChooseFieldsHook;
+
 private:
     void setupValueCommands();
+    void valuesLanguageChanged();
+    void buildValueMenus();
+    // The writable selection's loaded to-dos are asked about invitation updates before a change;
+    // after it, with yes, the updates go out.
+    int askInvitationUpdates(const QString &IDs);
+    void sendInvitationUpdates(const QString &IDs, int Answer);
+    // Runs Statement (":P0" the id, ":P1" the value) once per id in one transaction and records
+    // one undo group.
+    void setSelectionValue(const QString &IDs, const QString &Statement, const QVariant &Value);
+    void recordValueUndo(const QString &IDs);
+    void viewOptionChanged();
     // --- end of value commands
 
     // The window's commands: adding, editing, deleting, indenting and moving, undo, select all, the
