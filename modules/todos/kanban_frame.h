@@ -5,11 +5,17 @@
 // and paints the cards and keeps one selection across the columns; the window fills it, binds its
 // clicks, checks and drags, and runs its commands on the board's selection. UI thread only.
 
+#include "modules/todos/core/kanban_rules.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <vector>
+
+class QItemSelection;
 
 class QLabel;
 class QToolButton;
@@ -26,6 +32,8 @@ public:
     explicit TKanbanFrame(QWidget *Owner = nullptr);
     ~TKanbanFrame() override;
 
+    // The panel the three columns share out.
+    QWidget *KanbanPnl = nullptr;
     // The column panels, their captions, "+" buttons and card trees, To do first.
     QWidget *ToDoPnl = nullptr;
     QWidget *InProgressPnl = nullptr;
@@ -81,6 +89,30 @@ public:
     void CopyLinks();
     // The to-do a card shows; null for none.
     static TToDo *CardToDo(const TTreeNode *Node);
+    // What places a to-do's card.
+    static ToDos::TBoardFacts BoardFacts(TToDo &ToDo);
+    // A card in Column: after the card After, else first (First) or last; checked in Completed.
+    TTreeNode *InsertCard(int Column, TToDo *ToDo, TTreeNode *After, bool First);
+    // The captions again (after adds, removes, a drag's end).
+    void RefreshCaptions();
+    // The clock that places cards; unset: the local now.
+    std::function<TDateTime()> Clock;
+    TDateTime now() const;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    void columnSelectionAdded(TListTreeView *Tree, const QItemSelection &Added);
+    std::vector<TToDo *> selectedToDos() const;
+    void layoutColumns();
+
+    // The cards' row items (the trees' rows point at them).
+    std::vector<std::unique_ptr<TTreeItem>> FCards;
+    int FUpdateCount = 0;
+    // While set, a selection in one column leaves the others alone.
+    bool FSelecting = false;
 
 signals:
     // The "+" button of a column was pressed (Sender: the button).
