@@ -245,12 +245,11 @@ public:
 private:
     void setupInput();
     bool ToDosVTChecking(TTreeNode &Node, bool Checked);
-    void ToDosVTChecked(TTreeNode *Node);
+    // The completion toggle of a row of ToDosVT or of a card of a board column (Tree).
+    void ToDosVTChecked(TListTreeView *Tree, TTreeNode *Node);
     void ToDosAddNewVTChecked(TTreeNode *Node);
     void ToDosAddNewVTEdited();
     bool ToDosAddNewVTKeyDown(class QKeyEvent *Key);
-    class IVTEditLink *ToDosVTCreateEditor(TListTreeView *Tree, const class QModelIndex &Node, int Column);
-    void ToDosVTNewData(TListTreeView *Tree, const QString &Value);
     void QuickAddEditCancelled();
     void EditAddNewTimerTimer();
     void activateQuickAdd(bool ByFocus);
@@ -260,6 +259,10 @@ private:
     TTreeNode *quickAddRow() const;
     int askInput(int TextID, int TitleID, unsigned Flags);
     void dropRowsOfFreedToDos();
+    // Inside a catch: the failure is reported once the tree has finished its event.
+    void raiseCurrentLater();
+    // Mails the stored to-do to the invitation recipients as an update.
+    void mailUpdate(TToDo &ToDo, const QString &Recipients);
     int FEditColumn = -1;
     qint32 FStoringField = -1;
     bool FQuickAddActivationQueued = false;
@@ -378,16 +381,65 @@ public:
 public:
     // A row's or a card's check box changed (Tree: ToDosVT or a board column): the completion toggle.
     void ToDoCheckToggled(TListTreeView *Tree, TTreeNode *Node);
+    // Whether the cell of ToDosVT or of the quick-add row may be edited in place.
+    bool ToDosVTEditing(TListTreeView *Tree, const class QModelIndex &Cell) const;
+    // The to-do and all its loaded descendants go to the list (not stored).
+    void MoveToDoWithChildren(TToDo *ToDo, qint32 ListID);
+    // The custom field's type (TFieldType) for the to-do's list, -1 for a built-in or unknown field.
+    int CustomFieldType(const TToDo *ToDo, qint32 Field) const;
 
 private:
     void setupEdit();
+    class IVTEditLink *ToDosVTCreateEditor(TListTreeView *Tree, const class QModelIndex &Node, int Column);
+    // Value: the editor's value (priority, completion or list index as int, a date-time as double,
+    // text); Category: the chosen category of the category editor (null: none).
+    void ToDosVTNewData(TListTreeView *Tree, const QVariant &Value, class TCategory *Category = nullptr);
+    void ToDosVTClick(QPoint Pos);
+    bool ToDosVTDblClick(TListTreeView *Tree, QPoint Pos);
+    void ToDosVTMouseDown(QPoint Pos);
+    void ToDosVTMouseMove(QPoint Pos);
+    bool ToDosVTKeyDown(class QKeyEvent *Key);
+    bool ToDosVTKeyPress(class QKeyEvent *Key);
+    // Tab and Shift+Tab in the quick-add row: the editor moves on to the next editable column.
+    void quickAddTabStep(bool Backward);
+    // The link of the cell's tag text under Pos (the title, a custom text field); empty when none.
+    QString linkAt(const class QModelIndex &Cell, QPoint Pos);
+    void openLinkAt(TToDo *ToDo, qint32 Field, const QString &Link);
+    bool toggleCellValue(TToDo *ToDo, qint32 Field);
+    // Stores the edited to-do, asking about invitation updates first when the field calls for it.
+    void storeEditedToDo(TToDo *ToDo, qint32 Field);
+    // Days between start and due date when the start editor opened, -1 when the due is not to follow.
+    double FEditDuration = -1;
+    bool FQuickAddTabbing = false;
+    int FLastTreeKey = 0;
     // --- end of tree editing
 
     // Dragging rows inside the tree: move, copy with Ctrl, drops across date sections
     // (todos_form_drag.cpp; the shared routines are in todo_drag.h).
 public:
+    // Scrolls the tree a row per tick while a drag rests in its top (tag 1) or bottom (tag 2) band.
+    QTimer *ScrollTimer = nullptr;
+    // Whether a drag from Source may drop at the tree's drop state (dropTarget, dropMode); Ctrl
+    // copies. Cursor (when given) gets the program cursor to show. Pos, in the viewport, moves the
+    // auto-scroll; a position outside the viewport stops it.
+    bool ToDosVTDragOver(const QObject *Source, QPoint Pos, bool Ctrl, int *Cursor = nullptr);
+    // Drops the selected rows at the tree's drop state: moves them, or with Ctrl copies them with
+    // their sub-to-dos; stores the to-dos and rebuilds the tree. False when the drop is refused.
+    bool ToDosVTDragDrop(const QObject *Source, bool Ctrl);
+    // The end of every drag, dropped or not: the copy list goes and the scrolling stops.
+    void ToDosVTEndDrag();
+
 private:
+    friend class TToDosDragInput;
     void setupDrag();
+    bool dropAccepted(const QObject *Source, bool Ctrl);
+    void dragAutoScroll(QPoint Pos);
+    void ScrollTimerTimer();
+    // The dropped rows' to-dos checked against the date sections they ended up in.
+    void followDropSections(const std::vector<TTreeNode *> &Rows, TTreeNode *Target);
+    std::optional<QStringList> FDragIDs; // the copies of a copy drop
+    int FScrollTag = 0;
+    bool FTreeAutoScroll = true;
     // --- end of tree dragging
 
     // The board in view mode 3: filling it, its clicks, focus and drags, its commands
@@ -402,9 +454,40 @@ public:
     enum class TBoardMove { Right, Left, Up, Down };
     bool BoardMoveEnabled(TBoardMove Move) const;
     void BoardMoveExecute(TBoardMove Move);
+    // The board's drag, as its events run it: the start takes the selected cards; the drag over a
+    // column tells whether it may drop there (Source: the tree the drag came from); the drop at a
+    // point of a column tree's viewport moves the cards there (Copy: copies them); the end forgets
+    // the dragged ids.
+    void BoardStartDrag();
+    bool BoardDragOver(TListTreeView *Tree, QObject *Source, QPoint Pos);
+    void BoardDrop(TListTreeView *Tree, QPoint Pos, bool Copy);
+    void BoardEndDrag();
+    // The to-do of the board's focused card; null when none or no longer loaded.
+    TToDo *BoardFocusedToDo() const;
 
 private:
     void setupBoard();
+    // Fills the board with the shown to-dos (the rebuild's board branch).
+    void fillBoard(const std::vector<TToDo *> &Shown);
+    void showBoard(bool Shown);
+    bool boardEvent(TListTreeView *Tree, class QEvent *Event);
+    void boardClick(TListTreeView *Tree, QPoint Pos);
+    void boardDoubleClick(TListTreeView *Tree, QPoint Pos);
+    void boardFocusChanged(TListTreeView *Tree);
+    void boardExecDrag(TListTreeView *Tree);
+    void boardScroll();
+    // The sort drop of the manual order: a view sorted by a field loses its sort.
+    void boardDropSort();
+    // The invitation question over the loaded to-dos of IDs; -1 when none asked.
+    int boardAskInvites(const QStringList &IDs);
+    void boardMailInvites(TToDo &ToDo, int Answer);
+    std::optional<QStringList> FKanbanDragIDs;
+    std::optional<QStringList> FKanbanDragAllIDs;
+    QTimer *FBoardScrollTimer = nullptr;
+    TListTreeView *FBoardScrollTree = nullptr;
+    int FBoardScrollStep = 0;
+    TListTreeView *FBoardPressTree = nullptr;
+    QPoint FBoardPressPos;
     // --- end of board
 
     // The value and view commands: priority, completion, category, status, read-only, show in
@@ -506,7 +589,55 @@ public:
     // selected row.
     bool SomethingSelected() const;
 
+    // The rows' menu's own entries (the commands' actions are its other entries).
+    QAction *PropMI = nullptr;
+    QAction *DeleteMI = nullptr;
+    QAction *GrCollapseMI = nullptr;
+    QAction *GrExpandMI = nullptr;
+    QMenu *ConvertToSMI = nullptr;
+    // The window's Edit menu, merged into the main window's bar while the to-dos show.
+    class QMenuBar *ToDosTBX = nullptr;
+    QMenu *ToDoEditMI = nullptr;
+    // The keys held when a command runs (Shift deletes for good); tests set their own.
+    std::function<Qt::KeyboardModifiers()> CommandModifiers;
+
+    void AddChildSBClick();
+    void AddAsSiblingExecute();
+    void RightSBClick();
+    void LeftSBClick();
+    void UpSBClick();
+    void DownSBClick();
+    void UndoExecute();
+    void RedoExecute();
+    void SelectAllExecute();
+    // Prepares the rows' menu for a popup at Pos of Control (the tree or a board column).
+    void ToDoPMPopup(QWidget *Control, const class QPoint &Pos);
+    // Sets the enabled state and captions of every command (also run after each change of focus,
+    // selection or tree).
+    void UpdateCommands();
+
 private:
     void setupCommands();
+    void fillToDoPM();
+    void fillEditMenu();
+    void commandsLanguageChanged();
+    bool treeFocused() const;
+    bool boardFocused() const;
+    int selectedCount() const;
+    // The focused to-do of the tree or the board; null for none.
+    TToDo *commandFocusedToDo() const;
+    void updateDeleteCommands();
+    void updateMoveCommands();
+    void treeMove(int Move);
+    void dropSortForManualOrder();
+    void storeLoadedToDos();
+    void deleteFromBoard(bool ToTrash);
+    void deleteFromTree(QObject *Sender, bool ToTrash);
+    void selectSectionRows(TTreeNode *Section);
+    // The loaded to-dos as tree items, for the selection's sub-to-dos.
+    std::vector<std::unique_ptr<TToDoRowItem>> loadedToDoItems() const;
+    void undoRedo(bool Redo);
+    int askCommand(int TextID, int TitleID, unsigned Flags);
+    QTimer *FCommandUpdateTimer = nullptr;
     // --- end of commands
 };

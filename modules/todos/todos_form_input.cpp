@@ -21,6 +21,7 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_edit_rules.h"
 #include "modules/todos/core/todo_input_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/todo_tree_rows.h"
@@ -54,15 +55,16 @@ constexpr int inputTxtByDueDate = 934;
 constexpr int inputTxtByStartDate = 8553;
 constexpr int inputTxtByDetailed = 1958;
 
-// A failure while a value is handed over or a toggle is stored is reported once the tree has
-// finished its event: thrown through the tree it would leave the tree half way through.
-void inputRaiseLater(QObject *Context, std::exception_ptr Error)
+} // namespace
+
+// A failure thrown through the tree would leave it half way through its event.
+void TToDosForm::raiseCurrentLater()
 {
     QMetaObject::invokeMethod(
-        Context, [Error] { std::rethrow_exception(Error); }, Qt::QueuedConnection);
+        this, [Error = std::current_exception()] { std::rethrow_exception(Error); }, Qt::QueuedConnection);
 }
 
-void inputMail(TToDo &ToDo, const QString &Recipients)
+void TToDosForm::mailUpdate(TToDo &ToDo, const QString &Recipients)
 {
     const QString id = QString::number(ToDo.idItem());
     if (MeetingNoticeHooks().MailCalendarItems)
@@ -70,52 +72,6 @@ void inputMail(TToDo &ToDo, const QString &Recipients)
     else
         MailCalendarItems(id, Recipients, true, nullptr, false);
 }
-
-// The title editor of the quick-add row (plain text): Esc drops the typed to-do, Enter ends the row even when
-// the text stayed as it was, and screen readers hear which field it edits.
-class TQuickAddTitleEdit : public TVTTextEdit
-{
-public:
-    using TVTTextEdit::TVTTextEdit;
-    std::function<void()> OnEscape;
-    std::function<void()> OnEnter;
-    QString AccessibleName;
-
-    bool PrepareEdit(TListTreeView *Tree, const QModelIndex &Node, int Column) override
-    {
-        if (!TVTTextEdit::PrepareEdit(Tree, Node, Column))
-            return false;
-        if (QLineEdit *edit = Edit())
-            edit->setAccessibleName(AccessibleName);
-        return true;
-    }
-
-protected:
-    bool EditKeyDown(QWidget *Control, QKeyEvent *Key) override
-    {
-        switch (Key->key()) {
-        case Qt::Key_Escape: {
-            const std::function<void()> escape = OnEscape;
-            TVTTextEdit::EditKeyDown(Control, Key);
-            if (escape)
-                escape();
-            return true;
-        }
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            const std::function<void()> enter = OnEnter;
-            TVTTextEdit::EditKeyDown(Control, Key);
-            if (enter)
-                enter();
-            return true;
-        }
-        default:
-            return TVTTextEdit::EditKeyDown(Control, Key);
-        }
-    }
-};
-
-} // namespace
 
 qint64 TToDosForm::inputNow() const
 {
@@ -161,7 +117,8 @@ void TToDosForm::setupInput()
     ToDosAddNewVT->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     ToDosModel->setChecking([this](TTreeNode &Node, bool Checked) { return ToDosVTChecking(Node, Checked); });
-    connect(ToDosModel, &TTreeModel::nodeChecked, this, [this](TTreeNode *Node) { ToDosVTChecked(Node); });
+    connect(ToDosModel, &TTreeModel::nodeChecked, this,
+            [this](TTreeNode *Node) { ToDoCheckToggled(ToDosVT, Node); });
     connect(AddNewModel, &TTreeModel::nodeChecked, this,
             [this](TTreeNode *Node) { ToDosAddNewVTChecked(Node); });
 
@@ -193,12 +150,7 @@ void TToDosForm::setupInput()
                 return true;
             if (Event->type() != QEvent::MouseButtonDblClick)
                 return false;
-            if (tree == ToDosAddNewVT && index.isValid()) {
-                EditAddNewTimer->start();
-                return true;
-            }
-            // The double click of a box just toggled does not also fold or open its row.
-            return ToDos::ClickSwallowedByToggle(inputNow(), LastCheckToggleTick, true);
+            return ToDosVTDblClick(tree, pos);
         }
         case QEvent::FocusIn:
             // Tabbing onto the quick-add row opens it for typing.
@@ -299,49 +251,52 @@ bool TToDosForm::ToDosVTChecking(TTreeNode &Node, bool Checked)
     return toDo && !toDo->ReadOnly();
 }
 
-void TToDosForm::ToDosVTChecked(TTreeNode *Node)
+void TToDosForm::ToDosVTChecked(TListTreeView *Tree, TTreeNode *Node)
 {
-    if (Loading() || !Node)
+    if (Loading() || !Node || !Tree)
         return;
     TToDo *toDo = NodeToDo(Node);
     if (!toDo)
         return;
-    // A question's message loop lets a merge rebuild the tree: the row and even the to-do object
-    // may be gone afterwards, so both are found again by id and the box's new state is kept.
+    const bool onTree = Tree == ToDosVT;
+    // A question's message loop lets a merge rebuild the tree (or refill the board): the row and
+    // even the to-do object may be gone afterwards, so both are found again by id in the same tree
+    // and the box's new state is kept.
+    const QPointer<TListTreeView> tree(Tree);
     const qint64 id = toDo->idItem();
     const bool ticked = Node->checked;
-    bool asked = false;
+    const auto findAgain = [&]() -> bool {
+        auto *model = tree ? qobject_cast<TTreeModel *>(tree->model()) : nullptr;
+        toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id));
+        Node = model ? FindNodeByID(tree, id) : nullptr;
+        if (!toDo || !Node)
+            return false;
+        if (Node->checked != ticked)
+            model->setNodeChecked(Node, ticked);
+        return true;
+    };
+    NotesMemExit(Tree);
+    if (!tree || !findAgain())
+        return;
     if (ToDos::ParentCompletionToAsk(Settings::ToDos.CalcParentCompletion)) {
         const bool yes = askInput(ToDos::ParentCompletionQuestionText, ToDos::ToDoQuestionTitleText,
                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
         Settings::ToDos.CalcParentCompletion = ToDos::CalcParentCompletionAfterAnswer(yes);
         ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
-        asked = true;
-    }
-    if (asked) {
-        toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id));
-        Node = FindNodeByID(ToDosVT, id);
-        if (!toDo || !Node)
+        if (!findAgain())
             return;
-        if (Node->checked != ticked)
-            ToDosModel->setNodeChecked(Node, ticked);
     }
     const int answer = AskSendInviteUpdates(toDo, false);
-    if (answer == NoticeYes || answer == NoticeNo) {
-        // The invitation question waited in its own message loop too.
-        toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id));
-        Node = FindNodeByID(ToDosVT, id);
-        if (!toDo || !Node)
-            return;
-        if (Node->checked != ticked)
-            ToDosModel->setNodeChecked(Node, ticked);
-    }
+    // The invitation question waited in its own message loop too.
+    if ((answer == NoticeYes || answer == NoticeNo) && !findAgain())
+        return;
+    auto *model = qobject_cast<TTreeModel *>(tree->model());
 
     const ToDos::TCompletionToggle toggle =
         ToDos::CompletionAfterToggle(Node->checked, toDo->Completion(), Settings::ToDos.CalcParentCompletion);
     if (!toggle.Changed) {
         // Unticking a to-do that was only partly done: the box shows what the to-do is.
-        ToDosModel->setNodeChecked(Node, toDo->Completion() == 100);
+        model->setNodeChecked(Node, toDo->Completion() == 100);
         return;
     }
     TToDoList &toDos = ToDos();
@@ -360,7 +315,7 @@ void TToDosForm::ToDosVTChecked(TTreeNode *Node)
         }
     }
     const bool completed = toggle.Completion == 100;
-    const bool focused = ToDosModel->nodeOf(ToDosVT->currentIndex()) == Node;
+    const bool focused = onTree && ToDosModel->nodeOf(ToDosVT->currentIndex()) == Node;
     if (completed && focused &&
         ToDos::CompletedToDoLeavesTree(FView->HideCompleted(), Settings::ToDos.FilterType,
                                        Settings::ToDos.DeleteCompletedDaysAfter)) {
@@ -374,9 +329,9 @@ void TToDosForm::ToDosVTChecked(TTreeNode *Node)
         if (!recipients.isEmpty()) {
             try {
                 toDo->Store(false);
-                inputMail(*toDo, recipients);
+                mailUpdate(*toDo, recipients);
             } catch (...) {
-                inputRaiseLater(this, std::current_exception());
+                raiseCurrentLater();
             }
         }
     }
@@ -388,7 +343,7 @@ void TToDosForm::ToDosVTChecked(TTreeNode *Node)
             dropRowsOfFreedToDos();
         transaction.Commit();
     } catch (...) {
-        inputRaiseLater(this, std::current_exception());
+        raiseCurrentLater();
     }
     LastCheckToggleTick = inputNow();
     QMetaObject::invokeMethod(
@@ -481,8 +436,12 @@ void TToDosForm::activateQuickAdd(bool ByFocus)
     const int titleColumn = title == FColumnFields.end() ? -1 : int(title - FColumnFields.begin());
     const int focusedColumn =
         ByFocus ? ToDosVT->currentIndex().column() : ToDosAddNewVT->currentIndex().column();
-    // Only the title can be typed into the quick-add row.
-    const int column = ToDos::QuickAddEditColumn(focusedColumn, focusedColumn == titleColumn, titleColumn);
+    // A column without an editor (pictures, stamps) opens the title instead.
+    const bool editable =
+        focusedColumn >= 0 && !ToDosAddNewVT->isColumnHidden(focusedColumn) &&
+        ToDos::ToDoCellEditor(ColumnField(focusedColumn), CustomFieldType(toDo, ColumnField(focusedColumn)),
+                              true) != ToDos::ceNone;
+    const int column = ToDos::QuickAddEditColumn(focusedColumn, editable, titleColumn);
     if (column < 0)
         return;
     if (ByFocus)
@@ -506,83 +465,6 @@ void TToDosForm::activateQuickAdd(bool ByFocus)
     if (!row || row->kind != ToDos::rkAddNewActive || ToDosAddNewVT->IsEditing())
         return;
     ToDosAddNewVT->EditNode(AddNewModel->indexOf(row, column));
-}
-
-IVTEditLink *TToDosForm::ToDosVTCreateEditor(TListTreeView *Tree, const QModelIndex &Node, int Column)
-{
-    if (Tree != ToDosAddNewVT || Column < 0 || Column >= int(FColumnFields.size()))
-        return nullptr;
-    TTreeNode *row = AddNewModel->nodeOf(Node);
-    TToDo *toDo = blankToDo();
-    const qint32 field = FColumnFields[size_t(Column)];
-    if (!row || !toDo || row->kind != ToDos::rkAddNewActive || field != ToDos::tfTitle)
-        return nullptr;
-    auto *editor = new TQuickAddTitleEdit(
-        toDo->Title(), TVTChangeEvent<const QString &>(
-                           [this](TListTreeView *T, const QString &Value) { ToDosVTNewData(T, Value); }));
-    editor->AccessibleName = ToDos::QuickAddEditorName(FView->GetFieldName(field));
-    editor->FAddNewRow = true;
-    const QPointer<TToDosForm> self(this);
-    editor->OnEscape = [self] {
-        if (self)
-            self->QuickAddEditCancelled();
-    };
-    editor->OnEnter = [self] {
-        // An unchanged title reports nothing: the row ends all the same.
-        const TTreeNode *now = self ? self->quickAddRow() : nullptr;
-        if (now && now->kind == ToDos::rkAddNewActive)
-            self->CommitQuickAdd(false);
-    };
-    connect(editor, &QObject::destroyed, this, [self] {
-        if (self && !self->ToDosAddNewVT->IsEditing())
-            self->ToDosAddNewVTEdited();
-    });
-
-    // Past the check box, to the column's right edge, one row high.
-    const QModelIndex cell = Node.siblingAtColumn(Column);
-    QRect rect = Tree->visualRect(cell);
-    if (cell.flags() & Qt::ItemIsUserCheckable) {
-        QStyleOptionViewItem opt;
-        opt.initFrom(Tree);
-        opt.rect = rect;
-        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = Tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, Tree);
-        rect.setLeft(box.right() + 1);
-    }
-    const QHeaderView *header = ToDosVT->header();
-    rect.setRight(header->sectionViewportPosition(Column) + header->sectionSize(Column) - 1);
-    editor->SetDisplayRect(rect);
-    FEditColumn = Column;
-    return editor;
-}
-
-void TToDosForm::ToDosVTNewData(TListTreeView *Tree, const QString &Value)
-{
-    if (Tree != ToDosAddNewVT || FEditColumn == -1)
-        return;
-    TToDo *toDo = blankToDo();
-    const qint32 field = FColumnFields[size_t(FEditColumn)];
-    if (!toDo || field == FStoringField)
-        return;
-    FStoringField = field;
-    FEditColumn = -1;
-    struct Done
-    {
-        qint32 &Field;
-        ~Done() { Field = -1; }
-    } done{FStoringField};
-    if (field == ToDos::tfTitle)
-        toDo->SetTitle(Value);
-    const bool overRow = ToDosAddNewVT->isVisible() &&
-                         ToDosAddNewVT->rect().contains(ToDosAddNewVT->mapFromGlobal(QCursor::pos()));
-    if (ToDos::QuickAddCommitsAfterEdit(ToDosAddNewVT->FEditDoneWithEnterKey, overRow)) {
-        try {
-            CommitQuickAdd(false);
-        } catch (...) {
-            // The typed to-do stays in the row for another try.
-            inputRaiseLater(this, std::current_exception());
-        }
-    }
 }
 
 void TToDosForm::CommitQuickAdd(bool Discard)
