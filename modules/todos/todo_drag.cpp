@@ -16,16 +16,17 @@
 
 namespace {
 
-TAttachMode attachModeOf(TDropMode Mode)
+TAttachMode attachModeOf(ToDos::TToDoAttach Attach)
 {
-    switch (Mode) {
-    case TDropMode::Above:
+    switch (Attach) {
+    case ToDos::TToDoAttach::Before:
         return TAttachMode::InsertBefore;
-    case TDropMode::Below:
+    case ToDos::TToDoAttach::After:
         return TAttachMode::InsertAfter;
-    default:
-        return TAttachMode::AddChildLast;
+    case ToDos::TToDoAttach::LastChild:
+        break;
     }
+    return TAttachMode::AddChildLast;
 }
 
 qint64 rowToDoID(const TTreeNode *Node)
@@ -43,6 +44,21 @@ QSet<qint64> idSet(const QStringList &IDs)
 
 } // namespace
 
+ToDos::TToDoDropAt ToDoDropAtOf(TDropMode Mode)
+{
+    switch (Mode) {
+    case TDropMode::Above:
+        return ToDos::TToDoDropAt::Above;
+    case TDropMode::OnNode:
+        return ToDos::TToDoDropAt::On;
+    case TDropMode::Below:
+        return ToDos::TToDoDropAt::Below;
+    case TDropMode::Nowhere:
+        break;
+    }
+    return ToDos::TToDoDropAt::Nowhere;
+}
+
 void MoveDroppedToDos(TListTreeView *Tree, TDropMode Mode, TToDoList &ToDos, const QStringList &IDs,
                       qint32 ListID, const std::function<TTreeItem *(TToDo &ToDo)> &MakeRow)
 {
@@ -50,16 +66,15 @@ void MoveDroppedToDos(TListTreeView *Tree, TDropMode Mode, TToDoList &ToDos, con
     if (!model)
         return;
     TTreeNode *target = model->nodeOf(Tree->dropTarget());
-    const bool onRow = Mode == TDropMode::OnNode || Mode == TDropMode::Nowhere;
-    if (!onRow && !target)
+    const ToDos::TToDoDropAt at = ToDoDropAtOf(Mode);
+    TAttachMode attach = attachModeOf(ToDos::ToDoDropAttach(at));
+    if (!target && attach != TAttachMode::AddChildLast)
         return; // above or below nothing
-    qint64 newParent = 0;
-    if (target)
-        newParent = onRow ? rowToDoID(target) : rowToDoID(target->parent);
+    const qint64 newParent = ToDos::ToDoDropParent(at, target != nullptr, rowToDoID(target),
+                                                   target ? rowToDoID(target->parent) : 0);
 
     const QSet<qint64> chosen = idSet(IDs);
     TTreeNode *placeAt = target ? target : model->root();
-    TAttachMode attach = attachModeOf(Mode);
     QSet<TTreeNode *> parents;
     QHash<const TTreeNode *, TToDo *> placed;
     for (int i = 0; i < ToDos.Count(); ++i) {

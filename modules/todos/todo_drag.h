@@ -4,6 +4,7 @@
 // dropped to-dos in a tree and copying dragged ones. UI thread only.
 
 #include "app/widgets/tree_model.h"
+#include "modules/todos/core/todo_drop_rules.h"
 
 #include <QStringList>
 
@@ -14,6 +15,9 @@ class QTreeView;
 class TListTreeView;
 class TToDo;
 class TToDoList;
+
+// The tree's drop position as the drop rules read it.
+ToDos::TToDoDropAt ToDoDropAtOf(TDropMode Mode);
 
 // Places the to-dos of ToDos whose ids are in IDs at the tree's drop target (TListTreeView's
 // dropTarget()) by Mode, in list ListID, and stores ToDos (not in a transaction). Read-only
