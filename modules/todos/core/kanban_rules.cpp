@@ -82,12 +82,10 @@ QString BoardCaption(const QString &Text, int Count)
 
 QString JoinBoardIDTexts(const QStringList &Parts)
 {
-    QStringList entries = Parts.join(QLatin1Char(',')).split(QLatin1Char(','));
+    QStringList entries = Parts.join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (qsizetype i = entries.size() - 1; i >= 1; --i)
-        if (entries[i].isEmpty() || entries[i] == entries[0])
+        if (entries[i] == entries[0])
             entries.removeAt(i);
-    if (entries.size() == 1 && entries[0].isEmpty())
-        return QString();
     return entries.join(QLatin1Char(','));
 }
 
@@ -207,6 +205,49 @@ QString BoardCompletionSuffix(int Completion)
     if (Completion <= 0 || Completion >= 100)
         return QString();
     return QStringLiteral("  <font color=\"#888888\">%1%</font>").arg(Completion);
+}
+
+TToDoTextLook BoardTitleLook(const TBoardTitleInput &In, bool DontStrike)
+{
+    if (In.Checked)
+        return {ttcFixed, 0x808080, !DontStrike};
+    if (In.Selected)
+        return {ttcHighlightText, clNone, false};
+    if (In.Overdue && In.OverdueColor != clNone)
+        return {ttcFixed,
+                In.OverdueColor != clDefault ? In.OverdueColor : (In.DarkTheme ? TColor(0x8E8EFF) : clRed),
+                false};
+    if (In.CategoryFill) {
+        if (In.CategoryLuma < 0.5f)
+            return {ttcFixed, clWhite, false};
+        if (In.DarkTheme)
+            return {ttcFixed, clBlack, false};
+    }
+    return {};
+}
+
+bool BoardCategoryBox(int DisplCat)
+{
+    return DisplCat == 1 || DisplCat == 3;
+}
+
+bool BoardCategoryFill(int DisplCat)
+{
+    return DisplCat == 0;
+}
+
+bool BoardCardHasBottomLine(const TBoardBottomFacts &Facts)
+{
+    return Facts.HasStart || Facts.HasEnd || (Facts.HasCategory && BoardCategoryBox(Facts.DisplCat)) ||
+           Facts.ReadOnlyCategory || Facts.HasAccessPicture || Facts.Repeats || Facts.HasTags ||
+           Facts.ReminderHasTime || Facts.HasAttachments;
+}
+
+bool BoardMarksSearch(int FindField, qint32 MenuEntryField, bool BoardShown)
+{
+    if (FindField == tfTitle)
+        return true;
+    return BoardShown && (FindField == 0 || (FindField < 0 && MenuEntryField == tfTitle));
 }
 
 TDateTime BoardNow()

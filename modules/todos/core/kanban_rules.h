@@ -5,7 +5,9 @@
 // order, the card's date text, height and the days it spans. Pixels at 96 dpi unless a dpi is
 // given. QtCore only.
 
+#include "app/core/colors.h"
 #include "app/core/datetime.h"
+#include "modules/todos/core/todo_tree_rules.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,8 +40,7 @@ bool BoardNeighbour(TBoardColumn From, int Step, TBoardColumn &To);
 
 // The caption: the column's text upper-cased, with a blank and the card count when not empty.
 QString BoardCaption(const QString &Text, int Count);
-// The columns' id texts joined with commas; then, from the end towards the second, entries that
-// are empty or repeat the first are dropped.
+// The columns' id texts joined with commas, empty entries and later repeats of the first dropped.
 QString JoinBoardIDTexts(const QStringList &Parts);
 
 // The share-out of a panel's client width among Count controls, each with MarginLeft and
@@ -89,6 +90,44 @@ double BoardCardDuration(TDateTime Start, TDateTime End, TDateTime Completed);
 
 // The grey completion suffix of a card's title while 0 < Completion < 100, else empty.
 QString BoardCompletionSuffix(int Completion);
+
+// The title's look on a card: a checked card grey (struck out unless DontStrike); a selected one
+// in the highlight text; an overdue one in the overdue colour (clNone: none; clDefault: the
+// theme's red); on a category fill black or white to stay readable; else the window text.
+struct TBoardTitleInput
+{
+    bool Checked = false;
+    bool Selected = false;
+    bool Overdue = false;
+    TColor OverdueColor = clDefault;
+    bool DarkTheme = false;
+    bool CategoryFill = false; // the card is filled with its category's colour
+    float CategoryLuma = 1;
+};
+TToDoTextLook BoardTitleLook(const TBoardTitleInput &In, bool DontStrike);
+
+// Whether the card has a bottom line (dates, category box, pictures or tags below the title).
+struct TBoardBottomFacts
+{
+    bool HasStart = false;
+    bool HasEnd = false;
+    bool HasCategory = false;
+    int DisplCat = 0; // [ToDos] "DisplCat"
+    bool ReadOnlyCategory = false;
+    bool HasAccessPicture = false;
+    bool Repeats = false;
+    bool HasTags = false;
+    bool ReminderHasTime = false;
+    bool HasAttachments = false;
+};
+bool BoardCardHasBottomLine(const TBoardBottomFacts &Facts);
+// "DisplCat" 1 or 3 draw a category box; 0 fills the card with the category's colour.
+bool BoardCategoryBox(int DisplCat);
+bool BoardCategoryFill(int DisplCat);
+
+// Whether the cards mark the search box's words: when the title is searched (field 306), or, with
+// the board shown, when all fields are (FindField 0) or the chosen menu entry searches the title.
+bool BoardMarksSearch(int FindField, qint32 MenuEntryField, bool BoardShown);
 
 // The card's clock for placing cards (the local now).
 TDateTime BoardNow();
