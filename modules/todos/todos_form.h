@@ -476,8 +476,6 @@ private:
     void boardFocusChanged(TListTreeView *Tree);
     void boardExecDrag(TListTreeView *Tree);
     void boardScroll();
-    // The sort drop of the manual order: a view sorted by a field loses its sort.
-    void boardDropSort();
     // The invitation question over the loaded to-dos of IDs; -1 when none asked.
     int boardAskInvites(const QStringList &IDs);
     void boardMailInvites(TToDo &ToDo, int Answer);
@@ -561,11 +559,23 @@ private:
     // after it, with yes, the updates go out.
     int askInvitationUpdates(const QString &IDs);
     void sendInvitationUpdates(const QString &IDs, int Answer);
-    // Runs Statement (":P0" the id, ":P1" the value) once per id in one transaction and records
-    // one undo group.
-    void setSelectionValue(const QString &IDs, const QString &Statement, const QVariant &Value);
+    // Runs Statement (":P0" the id, ":P1" the value, ":P2" the empty date) once per id in one
+    // transaction and records one undo group.
+    void setSelectionValue(const QString &IDs, const QString &Statement, int Value);
     void recordValueUndo(const QString &IDs);
-    void viewOptionChanged();
+    // The view options changed: stored, no customized view matches any more, the tree rebuilt.
+    void viewOptionChanged(bool ClearTemplate);
+    // The board's cards while it shows, else the tree's rows with the focused one first; ForEdit
+    // leaves the read-only ones out.
+    QString valueSelection(bool ForEdit);
+    // The board's focused card's to-do while it shows, else the tree's focused one.
+    TToDo *valueFocusedToDo() const;
+    void priorityPopup(QMenu *Menu);
+    void completionPopup(QMenu *Menu);
+    void categoryPopup(QMenu *Menu);
+    void statusPopup(QMenu *Menu);
+    void showCatPopup(QMenu *Menu);
+    int valuesMessage(const QString &Text, int TitleID, unsigned Flags);
     // --- end of value commands
 
     // The window's commands: adding, editing, deleting, indenting and moving, undo, select all, the
@@ -629,6 +639,7 @@ private:
     void updateDeleteCommands();
     void updateMoveCommands();
     void treeMove(int Move);
+    void keepRowsBelowTheFirstRow();
     void dropSortForManualOrder();
     void storeLoadedToDos();
     void deleteFromBoard(bool ToTrash);

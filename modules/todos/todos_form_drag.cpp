@@ -3,6 +3,345 @@
 
 #include "modules/todos/todos_form.h"
 
+#include "app/core/datetime.h"
+#include "app/start/settings.h"
+#include "app/widgets/cursors.h"
+#include "app/widgets/list_header.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "app/widgets/tree_view.h"
+#include "items/core/categories.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_sections.h"
+#include "items/views/todo_view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_drop_rules.h"
+#include "modules/todos/todo_drag.h"
+#include "modules/todos/todo_tree_rows.h"
+#include "ui/common/view_header_layout.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDrag>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const int scrollTimerInterval = 100;
+
+TTreeNode *topLevelRow(TTreeNode *Node)
+{
+    while (Node && Node->parent && Node->parent->parent)
+        Node = Node->parent;
+    return Node;
+}
+
+bool liesIn(const TTreeNode *Node, const TTreeNode *Branch)
+{
+    for (; Node; Node = Node->parent)
+        if (Node == Branch)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The drags over the tree's viewport, and the tree's own drags as they start.
+class TToDosDragInput : public QObject
+{
+public:
+    explicit TToDosDragInput(TToDosForm *Form) : QObject(Form), m_form(Form) {}
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == m_form->ToDosVT) {
+            if (Event->type() == QEvent::ChildAdded)
+                dragMayStart(static_cast<QChildEvent *>(Event)->child());
+            return false;
+        }
+        switch (Event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            return dragOver(static_cast<QDragMoveEvent *>(Event));
+        case QEvent::DragLeave:
+            m_form->dragAutoScroll(QPoint(-1, -1));
+            return false;
+        case QEvent::Drop:
+            return drop(static_cast<QDropEvent *>(Event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool ownDrag(const QDropEvent *Event) const { return Event->source() == m_form->ToDosVT; }
+
+    bool dragOver(QDragMoveEvent *Event)
+    {
+        if (m_forwarding || !ownDrag(Event))
+            return false;
+        if (Event->type() == QEvent::DragEnter) {
+            m_form->FTreeAutoScroll = m_form->ToDosVT->hasAutoScroll();
+            m_form->ToDosVT->setAutoScroll(false); // ScrollTimer scrolls instead
+        }
+        // The tree works out the row and the drop position and draws its marks first.
+        m_forwarding = true;
+        QCoreApplication::sendEvent(m_form->ToDosVT->viewport(), Event);
+        m_forwarding = false;
+        const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
+        int cursor = crDrag;
+        const bool accepted =
+            m_form->ToDosVTDragOver(Event->source(), Event->position().toPoint(), ctrl, &cursor);
+        // A drag that enters refused gets no moves at all: each move tells.
+        if (accepted || Event->type() == QEvent::DragEnter) {
+            Event->setDropAction(cursor == crDragCopy ? Qt::CopyAction : Qt::MoveAction);
+            Event->accept();
+        } else {
+            m_form->ToDosVT->setDropState({}, TDropMode::Nowhere, false);
+            Event->ignore();
+        }
+        return true;
+    }
+
+    bool drop(QDropEvent *Event)
+    {
+        if (!ownDrag(Event))
+            return false;
+        const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
+        const bool dropped = m_form->ToDosVTDragDrop(Event->source(), ctrl);
+        m_form->ToDosVT->setDropState({}, TDropMode::Nowhere, false);
+        m_form->dragAutoScroll(QPoint(-1, -1));
+        // Handled here: the tree must not take the dragged rows away afterwards.
+        Event->setDropAction(Qt::CopyAction);
+        if (dropped)
+            Event->accept();
+        else
+            Event->ignore();
+        return true;
+    }
+
+    // The tree makes its drag object as its child and runs it at once: it is complete by the
+    // time the drag's own event loop delivers the queued call.
+    void dragMayStart(QObject *Child)
+    {
+        QPointer<QObject> child(Child);
+        QPointer<TToDosForm> form(m_form);
+        QMetaObject::invokeMethod(
+            this,
+            [child, form] {
+                auto *drag = qobject_cast<QDrag *>(child.data());
+                if (!drag || !form)
+                    return;
+                const QPixmap move = ProgramCursor(crDrag).pixmap();
+                const QPixmap copy = ProgramCursor(crDragCopy).pixmap();
+                if (!move.isNull())
+                    drag->setDragCursor(move, Qt::MoveAction);
+                if (!copy.isNull())
+                    drag->setDragCursor(copy, Qt::CopyAction);
+                QObject::connect(drag, &QObject::destroyed, form, [form] {
+                    if (form)
+                        form->ToDosVTEndDrag();
+                });
+            },
+            Qt::QueuedConnection);
+    }
+
+    TToDosForm *m_form;
+    bool m_forwarding = false;
+};
+
 void TToDosForm::setupDrag()
 {
+    ScrollTimer = new QTimer(this);
+    ScrollTimer->setObjectName(QStringLiteral("ScrollTimer"));
+    ScrollTimer->setInterval(scrollTimerInterval);
+    connect(ScrollTimer, &QTimer::timeout, this, [this] { ScrollTimerTimer(); });
+    auto *input = new TToDosDragInput(this);
+    ToDosVT->viewport()->installEventFilter(input);
+    ToDosVT->installEventFilter(input);
+}
+
+void TToDosForm::dragAutoScroll(QPoint Pos)
+{
+    const QRect area = ToDosVT->viewport()->rect();
+    FScrollTag =
+        area.contains(Pos) ? ToDos::ToDoDragScrollTag(Pos.y(), area.height(), DefaultRowHeight()) : 0;
+    if (FScrollTag == 0) {
+        ScrollTimer->stop();
+        if (!area.contains(Pos))
+            ToDosVT->setAutoScroll(FTreeAutoScroll);
+    } else if (!ScrollTimer->isActive()) {
+        ScrollTimer->start();
+    }
+}
+
+void TToDosForm::ScrollTimerTimer()
+{
+    // One row per tick: the row next to the topmost one in sight becomes the topmost.
+    const QModelIndex top = ToDosVT->indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return;
+    const QModelIndex next = FScrollTag == 1 ? ToDosVT->indexAbove(top) : ToDosVT->indexBelow(top);
+    if (next.isValid())
+        ToDosVT->scrollTo(next, QAbstractItemView::PositionAtTop);
+}
+
+bool TToDosForm::ToDosVTDragOver(const QObject *Source, QPoint Pos, bool Ctrl, int *Cursor)
+{
+    dragAutoScroll(Pos);
+    const bool accepted = dropAccepted(Source, Ctrl);
+    if (Cursor)
+        *Cursor = Ctrl ? crDragCopy : crDrag;
+    return accepted;
+}
+
+bool TToDosForm::dropAccepted(const QObject *Source, bool Ctrl)
+{
+    TTreeNode *target = ToDosModel->nodeOf(ToDosVT->dropTarget());
+    ToDos::TToDoDropTarget to;
+    to.Kind = target ? target->kind : ToDos::rkNoRow;
+    to.At = target ? ToDoDropAtOf(ToDosVT->dropMode()) : ToDos::TToDoDropAt::Nowhere;
+    if (TToDo *toDo = NodeToDo(target))
+        to.CategoryReadOnly = toDo->Category().idCategory() != 0 && toDo->Category().ReadOnly();
+    QList<ToDos::TToDoDraggedRow> rows;
+    // A copy drop under way has its rows already.
+    if (!FDragIDs) {
+        QItemSelectionModel *selection = ToDosVT->selectionModel();
+        for (const QModelIndex &index : selection->selectedRows()) {
+            TTreeNode *node = ToDosModel->nodeOf(index);
+            TToDo *toDo = NodeToDo(node);
+            if (!toDo)
+                continue;
+            ToDos::TToDoDraggedRow row;
+            row.ReadOnly = toDo->ReadOnly();
+            row.ParentSelected = node->parent != ToDosModel->root() &&
+                                 selection->isSelected(ToDosModel->indexOf(node->parent));
+            row.TargetInBranch = liesIn(target, node);
+            row.TargetIsSibling = target && target->parent == node->parent;
+            rows << row;
+        }
+    } else if (!FDragIDs->isEmpty()) {
+        rows << ToDos::TToDoDraggedRow{};
+    }
+    return ToDos::ToDoDropAccepted(Source == ToDosVT, FocusedListReadOnly(), to, Ctrl, rows);
+}
+
+bool TToDosForm::ToDosVTDragDrop(const QObject *Source, bool Ctrl)
+{
+    if (!dropAccepted(Source, Ctrl))
+        return false;
+    TTreeNode *target = ToDosModel->nodeOf(ToDosVT->dropTarget());
+    const TDropMode mode = target ? ToDosVT->dropMode() : TDropMode::Nowhere;
+    const ToDos::TToDoDropAt at = ToDoDropAtOf(mode);
+    const int dateMode = FView->DateMode();
+
+    std::vector<TTreeNode *> dragged;
+    for (const QModelIndex &index : ToDosVT->selectionModel()->selectedRows())
+        if (TTreeNode *node = ToDosModel->nodeOf(index); NodeToDo(node))
+            dragged.push_back(node);
+    bool fromOtherSection = false;
+    if (ToDos::ToDoDropFollowsSections(dateMode, target != nullptr)) {
+        const TTreeNode *targetTop = topLevelRow(target);
+        for (TTreeNode *node : dragged) {
+            const TTreeNode *top = topLevelRow(node);
+            fromOtherSection = fromOtherSection || (top != targetTop && ToDos::ToDoRowIsSection(top->kind));
+        }
+    }
+
+    QStringList selectIDs;
+    std::vector<TTreeNode *> placed;
+    if (Ctrl) {
+        CopyDraggedToDos(FDragIDs, ToDosVT, ToDos(), nullptr);
+        const QStringList copies = FDragIDs.value_or(QStringList());
+        MoveDroppedToDos(ToDosVT, mode, ToDos(), copies, ListForNewItem(), [this](TToDo &ToDo) {
+            FRowItems.push_back(std::make_unique<TToDoRowItem>(&ToDo));
+            return FRowItems.back().get();
+        });
+        selectIDs = copies;
+        for (const QString &id : copies)
+            if (TTreeNode *node = FindNodeByID(ToDosVT, id.toLongLong()))
+                placed.push_back(node);
+    } else {
+        for (TTreeNode *node : dragged)
+            selectIDs << QString::number(NodeToDo(node)->idItem());
+        // Nowhere lands as the last row of the tree.
+        MoveNodesOnDrop(ToDosVT, target, target ? mode : TDropMode::OnNode,
+                        ToDos::ToDoDropChangesParent(dateMode, at, target != nullptr));
+        placed = dragged;
+    }
+
+    if (dateMode != ToDos::dmNone) {
+        TTreeNode *root = ToDosModel->root();
+        for (int r = root->childCount() - 1; r >= 0; --r)
+            if (TTreeNode *row = root->child(r); ToDos::ToDoRowIsSection(row->kind) && row->childCount() == 0)
+                ToDosModel->deleteNode(row);
+        // Without a target row there is no section to take dates from: order and parent only.
+        if (ToDos::ToDoDropFollowsSections(dateMode, target != nullptr))
+            followDropSections(placed, target);
+    }
+
+    if (ToDos::ToDoDropEndsSorting(at, !FView->SortFields().isEmpty(), fromOtherSection)) {
+        FView->SetSortField(0);
+        FView->SortFields().clear();
+        FManualOrder = true;
+        applySortToHeader();
+        StoreNodeOrder(ToDosVT);
+    }
+    ToDos().Store(false);
+    {
+        TViewHeaderLayout layout(*FView);
+        SaveHeaderLayout(ToDosVT->header(), &layout);
+    }
+    const int viewMode = ToDos::ViewModeAfterToDoDrop(FView->ViewMode(), at, target != nullptr);
+    if (viewMode != FView->ViewMode()) {
+        FView->SetViewMode(viewMode);
+        FView->Store();
+        ViewModeUpdate();
+    }
+    ToDosVT->setDropState({}, TDropMode::Nowhere, false);
+    FDragIDs.reset();
+    RebuildTree(false, selectIDs.join(u','));
+    return true;
+}
+
+void TToDosForm::followDropSections(const std::vector<TTreeNode *> &Rows, TTreeNode *Target)
+{
+    const TToDo *targetToDo = NodeToDo(Target);
+    if (!targetToDo)
+        return;
+    const int dateMode = FView->DateMode();
+    const TToDoSectionDays days = ToDoSectionDays(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()),
+                                                  Settings::ToDos.DontGroupCompleted);
+    const TToDoSectionDates targetDates = ToDoSectionDatesOf(*targetToDo);
+    for (TTreeNode *node : Rows) {
+        TToDo *toDo = NodeToDo(node);
+        const TTreeNode *top = topLevelRow(node);
+        if (!toDo || top == node || !ToDos::ToDoRowIsSection(top->kind))
+            continue;
+        const ToDos::TToDoDropSection section{ToDos::ToDoSectionKindOfRow(top->kind), SectionDay(top)};
+        const ToDos::TToDoDropDates dates =
+            ToDos::ToDoDatesAfterSectionDrop(ToDoSectionDatesOf(*toDo), section, dateMode, days, targetDates);
+        if (!dates.Changed)
+            continue;
+        if (dates.Completion != toDo->Completion())
+            toDo->SetCompletion(dates.Completion);
+        if (dates.StartTime != toDo->StartTime())
+            toDo->SetStartTime(dates.StartTime);
+        if (dates.EndTime != toDo->EndTime())
+            toDo->SetEndTime(dates.EndTime);
+        ToDosVT->update(ToDosModel->indexOf(node));
+    }
+}
+
+void TToDosForm::ToDosVTEndDrag()
+{
+    FDragIDs.reset();
+    dragAutoScroll(QPoint(-1, -1));
 }
