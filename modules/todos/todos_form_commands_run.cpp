@@ -254,6 +254,20 @@ void TToDosForm::dropSortForManualOrder()
     }
 }
 
+void TToDosForm::keepRowsBelowTheFirstRow()
+{
+    // A selected row right under the quick-add placeholder (or a section row) stays where it is:
+    // nothing moves above the tree's first row.
+    QItemSelection keep;
+    for (const QModelIndex &row : ToDosVT->selectionModel()->selectedRows()) {
+        const TTreeNode *node = ToDosModel->nodeOf(row);
+        const TTreeNode *above = node ? node->previousSibling() : nullptr;
+        if (!above || NodeToDo(above))
+            keep.select(row, row);
+    }
+    ToDosVT->selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void TToDosForm::treeMove(int Move)
 {
     NotesMemExit(this);
@@ -284,10 +298,12 @@ void TToDosForm::treeMove(int Move)
         if (!FocusedToDo())
             return;
         dropSortForManualOrder();
-        if (move == ToDos::TToDoMove::Up)
+        if (move == ToDos::TToDoMove::Up) {
+            keepRowsBelowTheFirstRow();
             MoveSelectionUp(ToDosVT);
-        else
+        } else {
             MoveSelectionDown(ToDosVT);
+        }
         RecalcNodeHeights(ToDosVT);
         break;
     }

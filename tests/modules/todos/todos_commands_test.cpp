@@ -1,0 +1,374 @@
+// The to-do window's commands on a real database: the questions a delete asks and what it
+// removes (read-only to-dos stay, a whole section from the rows' menu, Shift for good, otherwise
+// the trash), undo bringing a deleted to-do back, moving rows in a sorted view, indenting, and a
+// sub-to-do typed into the real editor. A screenshot of the rows' menu.
+
+// The fixture reads the window's timers.
+#include <QTimer>
+
+#include "tests/modules/todos/todos_window_fixture.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/modules/calendar/editor/editor_test_windows.h"
+
+#include "app/core/language.h"
+#include "items/core/item_services.h"
+#include "items/views/view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/editor/todo_dialog.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/pop_list_form.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+
+#include <QAction>
+#include <QMap>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+class ToDosCommandsTest : public ToDosWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> editors;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TToDoDialog *>(w))
+                editors << w;
+        for (const QPointer<QWidget> &editor : editors)
+            if (editor) {
+                static_cast<TToDoDialog *>(editor.data())->SetModalResult(TToDoDialog::mrOK);
+                delete editor.data();
+            }
+        MainWindowServices() = {};
+        ToDosWindowTest::TearDown();
+    }
+
+    QAction *command(const char *Name) const
+    {
+        QAction *action = form->CommandAction(Name);
+        EXPECT_NE(action, nullptr) << Name;
+        return action;
+    }
+    // The command as the user gives it: its state brought up to date first, as the window's
+    // timer does after each change of focus and selection; a disabled command does nothing.
+    void run(const char *Name)
+    {
+        form->UpdateCommands();
+        command(Name)->trigger();
+    }
+    // Whether the to-do lies in the trash, and whether it is live.
+    bool trashed(qint64 ID)
+    {
+        TToDoList list(db.get(), true);
+        list.Load(QString::number(ID));
+        return list.Count() == 1;
+    }
+    bool live(qint64 List, qint64 ID) { return storedToDo(List, ID) != nullptr; }
+    // The to-do ids of the tree's top-level rows, in order.
+    QList<qint64> topLevelIDs() const
+    {
+        QList<qint64> ids;
+        const TTreeNode *root = form->ToDosModel->root();
+        for (int r = 0; r < root->childCount(); ++r)
+            if (const TToDo *toDo = TToDosForm::NodeToDo(root->child(r)))
+                ids << toDo->idItem();
+        return ids;
+    }
+    // The ids in the order the tree shows them.
+    QList<qint64> inTreeOrder(QList<qint64> IDs) const
+    {
+        const QStringList shown = AllNodeIDsText(form->ToDosVT).split(u',');
+        std::sort(IDs.begin(), IDs.end(), [&](qint64 A, qint64 B) {
+            return shown.indexOf(QString::number(A)) < shown.indexOf(QString::number(B));
+        });
+        return IDs;
+    }
+    // Where a menu opened on the row would be asked for, in the tree's viewport.
+    QPoint rowPoint(TTreeNode *Node) const
+    {
+        return form->ToDosVT->visualRect(form->ToDosModel->indexOf(Node)).center();
+    }
+};
+
+TEST_F(ToDosCommandsTest, DeleteAsksWithOrWithoutSubToDosAndNoKeepsThem)
+{
+    const struct
+    {
+        const char *Case;
+        bool WithChild;
+        int Answer;
+        const char *Question;
+        bool Gone;
+    } cases[] = {
+        {"plain, yes", false, IDYES, "1911", true},
+        {"with a sub-to-do, yes", true, IDYES, "1930", true},
+        {"plain, no", false, IDNO, "1911", false},
+        {"with a sub-to-do, no", true, IDNO, "1930", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        const qint64 list = makeList(QString::fromLatin1(c.Case));
+        const qint64 parent = storeToDo(list, "Paint the fence");
+        const qint64 child = c.WithChild ? storeToDo(list, "Buy paint", -1, parent) : 0;
+        const qint64 other = storeToDo(list, "Water the plants");
+        ASSERT_NO_FATAL_FAILURE(open(list));
+        ASSERT_NO_FATAL_FAILURE(selectRows({parent}));
+        asked.clear();
+        answer = c.Answer;
+        form->UpdateCommands();
+        ASSERT_TRUE(command("Delete")->isEnabled());
+        // The key, as the user presses it in the tree.
+        QTest::keyClick(form->ToDosVT, Qt::Key_Delete);
+        ASSERT_EQ(asked.size(), 1);
+        const int text = QString::fromLatin1(c.Question).toInt();
+        EXPECT_EQ(asked.first(), LangText(text) + QStringLiteral(" / ") + LangText(82));
+        EXPECT_EQ(live(list, parent), !c.Gone);
+        if (child != 0)
+            EXPECT_EQ(live(list, child), !c.Gone);
+        EXPECT_TRUE(live(list, other));
+        if (c.Gone) {
+            // The rows went at once, the nearest one left took the focus.
+            EXPECT_EQ(rowOf(parent), nullptr);
+            EXPECT_EQ(form->FocusedToDo(), form->ToDos().FindItem(other));
+        }
+        form.reset();
+    }
+}
+
+TEST_F(ToDosCommandsTest, ReadOnlyToDosStayAndAreNamedInTheQuestion)
+{
+    const auto readOnly = [](TToDo &ToDo) { ToDo.SetStatusReadOnly(true); };
+    const qint64 list = makeList("Home");
+    const qint64 first = storeToDo(list, "Clean the gutters");
+    const qint64 locked = storeToDo(list, "Pay the rent", -1, 0, readOnly);
+    const qint64 third = storeToDo(list, "Fix the door");
+    const qint64 lockedToo = storeToDo(list, "Renew the lease", -1, 0, readOnly);
+    ASSERT_NO_FATAL_FAILURE(open(list));
+
+    // One read-only among three: only the writable ones go.
+    ASSERT_NO_FATAL_FAILURE(selectRows(inTreeOrder({first, locked, third})));
+    run("Delete");
+    ASSERT_EQ(asked, QStringList({LangText(245) + QStringLiteral(" / ") + LangText(82)}));
+    EXPECT_FALSE(live(list, first));
+    EXPECT_FALSE(live(list, third));
+    EXPECT_TRUE(live(list, locked));
+    EXPECT_TRUE(live(list, lockedToo));
+
+    // Only read-only ones: a warning, and nothing goes.
+    asked.clear();
+    ASSERT_NO_FATAL_FAILURE(selectRows(inTreeOrder({locked, lockedToo})));
+    run("Delete");
+    ASSERT_EQ(asked, QStringList({LangText(215) + QStringLiteral(" / ") + LangText(81)}));
+    EXPECT_TRUE(live(list, locked));
+    EXPECT_TRUE(live(list, lockedToo));
+}
+
+TEST_F(ToDosCommandsTest, DeleteFromTheMenuOnASectionRowTakesTheWholeSection)
+{
+    const qint64 list = makeList("Home");
+    const TDateTime today = ToDoToday();
+    const auto due = [](TDateTime Day) { return [Day](TToDo &ToDo) { ToDo.SetDueDate(Day); }; };
+    const qint64 late = storeToDo(list, "Return the books", -1, 0, due(today - 3));
+    const qint64 later = storeToDo(list, "Send the forms", -1, 0, due(today - 2));
+    const qint64 sub = storeToDo(list, "Sign the forms", -1, later);
+    const qint64 now = storeToDo(list, "Walk the dog", -1, 0, due(today));
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    form->View().SetDateMode(ToDos::dmByDue);
+    form->RebuildTree(false, QString());
+    TTreeNode *section = rowOf(late) ? rowOf(late)->parent : nullptr;
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(ToDos::ToDoRowIsSection(section->kind));
+    ASSERT_NO_FATAL_FAILURE(selectRows({now}));
+
+    form->ToDoPMPopup(form->ToDosVT, rowPoint(section));
+    EXPECT_EQ(form->FPopupNode, section);
+    EXPECT_TRUE(form->GrCollapseMI->isVisible());
+    ASSERT_TRUE(form->DeleteMI->isEnabled());
+    form->DeleteMI->trigger();
+    // The section's question alone, not the one about the selection.
+    ASSERT_EQ(asked, QStringList({LangText(358) + QStringLiteral(" / ") + LangText(82)}));
+    EXPECT_FALSE(live(list, late));
+    EXPECT_FALSE(live(list, later));
+    EXPECT_FALSE(live(list, sub));
+    EXPECT_TRUE(live(list, now));
+
+    // The Delete command itself keeps to the selection, even after the menu was on a section.
+    asked.clear();
+    TTreeNode *nowSection = rowOf(now)->parent;
+    form->ToDoPMPopup(form->ToDosVT, rowPoint(nowSection));
+    ASSERT_NO_FATAL_FAILURE(selectRows({now}));
+    answer = IDNO;
+    run("Delete");
+    EXPECT_EQ(asked, QStringList({LangText(1911) + QStringLiteral(" / ") + LangText(82)}));
+    EXPECT_TRUE(live(list, now));
+}
+
+TEST_F(ToDosCommandsTest, ShiftDeletesForGoodOtherwiseToTheTrash)
+{
+    ASSERT_TRUE(ItemModelSettings().TrashEnabled);
+    const struct
+    {
+        Qt::KeyboardModifiers Keys;
+        bool Trashed;
+    } cases[] = {{Qt::NoModifier, true}, {Qt::ShiftModifier, false}};
+    const qint64 list = makeList("Home");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Trashed);
+        const qint64 id = storeToDo(list, "Post the letter");
+        ASSERT_NO_FATAL_FAILURE(open(list));
+        ASSERT_NO_FATAL_FAILURE(selectRows({id}));
+        form->CommandModifiers = [&c] { return c.Keys; };
+        run("DeleteTB");
+        EXPECT_FALSE(live(list, id));
+        EXPECT_EQ(trashed(id), c.Trashed);
+        form.reset();
+    }
+}
+
+TEST_F(ToDosCommandsTest, UndoBringsBackADeletedToDo)
+{
+    const qint64 list = makeList("Home");
+    const qint64 id = storeToDo(list, "Book the dentist");
+    const qint64 other = storeToDo(list, "Call the bank");
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    ASSERT_NO_FATAL_FAILURE(selectRows({id}));
+    run("Delete");
+    ASSERT_FALSE(live(list, id));
+    form->ToDosVT->setFocus();
+    form->UpdateCommands();
+    ASSERT_TRUE(command("Undo")->isEnabled());
+    QTest::keyClick(form->ToDosVT, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(live(list, id));
+    EXPECT_EQ(storedToDo(list, id)->Title(), QStringLiteral("Book the dentist"));
+    EXPECT_FALSE(trashed(id));
+    EXPECT_TRUE(live(list, other));
+    // The reload shows it again.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(id) != nullptr; }));
+}
+
+TEST_F(ToDosCommandsTest, UpInASortedViewSwitchesToTheShownOrder)
+{
+    const qint64 list = makeList("Home");
+    const qint64 alpha = storeToDo(list, "Alpha");
+    const qint64 bravo = storeToDo(list, "Bravo");
+    const qint64 charlie = storeToDo(list, "Charlie");
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    form->View().SetDateMode(ToDos::dmNone);
+    form->View().SetSortField(-306);
+    form->RebuildTree(false, QString());
+    ASSERT_EQ(topLevelIDs(), QList<qint64>({charlie, bravo, alpha}));
+
+    // The first to-do sits under the quick-add row: nothing may go above that.
+    ASSERT_NO_FATAL_FAILURE(selectRows({charlie}));
+    form->UpdateCommands();
+    EXPECT_FALSE(command("Up")->isEnabled());
+    EXPECT_TRUE(command("Down")->isEnabled());
+    // Not even as the second row of a selection moving up.
+    ASSERT_NO_FATAL_FAILURE(selectRows({bravo, charlie}));
+    run("Up");
+    EXPECT_EQ(topLevelIDs(), QList<qint64>({bravo, charlie, alpha}));
+    EXPECT_EQ(form->ToDosModel->root()->child(0)->kind, ToDos::rkAddNewIdle);
+    EXPECT_EQ(form->View().SortField(), 0);
+    const auto index = [&](qint64 ID) { return storedToDo(list, ID)->Index(); };
+    EXPECT_LT(index(bravo), index(charlie));
+    EXPECT_LT(index(charlie), index(alpha));
+
+    ASSERT_NO_FATAL_FAILURE(selectRows({charlie}));
+    run("Down");
+    EXPECT_EQ(topLevelIDs(), QList<qint64>({bravo, alpha, charlie}));
+    EXPECT_LT(index(alpha), index(charlie));
+
+    // The order is the to-dos' own now: the window opened again shows it.
+    form.reset();
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    EXPECT_EQ(form->View().SortField(), 0);
+    EXPECT_EQ(topLevelIDs(), QList<qint64>({bravo, alpha, charlie}));
+}
+
+TEST_F(ToDosCommandsTest, RightIndentsUnderThePreviousSiblingAndLeftTakesItBack)
+{
+    const qint64 list = makeList("Home");
+    const qint64 planTrip = storeToDo(list, "Plan the trip");
+    const qint64 buyTickets = storeToDo(list, "Buy the tickets");
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    form->View().SetDateMode(ToDos::dmNone);
+    form->RebuildTree(false, QString());
+    const QList<qint64> shown = inTreeOrder({planTrip, buyTickets});
+    const qint64 trip = shown[0];
+    const qint64 tickets = shown[1];
+    ASSERT_NO_FATAL_FAILURE(selectRows({trip}));
+    form->UpdateCommands();
+    EXPECT_FALSE(command("Right")->isEnabled());
+    EXPECT_EQ(command("Right")->text(), LangText(1922));
+
+    ASSERT_NO_FATAL_FAILURE(selectRows({tickets}));
+    run("Right");
+    EXPECT_EQ(storedToDo(list, tickets)->idParent(), trip);
+    EXPECT_EQ(rowOf(tickets)->parent, rowOf(trip));
+
+    run("Left");
+    EXPECT_EQ(storedToDo(list, tickets)->idParent(), 0);
+    EXPECT_EQ(rowOf(tickets)->parent, form->ToDosModel->root());
+}
+
+TEST_F(ToDosCommandsTest, AddAsChildOpensTheEditorWithTheParent)
+{
+    QMap<qint64, QPointer<QWidget>> windows;
+    MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
+    editortest::InstallItemWindowRegistry(windows);
+    const qint64 list = makeList("Home");
+    const qint64 parent = storeToDo(list, "Move house");
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    ASSERT_NO_FATAL_FAILURE(selectRows({parent}));
+    run("AddAsChild");
+
+    TToDoDialog *editor = nullptr;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<TToDoDialog *>(w); dialog && dialog->isVisible())
+                editor = dialog;
+        return editor != nullptr;
+    }));
+    editor->TitleEd->LoadTagText(QStringLiteral("Pack the books"));
+    editor->ToDoChange();
+    editor->OKBtn->click();
+
+    const auto child = [&]() -> TToDo * {
+        stored = reload(list);
+        for (int i = 0; i < stored->Count(); ++i)
+            if (stored->Get(i)->Title() == QStringLiteral("Pack the books"))
+                return stored->Get(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return child() != nullptr; }));
+    EXPECT_EQ(child()->idParent(), parent);
+    EXPECT_EQ(child()->idList(), list);
+}
+
+TEST_F(ToDosCommandsTest, TheRowsMenu)
+{
+    const qint64 list = makeList("Home");
+    const qint64 id = storeToDo(list, "Clean the windows");
+    storeToDo(list, "Mow the lawn");
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    ASSERT_NO_FATAL_FAILURE(selectRows({id}));
+    form->ToDoPMPopup(form->ToDosVT, rowPoint(rowOf(id)));
+    EXPECT_EQ(form->FPopupNode, nullptr);
+    EXPECT_FALSE(form->GrCollapseMI->isVisible());
+    EXPECT_TRUE(form->PropMI->isVisible());
+    EXPECT_TRUE(form->PropMI->isEnabled());
+    EXPECT_TRUE(form->DeleteMI->isEnabled());
+    EXPECT_TRUE(form->CommandAction("AddAsChild")->isEnabled());
+
+    form->ToDoPM->popup(form->ToDosVT->viewport()->mapToGlobal(rowPoint(rowOf(id))));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDoPM->isVisible(); }));
+    qrvltest::saveScreenshot(form->ToDoPM, QStringLiteral("todos_commands_rows_menu"));
+    form->ToDoPM->close();
+}
+
+} // namespace
