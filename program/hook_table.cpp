@@ -281,7 +281,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"NotesServices().RemoveTag", "the note tag commands"},
         {"NotesServices().ChooseItemTags", "the note tag commands"},
         {"CalendarServices().OpenTagExplorer", "the tag explorer"},
-        {"CalendarServices().SetToDosCompletion", "the to-do module window"},
         {"CalendarServices().EditTagProperties", "the tag properties box of the cross-module item columns"},
         {"CalendarServices().ChooseTags", "the tag picker of the cross-module item columns"},
         {"CalendarServices().ChooseItemTags", "the tag picker of the cross-module item columns"},

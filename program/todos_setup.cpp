@@ -2,6 +2,8 @@
 
 #include "app/core/item_kind.h"
 #include "db/database.h"
+#include "items/modules/todo_completion.h"
+#include "modules/calendar/editor/calendar_services.h"
 #include "modules/todos/todos_form.h"
 #include "modules/todos/todos_services.h"
 #include "ui/main/main_command_hooks.h"
@@ -30,5 +32,9 @@ void InstallToDoModuleServices()
     ToDosServices().SetStatusPanelText = [](int Panel, const QString &Text) {
         if (TMainForm *main = MainForm())
             main->SetStatusPanelText(Panel, Text);
+    };
+    // The calendar completes scheduled to-dos as the to-do window does, parents and purge alike.
+    CalendarServices().SetToDosCompletion = [](TDB &DB, const QString &IDs, int Completion) {
+        SetToDosCompletion(DB, IDs, Completion, 0);
     };
 }

@@ -13,6 +13,7 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
+#include "modules/calendar/event_commands.h"
 #include "modules/todos/todos_form.h"
 #include "modules/todos/todos_services.h"
 #include "modules/todos/core/todo_date_sections.h"
@@ -244,6 +245,32 @@ TEST_F(ToDosMainRoadTest, ListsSwitchTheTreeAHeaderClickSortsAndAFoldedSectionIs
     EXPECT_EQ(stored.SortFields(), QStringList{QStringLiteral("306")});
     EXPECT_EQ(stored.DateMode(), ToDos::dmByDue);
     Settings::ToDos.CollapsedSections = 0;
+}
+
+TEST_F(ToDosMainRoadTest, TheCalendarCompletesAToDoWithItsSubToDosAsTheToDoWindowDoes)
+{
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 list = makeList(QStringLiteral("Errands"));
+    TToDoList toDos(&form->Database(), false);
+    TToDo *parent = toDos.AddNew();
+    parent->SetTitle(QStringLiteral("Move house"));
+    parent->SetidList(qint32(list));
+    parent->Store(false);
+    TToDo *child = toDos.AddNew();
+    child->SetTitle(QStringLiteral("Pack the books"));
+    child->SetidList(qint32(list));
+    child->LoadidParent(parent->idItem());
+    child->Store(false);
+
+    // Only the parent is named: its sub-to-do is completed with it, which takes the to-do side's
+    // routine (the calendar alone would load just the named to-do).
+    SetEventsCompletion(form->Database(), QString::number(parent->idItem()), 100);
+    const auto completion = [&](qint64 ID) {
+        return int(form->Database().ReadFieldAsInteger(
+            QStringLiteral("select Completion from ToDoEditView where idToDo=:P0"), ID));
+    };
+    EXPECT_EQ(completion(parent->idItem()), 100);
+    EXPECT_EQ(completion(child->idItem()), 100);
 }
 
 } // namespace
