@@ -6,9 +6,43 @@
 #include "modules/todos/todos_form.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/date_texts.h"
+#include "app/widgets/calendar_mail.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/list_header.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "app/widgets/tree_view.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "items/core/categories.h"
+#include "items/core/item_rows_by_id.h"
+#include "items/core/item_services.h"
+#include "items/core/undo_database.h"
+#include "items/modules/meeting_notices.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_completion.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
+#include "modules/calendar/editor/task_dialog.h"
+#include "modules/todos/core/todo_value_rules.h"
+#include "modules/todos/kanban_frame.h"
+#include "modules/todos/todos_form_lists_pane.h"
+#include "modules/todos/todos_services.h"
+#include "ui/common/calendar_logic.h"
+#include "ui/common/category_dialog.h"
+#include "ui/common/category_picker.h"
+#include "ui/common/column_chooser.h"
+#include "ui/common/view_header_layout.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
+#include <QSet>
 
 namespace {
 
@@ -18,6 +52,7 @@ constexpr int valTextCompletion = 1903;
 constexpr int valTextCategory = 1916;
 constexpr int valTextStatus = 242;
 constexpr int valTextCategoryFilter = 1795;
+constexpr int valTextChooseCategories = 1794;
 constexpr int valTextHideCompleted = 1515;
 constexpr int valTextExpandCollapse = 527;
 constexpr int valTextShowInSchedule = 1941;
@@ -29,11 +64,60 @@ constexpr int valTextShowCount = 7201;
 constexpr int valTextAutoSize = 557;
 constexpr int valTextResetColumns = 57;
 constexpr int valTextCustomizeColumns = 350;
+constexpr int valTextEditCategories = 3203;
+// The message after several events were made.
+constexpr int valTextItemsStored = 1972;
+constexpr int valTextItemsCreated = 1973;
+constexpr int valTextInformation = 83;
+constexpr int valCountKind = 4;
+
+constexpr int valCalendarModule = 1;
+// The status menu's public, private and custom entries; the access dialog entry is not offered.
+constexpr int valStatusEntries = 3;
+
+// Every value is bound: a value and the empty date never become part of the statement's text, and
+// rows that hold the value already keep their change stamp.
+const QString priorityStatement =
+    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,Priority=:P1 where idToDo=:P0 and "
+                   "Priority<>:P1");
+const QString categoryStatement =
+    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,Category=:P1 where idToDo=:P0 and "
+                   "Category<>:P1");
+// To-dos without a start and a due date never show in the schedule.
+const QString showInScheduleStatement =
+    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,ShowInSch=:P1 where idToDo=:P0 and "
+                   "(StartTime<>:P2 or EndTime<>:P2) and ShowInSch<>:P1");
+
+std::vector<TCategoryInfo> valueCategories(TDB *DB)
+{
+    std::vector<TCategoryInfo> infos;
+    TCategoryList categories(DB);
+    categories.Load();
+    for (int i = 0; i < categories.Count(); ++i)
+        infos.push_back(
+            {categories.Get(i)->idCategory(), categories.Get(i)->Name(), TColor(categories.Get(i)->Color())});
+    return infos;
+}
+
+// The value commands write by SQL and undo through copies of the loaded to-dos; the kind's copies
+// are to-dos of a list of their own.
+void ensureToDoUndoKind()
+{
+    if (FindUndoKind(itToDo))
+        return;
+    TUndoKind kind;
+    kind.NewList = [](TDB *DB) -> std::unique_ptr<TQRVLItemList> {
+        return std::make_unique<TToDoList>(DB, false);
+    };
+    kind.AddNew = [](TQRVLItemList &List) -> TQRVLItem * { return static_cast<TToDoList &>(List).AddNew(); };
+    RegisterUndoKind(itToDo, std::move(kind));
+}
 
 } // namespace
 
 void TToDosForm::setupValueCommands()
 {
+    ensureToDoUndoKind();
     auto makeMenu = [this](const char *Name) {
         auto *menu = new QMenu(this);
         menu->setObjectName(QLatin1String(Name));
@@ -45,32 +129,61 @@ void TToDosForm::setupValueCommands()
     StatusMI = makeMenu("StatusMI");
     ShowCatMI = makeMenu("ShowCatMI");
     FieldsPM = makeMenu("FieldsPM");
+    // Built on every popup, from the to-do focused then.
+    connect(PriorityMI, &QMenu::aboutToShow, this, [this] { priorityPopup(PriorityMI); });
+    connect(CompletionMI, &QMenu::aboutToShow, this, [this] { completionPopup(CompletionMI); });
+    connect(CategoryMI, &QMenu::aboutToShow, this, [this] { categoryPopup(CategoryMI); });
+    connect(StatusMI, &QMenu::aboutToShow, this, [this] { statusPopup(StatusMI); });
+    connect(ShowCatMI, &QMenu::aboutToShow, this, [this] { showCatPopup(ShowCatMI); });
+    connect(FieldsPM, &QMenu::aboutToShow, this, [this] { FieldsPMPopup(); });
+    // The category filter's builder keeps its last two entries: the separator and the chooser.
+    ShowCatMI->addSeparator();
+    QAction *choose = ShowCatMI->addAction(QString());
+    choose->setObjectName(QStringLiteral("ShowCatSelMI"));
+    connect(choose, &QAction::triggered, this, [this] { ShowCatSelMIClick(); });
 
-    auto makeAction = [this](const char *Name, bool Checkable) {
+    auto makeAction = [this](const char *Name, bool Checkable, void (TToDosForm::*Handler)()) {
         auto *action = new QAction(this);
         action->setObjectName(QLatin1String(Name));
         action->setCheckable(Checkable);
         addAction(action);
+        connect(action, &QAction::triggered, this, [this, Handler] {
+            (this->*Handler)();
+            UpdateValueCommands();
+        });
         return action;
     };
-    HideCompl = makeAction("HideCompl", true);
-    ExpandCollapseAll = makeAction("ExpandCollapseAll", false);
-    ShowInSch = makeAction("ShowInSch", true);
-    ReadOnly = makeAction("ReadOnly", true);
-    SaveAsAppointment = makeAction("SaveAsAppointment", false);
-    SendMail = makeAction("SendMail", false);
-    Print = makeAction("Print", false);
-    ShowNumber = makeAction("ShowNumber", true);
+    HideCompl = makeAction("HideCompl", true, &TToDosForm::HideComplMIClick);
+    ExpandCollapseAll = makeAction("ExpandCollapseAll", false, &TToDosForm::ExpandCollapseMIClick);
+    ShowInSch = makeAction("ShowInSch", true, &TToDosForm::ShowInSchExecute);
+    ReadOnly = makeAction("ReadOnly", true, &TToDosForm::ReadOnlyMIClick);
+    SaveAsAppointment = makeAction("SaveAsAppointment", false, &TToDosForm::SaveAsAppointmentExecute);
+    SendMail = makeAction("SendMail", false, &TToDosForm::SendMailMIClick);
+    Print = makeAction("Print", false, &TToDosForm::PrintExecute);
+    ShowNumber = makeAction("ShowNumber", true, &TToDosForm::ShowNumberExecute);
 
-    FieldsPreventMI = new QAction(FieldsPM);
+    FieldsPM->addSeparator();
+    FieldsPreventMI = FieldsPM->addAction(QString());
     FieldsPreventMI->setObjectName(QStringLiteral("FieldsPreventMI"));
     FieldsPreventMI->setCheckable(true);
-    FieldsResetMI = new QAction(FieldsPM);
+    FieldsResetMI = FieldsPM->addAction(QString());
     FieldsResetMI->setObjectName(QStringLiteral("FieldsResetMI"));
-    FieldsCustMI = new QAction(FieldsPM);
+    FieldsCustMI = FieldsPM->addAction(QString());
     FieldsCustMI->setObjectName(QStringLiteral("FieldsCustMI"));
+    connect(FieldsPreventMI, &QAction::triggered, this, [this] { FieldsPreventMIClick(); });
+    connect(FieldsResetMI, &QAction::triggered, this, [this] { FieldsResetMIClick(); });
+    connect(FieldsCustMI, &QAction::triggered, this, [this] { FieldsCustMIClick(); });
+    QHeaderView *header = ToDosVT->header();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint &Pos) { FieldsPM->popup(header->viewport()->mapToGlobal(Pos)); });
 
     valuesLanguageChanged();
+    connect(this, &TToDosForm::treeRebuilt, this, [this] { UpdateValueCommands(); });
+    // The model is reset by every rebuild; the selection model stays, so the connection holds.
+    connect(ToDosVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { UpdateValueCommands(); });
+    UpdateValueCommands();
 }
 
 void TToDosForm::valuesLanguageChanged()
@@ -80,6 +193,7 @@ void TToDosForm::valuesLanguageChanged()
     CategoryMI->setTitle(LangText(valTextCategory));
     StatusMI->setTitle(LangText(valTextStatus));
     ShowCatMI->setTitle(LangText(valTextCategoryFilter));
+    ShowCatMI->actions().constLast()->setText(LangText(valTextChooseCategories));
     HideCompl->setText(LangText(valTextHideCompleted));
     ExpandCollapseAll->setText(LangText(valTextExpandCollapse));
     ShowInSch->setText(LangText(valTextShowInSchedule));
@@ -95,107 +209,467 @@ void TToDosForm::valuesLanguageChanged()
 
 void TToDosForm::UpdateValueCommands()
 {
+    if (!HideCompl || !FView)
+        return;
+    TToDo *focused = valueFocusedToDo();
+    ToDos::TValueCommandsInput in;
+    in.BoardShown = BoardShown();
+    in.ViewMode = FView->ViewMode();
+    in.QuickFilter = Settings::ToDos.FilterType;
+    in.HideCompleted = FView->HideCompleted();
+    in.DisplayedToDos = DisplayedToDoCount(false);
+    in.SomethingSelected = SomethingSelected();
+    in.SelectedCount = in.BoardShown && KanbanFrame1 ? KanbanFrame1->SelectedCount()
+                                                     : int(ToDosVT->selectionModel()->selectedRows().size());
+    in.HasFocused = focused != nullptr;
+    if (focused) {
+        in.FocusedReadOnly = focused->ReadOnly();
+        in.FocusedStatusReadOnly = focused->StatusReadOnly();
+        in.FocusedNetworkReadOnly = focused->NetworkReadOnly();
+        in.FocusedCategoryReadOnly = focused->Category().ReadOnly();
+        in.FocusedHasDate = focused->StartTime() != 0 || focused->EndTime() != 0;
+        in.FocusedShowInSchedule = focused->ShowInSchedule();
+    }
+    in.FocusedListReadOnly = FocusedListReadOnly();
+    in.CalendarEnabled = ModuleEnabled[valCalendarModule];
+    in.ShowCount = Settings::ToDos.ShowCount;
+    in.CanPrint = bool(ToDosServices().PrintSelected);
+    const ToDos::TValueCommandsState state = ToDos::ValueCommandsState(in);
+    HideCompl->setEnabled(state.HideComplEnabled);
+    HideCompl->setChecked(state.HideComplChecked);
+    ExpandCollapseAll->setEnabled(state.ExpandCollapseEnabled);
+    ShowInSch->setEnabled(state.ShowInSchEnabled);
+    ShowInSch->setChecked(state.ShowInSchChecked);
+    ReadOnly->setVisible(state.ReadOnlyVisible);
+    ReadOnly->setEnabled(state.ReadOnlyEnabled);
+    ReadOnly->setChecked(state.ReadOnlyChecked);
+    SaveAsAppointment->setVisible(state.SaveAsAppointmentVisible);
+    SaveAsAppointment->setEnabled(state.SaveAsAppointmentEnabled);
+    SendMail->setEnabled(state.SendMailEnabled);
+    Print->setEnabled(state.PrintEnabled);
+    ShowNumber->setChecked(state.ShowNumberChecked);
+    CategoryMI->menuAction()->setEnabled(state.CategoriesEnabled);
 }
 
-void TToDosForm::buildValueMenus()
+// ---- the selection
+
+QString TToDosForm::valueSelection(bool ForEdit)
 {
+    if (BoardShown() && KanbanFrame1)
+        return KanbanFrame1->SelectedIDsText(ForEdit);
+    return GetSelection(ForEdit);
 }
-void TToDosForm::PriorityMIClick(int EntryIndex)
+
+TToDo *TToDosForm::valueFocusedToDo() const
 {
-    Q_UNUSED(EntryIndex);
+    if (BoardShown() && KanbanFrame1)
+        return KanbanFrame1->FFocusedID == 0
+                   ? nullptr
+                   : dynamic_cast<TToDo *>(ToDos().FindItem(KanbanFrame1->FFocusedID));
+    return FocusedToDo();
 }
-void TToDosForm::CompletionMIClick(int Completion)
+
+int TToDosForm::valuesMessage(const QString &Text, int TitleID, unsigned Flags)
 {
-    Q_UNUSED(Completion);
+    const QString title = LangText(TitleID);
+    return ToDosMessageHook ? ToDosMessageHook(Text, title, Flags)
+                            : ShowWindowMessageBox(this, Text, title, Flags);
 }
-void TToDosForm::CategoryMIClick(qint32 idCategory)
-{
-    Q_UNUSED(idCategory);
-}
-void TToDosForm::EditCategorTBXMIClick()
-{
-}
-void TToDosForm::StatusMIClick(int Status)
-{
-    Q_UNUSED(Status);
-}
-void TToDosForm::ReadOnlyMIClick()
-{
-}
-void TToDosForm::ShowInSchExecute()
-{
-}
-void TToDosForm::ExpandCollapseMIClick()
-{
-}
-void TToDosForm::SetAllExpanded(TListTreeView *Tree, bool Expanded)
-{
-    Q_UNUSED(Tree);
-    Q_UNUSED(Expanded);
-}
-void TToDosForm::HideComplMIClick()
-{
-}
-void TToDosForm::ShowCatMIClick(QAction *Entry)
-{
-    Q_UNUSED(Entry);
-}
-void TToDosForm::ShowCatSelMIClick()
-{
-}
-void TToDosForm::FieldsPMPopup()
-{
-}
-void TToDosForm::FieldsPMClick(int Index)
-{
-    Q_UNUSED(Index);
-}
-void TToDosForm::FieldsPreventMIClick()
-{
-}
-void TToDosForm::FieldsResetMIClick()
-{
-}
-void TToDosForm::FieldsCustMIClick()
-{
-}
-void TToDosForm::ShowNumberExecute()
-{
-}
-void TToDosForm::SaveAsAppointmentExecute()
-{
-}
-void TToDosForm::ConvertToDoToEvent(TToDo &ToDo, bool Silent)
-{
-    Q_UNUSED(ToDo);
-    Q_UNUSED(Silent);
-}
-void TToDosForm::SendMailMIClick()
-{
-}
-void TToDosForm::PrintExecute()
-{
-}
+
+// ---- the invitation step
+
 int TToDosForm::askInvitationUpdates(const QString &IDs)
 {
-    Q_UNUSED(IDs);
+    const QStringList list = IDs.split(u',', Qt::SkipEmptyParts);
+    const QSet<QString> ids(list.begin(), list.end());
+    TToDoList &toDos = ToDos();
+    for (int i = 0; i < toDos.Count(); ++i) {
+        TToDo *toDo = toDos.Get(i);
+        if (toDo->ReadOnly() || !ids.contains(QString::number(toDo->idItem())))
+            continue;
+        const int answer = AskSendInviteUpdates(toDo, false);
+        if (answer != -1)
+            return answer;
+    }
     return -1;
 }
+
 void TToDosForm::sendInvitationUpdates(const QString &IDs, int Answer)
 {
-    Q_UNUSED(IDs);
-    Q_UNUSED(Answer);
+    if (Answer != NoticeYes)
+        return;
+    const QStringList ids = IDs.split(u',', Qt::SkipEmptyParts);
+    // The loaded to-dos may have been merged away while the question was open.
+    for (const QString &id : ids) {
+        auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id.toLongLong()));
+        if (!toDo || toDo->ReadOnly())
+            continue;
+        const QString recipients = InviteRecipientList(toDo, false);
+        if (recipients.isEmpty())
+            continue;
+        toDo->Store(false);
+        mailUpdate(*toDo, recipients);
+    }
 }
-void TToDosForm::setSelectionValue(const QString &IDs, const QString &Statement, const QVariant &Value)
+
+// ---- values written by SQL
+
+void TToDosForm::setSelectionValue(const QString &IDs, const QString &Statement, int Value)
 {
-    Q_UNUSED(IDs);
-    Q_UNUSED(Statement);
-    Q_UNUSED(Value);
+    const QStringList ids = IDs.split(u',', Qt::SkipEmptyParts);
+    if (!FDB || ids.isEmpty())
+        return;
+    {
+        TWriteTransaction transaction(*FDB, 1);
+        TSQL *sql = FDB->PrepareWriteSQL(1, Statement);
+        for (const QString &id : ids) {
+            TIBXSQLDA &params = sql->Params();
+            params.ByName(QStringLiteral("P0"))->SetAsInt64(id.toLongLong());
+            params.ByName(QStringLiteral("P1"))->SetAsInteger(Value);
+            if (TIBXSQLVAR *emptyDate = params.ByName(QStringLiteral("P2")))
+                emptyDate->SetAsDateTime(0);
+            sql->ExecQuery();
+        }
+        transaction.Commit();
+    }
+    recordValueUndo(IDs);
 }
+
 void TToDosForm::recordValueUndo(const QString &IDs)
 {
-    Q_UNUSED(IDs);
+    // The loaded to-dos are still as they were before the write: they are the state undo restores.
+    if (auto *undo = static_cast<TItemUndoStack *>(ToDoUndoStack))
+        undo->AddItems(IDs, ToDos(), iaModify);
 }
-void TToDosForm::viewOptionChanged()
+
+void TToDosForm::PriorityMIClick(int EntryIndex)
 {
+    const QString ids = valueSelection(true);
+    if (ids.isEmpty())
+        return;
+    const int answer = askInvitationUpdates(ids);
+    setSelectionValue(ids, priorityStatement, ToDos::PriorityOfEntry(EntryIndex));
+    sendInvitationUpdates(ids, answer);
+}
+
+void TToDosForm::CompletionMIClick(int Completion)
+{
+    const QString ids = valueSelection(true);
+    if (!FDB || ids.isEmpty())
+        return;
+    const int answer = askInvitationUpdates(ids);
+    SetToDosCompletion(*FDB, ids, Completion, FocusedAccountID());
+    sendInvitationUpdates(ids, answer);
+}
+
+void TToDosForm::CategoryMIClick(qint32 idCategory)
+{
+    setSelectionValue(valueSelection(true), categoryStatement, idCategory);
+}
+
+void TToDosForm::EditCategorTBXMIClick()
+{
+    TToDo *focused = valueFocusedToDo();
+    qint32 chosen = focused ? qint32(focused->Category().idCategory()) : 0;
+    QString selected;
+    if (BoardShown() && KanbanFrame1) {
+        selected = KanbanFrame1->SelectedCategoryIDs();
+    } else {
+        QStringList ids;
+        for (const QModelIndex &index : ToDosVT->selectionModel()->selectedRows())
+            if (TToDo *toDo = NodeToDo(ToDosModel->nodeOf(index)))
+                if (const QString id = QString::number(toDo->Category().idCategory()); !ids.contains(id))
+                    ids << id;
+        selected = ids.join(u',');
+    }
+    const bool ok = CategoriesDialogHook ? CategoriesDialogHook(chosen)
+                                         : ShowCategoriesDialog(this, chosen, selected, false);
+    if (ok && chosen >= 0)
+        CategoryMIClick(chosen);
+}
+
+void TToDosForm::StatusMIClick(int Status)
+{
+    const QString ids = valueSelection(true);
+    if (!FDB || ids.isEmpty() || Status < 0 || Status >= valStatusEntries)
+        return;
+    StoreItemsStatus(*FDB, itToDo, TItemStatus(Status), ids);
+    recordValueUndo(ids);
+}
+
+void TToDosForm::ReadOnlyMIClick()
+{
+    TToDo *focused = valueFocusedToDo();
+    const QString ids = valueSelection(ItemStatusValues().MultiUserMode());
+    if (!FDB || !focused || ids.isEmpty())
+        return;
+    StoreItemsReadOnly(*FDB, itToDo, !focused->StatusReadOnly(), ids);
+    recordValueUndo(ids);
+}
+
+void TToDosForm::ShowInSchExecute()
+{
+    TToDo *focused = valueFocusedToDo();
+    if (!focused)
+        return;
+    setSelectionValue(valueSelection(ItemStatusValues().MultiUserMode()), showInScheduleStatement,
+                      focused->ShowInSchedule() ? 0 : 1);
+}
+
+// ---- the value submenus
+
+void TToDosForm::priorityPopup(QMenu *Menu)
+{
+    TToDo *focused = valueFocusedToDo();
+    BuildPriorityMenu(
+        Menu, [this, Menu](QAction *Entry) { PriorityMIClick(int(Menu->actions().indexOf(Entry))); },
+        !valueSelection(true).isEmpty(), focused ? std::optional<int>(focused->Priority()) : std::nullopt);
+}
+
+void TToDosForm::completionPopup(QMenu *Menu)
+{
+    TToDo *focused = valueFocusedToDo();
+    BuildCompletionMenu(
+        Menu, [this](QAction *Entry) { CompletionMIClick(int(MenuItemTag(Entry))); },
+        !valueSelection(true).isEmpty(), focused ? std::optional<int>(focused->Completion()) : std::nullopt);
+}
+
+void TToDosForm::categoryPopup(QMenu *Menu)
+{
+    TToDo *focused = valueFocusedToDo();
+    Menu->clear();
+    BuildCategoryMenu(
+        Menu, [this](QAction *Entry) { CategoryMIClick(qint32(MenuItemTag(Entry))); }, valueCategories(FDB),
+        focused ? focused->Category().idCategory() : -1, !valueSelection(true).isEmpty(),
+        [this] { EditCategorTBXMIClick(); }, true);
+}
+
+void TToDosForm::statusPopup(QMenu *Menu)
+{
+    TToDo *focused = valueFocusedToDo();
+    std::optional<TStatusMenuItem> shown;
+    if (focused)
+        shown = TStatusMenuItem{int(focused->Status()), focused->ReadOnly()};
+    TStatusMenuDatabase database;
+    database.MultiUser = ItemStatusValues().MultiUserMode();
+    database.UserCount = database.MultiUser ? 2 : 1;
+    database.DefaultAccessCustom =
+        ItemUserRights().NewItemAccess != AccessEverybody && ItemUserRights().NewItemAccess != 0;
+    BuildStatusMenu(
+        Menu, [this, Menu](QAction *Entry) { StatusMIClick(int(Menu->actions().indexOf(Entry))); }, shown,
+        !valueSelection(true).isEmpty(), database);
+    for (int i = valStatusEntries; i < Menu->actions().size(); ++i)
+        Menu->actions().at(i)->setVisible(false);
+}
+
+void TToDosForm::showCatPopup(QMenu *Menu)
+{
+    BuildCategoryFilterMenu(
+        Menu, [this](QAction *Entry) { ShowCatMIClick(Entry); }, valueCategories(FDB),
+        FView->ShowCategories());
+}
+
+// ---- view options
+
+void TToDosForm::viewOptionChanged(bool ClearTemplate)
+{
+    FView->Store();
+    if (ClearTemplate)
+        FView->SetTemplateID(0);
+    RebuildTree(false, QString());
+}
+
+void TToDosForm::ExpandCollapseMIClick()
+{
+    // Only rows the user sees count: an open row inside a folded branch is not open on screen.
+    auto shown = [this](const QModelIndex &Index) {
+        for (QModelIndex parent = Index.parent(); parent.isValid(); parent = parent.parent())
+            if (!ToDosVT->isExpanded(parent))
+                return false;
+        return true;
+    };
+    bool anyExpanded = false;
+    for (TTreeNode *node : ToDosModel->allNodes()) {
+        const QModelIndex index = ToDosModel->indexOf(node);
+        if (node->childCount() > 0 && ToDosVT->isExpanded(index) && shown(index)) {
+            anyExpanded = true;
+            break;
+        }
+    }
+    if (anyExpanded)
+        ToDosVT->collapseAll();
+    else
+        ToDosVT->expandAll();
+    SetAllExpanded(ToDosVT, !anyExpanded);
+    ToDos().Store(false);
+}
+
+void TToDosForm::SetAllExpanded(TListTreeView *Tree, bool Expanded)
+{
+    auto *model = Tree ? qobject_cast<TTreeModel *>(Tree->model()) : nullptr;
+    if (!model)
+        return;
+    for (TTreeNode *node : model->allNodes())
+        if (TToDo *toDo = NodeToDo(node))
+            toDo->SetExpanded(Expanded);
+}
+
+void TToDosForm::HideComplMIClick()
+{
+    NotesMemExit(this);
+    AskViewOptionsScope();
+    FView->SetHideCompleted(!FView->HideCompleted());
+    viewOptionChanged(true);
+}
+
+void TToDosForm::ShowCatMIClick(QAction *Entry)
+{
+    if (!Entry)
+        return;
+    AskViewOptionsScope();
+    // The click has flipped the entry's tick already.
+    const bool wasShown = !Entry->isChecked();
+    QStringList otherShown;
+    for (QAction *other : ShowCatMI->actions())
+        if (other != Entry && other->isCheckable() && other->isChecked())
+            otherShown << QString::number(MenuItemTag(other));
+    FView->SetShowCategories(
+        ToDos::ShownCategoriesAfterClick(FView->ShowCategories(), MenuItemTag(Entry), wasShown, otherShown));
+    viewOptionChanged(true);
+}
+
+void TToDosForm::ShowCatSelMIClick()
+{
+    QStringList chosen = FView->ShowCategories();
+    const bool ok = PickCategoriesHook ? PickCategoriesHook(chosen) : PickCategories(FDB, chosen);
+    if (!ok)
+        return;
+    AskViewOptionsScope();
+    FView->SetShowCategories(chosen);
+    viewOptionChanged(false);
+}
+
+void TToDosForm::ShowNumberExecute()
+{
+    Settings::ToDos.ShowCount = !Settings::ToDos.ShowCount;
+    ShowNumber->setChecked(Settings::ToDos.ShowCount);
+    if (FListsDelegate)
+        FListsDelegate->ClearCounts();
+    ListsVT->viewport()->update();
+}
+
+// ---- the column header's menu
+
+void TToDosForm::FieldsPMPopup()
+{
+    TViewHeaderLayout layout(*FView);
+    BuildColumnsPopup(
+        FieldsPM, [this](QAction *Entry) { FieldsPMClick(int(MenuItemTag(Entry))); }, layout);
+    FieldsPreventMI->setChecked(!Settings::Options.AutoResizeColumns);
+}
+
+void TToDosForm::FieldsPMClick(int Index)
+{
+    TFieldList &fields = FView->Fields();
+    if (Index < 0 || Index >= fields.Count())
+        return;
+    TField *field = fields.Get(Index);
+    field->SetVisible(!field->Visible());
+    QHeaderView *header = ToDosVT->header();
+    header->setSectionHidden(Index, !field->Visible());
+    if (field->Visible() && header->sectionSize(Index) < header->minimumSectionSize() + 1)
+        header->resizeSection(Index, field->Width() > 0 ? field->Width() : header->defaultSectionSize());
+    TViewHeaderLayout layout(*FView);
+    SaveHeaderLayout(header, &layout);
+    QHeaderView *mirror = ToDosAddNewVT->header();
+    for (int i = 0; i < header->count() && i < mirror->count(); ++i) {
+        mirror->setSectionHidden(i, header->isSectionHidden(i));
+        mirror->resizeSection(i, header->sectionSize(i));
+    }
+    fitToDoColumns();
+}
+
+void TToDosForm::FieldsPreventMIClick()
+{
+    Settings::Options.AutoResizeColumns = !Settings::Options.AutoResizeColumns;
+    FieldsPreventMI->setChecked(!Settings::Options.AutoResizeColumns);
+    if (!Settings::Options.AutoResizeColumns)
+        return;
+    if (FView->PersistentWidths())
+        FView->PersistentWidths()->clear();
+    fitToDoColumns();
+}
+
+void TToDosForm::FieldsResetMIClick()
+{
+    if (FView->PersistentWidths())
+        FView->PersistentWidths()->clear();
+    // The program's default columns, stored as the list's own.
+    const qint64 container = FView->idParent();
+    FView->SetidParent(DefaultLayout);
+    FView->Fields().Load();
+    FView->SetidParent(container);
+    FView->Fields().Store();
+    ToDoFieldsDirty = true;
+    FView->SetTemplateID(0);
+    RebuildTree(false, QString());
+}
+
+void TToDosForm::FieldsCustMIClick()
+{
+    TViewHeaderLayout layout(*FView);
+    SaveHeaderLayout(ToDosVT->header(), &layout);
+    const bool ok =
+        ChooseFieldsHook ? ChooseFieldsHook() : ChooseVisibleFields(this, FView->Fields(), FView.get(), 0);
+    if (!ok)
+        return;
+    ToDoFieldsDirty = true;
+    RebuildTree(false, QString());
+}
+
+// ---- events, e-mail and print
+
+void TToDosForm::ConvertToDoToEvent(TToDo &ToDo, bool Silent)
+{
+    CreateTaskFromItem(ToDos::EventTitleLinkingTo(ToDo.Link(), ToDo.Subject()), ToDo.TextHTML(),
+                       &ToDo.Attachments(), &ToDo, Silent);
+}
+
+void TToDosForm::SaveAsAppointmentExecute()
+{
+    SaveData();
+    const QStringList ids = valueSelection(false).split(u',', Qt::SkipEmptyParts);
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> wanted(ids.begin(), ids.end());
+    const bool silent = ids.size() > 1;
+    // Collected first: a shown editor's own message loop may merge the list meanwhile.
+    QList<qint64> order;
+    TToDoList &toDos = ToDos();
+    for (int i = 0; i < toDos.Count(); ++i)
+        if (wanted.contains(QString::number(toDos.Get(i)->idItem())))
+            order << toDos.Get(i)->idItem();
+    int made = 0;
+    for (qint64 id : order)
+        if (auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id))) {
+            ConvertToDoToEvent(*toDo, silent);
+            ++made;
+        }
+    if (made > 1)
+        valuesMessage(LangText(valTextItemsStored) + u'\n' + LangText(valTextItemsCreated) + u' ' +
+                          ItemCountText(made, valCountKind),
+                      valTextInformation, MB_OK | MB_ICONINFORMATION);
+}
+
+void TToDosForm::SendMailMIClick()
+{
+    const QString ids = valueSelection(false);
+    if (!ids.isEmpty())
+        MailCalendarItems(ids, QString(), false, nullptr, false);
+}
+
+void TToDosForm::PrintExecute()
+{
+    if (ToDosServices().PrintSelected)
+        ToDosServices().PrintSelected();
 }
