@@ -144,8 +144,10 @@ void TToDosForm::setupEdit()
     ToDosVT->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     ToDosVT->setMouseTracking(true);
 
-    auto *filter = new TEventFilterFunction(this, [this](QObject *Watched, QEvent *Event) {
-        const bool onViewport = Watched == ToDosVT->viewport();
+    // Compared by address only: while the window goes, the tree may be half destroyed.
+    QWidget *viewport = ToDosVT->viewport();
+    auto *filter = new TEventFilterFunction(this, [this, viewport](QObject *Watched, QEvent *Event) {
+        const bool onViewport = Watched == viewport;
         switch (Event->type()) {
         case QEvent::MouseButtonPress:
             if (onViewport)

@@ -11,6 +11,7 @@
 #include "app/widgets/control_routines.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
@@ -26,6 +27,7 @@
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "ui/common/inplace_editors.h"
+#include "ui/common/view_header_layout.h"
 #include "ui/common/view_load_threads.h"
 
 #include <QAction>
@@ -126,15 +128,19 @@ void TToDosForm::setupInput()
     // in-place editors would otherwise keep their clicks from the row's box. A click on a box
     // neither selects nor focuses its row.
     auto pressedOnBox = std::make_shared<QPersistentModelIndex>();
-    auto *filter = new TEventFilterFunction(this, [this, pressedOnBox](QObject *Watched, QEvent *Event) {
+    // The viewports are compared by address only: while the window goes, a tree may be half
+    // destroyed when its last events arrive.
+    QWidget *treeViewport = ToDosVT->viewport();
+    QWidget *addNewViewport = ToDosAddNewVT->viewport();
+    auto *filter = new TEventFilterFunction(this, [=, this](QObject *Watched, QEvent *Event) {
         TListTreeView *tree = nullptr;
-        if (Watched == ToDosVT->viewport() || Watched == ToDosVT)
+        if (Watched == treeViewport || Watched == ToDosVT)
             tree = ToDosVT;
-        else if (Watched == ToDosAddNewVT->viewport() || Watched == ToDosAddNewVT)
+        else if (Watched == addNewViewport || Watched == ToDosAddNewVT)
             tree = ToDosAddNewVT;
         if (!tree)
             return false;
-        const bool onViewport = Watched == tree->viewport();
+        const bool onViewport = Watched == treeViewport || Watched == addNewViewport;
         switch (Event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
@@ -291,6 +297,11 @@ void TToDosForm::ToDosVTChecked(TListTreeView *Tree, TTreeNode *Node)
     if ((answer == NoticeYes || answer == NoticeNo) && !findAgain())
         return;
     auto *model = qobject_cast<TTreeModel *>(tree->model());
+    if (onTree) {
+        // The rebuild that follows lays the columns out from the view again.
+        TViewHeaderLayout layout(*FView);
+        SaveHeaderLayout(ToDosVT->header(), &layout);
+    }
 
     const ToDos::TCompletionToggle toggle =
         ToDos::CompletionAfterToggle(Node->checked, toDo->Completion(), Settings::ToDos.CalcParentCompletion);
@@ -382,8 +393,17 @@ void TToDosForm::dropRowsOfFreedToDos()
 void TToDosForm::inputClick(TListTreeView *Tree, QPoint Pos)
 {
     if (Tree != ToDosAddNewVT) {
-        // Any other click ends the quick-add row first; the tree does the rest.
+        // Any other click ends the quick-add row first; once the tree has taken the click (and its
+        // current cell), the click acts on the cell.
         CommitQuickAdd(false);
+        const QPointer<TToDosForm> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, Pos] {
+                if (self)
+                    self->ToDosVTClick(Pos);
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (!AddNewModel->nodeOf(ToDosAddNewVT->indexAt(Pos)))

@@ -1,0 +1,371 @@
+// The to-do tree edited in place on a real database: the start editor keeps the due date's
+// distance, a due date without a time is kept as the next midnight, the list column moves a
+// branch, unticking reopens ancestors by the setting, the follow-up click goes to the trash and
+// back with undo, Tab walks the quick-add row's columns, and clicks right after a toggle do
+// nothing. What the database holds is read back through a fresh load.
+
+#include "tests/modules/todos/todos_window_fixture.h"
+
+#include "app/core/datetime.h"
+#include "app/utils/undo_stack.h"
+#include "items/core/item_services.h"
+#include "items/views/view.h"
+#include "modules/todos/core/todo_date_sections.h"
+#include "ui/common/date_time_frame.h"
+#include "ui/common/inplace_editors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QTimeEdit>
+#include <QTimer>
+
+namespace {
+
+class ToDosEditTest : public ToDosWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        ItemModelSettings().TrashEnabled = true;
+        ToDosWindowTest::TearDown();
+    }
+
+    // The fields get visible columns of their own (the view keeps them), in this order at the end.
+    void showFields(const QList<qint32> &Fields)
+    {
+        TFieldList &fields = form->View().Fields();
+        for (qint32 id : Fields) {
+            TField *field = fields.FindField(id);
+            if (!field) {
+                field = fields.AddNew();
+                field->SetidField(id);
+                field->SetIndex(fields.Count());
+            }
+            field->SetVisible(true);
+            field->SetWidth(110);
+        }
+        const int before = rebuilds;
+        form->RebuildTree(true, QString());
+        ASSERT_GT(rebuilds, before);
+        for (qint32 id : Fields) {
+            const int column = form->ColumnOfField(id);
+            ASSERT_GE(column, 0) << id;
+            // One chosen list needs no list column: the window keeps it hidden.
+            if (id != 319) {
+                ASSERT_FALSE(form->ToDosVT->isColumnHidden(column)) << id;
+            }
+        }
+    }
+    QModelIndex cellOf(qint64 ID, qint32 Field) const
+    {
+        return form->ToDosModel->indexOf(rowOf(ID), form->ColumnOfField(Field));
+    }
+    // The in-place editor of the to-do's cell, open.
+    void openEditor(qint64 ID, qint32 Field)
+    {
+        ASSERT_NO_FATAL_FAILURE(selectRows({ID}));
+        const QModelIndex cell = cellOf(ID, Field);
+        ASSERT_TRUE(cell.isValid());
+        form->ToDosVT->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+        ASSERT_TRUE(form->ToDosVT->EditNode(cell)) << Field;
+        ASSERT_TRUE(form->ToDosVT->IsEditing());
+    }
+    TDateTimeFrame *dateFrame() const
+    {
+        auto *editor = dynamic_cast<TVTDateTimeEdit *>(form->ToDosVT->EditLink());
+        return editor ? editor->Frame() : nullptr;
+    }
+    void typeDate(TDateTime Value)
+    {
+        TDateTimeFrame *frame = dateFrame();
+        ASSERT_NE(frame, nullptr);
+        const QDateTime at = qrvl::DateTimeToQDateTime(Value);
+        frame->EnableCB->setChecked(true);
+        frame->EnableCBClick();
+        frame->DateDTP->setDate(at.date());
+        frame->TimeDTP->setTime(at.time());
+        ASSERT_TRUE(form->ToDosVT->EndEditNode());
+    }
+    // Runs the calls the window queued (a click acts once the tree has taken it).
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    void clickCell(qint64 ID, qint32 Field)
+    {
+        const QRect rect = form->ToDosVT->visualRect(cellOf(ID, Field));
+        ASSERT_FALSE(rect.isEmpty()) << Field;
+        QTest::mouseClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, rect.center());
+        settle();
+    }
+    int toDoStatus(qint64 ID)
+    {
+        return db->ReadFieldAsInteger(QStringLiteral("select Status from ToDos where idToDo=:P0"), ID);
+    }
+};
+
+const TDateTime editDay = 46010; // a Tuesday
+
+TEST_F(ToDosEditTest, EditingTheStartKeepsTheDistanceToTheDueDate)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 id = storeToDo(home, QStringLiteral("paint the fence"), -1, 0, [](TToDo &T) {
+        T.SetStartTime(editDay + 0.375);       // 9:00
+        T.SetEndTime(editDay + 2 + 17.0 / 24); // two days later, 17:00
+    });
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({304, 305}));
+
+    ASSERT_NO_FATAL_FAILURE(openEditor(id, 304));
+    ASSERT_NO_FATAL_FAILURE(typeDate(editDay + 3 + 0.5)); // three days later, 12:00
+    TToDo *stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_DOUBLE_EQ(std::round(stored->StartTime() * 1440), std::round((editDay + 3.5) * 1440));
+    EXPECT_DOUBLE_EQ(std::round(stored->EndTime() * 1440), std::round((editDay + 5 + 20.0 / 24) * 1440))
+        << "the due date moved with the start";
+
+    // Without a due date there is none to follow.
+    const qint64 open =
+        storeToDo(home, QStringLiteral("no due"), -1, 0, [](TToDo &T) { T.SetStartTime(editDay); });
+    form->RebuildTree(true, QString());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(open) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openEditor(open, 304));
+    ASSERT_NO_FATAL_FAILURE(typeDate(editDay + 1 + 0.25));
+    stored = storedToDo(home, open);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->EndTime(), 0);
+}
+
+TEST_F(ToDosEditTest, ADueDateWithoutTimeIsStoredAsTheNextMidnightAndShownAsTheDay)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 id = storeToDo(home, QStringLiteral("file the taxes"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({305}));
+
+    ASSERT_NO_FATAL_FAILURE(openEditor(id, 305));
+    ASSERT_NO_FATAL_FAILURE(typeDate(editDay)); // the time left at midnight
+    TToDo *stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_DOUBLE_EQ(stored->EndTime(), editDay + 1) << "the whole day is included";
+    EXPECT_DOUBLE_EQ(stored->DueDate(), editDay);
+
+    // The editor offers the typed day again, and a time is kept as typed.
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TToDo *shown = TToDosForm::NodeToDo(rowOf(id));
+        return shown && shown->EndTime() == editDay + 1;
+    }));
+    ASSERT_NO_FATAL_FAILURE(openEditor(id, 305));
+    ASSERT_NE(dateFrame(), nullptr);
+    EXPECT_DOUBLE_EQ(dateFrame()->GetDateTime(), editDay);
+    ASSERT_NO_FATAL_FAILURE(typeDate(editDay + 0.75));
+    stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_DOUBLE_EQ(std::round(stored->EndTime() * 1440), std::round((editDay + 0.75) * 1440));
+}
+
+TEST_F(ToDosEditTest, TheListColumnMovesABranchAndMakesItTopLevel)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 work = makeList(QStringLiteral("Work"));
+    const qint64 parent = storeToDo(home, QStringLiteral("move house"));
+    const qint64 child = storeToDo(home, QStringLiteral("pack"), -1, parent);
+    const qint64 grandChild = storeToDo(home, QStringLiteral("pack books"), -1, child);
+    const qint64 sibling = storeToDo(home, QStringLiteral("order van"), -1, parent);
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({319}));
+
+    ASSERT_NO_FATAL_FAILURE(openEditor(child, 319));
+    auto *editor = dynamic_cast<TVTComboBoxEdit *>(form->ToDosVT->EditLink());
+    ASSERT_NE(editor, nullptr);
+    QComboBox *combo = editor->Combo();
+    ASSERT_NE(combo, nullptr);
+    const int workIndex = combo->findText(QStringLiteral("Work"));
+    ASSERT_GE(workIndex, 0);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Home"));
+    combo->setCurrentIndex(workIndex);
+    ASSERT_TRUE(form->ToDosVT->EndEditNode());
+
+    auto inWork = reload(work);
+    auto *moved = dynamic_cast<TToDo *>(inWork->FindItem(child));
+    ASSERT_NE(moved, nullptr) << "the edited to-do is in the new list";
+    EXPECT_EQ(moved->idParent(), 0) << "and at the top level";
+    auto *movedChild = dynamic_cast<TToDo *>(inWork->FindItem(grandChild));
+    ASSERT_NE(movedChild, nullptr) << "its sub-to-do went along";
+    EXPECT_EQ(movedChild->idParent(), child) << "under it still";
+    auto inHome = reload(home);
+    EXPECT_NE(inHome->FindItem(parent), nullptr);
+    ASSERT_NE(inHome->FindItem(sibling), nullptr) << "the rest of the branch stays";
+    EXPECT_EQ(inHome->FindItem(sibling)->idParent(), parent);
+    EXPECT_EQ(inHome->FindItem(child), nullptr);
+}
+
+TEST_F(ToDosEditTest, UntickingReopensTheAncestorsOnlyWhenParentsDoNotFollow)
+{
+    const struct
+    {
+        int CalcParent;
+        int Parent;
+    } cases[] = {
+        {0, -1}, // reopened with its sub-to-do
+        {1, 50}, // follows its sub-to-dos: one of two done
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.CalcParent);
+        const qint64 home = makeList(QStringLiteral("Home %1").arg(c.CalcParent));
+        const qint64 parent = storeToDo(home, QStringLiteral("trip"));
+        const qint64 first = storeToDo(home, QStringLiteral("tickets"), 100, parent);
+        storeToDo(home, QStringLiteral("hotel"), 100, parent);
+        {
+            TToDoList list(db.get(), false);
+            list.Load(QString::number(parent));
+            ASSERT_EQ(list.Count(), 1);
+            list.Get(0)->SetCompletion(100);
+            list.Get(0)->Store(false);
+        }
+        Settings::ToDos.CalcParentCompletion = c.CalcParent;
+        ToDoSettings().CalcParentCompletion = c.CalcParent;
+        ASSERT_NO_FATAL_FAILURE(open(home));
+        TTreeNode *row = rowOf(first);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->checked);
+        QTest::mouseClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, checkBoxOf(row));
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            TToDo *stored = storedToDo(home, first);
+            return stored && stored->Completion() == -1;
+        }));
+        TToDo *stored = storedToDo(home, parent);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->Completion(), c.Parent);
+        EXPECT_TRUE(asked.isEmpty()) << "the setting was answered before";
+        form.reset();
+    }
+}
+
+TEST_F(ToDosEditTest, TheFollowUpClickSendsTheToDoToTheTrashAndUndoBringsItBack)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 reply =
+        storeToDo(home, QStringLiteral("answer Ann"), -1, 0, [](TToDo &T) { T.SetFollowUpID(777); });
+    const qint64 plain = storeToDo(home, QStringLiteral("water plants"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({397}));
+    ASSERT_EQ(toDoStatus(reply), 0);
+
+    // A to-do that follows up nothing keeps its row.
+    ASSERT_NO_FATAL_FAILURE(clickCell(plain, 397));
+    EXPECT_EQ(toDoStatus(plain), 0);
+    EXPECT_NE(rowOf(plain), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(clickCell(reply, 397));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(reply) == nullptr; }));
+    EXPECT_EQ(toDoStatus(reply), 1) << "in the trash, not gone for good";
+    ASSERT_TRUE(ToDoUndoStack->CanUndo());
+    ToDoUndoStack->Undo();
+    EXPECT_EQ(toDoStatus(reply), 0) << "undo brings it back";
+    TToDo *back = storedToDo(home, reply);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Title(), QStringLiteral("answer Ann"));
+    EXPECT_EQ(toDoStatus(plain), 0);
+}
+
+TEST_F(ToDosEditTest, TheFollowUpClickDeletesForGoodOnlyWithTheTrashOff)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 reply =
+        storeToDo(home, QStringLiteral("answer Bob"), -1, 0, [](TToDo &T) { T.SetFollowUpID(778); });
+    ItemModelSettings().TrashEnabled = false;
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({397}));
+    ASSERT_NO_FATAL_FAILURE(clickCell(reply, 397));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(reply) == nullptr; }));
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDos where idToDo=:P0"), reply),
+              0);
+    EXPECT_TRUE(ToDoUndoStack->CanUndo()) << "recorded for undo all the same";
+}
+
+TEST_F(ToDosEditTest, AClickWithinHalfASecondOfAToggleIsIgnored)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 id = storeToDo(home, QStringLiteral("call the bank"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({310}));
+    qint64 now = 1000000;
+    form->InputClock = [&now] { return now; };
+    form->LastCheckToggleTick = now - 499;
+
+    ASSERT_NO_FATAL_FAILURE(clickCell(id, 310));
+    TToDo *stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Status(), isPublic) << "499 ms after a toggle the click does nothing";
+
+    now += 1; // 500 ms after it
+    ASSERT_NO_FATAL_FAILURE(clickCell(id, 310));
+    stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Status(), isPrivate) << "the access column toggles to private";
+    now += 5000;
+    ASSERT_NO_FATAL_FAILURE(clickCell(id, 310));
+    stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Status(), isPublic) << "and back";
+}
+
+TEST_F(ToDosEditTest, TabWalksTheQuickAddRowsEditableColumnsAndWraps)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    storeToDo(home, QStringLiteral("first"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({302, 309, 305, 307}));
+
+    // The editable columns in the order they show (attachments and the like have no editor).
+    const QHeaderView *header = form->ToDosVT->header();
+    QList<int> editable;
+    for (int v = 0; v < header->count(); ++v) {
+        const int column = header->logicalIndex(v);
+        const qint32 field = form->ColumnField(column);
+        if (!header->isSectionHidden(column) &&
+            (field == 302 || field == 303 || field == 304 || field == 305 || field == 306 || field == 307 ||
+             field == 311 || field == 315 || field == 320))
+            editable << column;
+    }
+    ASSERT_GE(editable.size(), 4);
+    const int title = form->ColumnOfField(306);
+
+    const QRect cell = form->ToDosAddNewVT->visualRect(
+        form->AddNewModel->indexOf(form->AddNewModel->root()->child(0), title));
+    QTest::mouseClick(form->ToDosAddNewVT->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosAddNewVT->IsEditing(); }));
+    ASSERT_EQ(form->QuickAddEditColumn(), title);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("tabbed"));
+
+    int at = int(editable.indexOf(title));
+    for (int step = 0; step < editable.size() + 1; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Tab);
+        at = (at + 1) % int(editable.size());
+        ASSERT_TRUE(form->ToDosAddNewVT->IsEditing()) << step;
+        EXPECT_EQ(form->QuickAddEditColumn(), editable[at]) << "step " << step;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    at = (at + int(editable.size()) - 1) % int(editable.size());
+    EXPECT_EQ(form->QuickAddEditColumn(), editable[at]) << "Shift+Tab goes back";
+    EXPECT_EQ(form->AddNewModel->root()->child(0)->kind, ToDos::rkAddNewActive) << "the row stays open";
+    ASSERT_NE(form->QuickAddToDo(), nullptr);
+    EXPECT_EQ(form->QuickAddToDo()->Title(), QStringLiteral("tabbed")) << "the title was taken on the way";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        auto stored = reload(home);
+        for (int i = 0; i < stored->Count(); ++i)
+            if (stored->Get(i)->Title() == QStringLiteral("tabbed"))
+                return true;
+        return false;
+    }));
+}
+
+} // namespace
