@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -47,6 +48,9 @@ protected:
         MainWindowServices() = {};
         ToDosWindowTest::TearDown();
     }
+
+    // The editors' registry; it outlives the editors the test leaves open.
+    QMap<qint64, QPointer<QWidget>> windows;
 
     QAction *command(const char *Name) const
     {
@@ -247,8 +251,14 @@ TEST_F(ToDosCommandsTest, UndoBringsBackADeletedToDo)
     EXPECT_EQ(storedToDo(list, id)->Title(), QStringLiteral("Book the dentist"));
     EXPECT_FALSE(trashed(id));
     EXPECT_TRUE(live(list, other));
-    // The reload shows it again.
+    // The reload shows it again, and redo deletes it again.
     ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(id) != nullptr; }));
+    form->ToDosVT->setFocus();
+    form->UpdateCommands();
+    ASSERT_TRUE(command("Redo")->isEnabled());
+    QTest::keyClick(form->ToDosVT, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(live(list, id));
+    EXPECT_TRUE(trashed(id));
 }
 
 TEST_F(ToDosCommandsTest, UpInASortedViewSwitchesToTheShownOrder)
@@ -316,38 +326,128 @@ TEST_F(ToDosCommandsTest, RightIndentsUnderThePreviousSiblingAndLeftTakesItBack)
     EXPECT_EQ(rowOf(tickets)->parent, form->ToDosModel->root());
 }
 
-TEST_F(ToDosCommandsTest, AddAsChildOpensTheEditorWithTheParent)
+TEST_F(ToDosCommandsTest, NewToDosGoToTheTopLevelUnderOrBesideTheFocusedOne)
 {
-    QMap<qint64, QPointer<QWidget>> windows;
     MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
     editortest::InstallItemWindowRegistry(windows);
     const qint64 list = makeList("Home");
-    const qint64 parent = storeToDo(list, "Move house");
+    const qint64 move = storeToDo(list, "Move house");
+    const qint64 pack = storeToDo(list, "Pack the books", -1, move);
+    const qint64 bank = storeToDo(list, "Call the bank");
     ASSERT_NO_FATAL_FAILURE(open(list));
-    ASSERT_NO_FATAL_FAILURE(selectRows({parent}));
-    run("AddAsChild");
+    form->View().SetDateMode(ToDos::dmNone);
+    form->RebuildTree(false, QString());
 
-    TToDoDialog *editor = nullptr;
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TToDoDialog *>(w); dialog && dialog->isVisible())
-                editor = dialog;
-        return editor != nullptr;
-    }));
-    editor->TitleEd->LoadTagText(QStringLiteral("Pack the books"));
-    editor->ToDoChange();
-    editor->OKBtn->click();
-
-    const auto child = [&]() -> TToDo * {
-        stored = reload(list);
-        for (int i = 0; i < stored->Count(); ++i)
-            if (stored->Get(i)->Title() == QStringLiteral("Pack the books"))
-                return stored->Get(i);
-        return nullptr;
+    // The to-do the real editor stores, typed in and confirmed there.
+    const auto typeIntoEditor = [&](const QString &Title) -> TToDo * {
+        TToDoDialog *editor = nullptr;
+        const bool shown = qrvltest::waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<TToDoDialog *>(w); dialog && dialog->isVisible())
+                    editor = dialog;
+            return editor != nullptr;
+        });
+        EXPECT_TRUE(shown) << Title.toStdString();
+        if (!shown)
+            return nullptr;
+        editor->TitleEd->LoadTagText(Title);
+        editor->ToDoChange();
+        editor->OKBtn->click();
+        TToDo *found = nullptr;
+        qrvltest::waitUntil([&] {
+            stored = reload(list);
+            for (int i = 0; i < stored->Count(); ++i)
+                if (stored->Get(i)->Title() == Title)
+                    found = stored->Get(i);
+            return found != nullptr;
+        });
+        return found;
     };
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return child() != nullptr; }));
-    EXPECT_EQ(child()->idParent(), parent);
-    EXPECT_EQ(child()->idList(), list);
+    const auto indexOf = [&](qint64 ID) { return form->ToDos().FindItem(ID)->Index(); };
+
+    const struct
+    {
+        const char *Command;
+        qint64 Focused;
+        const char *Title;
+        qint64 Parent;
+    } cases[] = {
+        {"AddToRoot", bank, "Order boxes", 0},
+        {"AddAsChild", move, "Label the boxes", move},
+        {"AddAsSibling", pack, "Pack the kitchen", move},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Command);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(c.Focused) != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(selectRows({c.Focused}));
+        // A new top-level to-do goes after the last top-level row; a sibling right after the
+        // focused one, counted in the rows' order.
+        const TTreeNode *root = form->ToDosModel->root();
+        const int lastTop = indexOf(TToDosForm::NodeToDo(root->child(root->childCount() - 1))->idItem());
+        run(c.Command);
+        const TToDo *made = typeIntoEditor(QString::fromLatin1(c.Title));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->idParent(), c.Parent);
+        EXPECT_EQ(made->idList(), list);
+        if (QByteArray(c.Command) == "AddToRoot")
+            EXPECT_EQ(made->Index(), lastTop + 1);
+        if (QByteArray(c.Command) == "AddAsSibling")
+            EXPECT_EQ(made->Index(), rowOf(pack)->row() + 1);
+    }
+}
+
+TEST_F(ToDosCommandsTest, EditOpensAnEditorPerSelectedToDoUpToFifteen)
+{
+    QList<qint64> edited;
+    MainWindowServices().EditItem = [&](qint64 ID, int, bool, const QString &, TUndoStack *Stack) {
+        EXPECT_EQ(Stack, ToDoUndoStack);
+        edited << ID;
+    };
+    const qint64 list = makeList("Home");
+    QList<qint64> ids;
+    for (int i = 0; i < 16; ++i)
+        ids << storeToDo(list, QStringLiteral("Task %1").arg(i, 2, 10, QLatin1Char('0')));
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    form->View().SetDateMode(ToDos::dmNone);
+    form->RebuildTree(false, QString());
+    const QList<qint64> shown = inTreeOrder(ids);
+
+    ASSERT_NO_FATAL_FAILURE(selectRows(shown.mid(0, 15)));
+    run("Edit");
+    EXPECT_EQ(edited, shown.mid(0, 15));
+
+    edited.clear();
+    ASSERT_NO_FATAL_FAILURE(selectRows(shown));
+    form->UpdateCommands();
+    EXPECT_FALSE(command("Edit")->isEnabled());
+    form->EditSBClick();
+    EXPECT_TRUE(edited.isEmpty());
+}
+
+TEST_F(ToDosCommandsTest, SelectAllTakesEveryToDoRowInSight)
+{
+    const qint64 list = makeList("Home");
+    const qint64 move = storeToDo(list, "Move house");
+    const qint64 pack = storeToDo(list, "Pack the books", -1, move);
+    const qint64 bank = storeToDo(list, "Call the bank");
+    ASSERT_NO_FATAL_FAILURE(open(list));
+    form->View().SetDateMode(ToDos::dmNone);
+    form->RebuildTree(false, QString());
+    form->ToDosVT->expandAll();
+    ASSERT_NO_FATAL_FAILURE(selectRows({bank}));
+    form->UpdateCommands();
+    ASSERT_TRUE(command("SelectAll")->isEnabled());
+    QTest::keyClick(form->ToDosVT, Qt::Key_A, Qt::ControlModifier);
+    QList<qint64> selected;
+    for (const QModelIndex &row : form->ToDosVT->selectionModel()->selectedRows())
+        if (const TToDo *toDo = TToDosForm::NodeToDo(form->ToDosModel->nodeOf(row)))
+            selected << toDo->idItem();
+        else
+            ADD_FAILURE() << "a row without a to-do is selected";
+    std::sort(selected.begin(), selected.end());
+    QList<qint64> all{move, pack, bank};
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(selected, all);
 }
 
 TEST_F(ToDosCommandsTest, TheRowsMenu)
@@ -369,6 +469,23 @@ TEST_F(ToDosCommandsTest, TheRowsMenu)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDoPM->isVisible(); }));
     qrvltest::saveScreenshot(form->ToDoPM, QStringLiteral("todos_commands_rows_menu"));
     form->ToDoPM->close();
+    // The window's Edit menu joins the main window's bar as the to-do module's own (module 2),
+    // at a position none of the main window's menus takes (File, Insert, View, Go: 0 to 3).
+    const int group = form->ToDoEditMI->menuAction()->property("groupIndex").toInt();
+    EXPECT_EQ(group / 256, 2 + 1);
+    EXPECT_GT(group % 256, 3);
+    for (const char *name : {"Undo", "Redo", "Delete", "SelectAll"}) {
+        EXPECT_TRUE(form->ToDoEditMI->actions().contains(command(name))) << name;
+        EXPECT_EQ(command(name)->property("groupIndex").toInt(), group) << name;
+    }
+    // The commands on the window's tool bar, named for screen readers.
+    for (const char *name : {"AddToRoot", "Edit", "DeleteTB", "Right", "Left", "Up", "Down"}) {
+        QWidget *button = form->TopTB->widgetForAction(command(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->accessibleName(), QString(command(name)->text()).remove(u'&')) << name;
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << name;
+    }
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_commands_window"));
 }
 
 } // namespace
