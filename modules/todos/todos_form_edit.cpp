@@ -46,7 +46,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -173,15 +172,7 @@ void TToDosForm::setupEdit()
     });
     ToDosVT->installEventFilter(filter);
     ToDosVT->viewport()->installEventFilter(filter);
-
-    // Shift+Delete anywhere in the window deletes, as the Delete command would with Shift held.
-    auto *shiftDelete = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), this);
-    shiftDelete->setObjectName(QStringLiteral("ShiftDeleteShortcut"));
-    shiftDelete->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shiftDelete, &QShortcut::activated, this, [this] {
-        if (QAction *remove = CommandAction("Delete"); remove && remove->isEnabled())
-            remove->trigger();
-    });
+    // Shift+Delete anywhere in the window is a shortcut of the window's Delete command.
 }
 
 void TToDosForm::ToDoCheckToggled(TListTreeView *Tree, TTreeNode *Node)

@@ -7,6 +7,8 @@
 #include "tests/modules/todos/todos_window_fixture.h"
 
 #include "app/core/datetime.h"
+#include "app/core/exception.h"
+#include "app/widgets/link_opening.h"
 #include "app/utils/undo_stack.h"
 #include "items/core/item_services.h"
 #include "items/views/view.h"
@@ -15,6 +17,7 @@
 #include "ui/common/inplace_editors.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -28,6 +31,7 @@ class ToDosEditTest : public ToDosWindowTest
 protected:
     void TearDown() override
     {
+        SetOpenLinkTargetHandler(nullptr);
         ItemModelSettings().TrashEnabled = true;
         ToDosWindowTest::TearDown();
     }
@@ -366,6 +370,100 @@ TEST_F(ToDosEditTest, TabWalksTheQuickAddRowsEditableColumnsAndWraps)
                 return true;
         return false;
     }));
+}
+
+TEST_F(ToDosEditTest, ALinkInTheTitleShowsTheHandAndOpensOrIsRemovedWhenAsked)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 id = storeToDo(home, QStringLiteral("call"), -1, 0, [](TToDo &T) {
+        T.SetTitleHTML(
+            QStringLiteral("call <a href=\"https://example.org/ann\">Ann Marie Example</a> today"));
+    });
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    const QModelIndex title = cellOf(id, 306);
+    const QRect cell = form->ToDosVT->visualRect(title);
+    ASSERT_FALSE(cell.isEmpty());
+
+    // Along the title's line the cursor turns into the hand over the link only.
+    QWidget *viewport = form->ToDosVT->viewport();
+    int linkX = -1;
+    bool plainSeen = false;
+    for (int x = cell.left() + 1; x < cell.right(); x += 3) {
+        QTest::mouseMove(viewport, QPoint(x, cell.center().y()));
+        const bool hand = viewport->cursor().shape() == Qt::PointingHandCursor;
+        if (hand && linkX < 0)
+            linkX = x + 6;
+        plainSeen = plainSeen || !hand;
+    }
+    ASSERT_GE(linkX, 0) << "the hand shows over the link";
+    EXPECT_TRUE(plainSeen);
+
+    QStringList opened;
+    bool removeIt = false;
+    SetOpenLinkTargetHandler([&](const QString &Url) {
+        opened << Url;
+        if (removeIt)
+            throw Exception(QStringLiteral("remove"));
+    });
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(linkX, cell.center().y()));
+    settle();
+    ASSERT_EQ(opened, QStringList{QStringLiteral("https://example.org/ann")});
+    EXPECT_FALSE(form->ToDosVT->IsEditing());
+
+    // A link whose target is gone is taken out of the title when the user says so; its words stay.
+    removeIt = true;
+    form->LastCheckToggleTick = 0;
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(linkX, cell.center().y()));
+    settle();
+    ASSERT_EQ(opened.size(), 2);
+    TToDo *stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FALSE(stored->TitleHTML().contains(QStringLiteral("href"))) << qPrintable(stored->TitleHTML());
+    EXPECT_EQ(stored->Title(), QStringLiteral("call Ann Marie Example today"));
+}
+
+TEST_F(ToDosEditTest, KeysFoldRowsOpenTheCellsEditorWithTheTypedLetterAndShiftDeleteDeletes)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 parent = storeToDo(home, QStringLiteral("move house"));
+    storeToDo(home, QStringLiteral("pack books"), -1, parent);
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(selectRows({parent}));
+    const QModelIndex row = form->ToDosModel->indexOf(rowOf(parent));
+    ASSERT_TRUE(form->ToDosVT->isExpanded(row));
+
+    QTest::keyClick(form->ToDosVT, Qt::Key_Left);
+    EXPECT_FALSE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(parent))));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TToDo *stored = storedToDo(home, parent);
+        return stored && !stored->Expanded();
+    })) << "the fold is the to-do's own";
+    QTest::keyClick(form->ToDosVT, Qt::Key_Right);
+    EXPECT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(parent))));
+
+    // A letter on the focused title opens its editor and goes into it.
+    form->ToDosVT->selectionModel()->setCurrentIndex(cellOf(parent, 306), QItemSelectionModel::NoUpdate);
+    QTest::keyClicks(form->ToDosVT, QStringLiteral("s"));
+    ASSERT_TRUE(form->ToDosVT->IsEditing());
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("ell"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ToDosVT->IsEditing(); }));
+    TToDo *stored = storedToDo(home, parent);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->Title().contains(QStringLiteral("sell"))) << qPrintable(stored->Title());
+
+    // Shift+Delete runs the window's Delete command.
+    QAction *remove = form->CommandAction("Delete");
+    ASSERT_NE(remove, nullptr);
+    int deletes = 0;
+    QObject::connect(remove, &QAction::triggered, [&deletes] { ++deletes; });
+    remove->setEnabled(true);
+    form->ToDosVT->setFocus();
+    QTest::keyClick(form->ToDosVT, Qt::Key_Delete, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(deletes, 1);
 }
 
 } // namespace
