@@ -1,0 +1,412 @@
+// The to-do window's value and view commands on a real database: priority and category through
+// their menus leave read-only to-dos alone, show in schedule leaves undated ones alone, undo puts
+// the old values back; completion, read-only and status; expanding, hiding completed to-dos, the
+// category filter, resetting the columns, the list counts and events made from to-dos.
+
+// The fixture reads the window's timers.
+#include <QTimer>
+
+#include "tests/modules/todos/todos_window_fixture.h"
+
+#include "tests/modules/calendar/editor/editor_test_windows.h"
+#include "tests/modules/calendar/editor/event_editor_windows.h"
+
+#include "app/core/language.h"
+#include "app/utils/undo_stack.h"
+#include "app/widgets/menu_builders.h"
+#include "items/core/categories.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "items/views/view.h"
+#include "ui/common/main_window_services.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+
+namespace {
+
+class ToDosValuesTest : public ToDosWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        editortest::FreeEventEditors();
+        MainWindowServices() = {};
+        ToDosWindowTest::TearDown();
+    }
+
+    // The menu as its popup builds it.
+    static QList<QAction *> entries(QMenu *Menu)
+    {
+        emit Menu->aboutToShow();
+        return Menu->actions();
+    }
+    static QAction *entryTagged(QMenu *Menu, qint64 Tag)
+    {
+        for (QAction *entry : entries(Menu))
+            if (!entry->isSeparator() && !entry->menu() && MenuItemTag(entry) == Tag)
+                return entry;
+        return nullptr;
+    }
+    int stored(const char *Column, qint64 ID)
+    {
+        return db->ReadFieldAsInteger(
+            QStringLiteral("select %1 from ToDos where idToDo=:P0").arg(QLatin1String(Column)), ID);
+    }
+    double lastChanged(qint64 ID)
+    {
+        return db->ReadFieldAsDateTime(QStringLiteral("select LastChanged from ToDos where idToDo=:P0"), ID);
+    }
+    // Two categories of the new database, by id.
+    QList<qint32> categoryIDs()
+    {
+        TCategoryList categories(db.get());
+        categories.Load();
+        QList<qint32> ids;
+        for (int i = 0; i < categories.Count() && ids.size() < 2; ++i)
+            ids << categories.Get(i)->idCategory();
+        return ids;
+    }
+    void undo()
+    {
+        ToDoUndoStack->Undo();
+        form->UpdateData();
+    }
+};
+
+TEST_F(ToDosValuesTest, PriorityAndCategoryLeaveReadOnlyToDosAloneAndUndoPutsTheOldValuesBack)
+{
+    const qint32 category = categoryIDs().value(0);
+    ASSERT_GT(category, 0);
+    const struct
+    {
+        const char *Name;
+        const char *Column;
+        std::function<QAction *(TToDosForm &)> Entry;
+        int Value;
+    } cases[] = {
+        {"highest priority", "Priority", [](TToDosForm &F) { return entries(F.PriorityMI).value(0); }, 3},
+        {"lowest priority", "Priority", [](TToDosForm &F) { return entries(F.PriorityMI).value(6); }, -3},
+        {"category", "Category", [category](TToDosForm &F) { return entryTagged(F.CategoryMI, category); },
+         category},
+    };
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 writable = storeToDo(list, QStringLiteral("Paint the fence"));
+    const qint64 second = storeToDo(list, QStringLiteral("Oil the hinges"));
+    const qint64 locked = storeToDo(list, QStringLiteral("Signed contract"), -1, 0,
+                                    [](TToDo &T) { T.SetStatusReadOnly(true); });
+    open(list);
+    for (const auto &c : cases) {
+        const double lockedChanged = lastChanged(locked);
+        ASSERT_NO_FATAL_FAILURE(selectRows({writable, second, locked}));
+        QAction *entry = c.Entry(*form);
+        ASSERT_NE(entry, nullptr) << c.Name;
+        EXPECT_TRUE(entry->isEnabled()) << c.Name;
+        entry->trigger();
+        EXPECT_EQ(stored(c.Column, writable), c.Value) << c.Name;
+        EXPECT_EQ(stored(c.Column, second), c.Value) << c.Name;
+        EXPECT_EQ(stored(c.Column, locked), 0) << c.Name;
+        EXPECT_EQ(lastChanged(locked), lockedChanged) << c.Name;
+
+        undo();
+        EXPECT_EQ(stored(c.Column, writable), 0) << c.Name;
+        EXPECT_EQ(stored(c.Column, second), 0) << c.Name;
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(writable) && rowOf(second); })) << c.Name;
+    }
+
+    // Only the read-only to-do selected: the entries offer nothing.
+    ASSERT_NO_FATAL_FAILURE(selectRows({locked}));
+    for (QAction *entry : entries(form->PriorityMI))
+        EXPECT_FALSE(entry->isEnabled());
+}
+
+TEST_F(ToDosValuesTest, ShowInScheduleChangesOnlyDatedToDosAndUndoTakesItBack)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const TDateTime day = ToDoToday() + 3;
+    const qint64 started =
+        storeToDo(list, QStringLiteral("Started"), -1, 0, [day](TToDo &T) { T.SetStartTime(day); });
+    const qint64 due = storeToDo(list, QStringLiteral("Due"), -1, 0, [day](TToDo &T) { T.SetDueDate(day); });
+    const qint64 undated = storeToDo(list, QStringLiteral("Undated"));
+    // New dated to-dos show in the schedule; these start out of it.
+    db->StartTransaction(1);
+    db->ExecWriteSQL(1, QStringLiteral("update ToDos set ShowInSch=0"), true);
+    db->CommitTransaction(1);
+    open(list);
+    ASSERT_EQ(stored("ShowInSch", started), 0);
+    ASSERT_EQ(stored("ShowInSch", due), 0);
+
+    ASSERT_NO_FATAL_FAILURE(selectRows({started, undated, due}));
+    ASSERT_TRUE(form->ShowInSch->isEnabled());
+    form->ShowInSch->trigger();
+    EXPECT_EQ(stored("ShowInSch", started), 1);
+    EXPECT_EQ(stored("ShowInSch", due), 1);
+    EXPECT_EQ(stored("ShowInSch", undated), 0);
+
+    undo();
+    EXPECT_EQ(stored("ShowInSch", started), 0);
+    EXPECT_EQ(stored("ShowInSch", due), 0);
+
+    // An undated to-do focused: nothing to show in the schedule.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(undated) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(selectRows({undated, started}));
+    EXPECT_FALSE(form->ShowInSch->isEnabled());
+}
+
+TEST_F(ToDosValuesTest, ReadOnlyAndStatusGoToTheSelectionWithUndo)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 first = storeToDo(list, QStringLiteral("First"));
+    const qint64 second = storeToDo(list, QStringLiteral("Second"));
+    open(list);
+
+    ASSERT_NO_FATAL_FAILURE(selectRows({first, second}));
+    QAction *priv = entries(form->StatusMI).value(1);
+    ASSERT_NE(priv, nullptr);
+    priv->trigger();
+    EXPECT_EQ(storedToDo(list, first)->Status(), isPrivate);
+    EXPECT_EQ(storedToDo(list, second)->Status(), isPrivate);
+    undo();
+    EXPECT_EQ(storedToDo(list, first)->Status(), isPublic);
+
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(first) && rowOf(second); }));
+    ASSERT_NO_FATAL_FAILURE(selectRows({first, second}));
+    ASSERT_TRUE(form->ReadOnly->isVisible() && form->ReadOnly->isEnabled());
+    EXPECT_FALSE(form->ReadOnly->isChecked());
+    form->ReadOnly->trigger();
+    EXPECT_TRUE(storedToDo(list, first)->StatusReadOnly());
+    EXPECT_TRUE(storedToDo(list, second)->StatusReadOnly());
+    undo();
+    EXPECT_FALSE(storedToDo(list, first)->StatusReadOnly());
+    EXPECT_FALSE(storedToDo(list, second)->StatusReadOnly());
+}
+
+TEST_F(ToDosValuesTest, CompletionFromTheMenuCompletesTheSubToDos)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 parent = storeToDo(list, QStringLiteral("Move house"), 10);
+    const qint64 child = storeToDo(list, QStringLiteral("Pack books"), 40, parent);
+    open(list);
+    ASSERT_NO_FATAL_FAILURE(selectRows({parent}));
+    QAction *done = entryTagged(form->CompletionMI, 100);
+    ASSERT_NE(done, nullptr);
+    done->trigger();
+    EXPECT_EQ(stored("Completion", parent), 100);
+    EXPECT_EQ(stored("Completion", child), 100);
+}
+
+TEST_F(ToDosValuesTest, ExpandCollapseAllFoldsEveryRowAndStoresIt)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 parent = storeToDo(list, QStringLiteral("Move house"));
+    const qint64 child = storeToDo(list, QStringLiteral("Pack"), -1, parent);
+    storeToDo(list, QStringLiteral("Pack books"), -1, child);
+    open(list);
+    ASSERT_NE(rowOf(child), nullptr);
+    ASSERT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(parent))));
+    form->UpdateValueCommands();
+    ASSERT_TRUE(form->ExpandCollapseAll->isEnabled());
+
+    form->ExpandCollapseAll->trigger();
+    EXPECT_FALSE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(parent))));
+    EXPECT_FALSE(storedToDo(list, parent)->Expanded());
+    EXPECT_FALSE(storedToDo(list, child)->Expanded());
+
+    form->ExpandCollapseAll->trigger();
+    EXPECT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(parent))));
+    EXPECT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(child))));
+    EXPECT_TRUE(storedToDo(list, parent)->Expanded());
+    EXPECT_TRUE(storedToDo(list, child)->Expanded());
+}
+
+TEST_F(ToDosValuesTest, HidingCompletedToDosTakesTheirRowsAwayAndLeavesTheCustomizedView)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 done = storeToDo(list, QStringLiteral("Done"), 100);
+    const qint64 open_ = storeToDo(list, QStringLiteral("Open"));
+    open(list);
+    ASSERT_FALSE(form->View().HideCompleted());
+    ASSERT_NE(rowOf(done), nullptr);
+    form->View().SetTemplateID(7);
+
+    form->HideCompl->trigger();
+    EXPECT_TRUE(form->View().HideCompleted());
+    EXPECT_TRUE(form->HideCompl->isChecked());
+    EXPECT_EQ(form->View().TemplateID(), 0);
+    EXPECT_EQ(rowOf(done), nullptr);
+    EXPECT_NE(rowOf(open_), nullptr);
+
+    form->HideCompl->trigger();
+    EXPECT_FALSE(form->View().HideCompleted());
+    EXPECT_NE(rowOf(done), nullptr);
+}
+
+TEST_F(ToDosValuesTest, HidingOneCategoryWhileAllShowKeepsTheOthersShown)
+{
+    const QList<qint32> categories = categoryIDs();
+    ASSERT_EQ(categories.size(), 2);
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 hidden = storeToDo(list, QStringLiteral("Hidden"), -1, 0,
+                                    [&](TToDo &T) { T.Category().SetidCategory(categories[0]); });
+    const qint64 other = storeToDo(list, QStringLiteral("Other"), -1, 0,
+                                   [&](TToDo &T) { T.Category().SetidCategory(categories[1]); });
+    const qint64 plain = storeToDo(list, QStringLiteral("Plain"));
+    open(list);
+    ASSERT_TRUE(form->View().ShowCategories().isEmpty());
+    QAction *entry = entryTagged(form->ShowCatMI, categories[0]);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isChecked());
+
+    entry->trigger();
+    const QStringList shown = form->View().ShowCategories();
+    EXPECT_FALSE(shown.contains(QString::number(categories[0])));
+    EXPECT_TRUE(shown.contains(QString::number(categories[1])));
+    EXPECT_TRUE(shown.contains(QStringLiteral("0")));
+    EXPECT_EQ(rowOf(hidden), nullptr);
+    EXPECT_NE(rowOf(other), nullptr);
+    EXPECT_NE(rowOf(plain), nullptr);
+
+    // Shown again: the filter now names every category.
+    entry = entryTagged(form->ShowCatMI, categories[0]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    EXPECT_TRUE(form->View().ShowCategories().contains(QString::number(categories[0])));
+    EXPECT_NE(rowOf(hidden), nullptr);
+}
+
+TEST_F(ToDosValuesTest, ResettingTheColumnsGivesTheDefaultSetAndLeavesTheCustomizedView)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    storeToDo(list, QStringLiteral("Anything"));
+    open(list);
+    TToDoView defaults(db.get(), TToDoView::ModuleView);
+    defaults.SetidParent(DefaultLayout);
+    defaults.Fields().Load();
+    ASSERT_GT(defaults.Fields().Count(), 0);
+    auto visibleFields = [](const TFieldList &Fields) {
+        QList<qint32> ids;
+        for (int i = 0; i < Fields.Count(); ++i)
+            if (Fields.Get(i)->Visible())
+                ids << Fields.Get(i)->idField();
+        return ids;
+    };
+
+    // A column of the defaults hidden through the header's menu, one hidden by default shown.
+    QList<QAction *> columns;
+    for (QAction *entry : entries(form->FieldsPM)) {
+        if (entry->isSeparator())
+            break;
+        columns << entry;
+    }
+    ASSERT_GE(columns.size(), 3);
+    auto shownAt = [&](int Index) { return form->View().Fields().Get(Index)->Visible(); };
+    int hide = -1, show = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (hide < 0 && shownAt(i) && form->View().Fields().Get(i)->idField() != 306)
+            hide = i;
+        if (show < 0 && !shownAt(i))
+            show = i;
+    }
+    ASSERT_GE(hide, 0);
+    columns.at(hide)->trigger();
+    EXPECT_TRUE(form->ToDosVT->header()->isSectionHidden(hide));
+    if (show >= 0) {
+        entries(form->FieldsPM).at(show)->trigger();
+        EXPECT_FALSE(form->ToDosVT->header()->isSectionHidden(show));
+    }
+    ASSERT_NE(visibleFields(form->View().Fields()), visibleFields(defaults.Fields()));
+    form->View().SetTemplateID(5);
+
+    entries(form->FieldsPM);
+    form->FieldsResetMI->trigger();
+    EXPECT_EQ(visibleFields(form->View().Fields()), visibleFields(defaults.Fields()));
+    EXPECT_EQ(form->View().TemplateID(), 0);
+    EXPECT_FALSE(form->ToDosVT->header()->isSectionHidden(hide));
+
+    // Stored as the list's own columns.
+    TToDoView again(db.get(), TToDoView::ModuleView);
+    again.Load(form->View().idParent());
+    EXPECT_EQ(visibleFields(again.Fields()), visibleFields(defaults.Fields()));
+}
+
+TEST_F(ToDosValuesTest, ShowNumberFlipsTheListCounts)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    open(list);
+    const bool before = Settings::ToDos.ShowCount;
+    form->ShowNumber->trigger();
+    EXPECT_EQ(Settings::ToDos.ShowCount, !before);
+    EXPECT_EQ(form->ShowNumber->isChecked(), !before);
+    form->ShowNumber->trigger();
+    EXPECT_EQ(Settings::ToDos.ShowCount, before);
+}
+
+class ToDosSaveAsEventTest : public ToDosValuesTest
+{
+protected:
+    void SetUp() override
+    {
+        ToDosValuesTest::SetUp();
+        MainWindowServices() = {};
+        MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
+        editortest::InstallItemWindowRegistry(windows);
+        ModuleEnabled[1] = true;
+    }
+    // The stored events' titles as plain text.
+    QStringList eventTitles()
+    {
+        TTaskList all(db.get(), false);
+        all.Load(ScheduleEvents);
+        QStringList titles;
+        for (int i = 0; i < all.Count(); ++i)
+            titles << all.Get(i)->Title();
+        titles.sort();
+        return titles;
+    }
+    QMap<qint64, QPointer<QWidget>> windows;
+};
+
+TEST_F(ToDosSaveAsEventTest, ThreeToDosBecomeThreeEventsSilentlyAndTheCountIsReported)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    // A subject that looks like markup stays text in the event's title.
+    const QString tricky = QStringLiteral("Say \"hi\" <b>loud</b>");
+    const qint64 a = storeToDo(list, tricky);
+    const qint64 b = storeToDo(list, QStringLiteral("Call the plumber"));
+    const qint64 c = storeToDo(list, QStringLiteral("Water the plants"));
+    open(list);
+    ASSERT_NO_FATAL_FAILURE(selectRows({b, a, c}));
+    form->UpdateValueCommands();
+    ASSERT_TRUE(form->SaveAsAppointment->isEnabled());
+    asked.clear();
+
+    form->SaveAsAppointment->trigger();
+    QStringList expected{tricky, QStringLiteral("Call the plumber"), QStringLiteral("Water the plants")};
+    expected.sort();
+    EXPECT_EQ(eventTitles(), expected);
+    EXPECT_TRUE(editortest::OpenEventEditors().isEmpty());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith(LangText(1972) + u'\n' + LangText(1973) + u' '))
+        << asked.first().toStdString();
+    EXPECT_TRUE(asked.first().contains(u'3')) << asked.first().toStdString();
+}
+
+TEST_F(ToDosSaveAsEventTest, OneToDoOpensTheEventEditor)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 a = storeToDo(list, QStringLiteral("Call the plumber"));
+    open(list);
+    ASSERT_NO_FATAL_FAILURE(selectRows({a}));
+    form->UpdateValueCommands();
+    asked.clear();
+
+    form->SaveAsAppointment->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([] { return !editortest::OpenEventEditors().isEmpty(); }));
+    EXPECT_EQ(editortest::OpenEventEditors().size(), 1);
+    EXPECT_TRUE(eventTitles().isEmpty()) << "nothing stored before OK";
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+} // namespace
