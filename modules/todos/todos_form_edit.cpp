@@ -102,19 +102,32 @@ TTreeModel *editModelOf(const TListTreeView *Tree)
     return Tree ? qobject_cast<TTreeModel *>(Tree->model()) : nullptr;
 }
 
-// Where a cell's text is laid out: past the check box, 4 in from the content's left edge, one
-// text line centred in the plain row height.
-QRect editTextRect(const TListTreeView *Tree, const QModelIndex &Cell, int RowHeight)
+// The part of a cell the painter fills, past the check box.
+QRect editContentRect(const TListTreeView *Tree, const QModelIndex &Cell)
 {
-    QRect rect = Tree->visualRect(Cell);
+    const QHeaderView *header = Tree->header();
+    ToDos::TToDoCellPlace place;
+    place.FirstRow = !Tree->indexAbove(Cell.siblingAtColumn(0)).isValid();
+    place.FirstColumn = Cell.column() == FirstVisibleColumn(header);
+    place.MainColumn = Cell.column() == 0;
+    place.LastColumn = Cell.column() == LastVisibleColumn(header);
+    QRect rect = ToDos::ToDoCellContentRect(Tree->visualRect(Cell), place);
     if (Cell.flags() & Qt::ItemIsUserCheckable) {
         QStyleOptionViewItem opt;
         opt.initFrom(Tree);
-        opt.rect = rect;
+        opt.rect = Tree->visualRect(Cell);
         opt.features |= QStyleOptionViewItem::HasCheckIndicator;
         const QRect box = Tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, Tree);
-        rect.setLeft(box.right() + 1);
+        rect.setLeft(std::max(rect.left(), box.right() + 1));
     }
+    return rect;
+}
+
+// Where a cell's text is laid out: 4 in from the content's left edge, one text line centred in
+// the plain row height.
+QRect editTextRect(const TListTreeView *Tree, const QModelIndex &Cell, int RowHeight)
+{
+    QRect rect = editContentRect(Tree, Cell);
     const int textHeight = Tree->fontMetrics().height();
     rect.setTop(rect.top() + (std::min(rect.height(), RowHeight) - textHeight) / 2);
     rect.setLeft(rect.left() + 4);
@@ -742,23 +755,30 @@ void TToDosForm::ToDosVTMouseMove(QPoint Pos)
     }
     const QPoint hintAt = ToDosVT->viewport()->mapToGlobal(Pos + QPoint(8, 16));
     const qint32 field = ColumnField(index.column());
-    if (field == ToDos::tfTitle && Settings::ToDos.ShowSubCount && node->childCount() > 0) {
-        // The badges as the painter lays them out: the completed count left of the count below.
+    const ToDos::TToDoBadges badges =
+        field == ToDos::tfTitle
+            ? ToDos::ToDoTitleBadges(Settings::ToDos.ShowSubCount, CountBranchNodes(ToDosVT, node, false),
+                                     CountBranchNodes(ToDosVT, node, true),
+                                     FView->DateMode() != ToDos::dmNone, CompletedHidden(),
+                                     ToDosVT->darkTheme())
+            : ToDos::TToDoBadges();
+    if (badges.Shown) {
+        // Where the painter puts them: the badge font is two points smaller than the tree's.
         QFont badgeFont = ToDosVT->font();
         badgeFont.setPointSizeF(std::max(1.0, badgeFont.pointSizeF() - 2));
         const QFontMetrics metrics(badgeFont);
-        const int below = CountBranchNodes(ToDosVT, node, false);
-        const int done = CountBranchNodes(ToDosVT, node, true);
-        const QString doneText = QString::number(done);
-        const QString belowText = QString::number(below);
-        const ToDos::TToDoBadgeLayout badges = ToDos::ToDoBadgeLayout(
-            ToDosVT->visualRect(index), QSize(metrics.horizontalAdvance(doneText), metrics.height()),
-            QSize(metrics.horizontalAdvance(belowText), metrics.height()));
-        if (!badges.Completed.isNull() && badges.Completed.contains(Pos)) {
+        const QString doneText = badges.Completed >= 0 ? QString::number(badges.Completed) : QString();
+        const QString belowText = QString::number(badges.Descendants);
+        const QSize doneSize =
+            badges.Completed >= 0 ? QSize(metrics.horizontalAdvance(doneText), metrics.height()) : QSize();
+        const ToDos::TToDoBadgeLayout layout =
+            ToDos::ToDoBadgeLayout(editContentRect(ToDosVT, index), doneSize,
+                                   QSize(metrics.horizontalAdvance(belowText), metrics.height()));
+        if (!layout.Completed.isNull() && layout.Completed.contains(Pos)) {
             ShowPopupHint(hintAt, LangText(editTxtCompletedHint));
             return;
         }
-        if (badges.Descendants.contains(Pos)) {
+        if (layout.Descendants.contains(Pos)) {
             ShowPopupHint(hintAt, LangText(editTxtBelowHint));
             return;
         }

@@ -8,9 +8,11 @@
 
 #include "app/core/datetime.h"
 #include "app/core/exception.h"
+#include "app/core/language.h"
 #include "app/widgets/link_opening.h"
 #include "app/utils/undo_stack.h"
 #include "items/core/item_services.h"
+#include "items/core/task_fields.h"
 #include "items/views/view.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "ui/common/date_time_frame.h"
@@ -464,6 +466,60 @@ TEST_F(ToDosEditTest, KeysFoldRowsOpenTheCellsEditorWithTheTypedLetterAndShiftDe
     QTest::keyClick(form->ToDosVT, Qt::Key_Delete, Qt::ShiftModifier);
     settle();
     EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(ToDosEditTest, ValueColumnsToggleByAClickAndAreStored)
+{
+    TTaskFieldList definitions(db.get(), itToDo);
+    definitions.LoadAll();
+    TBaseField *packed = definitions.AddNew();
+    packed->SetName(QStringLiteral("Packed"));
+    packed->SetFieldType(ftCheckBox);
+    TBaseField *paid = definitions.AddNew();
+    paid->SetName(QStringLiteral("Paid"));
+    paid->SetFieldType(ftYesNo);
+    paid->SetValues({QStringLiteral("Paid"), QStringLiteral("Open")});
+    definitions.Store(false);
+    const qint32 packedField = packed->idField();
+    const qint32 paidField = paid->idField();
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 id = storeToDo(home, QStringLiteral("pay the rent"), -1, 0, [](TToDo &T) {
+        T.SetStartTime(editDay);
+        T.SetEndTime(editDay + 1);
+    });
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({310, 318, 321, packedField, paidField}));
+
+    const auto flag = [](bool Value) { return Value ? QStringLiteral("on") : QStringLiteral("off"); };
+    const struct
+    {
+        qint32 Field;
+        std::function<QString(TToDo &)> Read;
+        QString Before, After;
+    } cases[] = {
+        {310, [](TToDo &T) { return QString::number(int(T.Status())); }, QString::number(int(isPublic)),
+         QString::number(int(isPrivate))},
+        {318, [&](TToDo &T) { return flag(T.ShowInSchedule()); }, QStringLiteral("off"),
+         QStringLiteral("on")},
+        {321, [&](TToDo &T) { return flag(T.Floating()); }, QStringLiteral("off"), QStringLiteral("on")},
+        {packedField, [&](TToDo &T) { return T.GetFieldByID(packedField); }, QString(), LangTextPart(27, 0)},
+        {paidField, [&](TToDo &T) { return T.GetFieldByID(paidField); }, QStringLiteral("Open"),
+         QStringLiteral("Paid")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Field);
+        TToDo *stored = storedToDo(home, id);
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(c.Read(*stored), c.Before);
+        ASSERT_NO_FATAL_FAILURE(clickCell(id, c.Field));
+        stored = storedToDo(home, id);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(c.Read(*stored), c.After);
+        ASSERT_NO_FATAL_FAILURE(clickCell(id, c.Field));
+        stored = storedToDo(home, id);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(c.Read(*stored), c.Before) << "and back";
+    }
 }
 
 } // namespace
