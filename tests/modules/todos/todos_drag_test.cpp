@@ -5,17 +5,22 @@
 
 #include "tests/modules/todos/todos_window_fixture.h"
 
+#include "app/utils/undo_stack.h"
 #include "app/widgets/cursors.h"
+#include "app/widgets/window_look.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/views/todo_sections.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_tree_rules.h"
+#include "tests/common/screenshot.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -152,6 +157,13 @@ TEST_F(ToDosDragTest, AMoveOntoARowMakesAChildAndADropBetweenRowsEndsSorting)
         const int keysIndex = storedKeys->Index();
         EXPECT_LT(storedToDo(list, van)->Index(), keysIndex) << "appended after the sub-to-do it had";
     }
+    // The move is one step of the window's undo.
+    ASSERT_NE(ToDoUndoStack, nullptr);
+    ASSERT_TRUE(ToDoUndoStack->CanUndo());
+    ToDoUndoStack->Undo();
+    EXPECT_EQ(storedToDo(list, keys)->idParent(), 0);
+    ToDoUndoStack->Redo();
+    EXPECT_EQ(storedToDo(list, keys)->idParent(), move);
 
     // Sorted by title "Buy boxes" comes first; dropped below "Move house" it is the user's order:
     // sorting goes off and the rows' order is stored.
@@ -214,6 +226,17 @@ TEST_F(ToDosDragTest, ACtrlDropCopiesSubToDosAndAttachmentsInTheirShape)
     ASSERT_EQ(sourceFiles.Count(), 1);
     EXPECT_NE(sourceFiles.Get(0)->idAttachment(), files.Get(0)->idAttachment());
 
+    // One undo takes the copies away again.
+    ASSERT_NE(ToDoUndoStack, nullptr);
+    ToDoUndoStack->Undo();
+    stored = reload(list);
+    EXPECT_EQ(stored->FindItem(moveCopy), nullptr);
+    EXPECT_EQ(stored->FindItem(vanCopy), nullptr);
+    EXPECT_NE(stored->FindItem(move), nullptr);
+    EXPECT_EQ(stored->Count(), 4);
+    ToDoUndoStack->Redo();
+    EXPECT_NE(storedToDo(list, moveCopy), nullptr);
+
     // The tree shows the copies under the target and selects them.
     ASSERT_NE(rowOf(moveCopy), nullptr);
     EXPECT_EQ(rowOf(moveCopy)->parent, rowOf(garden));
@@ -270,6 +293,50 @@ TEST_F(ToDosDragTest, DroppingIntoAnotherDateSectionMovesTheDatesOrCompletes)
     ASSERT_TRUE(dropOn(rowOf(plumber), TDropMode::Below));
     EXPECT_EQ(storedToDo(list, done)->Completion(), -1);
     EXPECT_DOUBLE_EQ(storedToDo(list, done)->EndTime(), plumberEnd);
+}
+
+TEST_F(ToDosDragTest, TheRowAMoveWouldDropOnIsPaintedLikeTheSelectionInBothLooks)
+{
+    const qint64 list = makeList("Home");
+    const TDateTime today = ToDoToday();
+    const qint64 move = storeToDo(list, "Move house", -1, 0, [&](TToDo &T) { T.SetDueDate(today); });
+    storeToDo(list, "Book the van", -1, move, [&](TToDo &T) { T.SetDueDate(today); });
+    const qint64 boxes = storeToDo(list, "Buy boxes", -1, 0, [&](TToDo &T) { T.SetDueDate(today + 1); });
+    const qint64 keys = storeToDo(list, "Return the keys");
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+        form.reset();
+        ASSERT_NO_FATAL_FAILURE(openTree(list, ToDos::dmByDue));
+        ASSERT_NO_FATAL_FAILURE(selectRows({keys}));
+        // Whole rows across the viewport: the focused cell of the selected row keeps the window colour.
+        const int width = form->ToDosVT->viewport()->width();
+        const int selectedY = form->ToDosVT->visualRect(form->ToDosModel->indexOf(rowOf(keys))).center().y();
+        const QRect target = form->ToDosVT->visualRect(form->ToDosModel->indexOf(rowOf(boxes)));
+        // The selection's fill, taken at the right end of the selected row, away from any text (the
+        // drop mark may blend a shade apart).
+        const auto fillCount = [&](const QImage &Image) {
+            const QColor fill = Image.pixelColor(width - 3, selectedY);
+            int count = 0;
+            for (int x = 0; x < width; ++x) {
+                const QColor c = Image.pixelColor(x, target.center().y());
+                count += std::abs(c.red() - fill.red()) <= 3 && std::abs(c.green() - fill.green()) <= 3 &&
+                         std::abs(c.blue() - fill.blue()) <= 3;
+            }
+            return count;
+        };
+        const QImage idle = form->ToDosVT->viewport()->grab().toImage();
+        EXPECT_LT(fillCount(idle), width / 4);
+        hover(rowOf(boxes), TDropMode::OnNode);
+        ASSERT_TRUE(form->ToDosVTDragOver(form->ToDosVT, target.center(), false));
+        const QImage hovered = form->ToDosVT->viewport()->grab().toImage();
+        EXPECT_GT(fillCount(hovered), width / 2);
+        qrvltest::saveScreenshot(form.get(), dark ? QStringLiteral("todos_drag_over_row_dark")
+                                                  : QStringLiteral("todos_drag_over_row_light"));
+        form->ToDosVTEndDrag();
+    }
+    ApplyProgramLook(false);
 }
 
 TEST_F(ToDosDragTest, ADropOnARowOfTheTableMakesItATree)
