@@ -17,6 +17,8 @@
 #include "items/core/categories.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/meeting_notices.h"
+#include "items/modules/participants.h"
 #include "items/views/view.h"
 #include "ui/common/main_window_services.h"
 
@@ -407,6 +409,106 @@ TEST_F(ToDosSaveAsEventTest, OneToDoOpensTheEventEditor)
     EXPECT_EQ(editortest::OpenEventEditors().size(), 1);
     EXPECT_TRUE(eventTitles().isEmpty()) << "nothing stored before OK";
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// Priority and completion ask once whether the participants of a meeting to-do hear of the change;
+// with yes each meeting to-do's update goes out after the change is stored.
+class ToDosInvitationStepTest : public ToDosValuesTest
+{
+protected:
+    void SetUp() override
+    {
+        ToDosValuesTest::SetUp();
+        saved = MeetingNoticeHooks();
+        TMeetingNoticeHooks hooks;
+        hooks.CanSendMail = [] { return true; };
+        hooks.AskYesNoCheck = [this](const QString &, bool &) {
+            ++questions;
+            return yes;
+        };
+        hooks.MailCalendarItems = [this](const QString &IDs, const QString &Recipients, bool Cancel,
+                                         const TParticipantList *, bool, bool) {
+            EXPECT_FALSE(Cancel);
+            mailed << IDs + QStringLiteral(" to ") + Recipients;
+            // The mail goes out after the change: the stored row has the new value.
+            storedWhenMailed << stored("Priority", IDs.toLongLong());
+        };
+        SetMeetingNoticeHooks(hooks);
+    }
+    void TearDown() override
+    {
+        SetMeetingNoticeHooks(saved);
+        ToDosValuesTest::TearDown();
+    }
+    // Organised by the user, its participant already invited.
+    qint64 storeMeeting(qint64 List, const QString &Title)
+    {
+        return storeToDo(List, Title, -1, 0, [](TToDo &T) {
+            T.SetOrganizerName(QStringLiteral("Me"));
+            T.SetOrganizerEMail(QStringLiteral("me@example.org"));
+            TParticipant *p = T.Participants().AddNew();
+            p->SetName(QStringLiteral("Ann Lee"));
+            p->SetEmail(QStringLiteral("ann@example.org"));
+            p->SetStatus(tpsAccepted);
+            p->SetInviteAsked(true);
+            p->SetInviteSent(true);
+        });
+    }
+
+    TMeetingNoticeHooks saved;
+    bool yes = true;
+    int questions = 0;
+    QStringList mailed;
+    QList<int> storedWhenMailed;
+};
+
+TEST_F(ToDosInvitationStepTest, PriorityAndCompletionAskOnceAndMailTheMeetingsOnYes)
+{
+    const qint64 list = makeList(QStringLiteral("Work"));
+    const qint64 plain = storeToDo(list, QStringLiteral("Plain"));
+    const qint64 first = storeMeeting(list, QStringLiteral("Budget review"));
+    const qint64 second = storeMeeting(list, QStringLiteral("Team lunch"));
+    open(list);
+    const struct
+    {
+        const char *Name;
+        bool Yes;
+        std::function<QAction *(TToDosForm &)> Entry;
+    } cases[] = {
+        {"priority, yes", true, [](TToDosForm &F) { return entries(F.PriorityMI).value(1); }},
+        {"priority, no", false, [](TToDosForm &F) { return entries(F.PriorityMI).value(5); }},
+        {"completion, yes", true, [](TToDosForm &F) { return entryTagged(F.CompletionMI, 50); }},
+    };
+    for (const auto &c : cases) {
+        yes = c.Yes;
+        questions = 0;
+        mailed.clear();
+        storedWhenMailed.clear();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(plain) && rowOf(first) && rowOf(second); }));
+        ASSERT_NO_FATAL_FAILURE(selectRows({plain, first, second}));
+        QAction *entry = c.Entry(*form);
+        ASSERT_NE(entry, nullptr) << c.Name;
+        const int priority = entry->parent() == form->PriorityMI ? int(MenuItemTag(entry)) : -1;
+        entry->trigger();
+
+        EXPECT_EQ(questions, 1) << c.Name;
+        if (c.Yes) {
+            const QString to = QStringLiteral(" to ") +
+                               InviteRecipient(QStringLiteral("Ann Lee"), QStringLiteral("ann@example.org"));
+            EXPECT_EQ(mailed, (QStringList{QString::number(first) + to, QString::number(second) + to}))
+                << c.Name;
+        } else {
+            EXPECT_TRUE(mailed.isEmpty()) << c.Name;
+        }
+        if (priority != -1) {
+            EXPECT_EQ(stored("Priority", first), priority) << c.Name;
+            for (int value : storedWhenMailed)
+                EXPECT_EQ(value, priority) << c.Name;
+        } else {
+            EXPECT_EQ(stored("Completion", first), 50) << c.Name;
+            EXPECT_EQ(stored("Completion", plain), 50) << c.Name;
+        }
+    }
 }
 
 } // namespace
