@@ -7,6 +7,7 @@
 #include "app/utils/undo_stack.h"
 #include "app/widgets/active_edit.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
@@ -22,8 +23,10 @@
 #include "modules/todos/kanban_frame.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/view_header_layout.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QToolButton>
 
@@ -340,6 +343,11 @@ void TToDosForm::undoRedo(bool Redo)
     if (!ToDoUndoStack || !(Redo ? ToDoUndoStack->CanRedo() : ToDoUndoStack->CanUndo()))
         return;
     NotesMemExit(this);
+    // The reload starts from the view: the columns as the user left them go into it first.
+    if (!BoardShown()) {
+        TViewHeaderLayout layout(*FView);
+        SaveHeaderLayout(ToDosVT->header(), &layout);
+    }
     // The rebuild after the reload focuses the same to-do again.
     if (TToDo *focused = commandFocusedToDo())
         FSelectedIDs = {QString::number(focused->idItem())};
