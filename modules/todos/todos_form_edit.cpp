@@ -155,6 +155,7 @@ void TToDosForm::setupEdit()
     // A click on the focused cell or F2 edits it; typed characters are handled below.
     ToDosVT->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     ToDosVT->setMouseTracking(true);
+    ToDosVT->setExpandsOnDoubleClick(false);
 
     // Compared by address only: while the window goes, the tree may be half destroyed.
     QWidget *viewport = ToDosVT->viewport();
@@ -717,24 +718,26 @@ bool TToDosForm::ToDosVTDblClick(TListTreeView *Tree, QPoint Pos)
     switch (action.Action) {
     case ToDos::dcAddNewTimer:
         EditAddNewTimer->start();
-        return true;
+        break;
     case ToDos::dcFoldSection:
         Tree->setExpanded(index.siblingAtColumn(0), !Tree->isExpanded(index.siblingAtColumn(0)));
-        return true;
+        break;
     case ToDos::dcEdit:
-        if (Tree != ToDosVT || !NodeToDo(node))
-            return true;
-        ToDosVT->CancelEditNode();
-        EditSBClick();
-        return true;
+        if (Tree == ToDosVT && NodeToDo(node)) {
+            ToDosVT->CancelEditNode();
+            EditSBClick();
+        }
+        break;
     case ToDos::dcAdd:
         if (Tree == ToDosVT)
             AddSBClick(ToDosVT);
-        return true;
+        break;
     case ToDos::dcIgnored:
-        return true;
+        break;
     }
-    return true;
+    // The tree still sees its double click, which drops the edit its first click started; it
+    // folds nothing itself.
+    return Tree != ToDosVT;
 }
 
 void TToDosForm::ToDosVTMouseDown(QPoint Pos)

@@ -522,4 +522,40 @@ TEST_F(ToDosEditTest, ValueColumnsToggleByAClickAndAreStored)
     }
 }
 
+TEST_F(ToDosEditTest, DoubleClicksFoldSectionsAndAreIgnoredRightAfterAToggle)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 parent = storeToDo(home, QStringLiteral("move house"));
+    storeToDo(home, QStringLiteral("pack books"), -1, parent);
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    qint64 now = 5000000;
+    form->InputClock = [&now] { return now; };
+
+    // Within a second of a toggle a double click on a to-do does nothing: no fold, no editor.
+    form->LastCheckToggleTick = now - 1000;
+    const QRect title = form->ToDosVT->visualRect(cellOf(parent, 306));
+    QTest::mouseDClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, title.center());
+    settle();
+    EXPECT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(parent))));
+    EXPECT_EQ(form->LastCheckToggleTick, now - 1000) << "an ignored double click is not counted";
+    EXPECT_FALSE(form->ToDosVT->IsEditing());
+
+    // A section row folds and unfolds by its double click whenever it comes.
+    form->View().SetDateMode(ToDos::dmByDue);
+    form->RebuildTree(false, QString());
+    TTreeNode *section = rowOf(parent) ? rowOf(parent)->parent : nullptr;
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(ToDos::ToDoRowIsSection(section->kind));
+    const QModelIndex sectionRow = form->ToDosModel->indexOf(section);
+    ASSERT_TRUE(form->ToDosVT->isExpanded(sectionRow));
+    const QPoint at = form->ToDosVT->visualRect(sectionRow).center();
+    QTest::mouseDClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_FALSE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(section)));
+    now += 5000;
+    QTest::mouseDClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(section)));
+}
+
 } // namespace
