@@ -61,7 +61,7 @@ constexpr int valTextSaveAsEvent = 1944;
 constexpr int valTextSendMail = 8698;
 constexpr int valTextPrint = 8900;
 constexpr int valTextShowCount = 7201;
-constexpr int valTextAutoSize = 557;
+constexpr int valTextKeepWidths = 355;
 constexpr int valTextResetColumns = 57;
 constexpr int valTextCustomizeColumns = 350;
 constexpr int valTextEditCategories = 3203;
@@ -202,7 +202,7 @@ void TToDosForm::valuesLanguageChanged()
     SendMail->setText(LangText(valTextSendMail));
     Print->setText(LangText(valTextPrint));
     ShowNumber->setText(LangText(valTextShowCount));
-    FieldsPreventMI->setText(LangText(valTextAutoSize));
+    FieldsPreventMI->setText(LangText(valTextKeepWidths));
     FieldsResetMI->setText(LangText(valTextResetColumns));
     FieldsCustMI->setText(LangText(valTextCustomizeColumns));
 }

@@ -10,6 +10,7 @@
 
 #include "tests/modules/calendar/editor/editor_test_windows.h"
 #include "tests/modules/calendar/editor/event_editor_windows.h"
+#include "tests/common/screenshot.h"
 
 #include "app/core/language.h"
 #include "app/utils/undo_stack.h"
@@ -23,6 +24,7 @@
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -343,6 +345,49 @@ TEST_F(ToDosValuesTest, ShowNumberFlipsTheListCounts)
     EXPECT_EQ(form->ShowNumber->isChecked(), !before);
     form->ShowNumber->trigger();
     EXPECT_EQ(Settings::ToDos.ShowCount, before);
+}
+
+TEST_F(ToDosValuesTest, TheColumnHeadersMenuAndThePrioritySubmenu)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 id =
+        storeToDo(list, QStringLiteral("Clean the windows"), -1, 0, [](TToDo &T) { T.SetPriority(1); });
+    open(list);
+    ASSERT_NO_FATAL_FAILURE(selectRows({id}));
+
+    // A right click on the header opens the columns' menu there.
+    QHeaderView *header = form->ToDosVT->header();
+    const QPoint at(header->sectionViewportPosition(0) + 10, header->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(header->viewport(), &click);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FieldsPM->isVisible(); }));
+    QStringList shown;
+    for (QAction *entry : form->FieldsPM->actions()) {
+        if (entry->isSeparator())
+            break;
+        const int column = int(MenuItemTag(entry));
+        ASSERT_LT(column, form->View().Fields().Count());
+        EXPECT_EQ(entry->isChecked(), form->View().Fields().Get(column)->Visible())
+            << entry->text().toStdString();
+        shown << entry->text();
+    }
+    EXPECT_EQ(shown.size(), form->View().Fields().Count());
+    EXPECT_EQ(form->FieldsPreventMI->isChecked(), !Settings::Options.AutoResizeColumns);
+    qrvltest::saveScreenshot(form->FieldsPM, QStringLiteral("todos_values_columns_menu"));
+    form->FieldsPM->close();
+
+    // The focused to-do's priority is ticked; the entries read highest to lowest.
+    form->PriorityMI->popup(form->ToDosVT->viewport()->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->PriorityMI->isVisible(); }));
+    const QList<QAction *> priorities = form->PriorityMI->actions();
+    ASSERT_EQ(priorities.size(), 7);
+    for (int i = 0; i < priorities.size(); ++i) {
+        EXPECT_EQ(priorities[i]->text(), LangTextPart(865, i));
+        EXPECT_EQ(priorities[i]->isChecked(), i == 2) << i; // priority 1
+        EXPECT_TRUE(priorities[i]->isEnabled()) << i;
+    }
+    qrvltest::saveScreenshot(form->PriorityMI, QStringLiteral("todos_values_priority_menu"));
+    form->PriorityMI->close();
 }
 
 class ToDosSaveAsEventTest : public ToDosValuesTest
