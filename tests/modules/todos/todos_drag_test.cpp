@@ -13,6 +13,7 @@
 #include "items/views/todo_sections.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_tree_rules.h"
+#include "modules/todos/todo_drag.h"
 #include "tests/common/screenshot.h"
 
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -244,6 +246,35 @@ TEST_F(ToDosDragTest, ACtrlDropCopiesSubToDosAndAttachmentsInTheirShape)
     EXPECT_EQ(rowOf(vanCopy)->parent, rowOf(moveCopy));
     EXPECT_TRUE(form->ToDosVT->selectionModel()->isSelected(form->ToDosModel->indexOf(rowOf(moveCopy))));
     EXPECT_FALSE(form->ToDosVT->selectionModel()->isSelected(form->ToDosModel->indexOf(rowOf(move))));
+}
+
+TEST_F(ToDosDragTest, CopyingGivenIDsRenamesTheSelectionAndStoresNothing)
+{
+    const qint64 list = makeList("Home");
+    const qint64 move = storeToDo(list, "Move house");
+    const qint64 van = storeToDo(list, "Book the van", -1, move);
+    const qint64 garden = storeToDo(list, "Garden");
+    std::unique_ptr<TToDoList> toDos = reload(list);
+    const int before = toDos->Count();
+
+    std::optional<QStringList> ids = QStringList{QString::number(van), QString::number(move)};
+    QStringList select{QString::number(garden), QString::number(van)};
+    CopyDraggedToDos(ids, nullptr, *toDos, &select);
+    ASSERT_TRUE(ids.has_value());
+    ASSERT_EQ(ids->size(), 2);
+    EXPECT_EQ(toDos->Count(), before + 2);
+    // In list order: the parent's copy first.
+    auto *moveCopy = dynamic_cast<TToDo *>(toDos->FindItem(ids->at(0).toLongLong()));
+    auto *vanCopy = dynamic_cast<TToDo *>(toDos->FindItem(ids->at(1).toLongLong()));
+    ASSERT_NE(moveCopy, nullptr);
+    ASSERT_NE(vanCopy, nullptr);
+    EXPECT_EQ(moveCopy->Title(), "Move house");
+    EXPECT_EQ(moveCopy->idParent(), 0);
+    EXPECT_EQ(vanCopy->Title(), "Book the van");
+    EXPECT_EQ(vanCopy->idParent(), moveCopy->idItem());
+    EXPECT_EQ(vanCopy->idList(), list);
+    EXPECT_EQ(select, QStringList({QString::number(garden), QString::number(vanCopy->idItem())}));
+    EXPECT_EQ(reload(list)->Count(), before) << "the caller stores";
 }
 
 TEST_F(ToDosDragTest, DroppingIntoAnotherDateSectionMovesTheDatesOrCompletes)
