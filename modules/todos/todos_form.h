@@ -432,6 +432,8 @@ public:
 private:
     friend class TToDosDragInput;
     void setupDrag();
+    // The row a drop lands at; null below the rows.
+    TTreeNode *dropTargetRow() const;
     bool dropAccepted(const QObject *Source, bool Ctrl);
     void dragAutoScroll(QPoint Pos);
     void ScrollTimerTimer();
@@ -579,7 +581,8 @@ private:
     // --- end of value commands
 
     // The window's commands: adding, editing, deleting, indenting and moving, undo, select all, the
-    // context menu, the window's tool bar and menu (todos_form_commands.cpp).
+    // context menu, the window's tool bar and menu (todos_form_commands.cpp, what they do in
+    // todos_form_commands_run.cpp).
 public:
     QMenu *ToDoPM = nullptr;
     // The context menu was opened on this section row (null otherwise); Delete then takes the section.

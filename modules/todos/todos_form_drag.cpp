@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <exception>
+
 namespace {
 
 const int scrollTimerInterval = 100;
@@ -115,9 +117,17 @@ private:
         if (!ownDrag(Event))
             return false;
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
-        const bool dropped = m_form->ToDosVTDragDrop(Event->source(), ctrl);
+        bool dropped = false;
+        try {
+            dropped = m_form->ToDosVTDragDrop(Event->source(), ctrl);
+        } catch (...) {
+            // Reported once the drag has ended, not from inside the drag's event handling.
+            QMetaObject::invokeMethod(
+                m_form, [error = std::current_exception()] { std::rethrow_exception(error); },
+                Qt::QueuedConnection);
+        }
         m_form->ToDosVT->setDropState({}, TDropMode::Nowhere, false);
-        m_form->dragAutoScroll(QPoint(-1, -1));
+        m_form->ToDosVTEndDrag();
         // Handled here: the tree must not take the dragged rows away afterwards.
         Event->setDropAction(Qt::CopyAction);
         if (dropped)
@@ -202,12 +212,17 @@ bool TToDosForm::ToDosVTDragOver(const QObject *Source, QPoint Pos, bool Ctrl, i
     return accepted;
 }
 
+TTreeNode *TToDosForm::dropTargetRow() const
+{
+    return ToDosVT->dropMode() == TDropMode::Nowhere ? nullptr : ToDosModel->nodeOf(ToDosVT->dropTarget());
+}
+
 bool TToDosForm::dropAccepted(const QObject *Source, bool Ctrl)
 {
-    TTreeNode *target = ToDosModel->nodeOf(ToDosVT->dropTarget());
+    TTreeNode *target = dropTargetRow();
     ToDos::TToDoDropTarget to;
     to.Kind = target ? target->kind : ToDos::rkNoRow;
-    to.At = target ? ToDoDropAtOf(ToDosVT->dropMode()) : ToDos::TToDoDropAt::Nowhere;
+    to.At = ToDoDropAtOf(target ? ToDosVT->dropMode() : TDropMode::Nowhere);
     if (TToDo *toDo = NodeToDo(target))
         to.CategoryReadOnly = toDo->Category().idCategory() != 0 && toDo->Category().ReadOnly();
     QList<ToDos::TToDoDraggedRow> rows;
@@ -237,7 +252,7 @@ bool TToDosForm::ToDosVTDragDrop(const QObject *Source, bool Ctrl)
 {
     if (!dropAccepted(Source, Ctrl))
         return false;
-    TTreeNode *target = ToDosModel->nodeOf(ToDosVT->dropTarget());
+    TTreeNode *target = dropTargetRow();
     const TDropMode mode = target ? ToDosVT->dropMode() : TDropMode::Nowhere;
     const ToDos::TToDoDropAt at = ToDoDropAtOf(mode);
     const int dateMode = FView->DateMode();
