@@ -14,6 +14,7 @@
 
 #include "app/core/language.h"
 #include "app/utils/undo_stack.h"
+#include "app/widgets/calendar_mail.h"
 #include "app/widgets/menu_builders.h"
 #include "items/core/categories.h"
 #include "items/modules/event.h"
@@ -21,6 +22,7 @@
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
 #include "items/views/view.h"
+#include "modules/todos/todos_services.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
@@ -388,6 +390,45 @@ TEST_F(ToDosValuesTest, TheColumnHeadersMenuAndThePrioritySubmenu)
     }
     qrvltest::saveScreenshot(form->PriorityMI, QStringLiteral("todos_values_priority_menu"));
     form->PriorityMI->close();
+}
+
+TEST_F(ToDosValuesTest, MailAndPrintTakeTheSelection)
+{
+    QStringList mailed;
+    TCalendarMailServices mail;
+    mail.HasMailAccount = [](bool) { return true; };
+    mail.WriteICalendar = [](const TICalendarRequest &) { return QByteArray(); };
+    // Nothing loaded: the hand-off stops before a message is made.
+    mail.LoadItems = [&mailed](const QString &IDs, QList<TCalendarMailItem> &, QList<TCalendarMailItem> &) {
+        mailed << IDs;
+    };
+    SetCalendarMailServices(mail);
+    int printed = 0;
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 first = storeToDo(list, QStringLiteral("First"));
+    const qint64 second = storeToDo(list, QStringLiteral("Second"));
+    open(list);
+
+    // Without the program's print service the command is off.
+    ASSERT_NO_FATAL_FAILURE(selectRows({second, first}));
+    form->UpdateValueCommands();
+    EXPECT_FALSE(form->Print->isEnabled());
+    ToDosServices().PrintSelected = [&printed] { ++printed; };
+    form->UpdateValueCommands();
+    ASSERT_TRUE(form->Print->isEnabled() && form->SendMail->isEnabled());
+
+    form->SendMail->trigger();
+    form->Print->trigger();
+    EXPECT_EQ(mailed, QStringList{QStringLiteral("%1,%2").arg(second).arg(first)});
+    EXPECT_EQ(printed, 1);
+
+    // Nothing selected: both are off.
+    form->ToDosVT->selectionModel()->clear();
+    form->UpdateValueCommands();
+    EXPECT_FALSE(form->SendMail->isEnabled());
+    EXPECT_FALSE(form->Print->isEnabled());
+    ToDosServices().PrintSelected = nullptr;
+    SetCalendarMailServices({});
 }
 
 class ToDosSaveAsEventTest : public ToDosValuesTest
