@@ -13,6 +13,8 @@
 #include "app/utils/undo_stack.h"
 #include "items/core/item_services.h"
 #include "items/core/task_fields.h"
+#include "items/modules/meeting_notices.h"
+#include "items/modules/participants.h"
 #include "items/views/view.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "ui/common/date_time_frame.h"
@@ -35,6 +37,9 @@ protected:
     {
         SetOpenLinkTargetHandler(nullptr);
         ItemModelSettings().TrashEnabled = true;
+        // The date mode is one of the view options every to-do window shares.
+        if (form)
+            form->View().SetDateMode(ToDos::dmNone);
         ToDosWindowTest::TearDown();
     }
 
@@ -556,6 +561,61 @@ TEST_F(ToDosEditTest, DoubleClicksFoldSectionsAndAreIgnoredRightAfterAToggle)
     QTest::mouseDClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, at);
     settle();
     EXPECT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(section)));
+}
+
+// Edits of the fields the participants see ask whether to tell them; the update goes out once the
+// edit is stored. Tags are the user's own: nobody is asked.
+TEST_F(ToDosEditTest, EditsTheParticipantsSeeAskAndMailTheUpdate)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    // The program's hooks come back however the test ends.
+    struct Restore
+    {
+        TMeetingNoticeHooks Hooks;
+        ~Restore() { SetMeetingNoticeHooks(Hooks); }
+    } restore{MeetingNoticeHooks()};
+    int questions = 0;
+    QStringList mailed;
+    {
+        TMeetingNoticeHooks hooks;
+        hooks.CanSendMail = [] { return true; };
+        hooks.AskYesNoCheck = [&questions](const QString &, bool &) { return ++questions > 0; };
+        hooks.MailCalendarItems = [&](const QString &IDs, const QString &To, bool, const TParticipantList *,
+                                      bool, bool) {
+            // The update goes out once the edit is stored.
+            TToDo *sent = storedToDo(home, IDs.toLongLong());
+            mailed << IDs + QStringLiteral(" ") + To + QStringLiteral(" ") +
+                          (sent ? sent->Title() : QString());
+        };
+        SetMeetingNoticeHooks(hooks);
+    }
+    const qint64 id = storeToDo(home, QStringLiteral("review"), -1, 0, [](TToDo &T) {
+        TParticipant *guest = T.Participants().AddNew();
+        guest->SetName(QStringLiteral("Bo"));
+        guest->SetEmail(QStringLiteral("bo@example.org"));
+        guest->SetStatus(tpsNeedsAction);
+    });
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({320}));
+
+    ASSERT_NO_FATAL_FAILURE(openEditor(id, 320));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    ASSERT_TRUE(form->ToDosVT->EndEditNode());
+    EXPECT_EQ(questions, 0) << "tags: nobody is asked";
+    EXPECT_TRUE(mailed.isEmpty());
+
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(id) != nullptr && !form->ToDosVT->IsEditing(); }));
+    ASSERT_NO_FATAL_FAILURE(openEditor(id, 306));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" now"));
+    ASSERT_TRUE(form->ToDosVT->EndEditNode());
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(mailed.size(), 1);
+    EXPECT_TRUE(mailed[0].startsWith(QString::number(id) + QStringLiteral(" ")));
+    EXPECT_TRUE(mailed[0].contains(QStringLiteral("bo@example.org")));
+    EXPECT_TRUE(mailed[0].endsWith(QStringLiteral(" now"))) << qPrintable(mailed[0]);
+    TToDo *stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->Title().endsWith(QStringLiteral(" now"))) << qPrintable(stored->Title());
 }
 
 } // namespace
