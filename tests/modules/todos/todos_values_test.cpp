@@ -22,6 +22,8 @@
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
 #include "items/views/view.h"
+#include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/kanban_frame.h"
 #include "modules/todos/todos_services.h"
 #include "ui/common/main_window_services.h"
 
@@ -429,6 +431,43 @@ TEST_F(ToDosValuesTest, MailAndPrintTakeTheSelection)
     EXPECT_FALSE(form->Print->isEnabled());
     ToDosServices().PrintSelected = nullptr;
     SetCalendarMailServices({});
+}
+
+TEST_F(ToDosValuesTest, OnTheBoardTheSelectedCardsTakeTheValue)
+{
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 first = storeToDo(list, QStringLiteral("First"));
+    const qint64 left = storeToDo(list, QStringLiteral("Not selected"));
+    const qint64 locked =
+        storeToDo(list, QStringLiteral("Locked"), -1, 0, [](TToDo &T) { T.SetStatusReadOnly(true); });
+    const qint64 second = storeToDo(list, QStringLiteral("Second"), 50);
+    open(list);
+    QAction *board = nullptr;
+    for (QAction *action : form->actions())
+        if (action->isCheckable() && action->data().toInt() == ToDos::tvmKanban)
+            board = action;
+    ASSERT_NE(board, nullptr);
+    const int before = rebuilds;
+    board->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before && form->BoardShown(); }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !ToDosDirty; }));
+
+    form->KanbanFrame1->SelectToDos(
+        {QString::number(second), QString::number(first), QString::number(locked)});
+    form->KanbanFrame1->FFocusedID = second;
+    QAction *lowest = entries(form->PriorityMI).value(6);
+    ASSERT_NE(lowest, nullptr);
+    ASSERT_TRUE(lowest->isEnabled());
+    lowest->trigger();
+    EXPECT_EQ(stored("Priority", first), -3);
+    EXPECT_EQ(stored("Priority", second), -3);
+    EXPECT_EQ(stored("Priority", locked), 0);
+    EXPECT_EQ(stored("Priority", left), 0);
+
+    // The focused card's values tick the entries.
+    QAction *half = entryTagged(form->CompletionMI, 50);
+    ASSERT_NE(half, nullptr);
+    EXPECT_TRUE(half->isChecked());
 }
 
 class ToDosSaveAsEventTest : public ToDosValuesTest
