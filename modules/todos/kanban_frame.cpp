@@ -5,7 +5,9 @@
 #include "app/widgets/tree_view.h"
 #include "items/core/categories.h"
 #include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "modules/todos/core/kanban_rules.h"
+#include "modules/todos/kanban_card_delegate.h"
 #include "ui/common/item_tree_row.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,16 +28,6 @@ using TCardItem = TItemTreeRow<TToDo>;
 
 // The caption text numbers of the columns.
 constexpr int ColumnTextIDs[3] = {5100, 5101, 1914};
-
-// Joins the columns' id texts; entries after the first that are empty or repeat the first go.
-QString JoinColumnIDs(const QStringList &Parts)
-{
-    QStringList kept;
-    for (const QString &part : Parts)
-        if (!part.isEmpty())
-            kept << part;
-    return ToDos::JoinBoardIDTexts(kept);
-}
 
 } // namespace
 
@@ -130,6 +123,10 @@ TKanbanFrame::TKanbanFrame(QWidget *Owner) : QWidget(Owner)
         tree->setDropIndicatorShown(false);
         tree->setDragDropMode(QAbstractItemView::DragDrop);
         tree->NoFocusRect = true;
+        // The card shows its focus itself.
+        tree->setAllColumnsShowFocus(false);
+        tree->setItemDelegate(new TKanbanCardDelegate(this, tree));
+        tree->viewport()->setAutoFillBackground(true);
         column->addWidget(tree, 1);
         connect(button, &QToolButton::clicked, this, [this, button] { emit addClicked(button); });
         connect(model, &QAbstractItemModel::rowsInserted, this, [this] { RefreshCaptions(); });
@@ -138,6 +135,7 @@ TKanbanFrame::TKanbanFrame(QWidget *Owner) : QWidget(Owner)
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, tree](const QItemSelection &Added) { columnSelectionAdded(tree, Added); });
         tree->installEventFilter(this);
+        tree->viewport()->installEventFilter(this);
         *panels[c] = panel;
         *labels[c] = label;
         *buttons[c] = button;
@@ -310,12 +308,9 @@ void TKanbanFrame::RemeasureCards()
 
 void TKanbanFrame::ApplyLanguage()
 {
-    QLabel *labels[3] = {ToDoLbl, InProgressLbl, CompletedLbl};
     QToolButton *buttons[3] = {ToDoBtn, InProgressBtn, CompletedBtn};
+    applyLook();
     for (int c = 0; c < 3; ++c) {
-        QPalette palette = labels[c]->palette();
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-        labels[c]->setPalette(palette);
         buttons[c]->setAccessibleName(LangText(ColumnTextIDs[c]));
         Columns()[size_t(c)]->setAccessibleName(LangText(ColumnTextIDs[c]));
     }
@@ -373,7 +368,7 @@ QString TKanbanFrame::SelectedIDsText(bool WritableOnly) const
     QStringList parts;
     for (TListTreeView *tree : Columns())
         parts << ::SelectedIDsText(tree, WritableOnly, true);
-    return JoinColumnIDs(parts);
+    return ToDos::JoinBoardIDTexts(parts);
 }
 
 QString TKanbanFrame::SelectedIDsWithChildren(const std::vector<TTreeItem *> &Items, int Mode) const
@@ -381,7 +376,20 @@ QString TKanbanFrame::SelectedIDsWithChildren(const std::vector<TTreeItem *> &It
     QStringList parts;
     for (TListTreeView *tree : Columns())
         parts << ::SelectedIDsWithChildren(tree, Items, Mode);
-    return JoinColumnIDs(parts);
+    return ToDos::JoinBoardIDTexts(parts);
+}
+
+QString TKanbanFrame::SelectedIDsWithChildren(TToDoList &ToDos, int Mode) const
+{
+    std::vector<std::unique_ptr<TCardItem>> rows;
+    std::vector<TTreeItem *> items;
+    rows.reserve(size_t(ToDos.Count()));
+    items.reserve(size_t(ToDos.Count()));
+    for (int i = 0; i < ToDos.Count(); ++i) {
+        rows.push_back(std::make_unique<TCardItem>(ToDos.Get(i)));
+        items.push_back(rows.back().get());
+    }
+    return SelectedIDsWithChildren(items, Mode);
 }
 
 std::vector<TToDo *> TKanbanFrame::selectedToDos() const
@@ -465,7 +473,15 @@ void TKanbanFrame::columnSelectionAdded(TListTreeView *Tree, const QItemSelectio
 
 bool TKanbanFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::FocusIn) {
+    // Cards are as wide as their column: a new width measures them again.
+    if (Event->type() == QEvent::Resize) {
+        auto *resize = static_cast<QResizeEvent *>(Event);
+        for (TListTreeView *tree : Columns())
+            if (Watched == tree->viewport() && resize->size().width() != resize->oldSize().width())
+                RecalcNodeHeights(tree);
+    }
+    // A press gives a column the focus; taken at once, before the tree's own press handling.
+    if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::MouseButtonPress) {
         const int column = ColumnOf(Watched);
         if (column >= 0)
             FActiveColumn = Columns()[size_t(column)];
@@ -500,4 +516,44 @@ void TKanbanFrame::layoutColumns()
         panels[c]->setGeometry(x, margin, std::max(0, widths[size_t(c)]), height);
         x += widths[size_t(c)] + margins[size_t(c)].Right;
     }
+}
+
+bool TKanbanFrame::CardRepeats(TToDo *ToDo) const
+{
+    return FRepeatingIDs ? FRepeatingIDs->contains(ToDo->idItem()) : ToDo->IsRepeating();
+}
+
+bool TKanbanFrame::CardHasAttachments(TToDo *ToDo) const
+{
+    return FAttachmentIDs ? FAttachmentIDs->contains(ToDo->idItem()) : !ToDo->AttachmentNames().isEmpty();
+}
+
+bool TKanbanFrame::PointOnCheckBox(TListTreeView *Tree, QPoint Pos) const
+{
+    const QModelIndex index = Tree->indexAt(Pos);
+    auto *delegate = qobject_cast<TKanbanCardDelegate *>(Tree->itemDelegate());
+    if (!index.isValid() || !delegate)
+        return false;
+    return delegate->CheckBoxRect(Tree->visualRect(index)).contains(Pos);
+}
+
+void TKanbanFrame::applyLook()
+{
+    const QPalette own = palette();
+    QLabel *labels[3] = {ToDoLbl, InProgressLbl, CompletedLbl};
+    for (int c = 0; c < 3; ++c) {
+        QPalette caption = own;
+        caption.setColor(QPalette::WindowText, own.color(QPalette::Disabled, QPalette::WindowText));
+        labels[c]->setPalette(caption);
+        QPalette face = own;
+        face.setColor(QPalette::Base, own.color(QPalette::Button));
+        Columns()[size_t(c)]->viewport()->setPalette(face);
+    }
+}
+
+void TKanbanFrame::changeEvent(QEvent *Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange)
+        applyLook();
 }

@@ -7,12 +7,15 @@
 
 #include "modules/todos/core/kanban_rules.h"
 
+#include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QItemSelection;
@@ -21,6 +24,7 @@ class QLabel;
 class QToolButton;
 class TListTreeView;
 class TToDo;
+class TToDoList;
 class TTreeItem;
 class TTreeModel;
 struct TTreeNode;
@@ -83,6 +87,8 @@ public:
     QString SelectedIDsText(bool WritableOnly) const;
     // Mode 0: the selected cards with every sub-to-do in Items; 2: only what may be changed.
     QString SelectedIDsWithChildren(const std::vector<TTreeItem *> &Items, int Mode) const;
+    // The same over the loaded to-dos of a list.
+    QString SelectedIDsWithChildren(TToDoList &ToDos, int Mode) const;
     QString SelectedCategoryIDs() const;
     // Days spent on the cards (only the selected ones when asked).
     double TotalDuration(bool SelectedOnly) const;
@@ -95,6 +101,14 @@ public:
     TTreeNode *InsertCard(int Column, TToDo *ToDo, TTreeNode *After, bool First);
     // The captions again (after adds, removes, a drag's end).
     void RefreshCaptions();
+    // Which to-dos repeat and which have attachments, read by the window for all cards at once;
+    // unset, each to-do asks the database itself.
+    std::optional<QSet<qint64>> FRepeatingIDs;
+    std::optional<QSet<qint64>> FAttachmentIDs;
+    bool CardRepeats(TToDo *ToDo) const;
+    bool CardHasAttachments(TToDo *ToDo) const;
+    // Whether a point of a card tree's viewport lies on a card's check box.
+    bool PointOnCheckBox(TListTreeView *Tree, QPoint Pos) const;
     // The clock that places cards; unset: the local now.
     std::function<TDateTime()> Clock;
     TDateTime now() const;
@@ -102,11 +116,14 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
 private:
     void columnSelectionAdded(TListTreeView *Tree, const QItemSelection &Added);
     std::vector<TToDo *> selectedToDos() const;
     void layoutColumns();
+    // The columns' face and the captions' grey, from the current palette.
+    void applyLook();
 
     // The cards' row items (the trees' rows point at them).
     std::vector<std::unique_ptr<TTreeItem>> FCards;

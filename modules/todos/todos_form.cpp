@@ -1,5 +1,7 @@
 #include "modules/todos/todos_form.h"
 
+#include "modules/todos/kanban_frame.h"
+
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
@@ -380,7 +382,12 @@ void TToDosForm::SelectRecord(qint64 ID, const QString &Params)
             LoadListsPane(QString::number(listID));
     }
     RebuildTree(true, QString::number(ID));
-    if (ToDosVT->currentIndex().isValid())
+    if (BoardShown()) {
+        if (KanbanFrame1->FFocusedID != 0)
+            KanbanFrame1->ShowToDo(KanbanFrame1->FFocusedID);
+        else
+            FView->SetSelectedID(ID);
+    } else if (ToDosVT->currentIndex().isValid())
         ToDosVT->scrollTo(ToDosVT->currentIndex());
     else
         FView->SetSelectedID(ID);
@@ -388,7 +395,8 @@ void TToDosForm::SelectRecord(qint64 ID, const QString &Params)
 
 QString TToDosForm::GetSelection(bool ForEdit)
 {
-    QString ids = SelectedIDsText(ToDosVT, ForEdit, true);
+    QString ids =
+        BoardShown() ? KanbanFrame1->SelectedIDsText(ForEdit) : SelectedIDsText(ToDosVT, ForEdit, true);
     if (ids.isEmpty() && !ForEdit && FocusedListID() > 0) {
         const qint64 selected = FDB->ReadFieldAsInteger(
             QStringLiteral("select SelectedToDo from ToDoListUserDataView where idToDoList=:P0"),
@@ -401,7 +409,7 @@ QString TToDosForm::GetSelection(bool ForEdit)
 
 QString TToDosForm::GetDisplayed()
 {
-    return AllNodeIDsText(ToDosVT);
+    return BoardShown() ? KanbanFrame1->AllIDsText() : AllNodeIDsText(ToDosVT);
 }
 
 qint32 TToDosForm::ListForNewItem()

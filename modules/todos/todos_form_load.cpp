@@ -18,6 +18,7 @@
 #include "modules/todos/core/todo_lists_rules.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
+#include "modules/todos/kanban_frame.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "modules/todos/todos_services.h"
 #include "ui/common/filter_lines.h"
@@ -298,8 +299,23 @@ void TToDosForm::FillTree()
             state, ToDoShownFactsOf(toDo), hasSearch, [&] { return toDoMatchesSearch(toDo, searchText); },
             [&] { return PassesColumnFilters(toDo, -1); });
     }
-    std::vector<char> shown = hit;
     FSearchParents.clear();
+    // The board: a card per shown to-do, in list order, instead of the tree's rows.
+    KanbanFrame1->Clear();
+    showBoard(viewMode == tvmKanban);
+    if (viewMode == tvmKanban) {
+        std::vector<TToDo *> cards;
+        for (int i = 0; i < n; ++i)
+            if (hit[size_t(positionOf[size_t(i)])])
+                cards.push_back(toDos.Get(i));
+        ToDosModel->rebuildRows([](TTreeNode &Root) { Root.children.clear(); });
+        FRowItems.clear();
+        FRowItemByID.clear();
+        FSectionDays.clear();
+        fillBoard(cards);
+        return;
+    }
+    std::vector<char> shown = hit;
     if (SearchShowsParents(Settings::ToDos.FindWithParents, searchText, viewMode)) {
         const std::vector<int> context = SearchContextParents(parent, hit, [&](int Item) {
             TToDo &toDo = *items[size_t(Item)];

@@ -1,5 +1,8 @@
 #include "modules/todos/todos_form.h"
 
+#include "modules/todos/core/kanban_rules.h"
+#include "modules/todos/kanban_frame.h"
+
 #include "app/core/colors.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -147,6 +150,18 @@ void TToDosForm::searchSaveData()
 
 void TToDosForm::FindCBChange()
 {
+    {
+        const int findField = Settings::ToDos.FindField;
+        qint32 menuField = 0;
+        if (findField < 0) {
+            const QList<qint32> searched =
+                ToDos::ToDoSearchedFields(ToDos::ToDoSearchEntries(searchViewFields(*FView)), findField);
+            menuField = searched.size() == 1 ? searched.front() : 0;
+        }
+        KanbanFrame1->FHighlightText = ToDos::BoardMarksSearch(findField, menuField, BoardShown())
+                                           ? FindCB->text().trimmed()
+                                           : QString();
+    }
     // An emptied box ends the search: the lists remember their focused to-dos first.
     if (FindCB->text().trimmed().isEmpty())
         FLists->Store(false);

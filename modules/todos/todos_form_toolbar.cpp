@@ -33,6 +33,7 @@ constexpr TViewModeCommand viewModeCommands[] = {
     {ToDos::tvmTree, 420, 401},
     {ToDos::tvmTable, 1946, 400},
     {ToDos::tvmAllLists, 1947, 412},
+    {ToDos::tvmKanban, 1970, 415},
 };
 
 } // namespace
@@ -94,9 +95,9 @@ void TToDosForm::updateToolbar()
 {
     ViewModeUpdate();
     DateModeUpdate();
-    // The board is not offered here: a view kept in that mode shows the tree's caption.
-    const int mode = FView->ViewMode() == ToDos::tvmKanban ? ToDos::tvmTree : FView->ViewMode();
-    ViewModeMI->setText(ToDos::ToDoViewModeCaption(mode));
+    ViewModeMI->setText(ToDos::ToDoViewModeCaption(FView->ViewMode()));
+    // The board has no date sections.
+    GroupByTBI->setEnabled(!BoardShown());
     GroupByTBI->setText(ToDos::ToDoGroupByCaption(LangText(toolbarTextGroupBy),
                                                   {ByNone->text(), ByDueDate->text(), ByStartDate->text()},
                                                   FView->DateMode()));
@@ -121,11 +122,12 @@ void TToDosForm::ViewModeSBClick(QAction *Action)
 
 void TToDosForm::ViewModeUpdate()
 {
-    const int mode = FView->ViewMode() == ToDos::tvmKanban ? ToDos::tvmTree : FView->ViewMode();
+    const int mode = FView->ViewMode();
     for (QAction *action : FViewModeActions) {
         const int of = action->data().toInt();
         action->setChecked(of == mode);
         // A quick filter other than all to-dos shows in the tree only.
-        action->setEnabled(of != ToDos::tvmTable || Settings::ToDos.FilterType <= 0);
+        action->setEnabled((of != ToDos::tvmTable && of != ToDos::tvmKanban) ||
+                           Settings::ToDos.FilterType <= 0);
     }
 }

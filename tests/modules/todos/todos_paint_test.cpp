@@ -37,6 +37,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
