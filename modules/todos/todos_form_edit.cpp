@@ -180,6 +180,11 @@ void TToDosForm::setupEdit()
             auto *key = static_cast<QKeyEvent *>(Event);
             return ToDosVTKeyDown(key) || ToDosVTKeyPress(key);
         }
+        case QEvent::FocusIn:
+            // The tree's selection is the one the commands see: the quick-add row's goes.
+            if (!onViewport && ToDosAddNewVT->selectionModel())
+                ToDosAddNewVT->selectionModel()->clearSelection();
+            return false;
         default:
             return false;
         }
