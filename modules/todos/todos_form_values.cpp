@@ -64,7 +64,6 @@ constexpr int valTextShowCount = 7201;
 constexpr int valTextKeepWidths = 355;
 constexpr int valTextResetColumns = 57;
 constexpr int valTextCustomizeColumns = 350;
-constexpr int valTextEditCategories = 3203;
 // The message after several events were made.
 constexpr int valTextItemsStored = 1972;
 constexpr int valTextItemsCreated = 1973;
@@ -437,7 +436,6 @@ void TToDosForm::completionPopup(QMenu *Menu)
 void TToDosForm::categoryPopup(QMenu *Menu)
 {
     TToDo *focused = valueFocusedToDo();
-    Menu->clear();
     BuildCategoryMenu(
         Menu, [this](QAction *Entry) { CategoryMIClick(qint32(MenuItemTag(Entry))); }, valueCategories(FDB),
         focused ? focused->Category().idCategory() : -1, !valueSelection(true).isEmpty(),

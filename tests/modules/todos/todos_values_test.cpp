@@ -470,6 +470,57 @@ TEST_F(ToDosValuesTest, OnTheBoardTheSelectedCardsTakeTheValue)
     EXPECT_TRUE(half->isChecked());
 }
 
+TEST_F(ToDosValuesTest, TheChoicesOfTheDialogsReachTheToDosAndTheView)
+{
+    const QList<qint32> categories = categoryIDs();
+    ASSERT_EQ(categories.size(), 2);
+    const qint64 list = makeList(QStringLiteral("Home"));
+    const qint64 first = storeToDo(list, QStringLiteral("First"), -1, 0,
+                                   [&](TToDo &T) { T.Category().SetidCategory(categories[0]); });
+    const qint64 second = storeToDo(list, QStringLiteral("Second"));
+    open(list);
+    ASSERT_NO_FATAL_FAILURE(selectRows({first, second}));
+
+    // The categories dialog starts on the focused to-do's category; its choice goes to the selection.
+    qint32 offered = -1;
+    form->CategoriesDialogHook = [&](qint32 &Category) {
+        offered = Category;
+        Category = categories[1];
+        return true;
+    };
+    QAction *edit = entries(form->CategoryMI).constLast();
+    ASSERT_EQ(edit->text(), LangText(3203));
+    edit->trigger();
+    EXPECT_EQ(offered, categories[0]);
+    EXPECT_EQ(stored("Category", first), categories[1]);
+    EXPECT_EQ(stored("Category", second), categories[1]);
+
+    // The category chooser's list becomes the filter; Cancel keeps it.
+    form->PickCategoriesHook = [&](QStringList &Chosen) {
+        EXPECT_TRUE(Chosen.isEmpty());
+        Chosen = QStringList{QString::number(categories[0])};
+        return true;
+    };
+    entries(form->ShowCatMI).constLast()->trigger();
+    EXPECT_EQ(form->View().ShowCategories(), QStringList{QString::number(categories[0])});
+    form->PickCategoriesHook = [](QStringList &Chosen) {
+        Chosen.clear();
+        return false;
+    };
+    entries(form->ShowCatMI).constLast()->trigger();
+    EXPECT_EQ(form->View().ShowCategories(), QStringList{QString::number(categories[0])});
+
+    // Fitting the columns to the window is switched off and on again.
+    const bool fitting = Settings::Options.AutoResizeColumns;
+    entries(form->FieldsPM);
+    form->FieldsPreventMI->trigger();
+    EXPECT_EQ(Settings::Options.AutoResizeColumns, !fitting);
+    EXPECT_EQ(form->FieldsPreventMI->isChecked(), fitting);
+    entries(form->FieldsPM);
+    form->FieldsPreventMI->trigger();
+    EXPECT_EQ(Settings::Options.AutoResizeColumns, fitting);
+}
+
 class ToDosSaveAsEventTest : public ToDosValuesTest
 {
 protected:
