@@ -324,6 +324,14 @@ TEST_F(ToDosDragTest, DroppingIntoAnotherDateSectionMovesTheDatesOrCompletes)
     ASSERT_TRUE(dropOn(rowOf(plumber), TDropMode::Below));
     EXPECT_EQ(storedToDo(list, done)->Completion(), -1);
     EXPECT_DOUBLE_EQ(storedToDo(list, done)->EndTime(), plumberEnd);
+
+    // A copy takes the section it lands in; its source stays as it was.
+    ASSERT_NO_FATAL_FAILURE(selectRows({plumber}));
+    ASSERT_TRUE(dropOn(rowOf(book), TDropMode::Above, true));
+    const QList<TToDo *> copies = storedTitled(list, "Plumber", plumber);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies.first()->Completion(), 100);
+    EXPECT_EQ(storedToDo(list, plumber)->Completion(), -1);
 }
 
 TEST_F(ToDosDragTest, TheRowAMoveWouldDropOnIsPaintedLikeTheSelectionInBothLooks)
