@@ -10,11 +10,14 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/modules/calendar/editor/editor_test_windows.h"
+#include "tests/modules/todos/editor/todo_dialog_fixture.h"
 
 #include "app/core/language.h"
 #include "items/core/item_services.h"
 #include "items/views/view.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/kanban_frame.h"
 #include "modules/todos/editor/todo_dialog.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/pop_list_form.h"
@@ -26,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -36,15 +40,7 @@ class ToDosCommandsTest : public ToDosWindowTest
 protected:
     void TearDown() override
     {
-        QList<QPointer<QWidget>> editors;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TToDoDialog *>(w))
-                editors << w;
-        for (const QPointer<QWidget> &editor : editors)
-            if (editor) {
-                static_cast<TToDoDialog *>(editor.data())->SetModalResult(TToDoDialog::mrOK);
-                delete editor.data();
-            }
+        todoeditortest::FreeToDoEditors();
         MainWindowServices() = {};
         ToDosWindowTest::TearDown();
     }
@@ -91,6 +87,45 @@ protected:
             return shown.indexOf(QString::number(A)) < shown.indexOf(QString::number(B));
         });
         return IDs;
+    }
+    // The list opened on the board.
+    void openBoard(qint64 List)
+    {
+        ASSERT_NO_FATAL_FAILURE(open(List));
+        QAction *board = nullptr;
+        for (QAction *action : form->actions())
+            if (action->isCheckable() && action->data().toInt() == ToDos::tvmKanban)
+                board = action;
+        ASSERT_NE(board, nullptr);
+        board->trigger();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->BoardShown() && !ToDosDirty; }));
+        asked.clear();
+    }
+    // The to-do the real editor stores, its title typed in and confirmed there; null when none.
+    TToDo *typeIntoEditor(qint64 List, const QString &Title)
+    {
+        const bool shown = qrvltest::waitUntil([] { return !todoeditortest::OpenToDoEditors().isEmpty(); });
+        EXPECT_TRUE(shown) << Title.toStdString();
+        if (!shown)
+            return nullptr;
+        TToDoDialog *editor = todoeditortest::OpenToDoEditors().last();
+        editor->TitleEd->LoadTagText(Title.toHtmlEscaped());
+        editor->ToDoChange();
+        editor->OKBtn->click();
+        TToDo *found = nullptr;
+        qrvltest::waitUntil([&] {
+            stored = reload(List);
+            for (int i = 0; i < stored->Count(); ++i)
+                if (stored->Get(i)->Title() == Title)
+                    found = stored->Get(i);
+            return found != nullptr;
+        });
+        return found;
+    }
+    void useEditors()
+    {
+        MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
+        editortest::InstallItemWindowRegistry(windows);
     }
     // Where a menu opened on the row would be asked for, in the tree's viewport.
     QPoint rowPoint(TTreeNode *Node) const
@@ -328,8 +363,7 @@ TEST_F(ToDosCommandsTest, RightIndentsUnderThePreviousSiblingAndLeftTakesItBack)
 
 TEST_F(ToDosCommandsTest, NewToDosGoToTheTopLevelUnderOrBesideTheFocusedOne)
 {
-    MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
-    editortest::InstallItemWindowRegistry(windows);
+    useEditors();
     const qint64 list = makeList("Home");
     const qint64 move = storeToDo(list, "Move house");
     const qint64 pack = storeToDo(list, "Pack the books", -1, move);
@@ -338,31 +372,6 @@ TEST_F(ToDosCommandsTest, NewToDosGoToTheTopLevelUnderOrBesideTheFocusedOne)
     form->View().SetDateMode(ToDos::dmNone);
     form->RebuildTree(false, QString());
 
-    // The to-do the real editor stores, typed in and confirmed there.
-    const auto typeIntoEditor = [&](const QString &Title) -> TToDo * {
-        TToDoDialog *editor = nullptr;
-        const bool shown = qrvltest::waitUntil([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *dialog = qobject_cast<TToDoDialog *>(w); dialog && dialog->isVisible())
-                    editor = dialog;
-            return editor != nullptr;
-        });
-        EXPECT_TRUE(shown) << Title.toStdString();
-        if (!shown)
-            return nullptr;
-        editor->TitleEd->LoadTagText(Title);
-        editor->ToDoChange();
-        editor->OKBtn->click();
-        TToDo *found = nullptr;
-        qrvltest::waitUntil([&] {
-            stored = reload(list);
-            for (int i = 0; i < stored->Count(); ++i)
-                if (stored->Get(i)->Title() == Title)
-                    found = stored->Get(i);
-            return found != nullptr;
-        });
-        return found;
-    };
     const auto indexOf = [&](qint64 ID) { return form->ToDos().FindItem(ID)->Index(); };
 
     const struct
@@ -385,7 +394,7 @@ TEST_F(ToDosCommandsTest, NewToDosGoToTheTopLevelUnderOrBesideTheFocusedOne)
         const TTreeNode *root = form->ToDosModel->root();
         const int lastTop = indexOf(TToDosForm::NodeToDo(root->child(root->childCount() - 1))->idItem());
         run(c.Command);
-        const TToDo *made = typeIntoEditor(QString::fromLatin1(c.Title));
+        const TToDo *made = typeIntoEditor(list, QString::fromLatin1(c.Title));
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->idParent(), c.Parent);
         EXPECT_EQ(made->idList(), list);
@@ -448,6 +457,82 @@ TEST_F(ToDosCommandsTest, SelectAllTakesEveryToDoRowInSight)
     QList<qint64> all{move, pack, bank};
     std::sort(all.begin(), all.end());
     EXPECT_EQ(selected, all);
+}
+
+TEST_F(ToDosCommandsTest, DeleteOnTheBoardLeavesReadOnlyCardsAndAsksAboutThem)
+{
+    const qint64 list = makeList("Home");
+    const qint64 first = storeToDo(list, "Clean the gutters");
+    const qint64 sub = storeToDo(list, "Fetch the ladder", -1, first);
+    const qint64 locked = storeToDo(list, "Pay the rent", -1, 0, [](TToDo &T) { T.SetStatusReadOnly(true); });
+    const qint64 third = storeToDo(list, "Fix the door");
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    ASSERT_GE(form->KanbanFrame1->CardCount(), 3);
+    // Cards chosen as Ctrl+clicks would, the first one focused.
+    const auto select = [&](const QList<qint64> &IDs) {
+        for (TListTreeView *column : form->KanbanFrame1->Columns())
+            column->selectionModel()->clearSelection();
+        for (qint64 id : IDs)
+            for (int c = 0; c < 3; ++c)
+                if (TTreeNode *card = FindNodeByID(form->KanbanFrame1->Columns()[size_t(c)], id)) {
+                    TListTreeView *column = form->KanbanFrame1->Columns()[size_t(c)];
+                    const QModelIndex index = form->KanbanFrame1->ColumnModel(c)->indexOf(card);
+                    column->setFocus();
+                    column->selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select |
+                                                                         QItemSelectionModel::Rows);
+                }
+        ASSERT_EQ(form->KanbanFrame1->SelectedCount(), IDs.size());
+    };
+
+    // The tool bar's delete stays off while a read-only card is among the selection.
+    ASSERT_NO_FATAL_FAILURE(select({first, locked, third}));
+    form->UpdateCommands();
+    EXPECT_FALSE(command("DeleteTB")->isEnabled());
+    EXPECT_EQ(command("Right")->text(), LangText(1969));
+    // Dropped on the trash, the writable ones go with their sub-to-dos.
+    asked.clear();
+    form->DropToTrash();
+    ASSERT_EQ(asked, QStringList({LangText(245) + QStringLiteral(" / ") + LangText(82)}));
+    EXPECT_FALSE(live(list, first));
+    EXPECT_FALSE(live(list, sub));
+    EXPECT_FALSE(live(list, third));
+    EXPECT_TRUE(live(list, locked));
+
+    asked.clear();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return FindNodeByID(form->KanbanFrame1->Columns()[0], locked); }));
+    ASSERT_NO_FATAL_FAILURE(select({locked}));
+    // The reload after the delete kept it read-only, its card too.
+    ASSERT_TRUE(form->ToDos().FindItem(locked)->ReadOnly());
+    ASSERT_TRUE(FindNodeByID(form->KanbanFrame1->Columns()[0], locked)->item->ReadOnly());
+    form->DropToTrash();
+    ASSERT_EQ(asked, QStringList({LangText(215) + QStringLiteral(" / ") + LangText(81)}));
+    EXPECT_TRUE(live(list, locked));
+
+    // The rows' menu on a card: no section, the focused card's editor.
+    TListTreeView *todo = form->KanbanFrame1->Columns()[0];
+    form->ToDoPMPopup(todo, todo->visualRect(todo->currentIndex()).center());
+    EXPECT_EQ(form->FPopupNode, nullptr);
+    EXPECT_TRUE(form->PropMI->isVisible());
+    EXPECT_FALSE(form->GrCollapseMI->isVisible());
+}
+
+TEST_F(ToDosCommandsTest, TheColumnsPlusButtonAddsAToDoAtTheEndOfItsColumn)
+{
+    useEditors();
+    const qint64 list = makeList("Home");
+    const qint64 started = storeToDo(list, "Paint the hall", 50);
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    ASSERT_NE(FindNodeByID(form->KanbanFrame1->InProgressVT, started), nullptr);
+    const int cards = form->KanbanFrame1->ColumnModel(1)->root()->childCount();
+    ASSERT_EQ(cards, 1);
+    form->KanbanFrame1->InProgressBtn->click();
+    const TToDo *made = typeIntoEditor(list, QStringLiteral("Paint the stairs"));
+    ASSERT_NE(made, nullptr);
+    // In progress: started, after the column's card.
+    EXPECT_EQ(made->Completion(), 0);
+    EXPECT_EQ(made->idParent(), 0);
+    const int index = made->Index();
+    EXPECT_GT(index, storedToDo(list, started)->Index());
 }
 
 TEST_F(ToDosCommandsTest, TheRowsMenu)
