@@ -387,6 +387,9 @@ public:
     void MoveToDoWithChildren(TToDo *ToDo, qint32 ListID);
     // The custom field's type (TFieldType) for the to-do's list, -1 for a built-in or unknown field.
     int CustomFieldType(const TToDo *ToDo, qint32 Field) const;
+    // Test seam for the tree's hints (global position, text; an empty text hides the hint); unset:
+    // the program's pop-up hint.
+    std::function<void(QPoint Global, const QString &Text)> PopupHintHook;
 
 private:
     void setupEdit();
@@ -408,6 +411,7 @@ private:
     bool toggleCellValue(TToDo *ToDo, qint32 Field);
     // Stores the edited to-do, asking about invitation updates first when the field calls for it.
     void storeEditedToDo(TToDo *ToDo, qint32 Field);
+    void treeHint(QPoint Global, const QString &Text);
     // Days between start and due date when the start editor opened, -1 when the due is not to follow.
     double FEditDuration = -1;
     bool FQuickAddTabbing = false;

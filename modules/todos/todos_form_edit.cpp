@@ -172,7 +172,7 @@ void TToDosForm::setupEdit()
             return false;
         case QEvent::Leave:
             if (onViewport)
-                HidePopupHint();
+                treeHint(QPoint(), QString());
             return false;
         case QEvent::KeyPress: {
             if (onViewport)
@@ -756,12 +756,12 @@ void TToDosForm::ToDosVTMouseMove(QPoint Pos)
     const QModelIndex index = ToDosVT->indexAt(Pos);
     TTreeNode *node = ToDosModel->nodeOf(index);
     TToDo *toDo = NodeToDo(node);
+    const QPoint hintAt = ToDosVT->viewport()->mapToGlobal(Pos + QPoint(8, 16));
     if (!toDo) {
         ToDosVT->viewport()->unsetCursor();
-        HidePopupHint();
+        treeHint(hintAt, QString());
         return;
     }
-    const QPoint hintAt = ToDosVT->viewport()->mapToGlobal(Pos + QPoint(8, 16));
     const qint32 field = ColumnField(index.column());
     const ToDos::TToDoBadges badges =
         field == ToDos::tfTitle
@@ -783,11 +783,11 @@ void TToDosForm::ToDosVTMouseMove(QPoint Pos)
             ToDos::ToDoBadgeLayout(editContentRect(ToDosVT, index), doneSize,
                                    QSize(metrics.horizontalAdvance(belowText), metrics.height()));
         if (!layout.Completed.isNull() && layout.Completed.contains(Pos)) {
-            ShowPopupHint(hintAt, LangText(editTxtCompletedHint));
+            treeHint(hintAt, LangText(editTxtCompletedHint));
             return;
         }
         if (layout.Descendants.contains(Pos)) {
-            ShowPopupHint(hintAt, LangText(editTxtBelowHint));
+            treeHint(hintAt, LangText(editTxtBelowHint));
             return;
         }
     }
@@ -796,8 +796,10 @@ void TToDosForm::ToDosVTMouseMove(QPoint Pos)
         ToDosVT->viewport()->setCursor(Qt::PointingHandCursor);
     else
         ToDosVT->viewport()->setCursor(GetCellCursor(ToDosVT, index));
-    if (Settings::Options.DisableTooltips)
+    if (Settings::Options.DisableTooltips) {
+        treeHint(hintAt, QString());
         return;
+    }
     QString hint;
     if (!link.isEmpty() && IsItemURL(link) && FDB &&
         ItemURLDatabaseName(link).compare(FDB->DatabaseName(), Qt::CaseInsensitive) == 0)
@@ -806,10 +808,17 @@ void TToDosForm::ToDosVTMouseMove(QPoint Pos)
         hint = link;
     else
         hint = toDo->FullText();
-    if (hint.isEmpty())
+    treeHint(hintAt, hint);
+}
+
+void TToDosForm::treeHint(QPoint Global, const QString &Text)
+{
+    if (PopupHintHook)
+        PopupHintHook(Global, Text);
+    else if (Text.isEmpty())
         HidePopupHint();
     else
-        ShowPopupHint(hintAt, hint);
+        ShowPopupHint(Global, Text);
 }
 
 // ---- keys

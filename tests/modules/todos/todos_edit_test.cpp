@@ -618,4 +618,38 @@ TEST_F(ToDosEditTest, EditsTheParticipantsSeeAskAndMailTheUpdate)
     EXPECT_TRUE(stored->Title().endsWith(QStringLiteral(" now"))) << qPrintable(stored->Title());
 }
 
+TEST_F(ToDosEditTest, HintsTellTheBadgesAndTheFullTextUnlessTooltipsAreOff)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 parent = storeToDo(home, QStringLiteral("move"));
+    storeToDo(home, QStringLiteral("pack books"), 100, parent);
+    storeToDo(home, QStringLiteral("order van"), -1, parent);
+    Settings::ToDos.ShowSubCount = true;
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    QStringList hints;
+    form->PopupHintHook = [&hints](QPoint, const QString &Text) { hints << Text; };
+    const QRect title = form->ToDosVT->visualRect(cellOf(parent, 306));
+    ASSERT_FALSE(title.isEmpty());
+    const auto sweep = [&] {
+        hints.clear();
+        for (int x = title.left() + 1; x < title.right(); x += 2)
+            QTest::mouseMove(form->ToDosVT->viewport(), QPoint(x, title.center().y()));
+    };
+    TToDo *shown = TToDosForm::NodeToDo(rowOf(parent));
+    ASSERT_NE(shown, nullptr);
+    const QString fullText = shown->FullText();
+    ASSERT_FALSE(fullText.isEmpty());
+
+    sweep();
+    EXPECT_TRUE(hints.contains(LangText(971))) << "over the badge of the rows below";
+    EXPECT_TRUE(hints.contains(LangText(972))) << "over the badge of the completed ones";
+    EXPECT_TRUE(hints.contains(fullText)) << "over the title itself";
+
+    Settings::Options.DisableTooltips = true;
+    sweep();
+    EXPECT_FALSE(hints.contains(fullText));
+    EXPECT_TRUE(hints.contains(QString())) << "the hint is hidden instead";
+    EXPECT_TRUE(hints.contains(LangText(971))) << "the badges still tell what they count";
+}
+
 } // namespace
