@@ -652,4 +652,45 @@ TEST_F(ToDosEditTest, HintsTellTheBadgesAndTheFullTextUnlessTooltipsAreOff)
     EXPECT_TRUE(hints.contains(LangText(971))) << "the badges still tell what they count";
 }
 
+TEST_F(ToDosEditTest, AValueTypedIntoAnotherColumnOfTheQuickAddRowIsStoredWithIt)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    storeToDo(home, QStringLiteral("first"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showFields({305}));
+    const int title = form->ColumnOfField(306);
+    const int due = form->ColumnOfField(305);
+    const QRect cell = form->ToDosAddNewVT->visualRect(
+        form->AddNewModel->indexOf(form->AddNewModel->root()->child(0), title));
+    QTest::mouseClick(form->ToDosAddNewVT->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosAddNewVT->IsEditing(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("renew passport"));
+    for (int step = 0; step < 30 && form->QuickAddEditColumn() != due; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(form->QuickAddEditColumn(), due);
+    auto *editor = dynamic_cast<TVTDateTimeEdit *>(form->ToDosAddNewVT->EditLink());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->Frame(), nullptr);
+    editor->Frame()->EnableCB->setChecked(true);
+    editor->Frame()->EnableCBClick();
+    editor->Frame()->DateDTP->setDate(qrvl::DateTimeToQDateTime(editDay).date());
+    editor->Frame()->TimeDTP->setTime(QTime(0, 0));
+    editor->Frame()->DateDTP->setFocus();
+    QTest::keyClick(editor->Frame()->DateDTP, Qt::Key_Return);
+
+    TToDo *typed = nullptr;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        auto list = reload(home);
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Get(i)->Title() == QStringLiteral("renew passport")) {
+                typed = storedToDo(home, list->Get(i)->idItem());
+                return true;
+            }
+        return false;
+    })) << "Enter in another column ends the row";
+    ASSERT_NE(typed, nullptr);
+    EXPECT_DOUBLE_EQ(typed->EndTime(), editDay + 1);
+    EXPECT_EQ(form->AddNewModel->root()->child(0)->kind, ToDos::rkAddNewIdle);
+}
+
 } // namespace
