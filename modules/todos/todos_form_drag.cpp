@@ -59,7 +59,8 @@ bool liesIn(const TTreeNode *Node, const TTreeNode *Branch)
 class TToDosDragInput : public QObject
 {
 public:
-    explicit TToDosDragInput(TToDosForm *Form) : QObject(Form), m_form(Form) {}
+    // Lives with the viewport it watches, so it never hears a tree that is going away.
+    explicit TToDosDragInput(TToDosForm *Form) : QObject(Form->ToDosVT->viewport()), m_form(Form) {}
 
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
