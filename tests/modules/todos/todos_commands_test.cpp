@@ -201,6 +201,10 @@ TEST_F(ToDosCommandsTest, ReadOnlyToDosStayAndAreNamedInTheQuestion)
     // Only read-only ones: a warning, and nothing goes.
     asked.clear();
     ASSERT_NO_FATAL_FAILURE(selectRows(inTreeOrder({locked, lockedToo})));
+    form->ToDoPMPopup(form->ToDosVT, rowPoint(rowOf(form->FocusedToDo()->idItem())));
+    EXPECT_FALSE(form->PriorityMI->menuAction()->isVisible());
+    EXPECT_FALSE(form->StatusMI->menuAction()->isVisible());
+    EXPECT_TRUE(form->PropMI->isVisible());
     run("Delete");
     ASSERT_EQ(asked, QStringList({LangText(215) + QStringLiteral(" / ") + LangText(81)}));
     EXPECT_TRUE(live(list, locked));
@@ -235,6 +239,12 @@ TEST_F(ToDosCommandsTest, DeleteFromTheMenuOnASectionRowTakesTheWholeSection)
     EXPECT_FALSE(live(list, later));
     EXPECT_FALSE(live(list, sub));
     EXPECT_TRUE(live(list, now));
+
+    // The menu's fold entries take every section.
+    form->GrCollapseMI->trigger();
+    EXPECT_FALSE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(now)->parent)));
+    form->GrExpandMI->trigger();
+    EXPECT_TRUE(form->ToDosVT->isExpanded(form->ToDosModel->indexOf(rowOf(now)->parent)));
 
     // The Delete command itself keeps to the selection, even after the menu was on a section.
     asked.clear();
@@ -549,6 +559,17 @@ TEST_F(ToDosCommandsTest, TheRowsMenu)
     EXPECT_TRUE(form->PropMI->isEnabled());
     EXPECT_TRUE(form->DeleteMI->isEnabled());
     EXPECT_TRUE(form->CommandAction("AddAsChild")->isEnabled());
+
+    EXPECT_TRUE(form->PriorityMI->menuAction()->isVisible());
+    EXPECT_TRUE(form->ConvertToSMI->menuAction()->isVisible());
+    EXPECT_TRUE(form->ConvertToSMI->actions().contains(form->SaveAsAppointment));
+    // Events are made only while the calendar is on.
+    const bool calendar = ModuleEnabled[1];
+    ModuleEnabled[1] = false;
+    form->ToDoPMPopup(form->ToDosVT, rowPoint(rowOf(id)));
+    EXPECT_FALSE(form->ConvertToSMI->menuAction()->isVisible());
+    ModuleEnabled[1] = calendar;
+    form->ToDoPMPopup(form->ToDosVT, rowPoint(rowOf(id)));
 
     form->ToDoPM->popup(form->ToDosVT->viewport()->mapToGlobal(rowPoint(rowOf(id))));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDoPM->isVisible(); }));
