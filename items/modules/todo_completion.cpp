@@ -58,13 +58,14 @@ public:
     }
 
     // False when the to-do is not a live row (of the account).
-    bool AddListed(qint64 ID, bool WithAncestors)
+    bool AddListed(qint64 ID, bool WithDescendants, bool WithAncestors)
     {
         const QList<qint64> parent = readIDs(FDB, FRowSQL, ID, FAccountID);
         if (parent.isEmpty())
             return false;
         add(ID);
-        addDescendants(ID);
+        if (WithDescendants)
+            addDescendants(ID);
         if (WithAncestors)
             addAncestors(parent.first());
         return true;
@@ -169,19 +170,21 @@ void SetToDosCompletion(TDB &DB, const QString &IDs, int Completion, int Account
     if (ids.isEmpty())
         return;
     const bool parentsFollow = ToDoSettings().CalcParentCompletion == 1;
+    const int value = std::clamp(Completion, -1, 100);
+    // Only none, 0 and done pass down to the sub-to-dos.
+    const bool down = value == 100 || value == 0 || value == -1;
     // Without parents following, the account does not narrow the listed to-dos.
     const int account = parentsFollow ? AccountID : 0;
     TCompletionScope scope(DB, account);
     QSet<qint64> listed;
     for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
-        if (scope.AddListed(id.toLongLong(), parentsFollow))
+        if (scope.AddListed(id.toLongLong(), down, parentsFollow))
             listed.insert(id.toLongLong());
     if (listed.isEmpty())
         return;
 
     TToDoList list(&DB, false);
     list.Load(scope.IDs());
-    const int value = std::clamp(Completion, -1, 100);
     // Collected first: a setter recomputes parents and passes values down to other loaded rows.
     QList<TToDo *> targets;
     for (int i = 0; i < list.Count(); ++i)
