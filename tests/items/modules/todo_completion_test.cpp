@@ -97,6 +97,12 @@ TEST_F(ToDoCompletion, ASubToDoDoneMakesItsAncestorsWorkOutTheirMeanOverAllTheir
     EXPECT_EQ(completion(other), 40);
     EXPECT_EQ(lastChanged(other), otherChanged);
     EXPECT_EQ(commits, 1);
+
+    // A value that does not pass down: the parents still see every sibling.
+    setCompletion(dishes, 50);
+    EXPECT_EQ(completion(packing), 50); // (100 + 50 + 0) / 3
+    EXPECT_EQ(completion(top), 25);     // (50 + 0) / 2
+    EXPECT_EQ(completion(books), 100);
 }
 
 TEST_F(ToDoCompletion, WithoutParentsFollowingTheParentKeepsItsValue)
