@@ -236,6 +236,38 @@ void TKanbanFrame::RemoveToDo(qint64 ID, const std::vector<TTreeNode *> &Keep)
     }
 }
 
+void TKanbanFrame::RemoveToDos(const QSet<qint64> &IDs, const std::vector<TTreeNode *> &Keep)
+{
+    // Rows removed one by one make the tree lay out its rows each time; past a few a reset is cheaper.
+    constexpr int oneByOne = 8;
+    const std::set<const TTreeNode *> keep(Keep.begin(), Keep.end());
+    const auto goes = [&](const TTreeNode *Node) {
+        const TToDo *toDo = CardToDo(Node);
+        return toDo && IDs.contains(toDo->idItem()) && !keep.count(Node);
+    };
+    for (int c = 2; c >= 0; --c) {
+        TTreeModel *model = ColumnModel(c);
+        TTreeNode *root = model->root();
+        std::vector<TTreeNode *> gone;
+        for (const auto &card : root->children)
+            if (goes(card.get()))
+                gone.push_back(card.get());
+        if (int(gone.size()) <= oneByOne) {
+            for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+                model->deleteNode(*it);
+            continue;
+        }
+        model->rebuildRows([&](TTreeNode &Root) {
+            auto &cards = Root.children;
+            cards.erase(
+                std::remove_if(cards.begin(), cards.end(),
+                               [&](const std::unique_ptr<TTreeNode> &Card) { return goes(Card.get()); }),
+                cards.end());
+        });
+    }
+    RefreshCaptions();
+}
+
 void TKanbanFrame::DeleteNodes(const QStringList &IDs)
 {
     for (TListTreeView *tree : Columns())

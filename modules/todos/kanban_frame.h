@@ -70,6 +70,8 @@ public:
     TTreeNode *AddToDo(TToDo *ToDo);
     // Deletes every card of the to-do but those in Keep.
     void RemoveToDo(qint64 ID, const std::vector<TTreeNode *> &Keep = {});
+    // The same for many to-dos at once: a column losing many cards is rebuilt in one go.
+    void RemoveToDos(const QSet<qint64> &IDs, const std::vector<TTreeNode *> &Keep);
     void DeleteNodes(const QStringList &IDs);
     // Orders every column by the compare the window gave the column models.
     void SortCards();

@@ -391,9 +391,12 @@ void TToDosForm::BoardDrop(TListTreeView *Tree, QPoint Pos, bool Copy)
         boardMailInvites(*toDo, answer);
         placed.push_back(toDo);
     }
-    if (!Copy)
+    if (!Copy) {
+        QSet<qint64> moved;
         for (TToDo *toDo : placed)
-            KanbanFrame1->RemoveToDo(toDo->idItem(), newCards);
+            moved.insert(toDo->idItem());
+        KanbanFrame1->RemoveToDos(moved, newCards);
+    }
     KanbanFrame1->EndUpdate();
     StoreBoardOrder();
     dropSortForManualOrder();
