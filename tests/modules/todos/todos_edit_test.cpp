@@ -17,6 +17,8 @@
 #include "items/modules/participants.h"
 #include "items/views/view.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/kanban_frame.h"
 #include "ui/common/date_time_frame.h"
 #include "ui/common/inplace_editors.h"
 
@@ -38,8 +40,11 @@ protected:
         SetOpenLinkTargetHandler(nullptr);
         ItemModelSettings().TrashEnabled = true;
         // The date mode is one of the view options every to-do window shares.
-        if (form)
+        if (form) {
             form->View().SetDateMode(ToDos::dmNone);
+            if (viewModeBefore >= 0)
+                form->View().SetViewMode(viewModeBefore);
+        }
         ToDosWindowTest::TearDown();
     }
 
@@ -112,6 +117,7 @@ protected:
         QTest::mouseClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, rect.center());
         settle();
     }
+    int viewModeBefore = -1;
     int toDoStatus(qint64 ID)
     {
         return db->ReadFieldAsInteger(QStringLiteral("select Status from ToDos where idToDo=:P0"), ID);
@@ -691,6 +697,34 @@ TEST_F(ToDosEditTest, AValueTypedIntoAnotherColumnOfTheQuickAddRowIsStoredWithIt
     ASSERT_NE(typed, nullptr);
     EXPECT_DOUBLE_EQ(typed->EndTime(), editDay + 1);
     EXPECT_EQ(form->AddNewModel->root()->child(0)->kind, ToDos::rkAddNewIdle);
+}
+
+TEST_F(ToDosEditTest, TickingACardOnTheBoardStoresItsCompletion)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 id = storeToDo(home, QStringLiteral("renew the lease"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    viewModeBefore = form->View().ViewMode();
+    form->View().SetViewMode(ToDos::tvmKanban);
+    form->RebuildTree(false, QString());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->BoardShown(); }));
+    TListTreeView *column = nullptr;
+    TTreeNode *card = nullptr;
+    for (TListTreeView *tree : form->KanbanFrame1->Columns())
+        if (TTreeNode *node = FindNodeByID(tree, id)) {
+            column = tree;
+            card = node;
+        }
+    ASSERT_NE(card, nullptr);
+    auto *model = qobject_cast<TTreeModel *>(column->model());
+    ASSERT_NE(model, nullptr);
+    const QModelIndex box = model->indexOf(card, model->checkColumn());
+    ASSERT_TRUE(model->setData(box, Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TToDo *stored = storedToDo(home, id);
+        return stored && stored->Completion() == 100;
+    })) << "the card's tick completes its to-do";
+    EXPECT_TRUE(form->BoardShown());
 }
 
 } // namespace
