@@ -13,6 +13,7 @@
 #include "tests/common/screenshot.h"
 
 #include "app/core/language.h"
+#include "app/tagtext/text_tags.h"
 #include "app/utils/undo_stack.h"
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/menu_builders.h"
@@ -569,6 +570,25 @@ TEST_F(ToDosSaveAsEventTest, ThreeToDosBecomeThreeEventsSilentlyAndTheCountIsRep
     EXPECT_TRUE(asked.first().startsWith(LangText(1972) + u'\n' + LangText(1973) + u' '))
         << asked.first().toStdString();
     EXPECT_TRUE(asked.first().contains(u'3')) << asked.first().toStdString();
+
+    // Each event's title links to its to-do.
+    const QString link = form->ToDos().FindItem(a)->Link();
+    TTaskList all(db.get(), false);
+    all.Load(ScheduleEvents);
+    bool found = false;
+    for (int i = 0; i < all.Count(); ++i) {
+        if (all.Get(i)->Title() != tricky)
+            continue;
+        found = true;
+        TTagsList title;
+        title.SetDefaults(clBlack, {});
+        title.SetTagText(all.Get(i)->TitleHTML());
+        EXPECT_EQ(title.Text(), tricky);
+        ASSERT_EQ(title.Count(), 1);
+        for (const TTag &tag : title[0])
+            EXPECT_EQ(tag.URL, link) << all.Get(i)->TitleHTML().toStdString();
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(ToDosSaveAsEventTest, OneToDoOpensTheEventEditor)
