@@ -217,6 +217,8 @@ TTreeNode *TKanbanFrame::InsertCard(int Column, TToDo *ToDo, TTreeNode *After, b
             model->moveNode(node, root->child(0), TAttachMode::InsertBefore);
     }
     model->setNodeChecked(node, Column == int(ToDos::TBoardColumn::Completed));
+    if (ToDo->ReadOnly())
+        model->setNodeCheckDisabled(node, true);
     if (FUpdateCount == 0)
         RefreshCaptions();
     return node;

@@ -100,6 +100,8 @@ void TToDosForm::setupBoard()
                 return 0;
             return a->Index() < b->Index() ? -1 : (a->Index() > b->Index() ? 1 : 0);
         });
+        // A card's box completes or reopens its to-do, as a row's does; read-only ones refuse.
+        model->setChecking([this](TTreeNode &Node, bool Checked) { return ToDosVTChecking(Node, Checked); });
         connect(model, &TTreeModel::nodeChecked, this, [this, tree](TTreeNode *Node) {
             LastCheckToggleTick = inputNow();
             ToDoCheckToggled(tree, Node);

@@ -11,6 +11,7 @@
 #include "items/core/item_types.h"
 #include "modules/todos/core/kanban_rules.h"
 #include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/kanban_card_delegate.h"
 #include "modules/todos/kanban_frame.h"
 
 #include <QAction>
@@ -367,6 +368,28 @@ TEST_F(ToDosBoardTest, SelectionAcrossTheColumns)
     form->RebuildTree(false, QString::number(done));
     EXPECT_EQ(form->KanbanFrame1->SelectedIDsText(false), QString::number(done));
     EXPECT_EQ(form->KanbanFrame1->FFocusedID, done);
+}
+
+TEST_F(ToDosBoardTest, ACardsBoxCompletesItsToDo)
+{
+    const qint64 list = makeList("Move");
+    const qint64 plain = storeToDo(list, "Book the van");
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    TListTreeView *tree = column(TBoardColumn::ToDo);
+    const QRect row =
+        tree->visualRect(form->KanbanFrame1->ColumnModel(0)->indexOf(card(TBoardColumn::ToDo, plain)));
+    auto *delegate = qobject_cast<TKanbanCardDelegate *>(tree->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QRect box = delegate->CheckBoxRect(row);
+    // The box sits near the card's top, not in the middle of a tall card.
+    EXPECT_LT(box.center().y() - row.top(), 22);
+    EXPECT_TRUE(form->KanbanFrame1->PointOnCheckBox(tree, box.center()));
+    EXPECT_FALSE(form->KanbanFrame1->PointOnCheckBox(tree, row.center() + QPoint(40, 0)));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TToDo *stored = storedToDo(list, plain);
+        return stored && stored->Completion() == 100;
+    }));
 }
 
 } // namespace
