@@ -35,6 +35,7 @@
 #include "ui/common/category_dialog.h"
 #include "ui/common/category_picker.h"
 #include "ui/common/column_chooser.h"
+#include "ui/common/table_pictures.h"
 #include "ui/common/view_header_layout.h"
 
 #include <QAction>
@@ -421,7 +422,8 @@ void TToDosForm::priorityPopup(QMenu *Menu)
     TToDo *focused = valueFocusedToDo();
     BuildPriorityMenu(
         Menu, [this, Menu](QAction *Entry) { PriorityMIClick(int(Menu->actions().indexOf(Entry))); },
-        !valueSelection(true).isEmpty(), focused ? std::optional<int>(focused->Priority()) : std::nullopt);
+        !valueSelection(true).isEmpty(), focused ? std::optional<int>(focused->Priority()) : std::nullopt,
+        TablePriorityImages());
 }
 
 void TToDosForm::completionPopup(QMenu *Menu)
