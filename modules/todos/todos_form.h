@@ -496,8 +496,9 @@ private:
 
     // The value and view commands: priority, completion, category, status, read-only, show in
     // schedule, expanding, hiding completed, the category filter, the column-header menu, list
-    // counts, events made from to-dos, e-mail and print (todos_form_values.cpp). Made before the
-    // window's commands, which place them in the menus and the context menu.
+    // counts, events made from to-dos, e-mail and print (todos_form_values.cpp, the view commands
+    // in todos_form_values_view.cpp). Made before the window's commands, which place them in the
+    // menus and the context menu.
 public:
     // Submenus (made here, placed by the window's commands in the context menu and the menus).
     QMenu *PriorityMI = nullptr;
