@@ -374,8 +374,12 @@ void TToDosForm::BoardDrop(TListTreeView *Tree, QPoint Pos, bool Copy)
         target = root->child(root->childCount() - 1);
     }
     TToDoList &toDos = ToDos();
-    if (Copy)
-        CopyDraggedToDos(FKanbanDragIDs, nullptr, toDos, nullptr);
+    if (Copy) {
+        // The copies take the sub-to-dos along; each copy gets a card.
+        std::optional<QStringList> copied = FKanbanDragAllIDs ? FKanbanDragAllIDs : FKanbanDragIDs;
+        CopyDraggedToDos(copied, nullptr, toDos, nullptr);
+        FKanbanDragIDs = copied;
+    }
     const QSet<QString> ids(FKanbanDragIDs->begin(), FKanbanDragIDs->end());
     std::vector<TTreeNode *> newCards;
     KanbanFrame1->BeginUpdate();

@@ -370,6 +370,35 @@ TEST_F(ToDosBoardTest, SelectionAcrossTheColumns)
     EXPECT_EQ(form->KanbanFrame1->FFocusedID, done);
 }
 
+TEST_F(ToDosBoardTest, CtrlCopiesTheSubToDosAlong)
+{
+    const qint64 list = makeList("Move");
+    const qint64 parent = storeToDo(list, "Empty the attic");
+    const qint64 child = storeToDo(list, "Sort the old letters", -1, parent);
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    ASSERT_TRUE(cards(TBoardColumn::ToDo).contains(child));
+    click(TBoardColumn::ToDo, parent);
+    form->BoardStartDrag();
+    form->BoardDrop(column(TBoardColumn::InProgress), QPoint(20, 5), true);
+    form->BoardEndDrag();
+    // Two copies in progress, the copied sub-to-do under the copied parent; the sources stay.
+    ASSERT_EQ(cards(TBoardColumn::InProgress).size(), 2);
+    EXPECT_EQ(idSet(cards(TBoardColumn::ToDo)), QSet<qint64>({parent, child}));
+    auto stored = reload(list);
+    ASSERT_EQ(stored->Count(), 4);
+    TToDo *parentCopy = nullptr, *childCopy = nullptr;
+    for (qint64 id : cards(TBoardColumn::InProgress)) {
+        auto *toDo = dynamic_cast<TToDo *>(stored->FindItem(id));
+        ASSERT_NE(toDo, nullptr);
+        EXPECT_EQ(toDo->Completion(), 0);
+        (toDo->Title() == QStringLiteral("Empty the attic") ? parentCopy : childCopy) = toDo;
+    }
+    ASSERT_NE(parentCopy, nullptr);
+    ASSERT_NE(childCopy, nullptr);
+    EXPECT_EQ(childCopy->idParent(), parentCopy->idItem());
+    EXPECT_EQ(dynamic_cast<TToDo *>(stored->FindItem(parent))->Completion(), -1);
+}
+
 TEST_F(ToDosBoardTest, ACardsBoxCompletesItsToDo)
 {
     const qint64 list = makeList("Move");
