@@ -136,6 +136,7 @@ TKanbanFrame::TKanbanFrame(QWidget *Owner) : QWidget(Owner)
                 [this, tree](const QItemSelection &Added) { columnSelectionAdded(tree, Added); });
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
+        FViewports[c] = tree->viewport();
         *panels[c] = panel;
         *labels[c] = label;
         *buttons[c] = button;
@@ -156,9 +157,9 @@ int TKanbanFrame::ColumnOf(const QObject *Tree) const
     if (!Tree)
         return -1;
     const QObject *buttons[3] = {ToDoBtn, InProgressBtn, CompletedBtn};
-    const TListTreeView *trees[3] = {ToDoVT, InProgressVT, CompletedVT};
+    const QObject *trees[3] = {ToDoVT, InProgressVT, CompletedVT};
     for (int c = 0; c < 3; ++c)
-        if (Tree == trees[c] || Tree == buttons[c] || (trees[c] && Tree == trees[c]->viewport()))
+        if (Tree == trees[c] || Tree == buttons[c] || Tree == FViewports[c])
             return c;
     return -1;
 }
@@ -510,9 +511,10 @@ bool TKanbanFrame::eventFilter(QObject *Watched, QEvent *Event)
     // Cards are as wide as their column: a new width measures them again.
     if (Event->type() == QEvent::Resize) {
         auto *resize = static_cast<QResizeEvent *>(Event);
-        for (TListTreeView *tree : Columns())
-            if (Watched == tree->viewport() && resize->size().width() != resize->oldSize().width())
-                RecalcNodeHeights(tree);
+        const int column = ColumnOf(Watched);
+        if (column >= 0 && Watched == FViewports[column] &&
+            resize->size().width() != resize->oldSize().width())
+            RecalcNodeHeights(Columns()[size_t(column)]);
     }
     // A press gives a column the focus; taken at once, before the tree's own press handling.
     if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::MouseButtonPress) {

@@ -130,6 +130,8 @@ private:
     // The cards' row items (the trees' rows point at them).
     std::vector<std::unique_ptr<TTreeItem>> FCards;
     int FUpdateCount = 0;
+    // The card trees' viewports, compared only: their events come also while they are destroyed.
+    const QObject *FViewports[3] = {};
     // While set, a selection in one column leaves the others alone.
     bool FSelecting = false;
 

@@ -83,9 +83,26 @@ void TToDosForm::setupBoard()
     connect(FBoardScrollTimer, &QTimer::timeout, this, [this] { boardScroll(); });
     connect(KanbanFrame1, &TKanbanFrame::addClicked, this, [this](QObject *Sender) { AddSBClick(Sender); });
 
-    auto *events = new TEventFilterFunction(this, [this](QObject *Watched, QEvent *Event) {
-        for (TListTreeView *tree : KanbanFrame1->Columns())
-            if (Watched == tree->viewport())
+    // The viewports are only compared, never asked: their events come also while they are destroyed.
+    std::vector<std::pair<const QObject *, TListTreeView *>> viewports;
+    for (TListTreeView *tree : KanbanFrame1->Columns())
+        viewports.emplace_back(tree->viewport(), tree);
+    auto *events = new TEventFilterFunction(this, [this, viewports](QObject *Watched, QEvent *Event) {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        for (const auto &[viewport, tree] : viewports)
+            if (Watched == viewport)
                 return boardEvent(tree, Event);
         return false;
     });
