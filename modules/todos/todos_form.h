@@ -416,6 +416,13 @@ private:
     double FEditDuration = -1;
     bool FQuickAddTabbing = false;
     int FLastTreeKey = 0;
+    // False once the window's own members are gone: the trees' event filters outlive them while
+    // the base class deletes the child widgets, and must then leave the events alone.
+    struct TMembersAlive
+    {
+        std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+        ~TMembersAlive() { *Alive = false; }
+    } FMembersAlive;
     // --- end of tree editing
 
     // Dragging rows inside the tree: move, copy with Ctrl, drops across date sections

@@ -159,36 +159,39 @@ void TToDosForm::setupEdit()
 
     // Compared by address only: while the window goes, the tree may be half destroyed.
     QWidget *viewport = ToDosVT->viewport();
-    auto *filter = new TEventFilterFunction(this, [this, viewport](QObject *Watched, QEvent *Event) {
-        const bool onViewport = Watched == viewport;
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-            if (onViewport)
-                ToDosVTMouseDown(static_cast<QMouseEvent *>(Event)->position().toPoint());
-            return false;
-        case QEvent::MouseMove:
-            if (onViewport)
-                ToDosVTMouseMove(static_cast<QMouseEvent *>(Event)->position().toPoint());
-            return false;
-        case QEvent::Leave:
-            if (onViewport)
-                treeHint(QPoint(), QString());
-            return false;
-        case QEvent::KeyPress: {
-            if (onViewport)
+    auto *filter = new TEventFilterFunction(
+        this, [this, viewport, alive = FMembersAlive.Alive](QObject *Watched, QEvent *Event) {
+            if (!*alive)
                 return false;
-            auto *key = static_cast<QKeyEvent *>(Event);
-            return ToDosVTKeyDown(key) || ToDosVTKeyPress(key);
-        }
-        case QEvent::FocusIn:
-            // The tree's selection is the one the commands see: the quick-add row's goes.
-            if (!onViewport && ToDosAddNewVT->selectionModel())
-                ToDosAddNewVT->selectionModel()->clearSelection();
-            return false;
-        default:
-            return false;
-        }
-    });
+            const bool onViewport = Watched == viewport;
+            switch (Event->type()) {
+            case QEvent::MouseButtonPress:
+                if (onViewport)
+                    ToDosVTMouseDown(static_cast<QMouseEvent *>(Event)->position().toPoint());
+                return false;
+            case QEvent::MouseMove:
+                if (onViewport)
+                    ToDosVTMouseMove(static_cast<QMouseEvent *>(Event)->position().toPoint());
+                return false;
+            case QEvent::Leave:
+                if (onViewport)
+                    treeHint(QPoint(), QString());
+                return false;
+            case QEvent::KeyPress: {
+                if (onViewport)
+                    return false;
+                auto *key = static_cast<QKeyEvent *>(Event);
+                return ToDosVTKeyDown(key) || ToDosVTKeyPress(key);
+            }
+            case QEvent::FocusIn:
+                // The tree's selection is the one the commands see: the quick-add row's goes.
+                if (!onViewport && ToDosAddNewVT->selectionModel())
+                    ToDosAddNewVT->selectionModel()->clearSelection();
+                return false;
+            default:
+                return false;
+            }
+        });
     ToDosVT->installEventFilter(filter);
     ToDosVT->viewport()->installEventFilter(filter);
     // Shift+Delete anywhere in the window is a shortcut of the window's Delete command.

@@ -132,84 +132,87 @@ void TToDosForm::setupInput()
     // destroyed when its last events arrive.
     QWidget *treeViewport = ToDosVT->viewport();
     QWidget *addNewViewport = ToDosAddNewVT->viewport();
-    auto *filter = new TEventFilterFunction(this, [=, this](QObject *Watched, QEvent *Event) {
-        TListTreeView *tree = nullptr;
-        if (Watched == treeViewport || Watched == ToDosVT)
-            tree = ToDosVT;
-        else if (Watched == addNewViewport || Watched == ToDosAddNewVT)
-            tree = ToDosAddNewVT;
-        if (!tree)
-            return false;
-        const bool onViewport = Watched == treeViewport || Watched == addNewViewport;
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            auto *mouse = static_cast<QMouseEvent *>(Event);
-            if (!onViewport || mouse->button() != Qt::LeftButton)
+    auto *filter = new TEventFilterFunction(
+        this, [=, this, alive = FMembersAlive.Alive](QObject *Watched, QEvent *Event) {
+            if (!*alive)
                 return false;
-            const QPoint pos = mouse->position().toPoint();
-            const QModelIndex index = tree->indexAt(pos);
-            *pressedOnBox = index.isValid() && IsPointOnCheckbox(tree, pos)
-                                ? QPersistentModelIndex(index.siblingAtColumn(0))
-                                : QPersistentModelIndex();
-            if (pressedOnBox->isValid())
-                return true;
-            if (Event->type() != QEvent::MouseButtonDblClick)
+            TListTreeView *tree = nullptr;
+            if (Watched == treeViewport || Watched == ToDosVT)
+                tree = ToDosVT;
+            else if (Watched == addNewViewport || Watched == ToDosAddNewVT)
+                tree = ToDosAddNewVT;
+            if (!tree)
                 return false;
-            return ToDosVTDblClick(tree, pos);
-        }
-        case QEvent::FocusIn:
-            // Tabbing onto the quick-add row opens it for typing.
-            if (tree == ToDosAddNewVT && !onViewport) {
-                const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
-                if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-                    const QPointer<TToDosForm> self(this);
-                    QMetaObject::invokeMethod(
-                        this,
-                        [self] {
-                            if (self && self->ToDosAddNewVT->hasFocus())
-                                self->activateQuickAdd(false);
-                        },
-                        Qt::QueuedConnection);
+            const bool onViewport = Watched == treeViewport || Watched == addNewViewport;
+            switch (Event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: {
+                auto *mouse = static_cast<QMouseEvent *>(Event);
+                if (!onViewport || mouse->button() != Qt::LeftButton)
+                    return false;
+                const QPoint pos = mouse->position().toPoint();
+                const QModelIndex index = tree->indexAt(pos);
+                *pressedOnBox = index.isValid() && IsPointOnCheckbox(tree, pos)
+                                    ? QPersistentModelIndex(index.siblingAtColumn(0))
+                                    : QPersistentModelIndex();
+                if (pressedOnBox->isValid())
+                    return true;
+                if (Event->type() != QEvent::MouseButtonDblClick)
+                    return false;
+                return ToDosVTDblClick(tree, pos);
+            }
+            case QEvent::FocusIn:
+                // Tabbing onto the quick-add row opens it for typing.
+                if (tree == ToDosAddNewVT && !onViewport) {
+                    const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
+                    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                        const QPointer<TToDosForm> self(this);
+                        QMetaObject::invokeMethod(
+                            this,
+                            [self] {
+                                if (self && self->ToDosAddNewVT->hasFocus())
+                                    self->activateQuickAdd(false);
+                            },
+                            Qt::QueuedConnection);
+                    }
                 }
-            }
-            return false;
-        case QEvent::MouseButtonRelease: {
-            auto *mouse = static_cast<QMouseEvent *>(Event);
-            if (!onViewport || mouse->button() != Qt::LeftButton)
                 return false;
-            const QPoint pos = mouse->position().toPoint();
-            const QPersistentModelIndex pressed = *pressedOnBox;
-            *pressedOnBox = QPersistentModelIndex();
-            if (pressed.isValid()) {
-                if (IsPointOnCheckbox(tree, pos) && tree->indexAt(pos).siblingAtColumn(0) == pressed) {
-                    if (tree == ToDosVT)
-                        CommitQuickAdd(false);
-                    toggleCheckAt(tree, pressed);
+            case QEvent::MouseButtonRelease: {
+                auto *mouse = static_cast<QMouseEvent *>(Event);
+                if (!onViewport || mouse->button() != Qt::LeftButton)
+                    return false;
+                const QPoint pos = mouse->position().toPoint();
+                const QPersistentModelIndex pressed = *pressedOnBox;
+                *pressedOnBox = QPersistentModelIndex();
+                if (pressed.isValid()) {
+                    if (IsPointOnCheckbox(tree, pos) && tree->indexAt(pos).siblingAtColumn(0) == pressed) {
+                        if (tree == ToDosVT)
+                            CommitQuickAdd(false);
+                        toggleCheckAt(tree, pressed);
+                    }
+                    return true;
                 }
-                return true;
-            }
-            inputClick(tree, pos);
-            return false;
-        }
-        case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(Event);
-            if (onViewport)
+                inputClick(tree, pos);
                 return false;
-            if (tree == ToDosAddNewVT)
-                return ToDosAddNewVTKeyDown(key);
-            if (key->key() == Qt::Key_Space &&
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !ToDosVT->IsEditing() &&
-                ToDosVT->currentIndex().isValid()) {
-                toggleCheckAt(ToDosVT, ToDosVT->currentIndex());
-                return true;
             }
-            return false;
-        }
-        default:
-            return false;
-        }
-    });
+            case QEvent::KeyPress: {
+                auto *key = static_cast<QKeyEvent *>(Event);
+                if (onViewport)
+                    return false;
+                if (tree == ToDosAddNewVT)
+                    return ToDosAddNewVTKeyDown(key);
+                if (key->key() == Qt::Key_Space &&
+                    !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !ToDosVT->IsEditing() &&
+                    ToDosVT->currentIndex().isValid()) {
+                    toggleCheckAt(ToDosVT, ToDosVT->currentIndex());
+                    return true;
+                }
+                return false;
+            }
+            default:
+                return false;
+            }
+        });
     for (TListTreeView *tree : {ToDosVT, ToDosAddNewVT}) {
         tree->installEventFilter(filter);
         tree->viewport()->installEventFilter(filter);
