@@ -399,6 +399,32 @@ TEST_F(ToDosBoardTest, CtrlCopiesTheSubToDosAlong)
     EXPECT_EQ(dynamic_cast<TToDo *>(stored->FindItem(parent))->Completion(), -1);
 }
 
+TEST_F(ToDosBoardTest, ADoubleClickSoonAfterAToggleDoesNothing)
+{
+    const qint64 list = makeList("Move");
+    const qint64 plain = storeToDo(list, "Book the van");
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    qint64 clock = 100000;
+    form->InputClock = [&clock] { return clock; };
+    const auto windows = [] {
+        int shown = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            shown += w->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const int before = windows();
+    // Within a second of the last toggle neither empty space (a new to-do) nor a card (its
+    // editor) answers, and the toggle's time stays.
+    form->LastCheckToggleTick = clock - 800;
+    TListTreeView *tree = column(TBoardColumn::ToDo);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(30, tree->viewport()->height() - 10));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(TBoardColumn::ToDo, plain));
+    QApplication::processEvents();
+    EXPECT_EQ(windows(), before);
+    EXPECT_EQ(form->LastCheckToggleTick, clock - 800);
+}
+
 TEST_F(ToDosBoardTest, ACardsBoxCompletesItsToDo)
 {
     const qint64 list = makeList("Move");
