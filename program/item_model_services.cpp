@@ -25,6 +25,7 @@ void InstallItemModelServices()
     InstallContactEventHooks();
     InstallToDoDatabaseHooks();
     RegisterEventUndoKind();
+    RegisterToDoUndoKind();
     SetItemKindEnabledHook(IsItemTypeEnabled);
     ContactDatesModuleEnabled() = [] { return IsItemTypeEnabled(itContact); };
     TItemVisibilityHooks hooks;

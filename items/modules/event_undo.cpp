@@ -6,6 +6,8 @@
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
 #include "items/modules/reminders.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 
 #include <memory>
 
@@ -39,7 +41,46 @@ void undoLoadRule(TQRVLItem *Item)
         rule.Load(*db);
 }
 
+// Reminders are read when first asked for: a copy or a redo's fresh read must have them before
+// the undo changes their rows.
+void undoReadReminders(TQRVLItem *Item)
+{
+    if (auto *task = dynamic_cast<TBaseTask *>(Item))
+        task->Reminders();
+}
+
+// Every reminder is written again; a list without any is marked changed, so the reminders the
+// undone edit added are deleted.
+void undoRewriteReminders(TBaseTask &Task)
+{
+    TReminderList &reminders = Task.Reminders();
+    if (reminders.Count() == 0) {
+        reminders.AddNew();
+        reminders.Clear();
+    } else {
+        for (int i = 0; i < reminders.Count(); ++i)
+            reminders.Get(i)->SetModified(true);
+    }
+}
+
 } // namespace
+
+void RegisterToDoUndoKind()
+{
+    TUndoKind kind;
+    kind.NewList = [](TDB *DB) -> std::unique_ptr<TQRVLItemList> {
+        return std::make_unique<TToDoList>(DB, false);
+    };
+    kind.AddNew = [](TQRVLItemList &List) -> TQRVLItem * { return static_cast<TToDoList &>(List).AddNew(); };
+    kind.BeforeCopy = undoReadReminders;
+    kind.AfterLoad = undoReadReminders;
+    kind.PrepareRewrite = [](TQRVLItem *Item, bool, TDateTime) {
+        if (auto *toDo = dynamic_cast<TToDo *>(Item))
+            undoRewriteReminders(*toDo);
+        return true;
+    };
+    RegisterUndoKind(itToDo, std::move(kind));
+}
 
 void RegisterEventUndoKind()
 {
@@ -50,8 +91,7 @@ void RegisterEventUndoKind()
     kind.AddNew = [](TQRVLItemList &List) -> TQRVLItem * { return static_cast<TTaskList &>(List).AddNew(); };
     kind.IsSeriesMaster = undoIsSeriesHead;
     kind.BeforeCopy = [](TQRVLItem *Item) {
-        if (TTask *event = undoEventOf(Item))
-            event->Reminders();
+        undoReadReminders(Item);
         undoLoadRule(Item);
     };
     // The current rows read for a redo: reminders are read when first asked for, which would be
@@ -72,16 +112,7 @@ void RegisterEventUndoKind()
         // written back.
         if (Undo && undoIsSeriesHead(Item) && event->RepeatInfo().StartDate() == 0)
             return false;
-        // Every reminder is written again; a list without any is marked changed, so the reminders
-        // the undone edit added are deleted.
-        TReminderList &reminders = event->Reminders();
-        if (reminders.Count() == 0) {
-            reminders.AddNew();
-            reminders.Clear();
-        } else {
-            for (int i = 0; i < reminders.Count(); ++i)
-                reminders.Get(i)->SetModified(true);
-        }
+        undoRewriteReminders(*event);
         return true;
     };
     kind.ApplyRule = [](TQRVLItem *Item, TItemAction Action, bool Undo) {

@@ -100,23 +100,10 @@ std::vector<TCategoryInfo> valueCategories(TDB *DB)
 
 // The value commands write by SQL and undo through copies of the loaded to-dos; the kind's copies
 // are to-dos of a list of their own.
-void ensureToDoUndoKind()
-{
-    if (FindUndoKind(itToDo))
-        return;
-    TUndoKind kind;
-    kind.NewList = [](TDB *DB) -> std::unique_ptr<TQRVLItemList> {
-        return std::make_unique<TToDoList>(DB, false);
-    };
-    kind.AddNew = [](TQRVLItemList &List) -> TQRVLItem * { return static_cast<TToDoList &>(List).AddNew(); };
-    RegisterUndoKind(itToDo, std::move(kind));
-}
-
 } // namespace
 
 void TToDosForm::setupValueCommands()
 {
-    ensureToDoUndoKind();
     auto makeMenu = [this](const char *Name) {
         auto *menu = new QMenu(this);
         menu->setObjectName(QLatin1String(Name));

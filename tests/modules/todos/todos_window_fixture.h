@@ -15,6 +15,7 @@
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
+#include "items/modules/event_undo.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
@@ -27,6 +28,7 @@
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -38,6 +40,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("todos.fdb"), db));
+        // Undo copies to-dos as start-up teaches it.
+        RegisterToDoUndoKind();
         // Parents keep their own completion unless a test says otherwise; the question is not asked.
         Settings::ToDos.CalcParentCompletion = 0;
         ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
