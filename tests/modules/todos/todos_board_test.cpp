@@ -11,6 +11,8 @@
 #include "items/core/item_types.h"
 #include "modules/todos/core/kanban_rules.h"
 #include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/core/todo_tree_rules.h"
+#include "ui/common/search_edit.h"
 #include "modules/todos/kanban_card_delegate.h"
 #include "modules/todos/kanban_frame.h"
 
@@ -397,6 +399,39 @@ TEST_F(ToDosBoardTest, CtrlCopiesTheSubToDosAlong)
     ASSERT_NE(childCopy, nullptr);
     EXPECT_EQ(childCopy->idParent(), parentCopy->idItem());
     EXPECT_EQ(dynamic_cast<TToDo *>(stored->FindItem(parent))->Completion(), -1);
+}
+
+TEST_F(ToDosBoardTest, ASearchLeavesTheHitsAndMarksTheirWords)
+{
+    const qint64 list = makeList("Move");
+    const qint64 van = storeToDo(list, "Book the van");
+    storeToDo(list, "Sort the books", 30);
+    const qint64 done = storeToDo(list, "Return the van keys", 100);
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    const struct
+    {
+        int FindField;
+        QString Marks;
+    } cases[] = {
+        {0, QStringLiteral("van")},              // all fields: the board marks the titles
+        {ToDos::tfTitle, QStringLiteral("van")}, // the title
+        {ToDos::tfNotes, QString()},             // another field: nothing to mark on a card
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.FindField);
+        Settings::ToDos.FindField = c.FindField;
+        QTest::keyClicks(form->FindCB, QStringLiteral("van"));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->KanbanFrame1->FHighlightText == c.Marks; }));
+        if (c.FindField != ToDos::tfNotes) {
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return form->KanbanFrame1->CardCount() == 2; }));
+            EXPECT_EQ(cards(TBoardColumn::ToDo), QList<qint64>({van}));
+            EXPECT_EQ(cards(TBoardColumn::Completed), QList<qint64>({done}));
+        }
+        form->FindCB->HideList(false);
+        QTest::keyClick(form->FindCB, Qt::Key_Escape);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->KanbanFrame1->CardCount() == 3; }));
+        EXPECT_TRUE(form->KanbanFrame1->FHighlightText.isEmpty());
+    }
 }
 
 TEST_F(ToDosBoardTest, ADoubleClickSoonAfterAToggleDoesNothing)
