@@ -90,6 +90,7 @@ TKanbanFrame::TKanbanFrame(QWidget *Owner) : QWidget(Owner)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         auto *top = new QWidget(panel);
+        top->installEventFilter(clickWatch);
         top->setFixedHeight(30);
         auto *topLayout = new QHBoxLayout(top);
         topLayout->setContentsMargins(8, 0, 5, 0);
@@ -129,9 +130,14 @@ TKanbanFrame::TKanbanFrame(QWidget *Owner) : QWidget(Owner)
         tree->viewport()->setAutoFillBackground(true);
         column->addWidget(tree, 1);
         connect(button, &QToolButton::clicked, this, [this, button] { emit addClicked(button); });
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { RefreshCaptions(); });
-        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { RefreshCaptions(); });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { RefreshCaptions(); });
+        // The counts follow every change, once at the end of an update.
+        const auto counted = [this] {
+            if (FUpdateCount == 0)
+                RefreshCaptions();
+        };
+        connect(model, &QAbstractItemModel::rowsInserted, this, counted);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, counted);
+        connect(model, &QAbstractItemModel::modelReset, this, counted);
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, tree](const QItemSelection &Added) { columnSelectionAdded(tree, Added); });
         tree->installEventFilter(this);
@@ -220,8 +226,6 @@ TTreeNode *TKanbanFrame::InsertCard(int Column, TToDo *ToDo, TTreeNode *After, b
     model->setNodeChecked(node, Column == int(ToDos::TBoardColumn::Completed));
     if (ToDo->ReadOnly())
         model->setNodeCheckDisabled(node, true);
-    if (FUpdateCount == 0)
-        RefreshCaptions();
     return node;
 }
 

@@ -364,6 +364,12 @@ TEST_F(ToDosBoardTest, SelectionAcrossTheColumns)
     EXPECT_EQ(form->KanbanFrame1->SelectedCount(), 0);
     EXPECT_EQ(form->KanbanFrame1->FFocusedID, 0);
 
+    // So does a click on a column's caption.
+    click(TBoardColumn::InProgress, tracked);
+    ASSERT_EQ(form->KanbanFrame1->SelectedCount(), 1);
+    QTest::mouseClick(form->KanbanFrame1->CompletedLbl, Qt::LeftButton);
+    EXPECT_EQ(form->KanbanFrame1->SelectedCount(), 0);
+
     // Select all, and the rebuild selects again what was chosen.
     form->KanbanFrame1->SelectAll();
     EXPECT_EQ(form->KanbanFrame1->SelectedCount(), 3);
