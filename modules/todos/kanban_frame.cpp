@@ -1,6 +1,7 @@
 #include "modules/todos/kanban_frame.h"
 
 #include "app/core/language.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "items/core/categories.h"
@@ -583,7 +584,9 @@ void TKanbanFrame::applyLook()
     QLabel *labels[3] = {ToDoLbl, InProgressLbl, CompletedLbl};
     for (int c = 0; c < 3; ++c) {
         QPalette caption = own;
-        caption.setColor(QPalette::WindowText, own.color(QPalette::Disabled, QPalette::WindowText));
+        // The board's panel paints in the window colour as a base, so its labels write in Text.
+        for (const auto role : {QPalette::WindowText, QPalette::Text})
+            caption.setColor(role, ToQColor(clGrayText));
         labels[c]->setPalette(caption);
         QPalette face = own;
         face.setColor(QPalette::Base, own.color(QPalette::Button));

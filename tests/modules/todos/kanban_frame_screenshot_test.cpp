@@ -18,6 +18,7 @@
 #include "modules/todos/kanban_frame.h"
 
 #include <QImage>
+#include <QLabel>
 
 #include <cmath>
 
@@ -137,6 +138,15 @@ TEST_P(KanbanScreenshotTest, CardsInEveryState)
     const QColor window = palette.color(QPalette::Base);
     const QRect band(taggedRect.left() + 12, taggedRect.bottom() - 28, taggedRect.width() - 30, 20);
     EXPECT_GT(countPixels(inProgress, band, [&](const QColor &C) { return C.rgb() != window.rgb(); }), 40);
+
+    // The captions are grey.
+    const QImage caption = form->KanbanFrame1->CompletedLbl->grab().toImage();
+    EXPECT_GT(countPixels(caption, caption.rect(),
+                          [&](const QColor &C) { return C.rgb() == ToQColor(clGrayText).rgb(); }),
+              5);
+    const QColor text = palette.color(QPalette::Text);
+    EXPECT_EQ(countPixels(caption, caption.rect(), [&](const QColor &C) { return C.rgb() == text.rgb(); }),
+              0);
 
     qrvltest::saveScreenshot(form.get(),
                              QStringLiteral("todos_board") + (dark ? QStringLiteral("_dark") : QString()));
