@@ -466,6 +466,20 @@ TEST_F(ToDosBoardTest, ADoubleClickSoonAfterAToggleDoesNothing)
     EXPECT_EQ(form->LastCheckToggleTick, clock - 800);
 }
 
+TEST_F(ToDosBoardTest, OnlyTheBoardsOwnCardsMayDropOnIt)
+{
+    const qint64 list = makeList("Move");
+    storeToDo(list, "Book the van");
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    TListTreeView *to = column(TBoardColumn::Completed);
+    const QPoint middle = to->viewport()->rect().center();
+    EXPECT_TRUE(form->BoardDragOver(to, column(TBoardColumn::ToDo), middle));
+    EXPECT_TRUE(form->BoardDragOver(to, to, middle));
+    EXPECT_FALSE(form->BoardDragOver(to, form->ToDosVT, middle));
+    EXPECT_FALSE(form->BoardDragOver(to, form->ListsVT, middle));
+    EXPECT_FALSE(form->BoardDragOver(to, nullptr, middle));
+}
+
 TEST_F(ToDosBoardTest, ACardsBoxCompletesItsToDo)
 {
     const qint64 list = makeList("Move");
