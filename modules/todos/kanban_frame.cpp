@@ -110,6 +110,13 @@ TKanbanFrame::TKanbanFrame(QWidget *Owner) : QWidget(Owner)
         tree->setObjectName(QLatin1String(names[c][3]));
         auto *model = new TTreeModel(1, tree);
         model->setCheckable(true);
+        // The card delegate paints the card; screen readers read its title.
+        model->setCellData([](const TTreeNode &Node, int, int Role) -> QVariant {
+            const TToDo *toDo = CardToDo(&Node);
+            if (toDo && (Role == Qt::DisplayRole || Role == Qt::AccessibleTextRole))
+                return toDo->Title();
+            return QVariant();
+        });
         tree->setModel(model);
         tree->setHeaderHidden(true);
         tree->setRootIsDecorated(false);

@@ -329,6 +329,8 @@ void TToDosForm::LanguageChanged()
                                       FView->GetFieldName(FColumnFields[size_t(c)]).toUpper());
     searchLanguageChanged();
     toolbarLanguageChanged();
+    commandsLanguageChanged();
+    KanbanFrame1->ApplyLanguage();
 }
 
 void TToDosForm::UpdateData()
@@ -450,6 +452,8 @@ TToDo *TToDosForm::NodeToDo(const TTreeNode *Node)
 
 TToDo *TToDosForm::FocusedToDo() const
 {
+    if (BoardShown())
+        return BoardFocusedToDo();
     return NodeToDo(ToDosModel->nodeOf(ToDosVT->currentIndex()));
 }
 
@@ -464,6 +468,8 @@ QString TToDosForm::SelectedListIDsText() const
 
 int TToDosForm::DisplayedToDoCount(bool SelectedOnly) const
 {
+    if (BoardShown())
+        return SelectedOnly ? KanbanFrame1->SelectedCount() : KanbanFrame1->CardCount();
     int count = 0;
     if (SelectedOnly) {
         for (const QModelIndex &index : ToDosVT->selectionModel()->selectedRows())

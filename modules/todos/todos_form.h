@@ -115,7 +115,8 @@ public:
     qint32 FocusedAccountID() const;
     TTreeInfo *FocusedList() const;
     bool FocusedListReadOnly() const;
-    // The focused tree row's to-do; null for no row, a section row or the quick-add row.
+    // The focused tree row's to-do (the focused card's while the board shows); null for no row, a
+    // section row or the quick-add row.
     TToDo *FocusedToDo() const;
     QString SelectedListIDsText() const;
     int DisplayedToDoCount(bool SelectedOnly) const;

@@ -129,6 +129,10 @@ void TToDosForm::setupBoard()
         tree->viewport()->installEventFilter(events);
         connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, tree] { boardFocusChanged(tree); });
+        connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (!Loading())
+                UpdateStatusCounts();
+        });
     }
 }
 

@@ -25,6 +25,7 @@
 #include "modules/todos/core/todo_edit_rules.h"
 #include "modules/todos/core/todo_input_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
+#include "modules/todos/kanban_frame.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "ui/common/inplace_editors.h"
 #include "ui/common/view_header_layout.h"
@@ -389,6 +390,16 @@ void TToDosForm::dropRowsOfFreedToDos()
     // Deepest first, so no row is freed with a parent before its own turn.
     for (auto node = doomed.rbegin(); node != doomed.rend(); ++node)
         ToDosModel->deleteNode(*node);
+    // The board's cards name the same to-dos (their pointers are compared, never followed).
+    for (TListTreeView *column : KanbanFrame1->Columns()) {
+        auto *model = static_cast<TTreeModel *>(column->model());
+        std::vector<TTreeNode *> cards;
+        for (TTreeNode *node : model->allNodes())
+            if (const TToDo *toDo = TKanbanFrame::CardToDo(node); toDo && !live.contains(toDo))
+                cards.push_back(node);
+        for (TTreeNode *card : cards)
+            model->deleteNode(card);
+    }
 }
 
 // ---- clicks

@@ -112,6 +112,7 @@ void TToDosForm::WMDataChanged()
             if (deleted && !deleted->isEmpty()) {
                 // The rows go before their to-dos: a row must never name a freed to-do.
                 DeleteNodesByIDs(ToDosVT, *deleted);
+                KanbanFrame1->DeleteNodes(*deleted);
                 QSet<qint64> gone;
                 gone.reserve(deleted->size());
                 for (const QString &id : *deleted) {
@@ -539,19 +540,26 @@ void TToDosForm::UpdateStatusCounts()
     counts.DurationShow = Settings::Statusbar.DurationShow;
     counts.SelectedInViewShow = Settings::Statusbar.SelectedInViewShow;
     counts.ContextParentCount = int(FSearchParents.size());
-    QSet<const TTreeNode *> selected;
-    for (const QModelIndex &index : ToDosVT->selectionModel()->selectedRows())
-        selected.insert(ToDosModel->nodeOf(index));
-    for (const TTreeNode *node : ToDosModel->allNodes()) {
-        TToDo *toDo = NodeToDo(node);
-        if (!toDo)
-            continue;
-        const TDateTime duration = ToDoDuration(toDo->StartTime(), toDo->EndTime(), toDo->Completed());
-        ++counts.ShownCount;
-        counts.ShownDuration += duration;
-        if (selected.contains(node)) {
-            ++counts.SelectedCount;
-            counts.SelectedDuration += duration;
+    // The shown rows of the tree, or the cards of the board while it shows.
+    std::vector<TListTreeView *> trees{ToDosVT};
+    if (BoardShown())
+        trees = KanbanFrame1->Columns();
+    for (TListTreeView *tree : trees) {
+        const auto *model = static_cast<const TTreeModel *>(tree->model());
+        QSet<const TTreeNode *> selected;
+        for (const QModelIndex &index : tree->selectionModel()->selectedRows())
+            selected.insert(model->nodeOf(index));
+        for (const TTreeNode *node : model->allNodes()) {
+            TToDo *toDo = tree == ToDosVT ? NodeToDo(node) : TKanbanFrame::CardToDo(node);
+            if (!toDo)
+                continue;
+            const TDateTime duration = ToDoDuration(toDo->StartTime(), toDo->EndTime(), toDo->Completed());
+            ++counts.ShownCount;
+            counts.ShownDuration += duration;
+            if (selected.contains(node)) {
+                ++counts.SelectedCount;
+                counts.SelectedDuration += duration;
+            }
         }
     }
     const QString search = FindCB->text();

@@ -502,4 +502,51 @@ TEST_F(ToDosBoardTest, ACardsBoxCompletesItsToDo)
     }));
 }
 
+TEST_F(ToDosBoardTest, ACardTickedWhileCompletedToDosLeaveAtOnceLosesItsCardAtOnce)
+{
+    const qint64 list = makeList("Move");
+    storeToDo(list, "Book the van");
+    const qint64 plain = storeToDo(list, "Measure the sofa");
+    ToDoSettings().DeleteCompletedDaysAfter = 0;
+    Settings::ToDos.DeleteCompletedDaysAfter = 0;
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    ASSERT_EQ(form->KanbanFrame1->CardCount(), 2);
+    TListTreeView *tree = column(TBoardColumn::ToDo);
+    const QRect row =
+        tree->visualRect(form->KanbanFrame1->ColumnModel(0)->indexOf(card(TBoardColumn::ToDo, plain)));
+    const QRect box = qobject_cast<TKanbanCardDelegate *>(tree->itemDelegate())->CheckBoxRect(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    // The purge frees the to-do in the same step: its card goes with it, before any repaint.
+    EXPECT_EQ(form->KanbanFrame1->CardCount(), 1);
+    EXPECT_EQ(form->ToDos().FindItem(plain), nullptr);
+    form->KanbanFrame1->grab();
+}
+
+TEST_F(ToDosBoardTest, AToDoDeletedElsewhereLosesItsCardAndTheStatusCountsTheCards)
+{
+    const qint64 list = makeList("Move");
+    const qint64 van = storeToDo(list, "Book the van");
+    const qint64 sofa = storeToDo(list, "Measure the sofa");
+    storeToDo(list, "Order boxes", 100);
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    ToDos::TToDoStatusCounts counts;
+    counts.ShownCount = 3;
+    EXPECT_EQ(form->StatusText(), ToDos::ToDoStatusText(counts)) << "the cards are counted";
+    ASSERT_NO_FATAL_FAILURE(click(TBoardColumn::ToDo, van));
+    counts.SelectedCount = 1;
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->StatusText() == ToDos::ToDoStatusText(counts); }))
+        << form->StatusText().toStdString();
+
+    // Another connection deletes a to-do: the merge takes its card off the board.
+    {
+        TToDoList other(db.get(), false);
+        other.Load(QString::number(sofa));
+        ASSERT_EQ(other.Count(), 1);
+        other.DeleteItems(QString::number(sofa), false, false);
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !cards(TBoardColumn::ToDo).contains(sofa); }));
+    EXPECT_EQ(cards(TBoardColumn::ToDo), QList<qint64>({van}));
+    form->KanbanFrame1->grab();
+}
+
 } // namespace

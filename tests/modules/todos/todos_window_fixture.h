@@ -57,6 +57,7 @@ protected:
         ResetSettings();
         Settings::Sync.FullLogs = false;
         ToDoSettings().CalcParentCompletion = -1;
+        ToDoSettings().DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
     }
 
     qint64 makeList(const QString &Name)
