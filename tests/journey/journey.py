@@ -1330,6 +1330,69 @@ class Journey:
         a.wait_gone(editor, "the to-do editor after OK", WINDOW)
         a.wait("the new to-do in the to-do tree", lambda: self.todo_cell(EDITED_TODO), SERVER)
 
+    def board_card(self, column, title):
+        """The card of the board's column that shows title, None while there is none."""
+        a = self.a
+        tree = a.find(self.main, "tree", column)
+        if tree is None:
+            return None
+        t = tree.queryTable()
+        return next((t.getAccessibleAt(r, 0) for r in range(t.nRows) if a.name(t.getAccessibleAt(r, 0)) == title),
+                    None)
+
+    def view_mode(self, current, wanted):
+        """Picks a view of the to-do window from its view button, which shows the current one."""
+        a = self.a
+        # The button opens its menu on a press of the mouse.
+        self.click(self.control(self.main, "push button", current))
+        menu = a.wait("the view menu", self.popup_menu, WINDOW)
+        entries = a.wait("the entries of the view menu", lambda: self.menu_entries(menu), WINDOW)
+        names = [a.normal(a.name(e)) for e in entries]
+        if a.normal(wanted) not in names:
+            raise a.NotFound("the view menu holds %s, not %r" % (names, wanted))
+        self.arrow_to(entries, names.index(a.normal(wanted)), lambda e: a.focused(e), "menu item %r" % wanted)
+        a.key("Return")
+        a.wait("the view menu closed", lambda: not a.showing(menu), WINDOW)
+
+    def todo_board(self):
+        a = self.a
+        import pyatspi
+        self.step("the to-do window's view button: the board shows the done to-do under Completed and the new "
+                  "one in an open column; its card dragged with the mouse into the other open column stays "
+                  "there; Tree view brings the tree back")
+        self.view_mode("Tree view", "Board")
+
+        def question():
+            return next((w for w in a.windows(self.app)
+                         if a.role(w) in ("alert", "dialog") and a.find(w, "push button", "Yes")), None)
+        # The first view option asks once whether every list shares the view options: yes.
+        first = a.wait("the board or the question about shared view options",
+                       lambda: question() or self.board_card("Completed", TODO), SERVER)
+        if a.role(first) in ("alert", "dialog"):
+            self.shot("todos-view-options-question")
+            self.press(first, "push button", "Yes")
+            a.wait_gone(first, "the view options question", WINDOW)
+        a.wait("the done to-do's card under Completed", lambda: self.board_card("Completed", TODO), SERVER)
+        source = a.wait("the new to-do's card", lambda: next(
+            (c for c in ("To do", "In progress") if self.board_card(c, EDITED_TODO)), None), SERVER)
+        target = "In progress" if source == "To do" else "To do"
+        self.shot("todos-board")
+        card = self.board_card(source, EDITED_TODO).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        drop = self.control(self.main, "tree", target).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = card.x + card.width // 2, card.y + card.height // 2
+        to_x, to_y = drop.x + drop.width // 2, drop.y + drop.height - 30
+        pyatspi.Registry.generateMouseEvent(x, y, "b1p")
+        # The drag starts after a few pixels and follows the mouse across to the other column.
+        for step in range(1, 11):
+            pyatspi.Registry.generateMouseEvent(x + (to_x - x) * step // 10, y + (to_y - y) * step // 10, "abs")
+        pyatspi.Registry.generateMouseEvent(to_x, to_y, "b1r")
+        a.wait("the card under %s" % target, lambda: self.board_card(target, EDITED_TODO), SERVER)
+        self.expect(self.board_card(source, EDITED_TODO) is None,
+                    "after the drag the card still shows under %s" % source)
+        self.shot("todos-board-dragged")
+        self.view_mode("Board", "Tree view")
+        a.wait("the to-do tree again", lambda: self.todo_cell(EDITED_TODO), SERVER)
+
     def notes(self):
         a = self.a
         import pyatspi
@@ -1589,6 +1652,7 @@ def main():
             journey.side_bar_agenda()
             journey.todos()
             journey.todo_editor()
+            journey.todo_board()
             journey.notes()
             journey.note_editor()
             counts = journey.statistics()
