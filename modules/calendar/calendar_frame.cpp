@@ -652,12 +652,7 @@ void TCalendarFrame::CalendarSGMouseLeave()
 
 void TCalendarFrame::showHint(QPoint Global, const QString &Text)
 {
-    if (PopupHintHook)
-        PopupHintHook(Global, Text);
-    else if (Text.isEmpty())
-        HidePopupHint();
-    else
-        ShowPopupHint(Global, Text);
+    ShowOrHidePopupHint(PopupHintHook, Global, Text);
 }
 
 void TCalendarFrame::CalendarSGDragOver(QPoint Pos, bool &Accept)

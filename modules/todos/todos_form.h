@@ -35,6 +35,9 @@ class TTreeModel;
 struct TTreeNode;
 class TUndoStack;
 
+namespace ToDos {
+struct TDeleteQuestionInput;
+} // namespace ToDos
 namespace ToDoListsPane {
 struct TListsFill;
 struct TListsRow;
@@ -658,6 +661,8 @@ private:
     void keepRowsBelowTheFirstRow();
     void dropSortForManualOrder();
     void storeLoadedToDos();
+    // Asks the delete's questions (or warns); false when the delete stops there.
+    bool deleteQuestionsAnswered(const ToDos::TDeleteQuestionInput &In);
     void deleteFromBoard(bool ToTrash);
     void deleteFromTree(QObject *Sender, bool ToTrash);
     void selectSectionRows(TTreeNode *Section);

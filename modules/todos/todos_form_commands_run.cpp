@@ -143,6 +143,17 @@ void TToDosForm::DeleteSBClick(QObject *Sender)
         deleteFromTree(Sender, toTrash);
 }
 
+bool TToDosForm::deleteQuestionsAnswered(const ToDos::TDeleteQuestionInput &In)
+{
+    const ToDos::TDeleteQuestions asked = ToDos::ToDoDeleteQuestions(In);
+    if (asked.Warning != 0) {
+        askInput(asked.Warning, ToDos::WarningTitleText, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    return asked.Question == 0 ||
+           askInput(asked.Question, ToDos::ConfirmTitleText, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
 void TToDosForm::deleteFromBoard(bool ToTrash)
 {
     if (!KanbanFrame1)
@@ -155,13 +166,7 @@ void TToDosForm::deleteFromBoard(bool ToTrash)
     in.Board = true;
     in.HasReadOnly = writable != all;
     in.WritableEmpty = writable.isEmpty();
-    const ToDos::TDeleteQuestions asked = ToDos::ToDoDeleteQuestions(in);
-    if (asked.Warning != 0) {
-        askInput(asked.Warning, ToDos::WarningTitleText, MB_ICONWARNING | MB_OK);
-        return;
-    }
-    if (asked.Question != 0 &&
-        askInput(asked.Question, ToDos::ConfirmTitleText, MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (!deleteQuestionsAnswered(in))
         return;
     if (writable.isEmpty() || !CancelMeetingsByIDs(*FDB, writable))
         return;
@@ -213,13 +218,7 @@ void TToDosForm::deleteFromTree(QObject *Sender, bool ToTrash)
     in.HasReadOnly = SelectionHasReadOnly(ToDosVT) || writable != SelectedIDsWithChildren(ToDosVT, items, 0);
     in.WritableEmpty = writable.isEmpty();
     in.HasChildren = AnySelectedHasChildren(ToDosVT);
-    const ToDos::TDeleteQuestions asked = ToDos::ToDoDeleteQuestions(in);
-    if (asked.Warning != 0) {
-        askInput(asked.Warning, ToDos::WarningTitleText, MB_ICONWARNING | MB_OK);
-        return;
-    }
-    if (asked.Question != 0 &&
-        askInput(asked.Question, ToDos::ConfirmTitleText, MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (!deleteQuestionsAnswered(in))
         return;
     if (!CancelMeetingsByIDs(*FDB, writable))
         return;

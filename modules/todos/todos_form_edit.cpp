@@ -816,12 +816,7 @@ void TToDosForm::ToDosVTMouseMove(QPoint Pos)
 
 void TToDosForm::treeHint(QPoint Global, const QString &Text)
 {
-    if (PopupHintHook)
-        PopupHintHook(Global, Text);
-    else if (Text.isEmpty())
-        HidePopupHint();
-    else
-        ShowPopupHint(Global, Text);
+    ShowOrHidePopupHint(PopupHintHook, Global, Text);
 }
 
 // ---- keys

@@ -149,3 +149,14 @@ void HidePopupHint()
 {
     hints().controller->Hide();
 }
+
+void ShowOrHidePopupHint(const std::function<void(QPoint, const QString &)> &Hook, QPoint point,
+                         const QString &text)
+{
+    if (Hook)
+        Hook(point, text);
+    else if (text.isEmpty())
+        HidePopupHint();
+    else
+        ShowPopupHint(point, text);
+}

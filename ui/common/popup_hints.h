@@ -16,6 +16,10 @@ class QObject;
 
 void ShowPopupHint(QPoint point, const QString &text, bool immediately = false);
 void HidePopupHint();
+// The hint of a control whose tests watch its hints: through Hook when set, else shown (hidden for
+// an empty text).
+void ShowOrHidePopupHint(const std::function<void(QPoint, const QString &)> &Hook, QPoint point,
+                         const QString &text);
 
 // The hint's rules with the display, the control lookup and the timer passed in, so that a test
 // drives them with a fake clock.
