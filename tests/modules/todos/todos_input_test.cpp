@@ -3,125 +3,29 @@
 // one-time questions, and the date-mode commands. What the database holds is read back through
 // a fresh list load.
 
-#include "modules/todos/todos_form.h"
+#include "tests/modules/todos/todos_window_fixture.h"
 
 #include "tests/common/screenshot.h"
-#include "tests/common/wait_until.h"
-#include "tests/db/database_copy.h"
 
 #include "app/core/language.h"
-#include "app/start/settings.h"
 #include "app/utils/undo_stack.h"
-#include "app/widgets/control_routines.h"
-#include "app/widgets/tree_model.h"
-#include "app/widgets/tree_operations.h"
-#include "app/widgets/tree_view.h"
-#include "db/database.h"
-#include "items/modules/item_containers.h"
-#include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
-#include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
-#include "ui/common/view_load_threads.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
-#include <QItemSelectionModel>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-
-#include <memory>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class ToDosInputTest : public ::testing::Test
+class ToDosInputTest : public ToDosWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("todos.fdb"), db));
-        ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
-        ToDoSettings().DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
-    }
-    void TearDown() override
-    {
-        form.reset();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
-        StopViewLoadThreads();
-        TToDosForm::FreeToDoUndoStack();
-        db.reset();
-        ResetSettings();
-        Settings::Sync.FullLogs = false;
-        ToDoSettings().CalcParentCompletion = -1;
-    }
-
-    qint64 makeList(const QString &Name)
-    {
-        TToDoListInfoList lists(db.get());
-        TTreeInfo *list = lists.AddNew();
-        list->SetName(Name);
-        list->SetidAccount(1);
-        list->Store(false);
-        return list->idTree();
-    }
-    qint64 storeToDo(qint64 List, const QString &Title, int Completion = -1, qint64 Parent = 0)
-    {
-        TToDoList list(db.get(), false);
-        TToDo *toDo = list.AddNew();
-        toDo->SetTitle(Title);
-        toDo->SetidList(qint32(List));
-        if (Parent != 0)
-            toDo->LoadidParent(Parent);
-        toDo->Store(false);
-        if (Completion != -1) {
-            // Set after the parent link, so the sub-to-dos' rule does not touch it.
-            toDo->SetCompletion(Completion);
-            toDo->Store(false);
-        }
-        return toDo->idItem();
-    }
-
-    // The window as the main window opens it, active for the keyboard, showing the list.
-    void open(qint64 List)
-    {
-        form = std::make_unique<TToDosForm>(db.get());
-        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
-        form->ToDosMessageHook = [this](const QString &Text, const QString &Caption, unsigned Flags) {
-            asked << Text + QStringLiteral(" / ") + Caption;
-            EXPECT_EQ(Flags & MB_YESNO, unsigned(MB_YESNO));
-            return answer;
-        };
-        form->resize(1280, 420);
-        form->UpdateData();
-        form->show();
-        form->activateWindow();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FocusedListID() > 0; }));
-        TTreeNode *node = nullptr;
-        for (TTreeNode *n : form->ListsModel->allNodes())
-            if (n->kind == 0 && n->item && n->item->idItem() == List)
-                node = n;
-        ASSERT_NE(node, nullptr);
-        const QModelIndex index = form->ListsModel->indexOf(node);
-        const bool chosen = form->ListsVT->currentIndex() == index &&
-                            form->ListsVT->selectionModel()->selectedRows().size() == 1 &&
-                            !form->ShowToDosTimer->isActive();
-        if (!chosen) {
-            const int before = rebuilds;
-            form->ListsVT->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-            ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
-        }
-        ASSERT_EQ(form->FocusedListID(), List);
-        // The first load is merged before the test types: a merge rebuilds the rows. A list
-        // without to-dos merges nothing that would.
-        const bool anyToDo = db->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView")) > 0;
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return !ToDosDirty || !anyToDo; }));
+        ASSERT_NO_FATAL_FAILURE(ToDosWindowTest::SetUp());
+        // The one-time questions are under test: every one offers Yes and No.
+        leaveParentRuleUnchosen();
+        windowSize = {1280, 420};
+        askedFlags = MB_YESNO;
     }
 
     TTreeNode *quickAddRow() const { return form->AddNewModel->root()->child(0); }
@@ -152,26 +56,7 @@ protected:
         QTest::keyClick(focus, Key);
     }
 
-    TTreeNode *rowOf(qint64 ID) const { return FindNodeByID(form->ToDosVT, ID); }
-    bool rowShowsTitle(const QString &Title) const
-    {
-        for (const TTreeNode *node : form->ToDosModel->allNodes())
-            if (TToDo *toDo = TToDosForm::NodeToDo(node); toDo && toDo->Title() == Title)
-                return true;
-        return false;
-    }
-    // The middle of a to-do row's check box, in the tree's viewport.
-    QPoint checkBoxOf(TTreeNode *Node) const
-    {
-        const QModelIndex index = form->ToDosModel->indexOf(Node, form->ToDosModel->checkColumn());
-        QStyleOptionViewItem opt;
-        opt.initFrom(form->ToDosVT);
-        opt.rect = form->ToDosVT->visualRect(index);
-        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-        return form->ToDosVT->style()
-            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, form->ToDosVT)
-            .center();
-    }
+    bool rowShowsTitle(const QString &Title) const { return shownTitles().contains(Title); }
     void clickCheckBox(qint64 ID)
     {
         TTreeNode *row = rowOf(ID);
@@ -184,13 +69,6 @@ protected:
         QTest::mouseClick(form->ToDosVT->viewport(), Qt::LeftButton, {}, at);
     }
 
-    // What a fresh load of the list reads from the database.
-    std::unique_ptr<TToDoList> reload(qint64 List)
-    {
-        auto list = std::make_unique<TToDoList>(db.get(), false);
-        list->LoadList(qint32(List));
-        return list;
-    }
     TToDo *storedTitled(TToDoList &List, const QString &Title)
     {
         for (int i = 0; i < List.Count(); ++i)
@@ -213,13 +91,6 @@ protected:
                    TToDosForm::NodeToDo(row) && TToDosForm::NodeToDo(row)->Completion() == Completion;
         });
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TDatabase> db;
-    std::unique_ptr<TToDosForm> form;
-    int rebuilds = 0;
-    QStringList asked;
-    int answer = IDYES;
 };
 
 TEST_F(ToDosInputTest, AToDoTypedIntoTheQuickAddRowIsStoredInTheFocusedList)

@@ -73,7 +73,13 @@ protected:
     qint64 storeToDo(qint64 List, const QString &Title, int Completion = -1, qint64 Parent = 0,
                      const std::function<void(TToDo &)> &Setup = {})
     {
-        TToDoList list(db.get(), false);
+        return storeToDoOn(*db, List, Title, Completion, Parent, Setup);
+    }
+    // The same through another connection On.
+    qint64 storeToDoOn(TDB &On, qint64 List, const QString &Title, int Completion = -1, qint64 Parent = 0,
+                       const std::function<void(TToDo &)> &Setup = {})
+    {
+        TToDoList list(&On, false);
         TToDo *toDo = list.AddNew();
         toDo->SetTitle(Title);
         toDo->SetidList(qint32(List));
@@ -89,28 +95,55 @@ protected:
         }
         return toDo->idItem();
     }
+    // The parent rule as a fresh start leaves it: not chosen yet, so ticking a sub-to-do asks.
+    static void leaveParentRuleUnchosen()
+    {
+        Settings::ToDos.CalcParentCompletion = -1;
+        ToDoSettings().CalcParentCompletion = -1;
+    }
 
+    // The window made and shown as the main window makes it: not yet active, no list chosen by
+    // the test, its questions answered by the test.
+    void showWindow()
+    {
+        form = std::make_unique<TToDosForm>(db.get());
+        QObject::connect(form.get(), &TToDosForm::dataMerged, [this] { ++merges; });
+        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
+        form->ToDosMessageHook = [this](const QString &Text, const QString &Caption, unsigned Flags) {
+            if (askedFlags != 0) {
+                EXPECT_EQ(Flags & askedFlags, askedFlags) << qPrintable(Text);
+            }
+            asked << Text + QStringLiteral(" / ") + Caption;
+            return answer;
+        };
+        form->resize(windowSize);
+        form->UpdateData();
+        form->show();
+    }
     // The window as the main window opens it, active for the keyboard, showing the list, its first
     // load merged.
     void open(qint64 List)
     {
-        form = std::make_unique<TToDosForm>(db.get());
-        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
-        form->ToDosMessageHook = [this](const QString &Text, const QString &Caption, unsigned Flags) {
-            Q_UNUSED(Flags);
-            asked << Text + QStringLiteral(" / ") + Caption;
-            return answer;
-        };
-        form->resize(1280, 480);
-        form->UpdateData();
-        form->show();
+        showWindow();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FocusedListID() > 0; }));
-        TTreeNode *node = nullptr;
-        for (TTreeNode *n : form->ListsModel->allNodes())
-            if (n->kind == 0 && n->item && n->item->idItem() == List)
-                node = n;
+        ASSERT_NO_FATAL_FAILURE(chooseList(List));
+        const bool anyToDo = db->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView")) > 0;
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !ToDosDirty || !anyToDo; }));
+    }
+    TTreeNode *listNode(qint64 ID) const
+    {
+        for (TTreeNode *node : form->ListsModel->allNodes())
+            if (node->kind == 0 && node->item && node->item->idItem() == ID)
+                return node;
+        return nullptr;
+    }
+    // Focuses the list in the lists pane and waits for the tree it shows; nothing happens when it
+    // is already the one chosen.
+    void chooseList(qint64 List)
+    {
+        TTreeNode *node = listNode(List);
         ASSERT_NE(node, nullptr);
         const QModelIndex index = form->ListsModel->indexOf(node);
         const bool chosen = form->ListsVT->currentIndex() == index &&
@@ -122,8 +155,15 @@ protected:
             ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
         }
         ASSERT_EQ(form->FocusedListID(), List);
-        const bool anyToDo = db->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView")) > 0;
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return !ToDosDirty || !anyToDo; }));
+    }
+    // The titles of the to-do rows, top to bottom.
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (const TTreeNode *node : form->ToDosModel->allNodes())
+            if (TToDo *toDo = TToDosForm::NodeToDo(node))
+                titles << toDo->Title();
+        return titles;
     }
 
     TTreeNode *rowOf(qint64 ID) const { return FindNodeByID(form->ToDosVT, ID); }
@@ -171,7 +211,12 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<TDatabase> db;
     std::unique_ptr<TToDosForm> form;
+    // How large showWindow() makes the window.
+    QSize windowSize{1280, 480};
+    int merges = 0;
     int rebuilds = 0;
     QStringList asked;
     int answer = IDYES;
+    // When not 0, the buttons every question must offer.
+    unsigned askedFlags = 0;
 };
