@@ -2,50 +2,29 @@
 // parents), Esc ends the search, the search-field menu chooses where a term is looked for, and the
 // history survives leaving and coming back to the window.
 
-#include "modules/todos/todos_form.h"
+#include "tests/modules/todos/todos_window_fixture.h"
 
 #include "tests/common/screenshot.h"
-#include "tests/common/wait_until.h"
-#include "tests/db/database_copy.h"
 
-#include "app/start/settings.h"
-#include "app/widgets/control_routines.h"
 #include "app/widgets/menu_shortcuts.h"
-#include "app/widgets/tree_model.h"
-#include "app/widgets/tree_operations.h"
-#include "app/widgets/tree_view.h"
-#include "db/database.h"
 #include "items/core/task_fields.h"
-#include "items/modules/item_containers.h"
-#include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
-#include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "ui/common/search_edit.h"
-#include "ui/common/view_load_threads.h"
 
 #include <QAction>
 #include <QFile>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 #include <QToolButton>
-
-#include <memory>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class ToDosSearchTest : public ::testing::Test
+class ToDosSearchTest : public ToDosWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("todos.fdb"), db));
+        ASSERT_NO_FATAL_FAILURE(ToDosWindowTest::SetUp());
         Settings::ToDoFind.clear();
         // A known find shortcut, so the prompt's tail is known.
         Settings::ShortCuts.Enabled = true;
@@ -54,84 +33,19 @@ protected:
         // Move house > Book the van, Pack the kitchen; Call the landlord, whose notes name the van.
         const qint64 list = makeList("Home");
         move = storeToDo(list, "Move house");
-        van = storeToDo(list, "Book the van", move);
-        storeToDo(list, "Pack the kitchen", move);
-        landlord = storeToDo(list, "Call the landlord", 0, "ask about the van keys");
-        ASSERT_NO_FATAL_FAILURE(open());
-        ASSERT_NO_FATAL_FAILURE(chooseList(list));
+        van = storeToDo(list, "Book the van", -1, move);
+        storeToDo(list, "Pack the kitchen", -1, move);
+        landlord = storeToDo(list, "Call the landlord", -1, 0,
+                             [](TToDo &t) { t.SetText("ask about the van keys"); });
+        windowSize = {1280, 420};
+        ASSERT_NO_FATAL_FAILURE(open(list));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ShowToDosTimer->isActive(); }));
         form->View().SetViewMode(1);
         form->View().SetDateMode(ToDos::dmNone);
         form->RebuildTree(false, QString());
         ASSERT_EQ(shownTitles().size(), 4);
     }
-    void TearDown() override
-    {
-        form.reset();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
-        StopViewLoadThreads();
-        TToDosForm::FreeToDoUndoStack();
-        db.reset();
-        ResetSettings();
-        Settings::Sync.FullLogs = false;
-    }
 
-    qint64 makeList(const QString &Name)
-    {
-        TToDoListInfoList lists(db.get());
-        TTreeInfo *list = lists.AddNew();
-        list->SetName(Name);
-        list->SetidAccount(1);
-        list->Store(false);
-        return list->idTree();
-    }
-    qint64 storeToDo(qint64 List, const QString &Title, qint64 Parent = 0, const QString &Notes = QString())
-    {
-        TToDoList list(db.get(), false);
-        TToDo *toDo = list.AddNew();
-        toDo->SetTitle(Title);
-        toDo->SetidList(qint32(List));
-        if (Parent != 0)
-            toDo->LoadidParent(Parent);
-        if (!Notes.isEmpty())
-            toDo->SetText(Notes);
-        toDo->Store(false);
-        return toDo->idItem();
-    }
-    void open()
-    {
-        form = std::make_unique<TToDosForm>(db.get());
-        QObject::connect(form.get(), &TToDosForm::dataMerged, [this] { ++merges; });
-        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
-        form->resize(1280, 420);
-        form->UpdateData();
-        form->show();
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return merges >= 1; }));
-    }
-    void chooseList(qint64 ID)
-    {
-        TTreeNode *node = nullptr;
-        for (TTreeNode *n : form->ListsModel->allNodes())
-            if (n->item && n->item->idItem() == ID && n->kind == 0)
-                node = n;
-        ASSERT_NE(node, nullptr);
-        if (form->ListsVT->currentIndex() == form->ListsModel->indexOf(node) &&
-            form->ListsVT->selectionModel()->selectedRows().size() == 1 && !form->ShowToDosTimer->isActive())
-            return; // already chosen: nothing changes
-        const int before = rebuilds;
-        form->ListsVT->selectionModel()->setCurrentIndex(form->ListsModel->indexOf(node),
-                                                         QItemSelectionModel::ClearAndSelect);
-        ASSERT_TRUE(
-            qrvltest::waitUntil([&] { return rebuilds > before && !form->ShowToDosTimer->isActive(); }));
-    }
-
-    QStringList shownTitles() const
-    {
-        QStringList titles;
-        for (const TTreeNode *node : form->ToDosModel->allNodes())
-            if (TToDo *toDo = TToDosForm::NodeToDo(node))
-                titles << toDo->Title();
-        return titles;
-    }
     TToDo *loaded(qint64 ID) const { return dynamic_cast<TToDo *>(form->ToDos().FindItem(ID)); }
     QStringList sortedTitles() const
     {
@@ -170,12 +84,7 @@ protected:
     }
 
     static constexpr int findCommand = 701;
-    QTemporaryDir dir;
-    std::unique_ptr<TDatabase> db;
-    std::unique_ptr<TToDosForm> form;
     qint64 move = 0, van = 0, landlord = 0;
-    int merges = 0;
-    int rebuilds = 0;
 };
 
 TEST_F(ToDosSearchTest, TypingShowsTheHitsWithOrWithoutTheirParentsAndEscEndsTheSearch)
