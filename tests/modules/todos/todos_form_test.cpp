@@ -1,81 +1,41 @@
 // The to-do window on a real database: the lists pane of an empty database, the to-dos of the
 // chosen list, changes by another connection merged by id, date sections and a screenshot.
 
-#include "modules/todos/todos_form.h"
+#include "tests/modules/todos/todos_window_fixture.h"
 
 #include "tests/common/screenshot.h"
-#include "tests/common/wait_until.h"
-#include "tests/db/database_copy.h"
 
 #include "app/core/datetime.h"
-#include "app/start/settings.h"
-#include "app/widgets/tree_model.h"
-#include "app/widgets/tree_operations.h"
-#include "app/widgets/tree_view.h"
-#include "db/database.h"
 #include "db/db_connection.h"
-#include "items/modules/item_containers.h"
-#include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
-#include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_filter_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "ui/common/search_edit.h"
-#include "ui/common/view_load_threads.h"
 
 #include <QFile>
-#include <QItemSelectionModel>
 #include <QLabel>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
-#include <memory>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class ToDosFormTest : public ::testing::Test
+class ToDosFormTest : public ToDosWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("todos.fdb"), db));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
-        StopViewLoadThreads();
-        // The shared undo stack holds the test's database: it goes before the database does.
-        TToDosForm::FreeToDoUndoStack();
-        db.reset();
+        ASSERT_NO_FATAL_FAILURE(ToDosWindowTest::SetUp());
+        windowSize = {1280, 420};
     }
 
-    qint64 makeList(const QString &Name)
-    {
-        TToDoListInfoList lists(db.get());
-        TTreeInfo *list = lists.AddNew();
-        list->SetName(Name);
-        list->SetidAccount(1);
-        list->Store(false);
-        return list->idTree();
-    }
+    // On null: the test's own connection.
     qint64 storeToDo(qint64 List, const QString &Title, TDB *On = nullptr, qint64 Parent = 0,
                      TDateTime Due = 0)
     {
-        TToDoList list(On ? On : db.get(), false);
-        TToDo *toDo = list.AddNew();
-        toDo->SetTitle(Title);
-        toDo->SetidList(qint32(List));
-        if (Parent != 0)
-            toDo->LoadidParent(Parent);
-        if (Due != 0)
-            toDo->SetDueDate(Due);
-        toDo->Store(false);
-        return toDo->idItem();
+        return storeToDoOn(On ? *On : *db, List, Title, -1, Parent, [Due](TToDo &t) {
+            if (Due != 0)
+                t.SetDueDate(Due);
+        });
     }
     void editToDo(TDB &On, qint64 ID, const QString &Title)
     {
@@ -90,53 +50,15 @@ protected:
     // database holds to-dos.
     void open(bool ExpectLoad)
     {
-        form = std::make_unique<TToDosForm>(db.get());
-        QObject::connect(form.get(), &TToDosForm::dataMerged, [this] { ++merges; });
-        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
-        form->resize(1280, 420);
-        form->UpdateData();
-        form->show();
-        if (ExpectLoad)
+        showWindow();
+        if (ExpectLoad) {
             ASSERT_TRUE(waitMerges(1));
+        }
     }
     bool waitMerges(int N)
     {
         return qrvltest::waitUntil([&] { return merges >= N; });
     }
-
-    QStringList shownTitles() const
-    {
-        QStringList titles;
-        for (const TTreeNode *node : form->ToDosModel->allNodes())
-            if (TToDo *toDo = TToDosForm::NodeToDo(node))
-                titles << toDo->Title();
-        return titles;
-    }
-    TTreeNode *listNode(qint64 ID) const
-    {
-        for (TTreeNode *node : form->ListsModel->allNodes())
-            if (node->item && node->item->idItem() == ID && node->kind == 0)
-                return node;
-        return nullptr;
-    }
-    void chooseList(qint64 ID)
-    {
-        TTreeNode *node = listNode(ID);
-        ASSERT_NE(node, nullptr);
-        if (form->ListsVT->currentIndex() == form->ListsModel->indexOf(node) &&
-            form->ListsVT->selectionModel()->selectedRows().size() == 1 && !form->ShowToDosTimer->isActive())
-            return; // already chosen: nothing changes
-        const int before = rebuilds;
-        form->ListsVT->selectionModel()->setCurrentIndex(form->ListsModel->indexOf(node),
-                                                         QItemSelectionModel::ClearAndSelect);
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TDatabase> db;
-    std::unique_ptr<TToDosForm> form;
-    int merges = 0;
-    int rebuilds = 0;
 };
 
 TEST_F(ToDosFormTest, AnEmptyDatabaseGetsAListAndAQuickAddRow)
