@@ -3,45 +3,25 @@
 // section caption rows, the quick-add row and the texts of an empty tree; screenshots of every
 // view and date mode in the light and the dark look.
 
-#include "modules/todos/todos_form.h"
+#include "tests/modules/todos/todos_window_fixture.h"
 
 #include "tests/common/screenshot.h"
-#include "tests/common/wait_until.h"
-#include "tests/db/database_copy.h"
 
-#include "app/start/settings.h"
-#include "app/widgets/tree_model.h"
-#include "app/widgets/tree_operations.h"
-#include "app/widgets/tree_view.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/window_look.h"
-#include "db/database.h"
 #include "items/core/categories.h"
 #include "items/core/task_fields.h"
-#include "items/modules/item_containers.h"
 #include "items/modules/schedule_settings.h"
-#include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
-#include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_paint_rules.h"
 #include "modules/todos/core/todo_search_rules.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "ui/common/search_edit.h"
-#include "ui/common/view_load_threads.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
-#include <QItemSelectionModel>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <memory>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -56,35 +36,23 @@ struct StoredToDo
     bool Coloured = false; // of the coloured category
 };
 
-class ToDosPaintTest : public ::testing::Test
+class ToDosPaintTest : public ToDosWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("todos.fdb"), db));
+        ASSERT_NO_FATAL_FAILURE(ToDosWindowTest::SetUp());
+        // Parents of ticked rows are painted as the program starts out.
+        leaveParentRuleUnchosen();
+        windowSize = {1280, 460};
     }
     void TearDown() override
     {
-        form.reset();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
-        StopViewLoadThreads();
-        TToDosForm::FreeToDoUndoStack();
-        db.reset();
+        ToDosWindowTest::TearDown();
         ApplyProgramLook(false);
         ScheduleSettings() = TScheduleSettings();
-        ResetSettings();
-        Settings::Sync.FullLogs = false;
     }
 
-    qint64 makeList(const QString &Name)
-    {
-        TToDoListInfoList lists(db.get());
-        TTreeInfo *list = lists.AddNew();
-        list->SetName(Name);
-        list->SetidAccount(1);
-        list->Store(false);
-        return list->idTree();
-    }
     qint32 storeCategory(const QString &Name, TColor Color)
     {
         TCategoryList categories(db.get());
@@ -99,21 +67,17 @@ protected:
     void storeToDos(qint64 List, const std::vector<StoredToDo> &Rows, qint32 Category = 0)
     {
         for (const StoredToDo &s : Rows) {
-            TToDoList list(db.get(), false);
-            TToDo *toDo = list.AddNew();
-            toDo->SetTitle(QString::fromUtf8(s.Title));
-            toDo->SetidList(qint32(List));
-            if (s.Parent)
-                toDo->LoadidParent(ids.value(QString::fromUtf8(s.Parent)));
-            if (s.DueFromToday != 0)
-                toDo->SetDueDate(ToDoToday() + s.DueFromToday);
-            toDo->SetCompletion(s.Completion);
-            toDo->SetPriority(s.Priority);
-            if (s.Coloured)
-                toDo->Category().SetidCategory(Category);
-            toDo->SetStatusReadOnly(s.ReadOnly);
-            toDo->Store(false);
-            ids.insert(QString::fromUtf8(s.Title), toDo->idItem());
+            const qint64 parent = s.Parent ? ids.value(QString::fromUtf8(s.Parent)) : 0;
+            const qint64 id = storeToDo(List, QString::fromUtf8(s.Title), -1, parent, [&](TToDo &toDo) {
+                if (s.DueFromToday != 0)
+                    toDo.SetDueDate(ToDoToday() + s.DueFromToday);
+                toDo.SetCompletion(s.Completion);
+                toDo.SetPriority(s.Priority);
+                if (s.Coloured)
+                    toDo.Category().SetidCategory(Category);
+                toDo.SetStatusReadOnly(s.ReadOnly);
+            });
+            ids.insert(QString::fromUtf8(s.Title), id);
         }
     }
 
@@ -141,27 +105,8 @@ protected:
 
     void open()
     {
-        form = std::make_unique<TToDosForm>(db.get());
-        QObject::connect(form.get(), &TToDosForm::dataMerged, [this] { ++merges; });
-        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
-        form->resize(1280, 460);
-        form->UpdateData();
-        form->show();
+        showWindow();
         ASSERT_TRUE(qrvltest::waitUntil([&] { return merges >= 1; }));
-    }
-    void chooseList(qint64 ID)
-    {
-        TTreeNode *node = nullptr;
-        for (TTreeNode *n : form->ListsModel->allNodes())
-            if (n->item && n->kind == 0 && n->item->idItem() == ID)
-                node = n;
-        ASSERT_NE(node, nullptr);
-        const QModelIndex index = form->ListsModel->indexOf(node);
-        if (form->ListsVT->currentIndex() == index && !form->ShowToDosTimer->isActive())
-            return;
-        const int before = rebuilds;
-        form->ListsVT->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
     }
     void showModes(int ViewMode, int DateMode)
     {
@@ -182,14 +127,7 @@ protected:
         return form->ToDosVT->visualRect(form->ToDosModel->indexOf(row(Title), column));
     }
     QImage viewport() const { return form->ToDosVT->viewport()->grab().toImage(); }
-    int shownToDoRows() const
-    {
-        int count = 0;
-        for (const TTreeNode *node : form->ToDosModel->allNodes())
-            if (TToDosForm::NodeToDo(node))
-                ++count;
-        return count;
-    }
+    int shownToDoRows() const { return int(shownTitles().size()); }
 
     // The longest run of one colour along a pixel row inside Rect, over all its pixel rows: a
     // struck-out title has its line as a long run across the text.
@@ -223,13 +161,8 @@ protected:
         return count;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TDatabase> db;
-    std::unique_ptr<TToDosForm> form;
     QHash<QString, qint64> ids;
     qint64 home = 0;
-    int merges = 0;
-    int rebuilds = 0;
 };
 
 TEST_F(ToDosPaintTest, ParentsOfTickedRowsAreMixedAndReadOnlyBoxesGreyed)
