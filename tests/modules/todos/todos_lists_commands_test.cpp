@@ -2,59 +2,37 @@
 // reordered, moved to another account (Ctrl copies), deleted; to-dos dropped on a list; the add
 // row's menu; double clicks; another connection's change of a list.
 
-#include "modules/todos/todos_form.h"
+#include "tests/modules/todos/todos_window_fixture.h"
 
 #include "tests/common/screenshot.h"
-#include "tests/common/wait_until.h"
-#include "tests/db/database_copy.h"
 
 #include "app/core/language.h"
-#include "app/start/settings.h"
 #include "app/widgets/colors.h"
-#include "app/widgets/control_routines.h"
 #include "app/widgets/menu_builders.h"
-#include "app/widgets/tree_model.h"
-#include "app/widgets/tree_operations.h"
-#include "app/widgets/tree_view.h"
 #include "app/widgets/window_look.h"
-#include "db/database.h"
 #include "db/db_connection.h"
 #include "items/core/accounts.h"
 #include "items/core/item_services.h"
 #include "items/core/item_types.h"
 #include "items/modules/default_calendars.h"
-#include "items/modules/item_containers.h"
-#include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
-#include "items/views/todo_view.h"
 #include "modules/todos/todos_form_lists_pane.h"
 #include "modules/todos/todos_services.h"
-#include "ui/common/view_load_threads.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-
-#include <memory>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class ToDoListsCommandsFormTest : public ::testing::Test
+class ToDoListsCommandsFormTest : public ToDosWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("lists.fdb"), db));
+        ASSERT_NO_FATAL_FAILURE(ToDosWindowTest::SetUp());
         savedTrash = ItemModelSettings().TrashEnabled;
         ItemModelSettings().TrashEnabled = true;
         savedServices = ToDosServices();
@@ -63,19 +41,14 @@ protected:
         lists.Load();
         if (lists.Count() > 0)
             lists.DeleteItems(lists.GetID(), false, false);
+        windowSize = {1280, 420};
     }
     void TearDown() override
     {
-        form.reset();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(20000));
-        StopViewLoadThreads();
-        TToDosForm::FreeToDoUndoStack();
-        db.reset();
+        ToDosWindowTest::TearDown();
         ItemModelSettings().TrashEnabled = savedTrash;
         ToDosServices() = savedServices;
         ApplyProgramLook(false);
-        ResetSettings();
-        Settings::Sync.FullLogs = false;
     }
 
     qint64 makeList(const QString &Name, qint32 Account = 1, bool ReadOnly = false)
@@ -101,23 +74,9 @@ protected:
         accounts.FindAccount(ID)->SetIndex(1);
         accounts.StoreIndex();
     }
-    qint64 storeToDo(qint64 List, const QString &Title)
-    {
-        TToDoList list(db.get(), false);
-        TToDo *toDo = list.AddNew();
-        toDo->SetTitle(Title);
-        toDo->SetidList(qint32(List));
-        toDo->Store(false);
-        return toDo->idItem();
-    }
-
     void open()
     {
-        form = std::make_unique<TToDosForm>(db.get());
-        QObject::connect(form.get(), &TToDosForm::treeRebuilt, [this] { ++rebuilds; });
-        form->resize(1280, 420);
-        form->UpdateData();
-        form->show();
+        showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
@@ -156,13 +115,6 @@ protected:
                 rows << QStringLiteral("[%1]").arg(node->account->idAccount());
         }
         return rows;
-    }
-    TTreeNode *listRow(qint64 ID) const
-    {
-        for (TTreeNode *node : form->ListsModel->allNodes())
-            if (node->kind == 0 && node->item && node->item->idItem() == ID)
-                return node;
-        return nullptr;
     }
     TTreeNode *accountRow(qint64 ID) const
     {
@@ -217,10 +169,6 @@ protected:
         return db->ReadFieldAsInteger(QStringLiteral("select Status from ToDos where idToDo=:P0"), ID);
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TDatabase> db;
-    std::unique_ptr<TToDosForm> form;
-    int rebuilds = 0;
     bool savedTrash = true;
     TToDosServices savedServices;
 };
@@ -252,7 +200,7 @@ TEST_F(ToDoListsCommandsFormTest, ANewListIsStoredOnOkAndChosenAndLeavesNoTraceO
     EXPECT_EQ(listAccount, 1);
     EXPECT_EQ(storedLists(), QStringList({"1:Home", "1:Errands"}));
     EXPECT_EQ(paneRows(), QStringList({"[1]", "Home", "Errands", "+"}));
-    TTreeNode *errands = listRow(form->FocusedListID());
+    TTreeNode *errands = listNode(form->FocusedListID());
     ASSERT_NE(errands, nullptr);
     EXPECT_EQ(form->ListsModel->indexOf(errands).data().toString(), QStringLiteral("Errands"));
 }
@@ -270,7 +218,7 @@ TEST_F(ToDoListsCommandsFormTest, TheAddRowsMenuOffersANewAccountOnlyWhenTheWind
     form->ListsVT->selectionModel()->setCurrentIndex(form->ListsModel->indexOf(addRow),
                                                      QItemSelectionModel::ClearAndSelect);
     ASSERT_TRUE(qrvltest::waitUntil(
-        [&] { return form->ListsModel->nodeOf(form->ListsVT->currentIndex()) == listRow(home); }));
+        [&] { return form->ListsModel->nodeOf(form->ListsVT->currentIndex()) == listNode(home); }));
     EXPECT_EQ(form->FocusedListID(), home);
     QTest::mouseClick(form->ListsVT->viewport(), Qt::LeftButton, Qt::NoModifier,
                       form->ListsVT->visualRect(form->ListsModel->indexOf(addRow)).center());
@@ -305,7 +253,7 @@ TEST_F(ToDoListsCommandsFormTest, ListsAndAccountsAreRenamedInPlaceButNotTheLoca
     ASSERT_NO_FATAL_FAILURE(focusRow(accountRow(5)));
     ASSERT_NO_FATAL_FAILURE(renameByKeys(QStringLiteral("Company")));
     EXPECT_EQ(AccountName(*CloneDBConnection(*db), 5, itToDo), QStringLiteral("Company"));
-    ASSERT_NO_FATAL_FAILURE(chooseRow(listRow(home)));
+    ASSERT_NO_FATAL_FAILURE(chooseRow(listNode(home)));
     const int before = rebuilds;
     ASSERT_NO_FATAL_FAILURE(renameByKeys(QStringLiteral("House")));
     // The stored name comes back through the database's event, which refills the pane.
@@ -320,7 +268,7 @@ TEST_F(ToDoListsCommandsFormTest, ListsAndAccountsAreRenamedInPlaceButNotTheLoca
     EXPECT_FALSE(form->ListsVT->IsEditing());
 
     // Escape keeps the name.
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(office)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(office)));
     form->ListRenameMIClick();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return inPlaceEditor() && inPlaceEditor()->isVisible(); }));
     QTest::keyClicks(inPlaceEditor(), QStringLiteral("xyz"));
@@ -334,7 +282,7 @@ TEST_F(ToDoListsCommandsFormTest, TheColourMenuRecoloursTheFocusedListAndMoreAsk
     const qint64 home = makeList(QStringLiteral("Home"));
     const qint64 locked = makeList(QStringLiteral("Locked"), 1, true);
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(home)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(home)));
     form->ListPMPopup();
     ASSERT_TRUE(form->ListColorMI->menuAction()->isEnabled());
     emit form->ListColorMI->aboutToShow();
@@ -379,7 +327,7 @@ TEST_F(ToDoListsCommandsFormTest, TheColourMenuRecoloursTheFocusedListAndMoreAsk
     EXPECT_EQ(ticked(), -1); // not a palette colour: the last entry
 
     // A read-only list cannot be recoloured.
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(locked)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(locked)));
     form->ListPMPopup();
     EXPECT_FALSE(form->ListColorMI->menuAction()->isEnabled());
 }
@@ -394,12 +342,12 @@ TEST_F(ToDoListsCommandsFormTest, MovingUpAndDownStoresTheOrderOfListsAndAccount
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_EQ(paneRows(), QStringList({"[1]", "A", "B", "C", "[5]", "W", "+"}));
 
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(a)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(a)));
     form->ListPMPopup();
     EXPECT_FALSE(form->ListMoveUpMI->isEnabled());
     EXPECT_TRUE(form->ListMoveDownMI->isEnabled());
 
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(b)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(b)));
     form->ListPMPopup();
     ASSERT_TRUE(form->ListMoveUpMI->isEnabled());
     form->ListMoveUpMI->trigger();
@@ -426,8 +374,8 @@ TEST_F(ToDoListsCommandsFormTest, AListDroppedOnAnotherAccountMovesThereAndWithC
     ASSERT_NO_FATAL_FAILURE(open());
 
     // Refused: a list on a list, nothing changes.
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(shop)));
-    EXPECT_FALSE(form->ListsDropRows(listRow(home), TToDosForm::TListsDropAt::On, false));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(shop)));
+    EXPECT_FALSE(form->ListsDropRows(listNode(home), TToDosForm::TListsDropAt::On, false));
     EXPECT_EQ(storedLists(), QStringList({"1:Home", "1:Shop", "5:W"}));
 
     ASSERT_TRUE(form->ListsDropRows(accountRow(5), TToDosForm::TListsDropAt::On, false));
@@ -438,8 +386,8 @@ TEST_F(ToDoListsCommandsFormTest, AListDroppedOnAnotherAccountMovesThereAndWithC
     EXPECT_EQ(toDoStatus(toDo), 0);
 
     // Ctrl: a copy lands above W, Home stays where it was.
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(home)));
-    ASSERT_TRUE(form->ListsDropRows(listRow(w), TToDosForm::TListsDropAt::Above, true));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(home)));
+    ASSERT_TRUE(form->ListsDropRows(listNode(w), TToDosForm::TListsDropAt::Above, true));
     EXPECT_EQ(paneRows(), QStringList({"[1]", "Home", "[5]", "Home", "W", "Shop", "+"}));
     EXPECT_EQ(storedLists(), QStringList({"1:Home", "5:Home", "5:W", "5:Shop"}));
 
@@ -466,7 +414,7 @@ TEST_F(ToDoListsCommandsFormTest, DeletingAsksFirstAndSendsTheListsToDosToTheTra
         return answer;
     };
     // No, and nothing goes.
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(shop)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(shop)));
     form->ListDeleteMIClick(false);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.takeFirst(),
@@ -474,7 +422,7 @@ TEST_F(ToDoListsCommandsFormTest, DeletingAsksFirstAndSendsTheListsToDosToTheTra
     EXPECT_EQ(storedLists(), QStringList({"1:Home", "1:Shop", "1:Locked"}));
 
     // A read-only list: the command is off.
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(locked)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(locked)));
     form->ListPMPopup();
     EXPECT_FALSE(form->ListDelete->isEnabled());
     form->ListDeleteMIClick(false);
@@ -482,7 +430,7 @@ TEST_F(ToDoListsCommandsFormTest, DeletingAsksFirstAndSendsTheListsToDosToTheTra
 
     // Yes, with the Del key: the list goes, its to-dos to the trash, the next list is chosen.
     answer = IDYES;
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(shop)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(shop)));
     QApplication::setActiveWindow(form.get());
     form->ListsVT->setFocus();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ListsVT->hasFocus(); }));
@@ -495,7 +443,7 @@ TEST_F(ToDoListsCommandsFormTest, DeletingAsksFirstAndSendsTheListsToDosToTheTra
     EXPECT_EQ(form->FocusedListID(), locked);
 
     // The last writable list stays.
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(home)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(home)));
     form->ListPMPopup();
     EXPECT_FALSE(form->ListDelete->isEnabled());
     form->ListDeleteMIClick(false);
@@ -513,8 +461,8 @@ TEST_F(ToDoListsCommandsFormTest, ShiftDeletesAllChosenListsForGood)
     ASSERT_NO_FATAL_FAILURE(open());
     int asked = 0;
     form->ListsMessageHook = [&](const QString &, const QString &, unsigned) { return ++asked, int(IDYES); };
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(shop)));
-    ASSERT_NO_FATAL_FAILURE(selectAlso(listRow(work)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(shop)));
+    ASSERT_NO_FATAL_FAILURE(selectAlso(listNode(work)));
     form->ListDeleteMIClick(true);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(storedLists(), QStringList({"1:Home"}));
@@ -645,13 +593,13 @@ TEST_F(ToDoListsCommandsFormTest, PropertiesOpenOnTheFocusedListFromTheMenuAndAD
     ASSERT_NO_FATAL_FAILURE(focusRow(accountRow(1)));
     form->ListPMPopup();
     EXPECT_FALSE(form->ListEditMI->isEnabled());
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(home)));
-    ASSERT_NO_FATAL_FAILURE(selectAlso(listRow(shop)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(home)));
+    ASSERT_NO_FATAL_FAILURE(selectAlso(listNode(shop)));
     form->ListPMPopup();
     EXPECT_FALSE(form->ListEditMI->isEnabled());
 
     // Cancel leaves the list as it was.
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(shop)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(shop)));
     form->ListPMPopup();
     ASSERT_TRUE(form->ListEditMI->isEnabled());
     form->ListEditMI->trigger();
@@ -661,7 +609,7 @@ TEST_F(ToDoListsCommandsFormTest, PropertiesOpenOnTheFocusedListFromTheMenuAndAD
     // A double click on a list row opens its properties; OK shows the change at once.
     ok = true;
     QTest::mouseDClick(form->ListsVT->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       form->ListsVT->visualRect(form->ListsModel->indexOf(listRow(home))).center());
+                       form->ListsVT->visualRect(form->ListsModel->indexOf(listNode(home))).center());
     ASSERT_TRUE(qrvltest::waitUntil([&] { return edited.size() == 2; }));
     EXPECT_EQ(edited.last(), home);
     EXPECT_EQ(storedLists(), QStringList({"1:Home (edited)", "1:Shop"}));
@@ -682,7 +630,7 @@ TEST_F(ToDoListsCommandsFormTest, ARightClickOpensTheAddRowsMenuOnTheAddRowAndTh
     } cases[] = {
         {"add row", form->ListsVT->visualRect(form->ListsModel->indexOf(addRow)).center(),
          form->AddNewListPM},
-        {"list row", form->ListsVT->visualRect(form->ListsModel->indexOf(listRow(home))).center(),
+        {"list row", form->ListsVT->visualRect(form->ListsModel->indexOf(listNode(home))).center(),
          form->ListPM},
         {"empty space", QPoint(20, form->ListsVT->viewport()->height() - 5), form->ListPM},
     };
@@ -710,8 +658,8 @@ TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheCol
     ASSERT_NE(delegate, nullptr);
     const auto count = [&](TTreeNode *Node) { return delegate->CountText(form->ListsModel->indexOf(Node)); };
     EXPECT_EQ(count(accountRow(1)), QStringLiteral("2"));
-    EXPECT_EQ(count(listRow(home)), QStringLiteral("2"));
-    EXPECT_EQ(count(listRow(garden)), QString()); // none: nothing shown
+    EXPECT_EQ(count(listNode(home)), QStringLiteral("2"));
+    EXPECT_EQ(count(listNode(garden)), QString()); // none: nothing shown
 
     // A to-do added elsewhere: the counts are read again once it has been merged.
     auto other = CloneDBConnection(*db);
@@ -722,23 +670,23 @@ TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheCol
         toDo->SetidList(qint32(garden));
         toDo->Store(false);
     }
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return count(listRow(garden)) == QStringLiteral("1"); }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return count(listNode(garden)) == QStringLiteral("1"); }));
     EXPECT_EQ(count(accountRow(1)), QStringLiteral("3"));
 
     Settings::ToDos.ShowCount = false;
     delegate->ClearCounts();
-    EXPECT_EQ(count(listRow(home)), QString());
+    EXPECT_EQ(count(listNode(home)), QString());
     EXPECT_EQ(delegate->CachedCounts(), 0); // the database is not asked
     Settings::ToDos.ShowCount = true;
 
     // Only the coloured list shows a bar of its colour.
     const QColor red(Qt::red);
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(garden)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(garden)));
     form->ListPMPopup();
     form->ListChooseColorHook = [&](qint32 &Color) { return Color = qint32(FromQColor(red)), true; };
     emit form->ListColorMI->aboutToShow();
     form->SetListColor(form->ListColorMI->actions().last());
-    ASSERT_NO_FATAL_FAILURE(focusRow(listRow(home)));
+    ASSERT_NO_FATAL_FAILURE(focusRow(listNode(home)));
     const auto rowHasColour = [&](TTreeNode *Node) {
         const QImage image = form->ListsVT->viewport()->grab().toImage();
         const QRect row = form->ListsVT->visualRect(form->ListsModel->indexOf(Node));
@@ -748,8 +696,8 @@ TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheCol
                     return true;
         return false;
     };
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowHasColour(listRow(garden)); }));
-    EXPECT_FALSE(rowHasColour(listRow(home)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowHasColour(listNode(garden)); }));
+    EXPECT_FALSE(rowHasColour(listNode(home)));
     qrvltest::saveScreenshot(form->ListsVT, QStringLiteral("todos_lists_counts_and_colour"));
 
     // A drag over the pane shows where its rows would land: above, below or on a row.
@@ -765,7 +713,7 @@ TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheCol
     };
     ASSERT_NO_FATAL_FAILURE(focusRow(accountRow(1)));
     form->ListsVT->clearSelection();
-    const QString idle = markedLines(listRow(garden));
+    const QString idle = markedLines(listNode(garden));
     EXPECT_FALSE(idle.contains(u'#'));
     const struct
     {
@@ -775,13 +723,13 @@ TEST_F(ToDoListsCommandsFormTest, RowsShowTheirCountsWhichFollowChangesAndTheCol
         {TDropMode::Above, true, false}, {TDropMode::Below, false, true}, {TDropMode::OnNode, true, true}};
     for (const auto &m : marks) {
         SCOPED_TRACE(int(m.Mode));
-        form->ListsVT->setDropState(form->ListsModel->indexOf(listRow(garden)), m.Mode, false);
-        const QString lines = markedLines(listRow(garden));
+        form->ListsVT->setDropState(form->ListsModel->indexOf(listNode(garden)), m.Mode, false);
+        const QString lines = markedLines(listNode(garden));
         EXPECT_EQ(lines.startsWith(u'#'), m.Top) << lines.toStdString();
         EXPECT_EQ(lines.endsWith(u'#'), m.Bottom) << lines.toStdString();
     }
     form->ListsVT->setDropState({}, TDropMode::Nowhere, false);
-    EXPECT_EQ(markedLines(listRow(garden)), idle);
+    EXPECT_EQ(markedLines(listNode(garden)), idle);
 }
 
 TEST_F(ToDoListsCommandsFormTest, ThePaneInBothLooksShowsItsAddRowAsALinkAndReadableNames)
@@ -826,7 +774,7 @@ TEST_F(ToDoListsCommandsFormTest, ThePaneInBothLooksShowsItsAddRowAsALinkAndRead
             return std::abs(C.lightness() - base.lightness()) > 120;
         };
         EXPECT_GT(pixelsIn(accountRow(5), contrasting), 10);
-        EXPECT_GT(pixelsIn(listRow(home), contrasting), 10);
+        EXPECT_GT(pixelsIn(listNode(home), contrasting), 10);
         qrvltest::saveScreenshot(form->ListsVT, QString::fromLatin1(look.Name));
     }
 }
@@ -839,7 +787,7 @@ TEST_F(ToDoListsCommandsFormTest, ScreenshotOfThePaneAndItsMenu)
     makeList(QStringLiteral("Projects"), 5);
     const qint64 plants = storeToDo(home, QStringLiteral("water plants"));
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_NO_FATAL_FAILURE(chooseRow(listRow(home)));
+    ASSERT_NO_FATAL_FAILURE(chooseRow(listNode(home)));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return FindNodeByID(form->ToDosVT, plants) != nullptr; }));
     form->ListPMPopup();
     form->ListPM->popup(form->ListsVT->viewport()->mapToGlobal(QPoint(30, 30)));
