@@ -34,16 +34,6 @@ protected:
         ToDosWindowTest::TearDown();
         ApplyProgramLook(false);
     }
-    qint32 storeCategory(const QString &Name, TColor Color)
-    {
-        TCategoryList categories(db.get());
-        categories.Load();
-        TCategory *made = categories.AddNew();
-        made->SetName(Name);
-        made->SetColor(qint32(Color));
-        categories.Store(false);
-        return made->idCategory();
-    }
     TListTreeView *column(TBoardColumn Column) const { return form->KanbanFrame1->Columns()[size_t(Column)]; }
     QRect cardRect(TBoardColumn Column, qint64 ID) const
     {

@@ -53,16 +53,6 @@ protected:
         ScheduleSettings() = TScheduleSettings();
     }
 
-    qint32 storeCategory(const QString &Name, TColor Color)
-    {
-        TCategoryList categories(db.get());
-        categories.Load();
-        TCategory *made = categories.AddNew();
-        made->SetName(Name);
-        made->SetColor(qint32(Color));
-        categories.Store(false);
-        return made->idCategory();
-    }
     // Stores the to-dos in order; their ids by title.
     void storeToDos(qint64 List, const std::vector<StoredToDo> &Rows, qint32 Category = 0)
     {

@@ -15,6 +15,7 @@
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
+#include "items/core/categories.h"
 #include "items/modules/event_undo.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/todo.h"
@@ -191,6 +192,18 @@ protected:
         return form->ToDosVT->style()
             ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, form->ToDosVT)
             .center();
+    }
+
+    // A category of the database with its colour; its id.
+    qint32 storeCategory(const QString &Name, TColor Color)
+    {
+        TCategoryList categories(db.get());
+        categories.Load();
+        TCategory *made = categories.AddNew();
+        made->SetName(Name);
+        made->SetColor(qint32(Color));
+        categories.Store(false);
+        return made->idCategory();
     }
 
     // What a fresh load of the list reads from the database.
