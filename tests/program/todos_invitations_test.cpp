@@ -1,7 +1,7 @@
 // Updates of meeting to-dos changed in the to-do window reach their participants through a real
 // SMTP peer on 127.0.0.1, with the window and the mail side installed as start-up installs them:
-// ticking a to-do off that the user organises asks once whether to tell the participants, and the
-// yes sends them the update.
+// ticking a to-do off that the user organises, or dropping its card on the board's Completed
+// column, asks once whether to tell the participants, and the yes sends them the update.
 
 #include "tests/program/meeting_mail_fixture.h"
 
@@ -11,13 +11,16 @@
 #include "items/modules/participants.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
+#include "modules/todos/kanban_frame.h"
 #include "modules/todos/todos_form.h"
 #include "modules/todos/todos_services.h"
 #include "program/todos_setup.h"
 #include "ui/main/navigation_panel.h"
 
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QToolButton>
 
 namespace {
 
@@ -119,6 +122,46 @@ TEST_F(ToDosInvitationsTest, TickingOffAMeetingToDoSendsItsParticipantsTheUpdate
     ASSERT_TRUE(
         qrvltest::waitUntil([] { return !AreMailThreadsRunning(); }, meetingmailtest::MeetingMailWait));
     EXPECT_TRUE(sentMessage(2).isEmpty()) << "one update";
+}
+
+TEST_F(ToDosInvitationsTest, ACardDroppedOnCompletedSendsItsParticipantsTheUpdate)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const qint64 id = storeMeetingToDo(QStringLiteral("Venue booking"));
+    TToDosForm *toDos = openToDos();
+    ASSERT_NE(toDos, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return FindNodeByID(toDos->ToDosVT, id) != nullptr; }));
+    // The board, the view options shared by every list.
+    toDos->ToDosMessageHook = [](const QString &, const QString &, unsigned) { return IDYES; };
+    QAction *board = nullptr;
+    for (QAction *entry : toDos->ViewModeMI->menu()->actions())
+        if (entry->data().toInt() == 3)
+            board = entry;
+    ASSERT_NE(board, nullptr);
+    board->trigger();
+    TListTreeView *todo = toDos->KanbanFrame1->Columns()[0];
+    TListTreeView *completed = toDos->KanbanFrame1->Columns()[2];
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return FindNodeByID(todo, id) != nullptr && completed->isVisible();
+    })) << "the meeting to-do's card under To do";
+
+    QTest::mouseClick(
+        todo->viewport(), Qt::LeftButton, {},
+        todo->visualRect(toDos->KanbanFrame1->ColumnModel(0)->indexOf(FindNodeByID(todo, id))).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return toDos->KanbanFrame1->SelectedCount() == 1; }));
+    const QPoint drop(completed->viewport()->width() / 2, completed->viewport()->height() - 10);
+    toDos->BoardStartDrag();
+    ASSERT_TRUE(toDos->BoardDragOver(completed, todo, drop));
+    toDos->BoardDrop(completed, drop, false);
+    toDos->BoardEndDrag();
+
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedCompletion(id) == 100; })) << "the drop is stored";
+    EXPECT_EQ(noticeQuestions, 1) << "asked once whether the participants hear of it";
+    ASSERT_TRUE(waitSent(1)) << "the update reaches the SMTP peer";
+    EXPECT_EQ(envelopeOf(1), (QStringList{"me@example.org", "ann@example.org"}));
+    const QStringList update =
+        readMessage(sentMessage(1), meetingmailtest::MeetingMailReader("VTODO").constData());
+    EXPECT_TRUE(update.contains(QStringLiteral("SUMMARY Venue booking"))) << update.join(u'\n').toStdString();
 }
 
 } // namespace
