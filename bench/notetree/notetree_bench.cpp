@@ -5,7 +5,8 @@
 // again in one session. Before that, the rebuild after another connection changed 100 notes.
 // Usage: qrvl_bench_notetree [rounds] (default 10).
 
-#include "bench/common/bench_database.h"
+#include "bench/common/bench_times.h"
+#include "bench/common/window_bench.h"
 
 #include "modules/notes/notes_form.h"
 
@@ -21,10 +22,7 @@
 #include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,29 +58,11 @@ const int wordCount = int(std::size(Words));
     std::exit(1);
 }
 
-double median(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    return V.size() % 2 ? V[V.size() / 2] : (V[V.size() / 2 - 1] + V[V.size() / 2]) / 2;
-}
-
-double best(const std::vector<double> &V)
-{
-    return *std::min_element(V.begin(), V.end());
-}
-
-// Runs the event loop until Done holds; the heartbeat wakes the wait so that the deadline is checked.
+// Runs the event loop until Done holds.
 void waitFor(const std::function<bool()> &Done, const char *What)
 {
-    QTimer heartbeat;
-    heartbeat.start(20);
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!Done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (deadline.elapsed() > 120000)
-            fail(QStringLiteral("%1 within two minutes").arg(QLatin1String(What)));
-    }
+    if (!WaitUntil(Done))
+        fail(QStringLiteral("%1 within two minutes").arg(QLatin1String(What)));
 }
 
 struct TCorpus
@@ -264,10 +244,8 @@ TOpen openWindow(TDB &Db, const TCorpus &Corpus, int Book)
 
 void closeWindow(std::unique_ptr<TNotesForm> &Form)
 {
-    Form.reset();
-    if (!WaitViewLoadThreadsIdle(60000))
+    if (!CloseWindow(Form))
         fail(QStringLiteral("a load thread did not end"));
-    QCoreApplication::processEvents();
 }
 
 // The tree shows the chosen notebook's notes, each once, sub-notes under their notes two levels
@@ -400,13 +378,8 @@ std::vector<double> changedRebuilds(TDB &Db, const TCorpus &Corpus, int Rounds, 
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    PrepareWindowProcess(home.path());
-    QApplication app(argc, argv);
-    UseEnglishTexts();
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
-
-    TBenchDatabase bench;
+    TWindowBench bench(argc, argv);
+    const int rounds = bench.Rounds();
     TDB &db = bench.DB();
     QElapsedTimer making;
     making.start();
@@ -442,7 +415,7 @@ int main(int argc, char **argv)
     std::printf(
         "rebuild after another connection changed %d notes (merged, rebuilt, painted): median %.1f ms, "
         "best %.1f ms; their store by the other connection: median %.1f ms (retitling them alone: %.1f ms)\n",
-        changedNotes, median(changed) * 1e3, best(changed) * 1e3, median(stores) * 1e3, retitled * 1e3);
+        changedNotes, Median(changed) * 1e3, Best(changed) * 1e3, Median(stores) * 1e3, retitled * 1e3);
 
     // ---- ours: opening the window, each round on another notebook
     {
@@ -502,11 +475,11 @@ int main(int argc, char **argv)
             .arg(QLatin1String(NoteTabLoadFields))
             .arg(corpus.Focused[size_t(Book)]);
     };
-    bench.IsqlSeconds(notesSelect + pagesSelect(notebookCount - 1)); // the same warm start as ours
+    bench.Database().IsqlSeconds(notesSelect + pagesSelect(notebookCount - 1)); // the same warm start as ours
     QString script;
     for (int book : books)
         script += notesSelect + pagesSelect(book);
-    const double isql = bench.IsqlSeconds(script) / rounds;
+    const double isql = bench.Database().IsqlSeconds(script) / rounds;
 
     StopViewLoadThreads();
     WaitViewLoadThreadsIdle(60000);
@@ -515,16 +488,16 @@ int main(int argc, char **argv)
     std::printf(
         "open, medians: made %.1f ms, UpdateData %.1f ms, shown %.1f ms, load merged %.1f ms, notebook "
         "chosen %.1f ms, its note shown %.1f ms, painted %.1f ms\n",
-        median(constructed) * 1e3, median(updated) * 1e3, median(showed) * 1e3, median(merged) * 1e3,
-        median(chosen) * 1e3, median(shown) * 1e3, median(painted) * 1e3);
+        Median(constructed) * 1e3, Median(updated) * 1e3, Median(showed) * 1e3, Median(merged) * 1e3,
+        Median(chosen) * 1e3, Median(shown) * 1e3, Median(painted) * 1e3);
     std::printf("open with the notebooks pane's counts off: median %.1f ms, best %.1f ms; one read of the "
                 "counts: median %.1f ms\n",
-                median(opensUncounted) * 1e3, best(opensUncounted) * 1e3, median(countReads) * 1e3);
+                Median(opensUncounted) * 1e3, Best(opensUncounted) * 1e3, Median(countReads) * 1e3);
     std::printf(
         "open (load, merge, notebook chosen, note shown, paint): median %.1f ms, best %.1f ms; isql-fb "
         "selects %.1f ms\n",
-        median(opens) * 1e3, best(opens) * 1e3, isql * 1e3);
-    const double ours = 1 / median(opens), peer = 1 / isql;
+        Median(opens) * 1e3, Best(opens) * 1e3, isql * 1e3);
+    const double ours = 1 / Median(opens), peer = 1 / isql;
     std::printf("notetree: ours %.2f opens/s, isql %.2f selects/s, ratio %.2f\n", ours, peer, ours / peer);
     return 0;
 }

@@ -5,123 +5,39 @@
 // one drag of 100 cards from To do to In progress with its store.
 // Usage: qrvl_bench_todoboard [rounds] (default 10).
 
-#include "bench/common/bench_database.h"
+#include "bench/common/bench_times.h"
+#include "bench/common/todo_corpus.h"
+#include "bench/common/window_bench.h"
 
 #include "modules/todos/todos_form.h"
 
-#include "app/core/datetime.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
-#include "items/core/item_types.h"
-#include "items/modules/item_containers.h"
 #include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/todos/core/kanban_rules.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/kanban_frame.h"
 #include "ui/common/view_load_threads.h"
 
-#include <QApplication>
-#include <QDate>
-#include <QElapsedTimer>
 #include <QSet>
-#include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int lists = 200;
-constexpr int perList = 100;
-constexpr int total = lists * perList;
+using ToDoCorpus::ToDoCount;
 constexpr int dragged = 100;
 
 [[noreturn]] void fail(const QString &What)
 {
     std::fprintf(stderr, "todoboard: %s\n", qPrintable(What));
     std::exit(1);
-}
-
-double seconds(const std::function<void()> &Work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    Work();
-    return clock.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    const size_t half = V.size() / 2;
-    return V.size() % 2 ? V[half] : (V[half - 1] + V[half]) / 2;
-}
-
-// The corpus of the to-do tree's benchmark in shape: 200 lists of 100 to-dos, the second half of
-// each list in families of ten (one to-do, three below it, two below each of those); about half
-// dated (some timed, some with a start), one in seven completed, some tracked from 0 to 90. One
-// transaction.
-void fillDatabase(TDB &Db)
-{
-    const QDate date = QDate::currentDate();
-    const TDateTime today = qrvl::EncodeDate(date.year(), date.month(), date.day());
-    static const std::array<const char *, 8> verbs = {"Pack", "call",  "Book",  "label",
-                                                      "Move", "clean", "Order", "sort"};
-    quint32 state = 17122026;
-    const auto next = [&state](int Below) {
-        state = state * 1103515245u + 12345u;
-        return int((state >> 9) % quint32(Below));
-    };
-    Db.StartTransaction(1);
-    TToDoListInfoList infos(&Db);
-    TToDoList toDos(&Db, false);
-    for (int l = 0; l < lists; ++l) {
-        TTreeInfo *list = infos.AddNew();
-        list->SetName(QStringLiteral("Board list %1").arg(l + 1));
-        list->SetidAccount(1);
-        list->Store(true);
-        // The family heads of this list, by depth.
-        std::array<TToDo *, 2> heads = {nullptr, nullptr};
-        for (int i = 0; i < perList; ++i) {
-            TToDo *toDo = toDos.AddNew();
-            toDo->SetidList(qint32(list->idTree()));
-            toDo->SetTitle(
-                QStringLiteral("%1 the %2 boxes").arg(QLatin1String(verbs[size_t(next(8))])).arg(next(500)));
-            toDo->SetPriority(next(3));
-            const int inFamily = i - perList / 2;
-            if (inFamily >= 0) {
-                const int depth = inFamily % 10 == 0 ? 0 : ((inFamily % 10 - 1) % 3 == 0 ? 1 : 2);
-                if (depth > 0)
-                    toDo->LoadidParent(heads[size_t(depth - 1)]->idItem());
-                if (depth < 2)
-                    heads[size_t(depth)] = toDo;
-            }
-            if (next(2) == 0) {
-                TDateTime due = today - 60 + next(360);
-                if (next(4) == 0)
-                    due += qrvl::EncodeTime(9 + next(8), 30);
-                if (next(3) == 0)
-                    toDo->SetStartTime(due - 1 - next(5));
-                toDo->SetDueDate(due);
-            }
-            if (next(7) == 0)
-                toDo->SetCompletion(100);
-            else if (next(5) == 0)
-                toDo->SetCompletion(10 * next(10));
-        }
-    }
-    toDos.Store(true);
-    Db.CommitTransaction(1);
 }
 
 // The cards of a column, top to bottom.
@@ -137,11 +53,11 @@ std::vector<TToDo *> columnToDos(const TToDosForm &Form, ToDos::TBoardColumn Col
 // manual order: what an open must have made.
 void checkBoard(const TToDosForm &Form, const char *What)
 {
-    if (Form.KanbanFrame1->CardCount() != total)
+    if (Form.KanbanFrame1->CardCount() != ToDoCount)
         fail(QStringLiteral("%1: %2 cards of %3")
                  .arg(QLatin1String(What))
                  .arg(Form.KanbanFrame1->CardCount())
-                 .arg(total));
+                 .arg(ToDoCount));
     QSet<qint64> seen;
     const TDateTime now = Form.KanbanFrame1->now();
     for (int c = 0; c < 3; ++c) {
@@ -157,7 +73,7 @@ void checkBoard(const TToDosForm &Form, const char *What)
             previous = toDo->Index();
         }
     }
-    if (seen.size() != total)
+    if (seen.size() != ToDoCount)
         fail(QStringLiteral("%1: %2 to-dos have cards").arg(QLatin1String(What)).arg(seen.size()));
 }
 
@@ -165,21 +81,9 @@ void checkBoard(const TToDosForm &Form, const char *What)
 // more and the board was painted.
 std::unique_ptr<TToDosForm> openBoard(TDB &Db)
 {
-    auto form = std::make_unique<TToDosForm>(&Db);
-    int merges = 0;
-    QObject::connect(form.get(), &TToDosForm::dataMerged, [&merges] { ++merges; });
-    QTimer heartbeat; // wakes the wait so that its deadline is checked
-    heartbeat.start(20);
-    form->resize(1200, 800);
-    form->UpdateData();
-    form->show();
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!(merges > 0 && ViewLoadThreadCount() == 0 && !form->Loading())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (deadline.elapsed() > 120000)
-            fail(QStringLiteral("the window's load was not merged within two minutes"));
-    }
+    auto form = OpenLoaded(Db, &TToDosForm::dataMerged);
+    if (!form)
+        fail(QStringLiteral("the window's load was not merged within two minutes"));
     if (!form->BoardShown() || !form->KanbanFrame1->isVisible())
         fail(QStringLiteral("the window did not show the board"));
     form->KanbanFrame1->repaint();
@@ -188,10 +92,8 @@ std::unique_ptr<TToDosForm> openBoard(TDB &Db)
 
 void closeBoard(std::unique_ptr<TToDosForm> &Form)
 {
-    Form.reset();
-    if (!WaitViewLoadThreadsIdle(60000))
+    if (!CloseWindow(Form))
         fail(QStringLiteral("a load thread did not end"));
-    QCoreApplication::processEvents();
 }
 
 // The first 100 cards of To do dragged below the first card of In progress, stored.
@@ -207,7 +109,7 @@ double dragHundred(TToDosForm &Form, TDB &Db)
     const QModelIndex first = target->model()->index(0, 0);
     const QPoint at = target->visualRect(first).center() + QPoint(0, 4);
     const int before = int(columnToDos(Form, ToDos::TBoardColumn::InProgress).size());
-    const double spent = seconds([&] {
+    const double spent = SecondsOf([&] {
         Form.KanbanFrame1->SelectToDos(ids);
         Form.BoardStartDrag();
         Form.BoardDrop(target, at, false);
@@ -230,23 +132,13 @@ double dragHundred(TToDosForm &Form, TDB &Db)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    PrepareWindowProcess(home.path());
-    QApplication app(argc, argv);
-    UseEnglishTexts();
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
-
-    TBenchDatabase bench;
+    TWindowBench bench(argc, argv);
+    const int rounds = bench.Rounds();
     TDB &db = bench.DB();
-    const double made = seconds([&] { fillDatabase(db); });
-    std::printf(
-        "database: %d to-dos (%d completed, %d tracked, %d dated) in %d lists, made in %.1f s\n",
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView")),
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView where Completion=100")),
-        db.ReadFieldAsInteger(
-            QStringLiteral("select count(*) from ToDoEditView where Completion>=0 and Completion<100")),
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView where EndTime>'1900-01-01'")),
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoListEditView")), made);
+    const ToDoCorpus::TCounts counts = ToDoCorpus::Make(db, true);
+    std::printf("database: %d to-dos (%d completed, %d tracked, %d dated) in %d lists, made in %.1f s\n",
+                counts.ToDos, counts.Completed, counts.Tracked, counts.Dated, counts.Lists,
+                counts.MadeSeconds);
 
     // The board of every to-do: the quick filter of all to-dos, nothing hidden.
     ResetSettings();
@@ -275,18 +167,14 @@ int main(int argc, char **argv)
     std::vector<double> opens;
     for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<TToDosForm> form;
-        opens.push_back(seconds([&] { form = openBoard(db); }));
+        opens.push_back(SecondsOf([&] { form = openBoard(db); }));
         if (round == rounds - 1)
             checkBoard(*form, "open");
         closeBoard(form);
     }
 
     // The peer: the loader's select of the same rows, in one isql-fb session.
-    const QString select =
-        QStringLiteral("select %1 from %2 where Status=0;\n")
-            .arg(QLatin1String(ItemLoadFields[itToDo]), QLatin1String(ItemFullViews[itToDo]));
-    bench.IsqlSeconds(select, 1); // the same warm start as ours
-    const double isql = bench.IsqlSeconds(select, rounds) / rounds;
+    const double isql = ToDoCorpus::IsqlLoadSeconds(bench.Database(), QString(), rounds);
 
     StopViewLoadThreads();
     WaitViewLoadThreadsIdle(60000);
@@ -297,8 +185,8 @@ int main(int argc, char **argv)
         dragged, drag * 1e3, firstDrag * 1e3);
     std::printf("open (load, merge, %d cards placed, sorted, measured, paint): median %.1f ms, best %.1f ms; "
                 "isql-fb select %.1f ms\n",
-                total, median(opens) * 1e3, *std::min_element(opens.begin(), opens.end()) * 1e3, isql * 1e3);
-    const double ours = 1 / median(opens), peer = 1 / isql;
+                ToDoCount, Median(opens) * 1e3, Best(opens) * 1e3, isql * 1e3);
+    const double ours = 1 / Median(opens), peer = 1 / isql;
     std::printf("todoboard: ours %.2f opens/s, isql %.2f selects/s, ratio %.2f\n", ours, peer, ours / peer);
     return 0;
 }

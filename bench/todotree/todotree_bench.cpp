@@ -5,135 +5,41 @@
 // re-sorted by title, the latter beside a sorting proxy model over the same titles.
 // Usage: qrvl_bench_todotree [rounds] (default 10).
 
-#include "bench/common/bench_database.h"
+#include "bench/common/bench_times.h"
+#include "bench/common/todo_corpus.h"
+#include "bench/common/window_bench.h"
 
 #include "modules/todos/todos_form.h"
 
-#include "app/core/datetime.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
-#include "items/core/item_types.h"
-#include "items/modules/item_containers.h"
 #include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "ui/common/view_load_threads.h"
 
-#include <QApplication>
-#include <QDate>
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-const int listCount = 200;
-const int toDosPerList = 100;
-const int toDoCount = listCount * toDosPerList;
-
-// Title words start with different letters, so the first word alone orders titles by title.
-const char *const Words[] = {"answer", "Book",   "call", "Draft", "email", "Fix",  "gather",
-                             "Hire",   "invite", "Join", "keep",  "Label", "mend", "Note"};
-const int wordCount = int(sizeof Words / sizeof *Words);
+using ToDoCorpus::ToDoCount;
 
 [[noreturn]] void fail(const QString &What)
 {
     std::fprintf(stderr, "todotree: %s\n", qPrintable(What));
     std::exit(1);
-}
-
-double median(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    return V.size() % 2 ? V[V.size() / 2] : (V[V.size() / 2 - 1] + V[V.size() / 2]) / 2;
-}
-
-double best(const std::vector<double> &V)
-{
-    return *std::min_element(V.begin(), V.end());
-}
-
-double secondsOf(const std::function<void()> &Work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    Work();
-    return clock.nsecsElapsed() / 1e9;
-}
-
-// 200 lists of 100 to-dos: in each list 50 to-dos on their own, then five families of ten (a
-// to-do, three sub-to-dos, two below each of those). Every second to-do has a due date (some with
-// a time of day, some with a start date too) within two months back and ten ahead; one in seven is
-// completed. All stored in one transaction, each kind of row by one prepared statement.
-void makeCorpus(TDB &Db)
-{
-    const QDate now = QDate::currentDate();
-    const TDateTime today = qrvl::EncodeDate(now.year(), now.month(), now.day());
-    Db.StartTransaction(1);
-    TToDoListInfoList lists(&Db);
-    for (int l = 0; l < listCount; ++l) {
-        TTreeInfo *list = lists.AddNew();
-        list->SetName(QStringLiteral("List %1").arg(l + 1));
-        list->SetidAccount(1);
-        list->Store(true);
-    }
-    TToDoList toDos(&Db, false);
-    quint32 seed = 20261217;
-    const auto random = [&seed](int Below) {
-        seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % quint32(Below));
-    };
-    for (int l = 0; l < listCount; ++l) {
-        TToDo *root = nullptr;
-        TToDo *child = nullptr;
-        for (int i = 0; i < toDosPerList; ++i) {
-            TToDo *toDo = toDos.AddNew();
-            toDo->SetidList(qint32(lists.Items(l)->idTree()));
-            toDo->SetTitle(
-                QStringLiteral("%1 item %2").arg(QLatin1String(Words[random(wordCount)])).arg(random(1000)));
-            toDo->SetPriority(random(3));
-            if (i >= toDosPerList / 2) {
-                const int place = (i - toDosPerList / 2) % 10;
-                if (place == 0) {
-                    root = toDo;
-                } else if (place == 1 || place == 4 || place == 7) {
-                    toDo->LoadidParent(root->idItem());
-                    child = toDo;
-                } else {
-                    toDo->LoadidParent(child->idItem());
-                }
-            }
-            if (random(2) == 0) {
-                TDateTime due = today - 60 + random(360);
-                if (random(4) == 0)
-                    due += qrvl::EncodeTime(8 + random(10), 0);
-                if (random(3) == 0)
-                    toDo->SetStartTime(due - 1 - random(5));
-                toDo->SetDueDate(due);
-            }
-            if (random(7) == 0) {
-                toDo->SetCompletion(100);
-                toDo->SetCompleted(today - random(30));
-            }
-        }
-    }
-    toDos.Store(true);
-    Db.CommitTransaction(1);
 }
 
 std::vector<const TTreeNode *> toDoRows(const TToDosForm &Form)
@@ -159,11 +65,11 @@ int sectionRows(const TToDosForm &Form)
 void checkTree(const TToDosForm &Form, bool ByTitle, const char *What)
 {
     const std::vector<const TTreeNode *> rows = toDoRows(Form);
-    if (int(rows.size()) != toDoCount)
+    if (int(rows.size()) != ToDoCount)
         fail(QStringLiteral("%1: the tree shows %2 to-do rows of %3")
                  .arg(QLatin1String(What))
                  .arg(rows.size())
-                 .arg(toDoCount));
+                 .arg(ToDoCount));
     int nested = 0;
     std::vector<const TTreeNode *> parents = {Form.ToDosModel->root()};
     for (const TTreeNode *node : Form.ToDosModel->allNodes())
@@ -200,40 +106,24 @@ void checkTree(const TToDosForm &Form, bool ByTitle, const char *What)
 // runs any more and the tree was painted.
 std::unique_ptr<TToDosForm> openWindow(TDB &Db)
 {
-    auto form = std::make_unique<TToDosForm>(&Db);
-    int merges = 0;
-    const QMetaObject::Connection counted =
-        QObject::connect(form.get(), &TToDosForm::dataMerged, [&merges] { ++merges; });
-    QTimer heartbeat; // wakes the wait so that its deadline is checked
-    heartbeat.start(20);
-    form->resize(1200, 800);
-    form->UpdateData();
-    form->show();
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!(merges > 0 && ViewLoadThreadCount() == 0 && !form->Loading())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (deadline.elapsed() > 120000)
-            fail(QStringLiteral("the window's load was not merged within two minutes"));
-    }
-    QObject::disconnect(counted);
+    auto form = OpenLoaded(Db, &TToDosForm::dataMerged);
+    if (!form)
+        fail(QStringLiteral("the window's load was not merged within two minutes"));
     form->ToDosVT->viewport()->repaint();
     return form;
 }
 
 void closeWindow(std::unique_ptr<TToDosForm> &Form)
 {
-    Form.reset();
-    if (!WaitViewLoadThreadsIdle(60000))
+    if (!CloseWindow(Form))
         fail(QStringLiteral("a load thread did not end"));
-    QCoreApplication::processEvents();
 }
 
 std::vector<double> timedRebuilds(TToDosForm &Form, int Rounds)
 {
     std::vector<double> times;
     for (int round = 0; round < Rounds; ++round) {
-        times.push_back(secondsOf([&] {
+        times.push_back(SecondsOf([&] {
             Form.RebuildTree(false, QString());
             Form.ToDosVT->viewport()->repaint();
         }));
@@ -270,7 +160,7 @@ TRebuilds measureRebuilds(TToDosForm &Form, int Rounds)
         Form.RebuildTree(false, QString());
         QCoreApplication::processEvents();
         Form.View().SortFields() = QStringList{QString::number(ToDos::tfTitle)};
-        result.ByTitle.push_back(secondsOf([&] {
+        result.ByTitle.push_back(SecondsOf([&] {
             Form.RebuildTree(false, QString());
             Form.ToDosVT->viewport()->repaint();
         }));
@@ -284,24 +174,14 @@ TRebuilds measureRebuilds(TToDosForm &Form, int Rounds)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    PrepareWindowProcess(home.path());
-    QApplication app(argc, argv);
-    UseEnglishTexts();
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
-
-    TBenchDatabase bench;
+    TWindowBench bench(argc, argv);
+    const int rounds = bench.Rounds();
     TDB &db = bench.DB();
-    const double made = secondsOf([&] { makeCorpus(db); });
+    const ToDoCorpus::TCounts counts = ToDoCorpus::Make(db, false);
     std::printf(
         "database: %d to-dos (%d with sub-to-dos, %d dated, %d completed) in %d lists, made in %.1f s; "
         "page size %d, forced writes %s\n",
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView")),
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView T where exists "
-                                             "(select 1 from ToDoEditView C where C.idParent=T.idToDo)")),
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView where EndTime>'1900-01-01'")),
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView where Completion=100")),
-        db.ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoListEditView")), made,
+        counts.ToDos, counts.WithSubToDos, counts.Dated, counts.Completed, counts.Lists, counts.MadeSeconds,
         db.ReadFieldAsInteger(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")),
         db.ReadFieldAsInteger(QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")) ? "on" : "off");
 
@@ -325,7 +205,7 @@ int main(int argc, char **argv)
     std::vector<double> opens;
     for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<TToDosForm> form;
-        opens.push_back(secondsOf([&] { form = openWindow(db); }));
+        opens.push_back(SecondsOf([&] { form = openWindow(db); }));
         if (round == rounds - 1)
             checkTree(*form, false, "open");
         closeWindow(form);
@@ -336,7 +216,7 @@ int main(int argc, char **argv)
     std::vector<double> opensUncounted;
     for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<TToDosForm> form;
-        opensUncounted.push_back(secondsOf([&] { form = openWindow(db); }));
+        opensUncounted.push_back(SecondsOf([&] { form = openWindow(db); }));
         closeWindow(form);
     }
     Settings::ToDos.ShowCount = true;
@@ -371,7 +251,7 @@ int main(int argc, char **argv)
         proxy.sort(-1);
         plain.viewport()->repaint();
         QCoreApplication::processEvents();
-        proxySorts.push_back(secondsOf([&] {
+        proxySorts.push_back(SecondsOf([&] {
             proxy.sort(0, Qt::AscendingOrder);
             plain.viewport()->repaint();
         }));
@@ -385,11 +265,7 @@ int main(int argc, char **argv)
     closeWindow(form);
 
     // ---- the peer: the loader's select, ordered by due date, in one isql-fb session
-    const QString select =
-        QStringLiteral("select %1 from %2 where Status=0 order by EndTime;\n")
-            .arg(QLatin1String(ItemLoadFields[itToDo]), QLatin1String(ItemFullViews[itToDo]));
-    bench.IsqlSeconds(select, 1); // the same warm start as ours
-    const double isql = bench.IsqlSeconds(select, rounds) / rounds;
+    const double isql = ToDoCorpus::IsqlLoadSeconds(bench.Database(), QStringLiteral("EndTime"), rounds);
 
     StopViewLoadThreads();
     WaitViewLoadThreadsIdle(60000);
@@ -397,23 +273,23 @@ int main(int argc, char **argv)
 
     std::printf(
         "rebuild by due date (%d to-do rows): median %.1f ms, best %.1f ms (counts off: median %.1f ms)\n",
-        toDoCount, median(counted.ByDue) * 1e3, best(counted.ByDue) * 1e3, median(uncounted.ByDue) * 1e3);
+        ToDoCount, Median(counted.ByDue) * 1e3, Best(counted.ByDue) * 1e3, Median(uncounted.ByDue) * 1e3);
     std::printf("rebuild in date mode 2 (%d section rows): median %.1f ms, best %.1f ms (counts off: median "
                 "%.1f ms)\n",
-                counted.Sections, median(counted.Sectioned) * 1e3, best(counted.Sectioned) * 1e3,
-                median(uncounted.Sectioned) * 1e3);
+                counted.Sections, Median(counted.Sectioned) * 1e3, Best(counted.Sectioned) * 1e3,
+                Median(uncounted.Sectioned) * 1e3);
     std::printf(
         "re-sort by title: ours median %.1f ms, best %.1f ms (counts off: median %.1f ms, best %.1f ms); "
         "sorting proxy median %.1f ms, best %.1f ms; ratio %.2f\n",
-        median(counted.ByTitle) * 1e3, best(counted.ByTitle) * 1e3, median(uncounted.ByTitle) * 1e3,
-        best(uncounted.ByTitle) * 1e3, median(proxySorts) * 1e3, best(proxySorts) * 1e3,
-        best(proxySorts) / best(counted.ByTitle));
+        Median(counted.ByTitle) * 1e3, Best(counted.ByTitle) * 1e3, Median(uncounted.ByTitle) * 1e3,
+        Best(uncounted.ByTitle) * 1e3, Median(proxySorts) * 1e3, Best(proxySorts) * 1e3,
+        Best(proxySorts) / Best(counted.ByTitle));
     std::printf("open with the lists pane's counts off: median %.1f ms, best %.1f ms\n",
-                median(opensUncounted) * 1e3, best(opensUncounted) * 1e3);
+                Median(opensUncounted) * 1e3, Best(opensUncounted) * 1e3);
     std::printf(
         "open (load, merge, tree by due date, paint): median %.1f ms, best %.1f ms; isql-fb select %.1f ms\n",
-        median(opens) * 1e3, best(opens) * 1e3, isql * 1e3);
-    const double ours = 1 / median(opens), peer = 1 / isql;
+        Median(opens) * 1e3, Best(opens) * 1e3, isql * 1e3);
+    const double ours = 1 / Median(opens), peer = 1 / isql;
     std::printf("todotree: ours %.2f opens/s, isql %.2f selects/s, ratio %.2f\n", ours, peer, ours / peer);
     return 0;
 }
