@@ -5,6 +5,7 @@
 // was merged, and a window closed with the load threads it started.
 
 #include "bench/common/bench_database.h"
+#include "bench/common/bench_times.h"
 
 #include <QApplication>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TSyncForm;
 
@@ -63,4 +65,20 @@ template <class TWindow> bool CloseWindow(std::unique_ptr<TWindow> &Window)
 {
     Window.reset();
     return LoadThreadsEnded();
+}
+
+// The seconds of Rounds opens by Open, which returns the window as a std::unique_ptr; Last gets the
+// last window before it closes, Close closes each.
+template <class TOpen, class TLast, class TClose>
+std::vector<double> TimedOpens(int Rounds, const TOpen &Open, const TLast &Last, const TClose &Close)
+{
+    std::vector<double> times;
+    for (int round = 0; round < Rounds; ++round) {
+        decltype(Open()) window;
+        times.push_back(SecondsOf([&] { window = Open(); }));
+        if (round == Rounds - 1)
+            Last(*window);
+        Close(window);
+    }
+    return times;
 }

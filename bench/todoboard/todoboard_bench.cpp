@@ -164,14 +164,9 @@ int main(int argc, char **argv)
         closeBoard(form);
     }
 
-    std::vector<double> opens;
-    for (int round = 0; round < rounds; ++round) {
-        std::unique_ptr<TToDosForm> form;
-        opens.push_back(SecondsOf([&] { form = openBoard(db); }));
-        if (round == rounds - 1)
-            checkBoard(*form, "open");
-        closeBoard(form);
-    }
+    const std::vector<double> opens = TimedOpens(
+        rounds, [&db] { return openBoard(db); }, [](const TToDosForm &Form) { checkBoard(Form, "open"); },
+        closeBoard);
 
     // The peer: the loader's select of the same rows, in one isql-fb session.
     const double isql = ToDoCorpus::IsqlLoadSeconds(bench.Database(), QString(), rounds);

@@ -202,23 +202,14 @@ int main(int argc, char **argv)
         checkTree(*warm, false, "first open");
         closeWindow(warm);
     }
-    std::vector<double> opens;
-    for (int round = 0; round < rounds; ++round) {
-        std::unique_ptr<TToDosForm> form;
-        opens.push_back(SecondsOf([&] { form = openWindow(db); }));
-        if (round == rounds - 1)
-            checkTree(*form, false, "open");
-        closeWindow(form);
-    }
+    const auto open = [&db] { return openWindow(db); };
+    const std::vector<double> opens = TimedOpens(
+        rounds, open, [](const TToDosForm &Form) { checkTree(Form, false, "open"); }, closeWindow);
 
     // Where an open's time goes: the same opens with the lists pane's counts off.
     Settings::ToDos.ShowCount = false;
-    std::vector<double> opensUncounted;
-    for (int round = 0; round < rounds; ++round) {
-        std::unique_ptr<TToDosForm> form;
-        opensUncounted.push_back(SecondsOf([&] { form = openWindow(db); }));
-        closeWindow(form);
-    }
+    const std::vector<double> opensUncounted = TimedOpens(
+        rounds, open, [](const TToDosForm &) {}, closeWindow);
     Settings::ToDos.ShowCount = true;
 
     // ---- ours on one open window: rebuilds by due date, with date sections, and by title
