@@ -35,6 +35,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "modules/calendar/tasks_table_view.h"
+#include "ui/common/category_menu_infos.h"
 #include "ui/common/input_text_dialog.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/search_edit.h"
@@ -591,11 +592,7 @@ void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
         },
         any, current->Completion());
     CategoryMI->clear();
-    std::vector<TCategoryInfo> categories;
-    for (int i = 0; i < FCategories->Count(); ++i) {
-        const TCategory *category = FCategories->Get(i);
-        categories.push_back({category->idCategory(), category->Name(), TColor(category->Color())});
-    }
+    const std::vector<TCategoryInfo> categories = CategoryMenuInfos(*FCategories);
     BuildCategoryMenu(
         CategoryMI,
         [this](QAction *Entry) {

@@ -24,6 +24,7 @@
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/preview_header_panel.h"
+#include "ui/common/category_menu_infos.h"
 #include "ui/common/category_dialog.h"
 #include "ui/common/category_picker.h"
 
@@ -54,18 +55,6 @@ public:
 private:
     const TMessage *m_message;
 };
-
-std::vector<TCategoryInfo> mailCategoryInfos(TDB *DB)
-{
-    TCategoryList categories(DB);
-    categories.Load();
-    std::vector<TCategoryInfo> infos;
-    for (int i = 0; i < categories.Count(); ++i) {
-        const TCategory *category = categories.Get(i);
-        infos.push_back({category->idCategory(), category->Name(), TColor(category->Color())});
-    }
-    return infos;
-}
 
 // The message's whole flag list replaces the server's, tags included.
 void queueTagFlags(TMailFolderView &Folders, TMessage &Message)
@@ -280,7 +269,7 @@ QMenu *TMailForm::CategoryMenu()
         TMessage *focused = FocusedMessage();
         BuildCategoryMenu(
             &Menu, [this](QAction *Item) { CategoryMIClick(qint32(MenuItemTag(Item))); },
-            mailCategoryInfos(FDB), focused ? focused->Category().idCategory() : 0, !selectedIds().empty(),
+            CategoryMenuInfos(FDB), focused ? focused->Category().idCategory() : 0, !selectedIds().empty(),
             [this] { EditCategorTBXMIClick(); }, true);
     });
 }
@@ -313,13 +302,13 @@ void TMailForm::ShowCatTBXMIPopup(QMenu *Menu)
     BuildCategoryFilterMenu(
         Menu,
         [this](QAction *Item) { ShowCatMIClick(QString::number(MenuItemTag(Item)), !Item->isChecked()); },
-        mailCategoryInfos(FDB), FMessageView->ShowCategories());
+        CategoryMenuInfos(FDB), FMessageView->ShowCategories());
 }
 
 void TMailForm::ShowCatMIClick(const QString &idCategory, bool WasChecked)
 {
     QStringList all{QStringLiteral("0")};
-    for (const TCategoryInfo &category : mailCategoryInfos(FDB))
+    for (const TCategoryInfo &category : CategoryMenuInfos(FDB))
         all << QString::number(category.idCategory);
     FMessageView->SetShowCategories(
         MailTags::CategoryFilterAfterClick(FMessageView->ShowCategories(), idCategory, WasChecked, all));

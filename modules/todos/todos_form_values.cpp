@@ -31,6 +31,7 @@
 #include "modules/todos/kanban_frame.h"
 #include "modules/todos/todos_form_lists_pane.h"
 #include "modules/todos/todos_services.h"
+#include "ui/common/category_menu_infos.h"
 #include "ui/common/calendar_logic.h"
 #include "ui/common/category_dialog.h"
 #include "ui/common/category_picker.h"
@@ -86,17 +87,6 @@ const QString categoryStatement =
 const QString showInScheduleStatement =
     QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,ShowInSch=:P1 where idToDo=:P0 and "
                    "(StartTime<>:P2 or EndTime<>:P2) and ShowInSch<>:P1");
-
-std::vector<TCategoryInfo> valueCategories(TDB *DB)
-{
-    std::vector<TCategoryInfo> infos;
-    TCategoryList categories(DB);
-    categories.Load();
-    for (int i = 0; i < categories.Count(); ++i)
-        infos.push_back(
-            {categories.Get(i)->idCategory(), categories.Get(i)->Name(), TColor(categories.Get(i)->Color())});
-    return infos;
-}
 
 // The value commands write by SQL and undo through copies of the loaded to-dos; the kind's copies
 // are to-dos of a list of their own.
@@ -425,7 +415,7 @@ void TToDosForm::categoryPopup(QMenu *Menu)
 {
     TToDo *focused = valueFocusedToDo();
     BuildCategoryMenu(
-        Menu, [this](QAction *Entry) { CategoryMIClick(qint32(MenuItemTag(Entry))); }, valueCategories(FDB),
+        Menu, [this](QAction *Entry) { CategoryMIClick(qint32(MenuItemTag(Entry))); }, CategoryMenuInfos(FDB),
         focused ? focused->Category().idCategory() : -1, !valueSelection(true).isEmpty(),
         [this] { EditCategorTBXMIClick(); }, true);
 }
@@ -451,7 +441,7 @@ void TToDosForm::statusPopup(QMenu *Menu)
 void TToDosForm::showCatPopup(QMenu *Menu)
 {
     BuildCategoryFilterMenu(
-        Menu, [this](QAction *Entry) { ShowCatMIClick(Entry); }, valueCategories(FDB),
+        Menu, [this](QAction *Entry) { ShowCatMIClick(Entry); }, CategoryMenuInfos(FDB),
         FView->ShowCategories());
 }
 

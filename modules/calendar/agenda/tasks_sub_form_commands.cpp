@@ -38,6 +38,7 @@
 #include "modules/calendar/editor/move_dates_dialog.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
+#include "ui/common/category_menu_infos.h"
 #include "ui/common/category_dialog.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/properties_dialog.h"
@@ -675,13 +676,7 @@ void TTasksSubForm::CategoryMIPopup(QMenu *Menu)
     const bool enabled = listFocused(*this) && !GetSelection(true).isEmpty();
     TBaseTask *item = FocusedItem();
     const qint64 current = enabled && item ? item->Category().idCategory() : -1;
-    TCategoryList list(FDB);
-    list.Load();
-    std::vector<TCategoryInfo> categories;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TCategory *category = list.Get(i);
-        categories.push_back({category->idCategory(), category->Name(), TColor(category->Color())});
-    }
+    const std::vector<TCategoryInfo> categories = CategoryMenuInfos(FDB);
     BuildCategoryMenu(
         Menu,
         [this](QAction *Entry) {
