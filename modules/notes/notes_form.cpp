@@ -431,6 +431,11 @@ void TNotesForm::createControls()
     setupDrops();
     setupHeader();
     setupQuickAdd();
+    setupFormatCommands();
+    setupTags();
+    setupClipboard();
+    setupCommands();
+    setupLayout();
     applyRowHeights();
 }
 

@@ -430,4 +430,35 @@ private:
     // The path bar's layout and scroll position, the status panels' state (notes_form_header.cpp).
     class THeaderState *FHeaderState = nullptr;
     // --- end of the header
+
+    // Title formatting, conversion to events and to-dos, mail, print, word counts, word wrap, zoom
+    // and spelling (notes_form_format.cpp). Made before the window's commands, which place them.
+public:
+private:
+    void setupFormatCommands();
+    // --- end of format commands
+
+    // Tags of notes: the tags submenu, tags typed in the title or text, the tag strip's buttons
+    // (notes_form_tags.cpp); copy, cut and paste of notes (notes_form_clipboard.cpp).
+public:
+private:
+    void setupTags();
+    void setupClipboard();
+    // --- end of tags and clipboard
+
+    // The window's note commands: adding, deleting, indenting, moving, sorting, expanding,
+    // properties, editor windows, status, read-only, favourites, icons, undo and redo, the rows'
+    // menu and its enabling (notes_form_commands.cpp).
+public:
+private:
+    void setupCommands();
+    // --- end of commands
+
+    // The window's layout: tab buttons, page tabs dropped on notes, the title header, the panes'
+    // arrangement and splitters, the customized-view bar, the tool bar and its customizing, the
+    // bar switches, the PDF switch, colours and the quick-add bar (notes_form_layout.cpp).
+public:
+private:
+    void setupLayout();
+    // --- end of layout
 };
