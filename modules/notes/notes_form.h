@@ -434,6 +434,54 @@ private:
     // Title formatting, conversion to events and to-dos, mail, print, word counts, word wrap, zoom
     // and spelling (notes_form_format.cpp). Made before the window's commands, which place them.
 public:
+    // The title format submenu: bold, italic, underline, text and background colours.
+    class QMenu *FormatFontSMI = nullptr;
+    class QAction *FontBoldMI = nullptr;
+    class QAction *FontItalicMI = nullptr;
+    class QAction *FontUnderlineMI = nullptr;
+    class QMenu *FontColorMI = nullptr;
+    class QMenu *FontBackColorMI = nullptr;
+    // Conversion of the selected notes to events and to-dos.
+    class QMenu *ConvertToSMI = nullptr;
+    class QAction *ConvertToAppointment = nullptr;
+    class QAction *ConvertToTask = nullptr;
+    class QAction *SendMail = nullptr;
+    class QAction *Print = nullptr;
+    class QAction *WordsCount = nullptr;
+    class QAction *WordWrap = nullptr;
+    class QAction *ZoomInMI = nullptr;
+    class QAction *ZoomOutMI = nullptr;
+    class QAction *ZoomResetMI = nullptr;
+    class QAction *CheckSpelling = nullptr;
+    // Counters of the selected notes' pages (CountSelectedWords, CountSelectedCharacters).
+    qint32 FSelWordCount = 0;
+    qint32 FSelCharCount = 0;
+    qint32 FSelCharCountWithSpaces = 0;
+    // Test seams: the counts and spelling boxes, and the colour dialog (false when cancelled).
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> FormatMessageHook;
+    std::function<bool(qint32 &Color)> FormatChooseColorHook;
+
+    // Kind 0 bold, 1 italic, 2 underline (Value 1 sets, 0 clears), 3 text colour, 4 background.
+    void ApplyTitleFormat(int Kind, qint32 Value);
+    void FontStyleMIClick(class QAction *Entry);
+    void SetFontColor(qint32 Color);
+    void SetBackColor(qint32 Color);
+    void FormatFontSMIPopup();
+    void ConvertToAppointmentExecute();
+    void ConvertToTaskExecute();
+    void SendMailMIClick();
+    void PrintExecute();
+    void WordsCountExecute();
+    void CountSelectedWords();
+    void CountSelectedCharacters();
+    void WordWrapExecute();
+    void ZoomInMIClick();
+    void ZoomOutMIClick();
+    void ZoomResetMIClick();
+    void CheckSpellingExecute();
+    // Enables and checks the entries above for the focused note and the selection.
+    void UpdateFormatCommands();
+
 private:
     void setupFormatCommands();
     // --- end of format commands
@@ -441,6 +489,14 @@ private:
     // Tags of notes: the tags submenu, tags typed in the title or text, the tag strip's buttons
     // (notes_form_tags.cpp); copy, cut and paste of notes (notes_form_clipboard.cpp).
 public:
+    class QMenu *TagsMI = nullptr;
+    class QAction *TagsAddMI = nullptr;
+    class QAction *TagsEditMI = nullptr;
+    class QAction *TagsRemoveAllMI = nullptr;
+    class QAction *Cut = nullptr;
+    class QAction *Copy = nullptr;
+    class QAction *Paste = nullptr;
+    class QAction *CopyLink = nullptr;
 private:
     void setupTags();
     void setupClipboard();
