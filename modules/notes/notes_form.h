@@ -497,6 +497,7 @@ public:
     class QAction *Copy = nullptr;
     class QAction *Paste = nullptr;
     class QAction *CopyLink = nullptr;
+
 private:
     void setupTags();
     void setupClipboard();
@@ -514,7 +515,38 @@ private:
     // arrangement and splitters, the customized-view bar, the tool bar and its customizing, the
     // bar switches, the PDF switch, colours and the quick-add bar (notes_form_layout.cpp).
 public:
+    // The notes below the notebooks pane, or beside it.
+    class QAction *NotesBelowLists = nullptr;
+    class QAction *NotesBesideLists = nullptr;
+    // The bar switches and the PDF preview switch, for the view menu.
+    class QAction *Navigation = nullptr;
+    class QAction *ShowFilter = nullptr;
+    class QAction *QuickAddBar = nullptr;
+    class QAction *ViewShowPDF = nullptr;
+    class QToolButton *CustHideBtn = nullptr;
+    class QMenu *CustToolbarPM = nullptr;
+    class QAction *RemoveTBItemMI = nullptr;
+    class QAction *CustToolbarMI = nullptr;
+    // Test seam: the tool bar's customizing dialog; true on OK.
+    std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> CustomizeToolbarHook;
+    // FromMenu toggles the arrangement; the actions set it by their tag.
+    void SplitModeClick(class QAction *Sender, bool FromMenu);
+    void SplitModeUpdate();
+    void CustHideBtnClick();
+    // Pos: in the tool bar; shows the remove entry only over a removable item.
+    void CustToolbarPMPopup(const QPoint &Pos);
+    void RemoveToolbarItemClick();
+    void CustToolbarMIClick();
+    void NavigationExecute();
+    void ShowFilterExecute();
+    void QuickAddBarExecute();
+    void ViewNotesFilterExecute();
+    void ViewShowPDFExecute();
+    void UpdateColors() override;
+
 private:
     void setupLayout();
+    void storePaneSize();
+    class QAction *FRemoveToolbarItem = nullptr;
     // --- end of layout
 };
