@@ -497,18 +497,89 @@ public:
     class QAction *Copy = nullptr;
     class QAction *Paste = nullptr;
     class QAction *CopyLink = nullptr;
+    // Test seams for the tag dialogs: a new tag's name, and the picked tags (preset with the
+    // focused note's); true on OK. Without them the entries stay disabled.
+    std::function<bool(QString &TagName)> TagsAddHook;
+    std::function<bool(const QPoint &At, QStringList &Tags)> TagsChooseHook;
+    void TagsMIPopup();
+    // A tag entry of the submenu; its check has already flipped.
+    void TagsMenuItemClick(class QAction *Entry);
+    void TagsAddMIClick();
+    void TagsEditMIClick();
+    void TagsRemoveAllMIClick();
+    // TSyncForm: the main window's tag for the writable selected notes.
+    void AddTag(const QString &TagName) override;
+    // A tag typed in the title or the text: the focused note only.
+    void AddTagFromEditor(const QString &TagName);
+
+    void CutMIClick();
+    void CopyMIClick();
+    void PasteMIClick();
+    void CopyLinkMIClick();
+    // The selected notes (plain text) and their subtrees (the note stream) on the clipboard.
+    bool CopyNotesToClipboard();
+    // Reads a note stream into the focused notebook; the ids now there. Notes of the stream that
+    // lie in the trash come back with their ids. A damaged stream throws EItemStreamError and
+    // stores nothing.
+    QList<qint64> PasteNotesStream(const QByteArray &Stream);
+    void UpdateClipboardCommands();
 
 private:
     void setupTags();
     void setupClipboard();
+    void tagsStoreAndShow();
     // --- end of tags and clipboard
 
     // The window's note commands: adding, deleting, indenting, moving, sorting, expanding,
     // properties, editor windows, status, read-only, favourites, icons, undo and redo, the rows'
     // menu and its enabling (notes_form_commands.cpp).
 public:
+    // The window's actions by name (direct children of the window).
+    QAction *CommandAction(const char *Name) const;
+    // Test seams: the questions the commands ask, the keys held when a command runs, and the
+    // properties dialog of a new or focused note (true when the note was stored).
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> CommandsMessageHook;
+    std::function<Qt::KeyboardModifiers()> CommandModifiers;
+    std::function<bool(TNote *Note)> NotePropertiesHook;
+    class QAction *EditNoteMI = nullptr;
+    class QMenu *StatusMI = nullptr;
+    class QMenu *IconSMI = nullptr;
+    class QMenu *SortMI = nullptr;
+    class QAction *SortSubItemsNameMI = nullptr;
+    class QAction *PropMI = nullptr;
+    // A new note under Parent (null or the root: the top level) at Index (negative: after the last
+    // of its level), shown in the properties dialog; its id, or 0 when the dialog was cancelled.
+    qint64 AddNote(TTreeNode *Parent, int Index);
+    void AddToRootMIClick();
+    void AddMIClick();
+    void AddSibSBClick();
+    void EditMIClick();
+    void DeleteMIClick();
+    void RightSBClick();
+    void LeftSBClick();
+    void UpSBClick();
+    void DownSBClick();
+    // Field: 3 title, 2 modified, 4 created, 0 custom order; the current field again reverses it.
+    void SortMIClick(int Field);
+    void SortSubItemsNameMIClick();
+    void ExpandCollapseMIClick();
+    void ModifyMIClick();
+    void FavoriteExecute();
+    void ReadOnlyMIClick();
+    void RemoveIconExecute();
+    void UndoExecute();
+    void RedoExecute();
+    void UpdateCommands();
+    // Pos: in the tree's viewport, where the menu opens.
+    void NotePMPopup(const QPoint &Pos);
+
 private:
     void setupCommands();
+    void fillNotePM();
+    int askCommand(int TextID, int TitleID, unsigned Flags);
+    void storeLoadedNotes();
+    void treeMove(int Move);
+    class QTimer *FCommandUpdateTimer = nullptr;
     // --- end of commands
 
     // The window's layout: tab buttons, page tabs dropped on notes, the title header, the panes'
