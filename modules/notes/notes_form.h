@@ -614,6 +614,12 @@ public:
     void ViewNotesFilterExecute();
     void ViewShowPDFExecute();
     void UpdateColors() override;
+    // A page tab dropped on the editor once it shows another note than the page's (the tree's
+    // hover switched it): the page moves there as the last page, or with Ctrl a copy goes there.
+    // False when the drop is not such a drop; the frame then handles it as its own.
+    bool RichEditFrame1TabsTCDragDrop(const class QMimeData *Data, bool Ctrl);
+    // Whether a page tab over the editor is taken by the drop above.
+    bool RichEditFrame1TabsTCDragOver(const class QMimeData *Data) const;
 
 private:
     void setupLayout();

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStackedWidget>
