@@ -186,7 +186,9 @@ void TNotesForm::ApplyTitleFormat(int Kind, qint32 Value)
         }
         transaction.Commit();
     }
-    WMRefreshView();
+    // The rows draw the notes' titles themselves; a rebuild would drop the selection.
+    NotesVT->viewport()->update();
+    ShowFocusedNote(true);
 }
 
 void TNotesForm::FontStyleMIClick(QAction *Entry)
