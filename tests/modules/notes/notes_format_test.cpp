@@ -9,6 +9,7 @@
 #include "app/tagtext/text_tags.h"
 #include "modules/notes/core/note_format_rules.h"
 #include "ui/richtext/editor/editor_services.h"
+#include "ui/richtext/editor/page_view.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ protected:
         Settings::Notes.WordWrap = savedWrap;
         Settings::Notes.MarginRight = savedMargin;
         Settings::Notes.ShowRuler = savedRuler;
+        Settings::MainForm.NotesScalePercent = savedZoom;
         NotesFormTest::TearDown();
     }
 
@@ -68,6 +70,7 @@ protected:
     bool savedWrap = Settings::Notes.WordWrap;
     int savedMargin = Settings::Notes.MarginRight;
     bool savedRuler = Settings::Notes.ShowRuler;
+    int savedZoom = Settings::MainForm.NotesScalePercent;
 };
 
 TEST_F(NotesFormatTest, StyleEntriesFormatEverySelectedTitleWhole)
@@ -233,6 +236,30 @@ TEST_F(NotesFormatTest, WordWrapToggleIsStoredAndReachesTheEditor)
     EXPECT_TRUE(Settings::Notes.WordWrap);
     EXPECT_TRUE(form->WordWrap->isChecked());
     EXPECT_NE(editor->lineWrapMode(), QTextEdit::NoWrap);
+}
+
+TEST_F(NotesFormatTest, ZoomEntriesChangeTheStoredZoomAndTheShownScale)
+{
+    const qint32 book = makeNotebook(QStringLiteral("Book"));
+    const qint64 a = storeNote(book, QStringLiteral("Alpha"), 0, {QStringLiteral("text")});
+    Settings::MainForm.NotesScalePercent = 100;
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    TPageView *view = PageViewOf(*form->RichEditFrame1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_DOUBLE_EQ(view->Scale(), 1.0);
+    form->ZoomInMI->trigger();
+    const int zoomedIn = Settings::MainForm.NotesScalePercent;
+    EXPECT_GT(zoomedIn, 100);
+    EXPECT_GT(view->Scale(), 1.0);
+    form->ZoomOutMI->trigger();
+    form->ZoomOutMI->trigger();
+    EXPECT_LT(Settings::MainForm.NotesScalePercent, 100);
+    EXPECT_LT(view->Scale(), 1.0);
+    form->ZoomResetMI->trigger();
+    EXPECT_EQ(Settings::MainForm.NotesScalePercent, 100);
+    EXPECT_DOUBLE_EQ(view->Scale(), 1.0);
 }
 
 TEST_F(NotesFormatTest, TitleFormatSubmenuScreenshot)
