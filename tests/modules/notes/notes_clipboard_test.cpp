@@ -179,4 +179,45 @@ TEST_F(NotesClipboardTest, DamagedStreamStoresNothing)
     EXPECT_EQ(noteCount(), before + 2);
 }
 
+TEST_F(NotesClipboardTest, PasteCommandTakesTheClipboardAndIgnoresDamagedData)
+{
+    const qint32 book = makeNotebook(QStringLiteral("Book"));
+    const qint64 locked = storeNote(book, QStringLiteral("Locked"));
+    {
+        TNoteList list(db.get(), false);
+        list.Load(QString::number(locked));
+        ASSERT_EQ(list.Count(), 1);
+        list.Items(0)->SetStatusReadOnly(true);
+        list.Store(false);
+    }
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+    ASSERT_NO_FATAL_FAILURE(focusNote(locked));
+    ASSERT_TRUE(form->CopyNotesToClipboard());
+    const QByteArray good = clipboardNotes();
+    form->activateWindow();
+    form->NotesVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->NotesVT->hasFocus(); }));
+
+    const int before = noteCount();
+    ASSERT_TRUE(PutStreamOnClipboard(good.left(good.size() - 5), NoteClipboardFormat, true));
+    form->PasteMIClick();
+    EXPECT_EQ(noteCount(), before);
+
+    ASSERT_TRUE(PutStreamOnClipboard(good, NoteClipboardFormat, true));
+    form->PasteMIClick();
+    ASSERT_EQ(noteCount(), before + 1);
+    // The copy lands under the focused note and is the user's to change.
+    const qint64 copy =
+        db->ReadFieldAsInt64(QStringLiteral("select idNote from NoteEditView where idParent=:P0"), locked);
+    ASSERT_NE(copy, 0);
+    EXPECT_EQ(stored(copy).Title, QStringLiteral("Locked"));
+    EXPECT_NE(
+        db->ReadFieldAsInt64(QStringLiteral("select WriteAccess from NoteEditView where idNote=:P0"), copy),
+        0);
+    EXPECT_EQ(
+        db->ReadFieldAsInt64(QStringLiteral("select WriteAccess from NoteEditView where idNote=:P0"), locked),
+        0);
+}
+
 } // namespace
