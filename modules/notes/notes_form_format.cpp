@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QColorDialog>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTextCursor>
@@ -142,6 +143,11 @@ void TNotesForm::setupFormatCommands()
     CheckSpelling->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(CheckSpelling);
     connect(CheckSpelling, &QAction::triggered, this, [this] { CheckSpellingExecute(); });
+    // The entries follow the chosen rows, wherever they are placed.
+    if (QItemSelectionModel *rows = NotesVT->selectionModel()) {
+        connect(rows, &QItemSelectionModel::selectionChanged, this, [this] { UpdateFormatCommands(); });
+        connect(rows, &QItemSelectionModel::currentChanged, this, [this] { UpdateFormatCommands(); });
+    }
     UpdateFormatCommands();
 }
 
@@ -277,8 +283,11 @@ void TNotesForm::SendMailMIClick()
     } else {
         QStringList texts;
         for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
-            if (auto *note = static_cast<TNote *>(Notes().FindItem(id.toLongLong())))
+            if (auto *note = static_cast<TNote *>(Notes().FindItem(id.toLongLong()))) {
+                if (note->Tabs().Count() == 0)
+                    note->LoadTabs(false);
                 texts << note->AllTabsText();
+            }
         body = texts.join(QStringLiteral("\n\n"));
     }
     TNote *focused = FocusedNote();

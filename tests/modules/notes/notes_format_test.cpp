@@ -7,6 +7,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/tagtext/text_tags.h"
+#include "app/widgets/mail_handoff.h"
 #include "modules/notes/core/note_format_rules.h"
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_view.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 namespace {
@@ -44,7 +46,14 @@ protected:
     void selectNotes(const QList<qint64> &IDs)
     {
         ASSERT_FALSE(IDs.isEmpty());
-        ASSERT_NO_FATAL_FAILURE(focusNote(IDs.first()));
+        if (TNote *focused = form->FocusedNote(); focused && focused->idItem() == IDs.first()) {
+            // Already shown: only the other rows go.
+            form->NotesVT->selectionModel()->select(form->NotesModel->indexOf(noteNode(IDs.first())),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(focusNote(IDs.first()));
+        }
         for (qint64 id : IDs.mid(1)) {
             TTreeNode *node = noteNode(id);
             ASSERT_NE(node, nullptr);
@@ -153,6 +162,7 @@ TEST_F(NotesFormatTest, ConvertLinksTheNoteUnderItsTitleAsWritten)
     const qint32 book = makeNotebook(QStringLiteral("Book"));
     const QString title = QStringLiteral("Plan <b>now\" & \"then\"");
     const qint64 a = storeNote(book, title, 0, {QStringLiteral("first page"), QStringLiteral("second page")});
+    const qint64 other = storeNote(book, QStringLiteral("Other"));
     QStringList made;
     EditorFrameServices().CreateTaskFromItem = [&](TDB *, const QString &TitleHTML, const QString &Text) {
         made << QStringLiteral("event") << TitleHTML << Text;
@@ -163,7 +173,6 @@ TEST_F(NotesFormatTest, ConvertLinksTheNoteUnderItsTitleAsWritten)
     ASSERT_NO_FATAL_FAILURE(open(true));
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
     ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
-    form->UpdateFormatCommands();
     ASSERT_TRUE(form->ConvertToSMI->menuAction()->isEnabled());
 
     form->ConvertToAppointment->trigger();
@@ -185,6 +194,9 @@ TEST_F(NotesFormatTest, ConvertLinksTheNoteUnderItsTitleAsWritten)
         EXPECT_TRUE(made[at + 1].contains(QStringLiteral("first page")));
         EXPECT_TRUE(made[at + 1].contains(QStringLiteral("second page")));
     }
+    // Each conversion opens an editor of its own: one note at a time.
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a, other}));
+    EXPECT_FALSE(form->ConvertToSMI->menuAction()->isEnabled());
 }
 
 TEST_F(NotesFormatTest, CountsOfTwoNotesCoverAllTheirPages)
@@ -260,6 +272,33 @@ TEST_F(NotesFormatTest, ZoomEntriesChangeTheStoredZoomAndTheShownScale)
     form->ZoomResetMI->trigger();
     EXPECT_EQ(Settings::MainForm.NotesScalePercent, 100);
     EXPECT_DOUBLE_EQ(view->Scale(), 1.0);
+}
+
+TEST_F(NotesFormatTest, MailCarriesThePagesAndTheTitleOfASingleNote)
+{
+    const qint32 book = makeNotebook(QStringLiteral("Book"));
+    const qint64 a = storeNote(book, QStringLiteral("Alpha"), 0, {QStringLiteral("alpha page")});
+    const qint64 b = storeNote(book, QStringLiteral("Beta"), 0, {QStringLiteral("beta page")});
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+    std::vector<TDesktopMailMessage> sent;
+    SetDesktopMailHandler([&](const TDesktopMailMessage &Message) {
+        sent.push_back(Message);
+        return true;
+    });
+    const auto restore = qScopeGuard([] { SetDesktopMailHandler({}); });
+
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    form->SendMail->trigger();
+    ASSERT_NO_FATAL_FAILURE(selectNotes({b, a}));
+    form->SendMail->trigger();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].Subject, QStringLiteral("Alpha"));
+    EXPECT_TRUE(sent[0].Body.contains(QStringLiteral("alpha page"))) << sent[0].Body.toStdString();
+    EXPECT_FALSE(sent[0].Body.contains(QStringLiteral("beta page")));
+    EXPECT_EQ(sent[1].Subject, QString()) << "several notes go without a subject";
+    EXPECT_TRUE(sent[1].Body.contains(QStringLiteral("alpha page")));
+    EXPECT_TRUE(sent[1].Body.contains(QStringLiteral("beta page")));
 }
 
 TEST_F(NotesFormatTest, TitleFormatSubmenuScreenshot)
