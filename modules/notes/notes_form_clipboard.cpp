@@ -164,8 +164,9 @@ void TNotesForm::CutMIClick()
     if (writable.isEmpty() || !CopyNotesToClipboard())
         return;
     const QString ids = withDescendants(Notes(), writable.split(u',', Qt::SkipEmptyParts)).join(u',');
+    const qint64 next = NextUnselectedItemID(NotesVT);
     Notes().DeleteItems(ids, true, false);
-    RebuildNoteTree(true, QString());
+    RebuildNoteTree(false, next != 0 ? QString::number(next) : QString());
 }
 
 void TNotesForm::PasteMIClick()

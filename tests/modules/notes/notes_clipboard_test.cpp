@@ -132,7 +132,10 @@ TEST_F(NotesClipboardTest, CutThenPasteBringsTheSameNotesBack)
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(from));
     ASSERT_NO_FATAL_FAILURE(focusNote(parent));
 
+    const int rebuilt = rebuilds;
     form->CutMIClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > rebuilt; }));
+    EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("Other")});
     // To the trash, sub-note too, never for good.
     EXPECT_EQ(stored(parent).Status, 1);
     EXPECT_EQ(stored(child).Status, 1);
