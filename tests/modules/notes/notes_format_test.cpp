@@ -209,7 +209,6 @@ TEST_F(NotesFormatTest, CountsOfTwoNotesCoverAllTheirPages)
     ASSERT_NO_FATAL_FAILURE(open(true));
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
     ASSERT_NO_FATAL_FAILURE(selectNotes({a, b}));
-    (void)c;
 
     QStringList shown;
     form->FormatMessageHook = [&](const QString &Text, const QString &Caption, unsigned) {
@@ -225,6 +224,13 @@ TEST_F(NotesFormatTest, CountsOfTwoNotesCoverAllTheirPages)
     EXPECT_EQ(shown[0], Notes::CountsText(LangText(520), {6, 22, 25}));
     EXPECT_TRUE(shown[0].contains(u'6')) << shown[0].toStdString();
     EXPECT_EQ(shown[1], LangText(449));
+
+    // One note: the shown page, as the editor counts it.
+    ASSERT_NO_FATAL_FAILURE(selectNotes({c}));
+    shown.clear();
+    form->WordsCountExecute();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], Notes::CountsText(LangText(520), {4, 15, 18}));
 }
 
 TEST_F(NotesFormatTest, WordWrapToggleIsStoredAndReachesTheEditor)
