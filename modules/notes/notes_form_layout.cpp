@@ -4,22 +4,32 @@
 
 #include "modules/notes/notes_form.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
 #include "app/widgets/tree_view.h"
+#include "db/database.h"
+#include "items/modules/note_page_moves.h"
+#include "items/modules/note_pages.h"
+#include "items/modules/notes.h"
 #include "modules/notes/core/notes_layout_rules.h"
 #include "ui/common/toolbar_customizer.h"
+#include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/pdf_previews.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
@@ -29,6 +39,7 @@ namespace {
 
 const int layoutTextRemoveFromToolbar = 567;
 const int layoutTextCustomizeToolbar = 544;
+const int layoutTextErrorTitle = 80;
 // Property of the remove entry: the toolbar item it removes.
 const char layoutRemoveItemProperty[] = "toolbarItem";
 
@@ -42,10 +53,53 @@ void layoutFill(QWidget *W, QPalette::ColorRole Role, const QColor &Color)
     W->setAutoFillBackground(true);
 }
 
+// Takes page tabs of another note dropped on the editor's tab strip or the rest of the frame
+// before the frame sees them; everything else goes on to the frame.
+class LayoutPageTabDrops : public QObject
+{
+public:
+    explicit LayoutPageTabDrops(TNotesForm *Form) : QObject(Form), m_form(Form) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Drop)
+            switch (Event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto *drag = static_cast<QDragMoveEvent *>(Event);
+                if (!m_form->RichEditFrame1TabsTCDragOver(drag->mimeData()))
+                    return false;
+                drag->setDropAction(Qt::MoveAction);
+                drag->accept();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto *drop = static_cast<QDropEvent *>(Event);
+                const bool ctrl = drop->modifiers().testFlag(Qt::ControlModifier);
+                if (!m_form->RichEditFrame1TabsTCDragDrop(drop->mimeData(), ctrl))
+                    return false;
+                drop->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+                drop->accept();
+                return true;
+            }
+            default:
+                return false;
+            }
+    }
+
+private:
+    TNotesForm *m_form;
+};
+
 } // namespace
 
 void TNotesForm::setupLayout()
 {
+    auto *pageTabDrops = new LayoutPageTabDrops(this);
+    RichEditFrame1->TabsTC->installEventFilter(pageTabDrops);
+    RichEditFrame1->installEventFilter(pageTabDrops);
+
     // The two arrangements: checked by the stored setting, each sets it by its tag.
     NotesBelowLists = new QAction(this);
     NotesBelowLists->setObjectName(QStringLiteral("NotesBelowLists"));
@@ -57,6 +111,12 @@ void TNotesForm::setupLayout()
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, a] { SplitModeClick(a, false); });
     }
+
+    // With the notes below, a resized window grows the note tree; the notebooks pane keeps its
+    // stored height to the pixel.
+    QSizePolicy notesPolicy = Notes2Pan->sizePolicy();
+    notesPolicy.setVerticalStretch(1);
+    Notes2Pan->setSizePolicy(notesPolicy);
 
     // Every move of a splitter is kept at once, so a crash or another window's save keeps it too.
     auto *pagesSplitter = static_cast<QSplitter *>(PreviewPnl->parentWidget());
@@ -149,6 +209,48 @@ void TNotesForm::SplitModeUpdate()
     ShowFilter->setChecked(Settings::Notes.Filter);
     QuickAddBar->setChecked(Settings::Notes.QuickAdd);
     ViewShowPDF->setChecked(Settings::Notes.ShowPDF);
+}
+
+// ---- page tabs dropped on the shown note
+
+bool TNotesForm::RichEditFrame1TabsTCDragOver(const QMimeData *Data) const
+{
+    const TNote *shown = RichEditFrame1->Note();
+    return Data && FDragTabData == static_cast<const QObject *>(Data) && FDragTabID > 0 && shown &&
+           shown->idItem() != FDragTabNoteID;
+}
+
+bool TNotesForm::RichEditFrame1TabsTCDragDrop(const QMimeData *Data, bool Ctrl)
+{
+    if (!FDB || !RichEditFrame1TabsTCDragOver(Data))
+        return false;
+    TNote *shown = RichEditFrame1->Note();
+    const qint64 page = FDragTabID;
+    const qint64 from = FDragTabNoteID;
+    const qint64 to = shown->idItem();
+    FDragTabData = nullptr;
+    FDragTabID = FDragTabNoteID = -1;
+    FTabDragNoteID = 0;
+    RichEditFrame1->SaveNote();
+    try {
+        MoveNotePage(*FDB, page, to, Ctrl ? TNotePageMove::Copy : TNotePageMove::Move);
+    } catch (const Exception &E) {
+        if (DropsMessageHook)
+            DropsMessageHook(E.message(), LangText(layoutTextErrorTitle), MB_OK | MB_ICONERROR);
+        else
+            ShowWindowMessageBox(this, E.message(), LangText(layoutTextErrorTitle), MB_OK | MB_ICONERROR);
+        return true;
+    }
+    // Both notes' pages as loaded for the search are stale now.
+    for (const qint64 id : {from, to})
+        if (auto *note = dynamic_cast<TNote *>(Notes().FindItem(id)); note && note->Tabs().Count() > 0)
+            note->LoadTabs(false);
+    ShowFocusedNote(true);
+    // The page arrived last: it is the one shown.
+    const int count = RichEditFrame1->TabsTC->Tabs().Count();
+    if (RichEditFrame1->Note() && RichEditFrame1->Note()->idItem() == to && count > 0)
+        RichEditFrame1->TabsTC->SetTabIndex(count - 1);
+    return true;
 }
 
 // ---- customized-view bar
@@ -258,15 +360,22 @@ void TNotesForm::UpdateColors()
     TreesVT->setPalette(palette);
     TreesVT->viewport()->setPalette(palette);
     layoutFill(FilterPan, QPalette::Window, pane);
-    layoutFill(CustomizedPnl, QPalette::Window,
-               ToQColor(Notes::NotesPartColor(Notes::TNotesColorPart::CustomizedBar, dark)));
+    // The bar is light in both looks: on the dark one its text and link stay dark.
+    QPalette bar = QApplication::palette(CustomizedPnl);
+    bar.setColor(QPalette::Window,
+                 ToQColor(Notes::NotesPartColor(Notes::TNotesColorPart::CustomizedBar, dark)));
     if (dark) {
-        // The light bar keeps dark text on the dark theme.
-        QPalette text = CustomizedPnl->palette();
-        text.setColor(QPalette::WindowText, Qt::black);
-        text.setColor(QPalette::ButtonText, Qt::black);
-        CustomizedPnl->setPalette(text);
+        bar.setColor(QPalette::WindowText, Qt::black);
+        bar.setColor(QPalette::ButtonText, Qt::black);
+        bar.setColor(QPalette::Link, QColor(0x00, 0x33, 0x99));
     }
+    CustomizedPnl->setPalette(bar);
+    CustomizedPnl->setAutoFillBackground(true);
+    // The look gives labels a palette of their own, which the bar's does not reach.
+    QPalette label = QApplication::palette(CustomizedLbl);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Link})
+        label.setColor(role, bar.color(role));
+    CustomizedLbl->setPalette(label);
     layoutFill(PathPnl, QPalette::Window,
                ToQColor(Notes::NotesPartColor(Notes::TNotesColorPart::PathFrame, dark)));
     NotesVT->viewport()->update();
