@@ -579,6 +579,9 @@ private:
     int askCommand(int TextID, int TitleID, unsigned Flags);
     void storeLoadedNotes();
     void treeMove(int Move);
+    std::vector<class TTreeItem *> deleteRows() const;
+    // The notes of IDs a delete may take (comma list in, comma list out).
+    QString writableForDelete(const QString &IDs);
     class QTimer *FCommandUpdateTimer = nullptr;
     // --- end of commands
 
@@ -620,6 +623,13 @@ public:
     bool RichEditFrame1TabsTCDragDrop(const class QMimeData *Data, bool Ctrl);
     // Whether a page tab over the editor is taken by the drop above.
     bool RichEditFrame1TabsTCDragOver(const class QMimeData *Data) const;
+    // The title editor of the header: while it has the focus the note's title follows it; leaving it
+    // stores the note; Tab, Enter and Escape go on to the text editor.
+    void HeaderTEFRichViewEditChange();
+    void HeaderTEFRichViewEditEnter();
+    void HeaderTEFRichViewEditExit();
+    // Key: set to 0 when taken.
+    void HeaderTEFRichViewEditKeyDown(int &Key);
 
 private:
     void setupLayout();

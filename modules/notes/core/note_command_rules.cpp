@@ -1,5 +1,8 @@
 #include "modules/notes/core/note_command_rules.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -35,6 +38,27 @@ TNoteDeleteQuestions NoteDeleteQuestions(const TNoteDeleteInput &Input)
         return {0, DeleteOthersQuestionText};
     }
     return {0, Input.HasChildren ? DeleteNoteWithChildrenQuestionText : DeleteNoteQuestionText};
+}
+
+std::vector<qint64> NoteWritableForDelete(const std::vector<TNoteDeleteRow> &Rows)
+{
+    QHash<qint64, qint64> parents;
+    for (const TNoteDeleteRow &row : Rows)
+        parents.insert(row.ID, row.Parent);
+    // A read-only note keeps every ancestor of the set with it: deleting one would take it along.
+    QSet<qint64> kept;
+    for (const TNoteDeleteRow &row : Rows) {
+        if (!row.ReadOnly)
+            continue;
+        for (qint64 id = row.ID; id != 0 && parents.contains(id) && !kept.contains(id);
+             id = parents.value(id))
+            kept.insert(id);
+    }
+    std::vector<qint64> ids;
+    for (const TNoteDeleteRow &row : Rows)
+        if (!kept.contains(row.ID))
+            ids.push_back(row.ID);
+    return ids;
 }
 
 int NoteSortAfterChoice(int Current, int Chosen)

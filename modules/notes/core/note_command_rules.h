@@ -49,6 +49,16 @@ struct TNoteDeleteQuestions
 };
 TNoteDeleteQuestions NoteDeleteQuestions(const TNoteDeleteInput &Input);
 
+// A note a delete would take: the selected notes and everything below them.
+struct TNoteDeleteRow
+{
+    qint64 ID = 0;
+    qint64 Parent = 0;
+    bool ReadOnly = false;
+};
+// The ids that may go: neither read-only nor above a read-only note of the set, in the rows' order.
+std::vector<qint64> NoteWritableForDelete(const std::vector<TNoteDeleteRow> &Rows);
+
 // ---- sorting
 
 // Sort fields: 0 custom order, 2 last changed, 3 title, 4 created; negative is descending.

@@ -70,6 +70,21 @@ TEST(NoteCommandRules, DeleteQuestions)
     }
 }
 
+TEST(NoteCommandRules, ReadOnlyNotesKeepTheirAncestorsFromADelete)
+{
+    // 1 ─ 2 ─ 3 (read-only), 1 ─ 4; 5 ─ 6.
+    const std::vector<TNoteDeleteRow> rows = {{1, 0, false}, {2, 1, false}, {3, 2, true},
+                                              {4, 1, false}, {5, 0, false}, {6, 5, false}};
+    EXPECT_EQ(NoteWritableForDelete(rows), (std::vector<qint64>{4, 5, 6}));
+    // Nothing read-only: all of them.
+    EXPECT_EQ(NoteWritableForDelete({{1, 0, false}, {2, 1, false}}), (std::vector<qint64>{1, 2}));
+    // Only a read-only parent: its writable child goes, the parent stays.
+    EXPECT_EQ(NoteWritableForDelete({{1, 0, true}, {2, 1, false}}), (std::vector<qint64>{2}));
+    // A parent outside the set is not walked into.
+    EXPECT_EQ(NoteWritableForDelete({{7, 9, true}, {8, 0, false}}), (std::vector<qint64>{8}));
+    EXPECT_TRUE(NoteWritableForDelete({}).empty());
+}
+
 TEST(NoteCommandRules, SortChoiceReversesTheCurrentFieldOnly)
 {
     const struct

@@ -1,0 +1,367 @@
+// The notes window's note commands on a real database: where added notes land, the questions a
+// delete asks and where the notes go, indenting and moving stored, sorting sub-notes, and the rows'
+// menu.
+
+#include "tests/modules/notes/notes_form_fixture.h"
+
+#include "tests/common/screenshot.h"
+
+#include "app/core/language.h"
+#include "items/core/item_services.h"
+#include "items/views/tree_views.h"
+#include "modules/notes/core/note_command_rules.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NotesCommandsTest : public NotesFormTest
+{
+protected:
+    void SetUp() override
+    {
+        NotesFormTest::SetUp();
+        ItemModelSettings().TrashEnabled = true;
+    }
+
+    qint64 storeAt(qint32 Tree, const QString &Title, int Index, qint64 Parent = 0, bool ReadOnly = false)
+    {
+        TNoteList list(db.get(), false);
+        TNote *note = list.AddNew();
+        note->SetTitle(Title);
+        note->SetidTree(Tree);
+        note->SetidParent(Parent);
+        note->SetIndex(Index);
+        note->Store(false);
+        if (ReadOnly) {
+            note->SetStatusReadOnly(true);
+            note->Store(false);
+        }
+        return note->idItem();
+    }
+    // The note as stored now; null when it is not among the live notes.
+    std::unique_ptr<TNoteList> stored(qint64 ID, bool Deleted = false)
+    {
+        auto list = std::make_unique<TNoteList>(db.get(), Deleted);
+        list->Load(QString::number(ID));
+        return list;
+    }
+    TNote *storedNote(TNoteList &List) { return List.Count() == 1 ? List.Items(0) : nullptr; }
+    int storedCount()
+    {
+        TNoteList list(db.get(), false);
+        list.LoadAll();
+        return list.Count();
+    }
+    // Opens the window again on Tree in the notes' own order.
+    void openOn(qint32 Tree)
+    {
+        merges = rebuilds = shows = 0;
+        ASSERT_NO_FATAL_FAILURE(open(true));
+        ASSERT_NO_FATAL_FAILURE(chooseNotebook(Tree));
+        if (form->View().SortField() != 0) {
+            const int before = rebuilds;
+            form->SortMIClick(0);
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+        }
+    }
+    bool live(qint64 ID) { return stored(ID)->Count() == 1; }
+    bool trashed(qint64 ID) { return stored(ID, true)->Count() == 1; }
+    int storedIndex(qint64 ID)
+    {
+        auto list = stored(ID);
+        TNote *note = storedNote(*list);
+        return note ? note->Index() : -100;
+    }
+    qint64 storedParent(qint64 ID)
+    {
+        auto list = stored(ID);
+        TNote *note = storedNote(*list);
+        return note ? note->idParent() : -100;
+    }
+
+    void selectNotes(const QList<qint64> &IDs)
+    {
+        QItemSelectionModel *selection = form->NotesVT->selectionModel();
+        selection->clearSelection();
+        for (qint64 id : IDs) {
+            TTreeNode *node = noteNode(id);
+            ASSERT_NE(node, nullptr) << id;
+            selection->select(form->NotesModel->indexOf(node),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        selection->setCurrentIndex(form->NotesModel->indexOf(noteNode(IDs.first())),
+                                   QItemSelectionModel::NoUpdate);
+    }
+    // The tree takes the keys; a note being shown may hand them to its editor first.
+    void focusTree()
+    {
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            if (!form->NotesVT->hasFocus())
+                form->NotesVT->setFocus();
+            return form->NotesVT->hasFocus() && !form->ShowNoteTimer->isActive();
+        }));
+    }
+    // Runs a command as its key or button would: only when its state lets it.
+    void run(const char *Name)
+    {
+        form->UpdateCommands();
+        QAction *action = form->CommandAction(Name);
+        ASSERT_NE(action, nullptr) << Name;
+        ASSERT_TRUE(action->isEnabled()) << Name;
+        const int before = rebuilds;
+        action->trigger();
+        Q_UNUSED(before);
+    }
+    // The properties dialog answered: the new note takes Title and is stored.
+    void answerProperties(const QString &Title)
+    {
+        form->NotePropertiesHook = [Title](TNote *Note) {
+            Note->SetTitle(Title);
+            Note->Store(false);
+            return true;
+        };
+    }
+    // The delete questions are answered with Answer and recorded.
+    void answerQuestions(int Answer)
+    {
+        form->CommandsMessageHook = [this, Answer](const QString &Text, const QString &, unsigned) {
+            asked << Text;
+            return Answer;
+        };
+    }
+    QStringList asked;
+};
+
+TEST_F(NotesCommandsTest, AddedNotesLandBesideOrUnderTheFocusedNote)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("A"), 0);
+    const qint64 a1 = storeAt(tree, QStringLiteral("A1"), 0, a);
+    const qint64 b = storeAt(tree, QStringLiteral("B"), 1);
+    const qint64 c = storeAt(tree, QStringLiteral("C"), 2);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+
+    // A sibling goes right after the focused note; the later ones move down one.
+    ASSERT_NO_FATAL_FAILURE(focusNote(b));
+    answerProperties(QStringLiteral("After B"));
+    int before = rebuilds;
+    run("AddAsSibling");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+    auto sibling = form->FocusedNote();
+    ASSERT_NE(sibling, nullptr);
+    EXPECT_EQ(sibling->Title(), QStringLiteral("After B"));
+    const qint64 s = sibling->idItem();
+    EXPECT_EQ(storedParent(s), 0);
+    EXPECT_EQ(storedIndex(s), storedIndex(b) + 1);
+    EXPECT_GT(storedIndex(c), storedIndex(s));
+    // Its page is stored with it.
+    {
+        auto list = stored(s);
+        ASSERT_NE(storedNote(*list), nullptr);
+        storedNote(*list)->LoadTabs(false);
+        EXPECT_EQ(storedNote(*list)->Tabs().Count(), 1);
+    }
+
+    // A child goes after the focused note's last child.
+    ASSERT_NO_FATAL_FAILURE(focusNote(a));
+    answerProperties(QStringLiteral("A2"));
+    before = rebuilds;
+    run("AddAsChild");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+    ASSERT_NE(form->FocusedNote(), nullptr);
+    const qint64 a2 = form->FocusedNote()->idItem();
+    EXPECT_EQ(storedParent(a2), a);
+    EXPECT_EQ(storedIndex(a2), storedIndex(a1) + 1);
+
+    // At the top level from a sub-note: right after its top-level ancestor.
+    ASSERT_NO_FATAL_FAILURE(focusNote(a1));
+    answerProperties(QStringLiteral("After A"));
+    before = rebuilds;
+    run("AddToRoot");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; }));
+    ASSERT_NE(form->FocusedNote(), nullptr);
+    const qint64 top = form->FocusedNote()->idItem();
+    EXPECT_EQ(storedParent(top), 0);
+    EXPECT_EQ(storedIndex(top), storedIndex(a) + 1);
+    EXPECT_LT(storedIndex(top), storedIndex(b));
+}
+
+TEST_F(NotesCommandsTest, ACancelledPropertiesDialogStoresNothing)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("A"), 0);
+    const qint64 b = storeAt(tree, QStringLiteral("B"), 1);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    ASSERT_NO_FATAL_FAILURE(focusNote(a));
+    const int count = storedCount();
+    form->NotePropertiesHook = [](TNote *) { return false; };
+    run("AddAsSibling");
+    EXPECT_EQ(storedCount(), count);
+    // The note moved aside for the new one is back in its place, the same in the window as stored.
+    auto *inWindow = dynamic_cast<TNote *>(form->Notes().FindItem(b));
+    ASSERT_NE(inWindow, nullptr);
+    EXPECT_EQ(inWindow->Index(), storedIndex(b));
+    EXPECT_EQ(inWindow->Index(), storedIndex(a) + 1);
+    EXPECT_EQ(shownTitles(), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(NotesCommandsTest, DeleteAsksItsQuestionAndSparesReadOnlyNotes)
+{
+    const struct
+    {
+        const char *Name;
+        bool SelectParent, SelectOther, ChildReadOnly;
+        int Question;
+        bool ParentGone, ChildGone, OtherGone;
+    } cases[] = {
+        {"one note", false, true, false, 408, false, false, true},
+        {"with sub-notes", true, false, false, 409, true, true, false},
+        {"read-only sub-note, others", true, true, true, 245, false, false, true},
+        {"only read-only parts", true, false, true, 215, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const qint32 tree = makeNotebook(QString::fromLatin1(c.Name));
+        const qint64 parent = storeAt(tree, QStringLiteral("Parent"), 0);
+        const qint64 child = storeAt(tree, QStringLiteral("Child"), 0, parent, c.ChildReadOnly);
+        const qint64 other = storeAt(tree, QStringLiteral("Other"), 1);
+        ASSERT_NO_FATAL_FAILURE(openOn(tree));
+        QList<qint64> chosen;
+        if (c.SelectParent)
+            chosen << parent;
+        if (c.SelectOther)
+            chosen << other;
+        ASSERT_NO_FATAL_FAILURE(selectNotes(chosen));
+        asked.clear();
+        answerQuestions(IDYES);
+        form->CommandModifiers = [] { return Qt::KeyboardModifiers(); };
+        run("DeleteTB");
+        EXPECT_EQ(asked, QStringList({LangText(c.Question)}));
+        EXPECT_EQ(live(parent), !c.ParentGone);
+        EXPECT_EQ(live(child), !c.ChildGone);
+        EXPECT_EQ(live(other), !c.OtherGone);
+        form.reset();
+    }
+}
+
+TEST_F(NotesCommandsTest, ANoAnswerDeletesNothing)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("A"), 0);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    answerQuestions(IDNO);
+    run("DeleteTB");
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(live(a));
+}
+
+TEST_F(NotesCommandsTest, ShiftDeletesForGoodOtherwiseToTheTrash)
+{
+    const struct
+    {
+        Qt::KeyboardModifiers Keys;
+        bool Trashed;
+    } cases[] = {{Qt::NoModifier, true}, {Qt::ShiftModifier, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Trashed);
+        const qint32 tree = makeNotebook(c.Trashed ? QStringLiteral("Trash") : QStringLiteral("Gone"));
+        const qint64 id = storeAt(tree, QStringLiteral("Old"), 0);
+        ASSERT_NO_FATAL_FAILURE(openOn(tree));
+        ASSERT_NO_FATAL_FAILURE(selectNotes({id}));
+        answerQuestions(IDYES);
+        form->CommandModifiers = [&c] { return c.Keys; };
+        run("DeleteTB");
+        EXPECT_FALSE(live(id));
+        EXPECT_EQ(trashed(id), c.Trashed);
+        form.reset();
+    }
+}
+
+TEST_F(NotesCommandsTest, IndentOutdentAndMovesAreStored)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("A"), 0);
+    const qint64 b = storeAt(tree, QStringLiteral("B"), 1);
+    const qint64 c = storeAt(tree, QStringLiteral("C"), 2);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+
+    ASSERT_NO_FATAL_FAILURE(focusTree());
+    ASSERT_NO_FATAL_FAILURE(selectNotes({b}));
+    run("Right");
+    EXPECT_EQ(storedParent(b), a);
+    ASSERT_NO_FATAL_FAILURE(selectNotes({b}));
+    run("Left");
+    EXPECT_EQ(storedParent(b), 0);
+    EXPECT_GT(storedIndex(b), storedIndex(a));
+    EXPECT_LT(storedIndex(b), storedIndex(c));
+
+    ASSERT_NO_FATAL_FAILURE(selectNotes({c}));
+    run("Up");
+    EXPECT_LT(storedIndex(c), storedIndex(b));
+    EXPECT_GT(storedIndex(c), storedIndex(a));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    run("Down");
+    EXPECT_GT(storedIndex(a), storedIndex(c));
+    EXPECT_LT(storedIndex(a), storedIndex(b));
+    // The first row cannot move up.
+    ASSERT_NO_FATAL_FAILURE(selectNotes({c}));
+    form->UpdateCommands();
+    EXPECT_EQ(form->FocusedNote()->idItem(), c);
+    EXPECT_FALSE(form->CommandAction("Up")->isEnabled());
+}
+
+TEST_F(NotesCommandsTest, SortingSubNotesMakesTheirOrderByTitle)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 p = storeAt(tree, QStringLiteral("Parent"), 0);
+    const qint64 c = storeAt(tree, QStringLiteral("Cherry"), 0, p);
+    const qint64 a = storeAt(tree, QStringLiteral("Apple"), 1, p);
+    const qint64 b = storeAt(tree, QStringLiteral("Banana"), 2, p);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({p}));
+    form->UpdateCommands();
+    EXPECT_TRUE(form->SortSubItemsNameMI->isVisible());
+    form->SortSubItemsNameMIClick();
+    EXPECT_LT(storedIndex(a), storedIndex(b));
+    EXPECT_LT(storedIndex(b), storedIndex(c));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return shownTitles() == QStringList({QStringLiteral("Parent"), QStringLiteral("Apple"),
+                                             QStringLiteral("Banana"), QStringLiteral("Cherry")});
+    }));
+    // A note without sub-notes has no such entry.
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    form->UpdateCommands();
+    EXPECT_FALSE(form->SortSubItemsNameMI->isVisible());
+}
+
+TEST_F(NotesCommandsTest, TheRowsMenu)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("Shopping list"), 0);
+    storeAt(tree, QStringLiteral("Milk"), 0, a);
+    storeAt(tree, QStringLiteral("Recipes"), 1);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    const QRect row = form->NotesVT->visualRect(form->NotesModel->indexOf(noteNode(a)));
+    form->NotePMPopup(row.center());
+    // The section folds show on section rows only; the note's entries are there and enabled.
+    EXPECT_FALSE(form->GrCollapseMI->isVisible());
+    EXPECT_TRUE(form->EditNoteMI->isEnabled());
+    EXPECT_TRUE(form->PropMI->isVisible());
+    EXPECT_TRUE(form->NotePM->actions().contains(form->CommandAction("AddAsChild")));
+    EXPECT_TRUE(form->NotePM->actions().contains(form->CommandAction("Delete")));
+    EXPECT_TRUE(form->CommandAction("AddAsChild")->isEnabled());
+    form->NotePM->popup(form->NotesVT->viewport()->mapToGlobal(row.center()));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->NotePM->isVisible(); }));
+    EXPECT_FALSE(qrvltest::saveScreenshot(form->NotePM, QStringLiteral("notes_rows_menu")).isEmpty());
+    form->NotePM->hide();
+}
+
+} // namespace
