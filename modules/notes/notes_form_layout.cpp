@@ -9,6 +9,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/event_filter_function.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
@@ -18,6 +19,7 @@
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "modules/notes/core/notes_layout_rules.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/toolbar_customizer.h"
 #include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/pdf_previews.h"
@@ -32,6 +34,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -166,6 +169,20 @@ void TNotesForm::setupLayout()
         CustToolbarPM->popup(TopTB->mapToGlobal(Pos));
     });
 
+    if (QTextEdit *title = HeaderTEF->RichViewEdit) {
+        title->installEventFilter(new TEventFilterFunction(this, [this](QObject *, QEvent *Event) {
+            if (Event->type() == QEvent::FocusIn)
+                HeaderTEFRichViewEditEnter();
+            else if (Event->type() == QEvent::FocusOut)
+                HeaderTEFRichViewEditExit();
+            return false;
+        }));
+        connect(title, &QTextEdit::textChanged, this, &TNotesForm::HeaderTEFRichViewEditChange);
+    }
+    HeaderTEF->OnEditorKeyDown = [this](QWidget *, int &Key, Qt::KeyboardModifiers) {
+        HeaderTEFRichViewEditKeyDown(Key);
+    };
+
     // A horizontal scroll of the note tree shifts every row's painting.
     connect(NotesVT->horizontalScrollBar(), &QScrollBar::valueChanged, NotesVT->viewport(),
             qOverload<>(&QWidget::update));
@@ -251,6 +268,53 @@ bool TNotesForm::RichEditFrame1TabsTCDragDrop(const QMimeData *Data, bool Ctrl)
     if (RichEditFrame1->Note() && RichEditFrame1->Note()->idItem() == to && count > 0)
         RichEditFrame1->TabsTC->SetTabIndex(count - 1);
     return true;
+}
+
+// ---- title editor
+
+void TNotesForm::HeaderTEFRichViewEditChange()
+{
+    // Loading a note into the editor changes it too; only typing retitles the note.
+    if (!HeaderTEF->RichViewEdit || !HeaderTEF->RichViewEdit->hasFocus())
+        return;
+    TNote *note = FocusedNote();
+    if (!note || note->ReadOnly())
+        return;
+    const bool hadTags = !note->Tags().isEmpty();
+    note->SetTitleHTML(HeaderTEF->SaveTagText());
+    if (hadTags)
+        applyRowHeights();
+    NotesVT->viewport()->update();
+}
+
+void TNotesForm::HeaderTEFRichViewEditEnter()
+{
+    TagsPnl->hide();
+}
+
+void TNotesForm::HeaderTEFRichViewEditExit()
+{
+    TagsPnl->show();
+    BuildTagButtons();
+    TNote *note = FocusedNote();
+    if (!note || note->ReadOnly())
+        return;
+    note->SetTitleHTML(HeaderTEF->SaveTagText());
+    note->Store(false);
+    applyRowHeights();
+    NotesVT->viewport()->update();
+    UpdatePathBar();
+}
+
+void TNotesForm::HeaderTEFRichViewEditKeyDown(int &Key)
+{
+    if (Key != Qt::Key_Tab && Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Escape)
+        return;
+    QWidget *text = RichEditFrame1->ActiveEditor();
+    if (!text || !text->isEnabled() || !text->isVisible())
+        return;
+    text->setFocus(Qt::TabFocusReason);
+    Key = 0;
 }
 
 // ---- customized-view bar

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSplitter>
+#include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -302,6 +304,45 @@ TEST_F(NotesLayoutTest, TheCustomizedViewBarClosesForGood)
     EXPECT_FALSE(form->CustomizedPnl->isVisible());
     form->UpdateCustomizedPnl();
     EXPECT_FALSE(form->CustomizedPnl->isVisible());
+}
+
+// Typing in the title editor retitles the note; Tab goes on to the text editor without a tab in
+// the title, and leaving stores the title and brings the tag strip back.
+TEST_F(NotesLayoutTest, TheTitleEditorRetitlesAndStoresTheNote)
+{
+    const qint32 home = makeNotebook("Home");
+    const qint64 garden = storeNote(home, "Garden", 0, {"Tomatoes"});
+    {
+        TNoteList list(db.get(), false);
+        list.Load(QString::number(garden));
+        ASSERT_EQ(list.Count(), 1);
+        list.Items(0)->SetTags(QStringLiteral("outdoor"));
+        list.Items(0)->Store(false);
+    }
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(focusNote(garden));
+    ASSERT_TRUE(form->TagsPnl->isVisible());
+    QTextEdit *title = form->HeaderTEF->RichViewEdit;
+    ASSERT_NE(title, nullptr);
+    form->activateWindow();
+    title->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return title->hasFocus(); }));
+    EXPECT_FALSE(form->TagsPnl->isVisible()) << "the tag strip makes room while the title is edited";
+    title->moveCursor(QTextCursor::End);
+    QTest::keyClicks(title, QStringLiteral(" plan"));
+    TNote *shown = form->FocusedNote();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Title(), QStringLiteral("Garden plan")) << "the row follows the typing";
+
+    QTest::keyClick(title, Qt::Key_Tab);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->RichEditFrame1->ActiveEditor()->hasFocus(); }));
+    EXPECT_EQ(title->toPlainText(), QStringLiteral("Garden plan")) << "no tab typed into the title";
+    EXPECT_TRUE(form->TagsPnl->isVisible());
+    TNoteList stored(db.get(), false);
+    stored.Load(QString::number(garden));
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Items(0)->Title(), QStringLiteral("Garden plan"));
 }
 
 class NotesLayoutLookTest : public NotesLayoutTest, public ::testing::WithParamInterface<bool>
