@@ -284,6 +284,25 @@ TEST_F(NotesCommandsTest, ShiftDeletesForGoodOtherwiseToTheTrash)
     }
 }
 
+TEST_F(NotesCommandsTest, UndoBringsBackADeletedNote)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 id = storeAt(tree, QStringLiteral("Keep me"), 0);
+    const qint64 other = storeAt(tree, QStringLiteral("Other"), 1);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({id}));
+    answerQuestions(IDYES);
+    form->CommandModifiers = [] { return Qt::KeyboardModifiers(); };
+    run("DeleteTB");
+    ASSERT_FALSE(live(id));
+    ASSERT_NO_FATAL_FAILURE(focusTree());
+    run("Undo");
+    EXPECT_TRUE(live(id));
+    EXPECT_FALSE(trashed(id));
+    EXPECT_TRUE(live(other));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return noteNode(id) != nullptr; }));
+}
+
 TEST_F(NotesCommandsTest, IndentOutdentAndMovesAreStored)
 {
     const qint32 tree = makeNotebook(QStringLiteral("Work"));
