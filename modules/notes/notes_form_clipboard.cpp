@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QScopeGuard>
 
 namespace {
 
@@ -157,16 +158,16 @@ void TNotesForm::CutMIClick()
 {
     if (!NotesVT->hasFocus() && ActiveEditCut())
         return;
-    // Only to the trash, whatever keys are held: the paste brings the notes back from there.
+    // Only to the trash: the paste brings the notes back from there.
     if (!ItemModelSettings().TrashEnabled)
         return;
-    const QString writable = SelectedIDsText(NotesVT, true, true);
-    if (writable.isEmpty() || !CopyNotesToClipboard())
+    if (SelectedIDsText(NotesVT, true, true).isEmpty() || !CopyNotesToClipboard())
         return;
-    const QString ids = withDescendants(Notes(), writable.split(u',', Qt::SkipEmptyParts)).join(u',');
-    const qint64 next = NextUnselectedItemID(NotesVT);
-    Notes().DeleteItems(ids, true, false);
-    RebuildNoteTree(false, next != 0 ? QString::number(next) : QString());
+    // The window's own delete with its question; Shift held must not make it final.
+    const auto modifiers = CommandModifiers;
+    const auto restore = qScopeGuard([this, modifiers] { CommandModifiers = modifiers; });
+    CommandModifiers = [] { return Qt::KeyboardModifiers(); };
+    DeleteMIClick();
 }
 
 void TNotesForm::PasteMIClick()

@@ -4,6 +4,7 @@
 #include "tests/modules/notes/notes_form_fixture.h"
 
 #include "app/widgets/clipboard.h"
+#include "app/widgets/control_routines.h"
 #include "items/core/item_services.h"
 #include "items/core/item_stream.h"
 
@@ -132,8 +133,16 @@ TEST_F(NotesClipboardTest, CutThenPasteBringsTheSameNotesBack)
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(from));
     ASSERT_NO_FATAL_FAILURE(focusNote(parent));
 
+    // The window's delete asks first; Shift held does not make a cut final.
+    int asked = 0;
+    form->CommandsMessageHook = [&asked](const QString &, const QString &, unsigned) {
+        ++asked;
+        return int(IDYES);
+    };
+    form->CommandModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
     const int rebuilt = rebuilds;
     form->CutMIClick();
+    EXPECT_EQ(asked, 1);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > rebuilt; }));
     EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("Other")});
     // To the trash, sub-note too, never for good.
