@@ -360,6 +360,66 @@ TEST_F(NotesCommandsTest, SortingSubNotesMakesTheirOrderByTitle)
     EXPECT_FALSE(form->SortSubItemsNameMI->isVisible());
 }
 
+TEST_F(NotesCommandsTest, ChoosingTheCheckedSortEntryAgainReversesIt)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    storeAt(tree, QStringLiteral("Beta"), 0);
+    storeAt(tree, QStringLiteral("Alpha"), 1);
+    storeAt(tree, QStringLiteral("Gamma"), 2);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    EXPECT_EQ(shownTitles(),
+              QStringList({QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+    form->SortMIClick(3);
+    EXPECT_EQ(form->View().SortField(), 3);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return shownTitles() ==
+               QStringList({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
+    }));
+    form->SortMIClick(3);
+    EXPECT_EQ(form->View().SortField(), -3);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return shownTitles() ==
+               QStringList({QStringLiteral("Gamma"), QStringLiteral("Beta"), QStringLiteral("Alpha")});
+    }));
+    // The checked entry names the direction.
+    emit form->SortMI->aboutToShow();
+    QStringList checked;
+    for (QAction *entry : form->SortMI->actions())
+        if (entry->isChecked())
+            checked << entry->text();
+    EXPECT_EQ(checked, QStringList({LangText(1902) + QStringLiteral(" \u2193")}));
+}
+
+TEST_F(NotesCommandsTest, FavouriteAndExpandedAreStored)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 p = storeAt(tree, QStringLiteral("Parent"), 0);
+    storeAt(tree, QStringLiteral("Child"), 0, p);
+    const qint64 q = storeAt(tree, QStringLiteral("Other"), 1);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({q, p}));
+    run("Favorite");
+    for (qint64 id : {p, q}) {
+        auto list = stored(id);
+        ASSERT_NE(storedNote(*list), nullptr);
+        EXPECT_TRUE(storedNote(*list)->Favorite()) << id;
+    }
+    form->UpdateCommands();
+    EXPECT_TRUE(form->CommandAction("Favorite")->isChecked());
+    run("Favorite");
+    auto again = stored(q);
+    EXPECT_FALSE(storedNote(*again)->Favorite());
+
+    // Expand or collapse all flips every note's stored state the same way.
+    const bool expandedBefore = form->NotesVT->isExpanded(form->NotesModel->indexOf(noteNode(p)));
+    run("ExpandCollapseAll");
+    EXPECT_NE(form->NotesVT->isExpanded(form->NotesModel->indexOf(noteNode(p))), expandedBefore);
+    for (qint64 id : {p, q}) {
+        auto list = stored(id);
+        EXPECT_EQ(storedNote(*list)->Expanded(), !expandedBefore) << id;
+    }
+}
+
 TEST_F(NotesCommandsTest, TheRowsMenu)
 {
     const qint32 tree = makeNotebook(QStringLiteral("Work"));
