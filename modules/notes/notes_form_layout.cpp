@@ -28,11 +28,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QPainter>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QToolBar>
@@ -95,6 +97,33 @@ private:
     TNotesForm *m_form;
 };
 
+// Paints the handles of one splitter, also those the splitter makes later (a pane moved in).
+void layoutPaintHandles(QSplitter *Splitter, QObject *Owner,
+                        std::function<void(QPainter &, QSplitterHandle *)> Paint)
+{
+    auto painter = new TEventFilterFunction(Owner, [Paint](QObject *Watched, QEvent *Event) {
+        if (Event->type() != QEvent::Paint)
+            return false;
+        auto *handle = static_cast<QSplitterHandle *>(Watched);
+        QPainter p(handle);
+        Paint(p, handle);
+        return true;
+    });
+    auto watch = [painter](QSplitterHandle *Handle) {
+        if (Handle && !Handle->property("painted").toBool()) {
+            Handle->setProperty("painted", true);
+            Handle->installEventFilter(painter);
+        }
+    };
+    for (int i = 0; i < Splitter->count(); ++i)
+        watch(Splitter->handle(i));
+    Splitter->installEventFilter(new TEventFilterFunction(Owner, [watch](QObject *, QEvent *Event) {
+        if (Event->type() == QEvent::ChildAdded)
+            watch(qobject_cast<QSplitterHandle *>(static_cast<QChildEvent *>(Event)->child()));
+        return false;
+    }));
+}
+
 } // namespace
 
 void TNotesForm::setupLayout()
@@ -120,6 +149,31 @@ void TNotesForm::setupLayout()
     QSizePolicy notesPolicy = Notes2Pan->sizePolicy();
     notesPolicy.setVerticalStretch(1);
     Notes2Pan->setSizePolicy(notesPolicy);
+
+    // The splitters draw one thin line each instead of the style's handle.
+    layoutPaintHandles(static_cast<QSplitter *>(PreviewPnl->parentWidget()), this,
+                       [](QPainter &P, QSplitterHandle *H) {
+                           P.fillRect(H->rect(), H->palette().color(QPalette::Window));
+                           P.setPen(H->palette().color(QPalette::Mid));
+                           P.drawLine(Notes::Splitter1Line(H->rect(), false));
+                       });
+    layoutPaintHandles(Splitter1, this, [](QPainter &P, QSplitterHandle *H) {
+        P.fillRect(H->rect(), H->palette().color(QPalette::Window));
+        P.setPen(H->palette().color(QPalette::Mid));
+        P.drawLine(Notes::Splitter1Line(H->rect(), true));
+    });
+    layoutPaintHandles(MainSplitter, this, [this](QPainter &P, QSplitterHandle *H) {
+        const bool below = Notes2Pan->parentWidget() == Splitter1;
+        const int paneBottom =
+            TreesVT->mapTo(H->parentWidget(), QPoint(0, TreesVT->height() - 1)).y() - H->y();
+        const Notes::TSplitter2Paint paint = Notes::Splitter2Paint(H->rect(), below, paneBottom);
+        P.fillRect(H->rect(), TreesVT->viewport()->palette().color(QPalette::Base));
+        if (!paint.WindowFill.isNull())
+            P.fillRect(paint.WindowFill, H->palette().color(QPalette::Base));
+        P.setPen(H->palette().color(QPalette::Mid));
+        for (const QLine &line : paint.Lines)
+            P.drawLine(line);
+    });
 
     // Every move of a splitter is kept at once, so a crash or another window's save keeps it too.
     auto *pagesSplitter = static_cast<QSplitter *>(PreviewPnl->parentWidget());

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -376,6 +377,14 @@ TEST_P(NotesLayoutLookTest, Screenshots)
               dark ? QColor(0xEE, 0xD0, 0x67) : form->CustomizedPnl->palette().color(QPalette::Window));
     // The bar's text stays dark on its light colour in both looks.
     EXPECT_LT(form->CustomizedLbl->palette().color(QPalette::WindowText).lightness(), 80);
+    // The splitter beside the note tree: the window colour with one line down its right edge.
+    QSplitterHandle *handle = pagesSplitter()->handle(1);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_GT(handle->width(), 1);
+    const QImage line = handle->grab().toImage();
+    EXPECT_EQ(line.pixelColor(line.width() - 1, line.height() / 2).rgb(),
+              handle->palette().color(QPalette::Mid).rgb());
+    EXPECT_EQ(line.pixelColor(0, line.height() / 2).rgb(), handle->palette().color(QPalette::Window).rgb());
     const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
     qrvltest::saveScreenshot(form.get(), QStringLiteral("notes_layout_beside") + suffix);
 
