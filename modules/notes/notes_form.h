@@ -566,6 +566,8 @@ public:
     void ModifyMIClick();
     void FavoriteExecute();
     void ReadOnlyMIClick();
+    // Status: 0 public, 1 private, 2 custom; for the writable selected notes.
+    void StatusMIClick(int Status);
     void RemoveIconExecute();
     void UndoExecute();
     void RedoExecute();

@@ -10,9 +10,11 @@
 #include "app/widgets/active_edit.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/menu_builders.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -146,6 +148,26 @@ void TNotesForm::fillNotePM()
         NotePM->addMenu(TagsMI);
     if (FormatFontSMI)
         NotePM->addMenu(FormatFontSMI);
+    StatusMI = NotePM->addMenu(LangText(242));
+    StatusMI->setObjectName(QStringLiteral("StatusMI"));
+    SetTag(StatusMI->menuAction(), -242);
+    connect(StatusMI, &QMenu::aboutToShow, this, [this] {
+        TNote *focused = FocusedNote();
+        std::optional<TStatusMenuItem> shown;
+        if (focused)
+            shown = TStatusMenuItem{int(focused->Status()), focused->ReadOnly()};
+        TStatusMenuDatabase database;
+        database.MultiUser = ItemStatusValues().MultiUserMode();
+        database.UserCount = database.MultiUser ? 2 : 1;
+        database.DefaultAccessCustom =
+            ItemUserRights().NewItemAccess != AccessEverybody && ItemUserRights().NewItemAccess != 0;
+        BuildStatusMenu(
+            StatusMI, [this](QAction *Entry) { StatusMIClick(int(StatusMI->actions().indexOf(Entry))); },
+            shown, !GetSelection(true).isEmpty(), database);
+        // Public, private and custom only: access is changed in the properties dialog.
+        for (int i = 3; i < StatusMI->actions().size(); ++i)
+            StatusMI->actions().at(i)->setVisible(false);
+    });
     IconSMI = NotePM->addMenu(LangText(2307));
     IconSMI->setObjectName(QStringLiteral("IconSMI"));
     SetTag(IconSMI->menuAction(), -2307);
@@ -675,6 +697,19 @@ void TNotesForm::ReadOnlyMIClick()
     NotesVT->viewport()->update();
     ShowFocusedNote(true);
     UpdateCommands();
+}
+
+void TNotesForm::StatusMIClick(int Status)
+{
+    if (Status < 0 || Status > 2)
+        return;
+    RichEditFrame1->SaveNote();
+    const QString ids = GetSelection(true);
+    if (ids.isEmpty())
+        return;
+    StoreItemsStatus(*FDB, itNote, TItemStatus(Status), ids);
+    // The access columns changed under the loaded notes: they are read again.
+    UpdateData();
 }
 
 void TNotesForm::RemoveIconExecute()

@@ -420,6 +420,30 @@ TEST_F(NotesCommandsTest, FavouriteAndExpandedAreStored)
     }
 }
 
+TEST_F(NotesCommandsTest, TheStatusEntriesStoreTheAccess)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("Diary"), 0);
+    const qint64 b = storeAt(tree, QStringLiteral("Shared"), 1);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    emit form->StatusMI->aboutToShow();
+    int shown = 0;
+    for (QAction *entry : form->StatusMI->actions())
+        shown += entry->isVisible() ? 1 : 0;
+    // Public and private; custom only once a custom access was set for new items.
+    EXPECT_EQ(shown, 2);
+    form->StatusMI->actions().at(1)->trigger();
+    const auto statusOf = [&](qint64 ID) {
+        return db->ReadFieldAsInteger(QStringLiteral("select ReadAccess from NoteEditView where idNote=:P0"),
+                                      ID);
+    };
+    EXPECT_NE(statusOf(a), statusOf(b)) << "only the selected note turns private";
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    form->StatusMIClick(0);
+    EXPECT_EQ(statusOf(a), statusOf(b));
+}
+
 TEST_F(NotesCommandsTest, TheRowsMenu)
 {
     const qint32 tree = makeNotebook(QStringLiteral("Work"));
