@@ -19,6 +19,7 @@
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "modules/notes/core/notes_layout_rules.h"
+#include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/toolbar_customizer.h"
 #include "ui/richtext/editor/page_tabs.h"
@@ -272,6 +273,11 @@ void TNotesForm::SplitModeClick(QAction *Sender, bool FromMenu)
 
 void TNotesForm::SplitModeUpdate()
 {
+    // The view menu's notes entries show while this window is the main window's module.
+    const auto &current = MainWindowServices().CurrentModuleWindow;
+    const bool shown = !current || current() == this;
+    for (QAction *a : {NotesBelowLists, NotesBesideLists, ViewShowPDF})
+        a->setVisible(shown);
     NotesBelowLists->setChecked(
         Notes::SplitModeChecked(Notes::notesSplitModeBelowTag, Settings::Notes.BelowLists));
     NotesBesideLists->setChecked(

@@ -11,6 +11,7 @@
 #include "app/widgets/toolbar_layout.h"
 #include "app/widgets/window_look.h"
 #include "modules/notes/core/notes_layout_rules.h"
+#include "ui/common/main_window_services.h"
 #include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/tabs/tab_control.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
@@ -283,6 +285,18 @@ TEST_F(NotesLayoutTest, BarSwitchesFlipTheirSettingAndTheBar)
     form->ViewShowPDF->trigger();
     EXPECT_FALSE(Settings::Notes.ShowPDF);
     EXPECT_FALSE(form->ViewShowPDF->isChecked());
+
+    // The arrangement and PDF entries belong to the notes module only.
+    MainWindowServices().CurrentModuleWindow = []() -> TSyncForm * { return nullptr; };
+    auto unwire = qScopeGuard([] { MainWindowServices().CurrentModuleWindow = nullptr; });
+    form->SplitModeUpdate();
+    EXPECT_FALSE(form->NotesBelowLists->isVisible());
+    EXPECT_FALSE(form->ViewShowPDF->isVisible());
+    MainWindowServices().CurrentModuleWindow = [this]() -> TSyncForm * { return form.get(); };
+    form->SplitModeUpdate();
+    EXPECT_TRUE(form->NotesBelowLists->isVisible());
+    EXPECT_TRUE(form->NotesBesideLists->isVisible());
+    EXPECT_TRUE(form->ViewShowPDF->isVisible());
 
     // The view menu's filter switch shows every kind again when all four were hidden.
     Settings::Notes.Filter = false;
