@@ -13,6 +13,7 @@
 #include "items/modules/contact_dates.h"
 #include "items/modules/contact_events.h"
 #include "items/modules/event_undo.h"
+#include "items/modules/note_undo.h"
 #include "items/modules/notes.h"
 #include "items/modules/schedule_settings.h"
 #include "items/modules/todo.h"
@@ -26,6 +27,7 @@ void InstallItemModelServices()
     InstallToDoDatabaseHooks();
     RegisterEventUndoKind();
     RegisterToDoUndoKind();
+    RegisterNoteUndoKind();
     SetItemKindEnabledHook(IsItemTypeEnabled);
     ContactDatesModuleEnabled() = [] { return IsItemTypeEnabled(itContact); };
     TItemVisibilityHooks hooks;
