@@ -635,6 +635,9 @@ public:
 
 private:
     void setupLayout();
+    // The window's Edit menu and its View entries, which the main window takes into its bar while
+    // the notes show.
+    void setupModuleMenus();
     void storePaneSize();
     class QAction *FRemoveToolbarItem = nullptr;
     // --- end of layout

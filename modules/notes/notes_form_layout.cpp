@@ -33,6 +33,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QPainter>
@@ -244,6 +245,7 @@ void TNotesForm::setupLayout()
 
     SplitModeUpdate();
     UpdateColors();
+    setupModuleMenus();
 }
 
 // ---- pane arrangement
@@ -504,4 +506,40 @@ void TNotesForm::UpdateColors()
                ToQColor(Notes::NotesPartColor(Notes::TNotesColorPart::PathFrame, dark)));
     NotesVT->viewport()->update();
     TreesVT->viewport()->update();
+}
+
+void TNotesForm::setupModuleMenus()
+{
+    // The main window merges a module's menus by group: (module + 1) × 256 + the menu's position.
+    // The Edit menu stands after Go (a menu of its own); the View entries, after a separator, join
+    // the main window's View menu.
+    constexpr int notesModule = 3;
+    constexpr int editGroup = (notesModule + 1) * 256 + 4;
+    constexpr int viewGroup = (notesModule + 1) * 256 + 2;
+    constexpr int textEdit = 19414;
+    auto *bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("NotesTBX"));
+    bar->setNativeMenuBar(false);
+    bar->hide();
+    const auto place = [](QMenu *Menu, int Group, std::initializer_list<QAction *> Actions) {
+        for (QAction *action : Actions)
+            if (action)
+                Menu->addAction(action);
+            else
+                Menu->addSeparator();
+        Menu->menuAction()->setProperty("groupIndex", Group);
+        for (QAction *action : Menu->actions())
+            action->setProperty("groupIndex", Group);
+    };
+    QMenu *edit = bar->addMenu(LangText(textEdit));
+    edit->setObjectName(QStringLiteral("NoteEditMI"));
+    SetTag(edit->menuAction(), -textEdit);
+    place(edit, editGroup,
+          {CommandAction("Undo"), CommandAction("Redo"), nullptr, Cut, Copy, Paste, CommandAction("Delete")});
+    QMenu *view = bar->addMenu(QString());
+    view->setObjectName(QStringLiteral("NoteViewMI"));
+    place(view, viewGroup,
+          {nullptr, NotesBelowLists, NotesBesideLists, nullptr, Navigation, ShowFilter, QuickAddBar,
+           ViewShowPDF});
+    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
 }

@@ -23,6 +23,8 @@
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <memory>
@@ -66,6 +68,34 @@ TEST_F(NotesMainRoadTest, TheNavigationPanelOpensTheNotesWindowInItsSlot)
         << "a fresh database gets a notebook";
     EXPECT_GT(notes->TreesModel->allNodes().size(), 1u) << "the pane shows the account and its notebook";
     EXPECT_TRUE(notes->RichEditFrame1->isVisible());
+}
+
+// The notes window's Edit menu and its View entries reach the main window's menu bar: Undo stands
+// in an Edit menu, and the View menu's "Notes beside lists" sets the arrangement.
+TEST_F(NotesMainRoadTest, TheNotesWindowsMenusJoinTheMainMenuBar)
+{
+    form->resize(1100, 700);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    TNotesForm *notes = openNotes();
+    ASSERT_NE(notes, nullptr);
+    const auto topMenu = [&](const QString &ObjectName) -> QMenu * {
+        for (QAction *top : form->menuBar()->actions())
+            if (top->menu() && top->menu()->objectName() == ObjectName && top->isVisible())
+                return top->menu();
+        return nullptr;
+    };
+    QMenu *edit = topMenu(QStringLiteral("NoteEditMI"));
+    ASSERT_NE(edit, nullptr) << "the notes window's Edit menu is in the main bar";
+    EXPECT_TRUE(edit->actions().contains(notes->CommandAction("Undo")));
+    QMenu *view = topMenu(QStringLiteral("ViewMI"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->actions().contains(notes->NotesBesideLists)) << "the View menu offers the arrangements";
+    Settings::Notes.BelowLists = true;
+    notes->SplitModeUpdate();
+    ASSERT_TRUE(notes->NotesBesideLists->isVisible());
+    notes->NotesBesideLists->trigger();
+    EXPECT_FALSE(Settings::Notes.BelowLists) << "the notes stand beside the lists";
 }
 
 // Typed into the quick-add bar, a title becomes a note; the text typed next lands in its page and
