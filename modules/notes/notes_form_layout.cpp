@@ -535,11 +535,15 @@ void TNotesForm::setupModuleMenus()
     edit->setObjectName(QStringLiteral("NoteEditMI"));
     SetTag(edit->menuAction(), -textEdit);
     place(edit, editGroup,
-          {CommandAction("Undo"), CommandAction("Redo"), nullptr, Cut, Copy, Paste, CommandAction("Delete")});
+          {CommandAction("Undo"), CommandAction("Redo"), nullptr, Cut, Copy, Paste, CommandAction("Delete"),
+           nullptr, CheckSpelling, WordsCount});
     QMenu *view = bar->addMenu(QString());
     view->setObjectName(QStringLiteral("NoteViewMI"));
     place(view, viewGroup,
           {nullptr, NotesBelowLists, NotesBesideLists, nullptr, Navigation, ShowFilter, QuickAddBar,
-           ViewShowPDF});
-    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+           ViewShowPDF, nullptr, WordWrap, ZoomInMI, ZoomOutMI, ZoomResetMI});
+    connect(edit, &QMenu::aboutToShow, this, [this] {
+        UpdateCommands();
+        UpdateFormatCommands();
+    });
 }

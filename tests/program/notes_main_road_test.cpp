@@ -88,9 +88,12 @@ TEST_F(NotesMainRoadTest, TheNotesWindowsMenusJoinTheMainMenuBar)
     QMenu *edit = topMenu(QStringLiteral("NoteEditMI"));
     ASSERT_NE(edit, nullptr) << "the notes window's Edit menu is in the main bar";
     EXPECT_TRUE(edit->actions().contains(notes->CommandAction("Undo")));
+    EXPECT_TRUE(edit->actions().contains(notes->CheckSpelling));
     QMenu *view = topMenu(QStringLiteral("ViewMI"));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->actions().contains(notes->NotesBesideLists)) << "the View menu offers the arrangements";
+    EXPECT_TRUE(view->actions().contains(notes->WordWrap));
+    EXPECT_TRUE(view->actions().contains(notes->ZoomInMI));
     Settings::Notes.BelowLists = true;
     notes->SplitModeUpdate();
     ASSERT_TRUE(notes->NotesBesideLists->isVisible());
