@@ -1292,7 +1292,12 @@ class Journey:
         cell = a.wait("the new to-do in the tree", lambda: self.todo_cell(TODO), SERVER)
         self.shot("todos-added")
         box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        # A right click focuses the row without the left click that, on a row already selected, opens
+        # the title's editor a moment later; Escape closes the rows' menu it brings.
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        menu = a.wait("the rows' menu", self.popup_menu, WINDOW)
+        a.key("Escape")
+        a.wait("the rows' menu closed", lambda: not a.showing(menu), WINDOW)
         a.wait("the new to-do's row selected", lambda: a.selected(self.todo_cell(TODO)), WINDOW)
         # Space ticks the focused row's box: the to-do is done. The first tick asks once whether a
         # to-do's completion follows its sub-to-dos.
