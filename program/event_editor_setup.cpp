@@ -8,6 +8,7 @@
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/mail/core/companion_hooks.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/notes/notes_services.h"
 #include "program/program_services.h"
 #include "ui/common/main_window_services.h"
 #include "ui/main/main_form_hooks.h"
@@ -53,6 +54,8 @@ void InstallEventEditorServices()
                                               TAttachmentList *attachments, TQRVLItem *source, bool silent) {
         CreateTaskFromItem(titleHTML, PlainTextToTagText(text), attachments, source, silent);
     };
+    // A note's pages arrive as plain text, as a message's do.
+    NotesServices().CreateTaskFromItem = MailModuleHooks().CreateTaskFromItem;
     TTaskDialog::UsageEvent() = [](const QString &Name, const QString &Value) {
         PostUsageEvent(Name, Value, QString(), ProgramUsageSettings());
     };

@@ -5,6 +5,7 @@
 #include "items/modules/field_items.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/notes/notes_services.h"
 #include "modules/todos/editor/todo_dialog.h"
 #include "modules/todos/editor/todo_editor_services.h"
 #include "program/program_services.h"
@@ -34,6 +35,8 @@ void InstallToDoEditorHooks()
                                               TAttachmentList *attachments, TQRVLItem *source, bool silent) {
         CreateToDoFromItem(titleHTML, PlainTextToTagText(text), attachments, source, silent);
     };
+    // A note's pages arrive as plain text, as a message's do.
+    NotesServices().CreateToDoFromItem = MailModuleHooks().CreateToDoFromItem;
     TCalendarServices &calendar = CalendarServices();
     calendar.CreateToDoFromItem = [](TDB &, const QString &titleHTML, const QString &textHTML,
                                      TAttachmentList *attachments, TQRVLItem *source, bool silent) {

@@ -13,6 +13,8 @@ class TDB;
 class QPoint;
 class TNote;
 class TNoteList;
+class TAttachmentList;
+class TQRVLItem;
 
 // The status bar panel that carries the item counts.
 constexpr int notesStatusItemsPanel = 1;
@@ -43,6 +45,21 @@ struct TNotesServices
     std::function<void(const QString &Tag)> TagButtonClick;
     std::function<void(TNote &Note, const QString &Tag)> RemoveTag;
     std::function<bool(TNote &Note, const QPoint &GlobalPos)> ChooseItemTags;
+    // A note made into a calendar event or a to-do: its editor opens prefilled with the linked
+    // title (tag text), the pages' plain text and the attachments; Silent stores it unseen (a
+    // conversion of several notes). Empty, the conversion entry is hidden.
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &Text, TAttachmentList *Attachments,
+                       TQRVLItem *Source, bool Silent)>
+        CreateTaskFromItem;
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &Text, TAttachmentList *Attachments,
+                       TQRVLItem *Source, bool Silent)>
+        CreateToDoFromItem;
+    // The print dialog for the notes of a comma list of ids; empty, Print stays disabled.
+    std::function<void(const QString &NoteIDs)> PrintSelected;
+    // The tags submenu's dialogs: a new tag's name, and the tags picked for the selection (preset
+    // with the focused note's); true on OK. Empty, their entries stay disabled.
+    std::function<bool(QString &TagName)> NewTag;
+    std::function<bool(const QPoint &At, QStringList &Tags)> ChooseTags;
 };
 
 TNotesServices &NotesServices();
