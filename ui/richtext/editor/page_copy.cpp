@@ -1,5 +1,6 @@
 #include "ui/richtext/editor/page_copy.h"
 
+#include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/rich_links.h"
 
@@ -8,12 +9,14 @@
 #include "app/widgets/language_form.h"
 #include "items/core/anchors.h"
 #include "items/core/item_list.h"
+#include "items/core/item_services.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QMenu>
+#include <QScopeGuard>
 
 QString PageLinkTarget(TNote &Note, const TNoteTab &Page)
 {
@@ -57,8 +60,15 @@ bool TabCopyMIClick(TRichEditFrame &Frame)
 
 void TabCutMIClick(TRichEditFrame &Frame)
 {
-    if (TabCopyMIClick(Frame))
-        Frame.TabDeleteMIClick();
+    // A cut page waits in the trash for the paste; with the trash off a cut would lose it.
+    if (!ItemModelSettings().TrashEnabled || !TabCopyMIClick(Frame))
+        return;
+    // The delete command with its question, but never for good: Shift held means nothing here.
+    TEditorFrameServices &services = EditorFrameServices();
+    const auto shiftHeld = services.ShiftHeld;
+    const auto restore = qScopeGuard([&services, shiftHeld] { services.ShiftHeld = shiftHeld; });
+    services.ShiftHeld = [] { return false; };
+    Frame.TabDeleteMIClick();
 }
 
 void TabCopyLinkClick(TRichEditFrame &Frame)
@@ -76,7 +86,12 @@ void AttachPageCopyCommands(TRichEditFrame &Frame)
 {
     TRichEditFrame *f = &Frame;
     QMenu *menu = Frame.TabPM;
-    const struct { const char *name; int textNo; void (*handler)(TRichEditFrame &); } items[] = {
+    const struct
+    {
+        const char *name;
+        int textNo;
+        void (*handler)(TRichEditFrame &);
+    } items[] = {
         {"TabCutMI", 19711, &TabCutMIClick},
         {"TabCopyMI", 19710, [](TRichEditFrame &Fr) { TabCopyMIClick(Fr); }},
         {"TabCopyLink", 19712, &TabCopyLinkClick},
@@ -91,11 +106,11 @@ void AttachPageCopyCommands(TRichEditFrame &Frame)
         menu->insertAction(Frame.TabPasteMI, a);
         added << a;
     }
-    // Cut follows the delete command's rule, the others need a page.
+    // Cut follows the delete command's rule and needs the trash, the others need a page.
     QObject::connect(menu, &QMenu::aboutToShow, f, [f, added] {
         TNoteTab *page = f->CurrentPage();
         for (QAction *a : added)
             a->setEnabled(page != nullptr);
-        added[0]->setEnabled(f->TabDeleteMI->isEnabled());
+        added[0]->setEnabled(f->TabDeleteMI->isEnabled() && ItemModelSettings().TrashEnabled);
     });
 }

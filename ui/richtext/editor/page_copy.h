@@ -17,6 +17,8 @@ QString PageLinkTitle(const TNote &Note, const TNoteTab &Page);
 
 // False when nothing was copied (no page, or the note is gone from the database).
 bool TabCopyMIClick(TRichEditFrame &Frame);
+// Copies the page, then moves it to the trash through the delete command (its question asked,
+// Shift ignored); does nothing while the trash is off.
 void TabCutMIClick(TRichEditFrame &Frame);
 void TabCopyLinkClick(TRichEditFrame &Frame);
 

@@ -2,13 +2,16 @@
 
 #include "ui/richtext/editor/page_copy.h"
 
+#include "app/core/language.h"
 #include "app/widgets/clipboard.h"
 #include "items/core/anchors.h"
+#include "items/core/item_services.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 
 namespace {
 
@@ -33,8 +36,8 @@ protected:
 
 TEST_F(PageCopyTest, ACopiedPagePastesAsThatPageWithItsAnchors)
 {
-    const qint64 source = makeNote(QStringLiteral("Trip"), {QStringLiteral("one"), QStringLiteral("two"),
-                                                             QStringLiteral("three")});
+    const qint64 source = makeNote(QStringLiteral("Trip"),
+                                   {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
     {
         auto stored = storedNote(source);
         TNoteTab *page = stored->Items(0)->Tabs().Items(1);
@@ -91,6 +94,53 @@ TEST_F(PageCopyTest, CutOnTheOnlyPageCopiesAndKeepsThePage)
     EXPECT_EQ(tabCaptions(), QStringList{"Page 2"});
     EXPECT_TRUE(GetClipboardText().trimmed().endsWith(QStringLiteral("Page 1:\r\nfirst")));
     EXPECT_FALSE(GetClipboardText().contains(QStringLiteral("second")));
+}
+
+// Cut only ever trashes: Shift held makes no difference, and with the trash off the command is
+// disabled and leaves page and clipboard alone.
+TEST_F(PageCopyTest, CutMovesThePageToTheTrashOnlyAndNeedsTheTrash)
+{
+    const bool trashWas = ItemModelSettings().TrashEnabled;
+    const auto restore = qScopeGuard([trashWas] { ItemModelSettings().TrashEnabled = trashWas; });
+    const struct
+    {
+        const char *Name;
+        bool Trash, Shift;
+        bool Enabled;
+        int Status; // of the cut page's row afterwards: 1 in the trash, 0 kept
+    } cases[] = {
+        {"trash on", true, false, true, 1},
+        {"trash on, Shift held", true, true, true, 1},
+        {"trash off", false, false, false, 0},
+        {"trash off, Shift held", false, true, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ItemModelSettings().TrashEnabled = c.Trash;
+        QApplication::clipboard()->clear();
+        const qint64 id =
+            makeNote(QString::fromLatin1(c.Name), {QStringLiteral("keep"), QStringLiteral("cut me")});
+        frame->LoadNote(loaded(id));
+        frame->TabsTC->SetTabIndex(1);
+        frame->TabsTCChange();
+        const qint64 page = frame->CurrentPage()->idItem();
+        frame->TabPM->popup(QPoint(0, 0));
+        EXPECT_EQ(tabAction("TabCutMI")->isEnabled(), c.Enabled);
+        EXPECT_TRUE(tabAction("TabCopyMI")->isEnabled());
+        frame->TabPM->hide();
+        questions.clear();
+        answer = IDYES;
+        shift = c.Shift;
+        TabCutMIClick(*frame);
+        EXPECT_EQ(frame->TabsTC->Tabs().Count(), c.Status == 1 ? 1 : 2);
+        EXPECT_EQ(fresh->ReadFieldAsInteger(
+                      QStringLiteral("select Status from NoteTabEditView where idNoteTab=:P0"), page),
+                  c.Status);
+        QByteArray stream;
+        EXPECT_EQ(GetClipboardStream(stream, NoteClipboardFormat), c.Trash);
+        // The delete command's own question for a page with text.
+        EXPECT_EQ(questions, c.Trash ? QStringList{LangText(422) + u'|' + LangText(82)} : QStringList());
+    }
 }
 
 TEST_F(PageCopyTest, APageLinkCarriesTheNoteAndPageNames)
