@@ -484,6 +484,8 @@ public:
 
 private:
     void setupFormatCommands();
+    // The selected notes made into events (or to-dos), in the selection's order.
+    void convertSelectedNotes(bool ToEvents);
     // --- end of format commands
 
     // Tags of notes: the tags submenu, tags typed in the title or text, the tag strip's buttons
@@ -498,7 +500,8 @@ public:
     class QAction *Paste = nullptr;
     class QAction *CopyLink = nullptr;
     // Test seams for the tag dialogs: a new tag's name, and the picked tags (preset with the
-    // focused note's); true on OK. Without them the entries stay disabled.
+    // focused note's); true on OK. Without them the module's services' dialogs open; without those
+    // too the entries stay disabled.
     std::function<bool(QString &TagName)> TagsAddHook;
     std::function<bool(const QPoint &At, QStringList &Tags)> TagsChooseHook;
     void TagsMIPopup();
@@ -526,6 +529,9 @@ public:
 
 private:
     void setupTags();
+    // The seam when set, else the module's services' dialog; empty when neither is there.
+    std::function<bool(QString &)> newTagDialog() const;
+    std::function<bool(const QPoint &, QStringList &)> chooseTagsDialog() const;
     void setupClipboard();
     void tagsStoreAndShow();
     // --- end of tags and clipboard

@@ -3,10 +3,13 @@
 
 #include "modules/notes/notes_form.h"
 
+#include "modules/notes/core/note_command_rules.h"
 #include "modules/notes/core/note_format_rules.h"
+#include "modules/notes/notes_services.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/utils/date_texts.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
@@ -15,6 +18,8 @@
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "ui/richtext/editor/editor_services.h"
@@ -26,6 +31,7 @@
 
 #include <QAction>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
@@ -54,7 +60,11 @@ enum : int {
     fmtTxtSpelling = 720,
     fmtTxtSpellingDone = 733,
     fmtTxtInformation = 83,
+    fmtTxtItemsStored = 1972,
+    fmtTxtCreated = 1973,
 };
+// The noun of ItemCountText for notes.
+constexpr int fmtNounKindNote = 2;
 constexpr int fmtCalendarModule = 1;
 constexpr int fmtToDoModule = 2;
 
@@ -156,16 +166,18 @@ void TNotesForm::UpdateFormatCommands()
     const int selected = SelectedIDsText(NotesVT, false, true).split(u',', Qt::SkipEmptyParts).size();
     const bool focused = FocusedNote() != nullptr;
     FormatFontSMI->menuAction()->setVisible(focused);
-    // Events and to-dos are made through the editor frame's routes; a note at a time, since those
-    // routes open an editor for each.
-    const auto &services = EditorFrameServices();
+    const TNotesServices &services = NotesServices();
     ConvertToAppointment->setVisible(ModuleEnabled[fmtCalendarModule] && bool(services.CreateTaskFromItem));
     ConvertToTask->setVisible(ModuleEnabled[fmtToDoModule] && bool(services.CreateToDoFromItem));
-    ConvertToSMI->menuAction()->setVisible(ConvertToAppointment->isVisible() || ConvertToTask->isVisible());
-    ConvertToSMI->menuAction()->setEnabled(selected == 1);
+    const bool convertible = selected >= 1 && selected <= Notes::MaxNotesToConvert;
+    for (QMenu *convert : {ConvertToSMI, findChild<QMenu *>(QStringLiteral("ConvertToASMI"))})
+        if (convert) {
+            convert->menuAction()->setVisible(ConvertToAppointment->isVisible() ||
+                                              ConvertToTask->isVisible());
+            convert->menuAction()->setEnabled(convertible);
+        }
     SendMail->setEnabled(selected > 0);
-    // No route to the print dialog reaches the notes window yet.
-    Print->setEnabled(false);
+    Print->setEnabled(selected > 0 && NotesVT->hasFocus() && bool(services.PrintSelected));
     WordsCount->setEnabled(focused);
     CheckSpelling->setEnabled(focused);
     WordWrap->setChecked(Settings::Notes.WordWrap);
@@ -249,24 +261,48 @@ void TNotesForm::FormatFontSMIPopup()
     FontUnderlineMI->setChecked(checks.Underline);
 }
 
+void TNotesForm::convertSelectedNotes(bool ToEvents)
+{
+    const auto &create = ToEvents ? NotesServices().CreateTaskFromItem : NotesServices().CreateToDoFromItem;
+    if (!create || !FDB)
+        return;
+    RichEditFrame1->SaveNote();
+    std::vector<TNote *> notes;
+    for (const QString &id : GetSelection(false).split(u',', Qt::SkipEmptyParts))
+        if (auto *note = dynamic_cast<TNote *>(Notes().FindItem(id.toLongLong())))
+            notes.push_back(note);
+    if (notes.empty() || int(notes.size()) > Notes::MaxNotesToConvert)
+        return;
+    // Several notes are stored unseen: one editor each would bury the window.
+    const bool silent = notes.size() > 1;
+    for (TNote *note : notes) {
+        note->LoadTabs(true);
+        TAttachmentList &attachments = note->Attachments();
+        if (attachments.Count() == 0 && note->idItem() != 0)
+            LoadAttachments(attachments, false);
+        create(*FDB, Notes::ConvertedNoteTitle(note->Link(), note->Title()), note->AllTabsText(),
+               &attachments, note, silent);
+    }
+    if (!silent)
+        return;
+    const QString text = LangText(fmtTxtItemsStored) + u'\n' + LangText(fmtTxtCreated) + u' ' +
+                         ItemCountText(int(notes.size()), fmtNounKindNote);
+    const QString caption = LangText(fmtTxtInformation);
+    const unsigned flags = MB_OK | MB_ICONINFORMATION;
+    if (FormatMessageHook)
+        FormatMessageHook(text, caption, flags);
+    else
+        ShowWindowMessageBox(this, text, caption, flags);
+}
+
 void TNotesForm::ConvertToAppointmentExecute()
 {
-    const auto &create = EditorFrameServices().CreateTaskFromItem;
-    TNote *note = FocusedNote();
-    if (!create || !note || !FDB)
-        return;
-    note->LoadTabs(true);
-    create(FDB, Notes::ConvertedNoteTitle(note->Link(), note->Title()), note->AllTabsText());
+    convertSelectedNotes(true);
 }
 
 void TNotesForm::ConvertToTaskExecute()
 {
-    const auto &create = EditorFrameServices().CreateToDoFromItem;
-    TNote *note = FocusedNote();
-    if (!create || !note || !FDB)
-        return;
-    note->LoadTabs(true);
-    create(FDB, Notes::ConvertedNoteTitle(note->Link(), note->Title()), note->AllTabsText());
+    convertSelectedNotes(false);
 }
 
 void TNotesForm::SendMailMIClick()
@@ -277,9 +313,11 @@ void TNotesForm::SendMailMIClick()
     SaveData();
     const auto &services = EditorFrameServices();
     const bool asHTML = services.HasDefaultMailAccount && services.HasDefaultMailAccount(FDB);
+    // Pictures of the pages come back as attachments, named as the body refers to them.
+    TAttachmentList pictures(FDB, 0);
     QString body;
     if (services.NotesToMailBody) {
-        body = services.NotesToMailBody(FDB, ids, QString(), asHTML, nullptr);
+        body = services.NotesToMailBody(FDB, ids, QString(), asHTML, &pictures);
     } else {
         QStringList texts;
         for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
@@ -290,15 +328,28 @@ void TNotesForm::SendMailMIClick()
             }
         body = texts.join(QStringLiteral("\n\n"));
     }
+    TMailAttachmentFiles files;
+    for (int i = 0; i < pictures.Count(); ++i) {
+        TAttachment *picture = pictures.Get(i);
+        if (!picture->HasData() && picture->idAttachment() == 0)
+            continue; // nothing to send: neither bytes nor a stored row
+        const QByteArray data = picture->HasData() ? picture->Data() : AttachmentData(*picture);
+        files.append({QFileInfo(picture->FileName()).fileName(), data});
+    }
     TNote *focused = FocusedNote();
     const bool single = !ids.contains(u',');
-    SendMailThroughMAPI(FDB, single && focused ? focused->Title() : QString(), body, nullptr, QString(),
-                        false);
+    SendMailThroughMAPI(FDB, single && focused ? focused->Title() : QString(), body,
+                        files.isEmpty() ? nullptr : &files, QString(), false);
 }
 
 void TNotesForm::PrintExecute()
 {
-    // Printing waits for a route to the print dialog; the entry stays disabled until then.
+    const auto &print = NotesServices().PrintSelected;
+    const QString ids = GetSelection(false);
+    if (!print || ids.isEmpty() || !Print->isEnabled())
+        return;
+    RichEditFrame1->SaveNote();
+    print(ids);
 }
 
 void TNotesForm::CountSelectedWords()

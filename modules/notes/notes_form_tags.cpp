@@ -10,6 +10,7 @@
 #include "app/widgets/tree_view.h"
 #include "items/modules/notes.h"
 #include "modules/notes/core/note_tag_rules.h"
+#include "modules/notes/notes_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -93,8 +94,8 @@ void TNotesForm::TagsMIPopup()
     BuildTagsMenu(
         TagsMI, [this](QAction *Entry) { TagsMenuItemClick(Entry); }, known, items, selection);
     const bool any = !notes.empty();
-    TagsAddMI->setEnabled(any && bool(TagsAddHook));
-    TagsEditMI->setEnabled(any && bool(TagsChooseHook));
+    TagsAddMI->setEnabled(any && bool(newTagDialog()));
+    TagsEditMI->setEnabled(any && bool(chooseTagsDialog()));
     TagsRemoveAllMI->setEnabled(any);
 }
 
@@ -113,12 +114,23 @@ void TNotesForm::TagsMenuItemClick(QAction *Entry)
     tagsStoreAndShow();
 }
 
+std::function<bool(QString &)> TNotesForm::newTagDialog() const
+{
+    return TagsAddHook ? TagsAddHook : NotesServices().NewTag;
+}
+
+std::function<bool(const QPoint &, QStringList &)> TNotesForm::chooseTagsDialog() const
+{
+    return TagsChooseHook ? TagsChooseHook : NotesServices().ChooseTags;
+}
+
 void TNotesForm::TagsAddMIClick()
 {
-    if (!TagsAddHook)
+    const auto dialog = newTagDialog();
+    if (!dialog)
         return;
     QString tag;
-    if (!TagsAddHook(tag) || tag.trimmed().isEmpty())
+    if (!dialog(tag) || tag.trimmed().isEmpty())
         return;
     const QString selection = GetSelection(true);
     if (selection.isEmpty())
@@ -129,11 +141,12 @@ void TNotesForm::TagsAddMIClick()
 
 void TNotesForm::TagsEditMIClick()
 {
-    if (!TagsChooseHook)
+    const auto dialog = chooseTagsDialog();
+    if (!dialog)
         return;
     TNote *focused = FocusedNote();
     QStringList tags = focused ? Notes::NoteTagNames(focused->Tags()) : QStringList();
-    if (!TagsChooseHook(QCursor::pos(), tags))
+    if (!dialog(QCursor::pos(), tags))
         return;
     const QString selection = GetSelection(true);
     if (selection.isEmpty())

@@ -7,16 +7,24 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/tagtext/text_tags.h"
+#include "app/utils/date_texts.h"
 #include "app/widgets/mail_handoff.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "modules/notes/core/note_format_rules.h"
+#include "modules/notes/notes_services.h"
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_view.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -25,8 +33,9 @@ class NotesFormatTest : public NotesFormTest
 protected:
     void TearDown() override
     {
-        EditorFrameServices().CreateTaskFromItem = savedTask;
-        EditorFrameServices().CreateToDoFromItem = savedToDo;
+        NotesServices().CreateTaskFromItem = savedTask;
+        NotesServices().CreateToDoFromItem = savedToDo;
+        NotesServices().PrintSelected = savedPrint;
         Settings::Notes.WordWrap = savedWrap;
         Settings::Notes.MarginRight = savedMargin;
         Settings::Notes.ShowRuler = savedRuler;
@@ -74,8 +83,43 @@ protected:
         return out;
     }
 
-    decltype(TEditorFrameServices::CreateTaskFromItem) savedTask = EditorFrameServices().CreateTaskFromItem;
-    decltype(TEditorFrameServices::CreateToDoFromItem) savedToDo = EditorFrameServices().CreateToDoFromItem;
+    // One conversion as the event or to-do editor received it.
+    struct TMade
+    {
+        bool Event = false;
+        QString TitleHTML;
+        QString Text;
+        QStringList Files;
+        qint64 Source = 0;
+        bool Silent = false;
+    };
+    void recordConversions(std::vector<TMade> &Made)
+    {
+        const auto record = [&Made](bool Event) {
+            return [&Made, Event](TDB &, const QString &TitleHTML, const QString &Text,
+                                  TAttachmentList *Files, TQRVLItem *Source, bool Silent) {
+                TMade one{Event, TitleHTML, Text, {}, Source ? Source->idItem() : 0, Silent};
+                for (int i = 0; Files && i < Files->Count(); ++i)
+                    one.Files << Files->Get(i)->FileName();
+                Made.push_back(one);
+            };
+        };
+        NotesServices().CreateTaskFromItem = record(true);
+        NotesServices().CreateToDoFromItem = record(false);
+    }
+    // A file stored on the note.
+    void storeFile(qint64 Note, const QString &Name, const QByteArray &Data)
+    {
+        TAttachmentList files(db.get(), Note);
+        TAttachment *file = files.AddNew();
+        file->SetFileName(Name);
+        file->SetData(Data);
+        StoreAttachments(files, false);
+    }
+
+    decltype(TNotesServices::CreateTaskFromItem) savedTask = NotesServices().CreateTaskFromItem;
+    decltype(TNotesServices::CreateToDoFromItem) savedToDo = NotesServices().CreateToDoFromItem;
+    decltype(TNotesServices::PrintSelected) savedPrint = NotesServices().PrintSelected;
     bool savedWrap = Settings::Notes.WordWrap;
     int savedMargin = Settings::Notes.MarginRight;
     bool savedRuler = Settings::Notes.ShowRuler;
@@ -162,41 +206,186 @@ TEST_F(NotesFormatTest, ConvertLinksTheNoteUnderItsTitleAsWritten)
     const qint32 book = makeNotebook(QStringLiteral("Book"));
     const QString title = QStringLiteral("Plan <b>now\" & \"then\"");
     const qint64 a = storeNote(book, title, 0, {QStringLiteral("first page"), QStringLiteral("second page")});
-    const qint64 other = storeNote(book, QStringLiteral("Other"));
-    QStringList made;
-    EditorFrameServices().CreateTaskFromItem = [&](TDB *, const QString &TitleHTML, const QString &Text) {
-        made << QStringLiteral("event") << TitleHTML << Text;
-    };
-    EditorFrameServices().CreateToDoFromItem = [&](TDB *, const QString &TitleHTML, const QString &Text) {
-        made << QStringLiteral("to-do") << TitleHTML << Text;
-    };
+    storeFile(a, QStringLiteral("plan.txt"), QByteArrayLiteral("the plan"));
+    std::vector<TMade> made;
+    recordConversions(made);
     ASSERT_NO_FATAL_FAILURE(open(true));
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
     ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    form->UpdateFormatCommands();
     ASSERT_TRUE(form->ConvertToSMI->menuAction()->isEnabled());
+    QStringList boxes;
+    form->FormatMessageHook = [&](const QString &Text, const QString &, unsigned) {
+        boxes << Text;
+        return 0;
+    };
 
     form->ConvertToAppointment->trigger();
     form->ConvertToTask->trigger();
-    ASSERT_EQ(made.size(), 6);
-    EXPECT_EQ(made[0], QStringLiteral("event"));
-    EXPECT_EQ(made[3], QStringLiteral("to-do"));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(made[0].Event);
+    EXPECT_FALSE(made[1].Event);
     const QString link = form->FocusedNote()->Link();
     ASSERT_FALSE(link.isEmpty());
-    for (int at : {1, 4}) {
+    for (const TMade &one : made) {
         TTagsList parsed;
-        parsed.SetTagText(made[at]);
-        EXPECT_EQ(parsed.Text(), title) << made[at].toStdString();
+        parsed.SetTagText(one.TitleHTML);
+        EXPECT_EQ(parsed.Text(), title) << one.TitleHTML.toStdString();
         ASSERT_EQ(parsed.Count(), 1);
         for (const TTag &tag : parsed[0]) {
             EXPECT_EQ(tag.URL, link);
             EXPECT_FALSE(tag.Style.testFlag(fsBold));
         }
-        EXPECT_TRUE(made[at + 1].contains(QStringLiteral("first page")));
-        EXPECT_TRUE(made[at + 1].contains(QStringLiteral("second page")));
+        EXPECT_TRUE(one.Text.contains(QStringLiteral("first page")));
+        EXPECT_TRUE(one.Text.contains(QStringLiteral("second page")));
+        EXPECT_EQ(one.Source, a);
+        EXPECT_EQ(one.Files, QStringList{QStringLiteral("plan.txt")});
+        EXPECT_FALSE(one.Silent) << "one note opens its editor";
     }
-    // Each conversion opens an editor of its own: one note at a time.
-    ASSERT_NO_FATAL_FAILURE(selectNotes({a, other}));
-    EXPECT_FALSE(form->ConvertToSMI->menuAction()->isEnabled());
+    EXPECT_TRUE(boxes.isEmpty()) << "one note needs no notice";
+}
+
+TEST_F(NotesFormatTest, SeveralNotesAreConvertedUnseenAndCounted)
+{
+    const qint32 book = makeNotebook(QStringLiteral("Book"));
+    const qint64 a = storeNote(book, QStringLiteral("Alpha"), 0, {QStringLiteral("alpha text")});
+    const qint64 b = storeNote(book, QStringLiteral("Beta"), 0, {QStringLiteral("beta text")});
+    const qint64 c = storeNote(book, QStringLiteral("Gamma"), 0, {QStringLiteral("gamma text")});
+    storeFile(b, QStringLiteral("beta.bin"), QByteArrayLiteral("\x01\x02"));
+    std::vector<TMade> made;
+    recordConversions(made);
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({c, a, b}));
+    QStringList boxes;
+    form->FormatMessageHook = [&](const QString &Text, const QString &Caption, unsigned) {
+        boxes << Text << Caption;
+        return 0;
+    };
+    form->UpdateFormatCommands();
+    ASSERT_TRUE(form->ConvertToSMI->menuAction()->isEnabled());
+    form->ConvertToTask->trigger();
+
+    ASSERT_EQ(made.size(), 3u);
+    std::vector<qint64> sources;
+    for (const TMade &one : made) {
+        EXPECT_FALSE(one.Event);
+        EXPECT_TRUE(one.Silent);
+        sources.push_back(one.Source);
+        // Each note brings its own text and files, not its neighbours'.
+        const QString expectedText = one.Source == a   ? QStringLiteral("alpha text")
+                                     : one.Source == b ? QStringLiteral("beta text")
+                                                       : QStringLiteral("gamma text");
+        EXPECT_TRUE(one.Text.contains(expectedText)) << one.Text.toStdString();
+        EXPECT_EQ(one.Files, one.Source == b ? QStringList{QStringLiteral("beta.bin")} : QStringList());
+    }
+    EXPECT_EQ(std::set<qint64>(sources.begin(), sources.end()), (std::set<qint64>{a, b, c}));
+    std::vector<qint64> selectionOrder;
+    for (const QString &id : form->GetSelection(false).split(u','))
+        selectionOrder.push_back(id.toLongLong());
+    EXPECT_EQ(sources, selectionOrder) << "in the selection's order";
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], LangText(1972) + u'\n' + LangText(1973) + u' ' + ItemCountText(3, 2));
+    EXPECT_EQ(boxes[1], LangText(83));
+}
+
+TEST_F(NotesFormatTest, ConversionShowsForItsModulesAndTwentyNotesAtMost)
+{
+    const qint32 book = makeNotebook(QStringLiteral("Book"));
+    QList<qint64> ids;
+    for (int i = 0; i < 21; ++i)
+        ids << storeNote(book, QStringLiteral("Note %1").arg(i, 2, 10, QLatin1Char('0')));
+    std::vector<TMade> made;
+    recordConversions(made);
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+
+    const struct
+    {
+        int Selected;
+        bool Enabled;
+    } counts[] = {{1, true}, {2, true}, {20, true}, {21, false}};
+    for (const auto &c : counts) {
+        SCOPED_TRACE(c.Selected);
+        ASSERT_NO_FATAL_FAILURE(selectNotes(ids.mid(0, c.Selected)));
+        form->UpdateCommands();
+        EXPECT_EQ(form->ConvertToSMI->menuAction()->isEnabled(), c.Enabled);
+    }
+    // Twenty-one notes: the command does nothing even when run.
+    form->FormatMessageHook = [](const QString &, const QString &, unsigned) { return 0; };
+    form->ConvertToTaskExecute();
+    EXPECT_TRUE(made.empty());
+
+    const struct
+    {
+        const char *Name;
+        bool Calendar, ToDos, EventService, ToDoService;
+        bool EventShown, ToDoShown;
+    } shows[] = {
+        {"both", true, true, true, true, true, true},
+        {"calendar off", false, true, true, true, false, true},
+        {"to-dos off", true, false, true, true, true, false},
+        {"no event editor", true, true, false, true, false, true},
+        {"no to-do editor", true, true, true, false, true, false},
+    };
+    const auto savedModules = ModuleEnabled;
+    const auto restore = qScopeGuard([savedModules] { ModuleEnabled = savedModules; });
+    for (const auto &c : shows) {
+        SCOPED_TRACE(c.Name);
+        ModuleEnabled[1] = c.Calendar;
+        ModuleEnabled[2] = c.ToDos;
+        recordConversions(made);
+        if (!c.EventService)
+            NotesServices().CreateTaskFromItem = {};
+        if (!c.ToDoService)
+            NotesServices().CreateToDoFromItem = {};
+        form->UpdateCommands();
+        EXPECT_EQ(form->ConvertToAppointment->isVisible(), c.EventShown);
+        EXPECT_EQ(form->ConvertToTask->isVisible(), c.ToDoShown);
+        EXPECT_TRUE(form->ConvertToSMI->menuAction()->isVisible());
+    }
+    ModuleEnabled[1] = false;
+    ModuleEnabled[2] = false;
+    form->UpdateCommands();
+    EXPECT_FALSE(form->ConvertToSMI->menuAction()->isVisible());
+}
+
+TEST_F(NotesFormatTest, PrintHandsTheChosenNotesToThePrintDialog)
+{
+    const qint32 book = makeNotebook(QStringLiteral("Book"));
+    const qint64 a = storeNote(book, QStringLiteral("Alpha"));
+    const qint64 b = storeNote(book, QStringLiteral("Beta"));
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a, b}));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        if (!form->NotesVT->hasFocus())
+            form->NotesVT->setFocus();
+        return form->NotesVT->hasFocus() && !form->ShowNoteTimer->isActive();
+    }));
+
+    // Without the print dialog's route the entry stays disabled.
+    NotesServices().PrintSelected = {};
+    form->UpdateCommands();
+    EXPECT_FALSE(form->Print->isEnabled());
+    QStringList printed;
+    NotesServices().PrintSelected = [&printed](const QString &IDs) { printed << IDs; };
+    form->UpdateCommands();
+    ASSERT_TRUE(form->Print->isEnabled());
+    form->Print->trigger();
+    ASSERT_EQ(printed.size(), 1);
+    QStringList ids = printed[0].split(u',');
+    std::sort(ids.begin(), ids.end());
+    QStringList expected{QString::number(a), QString::number(b)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected);
+
+    // The tree without the focus: the entry waits.
+    form->RichEditFrame1->ActiveEditor()->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->NotesVT->hasFocus(); }));
+    form->UpdateCommands();
+    EXPECT_FALSE(form->Print->isEnabled());
 }
 
 TEST_F(NotesFormatTest, CountsOfTwoNotesCoverAllTheirPages)

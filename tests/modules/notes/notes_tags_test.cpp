@@ -4,6 +4,7 @@
 #include "tests/modules/notes/notes_form_fixture.h"
 
 #include "modules/notes/core/note_tag_rules.h"
+#include "modules/notes/notes_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/editor_services.h"
 
@@ -26,6 +27,8 @@ protected:
     void TearDown() override
     {
         EditorFrameServices().KnownTagNames = m_savedKnown;
+        NotesServices().NewTag = m_savedNewTag;
+        NotesServices().ChooseTags = m_savedChooseTags;
         NotesFormTest::TearDown();
     }
     void setTags(qint64 ID, const QString &Tags)
@@ -62,6 +65,8 @@ protected:
     }
 
     std::function<QStringList()> m_savedKnown;
+    decltype(TNotesServices::NewTag) m_savedNewTag = NotesServices().NewTag;
+    decltype(TNotesServices::ChooseTags) m_savedChooseTags = NotesServices().ChooseTags;
 };
 
 TEST_F(NotesTagsTest, EntryCheckedOnlyWhenEveryChosenNoteCarriesItAndAddsToAll)
@@ -149,6 +154,73 @@ TEST_F(NotesTagsTest, PickedTagsReplaceThoseOfEveryChosenNote)
     EXPECT_EQ(storedTags(a), QStringLiteral("blue, yellow, fresh"));
     EXPECT_EQ(storedTags(b), QStringLiteral("blue, yellow, fresh"));
     EXPECT_EQ(storedTags(other), QStringLiteral("green"));
+}
+
+TEST_F(NotesTagsTest, WithoutSeamsTheModulesTagDialogsOpen)
+{
+    const qint32 book = makeNotebook(QStringLiteral("Book"));
+    const qint64 a = storeNote(book, QStringLiteral("one"));
+    const qint64 b = storeNote(book, QStringLiteral("two"));
+    setTags(a, QStringLiteral("red"));
+    NotesServices().NewTag = {};
+    NotesServices().ChooseTags = {};
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a, b}));
+    ASSERT_FALSE(form->TagsAddHook);
+    ASSERT_FALSE(form->TagsChooseHook);
+
+    const struct
+    {
+        const char *Name;
+        bool NewTag, ChooseTags;
+    } cases[] = {{"neither", false, false},
+                 {"new tag only", true, false},
+                 {"picker only", false, true},
+                 {"both", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        NotesServices().NewTag =
+            c.NewTag ? [](QString &) { return false; } : decltype(TNotesServices::NewTag)();
+        NotesServices().ChooseTags = c.ChooseTags ? [](const QPoint &, QStringList &) { return false; }
+                                                  : decltype(TNotesServices::ChooseTags)();
+        form->TagsMIPopup();
+        EXPECT_EQ(form->TagsAddMI->isEnabled(), c.NewTag);
+        EXPECT_EQ(form->TagsEditMI->isEnabled(), c.ChooseTags);
+    }
+
+    QStringList preset;
+    NotesServices().ChooseTags = [&preset](const QPoint &, QStringList &Tags) {
+        preset = Tags;
+        Tags = {QStringLiteral("blue")};
+        return true;
+    };
+    form->TagsEditMI->trigger();
+    EXPECT_EQ(preset, QStringList{QStringLiteral("red")});
+    EXPECT_EQ(storedTags(a), QStringLiteral("blue"));
+    EXPECT_EQ(storedTags(b), QStringLiteral("blue"));
+
+    NotesServices().NewTag = [](QString &Name) {
+        Name = QStringLiteral("made");
+        return true;
+    };
+    form->TagsAddMI->trigger();
+    EXPECT_EQ(storedTags(a), QStringLiteral("blue, made"));
+    EXPECT_EQ(storedTags(b), QStringLiteral("blue, made"));
+
+    // The window's own seam stands before the module's dialog.
+    bool seamAsked = false;
+    form->TagsAddHook = [&seamAsked](QString &) {
+        seamAsked = true;
+        return false;
+    };
+    NotesServices().NewTag = [](QString &) -> bool {
+        ADD_FAILURE() << "the seam was set";
+        return false;
+    };
+    form->TagsAddMI->trigger();
+    EXPECT_TRUE(seamAsked);
+    EXPECT_EQ(storedTags(a), QStringLiteral("blue, made"));
 }
 
 TEST_F(NotesTagsTest, TagTypedInTheTitleGoesToTheFocusedNoteOnly)
