@@ -581,8 +581,21 @@ public:
     // Pos: in the tree's viewport, where the menu opens.
     void NotePMPopup(const QPoint &Pos);
 
+    // The icon picker, the select-all key, a new page, the sticky switch and the access key
+    // (notes_form_more.cpp).
+    // Test seam: the icon picker on the focused note's icon (-1: none); true on OK.
+    std::function<bool(qint32 &IconIndex)> PickIconHook;
+    void PickIconExecute();
+    void SelectAllExecute();
+    void LeafAddExecute();
+    void StickyExecute();
+    void AccessToggleExecute();
+
 private:
     void setupCommands();
+    void setupMoreCommands();
+    // One undo step for the notes of IDs as the window holds them now.
+    void recordUndoGroup(const QString &IDs);
     void fillNotePM();
     int askCommand(int TextID, int TitleID, unsigned Flags);
     void storeLoadedNotes();

@@ -16,6 +16,7 @@
 #include "app/widgets/tree_view.h"
 #include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
+#include "items/core/undo_database.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "items/views/tree_views.h"
@@ -26,6 +27,7 @@
 #include "modules/notes/note_tree_rows.h"
 #include "modules/notes/notes_services.h"
 #include "ui/common/calendar_logic.h"
+#include "ui/common/view_load_threads.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
@@ -47,10 +49,10 @@ const struct TCommandRow
     const char *Name;
     int Text;
 } commandRows[] = {
-    {"AddToRoot", 410},  {"AddAsChild", 1921}, {"AddAsSibling", 410}, {"Edit", 3260},
-    {"Modify", 184},     {"Delete", 802},      {"DeleteTB", 802},     {"Right", 1922},
-    {"Left", 1923},      {"Up", 1936},         {"Down", 1937},        {"ExpandCollapseAll", 527},
-    {"Favorite", 16166}, {"ReadOnly", 3456},   {"RemoveIcon", 2513},  {"Undo", 111},
+    {"AddToRoot", 410},  {"AddAsChild", 1921}, {"AddAsSibling", 3265}, {"Edit", 3260},
+    {"Modify", 184},     {"Delete", 802},      {"DeleteTB", 802},      {"Right", 1922},
+    {"Left", 1923},      {"Up", 1936},         {"Down", 1937},         {"ExpandCollapseAll", 527},
+    {"Favorite", 16166}, {"ReadOnly", 3456},   {"RemoveIcon", 2513},   {"Undo", 111},
     {"Redo", 112},
 };
 
@@ -81,6 +83,7 @@ void TNotesForm::setupCommands()
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
+    setupMoreCommands();
     for (const char *name : {"Favorite", "ReadOnly"})
         CommandAction(name)->setCheckable(true);
     // Shift+Del deletes for good: the command reads the keys held.
@@ -171,9 +174,11 @@ void TNotesForm::fillNotePM()
     IconSMI = NotePM->addMenu(LangText(2307));
     IconSMI->setObjectName(QStringLiteral("IconSMI"));
     SetTag(IconSMI->menuAction(), -2307);
+    IconSMI->addAction(CommandAction("PickIcon"));
     IconSMI->addAction(CommandAction("RemoveIcon"));
     NotePM->addAction(CommandAction("Favorite"));
     NotePM->addAction(CommandAction("ReadOnly"));
+    NotePM->addAction(CommandAction("Sticky"));
     NotePM->addSeparator();
     SortMI = NotePM->addMenu(LangText(8614));
     SortMI->setObjectName(QStringLiteral("SortMI"));
@@ -235,6 +240,8 @@ void TNotesForm::UpdateCommands()
         in.FocusedOwnReadOnly = focused->StatusReadOnly();
         in.FocusedNetworkReadOnly = focused->NetworkReadOnly();
         in.FocusedFavorite = focused->Favorite();
+        in.FocusedPrivate = focused->Status() == isPrivate;
+        in.FocusedSticky = focused->idItem() != 0 && focused->IsSticky();
         in.FocusedHasChildren = node->childCount() > 0;
         // Only note rows count: the tree may hold rows of its own around them.
         const TTreeNode *before = node->previousSibling();
@@ -301,6 +308,14 @@ void TNotesForm::UpdateCommands()
         ConvertToSMI->setEnabled(s.ConvertEnabled);
     if (FormatFontSMI)
         FormatFontSMI->menuAction()->setVisible(in.HasFocused);
+    CommandAction("PickIcon")->setEnabled(true);
+    CommandAction("LeafAdd")->setEnabled(s.LeafAdd);
+    CommandAction("SelectAll")->setEnabled(in.TreeFocused || ActiveEditCanSelectAll());
+    CommandAction("Sticky")->setEnabled(s.Sticky);
+    CommandAction("Sticky")->setChecked(s.StickyChecked);
+    CommandAction("AccessToggle")->setEnabled(s.AccessToggle);
+    CommandAction("AccessToggle")->setChecked(s.AccessToggleChecked);
+    UpdateFormatCommands();
 }
 
 void TNotesForm::NotePMPopup(const QPoint &Pos)
@@ -690,10 +705,18 @@ void TNotesForm::ReadOnlyMIClick()
     RichEditFrame1->SaveNote();
     const bool value = !focused->StatusReadOnly();
     const QString ids = GetSelection(ItemStatusValues().MultiUserMode());
-    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
-        if (auto *note = dynamic_cast<TNote *>(Notes().FindItem(id.toLongLong())))
-            note->SetStatusReadOnly(value);
-    storeLoadedNotes();
+    if (ids.isEmpty())
+        return;
+    // One undo step for the whole selection, taken while the notes are still as they were; the
+    // changes below must not open a second one.
+    recordUndoGroup(ids);
+    {
+        const TMergeHandlerGuard quiet(Notes());
+        for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
+            if (auto *note = dynamic_cast<TNote *>(Notes().FindItem(id.toLongLong())))
+                note->SetStatusReadOnly(value);
+        storeLoadedNotes();
+    }
     NotesVT->viewport()->update();
     ShowFocusedNote(true);
     UpdateCommands();
@@ -708,8 +731,16 @@ void TNotesForm::StatusMIClick(int Status)
     if (ids.isEmpty())
         return;
     StoreItemsStatus(*FDB, itNote, TItemStatus(Status), ids);
+    // The loaded notes still hold the access they had: that is what undo brings back.
+    recordUndoGroup(ids);
     // The access columns changed under the loaded notes: they are read again.
     UpdateData();
+}
+
+void TNotesForm::recordUndoGroup(const QString &IDs)
+{
+    if (auto *undo = static_cast<TItemUndoStack *>(NoteUndoStack))
+        undo->AddItems(IDs, Notes(), iaModify);
 }
 
 void TNotesForm::RemoveIconExecute()

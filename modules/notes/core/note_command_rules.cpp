@@ -113,6 +113,11 @@ TNoteCommandStates NoteCommandStates(const TNoteCommandInput &In)
     s.SortSubItemsVisible = In.HasFocused && In.FocusedHasChildren;
     s.PropMIVisible = one;
     s.ConvertEnabled = In.Selected >= 1 && In.Selected <= MaxNotesToConvert;
+    s.LeafAdd = one && !In.FocusedReadOnly;
+    s.Sticky = In.Selected > 0;
+    s.StickyChecked = In.HasFocused && In.FocusedSticky;
+    s.AccessToggle = In.HasFocused && !In.FocusedReadOnly && In.Selected > 0;
+    s.AccessToggleChecked = s.AccessToggle && In.FocusedPrivate;
     return s;
 }
 

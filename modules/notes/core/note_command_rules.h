@@ -86,7 +86,9 @@ struct TNoteCommandInput
     bool FocusedHasChildren = false;
     bool FocusedIsFirstSibling = false;
     bool FocusedHasNextSibling = false;
-    int Selected = 0; // selected note rows
+    bool FocusedPrivate = false; // the focused note's access status is private
+    bool FocusedSticky = false;  // the focused note sits on this user's desktop
+    int Selected = 0;            // selected note rows
     bool SelectionHasReadOnly = false;
     bool SelectionHasIcon = false;
     bool MultiUser = false;
@@ -122,6 +124,13 @@ struct TNoteCommandStates
     bool SortSubItemsVisible = false;
     bool PropMIVisible = false;
     bool ConvertEnabled = false;
+    // A page added to the shown note.
+    bool LeafAdd = false;
+    bool Sticky = false;
+    bool StickyChecked = false;
+    // Public or private in one step (a key; the action shows nowhere).
+    bool AccessToggle = false;
+    bool AccessToggleChecked = false;
     bool operator==(const TNoteCommandStates &) const = default;
 };
 TNoteCommandStates NoteCommandStates(const TNoteCommandInput &Input);

@@ -10,10 +10,19 @@
 #include "items/core/item_services.h"
 #include "items/views/tree_views.h"
 #include "modules/notes/core/note_command_rules.h"
+#include "app/utils/undo_stack.h"
+#include "items/core/undo_database.h"
+#include "items/modules/note_undo.h"
+#include "app/widgets/language_form.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +35,13 @@ protected:
     {
         NotesFormTest::SetUp();
         ItemModelSettings().TrashEnabled = true;
+        // As the program does at start: changed notes are copied for undo.
+        RegisterNoteUndoKind();
+    }
+    void TearDown() override
+    {
+        NotesFormTest::TearDown();
+        RegisterUndoKind(itNote, {});
     }
 
     qint64 storeAt(qint32 Tree, const QString &Title, int Index, qint64 Parent = 0, bool ReadOnly = false)
@@ -465,6 +481,244 @@ TEST_F(NotesCommandsTest, TheRowsMenu)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->NotePM->isVisible(); }));
     EXPECT_FALSE(qrvltest::saveScreenshot(form->NotePM, QStringLiteral("notes_rows_menu")).isEmpty());
     form->NotePM->hide();
+}
+
+TEST_F(NotesCommandsTest, UndoBringsBackTheReadOnlyStateAndTheAccess)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("Diary"), 0);
+    const qint64 b = storeAt(tree, QStringLiteral("Shared"), 1);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    const auto readOnly = [&](qint64 ID) {
+        auto list = stored(ID);
+        return storedNote(*list) ? storedNote(*list)->StatusReadOnly() : false;
+    };
+    const auto accessOf = [&](qint64 ID) {
+        return db->ReadFieldAsInteger(QStringLiteral("select ReadAccess from NoteEditView where idNote=:P0"),
+                                      ID);
+    };
+
+    const struct
+    {
+        const char *Name;
+        bool ReadOnly; // else the private status
+    } cases[] = {{"private", false}, {"read-only", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(focusTree());
+        ASSERT_NO_FATAL_FAILURE(selectNotes({a, b}));
+        const int accessA = accessOf(a), accessB = accessOf(b);
+        if (c.ReadOnly) {
+            run("ReadOnly");
+            ASSERT_TRUE(readOnly(a));
+            ASSERT_TRUE(readOnly(b));
+        } else {
+            form->StatusMIClick(isPrivate);
+            ASSERT_NE(accessOf(a), accessA);
+            ASSERT_NE(accessOf(b), accessB);
+            // The window reads the notes again.
+            ASSERT_TRUE(qrvltest::waitUntil([&] {
+                auto *inWindow = dynamic_cast<TNote *>(form->Notes().FindItem(b));
+                return inWindow && inWindow->Status() == isPrivate && noteNode(a) && noteNode(b);
+            }));
+        }
+        ASSERT_NO_FATAL_FAILURE(focusTree());
+        run("Undo");
+        // The whole selection was one step, and the only one.
+        EXPECT_FALSE(NoteUndoStack->CanUndo());
+        EXPECT_FALSE(readOnly(a));
+        EXPECT_FALSE(readOnly(b));
+        EXPECT_EQ(accessOf(a), accessA);
+        EXPECT_EQ(accessOf(b), accessB);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return noteNode(a) && noteNode(b); }));
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            auto *inWindow = dynamic_cast<TNote *>(form->Notes().FindItem(a));
+            return inWindow && !inWindow->StatusReadOnly() && inWindow->Status() == isPublic;
+        }));
+    }
+}
+
+TEST_F(NotesCommandsTest, PickedIconGoesToEveryChosenNote)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("A"), 0);
+    const qint64 b = storeAt(tree, QStringLiteral("B"), 1);
+    const qint64 c = storeAt(tree, QStringLiteral("C"), 2);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    const auto iconOf = [&](qint64 ID) {
+        auto list = stored(ID);
+        return storedNote(*list) ? storedNote(*list)->IconIndex() : -100;
+    };
+    const int before = iconOf(c);
+    ASSERT_NE(before, 7);
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a, b}));
+    qint32 offered = -100;
+    form->PickIconHook = [&offered](qint32 &Icon) {
+        offered = Icon;
+        Icon = 7;
+        return true;
+    };
+    run("PickIcon");
+    EXPECT_EQ(offered, before) << "the picker starts on the focused note's icon";
+    EXPECT_EQ(iconOf(a), 7);
+    EXPECT_EQ(iconOf(b), 7);
+    EXPECT_EQ(iconOf(c), before);
+
+    // A cancelled picker changes nothing.
+    form->PickIconHook = [](qint32 &Icon) {
+        Icon = 9;
+        return false;
+    };
+    run("PickIcon");
+    EXPECT_EQ(iconOf(a), 7);
+
+    // No focused note: the picker does not open.
+    form->NotesVT->selectionModel()->clear();
+    form->NotesVT->setCurrentIndex(QModelIndex());
+    ASSERT_EQ(form->FocusedNote(), nullptr);
+    bool asked = false;
+    form->PickIconHook = [&asked](qint32 &) { return asked = true; };
+    form->PickIconExecute();
+    EXPECT_FALSE(asked);
+    // The entry sits in the rows' menu's icon submenu.
+    EXPECT_TRUE(form->IconSMI->actions().contains(form->CommandAction("PickIcon")));
+}
+
+TEST_F(NotesCommandsTest, SelectAllTakesTheShownRowsOrTheFocusedEditorsText)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("A"), 0);
+    const qint64 folded = storeAt(tree, QStringLiteral("Folded child"), 0, a);
+    const qint64 b = storeNote(tree, QStringLiteral("B"), 0, {QStringLiteral("some words")});
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    form->NotesVT->collapse(form->NotesModel->indexOf(noteNode(a)));
+    ASSERT_NO_FATAL_FAILURE(focusTree());
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a}));
+    QTest::keyClick(form->NotesVT, Qt::Key_A, Qt::ControlModifier);
+    QStringList chosen = form->GetSelection(false).split(u',');
+    std::sort(chosen.begin(), chosen.end());
+    QStringList expected{QString::number(a), QString::number(b)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(chosen, expected) << "the folded sub-note is not shown, so not chosen";
+    EXPECT_FALSE(chosen.contains(QString::number(folded)));
+
+    // In the text editor the key selects its text and the rows stay as they are.
+    ASSERT_NO_FATAL_FAILURE(focusNote(b));
+    QTextEdit *editor = form->RichEditFrame1->ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        editor->setFocus();
+        return editor->hasFocus() && editor->toPlainText().contains(QStringLiteral("some words"));
+    }));
+    ASSERT_FALSE(editor->textCursor().hasSelection());
+    form->UpdateCommands();
+    ASSERT_TRUE(form->CommandAction("SelectAll")->isEnabled());
+    form->CommandAction("SelectAll")->trigger();
+    EXPECT_TRUE(editor->textCursor().selectedText().contains(QStringLiteral("some words")));
+    EXPECT_EQ(form->GetSelection(false), QString::number(b));
+}
+
+TEST_F(NotesCommandsTest, LeafAddGivesTheShownNoteAPage)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeNote(tree, QStringLiteral("A"), 0, {QStringLiteral("first")});
+    const qint64 ro = storeAt(tree, QStringLiteral("Locked"), 1, 0, true);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    const auto pageCount = [&](qint64 ID) {
+        auto list = stored(ID);
+        if (!storedNote(*list))
+            return -1;
+        storedNote(*list)->LoadTabs(false);
+        return storedNote(*list)->Tabs().Count();
+    };
+    ASSERT_EQ(pageCount(a), 1);
+    ASSERT_NO_FATAL_FAILURE(focusNote(a));
+    run("LeafAdd");
+    EXPECT_EQ(pageCount(a), 2);
+
+    // A read-only note and a selection of two take no page.
+    ASSERT_NO_FATAL_FAILURE(focusNote(ro));
+    form->UpdateCommands();
+    EXPECT_FALSE(form->CommandAction("LeafAdd")->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a, ro}));
+    form->UpdateCommands();
+    EXPECT_FALSE(form->CommandAction("LeafAdd")->isEnabled());
+    form->LeafAddExecute();
+    EXPECT_EQ(pageCount(a), 2);
+}
+
+TEST_F(NotesCommandsTest, StickyFollowsTheFocusedNoteAndIsStoredPerUser)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("A"), 0);
+    const qint64 b = storeAt(tree, QStringLiteral("B"), 1);
+    const qint64 c = storeAt(tree, QStringLiteral("C"), 2);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    const auto sticky = [&](qint64 ID) {
+        auto list = stored(ID);
+        return storedNote(*list) ? storedNote(*list)->IsSticky() : false;
+    };
+    ASSERT_NO_FATAL_FAILURE(selectNotes({a, b}));
+    form->UpdateCommands();
+    QAction *action = form->CommandAction("Sticky");
+    ASSERT_TRUE(action->isEnabled());
+    EXPECT_FALSE(action->isChecked());
+    action->trigger();
+    EXPECT_TRUE(sticky(a));
+    EXPECT_TRUE(sticky(b));
+    EXPECT_FALSE(sticky(c));
+    EXPECT_TRUE(action->isChecked());
+    // The notes keep their places: the per-user row carries their order too.
+    EXPECT_EQ(storedIndex(a), 0);
+    EXPECT_EQ(storedIndex(b), 1);
+    action->trigger();
+    EXPECT_FALSE(sticky(a));
+    EXPECT_FALSE(sticky(b));
+    EXPECT_FALSE(action->isChecked());
+
+    form->NotesVT->selectionModel()->clear();
+    form->UpdateCommands();
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(form->NotePM->actions().contains(action));
+}
+
+TEST_F(NotesCommandsTest, AccessToggleTurnsPrivateAndBack)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 a = storeAt(tree, QStringLiteral("A"), 0);
+    const qint64 locked = storeAt(tree, QStringLiteral("Locked"), 1, 0, true);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    QAction *action = form->CommandAction("AccessToggle");
+    // Shown nowhere: only the window carries it.
+    EXPECT_EQ(action->associatedObjects(), QList<QObject *>{form.get()});
+    const auto statusInWindow = [&](qint64 ID) {
+        auto *note = dynamic_cast<TNote *>(form->Notes().FindItem(ID));
+        return note ? int(note->Status()) : -1;
+    };
+    ASSERT_NO_FATAL_FAILURE(focusNote(a));
+    form->UpdateCommands();
+    ASSERT_TRUE(action->isEnabled());
+    EXPECT_FALSE(action->isChecked());
+    action->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return statusInWindow(a) == isPrivate && noteNode(a); }));
+    ASSERT_NO_FATAL_FAILURE(focusNote(a));
+    form->UpdateCommands();
+    EXPECT_TRUE(action->isChecked());
+    action->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return statusInWindow(a) == isPublic && noteNode(a); }));
+
+    ASSERT_NO_FATAL_FAILURE(focusNote(locked));
+    form->UpdateCommands();
+    EXPECT_FALSE(action->isEnabled());
+}
+
+TEST_F(NotesCommandsTest, TheSiblingEntryNamesItsPlace)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    storeAt(tree, QStringLiteral("A"), 0);
+    ASSERT_NO_FATAL_FAILURE(openOn(tree));
+    EXPECT_EQ(Tag(form->CommandAction("AddAsSibling")), -3265);
+    EXPECT_EQ(Tag(form->CommandAction("AddToRoot")), -410);
 }
 
 } // namespace
