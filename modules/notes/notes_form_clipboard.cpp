@@ -15,6 +15,8 @@
 #include "items/core/id_lists.h"
 #include "items/core/item_services.h"
 #include "items/core/item_stream.h"
+#include "items/core/item_types.h"
+#include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 
 #include <QAction>
@@ -24,6 +26,8 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -211,6 +215,12 @@ QList<qint64> TNotesForm::PasteNotesStream(const QByteArray &Stream)
     QList<qint64> writtenIDs;
     for (int i = 0; i < written.Count(); ++i)
         writtenIDs << written.Items(i)->idItem();
+    // A copy of notes names each note once, by a note's id: anything else would be stored under an
+    // id that clashes or that links take for another kind of item.
+    if (QSet<qint64>(writtenIDs.begin(), writtenIDs.end()).size() != writtenIDs.size() ||
+        std::any_of(writtenIDs.begin(), writtenIDs.end(),
+                    [](qint64 id) { return ItemTypeOfID(id) != itNote; }))
+        throw EItemStreamError(QStringLiteral("note stream"));
     const QSet<qint64> trashed = trashedNotes(FDB, writtenIDs);
 
     const qint32 treeID = TreeForNewNote();
@@ -235,9 +245,13 @@ QList<qint64> TNotesForm::PasteNotesStream(const QByteArray &Stream)
         TNote *note = pasted.Items(i);
         if (const qint64 parent = restoredAs.value(note->idParent(), 0))
             note->SetidParent(parent);
-        // The notebook's access, and the user's own: a pasted note is never read-only.
+        // The notebook's access, and the user's own: a pasted note or page is never read-only.
         note->SetidTree(treeID);
         note->SetStatusReadOnly(false);
+        for (int p = 0; p < note->Tabs().Count(); ++p) {
+            note->Tabs().Items(p)->SetAccess(note->ReadAccess());
+            note->Tabs().Items(p)->SetStatusReadOnly(false);
+        }
         if (note->idParent() == 0 && targetParent != 0)
             note->SetidParent(targetParent);
         result << note->idItem();
