@@ -580,8 +580,14 @@ TEST_F(NotesCommandsTest, PickedIconGoesToEveryChosenNote)
     form->PickIconHook = [&asked](qint32 &) { return asked = true; };
     form->PickIconExecute();
     EXPECT_FALSE(asked);
-    // The entry sits in the rows' menu's icon submenu.
-    EXPECT_TRUE(form->IconSMI->actions().contains(form->CommandAction("PickIcon")));
+    // The entry leads the rows' menu's icon submenu.
+    ASSERT_FALSE(form->IconSMI->actions().isEmpty());
+    EXPECT_EQ(form->IconSMI->actions().first(), form->CommandAction("PickIcon"));
+    EXPECT_TRUE(form->IconSMI->actions().contains(form->CommandAction("RemoveIcon")));
+    form->IconSMI->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->IconSMI->isVisible(); }));
+    EXPECT_FALSE(qrvltest::saveScreenshot(form->IconSMI, QStringLiteral("notes_icons_menu")).isEmpty());
+    form->IconSMI->hide();
 }
 
 TEST_F(NotesCommandsTest, SelectAllTakesTheShownRowsOrTheFocusedEditorsText)
