@@ -8,12 +8,15 @@
 #include "exchange/importexport/notes_html/note_export.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
+#include "items/modules/note_pages.h"
 #include "ui/richtext/editor/editor_services.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,51 @@ TEST_F(NotesMailTest, WithAnAccountTheComposerGetsAnHtmlBodyAndTheFiles)
     // Kept in memory, so named without a folder.
     EXPECT_EQ(composed[0].Files[0].FileName, QStringLiteral("slides.pdf"));
     EXPECT_EQ(composed[0].Files[0].Data, QByteArrayLiteral("%PDF-1.4 tiny"));
+}
+
+TEST_F(NotesMailTest, APagesPictureReachesTheComposerAsAnAttachment)
+{
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const qint32 book = makeNotebook(QStringLiteral("Book"));
+    qint64 id = 0;
+    {
+        TNoteList list(db.get(), false);
+        TNote *note = list.AddNew();
+        note->SetTitle(QStringLiteral("Holiday"));
+        note->SetidTree(book);
+        TNoteTab *page = note->Tabs().AddNew();
+        // The plain text first: setting it drops the formatted text.
+        page->SetText(QStringLiteral("the view "));
+        page->SetFormatedText(QByteArrayLiteral("{\\rtf1\\ansi the view {\\pict\\pngblip ") + png.toHex() +
+                              QByteArrayLiteral("}}"));
+        list.Store(false);
+        id = note->idItem();
+    }
+    account = 3;
+    std::vector<TMailAttachmentFiles> handed;
+    TMailHandoffServices handoff;
+    handoff.ReadDefaultMailAccountId = [this](TDB *) { return account; };
+    handoff.ShowNewMessageEditor = [&handed](qint64, const QString &, const QString &,
+                                             const TMailAttachmentFiles *Files, const QString &, bool) {
+        handed.push_back(Files ? *Files : TMailAttachmentFiles());
+    };
+    SetMailHandoffServices(handoff);
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+    ASSERT_NO_FATAL_FAILURE(selectNotes({id}));
+
+    form->SendMail->trigger();
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_EQ(handed[0].size(), 1);
+    EXPECT_TRUE(handed[0][0].FileName.endsWith(QStringLiteral(".png")))
+        << handed[0][0].FileName.toStdString();
+    EXPECT_FALSE(handed[0][0].FileName.contains(u'/'));
+    EXPECT_EQ(handed[0][0].Data, png);
 }
 
 } // namespace
