@@ -177,7 +177,9 @@ void TNotesForm::UpdateFormatCommands()
             convert->menuAction()->setEnabled(convertible);
         }
     SendMail->setEnabled(selected > 0);
-    Print->setEnabled(selected > 0 && NotesVT->hasFocus() && bool(services.PrintSelected));
+    // The rows' menu holds the focus while it is open; its entries act on the tree.
+    const bool treeFocused = NotesVT->hasFocus() || (NotePM && NotePM->isVisible());
+    Print->setEnabled(selected > 0 && treeFocused && bool(services.PrintSelected));
     WordsCount->setEnabled(focused);
     CheckSpelling->setEnabled(focused);
     WordWrap->setChecked(Settings::Notes.WordWrap);

@@ -386,6 +386,13 @@ TEST_F(NotesFormatTest, PrintHandsTheChosenNotesToThePrintDialog)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->NotesVT->hasFocus(); }));
     form->UpdateCommands();
     EXPECT_FALSE(form->Print->isEnabled());
+    // The rows' menu open on the chosen notes offers it.
+    form->NotePM->popup(form->NotesVT->viewport()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->NotePM->isVisible(); }));
+    form->UpdateCommands();
+    EXPECT_TRUE(form->Print->isEnabled());
+    EXPECT_TRUE(form->NotePM->actions().contains(form->Print));
+    form->NotePM->hide();
 }
 
 TEST_F(NotesFormatTest, CountsOfTwoNotesCoverAllTheirPages)
