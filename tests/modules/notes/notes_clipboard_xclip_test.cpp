@@ -5,6 +5,7 @@
 #include "tests/modules/notes/notes_form_fixture.h"
 #include "tests/modules/notes/notes_x_peers.h"
 
+#include "app/core/language.h"
 #include "app/widgets/clipboard.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_types.h"
@@ -290,10 +291,9 @@ TEST_F(NotesClipboardAcrossPrograms, OurCopyReachesAnotherProgramAndPastesBack)
         EXPECT_TRUE(targets.contains(NoteClipboardFormat.toUtf8())) << targets.constData();
         EXPECT_TRUE(targets.contains("text/plain")) << targets.constData();
         const QString text = QString::fromUtf8(notesx::xclipOut(x.display(), QStringLiteral("UTF8_STRING")));
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Parent\r\n"))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral("alpha text"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("Child")) || text.contains(QStringLiteral("beta")))
-            << text.toStdString();
+        // The chosen note alone: its title, where it sits, its page; no sub-note.
+        EXPECT_EQ(text.toStdString(),
+                  "Parent\r\n" + LangText(1966).toStdString() + ": \\\r\nPage 1:\r\nalpha text");
         stream = notesx::xclipOut(x.display(), NoteClipboardFormat);
         EXPECT_TRUE(ours.finish());
     }
