@@ -724,6 +724,8 @@ TEST_F(NotesCommandsTest, TheSiblingEntryNamesItsPlace)
     storeAt(tree, QStringLiteral("A"), 0);
     ASSERT_NO_FATAL_FAILURE(openOn(tree));
     EXPECT_EQ(Tag(form->CommandAction("AddAsSibling")), -3265);
+    EXPECT_EQ(form->CommandAction("AddAsSibling")->text(), LangText(3265));
+    EXPECT_NE(form->CommandAction("AddAsSibling")->text(), form->CommandAction("AddToRoot")->text());
     EXPECT_EQ(Tag(form->CommandAction("AddToRoot")), -410);
 }
 
