@@ -99,6 +99,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(StatusBarHooks, ShowMailActivity),
         HOOK(StatusBarHooks, ShowSyncStatus),
         HOOK(StatusBarHooks, PopUpReminders),
+        HOOK(StatusBarHooks, ModulePanelClick),
+        HOOK(StatusBarHooks, ModulePanelHint),
 
         HOOK(MainKeyHooks, ResetZoom),
         HOOK(MainKeyHooks, PickDateTimeText),

@@ -1,7 +1,10 @@
 #include "program/notes_status_setup.h"
 
 #include "app/widgets/event_filter_function.h"
+#include "app/core/language.h"
+#include "modules/notes/notes_form.h"
 #include "modules/notes/notes_services.h"
+#include "ui/main/status_bar_hooks.h"
 #include "ui/main/main_form.h"
 #include "ui/main/status_bar_logic.h"
 #include "ui/main/status_panels.h"
@@ -126,6 +129,42 @@ void removeNotesPanels(QWidget *Zoom, QWidget *ZoomOwner)
     main->StatusBar1Resize();
 }
 
+// Which of the notes window's panels lies at Panel: 0 the word counts, 1 the dates (only while
+// they show a text), -1 none of them.
+int notesPanelAt(TStatusPanels &Bar, int Panel)
+{
+    if (Panel < 0 || Panel >= Bar.count())
+        return -1;
+    const TStatusPanels::TPanel &panel = Bar.panel(Panel);
+    if (panel.Tag == notesWordsTag)
+        return 0;
+    if (panel.Tag == notesDatesTag && !panel.Caption.isEmpty())
+        return 1;
+    return -1;
+}
+
+bool notesPanelClick(int Panel)
+{
+    TMainForm *main = MainForm();
+    if (!main || !main->StatusPanels())
+        return false;
+    const int which = notesPanelAt(*main->StatusPanels(), Panel);
+    auto *notes = dynamic_cast<TNotesForm *>(main->ActiveForm());
+    if (which < 0 || !notes)
+        return false;
+    notes->StatusPanelClick(which);
+    return true;
+}
+
+QString notesPanelHint(int Panel)
+{
+    TMainForm *main = MainForm();
+    if (!main || !main->StatusPanels())
+        return {};
+    const int which = notesPanelAt(*main->StatusPanels(), Panel);
+    return which < 0 ? QString() : LangText(which == 0 ? 524 : 526);
+}
+
 } // namespace
 
 void InstallNotesStatusServices()
@@ -134,4 +173,6 @@ void InstallNotesStatusServices()
     services.AddNotesStatusPanels = addNotesPanels;
     services.SetNotesStatusPanel = setNotesPanel;
     services.RemoveNotesStatusPanels = removeNotesPanels;
+    StatusBarHooks().ModulePanelClick = notesPanelClick;
+    StatusBarHooks().ModulePanelHint = notesPanelHint;
 }

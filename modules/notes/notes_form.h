@@ -403,6 +403,9 @@ public:
     void UpdateFindLabel();
     void UpdateStatusCounts();
     void ShowWordCounts(int Words, int SelectedWords);
+    // A click on one of the window's panels in the main status bar: 0 the word counts (the counts
+    // box), 1 the note's dates (the next choice of dates).
+    void StatusPanelClick(int Which);
     // The main status bar's item panel text.
     QString StatusText() const { return FStatusText; }
     void AddTagBtnClick();

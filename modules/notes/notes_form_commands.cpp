@@ -120,7 +120,12 @@ void TNotesForm::setupCommands()
     FCommandUpdateTimer = new QTimer(this);
     FCommandUpdateTimer->setSingleShot(true);
     FCommandUpdateTimer->setInterval(0);
-    connect(FCommandUpdateTimer, &QTimer::timeout, this, [this] { UpdateCommands(); });
+    // An open menu holds the focus while it shows: the states it opened with stay until it closes
+    // (the focus coming back runs the update again).
+    connect(FCommandUpdateTimer, &QTimer::timeout, this, [this] {
+        if (!QApplication::activePopupWidget())
+            UpdateCommands();
+    });
     QTimer *timer = FCommandUpdateTimer;
     const auto later = [timer] { timer->start(); };
     connect(qApp, &QApplication::focusChanged, timer, later);
@@ -230,7 +235,8 @@ void TNotesForm::UpdateCommands()
 {
     Notes::TNoteCommandInput in;
     in.FilterType = Settings::Notes.FilterType;
-    in.TreeFocused = NotesVT->hasFocus();
+    // The rows' menu takes the focus while it is open; its entries act on the tree's selection.
+    in.TreeFocused = NotesVT->hasFocus() || NotePM->isVisible();
     in.TreeReadOnly = FocusedTreeReadOnly();
     TNote *focused = FocusedNote();
     TTreeNode *node = NotesModel->nodeOf(NotesVT->currentIndex());
@@ -397,8 +403,11 @@ qint64 TNotesForm::AddNote(TTreeNode *Parent, int Index)
         FFocusEditor = note->ReadOnly() ? 0 : 1;
         RebuildNoteTree(false, ids);
     } else {
+        // The pane moves to the note's notebook (it takes notebook ids); the note is then selected
+        // there.
         FFocusEditor = note->ReadOnly() ? 0 : 1;
-        LoadTreesPane(ids);
+        LoadTreesPane(QString::number(note->idTree()));
+        RebuildNoteTree(false, ids);
     }
     return id;
 }
@@ -493,7 +502,8 @@ void TNotesForm::ModifyMIClick()
     } else if (focused->idTree() == FocusedTreeID()) {
         RebuildNoteTree(false, ids);
     } else {
-        LoadTreesPane(ids);
+        LoadTreesPane(QString::number(focused->idTree()));
+        RebuildNoteTree(false, ids);
     }
 }
 

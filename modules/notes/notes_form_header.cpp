@@ -12,10 +12,12 @@
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tag_chips.h"
+#include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "items/core/attachments.h"
 #include "items/modules/notes.h"
+#include "modules/notes/core/note_edit_rules.h"
 #include "modules/notes/core/note_header_rules.h"
 #include "modules/notes/note_tag_chips.h"
 #include "modules/notes/notes_services.h"
@@ -533,12 +535,22 @@ void TNotesForm::UpdateStatusCounts()
         RichEditFrame1->ScalePnl->setVisible(zoom.Visible);
     }
 
-    // Counting the words of several selected notes belongs to the note commands; until then the
-    // shown page's counts stand.
     if (!Settings::Statusbar.WordCountShow)
         ShowWordCounts(0, 0);
+    else if (SelectedIDsText(NotesVT, false, false).contains(u','))
+        CountSelectedWords();
     else
         RichEditFrame1->UpdateWordCount();
+}
+
+void TNotesForm::StatusPanelClick(int Which)
+{
+    if (Which == 0) {
+        WordsCountExecute();
+        return;
+    }
+    Settings::Notes.StatusMode = Notes::NextStatusMode(Settings::Notes.StatusMode);
+    UpdateStatusCounts();
 }
 
 void TNotesForm::ShowWordCounts(int Words, int SelectedWords)

@@ -536,7 +536,7 @@ void TNotesForm::setupModuleMenus()
     SetTag(edit->menuAction(), -textEdit);
     place(edit, editGroup,
           {CommandAction("Undo"), CommandAction("Redo"), nullptr, Cut, Copy, Paste, CommandAction("Delete"),
-           nullptr, CheckSpelling, WordsCount});
+           CommandAction("SelectAll"), nullptr, CheckSpelling, WordsCount});
     QMenu *view = bar->addMenu(QString());
     view->setObjectName(QStringLiteral("NoteViewMI"));
     place(view, viewGroup,

@@ -46,6 +46,7 @@ NOTE = "Journey packing list"
 NOTE_PAGE = "Pack the charger"
 EDITED_NOTE = "Journey reading list"
 EDITED_NOTE_TEXT = "Borrow the harbour history"
+CHILD_NOTE = "Journey spare cables"
 EDITED_TODO = "Journey tickets"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
@@ -1468,6 +1469,52 @@ class Journey:
         a.wait_gone(editor, "the note window after Ctrl+Enter", WINDOW)
         a.wait("the new note in the note tree", lambda: self.note_cell(EDITED_NOTE), SERVER)
 
+    def note_commands(self):
+        a = self.a
+        import pyatspi
+        self.step("The note rows' menu: a sub-note added under the packing list through its properties dialog, "
+                  "then deleted again after the question")
+        cell = a.wait("the packing list's row", lambda: self.note_cell(NOTE), WINDOW)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        menu = a.wait("the note rows' menu", self.popup_menu, WINDOW)
+        a.wait("the packing list's row selected", lambda: a.selected(self.note_cell(NOTE)), WINDOW)
+        self.shot("notes-rows-menu")
+        self.pick(menu, "New sub-item")
+        dialog = self.window("dialog", "Note properties")
+        title = self.control(self.control(dialog, None, "Title"), "text")
+        box = title.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the sub-note's title taking the keys", lambda: a.focused(title), WINDOW)
+        self.keyboard_to_program(title)
+        self.xdotool("key", "ctrl+a")
+        a.type_keys(CHILD_NOTE)
+        a.wait("the sub-note's title typed", lambda: a.text_of(title).strip() == CHILD_NOTE, WINDOW)
+        self.press(dialog, "push button", "OK")
+        a.wait_gone(dialog, "the note properties dialog", WINDOW)
+        child = a.wait("the sub-note in the note tree", lambda: self.note_cell(CHILD_NOTE), SERVER)
+        # The new note is selected, and its empty text takes the keys once the editor has loaded it.
+        a.wait("the sub-note selected", lambda: a.selected(self.note_cell(CHILD_NOTE)), WINDOW)
+        text = self.control(self.main, "text", "Page text")
+        a.wait("the sub-note's empty text taking the keys",
+               lambda: a.focused(text) and a.text_of(text).strip() == "", WINDOW)
+        self.shot("notes-sub-note")
+
+        box = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        menu = a.wait("the note rows' menu", self.popup_menu, WINDOW)
+        a.wait("the sub-note's row selected", lambda: a.selected(self.note_cell(CHILD_NOTE)), WINDOW)
+        self.pick(menu, "Delete")
+
+        def question():
+            return next((w for w in a.windows(self.app)
+                         if a.role(w) in ("alert", "dialog") and a.find(w, "push button", "Yes")), None)
+        asked = a.wait("the question whether the note goes", question, WINDOW)
+        self.press(asked, "push button", "Yes")
+        a.wait_gone(asked, "the delete question", WINDOW)
+        a.wait("the sub-note gone from the tree", lambda: self.note_cell(CHILD_NOTE) is None, SERVER)
+        self.expect(self.note_cell(NOTE) is not None, "the packing list left the tree with its sub-note")
+
     def notes_after_restart(self):
         a = self.a
         import pyatspi
@@ -1660,6 +1707,7 @@ def main():
             journey.todo_board()
             journey.notes()
             journey.note_editor()
+            journey.note_commands()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)

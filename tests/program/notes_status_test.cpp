@@ -4,6 +4,7 @@
 
 #include "tests/program/notes_program_fixture.h"
 
+#include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "items/modules/item_containers.h"
@@ -102,6 +103,26 @@ TEST_F(NotesStatusTest, TheNotesPanelsComeWithTheNotesWindowAndGoWithIt)
     EXPECT_LE(zoomRect.right(), bar.width());
     EXPECT_EQ(zoomRect.width(), 203);
     qrvltest::saveScreenshot(form.get(), QStringLiteral("main_window_notes_status"));
+
+    // A click on the dates shows the next choice of dates; a click on the counts opens the box.
+    const int modeBefore = Settings::Notes.StatusMode;
+    Settings::Notes.StatusMode = 0;
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.panelRect(dates).center());
+    EXPECT_EQ(Settings::Notes.StatusMode, 1);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return bar.panel(dates).Caption.startsWith(u' ' + LangText(185) + u' ');
+    })) << "the created date now";
+    QStringList boxes;
+    notes->FormatMessageHook = [&](const QString &Text, const QString &Caption, unsigned) {
+        boxes << Caption + u'|' + Text;
+        return 1;
+    };
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.panelRect(panelCaptioned(words)).center());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(LangText(449) + u'|')) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral(": 3."))) << "three words: " << boxes[0].toStdString();
+    notes->FormatMessageHook = nullptr;
+    Settings::Notes.StatusMode = modeBefore;
 
     // Another module: the panels go and the zoom panel returns to its frame.
     TNavButton *other = nullptr;

@@ -307,6 +307,8 @@ void TMainForm::StatusBar1Click(int Panel)
 {
     const int online = StatusBar1->count() - 2;
     const TStatusPanels::TPanel &panel = StatusBar1->panel(Panel);
+    if (StatusBarHooks().ModulePanelClick && StatusBarHooks().ModulePanelClick(Panel))
+        return;
     if (Panel == spReminders && panel.Enabled && FDB->Connected()) {
         if (StatusBarHooks().PopUpReminders)
             StatusBarHooks().PopUpReminders();
@@ -341,6 +343,8 @@ void TMainForm::StatusBar1MouseMove(int Panel, QPoint GlobalPos)
         hint = StatusBar1->panel(Panel).Hint;
     else if (Panel == spLine)
         hint = StatusBar1->panel(Panel).Hint;
+    else if (StatusBarHooks().ModulePanelHint)
+        hint = StatusBarHooks().ModulePanelHint(Panel);
     if (hint.isEmpty())
         HidePopupHint();
     else

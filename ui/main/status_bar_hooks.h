@@ -20,5 +20,9 @@ struct TStatusBarHooks
     std::function<void()> ShowSyncStatus;
     // The reminder window.
     std::function<void()> PopUpReminders;
+    // Panels a module window put into the bar: a click on one (true when the module took it) and
+    // the hint over one (empty: none of its panels).
+    std::function<bool(int Panel)> ModulePanelClick;
+    std::function<QString(int Panel)> ModulePanelHint;
 };
 TStatusBarHooks &StatusBarHooks();

@@ -208,6 +208,35 @@ TEST_F(NotesCommandsTest, AddedNotesLandBesideOrUnderTheFocusedNote)
     EXPECT_LT(storedIndex(top), storedIndex(b));
 }
 
+TEST_F(NotesCommandsTest, ASubNoteAddedWhileTheAccountIsChosenIsSelectedInItsNotebook)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Work"));
+    const qint64 parent = storeAt(tree, QStringLiteral("Packing"), 0);
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    // The account's row shows the notes of all its notebooks; no notebook is the focused one.
+    TTreeNode *account = nullptr;
+    for (TTreeNode *node : form->TreesModel->allNodes())
+        if (node->kind == 0 && !node->item && node->account && node->account->idAccount() == 1)
+            account = node;
+    ASSERT_NE(account, nullptr);
+    int before = rebuilds;
+    form->TreesVT->selectionModel()->setCurrentIndex(form->TreesModel->indexOf(account),
+                                                     QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before && noteNode(parent) != nullptr; }));
+    ASSERT_EQ(form->FocusedTreeID(), 0);
+    ASSERT_NO_FATAL_FAILURE(focusNote(parent));
+
+    answerProperties(QStringLiteral("Cables"));
+    before = rebuilds;
+    run("AddAsChild");
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return rebuilds > before && form->FocusedNote() &&
+               form->FocusedNote()->Title() == QStringLiteral("Cables");
+    })) << "the new sub-note is the focused one, not its parent";
+    EXPECT_EQ(form->FocusedTreeID(), tree) << "the pane moved to the note's notebook";
+    EXPECT_EQ(storedParent(form->FocusedNote()->idItem()), parent);
+}
+
 TEST_F(NotesCommandsTest, ACancelledPropertiesDialogStoresNothing)
 {
     const qint32 tree = makeNotebook(QStringLiteral("Work"));
