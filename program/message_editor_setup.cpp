@@ -84,16 +84,16 @@ void InstallMessageEditorServices()
     };
     handoff.ShowNewMessageEditor = [](qint64 Account, const QString &Subject, const QString &Body,
                                       const TMailAttachmentFiles *Attachments, const QString &Recipients,
-                                      bool SendAtOnce) {
+                                      bool SendAtOnce, bool BodyIsHTML) {
         TDB *db = editorDatabase();
         if (!db)
             return;
         QList<TEditorAttachment> files;
         if (Attachments)
             for (const TMailAttachmentFile &file : *Attachments)
-                files.append({file.FileName, file.Data});
+                files.append({file.FileName, file.Data, file.ContentID});
         ShowNewMessageEditor(db, editorOwner(), editorAccount(db, Account), Subject, Body,
-                             Attachments ? &files : nullptr, Recipients, false, SendAtOnce);
+                             Attachments ? &files : nullptr, Recipients, BodyIsHTML, SendAtOnce);
     };
     SetMailHandoffServices(handoff);
 

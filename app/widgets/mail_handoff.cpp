@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTextDocumentFragment>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -148,10 +149,12 @@ bool CallDesktopMailClient(const TDesktopMailMessage &Message)
 }
 
 void ShowNewMessageEditor(qint64 AccountID, const QString &Subject, const QString &Body,
-                          const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce)
+                          const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce,
+                          bool BodyIsHTML)
 {
     if (services().ShowNewMessageEditor)
-        services().ShowNewMessageEditor(AccountID, Subject, Body, Attachments, Recipients, SendAtOnce);
+        services().ShowNewMessageEditor(AccountID, Subject, Body, Attachments, Recipients, SendAtOnce,
+                                        BodyIsHTML);
 }
 
 void ComposeMail(TDB *DB, const QString &Subject, const QString &Body, qint64 ItemID,
@@ -168,13 +171,17 @@ void ComposeMail(TDB *DB, const QString &Subject, const QString &Body, qint64 It
 }
 
 void SendMailThroughMAPI(TDB *DB, const QString &Subject, const QString &Body,
-                         const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce)
+                         const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce,
+                         bool BodyIsHTML)
 {
     if (const qint64 account = defaultAccount(DB); account != 0 && services().ShowNewMessageEditor) {
-        services().ShowNewMessageEditor(account, Subject, Body, Attachments, Recipients, SendAtOnce);
+        services().ShowNewMessageEditor(account, Subject, Body, Attachments, Recipients, SendAtOnce,
+                                        BodyIsHTML);
         return;
     }
-    TDesktopMailMessage message{Subject, Body, ParseRecipientAddresses(Recipients), {}};
+    // The desktop's client is handed a plain body.
+    const QString text = BodyIsHTML ? QTextDocumentFragment::fromHtml(Body).toPlainText() : Body;
+    TDesktopMailMessage message{Subject, text, ParseRecipientAddresses(Recipients), {}};
     QString folder;
     if (Attachments)
         for (const TMailAttachmentFile &attachment : *Attachments) {

@@ -22,6 +22,8 @@ struct TMailAttachmentFile
 {
     QString FileName;
     QByteArray Data;
+    // The "cid:" address an HTML body shows the picture by; empty for a plain attachment.
+    QString ContentID;
 };
 using TMailAttachmentFiles = QList<TMailAttachmentFile>;
 
@@ -33,9 +35,11 @@ struct TMailHandoffServices
     std::function<void(qint64 AccountID, const QString &Subject, const QString &Body, qint64 ItemID,
                        const QString &Recipients)>
         NewMessageWithItemAttachments;
-    // Opens the composer, or sends the message without showing it when SendAtOnce.
+    // Opens the composer, or sends the message without showing it when SendAtOnce. BodyIsHTML: the
+    // body is an HTML document, else plain text.
     std::function<void(qint64 AccountID, const QString &Subject, const QString &Body,
-                       const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce)>
+                       const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce,
+                       bool BodyIsHTML)>
         ShowNewMessageEditor;
     // The attachments of a stored item, with their data.
     std::function<TMailAttachmentFiles(TDB *DB, qint64 ItemID)> LoadItemAttachments;
@@ -48,14 +52,15 @@ void ComposeMail(TDB *DB, const QString &Subject, const QString &Body, qint64 It
                  const QString &Recipients);
 // The same with an attachment list (or none). Attachments kept in the database reach the desktop's
 // client as copies in a private temporary folder, removed when the program ends: the client reads
-// them after this call has returned.
+// them after this call has returned. An HTML body reaches the desktop's client as its plain text.
 void SendMailThroughMAPI(TDB *DB, const QString &Subject, const QString &Body,
-                         const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce);
+                         const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce,
+                         bool BodyIsHTML = false);
 
 // The composer for that account (0: the default one); nothing until the composer is installed.
 void ShowNewMessageEditor(qint64 AccountID, const QString &Subject, const QString &Body,
-                          const TMailAttachmentFiles *Attachments, const QString &Recipients,
-                          bool SendAtOnce);
+                          const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce,
+                          bool BodyIsHTML = false);
 
 // What goes to the desktop's mail client.
 struct TDesktopMailMessage

@@ -216,6 +216,8 @@ void ShowNewMessageEditor(TDB *DB, QWidget *Owner, qint32 idAccount, const QStri
             TAttachment *attachment = list.AddNew();
             attachment->SetFileName(file.fileName());
             attachment->SetData(data);
+            if (!given.ContentID.isEmpty())
+                attachment->SetCID(given.ContentID);
         }
         form->AttachmFrame->UpdateAttachments();
         form->AttachmFilesFrame1->UpdateAttachments();

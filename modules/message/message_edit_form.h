@@ -484,7 +484,6 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
-
 };
 
 // Every message box of the composer and its entry points goes through this (flags and result as
@@ -516,6 +515,8 @@ struct TEditorAttachment
 {
     QString FileName;
     QByteArray Data;
+    // The "cid:" address an HTML body shows the picture by; empty for a plain attachment.
+    QString ContentID;
 };
 void ShowNewMessageEditor(TDB *DB, QWidget *Owner, qint32 idAccount, const QString &Subject,
                           const QString &Body, const QList<TEditorAttachment> *Attachments,

@@ -330,18 +330,11 @@ void TNotesForm::SendMailMIClick()
             }
         body = texts.join(QStringLiteral("\n\n"));
     }
-    TMailAttachmentFiles files;
-    for (int i = 0; i < pictures.Count(); ++i) {
-        TAttachment *picture = pictures.Get(i);
-        if (!picture->HasData() && picture->idAttachment() == 0)
-            continue; // nothing to send: neither bytes nor a stored row
-        const QByteArray data = picture->HasData() ? picture->Data() : AttachmentData(*picture);
-        files.append({QFileInfo(picture->FileName()).fileName(), data});
-    }
+    const TMailAttachmentFiles files = MailPictureFiles(pictures);
     TNote *focused = FocusedNote();
     const bool single = !ids.contains(u',');
     SendMailThroughMAPI(FDB, single && focused ? focused->Title() : QString(), body,
-                        files.isEmpty() ? nullptr : &files, QString(), false);
+                        files.isEmpty() ? nullptr : &files, QString(), false, asHTML);
 }
 
 void TNotesForm::PrintExecute()

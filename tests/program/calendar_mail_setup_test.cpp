@@ -181,7 +181,7 @@ protected:
         mail.ReadDefaultMailAccountId = [](TDB *DB) -> qint64 { return ReadDefaultMailAccountId(DB); };
         mail.ShowNewMessageEditor = [this](qint64 account, const QString &subject, const QString &,
                                            const TMailAttachmentFiles *attachments, const QString &recipients,
-                                           bool now) {
+                                           bool now, bool) {
             composed << ComposedMail{account, subject, recipients,
                                      attachments ? *attachments : TMailAttachmentFiles{}, now};
         };

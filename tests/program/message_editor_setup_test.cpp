@@ -179,6 +179,23 @@ TEST_F(MessageEditorSetupTest, HandOverOpensTheComposerWithTheFiles)
     EXPECT_EQ(form->Attachments().Get(0)->Data(), "one, two");
 }
 
+// An HTML body (notes mailed with their pictures) reaches the composer as HTML, its pictures as
+// parts named by the content ids the body shows them by.
+TEST_F(MessageEditorSetupTest, AnHtmlBodyKeepsItsMarkupAndItsPictures)
+{
+    const TMailAttachmentFiles files{{QStringLiteral("12.png"), "png bytes", QStringLiteral("cid:12")}};
+    const QString body =
+        QStringLiteral("<html><body><p>The <b>view</b></p><img src=\"cid:12\"></body></html>");
+    TMessageEditForm *form = opened(
+        [&] { ShowNewMessageEditor(0, QStringLiteral("Holiday"), body, &files, QString(), false, true); });
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->FBodyIsHTML) << "a body taken for plain text shows its markup";
+    EXPECT_EQ(form->FBody, body);
+    ASSERT_EQ(form->Attachments().Count(), 1);
+    EXPECT_EQ(form->Attachments().Get(0)->CID(), QStringLiteral("cid:12"));
+    EXPECT_EQ(form->Attachments().Get(0)->Data(), "png bytes");
+}
+
 // Files dropped on the window from the desktop become attachments; a drag of text is left alone.
 TEST_F(MessageEditorSetupTest, FilesDroppedOnTheWindowBecomeAttachments)
 {

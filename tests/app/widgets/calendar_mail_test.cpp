@@ -53,7 +53,7 @@ protected:
         TMailHandoffServices mail;
         mail.ReadDefaultMailAccountId = [](TDB *) { return qint64(1); };
         mail.ShowNewMessageEditor = [this](qint64 account, const QString &s, const QString &b,
-                                           const TMailAttachmentFiles *a, const QString &r, bool now) {
+                                           const TMailAttachmentFiles *a, const QString &r, bool now, bool) {
             sent << Sent{account, s, b, r, a ? *a : TMailAttachmentFiles{}, a != nullptr, now};
         };
         SetMailHandoffServices(mail);

@@ -86,6 +86,7 @@ TEST(MailHandoff, WithAccountTheComposerTakesOver)
         QString subject, recipients;
         int attachments;
         bool sendAtOnce;
+        bool html = false;
     };
     QList<Call> calls;
     bool desktopCalled = false;
@@ -97,7 +98,7 @@ TEST(MailHandoff, WithAccountTheComposerTakesOver)
             calls << Call{a, item, s, r, -1, false};
         },
         [&](qint64 a, const QString &s, const QString &, const TMailAttachmentFiles *att, const QString &r,
-            bool now) { calls << Call{a, 0, s, r, att ? int(att->size()) : -1, now}; },
+            bool now, bool html) { calls << Call{a, 0, s, r, att ? int(att->size()) : -1, now, html}; },
         [&](TDB *, qint64 item) {
             return TMailAttachmentFiles{{QString("item%1.txt").arg(item), "x"}};
         },
@@ -112,6 +113,11 @@ TEST(MailHandoff, WithAccountTheComposerTakesOver)
     EXPECT_EQ(calls[0].item, 77);
     EXPECT_EQ(calls[1].attachments, 1);
     EXPECT_TRUE(calls[1].sendAtOnce);
+    EXPECT_FALSE(calls[1].html);
+    SendMailThroughMAPI(nullptr, "Notes", "<p>Hi</p>", nullptr, QString(), false, true);
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_TRUE(calls[2].html) << "the composer learns that the body is HTML";
+    calls.removeLast();
     EXPECT_FALSE(desktopCalled);
 
     // No account: the item's attachments are loaded here and go to the desktop client.
@@ -127,6 +133,11 @@ TEST(MailHandoff, WithAccountTheComposerTakesOver)
     ASSERT_EQ(sent[0].Files.size(), 1);
     EXPECT_EQ(QFileInfo(sent[0].Files[0]).fileName(), "item77.txt");
     EXPECT_EQ(calls.size(), 2);
+    // The desktop's client gets an HTML body as its text.
+    SendMailThroughMAPI(reinterpret_cast<TDB *>(&token), "Notes", "<p>Fish &amp; <b>chips</b></p>", nullptr,
+                        QString(), false, true);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1].Body, "Fish & chips");
     SetMailHandoffServices({});
     SetDesktopMailHandler(nullptr);
 }

@@ -179,13 +179,15 @@ TEST_F(NotesMailTest, WithAnAccountTheComposerGetsAnHtmlBodyAndTheFiles)
         qint64 Account = 0;
         QString Subject, Body;
         TMailAttachmentFiles Files;
+        bool Html = false;
     };
     std::vector<TComposed> composed;
     TMailHandoffServices handoff;
     handoff.ReadDefaultMailAccountId = [this](TDB *) { return account; };
     handoff.ShowNewMessageEditor = [&composed](qint64 Account, const QString &Subject, const QString &Body,
-                                               const TMailAttachmentFiles *Files, const QString &, bool) {
-        composed.push_back({Account, Subject, Body, Files ? *Files : TMailAttachmentFiles()});
+                                               const TMailAttachmentFiles *Files, const QString &, bool,
+                                               bool Html) {
+        composed.push_back({Account, Subject, Body, Files ? *Files : TMailAttachmentFiles(), Html});
     };
     SetMailHandoffServices(handoff);
     ASSERT_NO_FATAL_FAILURE(open(true));
@@ -198,6 +200,7 @@ TEST_F(NotesMailTest, WithAnAccountTheComposerGetsAnHtmlBodyAndTheFiles)
     EXPECT_EQ(composed[0].Subject, QStringLiteral("Minutes"));
     EXPECT_TRUE(composed[0].Body.contains(QStringLiteral("<html"), Qt::CaseInsensitive))
         << composed[0].Body.toStdString();
+    EXPECT_TRUE(composed[0].Html) << "the composer is told the body is HTML, or it shows the markup as text";
     EXPECT_TRUE(composed[0].Body.contains(QStringLiteral("agreed on &lt;nothing&gt;")))
         << composed[0].Body.toStdString();
     ASSERT_EQ(composed[0].Files.size(), 1);
@@ -231,11 +234,14 @@ TEST_F(NotesMailTest, APagesPictureReachesTheComposerAsAnAttachment)
     }
     account = 3;
     std::vector<TMailAttachmentFiles> handed;
+    QString body;
     TMailHandoffServices handoff;
     handoff.ReadDefaultMailAccountId = [this](TDB *) { return account; };
-    handoff.ShowNewMessageEditor = [&handed](qint64, const QString &, const QString &,
-                                             const TMailAttachmentFiles *Files, const QString &, bool) {
+    handoff.ShowNewMessageEditor = [&handed, &body](qint64, const QString &, const QString &Body,
+                                                    const TMailAttachmentFiles *Files, const QString &, bool,
+                                                    bool) {
         handed.push_back(Files ? *Files : TMailAttachmentFiles());
+        body = Body;
     };
     SetMailHandoffServices(handoff);
     ASSERT_NO_FATAL_FAILURE(open(true));
@@ -249,6 +255,9 @@ TEST_F(NotesMailTest, APagesPictureReachesTheComposerAsAnAttachment)
         << handed[0][0].FileName.toStdString();
     EXPECT_FALSE(handed[0][0].FileName.contains(u'/'));
     EXPECT_EQ(handed[0][0].Data, png);
+    // The body shows the picture by the "cid:" address it travels with.
+    ASSERT_TRUE(handed[0][0].ContentID.startsWith(QStringLiteral("cid:")));
+    EXPECT_TRUE(body.contains(QStringLiteral("src=\"") + handed[0][0].ContentID + u'"')) << body.toStdString();
 }
 
 } // namespace

@@ -73,3 +73,8 @@ struct TEditorFrameServices
     std::function<bool()> ReadOnlyOverride;
 };
 TEditorFrameServices &EditorFrameServices();
+
+struct TMailAttachmentFile;
+// The pictures NotesToMailBody gave for an HTML body, as attachments of the mail handed on: each
+// under its bare name with its bytes and the content id the body shows it by.
+QList<TMailAttachmentFile> MailPictureFiles(TAttachmentList &Pictures);

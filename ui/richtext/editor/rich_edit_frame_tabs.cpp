@@ -14,6 +14,8 @@
 #include "app/widgets/mail_handoff.h"
 #include "app/widgets/menu_builders.h"
 #include "db/db_connection.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/core/item_services.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -22,6 +24,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 
@@ -336,9 +339,25 @@ void TRichEditFrame::TabSendMailMIClick()
     const auto &hasAccount_ = EditorFrameServices().HasDefaultMailAccount;
     const bool hasAccount = hasAccount_ && hasAccount_(db);
     QString body;
+    TAttachmentList pictures(db, 0);
     if (render)
-        body = render(db, noteID, pageID, hasAccount, nullptr);
+        body = render(db, noteID, pageID, hasAccount, &pictures);
     else
         body = page->Text();
-    SendMailThroughMAPI(db, FNote->Title(), body, nullptr, QString(), false);
+    const TMailAttachmentFiles files = MailPictureFiles(pictures);
+    SendMailThroughMAPI(db, FNote->Title(), body, files.isEmpty() ? nullptr : &files, QString(), false,
+                        render && hasAccount);
+}
+
+TMailAttachmentFiles MailPictureFiles(TAttachmentList &Pictures)
+{
+    TMailAttachmentFiles files;
+    for (int i = 0; i < Pictures.Count(); ++i) {
+        TAttachment *picture = Pictures.Get(i);
+        if (!picture->HasData() && picture->idAttachment() == 0)
+            continue; // nothing to send: neither bytes nor a stored row
+        const QByteArray data = picture->HasData() ? picture->Data() : AttachmentData(*picture);
+        files.append({QFileInfo(picture->FileName()).fileName(), data, picture->CID()});
+    }
+    return files;
 }
