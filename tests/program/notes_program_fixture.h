@@ -6,6 +6,7 @@
 
 #include "tests/ui/main/main_form_fixture.h"
 
+#include "app/widgets/clipboard.h"
 #include "modules/notes/notes_form.h"
 #include "modules/notes/notes_services.h"
 #include "program/notes_setup.h"
@@ -20,6 +21,8 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
+        // As start-up does: the notes go to the clipboard under their own format.
+        RegisterClipboardFormats();
         InstallNotesModuleServices();
     }
     void TearDown() override

@@ -23,6 +23,7 @@
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/time_combo.h"
 #include "ui/common/tree_form.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

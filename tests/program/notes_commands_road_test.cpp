@@ -1,0 +1,349 @@
+// The notes window's commands in the main window on a fresh database, by mouse and keys: notes
+// typed into the quick-add bar and dragged under another, a title made bold and red through the
+// title format submenu, a note moved and indented, copied by the rows' menu and pasted into a new
+// notebook. After each step the notes are read back from the database on a list of their own.
+
+#include "tests/program/notes_program_fixture.h"
+
+#include "app/tagtext/text_tags.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/note_pages.h"
+#include "items/modules/notes.h"
+#include "modules/notes/core/notebooks_rules.h"
+#include "modules/notes/notes_form.h"
+#include "tests/common/wait_until.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMap>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class NotesCommandsRoadTest : public NotesProgramTest
+{
+protected:
+    // A note as the database holds it.
+    struct TStored
+    {
+        qint64 ID = 0;
+        QString TitleHTML;
+        qint64 idParent = -1;
+        qint32 Index = -1;
+        QList<qint64> Pages; // page ids in their order
+    };
+
+    // The notes of a notebook by plain title, read on a list of their own.
+    QMap<QString, TStored> storedNotes(qint32 Tree)
+    {
+        TNoteList list(&form->Database(), false);
+        list.LoadTree(Tree);
+        QMap<QString, TStored> notes;
+        for (int i = 0; i < list.Count(); ++i) {
+            TNote *note = list.Items(i);
+            note->LoadTabs(false);
+            TStored row{note->idItem(), note->TitleHTML(), note->idParent(), note->Index(), {}};
+            for (int p = 0; p < note->Tabs().Count(); ++p)
+                row.Pages << note->Tabs().Items(p)->idItem();
+            notes.insert(note->Title(), row);
+        }
+        return notes;
+    }
+    // The idParent and Index of the notes named, in one text, for messages that show the whole shape.
+    static std::string shape(const QMap<QString, TStored> &Notes)
+    {
+        QStringList parts;
+        for (auto it = Notes.cbegin(); it != Notes.cend(); ++it)
+            parts << QStringLiteral("%1(parent %2, index %3)").arg(it.key()).arg(it->idParent).arg(it->Index);
+        return parts.join(u' ').toStdString();
+    }
+
+    TTreeNode *noteRow(const QString &Title) const
+    {
+        for (TTreeNode *node : notes->NotesModel->allNodes())
+            if (TNote *note = TNotesForm::NodeNote(node); note && note->Title() == Title)
+                return node;
+        return nullptr;
+    }
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (const TTreeNode *node : notes->NotesModel->allNodes())
+            if (TNote *note = TNotesForm::NodeNote(node))
+                titles << note->Title();
+        return titles;
+    }
+    QPoint rowCenter(const QString &Title) const
+    {
+        TTreeNode *node = noteRow(Title);
+        return node ? notes->NotesVT->visualRect(notes->NotesModel->indexOf(node)).center() : QPoint(-1, -1);
+    }
+    // Clicks the note's row and waits until the editor shows it.
+    void clickNote(const QString &Title)
+    {
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return noteRow(Title) != nullptr; })) << Title.toStdString();
+        const QPoint at = rowCenter(Title);
+        ASSERT_TRUE(notes->NotesVT->viewport()->rect().contains(at))
+            << Title.toStdString() << " is on screen";
+        QTest::mouseClick(notes->NotesVT->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            const TNote *shown = notes->RichEditFrame1->Note();
+            return notes->FocusedNote() && notes->FocusedNote()->Title() == Title && shown &&
+                   shown->idItem() == notes->FocusedNote()->idItem();
+        })) << "the editor shows "
+            << Title.toStdString();
+    }
+    // A right click on the note's row opens the rows' menu there.
+    void openRowMenu(const QString &Title)
+    {
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return noteRow(Title) != nullptr; })) << Title.toStdString();
+        QWidget *viewport = notes->NotesVT->viewport();
+        const QPoint at = rowCenter(Title);
+        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->NotePM->isVisible(); })) << "the rows' menu";
+        ASSERT_NE(notes->FocusedNote(), nullptr);
+        ASSERT_EQ(notes->FocusedNote()->Title(), Title) << "the clicked row is the menu's note";
+    }
+    // Clicks an entry of an open menu; an entry with a submenu opens it and waits for it.
+    static void clickEntry(QMenu *Menu, QAction *Entry)
+    {
+        ASSERT_NE(Entry, nullptr);
+        ASSERT_TRUE(Menu->isVisible());
+        ASSERT_TRUE(Menu->actions().contains(Entry)) << Entry->text().toStdString();
+        ASSERT_TRUE(Entry->isVisible() && Entry->isEnabled()) << Entry->text().toStdString();
+        QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Entry).center());
+        if (QMenu *sub = Entry->menu()) {
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return sub->isVisible(); })) << Entry->text().toStdString();
+        }
+    }
+    // The window takes in the reloads its last change set off before the next step.
+    void settle()
+    {
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !ViewLoadPending(&notes->Notes()); }));
+        QCoreApplication::processEvents();
+    }
+    // A title typed into the quick-add bar: the new note is chosen and its page takes the keys.
+    void quickAdd(const QString &Title)
+    {
+        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->AddNewModel->root()->childCount() == 1; }));
+        const QModelIndex addRow = notes->AddNewModel->indexOf(notes->AddNewModel->root()->child(0));
+        QTest::mouseClick(notes->NotesAddNewVT->viewport(), Qt::LeftButton, {},
+                          notes->NotesAddNewVT->visualRect(addRow).center());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->NotesAddNewVT->IsEditing(); }));
+        QTest::keyClicks(QApplication::focusWidget(), Title);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            return notes->FocusedNote() && notes->FocusedNote()->Title() == Title &&
+                   notes->RichEditFrame1->ActiveEditor()->hasFocus();
+        })) << "the new note is chosen and its page takes the keys";
+    }
+    // The chosen note dragged onto another note's row, where it becomes the last sub-note.
+    void dragOnto(const QString &Title, const QString &Target)
+    {
+        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_NO_FATAL_FAILURE(clickNote(Title));
+        std::unique_ptr<QMimeData> data(notes->CreateNotesDragData());
+        ASSERT_NE(data, nullptr);
+        const QPoint onto = rowCenter(Target);
+        QWidget *viewport = notes->NotesVT->viewport();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(onto, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(onto, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(onto), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        ASSERT_TRUE(drop.isAccepted()) << Title.toStdString() << " onto " << Target.toStdString();
+    }
+    // The window's tool bar holds no buttons yet: the command runs as its button would, with the
+    // tree focused as after a click on a row.
+    void runTreeCommand(const char *Name)
+    {
+        ASSERT_NO_FATAL_FAILURE(settle());
+        notes->NotesVT->setFocus();
+        QAction *command = notes->CommandAction(Name);
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return command->isEnabled(); })) << Name << " is enabled";
+        command->trigger();
+    }
+    // The notebooks pane's row of a notebook.
+    TTreeNode *notebookRow(qint64 Tree) const
+    {
+        for (TTreeNode *node : notes->TreesModel->allNodes())
+            if (node->kind == 0 && node->item && node->item->idItem() == Tree)
+                return node;
+        return nullptr;
+    }
+    // The title runs of a stored title: its text, and whether every run is bold and of Color.
+    static bool wholeTitle(const QString &TitleHTML, const QString &Text, bool Bold, TColor Color)
+    {
+        TTagsList runs;
+        runs.SetTagText(TitleHTML);
+        if (runs.Text() != Text || runs.Count() != 1)
+            return false;
+        for (const TTag &tag : runs[0])
+            if (tag.Style.testFlag(fsBold) != Bold || (Color != clNone && tag.Color != Color))
+                return false;
+        return true;
+    }
+
+    TNotesForm *notes = nullptr;
+};
+
+TEST_F(NotesCommandsRoadTest, NotesAddedFormattedArrangedAndCopiedIntoAnotherNotebook)
+{
+    form->resize(1200, 760);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    notes = openNotes();
+    ASSERT_NE(notes, nullptr);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->Trees().Count() > 0; }))
+        << "a fresh database has a notebook";
+    const qint32 home = notes->TreeForNewNote();
+    ASSERT_GT(home, 0);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return notebookRow(home) != nullptr; }));
+    QTest::mouseClick(notes->TreesVT->viewport(), Qt::LeftButton, {},
+                      notes->TreesVT->visualRect(notes->TreesModel->indexOf(notebookRow(home))).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->FocusedTreeID() == home; }))
+        << "the notebook is chosen";
+
+    // The quick-add bar: each title typed there is a top-level note whose page takes the next keys.
+    ASSERT_NO_FATAL_FAILURE(quickAdd("Trip"));
+    ASSERT_NO_FATAL_FAILURE(quickAdd("Hotel"));
+    ASSERT_NO_FATAL_FAILURE(quickAdd("Tickets"));
+    ASSERT_NO_FATAL_FAILURE(clickNote("Trip"));
+    qint64 trip = 0, hotel = 0, tickets = 0, ticketsPage = 0;
+    {
+        const QMap<QString, TStored> stored = storedNotes(home);
+        ASSERT_EQ(stored.keys(), QStringList({"Hotel", "Tickets", "Trip"})) << shape(stored);
+        trip = stored["Trip"].ID;
+        hotel = stored["Hotel"].ID;
+        tickets = stored["Tickets"].ID;
+        for (const TStored &note : stored)
+            EXPECT_EQ(note.idParent, 0) << shape(stored);
+        for (const TStored &note : stored)
+            ASSERT_EQ(note.Pages.size(), 1) << "one empty page, stored with the note: " << shape(stored);
+        ticketsPage = stored["Tickets"].Pages.first();
+    }
+
+    // Hotel, then Tickets dragged onto Trip: its sub-notes in that order.
+    ASSERT_NO_FATAL_FAILURE(dragOnto("Hotel", "Trip"));
+    ASSERT_NO_FATAL_FAILURE(dragOnto("Tickets", "Trip"));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedNotes(home)["Tickets"].idParent == trip; }));
+    {
+        const QMap<QString, TStored> stored = storedNotes(home);
+        EXPECT_EQ(stored["Trip"].idParent, 0);
+        EXPECT_EQ(stored["Hotel"].idParent, trip) << shape(stored);
+        EXPECT_EQ(stored["Hotel"].Index, 0) << shape(stored);
+        EXPECT_EQ(stored["Tickets"].Index, 1) << "after the last sub-note: " << shape(stored);
+    }
+
+    // Bold through the title format submenu; red through its colour submenu's dialog entry.
+    constexpr TColor red = 0x0000FF;
+    int colourAsked = 0;
+    notes->FormatChooseColorHook = [&](qint32 &Color) {
+        ++colourAsked;
+        Color = qint32(red);
+        return true;
+    };
+    ASSERT_NO_FATAL_FAILURE(openRowMenu("Tickets"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry(notes->NotePM, notes->FormatFontSMI->menuAction()));
+    EXPECT_FALSE(notes->FontBoldMI->isChecked());
+    ASSERT_NO_FATAL_FAILURE(clickEntry(notes->FormatFontSMI, notes->FontBoldMI));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !QApplication::activePopupWidget(); }));
+    EXPECT_TRUE(wholeTitle(storedNotes(home)["Tickets"].TitleHTML, "Tickets", true, clNone))
+        << storedNotes(home)["Tickets"].TitleHTML.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openRowMenu("Tickets"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry(notes->NotePM, notes->FormatFontSMI->menuAction()));
+    EXPECT_TRUE(notes->FontBoldMI->isChecked()) << "the menu sees the stored bold title";
+    ASSERT_NO_FATAL_FAILURE(clickEntry(notes->FormatFontSMI, notes->FontColorMI->menuAction()));
+    QAction *more = nullptr;
+    for (QAction *entry : notes->FontColorMI->actions())
+        if (MenuItemTag(entry) == -1)
+            more = entry;
+    ASSERT_NO_FATAL_FAILURE(clickEntry(notes->FontColorMI, more));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !QApplication::activePopupWidget(); }));
+    EXPECT_EQ(colourAsked, 1);
+    QString ticketsTitle = storedNotes(home)["Tickets"].TitleHTML;
+    EXPECT_TRUE(wholeTitle(ticketsTitle, "Tickets", true, red)) << ticketsTitle.toStdString();
+    EXPECT_EQ(storedNotes(home)["Hotel"].TitleHTML, QStringLiteral("Hotel")) << "the other titles stay plain";
+
+    // Moved up, down again, then indented under its sibling before it.
+    ASSERT_NO_FATAL_FAILURE(clickNote("Tickets"));
+    const struct
+    {
+        const char *Command;
+        qint64 TicketsParent;
+        qint32 TicketsIndex;
+        qint32 HotelIndex;
+    } moves[] = {{"Up", trip, 0, 1}, {"Down", trip, 1, 0}, {"Right", hotel, 0, 0}};
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.Command);
+        ASSERT_NO_FATAL_FAILURE(runTreeCommand(move.Command));
+        const QMap<QString, TStored> stored = storedNotes(home);
+        EXPECT_EQ(stored["Tickets"].idParent, move.TicketsParent) << shape(stored);
+        EXPECT_EQ(stored["Tickets"].Index, move.TicketsIndex) << shape(stored);
+        EXPECT_EQ(stored["Hotel"].idParent, trip) << shape(stored);
+        EXPECT_EQ(stored["Hotel"].Index, move.HotelIndex) << shape(stored);
+        ASSERT_NE(notes->FocusedNote(), nullptr);
+        EXPECT_EQ(notes->FocusedNote()->idItem(), tickets) << "the moved note stays chosen";
+    }
+
+    // Copied by the rows' menu, then pasted by Ctrl+V into a new notebook's empty tree.
+    ASSERT_NO_FATAL_FAILURE(openRowMenu("Tickets"));
+    ASSERT_NO_FATAL_FAILURE(clickEntry(notes->NotePM, notes->Copy));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !QApplication::activePopupWidget(); }));
+    TTreeNode *bookAdd = nullptr;
+    for (TTreeNode *node : notes->TreesModel->allNodes())
+        if (node->kind == NotebooksPane::AddRowKind)
+            bookAdd = node;
+    ASSERT_NE(bookAdd, nullptr);
+    QTest::mouseClick(notes->TreesVT->viewport(), Qt::LeftButton, {},
+                      notes->TreesVT->visualRect(notes->TreesModel->indexOf(bookAdd)).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->TreesVT->IsEditing(); }))
+        << "the add row's name editor";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Archive"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return notes->FocusedTree() && notes->FocusedTree()->Name() == QLatin1String("Archive"); }));
+    const qint32 archive = notes->FocusedTreeID();
+    ASSERT_NE(archive, home);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return notes->NotesModel->allNodes().empty() || !noteRow("Trip"); }));
+    QTest::mouseClick(notes->NotesVT->viewport(), Qt::LeftButton, {},
+                      QPoint(notes->NotesVT->viewport()->width() / 2, 10));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->NotesVT->hasFocus(); }));
+    QTest::keyClick(notes->NotesVT, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedNotes(archive).contains("Tickets"); }))
+        << "the pasted note is stored in the new notebook";
+    {
+        const QMap<QString, TStored> pasted = storedNotes(archive);
+        ASSERT_EQ(pasted.size(), 1) << shape(pasted);
+        EXPECT_NE(pasted["Tickets"].ID, tickets) << "a copy, not the note itself";
+        EXPECT_EQ(pasted["Tickets"].idParent, 0);
+        EXPECT_EQ(pasted["Tickets"].Index, 0);
+        EXPECT_EQ(pasted["Tickets"].TitleHTML, ticketsTitle) << "the title keeps its format";
+        ASSERT_EQ(pasted["Tickets"].Pages.size(), 1) << "the page comes along";
+        EXPECT_NE(pasted["Tickets"].Pages.first(), ticketsPage) << "as a page of its own";
+        const QMap<QString, TStored> kept = storedNotes(home);
+        EXPECT_EQ(kept.size(), 3) << shape(kept);
+        EXPECT_EQ(kept["Tickets"].idParent, hotel) << "the original stays where it was";
+    }
+}
+
+} // namespace
