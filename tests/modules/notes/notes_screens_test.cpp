@@ -138,8 +138,9 @@ TEST_P(NotesScreensTest, RowsMenuAndTitleFormatSubmenu)
         SCOPED_TRACE(entry.Entry->text().toStdString());
         EXPECT_TRUE(form->NotePM->actions().contains(entry.Entry));
         EXPECT_EQ(entry.Entry->isVisible(), entry.Visible);
-        if (entry.Visible)
+        if (entry.Visible) {
             EXPECT_EQ(entry.Entry->isEnabled(), entry.Enabled);
+        }
     }
     EXPECT_EQ(form->EditNoteMI->text(), LangText(3260));
     EXPECT_TRUE(form->SortSubItemsNameMI->isVisible()) << "the note has a sub-note to sort";
