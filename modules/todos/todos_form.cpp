@@ -277,6 +277,7 @@ void TToDosForm::createControls()
     setupCommands();
     setupListsCommands();
     setupSearch();
+    setupFilter();
 }
 
 void TToDosForm::registerAlerts()
@@ -330,6 +331,7 @@ void TToDosForm::LanguageChanged()
     searchLanguageChanged();
     toolbarLanguageChanged();
     commandsLanguageChanged();
+    filterLanguageChanged();
     KanbanFrame1->ApplyLanguage();
 }
 

@@ -672,4 +672,57 @@ private:
     int askCommand(int TextID, int TitleID, unsigned Flags);
     QTimer *FCommandUpdateTimer = nullptr;
     // --- end of commands
+
+    // The quick-filter panel above the lists pane: a heading over the four filters with their
+    // counts, its menu, and the view commands that show it or choose a filter
+    // (todos_form_filter.cpp).
+public:
+    QWidget *FilterPan = nullptr;
+    TListTreeView *FilterVT = nullptr;
+    TTreeModel *FilterModel = nullptr;
+    QToolButton *FilterMoreBtn = nullptr;
+    QMenu *FiltersPM = nullptr;
+    // The menu's entries of the four filters, in kind order (all, important, flagged, completed).
+    QAction *FilterAllMI = nullptr;
+    QAction *MenuItem12 = nullptr;
+    QAction *MenuItem13 = nullptr;
+    QAction *MenuItem14 = nullptr;
+    QAction *FiltersAutoHideMI = nullptr;
+    QAction *SmartCloseMI = nullptr;
+    // For the main window's menus: the panel shown, and a filter chosen (shown while the to-dos are).
+    QAction *ViewToDosFilter = nullptr;
+    QAction *FilterAll = nullptr;
+    QAction *FilterImportant = nullptr;
+    QAction *FilterFlagged = nullptr;
+    QAction *FilterCompleted = nullptr;
+    // The heading row's kind byte; a filter row's is its kind.
+    static constexpr quint8 FilterHeadingKind = 0xFF;
+
+    // Fills the panel again with fresh counts; a Sender (a click on the heading) first folds or
+    // unfolds it.
+    void FilterBtnClick(QObject *Sender);
+    // Shows all to-dos of the kind, across the lists.
+    void ActivateQuickFilter(int Kind);
+    // The count a filter row shows; -1 while the kind has no row.
+    int QuickFilterRowCount(int Kind) const;
+    void FilterMoreBtnClick();
+    void FiltersPMPopup();
+    // Entry: one of the four filters' entries.
+    void FilterAllMIClick(QAction *Entry);
+    void FiltersAutoHideMIClick();
+    void FilterCloseBtnClick();
+    void ViewToDosFilterExecute();
+    void FilterAllUpdate();
+
+private:
+    void setupFilter();
+    void filterLanguageChanged();
+    void FilterVTFocusChanged();
+    void FilterVTClick(const class QModelIndex &Index);
+    QVariant filterCellData(const TTreeNode &Node, int Role) const;
+    QAction *FilterKindActions[4] = {};
+    QAction *FilterKindEntries[4] = {};
+    int FFilterCounts[4] = {};
+    bool FFillingFilter = false;
+    // --- end of quick filters
 };

@@ -1,0 +1,394 @@
+#include "modules/todos/todos_form.h"
+#include "modules/todos/todos_form_lists_pane.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/event_filter_function.h"
+#include "app/widgets/list_header.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
+#include "modules/todos/core/todo_quick_filter.h"
+#include "ui/common/table_pictures.h"
+#include "ui/common/view_header_layout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+namespace {
+
+const int toDosFilterModule = 2;
+const int textClose = 41;
+const int textQuickFilterPanel = 2019;
+const int textHideEmptyFilters = 856;
+
+// Draws a filter row's caption and, at its right, its count; the heading row in bold.
+class TFilterRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QStyleOptionViewItem opt = Option;
+        initStyleOption(&opt, Index);
+        const quint8 kind = quint8(Index.data(Qt::UserRole).toInt());
+        if (kind == TToDosForm::FilterHeadingKind) {
+            opt.font.setBold(true);
+            const QWidget *widget = opt.widget;
+            QStyle *style = widget ? widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, Painter, widget);
+            return;
+        }
+        const QString caption = opt.text;
+        opt.text.clear();
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, Painter, widget);
+
+        QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        area.setRight(opt.rect.right() - (ScaleToDPI(11) + 3));
+        Painter->save();
+        const int count = Index.data(Qt::UserRole + 1).toInt();
+        if (count != 0) {
+            QFont small = opt.font;
+            if (Settings::MainForm.FontSize > 2)
+                small.setPointSize(Settings::MainForm.FontSize - 2);
+            else if (small.pointSize() > 2)
+                small.setPointSize(small.pointSize() - 2);
+            const QString text = QString::number(count);
+            const int width = QFontMetrics(small).horizontalAdvance(text);
+            if (width < area.width()) {
+                Painter->setFont(small);
+                Painter->setPen(opt.palette.color(QPalette::WindowText));
+                Painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+                area.setRight(area.right() - width - 8);
+            }
+        }
+        const bool lit = (opt.state & QStyle::State_Selected) && widget && widget->hasFocus();
+        Painter->setFont(opt.font);
+        Painter->setPen(opt.palette.color(lit ? QPalette::HighlightedText : QPalette::WindowText));
+        Painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          QFontMetrics(opt.font).elidedText(caption, Qt::ElideRight, area.width()));
+        Painter->restore();
+    }
+};
+
+} // namespace
+
+void TToDosForm::setupFilter()
+{
+    FilterPan = new QWidget(ListsPan);
+    FilterPan->setObjectName(QStringLiteral("FilterPan"));
+    // As high as its rows: the lists take the rest.
+    FilterPan->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *layout = new QVBoxLayout(FilterPan);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FilterVT = new TListTreeView(FilterPan);
+    FilterVT->setObjectName(QStringLiteral("FilterVT"));
+    FilterModel = new TTreeModel(1, FilterVT);
+    FilterVT->setModel(FilterModel);
+    FilterVT->setHeaderHidden(true);
+    FilterVT->setItemsExpandable(false);
+    FilterVT->setFrameShape(QFrame::NoFrame);
+    FilterVT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FilterVT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FilterVT->setSelectionMode(QAbstractItemView::SingleSelection);
+    FilterVT->setItemDelegate(new TFilterRowDelegate(FilterVT));
+    FilterModel->setCellData(
+        [this](const TTreeNode &Node, int, int Role) { return filterCellData(Node, Role); });
+    // Only the filters take the focus.
+    FilterModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
+        return Node.kind == FilterHeadingKind ? Flags & ~Qt::ItemIsSelectable : Flags;
+    });
+    layout->addWidget(FilterVT);
+    auto *listsLayout = qobject_cast<QBoxLayout *>(ListsPan->layout());
+    listsLayout->insertWidget(0, FilterPan);
+
+    FilterMoreBtn = new QToolButton(FilterPan);
+    FilterMoreBtn->setObjectName(QStringLiteral("FilterMoreBtn"));
+    FilterMoreBtn->setText(QStringLiteral("\u2807"));
+    FilterMoreBtn->setAutoRaise(true);
+    connect(FilterMoreBtn, &QToolButton::clicked, this, [this] { FilterMoreBtnClick(); });
+    // The button sits at the heading's right end.
+    const auto placeMoreBtn = [this] {
+        const int height =
+            FilterModel->root()->childCount() > 0
+                ? FilterVT->visualRect(FilterModel->indexOf(FilterModel->root()->child(0))).height()
+                : FilterVT->fontMetrics().height() + 6;
+        FilterMoreBtn->setGeometry(FilterPan->width() - height - 2, 0, height, height);
+        FilterMoreBtn->raise();
+    };
+    FilterPan->installEventFilter(
+        new TEventFilterFunction(FilterPan, [placeMoreBtn](QObject *, QEvent *Event) {
+            if (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest)
+                placeMoreBtn();
+            return false;
+        }));
+
+    FiltersPM = new QMenu(this);
+    FiltersPM->setObjectName(QStringLiteral("FiltersPM"));
+    const char *entryNames[] = {"FilterAllMI", "MenuItem12", "MenuItem13", "MenuItem14"};
+    QAction **entries[] = {&FilterAllMI, &MenuItem12, &MenuItem13, &MenuItem14};
+    for (int kind = 0; kind < ToDos::QuickFilterKinds; ++kind) {
+        QAction *entry = FiltersPM->addAction(QString());
+        entry->setObjectName(QLatin1String(entryNames[kind]));
+        entry->setCheckable(true);
+        entry->setData(kind);
+        connect(entry, &QAction::triggered, this, [this, entry] { FilterAllMIClick(entry); });
+        *entries[kind] = entry;
+        FilterKindEntries[kind] = entry;
+    }
+    FiltersPM->addSeparator();
+    FiltersAutoHideMI = FiltersPM->addAction(QString());
+    FiltersAutoHideMI->setObjectName(QStringLiteral("FiltersAutoHideMI"));
+    FiltersAutoHideMI->setCheckable(true);
+    connect(FiltersAutoHideMI, &QAction::triggered, this, [this] { FiltersAutoHideMIClick(); });
+    FiltersPM->addSeparator();
+    SmartCloseMI = FiltersPM->addAction(QString());
+    SmartCloseMI->setObjectName(QStringLiteral("SmartCloseMI"));
+    connect(SmartCloseMI, &QAction::triggered, this, [this] { FilterCloseBtnClick(); });
+    connect(FiltersPM, &QMenu::aboutToShow, this, [this] { FiltersPMPopup(); });
+
+    ViewToDosFilter = new QAction(this);
+    ViewToDosFilter->setObjectName(QStringLiteral("ViewToDosFilter"));
+    ViewToDosFilter->setCheckable(true);
+    connect(ViewToDosFilter, &QAction::triggered, this, [this] { ViewToDosFilterExecute(); });
+    const char *actionNames[] = {"FilterAll", "FilterImportant", "FilterFlagged", "FilterCompleted"};
+    QAction **actions[] = {&FilterAll, &FilterImportant, &FilterFlagged, &FilterCompleted};
+    for (int kind = 0; kind < ToDos::QuickFilterKinds; ++kind) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(actionNames[kind]));
+        action->setCheckable(true);
+        action->setData(kind);
+        connect(action, &QAction::triggered, this, [this, kind] { ActivateQuickFilter(kind); });
+        *actions[kind] = action;
+        FilterKindActions[kind] = action;
+    }
+
+    connect(FilterVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &Current, const QModelIndex &Previous) {
+                if (FFillingFilter || !Current.isValid())
+                    return;
+                const TTreeNode *node = FilterModel->nodeOf(Current);
+                if (!node || node->kind == FilterHeadingKind) {
+                    // Back to the filter it came from, if any.
+                    FFillingFilter = true;
+                    FilterVT->selectionModel()->setCurrentIndex(Previous, QItemSelectionModel::NoUpdate);
+                    FFillingFilter = false;
+                    return;
+                }
+                FilterVTFocusChanged();
+            });
+    connect(FilterVT, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &Index) { FilterVTClick(Index); });
+    // The counts follow every rebuild of the tree, which also follows every merge of loaded to-dos.
+    connect(this, &TToDosForm::treeRebuilt, this, [this] { FilterBtnClick(nullptr); });
+    // The filter commands show only while the to-dos do.
+    installEventFilter(new TEventFilterFunction(this, [this](QObject *Watched, QEvent *Event) {
+        if (Watched == this && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
+            FilterAllUpdate();
+        return false;
+    }));
+    FilterAllUpdate();
+}
+
+void TToDosForm::filterLanguageChanged()
+{
+    const QString heading = ToDos::QuickFilterHeading();
+    FilterVT->setAccessibleName(heading);
+    FilterMoreBtn->setAccessibleName(heading);
+    FilterMoreBtn->setToolTip(heading);
+    for (int kind = 0; kind < ToDos::QuickFilterKinds; ++kind) {
+        FilterKindEntries[kind]->setText(ToDos::QuickFilterCaption(kind));
+        FilterKindActions[kind]->setText(ToDos::QuickFilterCaption(kind));
+    }
+    FiltersAutoHideMI->setText(LangText(textHideEmptyFilters));
+    SmartCloseMI->setText(LangText(textClose));
+    ViewToDosFilter->setText(LangText(textQuickFilterPanel));
+    FilterVT->viewport()->update();
+}
+
+QVariant TToDosForm::filterCellData(const TTreeNode &Node, int Role) const
+{
+    const bool heading = Node.kind == FilterHeadingKind;
+    switch (Role) {
+    case Qt::DisplayRole:
+        return heading ? ToDos::QuickFilterHeading() : ToDos::QuickFilterCaption(Node.kind);
+    case Qt::DecorationRole:
+        if (heading)
+            return {};
+        return TableIconPixmap(ToDos::QuickFilterImage(Node.kind), FilterVT->darkTheme());
+    case Qt::SizeHintRole:
+        return QSize(-1, FilterVT->fontMetrics().height() + 6);
+    case Qt::UserRole:
+        return int(Node.kind);
+    case Qt::UserRole + 1:
+        return heading ? 0 : FFilterCounts[Node.kind];
+    default:
+        return {};
+    }
+}
+
+void TToDosForm::FilterBtnClick(QObject *Sender)
+{
+    if (Sender)
+        Settings::ToDos.FilterExpanded = !Settings::ToDos.FilterExpanded;
+    FilterPan->setVisible(Settings::ToDos.Filter);
+
+    ToDos::TQuickFilterCountState state;
+    state.HideCompleted = FView->HideCompleted();
+    state.HidePrivate = PrivateHiddenInModule[toDosFilterModule];
+    state.ShownCategories = FView->ShowCategories();
+    std::vector<ToDos::TToDoShownFacts> loaded;
+    TToDoList &toDos = ToDos();
+    loaded.reserve(size_t(toDos.Count()));
+    for (int i = 0; i < toDos.Count(); ++i)
+        loaded.push_back(ToDos::ToDoShownFactsOf(*toDos.Get(i)));
+    const ToDos::TQuickFilterCounts counts = ToDos::QuickFilterCounts(state, loaded);
+    const std::vector<ToDos::TQuickFilterRow> rows =
+        ToDos::QuickFilterRows(counts, Settings::ToDos.FiltersHidden, Settings::ToDos.FiltersAutoHide);
+
+    FFillingFilter = true;
+    FilterModel->clear();
+    for (int kind = 0; kind < ToDos::QuickFilterKinds; ++kind)
+        FFilterCounts[kind] = -1;
+    TTreeNode *heading = FilterModel->addRow(FilterModel->root(), FilterHeadingKind);
+    TTreeNode *active = nullptr;
+    for (const ToDos::TQuickFilterRow &row : rows) {
+        TTreeNode *node = FilterModel->addRow(heading, quint8(row.Kind));
+        FFilterCounts[row.Kind] = row.Count;
+        if (row.Kind == Settings::ToDos.FilterType)
+            active = node;
+    }
+    FilterVT->setExpanded(FilterModel->indexOf(heading), Settings::ToDos.FilterExpanded);
+    QItemSelectionModel *selection = FilterVT->selectionModel();
+    if (active && Settings::ToDos.FilterExpanded)
+        selection->setCurrentIndex(FilterModel->indexOf(active), QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clear();
+    FFillingFilter = false;
+
+    const int rowHeight = FilterVT->fontMetrics().height() + 6;
+    FilterVT->setFixedHeight(
+        ToDos::QuickFilterTreeHeight(rowHeight, int(rows.size()), Settings::ToDos.FilterExpanded));
+    FilterAllUpdate();
+}
+
+int TToDosForm::QuickFilterRowCount(int Kind) const
+{
+    return Kind >= 0 && Kind < ToDos::QuickFilterKinds ? FFilterCounts[Kind] : -1;
+}
+
+void TToDosForm::FilterVTClick(const QModelIndex &Index)
+{
+    const TTreeNode *node = FilterModel->nodeOf(Index);
+    if (!node)
+        return;
+    if (node->kind == FilterHeadingKind) {
+        FilterBtnClick(FilterVT);
+        return;
+    }
+    // A click on the focused row chooses it again when the lists pane took the choice meanwhile.
+    if (node->kind != Settings::ToDos.FilterType) {
+        FilterVT->selectionModel()->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect);
+        if (node->kind != Settings::ToDos.FilterType)
+            FilterVTFocusChanged();
+    }
+}
+
+void TToDosForm::FilterVTFocusChanged()
+{
+    const TTreeNode *node = FilterModel->nodeOf(FilterVT->currentIndex());
+    if (!node || node->kind == FilterHeadingKind)
+        return;
+    ActivateQuickFilter(node->kind);
+}
+
+void TToDosForm::ActivateQuickFilter(int Kind)
+{
+    if (Kind < 0 || Kind >= ToDos::QuickFilterKinds)
+        return;
+    NotesMemExit(this);
+    if (!BoardShown()) {
+        TViewHeaderLayout layout(*FView);
+        SaveHeaderLayout(ToDosVT->header(), &layout);
+    }
+    // No list stays chosen: the filter takes the to-dos of every list.
+    FUpdatingLists = true;
+    ListsVT->selectionModel()->clear();
+    FUpdatingLists = false;
+    FListsFill->Focused = -1;
+    FListsFill->Selected.clear();
+    FSelectedListIDs.clear();
+    FSelectedAccountIDs.clear();
+    if (FView->ViewMode() != ToDos::tvmAllLists) {
+        FView->SetViewMode(ToDos::tvmAllLists);
+        FView->Store();
+    }
+    Settings::ToDos.FilterType = Kind;
+    FilterAllUpdate();
+    ShowToDosTimer->start();
+}
+
+void TToDosForm::FilterMoreBtnClick()
+{
+    FiltersPM->popup(FilterMoreBtn->mapToGlobal(QPoint(0, FilterMoreBtn->height() - ScaleToDPI(12))));
+}
+
+void TToDosForm::FiltersPMPopup()
+{
+    for (int kind = 0; kind < ToDos::QuickFilterKinds; ++kind)
+        FilterKindEntries[kind]->setChecked((Settings::ToDos.FiltersHidden & (1 << kind)) == 0);
+    FiltersAutoHideMI->setChecked(Settings::ToDos.FiltersAutoHide);
+}
+
+void TToDosForm::FilterAllMIClick(QAction *Entry)
+{
+    const ToDos::TQuickFilterPanelState state = ToDos::ToggleQuickFilterHidden(
+        {Settings::ToDos.Filter, Settings::ToDos.FiltersHidden}, Entry->data().toInt());
+    Settings::ToDos.Filter = state.Filter;
+    Settings::ToDos.FiltersHidden = state.Hidden;
+    FilterBtnClick(nullptr);
+}
+
+void TToDosForm::FiltersAutoHideMIClick()
+{
+    Settings::ToDos.FiltersAutoHide = !Settings::ToDos.FiltersAutoHide;
+    FilterBtnClick(nullptr);
+}
+
+void TToDosForm::FilterCloseBtnClick()
+{
+    Settings::ToDos.Filter = false;
+    FilterPan->hide();
+    FilterAllUpdate();
+}
+
+void TToDosForm::ViewToDosFilterExecute()
+{
+    const ToDos::TQuickFilterPanelState state =
+        ToDos::SwitchQuickFilterPanel({Settings::ToDos.Filter, Settings::ToDos.FiltersHidden});
+    Settings::ToDos.Filter = state.Filter;
+    Settings::ToDos.FiltersHidden = state.Hidden;
+    UpdateData();
+}
+
+void TToDosForm::FilterAllUpdate()
+{
+    for (int kind = 0; kind < ToDos::QuickFilterKinds; ++kind) {
+        FilterKindActions[kind]->setVisible(isVisible());
+        FilterKindActions[kind]->setChecked(Settings::ToDos.FilterType == kind);
+    }
+    ViewToDosFilter->setChecked(Settings::ToDos.Filter);
+}
