@@ -88,6 +88,8 @@ struct TColumnFilterPlan;
 struct TTasksFilterPass;
 struct TTasksFilterKeys;
 struct TTasksFilterVerdicts;
+struct TTasksEventFacts;
+struct TTasksEventFact;
 
 // The module's state that outlives the window (one copy for the process).
 extern TDateTime CalendarCurrentDate; // the current date with time of day; 0 until a database opens
@@ -171,10 +173,13 @@ public:
     bool EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags);
     // The same test for many events in a row (a rebuild, a pop-up's values): the window's filters
     // and the column lines are read once at the start. Use the pass while the filters stay.
-    // Record: the pass notes each event's verdict for keepFilterVerdicts.
+    // Record: the pass notes each event's verdict for keepFilterVerdicts. Facts: a pass over the
+    // whole list in order reads the events' facts (made first when stale) instead of the events.
     std::shared_ptr<TTasksFilterPass> StartFilterPass(const QString &FindText, bool KeepSelected,
-                                                      qint32 ExceptField, bool Record = false);
-    bool EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E);
+                                                      qint32 ExceptField, bool Record = false,
+                                                      bool Facts = false);
+    // Index: E's place in the list, which lets the test read the pass's event facts; -1 unknown.
+    bool EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E, int Index = -1);
     void WMAttachmentsChanged();
     void WMRefreshView();
     // Background loads the window started so far (tests count them).
@@ -936,12 +941,16 @@ private:
     // Bumped by the event list's change, store and delete events and by merges: verdicts made
     // before a change are not reused.
     std::shared_ptr<quint64> FEventChanges = std::make_shared<quint64>(0);
+    // What the filter test reads of each event, side by side in list order; made again when the
+    // list, its change count or the calendars changed.
+    std::shared_ptr<TTasksEventFacts> FEventFacts;
+    std::shared_ptr<const TTasksEventFacts> currentEventFacts();
     bool FFilterValuesReused = false;
     // The rebuild's pass ended: keeps its verdicts for the pop-up.
     void keepFilterVerdicts(TTasksFilterPass &Pass);
     // The verdicts of the last rebuild when they still hold for the pop-up of FieldID, else null.
     const TTasksFilterVerdicts *reusableFilterVerdicts(const QString &FindText);
-    quint8 filterColumnsRecord(TTasksFilterPass &Pass, TBaseTask *E);
+    quint8 filterColumnsRecord(TTasksFilterPass &Pass, TBaseTask *E, const TTasksEventFact *Fact);
     // tasks_form_views.cpp
     void createCustomizedBar();
     void customizedTexts();

@@ -21,6 +21,7 @@
 #include "items/modules/base_task.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/event.h"
+#include "items/core/item_services.h"
 #include "items/modules/reminders.h"
 #include "items/views/task_view.h"
 #include "modules/calendar/core/calendar_filters.h"
@@ -59,8 +60,44 @@ struct TTasksFilterKeys
     std::vector<TColumnKeyVerdicts> Verdicts;
 };
 
+// What the filter test reads of one event. An event's own fields lie apart in memory (the title
+// in the item's base, the all-day flag in the event kind's part), so a pass over every event
+// waited on memory; these lie side by side in list order.
+struct TTasksEventFact
+{
+    qint32 StartDay = 0;  // the start's day (the least number: no start)
+    qint32 EndDay = 0;    // the day the end's value text shows
+    quint16 Calendar = 0; // 1 + its place among TTasksEventFacts::Calendars; 0 none
+    qint8 Priority = 0;
+    qint8 Completion = -1;
+    quint8 Status = 0;
+    quint8 Flags = 0;
+    // The texts' hashes: a text whose hash no dropped value has passes without being read.
+    quint32 SubjectHash = 0;
+    quint32 LocationHash = 0;
+};
+// Flags: a to-do; no subject (the title is the text's first line); facts that did not fit (a day
+// far out, a calendar outside the list), so the test reads the event itself.
+constexpr quint8 factToDo = 1;
+constexpr quint8 factLive = 2;
+constexpr quint8 factNoSubject = 4;
+
+// Valid while the list holds the same events in the same order, none changed (the change count
+// of the verdicts), the calendars list holds the same calendars and the network mode (which
+// decides an event's access state) stays.
+struct TTasksEventFacts
+{
+    std::vector<TTasksEventFact> Facts;
+    const TTaskList *List = nullptr;
+    std::vector<const TBaseTask *> Items;
+    quint64 Changes = 0;
+    bool NetworkMode = false;
+    std::vector<const TCalendar *> Calendars;
+};
+
 struct TTasksFilterPass
 {
+    std::shared_ptr<const TTasksEventFacts> Facts;
     TCalendarFilterState State;
     QString FindText;
     bool KeepSelected = false;
@@ -214,6 +251,42 @@ bool filtersValueKey(TBaseTask *E, qint32 Field, qint64 &Key)
     default:
         return false;
     }
+}
+
+constexpr qint32 factEmptyDay = std::numeric_limits<qint32>::min();
+
+// The key of a field the facts hold (as filtersValueKey makes it from the event).
+bool filtersFactKey(const TTasksEventFact &F, qint32 Field, qint64 &Key)
+{
+    switch (Field) {
+    case 202:
+        Key = F.Priority;
+        return true;
+    case 204:
+        Key = F.StartDay == factEmptyDay ? filtersEmptyDay : F.StartDay;
+        return true;
+    case 205:
+        Key = F.EndDay == factEmptyDay ? filtersEmptyDay : F.EndDay;
+        return true;
+    case 210:
+        Key = F.Status;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A day key as the facts keep it; false when it does not fit.
+bool filtersFactDay(qint64 Key, qint32 &Day)
+{
+    if (Key == filtersEmptyDay) {
+        Day = factEmptyDay;
+        return true;
+    }
+    if (Key <= factEmptyDay || Key > std::numeric_limits<qint32>::max())
+        return false;
+    Day = qint32(Key);
+    return true;
 }
 
 // Counts the list's item events before handing them on to the handler that was there.
@@ -602,8 +675,66 @@ QString TTasksForm::FilterValueText(TBaseTask *E, qint32 FieldID)
     }
 }
 
+std::shared_ptr<const TTasksEventFacts> TTasksForm::currentEventFacts()
+{
+    TTaskList &tasks = Tasks();
+    const int count = tasks.Count();
+    std::vector<const TCalendar *> calendars;
+    if (const TCalendarList *list = tasks.Calendars())
+        for (int i = 0; i < list->Count(); ++i)
+            calendars.push_back(list->Get(i));
+    const bool network = ItemUserRights().NetworkMode;
+    if (const TTasksEventFacts *f = FEventFacts.get();
+        f && f->List == &tasks && f->Changes == *FEventChanges && filtersWatched(tasks) &&
+        int(f->Items.size()) == count && f->NetworkMode == network && f->Calendars == calendars) {
+        // Events added, dropped or moved in the list without an item event.
+        int i = 0;
+        while (i < count && f->Items[size_t(i)] == tasks.TBaseTaskList::Get(i))
+            ++i;
+        if (i == count)
+            return FEventFacts;
+    }
+    // From here on every change of an event bumps the count, and merges bump it themselves.
+    filtersWatch(tasks.OnBeforeChange, FEventChanges);
+    filtersWatch(tasks.OnStore, FEventChanges);
+    filtersWatch(tasks.OnDelete, FEventChanges);
+    auto facts = std::make_shared<TTasksEventFacts>();
+    facts->List = &tasks;
+    facts->Changes = *FEventChanges;
+    facts->NetworkMode = network;
+    facts->Calendars = std::move(calendars);
+    QHash<const TCalendar *, quint16> calendarAt;
+    for (size_t i = 0; i < facts->Calendars.size() && i < 0xFFFF; ++i)
+        calendarAt.insert(facts->Calendars[i], quint16(i + 1));
+    facts->Items.reserve(size_t(count));
+    facts->Facts.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        TBaseTask *event = tasks.TBaseTaskList::Get(i);
+        facts->Items.push_back(event);
+        TTasksEventFact &f = facts->Facts[size_t(i)];
+        qint64 start = 0, end = 0;
+        filtersValueKey(event, 204, start);
+        filtersValueKey(event, 205, end);
+        bool fits = filtersFactDay(start, f.StartDay) && filtersFactDay(end, f.EndDay);
+        const QString &subject = event->Subject();
+        f.SubjectHash = CalendarColumnTextHash(subject);
+        f.LocationHash = CalendarColumnTextHash(event->Location());
+        if (const TCalendar *calendar = event->Calendar()) {
+            f.Calendar = calendarAt.value(calendar, 0);
+            fits = fits && f.Calendar != 0;
+        }
+        f.Priority = event->Priority();
+        f.Completion = event->Completion();
+        f.Status = quint8(event->Status());
+        f.Flags = (filtersIsToDo(event) ? factToDo : 0) | (subject.isEmpty() ? factNoSubject : 0) |
+                  (fits ? 0 : factLive);
+    }
+    FEventFacts = std::move(facts);
+    return FEventFacts;
+}
+
 std::shared_ptr<TTasksFilterPass> TTasksForm::StartFilterPass(const QString &FindText, bool KeepSelected,
-                                                              qint32 ExceptField, bool Record)
+                                                              qint32 ExceptField, bool Record, bool Facts)
 {
     auto pass = std::make_shared<TTasksFilterPass>();
     pass->Record = Record;
@@ -645,12 +776,16 @@ std::shared_ptr<TTasksFilterPass> TTasksForm::StartFilterPass(const QString &Fin
                 pass->Columns.push_back({&FColumnPlan->Fields.at(i), &FFilterKeys->Verdicts[size_t(i)],
                                          i < filtersRecMaxFields ? quint8(i + 1) : filtersRecSeveral});
         pass->TagsField = QString::number(FilterTagsField);
+        if (Facts)
+            pass->Facts = currentEventFacts();
+    } else {
+        FEventFacts.reset(); // without the filter row nobody reads them
     }
     pass->NeedTags = !FTagFilter.isEmpty() || (state.ColumnPlan && state.ColumnPlan->HasTags);
     return pass;
 }
 
-quint8 TTasksForm::filterColumnsRecord(TTasksFilterPass &Pass, TBaseTask *E)
+quint8 TTasksForm::filterColumnsRecord(TTasksFilterPass &Pass, TBaseTask *E, const TTasksEventFact *Fact)
 {
     // A failing event goes on through the other lines: the pop-up of the field that alone failed
     // still offers its value. Few events fail, so the passing ones pay nothing for it.
@@ -663,8 +798,14 @@ quint8 TTasksForm::filterColumnsRecord(TTasksFilterPass &Pass, TBaseTask *E)
         const qint32 field = c.Field->ID;
         qint64 key = 0;
         bool passes;
-        if (filtersValueKey(E, field, key)) {
+        if ((Fact && filtersFactKey(*Fact, field, key)) || filtersValueKey(E, field, key)) {
             passes = c.Verdicts->Passes(*c.Field, key, [&] { return FilterValueText(E, field); });
+        } else if (Fact && field == 206 && !(Fact->Flags & factNoSubject) &&
+                   CalendarColumnHashPasses(*c.Field, Fact->SubjectHash)) {
+            // No dropped title has the subject's hash: its text need not be read.
+            passes = true;
+        } else if (Fact && field == 211 && CalendarColumnHashPasses(*c.Field, Fact->LocationHash)) {
+            passes = true;
         } else if (field == 206) {
             // The title is the subject, or the text's first line without one. The subject is
             // compared in place: a copy would touch its text's memory for every event.
@@ -687,19 +828,24 @@ quint8 TTasksForm::filterColumnsRecord(TTasksFilterPass &Pass, TBaseTask *E)
     return record;
 }
 
-bool TTasksForm::EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E)
+bool TTasksForm::EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E, int Index)
 {
+    const TTasksEventFact *fact = nullptr;
+    if (Pass.Facts && Index >= 0 && size_t(Index) < Pass.Facts->Items.size() &&
+        Pass.Facts->Items[size_t(Index)] == E && !(Pass.Facts->Facts[size_t(Index)].Flags & factLive))
+        fact = &Pass.Facts->Facts[size_t(Index)];
     // Only the facts the filters ask for are read: each costs a look into the event's memory.
     const TCalendarFilterState &state = Pass.State;
     TCalendarFilterEvent facts;
-    facts.Private = state.HidePrivate && E->Status() == isPrivate;
+    facts.Private = state.HidePrivate && (fact ? TItemStatus(fact->Status) : E->Status()) == isPrivate;
     if (!state.ShownCategories.isEmpty())
         facts.CategoryID = E->Category().idCategory();
     if (state.HideCompleted || state.HideCompletedToDos) {
-        facts.Completion = E->Completion();
-        facts.ToDo = filtersIsToDo(E);
+        facts.Completion = fact ? fact->Completion : E->Completion();
+        facts.ToDo = fact ? (fact->Flags & factToDo) != 0 : filtersIsToDo(E);
     }
-    const TCalendar *calendar = E->Calendar();
+    const TCalendar *calendar =
+        fact ? (fact->Calendar ? Pass.Facts->Calendars[fact->Calendar - 1u] : nullptr) : E->Calendar();
     facts.HasCalendar = calendar != nullptr;
     facts.CalendarSelected = calendar && calendar->Selected();
     facts.KeptSelected = Pass.KeepSelected && Pass.KeptIDs.contains(E->idItem());
@@ -719,7 +865,7 @@ bool TTasksForm::EventPassesFilters(TTasksFilterPass &Pass, TBaseTask *E)
     quint8 record = filtersRecFailed;
     const bool passes =
         CalendarEventPasses(Pass.State, facts, Pass.KeepSelected, !Pass.FindText.isEmpty(), search, [&] {
-            record = filterColumnsRecord(Pass, E);
+            record = filterColumnsRecord(Pass, E, fact);
             return record == filtersRecPassed;
         });
     if (Pass.Record) {
@@ -807,8 +953,11 @@ std::vector<std::pair<QString, qint32>> TTasksForm::ColumnFilterValues(qint32 Fi
             if (verdicts->Plan->Fields.at(i).ID == FieldID)
                 ownRecord = quint8(i + 1);
     } else {
-        filters = StartFilterPass(findText, false, FieldID);
+        filters = StartFilterPass(findText, false, FieldID, false, true);
     }
+    // The facts hold each event's day, priority and state side by side: the passing events
+    // themselves are read only for a value seen first.
+    const std::shared_ptr<const TTasksEventFacts> facts = verdicts ? currentEventFacts() : filters->Facts;
     QSet<QString> seen;
     std::vector<std::pair<QString, qint32>> offered;
     auto offer = [&](const QString &Value, qint32 Number) {
@@ -825,7 +974,7 @@ std::vector<std::pair<QString, qint32>> TTasksForm::ColumnFilterValues(qint32 Fi
             const quint8 record = verdicts->Records[size_t(i)];
             if (record != filtersRecPassed && record != ownRecord)
                 continue;
-        } else if (!EventPassesFilters(*filters, event)) {
+        } else if (!EventPassesFilters(*filters, event, i)) {
             continue;
         }
         if (FieldID == FilterTagsField) {
@@ -837,7 +986,12 @@ std::vector<std::pair<QString, qint32>> TTasksForm::ColumnFilterValues(qint32 Fi
             continue;
         }
         qint64 key = 0;
-        if (filtersValueKey(event, FieldID, key)) {
+        const TTasksEventFact *fact = facts && size_t(i) < facts->Items.size() &&
+                                              facts->Items[size_t(i)] == event &&
+                                              !(facts->Facts[size_t(i)].Flags & factLive)
+                                          ? &facts->Facts[size_t(i)]
+                                          : nullptr;
+        if ((fact && filtersFactKey(*fact, FieldID, key)) || filtersValueKey(event, FieldID, key)) {
             // A day's number goes with its text: the pop-up's date tree takes it as it is.
             if (keys.Insert(key))
                 offer(FilterValueText(event, FieldID), dayField && key != filtersEmptyDay ? qint32(key) : 0);

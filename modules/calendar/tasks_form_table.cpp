@@ -320,10 +320,10 @@ void TTasksForm::FillTableRows(bool KeepSelected)
     std::vector<void *> passing;
     passing.reserve(size_t(tasks.Count()));
     // The verdicts are kept for the column filter pop-up, which then needs no pass of its own.
-    const std::shared_ptr<TTasksFilterPass> filters = StartFilterPass(findText, KeepSelected, 0, true);
+    const std::shared_ptr<TTasksFilterPass> filters = StartFilterPass(findText, KeepSelected, 0, true, true);
     for (int i = 0; i < tasks.Count(); ++i) {
         TBaseTask *event = tasks.TBaseTaskList::Get(i);
-        if (EventPassesFilters(*filters, event))
+        if (EventPassesFilters(*filters, event, i))
             passing.push_back(tableViewItem(event));
     }
     keepFilterVerdicts(*filters);

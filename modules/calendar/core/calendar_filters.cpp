@@ -88,12 +88,14 @@ TColumnFilterPlan CalendarColumnFilterPlan(const QStringList &Lines)
         auto found = at.constFind(field);
         if (found == at.constEnd()) {
             found = at.insert(field, plan.Fields.size());
-            plan.Fields.append({field, included.contains(field), {}});
+            plan.Fields.append({field, included.contains(field), {}, 0, {}});
         }
         TColumnFilterPlan::Field &f = plan.Fields[*found];
         f.Values.insert(f.Include ? value.toCaseFolded() : value);
-        if (!f.Include)
+        if (!f.Include) {
             f.Lengths |= quint64(1) << (value.size() % 64);
+            f.Hashes.push_back(CalendarColumnTextHash(value));
+        }
     }
     return plan;
 }
@@ -102,7 +104,7 @@ bool CalendarColumnValuePasses(const TColumnFilterPlan::Field &Field, const QStr
 {
     if (Field.Include)
         return Field.Values.contains(Text.toCaseFolded());
-    if (!(Field.Lengths & (quint64(1) << (Text.size() % 64))))
+    if (CalendarColumnLengthPasses(Field, Text.size()))
         return true;
     return !Field.Values.contains(Text);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct TColumnFilterPlan
         // Without the include line: bit (length % 64) of each listed value. A text whose bit is
         // clear equals none of them, which is known without reading its characters.
         quint64 Lengths = 0;
+        // Without the include line: CalendarColumnTextHash of each listed value.
+        std::vector<quint32> Hashes;
     };
     QList<Field> Fields;  // in the order their first line comes
     bool HasTags = false; // lines of the tags field exist
@@ -42,6 +45,23 @@ struct TColumnFilterPlan
 TColumnFilterPlan CalendarColumnFilterPlan(const QStringList &Lines);
 // Whether a field's value text passes that field's lines.
 bool CalendarColumnValuePasses(const TColumnFilterPlan::Field &Field, const QString &Text);
+// A text's hash for CalendarColumnHashPasses.
+inline quint32 CalendarColumnTextHash(const QString &Text)
+{
+    return quint32(qHash(Text));
+}
+// True when a text with this hash passes the field's lines: none of its dropped values has it.
+// False says nothing; the text decides then.
+inline bool CalendarColumnHashPasses(const TColumnFilterPlan::Field &Field, quint32 Hash)
+{
+    return !Field.Include && std::find(Field.Hashes.begin(), Field.Hashes.end(), Hash) == Field.Hashes.end();
+}
+// True when any text of this length passes the field's lines: none of its dropped values is as
+// long. False says nothing; the text decides then.
+inline bool CalendarColumnLengthPasses(const TColumnFilterPlan::Field &Field, qsizetype Length)
+{
+    return !Field.Include && !(Field.Lengths & (quint64(1) << (Length % 64)));
+}
 
 // The verdicts of one field whose value text follows from a whole number alone (a day, a
 // priority, a status): each number's text is made and looked up once, then the number decides.

@@ -25,7 +25,9 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 namespace calendartest {
 namespace {
@@ -518,6 +520,90 @@ TEST_F(FiltersTest, ThePopupReusesTheRebuildsVerdictsOnlyWhileNothingChanged)
     EXPECT_EQ(startDays(), QStringList{dayText(at(0))});
     form->RebuildView(false, false, QString(), false);
     compare(true, "after the search's rebuild");
+}
+
+// Between rebuilds the table keeps what its filter test reads of each event beside the list:
+// every change of an event that the lines or the window's filters look at must show in the next
+// rebuild, as the test of the event itself decides.
+TEST_F(FiltersTest, TheNextRebuildSeesEveryChangeOfAnEvent)
+{
+    const TDateTime day = today();
+    const auto at = [&](int Day, int Hour) { return day + Day + Hour * filtersHour; };
+    const auto dayText = [](TDateTime D) {
+        return qrvl::FormatDateText(qrvl::DateOf(std::floor(D)), qrvl::GlobalFormatSettings());
+    };
+    const QString droppedTitle = QStringLiteral("dropped title");
+    const QString droppedRoom = QStringLiteral("Room 9");
+    struct Case
+    {
+        const char *Name;
+        TDateTime Start, End;
+        std::function<void(TTask &)> Before; // stored before the window opens
+        std::function<void(TBaseTask &)> Change;
+        bool ShownBefore;
+    };
+    const std::vector<Case> cases = {
+        {"title set to a dropped one", at(0, 9), at(0, 10), nullptr,
+         [&](TBaseTask &E) { E.SetTitle(droppedTitle); }, true},
+        {"title changed from a dropped one", at(1, 9), at(1, 10), [&](TTask &E) { E.SetTitle(droppedTitle); },
+         [](TBaseTask &E) { E.SetTitle(QStringLiteral("kept title")); }, false},
+        {"start moved to a dropped day", at(2, 9), at(2, 10), nullptr,
+         [&](TBaseTask &E) { E.SetStartTime(at(20, 9)); }, true},
+        {"end moved to a dropped day", at(3, 9), at(3, 10), nullptr,
+         [&](TBaseTask &E) { E.SetEndTime(at(21, 9)); }, true},
+        // Timed, it ends on the midnight of day 22; all-day, its end shows day 21.
+        {"made all-day", at(21, 23), at(22, 0), nullptr,
+         [](TBaseTask &E) { static_cast<TTask &>(E).SetAllDay(true); }, true},
+        {"priority raised to a dropped one", at(4, 9), at(4, 10), nullptr,
+         [](TBaseTask &E) { E.SetPriority(1); }, true},
+        {"location set to a dropped one", at(5, 9), at(5, 10), nullptr,
+         [&](TBaseTask &E) { E.SetLocation(droppedRoom); }, true},
+        {"location changed from a dropped one", at(6, 9), at(6, 10),
+         [&](TTask &E) { E.SetLocation(droppedRoom); },
+         [](TBaseTask &E) { E.SetLocation(QStringLiteral("Room 1")); }, false},
+        {"made private while private events are hidden", at(7, 9), at(7, 10), nullptr,
+         [](TBaseTask &E) { E.SetStatus(isPrivate); }, true},
+    };
+    std::vector<qint64> ids;
+    for (const Case &c : cases) {
+        ids.push_back(storeEvent(QString::fromLatin1(c.Name), c.Start, c.End));
+        if (c.Before) {
+            ASSERT_NO_FATAL_FAILURE(editEvent(ids.back(), nullptr, c.Before));
+        }
+    }
+    storeFilterTemplate({});
+    plainTableSettings();
+    PrivateHiddenInModule[1] = true;
+    openTable(day);
+    form->SetColumnFilterLines({"206=" + droppedTitle, "204=" + dayText(at(20, 0)),
+                                "205=" + dayText(at(21, 0)), "202=" + LangTextPart(865, 2),
+                                "211=" + droppedRoom});
+    TTaskList &tasks = form->Tasks();
+    const auto shown = [&](qint64 ID) {
+        return form->GetDisplayed().split(u',', Qt::SkipEmptyParts).contains(QString::number(ID));
+    };
+    // Every row as the event's own test decides, read from the event itself.
+    const auto agree = [&](const char *Step) {
+        for (int i = 0; i < tasks.Count(); ++i) {
+            TBaseTask *e = tasks.TBaseTaskList::Get(i);
+            EXPECT_EQ(shown(e->idItem()), form->EventPassesFilters(e, QString(), false, 0))
+                << Step << ": " << e->Title().toStdString();
+        }
+    };
+    agree("first rebuild");
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case &c = cases[k];
+        TBaseTask *event = nullptr;
+        for (int i = 0; i < tasks.Count(); ++i)
+            if (tasks.TBaseTaskList::Get(i)->idItem() == ids[k])
+                event = tasks.TBaseTaskList::Get(i);
+        ASSERT_NE(event, nullptr) << c.Name;
+        ASSERT_EQ(shown(ids[k]), c.ShownBefore) << c.Name;
+        c.Change(*event);
+        form->RebuildView(false, false, QString(), false);
+        EXPECT_EQ(shown(ids[k]), !c.ShownBefore) << c.Name;
+        agree(c.Name);
+    }
 }
 
 class FiltersScreenshotTest : public FiltersTest, public ::testing::WithParamInterface<bool>

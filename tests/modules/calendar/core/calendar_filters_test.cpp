@@ -183,8 +183,8 @@ TEST(CalendarFiltersTest, APlanReadBeforehandDecidesLikeTheLines)
         CalendarEventPassesFilters(state, filtersEvent(0, "a"), false, 0, nullptr, text("Event", "Free")));
 }
 
-// A value passes its field's lines as the lines say: the length shortcut of exclude lines must
-// never let a listed value through nor drop another.
+// A value passes its field's lines as the lines say: the length and hash shortcuts of exclude
+// lines must never let a listed value through nor drop another.
 TEST(CalendarFiltersTest, OneValueAgainstItsFieldsLines)
 {
     const QString long64(64, u'x'), long65(65, u'x');
@@ -212,6 +212,11 @@ TEST(CalendarFiltersTest, OneValueAgainstItsFieldsLines)
         const TColumnFilterPlan plan = CalendarColumnFilterPlan(c.Lines);
         ASSERT_EQ(plan.Fields.size(), 1) << c.Name;
         EXPECT_EQ(CalendarColumnValuePasses(plan.Fields.first(), c.Text), c.Expected) << c.Name;
+        // The hash shortcut lets through what exclude lines let through and never a listed value;
+        // include lines are always decided by the text.
+        EXPECT_EQ(CalendarColumnHashPasses(plan.Fields.first(), CalendarColumnTextHash(c.Text)),
+                  c.Expected && !plan.Fields.first().Include)
+            << c.Name;
         EXPECT_EQ(CalendarColumnFiltersPass(
                       c.Lines, 0, [&](qint32) { return c.Text; }, QString()),
                   c.Expected)
