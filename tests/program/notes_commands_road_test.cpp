@@ -1,7 +1,8 @@
-// The notes window's commands in the main window on a fresh database, by mouse and keys: notes
-// typed into the quick-add bar and dragged under another, a title made bold and red through the
-// title format submenu, a note moved and indented, copied by the rows' menu and pasted into a new
-// notebook. After each step the notes are read back from the database on a list of their own.
+// The notes window's commands in the main window on a fresh database, by mouse and keys: a note
+// typed into the quick-add bar, two sub-notes added through the rows' menu and the properties
+// dialog, a title made bold and red through the title format submenu, a note moved and indented,
+// copied by the rows' menu and pasted into a new notebook. After each step the notes are read back
+// from the database on a list of their own.
 
 #include "tests/program/notes_program_fixture.h"
 
@@ -15,16 +16,16 @@
 #include "modules/notes/core/notebooks_rules.h"
 #include "modules/notes/notes_form.h"
 #include "tests/common/wait_until.h"
+#include "modules/notes/note_prop_dialog.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMap>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -150,33 +151,45 @@ protected:
                    notes->RichEditFrame1->ActiveEditor()->hasFocus();
         })) << "the new note is chosen and its page takes the keys";
     }
-    // The chosen note dragged onto another note's row, where it becomes the last sub-note.
-    void dragOnto(const QString &Title, const QString &Target)
+    // A sub-note of the row through the rows' menu, titled in its properties dialog.
+    void addChild(const QString &Parent, const QString &Title)
+    {
+        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_NO_FATAL_FAILURE(openRowMenu(Parent));
+        bool answered = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<TNotePropDialog *>(QApplication::activeModalWidget());
+            if (!dialog || answered)
+                return;
+            answered = true;
+            dialog->TitleEd->RichViewEdit->setFocus();
+            dialog->TitleEd->RichViewEdit->selectAll();
+            QTest::keyClicks(dialog->TitleEd->RichViewEdit, Title);
+            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        });
+        poll.start();
+        // The dialog runs modally inside the click.
+        ASSERT_NO_FATAL_FAILURE(clickEntry(notes->NotePM, notes->CommandAction("AddAsChild")));
+        poll.stop();
+        ASSERT_TRUE(answered) << "the properties dialog showed";
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            return notes->FocusedNote() && notes->FocusedNote()->Title() == Title &&
+                   notes->RichEditFrame1->ActiveEditor()->hasFocus();
+        })) << "the new sub-note is chosen and its page takes the keys";
+    }
+    // The window's tool bar holds no buttons yet: the command runs as its button would, right
+    // after a click on the note's row.
+    void runTreeCommand(const char *Name, const QString &Title)
     {
         ASSERT_NO_FATAL_FAILURE(settle());
         ASSERT_NO_FATAL_FAILURE(clickNote(Title));
-        std::unique_ptr<QMimeData> data(notes->CreateNotesDragData());
-        ASSERT_NE(data, nullptr);
-        const QPoint onto = rowCenter(Target);
-        QWidget *viewport = notes->NotesVT->viewport();
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(onto, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(onto, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-        QDropEvent drop(QPointF(onto), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &drop);
-        ASSERT_TRUE(drop.isAccepted()) << Title.toStdString() << " onto " << Target.toStdString();
-    }
-    // The window's tool bar holds no buttons yet: the command runs as its button would, with the
-    // tree focused as after a click on a row.
-    void runTreeCommand(const char *Name)
-    {
-        ASSERT_NO_FATAL_FAILURE(settle());
-        notes->NotesVT->setFocus();
         QAction *command = notes->CommandAction(Name);
         ASSERT_NE(command, nullptr);
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return command->isEnabled(); })) << Name << " is enabled";
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return command->isEnabled(); }))
+            << Name << " is enabled; tree focused: " << notes->NotesVT->hasFocus() << ", chosen: "
+            << (notes->FocusedNote() ? notes->FocusedNote()->Title().toStdString() : std::string("none"));
         command->trigger();
     }
     // The notebooks pane's row of a notebook.
@@ -221,35 +234,30 @@ TEST_F(NotesCommandsRoadTest, NotesAddedFormattedArrangedAndCopiedIntoAnotherNot
     ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->FocusedTreeID() == home; }))
         << "the notebook is chosen";
 
-    // The quick-add bar: each title typed there is a top-level note whose page takes the next keys.
+    // The quick-add bar makes a top-level note; the rows' menu adds two sub-notes to it.
     ASSERT_NO_FATAL_FAILURE(quickAdd("Trip"));
-    ASSERT_NO_FATAL_FAILURE(quickAdd("Hotel"));
-    ASSERT_NO_FATAL_FAILURE(quickAdd("Tickets"));
-    ASSERT_NO_FATAL_FAILURE(clickNote("Trip"));
     qint64 trip = 0, hotel = 0, tickets = 0, ticketsPage = 0;
     {
         const QMap<QString, TStored> stored = storedNotes(home);
-        ASSERT_EQ(stored.keys(), QStringList({"Hotel", "Tickets", "Trip"})) << shape(stored);
+        ASSERT_EQ(stored.keys(), QStringList{"Trip"}) << shape(stored);
         trip = stored["Trip"].ID;
-        hotel = stored["Hotel"].ID;
-        tickets = stored["Tickets"].ID;
-        for (const TStored &note : stored)
-            EXPECT_EQ(note.idParent, 0) << shape(stored);
-        for (const TStored &note : stored)
-            ASSERT_EQ(note.Pages.size(), 1) << "one empty page, stored with the note: " << shape(stored);
-        ticketsPage = stored["Tickets"].Pages.first();
+        EXPECT_EQ(stored["Trip"].idParent, 0);
+        EXPECT_EQ(stored["Trip"].Pages.size(), 1) << "one empty page, stored with the note";
     }
-
-    // Hotel, then Tickets dragged onto Trip: its sub-notes in that order.
-    ASSERT_NO_FATAL_FAILURE(dragOnto("Hotel", "Trip"));
-    ASSERT_NO_FATAL_FAILURE(dragOnto("Tickets", "Trip"));
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedNotes(home)["Tickets"].idParent == trip; }));
+    ASSERT_NO_FATAL_FAILURE(addChild("Trip", "Hotel"));
+    ASSERT_NO_FATAL_FAILURE(addChild("Trip", "Tickets"));
     {
         const QMap<QString, TStored> stored = storedNotes(home);
-        EXPECT_EQ(stored["Trip"].idParent, 0);
+        ASSERT_EQ(stored.keys(), QStringList({"Hotel", "Tickets", "Trip"})) << shape(stored);
+        hotel = stored["Hotel"].ID;
+        tickets = stored["Tickets"].ID;
         EXPECT_EQ(stored["Hotel"].idParent, trip) << shape(stored);
         EXPECT_EQ(stored["Hotel"].Index, 0) << shape(stored);
+        EXPECT_EQ(stored["Tickets"].idParent, trip) << shape(stored);
         EXPECT_EQ(stored["Tickets"].Index, 1) << "after the last sub-note: " << shape(stored);
+        for (const TStored &note : stored)
+            ASSERT_EQ(note.Pages.size(), 1) << "one empty page each: " << shape(stored);
+        ticketsPage = stored["Tickets"].Pages.first();
     }
 
     // Bold through the title format submenu; red through its colour submenu's dialog entry.
@@ -293,7 +301,7 @@ TEST_F(NotesCommandsRoadTest, NotesAddedFormattedArrangedAndCopiedIntoAnotherNot
     } moves[] = {{"Up", trip, 0, 1}, {"Down", trip, 1, 0}, {"Right", hotel, 0, 0}};
     for (const auto &move : moves) {
         SCOPED_TRACE(move.Command);
-        ASSERT_NO_FATAL_FAILURE(runTreeCommand(move.Command));
+        ASSERT_NO_FATAL_FAILURE(runTreeCommand(move.Command, "Tickets"));
         const QMap<QString, TStored> stored = storedNotes(home);
         EXPECT_EQ(stored["Tickets"].idParent, move.TicketsParent) << shape(stored);
         EXPECT_EQ(stored["Tickets"].Index, move.TicketsIndex) << shape(stored);
