@@ -724,5 +724,86 @@ private:
     QAction *FilterKindEntries[4] = {};
     int FFilterCounts[4] = {};
     bool FFillingFilter = false;
+
+public:
+    // The rows' menu's tags submenu: add a new tag, edit the tags, remove them all, then one entry
+    // per known tag, checked when every selected to-do carries it.
+    QMenu *TagsMI = nullptr;
+    QAction *TagsAddMI = nullptr;
+    QAction *TagsEditMI = nullptr;
+    QAction *TagsRemoveAllMI = nullptr;
+    // The new-tag dialog and the tag picker (at a screen point, given the focused to-do's tags);
+    // tests answer them. Unset, their entries are disabled.
+    std::function<bool(QString &TagName)> TagsAddHook;
+    std::function<bool(const QPoint &At, QStringList &Tags)> TagsChooseHook;
+    void TagsMIPopup();
+    // A tag's entry: a checked one was just unchecked and leaves the selection, else it joins it.
+    void TagMenuItemClick(QAction *Entry);
+    void TagsAddMIClick();
+    void TagsEditMIClick();
+    void TagsRemoveAllMIClick();
+    // Adds the tag to the writable selection while a to-do is focused.
+    void AddTag(const QString &TagName) override;
+
+private:
+    void setupTags();
+    void tagsStored();
     // --- end of quick filters
+
+    // The preview pane below the tree (right of it with [ToDos] "SplitVert"): the focused to-do's
+    // notes, custom fields, attachments and references on pages chosen by the tab buttons, its
+    // assignees under the notes and its tags on the buttons' row (todos_form_preview.cpp).
+public:
+    QSplitter *Splitter1 = nullptr; // the tree's pane and the preview
+    QWidget *PreviewPnl = nullptr;
+    QWidget *ToDoTabBtnsPnl = nullptr;
+    QToolButton *MainTabBtn = nullptr;
+    QToolButton *UserFieldsTabBtn = nullptr;
+    QToolButton *AttachmTabBtn = nullptr;
+    QToolButton *ReferencesTabBtn = nullptr;
+    QWidget *TagsPnl = nullptr;
+    class QStackedWidget *PageControl1 = nullptr;
+    QWidget *NotesTS = nullptr;
+    QWidget *UserFieldsTS = nullptr;
+    QWidget *AttachmTS = nullptr;
+    QWidget *ReferencesTS = nullptr;
+    class TTagEditFrame *NotesMem = nullptr;
+    QToolBar *TagToolBarFrame1 = nullptr;
+    QAction *AssigneeBtn = nullptr;
+    class TAttachmFilesFrame *AttachmFrame1 = nullptr;
+    class TAttachmFrame2 *AttachmFrame2 = nullptr;
+    class TAssigneeFrame2 *AssigneeFrame2 = nullptr;
+    QWidget *LinksFrame1 = nullptr; // null while the program makes no references list
+    // One shot, 200 ms after the focused row changes.
+    QTimer *ShowToDoTimer = nullptr;
+
+    // The to-do the pane shows, 0 for none.
+    qint64 PreviewToDoID() const { return FPreviewToDoID; }
+    // Fills the pane with the focused to-do when it changed, or always with Force.
+    void ShowPreview(bool Force);
+    // Docks the pane as [ToDos] "SplitVert" says, at its stored size.
+    void ApplyPreviewPosition();
+    void LayoutTabButtons();
+    void BuildTagButtons();
+    void Splitter1Moved();
+    // A tab button's click: its page shows.
+    void PreviewTabBtnClick(QToolButton *Button);
+    // Stores the notes typed into the pane on the to-do it shows.
+    void PreviewNotesExit();
+    void TagAdded(class TTagEditFrame *Frame, const QString &TagName);
+    void AssigneesChanged();
+    void AddTagBtnClick();
+    void TagButtonClick(const QString &Tag);
+    void TagRemoveClick(const QString &Tag);
+
+signals:
+    // The pane was filled (tests wait for it).
+    void previewShown();
+
+private:
+    void setupPreview();
+    void previewLanguageChanged();
+    qint64 FPreviewToDoID = 0;
+    bool FPreviewLoading = false;
+    // --- end of preview
 };

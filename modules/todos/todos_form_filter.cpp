@@ -1,13 +1,18 @@
 #include "modules/todos/todos_form.h"
 #include "modules/todos/todos_form_lists_pane.h"
 
+#include "modules/todos/kanban_frame.h"
+
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/list_header.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/menu_sources.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
+#include "items/core/tags.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
@@ -18,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -31,6 +37,10 @@ const int toDosFilterModule = 2;
 const int textClose = 41;
 const int textQuickFilterPanel = 2019;
 const int textHideEmptyFilters = 856;
+const int tagsTextMenu = 225;
+const int tagsTextAdd = 46;
+const int tagsTextEdit = 8606;
+const int tagsTextRemoveAll = 8607;
 
 // Draws a filter row's caption and, at its right, its count; the heading row in bold.
 class TFilterRowDelegate : public QStyledItemDelegate
@@ -201,6 +211,7 @@ void TToDosForm::setupFilter()
         return false;
     }));
     FilterAllUpdate();
+    setupTags();
 }
 
 void TToDosForm::filterLanguageChanged()
@@ -216,6 +227,10 @@ void TToDosForm::filterLanguageChanged()
     FiltersAutoHideMI->setText(LangText(textHideEmptyFilters));
     SmartCloseMI->setText(LangText(textClose));
     ViewToDosFilter->setText(LangText(textQuickFilterPanel));
+    TagsMI->setTitle(LangText(tagsTextMenu));
+    TagsAddMI->setText(LangText(tagsTextAdd));
+    TagsEditMI->setText(LangText(tagsTextEdit));
+    TagsRemoveAllMI->setText(LangText(tagsTextRemoveAll));
     FilterVT->viewport()->update();
 }
 
@@ -391,4 +406,166 @@ void TToDosForm::FilterAllUpdate()
         FilterKindActions[kind]->setChecked(Settings::ToDos.FilterType == kind);
     }
     ViewToDosFilter->setChecked(Settings::ToDos.Filter);
+}
+
+// ---- tags
+
+namespace {
+
+// A to-do as the tags menu asks about it.
+class TTagsMenuToDo : public TTaggedItem
+{
+public:
+    explicit TTagsMenuToDo(const TToDo *ToDo) : m_toDo(ToDo) {}
+    qint64 idItem() const override { return m_toDo->idItem(); }
+    bool HasTag(const QString &Tag) const override { return m_toDo->HasTag(Tag); }
+
+private:
+    const TToDo *m_toDo;
+};
+
+QStringList tagNames(const QString &Tags)
+{
+    QStringList names;
+    for (const QString &tag : Tags.split(u','))
+        if (!tag.trimmed().isEmpty())
+            names << tag.trimmed();
+    return names;
+}
+
+} // namespace
+
+void TToDosForm::setupTags()
+{
+    TagsMI = new QMenu(this);
+    TagsMI->setObjectName(QStringLiteral("TagsMI"));
+    const struct
+    {
+        const char *Name;
+        QAction *TToDosForm::*Member;
+        void (TToDosForm::*Click)();
+    } fixed[] = {
+        {"TagsAddMI", &TToDosForm::TagsAddMI, &TToDosForm::TagsAddMIClick},
+        {"TagsEditMI", &TToDosForm::TagsEditMI, &TToDosForm::TagsEditMIClick},
+        {nullptr, nullptr, nullptr},
+        {"TagsRemoveAllMI", &TToDosForm::TagsRemoveAllMI, &TToDosForm::TagsRemoveAllMIClick},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const auto &entry : fixed) {
+        if (!entry.Name) {
+            TagsMI->addSeparator();
+            continue;
+        }
+        QAction *action = TagsMI->addAction(QString());
+        action->setObjectName(QString::fromLatin1(entry.Name));
+        this->*entry.Member = action;
+        connect(action, &QAction::triggered, this, entry.Click);
+    }
+    connect(TagsMI, &QMenu::aboutToShow, this, [this] { TagsMIPopup(); });
+    // In the rows' menu after the value submenus.
+    QAction *before = nullptr;
+    const QList<QAction *> entries = ToDoPM->actions();
+    for (int i = 0; i < entries.size(); ++i)
+        if (StatusMI && entries[i] == StatusMI->menuAction() && i + 1 < entries.size())
+            before = entries[i + 1];
+    ToDoPM->insertMenu(before, TagsMI);
+    connect(ToDoPM, &QMenu::aboutToShow, this, [this] {
+        // Like the value submenus: for a selection of to-dos, not on a section row.
+        TagsMI->menuAction()->setVisible(!FPopupNode && SomethingSelected());
+    });
+}
+
+void TToDosForm::TagsMIPopup()
+{
+    const QString selection = GetSelection(false);
+    std::vector<TTagsMenuToDo> toDos;
+    for (const QString &id : selection.split(u',', Qt::SkipEmptyParts))
+        if (auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id.toLongLong())))
+            toDos.emplace_back(toDo);
+    std::vector<const TTaggedItem *> items;
+    for (const TTagsMenuToDo &toDo : toDos)
+        items.push_back(&toDo);
+    BuildTagsMenu(
+        TagsMI, [this](QAction *Entry) { TagMenuItemClick(Entry); }, TagTables().KnownTags, items, selection);
+    const bool any = !toDos.empty();
+    TagsAddMI->setEnabled(any && bool(TagsAddHook));
+    TagsEditMI->setEnabled(any && bool(TagsChooseHook));
+    TagsRemoveAllMI->setEnabled(any);
+}
+
+void TToDosForm::TagMenuItemClick(QAction *Entry)
+{
+    const QString selection = GetSelection(true);
+    // Never an empty selection: the list would take every writable to-do.
+    if (selection.isEmpty())
+        return;
+    NotesMemExit(this);
+    // The check has flipped already: an entry no longer checked was checked before.
+    const QString tag = Entry->text();
+    if (Entry->isChecked())
+        ToDos().AddTag(tag, selection);
+    else
+        ToDos().RemoveTag(tag, selection);
+    tagsStored();
+}
+
+void TToDosForm::TagsAddMIClick()
+{
+    if (!TagsAddHook)
+        return;
+    QString tag;
+    if (!TagsAddHook(tag) || tag.trimmed().isEmpty())
+        return;
+    const QString selection = GetSelection(true);
+    if (selection.isEmpty())
+        return;
+    NotesMemExit(this);
+    ToDos().AddTag(tag.trimmed(), selection);
+    tagsStored();
+}
+
+void TToDosForm::TagsEditMIClick()
+{
+    if (!TagsChooseHook)
+        return;
+    TToDo *focused = FocusedToDo();
+    QStringList tags = focused ? tagNames(focused->Tags()) : QStringList();
+    if (!TagsChooseHook(QCursor::pos(), tags))
+        return;
+    const QString selection = GetSelection(true);
+    if (selection.isEmpty())
+        return;
+    NotesMemExit(this);
+    ToDos().SetTags(tags.join(QStringLiteral(", ")), selection);
+    tagsStored();
+}
+
+void TToDosForm::TagsRemoveAllMIClick()
+{
+    const QString selection = GetSelection(true);
+    if (selection.isEmpty())
+        return;
+    NotesMemExit(this);
+    ToDos().SetTags(QString(), selection);
+    tagsStored();
+}
+
+void TToDosForm::tagsStored()
+{
+    storeLoadedToDos();
+    ToDosVT->viewport()->update();
+    KanbanFrame1->update();
+}
+
+void TToDosForm::AddTag(const QString &TagName)
+{
+    if (!FocusedToDo() || TagName.trimmed().isEmpty())
+        return;
+    NotesMemExit(this);
+    const QString selection = GetSelection(true);
+    if (selection.isEmpty())
+        return;
+    ToDos().AddTag(TagName.trimmed(), selection);
+    storeLoadedToDos();
+    RebuildTree(false, QString());
 }

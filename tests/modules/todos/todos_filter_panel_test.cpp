@@ -10,6 +10,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/window_look.h"
+#include "items/core/tags.h"
 #include "modules/todos/core/todo_shown_rules.h"
 
 #include <QAction>
@@ -249,6 +250,160 @@ TEST_F(ToDosFilterPanelTest, HeadingFoldsAndMenuHidesFiltersAndThePanel)
     EXPECT_FALSE(Settings::ToDos.Filter);
 }
 
+// The rows' tags submenu and the window's AddTag on a real database: what the entries act on and
+// what is stored.
+class ToDosTagsTest : public ToDosFilterPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        ToDosFilterPanelTest::SetUp();
+        knownBefore = TagTables().KnownTags;
+        TagTables().KnownTags = {QStringLiteral("blue"), QStringLiteral("red")};
+        home = makeList(QStringLiteral("Home"));
+        a = storeToDo(home, QStringLiteral("a"), -1, 0, [](TToDo &T) { T.SetTags(QStringLiteral("red")); });
+        b = storeToDo(home, QStringLiteral("b"), -1, 0,
+                      [](TToDo &T) { T.SetTags(QStringLiteral("red, blue")); });
+        c = storeToDo(home, QStringLiteral("c"));
+        locked = storeToDo(home, QStringLiteral("locked"), -1, 0, [](TToDo &T) {
+            T.SetTags(QStringLiteral("red"));
+            T.SetStatusReadOnly(true);
+        });
+    }
+    void TearDown() override
+    {
+        TagTables().KnownTags = knownBefore;
+        ToDosFilterPanelTest::TearDown();
+    }
+    QAction *tagEntry(const QString &Tag) const
+    {
+        for (QAction *entry : form->TagsMI->actions())
+            if (entry->text() == Tag)
+                return entry;
+        return nullptr;
+    }
+    // The stored tags of each to-do, in the order a, b, c, locked.
+    QStringList storedTags()
+    {
+        QStringList tags;
+        for (qint64 id : {a, b, c, locked}) {
+            TToDo *toDo = storedToDo(home, id);
+            tags << (toDo ? toDo->Tags() : QStringLiteral("<gone>"));
+        }
+        return tags;
+    }
+    bool storedHas(qint64 ID, const QString &Tag)
+    {
+        TToDo *toDo = storedToDo(home, ID);
+        return toDo && toDo->HasTag(Tag);
+    }
+
+    QStringList knownBefore;
+    qint64 a = 0, b = 0, c = 0, locked = 0;
+};
+
+TEST_F(ToDosTagsTest, EntriesAddAndRemoveATagOnTheWholeSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(selectRows({a, b, locked}));
+
+    // In the rows' menu for a selection.
+    form->ToDoPMPopup(form->ToDosVT, form->ToDosVT->visualRect(form->ToDosModel->indexOf(rowOf(a))).center());
+    ASSERT_TRUE(form->ToDoPM->actions().contains(form->TagsMI->menuAction()));
+    emit form->ToDoPM->aboutToShow();
+    EXPECT_TRUE(form->TagsMI->menuAction()->isVisible());
+
+    emit form->TagsMI->aboutToShow();
+    ASSERT_NE(tagEntry(QStringLiteral("red")), nullptr);
+    ASSERT_NE(tagEntry(QStringLiteral("blue")), nullptr);
+    EXPECT_TRUE(tagEntry(QStringLiteral("red"))->isChecked()) << "every selected to-do carries red";
+    EXPECT_FALSE(tagEntry(QStringLiteral("blue"))->isChecked()) << "a has no blue";
+    EXPECT_TRUE(form->TagsRemoveAllMI->isEnabled());
+    EXPECT_FALSE(form->TagsAddMI->isEnabled()) << "no new-tag dialog";
+    EXPECT_FALSE(form->TagsEditMI->isEnabled()) << "no tag picker";
+
+    // An unchecked tag joins every writable selected to-do.
+    tagEntry(QStringLiteral("blue"))->trigger();
+    EXPECT_TRUE(storedHas(a, QStringLiteral("blue")));
+    EXPECT_TRUE(storedHas(b, QStringLiteral("blue")));
+    EXPECT_FALSE(storedHas(c, QStringLiteral("blue"))) << "not selected";
+    EXPECT_FALSE(storedHas(locked, QStringLiteral("blue"))) << "read-only";
+
+    // A checked one leaves them all.
+    emit form->TagsMI->aboutToShow();
+    ASSERT_TRUE(tagEntry(QStringLiteral("red"))->isChecked());
+    tagEntry(QStringLiteral("red"))->trigger();
+    EXPECT_FALSE(storedHas(a, QStringLiteral("red")));
+    EXPECT_FALSE(storedHas(b, QStringLiteral("red")));
+    EXPECT_TRUE(storedHas(b, QStringLiteral("blue")));
+    EXPECT_TRUE(storedHas(locked, QStringLiteral("red"))) << "read-only";
+}
+
+TEST_F(ToDosTagsTest, NewEditedAndRemovedTags)
+{
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(selectRows({b, a}));
+    QStringList offered;
+    form->TagsAddHook = [](QString &Name) {
+        Name = QStringLiteral(" green ");
+        return true;
+    };
+    form->TagsChooseHook = [&offered](const QPoint &, QStringList &Tags) {
+        offered = Tags;
+        Tags = {QStringLiteral("blue"), QStringLiteral("gold")};
+        return true;
+    };
+    emit form->TagsMI->aboutToShow();
+    ASSERT_TRUE(form->TagsAddMI->isEnabled());
+    ASSERT_TRUE(form->TagsEditMI->isEnabled());
+
+    form->TagsAddMI->trigger();
+    EXPECT_TRUE(storedHas(a, QStringLiteral("green")));
+    EXPECT_TRUE(storedHas(b, QStringLiteral("green")));
+    EXPECT_TRUE(storedHas(a, QStringLiteral("red"))) << "kept";
+    EXPECT_FALSE(storedHas(c, QStringLiteral("green")));
+
+    // The picker starts from the focused to-do's tags and its choice replaces every selected one's.
+    form->TagsEditMI->trigger();
+    EXPECT_EQ(offered, (QStringList{"red", "blue", "green"}));
+    for (qint64 id : {a, b}) {
+        EXPECT_TRUE(storedHas(id, QStringLiteral("gold")));
+        EXPECT_TRUE(storedHas(id, QStringLiteral("blue")));
+        EXPECT_FALSE(storedHas(id, QStringLiteral("red")));
+        EXPECT_FALSE(storedHas(id, QStringLiteral("green")));
+    }
+
+    form->TagsRemoveAllMI->trigger();
+    EXPECT_EQ(storedTags(), (QStringList{"", "", "", "red"}));
+
+    // A cancelled dialog changes nothing.
+    form->TagsAddHook = [](QString &Name) {
+        Name = QStringLiteral("pink");
+        return false;
+    };
+    form->TagsAddMI->trigger();
+    EXPECT_EQ(storedTags(), (QStringList{"", "", "", "red"}));
+}
+
+TEST_F(ToDosTagsTest, AddTagTagsTheWritableSelectionOfAFocusedToDo)
+{
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(selectRows({c, locked}));
+    form->AddTag(QStringLiteral("urgent"));
+    EXPECT_TRUE(storedHas(c, QStringLiteral("urgent")));
+    EXPECT_FALSE(storedHas(locked, QStringLiteral("urgent"))) << "read-only";
+    EXPECT_FALSE(storedHas(a, QStringLiteral("urgent"))) << "not selected";
+    EXPECT_TRUE(rowOf(c) != nullptr && TToDosForm::NodeToDo(rowOf(c))->HasTag(QStringLiteral("urgent")))
+        << "the rebuilt tree shows it";
+
+    // Without a focused to-do nothing is tagged.
+    form->ToDosVT->selectionModel()->clear();
+    ASSERT_EQ(form->FocusedToDo(), nullptr);
+    form->AddTag(QStringLiteral("later"));
+    for (qint64 id : {a, b, c, locked})
+        EXPECT_FALSE(storedHas(id, QStringLiteral("later")));
+}
+
 class ToDosFilterPanelScreenshotTest : public ToDosFilterPanelTest, public ::testing::WithParamInterface<bool>
 {
 };
@@ -264,10 +419,10 @@ TEST_P(ToDosFilterPanelScreenshotTest, ThePanelOverTheLists)
     ASSERT_NO_FATAL_FAILURE(clickFilter(ToDos::tqfImportant));
     ASSERT_EQ(filterRows(), (Rows{{0, 7}, {1, 3}, {2, 1}, {3, 2}}));
     // Above the lists, each row in sight with the more button at the heading's end.
-    const QRect panel = form->FilterPan->geometry();
-    EXPECT_LE(panel.bottom(), form->ListsVT->geometry().top());
-    EXPECT_LE(form->ListsVT->geometry().top() - panel.bottom(), 8)
-        << "no gap between the panel and the lists";
+    const int rowsEnd = form->FilterVT->mapTo(form->ListsPan, QPoint(0, form->FilterVT->height())).y();
+    const int listsTop = form->ListsVT->geometry().top();
+    EXPECT_LE(rowsEnd, listsTop);
+    EXPECT_LE(listsTop - rowsEnd, 8) << "no gap between the filters and the lists";
     for (int kind = 0; kind < 4; ++kind)
         EXPECT_TRUE(
             form->FilterVT->viewport()->rect().contains(form->FilterVT->visualRect(filterIndex(kind))))
