@@ -1,0 +1,128 @@
+#pragma once
+
+// The custom fields of one to-do as a two-column grid: the field's name, then its value with the
+// value's own control floating over the cell (a text editor for text fields, a list for choice
+// fields, a check box, a "..." button for check lists; dates, yes/no, phone, internet and address
+// values are typed or toggled in the cell itself).
+//
+// Two hosts use it. In the to-do window every change is stored into the to-do and the to-do stored
+// at once; in the to-do editor the values stay in the grid until the editor's OK calls
+// StoreFieldRows. The grid does not own the to-do nor the field definitions; both must outlive the
+// fill that names them (Clear or a new Fill drops them). UI thread only.
+
+#include "modules/todos/core/custom_field_rules.h"
+
+#include <QPointer>
+#include <QTableWidget>
+
+#include <functional>
+#include <vector>
+
+class TDB;
+class TTaskField;
+class TTaskFieldList;
+class TToDo;
+
+class TCustomFieldGrid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    enum class TMode {
+        Window, // each change stored at once
+        Editor  // kept until StoreFieldRows
+    };
+
+    explicit TCustomFieldGrid(TMode Mode, QWidget *Parent = nullptr);
+    ~TCustomFieldGrid() override;
+
+    TMode Mode() const { return m_mode; }
+
+    // One row per enabled definition of Fields, in their order, from ToDo's values. A null ToDo
+    // shows the names only, every value control disabled.
+    void Fill(TDB *DB, TToDo *ToDo, const TTaskFieldList &Fields);
+    // Drops the rows, their controls and the to-do.
+    void ClearFields();
+    // Fills Row (which must exist) from Field and the to-do's value.
+    void FillFieldRow(TTaskField *Field, int Row);
+
+    // Writes Row's value into the to-do when it differs from the stored one (window: and stores
+    // the to-do). True when the to-do took a change.
+    bool StoreFieldRow(int Row);
+    // Editor: every row into the to-do, for the editor's OK. The to-do is not stored here.
+    void StoreFieldRows();
+
+    // True while Fill runs: the value controls' change notices do nothing meanwhile.
+    bool Loading() const { return m_loading; }
+    // Editor: a value differs from what the to-do held when the grid was filled.
+    bool Modified() const { return m_modified; }
+    void SetModified(bool Value) { m_modified = Value; }
+
+    // Read-only: the value controls are disabled and the text editors read-only, nothing toggles.
+    void SetReadOnly(bool Value);
+    bool IsReadOnly() const { return m_readOnly; }
+
+    TToDo *ToDo() const { return m_toDo; }
+    // The definition a row shows, null for a row that is not a field.
+    TTaskField *RowField(int Row) const;
+    int RowOfField(qint32 idField) const;
+    // The value as the row holds it now: the cell text, or for a list or check box its control's.
+    QString RowValue(int Row) const;
+    // The control floating over a row's value cell, null when the row has none (yet).
+    QWidget *ValueEditor(int Row) const;
+
+    // Column 0 as wide as the widest name plus a margin, column 1 the rest.
+    void FitFieldColumns();
+
+    // Stores the to-do in window mode (default: the to-do's own Store); the host may wrap it in an
+    // undo group.
+    std::function<void(TToDo &)> StoreToDo;
+    // Asks which values of a check list are chosen: caption, the choices, the chosen ones (in and
+    // out, comma text). False when cancelled. Default: a small dialog of check boxes.
+    std::function<bool(const QString &Caption, const QStringList &Values, QString &Chosen)>
+        ChooseCheckListValues;
+    // Opens a link found in a value (default: OpenLinkTarget with file checking).
+    std::function<void(const QString &Link)> OpenLink;
+
+signals:
+    // A row's value changed: in window mode after it was stored, in editor mode when it differs.
+    void valueChanged(qint32 idField);
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void scrollContentsBy(int DX, int DY) override;
+    void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    struct TRow
+    {
+        TTaskField *Field = nullptr;
+        ToDos::TFieldRow Shown;
+        QPointer<QWidget> Editor;
+    };
+
+    void placeEditors();
+    void makeEditor(int Row);
+    void showTextEditor(int Row);
+    void releaseTextEditors(int KeepRow);
+    void toggleRow(int Row);
+    void chooseCheckList(int Row);
+    void cellEdited(int Row, int Column);
+    void valueTaken(int Row);
+    void moveFromTextEditor(int Row, int Key, Qt::KeyboardModifiers Modifiers);
+    QString cellText(int Row) const;
+    void setCellText(int Row, const QString &Text);
+    QString storedValue(int Row) const;
+
+    TMode m_mode;
+    TDB *m_db = nullptr;
+    TToDo *m_toDo = nullptr;
+    std::vector<TRow> m_rows;
+    bool m_loading = false;
+    bool m_modified = false;
+    bool m_readOnly = false;
+};
