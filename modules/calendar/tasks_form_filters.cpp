@@ -142,6 +142,10 @@ struct TTasksFilterVerdicts
     bool HidePrivate = false;
     bool HideCompletedToDos = false;
     std::vector<std::pair<const TCalendar *, bool>> CalendarTicks;
+    bool NetworkMode = false;
+    // The event facts the rebuild read, made under the same list and count: they hold while the
+    // records do.
+    std::shared_ptr<const TTasksEventFacts> Facts;
 };
 
 namespace {
@@ -908,6 +912,9 @@ void TTasksForm::keepFilterVerdicts(TTasksFilterPass &Pass)
     verdicts->HidePrivate = Pass.State.HidePrivate;
     verdicts->HideCompletedToDos = Pass.State.HideCompletedToDos;
     verdicts->CalendarTicks = filtersCalendarTicks(tasks);
+    verdicts->NetworkMode = ItemUserRights().NetworkMode;
+    if (Pass.Facts && Pass.Facts->Changes == verdicts->Changes && Pass.Facts->List == &tasks)
+        verdicts->Facts = Pass.Facts;
     FFilterVerdicts = std::move(verdicts);
 }
 
@@ -929,7 +936,7 @@ const TTasksFilterVerdicts *TTasksForm::reusableFilterVerdicts(const QString &Fi
         v->ShownCategories != FView->ShowCategories() || v->TagFilter != FTagFilter ||
         v->HideCompleted != FHideCompleted || v->HidePrivate != PrivateHiddenInModule[1] ||
         v->HideCompletedToDos != (Settings::ToDos.DeleteCompletedDaysAfter == 0) ||
-        v->CalendarTicks != filtersCalendarTicks(tasks))
+        v->CalendarTicks != filtersCalendarTicks(tasks) || v->NetworkMode != ItemUserRights().NetworkMode)
         return nullptr;
     return v;
 }
@@ -956,8 +963,11 @@ std::vector<std::pair<QString, qint32>> TTasksForm::ColumnFilterValues(qint32 Fi
         filters = StartFilterPass(findText, false, FieldID, false, true);
     }
     // The facts hold each event's day, priority and state side by side: the passing events
-    // themselves are read only for a value seen first.
-    const std::shared_ptr<const TTasksEventFacts> facts = verdicts ? currentEventFacts() : filters->Facts;
+    // themselves are read only for a value seen first. Those of the verdicts or of the pass were
+    // checked against the list as they were taken.
+    const TTasksEventFacts *facts = verdicts ? verdicts->Facts.get() : filters->Facts.get();
+    if (facts && facts->Facts.size() != size_t(tasks.Count()))
+        facts = nullptr;
     QSet<QString> seen;
     std::vector<std::pair<QString, qint32>> offered;
     auto offer = [&](const QString &Value, qint32 Number) {
@@ -969,14 +979,14 @@ std::vector<std::pair<QString, qint32>> TTasksForm::ColumnFilterValues(qint32 Fi
     TColumnKeySet keys;
     const bool dayField = filtersDayKeyField(FieldID);
     for (int i = 0; i < tasks.Count(); ++i) {
-        TBaseTask *event = tasks.TBaseTaskList::Get(i);
         if (verdicts) {
             const quint8 record = verdicts->Records[size_t(i)];
             if (record != filtersRecPassed && record != ownRecord)
                 continue;
-        } else if (!EventPassesFilters(*filters, event, i)) {
-            continue;
         }
+        TBaseTask *event = tasks.TBaseTaskList::Get(i);
+        if (!verdicts && !EventPassesFilters(*filters, event, i))
+            continue;
         if (FieldID == FilterTagsField) {
             const QString tagText = event->Tags();
             const QStringList values =
@@ -986,11 +996,8 @@ std::vector<std::pair<QString, qint32>> TTasksForm::ColumnFilterValues(qint32 Fi
             continue;
         }
         qint64 key = 0;
-        const TTasksEventFact *fact = facts && size_t(i) < facts->Items.size() &&
-                                              facts->Items[size_t(i)] == event &&
-                                              !(facts->Facts[size_t(i)].Flags & factLive)
-                                          ? &facts->Facts[size_t(i)]
-                                          : nullptr;
+        const TTasksEventFact *fact =
+            facts && !(facts->Facts[size_t(i)].Flags & factLive) ? &facts->Facts[size_t(i)] : nullptr;
         if ((fact && filtersFactKey(*fact, FieldID, key)) || filtersValueKey(event, FieldID, key)) {
             // A day's number goes with its text: the pop-up's date tree takes it as it is.
             if (keys.Insert(key))
