@@ -70,6 +70,9 @@ public:
     // The control floating over a row's value cell, null when the row has none (yet).
     QWidget *ValueEditor(int Row) const;
 
+    // The grid's own cell editor is open (names, dates, phone, internet and address values).
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
     // Column 0 as wide as the widest name plus a margin, column 1 the rest.
     void FitFieldColumns();
 

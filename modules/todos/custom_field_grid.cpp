@@ -1,0 +1,678 @@
+#include "modules/todos/custom_field_grid.h"
+
+#include "app/core/exception.h"
+#include "app/tagtext/text_tags.h"
+#include "app/utils/text_utils.h"
+#include "app/widgets/link_opening.h"
+#include "items/core/task_fields.h"
+#include "items/modules/todo.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using ToDos::TFieldEditorKind;
+
+namespace {
+
+// The built-in choice of a check list's values: one check box per value.
+bool chooseValuesInDialog(QWidget *Parent, const QString &Caption, const QStringList &Values, QString &Chosen)
+{
+    QDialog dialog(Parent);
+    dialog.setWindowTitle(Caption);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *list = new QListWidget(&dialog);
+    const QStringList chosen = Chosen.split(u',', Qt::SkipEmptyParts);
+    for (const QString &value : Values) {
+        auto *item = new QListWidgetItem(value, list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        bool on = false;
+        for (const QString &entry : chosen)
+            on = on || entry.trimmed() == value;
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            result << list->item(i)->text();
+    Chosen = result.join(u',');
+    return true;
+}
+
+} // namespace
+
+TCustomFieldGrid::TCustomFieldGrid(TMode Mode, QWidget *Parent) : QTableWidget(0, 2, Parent), m_mode(Mode)
+{
+    setObjectName(QStringLiteral("UserFieldsSG"));
+    setAccessibleName(QStringLiteral("Custom fields"));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(qMax(24, fontMetrics().height() + 10));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StoreToDo = [](TToDo &ToDo) { ToDo.Store(false); };
+    ChooseCheckListValues = [this](const QString &Caption, const QStringList &Values, QString &Chosen) {
+        return chooseValuesInDialog(this, Caption, Values, Chosen);
+    };
+    OpenLink = [](const QString &Link) {
+        try {
+            OpenLinkTarget(Link, QString(), true);
+        } catch (const Exception &) {
+            // A missing file's link is left as it was.
+        }
+    };
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *Item) {
+        if (!m_loading && Item->column() == 1)
+            cellEdited(Item->row(), 1);
+    });
+}
+
+TCustomFieldGrid::~TCustomFieldGrid()
+{
+    m_loading = true;
+}
+
+void TCustomFieldGrid::ClearFields()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    for (TRow &row : m_rows)
+        delete row.Editor.data();
+    m_rows.clear();
+    setRowCount(0);
+    m_toDo = nullptr;
+    m_db = nullptr;
+    m_modified = false;
+    m_loading = wasLoading;
+}
+
+void TCustomFieldGrid::Fill(TDB *DB, TToDo *ToDo, const TTaskFieldList &Fields)
+{
+    m_loading = true;
+    ClearFields();
+    m_db = DB;
+    m_toDo = ToDo;
+    const int count = Fields.EnabledCount();
+    m_rows.resize(size_t(count));
+    setRowCount(count);
+    for (int i = 0; i < count; ++i)
+        FillFieldRow(Fields.Get(i), i);
+    m_loading = false;
+    FitFieldColumns();
+    placeEditors();
+}
+
+void TCustomFieldGrid::FillFieldRow(TTaskField *Field, int Row)
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    TRow &row = m_rows[size_t(Row)];
+    delete row.Editor.data();
+    row.Editor = nullptr;
+    row.Field = Field;
+    const QString stored = m_toDo ? m_toDo->GetFieldByIDHTML(Field->idField()) : QString();
+    row.Shown = ToDos::FieldRowOf(Field->FieldType(), Field->Values(), stored);
+
+    auto *name = new QTableWidgetItem(Field->Name());
+    name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    setItem(Row, 0, name);
+    auto *value = new QTableWidgetItem;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (row.Shown.EditInCell && m_toDo && !m_readOnly)
+        flags |= Qt::ItemIsEditable;
+    value->setFlags(flags);
+    setItem(Row, 1, value);
+    setCellText(Row, row.Shown.Text);
+    makeEditor(Row);
+    m_loading = wasLoading;
+}
+
+void TCustomFieldGrid::makeEditor(int Row)
+{
+    TRow &row = m_rows[size_t(Row)];
+    const bool enabled = m_toDo && !m_readOnly;
+    switch (row.Shown.Editor) {
+    case TFieldEditorKind::Combo: {
+        auto *combo = new QComboBox(viewport());
+        combo->setObjectName(QStringLiteral("FieldCombo"));
+        combo->addItems(row.Field->Values());
+        combo->setCurrentIndex(row.Shown.ComboIndex);
+        combo->installEventFilter(this);
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            for (int i = 0; i < int(m_rows.size()); ++i)
+                if (m_rows[size_t(i)].Editor == combo)
+                    valueTaken(i);
+        });
+        row.Editor = combo;
+        break;
+    }
+    case TFieldEditorKind::CheckBox: {
+        auto *box = new QCheckBox(viewport());
+        box->setObjectName(QStringLiteral("FieldCheckBox"));
+        box->setChecked(row.Shown.Checked);
+        connect(box, &QCheckBox::toggled, this, [this, box] {
+            for (int i = 0; i < int(m_rows.size()); ++i)
+                if (m_rows[size_t(i)].Editor == box && !m_loading)
+                    valueTaken(i);
+        });
+        row.Editor = box;
+        break;
+    }
+    case TFieldEditorKind::CheckList: {
+        auto *button = new QPushButton(QStringLiteral("..."), viewport());
+        button->setObjectName(QStringLiteral("CheckListBtn"));
+        button->setProperty("idField", row.Field->idField());
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            const int at = RowOfField(button->property("idField").toInt());
+            if (at >= 0)
+                chooseCheckList(at);
+        });
+        row.Editor = button;
+        break;
+    }
+    default:
+        return;
+    }
+    row.Editor->setEnabled(enabled);
+    row.Editor->hide();
+}
+
+TTaskField *TCustomFieldGrid::RowField(int Row) const
+{
+    return Row >= 0 && Row < int(m_rows.size()) ? m_rows[size_t(Row)].Field : nullptr;
+}
+
+int TCustomFieldGrid::RowOfField(qint32 idField) const
+{
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i)
+        if (m_rows[size_t(i)].Field && m_rows[size_t(i)].Field->idField() == idField)
+            return i;
+    return -1;
+}
+
+QWidget *TCustomFieldGrid::ValueEditor(int Row) const
+{
+    return Row >= 0 && Row < int(m_rows.size()) ? m_rows[size_t(Row)].Editor.data() : nullptr;
+}
+
+QString TCustomFieldGrid::cellText(int Row) const
+{
+    const TRow &row = m_rows[size_t(Row)];
+    if (row.Shown.Editor == TFieldEditorKind::Text || row.Shown.Editor == TFieldEditorKind::Combo)
+        return row.Shown.Text;
+    const QTableWidgetItem *value = item(Row, 1);
+    return value ? value->text() : QString();
+}
+
+void TCustomFieldGrid::setCellText(int Row, const QString &Text)
+{
+    TRow &row = m_rows[size_t(Row)];
+    row.Shown.Text = Text;
+    QTableWidgetItem *value = item(Row, 1);
+    if (!value)
+        return;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    // A text field keeps its tag text beside the cell, which shows it plain on one line; a list
+    // shows its value in its own control only.
+    if (row.Shown.Editor == TFieldEditorKind::Text)
+        value->setText(TagTextToPlainText(Text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    else
+        value->setText(row.Shown.Editor == TFieldEditorKind::Combo ? QString() : Text);
+    const bool link = !ToDos::FieldValueLink(value->text()).isEmpty();
+    value->setForeground(link ? palette().brush(QPalette::Link) : palette().brush(QPalette::Text));
+    m_loading = wasLoading;
+}
+
+QString TCustomFieldGrid::RowValue(int Row) const
+{
+    const TRow &row = m_rows[size_t(Row)];
+    switch (row.Shown.Editor) {
+    case TFieldEditorKind::Combo:
+        return row.Editor ? static_cast<QComboBox *>(row.Editor.data())->currentText() : QString();
+    case TFieldEditorKind::CheckBox:
+        return ToDos::FieldStoreOf(ftCheckBox, QString(),
+                                   row.Editor && static_cast<QCheckBox *>(row.Editor.data())->isChecked(),
+                                   QString())
+            .Value;
+    case TFieldEditorKind::Text:
+        if (auto *frame = dynamic_cast<TTagEditFrame *>(row.Editor.data()); frame && frame->Modified())
+            return frame->SaveTagText();
+        return row.Shown.Text;
+    default:
+        return cellText(Row);
+    }
+}
+
+QString TCustomFieldGrid::storedValue(int Row) const
+{
+    const TRow &row = m_rows[size_t(Row)];
+    return m_toDo && row.Field ? m_toDo->GetFieldByIDHTML(row.Field->idField()) : QString();
+}
+
+bool TCustomFieldGrid::StoreFieldRow(int Row)
+{
+    if (!m_toDo || m_loading || Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Field)
+        return false;
+    TRow &row = m_rows[size_t(Row)];
+    const QString value = RowValue(Row);
+    if (value == storedValue(Row))
+        return false;
+    if (m_readOnly || m_toDo->ReadOnly())
+        return false;
+    const qint32 id = row.Field->idField();
+    const ToDos::TFieldStore store =
+        ToDos::FieldStoreOf(row.Field->FieldType(), value, !value.isEmpty(), value);
+    if (store.Plain)
+        m_toDo->SetFieldByID(id, store.Value);
+    else
+        m_toDo->SetFieldByIDHTML(id, store.Value);
+    if (m_mode == TMode::Window && StoreToDo)
+        StoreToDo(*m_toDo);
+    emit valueChanged(id);
+    return true;
+}
+
+void TCustomFieldGrid::StoreFieldRows()
+{
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        TRow &row = m_rows[size_t(i)];
+        if (auto *frame = dynamic_cast<TTagEditFrame *>(row.Editor.data()); frame && frame->Modified())
+            row.Shown.Text = frame->SaveTagText();
+        StoreFieldRow(i);
+    }
+}
+
+void TCustomFieldGrid::valueTaken(int Row)
+{
+    if (m_loading || !m_toDo)
+        return;
+    if (m_mode == TMode::Window) {
+        StoreFieldRow(Row);
+        return;
+    }
+    if (RowValue(Row) != storedValue(Row)) {
+        m_modified = true;
+        if (m_rows[size_t(Row)].Field)
+            emit valueChanged(m_rows[size_t(Row)].Field->idField());
+    }
+}
+
+void TCustomFieldGrid::cellEdited(int Row, int Column)
+{
+    if (Column != 1 || Row < 0 || Row >= int(m_rows.size()))
+        return;
+    const TRow &row = m_rows[size_t(Row)];
+    QString text = ReplaceControlChars(item(Row, 1)->text());
+    if (row.Shown.Editor == TFieldEditorKind::Date && !text.trimmed().isEmpty())
+        text = ToDos::NormalizedDateText(text);
+    setCellText(Row, text);
+    valueTaken(Row);
+}
+
+void TCustomFieldGrid::toggleRow(int Row)
+{
+    if (Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Shown.Toggles || !m_toDo || m_readOnly ||
+        m_toDo->ReadOnly())
+        return;
+    TRow &row = m_rows[size_t(Row)];
+    if (row.Shown.Editor == TFieldEditorKind::CheckBox) {
+        if (auto *box = qobject_cast<QCheckBox *>(row.Editor.data()))
+            box->toggle(); // its notice takes the value
+        return;
+    }
+    setCellText(Row, ToDos::ToggledYesNo(row.Field->Values(), cellText(Row)));
+    valueTaken(Row);
+}
+
+void TCustomFieldGrid::chooseCheckList(int Row)
+{
+    if (!m_toDo || m_readOnly || m_toDo->ReadOnly() || !ChooseCheckListValues)
+        return;
+    setCurrentCell(Row, 1);
+    setFocus();
+    const TTaskField *field = m_rows[size_t(Row)].Field;
+    QString chosen = cellText(Row);
+    if (!ChooseCheckListValues(field->Name(), field->Values(), chosen))
+        return;
+    setCellText(Row, chosen);
+    valueTaken(Row);
+}
+
+void TCustomFieldGrid::SetReadOnly(bool Value)
+{
+    m_readOnly = Value;
+    const bool enabled = m_toDo && !m_readOnly;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        TRow &row = m_rows[size_t(i)];
+        if (auto *frame = dynamic_cast<TTagEditFrame *>(row.Editor.data())) {
+            if (frame->RichViewEdit)
+                frame->RichViewEdit->setReadOnly(!enabled);
+        } else if (row.Editor) {
+            row.Editor->setEnabled(enabled);
+        }
+        if (QTableWidgetItem *value = item(i, 1)) {
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (row.Shown.EditInCell && enabled)
+                flags |= Qt::ItemIsEditable;
+            value->setFlags(flags);
+        }
+    }
+    m_loading = wasLoading;
+}
+
+void TCustomFieldGrid::showTextEditor(int Row)
+{
+    TRow &row = m_rows[size_t(Row)];
+    if (row.Shown.Editor != TFieldEditorKind::Text)
+        return;
+    auto *frame = dynamic_cast<TTagEditFrame *>(row.Editor.data());
+    if (!frame) {
+        frame = new TTagEditFrame(viewport());
+        frame->setObjectName(QStringLiteral("FieldEditor"));
+        frame->hide();
+        frame->LoadTagText(row.Shown.Text);
+        frame->OnEditorKeyDown = [this, frame](QWidget *, int &Key, Qt::KeyboardModifiers Shift) {
+            const int at = [&] {
+                for (int i = 0; i < int(m_rows.size()); ++i)
+                    if (m_rows[size_t(i)].Editor == frame)
+                        return i;
+                return -1;
+            }();
+            if (at < 0)
+                return;
+            const int next = ToDos::FieldRowAfterKey(at, rowCount(), Key, Shift & Qt::ShiftModifier);
+            if (next < 0)
+                return;
+            Key = 0;
+            moveFromTextEditor(next, 0, {});
+        };
+        if (frame->RichViewEdit) {
+            frame->RichViewEdit->installEventFilter(this);
+            frame->RichViewEdit->setFrameShape(QFrame::NoFrame);
+        }
+        row.Editor = frame;
+    } else if (frame->parentWidget() != viewport()) {
+        frame->setParent(viewport());
+    }
+    if (frame->RichViewEdit)
+        frame->RichViewEdit->setReadOnly(!m_toDo || m_readOnly || m_toDo->ReadOnly());
+    placeEditors();
+}
+
+void TCustomFieldGrid::moveFromTextEditor(int Row, int, Qt::KeyboardModifiers)
+{
+    if (Row == currentRow()) {
+        // At either end the keys keep the focus where it is.
+        return;
+    }
+    // The grid takes the focus before the editor hides: a hidden focused child would pass the
+    // focus on as a Tab, which moves the grid one row further.
+    setFocus();
+    setCurrentCell(Row, 1);
+    auto *frame = dynamic_cast<TTagEditFrame *>(ValueEditor(Row));
+    if (frame && frame->RichViewEdit) {
+        frame->RichViewEdit->setFocus();
+        frame->RichViewEdit->selectAll();
+    } else {
+        setFocus();
+    }
+}
+
+void TCustomFieldGrid::releaseTextEditors(int KeepRow)
+{
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (i == KeepRow)
+            continue;
+        auto *frame = dynamic_cast<TTagEditFrame *>(m_rows[size_t(i)].Editor.data());
+        if (!frame)
+            continue;
+        if (frame->Modified())
+            setCellText(i, frame->SaveTagText());
+        if (frame->isAncestorOf(QApplication::focusWidget()))
+            setFocus();
+        // A later selection makes it again from the cell.
+        m_rows[size_t(i)].Editor = nullptr;
+        frame->hide();
+        frame->deleteLater();
+    }
+}
+
+void TCustomFieldGrid::currentChanged(const QModelIndex &Current, const QModelIndex &Previous)
+{
+    QTableWidget::currentChanged(Current, Previous);
+    if (m_loading)
+        return;
+    if (Previous.isValid() && Previous.row() != Current.row() && m_mode == TMode::Window)
+        StoreFieldRow(Previous.row());
+    if (!Current.isValid() || Current.row() >= int(m_rows.size()))
+        return;
+    const int row = Current.row();
+    if (m_rows[size_t(row)].Shown.Editor == TFieldEditorKind::Text &&
+        (m_mode == TMode::Window || Current.column() == 1)) {
+        showTextEditor(row);
+        releaseTextEditors(row);
+        auto *frame = dynamic_cast<TTagEditFrame *>(ValueEditor(row));
+        if (frame && frame->RichViewEdit && hasFocus()) {
+            frame->RichViewEdit->setFocus();
+            frame->RichViewEdit->selectAll();
+        }
+    } else {
+        releaseTextEditors(-1);
+    }
+    placeEditors();
+}
+
+void TCustomFieldGrid::placeEditors()
+{
+    const int h = verticalHeader()->defaultSectionSize();
+    const QRect area = viewport()->rect();
+    const int current = currentRow();
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        QWidget *editor = m_rows[size_t(i)].Editor.data();
+        if (!editor)
+            continue;
+        const QRect cell = visualRect(model()->index(i, 1));
+        const bool inView = !cell.isEmpty() && area.intersects(cell);
+        QRect place;
+        switch (m_rows[size_t(i)].Shown.Editor) {
+        case TFieldEditorKind::CheckBox: {
+            const int side = qMin(h - 4, editor->sizeHint().height());
+            place = QRect(cell.left() + 13, cell.top() + (h - side) / 2,
+                          qMax(side, editor->sizeHint().width()), side);
+            break;
+        }
+        case TFieldEditorKind::Combo: {
+            auto *combo = static_cast<QComboBox *>(editor);
+            int widest = 0;
+            for (int k = 0; k < combo->count(); ++k)
+                widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(k)));
+            const int height = qMin(h - 2, combo->sizeHint().height());
+            place = QRect(cell.left() + 9, cell.top() + (h - height) / 2,
+                          qMin(widest + 36, cell.width() - 10), height);
+            break;
+        }
+        case TFieldEditorKind::CheckList: {
+            // Stays inside the cell on narrow grids.
+            const int left = qMin(600, cell.right() - h - 2);
+            place = QRect(left, cell.top() + 1, h - 2, h - 2);
+            break;
+        }
+        case TFieldEditorKind::Text:
+            place = QRect(cell.left() + 9, cell.top() + 2, cell.width() - 10, h - 5);
+            break;
+        default:
+            continue;
+        }
+        editor->setGeometry(place);
+        const bool isText = m_rows[size_t(i)].Shown.Editor == TFieldEditorKind::Text;
+        const bool visible = inView && (!isText || i == current);
+        if (!visible && editor->isAncestorOf(QApplication::focusWidget()))
+            setFocus();
+        editor->setVisible(visible);
+    }
+}
+
+void TCustomFieldGrid::FitFieldColumns()
+{
+    int widest = 6;
+    for (const TRow &row : m_rows)
+        if (row.Field)
+            widest = qMax(widest, fontMetrics().horizontalAdvance(row.Field->Name()));
+    setColumnWidth(0, widest + 40);
+    setColumnWidth(1, qMax(40, viewport()->width() - widest - 41));
+    placeEditors();
+}
+
+void TCustomFieldGrid::keyPressEvent(QKeyEvent *Event)
+{
+    const int row = currentRow();
+    const bool onField = row >= 0 && row < int(m_rows.size()) && m_rows[size_t(row)].Field;
+    if (onField && Event->key() == Qt::Key_Space && m_rows[size_t(row)].Shown.Toggles &&
+        state() != QAbstractItemView::EditingState) {
+        toggleRow(row);
+        Event->accept();
+        return;
+    }
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter ||
+        (m_mode == TMode::Editor && Event->key() == Qt::Key_Tab)) {
+        const int column = currentColumn() < 0 ? 1 : currentColumn();
+        if (state() == QAbstractItemView::EditingState) {
+            // The cell editor's Enter reaches the grid before its text is taken; move after that.
+            if (row >= 0 && row < rowCount() - 1)
+                QMetaObject::invokeMethod(
+                    this, [this, row, column] { setCurrentCell(row + 1, column); }, Qt::QueuedConnection);
+        } else if (row >= 0 && row < rowCount() - 1)
+            setCurrentCell(row + 1, column);
+        else if (m_mode == TMode::Window && onField)
+            StoreFieldRow(row);
+        Event->accept();
+        return;
+    }
+    if (m_mode == TMode::Window && Event->key() == Qt::Key_Escape && onField) {
+        setCellText(row, ToDos::FieldRowOf(m_rows[size_t(row)].Field->FieldType(),
+                                           m_rows[size_t(row)].Field->Values(), storedValue(row))
+                             .Text);
+        Event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(Event);
+}
+
+void TCustomFieldGrid::mouseReleaseEvent(QMouseEvent *Event)
+{
+    QTableWidget::mouseReleaseEvent(Event);
+    const QModelIndex at = indexAt(Event->position().toPoint());
+    if (at.isValid() && at.column() == 1 && Event->button() == Qt::LeftButton)
+        toggleRow(at.row());
+}
+
+void TCustomFieldGrid::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    const QModelIndex at = indexAt(Event->position().toPoint());
+    if (at.isValid() && at.row() < int(m_rows.size())) {
+        if (at.column() == 1) {
+            const QTableWidgetItem *value = item(at.row(), 1);
+            const QString link = ToDos::FieldValueLink(value ? value->text() : QString());
+            if (!link.isEmpty() && OpenLink) {
+                OpenLink(link);
+                Event->accept();
+                return;
+            }
+        } else if (m_mode == TMode::Window) {
+            QApplication::clipboard()->setText(TagTextToPlainText(RowValue(at.row())));
+            Event->accept();
+            return;
+        }
+    }
+    QTableWidget::mouseDoubleClickEvent(Event);
+}
+
+void TCustomFieldGrid::resizeEvent(QResizeEvent *Event)
+{
+    QTableWidget::resizeEvent(Event);
+    FitFieldColumns();
+}
+
+void TCustomFieldGrid::scrollContentsBy(int DX, int DY)
+{
+    QTableWidget::scrollContentsBy(DX, DY);
+    placeEditors();
+}
+
+void TCustomFieldGrid::showEvent(QShowEvent *Event)
+{
+    QTableWidget::showEvent(Event);
+    FitFieldColumns();
+}
+
+bool TCustomFieldGrid::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(Watched)) {
+        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Delete) {
+            combo->setCurrentIndex(-1);
+            for (int i = 0; i < int(m_rows.size()); ++i)
+                if (m_rows[size_t(i)].Editor == combo)
+                    valueTaken(i);
+            return true;
+        }
+        return QTableWidget::eventFilter(Watched, Event);
+    }
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        auto *frame = dynamic_cast<TTagEditFrame *>(m_rows[size_t(i)].Editor.data());
+        if (!frame || frame->RichViewEdit != Watched)
+            continue;
+        switch (Event->type()) {
+        case QEvent::FocusIn:
+            if (currentRow() != i) {
+                setCurrentCell(i, 1);
+            }
+            viewport()->update();
+            break;
+        case QEvent::FocusOut:
+            if (frame->Modified() || frame->SaveTagText() != m_rows[size_t(i)].Shown.Text) {
+                setCellText(i, frame->SaveTagText());
+                valueTaken(i);
+            }
+            break;
+        case QEvent::Wheel: {
+            const int delta = static_cast<QWheelEvent *>(Event)->angleDelta().y();
+            const int next = delta < 0 ? i + 1 : i - 1;
+            if (next >= 0 && next < rowCount())
+                moveFromTextEditor(next, 0, {});
+            return true;
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    return QTableWidget::eventFilter(Watched, Event);
+}

@@ -1,0 +1,339 @@
+// The custom-field grid on a real database: each main field type edited as a user edits it, stored
+// at once in the to-do window's mode and kept until OK in the editor's; read-only to-dos; the
+// picture in the light and the dark look.
+
+#include "modules/todos/custom_field_grid.h"
+
+#include "tests/modules/todos/todos_window_fixture.h"
+
+#include "tests/common/screenshot.h"
+
+#include "app/core/language.h"
+#include "app/widgets/window_look.h"
+#include "items/core/task_fields.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+class CustomFieldGridTest : public ToDosWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ToDosWindowTest::SetUp();
+        TTaskFieldList definitions(db.get(), itToDo);
+        definitions.LoadAll();
+        const auto define = [&](const QString &Name, TFieldType Type, const QStringList &Values = {}) {
+            TBaseField *field = definitions.AddNew();
+            field->SetName(Name);
+            field->SetFieldType(Type);
+            if (!Values.isEmpty())
+                field->SetValues(Values);
+            return field;
+        };
+        const std::vector<TBaseField *> made = {
+            define(QStringLiteral("Notes"), ftText),
+            define(QStringLiteral("Due at the office"), ftDate),
+            define(QStringLiteral("Colour"), ftComboBox, {QStringLiteral("red"), QStringLiteral("green")}),
+            define(QStringLiteral("Paid"), ftYesNo, {QStringLiteral("Paid"), QStringLiteral("Open")}),
+            define(QStringLiteral("Packed"), ftCheckBox),
+            define(QStringLiteral("Rooms"), ftCheckList,
+                   {QStringLiteral("kitchen"), QStringLiteral("hall"), QStringLiteral("attic")}),
+            define(QStringLiteral("Phone"), ftPhone),
+        };
+        definitions.Store(false);
+        for (TBaseField *field : made)
+            ids.push_back(field->idField());
+        home = makeList(QStringLiteral("Home"));
+        id = storeToDo(home, QStringLiteral("move house"), -1, 0,
+                       [this](TToDo &T) { T.SetFieldByID(ids[colour], QStringLiteral("red")); });
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        loaded.reset();
+        ApplyProgramLook(false);
+        ToDosWindowTest::TearDown();
+    }
+
+    // The grid shown on the to-do as its list loads it.
+    void showGrid(TCustomFieldGrid::TMode Mode)
+    {
+        loaded = reload(home);
+        toDo = dynamic_cast<TToDo *>(loaded->FindItem(id));
+        ASSERT_NE(toDo, nullptr);
+        grid = std::make_unique<TCustomFieldGrid>(Mode);
+        grid->resize(520, 260);
+        grid->Fill(db.get(), toDo, loaded->Fields());
+        grid->show();
+        grid->activateWindow();
+        QApplication::setActiveWindow(grid.get());
+        grid->setFocus();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return grid->hasFocus(); }));
+        ASSERT_EQ(grid->rowCount(), int(ids.size()));
+    }
+    int rowOf(int Field) const { return grid->RowOfField(ids[size_t(Field)]); }
+    QString storedValue(int Field)
+    {
+        TToDo *stored = storedToDo(home, id);
+        return stored ? stored->GetFieldByID(ids[size_t(Field)]) : QStringLiteral("<gone>");
+    }
+    template <class T> T *editorOf(int Field) const
+    {
+        return dynamic_cast<T *>(grid->ValueEditor(grid->RowOfField(ids[size_t(Field)])));
+    }
+    void typeIntoCell(int Field, const QString &Text)
+    {
+        grid->setFocus();
+        grid->setCurrentCell(rowOf(Field), 1);
+        // The first key opens the cell's editor, which takes the rest.
+        QTest::keyClicks(grid.get(), Text.left(1));
+        ASSERT_TRUE(grid->IsEditing()) << "typing opens the cell's editor";
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, grid.get());
+        QTest::keyClicks(editor, Text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !grid->IsEditing(); }));
+    }
+    TTagEditFrame *openTextEditor()
+    {
+        grid->setFocus();
+        grid->setCurrentCell(rowOf(text), 1);
+        auto *frame = editorOf<TTagEditFrame>(text);
+        if (frame)
+            EXPECT_TRUE(
+                qrvltest::waitUntil([&] { return frame->isVisible() && frame->RichViewEdit->hasFocus(); }));
+        return frame;
+    }
+
+    enum { text, date, colour, paid, packed, rooms, phone };
+    std::vector<qint32> ids;
+    qint64 home = 0;
+    qint64 id = 0;
+    std::unique_ptr<TToDoList> loaded;
+    TToDo *toDo = nullptr;
+    std::unique_ptr<TCustomFieldGrid> grid;
+};
+
+TEST_F(CustomFieldGridTest, ShowsEachTypesValueAndControl)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+    EXPECT_EQ(grid->item(rowOf(paid), 0)->text(), QStringLiteral("Paid"));
+    EXPECT_EQ(grid->item(rowOf(paid), 1)->text(), QStringLiteral("Open"))
+        << "an unset yes/no shows its second text";
+    EXPECT_EQ(grid->item(rowOf(packed), 1)->text(), QString());
+    auto *combo = editorOf<QComboBox>(colour);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("red"));
+    EXPECT_TRUE(combo->isVisible() && combo->isEnabled());
+    auto *box = editorOf<QCheckBox>(packed);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    auto *button = editorOf<QPushButton>(rooms);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->objectName(), QStringLiteral("CheckListBtn"));
+    EXPECT_EQ(button->text(), QStringLiteral("..."));
+    EXPECT_EQ(grid->ValueEditor(rowOf(paid)), nullptr);
+    EXPECT_EQ(grid->ValueEditor(rowOf(phone)), nullptr);
+    // Each control floats inside its own value cell.
+    for (const int field : {int(colour), int(packed), int(rooms)}) {
+        SCOPED_TRACE(field);
+        const QRect cell = grid->visualRect(grid->model()->index(rowOf(field), 1));
+        const QRect placed = grid->ValueEditor(rowOf(field))->geometry();
+        EXPECT_TRUE(cell.contains(placed.center())) << "inside its cell";
+        EXPECT_GE(placed.left(), cell.left());
+        EXPECT_LE(placed.right(), cell.right());
+    }
+}
+
+TEST_F(CustomFieldGridTest, WindowStoresEachChangeAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+    QList<qint32> changed;
+    QObject::connect(grid.get(), &TCustomFieldGrid::valueChanged, [&](qint32 Field) { changed << Field; });
+    const QString yes = LangTextPart(27, 0);
+    ASSERT_FALSE(yes.isEmpty());
+
+    // Space on an unset yes/no stores its first text; again its second.
+    grid->setCurrentCell(rowOf(paid), 1);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_EQ(grid->item(rowOf(paid), 1)->text(), QStringLiteral("Paid"));
+    EXPECT_EQ(storedValue(paid), QStringLiteral("Paid"));
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_EQ(storedValue(paid), QStringLiteral("Open"));
+
+    // The check box stores the first word of the yes/no text, unticked nothing.
+    auto *box = editorOf<QCheckBox>(packed);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(storedValue(packed), yes);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(storedValue(packed), QString());
+    // Space on its row toggles it too.
+    grid->setFocus();
+    grid->setCurrentCell(rowOf(packed), 1);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(storedValue(packed), yes);
+
+    // The list takes another entry by keyboard; Delete stores an empty value.
+    auto *combo = editorOf<QComboBox>(colour);
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(storedValue(colour), QStringLiteral("green"));
+    QTest::keyClick(combo, Qt::Key_Delete);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(storedValue(colour), QString());
+
+    // A date typed in its cell is stored in the program's form; text that is no date clears it.
+    const QString day = ContactDateToText(46100);
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(date, day));
+    EXPECT_EQ(grid->item(rowOf(date), 1)->text(), day);
+    EXPECT_EQ(storedValue(date), day);
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(date, QStringLiteral("soonish")));
+    EXPECT_EQ(storedValue(date), QString());
+
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(phone, QStringLiteral("+49 30 1234")));
+    EXPECT_EQ(storedValue(phone), QStringLiteral("+49 30 1234"));
+
+    // The check list's button asks for the chosen values with what the cell holds.
+    QStringList asked;
+    grid->ChooseCheckListValues = [&](const QString &Caption, const QStringList &Values, QString &Chosen) {
+        asked << Caption << Values.join(u'/') << Chosen;
+        Chosen = QStringLiteral("kitchen,attic");
+        return true;
+    };
+    auto *button = editorOf<QPushButton>(rooms);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Rooms"), QStringLiteral("kitchen/hall/attic"), QString()}));
+    EXPECT_EQ(storedValue(rooms), QStringLiteral("kitchen, attic"));
+    // Cancelled, nothing changes.
+    grid->ChooseCheckListValues = [&](const QString &, const QStringList &, QString &Chosen) {
+        asked << Chosen;
+        Chosen = QStringLiteral("hall");
+        return false;
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(asked.last(), QStringLiteral("kitchen,attic"));
+    EXPECT_EQ(storedValue(rooms), QStringLiteral("kitchen, attic"));
+
+    // Text typed into the text editor is stored when Enter leaves the row.
+    TTagEditFrame *frame = openTextEditor();
+    ASSERT_NE(frame, nullptr);
+    QTest::keyClicks(frame->RichViewEdit, QStringLiteral("ask the landlord"));
+    QTest::keyClick(frame->RichViewEdit, Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return grid->currentRow() == rowOf(text) + 1; }));
+    EXPECT_EQ(storedValue(text), QStringLiteral("ask the landlord"));
+    EXPECT_EQ(grid->item(rowOf(text), 1)->text(), QStringLiteral("ask the landlord"));
+
+    EXPECT_TRUE(changed.contains(ids[paid]) && changed.contains(ids[packed]) &&
+                changed.contains(ids[colour]) && changed.contains(ids[date]) &&
+                changed.contains(ids[rooms]) && changed.contains(ids[text]));
+}
+
+TEST_F(CustomFieldGridTest, EditorKeepsValuesUntilOK)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
+    grid->StoreToDo = [](TToDo &) { ADD_FAILURE() << "the editor's grid stores no to-do"; };
+    EXPECT_FALSE(grid->Modified());
+
+    grid->setCurrentCell(rowOf(paid), 1);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    QTest::mouseClick(editorOf<QCheckBox>(packed), Qt::LeftButton);
+    auto *combo = editorOf<QComboBox>(colour);
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Delete);
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(phone, QStringLiteral("555")));
+    TTagEditFrame *frame = openTextEditor();
+    ASSERT_NE(frame, nullptr);
+    QTest::keyClicks(frame->RichViewEdit, QStringLiteral("keys"));
+
+    EXPECT_TRUE(grid->Modified());
+    EXPECT_EQ(storedValue(paid), QStringLiteral("Open")) << "nothing reaches the database before OK";
+    EXPECT_EQ(storedValue(packed), QString());
+    EXPECT_EQ(storedValue(colour), QStringLiteral("red"));
+    EXPECT_EQ(storedValue(phone), QString());
+    EXPECT_EQ(toDo->GetFieldByID(ids[colour]), QStringLiteral("red")) << "nor the editor's to-do";
+
+    // OK: the rows go into the to-do, which the editor stores.
+    grid->StoreFieldRows();
+    toDo->Store(false);
+    EXPECT_EQ(storedValue(paid), QStringLiteral("Paid"));
+    EXPECT_EQ(storedValue(packed), LangTextPart(27, 0));
+    EXPECT_EQ(storedValue(colour), QString());
+    EXPECT_EQ(storedValue(phone), QStringLiteral("555"));
+    EXPECT_EQ(storedValue(text), QStringLiteral("keys"));
+}
+
+TEST_F(CustomFieldGridTest, EnterInTheLastTextRowKeepsTheFocusThere)
+{
+    // Make the text field the last row: a to-do list whose only field is the text field.
+    TTaskFieldList definitions(db.get(), itToDo);
+    definitions.LoadAll();
+    for (size_t i = 1; i < ids.size(); ++i)
+        definitions.DeleteField(ids[i], true, false);
+    ids.resize(1);
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
+    TTagEditFrame *frame = openTextEditor();
+    ASSERT_NE(frame, nullptr);
+    QTest::keyClicks(frame->RichViewEdit, QStringLiteral("one line"));
+    QTest::keyClick(frame->RichViewEdit, Qt::Key_Return);
+    QTest::keyClick(frame->RichViewEdit, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_TRUE(frame->RichViewEdit->hasFocus());
+    EXPECT_EQ(frame->SaveTagText(), QStringLiteral("one line")) << "Enter adds no line";
+}
+
+TEST_F(CustomFieldGridTest, ReadOnlyToDoChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+    grid->SetReadOnly(true);
+    for (const int field : {int(colour), int(packed), int(rooms)}) {
+        SCOPED_TRACE(field);
+        ASSERT_NE(grid->ValueEditor(rowOf(field)), nullptr);
+        EXPECT_FALSE(grid->ValueEditor(rowOf(field))->isEnabled());
+    }
+    grid->setCurrentCell(rowOf(paid), 1);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_EQ(grid->item(rowOf(paid), 1)->text(), QStringLiteral("Open"));
+    grid->setCurrentCell(rowOf(phone), 1);
+    QTest::keyClicks(grid.get(), QStringLiteral("9"));
+    EXPECT_FALSE(grid->IsEditing());
+    TTagEditFrame *frame = openTextEditor();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->RichViewEdit->isReadOnly());
+    EXPECT_EQ(storedValue(paid), QStringLiteral("Open"));
+    EXPECT_EQ(storedValue(phone), QString());
+}
+
+class CustomFieldGridScreenshotTest : public CustomFieldGridTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CustomFieldGridScreenshotTest, TheGridWithItsControls)
+{
+    const bool dark = GetParam();
+    ApplyProgramLook(dark);
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+    grid->setCurrentCell(rowOf(paid), 1);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    QTest::mouseClick(editorOf<QCheckBox>(packed), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(phone, QStringLiteral("www.example.org")));
+    TTagEditFrame *frame = openTextEditor();
+    ASSERT_NE(frame, nullptr);
+    QTest::keyClicks(frame->RichViewEdit, QStringLiteral("ask the landlord"));
+    qrvltest::saveScreenshot(grid.get(), QStringLiteral("custom_field_grid") +
+                                             (dark ? QStringLiteral("_dark") : QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, CustomFieldGridScreenshotTest, ::testing::Values(false, true));
+
+} // namespace
