@@ -87,8 +87,12 @@ TCustomFieldGrid::TCustomFieldGrid(TMode Mode, QWidget *Parent) : QTableWidget(0
         }
     };
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *Item) {
-        if (!m_loading && Item->column() == 1)
+        if (m_loading)
+            return;
+        if (Item->column() == 1)
             cellEdited(Item->row(), 1);
+        else
+            nameEdited(Item->row());
     });
 }
 
@@ -139,7 +143,7 @@ void TCustomFieldGrid::FillFieldRow(TTaskField *Field, int Row)
     row.Shown = ToDos::FieldRowOf(Field->FieldType(), Field->Values(), stored);
 
     auto *name = new QTableWidgetItem(Field->Name());
-    name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    name->setFlags(nameFlags());
     setItem(Row, 0, name);
     auto *value = new QTableWidgetItem;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -335,6 +339,41 @@ void TCustomFieldGrid::cellEdited(int Row, int Column)
     valueTaken(Row);
 }
 
+Qt::ItemFlags TCustomFieldGrid::nameFlags() const
+{
+    // Names are typed over in place while a writable to-do shows.
+    const bool editable = m_toDo && !m_readOnly;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags);
+}
+
+void TCustomFieldGrid::nameEdited(int Row)
+{
+    if (Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Field)
+        return;
+    TTaskField *field = m_rows[size_t(Row)].Field;
+    const QString name = ReplaceControlChars(item(Row, 0)->text()).trimmed();
+    if (name.isEmpty() || name == field->Name()) {
+        const bool wasLoading = m_loading;
+        m_loading = true;
+        item(Row, 0)->setText(field->Name());
+        m_loading = wasLoading;
+        return;
+    }
+    field->SetName(name);
+    if (field->Name() != name) {
+        // Refused: the user may not change field definitions.
+        const bool wasLoading = m_loading;
+        m_loading = true;
+        item(Row, 0)->setText(field->Name());
+        m_loading = wasLoading;
+        return;
+    }
+    if (m_mode == TMode::Window)
+        field->Store(false);
+    FitFieldColumns();
+    emit fieldRenamed(field->idField());
+}
+
 void TCustomFieldGrid::toggleRow(int Row)
 {
     if (Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Shown.Toggles || !m_toDo || m_readOnly ||
@@ -378,6 +417,8 @@ void TCustomFieldGrid::SetReadOnly(bool Value)
         } else if (row.Editor) {
             row.Editor->setEnabled(enabled);
         }
+        if (QTableWidgetItem *name = item(i, 0))
+            name->setFlags(nameFlags());
         if (QTableWidgetItem *value = item(i, 1)) {
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (row.Shown.EditInCell && enabled)

@@ -89,6 +89,9 @@ public:
 signals:
     // A row's value changed: in window mode after it was stored, in editor mode when it differs.
     void valueChanged(qint32 idField);
+    // A field was renamed in the name column: in window mode the definition is stored already, in
+    // editor mode the editor stores its definitions with the to-do.
+    void fieldRenamed(qint32 idField);
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
@@ -115,11 +118,13 @@ private:
     void toggleRow(int Row);
     void chooseCheckList(int Row);
     void cellEdited(int Row, int Column);
+    void nameEdited(int Row);
     void valueTaken(int Row);
     void moveFromTextEditor(int Row, int Key, Qt::KeyboardModifiers Modifiers);
     QString cellText(int Row) const;
     void setCellText(int Row, const QString &Text);
     QString storedValue(int Row) const;
+    Qt::ItemFlags nameFlags() const;
 
     TMode m_mode;
     TDB *m_db = nullptr;

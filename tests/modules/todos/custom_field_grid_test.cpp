@@ -15,6 +15,7 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -312,6 +313,76 @@ TEST_F(CustomFieldGridTest, ReadOnlyToDoChangesNothing)
     EXPECT_TRUE(frame->RichViewEdit->isReadOnly());
     EXPECT_EQ(storedValue(paid), QStringLiteral("Open"));
     EXPECT_EQ(storedValue(phone), QString());
+}
+
+TEST_F(CustomFieldGridTest, RenamingInTheNameColumn)
+{
+    const auto storedName = [&](int Field) {
+        TTaskFieldList fresh(db.get(), itToDo);
+        fresh.LoadAll();
+        const TBaseField *found = fresh.FindField(ids[size_t(Field)]);
+        return found ? found->Name() : QStringLiteral("<gone>");
+    };
+    const auto typeName = [&](int Field, const QString &Name) {
+        grid->setFocus();
+        grid->setCurrentCell(rowOf(Field), 0);
+        QTest::keyClicks(grid.get(), Name.left(1));
+        ASSERT_TRUE(grid->IsEditing());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid.get());
+        QTest::keyClicks(editor, Name.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !grid->IsEditing(); }));
+    };
+    QList<qint32> renamed;
+
+    // The window renames the definition, so every to-do shows the new name.
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+    QObject::connect(grid.get(), &TCustomFieldGrid::fieldRenamed, [&](qint32 Field) { renamed << Field; });
+    ASSERT_NO_FATAL_FAILURE(typeName(phone, QStringLiteral("Landlord's phone")));
+    EXPECT_EQ(storedName(phone), QStringLiteral("Landlord's phone"));
+    EXPECT_EQ(renamed, QList<qint32>{ids[phone]});
+    // An emptied name keeps the old one.
+    ASSERT_NO_FATAL_FAILURE(typeName(date, QStringLiteral(" ")));
+    EXPECT_EQ(grid->item(rowOf(date), 0)->text(), QStringLiteral("Due at the office"));
+    EXPECT_EQ(storedName(date), QStringLiteral("Due at the office"));
+
+    // The editor renames its own definitions and leaves storing them to its OK.
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
+    renamed.clear();
+    QObject::connect(grid.get(), &TCustomFieldGrid::fieldRenamed, [&](qint32 Field) { renamed << Field; });
+    ASSERT_NO_FATAL_FAILURE(typeName(colour, QStringLiteral("Wall colour")));
+    EXPECT_EQ(renamed, QList<qint32>{ids[colour]});
+    EXPECT_EQ(grid->RowField(rowOf(colour))->Name(), QStringLiteral("Wall colour"));
+    EXPECT_EQ(storedName(colour), QStringLiteral("Colour"));
+}
+
+TEST_F(CustomFieldGridTest, DoubleClicksOpenLinksThroughTheProgramAndCopyValues)
+{
+    toDo = nullptr;
+    TToDo *stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    stored->SetFieldByID(ids[phone], QStringLiteral("www.example.org"));
+    stored->SetFieldByIDHTML(ids[text], QStringLiteral("<b>bring</b> keys"));
+    stored->Store(false);
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+    QStringList opened;
+    grid->OpenLink = [&](const QString &Link) { opened << Link; };
+    const auto doubleClick = [&](int Field, int Column) {
+        const QRect cell = grid->visualRect(grid->model()->index(rowOf(Field), Column));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center() + QPoint(0, 0));
+    };
+    doubleClick(phone, 1);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://www.example.org")});
+    EXPECT_FALSE(grid->IsEditing()) << "the link opens instead of the cell editor";
+    doubleClick(paid, 1);
+    EXPECT_EQ(opened.size(), 1) << "a value that is no link opens nothing";
+
+    // The window copies a row's value as plain text by a double click on its name.
+    QApplication::clipboard()->clear();
+    doubleClick(text, 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("bring keys"));
+    EXPECT_FALSE(grid->IsEditing());
 }
 
 class CustomFieldGridScreenshotTest : public CustomFieldGridTest, public ::testing::WithParamInterface<bool>
