@@ -748,6 +748,30 @@ public:
 private:
     void setupTags();
     void tagsStored();
+
+public:
+    // Column filtering: the command that turns it on and off, and the drop-down under a header
+    // cell's filter glyph (todos_form_column_filter.cpp). While it is on, each list keeps its
+    // lines as a stored filter named by its id.
+    QAction *Filter = nullptr;
+    class TFilterForm *FFilterPopup = nullptr;
+    // Which column's drop-down closed last, and when (InputClock's milliseconds; -1 never).
+    qint64 FFilterPopupClosedAt = -1;
+    qint32 FFilterPopupField = 0;
+    void FilterSBClick();
+    void FilterUpdate();
+    // Opens the drop-down of the column of FieldID while column filtering is on.
+    void ShowColumnFilter(qint32 FieldID);
+    QString ColumnFilterValue(TToDo &ToDo, qint32 FieldID) const;
+
+private:
+    void setupColumnFilter();
+    void columnFilterLanguageChanged();
+    void ColumnFilterClosed(class TFilterForm *Popup);
+    // The focused list's stored lines (else those of all lists), when filtering is on.
+    void loadColumnFilters();
+    void storeColumnFilters();
+    std::shared_ptr<class TTemplateList> FFilterTemplates;
     // --- end of quick filters
 
     // The preview pane below the tree (right of it with [ToDos] "SplitVert"): the focused to-do's

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -212,6 +213,7 @@ void TToDosForm::setupFilter()
     }));
     FilterAllUpdate();
     setupTags();
+    setupColumnFilter();
 }
 
 void TToDosForm::filterLanguageChanged()
@@ -227,6 +229,7 @@ void TToDosForm::filterLanguageChanged()
     FiltersAutoHideMI->setText(LangText(textHideEmptyFilters));
     SmartCloseMI->setText(LangText(textClose));
     ViewToDosFilter->setText(LangText(textQuickFilterPanel));
+    columnFilterLanguageChanged();
     TagsMI->setTitle(LangText(tagsTextMenu));
     TagsAddMI->setText(LangText(tagsTextAdd));
     TagsEditMI->setText(LangText(tagsTextEdit));

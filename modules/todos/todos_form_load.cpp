@@ -161,6 +161,9 @@ void TToDosForm::RebuildTree(bool ReloadView, const QString &SelectIDs)
                 FView->Load(FocusedListID());
             }
         }
+        // A list's own column filter comes with it.
+        if (ReloadView)
+            loadColumnFilters();
         const int viewMode = FView->ViewMode();
         const int dateMode = FView->DateMode();
         ToDosVT->setIndentation(ToDos::ToDoTreeIndent(viewMode, dateMode));

@@ -22,21 +22,6 @@ QList<TColumnFilterOffer> ColumnFilterOffers(qint32 FieldID, const QString &Colu
     return {{ColumnText, 0}};
 }
 
-int ColumnFilterButtonWidth(int Dpi)
-{
-    return int(std::lround(17.0 * Dpi / 96));
-}
-
-bool ColumnFilterButtonHit(int X, int CellRight, int Dpi)
-{
-    return X > CellRight - ColumnFilterButtonWidth(Dpi) && X <= CellRight;
-}
-
-bool ColumnFilterReopenBlocked(qint32 FieldID, qint32 ClosedField, qint64 SinceClosedMs)
-{
-    return FieldID == ClosedField && SinceClosedMs >= 0 && SinceClosedMs <= 500;
-}
-
 QString ColumnFilterTemplateName(qint64 FocusedListID)
 {
     return QString::number(FocusedListID > 0 ? FocusedListID : 0);

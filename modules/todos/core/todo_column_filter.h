@@ -1,8 +1,7 @@
 #pragma once
 
 // The to-do window's column filters, apart from the window: the values a column's drop-down
-// offers for one to-do, where the header's filter button sits, and the name of the stored filter
-// of a list. QtCore only.
+// offers for one to-do, and the name of a list's stored filter. QtCore only.
 
 #include "app/core/datetime.h"
 
@@ -24,13 +23,6 @@ struct TColumnFilterOffer
 // and due are set, else the column text.
 QList<TColumnFilterOffer> ColumnFilterOffers(qint32 FieldID, const QString &ColumnText, const QString &Tags,
                                              TDateTime Start, TDateTime Due);
-
-// The header cell's filter button: its last 17 pixels (at 96 dpi), the glyph drawn from there 3
-// pixels down.
-int ColumnFilterButtonWidth(int Dpi);
-bool ColumnFilterButtonHit(int X, int CellRight, int Dpi);
-// Ms since the same column's drop-down closed: a click within 500 ms is the one that closed it.
-bool ColumnFilterReopenBlocked(qint32 FieldID, qint32 ClosedField, qint64 SinceClosedMs);
 
 // The stored filter of a list is named by its id; "0" without a focused list (all lists).
 QString ColumnFilterTemplateName(qint64 FocusedListID);

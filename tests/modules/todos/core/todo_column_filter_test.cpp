@@ -1,5 +1,4 @@
-// What a column's drop-down offers per to-do, where the header's filter button takes clicks, and
-// the names of the stored filters.
+// What a column's drop-down offers per to-do and the names of the stored filters.
 
 #include "modules/todos/core/todo_column_filter.h"
 
@@ -34,27 +33,6 @@ TEST(ToDoColumnFilter, OffersPerColumn)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ColumnFilterOffers(c.Field, c.Text, c.Tags, c.Start, c.Due), c.Offers) << c.Name;
-}
-
-TEST(ToDoColumnFilter, ButtonAndReopenGuard)
-{
-    EXPECT_EQ(ColumnFilterButtonWidth(96), 17);
-    EXPECT_EQ(ColumnFilterButtonWidth(144), 26);
-    const struct
-    {
-        int X, Right, Dpi;
-        bool Hit;
-    } clicks[] = {
-        {100, 100, 96, true},  {84, 100, 96, true},  {83, 100, 96, false},
-        {101, 100, 96, false}, {75, 100, 144, true}, {74, 100, 144, false},
-    };
-    for (const auto &c : clicks)
-        EXPECT_EQ(ColumnFilterButtonHit(c.X, c.Right, c.Dpi), c.Hit) << c.X << " " << c.Right << " " << c.Dpi;
-
-    EXPECT_TRUE(ColumnFilterReopenBlocked(305, 305, 0));
-    EXPECT_TRUE(ColumnFilterReopenBlocked(305, 305, 500));
-    EXPECT_FALSE(ColumnFilterReopenBlocked(305, 305, 501));
-    EXPECT_FALSE(ColumnFilterReopenBlocked(304, 305, 10)) << "another column";
 }
 
 TEST(ToDoColumnFilter, TemplateNames)
