@@ -101,8 +101,23 @@ TCustomFieldGrid::~TCustomFieldGrid()
     m_loading = true;
 }
 
+void TCustomFieldGrid::CommitEditors()
+{
+    if (m_loading)
+        return;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        auto *frame = dynamic_cast<TTagEditFrame *>(m_rows[size_t(i)].Editor.data());
+        if (!frame || frame->SaveTagText() == m_rows[size_t(i)].Shown.Text)
+            continue;
+        setCellText(i, frame->SaveTagText());
+        valueTaken(i);
+    }
+}
+
 void TCustomFieldGrid::ClearFields()
 {
+    if (m_mode == TMode::Window)
+        CommitEditors();
     const bool wasLoading = m_loading;
     m_loading = true;
     for (TRow &row : m_rows)
@@ -117,8 +132,8 @@ void TCustomFieldGrid::ClearFields()
 
 void TCustomFieldGrid::Fill(TDB *DB, TToDo *ToDo, const TTaskFieldList &Fields)
 {
-    m_loading = true;
     ClearFields();
+    m_loading = true;
     m_db = DB;
     m_toDo = ToDo;
     const int count = Fields.EnabledCount();

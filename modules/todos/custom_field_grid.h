@@ -40,8 +40,11 @@ public:
     // One row per enabled definition of Fields, in their order, from ToDo's values. A null ToDo
     // shows the names only, every value control disabled.
     void Fill(TDB *DB, TToDo *ToDo, const TTaskFieldList &Fields);
-    // Drops the rows, their controls and the to-do.
+    // Drops the rows, their controls and the to-do; in window mode an open text editor's change is
+    // stored first.
     void ClearFields();
+    // Takes what the open text editors hold into their rows (window: and stores it).
+    void CommitEditors();
     // Fills Row (which must exist) from Field and the to-do's value.
     void FillFieldRow(TTaskField *Field, int Row);
 

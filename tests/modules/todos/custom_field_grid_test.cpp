@@ -240,6 +240,18 @@ TEST_F(CustomFieldGridTest, WindowStoresEachChangeAtOnce)
                 changed.contains(ids[rooms]) && changed.contains(ids[text]));
 }
 
+TEST_F(CustomFieldGridTest, WindowStoresAnOpenTextEditorBeforeARefill)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+    TTagEditFrame *frame = openTextEditor();
+    ASSERT_NE(frame, nullptr);
+    QTest::keyClicks(frame->RichViewEdit, QStringLiteral("half typed"));
+    // The preview fills the grid again for the next focused to-do while the editor has the keys.
+    grid->Fill(db.get(), toDo, loaded->Fields());
+    EXPECT_EQ(storedValue(text), QStringLiteral("half typed"));
+    EXPECT_EQ(grid->item(rowOf(text), 1)->text(), QStringLiteral("half typed"));
+}
+
 TEST_F(CustomFieldGridTest, EditorKeepsValuesUntilOK)
 {
     ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
