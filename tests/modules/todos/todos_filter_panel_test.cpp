@@ -248,6 +248,15 @@ TEST_F(ToDosFilterPanelTest, HeadingFoldsAndMenuHidesFiltersAndThePanel)
     form->SmartCloseMI->trigger();
     EXPECT_FALSE(form->FilterPan->isVisible());
     EXPECT_FALSE(Settings::ToDos.Filter);
+
+    // The filter commands of the main window's menus show only while the to-dos do.
+    for (QAction *action :
+         {form->FilterAll, form->FilterImportant, form->FilterFlagged, form->FilterCompleted})
+        EXPECT_TRUE(action->isVisible()) << qPrintable(action->objectName());
+    form->hide();
+    for (QAction *action :
+         {form->FilterAll, form->FilterImportant, form->FilterFlagged, form->FilterCompleted})
+        EXPECT_FALSE(action->isVisible()) << qPrintable(action->objectName());
 }
 
 // The rows' tags submenu and the window's AddTag on a real database: what the entries act on and
