@@ -160,7 +160,11 @@ void TToDosForm::ShowColumnFilter(qint32 FieldID)
         FFilterPopup->CancelBtnClick();
     auto *popup = new TFilterForm(this);
     FFilterPopup = popup;
-    popup->OnClose = [this](TFilterForm *Closing) { ColumnFilterClosed(Closing); };
+    // A drop-down that loses the focus while the window is being torn down closes too late for it.
+    popup->OnClose = [this, alive = FMembersAlive.Alive](TFilterForm *Closing) {
+        if (*alive)
+            ColumnFilterClosed(Closing);
+    };
 
     // Under the column, its right edges on the column's, kept on the screen.
     const int column = ColumnOfField(FieldID);
