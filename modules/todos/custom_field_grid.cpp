@@ -162,7 +162,7 @@ void TCustomFieldGrid::FillFieldRow(TTaskField *Field, int Row)
     setItem(Row, 0, name);
     auto *value = new QTableWidgetItem;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (row.Shown.EditInCell && m_toDo && !m_readOnly)
+    if (row.Shown.EditInCell && writable())
         flags |= Qt::ItemIsEditable;
     value->setFlags(flags);
     setItem(Row, 1, value);
@@ -174,7 +174,7 @@ void TCustomFieldGrid::FillFieldRow(TTaskField *Field, int Row)
 void TCustomFieldGrid::makeEditor(int Row)
 {
     TRow &row = m_rows[size_t(Row)];
-    const bool enabled = m_toDo && !m_readOnly;
+    const bool enabled = writable();
     switch (row.Shown.Editor) {
     case TFieldEditorKind::Combo: {
         auto *combo = new QComboBox(viewport());
@@ -302,7 +302,7 @@ bool TCustomFieldGrid::StoreFieldRow(int Row)
     const QString value = RowValue(Row);
     if (value == storedValue(Row))
         return false;
-    if (m_readOnly || m_toDo->ReadOnly())
+    if (!writable())
         return false;
     const qint32 id = row.Field->idField();
     const ToDos::TFieldStore store =
@@ -354,10 +354,16 @@ void TCustomFieldGrid::cellEdited(int Row, int Column)
     valueTaken(Row);
 }
 
+bool TCustomFieldGrid::writable() const
+{
+    // The editor's read-only box decides there; the to-do's own state may still change on its OK.
+    return m_toDo && !m_readOnly && (m_mode == TMode::Editor || !m_toDo->ReadOnly());
+}
+
 Qt::ItemFlags TCustomFieldGrid::nameFlags() const
 {
     // Names are typed over in place while a writable to-do shows.
-    const bool editable = m_toDo && !m_readOnly;
+    const bool editable = writable();
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags);
 }
 
@@ -391,8 +397,7 @@ void TCustomFieldGrid::nameEdited(int Row)
 
 void TCustomFieldGrid::toggleRow(int Row)
 {
-    if (Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Shown.Toggles || !m_toDo || m_readOnly ||
-        m_toDo->ReadOnly())
+    if (Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Shown.Toggles || !writable())
         return;
     TRow &row = m_rows[size_t(Row)];
     if (row.Shown.Editor == TFieldEditorKind::CheckBox) {
@@ -406,7 +411,7 @@ void TCustomFieldGrid::toggleRow(int Row)
 
 void TCustomFieldGrid::chooseCheckList(int Row)
 {
-    if (!m_toDo || m_readOnly || m_toDo->ReadOnly() || !ChooseCheckListValues)
+    if (!writable() || !ChooseCheckListValues)
         return;
     setCurrentCell(Row, 1);
     setFocus();
@@ -421,7 +426,7 @@ void TCustomFieldGrid::chooseCheckList(int Row)
 void TCustomFieldGrid::SetReadOnly(bool Value)
 {
     m_readOnly = Value;
-    const bool enabled = m_toDo && !m_readOnly;
+    const bool enabled = writable();
     const bool wasLoading = m_loading;
     m_loading = true;
     for (int i = 0; i < int(m_rows.size()); ++i) {
@@ -479,7 +484,7 @@ void TCustomFieldGrid::showTextEditor(int Row)
         frame->setParent(viewport());
     }
     if (frame->RichViewEdit)
-        frame->RichViewEdit->setReadOnly(!m_toDo || m_readOnly || m_toDo->ReadOnly());
+        frame->RichViewEdit->setReadOnly(!writable());
     placeEditors();
 }
 

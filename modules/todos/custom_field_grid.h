@@ -128,6 +128,7 @@ private:
     void setCellText(int Row, const QString &Text);
     QString storedValue(int Row) const;
     Qt::ItemFlags nameFlags() const;
+    bool writable() const;
 
     TMode m_mode;
     TDB *m_db = nullptr;

@@ -307,24 +307,41 @@ TEST_F(CustomFieldGridTest, EnterInTheLastTextRowKeepsTheFocusThere)
 
 TEST_F(CustomFieldGridTest, ReadOnlyToDoChangesNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
-    grid->SetReadOnly(true);
-    for (const int field : {int(colour), int(packed), int(rooms)}) {
-        SCOPED_TRACE(field);
-        ASSERT_NE(grid->ValueEditor(rowOf(field)), nullptr);
-        EXPECT_FALSE(grid->ValueEditor(rowOf(field))->isEnabled());
+    // Read-only as the host says (the editor's read-only box), or in the window by the to-do's
+    // own state.
+    for (const bool ownState : {false, true}) {
+        SCOPED_TRACE(ownState);
+        if (ownState) {
+            TToDo *stored = storedToDo(home, id);
+            ASSERT_NE(stored, nullptr);
+            stored->SetStatusReadOnly(true);
+            stored->Store(false);
+        }
+        ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+        if (!ownState)
+            grid->SetReadOnly(true);
+        else
+            ASSERT_TRUE(toDo->ReadOnly());
+        for (const int field : {int(colour), int(packed), int(rooms)}) {
+            SCOPED_TRACE(field);
+            ASSERT_NE(grid->ValueEditor(rowOf(field)), nullptr);
+            EXPECT_FALSE(grid->ValueEditor(rowOf(field))->isEnabled());
+        }
+        grid->setCurrentCell(rowOf(paid), 1);
+        QTest::keyClick(grid.get(), Qt::Key_Space);
+        EXPECT_EQ(grid->item(rowOf(paid), 1)->text(), QStringLiteral("Open"));
+        grid->setCurrentCell(rowOf(phone), 1);
+        QTest::keyClicks(grid.get(), QStringLiteral("9"));
+        EXPECT_FALSE(grid->IsEditing());
+        grid->setCurrentCell(rowOf(phone), 0);
+        QTest::keyClicks(grid.get(), QStringLiteral("N"));
+        EXPECT_FALSE(grid->IsEditing()) << "nor is a name typed over";
+        TTagEditFrame *frame = openTextEditor();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->RichViewEdit->isReadOnly());
+        EXPECT_EQ(storedValue(paid), QStringLiteral("Open"));
+        EXPECT_EQ(storedValue(phone), QString());
     }
-    grid->setCurrentCell(rowOf(paid), 1);
-    QTest::keyClick(grid.get(), Qt::Key_Space);
-    EXPECT_EQ(grid->item(rowOf(paid), 1)->text(), QStringLiteral("Open"));
-    grid->setCurrentCell(rowOf(phone), 1);
-    QTest::keyClicks(grid.get(), QStringLiteral("9"));
-    EXPECT_FALSE(grid->IsEditing());
-    TTagEditFrame *frame = openTextEditor();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->RichViewEdit->isReadOnly());
-    EXPECT_EQ(storedValue(paid), QStringLiteral("Open"));
-    EXPECT_EQ(storedValue(phone), QString());
 }
 
 TEST_F(CustomFieldGridTest, RenamingInTheNameColumn)
