@@ -798,6 +798,7 @@ public:
     class TAttachmFrame2 *AttachmFrame2 = nullptr;
     class TAssigneeFrame2 *AssigneeFrame2 = nullptr;
     QWidget *LinksFrame1 = nullptr; // null while the program makes no references list
+    class TCustomFieldGrid *UserFieldsSG = nullptr;
     // One shot, 200 ms after the focused row changes.
     QTimer *ShowToDoTimer = nullptr;
 

@@ -4,6 +4,7 @@
 #include "modules/calendar/core/tags_strip_rules.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/editor/tag_strip_buttons.h"
+#include "modules/todos/custom_field_grid.h"
 #include "modules/todos/core/todo_preview_rules.h"
 #include "modules/todos/editor/assignee_frame.h"
 
@@ -42,6 +43,7 @@
 namespace {
 
 constexpr int previewTextNotes = 603;
+constexpr int previewTextFields = 19427;
 constexpr int previewTextAttachments = 2300;
 constexpr int previewTextReferences = 243;
 constexpr int previewTextAssign = 1984;
@@ -172,6 +174,15 @@ void TToDosForm::setupPreview()
     connect(AssigneeBtn, &QAction::triggered, this, [this] {
         if (AssigneeBtn->isEnabled())
             AssigneeFrame2->AddBtnClick();
+    });
+
+    UserFieldsSG = new TCustomFieldGrid(TCustomFieldGrid::TMode::Window, UserFieldsTS);
+    UserFieldsSG->setObjectName(QStringLiteral("UserFieldsSG"));
+    UserFieldsTS->layout()->addWidget(UserFieldsSG);
+    // A value stored from the grid shows in the to-do's columns.
+    connect(UserFieldsSG, &TCustomFieldGrid::valueChanged, this, [this] {
+        if (!FPreviewLoading)
+            ToDosVT->viewport()->update();
     });
 
     AttachmFrame1 = new TAttachmFilesFrame(AttachmTS);
@@ -309,10 +320,16 @@ void TToDosForm::ShowPreview(bool Force)
     AssigneeBtn->setVisible(AssigneeFrame2->AddAvailable() && IsItemTypeEnabled(itContact));
     AssigneeBtn->setEnabled(toDo && !readOnly);
     AttachmTabBtn->setVisible(AttachmentFilesViewModules[previewToDoModule]);
-    // No grid for the custom fields is placed yet: its page stays hidden.
-    UserFieldsTabBtn->setVisible(false);
-    if (PageControl1->currentWidget() == UserFieldsTS ||
-        (PageControl1->currentWidget() == AttachmTS && !AttachmTabBtn->isVisible()))
+    if (toDo) {
+        UserFieldsSG->Fill(FDB, toDo, ToDos().Fields());
+        UserFieldsSG->SetReadOnly(readOnly);
+    } else {
+        UserFieldsSG->ClearFields();
+    }
+    UserFieldsTabBtn->setVisible(toDo && UserFieldsSG->rowCount() > 0 && UserFieldsSG->RowField(0));
+    UserFieldsSG->FitFieldColumns();
+    if ((PageControl1->currentWidget() == UserFieldsTS && !UserFieldsTabBtn->isVisibleTo(ToDoTabBtnsPnl)) ||
+        (PageControl1->currentWidget() == AttachmTS && !AttachmTabBtn->isVisibleTo(ToDoTabBtnsPnl)))
         PageControl1->setCurrentWidget(NotesTS);
     // The references list is made for its item: a new one for each to-do shown.
     const bool onReferences = PageControl1->currentWidget() == ReferencesTS;
@@ -343,15 +360,15 @@ void TToDosForm::LayoutTabButtons()
         QWidget *Page;
         int Text;
     };
-    for (const TRow &r :
-         {TRow{MainTabBtn, NotesTS, previewTextNotes}, TRow{AttachmTabBtn, AttachmTS, previewTextAttachments},
-          TRow{ReferencesTabBtn, ReferencesTS, previewTextReferences}}) {
+    for (const TRow &r : {TRow{MainTabBtn, NotesTS, previewTextNotes},
+                          TRow{UserFieldsTabBtn, UserFieldsTS, previewTextFields},
+                          TRow{AttachmTabBtn, AttachmTS, previewTextAttachments},
+                          TRow{ReferencesTabBtn, ReferencesTS, previewTextReferences}}) {
         r.Button->setText(LangText(r.Text));
         r.Button->setAccessibleName(r.Button->text());
         r.Button->setFixedWidth(metrics.horizontalAdvance(r.Button->text()) + ScaleToDPI(20));
         r.Button->setChecked(PageControl1->currentWidget() == r.Page);
     }
-    UserFieldsTabBtn->setChecked(PageControl1->currentWidget() == UserFieldsTS);
     ReferencesTabBtn->setEnabled(LinksFrame1 != nullptr);
     // Screen readers name the notes editor as its tab button does.
     NotesMem->RichViewEdit->setAccessibleName(LangText(previewTextNotes));
