@@ -39,6 +39,8 @@ constexpr int Margin = 6;
 
 // Node data of the date tree: -1 root, 0 empty date, else year, month or day by level.
 constexpr int NodeRole = Qt::UserRole;
+// A month's place in the form's list of months, whose days are made when it is first opened.
+constexpr int MonthRole = Qt::UserRole + 1;
 
 Qt::CursorShape cursorOf(int edges)
 {
@@ -53,7 +55,7 @@ Qt::CursorShape cursorOf(int edges)
 }
 
 // The days come in day order, so each level's children stand in ascending order: the search from
-// the end stops at the first lower one instead of passing every day of the month.
+// the end stops at the first lower one instead of passing every month of the year.
 QTreeWidgetItem *child(QTreeWidgetItem *parent, int data, const QString &text)
 {
     for (int i = parent->childCount() - 1; i >= 0; --i) {
@@ -158,6 +160,7 @@ TFilterForm::TFilterForm(QWidget *parent)
         UpdateButtons();
     });
     connect(VariantsLB, &QListWidget::itemChanged, this, &TFilterForm::VariantsLBClickCheck);
+    connect(VariantsVT, &QTreeWidget::itemExpanded, this, &TFilterForm::buildMonthDays);
     connect(VariantsVT, &QTreeWidget::itemChanged, this, [this] {
         if (!m_filling)
             VariantsVTChecked();
@@ -256,33 +259,85 @@ void TFilterForm::fillDates()
     m_filling = true;
     VariantsVT->clear();
     m_dayItems.clear();
-    // The tree is built apart from the view and handed over whole: attached, every added day and
-    // its check state would be announced to the view, and its month and year asked again.
+    m_months.clear();
+    m_groupMonth.clear();
+    // Only the years and months are made here: a month's days wait until it is opened, as
+    // thousands of day items cost more than the rest of the pop-up. An unopened month holds the
+    // state of its days itself. The tree is built apart from the view and handed over whole.
     m_root = new QTreeWidgetItem(QStringList{LangText(txtAllValues)});
     m_root->setData(0, NodeRole, -1);
     m_root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
     m_root->setCheckState(0, Qt::Checked);
     const QDate base(1899, 12, 30);
-    for (const TFilterVariants::TDayGroup &g : m_groups) {
-        QTreeWidgetItem *day;
+    m_dayItems.fill(nullptr, m_groups.size());
+    m_groupMonth.fill(-1, m_groups.size());
+    for (int i = 0; i < m_groups.size(); ++i) {
+        const TFilterVariants::TDayGroup &g = m_groups[i];
         if (g.Day == 0) {
-            day = new QTreeWidgetItem(QStringList{LangText(txtEmptyValue)});
+            auto *day = new QTreeWidgetItem(QStringList{LangText(txtEmptyValue)});
             day->setData(0, NodeRole, 0);
             day->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            day->setCheckState(0, g.Checked ? Qt::Checked : Qt::Unchecked);
             m_root->insertChild(0, day);
-        } else {
-            int y = 0, m = 0, d = 0;
-            base.addDays(g.Day).getDate(&y, &m, &d);
-            QTreeWidgetItem *year = child(m_root, y, QString::number(y));
-            QTreeWidgetItem *month = child(year, m, QLocale().monthName(m));
-            day = child(month, d, QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
+            m_dayItems[i] = day;
+            continue;
         }
-        day->setCheckState(0, g.Checked ? Qt::Checked : Qt::Unchecked);
-        m_dayItems << day;
+        int y = 0, m = 0, d = 0;
+        base.addDays(g.Day).getDate(&y, &m, &d);
+        QTreeWidgetItem *year = child(m_root, y, QString::number(y));
+        QTreeWidgetItem *month = child(year, m, QLocale().monthName(m));
+        if (!month->data(0, MonthRole).isValid()) {
+            month->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            month->setData(0, MonthRole, int(m_months.size()));
+            m_months.append({month, {}, false});
+        }
+        const int place = month->data(0, MonthRole).toInt();
+        TMonthDays &days = m_months[place];
+        // Until it is opened the month shows its days' mix itself.
+        const Qt::CheckState dayState = g.Checked ? Qt::Checked : Qt::Unchecked;
+        if (days.Groups.isEmpty())
+            month->setCheckState(0, dayState);
+        else if (month->checkState(0) != dayState)
+            month->setCheckState(0, Qt::PartiallyChecked);
+        days.Groups << i;
+        m_groupMonth[i] = place;
     }
     VariantsVT->addTopLevelItem(m_root);
     m_root->setExpanded(true);
     m_filling = false;
+}
+
+void TFilterForm::buildMonthDays(QTreeWidgetItem *month)
+{
+    const QVariant place = month->data(0, MonthRole);
+    if (!place.isValid() || place.toInt() < 0 || place.toInt() >= m_months.size())
+        return;
+    TMonthDays &days = m_months[place.toInt()];
+    if (days.Built || days.Item != month)
+        return;
+    days.Built = true;
+    // Checked or unchecked was set on the month (or passed down to it) after the days were kept;
+    // partly checked is still the kept days' own mix.
+    const Qt::CheckState state = month->checkState(0);
+    const QDate base(1899, 12, 30);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(days.Groups.size());
+    for (const int i : days.Groups) {
+        const QDate date = base.addDays(m_groups[i].Day);
+        auto *day =
+            new QTreeWidgetItem(QStringList{QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'))});
+        day->setData(0, NodeRole, date.day());
+        day->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        const bool checked = state == Qt::PartiallyChecked ? m_groups[i].Checked : state == Qt::Checked;
+        day->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+        m_dayItems[i] = day;
+        items << day;
+    }
+    const bool filling = m_filling;
+    m_filling = true;
+    month->addChildren(items);
+    month->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    m_filling = filling;
 }
 
 void TFilterForm::VariantsLBClickCheck(QListWidgetItem *item)
@@ -324,8 +379,16 @@ void TFilterForm::VariantsVTChecked()
 void TFilterForm::OKBtnClick()
 {
     if (FDates) {
-        for (int i = 0; i < m_groups.size() && i < m_dayItems.size(); ++i)
-            m_groups[i].Checked = m_dayItems[i]->checkState(0) == Qt::Checked;
+        for (int i = 0; i < m_groups.size() && i < m_dayItems.size(); ++i) {
+            if (m_dayItems[i]) {
+                m_groups[i].Checked = m_dayItems[i]->checkState(0) == Qt::Checked;
+                continue;
+            }
+            // A month never opened: its own state unless it still holds the kept mix.
+            const Qt::CheckState month = m_months[m_groupMonth[i]].Item->checkState(0);
+            if (month != Qt::PartiallyChecked)
+                m_groups[i].Checked = month == Qt::Checked;
+        }
         m_result = Variants.DateResult(m_groups);
     } else {
         m_result = Variants.ListResult(m_entries, Variants.FShowLogic && LogicCB->currentIndex() == 1);

@@ -71,13 +71,25 @@ protected:
 
 private:
     void fillDates();
+    void buildMonthDays(QTreeWidgetItem *month);
     void VariantsLBClickCheck(QListWidgetItem *item);
     void VariantsVTChecked();
     void showEntryStates();
 
     TFilterEntries m_entries;
     QList<TFilterVariants::TDayGroup> m_groups;
+    // Per day group its item, null while its month was never opened.
     QList<QTreeWidgetItem *> m_dayItems;
+    // Per month of the tree its item and its day groups, in day order.
+    struct TMonthDays
+    {
+        QTreeWidgetItem *Item = nullptr;
+        QList<int> Groups;
+        bool Built = false;
+    };
+    QList<TMonthDays> m_months;
+    // Per day group its month's place in m_months (-1 for the empty date).
+    QList<int> m_groupMonth;
     QTreeWidgetItem *m_root = nullptr;
     QString FSearchText;
     QStringList m_result;

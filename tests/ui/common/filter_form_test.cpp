@@ -133,11 +133,12 @@ TEST(FilterForm, DatesShowATreeOfYearsMonthsAndDays)
     ASSERT_EQ(y2024->childCount(), 1);
     QTreeWidgetItem *march = y2024->child(0);
     EXPECT_EQ(march->text(0), QLocale().monthName(3));
-    ASSERT_EQ(march->childCount(), 2);
-    EXPECT_EQ(march->child(0)->text(0), QStringLiteral("05"));
     EXPECT_EQ(root->checkState(0), Qt::PartiallyChecked);
+    // A month's days are there once it is opened.
     y2024->setExpanded(true);
     march->setExpanded(true);
+    ASSERT_EQ(march->childCount(), 2);
+    EXPECT_EQ(march->child(0)->text(0), QStringLiteral("05"));
     qrvltest::saveScreenshot(o.form, QStringLiteral("filter_popup_dates"));
     // Unticking every day: OK goes off with the root.
     root->setCheckState(0, Qt::Unchecked);
@@ -148,6 +149,127 @@ TEST(FilterForm, DatesShowATreeOfYearsMonthsAndDays)
     QTest::mouseClick(o.form->OKBtn, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return o.form.isNull(); }));
     EXPECT_EQ(o.lines, QStringList({"5=2023-12-31", "5=2024-03-07", "5=~INCLUDE~"}));
+}
+
+// "+", "-" or "~" for an item's check state.
+QString mark(const QTreeWidgetItem *item)
+{
+    const Qt::CheckState state = item->checkState(0);
+    return state == Qt::Checked     ? QStringLiteral("+")
+           : state == Qt::Unchecked ? QStringLiteral("-")
+                                    : QStringLiteral("~");
+}
+
+// Each child's text and mark.
+QStringList children(const QTreeWidgetItem *item)
+{
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i)
+        out << item->child(i)->text(0) + mark(item->child(i));
+    return out;
+}
+
+// Two years, the 20th of January left out: January mixed, December and February all in.
+const QStringList mixedDays = {"2023-12-31", "2024-01-10", "2024-01-20", "2024-02-03", "2024-02-14"};
+
+TEST(FilterForm, UnopenedMonthsShowTheMixOfTheirDays)
+{
+    OpenedFilter o;
+    o.lines = {"5=2024-01-20", "5=2024-02-03", "5=2024-02-14"};
+    open(o, mixedDays, true, false);
+    QTreeWidgetItem *root = o.form->VariantsVT->topLevelItem(0);
+    ASSERT_EQ(children(root), QStringList({"2023+", "2024~"}));
+    QTreeWidgetItem *y2024 = root->child(1);
+    ASSERT_EQ(children(y2024), QStringList({QLocale().monthName(1) + "~", QLocale().monthName(2) + "-"}));
+    QTreeWidgetItem *january = y2024->child(0), *february = y2024->child(1);
+    // Not built yet, yet shown as openable.
+    EXPECT_EQ(january->childCount(), 0);
+    EXPECT_EQ(february->childCount(), 0);
+    EXPECT_EQ(january->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(root->checkState(0), Qt::PartiallyChecked);
+    EXPECT_TRUE(o.form->OKBtn->isEnabled());
+
+    y2024->setExpanded(true);
+    january->setExpanded(true);
+    EXPECT_EQ(children(january), QStringList({"10+", "20-"}));
+    EXPECT_EQ(mark(january), QStringLiteral("~"));
+    // Opening again adds nothing.
+    january->setExpanded(false);
+    january->setExpanded(true);
+    EXPECT_EQ(january->childCount(), 2);
+    february->setExpanded(true);
+    EXPECT_EQ(children(february), QStringList({"03-", "14-"}));
+    qrvltest::saveScreenshot(o.form, QStringLiteral("filter_popup_dates_opened"));
+    o.form->CancelBtnClick();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.form.isNull(); }));
+}
+
+TEST(FilterForm, TickingAYearOrMonthReachesDaysNeverOpened)
+{
+    enum Opened { Never, Before, After };
+    struct Case
+    {
+        const char *Name;
+        int Year, Month; // the item ticked or unticked: a year's month, or the year with Month 0
+        Qt::CheckState State;
+        QStringList Lines;
+    };
+    const Case cases[] = {
+        {"month in", 2024, 1, Qt::Checked, {}},
+        {"month out",
+         2024,
+         1,
+         Qt::Unchecked,
+         {"5=2023-12-31", "5=2024-02-03", "5=2024-02-14", "5=~INCLUDE~"}},
+        {"year out", 2024, 0, Qt::Unchecked, {"5=2023-12-31", "5=~INCLUDE~"}},
+        {"year in", 2024, 0, Qt::Checked, {}},
+        {"other year out",
+         2023,
+         0,
+         Qt::Unchecked,
+         {"5=2024-01-10", "5=2024-02-03", "5=2024-02-14", "5=~INCLUDE~"}},
+        {"untouched",
+         0,
+         0,
+         Qt::Checked,
+         {"5=2023-12-31", "5=2024-01-10", "5=2024-02-03", "5=2024-02-14", "5=~INCLUDE~"}},
+    };
+    for (const Case &c : cases) {
+        for (const Opened opened : {Never, Before, After}) {
+            SCOPED_TRACE(std::string(c.Name) + (opened == Never    ? ", never opened"
+                                                : opened == Before ? ", opened before"
+                                                                   : ", opened after"));
+            OpenedFilter o;
+            o.lines = {"5=2024-01-20"};
+            open(o, mixedDays, true, false);
+            QTreeWidgetItem *root = o.form->VariantsVT->topLevelItem(0);
+            ASSERT_EQ(root->childCount(), 2);
+            QTreeWidgetItem *y2024 = root->child(1), *january = y2024->child(0);
+            auto openJanuary = [&] {
+                y2024->setExpanded(true);
+                january->setExpanded(true);
+            };
+            if (opened == Before)
+                openJanuary();
+            if (c.Year) {
+                QTreeWidgetItem *year = root->child(c.Year - 2023);
+                (c.Month ? year->child(c.Month - 1) : year)->setCheckState(0, c.State);
+            }
+            if (opened == After) {
+                openJanuary();
+                // The days show what the result will hold.
+                QStringList expected;
+                for (const QString day : {"10", "20"})
+                    expected << day + (c.Lines.isEmpty() || c.Lines.contains("5=2024-01-" + day) ? "+" : "-");
+                EXPECT_EQ(children(january), expected);
+            }
+            EXPECT_EQ(january->childCount(), opened == Never ? 0 : 2);
+            o.form->OKBtnClick();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return o.form.isNull(); }));
+            EXPECT_EQ(o.result, QDialog::Accepted);
+            EXPECT_EQ(o.lines, c.Lines);
+        }
+    }
 }
 
 TEST(FilterForm, EscapeAndLosingActivationCancel)
