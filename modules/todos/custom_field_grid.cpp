@@ -142,6 +142,7 @@ void TCustomFieldGrid::Fill(TDB *DB, TToDo *ToDo, const TTaskFieldList &Fields)
     for (int i = 0; i < count; ++i)
         FillFieldRow(Fields.Get(i), i);
     m_loading = false;
+    markCurrentName();
     FitFieldColumns();
     placeEditors();
 }
@@ -531,6 +532,7 @@ void TCustomFieldGrid::currentChanged(const QModelIndex &Current, const QModelIn
     QTableWidget::currentChanged(Current, Previous);
     if (m_loading)
         return;
+    markCurrentName();
     if (Previous.isValid() && Previous.row() != Current.row() && m_mode == TMode::Window)
         StoreFieldRow(Previous.row());
     if (!Current.isValid() || Current.row() >= int(m_rows.size()))
@@ -549,6 +551,25 @@ void TCustomFieldGrid::currentChanged(const QModelIndex &Current, const QModelIn
         releaseTextEditors(-1);
     }
     placeEditors();
+}
+
+void TCustomFieldGrid::markCurrentName()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    const int current = currentRow();
+    for (int i = 0; i < rowCount(); ++i) {
+        QTableWidgetItem *name = item(i, 0);
+        if (!name)
+            continue;
+        // Window: the current row's name on the highlight; editor: framed by the view's focus.
+        const bool marked = i == current && m_mode == TMode::Window;
+        name->setBackground(marked ? palette().brush(QPalette::Highlight) : QBrush());
+        name->setForeground(marked         ? palette().brush(QPalette::HighlightedText)
+                            : i == current ? palette().brush(QPalette::Text)
+                                           : palette().brush(QPalette::PlaceholderText));
+    }
+    m_loading = wasLoading;
 }
 
 void TCustomFieldGrid::placeEditors()

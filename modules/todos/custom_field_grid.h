@@ -115,6 +115,7 @@ private:
     };
 
     void placeEditors();
+    void markCurrentName();
     void makeEditor(int Row);
     void showTextEditor(int Row);
     void releaseTextEditors(int KeepRow);

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -303,6 +304,45 @@ TEST_F(CustomFieldGridTest, EnterInTheLastTextRowKeepsTheFocusThere)
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_TRUE(frame->RichViewEdit->hasFocus());
     EXPECT_EQ(frame->SaveTagText(), QStringLiteral("one line")) << "Enter adds no line";
+}
+
+TEST_F(CustomFieldGridTest, TextEditorKeysAndTheWheelLeaveRowByRow)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
+    const int row = rowOf(text);
+    ASSERT_GT(row, 0);
+    ASSERT_LT(row, grid->rowCount() - 1);
+    const auto wheel = [&](TTagEditFrame *Frame, int Delta) {
+        const QPoint at = Frame->RichViewEdit->rect().center();
+        QWheelEvent event(at, Frame->RichViewEdit->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Frame->RichViewEdit, &event);
+    };
+    const struct
+    {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Wheel;
+        int Row;
+    } cases[] = {
+        {Qt::Key_Up, {}, 0, row - 1},  {Qt::Key_Down, {}, 0, row + 1},
+        {Qt::Key_Tab, {}, 0, row + 1}, {Qt::Key_Tab, Qt::ShiftModifier, 0, row - 1},
+        {Qt::Key_PageUp, {}, 0, 0},    {Qt::Key_PageDown, {}, 0, grid->rowCount() - 1},
+        {0, {}, -120, row + 1},        {0, {}, 120, row - 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Key);
+        SCOPED_TRACE(c.Wheel);
+        TTagEditFrame *frame = openTextEditor();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(grid->currentRow(), row);
+        if (c.Wheel != 0)
+            wheel(frame, c.Wheel);
+        else
+            QTest::keyClick(frame->RichViewEdit, Qt::Key(c.Key), c.Modifiers);
+        EXPECT_EQ(grid->currentRow(), c.Row);
+        EXPECT_TRUE(grid->hasFocus()) << "a row without a text editor gives the keys to the grid";
+    }
 }
 
 TEST_F(CustomFieldGridTest, ReadOnlyToDoChangesNothing)
