@@ -1,11 +1,14 @@
 #include "modules/todos/custom_field_grid.h"
 
 #include "app/core/exception.h"
+#include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/tagtext/text_tags.h"
 #include "app/utils/text_utils.h"
 #include "app/widgets/link_opening.h"
 #include "items/core/task_fields.h"
 #include "items/modules/todo.h"
+#include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -86,6 +89,8 @@ TCustomFieldGrid::TCustomFieldGrid(TMode Mode, QWidget *Parent) : QTableWidget(0
             // A missing file's link is left as it was.
         }
     };
+    ShowHint = [](QPoint At, const QString &Text) { ShowOrHidePopupHint({}, At, Text); };
+    setMouseTracking(true);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *Item) {
         if (m_loading)
             return;
@@ -695,6 +700,24 @@ void TCustomFieldGrid::mouseDoubleClickEvent(QMouseEvent *Event)
         }
     }
     QTableWidget::mouseDoubleClickEvent(Event);
+}
+
+void TCustomFieldGrid::mouseMoveEvent(QMouseEvent *Event)
+{
+    QTableWidget::mouseMoveEvent(Event);
+    const QModelIndex at = indexAt(Event->position().toPoint());
+    const QTableWidgetItem *value = at.isValid() && at.column() == 1 ? item(at.row(), 1) : nullptr;
+    const QString link = ToDos::FieldValueLink(value ? value->text() : QString());
+    if (link.isEmpty())
+        viewport()->unsetCursor();
+    else
+        viewport()->setCursor(Qt::PointingHandCursor);
+    if (!ShowHint)
+        return;
+    const bool hints = !link.isEmpty() && !(m_mode == TMode::Window && Settings::Options.DisableTooltips);
+    const QPoint point =
+        viewport()->mapToGlobal(Event->position().toPoint()) + QPoint(8, QFontInfo(font()).pixelSize() + 8);
+    ShowHint(point, hints ? link + QStringLiteral("\n\n") + LangText(416) : QString());
 }
 
 void TCustomFieldGrid::resizeEvent(QResizeEvent *Event)

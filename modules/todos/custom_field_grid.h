@@ -88,6 +88,9 @@ public:
         ChooseCheckListValues;
     // Opens a link found in a value (default: OpenLinkTarget with file checking).
     std::function<void(const QString &Link)> OpenLink;
+    // Shows (or, for an empty text, hides) the hint of a value's link at a screen point; default:
+    // the shared pop-up hint.
+    std::function<void(QPoint At, const QString &Text)> ShowHint;
 
 signals:
     // A row's value changed: in window mode after it was stored, in editor mode when it differs.
@@ -100,6 +103,7 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void scrollContentsBy(int DX, int DY) override;
     void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;

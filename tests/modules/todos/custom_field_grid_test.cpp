@@ -447,6 +447,22 @@ TEST_F(CustomFieldGridTest, DoubleClicksOpenLinksThroughTheProgramAndCopyValues)
     doubleClick(paid, 1);
     EXPECT_EQ(opened.size(), 1) << "a value that is no link opens nothing";
 
+    // Over a link the hand and the link's hint; elsewhere neither.
+    QStringList hints;
+    grid->ShowHint = [&](QPoint, const QString &Text) { hints << Text; };
+    const auto moveOver = [&](int Field, int Column) {
+        const QRect cell = grid->visualRect(grid->model()->index(rowOf(Field), Column));
+        QTest::mouseMove(grid->viewport(), cell.center());
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return !hints.isEmpty(); }));
+    };
+    moveOver(phone, 1);
+    EXPECT_EQ(hints.value(0), QStringLiteral("https://www.example.org\n\n") + LangText(416));
+    EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    hints.clear();
+    moveOver(paid, 1);
+    EXPECT_EQ(hints.value(0), QString());
+    EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
+
     // The window copies a row's value as plain text by a double click on its name.
     QApplication::clipboard()->clear();
     doubleClick(text, 0);
