@@ -197,8 +197,14 @@ TEST(FilterForm, UnopenedMonthsShowTheMixOfTheirDays)
     january->setExpanded(false);
     january->setExpanded(true);
     EXPECT_EQ(january->childCount(), 2);
+    // A click on an unopened month's box ticks its days.
+    QTreeWidget *tree = o.form->VariantsVT;
+    const QRect box = tree->visualItemRect(february);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
+    EXPECT_EQ(mark(february), QStringLiteral("+"));
+    EXPECT_EQ(february->childCount(), 0);
     february->setExpanded(true);
-    EXPECT_EQ(children(february), QStringList({"03-", "14-"}));
+    EXPECT_EQ(children(february), QStringList({"03+", "14+"}));
     qrvltest::saveScreenshot(o.form, QStringLiteral("filter_popup_dates_opened"));
     o.form->CancelBtnClick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return o.form.isNull(); }));
