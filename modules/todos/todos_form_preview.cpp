@@ -7,6 +7,7 @@
 #include "modules/todos/custom_field_grid.h"
 #include "modules/todos/core/todo_preview_rules.h"
 #include "modules/todos/editor/assignee_frame.h"
+#include "modules/todos/kanban_frame.h"
 
 #include "app/core/language.h"
 #include "app/start/environment.h"
@@ -201,6 +202,12 @@ void TToDosForm::setupPreview()
         if (!Loading())
             ShowToDoTimer->start();
     });
+    // The board's cards likewise; the board has taken the new card as its focused one by then.
+    for (TListTreeView *column : KanbanFrame1->Columns())
+        connect(column->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+            if (!Loading())
+                ShowToDoTimer->start();
+        });
     // A rebuild may free the to-do the pane's frames hold: they take the focused one at once.
     connect(this, &TToDosForm::treeRebuilt, this, [this] { ShowPreview(true); });
 
