@@ -132,6 +132,7 @@ void TCustomFieldGrid::ClearFields()
     m_toDo = nullptr;
     m_db = nullptr;
     m_modified = false;
+    m_fieldsMoved = false;
     m_loading = wasLoading;
 }
 
@@ -358,6 +359,44 @@ void TCustomFieldGrid::cellEdited(int Row, int Column)
         text = ToDos::NormalizedDateText(text);
     setCellText(Row, text);
     valueTaken(Row);
+}
+
+bool TCustomFieldGrid::MoveFieldRow(int Row, int Delta)
+{
+    const int other = Row + Delta;
+    if (Row < 0 || Row >= int(m_rows.size()) || other < 0 || other >= int(m_rows.size()) ||
+        (Delta != 1 && Delta != -1))
+        return false;
+    if (QWidget *editor = QApplication::focusWidget();
+        IsEditing() && editor && viewport()->isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    CommitEditors();
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    std::swap(m_rows[size_t(Row)], m_rows[size_t(other)]);
+    for (int column = 0; column < 2; ++column) {
+        QTableWidgetItem *first = takeItem(Row, column);
+        QTableWidgetItem *second = takeItem(other, column);
+        setItem(Row, column, second);
+        setItem(other, column, first);
+    }
+    m_fieldsMoved = true;
+    m_loading = wasLoading;
+    setCurrentCell(other, currentColumn() < 0 ? 1 : currentColumn());
+    markCurrentName();
+    placeEditors();
+    return true;
+}
+
+QList<qint32> TCustomFieldGrid::FieldOrder() const
+{
+    QList<qint32> order;
+    for (const TRow &row : m_rows)
+        if (row.Field)
+            order << row.Field->idField();
+    return order;
 }
 
 bool TCustomFieldGrid::writable() const

@@ -54,6 +54,13 @@ public:
     // Editor: every row into the to-do, for the editor's OK. The to-do is not stored here.
     void StoreFieldRows();
 
+    // Editor: exchanges Row with its neighbour above (Delta -1) or below (+1), cells and controls
+    // alike; the neighbour's place becomes current. False at either end.
+    bool MoveFieldRow(int Row, int Delta);
+    // Rows were exchanged since the fill; FieldOrder gives the field ids in row order.
+    bool FieldsMoved() const { return m_fieldsMoved; }
+    QList<qint32> FieldOrder() const;
+
     // True while Fill runs: the value controls' change notices do nothing meanwhile.
     bool Loading() const { return m_loading; }
     // Editor: a value differs from what the to-do held when the grid was filled.
@@ -141,5 +148,6 @@ private:
     std::vector<TRow> m_rows;
     bool m_loading = false;
     bool m_modified = false;
+    bool m_fieldsMoved = false;
     bool m_readOnly = false;
 };

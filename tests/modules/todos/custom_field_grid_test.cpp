@@ -345,6 +345,40 @@ TEST_F(CustomFieldGridTest, TextEditorKeysAndTheWheelLeaveRowByRow)
     }
 }
 
+TEST_F(CustomFieldGridTest, EditorMovesRowsWithTheirControls)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
+    const QList<qint32> before = grid->FieldOrder();
+    ASSERT_EQ(before.size(), grid->rowCount());
+    EXPECT_FALSE(grid->MoveFieldRow(0, -1)) << "the first row goes no higher";
+    EXPECT_FALSE(grid->MoveFieldRow(grid->rowCount() - 1, 1)) << "the last row no lower";
+    EXPECT_FALSE(grid->FieldsMoved());
+    EXPECT_EQ(grid->FieldOrder(), before);
+
+    // The list's row moves down by one; its list, name and value go with it.
+    const int from = rowOf(colour);
+    const int to = from < grid->rowCount() - 1 ? from + 1 : from - 1;
+    const qint32 neighbour = before.at(to);
+    grid->setCurrentCell(from, 1);
+    ASSERT_TRUE(grid->MoveFieldRow(from, to - from));
+    EXPECT_TRUE(grid->FieldsMoved());
+    EXPECT_EQ(rowOf(colour), to);
+    EXPECT_EQ(grid->currentRow(), to);
+    EXPECT_EQ(grid->RowOfField(neighbour), from);
+    QList<qint32> expected = before;
+    expected.swapItemsAt(from, to);
+    EXPECT_EQ(grid->FieldOrder(), expected);
+    EXPECT_EQ(grid->item(to, 0)->text(), QStringLiteral("Colour"));
+    auto *combo = editorOf<QComboBox>(colour);
+    ASSERT_NE(combo, nullptr);
+    const QRect cell = grid->visualRect(grid->model()->index(to, 1));
+    EXPECT_TRUE(cell.contains(combo->geometry().center())) << "the list floats over its new row";
+    // Its value still goes to its own field.
+    QTest::keyClick(combo, Qt::Key_Delete);
+    grid->StoreFieldRows();
+    EXPECT_EQ(toDo->GetFieldByID(ids[colour]), QString());
+}
+
 TEST_F(CustomFieldGridTest, ReadOnlyToDoChangesNothing)
 {
     // Read-only as the host says (the editor's read-only box), or in the window by the to-do's
