@@ -278,6 +278,7 @@ void TToDosForm::createControls()
     setupListsCommands();
     setupSearch();
     setupFilter();
+    setupPreview();
 }
 
 void TToDosForm::registerAlerts()
@@ -333,6 +334,7 @@ void TToDosForm::LanguageChanged()
     commandsLanguageChanged();
     filterLanguageChanged();
     KanbanFrame1->ApplyLanguage();
+    previewLanguageChanged();
 }
 
 void TToDosForm::UpdateData()

@@ -47,6 +47,8 @@ protected:
         Settings::ToDos.CalcParentCompletion = 0;
         ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
         ToDoSettings().DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
+        // The preview below the tree is folded: the tree keeps the window's height.
+        Settings::MainForm.ToDosHeight = 1;
     }
     void TearDown() override
     {
