@@ -133,6 +133,7 @@ void TCustomFieldGrid::ClearFields()
     m_db = nullptr;
     m_modified = false;
     m_fieldsMoved = false;
+    m_fieldsChanged = false;
     m_loading = wasLoading;
 }
 
@@ -390,6 +391,34 @@ bool TCustomFieldGrid::MoveFieldRow(int Row, int Delta)
     return true;
 }
 
+bool TCustomFieldGrid::RemoveFieldRow(int Row)
+{
+    if (Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Field)
+        return false;
+    TBaseFieldList *list = m_rows[size_t(Row)].Field->List();
+    const qint32 id = m_rows[size_t(Row)].Field->idField();
+    list->DeleteField(id, false, false);
+    const TBaseField *kept = list->FindField(id);
+    if (kept && kept->Enabled() > 0)
+        return false;
+    // The definition may be freed now: the row goes without looking at it again.
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    delete m_rows[size_t(Row)].Editor.data();
+    m_rows.erase(m_rows.begin() + Row);
+    removeRow(Row);
+    m_fieldsChanged = true;
+    m_loading = wasLoading;
+    if (rowCount() == 0) {
+        hide();
+        return true;
+    }
+    setCurrentCell(qMin(Row, rowCount() - 1), 1);
+    markCurrentName();
+    FitFieldColumns();
+    return true;
+}
+
 QList<qint32> TCustomFieldGrid::FieldOrder() const
 {
     QList<qint32> order;
@@ -436,6 +465,8 @@ void TCustomFieldGrid::nameEdited(int Row)
     }
     if (m_mode == TMode::Window)
         field->Store(false);
+    else
+        m_fieldsChanged = true;
     FitFieldColumns();
     emit fieldRenamed(field->idField());
 }

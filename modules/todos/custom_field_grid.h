@@ -57,6 +57,13 @@ public:
     // Editor: exchanges Row with its neighbour above (Delta -1) or below (+1), cells and controls
     // alike; the neighbour's place becomes current. False at either end.
     bool MoveFieldRow(int Row, int Delta);
+    // Editor: drops Row's field from the grid and from the editor's own definitions (no database
+    // change; storing the definitions is the editor's OK). The rows below move up, the current row
+    // stays within the rows, an emptied grid hides. False when refused (the user may not change
+    // definitions) or Row holds no field.
+    bool RemoveFieldRow(int Row);
+    // Definitions were renamed or removed in the grid since the fill.
+    bool FieldsChanged() const { return m_fieldsChanged; }
     // Rows were exchanged since the fill; FieldOrder gives the field ids in row order.
     bool FieldsMoved() const { return m_fieldsMoved; }
     QList<qint32> FieldOrder() const;
@@ -149,5 +156,6 @@ private:
     bool m_loading = false;
     bool m_modified = false;
     bool m_fieldsMoved = false;
+    bool m_fieldsChanged = false;
     bool m_readOnly = false;
 };

@@ -379,6 +379,48 @@ TEST_F(CustomFieldGridTest, EditorMovesRowsWithTheirControls)
     EXPECT_EQ(toDo->GetFieldByID(ids[colour]), QString());
 }
 
+TEST_F(CustomFieldGridTest, EditorRemovesRowsUntilTheGridHides)
+{
+    // The editor's own copy of the definitions.
+    TTaskFieldList own(db.get(), itToDo);
+    own.LoadAll();
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
+    grid->Fill(db.get(), toDo, own);
+    ASSERT_EQ(grid->rowCount(), int(ids.size()));
+    EXPECT_FALSE(grid->FieldsChanged());
+
+    // The last row removed: the one above becomes current; the list lost the definition.
+    const int last = grid->rowCount() - 1;
+    const qint32 lastField = grid->FieldOrder().last();
+    grid->setCurrentCell(last, 1);
+    ASSERT_TRUE(grid->RemoveFieldRow(last));
+    EXPECT_TRUE(grid->FieldsChanged());
+    EXPECT_EQ(grid->rowCount(), last);
+    EXPECT_EQ(grid->currentRow(), last - 1);
+    EXPECT_EQ(grid->RowOfField(lastField), -1);
+    EXPECT_EQ(own.IndexOfField(lastField, true), -1);
+    TTaskFieldList fresh(db.get(), itToDo);
+    fresh.LoadAll();
+    EXPECT_GE(fresh.IndexOfField(lastField, true), 0) << "the database keeps it until the editor's OK";
+
+    // A middle row: the rows below move up with their controls.
+    const int middle = rowOf(colour) > 0 ? rowOf(colour) - 1 : rowOf(colour) + 1;
+    const QList<qint32> before = grid->FieldOrder();
+    ASSERT_TRUE(grid->RemoveFieldRow(middle));
+    QList<qint32> expected = before;
+    expected.removeAt(middle);
+    EXPECT_EQ(grid->FieldOrder(), expected);
+    auto *combo = editorOf<QComboBox>(colour);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(
+        grid->visualRect(grid->model()->index(rowOf(colour), 1)).contains(combo->geometry().center()));
+
+    while (grid->rowCount() > 0)
+        ASSERT_TRUE(grid->RemoveFieldRow(0));
+    EXPECT_FALSE(grid->isVisible()) << "an emptied grid hides";
+    EXPECT_EQ(own.EnabledCount(), 0);
+}
+
 TEST_F(CustomFieldGridTest, ReadOnlyToDoChangesNothing)
 {
     // Read-only as the host says (the editor's read-only box), or in the window by the to-do's
