@@ -112,7 +112,8 @@ void TCustomFieldGrid::CommitEditors()
         return;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         auto *frame = dynamic_cast<TTagEditFrame *>(m_rows[size_t(i)].Editor.data());
-        if (!frame || frame->SaveTagText() == m_rows[size_t(i)].Shown.Text)
+        // Only typing counts: the editor may write unchanged tag text a little differently.
+        if (!frame || !frame->Modified() || frame->SaveTagText() == m_rows[size_t(i)].Shown.Text)
             continue;
         setCellText(i, frame->SaveTagText());
         valueTaken(i);
@@ -832,7 +833,7 @@ bool TCustomFieldGrid::eventFilter(QObject *Watched, QEvent *Event)
             viewport()->update();
             break;
         case QEvent::FocusOut:
-            if (frame->Modified() || frame->SaveTagText() != m_rows[size_t(i)].Shown.Text) {
+            if (frame->Modified() && frame->SaveTagText() != m_rows[size_t(i)].Shown.Text) {
                 setCellText(i, frame->SaveTagText());
                 valueTaken(i);
             }

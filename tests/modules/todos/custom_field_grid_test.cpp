@@ -243,12 +243,32 @@ TEST_F(CustomFieldGridTest, WindowStoresEachChangeAtOnce)
 
 TEST_F(CustomFieldGridTest, WindowStoresAnOpenTextEditorBeforeARefill)
 {
+    {
+        TToDo *stored = storedToDo(home, id);
+        ASSERT_NE(stored, nullptr);
+        stored->SetFieldByIDHTML(ids[text], QStringLiteral("<b>bring</b> <i>keys</i>"));
+        stored->Store(false);
+    }
     ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
+    const std::function<void(TToDo &)> store = grid->StoreToDo;
+    int stores = 0;
+    grid->StoreToDo = [&](TToDo &T) {
+        ++stores;
+        store(T);
+    };
+    // Passing through a formatted value without typing stores nothing.
+    ASSERT_NE(openTextEditor(), nullptr);
+    grid->setCurrentCell(rowOf(phone), 1);
+    ASSERT_NE(openTextEditor(), nullptr);
+    grid->Fill(db.get(), toDo, loaded->Fields());
+    EXPECT_EQ(stores, 0);
+
     TTagEditFrame *frame = openTextEditor();
     ASSERT_NE(frame, nullptr);
     QTest::keyClicks(frame->RichViewEdit, QStringLiteral("half typed"));
     // The preview fills the grid again for the next focused to-do while the editor has the keys.
     grid->Fill(db.get(), toDo, loaded->Fields());
+    EXPECT_EQ(stores, 1);
     EXPECT_EQ(storedValue(text), QStringLiteral("half typed"));
     EXPECT_EQ(grid->item(rowOf(text), 1)->text(), QStringLiteral("half typed"));
 }
