@@ -61,8 +61,9 @@ std::vector<std::unique_ptr<TToDoRowItem>> TToDosForm::loadedToDoItems() const
 void TToDosForm::NotesMemExit(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    // The preview's notes are not shown in this window yet: only a cell's editor has to end.
+    // A command acts on what is stored: a cell's editor ends and the preview's typed notes go in.
     ToDosVT->EndEditNode();
+    PreviewNotesExit();
 }
 
 // ---- adding and editing
