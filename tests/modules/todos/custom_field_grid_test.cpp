@@ -152,6 +152,21 @@ TEST_F(CustomFieldGridTest, ShowsEachTypesValueAndControl)
         EXPECT_GE(placed.left(), cell.left());
         EXPECT_LE(placed.right(), cell.right());
     }
+    // The check list's button sits at a fixed place on wide grids and inside its cell on narrow ones.
+    for (const int width : {1400, 520, 240}) {
+        SCOPED_TRACE(width);
+        grid->resize(width, 260);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return grid->width() == width; }));
+        const QRect cell = grid->visualRect(grid->model()->index(rowOf(rooms), 1));
+        const QRect placed = button->geometry();
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_LE(placed.left(), 600);
+        EXPECT_GE(placed.left(), cell.left());
+        EXPECT_LE(placed.right(), cell.right());
+        if (cell.right() - placed.width() - 2 > 600) {
+            EXPECT_EQ(placed.left(), 600);
+        }
+    }
 }
 
 TEST_F(CustomFieldGridTest, WindowStoresEachChangeAtOnce)
