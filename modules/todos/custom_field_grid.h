@@ -8,7 +8,7 @@
 // Two hosts use it. In the to-do window every change is stored into the to-do and the to-do stored
 // at once; in the to-do editor the values stay in the grid until the editor's OK calls
 // StoreFieldRows. The grid does not own the to-do nor the field definitions; both must outlive the
-// fill that names them (Clear or a new Fill drops them). UI thread only.
+// fill that names them (ClearFields or a new Fill drops them). UI thread only.
 
 #include "modules/todos/core/custom_field_rules.h"
 
@@ -75,6 +75,7 @@ public:
     void SetModified(bool Value) { m_modified = Value; }
 
     // Read-only: the value controls are disabled and the text editors read-only, nothing toggles.
+    // In window mode a to-do that is read-only for the user counts as such without this.
     void SetReadOnly(bool Value);
     bool IsReadOnly() const { return m_readOnly; }
 
