@@ -216,6 +216,22 @@ private:
     void startQuickAdd();
     void quickAddRowChanged();
     bool deferWhileWriting(void (TNotesForm::*Again)());
+    // A command that holds notes of the list across the event loop (a dialog, a store with its
+    // progress) keeps reload merges off until it ends: a merge would free or refocus its notes.
+    class TMergeHold
+    {
+    public:
+        explicit TMergeHold(TNotesForm &Form);
+        ~TMergeHold();
+        TMergeHold(const TMergeHold &) = delete;
+        TMergeHold &operator=(const TMergeHold &) = delete;
+
+    private:
+        TNotesForm &m_form;
+    };
+    // Of Gone (a reload's gone notes), those still live in the database: a reload whose list was
+    // read before a new note was stored counts that note as gone.
+    QSet<qint64> stillStoredNotes(const QSet<qint64> &Gone) const;
     void applyRowHeights();
 
 public:
@@ -251,6 +267,8 @@ private:
     std::vector<std::function<void()>> FAfterSearch;
     bool FTreesFillQueued = false;
     QString FTreesFillIDs;
+    int FMergeHolds = 0;
+    bool FMergeHeld = false;
 
     // Each concern below keeps its own members; its setup runs at the end of createControls.
 

@@ -352,6 +352,8 @@ void TNotesForm::storeLoadedNotes()
 qint64 TNotesForm::AddNote(TTreeNode *Parent, int Index)
 {
     RichEditFrame1->SaveNote();
+    // The dialog and the store run the event loop while the new note is only ours.
+    TMergeHold hold(*this);
     TNoteList &notes = Notes();
     TNote *note = notes.AddNew();
     const TNote *parentNote = Parent && Parent != NotesModel->root() ? NodeNote(Parent) : nullptr;

@@ -478,6 +478,9 @@ void TNotesForm::ShowFocusedNote(bool Force)
     TNote *note = FocusedNote();
     if (note && note->idItem() == LastShownNoteID && !Force)
         return;
+    // The editor holds its own copy of the note being left or reloaded: what was typed there is
+    // stored before the editor takes another copy, or it would be gone.
+    RichEditFrame1->SaveNote();
     const QString searchText = FindCB->text().trimmed();
     RichEditFrame1->SetSearchWords(searchText.isEmpty() || searchInHeadersOnly() ? QString() : searchText);
     HeaderTEF->setEnabled(note != nullptr);
@@ -509,9 +512,6 @@ void TNotesForm::ShowFocusedNote(bool Force)
         else
             HeaderTEF->LoadTagText(note->TitleHTML());
         HeaderTEF->setEnabled(!note->ReadOnly());
-        // Typing in the editor is kept before a forced reload of the same note.
-        if (RichEditFrame1->Note() && RichEditFrame1->Note()->idItem() == note->idItem())
-            RichEditFrame1->SaveNote();
         RichEditFrame1->LoadNote(note, Force, false);
         AttachmFilesFrame1->Load(FDB, note->idItem(), note->ReadOnly(), false);
         const bool pagesShown = RichEditFrame1->Note() && (RichEditFrame1->Note()->Tabs().Count() > 0 ||
@@ -579,10 +579,37 @@ bool TNotesForm::deferWhileWriting(void (TNotesForm::*Again)())
     return true;
 }
 
+TNotesForm::TMergeHold::TMergeHold(TNotesForm &Form) : m_form(Form)
+{
+    ++m_form.FMergeHolds;
+}
+
+TNotesForm::TMergeHold::~TMergeHold()
+{
+    if (--m_form.FMergeHolds > 0 || !std::exchange(m_form.FMergeHeld, false))
+        return;
+    QMetaObject::invokeMethod(
+        &m_form, [form = &m_form] { form->WMDataChanged(); }, Qt::QueuedConnection);
+}
+
+QSet<qint64> TNotesForm::stillStoredNotes(const QSet<qint64> &Gone) const
+{
+    QSet<qint64> live;
+    for (qint64 id : Gone)
+        if (FDB->ReadFieldAsInteger(
+                QStringLiteral("select count(*) from NoteEditView where idNote=:P0 and Status=0"), id) > 0)
+            live.insert(id);
+    return live;
+}
+
 void TNotesForm::WMDataChanged()
 {
     if (!FDB || !FDB->Connected() || Loading() || deferWhileWriting(&TNotesForm::WMDataChanged))
         return;
+    if (FMergeHolds > 0) {
+        FMergeHeld = true;
+        return;
+    }
     TNote *focused = FocusedNote();
     const qint64 focusedID = focused ? focused->idItem() : 0;
     TQRVLItemList *loadedList = nullptr;
@@ -625,15 +652,20 @@ void TNotesForm::WMDataChanged()
                 reloadEditor = !shown || existing->LastChanged() - before > oneMillisecond;
             }
         }
-        if (deleted && !deleted->isEmpty()) {
-            QSet<qint64> gone;
+        QSet<qint64> gone;
+        if (deleted)
             for (const QString &id : *deleted)
                 gone.insert(id.toLongLong());
+        gone.subtract(stillStoredNotes(gone));
+        if (!gone.isEmpty()) {
+            QStringList goneIDs;
+            for (qint64 id : gone)
+                goneIDs << QString::number(id);
             {
                 // The rows go before their notes: a row must never name a freed note. A deleted
                 // focused note leaves no row focused (the tree would move to a neighbour).
                 TLoadingGuard loading(this);
-                DeleteNodesByIDs(NotesVT, *deleted);
+                DeleteNodesByIDs(NotesVT, goneIDs);
                 if (gone.contains(focusedID)) {
                     NotesVT->selectionModel()->clearSelection();
                     NotesVT->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
