@@ -44,6 +44,13 @@ const struct ClipActionRow
     {"CopyLink", 118, &TNotesForm::CopyLink, &TNotesForm::CopyLinkMIClick},
 };
 
+// A command picked from a menu finds the focus in the menu; the tree's notes are meant when the
+// tree held the keyboard before the menu took it.
+bool treeTakesCommands(const QWidget *Tree)
+{
+    return Tree->hasFocus() || ActiveEditFocusWidget() == Tree;
+}
+
 bool clipboardHoldsNotes()
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
@@ -109,7 +116,7 @@ void TNotesForm::setupClipboard()
 
 void TNotesForm::UpdateClipboardCommands()
 {
-    const bool treeFocused = NotesVT->hasFocus();
+    const bool treeFocused = treeTakesCommands(NotesVT);
     const bool selected = !SelectedIDsText(NotesVT, false, true).isEmpty();
     const bool notesChosen = selected && (treeFocused || !ActiveEditCanCopy());
     Copy->setEnabled(notesChosen || ActiveEditCanCopy());
@@ -122,7 +129,7 @@ void TNotesForm::UpdateClipboardCommands()
 
 void TNotesForm::CopyMIClick()
 {
-    if (!NotesVT->hasFocus() && ActiveEditCopy())
+    if (!treeTakesCommands(NotesVT) && ActiveEditCopy())
         return;
     CopyNotesToClipboard();
 }
@@ -160,7 +167,7 @@ bool TNotesForm::CopyNotesToClipboard()
 
 void TNotesForm::CutMIClick()
 {
-    if (!NotesVT->hasFocus() && ActiveEditCut())
+    if (!treeTakesCommands(NotesVT) && ActiveEditCut())
         return;
     // Only to the trash: the paste brings the notes back from there.
     if (!ItemModelSettings().TrashEnabled)
@@ -176,7 +183,7 @@ void TNotesForm::CutMIClick()
 
 void TNotesForm::PasteMIClick()
 {
-    if (!NotesVT->hasFocus() && ActiveEditPaste())
+    if (!treeTakesCommands(NotesVT) && ActiveEditPaste())
         return;
     QByteArray stream;
     if (!GetClipboardStream(stream, NoteClipboardFormat))

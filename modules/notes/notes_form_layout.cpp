@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QPainter>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -70,29 +71,28 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *Event) override
     {
-        if (Event->type() == QEvent::Drop)
-            switch (Event->type()) {
-            case QEvent::DragEnter:
-            case QEvent::DragMove: {
-                auto *drag = static_cast<QDragMoveEvent *>(Event);
-                if (!m_form->RichEditFrame1TabsTCDragOver(drag->mimeData()))
-                    return false;
-                drag->setDropAction(Qt::MoveAction);
-                drag->accept();
-                return true;
-            }
-            case QEvent::Drop: {
-                auto *drop = static_cast<QDropEvent *>(Event);
-                const bool ctrl = drop->modifiers().testFlag(Qt::ControlModifier);
-                if (!m_form->RichEditFrame1TabsTCDragDrop(drop->mimeData(), ctrl))
-                    return false;
-                drop->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
-                drop->accept();
-                return true;
-            }
-            default:
+        switch (Event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(Event);
+            if (!m_form->RichEditFrame1TabsTCDragOver(drag->mimeData()))
                 return false;
-            }
+            drag->setDropAction(Qt::MoveAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(Event);
+            const bool ctrl = drop->modifiers().testFlag(Qt::ControlModifier);
+            if (!m_form->RichEditFrame1TabsTCDragDrop(drop->mimeData(), ctrl))
+                return false;
+            drop->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+            drop->accept();
+            return true;
+        }
+        default:
+            return false;
+        }
     }
 
 private:
@@ -124,6 +124,136 @@ void layoutPaintHandles(QSplitter *Splitter, QObject *Owner,
             watch(qobject_cast<QSplitterHandle *>(static_cast<QChildEvent *>(Event)->child()));
         return false;
     }));
+}
+
+// The tool bar's buttons after the add button: the tag the stored layout names each by, its object
+// name, the window's command it runs (its words and state follow that command; none: its own), its
+// picture. In the default order; a layout leaves out the ones it hides.
+struct TToolbarItemRow
+{
+    int Tag;
+    const char *Name;
+    const char *Command;
+    QStyle::StandardPixmap Icon;
+};
+const TToolbarItemRow toolbarItemRows[] = {
+    {-413, "EditTBI", "Edit", QStyle::SP_FileDialogDetailedView},
+    {-415, "DeleteTBI", "DeleteTB", QStyle::SP_TrashIcon},
+    {-1922, "RightTBI", "Right", QStyle::SP_ArrowRight},
+    {-1923, "LeftTBI", "Left", QStyle::SP_ArrowLeft},
+    {-1936, "UpTBI", "Up", QStyle::SP_ArrowUp},
+    {-1937, "DownTBI", "Down", QStyle::SP_ArrowDown},
+    {-4000, "StickyTBI", "Sticky", QStyle::SP_DialogApplyButton},
+    {-527, "ExpandCollapseTBI", "ExpandCollapseAll", QStyle::SP_TitleBarUnshadeButton},
+    {-469, "FindTBI", nullptr, QStyle::SP_FileDialogContentsView},
+    {-6042, "LayoutTBSMI", nullptr, QStyle::SP_FileDialogListView},
+};
+const int toolbarTagAdd = -410;
+const int toolbarTextFind = 3241;
+const int toolbarTextLayout = 6262;
+
+// A button bound to a command speaks with the command's words and is usable when the command is.
+void followCommand(QAction *Item, const QAction *Command)
+{
+    Item->setText(Command->text());
+    Item->setToolTip(Command->toolTip());
+    Item->setCheckable(Command->isCheckable());
+    Item->setChecked(Command->isChecked());
+    Item->setEnabled(Command->isEnabled());
+    if (auto *bar = qobject_cast<QToolBar *>(Item->parent()))
+        if (QWidget *button = bar->widgetForAction(Item))
+            button->setAccessibleName(QString(Item->text()).remove(u'&'));
+}
+
+// The bar makes a new button whenever an item moves; each one gets its name and drop-down kind.
+void decorateToolbar(QToolBar *TopTB)
+{
+    TopTB->setToolButtonStyle(Settings::Notes.MainToolbarHideText ? Qt::ToolButtonIconOnly
+                                                                  : Qt::ToolButtonTextBesideIcon);
+    for (QAction *item : TopTB->actions()) {
+        auto *button = qobject_cast<QToolButton *>(TopTB->widgetForAction(item));
+        if (!button)
+            continue;
+        button->setObjectName(item->objectName() + QStringLiteral("Button"));
+        button->setAccessibleName(QString(item->text()).remove(u'&'));
+        if (item->menu())
+            button->setPopupMode(item->objectName() == QLatin1String("AddBtn") ? QToolButton::MenuButtonPopup
+                                                                               : QToolButton::InstantPopup);
+    }
+}
+
+void fillToolbar(TNotesForm *Form)
+{
+    QToolBar *TopTB = Form->TopTB;
+    TopTB->setIconSize(QSize(16, 16));
+    const auto bind = [](QAction *Item, QAction *Command) {
+        followCommand(Item, Command);
+        QObject::connect(Command, &QAction::changed, Item, [Item, Command] { followCommand(Item, Command); });
+        QObject::connect(Item, &QAction::triggered, Command, [Command] {
+            if (Command->isEnabled())
+                Command->trigger();
+        });
+    };
+
+    // The add button and the gap after it stay first whatever the layout says.
+    auto *add = new QAction(Form->style()->standardIcon(QStyle::SP_FileIcon), QString(), TopTB);
+    add->setObjectName(QStringLiteral("AddBtn"));
+    SetMenuItemTag(add, toolbarTagAdd);
+    auto *addMenu = new QMenu(Form);
+    addMenu->setObjectName(QStringLiteral("AddPM"));
+    for (const char *name : {"AddToRoot", "AddAsChild", "AddAsSibling"})
+        addMenu->addAction(Form->CommandAction(name));
+    add->setMenu(addMenu);
+    TopTB->addAction(add);
+    bind(add, Form->CommandAction("AddToRoot"));
+    TopTB->addSeparator();
+
+    for (const TToolbarItemRow &row : toolbarItemRows) {
+        auto *item = new QAction(Form->style()->standardIcon(row.Icon), QString(), TopTB);
+        item->setObjectName(QLatin1String(row.Name));
+        SetMenuItemTag(item, row.Tag);
+        TopTB->addAction(item);
+        if (row.Command) {
+            bind(item, Form->CommandAction(row.Command));
+        } else if (row.Tag == -6042) {
+            item->setText(LangText(toolbarTextLayout));
+            auto *menu = new QMenu(Form);
+            menu->setObjectName(QStringLiteral("LayoutTBPM"));
+            for (QAction *entry :
+                 {Form->NotesBelowLists, Form->NotesBesideLists, static_cast<QAction *>(nullptr),
+                  Form->Navigation, Form->ShowFilter, Form->QuickAddBar, Form->ViewShowPDF})
+                if (entry)
+                    menu->addAction(entry);
+                else
+                    menu->addSeparator();
+            if (Form->SortMI) {
+                menu->addSeparator();
+                menu->addMenu(Form->SortMI);
+            }
+            QObject::connect(menu, &QMenu::aboutToShow, Form, [Form] { Form->SplitModeUpdate(); });
+            item->setMenu(menu);
+        } else {
+            // Finding and replacing across notes has no window here yet: shown, not usable.
+            item->setText(LangText(toolbarTextFind));
+            item->setEnabled(false);
+        }
+    }
+    // The window gives its commands their words again when the language changes; the bar's own
+    // items take theirs at the same moment.
+    const auto ownWords = [TopTB] {
+        for (QAction *item : TopTB->actions()) {
+            const int tag = int(MenuItemTag(item));
+            if (tag == -469 || tag == -6042) {
+                item->setText(LangText(tag == -469 ? toolbarTextFind : toolbarTextLayout));
+                if (QWidget *button = TopTB->widgetForAction(item))
+                    button->setAccessibleName(item->text());
+            }
+        }
+    };
+    QObject::connect(Form->CommandAction("AddToRoot"), &QAction::changed, TopTB, ownWords);
+    const QString order = Settings::Notes.MainToolbarOrder;
+    ApplyToolbarLayout(TopTB, order.isEmpty() ? Notes::notesDefaultToolbarLayout : order, false);
+    decorateToolbar(TopTB);
 }
 
 } // namespace
@@ -246,6 +376,7 @@ void TNotesForm::setupLayout()
     SplitModeUpdate();
     UpdateColors();
     setupModuleMenus();
+    fillToolbar(this);
 }
 
 // ---- pane arrangement
@@ -412,6 +543,7 @@ void TNotesForm::RemoveToolbarItemClick()
     toolbar.setVisible(index, false);
     toolbar.move(index, toolbar.count());
     Settings::Notes.MainToolbarOrder = Notes::StoredToolbarLayout(ToolbarLayoutText(TopTB));
+    decorateToolbar(TopTB);
 }
 
 void TNotesForm::CustToolbarMIClick()
@@ -424,6 +556,7 @@ void TNotesForm::CustToolbarMIClick()
         return;
     Settings::Notes.MainToolbarHideText = hideText;
     Settings::Notes.MainToolbarOrder = Notes::StoredToolbarLayout(ToolbarLayoutText(TopTB));
+    decorateToolbar(TopTB);
 }
 
 // ---- bar switches
