@@ -180,6 +180,32 @@ protected:
             return notes->FocusedNote() && notes->FocusedNote()->Title() == Title;
         })) << "the new sub-note is chosen";
     }
+    // Edit > Paste from the main menu bar by keys: Alt gives the bar the keyboard, the arrows walk
+    // to the Edit menu and down to Paste, Return picks it.
+    void pasteFromMenuBarByKeys()
+    {
+        QMenuBar *bar = form->menuBar();
+        QAction *editTop = nullptr;
+        for (QAction *top : bar->actions())
+            if (top->menu() && top->menu()->objectName() == QLatin1String("NoteEditMI") && top->isVisible())
+                editTop = top;
+        ASSERT_NE(editTop, nullptr);
+        QMenu *edit = editTop->menu();
+        QTest::keyClick(notes->NotesVT, Qt::Key_Alt);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return bar->hasFocus(); }))
+            << "Alt gives the menu bar the keys";
+        for (int step = 0; step < bar->actions().size() && bar->activeAction() != editTop; ++step)
+            QTest::keyClick(bar, Qt::Key_Right);
+        ASSERT_EQ(bar->activeAction(), editTop);
+        QTest::keyClick(bar, Qt::Key_Down);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return edit->isVisible(); })) << "the Edit menu opens";
+        for (int step = 0; step < edit->actions().size() && edit->activeAction() != notes->Paste; ++step)
+            QTest::keyClick(edit, Qt::Key_Down);
+        ASSERT_EQ(edit->activeAction(), notes->Paste);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !QApplication::activePopupWidget(); }));
+        QApplication::setActiveWindow(form.get());
+    }
     // Edit > Paste from the main menu bar, opened and clicked with the mouse.
     void pasteFromMenuBar()
     {
@@ -273,7 +299,8 @@ TEST_F(NotesToolbarRoadTest, ToolbarButtonsAndMenuBarPastesChangeTheStoredNotes)
         return now.size() == 1 && now.first().idParent == hotel;
     })) << shape(storedNotes(home));
 
-    // Copied by keys, then pasted twice under Trip through the main menu bar: two copies.
+    // Copied by keys, then pasted twice under Trip through the main menu bar, by mouse and by keys:
+    // two copies.
     ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_NO_FATAL_FAILURE(clickNote(tickets));
     QTest::keyClick(notes->NotesVT, Qt::Key_C, Qt::ControlModifier);
@@ -282,7 +309,10 @@ TEST_F(NotesToolbarRoadTest, ToolbarButtonsAndMenuBarPastesChangeTheStoredNotes)
         SCOPED_TRACE(paste);
         ASSERT_NO_FATAL_FAILURE(settle());
         ASSERT_NO_FATAL_FAILURE(clickNote(trip));
-        ASSERT_NO_FATAL_FAILURE(pasteFromMenuBar());
+        if (paste == 1)
+            ASSERT_NO_FATAL_FAILURE(pasteFromMenuBar());
+        else
+            ASSERT_NO_FATAL_FAILURE(pasteFromMenuBarByKeys());
         ASSERT_TRUE(qrvltest::waitUntil([&] {
             return titled(storedNotes(home), "Tickets").size() == 1 + paste;
         })) << shape(storedNotes(home));
