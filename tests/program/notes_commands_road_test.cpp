@@ -179,8 +179,8 @@ protected:
                    notes->RichEditFrame1->ActiveEditor()->hasFocus();
         })) << "the new sub-note is chosen and its page takes the keys";
     }
-    // The window's tool bar holds no buttons yet: the command runs as its button would, right
-    // after a click on the note's row.
+    // The command runs as its tool-bar button does (the buttons themselves are driven in
+    // notes_toolbar_road_test.cpp), right after a click on the note's row.
     void runTreeCommand(const char *Name, const QString &Title)
     {
         ASSERT_NO_FATAL_FAILURE(settle());
