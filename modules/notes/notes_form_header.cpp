@@ -303,9 +303,14 @@ void TNotesForm::UpdatePathBar()
     input.PanelWidth = PathPnl->width();
     input.ScrollButtonsWidth = PathLeftBtn->sizeHint().width() + PathRightBtn->sizeHint().width();
     const QFont font = FindCB->font();
-    const QFontMetrics metrics(font);
-    const Notes::TPathBarLayout bar = Notes::PathBarLayout(
-        input, [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); });
+    // A caption's room is what the look's button needs for it, so none is cut off.
+    QToolButton probe;
+    probe.setAutoRaise(true);
+    probe.setFont(font);
+    const Notes::TPathBarLayout bar = Notes::PathBarLayout(input, [&probe](const QString &Text) {
+        probe.setText(Text);
+        return std::max(0, probe.sizeHint().width() - Notes::pathButtonRoom);
+    });
 
     const QIcon chevron = headerChevronGlyph(palette().color(QPalette::Mid));
     int noteIndex = 0;

@@ -106,6 +106,8 @@ struct TPathBarLayout
     bool operator==(const TPathBarLayout &) const = default;
 };
 inline constexpr int pathSeparatorWidth = 16;
+// The room a path button gives its caption beyond the text itself.
+inline constexpr int pathButtonRoom = 8;
 TPathBarLayout PathBarLayout(const TPathBarInput &Input, const TTextWidth &CaptionWidth);
 
 // The scroll buttons step the path box by whole buttons. ViewWidth: the box's visible width, which

@@ -241,6 +241,9 @@ TEST_F(NotesHeaderTest, ThePathBarShowsTheAncestorsAndANewNotesFirstLine)
         << "an arrow between each two notes, none after the last";
     for (int i = 0; i + 1 < captions.size(); ++i)
         EXPECT_LT(pathButton(i)->geometry().right(), pathButton(i + 1)->geometry().left());
+    // Each button is as wide as the look needs for its caption: nothing of it is cut off.
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_GE(pathButton(i)->width(), pathButton(i)->sizeHint().width()) << captions[i].toStdString();
 
     // Typing a new first line renames the note's path button at once.
     form->RichEditFrame1->ActiveEditor()->setPlainText(QStringLiteral("Seeds\nmore"));
