@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/tab_text_button.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/language_form.h"
 #include "items/modules/base_task.h"
@@ -40,31 +41,6 @@ const int previewMinWidth = 360;
 const int previewCollapseBelow = 60;
 // The calendar's number among the modules (per-module settings).
 const int previewCalendarModule = 1;
-
-// A page button: flat, checked while its page shows, its caption in the header's hover and theme
-// colours.
-class TPreviewTabButton : public QToolButton
-{
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        DrawTabButtonText(this, painter, rect(), UseDarkTheme());
-    }
-    void enterEvent(QEnterEvent *Event) override
-    {
-        QToolButton::enterEvent(Event);
-        update();
-    }
-    void leaveEvent(QEvent *Event) override
-    {
-        QToolButton::leaveEvent(Event);
-        update();
-    }
-};
 
 } // namespace
 
@@ -105,7 +81,7 @@ void TTasksForm::createPreviewPane()
     tabs->setContentsMargins(ScaleToDPI(2), 0, 0, 0);
     tabs->setSpacing(0);
     auto makeTab = [this, tabs](const char *Name, void (TTasksForm::*Click)()) {
-        auto *b = new TPreviewTabButton(PrevTabBtnsPnl);
+        auto *b = new TTabTextButton(PrevTabBtnsPnl);
         b->setObjectName(QString::fromLatin1(Name));
         b->setCheckable(true);
         b->setAutoRaise(true);

@@ -13,6 +13,7 @@
 #include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/tab_text_button.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/tag_chips.h"
 #include "app/widgets/tree_model.h"
@@ -56,31 +57,6 @@ constexpr int previewFoldBelow = 60;
 // The to-do module's number among the modules (per-module settings).
 constexpr int previewToDoModule = 2;
 
-// A tab button: flat, checked while its page shows, its caption in the header's hover and theme
-// colours.
-class TToDoTabButton : public QToolButton
-{
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        DrawTabButtonText(this, painter, rect(), UseDarkTheme());
-    }
-    void enterEvent(QEnterEvent *Event) override
-    {
-        QToolButton::enterEvent(Event);
-        update();
-    }
-    void leaveEvent(QEvent *Event) override
-    {
-        QToolButton::leaveEvent(Event);
-        update();
-    }
-};
-
 } // namespace
 
 void TToDosForm::setupPreview()
@@ -111,7 +87,7 @@ void TToDosForm::setupPreview()
     tabs->setContentsMargins(ScaleToDPI(2), 0, 0, 0);
     tabs->setSpacing(0);
     auto makeTab = [this, tabs](const char *Name) {
-        auto *b = new TToDoTabButton(ToDoTabBtnsPnl);
+        auto *b = new TTabTextButton(ToDoTabBtnsPnl);
         b->setObjectName(QString::fromLatin1(Name));
         b->setCheckable(true);
         b->setAutoRaise(true);
