@@ -35,7 +35,6 @@
 
 namespace {
 
-const int tagsTextAddTags = 13229;
 const int tagsTextAdd = 46;
 const int tagsTextEdit = 8606;
 const int tagsTextRemoveAll = 8607;
@@ -259,59 +258,20 @@ void TTasksForm::UpdateTagButtons()
         PreviewPnl->setUpdatesEnabled(true);
         PreviewPnl->update();
     });
-    qDeleteAll(TagsPnl->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    TagsPnl->hide();
     TBaseTask *current = tableMode() ? CurrentItem() : nullptr;
-    if (!current)
-        return;
-    const QStringList names = CalendarView::TagsStripNames(current->Tags(), Settings::Tags.Sort);
-    const bool readOnly = current->ReadOnly();
-    QFont font = TagsPnl->font();
-    font.setPixelSize(ScaleToDPI(11));
-    const QFontMetrics metrics(font);
-    const int buttonHeight = metrics.height() + 2 * ScaleToDPI(3);
-    CalendarView::TPreviewTagsInput input;
-    input.ReadOnly = readOnly;
-    input.Padding = ScaleToDPI(12);
-    input.DeleteWidth = ScaleToDPI(15);
-    input.AddWidth = buttonHeight + ScaleToDPI(5);
-    input.LeftMargin = ScaleToDPI(4);
-    input.EndWritable = ScaleToDPI(10);
-    input.EndReadOnly = ScaleToDPI(15);
-    input.Room = PrevTabBtnsPnl->contentsRect().width() - ReferencesTabBtn->geometry().right() - 1;
-    for (const QString &name : names)
-        input.TextWidths.push_back(metrics.horizontalAdvance(ShortenTagName(name)));
-    const CalendarView::TPreviewTagsLayout layout = CalendarView::LayoutPreviewTags(input);
-    if (!layout.Visible)
-        return;
-
-    const int top = ScaleToDPI(2);
-    for (int i = 0; i < names.size(); ++i) {
-        const QString name = names.at(i);
-        TTagButton *chip =
-            MakeTagStripChip(TagsPnl, name, i, font,
-                             QRect(layout.Left.at(size_t(i)), top, layout.Width.at(size_t(i)), buttonHeight));
-        connect(chip, &QAbstractButton::clicked, this, [this, name] { TagButtonClick(name); });
-        if (!readOnly)
-            connect(MakeTagStripRemoveButton(chip, name, i, input.DeleteWidth), &QToolButton::clicked, this,
-                    [this, name] { TagRemoveClick(name); });
+    TPreviewTagStripInput strip;
+    strip.Bar = PrevTabBtnsPnl;
+    strip.LastButton = ReferencesTabBtn;
+    strip.HasItem = current != nullptr;
+    if (current) {
+        strip.Tags = current->Tags();
+        strip.ReadOnly = current->ReadOnly();
     }
-    if (!readOnly) {
-        auto *add = new QToolButton(TagsPnl);
-        add->setObjectName(QStringLiteral("AddTagBtn"));
-        add->setAutoRaise(true);
-        add->setFocusPolicy(Qt::NoFocus);
-        add->setText(QStringLiteral("+"));
-        add->setToolTip(LangText(tagsTextAddTags));
-        add->setAccessibleName(LangText(tagsTextAddTags));
-        add->setEnabled(bool(CalendarServices().ChooseItemTags));
-        add->setGeometry(layout.AddLeft, top, input.AddWidth, buttonHeight);
-        connect(add, &QToolButton::clicked, this, &TTasksForm::AddTagButtonClick);
-    }
-    TagsPnl->setGeometry(PrevTabBtnsPnl->contentsRect().width() + ScaleToDPI(5) - layout.StripWidth, top,
-                         layout.StripWidth, buttonHeight + 2 * top);
-    TagsPnl->show();
-    TagsPnl->raise();
+    strip.CanAdd = bool(CalendarServices().ChooseItemTags);
+    strip.OnTagClick = [this](const QString &Tag) { TagButtonClick(Tag); };
+    strip.OnTagRemove = [this](const QString &Tag) { TagRemoveClick(Tag); };
+    strip.OnAdd = [this] { AddTagButtonClick(); };
+    FillPreviewTagStrip(TagsPnl, strip);
 }
 
 void TTasksForm::wireTagDrawing()

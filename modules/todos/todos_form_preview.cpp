@@ -51,7 +51,6 @@ constexpr int previewTextReferences = 243;
 constexpr int previewTextAssign = 1984;
 constexpr int previewTextAssignHint = 1986;
 constexpr int previewTextRemoveTag = 3279;
-constexpr int previewTextAddTags = 13229;
 constexpr int previewDefaultSize = 200;
 constexpr int previewFoldBelow = 60;
 // The to-do module's number among the modules (per-module settings).
@@ -366,66 +365,21 @@ void TToDosForm::BuildTagButtons()
         PreviewPnl->setUpdatesEnabled(true);
         PreviewPnl->update();
     });
-    // A button being clicked may be among the old ones: they go once its click is over.
-    for (QWidget *old : TagsPnl->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
-    TagsPnl->hide();
     TToDo *toDo = FPreviewToDoID != 0 ? FocusedToDo() : nullptr;
-    if (!toDo || toDo->idItem() != FPreviewToDoID)
-        return;
-    const QStringList names = CalendarView::TagsStripNames(toDo->Tags(), Settings::Tags.Sort);
-    const bool readOnly = toDo->ReadOnly();
-    QFont font = TagsPnl->font();
-    font.setPixelSize(ScaleToDPI(11));
-    const QFontMetrics metrics(font);
-    const int buttonHeight = metrics.height() + 2 * ScaleToDPI(3);
-    CalendarView::TPreviewTagsInput input;
-    input.ReadOnly = readOnly;
-    input.Padding = ScaleToDPI(12);
-    input.DeleteWidth = ScaleToDPI(15);
-    input.AddWidth = buttonHeight + ScaleToDPI(5);
-    input.LeftMargin = ScaleToDPI(4);
-    input.EndWritable = ScaleToDPI(10);
-    input.EndReadOnly = ScaleToDPI(15);
-    input.Room = ToDoTabBtnsPnl->contentsRect().width() - ReferencesTabBtn->geometry().right() - 1;
-    for (const QString &name : names)
-        input.TextWidths.push_back(metrics.horizontalAdvance(ShortenTagName(name)));
-    const CalendarView::TPreviewTagsLayout layout = CalendarView::LayoutPreviewTags(input);
-    if (!layout.Visible)
-        return;
-
-    const int top = ScaleToDPI(2);
-    for (int i = 0; i < names.size(); ++i) {
-        const QString name = names.at(i);
-        TTagButton *chip =
-            MakeTagStripChip(TagsPnl, name, i, font,
-                             QRect(layout.Left.at(size_t(i)), top, layout.Width.at(size_t(i)), buttonHeight));
-        connect(chip, &QAbstractButton::clicked, this, [this, name] { TagButtonClick(name); });
-        if (!readOnly) {
-            QToolButton *remove = MakeTagStripRemoveButton(chip, name, i, input.DeleteWidth);
-            remove->setToolTip(LangText(previewTextRemoveTag));
-            connect(remove, &QToolButton::clicked, this, [this, name] { TagRemoveClick(name); });
-        }
+    TPreviewTagStripInput strip;
+    strip.Bar = ToDoTabBtnsPnl;
+    strip.LastButton = ReferencesTabBtn;
+    strip.HasItem = toDo && toDo->idItem() == FPreviewToDoID;
+    if (strip.HasItem) {
+        strip.Tags = toDo->Tags();
+        strip.ReadOnly = toDo->ReadOnly();
     }
-    if (!readOnly) {
-        auto *add = new QToolButton(TagsPnl);
-        add->setObjectName(QStringLiteral("AddTagBtn"));
-        add->setAutoRaise(true);
-        add->setFocusPolicy(Qt::NoFocus);
-        add->setText(QStringLiteral("+"));
-        add->setToolTip(LangText(previewTextAddTags));
-        add->setAccessibleName(LangText(previewTextAddTags));
-        add->setEnabled(bool(CalendarServices().ChooseItemTags));
-        add->setGeometry(layout.AddLeft, top, input.AddWidth, buttonHeight);
-        connect(add, &QToolButton::clicked, this, [this] { AddTagBtnClick(); });
-    }
-    TagsPnl->setGeometry(ToDoTabBtnsPnl->contentsRect().width() + ScaleToDPI(5) - layout.StripWidth, top,
-                         layout.StripWidth, buttonHeight + 2 * top);
-    TagsPnl->show();
-    TagsPnl->raise();
+    strip.CanAdd = bool(CalendarServices().ChooseItemTags);
+    strip.RemoveHint = LangText(previewTextRemoveTag);
+    strip.OnTagClick = [this](const QString &Tag) { TagButtonClick(Tag); };
+    strip.OnTagRemove = [this](const QString &Tag) { TagRemoveClick(Tag); };
+    strip.OnAdd = [this] { AddTagBtnClick(); };
+    FillPreviewTagStrip(TagsPnl, strip);
 }
 
 void TToDosForm::PreviewNotesExit()

@@ -5,6 +5,7 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/tag_chips.h"
+#include "modules/calendar/core/preview_rules.h"
 #include "modules/calendar/core/tags_strip_rules.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -70,6 +71,78 @@ TTagButton *MakeTagStripChip(QWidget *Parent, const QString &Name, int Index, co
     chip->BorderSize = ScaleToDPI(3);
     chip->setGeometry(Rect);
     return chip;
+}
+
+void FillPreviewTagStrip(QWidget *Strip, const TPreviewTagStripInput &Input)
+{
+    constexpr int textAddTags = 13229;
+    for (QWidget *old : Strip->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    Strip->hide();
+    if (!Input.HasItem)
+        return;
+    const QStringList names = CalendarView::TagsStripNames(Input.Tags, Settings::Tags.Sort);
+    QFont font = Strip->font();
+    font.setPixelSize(ScaleToDPI(11));
+    const QFontMetrics metrics(font);
+    const int buttonHeight = metrics.height() + 2 * ScaleToDPI(3);
+    CalendarView::TPreviewTagsInput input;
+    input.ReadOnly = Input.ReadOnly;
+    input.Padding = ScaleToDPI(12);
+    input.DeleteWidth = ScaleToDPI(15);
+    input.AddWidth = buttonHeight + ScaleToDPI(5);
+    input.LeftMargin = ScaleToDPI(4);
+    input.EndWritable = ScaleToDPI(10);
+    input.EndReadOnly = ScaleToDPI(15);
+    input.Room = Input.Bar->contentsRect().width() - Input.LastButton->geometry().right() - 1;
+    for (const QString &name : names)
+        input.TextWidths.push_back(metrics.horizontalAdvance(ShortenTagName(name)));
+    const CalendarView::TPreviewTagsLayout layout = CalendarView::LayoutPreviewTags(input);
+    if (!layout.Visible)
+        return;
+
+    const int top = ScaleToDPI(2);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i);
+        TTagButton *chip =
+            MakeTagStripChip(Strip, name, i, font,
+                             QRect(layout.Left.at(size_t(i)), top, layout.Width.at(size_t(i)), buttonHeight));
+        QObject::connect(chip, &QAbstractButton::clicked, Strip, [click = Input.OnTagClick, name] {
+            if (click)
+                click(name);
+        });
+        if (!Input.ReadOnly) {
+            QToolButton *remove = MakeTagStripRemoveButton(chip, name, i, input.DeleteWidth);
+            if (!Input.RemoveHint.isEmpty())
+                remove->setToolTip(Input.RemoveHint);
+            QObject::connect(remove, &QToolButton::clicked, Strip, [drop = Input.OnTagRemove, name] {
+                if (drop)
+                    drop(name);
+            });
+        }
+    }
+    if (!Input.ReadOnly) {
+        auto *add = new QToolButton(Strip);
+        add->setObjectName(QStringLiteral("AddTagBtn"));
+        add->setAutoRaise(true);
+        add->setFocusPolicy(Qt::NoFocus);
+        add->setText(QStringLiteral("+"));
+        add->setToolTip(LangText(textAddTags));
+        add->setAccessibleName(LangText(textAddTags));
+        add->setEnabled(Input.CanAdd);
+        add->setGeometry(layout.AddLeft, top, input.AddWidth, buttonHeight);
+        QObject::connect(add, &QToolButton::clicked, Strip, [onAdd = Input.OnAdd] {
+            if (onAdd)
+                onAdd();
+        });
+    }
+    Strip->setGeometry(Input.Bar->contentsRect().width() + ScaleToDPI(5) - layout.StripWidth, top,
+                       layout.StripWidth, buttonHeight + 2 * top);
+    Strip->show();
+    Strip->raise();
 }
 
 QToolButton *MakeTagStripRemoveButton(TTagButton *Chip, const QString &Name, int Index, int Width)

@@ -25,6 +25,25 @@ TTagButton *MakeTagStripChip(QWidget *Parent, const QString &Name, int Index, co
 // The chip's remove cross, Width wide at its right end, named "TagDelBtn<Index>".
 QToolButton *MakeTagStripRemoveButton(TTagButton *Chip, const QString &Name, int Index, int Width);
 
+// The tags strip of a preview pane, over the right end of its page-button bar: one chip per tag of
+// the shown item, a remove cross on each and an add button while it is writable, the chips shrunk
+// to the room right of the bar's last page button. Without an item, or without room, the strip
+// hides. The old buttons go once the event being handled (maybe one of their clicks) is over.
+struct TPreviewTagStripInput
+{
+    QWidget *Bar = nullptr;        // the page-button bar the strip lies over
+    QWidget *LastButton = nullptr; // the bar's last page button
+    bool HasItem = false;
+    QString Tags; // the item's comma list
+    bool ReadOnly = false;
+    bool CanAdd = false; // the add button takes clicks
+    QString RemoveHint;  // the crosses' hint; empty: none
+    std::function<void(const QString &Tag)> OnTagClick;
+    std::function<void(const QString &Tag)> OnTagRemove;
+    std::function<void()> OnAdd;
+};
+void FillPreviewTagStrip(QWidget *Strip, const TPreviewTagStripInput &Input);
+
 // The tags strip over the right end of an item editor's title: one chip per tag of the item, a
 // remove cross on each while the item is writable, the chips shrinking in proportion when they do
 // not fit, and the title's text kept clear of the strip. Rebuilt on Update and whenever Panel is
