@@ -695,6 +695,9 @@ public:
     QAction *FilterImportant = nullptr;
     QAction *FilterFlagged = nullptr;
     QAction *FilterCompleted = nullptr;
+    // The window's View menu: the panel, the four filters and column filtering, merged into the
+    // main window's View menu.
+    QMenu *ToDoViewMI = nullptr;
     // The heading row's kind byte; a filter row's is its kind.
     static constexpr quint8 FilterHeadingKind = 0xFF;
 
@@ -716,6 +719,7 @@ public:
 
 private:
     void setupFilter();
+    void fillViewMenu();
     void filterLanguageChanged();
     void FilterVTFocusChanged();
     void FilterVTClick(const class QModelIndex &Index);

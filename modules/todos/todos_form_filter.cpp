@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -35,6 +36,9 @@
 namespace {
 
 const int toDosFilterModule = 2;
+// The main window merges a module's menus by group: (module + 1) × 256 + the menu's position; the
+// View menu is the third.
+const int toDosViewMenuGroup = (toDosFilterModule + 1) * 256 + 2;
 const int textClose = 41;
 const int textQuickFilterPanel = 2019;
 const int textHideEmptyFilters = 856;
@@ -214,6 +218,31 @@ void TToDosForm::setupFilter()
     FilterAllUpdate();
     setupTags();
     setupColumnFilter();
+    fillViewMenu();
+}
+
+void TToDosForm::fillViewMenu()
+{
+    // The main window appends these to its View menu while the to-dos show: the leading
+    // separator asks for the end of its own entries.
+    if (!ToDosTBX)
+        return;
+    ToDoViewMI = ToDosTBX->addMenu(QString());
+    ToDoViewMI->setObjectName(QStringLiteral("ToDoViewMI"));
+    ToDoViewMI->menuAction()->setProperty("groupIndex", toDosViewMenuGroup);
+    ToDoViewMI->addSeparator();
+    ToDoViewMI->addAction(ViewToDosFilter);
+    ToDoViewMI->addSeparator();
+    for (QAction *action : FilterKindActions)
+        ToDoViewMI->addAction(action);
+    ToDoViewMI->addSeparator();
+    ToDoViewMI->addAction(Filter);
+    for (QAction *action : ToDoViewMI->actions())
+        action->setProperty("groupIndex", toDosViewMenuGroup);
+    connect(ToDoViewMI, &QMenu::aboutToShow, this, [this] {
+        FilterAllUpdate();
+        FilterUpdate();
+    });
 }
 
 void TToDosForm::filterLanguageChanged()
