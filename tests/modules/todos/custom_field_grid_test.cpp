@@ -2,7 +2,7 @@
 // at once in the to-do window's mode and kept until OK in the editor's; read-only to-dos; the
 // picture in the light and the dark look.
 
-#include "modules/todos/custom_field_grid.h"
+#include "modules/todos/editor/custom_field_grid.h"
 
 #include "tests/modules/todos/todos_window_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "modules/todos/core/todo_preview_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/kanban_frame.h"
-#include "modules/todos/custom_field_grid.h"
+#include "modules/todos/editor/custom_field_grid.h"
 #include "items/core/task_fields.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/tagedit/tag_edit_frame.h"

@@ -1,4 +1,4 @@
-#include "modules/todos/custom_field_grid.h"
+#include "modules/todos/editor/custom_field_grid.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
