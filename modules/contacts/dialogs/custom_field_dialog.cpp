@@ -1,0 +1,460 @@
+#include "modules/contacts/dialogs/custom_field_dialog.h"
+
+#include "modules/contacts/dialogs/custom_field_rules.h"
+
+#include "app/core/language.h"
+#include "app/widgets/accessibility.h"
+#include "app/widgets/language_form.h"
+#include "items/core/field_definitions.h"
+#include "ui/common/input_text_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int customFieldTxtOK = 10;
+constexpr int customFieldTxtCancel = 11;
+constexpr int customFieldTxtAdd = 12;
+constexpr int customFieldTxtDelete = 13;
+constexpr int customFieldTxtUp = 43;
+constexpr int customFieldTxtDown = 44;
+constexpr int customFieldTxtNewCaption = 650;
+constexpr int customFieldTxtEditCaption = 651;
+constexpr int customFieldTxtName = 652;
+constexpr int customFieldTxtOptions = 653;
+constexpr int customFieldTxtKind = 654;
+constexpr int customFieldTxtValues = 660;
+constexpr int customFieldTxtFormats = 661;
+constexpr int customFieldTxtValueCaption = 662;
+constexpr int customFieldTxtValuePrompt = 663;
+constexpr int customFieldTxtYesNoCaption = 664;
+constexpr int customFieldTxtYesText = 665;
+constexpr int customFieldTxtNoText = 666;
+constexpr int customFieldTxtFormat = 7012;
+
+// The format box's entries from the language text; the user's own pair takes the entry after them.
+constexpr int customFieldOwnFormatIndex = 3;
+constexpr int customFieldDialogWidth = 400;
+constexpr int customFieldYesNoWidth = 300;
+constexpr int customFieldValueRows = 6;
+
+// The pages of the options box.
+enum { customFieldValuesPage = 0, customFieldFormatPage = 1 };
+
+QPushButton *customFieldButton(QWidget *parent, const char *name, int text)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    SetTag(button, -text);
+    return button;
+}
+
+QLabel *customFieldLabel(QWidget *parent, const char *name, int text)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    SetTag(label, -text);
+    return label;
+}
+
+// OK and Cancel at the right of the dialog's bottom row.
+QHBoxLayout *customFieldButtonRow(QPushButton *ok, QPushButton *cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+} // namespace
+
+TYesNoValuesDialog::TYesNoValuesDialog(QWidget *owner) : TParentModalForm(owner)
+{
+    setObjectName(QStringLiteral("TYesNoValuesDialog"));
+    Value1LB = customFieldLabel(this, "Value1LB", customFieldTxtYesText);
+    Value1Ed = new QLineEdit(this);
+    Value1Ed->setObjectName(QStringLiteral("Value1Ed"));
+    Value2LB = customFieldLabel(this, "Value2LB", customFieldTxtNoText);
+    Value2Ed = new QLineEdit(this);
+    Value2Ed->setObjectName(QStringLiteral("Value2Ed"));
+    OKBtn = customFieldButton(this, "OKBtn", customFieldTxtOK);
+    OKBtn->setDefault(true);
+    CancelBtn = customFieldButton(this, "CancelBtn", customFieldTxtCancel);
+    TranslateComponent(this);
+    setWindowTitle(LangText(customFieldTxtYesNoCaption));
+    LabelField(Value1LB, Value1Ed);
+    LabelField(Value2LB, Value2Ed);
+    for (QPushButton *button : {OKBtn, CancelBtn})
+        button->setAccessibleName(AccessibleCaption(button->text()));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(Value1LB, 0, 0);
+    grid->addWidget(Value1Ed, 0, 1);
+    grid->addWidget(Value2LB, 1, 0);
+    grid->addWidget(Value2Ed, 1, 1);
+    grid->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addLayout(customFieldButtonRow(OKBtn, CancelBtn));
+    setMinimumWidth(customFieldYesNoWidth);
+
+    connect(Value1Ed, &QLineEdit::textChanged, this, &TYesNoValuesDialog::ValueChange);
+    connect(Value2Ed, &QLineEdit::textChanged, this, &TYesNoValuesDialog::ValueChange);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ValueChange();
+}
+
+void TYesNoValuesDialog::ValueChange()
+{
+    OKBtn->setEnabled(!Value1Ed->text().isEmpty() && !Value2Ed->text().isEmpty());
+}
+
+bool AskYesNoTexts(QWidget *Owner, QString &YesText, QString &NoText)
+{
+    TYesNoValuesDialog dialog(Owner);
+    dialog.Value1Ed->setText(YesText);
+    dialog.Value2Ed->setText(NoText);
+    dialog.Value1Ed->selectAll();
+    dialog.Value1Ed->setFocus();
+    if (dialog.ShowParentModal() != QDialog::Accepted)
+        return false;
+    YesText = dialog.Value1Ed->text();
+    NoText = dialog.Value2Ed->text();
+    return true;
+}
+
+TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int FieldIndex, int FieldType)
+    : TParentModalForm(owner), FFields(Fields), FFieldIndex(FieldIndex), FFieldType(FieldType),
+      FIsNew(FieldIndex < 0)
+{
+    setObjectName(QStringLiteral("TContFieldDialog"));
+    NameLB = customFieldLabel(this, "NameLB", customFieldTxtName);
+    NameCB = new QComboBox(this);
+    NameCB->setObjectName(QStringLiteral("NameCB"));
+    NameCB->setEditable(true);
+    NameCB->setInsertPolicy(QComboBox::NoInsert);
+    NameEd = new QLineEdit(this);
+    NameEd->setObjectName(QStringLiteral("NameEd"));
+    TypeLB = customFieldLabel(this, "TypeLB", customFieldTxtKind);
+    TypeCB = new QComboBox(this);
+    TypeCB->setObjectName(QStringLiteral("TypeCB"));
+
+    TypeGB = new QGroupBox(this);
+    TypeGB->setObjectName(QStringLiteral("TypeGB"));
+    SetTag(TypeGB, -customFieldTxtOptions);
+    PageControl1 = new QStackedWidget(TypeGB);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    TabSheet2 = new QWidget(PageControl1);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    ValuesLab = customFieldLabel(TabSheet2, "ValuesLab", customFieldTxtValues);
+    ValuesLB = new QListWidget(TabSheet2);
+    ValuesLB->setObjectName(QStringLiteral("ValuesLB"));
+    AddBtn = customFieldButton(TabSheet2, "AddBtn", customFieldTxtAdd);
+    DeleteBtn = customFieldButton(TabSheet2, "DeleteBtn", customFieldTxtDelete);
+    UpBtn = customFieldButton(TabSheet2, "UpBtn", customFieldTxtUp);
+    DownBtn = customFieldButton(TabSheet2, "DownBtn", customFieldTxtDown);
+    auto *valueButtons = new QVBoxLayout;
+    for (QPushButton *button : {AddBtn, DeleteBtn, UpBtn, DownBtn})
+        valueButtons->addWidget(button);
+    valueButtons->addStretch(1);
+    auto *valuesGrid = new QGridLayout(TabSheet2);
+    valuesGrid->setContentsMargins(0, 0, 0, 0);
+    valuesGrid->addWidget(ValuesLab, 0, 0, 1, 2);
+    valuesGrid->addWidget(ValuesLB, 1, 0);
+    valuesGrid->addLayout(valueButtons, 1, 1);
+    ValuesLB->setMinimumHeight(ValuesLB->fontMetrics().height() * customFieldValueRows);
+
+    TabSheet3 = new QWidget(PageControl1);
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    FormatLB = customFieldLabel(TabSheet3, "FormatLB", customFieldTxtFormat);
+    FormatCB = new QComboBox(TabSheet3);
+    FormatCB->setObjectName(QStringLiteral("FormatCB"));
+    FormatBtn = new QPushButton(QStringLiteral("..."), TabSheet3);
+    FormatBtn->setObjectName(QStringLiteral("FormatBtn"));
+    FormatBtn->setFixedWidth(FormatBtn->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
+    auto *formatRow = new QHBoxLayout(TabSheet3);
+    formatRow->setContentsMargins(0, 0, 0, 0);
+    formatRow->addWidget(FormatLB);
+    formatRow->addWidget(FormatCB, 1);
+    formatRow->addWidget(FormatBtn);
+    // The page is as high as its row, not as the values page.
+    formatRow->setAlignment(Qt::AlignTop);
+
+    PageControl1->insertWidget(customFieldValuesPage, TabSheet2);
+    PageControl1->insertWidget(customFieldFormatPage, TabSheet3);
+    auto *pages = new QVBoxLayout(TypeGB);
+    pages->addWidget(PageControl1);
+
+    OKBtn = customFieldButton(this, "OKBtn", customFieldTxtOK);
+    OKBtn->setDefault(true);
+    CancelBtn = customFieldButton(this, "CancelBtn", customFieldTxtCancel);
+
+    TranslateComponent(this);
+    LabelField(NameLB, FIsNew ? static_cast<QWidget *>(NameCB) : NameEd);
+    LabelField(TypeLB, TypeCB);
+    LabelField(ValuesLab, ValuesLB);
+    LabelField(FormatLB, FormatCB);
+    FormatBtn->setAccessibleName(AccessibleCaption(LangText(customFieldTxtYesNoCaption)));
+    for (QPushButton *button : {AddBtn, DeleteBtn, UpBtn, DownBtn, OKBtn, CancelBtn})
+        button->setAccessibleName(AccessibleCaption(button->text()));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(NameLB, 0, 0);
+    grid->addWidget(NameCB, 0, 1);
+    grid->addWidget(NameEd, 0, 1);
+    grid->addWidget(TypeLB, 1, 0);
+    grid->addWidget(TypeCB, 1, 1);
+    grid->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(TypeGB);
+    layout->addStretch(1);
+    layout->addLayout(customFieldButtonRow(OKBtn, CancelBtn));
+    // The dialog shrinks and grows with the options box.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(customFieldDialogWidth);
+
+    for (int i = 0;; ++i) {
+        const QString format = LangTextPart(customFieldTxtFormats, i);
+        if (format.isEmpty())
+            break;
+        FormatCB->addItem(format);
+    }
+    FormatCB->setCurrentIndex(0);
+
+    setWindowTitle(LangText(FIsNew ? customFieldTxtNewCaption : customFieldTxtEditCaption));
+    NameCB->setVisible(FIsNew);
+    NameEd->setVisible(!FIsNew);
+    if (FIsNew)
+        loadNew();
+    else
+        loadExisting();
+
+    connect(TypeCB, &QComboBox::currentIndexChanged, this, &TContFieldDialog::TypeCBChange);
+    connect(NameCB, &QComboBox::editTextChanged, this, &TContFieldDialog::UpdateButtons);
+    connect(NameEd, &QLineEdit::textChanged, this, &TContFieldDialog::UpdateButtons);
+    connect(ValuesLB, &QListWidget::currentRowChanged, this, &TContFieldDialog::UpdateButtons);
+    connect(AddBtn, &QPushButton::clicked, this, &TContFieldDialog::AddBtnClick);
+    connect(DeleteBtn, &QPushButton::clicked, this, &TContFieldDialog::DeleteBtnClick);
+    connect(UpBtn, &QPushButton::clicked, this, &TContFieldDialog::UpBtnClick);
+    connect(DownBtn, &QPushButton::clicked, this, &TContFieldDialog::DownBtnClick);
+    connect(FormatBtn, &QPushButton::clicked, this, &TContFieldDialog::FormatBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TContFieldDialog::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    NameCB->lineEdit()->installEventFilter(this);
+    NameEd->installEventFilter(this);
+    TypeCBChange();
+    if (FIsNew)
+        NameCB->setFocus();
+    else
+        NameEd->setFocus();
+}
+
+void TContFieldDialog::loadNew()
+{
+    // Fields switched off earlier come back by name with their id, so stored values reappear.
+    for (int i = 0; i < FFields.Count(); ++i) {
+        const TBaseField *field = FFields.Get(i);
+        // A kind argument names the stored kind it asks for.
+        if (field->Enabled() == 0 && (FFieldType == -1 || field->FieldType() == TFieldType(FFieldType)))
+            NameCB->addItem(field->Name(), field->idField());
+    }
+    NameCB->setCurrentIndex(-1);
+    NameCB->setEditText(QString());
+    for (int code = 0; code < FieldKindCodeCount; ++code)
+        if (FieldKindOfferedOutsideContacts(TFieldKindCode(code)))
+            TypeCB->addItem(FieldKindCodeName(TFieldKindCode(code)), code);
+    TypeCB->setCurrentIndex(0);
+}
+
+void TContFieldDialog::loadExisting()
+{
+    const TBaseField *field = FFields.Get(FFieldIndex);
+    NameEd->setText(field->Name());
+    for (int code = 0; code < FieldKindCodeCount; ++code)
+        TypeCB->addItem(FieldKindCodeName(TFieldKindCode(code)), code);
+    const TFieldKindCode code = FieldKindCodeOf(field->FieldType());
+    TypeCB->setCurrentIndex(TypeCB->findData(int(code)));
+    // Stored values are read by kind: once defined, the kind stays.
+    TypeCB->setEnabled(false);
+    if (FieldKindHasValues(code)) {
+        ValuesLB->addItems(field->Values());
+        if (ValuesLB->count() > 0)
+            ValuesLB->setCurrentRow(0);
+    } else if (code == fkYesNo) {
+        selectFormat(YesNoFormatOf(field->Values()));
+    }
+}
+
+void TContFieldDialog::selectFormat(const QString &Format)
+{
+    int index = FormatCB->findText(Format, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        FormatCB->addItem(Format);
+        index = FormatCB->count() - 1;
+    }
+    FormatCB->setCurrentIndex(index);
+}
+
+int TContFieldDialog::KindCode() const
+{
+    return TypeCB->currentIndex() < 0 ? -1 : TypeCB->currentData().toInt();
+}
+
+QString TContFieldDialog::nameText() const
+{
+    return NameCB->isVisibleTo(this) ? NameCB->currentText() : NameEd->text();
+}
+
+qint32 TContFieldDialog::pickedFieldID() const
+{
+    const int index = NameCB->currentIndex();
+    if (!FIsNew || index < 0 || NameCB->itemText(index) != NameCB->currentText())
+        return 0;
+    return NameCB->itemData(index).toInt();
+}
+
+void TContFieldDialog::TypeCBChange()
+{
+    const int code = KindCode();
+    const bool values = code >= 0 && FieldKindHasValues(TFieldKindCode(code));
+    TypeGB->setVisible(values || code == fkYesNo);
+    if (values)
+        PageControl1->setCurrentIndex(customFieldValuesPage);
+    else if (code == fkYesNo)
+        PageControl1->setCurrentIndex(customFieldFormatPage);
+    UpdateButtons();
+}
+
+void TContFieldDialog::UpdateButtons()
+{
+    OKBtn->setEnabled(CustomFieldOKEnabled(nameText(), KindCode(), ValuesLB->count()));
+    const int row = ValuesLB->currentRow();
+    DeleteBtn->setEnabled(row >= 0);
+    UpBtn->setEnabled(row > 0);
+    DownBtn->setEnabled(row >= 0 && row < ValuesLB->count() - 1);
+}
+
+void TContFieldDialog::AddBtnClick()
+{
+    QString value;
+    if (!AskText(this, LangText(customFieldTxtValueCaption), LangText(customFieldTxtValuePrompt), value,
+                 true))
+        return;
+    ValuesLB->addItem(value);
+    ValuesLB->setCurrentRow(ValuesLB->count() - 1);
+    UpdateButtons();
+}
+
+void TContFieldDialog::DeleteBtnClick()
+{
+    const int row = ValuesLB->currentRow();
+    if (row < 0)
+        return;
+    delete ValuesLB->takeItem(row);
+    UpdateButtons();
+}
+
+void TContFieldDialog::moveValue(int Delta)
+{
+    const int row = ValuesLB->currentRow();
+    const int other = row + Delta;
+    if (row < 0 || other < 0 || other >= ValuesLB->count())
+        return;
+    ValuesLB->insertItem(other, ValuesLB->takeItem(row));
+    ValuesLB->setCurrentRow(other);
+    UpdateButtons();
+}
+
+void TContFieldDialog::UpBtnClick()
+{
+    moveValue(-1);
+}
+
+void TContFieldDialog::DownBtnClick()
+{
+    moveValue(1);
+}
+
+void TContFieldDialog::FormatBtnClick()
+{
+    QStringList texts;
+    if (FormatCB->count() > customFieldOwnFormatIndex)
+        texts = YesNoValuesOfFormat(FormatCB->itemText(customFieldOwnFormatIndex));
+    QString yes = texts.value(0);
+    QString no = texts.value(1);
+    if (!AskYesNoTexts(this, yes, no))
+        return;
+    const QString format = YesNoFormatOf({yes, no});
+    int index = FormatCB->findText(format, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0 && FormatCB->count() > customFieldOwnFormatIndex) {
+        index = customFieldOwnFormatIndex;
+        FormatCB->setItemText(index, format);
+    } else if (index < 0) {
+        FormatCB->addItem(format);
+        index = FormatCB->count() - 1;
+    }
+    FormatCB->setCurrentIndex(index);
+}
+
+void TContFieldDialog::OKBtnClick()
+{
+    if (!OKBtn->isEnabled())
+        return;
+    if (FFieldIndex < 0) {
+        const qint32 picked = pickedFieldID();
+        FFieldIndex = FFields.AddField(QString(), picked);
+        // Without the right to edit fields the list refuses; there is no field to confirm.
+        if (FFieldIndex < 0) {
+            reject();
+            return;
+        }
+        if (picked == 0)
+            FFields.Get(FFieldIndex)->SetName(nameText());
+    } else {
+        FFields.Get(FFieldIndex)->SetName(NameEd->text());
+    }
+    TBaseField *field = FFields.Get(FFieldIndex);
+    const auto code = TFieldKindCode(KindCode());
+    field->SetFieldType(FieldTypeOfKindCode(code, field->FieldType() == ftInternet));
+    if (FieldKindHasValues(code)) {
+        QStringList values;
+        for (int i = 0; i < ValuesLB->count(); ++i)
+            values << ValuesLB->item(i)->text();
+        field->SetValues(values);
+    } else if (code == fkYesNo) {
+        field->SetValues(YesNoValuesOfFormat(FormatCB->currentText()));
+    }
+    accept();
+}
+
+bool TContFieldDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (OKBtn->isEnabled())
+                OKBtnClick();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return TParentModalForm::eventFilter(watched, event);
+}
