@@ -37,6 +37,7 @@ class TUndoStack;
 
 namespace ToDos {
 struct TDeleteQuestionInput;
+struct TToDoShownState;
 } // namespace ToDos
 namespace ToDoListsPane {
 struct TListsFill;
@@ -150,6 +151,8 @@ private:
     void WMDataChanged();
     void WMRefreshView();
     void FillTree();
+    // What the visibility test of a to-do needs of the window and its view.
+    ToDos::TToDoShownState shownState(int ViewMode) const;
     TToDo *blankToDo() const;
     bool toDoMatchesSearch(TToDo &ToDo, const QString &SearchText) const;
     QVariant toDoCellData(const TTreeNode &Node, int Column, int Role) const;

@@ -35,7 +35,6 @@ namespace {
 const int textFilter = 1924;
 const int textFilterHint = 11924;
 const int textEmptyValue = 1981;
-const int columnFilterModule = 2;
 
 bool columnFiltered(const QStringList &Lines, qint32 Field)
 {
@@ -186,19 +185,7 @@ void TToDosForm::ShowColumnFilter(qint32 FieldID)
     popup->Variants.FShowLogic = FieldID == ToDos::tfTags;
 
     // The values of the to-dos that every other filter lets through.
-    ToDos::TToDoShownState state;
-    state.HideCompleted = FView->HideCompleted();
-    state.DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
-    state.HidePrivate = PrivateHiddenInModule[columnFilterModule];
-    state.QuickFilter = Settings::ToDos.FilterType;
-    state.ViewMode = FView->ViewMode();
-    state.FocusedListID = qint32(FocusedListID());
-    const ToDoListsPane::TListsSelection selection = FListsFill->Selection();
-    state.SelectedListIDs = selection.ListIDs();
-    state.SelectedAccountIDs = selection.AccountIDs();
-    for (int i = 0; i < FLists->Count(); ++i)
-        state.ListAccounts.insert(qint32(FLists->Items(i)->idTree()), FLists->Items(i)->idAccount());
-    state.ShownCategories = FView->ShowCategories();
+    ToDos::TToDoShownState state = shownState(FView->ViewMode());
     state.ColumnFiltersOn = true;
     const QString searchText = FindCB->text().trimmed();
     const QString empty = LangText(textEmptyValue);

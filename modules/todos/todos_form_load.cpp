@@ -232,6 +232,25 @@ void TToDosForm::RebuildTree(bool ReloadView, const QString &SelectIDs)
     emit treeRebuilt();
 }
 
+ToDos::TToDoShownState TToDosForm::shownState(int ViewMode) const
+{
+    ToDos::TToDoShownState state;
+    state.HideCompleted = FView->HideCompleted();
+    state.DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
+    state.HidePrivate = PrivateHiddenInModule[toDosModule];
+    state.QuickFilter = Settings::ToDos.FilterType;
+    state.ViewMode = ViewMode;
+    state.FocusedListID = qint32(FocusedListID());
+    const ToDoListsPane::TListsSelection selection = FListsFill->Selection();
+    state.SelectedListIDs = selection.ListIDs();
+    state.SelectedAccountIDs = selection.AccountIDs();
+    for (int i = 0; i < FLists->Count(); ++i)
+        state.ListAccounts.insert(qint32(FLists->Items(i)->idTree()), FLists->Items(i)->idAccount());
+    state.ShownCategories = FView->ShowCategories();
+    state.ColumnFiltersOn = FColumnFilters.has_value();
+    return state;
+}
+
 void TToDosForm::FillTree()
 {
     using namespace ToDos;
@@ -281,20 +300,7 @@ void TToDosForm::FillTree()
     }
 
     // Which to-dos show.
-    TToDoShownState state;
-    state.HideCompleted = FView->HideCompleted();
-    state.DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
-    state.HidePrivate = PrivateHiddenInModule[toDosModule];
-    state.QuickFilter = Settings::ToDos.FilterType;
-    state.ViewMode = viewMode;
-    state.FocusedListID = qint32(FocusedListID());
-    const ToDoListsPane::TListsSelection selection = FListsFill->Selection();
-    state.SelectedListIDs = selection.ListIDs();
-    state.SelectedAccountIDs = selection.AccountIDs();
-    for (int i = 0; i < FLists->Count(); ++i)
-        state.ListAccounts.insert(qint32(FLists->Items(i)->idTree()), FLists->Items(i)->idAccount());
-    state.ShownCategories = FView->ShowCategories();
-    state.ColumnFiltersOn = FColumnFilters.has_value();
+    const TToDoShownState state = shownState(viewMode);
     const bool hasSearch = !searchText.isEmpty();
     std::vector<char> hit(static_cast<size_t>(n), 0);
     for (int p = 0; p < n; ++p) {

@@ -19,9 +19,6 @@ inline constexpr int QuickFilterKinds = 4;
 // "FiltersHidden" with every kind hidden.
 inline constexpr int AllQuickFiltersHidden = (1 << QuickFilterKinds) - 1;
 
-// Whether the to-do belongs to the kind (tqfAll .. tqfCompleted). The all kind leaves completed
-// to-dos out while the view hides them; the open kinds never take a completed one.
-bool ToDoFitsQuickFilter(int Kind, const TToDoShownFacts &ToDo, bool HideCompleted);
 
 // What the counts read of the window: the view hiding completed to-dos, the module hiding private
 // ones, the view's category filter (decimal ids; empty: every category).

@@ -69,6 +69,11 @@ struct TToDoShownFacts
 };
 TToDoShownFacts ToDoShownFactsOf(TToDo &ToDo);
 
+// Whether the to-do belongs to the quick filter's kind (tqfAll .. tqfCompleted). The all kind
+// leaves completed to-dos out while the view hides them; the open kinds never take a completed
+// one. Any other kind takes nothing.
+bool ToDoFitsQuickFilter(int Kind, const TToDoShownFacts &ToDo, bool HideCompleted);
+
 // The list rule alone: with no quick filter and outside the all-lists tree, a to-do of another
 // list than the focused one shows only when its list or its list's account is selected.
 bool ToDoListChosen(const TToDoShownState &State, qint32 ListID);
@@ -94,16 +99,10 @@ bool ToDoIsShown(const TToDoShownState &State, const TToDoShownFacts &ToDo, bool
         return false;
     if (State.ColumnFiltersOn && !ColumnsPass())
         return false;
-    switch (State.QuickFilter) {
-    case tqfImportant:
-        return ToDo.Priority > 1 && !completed;
-    case tqfFlagged:
-        return ToDo.FollowUpID != 0 && !completed;
-    case tqfCompleted:
-        return completed;
-    default:
+    // The hidden completed to-dos are out already; without a narrowing kind everything else shows.
+    if (State.QuickFilter < tqfImportant || State.QuickFilter > tqfCompleted)
         return true;
-    }
+    return ToDoFitsQuickFilter(State.QuickFilter, ToDo, false);
 }
 
 // The ancestors a search shows only as context of its hits (with "FindWithParents" on, a search
