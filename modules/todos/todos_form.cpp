@@ -279,6 +279,7 @@ void TToDosForm::createControls()
     setupSearch();
     setupFilter();
     setupPreview();
+    setupViews();
 }
 
 void TToDosForm::registerAlerts()
@@ -335,6 +336,7 @@ void TToDosForm::LanguageChanged()
     filterLanguageChanged();
     KanbanFrame1->ApplyLanguage();
     previewLanguageChanged();
+    viewsLanguageChanged();
 }
 
 void TToDosForm::UpdateData()

@@ -838,4 +838,72 @@ private:
     qint64 FPreviewToDoID = 0;
     bool FPreviewLoading = false;
     // --- end of preview
+
+    // The customized-view bar, saved views and the window's layout commands (todos_form_views.cpp).
+public:
+    // The bar over the tree (ui/common/customized_view_bar.h makes it and its children).
+    QWidget *CustomizedPnl = nullptr;
+    QToolButton *CustomizedPinBtn = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    class QComboBox *ViewTemplatesCB = nullptr;
+    QToolButton *CustHideBtn = nullptr;
+    QToolButton *CustSaveBtn = nullptr;
+    // The bar's link menu: one entry shows, the one that undoes the clicked reason.
+    QMenu *CustomizedPM = nullptr;
+    // The preview's place (below, right), from the button at the end of the tab-button row.
+    QToolButton *SplitModeBtn = nullptr;
+    QMenu *SplitModeMI = nullptr;
+    // The column header's "use these columns in": all lists, then one entry per other list.
+    QMenu *ApplyColumnsToSMI = nullptr;
+    QAction *AllListsMI = nullptr;
+    // Shows or hides the quick-add row ([ToDos] "QuickAdd"); for the main window's menus.
+    QAction *QuickAddBar = nullptr;
+    // The top tool bar's menu: remove the button under the mouse, customize the bar.
+    QMenu *CustToolbarPM = nullptr;
+    QAction *RemoveTBItemMI = nullptr;
+    QAction *CustToolbarMI = nullptr;
+    // Test seams and the main window's part; unset: the real dialogs. The name of a saved view
+    // (false: cancelled); the tool bar customizer (true on OK); the saved views' manager.
+    std::function<bool(QString &Name)> AskViewNameHook;
+    std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> CustomizeToolbarHook;
+    std::function<void()> ManageViewTemplatesHook;
+    // Asks the password and shows the to-do module's private items (true when they show), the
+    // main window's side pane to reload, the main window to fit its search box to the tool bar,
+    // the usage event of a command. program/ fills them; unset, showing private items is off.
+    std::function<bool()> ShowPrivateItemsHook;
+    std::function<void()> ReloadSideBarHook;
+    std::function<void()> ToolbarChangedHook;
+    std::function<void(const QString &Event)> UsageEventHook;
+
+    bool ViewIsCustomized() override;
+    void UpdateCustomizedPnl() override;
+    void UpdateColors() override;
+    void CustomizedLblLinkClick(const QString &Link);
+    void CustomizedClearMIClick();
+    void CustomizedShowMIClick();
+    void CustomizedShowComplMIClick();
+    void CustomizedClearFilterMIClick();
+    void CustHideBtnClick();
+    void CustomizedPinBtnClick();
+    void ViewTemplatesCBChange(int Index);
+    // Sender: the saved-view list (its chosen view is applied); null opens the manager.
+    void CustomizedLoadMIClick(class QComboBox *Sender);
+    // Stores the view as shown as a new saved view (one of the same name is replaced).
+    void CustomizedSaveMIClick();
+    void SplitModeMIPopup();
+    void SplitModeClick(QAction *Entry);
+    void ApplyColumnsToSMIPopup();
+    void ApplyColumnsClick(QAction *Entry);
+    void QuickAddBarExecute();
+    void CustToolbarPMPopup(class QPoint Pos);
+    void CustToolbarMIClick();
+    void RemoveTBItemMIClick();
+
+private:
+    void setupViews();
+    void viewsLanguageChanged();
+    bool FApplyingViewTemplate = false;
+    bool FFillingTemplates = false;
+    std::shared_ptr<class TTemplateList> FViewTemplates;
+    // --- end of views
 };
