@@ -869,7 +869,7 @@ public:
     std::function<void()> ManageViewTemplatesHook;
     // Asks the password and shows the to-do module's private items (true when they show), the
     // main window's side pane to reload, the main window to fit its search box to the tool bar,
-    // the usage event of a command. program/ fills them; unset, showing private items is off.
+    // the usage event of a command. Unset: the main window's services do it.
     std::function<bool()> ShowPrivateItemsHook;
     std::function<void()> ReloadSideBarHook;
     std::function<void()> ToolbarChangedHook;

@@ -19,12 +19,14 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/calendar/core/view_templates.h"
+#include "modules/calendar/editor/calendar_services.h"
 #include "modules/todos/core/todo_column_filter.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_view_rules.h"
 #include "modules/todos/editor/todo_editor_services.h"
 #include "ui/common/customized_view_bar.h"
 #include "ui/common/input_text_dialog.h"
+#include "ui/common/main_window_services.h"
 #include "ui/common/templates_dialog.h"
 #include "ui/common/toolbar_customizer.h"
 #include "ui/common/toolbar_customizer_logic.h"
@@ -131,6 +133,46 @@ protected:
 private:
     std::function<void(QPainter &, QWidget *)> m_paint;
 };
+
+// Private items show only once the main window has the password; true when they show.
+bool viewsShowPrivate(const std::function<bool()> &Hook)
+{
+    if (!PrivateHiddenInModule[viewsModule])
+        return true;
+    if (Hook)
+        return Hook() && !PrivateHiddenInModule[viewsModule];
+    const auto &check = MainWindowServices().CheckPassword;
+    if (!check || !check(false))
+        return false;
+    PrivateHiddenInModule[viewsModule] = false;
+    return true;
+}
+
+bool viewsCanShowPrivate(const std::function<bool()> &Hook)
+{
+    return Hook || MainWindowServices().CheckPassword;
+}
+
+// The main window's side pane shows the to-dos too: it reads them again.
+void viewsReloadSideBar(const std::function<void()> &Hook)
+{
+    if (Hook) {
+        Hook();
+        return;
+    }
+    if (CalendarServices().SideBarPane)
+        if (TSyncForm *pane = CalendarServices().SideBarPane())
+            pane->UpdateData();
+}
+
+// The main window fits its search box beside the changed tool bar.
+void viewsToolbarChanged(const std::function<void()> &Hook)
+{
+    if (Hook)
+        Hook();
+    else if (CalendarServices().ModuleToolbarChanged)
+        CalendarServices().ModuleToolbarChanged();
+}
 
 } // namespace
 
@@ -339,7 +381,8 @@ void TToDosForm::CustomizedLblLinkClick(const QString &Link)
     for (QAction *entry : CustomizedPM->actions())
         entry->setVisible(entry->objectName() == shown);
     // Private items show only through the main window, which asks the password.
-    CustomizedPM->findChild<QAction *>(QStringLiteral("CustomizedShowMI"))->setEnabled(bool(ShowPrivateItemsHook));
+    CustomizedPM->findChild<QAction *>(QStringLiteral("CustomizedShowMI"))
+        ->setEnabled(viewsCanShowPrivate(ShowPrivateItemsHook));
     CustomizedPM->popup(QCursor::pos());
 }
 
@@ -352,7 +395,7 @@ void TToDosForm::CustomizedClearMIClick()
 
 void TToDosForm::CustomizedShowMIClick()
 {
-    if (PrivateHiddenInModule[viewsModule] && ShowPrivateItemsHook && ShowPrivateItemsHook())
+    if (PrivateHiddenInModule[viewsModule] && viewsShowPrivate(ShowPrivateItemsHook))
         RebuildTree(false, QString());
 }
 
@@ -375,8 +418,7 @@ void TToDosForm::CustomizedClearFilterMIClick()
         FColumnFilters->clear();
     ToDosVT->header()->viewport()->update();
     RebuildTree(false, QString());
-    if (ReloadSideBarHook)
-        ReloadSideBarHook();
+    viewsReloadSideBar(ReloadSideBarHook);
 }
 
 void TToDosForm::CustHideBtnClick()
@@ -424,8 +466,7 @@ void TToDosForm::ViewTemplatesCBChange(int Index)
     }
     FView->SetHideCompleted(false);
     FView->SetShowCategories({});
-    if (PrivateHiddenInModule[viewsModule] && ShowPrivateItemsHook)
-        ShowPrivateItemsHook();
+    viewsShowPrivate(ShowPrivateItemsHook);
     FView->SetTemplateID(0);
     FView->Store();
     RebuildTree(true, QString());
@@ -472,8 +513,8 @@ void TToDosForm::CustomizedLoadMIClick(QComboBox *Sender)
     // Private items show only with the password; refused, they stay hidden.
     if (saved.HidePrivate)
         PrivateHiddenInModule[viewsModule] = true;
-    else if (PrivateHiddenInModule[viewsModule] && ShowPrivateItemsHook)
-        ShowPrivateItemsHook();
+    else
+        viewsShowPrivate(ShowPrivateItemsHook);
     try {
         FView->Fields().LoadFromStr(saved.Fields);
     } catch (const EConvertError &) {
@@ -657,8 +698,7 @@ void TToDosForm::RemoveTBItemMIClick()
     toolbar.move(index, toolbar.count());
     Settings::ToDos.MainToolbarOrder =
         ToolbarLayoutSetting(ToolbarLayoutText(TopTB), ToDos::ToDosToolbarDefaultLayout());
-    if (ToolbarChangedHook)
-        ToolbarChangedHook();
+    viewsToolbarChanged(ToolbarChangedHook);
 }
 
 void TToDosForm::CustToolbarMIClick()
@@ -672,8 +712,7 @@ void TToDosForm::CustToolbarMIClick()
     Settings::ToDos.MainToolbarHideText = hideText;
     TopTB->setToolButtonStyle(hideText ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
     Settings::ToDos.MainToolbarOrder = ToolbarLayoutSetting(ToolbarLayoutText(TopTB), defaultLayout);
-    if (ToolbarChangedHook)
-        ToolbarChangedHook();
+    viewsToolbarChanged(ToolbarChangedHook);
 }
 
 // ---- colours

@@ -135,7 +135,10 @@ TEST_F(ToDosViewsTest, TheBarNamesEachReasonAndItsLinkUndoesIt)
     EXPECT_EQ(labelLinks(), (QStringList{"filtered", "categories"}));
     form->CustomizedPM->findChild<QAction *>(QStringLiteral("CustomizedClearMI"))->trigger();
     EXPECT_TRUE(form->View().ShowCategories().isEmpty());
+    int sideBarReloads = 0;
+    form->ReloadSideBarHook = [&] { ++sideBarReloads; };
     form->CustomizedPM->findChild<QAction *>(QStringLiteral("CustomizedClearFilterMI"))->trigger();
+    EXPECT_EQ(sideBarReloads, 1);
     // Filtering stays on with nothing filtered, which narrows nothing.
     ASSERT_TRUE(form->ColumnFilters().has_value());
     EXPECT_TRUE(form->ColumnFilters()->isEmpty());
@@ -152,6 +155,51 @@ TEST_F(ToDosViewsTest, TheBarNamesEachReasonAndItsLinkUndoesIt)
     form->HideComplMIClick();
     EXPECT_TRUE(form->ViewIsCustomized());
     EXPECT_FALSE(form->CustomizedPnl->isVisible());
+}
+
+TEST_F(ToDosViewsTest, PrivateToDosShowOnlyWithThePassword)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    storeToDo(home, QStringLiteral("open"));
+    storeToDo(home, QStringLiteral("secret"), -1, 0, [](TToDo &T) { T.SetStatus(isPrivate); });
+    {
+        TTemplateList list(db.get());
+        TTemplate *saved = list.FindTemplate(QStringLiteral("Discreet"), true);
+        saved->SetTemplateType(ttToDosView);
+        saved->SetText({QStringLiteral("HidePrivate=1")});
+        saved->Store(false);
+    }
+    PrivateHiddenInModule[2] = true;
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    EXPECT_EQ(shownTitles(), QStringList{"open"});
+    EXPECT_EQ(labelLinks(), QStringList{"private"});
+    int asked = 0;
+    bool password = false;
+    form->ShowPrivateItemsHook = [&] {
+        ++asked;
+        if (password)
+            PrivateHiddenInModule[2] = false;
+        return password;
+    };
+    form->CustomizedShowMIClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(PrivateHiddenInModule[2]);
+    EXPECT_EQ(shownTitles(), QStringList{"open"});
+    password = true;
+    form->CustomizedShowMIClick();
+    EXPECT_FALSE(PrivateHiddenInModule[2]);
+    EXPECT_EQ(shownTitles().size(), 2);
+    EXPECT_EQ(labelLinks(), QStringList());
+
+    // A saved view that hides them hides them without asking; no saved view asks again.
+    ASSERT_NO_FATAL_FAILURE(chooseSavedView(1));
+    EXPECT_TRUE(PrivateHiddenInModule[2]);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(shownTitles(), QStringList{"open"});
+    ASSERT_NO_FATAL_FAILURE(chooseSavedView(0));
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(PrivateHiddenInModule[2]);
+    EXPECT_EQ(shownTitles().size(), 2);
 }
 
 TEST_F(ToDosViewsTest, HiddenCompletedToDosAreNoReasonUnderTheCompletedFilter)
