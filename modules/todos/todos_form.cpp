@@ -280,6 +280,7 @@ void TToDosForm::createControls()
     setupFilter();
     setupPreview();
     setupViews();
+    setupMore();
 }
 
 void TToDosForm::registerAlerts()

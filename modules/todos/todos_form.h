@@ -839,6 +839,45 @@ private:
     bool FPreviewLoading = false;
     // --- end of preview
 
+    // Small commands: properties, save as note, private, float, adjust dates, and the calendar-file
+    // drop (todos_form_more.cpp).
+public:
+    // Made with the window, placed in no bar: the rows' menu takes Save as note into its convert-to
+    // submenu; the others answer their keys (private 707, move dates 711).
+    QAction *SaveNote = nullptr;
+    QAction *AccessToggle = nullptr;
+    QAction *AdjustDates = nullptr;
+    QAction *Float = nullptr;
+    // The properties box of the focused to-do; tests answer it instead. Unset: the real box.
+    std::function<void(class TQRVLItem *Item)> ItemPropertiesHook;
+
+    void PropMIClick();
+    // One note per selected to-do, titled with a link to it; silently for more than one.
+    void SaveNoteExecute();
+    // The selection turns public when the focused to-do is private, else private.
+    void AccessToggleExecute();
+    void AdjustDatesExecute();
+    // The selected to-dos with a due date take the opposite of the focused one's floating flag.
+    void FloatExecute();
+    // Sets the states and captions of these commands, the properties entry and the convert-to
+    // submenu of the rows' menu (run with the window's other commands and before the menu shows).
+    void UpdateMoreCommands();
+    // Files dragged over the tree: true when the drag carries exactly one calendar file, which is
+    // remembered for the drop. The drop imports it into the list for new to-dos (queued, so the
+    // drag has ended when the import's dialog shows); false when it is refused.
+    bool ToDosVTFileDragOver(const class QMimeData *Data);
+    bool ToDosVTFileDrop(const class QMimeData *Data);
+    QString DropFileName() const { return FDropFileName; }
+
+signals:
+    // A dropped calendar file went through the import; Imported when the user confirmed it.
+    void calendarFileImported(bool Imported);
+
+private:
+    void setupMore();
+    QString FDropFileName;
+    // --- end of small commands
+
     // The customized-view bar, saved views and the window's layout commands (todos_form_views.cpp).
 public:
     // The bar over the tree (ui/common/customized_view_bar.h makes it and its children).

@@ -183,11 +183,11 @@ void TToDosForm::fillToDoPM()
 {
     ToDoPM = new QMenu(this);
     ToDoPM->setObjectName(QStringLiteral("ToDoPM"));
-    // The menu's own entries for Edit and Delete: Edit shows only with a focused to-do, and Delete
-    // from the menu on a section row takes the whole section.
+    // The menu's own entries: the properties of the focused to-do, and Delete, which from the menu on
+    // a section row takes the whole section.
     PropMI = ToDoPM->addAction(QString());
     PropMI->setObjectName(QStringLiteral("PropMI"));
-    connect(PropMI, &QAction::triggered, this, [this] { EditSBClick(); });
+    connect(PropMI, &QAction::triggered, this, [this] { PropMIClick(); });
     ToDoPM->addAction(CommandAction("AddToRoot"));
     ToDoPM->addAction(CommandAction("AddAsChild"));
     ToDoPM->addAction(CommandAction("AddAsSibling"));
@@ -331,6 +331,7 @@ void TToDosForm::UpdateCommands()
     CommandAction("Redo")->setEnabled(ToDos::ToDoUndoEnabled(
         view, sidebar, ToDoUndoStack && ToDoUndoStack->CanRedo(), ActiveEditCanRedo()));
     CommandAction("SelectAll")->setEnabled(ToDos::ToDoSelectAllEnabled(view, ActiveEditCanSelectAll()));
+    UpdateMoreCommands();
 }
 
 void TToDosForm::updateDeleteCommands()
@@ -414,9 +415,7 @@ void TToDosForm::ToDoPMPopup(QWidget *Control, const QPoint &Pos)
     in.CalendarEnabled = ModuleEnabled[commandsCalendarModule];
     in.Selected = selectedCount();
     const ToDos::TToDoMenuState state = ToDos::ToDoMenuStateOf(in);
-    PropMI->setText(CommandAction("Edit")->text());
     PropMI->setVisible(state.Properties);
-    PropMI->setEnabled(CommandAction("Edit")->isEnabled());
     GrCollapseMI->setVisible(state.Sections);
     GrExpandMI->setVisible(state.Sections);
     for (QMenu *values : {PriorityMI, CompletionMI, CategoryMI, StatusMI})
@@ -424,4 +423,6 @@ void TToDosForm::ToDoPMPopup(QWidget *Control, const QPoint &Pos)
             values->menuAction()->setVisible(state.Values);
     ConvertToSMI->menuAction()->setVisible(state.ConvertVisible);
     ConvertToSMI->menuAction()->setEnabled(state.ConvertEnabled);
+    // The convert-to submenu also shows for notes made from to-dos.
+    UpdateMoreCommands();
 }

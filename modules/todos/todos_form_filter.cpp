@@ -17,6 +17,7 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_quick_filter.h"
+#include "modules/todos/todos_services.h"
 #include "ui/common/table_pictures.h"
 #include "ui/common/view_header_layout.h"
 
@@ -465,6 +466,17 @@ QStringList tagNames(const QString &Tags)
     return names;
 }
 
+// The tag dialogs: the window's own seam first (tests), else the program's.
+const std::function<bool(QString &)> &newTagDialog(const TToDosForm &Form)
+{
+    return Form.TagsAddHook ? Form.TagsAddHook : ToDosServices().NewTag;
+}
+
+const std::function<bool(const QPoint &, QStringList &)> &chooseTagsDialog(const TToDosForm &Form)
+{
+    return Form.TagsChooseHook ? Form.TagsChooseHook : ToDosServices().ChooseTags;
+}
+
 } // namespace
 
 void TToDosForm::setupTags()
@@ -520,8 +532,8 @@ void TToDosForm::TagsMIPopup()
     BuildTagsMenu(
         TagsMI, [this](QAction *Entry) { TagMenuItemClick(Entry); }, TagTables().KnownTags, items, selection);
     const bool any = !toDos.empty();
-    TagsAddMI->setEnabled(any && bool(TagsAddHook));
-    TagsEditMI->setEnabled(any && bool(TagsChooseHook));
+    TagsAddMI->setEnabled(any && bool(newTagDialog(*this)));
+    TagsEditMI->setEnabled(any && bool(chooseTagsDialog(*this)));
     TagsRemoveAllMI->setEnabled(any);
 }
 
@@ -543,10 +555,11 @@ void TToDosForm::TagMenuItemClick(QAction *Entry)
 
 void TToDosForm::TagsAddMIClick()
 {
-    if (!TagsAddHook)
+    const auto &newTag = newTagDialog(*this);
+    if (!newTag)
         return;
     QString tag;
-    if (!TagsAddHook(tag) || tag.trimmed().isEmpty())
+    if (!newTag(tag) || tag.trimmed().isEmpty())
         return;
     const QString selection = GetSelection(true);
     if (selection.isEmpty())
@@ -558,11 +571,12 @@ void TToDosForm::TagsAddMIClick()
 
 void TToDosForm::TagsEditMIClick()
 {
-    if (!TagsChooseHook)
+    const auto &chooseTags = chooseTagsDialog(*this);
+    if (!chooseTags)
         return;
     TToDo *focused = FocusedToDo();
     QStringList tags = focused ? tagNames(focused->Tags()) : QStringList();
-    if (!TagsChooseHook(QCursor::pos(), tags))
+    if (!chooseTags(QCursor::pos(), tags))
         return;
     const QString selection = GetSelection(true);
     if (selection.isEmpty())

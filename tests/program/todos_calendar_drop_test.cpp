@@ -1,0 +1,140 @@
+// A calendar file dragged in from outside onto the to-do tree of the main window, through the
+// program's own import: the import dialog opens on the focused list, OK stores the file's to-dos
+// there and the tree shows them; two files at once are refused.
+
+#include "tests/ui/main/main_form_fixture.h"
+
+#include "tests/common/wait_until.h"
+#include "tests/modules/calendar/calendar_window_fixture.h"
+
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "exchange/importexport/dialogs/impical_dialog.h"
+#include "items/modules/item_containers.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "modules/todos/todos_form.h"
+#include "modules/todos/todos_services.h"
+#include "program/todos_setup.h"
+#include "ui/common/view_load_threads.h"
+#include "ui/main/navigation_panel.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using calendartest::DialogAnswers;
+using calendartest::dropFilesFromOutside;
+
+class ToDosCalendarDropRoadTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        InstallToDoModuleServices();
+    }
+    void TearDown() override
+    {
+        StopViewLoadThreads();
+        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
+        MainFormTest::TearDown();
+        TToDosForm::FreeToDoUndoStack();
+        ToDosServices() = {};
+    }
+    qint64 makeList(const QString &Name)
+    {
+        TToDoListInfoList lists(&form->Database());
+        TTreeInfo *list = lists.AddNew();
+        list->SetName(Name);
+        list->SetidAccount(1);
+        list->Store(false);
+        return list->idTree();
+    }
+    QString calendarFile(const QString &Name)
+    {
+        const QString path = dir.filePath(Name);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(QRVL_FIXTURES_DIR "/icalendar/todos_due_related.ics"), path));
+        return path;
+    }
+    static QStringList shownTitles(TToDosForm *ToDos)
+    {
+        QStringList titles;
+        for (const TTreeNode *node : ToDos->ToDosModel->allNodes())
+            if (TToDo *toDo = TToDosForm::NodeToDo(node))
+                titles << toDo->Title();
+        return titles;
+    }
+};
+
+TEST_F(ToDosCalendarDropRoadTest, ACalendarFileDroppedOnTheTreeIsImportedIntoTheFocusedList)
+{
+    form->resize(1100, 700);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 errands = makeList(QStringLiteral("Errands"));
+    {
+        TToDoList list(&form->Database(), false);
+        TToDo *toDo = list.AddNew();
+        toDo->SetTitle(QStringLiteral("Post the letters"));
+        toDo->SetidList(qint32(errands));
+        toDo->Store(false);
+    }
+    TNavButton *button = navigationButton(2);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *toDos = qobject_cast<TToDosForm *>(form->ActiveForm());
+    ASSERT_NE(toDos, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        for (TTreeNode *node : toDos->ListsModel->allNodes())
+            if (node->kind == 0 && node->item && node->item->idItem() == errands)
+                return true;
+        return false;
+    }));
+    for (TTreeNode *node : toDos->ListsModel->allNodes())
+        if (node->kind == 0 && node->item && node->item->idItem() == errands)
+            QTest::mouseClick(toDos->ListsVT->viewport(), Qt::LeftButton, {},
+                              toDos->ListsVT->visualRect(toDos->ListsModel->indexOf(node)).center());
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return shownTitles(toDos).contains(QStringLiteral("Post the letters")); }));
+    ASSERT_EQ(toDos->ListForNewItem(), errands);
+
+    const QString upper = calendarFile(QStringLiteral("ERRANDS.ICS"));
+    const QString other = calendarFile(QStringLiteral("other.ics"));
+    QWidget *tree = toDos->ToDosVT->viewport();
+    DialogAnswers answers;
+    qint64 offered = -1;
+    answers.on<TImpiCalDialog>([&offered](TImpiCalDialog *Dialog) {
+        offered = Dialog->CalendarsCB->currentData().toLongLong();
+        QTest::mouseClick(Dialog->OKBtn, Qt::LeftButton);
+    });
+    QSignalSpy imported(toDos, &TToDosForm::calendarFileImported);
+
+    EXPECT_FALSE(dropFilesFromOutside(tree, {upper, other})) << "two files are refused";
+    ASSERT_TRUE(dropFilesFromOutside(tree, {upper})) << "one file, its extension in capitals";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return imported.size() == 1; }));
+    EXPECT_TRUE(imported.first().first().toBool());
+    ASSERT_FALSE(answers.Shown.isEmpty());
+    EXPECT_EQ(answers.Shown.first(), QStringLiteral("TImpiCalDialog")) << "only the one drop imports";
+    EXPECT_EQ(answers.Shown.count(QStringLiteral("TImpiCalDialog")), 1);
+    EXPECT_EQ(offered, errands) << "the dialog offers the list for new to-dos";
+
+    TToDoList stored(&form->Database(), false);
+    stored.LoadList(qint32(errands));
+    QStringList titles;
+    for (int i = 0; i < stored.Count(); ++i)
+        titles << stored.Get(i)->Title();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Child"), QStringLiteral("Parent"),
+                                   QStringLiteral("Post the letters")}));
+    EXPECT_TRUE(qrvltest::waitUntil([&] {
+        const QStringList shown = shownTitles(toDos);
+        return shown.contains(QStringLiteral("Parent")) && shown.contains(QStringLiteral("Child"));
+    })) << "the tree shows the imported to-dos";
+}
+
+} // namespace
