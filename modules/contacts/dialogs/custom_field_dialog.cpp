@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -146,6 +147,9 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     NameCB->setObjectName(QStringLiteral("NameCB"));
     NameCB->setEditable(true);
     NameCB->setInsertPolicy(QComboBox::NoInsert);
+    // Completing a typed name to a switched-off field's would pick that field behind the user's
+    // back: a typed name makes a new field.
+    NameCB->setCompleter(nullptr);
     NameEd = new QLineEdit(this);
     NameEd->setObjectName(QStringLiteral("NameEd"));
     TypeLB = customFieldLabel(this, "TypeLB", customFieldTxtKind);
@@ -246,6 +250,11 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
 
     connect(TypeCB, &QComboBox::currentIndexChanged, this, &TContFieldDialog::TypeCBChange);
     connect(NameCB, &QComboBox::editTextChanged, this, &TContFieldDialog::UpdateButtons);
+    connect(NameCB, &QComboBox::activated, this, [this](int index) {
+        if (!m_nameLeaving)
+            m_pickedID = NameCB->itemData(index).toInt();
+    });
+    connect(NameCB->lineEdit(), &QLineEdit::textEdited, this, [this] { m_pickedID = 0; });
     connect(NameEd, &QLineEdit::textChanged, this, &TContFieldDialog::UpdateButtons);
     connect(ValuesLB, &QListWidget::currentRowChanged, this, &TContFieldDialog::UpdateButtons);
     connect(AddBtn, &QPushButton::clicked, this, &TContFieldDialog::AddBtnClick);
@@ -256,6 +265,8 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     connect(OKBtn, &QPushButton::clicked, this, &TContFieldDialog::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     NameCB->lineEdit()->installEventFilter(this);
+    // The box hands its focus events to its edit itself.
+    NameCB->installEventFilter(this);
     NameEd->installEventFilter(this);
     TypeCBChange();
     if (FIsNew)
@@ -318,14 +329,6 @@ int TContFieldDialog::KindCode() const
 QString TContFieldDialog::nameText() const
 {
     return NameCB->isVisibleTo(this) ? NameCB->currentText() : NameEd->text();
-}
-
-qint32 TContFieldDialog::pickedFieldID() const
-{
-    const int index = NameCB->currentIndex();
-    if (!FIsNew || index < 0 || NameCB->itemText(index) != NameCB->currentText())
-        return 0;
-    return NameCB->itemData(index).toInt();
 }
 
 void TContFieldDialog::TypeCBChange()
@@ -416,7 +419,7 @@ void TContFieldDialog::OKBtnClick()
     if (!OKBtn->isEnabled())
         return;
     if (FFieldIndex < 0) {
-        const qint32 picked = pickedFieldID();
+        const qint32 picked = m_pickedID;
         FFieldIndex = FFields.AddField(QString(), picked);
         // Without the right to edit fields the list refuses; there is no field to confirm.
         if (FFieldIndex < 0) {
@@ -444,6 +447,11 @@ void TContFieldDialog::OKBtnClick()
 
 bool TContFieldDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut && (watched == NameCB || watched == NameCB->lineEdit())) {
+        const QScopedValueRollback<bool> leaving(m_nameLeaving, true);
+        watched->event(event);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

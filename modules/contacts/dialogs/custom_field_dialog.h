@@ -93,11 +93,14 @@ private:
     // The yes/no entry Format, selected; appended when the box lacks it.
     void selectFormat(const QString &Format);
     QString nameText() const;
-    // The switched-off field the user picked by its name, 0 when the name was typed.
-    qint32 pickedFieldID() const;
-
     TBaseFieldList &FFields;
     int FFieldIndex;
     int FFieldType;
     bool FIsNew;
+    // The switched-off field the user picked from the name box; 0 once a name is typed, even
+    // the same one: a typed name always makes a new field.
+    qint32 m_pickedID = 0;
+    // While the name box loses the focus: a typed name equal to a listed one makes the box choose
+    // that entry by itself, which is no pick by the user.
+    bool m_nameLeaving = false;
 };
