@@ -8,6 +8,7 @@
 #include "app/widgets/link_opening.h"
 #include "items/core/task_fields.h"
 #include "items/modules/todo.h"
+#include "modules/contacts/dialogs/custom_field_dialogs.h"
 #include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -16,50 +17,52 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QStyledItemDelegate>
 
 using ToDos::TFieldEditorKind;
 
 namespace {
 
-// The built-in choice of a check list's values: one check box per value.
-bool chooseValuesInDialog(QWidget *Parent, const QString &Caption, const QStringList &Values, QString &Chosen)
+// The choices as comma text: a value holding a comma, a quote or outer blanks goes in quotes.
+QString commaText(const QStringList &Values)
 {
-    QDialog dialog(Parent);
-    dialog.setWindowTitle(Caption);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *list = new QListWidget(&dialog);
-    const QStringList chosen = Chosen.split(u',', Qt::SkipEmptyParts);
+    QStringList parts;
     for (const QString &value : Values) {
-        auto *item = new QListWidgetItem(value, list);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        bool on = false;
-        for (const QString &entry : chosen)
-            on = on || entry.trimmed() == value;
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        const bool quote = value.contains(u',') || value.contains(u'"') || value != value.trimmed();
+        parts << (quote ? u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"' : value);
     }
-    layout->addWidget(list);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            result << list->item(i)->text();
-    Chosen = result.join(u',');
-    return true;
+    return parts.join(u',');
 }
+
+// Paints the grey prompt of an empty cell over the cell's own painting.
+class TFieldCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TFieldCellDelegate(TCustomFieldGrid *Grid) : QStyledItemDelegate(Grid), m_grid(Grid) {}
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QStyledItemDelegate::paint(Painter, Option, Index);
+        const QString prompt = m_grid->PlaceholderText(Index.row(), Index.column());
+        if (prompt.isEmpty())
+            return;
+        Painter->save();
+        Painter->setPen(QColor(0x99, 0x99, 0x99));
+        // The insets the names and values keep from the cell's left edge.
+        const int left = Index.column() == 0 ? 18 : 12;
+        Painter->drawText(Option.rect.adjusted(left, 0, -1, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, prompt);
+        Painter->restore();
+    }
+
+private:
+    TCustomFieldGrid *m_grid;
+};
 
 } // namespace
 
@@ -80,8 +83,9 @@ TCustomFieldGrid::TCustomFieldGrid(TMode Mode, QWidget *Parent) : QTableWidget(0
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StoreToDo = [](TToDo &ToDo) { ToDo.Store(false); };
     ChooseCheckListValues = [this](const QString &Caption, const QStringList &Values, QString &Chosen) {
-        return chooseValuesInDialog(this, Caption, Values, Chosen);
+        return ::ChooseCheckListValues(window(), Caption, commaText(Values), Chosen);
     };
+    setItemDelegate(new TFieldCellDelegate(this));
     OpenLink = [](const QString &Link) {
         try {
             OpenLinkTarget(Link, QString(), true);
@@ -106,10 +110,20 @@ TCustomFieldGrid::~TCustomFieldGrid()
     m_loading = true;
 }
 
+void TCustomFieldGrid::commitCellEditor()
+{
+    if (QWidget *editor = QApplication::focusWidget();
+        IsEditing() && editor && viewport()->isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TCustomFieldGrid::CommitEditors()
 {
     if (m_loading)
         return;
+    commitCellEditor();
     for (int i = 0; i < int(m_rows.size()); ++i) {
         auto *frame = dynamic_cast<TTagEditFrame *>(m_rows[size_t(i)].Editor.data());
         // Only typing counts: the editor may write unchanged tag text a little differently.
@@ -369,11 +383,6 @@ bool TCustomFieldGrid::MoveFieldRow(int Row, int Delta)
     if (Row < 0 || Row >= int(m_rows.size()) || other < 0 || other >= int(m_rows.size()) ||
         (Delta != 1 && Delta != -1))
         return false;
-    if (QWidget *editor = QApplication::focusWidget();
-        IsEditing() && editor && viewport()->isAncestorOf(editor)) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
     CommitEditors();
     const bool wasLoading = m_loading;
     m_loading = true;
@@ -418,6 +427,60 @@ bool TCustomFieldGrid::RemoveFieldRow(int Row)
     markCurrentName();
     FitFieldColumns();
     return true;
+}
+
+int TCustomFieldGrid::AddFieldRow(TTaskField *Field)
+{
+    if (const int shown = RowOfField(Field->idField()); shown >= 0) {
+        setCurrentCell(shown, 1);
+        return shown;
+    }
+    CommitEditors();
+    const int row = int(m_rows.size());
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    m_rows.emplace_back();
+    setRowCount(row + 1);
+    FillFieldRow(Field, row);
+    m_fieldsChanged = true;
+    m_loading = wasLoading;
+    show();
+    setCurrentCell(row, 1);
+    markCurrentName();
+    FitFieldColumns();
+    return row;
+}
+
+void TCustomFieldGrid::SetRowButtons(QWidget *Panel)
+{
+    if (m_rowButtons && m_rowButtons != Panel)
+        m_rowButtons->hide();
+    m_rowButtons = Panel;
+    if (Panel) {
+        Panel->setParent(viewport());
+        Panel->hide();
+    }
+    placeEditors();
+}
+
+QString TCustomFieldGrid::PlaceholderText(int Row, int Column) const
+{
+    if (Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Field)
+        return {};
+    // The cell being typed in shows what is typed, not the prompt.
+    if (hasFocus() && Row == currentRow() && Column == currentColumn())
+        return {};
+    const QTableWidgetItem *cell = item(Row, Column);
+    if (cell && !cell->text().isEmpty())
+        return {};
+    if (Column == 0)
+        return LangText(1987);
+    // Lists, check boxes and check lists show their values in their own controls.
+    const TFieldEditorKind kind = m_rows[size_t(Row)].Shown.Editor;
+    if (m_mode != TMode::Editor || kind == TFieldEditorKind::Combo || kind == TFieldEditorKind::CheckBox ||
+        kind == TFieldEditorKind::CheckList)
+        return {};
+    return LangText(1988);
 }
 
 QList<qint32> TCustomFieldGrid::FieldOrder() const
@@ -679,13 +742,22 @@ void TCustomFieldGrid::placeEditors()
         }
         case TFieldEditorKind::CheckList: {
             // Stays inside the cell on narrow grids.
+            if (m_mode == TMode::Editor) {
+                // Left of the row buttons, which the current row shows at the cell's end.
+                const int buttons = m_rowButtons ? m_rowButtons->sizeHint().width() : 0;
+                place = QRect(cell.right() - h - buttons, cell.top() + 2, h - 4, h - 4);
+                break;
+            }
             const int left = qMin(600, cell.right() - h - 2);
             place = QRect(left, cell.top() + 1, h - 2, h - 2);
             break;
         }
-        case TFieldEditorKind::Text:
-            place = QRect(cell.left() + 9, cell.top() + 2, cell.width() - 10, h - 5);
+        case TFieldEditorKind::Text: {
+            // The current row's row buttons keep their room at the cell's right end.
+            const int buttons = m_rowButtons && i == current ? m_rowButtons->sizeHint().width() : 0;
+            place = QRect(cell.left() + 9, cell.top() + 2, cell.width() - 10 - buttons, h - 5);
             break;
+        }
         default:
             continue;
         }
@@ -695,6 +767,16 @@ void TCustomFieldGrid::placeEditors()
         if (!visible && editor->isAncestorOf(QApplication::focusWidget()))
             setFocus();
         editor->setVisible(visible);
+    }
+    if (m_rowButtons) {
+        const QRect cell = current >= 0 ? visualRect(model()->index(current, 1)) : QRect();
+        const bool visible = !cell.isEmpty() && area.intersects(cell) && RowField(current);
+        if (visible) {
+            const int width = m_rowButtons->sizeHint().width();
+            m_rowButtons->setGeometry(cell.right() - width - 1, cell.top(), width, cell.height());
+            m_rowButtons->raise();
+        }
+        m_rowButtons->setVisible(visible);
     }
 }
 

@@ -43,7 +43,8 @@ public:
     // Drops the rows, their controls and the to-do; in window mode an open text editor's change is
     // stored first.
     void ClearFields();
-    // Takes what the open text editors hold into their rows (window: and stores it).
+    // Takes what the open text editors and the grid's own cell editor hold into their rows
+    // (window: and stores it).
     void CommitEditors();
     // Fills Row (which must exist) from Field and the to-do's value.
     void FillFieldRow(TTaskField *Field, int Row);
@@ -57,6 +58,9 @@ public:
     // Editor: exchanges Row with its neighbour above (Delta -1) or below (+1), cells and controls
     // alike; the neighbour's place becomes current. False at either end.
     bool MoveFieldRow(int Row, int Delta);
+    // Editor: a row for Field (a definition the grid does not show yet) after the last one; the
+    // grid shows, the row becomes current and its value cell's controls are placed. Its row.
+    int AddFieldRow(TTaskField *Field);
     // Editor: drops Row's field from the grid and from the editor's own definitions (no database
     // change; storing the definitions is the editor's OK). The rows below move up, the current row
     // stays within the rows, an emptied grid hides. False when refused (the user may not change
@@ -87,6 +91,9 @@ public:
     QString RowValue(int Row) const;
     // The control floating over a row's value cell, null when the row has none (yet).
     QWidget *ValueEditor(int Row) const;
+    // The grey prompt an empty cell shows (a name, or in the editor a value typed in the cell);
+    // empty when the cell shows none.
+    QString PlaceholderText(int Row, int Column) const;
 
     // The grid's own cell editor is open (names, dates, phone, internet and address values).
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
@@ -94,11 +101,17 @@ public:
     // Column 0 as wide as the widest name plus a margin, column 1 the rest.
     void FitFieldColumns();
 
+    // Editor: a panel of row buttons (move, delete) laid at the right end of the current row's
+    // value cell; the text editor of that row leaves room for it. The grid takes it as a child of
+    // its viewport; null removes it.
+    void SetRowButtons(QWidget *Panel);
+    QWidget *RowButtons() const { return m_rowButtons.data(); }
+
     // Stores the to-do in window mode (default: the to-do's own Store); the host may wrap it in an
     // undo group.
     std::function<void(TToDo &)> StoreToDo;
     // Asks which values of a check list are chosen: caption, the choices, the chosen ones (in and
-    // out, comma text). False when cancelled. Default: a small dialog of check boxes.
+    // out, comma text). False when cancelled. Default: the shared check-list dialog.
     std::function<bool(const QString &Caption, const QStringList &Values, QString &Chosen)>
         ChooseCheckListValues;
     // Opens a link found in a value (default: OpenLinkTarget with file checking).
@@ -134,6 +147,7 @@ private:
     };
 
     void placeEditors();
+    void commitCellEditor();
     void markCurrentName();
     void makeEditor(int Row);
     void showTextEditor(int Row);
@@ -159,4 +173,5 @@ private:
     bool m_fieldsMoved = false;
     bool m_fieldsChanged = false;
     bool m_readOnly = false;
+    QPointer<QWidget> m_rowButtons;
 };

@@ -1,5 +1,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 
+#include "modules/todos/editor/custom_field_grid.h"
+
 #include "modules/calendar/editor/editor_parts.h"
 
 #include "modules/calendar/editor/task_dialog.h"
@@ -186,6 +188,7 @@ void TToDoDialog::LanguageChanged()
     updateMoreOptions();
     datesLanguageChanged();
     peopleLanguageChanged();
+    fieldsLanguageChanged();
     UpdateTabButtons();
     fitLeftColumn();
 }
@@ -243,7 +246,11 @@ bool TToDoDialog::FormCloseQuery()
         return true;
     if (FModalResult == mrNo)
         return true;
-    if (!(FModified || FRemindersChanged || TitleEd->Modified() || TextMem->Modified()))
+    // A value still in a field's editor counts, and so do fields added, dropped or moved here.
+    if (UserFieldsSG)
+        UserFieldsSG->CommitEditors();
+    if (!(FModified || FRemindersChanged || FFieldsChanged || FFieldsMoved || TitleEd->Modified() ||
+          TextMem->Modified()))
         return true;
     bool asked = false;
     const bool closes = EditorParts::MayCloseChanged(this, todoTxtCloseQuestion, [this, &asked] {

@@ -41,7 +41,9 @@ class TAssigneeFrame2;
 class TAttachmFilesFrame;
 class TAttachmFrame2;
 class TAttachmentList;
+class TBaseFieldList;
 class TCategoryList;
+class TCustomFieldGrid;
 class TCheckDateEdit;
 class TLocationBox;
 class TPageButtons;
@@ -300,6 +302,39 @@ public:
     QToolButton *RelatedBtn = nullptr;
     QWidget *LinksFrame1 = nullptr; // the references list; null while the program offers none
 
+    // =====================================================================================
+    // The custom-field page: the grid of the to-do's field values, the field commands and the row
+    // buttons. File: todo_dialog_fields.cpp.
+    // =====================================================================================
+
+    void AddFieldMIClick();
+    void EditFieldsBtnClick();
+    void DelFieldBtnClick();
+    // Up: MoveUpBtn, else MoveDownBtn.
+    void MoveUpBtnClick(bool Up);
+    void FieldBtnUpdate();
+    void UpdateFieldMoveButtons();
+    void FitFieldColumns();
+    // No to-do of the database holds a value for the field.
+    bool FieldUnused(qint32 idField) const;
+    // The editor's own field definitions (null before the first fill).
+    TTaskFieldList *Fields() const { return FFields.get(); }
+    bool FieldsChanged() const { return FFieldsChanged; }
+    bool FieldsMoved() const { return FFieldsMoved; }
+
+    // The field dialogs the commands open; the program's shared ones unless a test puts its own.
+    std::function<bool(QWidget *Owner, TBaseFieldList &Fields, int &FieldIndex)> DefineFieldDialog;
+    std::function<bool(QWidget *Owner, TBaseFieldList &Fields)> ManageFieldsDialog;
+
+    TCustomFieldGrid *UserFieldsSG = nullptr;
+    QToolBar *FieldsTB = nullptr;
+    QAction *AddField = nullptr;
+    QAction *EditFields = nullptr;
+    QWidget *FieldsBtnPan = nullptr;
+    QToolButton *MoveUpBtn = nullptr;
+    QToolButton *MoveDownBtn = nullptr;
+    QToolButton *DelFieldBtn = nullptr;
+
     // What the tests and the program read of this section.
     bool LocationSuggesting() const; // the box lists place suggestions instead of the history
     int ParticipantRowCount() const;
@@ -357,6 +392,20 @@ private:
     void storeReminders(); // reminders from the rows, or none
     void storeRepeat();    // an unticked rule is deleted
     void setDatesReadOnly(bool ReadOnly);
+
+    // ---- custom fields (todo_dialog_fields.cpp)
+    void createFields();
+    void fieldsLanguageChanged();
+    void loadFields(); // fill step: one row per definition
+    void setFieldsReadOnly(bool ReadOnly);
+    // Store step 6: the definitions deleted, renamed, added and moved, in one transaction.
+    void storeFieldDefinitions();
+    // Store step 10: every row's value into the to-do.
+    void storeFieldValues();
+    // The to-do list reads and writes values by its own definitions: the ones defined here join
+    // them, so a value typed into a new field has a place in the to-do before OK.
+    void shareFieldDefinitions();
+    QList<qint32> FLoadedFieldIDs; // the definitions the fill showed; only these may be deleted
 
     // ---- participants, location, tag bar, pages: made, filled, read back by the window
     void createLocation(QVBoxLayout *Column);

@@ -204,6 +204,7 @@ void TToDoDialog::FormCreate()
 
     EditorParts::CreateBottomButtons(MainPan, mainLay, Panel2, DeleteBtn, SaveAndNewBtn, OKBtn, CancelBtn);
 
+    createFields();
     createPages(TopTB);
 
     EditorParts::WireTextEdits(

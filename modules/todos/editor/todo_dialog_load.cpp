@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QUuid>
 
 // The first fill: the to-do (stored, new, from the trash or a history version) into the controls.
@@ -192,6 +193,7 @@ void TToDoDialog::FormShow()
         ListCB->setItemText(ListCB->currentIndex(), QString());
     FidParent = FToDo->idParent();
     UpdateParentCaption();
+    loadFields();
 
     if (FSourceItem)
         FToDo->SetTags(FSourceItem->Tags());

@@ -221,6 +221,7 @@ void TToDoDialog::ReadOnlyCBClick()
         if (editor->RichViewEdit)
             editor->RichViewEdit->setReadOnly(locked);
     setDatesReadOnly(locked);
+    setFieldsReadOnly(locked);
     if (!locked)
         UpdateRepeatControls();
     updateTagActions();

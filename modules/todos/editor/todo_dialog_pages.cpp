@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int pagesTxtHome = 19425, pagesTxtAttachments = 2300, pagesTxtReferences = 243;
+constexpr int pagesTxtHome = 19425, pagesTxtCustomFields = 19427, pagesTxtAttachments = 2300,
+              pagesTxtReferences = 243;
 constexpr int pagesToDoModule = 2;
 
 QToolButton *pagesButton(QWidget *Parent, const char *Name)
@@ -74,6 +75,7 @@ void TToDoDialog::createPages(QToolBar *Bar)
 
     FPageButtons = new TPageButtons(PageControl1, ToDoTS, TopPan);
     FPageButtons->Add(HomeBtn, pagesTxtHome, ToDoTS);
+    FPageButtons->Add(CustomBtn, pagesTxtCustomFields, UserFieldsTS);
     FPageButtons->Add(AttachmentsBtn, pagesTxtAttachments, AttachmTS);
     FPageButtons->Add(RelatedBtn, pagesTxtReferences, ReferencesTS);
     connect(HomeBtn, &QToolButton::clicked, this, [this] { HomeBtnClick(); });
@@ -86,7 +88,6 @@ void TToDoDialog::createPages(QToolBar *Bar)
     });
     // The crosses follow the read-only box.
     connect(ReadOnlyCB, &QCheckBox::toggled, this, [this] { UpdateTagBar(); });
-    CustomBtn->hide();
     RelatedBtn->hide();
 }
 
@@ -125,8 +126,6 @@ void TToDoDialog::UpdateTabButtons()
     }
     AttachmentsBtn->setVisible(Settings::MainForm.AttFullMode[pagesToDoModule]);
     RelatedBtn->setVisible(LinksFrame1 != nullptr);
-    // The custom-field page has nothing to show yet (nor a caption).
-    CustomBtn->setVisible(false);
     FPageButtons->Update();
 }
 

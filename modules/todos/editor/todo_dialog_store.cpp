@@ -1,6 +1,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 
 #include "modules/todos/core/todo_editor_rules.h"
+#include "modules/todos/editor/custom_field_grid.h"
 
 #include "app/widgets/base_forms.h"
 #include "items/core/categories.h"
@@ -32,13 +33,17 @@ void TToDoDialog::OKBtnClick(QObject *Sender)
         return;
     if (!FToDo || !FToDos || !FDB)
         return;
+    // What the field editors hold is taken before anything is read from them.
+    UserFieldsSG->CommitEditors();
 
     // Recurrence checks and the moved-series question; may make FToDo a new to-do of the list.
     if (!checkRepeatBeforeStore())
         return;
+    storeFieldDefinitions();
     // Invitations and answers: a cancelled question, or a to-do deleted by a full decline, stops.
     if (!invitationStep())
         return;
+    storeFieldValues();
 
     FToDo->SetTitleHTML(TitleEd->SaveTagText());
     FToDo->SetTextHTML(TextMem->SaveTagText());

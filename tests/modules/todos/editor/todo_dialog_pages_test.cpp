@@ -114,7 +114,15 @@ TEST_F(ToDoDialogPages, PageButtonsFollowTheirPagesAndServices)
     EXPECT_EQ(dialog->HomeBtn->text(), LangText(19425));
     EXPECT_FALSE(dialog->AttachmentsBtn->isVisibleTo(dialog)) << "attachments not in full mode";
     EXPECT_FALSE(dialog->RelatedBtn->isVisibleTo(dialog)) << "no references list offered";
-    EXPECT_FALSE(dialog->CustomBtn->isVisibleTo(dialog)) << "the custom-field page is empty";
+    EXPECT_TRUE(dialog->CustomBtn->isVisibleTo(dialog)) << "the custom-field page is always offered";
+    EXPECT_EQ(dialog->CustomBtn->text(), LangText(19427));
+    EXPECT_TRUE(dialog->HomeBtn->isChecked());
+    // It toggles between its page and the main page.
+    dialog->CustomBtn->click();
+    EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->UserFieldsTS);
+    EXPECT_TRUE(dialog->CustomBtn->isChecked());
+    dialog->CustomBtn->click();
+    EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->ToDoTS);
     EXPECT_TRUE(dialog->HomeBtn->isChecked());
     dialog->close();
 
