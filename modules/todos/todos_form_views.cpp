@@ -182,6 +182,11 @@ void TToDosForm::setupViews()
     MakeCustomizedViewBar(this, viewsModule, ToDosPan);
     if (auto *pane = qobject_cast<QBoxLayout *>(ToDosPan->layout()))
         pane->insertWidget(0, CustomizedPnl);
+    // A long label or view name must not widen the tree's pane: beside a preview at the right
+    // the pane would squeeze the preview. The label is cut at the right instead.
+    CustomizedLbl->setSizePolicy(QSizePolicy::Ignored, CustomizedLbl->sizePolicy().verticalPolicy());
+    ViewTemplatesCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ViewTemplatesCB->setMinimumContentsLength(12);
 
     CustomizedPM = new QMenu(this);
     CustomizedPM->setObjectName(QStringLiteral("CustomizedPM"));

@@ -7,6 +7,8 @@
 
 #include "tests/common/screenshot.h"
 
+#include "app/widgets/language_form.h"
+#include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
 #include "app/widgets/window_look.h"
 #include "items/core/templates.h"
@@ -27,11 +29,19 @@ namespace {
 class ToDosViewsTest : public ToDosWindowTest
 {
 protected:
+    void SetUp() override
+    {
+        ToDosWindowTest::SetUp();
+        m_dateMode = *ToDoViewOptions().ToDosDateMode;
+    }
     void TearDown() override
     {
         PrivateHiddenInModule[2] = false;
         ToDosWindowTest::TearDown();
+        // Saved views change the program's date mode; the next test starts from the usual one.
+        *ToDoViewOptions().ToDosDateMode = m_dateMode;
     }
+    int m_dateMode = 0;
 
     // Picks an entry of the saved-view list as the user does.
     void chooseSavedView(int Index)
@@ -433,17 +443,25 @@ TEST_F(ToDosViewsTest, TheToolbarsLayoutIsStoredAndEmptiedWhenDefault)
     form->CustToolbarMIClick();
     EXPECT_TRUE(Settings::ToDos.MainToolbarHideText);
     EXPECT_EQ(Settings::ToDos.MainToolbarOrder, ToolbarLayoutText(form->TopTB));
+    // A bar laid out exactly as the default: the commands the default names are put on it first.
     QString seenDefault;
     form->CustomizeToolbarHook = [&](QToolBar *Toolbar, const QString &Default, bool &) {
         seenDefault = Default;
+        for (const QString &item : Default.split(u','))
+            if (const int tag = item.toInt(); tag < 0) {
+                bool onBar = false;
+                for (QAction *a : Toolbar->actions())
+                    onBar = onBar || MenuItemTag(a) == tag;
+                if (!onBar)
+                    SetTag(Toolbar->addAction(item), tag);
+            }
         ApplyToolbarLayout(Toolbar, Default, false);
-        return ToolbarLayoutText(Toolbar) == Default;
+        return true;
     };
     form->CustToolbarMIClick();
     EXPECT_EQ(seenDefault, ToDos::ToDosToolbarDefaultLayout());
-    if (ToolbarLayoutText(form->TopTB) == seenDefault) {
-        EXPECT_TRUE(Settings::ToDos.MainToolbarOrder.isEmpty());
-    }
+    ASSERT_EQ(ToolbarLayoutText(form->TopTB), seenDefault);
+    EXPECT_TRUE(Settings::ToDos.MainToolbarOrder.isEmpty());
     // Cancelled: nothing changes.
     const QString before = Settings::ToDos.MainToolbarOrder;
     form->CustomizeToolbarHook = [](QToolBar *, const QString &, bool &HideText) {
@@ -491,6 +509,14 @@ TEST_P(ToDosViewsScreenshotTest, TheBarWithItsReasons)
     EXPECT_EQ(form->FilterPan->palette().color(QPalette::Window),
               dark ? QColor(0x14, 0x14, 0x14) : QColor(0xF3, 0xF2, 0xF1));
     qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_customized_bar") +
+                                             (dark ? QStringLiteral("_dark") : QString()));
+
+    // The preview at the right of the tree, its splitter drawn in the window's colours.
+    Settings::MainForm.ToDosWidth = 320;
+    form->SplitModeMI->actions().at(1)->trigger();
+    ASSERT_EQ(form->Splitter1->orientation(), Qt::Horizontal);
+    EXPECT_GT(form->PreviewPnl->width(), 100);
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("todos_preview_right") +
                                              (dark ? QStringLiteral("_dark") : QString()));
 }
 
