@@ -85,6 +85,10 @@ public:
             answer(drag, m_form->ToDosVTFileDragOver(drag->mimeData()));
             return true;
         }
+        case QEvent::DragLeave:
+            // The drag went elsewhere: its file is forgotten.
+            m_form->ToDosVTFileDragOver(nullptr);
+            return false;
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(Event);
             if (!fileDrag(drop))

@@ -248,6 +248,29 @@ TEST_F(ToDosMoreTest, AccessToggleMakesTheSelectionPrivateThenPublic)
     form->AccessToggle->trigger();
     EXPECT_EQ(storedToDo(list, first)->Status(), isPublic);
     EXPECT_EQ(storedToDo(list, second)->Status(), isPublic);
+
+    // The user's keys: private and public (command 707), and the move-dates dialog (711).
+    const QMap<int, QString> keys = ShortCutList;
+    const bool keysOn = Settings::ShortCuts.Enabled;
+    Settings::ShortCuts.Enabled = true;
+    StoreShortcut(707, scCtrl | scShift | 'P');
+    StoreShortcut(711, scCtrl | scShift | 'M');
+    int moved = 0;
+    ToDosServices().MoveItemsDates = [&moved](TBaseTaskList *, const QString &, QWidget *) {
+        ++moved;
+        return false;
+    };
+    ASSERT_NO_FATAL_FAILURE(reloadUntil(first, [](TToDo &T) { return T.Status() == isPublic; }));
+    ASSERT_NO_FATAL_FAILURE(selectRows({first}));
+    form->UpdateCommands();
+    ASSERT_EQ(form->AccessToggle->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    QTest::keyClick(form->ToDosVT, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(storedToDo(list, first)->Status(), isPrivate);
+    EXPECT_EQ(storedToDo(list, second)->Status(), isPublic);
+    QTest::keyClick(form->ToDosVT, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(moved, 1);
+    ShortCutList = keys;
+    Settings::ShortCuts.Enabled = keysOn;
 }
 
 TEST_F(ToDosMoreTest, AdjustDatesStoresWhatTheDialogChanged)
@@ -482,6 +505,22 @@ TEST_F(ToDosCalendarDropTest, OneCalendarFileInAnyCaseIsImportedIntoTheListForNe
     open(list);
     recordImports(true, list);
     QSignalSpy done(form.get(), &TToDosForm::calendarFileImported);
+
+    // A drag that enters remembers its file, and forgets it when it leaves.
+    {
+        const QString file = calendarFile(QStringLiteral("passing.ics"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QWidget *viewport = form->ToDosVT->viewport();
+        QDragEnterEvent enter(viewport->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(form->DropFileName(), file);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(viewport, &leave);
+        EXPECT_TRUE(form->DropFileName().isEmpty());
+    }
 
     const struct
     {
