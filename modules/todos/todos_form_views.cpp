@@ -275,9 +275,6 @@ void TToDosForm::setupViews()
         P.drawLine(0, 0, Handle->width() - 1, 0);
         P.drawLine(2, 0, 2, Handle->height() - 1);
     });
-    connect(MainSplitter, &QSplitter::splitterMoved, this, [this] {
-        Settings::MainForm.ToDosListsWidth = ListsPan->width();
-    });
 
     // Every rebuild refills the bar: the filters it reports may have changed.
     connect(this, &TToDosForm::treeRebuilt, this, [this] {
@@ -663,9 +660,8 @@ void TToDosForm::ApplyColumnsClick(QAction *Entry)
     for (int i = 0; i < FLists->Count(); ++i)
         ids << FLists->Items(i)->idTree();
     const TViewHeaderLayout live(*FView);
-    for (qint64 container :
-         ToDos::ApplyColumnsTargets(Entry->property(viewsApplyEntryProperty).toInt(),
-                                   viewsFocusedContainer(*this), ids))
+    for (qint64 container : ToDos::ApplyColumnsTargets(Entry->property(viewsApplyEntryProperty).toInt(),
+                                                       viewsFocusedContainer(*this), ids))
         StoreHeaderToView(ToDosVT->header(), std::make_unique<ViewsColumnsTarget>(FDB), &live, container);
 }
 
@@ -692,7 +688,8 @@ void TToDosForm::CustToolbarPMPopup(QPoint Pos)
 
 void TToDosForm::RemoveTBItemMIClick()
 {
-    auto *item = qobject_cast<QAction *>(RemoveTBItemMI->property(viewsRemoveItemProperty).value<QObject *>());
+    auto *item =
+        qobject_cast<QAction *>(RemoveTBItemMI->property(viewsRemoveItemProperty).value<QObject *>());
     TToolbarActions toolbar(TopTB);
     const int index = item ? int(TopTB->actions().indexOf(item)) : -1;
     if (index < 0)

@@ -43,9 +43,9 @@ struct TToDoSavedView
 {
     bool HideCompleted = false;
     bool HidePrivate = false;
-    QString ShowCategories; // comma text of category ids; empty: no category filter
-    QString SortFields;     // comma text of the sort keys
-    QString Fields;         // "id=width" in column order, negative widths hidden
+    QString ShowCategories;      // comma text of category ids; empty: no category filter
+    QString SortFields;          // comma text of the sort keys
+    QString Fields;              // "id=width" in column order, negative widths hidden
     std::optional<int> DateMode; // none keeps the window's date mode
     QStringList FilterLines;     // the column filter's lines
     bool operator==(const TToDoSavedView &) const = default;

@@ -229,7 +229,8 @@ TEST_F(ToDosViewsTest, ASavedViewComesBackAfterNoSavedViewAndGoingBackRestoresTh
 {
     const qint64 home = makeList(QStringLiteral("Home"));
     const qint32 garden = storeCategory(QStringLiteral("Garden"), 0x00FF00);
-    storeToDo(home, QStringLiteral("alpha"), -1, 0, [garden](TToDo &T) { T.Category().SetidCategory(garden); });
+    storeToDo(home, QStringLiteral("alpha"), -1, 0,
+              [garden](TToDo &T) { T.Category().SetidCategory(garden); });
     storeToDo(home, QStringLiteral("beta"));
     storeToDo(home, QStringLiteral("alpha done"), 100);
     QStringList events;
@@ -473,6 +474,36 @@ TEST_F(ToDosViewsTest, TheToolbarsLayoutIsStoredAndEmptiedWhenDefault)
     EXPECT_EQ(Settings::ToDos.MainToolbarOrder, before);
 }
 
+TEST_F(ToDosViewsTest, TheBoardHasNoSavedViewsAndNoQuickAddSwitch)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    storeToDo(home, QStringLiteral("alpha"));
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    form->CustomizedPinBtnClick();
+    ASSERT_TRUE(form->CustomizedPnl->isVisible());
+    EXPECT_TRUE(form->ViewTemplatesCB->isVisible());
+    EXPECT_TRUE(form->QuickAddBar->isVisible());
+    const auto switchTo = [&](int Mode) {
+        for (QAction *action : form->actions())
+            if (action != form->QuickAddBar && action->isCheckable() && action->data().toInt() == Mode &&
+                action->data().isValid()) {
+                const int before = rebuilds;
+                action->trigger();
+                return qrvltest::waitUntil([&] { return rebuilds > before; });
+            }
+        return false;
+    };
+    ASSERT_TRUE(switchTo(ToDos::tvmKanban));
+    ASSERT_TRUE(form->BoardShown());
+    EXPECT_TRUE(form->CustomizedPnl->isVisible());
+    EXPECT_FALSE(form->ViewTemplatesCB->isVisible());
+    EXPECT_FALSE(form->QuickAddBar->isVisible());
+    ASSERT_TRUE(switchTo(ToDos::tvmTree));
+    ASSERT_FALSE(form->BoardShown());
+    EXPECT_TRUE(form->ViewTemplatesCB->isVisible());
+    EXPECT_TRUE(form->QuickAddBar->isVisible());
+}
+
 class ToDosViewsScreenshotTest : public ToDosViewsTest, public ::testing::WithParamInterface<bool>
 {
 };
@@ -485,9 +516,12 @@ TEST_P(ToDosViewsScreenshotTest, TheBarWithItsReasons)
     windowSize = QSize(1000, 420);
     const qint64 home = makeList(QStringLiteral("Home"));
     const qint32 garden = storeCategory(QStringLiteral("Garden"), 0x00AA00);
-    storeToDo(home, QStringLiteral("sow the beans"), -1, 0, [garden](TToDo &T) { T.Category().SetidCategory(garden); });
-    storeToDo(home, QStringLiteral("water the seedlings"), -1, 0, [garden](TToDo &T) { T.Category().SetidCategory(garden); });
-    storeToDo(home, QStringLiteral("order compost"), 100, 0, [garden](TToDo &T) { T.Category().SetidCategory(garden); });
+    storeToDo(home, QStringLiteral("sow the beans"), -1, 0,
+              [garden](TToDo &T) { T.Category().SetidCategory(garden); });
+    storeToDo(home, QStringLiteral("water the seedlings"), -1, 0,
+              [garden](TToDo &T) { T.Category().SetidCategory(garden); });
+    storeToDo(home, QStringLiteral("order compost"), 100, 0,
+              [garden](TToDo &T) { T.Category().SetidCategory(garden); });
     {
         TTemplateList list(db.get());
         TTemplate *saved = list.FindTemplate(QStringLiteral("Garden work"), true);

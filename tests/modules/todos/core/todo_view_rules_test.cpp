@@ -25,11 +25,18 @@ TEST(ToDoViewRules, ReasonsAndCustomizedFollowTheViewState)
         {"private hidden", {.PrivateHidden = true}, {"private"}, true},
         {"completed hidden", {.HideCompleted = true, .QuickFilter = tqfAll}, {"completed"}, true},
         // The completed quick filter shows completed to-dos whatever the view hides.
-        {"completed hidden, completed filter", {.HideCompleted = true, .QuickFilter = tqfCompleted}, {}, false},
+        {"completed hidden, completed filter",
+         {.HideCompleted = true, .QuickFilter = tqfCompleted},
+         {},
+         false},
         {"saved view alone", {.TemplateID = 7}, {}, true},
         {"customized without a saved view", {.TemplateID = -1}, {}, false},
         {"all, in the bar's order",
-         {.Filtered = true, .Categories = true, .PrivateHidden = true, .HideCompleted = true, .QuickFilter = 1},
+         {.Filtered = true,
+          .Categories = true,
+          .PrivateHidden = true,
+          .HideCompleted = true,
+          .QuickFilter = 1},
          {"filtered", "categories", "private", "completed"},
          true},
     };
@@ -41,8 +48,8 @@ TEST(ToDoViewRules, ReasonsAndCustomizedFollowTheViewState)
         EXPECT_EQ(ToDoViewIsCustomized(c.State), c.Customized) << c.Name;
     }
     // Each reason shows its own text.
-    const std::vector<TToDoViewReason> all = ToDoViewReasons(
-        {.Filtered = true, .Categories = true, .PrivateHidden = true, .HideCompleted = true});
+    const std::vector<TToDoViewReason> all =
+        ToDoViewReasons({.Filtered = true, .Categories = true, .PrivateHidden = true, .HideCompleted = true});
     const std::vector<TToDoViewReason> expected{
         {"filtered", 2010}, {"categories", 2005}, {"private", 2006}, {"completed", 2007}};
     EXPECT_EQ(all, expected);
@@ -84,9 +91,7 @@ TEST(ToDoViewRules, SavedViewKeysAreTakenOutOfTheFilterLines)
         {"hidden categories dropped, shown ones kept",
          {"HideCategories=4,5", "ShowCategories=7"},
          {.ShowCategories = "7"}},
-        {"numbers that are none take the defaults",
-         {"HideCompleted=yes", "HidePrivate=", "DateMode=x"},
-         {}},
+        {"numbers that are none take the defaults", {"HideCompleted=yes", "HidePrivate=", "DateMode=x"}, {}},
         {"only a key's first line is its value; a second one is a filter line",
          {"SortFields=306", "SortFields=305"},
          {.SortFields = "306", .FilterLines = {"SortFields=305"}}},
@@ -110,12 +115,9 @@ TEST(ToDoViewRules, ApplyColumnsTargets)
         QList<qint64> Expected;
     };
     const Case cases[] = {
-        {0, 11, {0, 10, 12}}, // the all-lists view and every other list
-        {1, 11, {10}},
-        {2, 11, {12}},
-        {3, 11, {}}, // past the entries
-        {-1, 11, {}},
-        {0, 0, {0, 10, 11, 12}}, // the all-lists view shown: every list
+        {0, 11, {0, 10, 12}},                                       // the all-lists view and every other list
+        {1, 11, {10}},        {2, 11, {12}},           {3, 11, {}}, // past the entries
+        {-1, 11, {}},         {0, 0, {0, 10, 11, 12}},              // the all-lists view shown: every list
     };
     for (const Case &c : cases)
         EXPECT_EQ(ApplyColumnsTargets(c.Entry, c.Focused, lists), c.Expected) << c.Entry << " " << c.Focused;
