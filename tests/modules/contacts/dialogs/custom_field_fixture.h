@@ -28,13 +28,55 @@
 #include <memory>
 #include <vector>
 
+// The shipped texts, with the custom-field dialogs' own added where the shipped file lacks them.
+inline void activateCustomFieldTexts()
+{
+    static QTemporaryDir langDir;
+    QFile english(qrvltest::sourceDir() + "/resources/languages/English.lng");
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QByteArray text = english.readAll();
+    const std::pair<int, const char *> wanted[] = {
+        {605, "&Edit..."},
+        {607, "&Delete"},
+        {614, "The database is on a server: other users' items may hold values of these fields, and "
+              "the values are lost with the fields. Delete the selected fields?"},
+        {615, "Some items hold values of the selected fields, and the values are lost with the fields. "
+              "Delete the selected fields?"},
+        {621, "Internet"},
+        {624, "Custom Fields"},
+        {650, "New Field"},
+        {651, "Edit Field"},
+        {653, "Options"},
+        {654, "&Type:"},
+        {658, "Text|Phone|Address|Date|Drop-down list|Yes/No|Check box|Check list"},
+        {660, "&Values:"},
+        {661, "Yes/No|On/Off|True/False"},
+        {662, "Add Value"},
+        {663, "&Value:"},
+        {664, "Yes/No Texts"},
+        {665, "&Yes text:"},
+        {666, "&No text:"},
+        {7012, "&Format:"},
+    };
+    for (const auto &[id, wording] : wanted)
+        if (LangText(id).isEmpty())
+            text += "\n" + QByteArray::number(id) + "=" + wording;
+    const QString path = langDir.filePath(QStringLiteral("English.lng"));
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(text + "\n");
+    copy.close();
+    ActivateLanguage(RegisterLanguageFile(path));
+    ASSERT_FALSE(LangTextPart(658, 7).isEmpty());
+}
+
 class CustomFieldDbTest : public FreshDatabaseTest
 {
 protected:
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(activateFieldTexts());
+        ASSERT_NO_FATAL_FAILURE(activateCustomFieldTexts());
     }
     void TearDown() override
     {
@@ -45,47 +87,6 @@ protected:
         ApplyProgramLook(false);
         FreshDatabaseTest::TearDown();
         ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
-    }
-
-    static void activateFieldTexts()
-    {
-        static QTemporaryDir langDir;
-        QFile english(qrvltest::sourceDir() + "/resources/languages/English.lng");
-        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-        QByteArray text = english.readAll();
-        const std::pair<int, const char *> wanted[] = {
-            {605, "&Edit..."},
-            {607, "&Delete"},
-            {614, "The database is on a server: other users' items may hold values of these fields, and "
-                  "the values are lost with the fields. Delete the selected fields?"},
-            {615, "Some items hold values of the selected fields, and the values are lost with the fields. "
-                  "Delete the selected fields?"},
-            {621, "Internet"},
-            {624, "Custom Fields"},
-            {650, "New Field"},
-            {651, "Edit Field"},
-            {653, "Options"},
-            {654, "&Type:"},
-            {658, "Text|Phone|Address|Date|Drop-down list|Yes/No|Check box|Check list"},
-            {660, "&Values:"},
-            {661, "Yes/No|On/Off|True/False"},
-            {662, "Add Value"},
-            {663, "&Value:"},
-            {664, "Yes/No Texts"},
-            {665, "&Yes text:"},
-            {666, "&No text:"},
-            {7012, "&Format:"},
-        };
-        for (const auto &[id, wording] : wanted)
-            if (LangText(id).isEmpty())
-                text += "\n" + QByteArray::number(id) + "=" + wording;
-        const QString path = langDir.filePath(QStringLiteral("English.lng"));
-        QFile copy(path);
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(text + "\n");
-        copy.close();
-        ActivateLanguage(RegisterLanguageFile(path));
-        ASSERT_FALSE(LangTextPart(658, 7).isEmpty());
     }
 
     // Act runs inside the next dialog of TDialogClass that becomes the active modal window, and
