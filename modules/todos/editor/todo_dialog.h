@@ -396,7 +396,7 @@ private:
     // ---- custom fields (todo_dialog_fields.cpp)
     void createFields();
     void fieldsLanguageChanged();
-    void loadFields(); // fill step: one row per definition
+    void loadFields(); // one row per definition: the first fill, and again after managing them
     void setFieldsReadOnly(bool ReadOnly);
     // Store step 6: the definitions deleted, renamed, added and moved, in one transaction.
     void storeFieldDefinitions();

@@ -42,6 +42,23 @@ QToolButton *rowButton(QWidget *Parent, const char *Name, const QString &Glyph)
     return button;
 }
 
+// The list keeps its reordering to itself; the managing dialog lists the fields in the list's
+// order, which must be the rows' order first.
+class TFieldListOrder : public TBaseFieldList
+{
+public:
+    static void move(TBaseFieldList &List, int From, int To) { (List.*(&TFieldListOrder::Move))(From, To); }
+};
+
+void orderLikeRows(TBaseFieldList &List, const QList<qint32> &Order)
+{
+    for (int i = 0; i < Order.size(); ++i) {
+        const int from = List.IndexOfField(Order[i], true);
+        if (from >= 0 && from != i)
+            TFieldListOrder::move(List, from, i);
+    }
+}
+
 } // namespace
 
 void TToDoDialog::createFields()
@@ -110,7 +127,6 @@ void TToDoDialog::fieldsLanguageChanged()
 void TToDoDialog::loadFields()
 {
     UserFieldsSG->Fill(FDB.get(), FToDo, *FFields);
-    FLoadedFieldIDs = UserFieldsSG->FieldOrder();
     UserFieldsSG->setVisible(UserFieldsSG->rowCount() > 0);
     if (UserFieldsSG->rowCount() > 0)
         UserFieldsSG->setCurrentCell(0, 1);
@@ -172,6 +188,8 @@ void TToDoDialog::EditFieldsBtnClick()
     // first and the rows are made again from the definitions it leaves.
     UserFieldsSG->CommitEditors();
     storeFieldValues();
+    if (UserFieldsSG->isVisible())
+        orderLikeRows(*FFields, UserFieldsSG->FieldOrder());
     if (!ManageFieldsDialog || !ManageFieldsDialog(this, *FFields))
         return;
     FFieldsChanged = true;

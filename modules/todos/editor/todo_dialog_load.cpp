@@ -1,5 +1,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 
+#include "modules/todos/editor/custom_field_grid.h"
+
 #include "modules/calendar/core/editor_option_rules.h"
 #include "modules/todos/core/todo_editor_rules.h"
 #include "modules/todos/editor/assignee_frame.h"
@@ -194,6 +196,7 @@ void TToDoDialog::FormShow()
     FidParent = FToDo->idParent();
     UpdateParentCaption();
     loadFields();
+    FLoadedFieldIDs = UserFieldsSG->FieldOrder();
 
     if (FSourceItem)
         FToDo->SetTags(FSourceItem->Tags());

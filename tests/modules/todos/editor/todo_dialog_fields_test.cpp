@@ -259,6 +259,40 @@ TEST_F(ToDoDialogFieldsTest, MovedRowsStoreTheirOrder)
     EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
 }
 
+TEST_F(ToDoDialogFieldsTest, ManagedFieldsRenameDropAndKeepTheTypedValues)
+{
+    const QList<qint32> ids = define({{QStringLiteral("A"), ftPhone, {}},
+                                      {QStringLiteral("B"), ftPhone, {}},
+                                      {QStringLiteral("C"), ftText, {}}});
+    const qint64 id = storeToDo(QStringLiteral("Manage"));
+    QPointer<TToDoDialog> dialog = openOnFields(id);
+    ASSERT_TRUE(dialog);
+    TCustomFieldGrid *grid = dialog->UserFieldsSG;
+    grid->item(grid->RowOfField(ids[0]), 1)->setText(QStringLiteral("555 0101"));
+    grid->setCurrentCell(0, 1);
+    dialog->MoveDownBtn->click(); // B A C
+    QStringList seen;
+    dialog->ManageFieldsDialog = [&](QWidget *, TBaseFieldList &Fields) {
+        for (int i = 0; i < Fields.EnabledCount(); ++i)
+            seen << Fields.Get(i)->Name();
+        Fields.Get(Fields.IndexOfField(ids[1], true))->SetName(QStringLiteral("Bee"));
+        Fields.DeleteField(ids[2], false, false);
+        for (int i = 0; i < Fields.EnabledCount(); ++i)
+            Fields.Get(i)->SetIndex(i);
+        return true;
+    };
+    dialog->EditFields->trigger();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}))
+        << "the dialog lists the rows' order";
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Bee"));
+    EXPECT_EQ(grid->RowValue(1), QStringLiteral("555 0101")) << "the value typed before stays";
+    dialog->OKBtn->click();
+    ASSERT_TRUE(gone(dialog));
+    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("Bee"), QStringLiteral("A")}));
+    EXPECT_EQ(storedValue(id, ids[0]), QStringLiteral("555 0101"));
+}
+
 TEST_F(ToDoDialogFieldsTest, ReadOnlyToDoDisablesTheFieldControls)
 {
     define({{QStringLiteral("Colour"), ftComboBox, {QStringLiteral("red"), QStringLiteral("blue")}},
