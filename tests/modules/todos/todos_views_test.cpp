@@ -158,10 +158,10 @@ TEST_F(ToDosViewsTest, TheBarNamesEachReasonAndItsLinkUndoesIt)
     EXPECT_EQ(shownTitles().size(), 2);
 
     // Pinned, the bar stays with nothing customized; hidden, it stays away even when customized.
-    form->CustomizedPinBtnClick();
+    form->CustomizedPinBtn->click();
     EXPECT_TRUE(form->CustomizedPnl->isVisible());
     EXPECT_EQ(labelLinks(), QStringList());
-    form->CustHideBtnClick();
+    form->CustHideBtn->click();
     form->HideComplMIClick();
     EXPECT_TRUE(form->ViewIsCustomized());
     EXPECT_FALSE(form->CustomizedPnl->isVisible());
@@ -251,7 +251,7 @@ TEST_F(ToDosViewsTest, ASavedViewComesBackAfterNoSavedViewAndGoingBackRestoresTh
         Name = QStringLiteral(" Garden work ");
         return true;
     };
-    form->CustomizedSaveMIClick();
+    QTest::mouseClick(form->CustSaveBtn, Qt::LeftButton);
     const auto saved = storedTemplates(ttToDosView);
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].first, QStringLiteral("Garden work"));
@@ -434,6 +434,19 @@ TEST_F(ToDosViewsTest, TheToolbarsLayoutIsStoredAndEmptiedWhenDefault)
     EXPECT_FALSE(button->isVisible());
     EXPECT_FALSE(Settings::ToDos.MainToolbarOrder.isEmpty());
     EXPECT_EQ(Settings::ToDos.MainToolbarOrder, ToolbarLayoutText(form->TopTB));
+    // The window made anew lays its bar out as stored.
+    const QString removedName = button->objectName();
+    const qint64 removedTag = MenuItemTag(button);
+    form.reset();
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    int found = 0;
+    for (QAction *item : form->TopTB->actions())
+        if (MenuItemTag(item) == removedTag && item->objectName() == removedName) {
+            ++found;
+            EXPECT_FALSE(item->isVisible()) << qPrintable(removedName);
+        }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(ToolbarLayoutText(form->TopTB), Settings::ToDos.MainToolbarOrder);
 
     // The customizer: its choice of captions is kept; a layout equal to the default one is no
     // layout of the user's.
