@@ -4,9 +4,12 @@
 
 #include "modules/todos/editor/custom_field_grid.h"
 
+#include "modules/contacts/dialogs/check_list_dialog.h"
+
 #include "tests/modules/todos/todos_window_fixture.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/ui/common/modal_helper.h"
 
 #include "app/core/language.h"
 #include "app/widgets/window_look.h"
@@ -17,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -320,6 +324,33 @@ TEST_F(CustomFieldGridTest, EditorKeepsValuesUntilOK)
     EXPECT_EQ(storedValue(colour), QString());
     EXPECT_EQ(storedValue(phone), QStringLiteral("555"));
     EXPECT_EQ(storedValue(text), QStringLiteral("keys"));
+}
+
+TEST_F(CustomFieldGridTest, CheckListValuesAreTickedInTheSharedDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
+    QString caption;
+    QStringList listed;
+    int shown = 0;
+    qrvltest::onNextModal<TCheckListDialog>(
+        [&](TCheckListDialog *Dialog) {
+            caption = Dialog->windowTitle();
+            for (int i = 0; i < Dialog->ListCLB->count(); ++i)
+                listed << Dialog->ListCLB->item(i)->text();
+            Dialog->ListCLB->item(1)->setCheckState(Qt::Checked);
+            Dialog->ListCLB->item(2)->setCheckState(Qt::Checked);
+            Dialog->OKBtn->click();
+        },
+        &shown);
+    auto *button = editorOf<QPushButton>(rooms);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(caption, QStringLiteral("Rooms"));
+    EXPECT_EQ(listed,
+              (QStringList{QStringLiteral("kitchen"), QStringLiteral("hall"), QStringLiteral("attic")}));
+    EXPECT_EQ(grid->RowValue(rowOf(rooms)), QStringLiteral("hall, attic"));
+    EXPECT_TRUE(grid->Modified());
 }
 
 TEST_F(CustomFieldGridTest, EnterInTheLastTextRowKeepsTheFocusThere)

@@ -234,7 +234,7 @@ TEST_F(ToDoDialogFieldsTest, DeletingAFieldWithValuesAsksFirst)
     }
 }
 
-TEST_F(ToDoDialogFieldsTest, MovedRowsStoreTheirOrder)
+TEST_F(ToDoDialogFieldsTest, MovedAndRenamedRowsStoreTheirOrderAndNames)
 {
     define({{QStringLiteral("A"), ftText, {}},
             {QStringLiteral("B"), ftPhone, {}},
@@ -253,10 +253,14 @@ TEST_F(ToDoDialogFieldsTest, MovedRowsStoreTheirOrder)
     EXPECT_FALSE(dialog->MoveDownBtn->isEnabled()) << "the last row goes no lower";
     dialog->MoveUpBtn->click(); // B C A
     EXPECT_TRUE(dialog->FieldsMoved());
+    // A name typed over in its cell goes with the order.
+    grid->item(2, 0)->setText(QStringLiteral("Alpha"));
+    EXPECT_TRUE(dialog->FieldsChanged());
     EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     dialog->OKBtn->click();
     ASSERT_TRUE(gone(dialog));
-    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+    EXPECT_EQ(storedNames(),
+              (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("Alpha")}));
 }
 
 TEST_F(ToDoDialogFieldsTest, ManagedFieldsRenameDropAndKeepTheTypedValues)
