@@ -45,12 +45,9 @@ constexpr int customFieldTxtFormat = 7012;
 
 // The format box's entries from the language text; the user's own pair takes the entry after them.
 constexpr int customFieldOwnFormatIndex = 3;
-constexpr int customFieldDialogWidth = 400;
+constexpr int customFieldFieldWidth = 300;
 constexpr int customFieldYesNoWidth = 300;
 constexpr int customFieldValueRows = 6;
-
-// The pages of the options box.
-enum { customFieldValuesPage = 0, customFieldFormatPage = 1 };
 
 QPushButton *customFieldButton(QWidget *parent, const char *name, int text)
 {
@@ -195,11 +192,9 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     formatRow->addWidget(FormatLB);
     formatRow->addWidget(FormatCB, 1);
     formatRow->addWidget(FormatBtn);
-    // The page is as high as its row, not as the values page.
-    formatRow->setAlignment(Qt::AlignTop);
 
-    PageControl1->insertWidget(customFieldValuesPage, TabSheet2);
-    PageControl1->insertWidget(customFieldFormatPage, TabSheet3);
+    PageControl1->addWidget(TabSheet2);
+    PageControl1->addWidget(TabSheet3);
     auto *pages = new QVBoxLayout(TypeGB);
     pages->addWidget(PageControl1);
 
@@ -228,9 +223,11 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     layout->addWidget(TypeGB);
     layout->addStretch(1);
     layout->addLayout(customFieldButtonRow(OKBtn, CancelBtn));
-    // The dialog shrinks and grows with the options box.
+    // The dialog's height follows the options box; its width stays.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(customFieldDialogWidth);
+    for (QWidget *field :
+         {static_cast<QWidget *>(NameCB), static_cast<QWidget *>(NameEd), static_cast<QWidget *>(TypeCB)})
+        field->setMinimumWidth(customFieldFieldWidth);
 
     for (int i = 0;; ++i) {
         const QString format = LangTextPart(customFieldTxtFormats, i);
@@ -336,10 +333,15 @@ void TContFieldDialog::TypeCBChange()
     const int code = KindCode();
     const bool values = code >= 0 && FieldKindHasValues(TFieldKindCode(code));
     TypeGB->setVisible(values || code == fkYesNo);
-    if (values)
-        PageControl1->setCurrentIndex(customFieldValuesPage);
-    else if (code == fkYesNo)
-        PageControl1->setCurrentIndex(customFieldFormatPage);
+    if (values || code == fkYesNo) {
+        QWidget *shown = values ? TabSheet2 : TabSheet3;
+        // The options box is as high as the page it shows, not as its highest page.
+        for (QWidget *page : {TabSheet2, TabSheet3})
+            page->setSizePolicy(page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        PageControl1->setCurrentWidget(shown);
+        PageControl1->updateGeometry();
+    }
     UpdateButtons();
 }
 

@@ -420,6 +420,7 @@ TEST_P(CustomFieldDialogScreenshotTest, DropDownListWithValues)
     auto fields = loadFields();
     QString path;
     QString yesNoPath;
+    QString formatPath;
     onNextDialog<TContFieldDialog>([&](TContFieldDialog *dialog) {
         QTest::keyClicks(dialog->NameCB->lineEdit(), QStringLiteral("Room"));
         selectKind(dialog, fkComboBox);
@@ -429,6 +430,8 @@ TEST_P(CustomFieldDialogScreenshotTest, DropDownListWithValues)
         path = qrvltest::saveScreenshot(dialog, dark ? QStringLiteral("custom_field_dialog_dark")
                                                      : QStringLiteral("custom_field_dialog"));
         selectKind(dialog, fkYesNo);
+        formatPath = qrvltest::saveScreenshot(dialog, dark ? QStringLiteral("custom_field_dialog_format_dark")
+                                                           : QStringLiteral("custom_field_dialog_format"));
         onNextDialog<TYesNoValuesDialog>([&](TYesNoValuesDialog *texts) {
             texts->Value1Ed->setText(QStringLiteral("Paid"));
             texts->Value2Ed->setText(QStringLiteral("Open"));
@@ -443,6 +446,7 @@ TEST_P(CustomFieldDialogScreenshotTest, DropDownListWithValues)
     DefineCustomField(nullptr, *fields, index);
     EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     EXPECT_TRUE(QFile::exists(yesNoPath)) << yesNoPath.toStdString();
+    EXPECT_TRUE(QFile::exists(formatPath)) << formatPath.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, CustomFieldDialogScreenshotTest, ::testing::Values(false, true),
