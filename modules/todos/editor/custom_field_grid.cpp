@@ -23,6 +23,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 using ToDos::TFieldEditorKind;
@@ -53,10 +54,15 @@ public:
             return;
         Painter->save();
         Painter->setPen(QColor(0x99, 0x99, 0x99));
-        // The insets the names and values keep from the cell's left edge.
-        const int left = Index.column() == 0 ? 18 : 12;
-        Painter->drawText(Option.rect.adjusted(left, 0, -1, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, prompt);
+        // Where the cell's own text would start, so the prompt lines up with the other values.
+        QStyleOptionViewItem option = Option;
+        initStyleOption(&option, Index);
+        const QWidget *view = Option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect text =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &option, view).adjusted(margin, 0, -margin, 0);
+        Painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, prompt);
         Painter->restore();
     }
 

@@ -5,6 +5,7 @@
 #include "tests/modules/todos/editor/todo_dialog_fixture.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/common/test_support.h"
 
 #include "app/core/language.h"
 #include "app/tagtext/text_tags.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -38,6 +40,7 @@ protected:
     void SetUp() override
     {
         ToDoDialogTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(activateFieldTexts());
         // The fixture's user may change field definitions, as the owner of a local file does.
         ContactFieldsReadOnly = false;
     }
@@ -46,7 +49,36 @@ protected:
         ToDoDialogTest::TearDown();
         ContactFieldsReadOnly = true;
         ApplyProgramLook(false);
+        ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
     }
+
+    // The shipped texts, with the page's own added where the shipped file lacks them, so the
+    // prompts and questions the tests read and the pictures show are never blank.
+    void activateFieldTexts()
+    {
+        QFile english(qrvltest::sourceDir() + "/resources/languages/English.lng");
+        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+        QByteArray text = english.readAll();
+        const std::pair<int, const char *> wanted[] = {
+            {614, "The field is deleted for every user of this database. Delete it?"},
+            {615, "Some items hold a value in this field. Delete the field and its values?"},
+            {1987, "Field name"},
+            {1988, "Type a value"},
+            {1989, "Add field"},
+            {1990, "Delete field"}};
+        for (const auto &[id, wording] : wanted)
+            if (LangText(id).isEmpty())
+                text += "\n" + QByteArray::number(id) + "=" + wording;
+        const QString path = langDir.filePath(QStringLiteral("English.lng"));
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(text + "\n");
+        copy.close();
+        ActivateLanguage(RegisterLanguageFile(path));
+        ASSERT_FALSE(LangText(1988).isEmpty());
+    }
+
+    QTemporaryDir langDir;
 
     // Stores the definitions in this order; their ids.
     QList<qint32> define(const QList<TFieldDef> &Defs)
@@ -345,7 +377,10 @@ TEST_F(ToDoDialogFieldsTest, OnlyRowDeletedHidesTheGridAndAddingShowsIt)
     ASSERT_TRUE(dialog);
     TCustomFieldGrid *grid = dialog->UserFieldsSG;
     ASSERT_TRUE(grid->isVisible());
-    EXPECT_EQ(grid->PlaceholderText(0, 1), LangText(1988)) << "an empty date prompts for a value";
+    // An empty value prompts for one while it is not the cell being typed in.
+    grid->setCurrentCell(0, 0);
+    EXPECT_EQ(grid->PlaceholderText(0, 1), LangText(1988));
+    EXPECT_EQ(grid->PlaceholderText(0, 0), QString()) << "the name is there";
     qrvltest::ModalCounter questions;
     dialog->DelFieldBtn->click();
     EXPECT_EQ(questions.count(), 0) << "an unused field of a local file goes without a question";
