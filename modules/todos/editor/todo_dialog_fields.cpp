@@ -169,12 +169,13 @@ void TToDoDialog::AddFieldMIClick()
     if (!FFields || !AddField->isEnabled())
         return;
     int index = -1;
-    if (DefineFieldDialog && DefineFieldDialog(this, *FFields, index) && index >= 0 &&
-        index < FFields->Count()) {
-        shareFieldDefinitions();
-        UserFieldsSG->AddFieldRow(FFields->Get(index));
-        UserFieldsSG->setFocus();
-    }
+    // A cancelled definition changes nothing, so the close has nothing to ask about it.
+    if (!DefineFieldDialog || !DefineFieldDialog(this, *FFields, index) || index < 0 ||
+        index >= FFields->Count())
+        return;
+    shareFieldDefinitions();
+    UserFieldsSG->AddFieldRow(FFields->Get(index));
+    UserFieldsSG->setFocus();
     FFieldsChanged = true;
     FitFieldColumns();
     UpdateFieldMoveButtons();

@@ -201,6 +201,29 @@ TEST_F(ToDoDialogFieldsTest, FieldAddedInTheEditorIsStoredWithTheToDo)
     EXPECT_EQ(storedValue(id, fresh.Get(at)->idField()), QStringLiteral("1200"));
 }
 
+TEST_F(ToDoDialogFieldsTest, FieldAddedThenCancelledIsAskedAboutAndDropped)
+{
+    const qint64 id = storeToDo(QStringLiteral("Undecided"));
+    QPointer<TToDoDialog> dialog = openOnFields(id);
+    ASSERT_TRUE(dialog);
+    dialog->DefineFieldDialog = [](QWidget *, TBaseFieldList &, int &) { return false; };
+    dialog->AddField->trigger();
+    EXPECT_FALSE(dialog->FieldsChanged()) << "a cancelled definition is no change";
+    dialog->DefineFieldDialog = [](QWidget *, TBaseFieldList &Fields, int &Index) {
+        Index = Fields.AddField(QStringLiteral("Maybe"), 0);
+        return true;
+    };
+    dialog->AddField->trigger();
+    ASSERT_TRUE(dialog->FieldsChanged());
+    int asked = 0;
+    qrvltest::onNextModal<QMessageBox>([](QMessageBox *Box) { Box->button(QMessageBox::No)->click(); },
+                                       &asked);
+    dialog->CancelBtn->click();
+    ASSERT_TRUE(gone(dialog));
+    EXPECT_EQ(asked, 1) << "a field added here is a change the close asks about";
+    EXPECT_TRUE(storedNames().isEmpty());
+}
+
 TEST_F(ToDoDialogFieldsTest, DeletingAFieldWithValuesAsksFirst)
 {
     struct TCase
