@@ -253,9 +253,20 @@ void TToDosForm::setupViews()
         CustToolbarPMPopup(Pos);
         CustToolbarPM->popup(TopTB->mapToGlobal(Pos));
     });
-    // The user's own layout of the bar; the bar as made is the default one.
-    if (!Settings::ToDos.MainToolbarOrder.isEmpty())
-        ApplyToolbarLayout(TopTB, Settings::ToDos.MainToolbarOrder, false);
+    // Every command the default layout names is on the bar, so that the customizer's reset finds
+    // them all; the user's own layout, else the default one, then arranges them.
+    // The layouts know a command by its caption's text number.
+    if (ExpandCollapseAll)
+        SetTag(ExpandCollapseAll, -527);
+    if (Filter)
+        SetTag(Filter, -1924);
+    for (QAction *command : {ExpandCollapseAll, Filter})
+        if (command && !TopTB->actions().contains(command))
+            TopTB->addAction(command);
+    ApplyToolbarLayout(TopTB,
+                       Settings::ToDos.MainToolbarOrder.isEmpty() ? ToDos::ToDosToolbarDefaultLayout()
+                                                                  : Settings::ToDos.MainToolbarOrder,
+                       false);
     if (Settings::ToDos.MainToolbarHideText)
         TopTB->setToolButtonStyle(Qt::ToolButtonIconOnly);
 

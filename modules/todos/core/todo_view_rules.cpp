@@ -109,7 +109,7 @@ QList<qint64> ApplyColumnsTargets(int Entry, qint64 FocusedList, const QList<qin
 
 QString ToDosToolbarDefaultLayout()
 {
-    return QStringLiteral("-1907,-1908,-1922,-1923,-1936,-1937,0,-2312,2,-1995,0,-527,-1924");
+    return QStringLiteral("-132,-3260,-1922,-1923,-1936,-1937,0,-802,0,-527,-1924");
 }
 
 bool ToDosToolbarItemRemovable(int Index, bool IsSeparator)

@@ -65,7 +65,9 @@ QList<qint64> ApplyColumnsTargets(int Entry, qint64 FocusedList, const QList<qin
 // The lists the menu offers an entry for: every list but the focused one, in their order.
 QList<qint64> ApplyColumnsMenuLists(qint64 FocusedList, const QList<qint64> &Lists);
 
-// The top tool bar's layout when the user never changed it (command tags, 0 a separator).
+// The top tool bar's layout when the user never changed it (command tags, 0 a separator): new,
+// open, indent, outdent, up, down; delete; expand or collapse all, column filtering. The view-mode
+// and grouping buttons stand before it and stay.
 QString ToDosToolbarDefaultLayout();
 // Whether the tool bar item at Index may be removed from the bar's menu: a button (no separator)
 // after the first two items, which hold the view mode and the date grouping. -1: no item.

@@ -416,6 +416,8 @@ TEST_F(ToDosViewsTest, TheToolbarsLayoutIsStoredAndEmptiedWhenDefault)
     ASSERT_NO_FATAL_FAILURE(open(home));
     const QList<QAction *> items = form->TopTB->actions();
     ASSERT_GE(items.size(), 4);
+    // Made as the default layout says, with every command it names.
+    EXPECT_EQ(ToolbarLayoutText(form->TopTB).toStdString(), ToDos::ToDosToolbarDefaultLayout().toStdString());
 
     // The view mode and the date grouping stay; a button after them may go, a separator not.
     const auto removable = [&](QAction *Item) {
@@ -457,18 +459,10 @@ TEST_F(ToDosViewsTest, TheToolbarsLayoutIsStoredAndEmptiedWhenDefault)
     form->CustToolbarMIClick();
     EXPECT_TRUE(Settings::ToDos.MainToolbarHideText);
     EXPECT_EQ(Settings::ToDos.MainToolbarOrder, ToolbarLayoutText(form->TopTB));
-    // A bar laid out exactly as the default: the commands the default names are put on it first.
+    // The customizer's reset: the bar laid out as the default is no layout of the user's.
     QString seenDefault;
     form->CustomizeToolbarHook = [&](QToolBar *Toolbar, const QString &Default, bool &) {
         seenDefault = Default;
-        for (const QString &item : Default.split(u','))
-            if (const int tag = item.toInt(); tag < 0) {
-                bool onBar = false;
-                for (QAction *a : Toolbar->actions())
-                    onBar = onBar || MenuItemTag(a) == tag;
-                if (!onBar)
-                    SetTag(Toolbar->addAction(item), tag);
-            }
         ApplyToolbarLayout(Toolbar, Default, false);
         return true;
     };

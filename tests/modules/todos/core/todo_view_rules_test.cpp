@@ -131,5 +131,4 @@ TEST(ToDoViewRules, ToolbarItemsBeforeTheThirdAndSeparatorsStay)
     EXPECT_TRUE(ToDosToolbarItemRemovable(2, false));
     EXPECT_FALSE(ToDosToolbarItemRemovable(3, true));
     EXPECT_TRUE(ToDosToolbarItemRemovable(9, false));
-    EXPECT_TRUE(ToDosToolbarDefaultLayout().startsWith(QStringLiteral("-1907,-1908,")));
 }
