@@ -108,9 +108,10 @@ protected:
     }
 
     // A stored to-do field definition; its id.
-    qint32 storeField(const QString &Name, TFieldType Type, const QStringList &Values = {})
+    qint32 storeField(const QString &Name, TFieldType Type, const QStringList &Values = {},
+                      TItemType Kind = itToDo)
     {
-        TTaskFieldList definitions(fresh.get(), itToDo);
+        TTaskFieldList definitions(fresh.get(), Kind);
         TBaseField *field = definitions.AddNew();
         field->SetName(Name);
         field->SetFieldType(Type);

@@ -1,0 +1,31 @@
+#include "modules/contacts/dialogs/custom_fields_dialog.h"
+
+#include "tests/modules/contacts/dialogs/custom_field_fixture.h"
+
+namespace {
+
+using CustomFieldUsageTest = CustomFieldDbTest;
+
+// Whether a field is in use is read from the stored items of the list's own kind.
+TEST_F(CustomFieldUsageTest, AFieldIsInUseWhenAStoredItemOfItsKindHoldsAValue)
+{
+    const qint32 eventVenue = storeField(QStringLiteral("Venue"), ftText, {}, itTask);
+    const qint32 room = storeField(QStringLiteral("Room"), ftText);
+    const qint32 colour = storeField(QStringLiteral("Colour"), ftText);
+    const qint32 floor = storeField(QStringLiteral("Floor"), ftText);
+    storeToDoWithValue(room, QStringLiteral("kitchen"));
+    storeToDoWithValue(floor, QString());
+
+    TTaskFieldList fields(fresh.get(), itToDo);
+    EXPECT_FALSE(CustomFieldIsUnused(fields, room));
+    EXPECT_TRUE(CustomFieldIsUnused(fields, colour));
+    EXPECT_TRUE(CustomFieldIsUnused(fields, floor)) << "an empty value is no value";
+    // Ids the kind's stored definitions do not hold are free: a field of the other kind, or one
+    // added and not stored yet.
+    EXPECT_TRUE(CustomFieldIsUnused(fields, eventVenue));
+    const int added = fields.AddField(QStringLiteral("Shelf"), 0);
+    ASSERT_GE(added, 0);
+    EXPECT_TRUE(CustomFieldIsUnused(fields, fields.Get(added)->idField()));
+}
+
+} // namespace
