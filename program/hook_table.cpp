@@ -136,6 +136,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ToDosServices, ImportiCalendarSource),
         HOOK(ToDosServices, NewTag),
         HOOK(ToDosServices, ChooseTags),
+        HOOK(ToDosServices, SideBarPane),
+        HOOK(ToDosServices, ModuleToolbarChanged),
         HOOK(NotesServices, SetStatusPanelText),
         HOOK(NotesServices, AddNotesStatusPanels),
         HOOK(NotesServices, SetNotesStatusPanel),

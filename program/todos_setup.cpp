@@ -48,6 +48,14 @@ void InstallToDoModuleServices()
                                                qint64 SelectedID) {
         return ImportiCalendarSource(DB, Source, IsEvents, SelectedID);
     };
+    ToDosServices().SideBarPane = []() -> TSyncForm * {
+        TMainForm *main = MainForm();
+        return main ? qobject_cast<TSyncForm *>(main->SideBarPane()) : nullptr;
+    };
+    ToDosServices().ModuleToolbarChanged = [] {
+        if (TMainForm *main = MainForm())
+            main->TBXToolbar2Resize();
+    };
     // The calendar completes scheduled to-dos as the to-do window does, parents and purge alike.
     CalendarServices().SetToDosCompletion = [](TDB &DB, const QString &IDs, int Completion) {
         SetToDosCompletion(DB, IDs, Completion, 0);

@@ -4,6 +4,7 @@
 // the splitters' painting and the window's colours.
 
 #include "modules/todos/todos_form.h"
+#include "modules/todos/todos_services.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -19,7 +20,6 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/calendar/core/view_templates.h"
-#include "modules/calendar/editor/calendar_services.h"
 #include "modules/todos/core/todo_column_filter.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_view_rules.h"
@@ -160,8 +160,8 @@ void viewsReloadSideBar(const std::function<void()> &Hook)
         Hook();
         return;
     }
-    if (CalendarServices().SideBarPane)
-        if (TSyncForm *pane = CalendarServices().SideBarPane())
+    if (ToDosServices().SideBarPane)
+        if (TSyncForm *pane = ToDosServices().SideBarPane())
             pane->UpdateData();
 }
 
@@ -170,8 +170,8 @@ void viewsToolbarChanged(const std::function<void()> &Hook)
 {
     if (Hook)
         Hook();
-    else if (CalendarServices().ModuleToolbarChanged)
-        CalendarServices().ModuleToolbarChanged();
+    else if (ToDosServices().ModuleToolbarChanged)
+        ToDosServices().ModuleToolbarChanged();
 }
 
 } // namespace

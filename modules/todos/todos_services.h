@@ -14,6 +14,7 @@ class TAttachmentList;
 class TBaseTaskList;
 class TDB;
 class TQRVLItem;
+class TSyncForm;
 
 // The status bar panel that carries the item counts.
 constexpr int statusItemsPanel = 1;
@@ -42,6 +43,11 @@ struct TToDosServices
     // with the focused to-do's); true on OK. Empty, their entries stay disabled.
     std::function<bool(QString &TagName)> NewTag;
     std::function<bool(const QPoint &At, QStringList &Tags)> ChooseTags;
+    // The main window's side pane while it shows (it lists to-dos too and reloads after a filter
+    // change), else null.
+    std::function<TSyncForm *()> SideBarPane;
+    // The window's tool bar changed: the main window fits its search box beside it.
+    std::function<void()> ModuleToolbarChanged;
 };
 
 TToDosServices &ToDosServices();
