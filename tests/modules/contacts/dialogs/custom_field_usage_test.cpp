@@ -29,3 +29,16 @@ TEST_F(CustomFieldUsageTest, AFieldIsInUseWhenAStoredItemOfItsKindHoldsAValue)
 }
 
 } // namespace
+
+namespace {
+
+// The fields every database has are never offered for deletion; every other id is.
+TEST(CustomFieldUndeletableTest, OnlyTheBuiltInFieldsOfEveryDatabase)
+{
+    for (qint32 id : {1, 2, 21, 80, 90, 91, 94, 95})
+        EXPECT_TRUE(IsUndeletableFieldID(id)) << id;
+    for (qint32 id : {0, 3, 20, 22, 81, 92, 93, 96, 99, 10000, 123456})
+        EXPECT_FALSE(IsUndeletableFieldID(id)) << id;
+}
+
+} // namespace
