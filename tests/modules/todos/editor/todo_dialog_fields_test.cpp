@@ -167,6 +167,42 @@ TEST_F(ToDoDialogFieldsTest, ValueTypedReachesTheDatabaseOnOkOnly)
     }
 }
 
+TEST_F(ToDoDialogFieldsTest, EachKindOfValueGoesIntoTheToDoOnOk)
+{
+    const QList<qint32> ids = define({
+        {QStringLiteral("Colour"), ftComboBox, {QStringLiteral("red"), QStringLiteral("green")}},
+        {QStringLiteral("Packed"), ftCheckBox, {}},
+        {QStringLiteral("Paid"), ftYesNo, {QStringLiteral("Paid"), QStringLiteral("Open")}},
+        {QStringLiteral("Phone"), ftPhone, {}},
+    });
+    const qint64 id = storeToDo(QStringLiteral("Move"));
+    QPointer<TToDoDialog> dialog = openOnFields(id);
+    ASSERT_TRUE(dialog);
+    TCustomFieldGrid *grid = dialog->UserFieldsSG;
+    auto *combo = qobject_cast<QComboBox *>(grid->ValueEditor(grid->RowOfField(ids[0])));
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    auto *box = qobject_cast<QCheckBox *>(grid->ValueEditor(grid->RowOfField(ids[1])));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    grid->setFocus();
+    grid->setCurrentCell(grid->RowOfField(ids[2]), 1);
+    QTest::keyClick(grid, Qt::Key_Space);
+    grid->item(grid->RowOfField(ids[3]), 1)->setText(QStringLiteral("+49 30 1234"));
+    EXPECT_TRUE(dialog->Modified());
+    dialog->OKBtn->click();
+    ASSERT_TRUE(gone(dialog));
+
+    std::unique_ptr<TToDoList> holder;
+    TToDo *todo = stored(holder, id);
+    ASSERT_NE(todo, nullptr);
+    EXPECT_EQ(todo->GetFieldByID(ids[0]), QStringLiteral("green"));
+    EXPECT_EQ(todo->GetFieldByID(ids[1]), LangTextPart(27, 0));
+    EXPECT_EQ(todo->GetFieldByID(ids[2]), QStringLiteral("Paid"));
+    EXPECT_EQ(todo->GetFieldByID(ids[3]), QStringLiteral("+49 30 1234"));
+}
+
 TEST_F(ToDoDialogFieldsTest, FieldAddedInTheEditorIsStoredWithTheToDo)
 {
     const qint64 id = storeToDo(QStringLiteral("Buy a bike"));
