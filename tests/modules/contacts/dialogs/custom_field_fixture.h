@@ -1,8 +1,7 @@
 #pragma once
 
-// A to-do field list on a database of its own, with the texts of the custom-field dialogs active
-// (the shipped file's, plus the dialogs' own where the shipped file lacks them, so no caption is
-// blank), and helpers that store definitions and to-dos the way the to-do editor does.
+// A to-do field list on a database of its own, with the shipped texts active (every caption of the
+// custom-field dialogs among them), and helpers that store definitions and to-dos the way the to-do editor does.
 
 #include "tests/common/test_support.h"
 #include "tests/items/fresh_database.h"
@@ -19,55 +18,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-// The shipped texts, with the custom-field dialogs' own added where the shipped file lacks them.
+// The shipped texts, in which the dialogs' captions must all be found.
 inline void activateCustomFieldTexts()
 {
-    static QTemporaryDir langDir;
-    QFile english(qrvltest::sourceDir() + "/resources/languages/English.lng");
-    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-    QByteArray text = english.readAll();
-    const std::pair<int, const char *> wanted[] = {
-        {605, "&Edit..."},
-        {607, "&Delete"},
-        {614, "The database is on a server: other users' items may hold values of these fields, and "
-              "the values are lost with the fields. Delete the selected fields?"},
-        {615, "Some items hold values of the selected fields, and the values are lost with the fields. "
-              "Delete the selected fields?"},
-        {621, "Internet"},
-        {624, "Custom Fields"},
-        {650, "New Field"},
-        {651, "Edit Field"},
-        {653, "Options"},
-        {654, "&Type:"},
-        {658, "Text|Phone|Address|Date|Drop-down list|Yes/No|Check box|Check list"},
-        {660, "&Values:"},
-        {661, "Yes/No|On/Off|True/False"},
-        {662, "Add Value"},
-        {663, "&Value:"},
-        {664, "Yes/No Texts"},
-        {665, "&Yes text:"},
-        {666, "&No text:"},
-        {7012, "&Format:"},
-    };
-    for (const auto &[id, wording] : wanted)
-        if (LangText(id).isEmpty())
-            text += "\n" + QByteArray::number(id) + "=" + wording;
-    const QString path = langDir.filePath(QStringLiteral("English.lng"));
-    QFile copy(path);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(text + "\n");
-    copy.close();
-    ActivateLanguage(RegisterLanguageFile(path));
+    ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
+    for (const int id : {605, 607, 614, 615, 621, 624, 650, 651, 653, 654, 660, 662, 663, 664, 665, 666, 7012})
+        ASSERT_FALSE(LangText(id).isEmpty()) << id;
     ASSERT_FALSE(LangTextPart(658, 7).isEmpty());
+    ASSERT_FALSE(LangTextPart(661, 2).isEmpty());
 }
 
 class CustomFieldDbTest : public FreshDatabaseTest
