@@ -48,7 +48,22 @@ public:
     explicit TFieldCellDelegate(TCustomFieldGrid *Grid) : QStyledItemDelegate(Grid), m_grid(Grid) {}
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
     {
-        QStyledItemDelegate::paint(Painter, Option, Index);
+        if (m_grid->Mode() != TCustomFieldGrid::TMode::Editor) {
+            QStyledItemDelegate::paint(Painter, Option, Index);
+        } else {
+            // The editor marks the current row by a frame round its name, not a filled cell: the
+            // value's own control sits on the cell and stays readable.
+            QStyleOptionViewItem plain = Option;
+            plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            QStyledItemDelegate::paint(Painter, plain, Index);
+            if (Index.column() == 0 && Index.row() == m_grid->currentRow()) {
+                Painter->save();
+                Painter->setPen(m_grid->palette().color(QPalette::Highlight));
+                Painter->setBrush(Qt::NoBrush);
+                Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
+                Painter->restore();
+            }
+        }
         const QString prompt = m_grid->PlaceholderText(Index.row(), Index.column());
         if (prompt.isEmpty())
             return;
@@ -81,7 +96,10 @@ TCustomFieldGrid::TCustomFieldGrid(TMode Mode, QWidget *Parent) : QTableWidget(0
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(qMax(24, fontMetrics().height() + 10));
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The editor marks its current row by the frame round the name (see the cell painting), so
+    // nothing is filled under the value controls.
+    setSelectionMode(Mode == TMode::Editor ? QAbstractItemView::NoSelection
+                                           : QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
