@@ -144,6 +144,13 @@ void TToDosForm::setupMore()
     }
     if (ConvertToSMI)
         ConvertToSMI->addAction(SaveNote);
+    // Floating and the move-dates dialog stand with the other date switches of the rows' menu, as
+    // in the to-do pane; without a place there they could be reached by no mouse.
+    if (ToDoPM && ShowInSch && ToDoPM->actions().contains(ShowInSch)) {
+        const QList<QAction *> entries = ToDoPM->actions();
+        const qsizetype after = entries.indexOf(ShowInSch) + 1;
+        ToDoPM->insertActions(after < entries.size() ? entries.at(after) : nullptr, {Float, AdjustDates});
+    }
     ToDosVT->viewport()->installEventFilter(new TToDosFileDropInput(this));
     ToDosVT->viewport()->setAcceptDrops(true);
     UpdateMoreCommands();

@@ -239,6 +239,10 @@ void TToDosForm::setupViews()
     SetTag(QuickAddBar, -viewsTxtQuickAdd);
     connect(QuickAddBar, &QAction::triggered, this, [this] { QuickAddBarExecute(); });
     addAction(QuickAddBar);
+    if (ToDoViewMI) {
+        ToDoViewMI->addAction(QuickAddBar);
+        QuickAddBar->setProperty("groupIndex", ToDoViewMI->menuAction()->property("groupIndex"));
+    }
 
     CustToolbarPM = new QMenu(this);
     CustToolbarPM->setObjectName(QStringLiteral("CustToolbarPM"));

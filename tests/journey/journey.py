@@ -1399,6 +1399,25 @@ class Journey:
         self.view_mode("Board", "Tree view")
         a.wait("the to-do tree again", lambda: self.todo_cell(EDITED_TODO), SERVER)
 
+    def todo_filters(self):
+        a = self.a
+        self.step("View > Completed in the to-do window shows the done to-do alone and View > All every to-do; "
+                  "Edit > Hide completed items narrows the list and the customized-view bar says why; "
+                  "choosing it again brings the done to-do back and the bar goes")
+        self.menu("View", "Completed")
+        a.wait("the done to-do alone under the completed filter",
+               lambda: self.todo_cell(TODO) and not self.todo_cell(EDITED_TODO), SERVER)
+        self.shot("todos-completed-filter")
+        self.menu("View", "All")
+        a.wait("every to-do under the all filter", lambda: self.todo_cell(TODO) and self.todo_cell(EDITED_TODO), SERVER)
+        self.menu("Edit", "Hide completed items")
+        a.wait("the done to-do hidden", lambda: self.todo_cell(EDITED_TODO) and not self.todo_cell(TODO), SERVER)
+        bar = self.control(self.main, "label", pattern=r"^Customized view: completed hidden")
+        self.shot("todos-customized-bar")
+        self.menu("Edit", "Hide completed items")
+        a.wait("the done to-do back", lambda: self.todo_cell(TODO) and self.todo_cell(EDITED_TODO), SERVER)
+        a.wait("the customized-view bar gone", lambda: not a.showing(bar), WINDOW)
+
     def notes(self):
         a = self.a
         import pyatspi
@@ -1705,6 +1724,7 @@ def main():
             journey.todos()
             journey.todo_editor()
             journey.todo_board()
+            journey.todo_filters()
             journey.notes()
             journey.note_editor()
             journey.note_commands()

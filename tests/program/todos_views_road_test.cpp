@@ -207,6 +207,13 @@ TEST_F(ToDosViewsRoadTest, FiltersPreviewEditsAndASavedViewAppliedAgain)
     ASSERT_NO_FATAL_FAILURE(chooseChores(toDos));
     EXPECT_FALSE(toDos->CustomizedPnl->isVisible()) << "nothing narrows the list yet";
 
+    // The quick-add row goes and comes back from the View menu.
+    ASSERT_TRUE(toDos->ToDosAddNewVT->isVisible());
+    ASSERT_NO_FATAL_FAILURE(chooseFromViewMenu("QuickAddBar"));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !toDos->ToDosAddNewVT->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(chooseFromViewMenu("QuickAddBar"));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return toDos->ToDosAddNewVT->isVisible(); }));
+
     // Column filtering on from the main View menu, then the important quick filter from the same
     // menu: the important chores of every list, whose column filter is the one of no list.
     ASSERT_NO_FATAL_FAILURE(chooseFromViewMenu("Filter"));

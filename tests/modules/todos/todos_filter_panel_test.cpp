@@ -36,24 +36,12 @@ protected:
         ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
     }
 
-    // The shipped texts, with the panel's own added where the shipped file lacks them, so the
-    // captions the tests read and the screenshots show are never blank.
+    // The shipped texts, in which the captions the tests read must all be found.
     void activatePanelTexts()
     {
-        QFile english(qrvltest::sourceDir() + "/resources/languages/English.lng");
-        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-        QByteArray text = english.readAll();
-        const std::pair<int, const char *> wanted[] = {
-            {855, "All|Important|Flagged|Completed"}, {856, "Hide empty filters"}, {3258, "Filters"}};
-        for (const auto &[id, wording] : wanted)
-            if (LangText(id).isEmpty())
-                text += "\n" + QByteArray::number(id) + "=" + wording;
-        const QString path = langDir.filePath(QStringLiteral("English.lng"));
-        QFile copy(path);
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(text + "\n");
-        copy.close();
-        ActivateLanguage(RegisterLanguageFile(path));
+        ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
+        for (const int id : {856, 3258})
+            ASSERT_FALSE(LangText(id).isEmpty()) << id;
         ASSERT_FALSE(LangTextPart(855, 3).isEmpty());
     }
 
@@ -111,7 +99,6 @@ protected:
         storeToDo(work, QStringLiteral("tidy desk"));
     }
 
-    QTemporaryDir langDir;
     qint64 home = 0;
     qint64 work = 0;
 };

@@ -380,6 +380,8 @@ TEST_F(ToDosMoreTest, RowsMenuOffersPropertiesAndNotesInItsConvertToSubmenu)
     ModuleEnabled[notesModule] = true;
     form->ToDoPMPopup(form->ToDosVT, rowPoint(a));
     EXPECT_EQ(form->ToDoPM->actions().first(), form->PropMI);
+    EXPECT_TRUE(form->ToDoPM->actions().contains(form->Float)) << "floating is in reach of the mouse";
+    EXPECT_TRUE(form->ToDoPM->actions().contains(form->AdjustDates));
     form->ToDoPM->popup(form->ToDosVT->viewport()->mapToGlobal(rowPoint(a)));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDoPM->isVisible(); }));
     form->ToDoPM->setActiveAction(form->ConvertToSMI->menuAction());

@@ -52,33 +52,13 @@ protected:
         ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
     }
 
-    // The shipped texts, with the page's own added where the shipped file lacks them, so the
-    // prompts and questions the tests read and the pictures show are never blank.
+    // The shipped texts, in which the prompts and questions the tests read must all be found.
     void activateFieldTexts()
     {
-        QFile english(qrvltest::sourceDir() + "/resources/languages/English.lng");
-        ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-        QByteArray text = english.readAll();
-        const std::pair<int, const char *> wanted[] = {
-            {614, "The field is deleted for every user of this database. Delete it?"},
-            {615, "Some items hold a value in this field. Delete the field and its values?"},
-            {1987, "Field name"},
-            {1988, "Type a value"},
-            {1989, "Add field"},
-            {1990, "Delete field"}};
-        for (const auto &[id, wording] : wanted)
-            if (LangText(id).isEmpty())
-                text += "\n" + QByteArray::number(id) + "=" + wording;
-        const QString path = langDir.filePath(QStringLiteral("English.lng"));
-        QFile copy(path);
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(text + "\n");
-        copy.close();
-        ActivateLanguage(RegisterLanguageFile(path));
-        ASSERT_FALSE(LangText(1988).isEmpty());
+        ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
+        for (const int id : {614, 615, 1987, 1988, 1989, 1990})
+            ASSERT_FALSE(LangText(id).isEmpty()) << id;
     }
-
-    QTemporaryDir langDir;
 
     // Stores the definitions in this order; their ids.
     QList<qint32> define(const QList<TFieldDef> &Defs)
