@@ -170,6 +170,11 @@ private:
     // The tree's header sorts on clicks (todos_form_header.cpp).
     void setupHeader();
     void ToDosVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers);
+public:
+    // A column was dragged to another place.
+    void ToDosVTHeaderDragged();
+
+private:
     void applySortToHeader();
     // Fits the columns into the tree's width (and the quick-add row's with them).
     void fitToDoColumns();
@@ -913,6 +918,8 @@ public:
     std::function<void()> ReloadSideBarHook;
     std::function<void()> ToolbarChangedHook;
     std::function<void(const QString &Event)> UsageEventHook;
+    // The main window's side pane lists to-dos too: it reads them again after a filter change.
+    void ReloadSideBar();
 
     bool ViewIsCustomized() override;
     void UpdateCustomizedPnl() override;

@@ -221,6 +221,7 @@ void TToDosForm::ColumnFilterClosed(TFilterForm *Popup)
         storeColumnFilters();
         ToDosVT->header()->viewport()->update();
         RebuildTree(false, QString());
+        ReloadSideBar();
     }
     // The drop-down frees itself once closed.
     if (FFilterPopup == Popup)

@@ -28,6 +28,22 @@ void TToDosForm::setupHeader()
             FView->PersistentWidths()->clear();
     });
     connect(this, &TToDosForm::treeRebuilt, this, [this] { applySortToHeader(); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { ToDosVTHeaderDragged(); });
+}
+
+void TToDosForm::ToDosVTHeaderDragged()
+{
+    // The new order is the user's: the fitting starts from the widths again, and the quick-add
+    // row laid over the first row keeps its cells under the same columns.
+    if (FView->PersistentWidths())
+        FView->PersistentWidths()->clear();
+    QHeaderView *from = ToDosVT->header();
+    QHeaderView *to = ToDosAddNewVT->header();
+    for (int visual = 0; visual < from->count(); ++visual) {
+        const int column = from->logicalIndex(visual);
+        if (column < to->count() && to->visualIndex(column) != visual)
+            to->moveSection(to->visualIndex(column), visual);
+    }
 }
 
 void TToDosForm::ToDosVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers)

@@ -195,7 +195,7 @@ void TToDosForm::RebuildTree(bool ReloadView, const QString &SelectIDs)
                 if (field->Width() > 0)
                     ToDosVT->setColumnWidth(i, field->Width());
             }
-            ToDosVT->header()->setSectionsMovable(false);
+            ToDosVT->header()->setSectionsMovable(true);
             ToDoFieldsDirty = false;
         }
         // A single chosen list needs no list column.

@@ -153,18 +153,6 @@ bool viewsCanShowPrivate(const std::function<bool()> &Hook)
     return Hook || MainWindowServices().CheckPassword;
 }
 
-// The main window's side pane shows the to-dos too: it reads them again.
-void viewsReloadSideBar(const std::function<void()> &Hook)
-{
-    if (Hook) {
-        Hook();
-        return;
-    }
-    if (ToDosServices().SideBarPane)
-        if (TSyncForm *pane = ToDosServices().SideBarPane())
-            pane->UpdateData();
-}
-
 // The main window fits its search box beside the changed tool bar.
 void viewsToolbarChanged(const std::function<void()> &Hook)
 {
@@ -175,6 +163,17 @@ void viewsToolbarChanged(const std::function<void()> &Hook)
 }
 
 } // namespace
+
+void TToDosForm::ReloadSideBar()
+{
+    if (ReloadSideBarHook) {
+        ReloadSideBarHook();
+        return;
+    }
+    if (ToDosServices().SideBarPane)
+        if (TSyncForm *pane = ToDosServices().SideBarPane())
+            pane->UpdateData();
+}
 
 void TToDosForm::setupViews()
 {
@@ -435,7 +434,7 @@ void TToDosForm::CustomizedClearFilterMIClick()
         FColumnFilters->clear();
     ToDosVT->header()->viewport()->update();
     RebuildTree(false, QString());
-    viewsReloadSideBar(ReloadSideBarHook);
+    ReloadSideBar();
 }
 
 void TToDosForm::CustHideBtnClick()

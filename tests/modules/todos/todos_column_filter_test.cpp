@@ -114,8 +114,11 @@ TEST_F(ToDosColumnFilterTest, ADropDownChoiceNarrowsTheTreeAndStaysWithItsList)
     ASSERT_NE(form->FFilterPopup, nullptr);
     EXPECT_EQ(offered(), (QStringList{"fix the bike", "paint the door", "water plants"}));
     ASSERT_NO_FATAL_FAILURE(setRow(QStringLiteral("paint the door"), false));
+    int sidePaneReloads = 0;
+    form->ReloadSideBarHook = [&] { ++sidePaneReloads; };
     form->FFilterPopup->OKBtnClick();
     EXPECT_EQ(form->FFilterPopup, nullptr);
+    EXPECT_EQ(sidePaneReloads, 1) << "the side pane lists to-dos too";
     const QStringList titleLines{"306=fix the bike", "306=water plants", "306=~INCLUDE~"};
     EXPECT_EQ(sortedLines(), titleLines);
     EXPECT_EQ(sortedTitles(), (QStringList{"fix the bike", "water plants"}));

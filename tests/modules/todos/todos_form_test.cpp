@@ -13,6 +13,7 @@
 #include "ui/common/search_edit.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 
 #include <algorithm>
@@ -120,6 +121,35 @@ TEST_F(ToDosFormTest, HiddenColumnsStayHiddenAcrossRebuilds)
     EXPECT_EQ(hiddenFields(), expected);
     form->RebuildTree(true, QString());
     EXPECT_EQ(hiddenFields(), expected);
+}
+
+// A column dragged to the front takes the quick-add row's cell with it, and the order is the
+// view's once the window saves its data.
+TEST_F(ToDosFormTest, ADraggedColumnMovesTheQuickAddRowsCellAndIsKept)
+{
+    const qint64 home = makeList("Home");
+    storeToDo(home, "paint the door");
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseList(home));
+    QHeaderView *header = form->ToDosVT->header();
+    ASSERT_TRUE(header->sectionsMovable());
+    const int due = form->ColumnOfField(ToDos::tfDue);
+    ASSERT_GT(header->visualIndex(due), 0);
+    const auto firstShownField = [&](QHeaderView *Header) {
+        for (int visual = 0; visual < Header->count(); ++visual)
+            if (!Header->isSectionHidden(Header->logicalIndex(visual)))
+                return form->ColumnField(Header->logicalIndex(visual));
+        return 0;
+    };
+
+    header->moveSection(header->visualIndex(due), 0);
+    EXPECT_EQ(firstShownField(header), ToDos::tfDue);
+    EXPECT_EQ(form->ToDosAddNewVT->header()->visualIndex(due), 0) << "the quick-add row follows";
+
+    form->SaveData();
+    ToDoFieldsDirty = true;
+    form->RebuildTree(true, QString());
+    EXPECT_EQ(firstShownField(form->ToDosVT->header()), ToDos::tfDue) << "the stored order";
 }
 
 // A refill of the pane (another connection's list change) between the user's click and the tree
