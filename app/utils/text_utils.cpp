@@ -317,3 +317,27 @@ QString FileNameWithoutParams(const QString &command)
     const qsizetype dot = commandExtensionDot(command);
     return dot < 0 ? command : command.left(dot + 4);
 }
+
+bool TakeKeyLine(QStringList &Lines, QLatin1String Key, QString &Value)
+{
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        const QString &line = Lines.at(i);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || QStringView(line).left(eq).trimmed().compare(Key, Qt::CaseInsensitive) != 0)
+            continue;
+        Value = line.mid(eq + 1);
+        Lines.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+std::optional<int> TakeKeyLineInt(QStringList &Lines, QLatin1String Key)
+{
+    QString value;
+    if (!TakeKeyLine(Lines, Key, value))
+        return std::nullopt;
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}

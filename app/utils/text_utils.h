@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct TCodeName
 {
@@ -77,3 +78,9 @@ void PushHistoryItem(QStringList &list, const QString &text);
 // three-letter extension followed by a blank marks where the program name ends.
 QString ExtractCommandParams(const QString &command);
 QString FileNameWithoutParams(const QString &command);
+
+// Stored texts of "Key=value" lines (saved views and the like): takes the value of the first line
+// that names Key (without regard to case or blanks around the key) out of Lines; false when no line
+// names it. The Int form reads the value as a whole number; none when absent or not a number.
+bool TakeKeyLine(QStringList &Lines, QLatin1String Key, QString &Value);
+std::optional<int> TakeKeyLineInt(QStringList &Lines, QLatin1String Key);

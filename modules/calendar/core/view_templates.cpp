@@ -1,50 +1,23 @@
 #include "modules/calendar/core/view_templates.h"
 
+#include "app/utils/text_utils.h"
+
 #include <algorithm>
 
 namespace CalendarView {
-
-namespace {
-
-// Takes the value of Key's first line out of Lines; false when no line names it.
-bool viewTplTakeKey(QStringList &Lines, QLatin1String Key, QString &Value)
-{
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        const QString &line = Lines.at(i);
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || QStringView(line).left(eq).compare(Key, Qt::CaseInsensitive) != 0)
-            continue;
-        Value = line.mid(eq + 1);
-        Lines.removeAt(i);
-        return true;
-    }
-    return false;
-}
-
-int viewTplTakeInt(QStringList &Lines, QLatin1String Key, int Default)
-{
-    QString value;
-    if (!viewTplTakeKey(Lines, Key, value))
-        return Default;
-    bool ok = false;
-    const int number = value.trimmed().toInt(&ok);
-    return ok ? number : Default;
-}
-
-} // namespace
 
 TViewTemplateState ParseViewTemplate(const QStringList &Text)
 {
     QStringList lines = Text;
     TViewTemplateState s;
-    s.HideCompleted = (viewTplTakeInt(lines, QLatin1String("HideCompleted"), 0) & 0xFF) != 0;
-    s.HidePrivate = viewTplTakeInt(lines, QLatin1String("HidePrivate"), 0) != 0;
+    s.HideCompleted = (TakeKeyLineInt(lines, QLatin1String("HideCompleted")).value_or(0) & 0xFF) != 0;
+    s.HidePrivate = TakeKeyLineInt(lines, QLatin1String("HidePrivate")).value_or(0) != 0;
     QString unused;
-    viewTplTakeKey(lines, QLatin1String("HideCategories"), unused);
-    viewTplTakeKey(lines, QLatin1String("ShowCategories"), s.ShowCategories);
-    viewTplTakeKey(lines, QLatin1String("SortFields"), s.SortFields);
-    viewTplTakeKey(lines, QLatin1String("Fields"), s.Fields);
-    s.InGroups = viewTplTakeInt(lines, QLatin1String("InGroups"), 1);
+    TakeKeyLine(lines, QLatin1String("HideCategories"), unused);
+    TakeKeyLine(lines, QLatin1String("ShowCategories"), s.ShowCategories);
+    TakeKeyLine(lines, QLatin1String("SortFields"), s.SortFields);
+    TakeKeyLine(lines, QLatin1String("Fields"), s.Fields);
+    s.InGroups = TakeKeyLineInt(lines, QLatin1String("InGroups")).value_or(1);
     // The rest as one text, trimmed: blank lines around the filter lines go.
     const QString rest = lines.join(u'\n').trimmed();
     if (!rest.isEmpty())

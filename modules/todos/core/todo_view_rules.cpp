@@ -2,36 +2,9 @@
 
 #include "modules/todos/core/todo_shown_rules.h"
 
+#include "app/utils/text_utils.h"
+
 namespace ToDos {
-
-namespace {
-
-// Takes the value of Key's first line out of Lines; false when no line names it.
-bool savedViewTakeKey(QStringList &Lines, QLatin1String Key, QString &Value)
-{
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        const QString &line = Lines.at(i);
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || QStringView(line).left(eq).trimmed().compare(Key, Qt::CaseInsensitive) != 0)
-            continue;
-        Value = line.mid(eq + 1);
-        Lines.removeAt(i);
-        return true;
-    }
-    return false;
-}
-
-std::optional<int> savedViewTakeInt(QStringList &Lines, QLatin1String Key)
-{
-    QString value;
-    if (!savedViewTakeKey(Lines, Key, value))
-        return std::nullopt;
-    bool ok = false;
-    const int number = value.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
-
-} // namespace
 
 bool ToDoViewIsCustomized(const TToDoViewState &State)
 {
@@ -56,14 +29,14 @@ TToDoSavedView ParseToDoSavedView(const QStringList &Text)
 {
     QStringList lines = Text;
     TToDoSavedView v;
-    v.HideCompleted = savedViewTakeInt(lines, QLatin1String("HideCompleted")).value_or(0) != 0;
-    v.HidePrivate = savedViewTakeInt(lines, QLatin1String("HidePrivate")).value_or(0) != 0;
+    v.HideCompleted = TakeKeyLineInt(lines, QLatin1String("HideCompleted")).value_or(0) != 0;
+    v.HidePrivate = TakeKeyLineInt(lines, QLatin1String("HidePrivate")).value_or(0) != 0;
     QString unused;
-    savedViewTakeKey(lines, QLatin1String("HideCategories"), unused);
-    savedViewTakeKey(lines, QLatin1String("ShowCategories"), v.ShowCategories);
-    savedViewTakeKey(lines, QLatin1String("SortFields"), v.SortFields);
-    savedViewTakeKey(lines, QLatin1String("Fields"), v.Fields);
-    v.DateMode = savedViewTakeInt(lines, QLatin1String("DateMode"));
+    TakeKeyLine(lines, QLatin1String("HideCategories"), unused);
+    TakeKeyLine(lines, QLatin1String("ShowCategories"), v.ShowCategories);
+    TakeKeyLine(lines, QLatin1String("SortFields"), v.SortFields);
+    TakeKeyLine(lines, QLatin1String("Fields"), v.Fields);
+    v.DateMode = TakeKeyLineInt(lines, QLatin1String("DateMode"));
     const QString rest = lines.join(u'\n').trimmed();
     if (!rest.isEmpty())
         v.FilterLines = rest.split(u'\n');

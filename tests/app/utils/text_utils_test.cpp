@@ -353,3 +353,16 @@ TEST(TextUtils, SplitsCommandTexts)
             << c.command;
     }
 }
+
+TEST(TextUtils, TakesKeyLinesOutOfStoredTexts)
+{
+    QStringList lines{"SortFields=305,-302", " hidePrivate = 1", "HideCompleted=x", "306=paint", "Fields=a=b"};
+    QString value;
+    EXPECT_TRUE(TakeKeyLine(lines, QLatin1String("Fields"), value));
+    EXPECT_EQ(value, QStringLiteral("a=b")) << "the value keeps its own equals signs";
+    EXPECT_EQ(TakeKeyLineInt(lines, QLatin1String("HidePrivate")), 1) << "case and blanks around the key";
+    EXPECT_EQ(TakeKeyLineInt(lines, QLatin1String("HideCompleted")), std::nullopt) << "no number";
+    EXPECT_EQ(TakeKeyLineInt(lines, QLatin1String("DateMode")), std::nullopt) << "absent";
+    EXPECT_FALSE(TakeKeyLine(lines, QLatin1String("Sort"), value)) << "a key is matched whole";
+    EXPECT_EQ(lines, (QStringList{"SortFields=305,-302", "306=paint"})) << "taken lines leave, others stay";
+}
