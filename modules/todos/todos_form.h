@@ -569,6 +569,9 @@ public:
     void SaveAsAppointmentExecute();
     // A new event made from the to-do, titled with a link to it; Silent stores it at once.
     void ConvertToDoToEvent(TToDo &ToDo, bool Silent);
+    // Saves, then runs Convert on each selected to-do in the list's order (silently for more
+    // than one) and reports how many were made when more than one.
+    void convertSelectedToDos(const std::function<void(TToDo &ToDo, bool Silent)> &Convert);
     void SendMailMIClick();
     void PrintExecute();
     // The categories dialog and the category chooser; tests answer them instead (ids in, chosen

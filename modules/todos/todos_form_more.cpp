@@ -37,11 +37,6 @@ constexpr int moreTextSaveNote = 401;
 constexpr int moreTextAccess = 242;
 constexpr int moreTextAdjustDates = 986;
 constexpr int moreTextFloat = 1971;
-constexpr int moreTextItemsStored = 1972;
-constexpr int moreTextItemsCreated = 1973;
-constexpr int moreTextInformation = 83;
-// The count's wording: notes.
-constexpr int moreCountKind = 4;
 constexpr int moreCalendarModule = 1;
 constexpr int moreNotesModule = 3;
 
@@ -219,31 +214,12 @@ void TToDosForm::SaveNoteExecute()
     const auto &create = ToDosServices().CreateNoteFromItem;
     if (!create || !FDB)
         return;
-    SaveData();
-    const QStringList ids = valueSelection(false).split(u',', Qt::SkipEmptyParts);
-    if (ids.isEmpty())
-        return;
-    const QSet<QString> wanted(ids.begin(), ids.end());
-    const bool silent = ids.size() > 1;
-    // Collected first: a shown editor's own message loop may merge the list meanwhile.
-    QList<qint64> order;
-    TToDoList &toDos = ToDos();
-    for (int i = 0; i < toDos.Count(); ++i)
-        if (wanted.contains(QString::number(toDos.Get(i)->idItem())))
-            order << toDos.Get(i)->idItem();
-    int made = 0;
-    for (qint64 id : order)
-        if (auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id))) {
-            // The same linked title as an event made from the to-do: neither the address nor the
-            // title can add markup of its own.
-            create(*FDB, ToDos::EventTitleLinkingTo(toDo->Link(), toDo->Subject()), toDo->TextHTML(),
-                   &toDo->Attachments(), toDo, silent);
-            ++made;
-        }
-    if (made > 1)
-        valuesMessage(LangText(moreTextItemsStored) + u'\n' + LangText(moreTextItemsCreated) + u' ' +
-                          ItemCountText(made, moreCountKind),
-                      moreTextInformation, MB_OK | MB_ICONINFORMATION);
+    convertSelectedToDos([this, &create](TToDo &ToDo, bool Silent) {
+        // The same linked title as an event made from the to-do: neither the address nor the
+        // title can add markup of its own.
+        create(*FDB, ToDos::EventTitleLinkingTo(ToDo.Link(), ToDo.Subject()), ToDo.TextHTML(),
+               &ToDo.Attachments(), &ToDo, Silent);
+    });
 }
 
 void TToDosForm::AccessToggleExecute()

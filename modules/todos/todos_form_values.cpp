@@ -455,11 +455,17 @@ void TToDosForm::ConvertToDoToEvent(TToDo &ToDo, bool Silent)
 
 void TToDosForm::SaveAsAppointmentExecute()
 {
+    convertSelectedToDos([this](TToDo &ToDo, bool Silent) { ConvertToDoToEvent(ToDo, Silent); });
+}
+
+void TToDosForm::convertSelectedToDos(const std::function<void(TToDo &ToDo, bool Silent)> &Convert)
+{
     SaveData();
     const QStringList ids = valueSelection(false).split(u',', Qt::SkipEmptyParts);
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.begin(), ids.end());
+    // Several at once are made without their editors.
     const bool silent = ids.size() > 1;
     // Collected first: a shown editor's own message loop may merge the list meanwhile.
     QList<qint64> order;
@@ -470,7 +476,7 @@ void TToDosForm::SaveAsAppointmentExecute()
     int made = 0;
     for (qint64 id : order)
         if (auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id))) {
-            ConvertToDoToEvent(*toDo, silent);
+            Convert(*toDo, silent);
             ++made;
         }
     if (made > 1)
