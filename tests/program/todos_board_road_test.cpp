@@ -4,7 +4,7 @@
 // dragged from To do to In progress. The stored completion, dates, parents and order match what
 // the user did, and after a restart of the main window the board shows the same.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/todos_program_fixture.h"
 
 #include "app/widgets/tree_edit_link.h"
 #include "app/widgets/tree_model.h"
@@ -41,13 +41,12 @@
 
 namespace {
 
-class ToDosBoardRoadTest : public MainFormTest
+class ToDosBoardRoadTest : public ToDosProgramTest
 {
 protected:
     void SetUp() override
     {
-        MainFormTest::SetUp();
-        InstallToDoModuleServices();
+        ToDosProgramTest::SetUp();
         InstallToDoEditorHooks();
         // Parents keep their own completion; the one-time question is another road.
         Settings::ToDos.CalcParentCompletion = 0;
@@ -60,11 +59,7 @@ protected:
                 editor->SetModalResult(TToDoDialog::mrOK);
                 delete editor;
             }
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TToDosForm::FreeToDoUndoStack();
-        ToDosServices() = {};
+        ToDosProgramTest::TearDown();
         ToDoEditorServices() = {};
         ToDoSettings().CalcParentCompletion = -1;
     }
@@ -79,11 +74,7 @@ protected:
     }
     TToDosForm *openToDos()
     {
-        TNavButton *button = navigationButton(2);
-        if (!button)
-            return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
-        auto *toDos = qobject_cast<TToDosForm *>(form->ActiveForm());
+        auto *toDos = ToDosProgramTest::openToDos();
         if (!toDos)
             return nullptr;
         QObject::connect(toDos, &TToDosForm::treeRebuilt, toDos, [this] { ++rebuilds; });

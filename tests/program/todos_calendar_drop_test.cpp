@@ -2,7 +2,7 @@
 // program's own import: the import dialog opens on the focused list, OK stores the file's to-dos
 // there and the tree shows them; two files at once are refused.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/todos_program_fixture.h"
 
 #include "tests/common/wait_until.h"
 #include "tests/modules/calendar/calendar_window_fixture.h"
@@ -14,10 +14,6 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "modules/todos/todos_form.h"
-#include "modules/todos/todos_services.h"
-#include "program/todos_setup.h"
-#include "ui/common/view_load_threads.h"
-#include "ui/main/navigation_panel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,44 +27,14 @@ namespace {
 using calendartest::DialogAnswers;
 using calendartest::dropFilesFromOutside;
 
-class ToDosCalendarDropRoadTest : public MainFormTest
+class ToDosCalendarDropRoadTest : public ToDosProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        InstallToDoModuleServices();
-    }
-    void TearDown() override
-    {
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TToDosForm::FreeToDoUndoStack();
-        ToDosServices() = {};
-    }
-    qint64 makeList(const QString &Name)
-    {
-        TToDoListInfoList lists(&form->Database());
-        TTreeInfo *list = lists.AddNew();
-        list->SetName(Name);
-        list->SetidAccount(1);
-        list->Store(false);
-        return list->idTree();
-    }
     QString calendarFile(const QString &Name)
     {
         const QString path = dir.filePath(Name);
         EXPECT_TRUE(QFile::copy(QStringLiteral(QRVL_FIXTURES_DIR "/icalendar/todos_due_related.ics"), path));
         return path;
-    }
-    static QStringList shownTitles(TToDosForm *ToDos)
-    {
-        QStringList titles;
-        for (const TTreeNode *node : ToDos->ToDosModel->allNodes())
-            if (TToDo *toDo = TToDosForm::NodeToDo(node))
-                titles << toDo->Title();
-        return titles;
     }
     // The main window on the to-dos with a list "Errands" of one to-do chosen; its id in Errands.
     TToDosForm *openErrands(qint64 &Errands)

@@ -3,7 +3,7 @@
 // switching lists shows each list's to-dos; a header click sorts; the tool bar groups by due date
 // and the Today section folds from the keyboard; what the user chose is stored.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/todos_program_fixture.h"
 
 #include "app/widgets/control_routines.h"
 #include "app/widgets/tree_model.h"
@@ -15,14 +15,10 @@
 #include "items/views/todo_view.h"
 #include "modules/calendar/event_commands.h"
 #include "modules/todos/todos_form.h"
-#include "modules/todos/todos_services.h"
 #include "modules/todos/core/todo_date_sections.h"
-#include "program/todos_setup.h"
 #include "app/start/settings.h"
 #include "app/core/datetime.h"
 #include "tests/common/wait_until.h"
-#include "ui/common/view_load_threads.h"
-#include "ui/main/navigation_panel.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -33,39 +29,9 @@
 
 namespace {
 
-class ToDosMainRoadTest : public MainFormTest
+class ToDosMainRoadTest : public ToDosProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        InstallToDoModuleServices();
-    }
-    void TearDown() override
-    {
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TToDosForm::FreeToDoUndoStack();
-        ToDosServices() = {};
-    }
-    TToDosForm *openToDos()
-    {
-        TNavButton *button = navigationButton(2);
-        if (!button)
-            return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return qobject_cast<TToDosForm *>(form->ActiveForm());
-    }
-    qint64 makeList(const QString &Name)
-    {
-        TToDoListInfoList lists(&form->Database());
-        TTreeInfo *list = lists.AddNew();
-        list->SetName(Name);
-        list->SetidAccount(1);
-        list->Store(false);
-        return list->idTree();
-    }
     void storeToDo(qint64 List, const QString &Title, TDateTime Due = 0)
     {
         TToDoList list(&form->Database(), false);
@@ -99,15 +65,6 @@ protected:
             if (ToDos->ToDosModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == Caption)
                 return c;
         return -1;
-    }
-    // The titles the tree shows, top to bottom.
-    static QStringList shownTitles(TToDosForm *ToDos)
-    {
-        QStringList titles;
-        for (const TTreeNode *node : ToDos->ToDosModel->allNodes())
-            if (TToDo *toDo = TToDosForm::NodeToDo(node))
-                titles << toDo->Title();
-        return titles;
     }
 };
 

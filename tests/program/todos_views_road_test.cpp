@@ -4,27 +4,18 @@
 // the preview, the view saved, "no saved view" chosen and the saved view applied
 // again. The rows shown and the stored saved view and column filter match what the user did.
 
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/todos_program_fixture.h"
 
-#include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "items/core/task_fields.h"
 #include "items/core/templates.h"
-#include "items/modules/item_containers.h"
-#include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/editor/custom_field_grid.h"
 #include "modules/todos/editor/todo_editor_services.h"
-#include "modules/todos/todos_form.h"
-#include "modules/todos/todos_services.h"
 #include "program/todo_editor_setup.h"
-#include "program/todos_setup.h"
 #include "tests/common/wait_until.h"
 #include "ui/common/filter_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
-#include "ui/common/view_load_threads.h"
-#include "ui/main/navigation_panel.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QApplication>
@@ -39,22 +30,17 @@
 
 namespace {
 
-class ToDosViewsRoadTest : public MainFormTest
+class ToDosViewsRoadTest : public ToDosProgramTest
 {
 protected:
     void SetUp() override
     {
-        MainFormTest::SetUp();
-        InstallToDoModuleServices();
+        ToDosProgramTest::SetUp();
         InstallToDoEditorHooks();
     }
     void TearDown() override
     {
-        StopViewLoadThreads();
-        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
-        MainFormTest::TearDown();
-        TToDosForm::FreeToDoUndoStack();
-        ToDosServices() = {};
+        ToDosProgramTest::TearDown();
         ToDoEditorServices() = {};
     }
 
@@ -78,12 +64,7 @@ protected:
         fields.Store(false);
         idRoom = room->idField();
 
-        TToDoListInfoList lists(&form->Database());
-        TTreeInfo *list = lists.AddNew();
-        list->SetName(QStringLiteral("Chores"));
-        list->SetidAccount(1);
-        list->Store(false);
-        idChores = list->idTree();
+        idChores = makeList(QStringLiteral("Chores"));
 
         const TDateTime day = qrvl::EncodeDate(2031, 6, 2);
         const struct
@@ -111,15 +92,10 @@ protected:
 
     TToDosForm *openToDos()
     {
-        TNavButton *button = navigationButton(2);
-        if (!button)
-            return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
-        auto *toDos = qobject_cast<TToDosForm *>(form->ActiveForm());
-        if (!toDos)
-            return nullptr;
+        TToDosForm *toDos = ToDosProgramTest::openToDos();
         // The window's questions (the first view option asks whether each list keeps its own).
-        toDos->ToDosMessageHook = [](const QString &, const QString &, unsigned) { return IDYES; };
+        if (toDos)
+            toDos->ToDosMessageHook = [](const QString &, const QString &, unsigned) { return IDYES; };
         return toDos;
     }
 
@@ -158,12 +134,9 @@ protected:
         entry->trigger();
     }
 
-    static QStringList shownTitles(TToDosForm *ToDos)
+    static QStringList sortedTitles(TToDosForm *ToDos)
     {
-        QStringList titles;
-        for (const TTreeNode *node : ToDos->ToDosModel->allNodes())
-            if (TToDo *toDo = TToDosForm::NodeToDo(node))
-                titles << toDo->Title();
+        QStringList titles = shownTitles(ToDos);
         titles.sort();
         return titles;
     }
@@ -220,8 +193,8 @@ TEST_F(ToDosViewsRoadTest, FiltersPreviewEditsAndASavedViewAppliedAgain)
     ASSERT_TRUE(toDos->ColumnFilters().has_value());
     ASSERT_NO_FATAL_FAILURE(chooseFromViewMenu("FilterImportant"));
     ASSERT_TRUE(qrvltest::waitUntil([&] {
-        return shownTitles(toDos) == QStringList{"Fix the bike", "Paint the door", "Tidy the desk"};
-    })) << shownTitles(toDos).join(u',').toStdString();
+        return sortedTitles(toDos) == QStringList{"Fix the bike", "Paint the door", "Tidy the desk"};
+    })) << sortedTitles(toDos).join(u',').toStdString();
     ASSERT_TRUE(toDos->ColumnFilters().has_value()) << "filtering stays on";
 
     // The due column's drop-down offers the shown chores' dates as years, months and days, the
@@ -253,8 +226,8 @@ TEST_F(ToDosViewsRoadTest, FiltersPreviewEditsAndASavedViewAppliedAgain)
     EXPECT_EQ(days, (QStringList{"02", "04"})) << "the dates of the important chores only";
     QTest::mouseClick(dropDown->OKBtn, Qt::LeftButton);
     ASSERT_TRUE(qrvltest::waitUntil([&] {
-        return shownTitles(toDos) == QStringList{"Fix the bike", "Paint the door"};
-    })) << shownTitles(toDos).join(u',').toStdString();
+        return sortedTitles(toDos) == QStringList{"Fix the bike", "Paint the door"};
+    })) << sortedTitles(toDos).join(u',').toStdString();
     const QStringList dueLines = *toDos->ColumnFilters();
     EXPECT_EQ(dueLines.size(), 3) << dueLines.join(u';').toStdString();
     EXPECT_TRUE(dueLines.contains(QStringLiteral("305=~INCLUDE~"))) << dueLines.join(u';').toStdString();
@@ -320,8 +293,8 @@ TEST_F(ToDosViewsRoadTest, FiltersPreviewEditsAndASavedViewAppliedAgain)
     emit saved->activated(0);
     ASSERT_TRUE(qrvltest::waitUntil([&] {
         return !toDos->ColumnFilters().has_value() &&
-               shownTitles(toDos) == QStringList{"Fix the bike", "Paint the door", "Tidy the desk"};
-    })) << shownTitles(toDos).join(u',').toStdString();
+               sortedTitles(toDos) == QStringList{"Fix the bike", "Paint the door", "Tidy the desk"};
+    })) << sortedTitles(toDos).join(u',').toStdString();
     EXPECT_TRUE(templates(ttToDosFilter).isEmpty()) << "no column filter is kept";
 
     const int again = saved->findText(QStringLiteral("Soon and important"));
@@ -329,8 +302,8 @@ TEST_F(ToDosViewsRoadTest, FiltersPreviewEditsAndASavedViewAppliedAgain)
     saved->setCurrentIndex(again);
     emit saved->activated(again);
     ASSERT_TRUE(qrvltest::waitUntil([&] {
-        return shownTitles(toDos) == QStringList{"Fix the bike", "Paint the door"};
-    })) << shownTitles(toDos).join(u',').toStdString();
+        return sortedTitles(toDos) == QStringList{"Fix the bike", "Paint the door"};
+    })) << sortedTitles(toDos).join(u',').toStdString();
     ASSERT_TRUE(toDos->ColumnFilters().has_value());
     QStringList applied = *toDos->ColumnFilters();
     applied.sort();
