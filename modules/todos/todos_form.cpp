@@ -281,6 +281,7 @@ void TToDosForm::createControls()
     setupPreview();
     setupViews();
     setupMore();
+    setupClipboard();
 }
 
 void TToDosForm::registerAlerts()

@@ -955,4 +955,25 @@ private:
     bool FFillingTemplates = false;
     std::shared_ptr<class TTemplateList> FViewTemplates;
     // --- end of views
+
+    // The clipboard: copy, cut, paste and copy link (todos_form_clipboard.cpp).
+public:
+    QAction *Cut = nullptr;
+    QAction *Copy = nullptr;
+    QAction *Paste = nullptr;
+    QAction *CopyLink = nullptr;
+    // A focused text field's own command first; else the selection with every sub-to-do.
+    void CopyMIClick();
+    // Copies, then sends the selection to the trash through Delete (never for good).
+    void CutMIClick();
+    // Pastes into the list for new items, under the focused to-do, moved to a focused date section.
+    void PasteMIClick();
+    void CopyLinkExecute();
+    void UpdateClipboardCommands();
+
+private:
+    void setupClipboard();
+    void clipboardLanguageChanged();
+    bool copySelectedToDos();
+    // --- end of clipboard
 };

@@ -270,6 +270,8 @@ void TToDosForm::commandsLanguageChanged()
     GrExpandMI->setText(LangText(ToDos::ExpandSectionsText));
     ConvertToSMI->setTitle(LangText(ToDos::ConvertToText));
     ToDoEditMI->setTitle(LangText(ToDos::EditMenuText));
+    if (Cut)
+        clipboardLanguageChanged();
     UpdateCommands();
 }
 
@@ -332,6 +334,7 @@ void TToDosForm::UpdateCommands()
         view, sidebar, ToDoUndoStack && ToDoUndoStack->CanRedo(), ActiveEditCanRedo()));
     CommandAction("SelectAll")->setEnabled(ToDos::ToDoSelectAllEnabled(view, ActiveEditCanSelectAll()));
     UpdateMoreCommands();
+    UpdateClipboardCommands();
 }
 
 void TToDosForm::updateDeleteCommands()
