@@ -92,6 +92,20 @@ QRect PaneRowTextRect(const TPaneTextRectInput &In)
     return r;
 }
 
+QRect PaneFoldBox(const QRect &RowRect, int Dpi)
+{
+    const int w16 = PaneScaled(16, Dpi);
+    const int bottom = RowRect.bottom() + 1 - PaneScaled(5, Dpi); // the first line below the box
+    return QRect(RowRect.left() + 25 - PaneScaled(10, Dpi), bottom - w16, w16, w16);
+}
+
+QRect PaneFollowUpIconBox(const QRect &RowRect, int RowIndent, int Margin, int TextTop, bool FirstVisibleRow,
+                          QSize ImageSize)
+{
+    const int top = RowRect.top() + TextTop - 1 + (FirstVisibleRow ? 2 : 0) + 1;
+    return QRect(QPoint(RowRect.left() + RowIndent + Margin + 3, top), ImageSize);
+}
+
 TPaneRowHeight PaneToDoRowHeight(const TPaneToDoHeightInput &In)
 {
     TPaneRowHeight out;

@@ -78,6 +78,14 @@ struct TPaneTextRectInput
 int PaneRowIndent(int ViewMode, bool DateMode, int Level, int Indent, int Dpi);
 QRect PaneRowTextRect(const TPaneTextRectInput &In);
 
+// ---- boxes a click or the mouse looks at
+
+// A section's fold box, in its row's display rectangle.
+QRect PaneFoldBox(const QRect &RowRect, int Dpi);
+// The follow-up icon of a follow-up to-do: after the row's indent, one image in size.
+QRect PaneFollowUpIconBox(const QRect &RowRect, int RowIndent, int Margin, int TextTop, bool FirstVisibleRow,
+                          QSize ImageSize);
+
 // ---- heights
 
 struct TPaneRowHeight

@@ -59,6 +59,40 @@ TPaneFont PaneFont(TToDoPaneKind Kind, bool SmallFontSetting, int FontSize, int 
     return {FontSize, NormalRowHeight};
 }
 
+bool PaneShowsRootButtons(int ViewMode)
+{
+    return ViewMode > tpvFlat;
+}
+
+int PaneTreeIndent(int ViewMode, bool DateMode, int Dpi)
+{
+    if (DateMode && ViewMode == tpvFlat)
+        return 0;
+    return qRound(15.0 * Dpi / 96.0);
+}
+
+bool PaneReloadsOnShow(TToDoPaneKind Kind, const TPaneDirtyFlags &Flags)
+{
+    return Kind == TToDoPaneKind::Today ? Flags.TodayToDos : Flags.SideBarToDos;
+}
+
+TPaneEventEffect PaneEngineEvent(const QString &EventName, bool MainWindowVisible)
+{
+    TPaneEventEffect effect;
+    if (EventName == QLatin1String("TODO")) {
+        effect.Set.SideBarToDos = effect.Set.TodayToDos = true;
+        if (MainWindowVisible)
+            effect.Action = TPaneEventAction::Reload;
+    } else if (EventName == QLatin1String("TODOLIST")) {
+        if (MainWindowVisible)
+            effect.Action = TPaneEventAction::RefreshLists;
+    } else if (EventName == QLatin1String("CATEGORY")) {
+        effect.Set.SideBarCategories = effect.Set.TodayCategories = true;
+        effect.Action = TPaneEventAction::Rebuild;
+    }
+    return effect;
+}
+
 bool TToDoPaneShownRule::Shown(const TToDoPaneShownContext &Context, const TToDoShownFacts &ToDo,
                                const QString &Title, const std::function<bool()> &ColumnsPass) const
 {
@@ -177,6 +211,28 @@ TPaneDblClickAction PaneDblClickAction(TPaneRowKind Row, TPaneClickGate &Gate, b
     return ListReadOnly ? TPaneDblClickAction::Nothing : TPaneDblClickAction::Add;
 }
 
+TPaneClickAction PaneClickAction(const TPaneClickInput &In, const TPaneClickGate &Gate)
+{
+    if (In.OnAddNewRowOfItsTree)
+        return TPaneClickAction::ActivateAddNew;
+    if (!Gate.ClickActs())
+        return TPaneClickAction::CommitOnly;
+    if (In.Alt)
+        return TPaneClickAction::GoToItem;
+    switch (In.Row) {
+    case TPaneRowKind::None:
+    case TPaneRowKind::AddNew:
+        return TPaneClickAction::Nothing;
+    case TPaneRowKind::Section:
+        return In.InFoldBox ? TPaneClickAction::Fold : TPaneClickAction::Nothing;
+    case TPaneRowKind::ToDo:
+        break;
+    }
+    if (In.FollowUp && In.InFollowUpIcon)
+        return TPaneClickAction::RemoveFollowUp;
+    return TPaneClickAction::OpenLink;
+}
+
 TPaneDragKind PaneDragKind(const TPaneDragSource &Source)
 {
     if (Source.FromPaneTree)
@@ -236,6 +292,51 @@ int PaneDragScroll(bool Leaving, int Y, int ClientHeight, int RowHeight)
     if (Y <= band)
         return 1;
     return 0;
+}
+
+bool PaneDropMakesOrderManual(TPaneDropMode Mode, int SortField, bool CrossesSections)
+{
+    return Mode != TPaneDropMode::On && SortField != 0 && !CrossesSections;
+}
+
+bool PaneDropSwitchesToTree(TPaneDropMode Mode, int ViewMode)
+{
+    return Mode == TPaneDropMode::On && ViewMode == tpvFlat;
+}
+
+bool PaneDropOpensEditors(bool MailDrop, int NewToDos)
+{
+    return MailDrop && NewToDos > 0 && NewToDos <= PaneMaxEditorsAfterMailDrop;
+}
+
+qint32 PaneCurrentListID(int ViewMode, qint32 SelectedID, const TPaneListFacts &List)
+{
+    return ViewMode != tpvAllLists && List.Exists ? SelectedID : 0;
+}
+
+bool PaneCurrentListReadOnly(const TPaneListFacts &List)
+{
+    return List.Exists && List.ReadOnly;
+}
+
+qint32 PaneListForNewToDo(qint32 SelectedID, const TPaneListFacts &List, qint32 DefaultListID)
+{
+    return List.Exists && !List.ReadOnly ? SelectedID : DefaultListID;
+}
+
+qint32 PaneSelectedListAfterRefresh(qint32 SelectedID, bool Exists, qint32 FirstListID)
+{
+    return Exists ? SelectedID : FirstListID;
+}
+
+int PaneViewModeAfterListChoice(int ViewMode)
+{
+    return ViewMode == tpvAllLists ? tpvTree : ViewMode;
+}
+
+bool PaneSearchBoxRed(const QString &SearchText, int ToDoRows)
+{
+    return !SearchText.trimmed().isEmpty() && ToDoRows == 0;
 }
 
 QString PaneDroppedItemTitle(const QString &Link, const QString &Subject)

@@ -83,6 +83,34 @@ struct TPaneFont
 TPaneFont PaneFont(TToDoPaneKind Kind, bool SmallFontSetting, int FontSize, int NormalRowHeight,
                    int SmallRowHeight);
 
+// The tree's look per view mode: fold buttons only in the tree modes; no indent in the flat list
+// under date sections, else 15 pixels at 96 dpi.
+bool PaneShowsRootButtons(int ViewMode);
+int PaneTreeIndent(int ViewMode, bool DateMode, int Dpi);
+
+// ---- reloading
+
+// The flags every pane of the process shares, one pair per kind.
+struct TPaneDirtyFlags
+{
+    bool SideBarToDos = false, TodayToDos = false;
+    bool SideBarCategories = false, TodayCategories = false;
+    bool operator==(const TPaneDirtyFlags &) const = default;
+};
+// A pane that shows reloads its to-dos when its own kind is dirty; the other kind's flag is for
+// the other pane.
+bool PaneReloadsOnShow(TToDoPaneKind Kind, const TPaneDirtyFlags &Flags);
+// What an engine event asks of the panes that show.
+enum class TPaneEventAction { Nothing, Reload, RefreshLists, Rebuild };
+struct TPaneEventEffect
+{
+    TPaneDirtyFlags Set; // flags set (never cleared) by the event
+    TPaneEventAction Action = TPaneEventAction::Nothing;
+    bool operator==(const TPaneEventEffect &) const = default;
+};
+// Reloads and list refreshes wait while the main window is hidden (it reloads when shown).
+TPaneEventEffect PaneEngineEvent(const QString &EventName, bool MainWindowVisible);
+
 // ---- which to-dos get a row
 
 // What the pane knows when it rebuilds; read once per rebuild.
@@ -186,6 +214,28 @@ enum class TPaneDblClickAction { Nothing, OpenAddNewEditor, Fold, Edit, Add };
 TPaneDblClickAction PaneDblClickAction(TPaneRowKind Row, TPaneClickGate &Gate, bool OnCheckBox,
                                        bool ListReadOnly);
 
+// A single click, after the add-new row's own case and the commit of a typed new to-do that
+// every other click runs first.
+enum class TPaneClickAction {
+    ActivateAddNew, // a click on the typing row opens its editor
+    CommitOnly,     // too soon after a toggle: nothing beyond the commit
+    GoToItem,       // with Alt: show the to-do in its module window
+    Nothing,
+    Fold,           // a section's fold box
+    RemoveFollowUp, // the follow-up icon: the follow-up to-do goes for good at once
+    OpenLink,       // a link under the mouse in the row text, if there is one
+};
+struct TPaneClickInput
+{
+    bool OnAddNewRowOfItsTree = false;
+    bool Alt = false;
+    TPaneRowKind Row = TPaneRowKind::None;
+    bool InFoldBox = false;
+    bool FollowUp = false;
+    bool InFollowUpIcon = false;
+};
+TPaneClickAction PaneClickAction(const TPaneClickInput &In, const TPaneClickGate &Gate);
+
 // ---- dragging onto the tree
 
 enum class TPaneDragKind { None, OwnRows, Mail, EventTable, Planner };
@@ -232,6 +282,34 @@ inline constexpr int PaneMaxEditorsAfterMailDrop = 4;
 // The linked title of a to-do made from a dropped mail message or calendar event: the subject is
 // plain text and the link an attribute, so neither can add markup.
 QString PaneDroppedItemTitle(const QString &Link, const QString &Subject);
+
+// After a drop: a drop beside rows (not onto one) of an arranged pane within one section makes
+// the order manual and stores the rows' places; a drop onto a row of the flat list makes it a
+// tree, where the row can hold it.
+bool PaneDropMakesOrderManual(TPaneDropMode Mode, int SortField, bool CrossesSections);
+bool PaneDropSwitchesToTree(TPaneDropMode Mode, int ViewMode);
+// Dropped mail opens its new to-dos in editors when there are few enough.
+bool PaneDropOpensEditors(bool MailDrop, int NewToDos);
+
+// ---- the pane's list
+
+struct TPaneListFacts
+{
+    bool Exists = false; // the view's selected list is among the loaded lists
+    bool ReadOnly = false;
+};
+// The list the rows are filtered by: none (0) in the all-lists mode or when the list is gone.
+qint32 PaneCurrentListID(int ViewMode, qint32 SelectedID, const TPaneListFacts &List);
+bool PaneCurrentListReadOnly(const TPaneListFacts &List);
+// New to-dos go to the current list when it takes them, else to the default list.
+qint32 PaneListForNewToDo(qint32 SelectedID, const TPaneListFacts &List, qint32 DefaultListID);
+// After the lists are reloaded a list that is gone gives way to the first one (0 when none).
+qint32 PaneSelectedListAfterRefresh(qint32 SelectedID, bool Exists, qint32 FirstListID);
+// Choosing a list leaves the all-lists mode for the tree.
+int PaneViewModeAfterListChoice(int ViewMode);
+
+// The search box turns red when it holds a text and the tree shows no to-do row.
+bool PaneSearchBoxRed(const QString &SearchText, int ToDoRows);
 
 // ---- a row dropped on a day or time slot
 

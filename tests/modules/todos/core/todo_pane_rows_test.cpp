@@ -183,4 +183,13 @@ TEST(ToDoPaneRowsTest, RowHeightsWithChips)
     EXPECT_EQ(PaneAddNewRowHeight(true, 48, 192), (TPaneRowHeight{48 + 8 + 3 + 2, 25 + 2, false}));
 }
 
+TEST(ToDoPaneRowsTest, FoldBoxAndFollowUpIcon)
+{
+    const QRect row(QPoint(0, 100), QPoint(299, 127)); // 28 high
+    EXPECT_EQ(PaneFoldBox(row, 96), QRect(15, 128 - 5 - 16, 16, 16));
+    EXPECT_EQ(PaneFoldBox(row, 192), QRect(5, 128 - 10 - 32, 32, 32));
+    EXPECT_EQ(PaneFollowUpIconBox(row, 32, 6, 5, false, QSize(16, 16)), QRect(41, 105, 16, 16));
+    EXPECT_EQ(PaneFollowUpIconBox(row, 32, 6, 5, true, QSize(16, 16)), QRect(41, 107, 16, 16));
+}
+
 } // namespace

@@ -447,4 +447,109 @@ TEST(ToDoPaneRulesTest, ARowDroppedOnASlot)
     }
 }
 
+TEST(ToDoPaneRulesTest, WhatASingleClickDoes)
+{
+    using A = TPaneClickAction;
+    using R = TPaneRowKind;
+    const struct
+    {
+        const char *Case;
+        TPaneClickInput In;
+        qint64 SinceToggle;
+        A Action;
+    } cases[] = {
+        {"typing row, right after a toggle",
+         {true, false, R::AddNew, false, false, false},
+         10,
+         A::ActivateAddNew},
+        {"to-do right after a toggle", {false, false, R::ToDo, false, false, false}, 499, A::CommitOnly},
+        {"Alt right after a toggle", {false, true, R::ToDo, false, false, false}, 10, A::CommitOnly},
+        {"Alt", {false, true, R::ToDo, false, false, false}, 500, A::GoToItem},
+        {"empty space", {false, false, R::None, false, false, false}, 5000, A::Nothing},
+        {"hidden add-new twin", {false, false, R::AddNew, false, false, false}, 5000, A::Nothing},
+        {"section fold box", {false, false, R::Section, true, false, false}, 5000, A::Fold},
+        {"section caption", {false, false, R::Section, false, false, false}, 5000, A::Nothing},
+        {"follow-up icon", {false, false, R::ToDo, false, true, true}, 5000, A::RemoveFollowUp},
+        {"follow-up to-do's text", {false, false, R::ToDo, false, true, false}, 5000, A::OpenLink},
+        {"icon place of a plain to-do", {false, false, R::ToDo, false, false, true}, 5000, A::OpenLink},
+    };
+    for (const auto &c : cases) {
+        qint64 clock = 100000;
+        TPaneClickGate gate([&clock] { return clock; });
+        gate.Toggled();
+        clock += c.SinceToggle;
+        EXPECT_EQ(PaneClickAction(c.In, gate), c.Action) << c.Case;
+    }
+}
+
+TEST(ToDoPaneRulesTest, DropsListsAndTheSearchBox)
+{
+    using M = TPaneDropMode;
+    EXPECT_TRUE(PaneDropMakesOrderManual(M::Below, 305, false));
+    EXPECT_TRUE(PaneDropMakesOrderManual(M::Nowhere, 305, false));
+    EXPECT_FALSE(PaneDropMakesOrderManual(M::On, 305, false));
+    EXPECT_FALSE(PaneDropMakesOrderManual(M::Above, 0, false)) << "already manual";
+    EXPECT_FALSE(PaneDropMakesOrderManual(M::Above, 305, true)) << "into another section";
+    EXPECT_TRUE(PaneDropSwitchesToTree(M::On, tpvFlat));
+    EXPECT_FALSE(PaneDropSwitchesToTree(M::Below, tpvFlat));
+    EXPECT_FALSE(PaneDropSwitchesToTree(M::On, tpvAllLists));
+    EXPECT_TRUE(PaneDropOpensEditors(true, 3));
+    EXPECT_TRUE(PaneDropOpensEditors(true, 4));
+    EXPECT_FALSE(PaneDropOpensEditors(true, 5));
+    EXPECT_FALSE(PaneDropOpensEditors(true, 0));
+    EXPECT_FALSE(PaneDropOpensEditors(false, 3));
+
+    const TPaneListFacts writable{true, false}, readOnly{true, true}, gone{false, false};
+    EXPECT_EQ(PaneCurrentListID(tpvTree, 7, writable), 7);
+    EXPECT_EQ(PaneCurrentListID(tpvFlat, 7, readOnly), 7);
+    EXPECT_EQ(PaneCurrentListID(tpvAllLists, 7, writable), 0);
+    EXPECT_EQ(PaneCurrentListID(tpvTree, 7, gone), 0);
+    EXPECT_TRUE(PaneCurrentListReadOnly(readOnly));
+    EXPECT_FALSE(PaneCurrentListReadOnly(gone));
+    EXPECT_EQ(PaneListForNewToDo(7, writable, 1), 7);
+    EXPECT_EQ(PaneListForNewToDo(7, readOnly, 1), 1);
+    EXPECT_EQ(PaneListForNewToDo(7, gone, 1), 1);
+    EXPECT_EQ(PaneSelectedListAfterRefresh(7, true, 2), 7);
+    EXPECT_EQ(PaneSelectedListAfterRefresh(7, false, 2), 2);
+    EXPECT_EQ(PaneViewModeAfterListChoice(tpvAllLists), tpvTree);
+    EXPECT_EQ(PaneViewModeAfterListChoice(tpvFlat), tpvFlat);
+
+    EXPECT_TRUE(PaneSearchBoxRed(QStringLiteral("x"), 0));
+    EXPECT_FALSE(PaneSearchBoxRed(QStringLiteral("x"), 1));
+    EXPECT_FALSE(PaneSearchBoxRed(QStringLiteral("  "), 0));
+}
+
+TEST(ToDoPaneRulesTest, TreeLookAndReloads)
+{
+    EXPECT_FALSE(PaneShowsRootButtons(tpvFlat));
+    EXPECT_TRUE(PaneShowsRootButtons(tpvTree));
+    EXPECT_TRUE(PaneShowsRootButtons(tpvAllLists));
+    EXPECT_EQ(PaneTreeIndent(tpvFlat, true, 96), 0);
+    EXPECT_EQ(PaneTreeIndent(tpvFlat, false, 96), 15);
+    EXPECT_EQ(PaneTreeIndent(tpvTree, true, 144), 23);
+
+    // Each kind looks at its own flag only.
+    const TPaneDirtyFlags sideBarDirty{true, false, false, false};
+    EXPECT_TRUE(PaneReloadsOnShow(TToDoPaneKind::SideBar, sideBarDirty));
+    EXPECT_FALSE(PaneReloadsOnShow(TToDoPaneKind::Today, sideBarDirty));
+    EXPECT_TRUE(PaneReloadsOnShow(TToDoPaneKind::Today, {false, true, false, false}));
+
+    using A = TPaneEventAction;
+    const struct
+    {
+        const char *Name;
+        bool Visible;
+        TPaneEventEffect Effect;
+    } events[] = {
+        {"TODO", true, {{true, true, false, false}, A::Reload}},
+        {"TODO", false, {{true, true, false, false}, A::Nothing}},
+        {"TODOLIST", true, {{}, A::RefreshLists}},
+        {"TODOLIST", false, {{}, A::Nothing}},
+        {"CATEGORY", false, {{false, false, true, true}, A::Rebuild}},
+        {"NOTE", true, {{}, A::Nothing}},
+    };
+    for (const auto &e : events)
+        EXPECT_EQ(PaneEngineEvent(QString::fromLatin1(e.Name), e.Visible), e.Effect) << e.Name << e.Visible;
+}
+
 } // namespace
