@@ -14,10 +14,12 @@
 #include "items/core/item_stream.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/todo_clipboard.h"
+#include "tests/common/screenshot.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 
 #include <cmath>
@@ -334,6 +336,8 @@ TEST_F(ToDosClipboardTest, PastedToDosTakeTheListsAccessAndOnlyPlainCategoryIds)
         {"private and read-only", 0, 0, 0, 0},
         {"some users", 0x6, 0x2, 0, 0},
         {"negative category", ~quint64(0), ~quint64(0), -3, 0},
+        // A category the database does not know comes along under its id.
+        {"unknown category", ~quint64(0), ~quint64(0), 4711, 4711},
     };
     for (const Case &c : cases) {
         const QStringList ids =
@@ -345,6 +349,11 @@ TEST_F(ToDosClipboardTest, PastedToDosTakeTheListsAccessAndOnlyPlainCategoryIds)
         EXPECT_EQ(toDo->WriteAccess(), listAccess) << c.Name;
         EXPECT_FALSE(toDo->StatusReadOnly()) << c.Name;
         EXPECT_EQ(toDo->Category().idCategory(), c.WantCategory) << c.Name;
+        if (c.WantCategory != 0) {
+            TCategoryList categories(db.get());
+            categories.Load();
+            EXPECT_NE(categories.FindCategory(c.WantCategory), nullptr) << c.Name;
+        }
     }
 }
 
@@ -397,6 +406,49 @@ TEST_F(ToDosClipboardTest, DamagedStreamsStoreNothing)
         form->PasteMIClick();
         EXPECT_EQ(toDoCount(), before);
     }
+}
+
+TEST_F(ToDosClipboardTest, TheRowsMenuAndTheEditMenuOfferTheClipboardBeforeDelete)
+{
+    const qint64 home = makeList("Home");
+    const qint64 move = storeToDo(home, "Move house");
+    storeToDo(home, "Pay rent");
+    ASSERT_NO_FATAL_FAILURE(openTree(home));
+    ASSERT_NO_FATAL_FAILURE(selectRows({move}));
+    form->CopyMIClick();
+
+    const struct
+    {
+        QAction *Action;
+        QKeySequence Keys;
+    } entries[] = {
+        {form->Cut, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {form->Copy, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {form->Paste, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {form->CopyLink, QKeySequence()},
+    };
+    const QList<QAction *> rows = form->ToDoPM->actions();
+    const QList<QAction *> edit = form->ToDoEditMI->actions();
+    const int group = form->CommandAction("Delete")->property("groupIndex").toInt();
+    for (const auto &entry : entries) {
+        const QString name = entry.Action->objectName();
+        EXPECT_EQ(entry.Action->shortcut(), entry.Keys) << qPrintable(name);
+        ASSERT_TRUE(rows.contains(entry.Action)) << qPrintable(name);
+        EXPECT_LT(rows.indexOf(entry.Action), rows.indexOf(form->DeleteMI)) << qPrintable(name);
+        ASSERT_TRUE(edit.contains(entry.Action)) << qPrintable(name);
+        EXPECT_LT(edit.indexOf(entry.Action), edit.indexOf(form->CommandAction("Delete")))
+            << qPrintable(name);
+        EXPECT_EQ(entry.Action->property("groupIndex").toInt(), group) << qPrintable(name);
+    }
+
+    const QPoint at = form->ToDosVT->visualRect(form->ToDosModel->indexOf(rowOf(move))).center();
+    form->ToDoPMPopup(form->ToDosVT, at);
+    for (const auto &entry : entries)
+        EXPECT_TRUE(entry.Action->isEnabled()) << qPrintable(entry.Action->objectName());
+    form->ToDoPM->popup(form->ToDosVT->viewport()->mapToGlobal(at));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDoPM->isVisible(); }));
+    qrvltest::saveScreenshot(form->ToDoPM, QStringLiteral("todos_clipboard_rows_menu"));
+    form->ToDoPM->close();
 }
 
 } // namespace
