@@ -59,6 +59,31 @@ int PaneBadgesWidth(const TPaneBadgeInput &In)
     return width + qMax(In.CountTextWidth + 6, In.TextHeight) + 6 + 4;
 }
 
+TPaneRowColour PaneRowColour(const TPaneRowColourInput &In)
+{
+    using K = TPaneTextColour;
+    if (In.Completed)
+        return {K::Done, 0x808080, !In.DontStrike};
+    if (In.SelectedAndFocused)
+        return {K::HighlightText, 0, false};
+    if (In.Overdue && !In.OverdueColourNone) {
+        const quint32 rgb = In.OverdueColourDefault ? (In.DarkTheme ? 0xFF8E8E : 0xFF0000) : In.OverdueRgb;
+        return {K::Overdue, rgb, false};
+    }
+    if (In.CategoryFillsRow && In.CategoryBrightness >= 0.5 && In.DarkTheme)
+        return {K::Black, 0x000000, false};
+    if (In.CategoryFillsRow && In.CategoryBrightness < 0.5)
+        return {K::White, 0xFFFFFF, false};
+    return {K::WindowText, 0, false};
+}
+
+quint32 PaneBadgeRgb(bool AllDone, bool DarkTheme)
+{
+    if (AllDone)
+        return DarkTheme ? 0x4D8D50 : 0x358F4B;
+    return DarkTheme ? 0x505050 : 0x797774;
+}
+
 int PaneRowIndent(int ViewMode, bool DateMode, int Level, int Indent, int Dpi)
 {
     const int w16 = PaneScaled(16, Dpi);

@@ -49,6 +49,36 @@ struct TPaneBadgeInput
 };
 int PaneBadgesWidth(const TPaneBadgeInput &In);
 
+// ---- colours
+
+// Whose colour a to-do row's text takes; Rgb holds it for the kinds with a fixed colour.
+enum class TPaneTextColour { Done, HighlightText, Overdue, Black, White, WindowText };
+struct TPaneRowColour
+{
+    TPaneTextColour Kind = TPaneTextColour::WindowText;
+    quint32 Rgb = 0; // 0xRRGGBB for Done and Overdue (and Black and White)
+    bool StruckOut = false;
+    bool operator==(const TPaneRowColour &) const = default;
+};
+struct TPaneRowColourInput
+{
+    bool Completed = false;
+    bool DontStrike = false;
+    bool SelectedAndFocused = false;
+    bool Overdue = false;             // a due date-time that has passed
+    bool OverdueColourNone = false;   // "OverdueColor" is none: no overdue colour
+    bool OverdueColourDefault = true; // the theme's default overdue colour
+    quint32 OverdueRgb = 0;           // else this colour
+    bool DarkTheme = false;
+    bool CategoryFillsRow = false; // "DisplCat" 0 and the to-do has a category
+    double CategoryBrightness = 0; // 0..1
+};
+// A category colour that fills the row sets the text apart from it: white on dark colours in
+// either theme, black on light ones in the dark theme (the light theme's text is dark already).
+TPaneRowColour PaneRowColour(const TPaneRowColourInput &In);
+// The count badges are green when every sub-row is done, else grey.
+quint32 PaneBadgeRgb(bool AllDone, bool DarkTheme);
+
 // ---- where the text goes
 
 struct TPaneTextRectInput

@@ -192,4 +192,83 @@ TEST(ToDoPaneRowsTest, FoldBoxAndFollowUpIcon)
     EXPECT_EQ(PaneFollowUpIconBox(row, 32, 6, 5, true, QSize(16, 16)), QRect(41, 107, 16, 16));
 }
 
+TEST(ToDoPaneRowsTest, TextAndBadgeColours)
+{
+    using K = TPaneTextColour;
+    const struct
+    {
+        const char *Case;
+        void (*Change)(TPaneRowColourInput &);
+        TPaneRowColour Colour;
+    } cases[] = {
+        {"plain", [](TPaneRowColourInput &) {}, {K::WindowText, 0, false}},
+        {"done, struck out",
+         [](TPaneRowColourInput &i) {
+             i.Completed = true;
+             i.SelectedAndFocused = true;
+         },
+         {K::Done, 0x808080, true}},
+        {"done, not struck",
+         [](TPaneRowColourInput &i) {
+             i.Completed = true;
+             i.DontStrike = true;
+         },
+         {K::Done, 0x808080, false}},
+        {"selected beats overdue",
+         [](TPaneRowColourInput &i) {
+             i.SelectedAndFocused = true;
+             i.Overdue = true;
+         },
+         {K::HighlightText, 0, false}},
+        {"overdue, light", [](TPaneRowColourInput &i) { i.Overdue = true; }, {K::Overdue, 0xFF0000, false}},
+        {"overdue, dark",
+         [](TPaneRowColourInput &i) {
+             i.Overdue = true;
+             i.DarkTheme = true;
+         },
+         {K::Overdue, 0xFF8E8E, false}},
+        {"overdue, own colour",
+         [](TPaneRowColourInput &i) {
+             i.Overdue = true;
+             i.OverdueColourDefault = false;
+             i.OverdueRgb = 0x123456;
+         },
+         {K::Overdue, 0x123456, false}},
+        {"overdue colour off",
+         [](TPaneRowColourInput &i) {
+             i.Overdue = true;
+             i.OverdueColourNone = true;
+         },
+         {K::WindowText, 0, false}},
+        {"light category, dark theme",
+         [](TPaneRowColourInput &i) {
+             i.CategoryFillsRow = true;
+             i.CategoryBrightness = 0.5;
+             i.DarkTheme = true;
+         },
+         {K::Black, 0, false}},
+        {"light category, light theme",
+         [](TPaneRowColourInput &i) {
+             i.CategoryFillsRow = true;
+             i.CategoryBrightness = 0.9;
+         },
+         {K::WindowText, 0, false}},
+        {"dark category",
+         [](TPaneRowColourInput &i) {
+             i.CategoryFillsRow = true;
+             i.CategoryBrightness = 0.49;
+         },
+         {K::White, 0xFFFFFF, false}},
+    };
+    for (const auto &c : cases) {
+        TPaneRowColourInput in;
+        c.Change(in);
+        EXPECT_EQ(PaneRowColour(in), c.Colour) << c.Case;
+    }
+    EXPECT_EQ(PaneBadgeRgb(true, false), 0x358F4Bu);
+    EXPECT_EQ(PaneBadgeRgb(true, true), 0x4D8D50u);
+    EXPECT_EQ(PaneBadgeRgb(false, false), 0x797774u);
+    EXPECT_EQ(PaneBadgeRgb(false, true), 0x505050u);
+}
+
 } // namespace
