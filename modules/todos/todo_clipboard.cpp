@@ -149,12 +149,14 @@ QStringList PasteToDosStream(const QByteArray &Stream, qint32 ListID, qint64 Par
         writtenIDs << pasted.Get(i)->idItem();
     const QSet<qint64> trashed = trashedToDos(db, writtenIDs);
 
-    // Live originals stay as they are; their pasted copies get new ids, the sub-to-dos following.
+    // Every other to-do gets a new id, the sub-to-dos following: live originals stay as they are,
+    // and an id the user cannot see (another user's private row, a row of another database) must
+    // not make the insert clash with it.
     QHash<qint64, qint64> renamed;
     for (int i = 0; i < pasted.Count(); ++i) {
         TToDo *toDo = pasted.Get(i);
         const qint64 oldID = toDo->idItem();
-        if (trashed.contains(oldID) || !toDo->IsStored())
+        if (trashed.contains(oldID))
             continue;
         const qint64 newID = NewItemID(itToDo);
         renamed.insert(oldID, newID);

@@ -25,9 +25,11 @@ bool CopyToDosToClipboard(TDB *DB, const QString &TextIDs, const QString &Stream
 // Stores the to-dos of the clipboard's ToDoClipboardFormat data in list ListID and returns their
 // ids (none when the clipboard holds no such data). Every pasted to-do without a pasted parent
 // goes under ParentID (0: the top level). Date 0 keeps the dates; otherwise they move to that day,
-// by the start (ByStart) or by the due date. Categories is a category list of the database written
-// to; UndoStack (an item undo stack on that database, or null) records the paste as one step. Damaged data
-// raises EItemStreamError and stores nothing.
+// by the start (ByStart) or by the due date. To-dos of the stream that lie in the trash (a cut)
+// come back from there under their ids, so links to them keep working; all others get new ids.
+// Categories is a category list of the database written to; UndoStack (an item undo stack on that
+// database, or null) records the paste as one step. Damaged data raises EItemStreamError and
+// stores nothing.
 QStringList PasteToDosFromClipboard(qint32 ListID, qint64 ParentID, TDateTime Date, bool ByStart,
                                     TCategoryList &Categories, TUndoStack *UndoStack);
 // The same on stream bytes already taken from the clipboard.

@@ -340,9 +340,13 @@ TEST_F(ToDosClipboardTest, PastedToDosTakeTheListsAccessAndOnlyPlainCategoryIds)
         {"unknown category", ~quint64(0), ~quint64(0), 4711, 4711},
     };
     for (const Case &c : cases) {
+        const qint64 written = NewItemID(itToDo);
         const QStringList ids =
-            pasteStream(craftedStream(db.get(), NewItemID(itToDo), c.Read, c.Write, c.Category, home), home);
+            pasteStream(craftedStream(db.get(), written, c.Read, c.Write, c.Category, home), home);
         ASSERT_EQ(ids.size(), 1) << c.Name;
+        // Only a to-do back from the trash keeps its id: an id unknown here could be a row the user
+        // cannot see.
+        EXPECT_NE(ids.first().toLongLong(), written) << c.Name;
         TToDo *toDo = storedToDo(home, ids.first().toLongLong());
         ASSERT_NE(toDo, nullptr) << c.Name;
         EXPECT_EQ(toDo->ReadAccess(), listAccess) << c.Name;
