@@ -455,4 +455,41 @@ TEST_F(ToDosClipboardTest, TheRowsMenuAndTheEditMenuOfferTheClipboardBeforeDelet
     form->ToDoPM->close();
 }
 
+// A to-do that the database refuses halfway through a paste leaves none of the paste behind.
+TEST_F(ToDosClipboardTest, APasteTheDatabaseRefusesHalfwayStoresNothing)
+{
+    db->ExecSQLStrings(1,
+                       QStringLiteral("CREATE EXCEPTION E_TODO_REFUSED 'refused by the test';\n"
+                                      "SET TERM ^ ;\n"
+                                      "CREATE TRIGGER TODOS_PASTE_REFUSE FOR TODOS BEFORE INSERT AS\n"
+                                      "BEGIN\n"
+                                      "  IF (NEW.LOCATION = 'refused') THEN EXCEPTION E_TODO_REFUSED;\n"
+                                      "END^\n"
+                                      "SET TERM ; ^\n"),
+                       false, false);
+    const qint64 home = makeList("Home");
+    const qint32 known = storeCategory("Known", TColor(0x00FF00));
+    TToDoList list(db.get(), false);
+    TToDo *first = list.AddNew();
+    first->SetTitle(QStringLiteral("Stored first"));
+    first->SetidItem(NewItemID(itToDo));
+    // A category the paste would add: it must go with the rolled-back paste.
+    first->Category().SetidCategory(known + 1000);
+    TToDo *second = list.AddNew();
+    second->SetTitle(QStringLiteral("Refused"));
+    second->SetidItem(NewItemID(itToDo));
+    second->SetLocation(QStringLiteral("refused"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    list.StoreToStream(out);
+
+    const int before = toDoCount();
+    EXPECT_ANY_THROW(pasteStream(out.data(), home));
+    EXPECT_EQ(toDoCount(), before);
+    EXPECT_FALSE(db->InTransaction(1));
+    TCategoryList categories(db.get());
+    categories.Load();
+    EXPECT_EQ(categories.FindCategory(known + 1000), nullptr);
+}
+
 } // namespace
