@@ -492,4 +492,36 @@ TEST_F(ToDosClipboardTest, APasteTheDatabaseRefusesHalfwayStoresNothing)
     EXPECT_EQ(categories.FindCategory(known + 1000), nullptr);
 }
 
+TEST_F(ToDosClipboardTest, APasteGoesUnderTheFocusedToDo)
+{
+    const qint64 home = makeList("Home");
+    const qint64 move = storeToDo(home, "Move house");
+    const qint64 pay = storeToDo(home, "Pay rent");
+    const qint64 receipt = storeToDo(home, "Keep the receipt", -1, pay);
+    ASSERT_NO_FATAL_FAILURE(openTree(home));
+    ASSERT_NO_FATAL_FAILURE(selectRows({pay}));
+    form->CopyMIClick();
+    ASSERT_NO_FATAL_FAILURE(selectRows({move}));
+    form->PasteMIClick();
+    stored = reload(home);
+    ASSERT_EQ(stored->Count(), 5);
+    TToDo *payCopy = nullptr;
+    TToDo *receiptCopy = nullptr;
+    for (int i = 0; i < stored->Count(); ++i) {
+        TToDo *toDo = stored->Get(i);
+        if (toDo->Title() == QStringLiteral("Pay rent") && toDo->idItem() != pay)
+            payCopy = toDo;
+        if (toDo->Title() == QStringLiteral("Keep the receipt") && toDo->idItem() != receipt)
+            receiptCopy = toDo;
+    }
+    ASSERT_NE(payCopy, nullptr);
+    ASSERT_NE(receiptCopy, nullptr);
+    EXPECT_EQ(payCopy->idParent(), move);
+    EXPECT_EQ(receiptCopy->idParent(), payCopy->idItem());
+    // The rebuild the database's events start selects what was pasted.
+    const QString pasted = QString::number(payCopy->idItem());
+    EXPECT_TRUE(qrvltest::waitUntil(
+        [&] { return SelectedIDsText(form->ToDosVT, false, true).split(u',').contains(pasted); }));
+}
+
 } // namespace
