@@ -13,6 +13,9 @@
 #include "items/core/item_services.h"
 #include "items/core/item_stream.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/kanban_rules.h"
+#include "modules/todos/core/todo_shown_rules.h"
+#include "modules/todos/kanban_frame.h"
 #include "modules/todos/todo_clipboard.h"
 #include "tests/common/screenshot.h"
 
@@ -522,6 +525,45 @@ TEST_F(ToDosClipboardTest, APasteGoesUnderTheFocusedToDo)
     const QString pasted = QString::number(payCopy->idItem());
     EXPECT_TRUE(qrvltest::waitUntil(
         [&] { return SelectedIDsText(form->ToDosVT, false, true).split(u',').contains(pasted); }));
+}
+
+// On the board a copy takes the selected cards with their sub-to-dos, and a paste stores them.
+TEST_F(ToDosClipboardTest, TheBoardCopiesTheSelectedCardsWithTheirSubToDos)
+{
+    const qint64 home = makeList("Home");
+    const qint64 work = makeList("Work");
+    const qint64 move = storeToDo(home, "Move house");
+    storeToDo(home, "Book the van", -1, move);
+    storeToDo(home, "Pay rent");
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    QAction *board = nullptr;
+    for (QAction *action : form->actions())
+        if (action->isCheckable() && action->data().toInt() == ToDos::tvmKanban)
+            board = action;
+    ASSERT_NE(board, nullptr);
+    board->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->BoardShown() && !ToDosDirty; }));
+    TListTreeView *toDoColumn = form->KanbanFrame1->Columns()[size_t(ToDos::TBoardColumn::ToDo)];
+    TTreeNode *card = FindNodeByID(toDoColumn, move);
+    ASSERT_NE(card, nullptr);
+    const QModelIndex index = form->KanbanFrame1->ColumnModel(int(ToDos::TBoardColumn::ToDo))->indexOf(card);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return toDoColumn->visualRect(index).isValid(); }));
+    QTest::mouseClick(toDoColumn->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      toDoColumn->visualRect(index).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->KanbanFrame1->SelectedCount() == 1; }));
+    form->UpdateCommands();
+    ASSERT_TRUE(form->Copy->isEnabled());
+    form->Copy->trigger();
+
+    const QStringList pasted = pasteStream(clipboardToDos(), work);
+    ASSERT_EQ(pasted.size(), 2);
+    std::unique_ptr<TToDoList> copies = reload(work);
+    ASSERT_EQ(copies->Count(), 2);
+    QStringList titles;
+    for (int i = 0; i < copies->Count(); ++i)
+        titles << copies->Get(i)->Title();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Book the van"), QStringLiteral("Move house")}));
 }
 
 } // namespace
