@@ -33,6 +33,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
 # Each fuzzer with the folder of its corpus.
 FUZZERS = qrvl_items_stream_fuzz:tests/fixtures/items/stream_lists \
           qrvl_items_note_stream_fuzz:tests/fixtures/notes/streams \
+          qrvl_items_todo_stream_fuzz:tests/fixtures/todos/streams \
           qrvl_items_captions_fuzz:tests/fixtures/items/captions \
           qrvl_items_rtf_links_fuzz:tests/fixtures/rtf \
           qrvl_app_tagtext_fuzz:tests/fixtures/tagtext \
