@@ -177,6 +177,19 @@ bool TToDoList::DeleteCompletedToDos(bool InTransaction)
     return removed;
 }
 
+qint64 TToDoList::RenewToDoIdentity(TToDo &ToDo)
+{
+    const qint64 newID = NewItemID(itToDo);
+    ToDo.SetidItem(newID);
+    ToDo.SetIsStored(false);
+    // The original keeps its reminders; the copy gets reminders of its own.
+    ToDo.Reminder().RenewID();
+    if (ToDo.HasReminders())
+        for (int r = 0; r < ToDo.Reminders().Count(); ++r)
+            ToDo.Reminders().Get(r)->RenewID();
+    return newID;
+}
+
 void TToDoList::LoadFromStream(QIODevice &Stream)
 {
     TBaseTaskList::LoadFromStream(Stream);
@@ -185,17 +198,10 @@ void TToDoList::LoadFromStream(QIODevice &Stream)
         if (!toDo->IsStored())
             continue;
         const qint64 oldID = toDo->idItem();
-        const qint64 newID = NewItemID(itToDo);
+        const qint64 newID = RenewToDoIdentity(*toDo);
         for (int j = 0; j < Count(); ++j)
             if (Get(j)->idParent() == oldID)
                 Get(j)->LoadidParent(newID);
-        toDo->SetidItem(newID);
-        toDo->SetIsStored(false);
-        // The original keeps its reminders; the copy gets reminders of its own.
-        toDo->Reminder().RenewID();
-        if (toDo->HasReminders())
-            for (int r = 0; r < toDo->Reminders().Count(); ++r)
-                toDo->Reminders().Get(r)->RenewID();
     }
     QSet<qint64> ids;
     for (int i = 0; i < Count(); ++i)

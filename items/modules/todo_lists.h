@@ -53,6 +53,9 @@ public:
     // A paste: to-dos that exist in the database become copies with new ids, their sub-to-dos
     // following; sub-to-dos whose parent was not pasted become top-level.
     void LoadFromStream(QIODevice &Stream) override;
+    // Makes ToDo a new to-do: a fresh id (returned), not stored yet, and reminders of its own (the
+    // original keeps its reminders). Its sub-to-dos' parent ids are the caller's.
+    static qint64 RenewToDoIdentity(TToDo &ToDo);
 
 private:
     qint32 FDefaultidAccount = 1;

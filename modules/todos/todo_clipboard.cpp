@@ -158,14 +158,7 @@ QStringList PasteToDosStream(const QByteArray &Stream, qint32 ListID, qint64 Par
         const qint64 oldID = toDo->idItem();
         if (trashed.contains(oldID))
             continue;
-        const qint64 newID = NewItemID(itToDo);
-        renamed.insert(oldID, newID);
-        toDo->SetidItem(newID);
-        toDo->SetIsStored(false);
-        toDo->Reminder().RenewID();
-        if (toDo->HasReminders())
-            for (int r = 0; r < toDo->Reminders().Count(); ++r)
-                toDo->Reminders().Get(r)->RenewID();
+        renamed.insert(oldID, TToDoList::RenewToDoIdentity(*toDo));
     }
     QSet<qint64> pastedIDs;
     for (int i = 0; i < pasted.Count(); ++i)
