@@ -13,10 +13,10 @@
 #include "items/views/task_view.h"
 #include "modules/calendar/core/view_templates.h"
 #include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/editor/saved_view_list.h"
 #include "ui/common/view_header_layout.h"
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/common/customized_view_bar.h"
-#include "ui/common/input_text_dialog.h"
 #include "ui/common/templates_dialog.h"
 
 #include <QAction>
@@ -37,7 +37,6 @@ constexpr int viewsTxtDefaultView = 1308;
 // Texts of their own are asked for; these stand in meanwhile.
 constexpr int viewsTxtManage = 1305;   // "Saved views"
 constexpr int viewsTxtSave = 1303;     // "Save as template"
-constexpr int viewsTxtViewName = 6601; // "Name:"
 constexpr int viewsTxtClearCategories = 2015;
 constexpr int viewsTxtClearFilter = 2016;
 constexpr int viewsTxtShowPrivate = 1526;
@@ -130,24 +129,10 @@ void TTasksForm::UpdateCustomizedPnl()
     bar->SetLabelHtml(CalendarView::CustomizedLabelHtml(LangText(viewsTxtTitle), links));
 
     const QScopedValueRollback<bool> filling(FFillingTemplates, true);
-    std::vector<std::pair<int, QString>> templates;
-    if (FDB && FDB->Connected()) {
-        if (!FViewTemplates)
-            FViewTemplates = std::make_shared<TTemplateList>(FDB);
-        FViewTemplates->Load(ttTasksView);
-        for (int i = 0; i < FViewTemplates->Count(); ++i)
-            templates.emplace_back(FViewTemplates->Get(i)->idTemplate(), FViewTemplates->Get(i)->Name());
-    }
-    const CalendarView::TViewTemplateEntries entries = CalendarView::ViewTemplateEntries(
-        LangText(viewsTxtDefaultView), LangText(viewsTxtManage), templates, FTemplateID);
-    ViewTemplatesCB->setUpdatesEnabled(false);
-    ViewTemplatesCB->clear();
-    for (const CalendarView::TViewTemplateEntry &e : entries.Entries)
-        ViewTemplatesCB->addItem(e.Text, e.Data);
-    ViewTemplatesCB->setCurrentIndex(entries.Selected);
-    ViewTemplatesCB->setUpdatesEnabled(true);
+    const bool anyView = FillSavedViewList(ViewTemplatesCB, FDB, FViewTemplates, ttTasksView,
+                                           LangText(viewsTxtDefaultView), LangText(viewsTxtManage), FTemplateID);
     // The main window merges the View menu's entries: they follow each refill, not the menu.
-    ManageViewsMI->setEnabled(!templates.empty());
+    ManageViewsMI->setEnabled(anyView);
 }
 
 void TTasksForm::CustomizedLblLinkClick(const QString &Link)
@@ -320,11 +305,7 @@ void TTasksForm::CustomizedSaveMIClick()
     if (!FDB || !FDB->Connected())
         return;
     QString name;
-    const bool named = AskViewNameHook
-                           ? AskViewNameHook(name)
-                           : AskText(this, LangText(viewsTxtSave), LangText(viewsTxtViewName), name, true);
-    name = name.trimmed();
-    if (!named || name.isEmpty())
+    if (!AskSavedViewName(this, AskViewNameHook, name))
         return;
 
     if (FTableColumnsBuilt) {
@@ -348,16 +329,6 @@ void TTasksForm::CustomizedSaveMIClick()
         state.FilterLines = *FColumnFilters;
 
     // A view saved under a name it already has replaces that one.
-    if (!FViewTemplates)
-        FViewTemplates = std::make_shared<TTemplateList>(FDB);
-    FViewTemplates->Load(ttTasksView);
-    const bool isNew = FViewTemplates->IndexOfTemplate(name) < 0;
-    TTemplate *saved = FViewTemplates->FindTemplate(name, true);
-    saved->SetTemplateType(ttTasksView);
-    if (isNew)
-        saved->SetIndex(FViewTemplates->Count() - 1);
-    saved->SetText(CalendarView::ViewTemplateText(state));
-    saved->Store(false);
-    FTemplateID = saved->idTemplate();
+    FTemplateID = StoreSavedView(*FDB, FViewTemplates, ttTasksView, name, CalendarView::ViewTemplateText(state));
     UpdateCustomizedPnl();
 }

@@ -20,12 +20,12 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "modules/calendar/core/view_templates.h"
+#include "modules/calendar/editor/saved_view_list.h"
 #include "modules/todos/core/todo_column_filter.h"
 #include "modules/todos/core/todo_shown_rules.h"
 #include "modules/todos/core/todo_view_rules.h"
 #include "modules/todos/editor/todo_editor_services.h"
 #include "ui/common/customized_view_bar.h"
-#include "ui/common/input_text_dialog.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/templates_dialog.h"
 #include "ui/common/toolbar_customizer.h"
@@ -55,7 +55,6 @@ constexpr int viewsTxtTitle = 2004;
 constexpr int viewsTxtNoView = 1308;
 constexpr int viewsTxtManage = 1309;
 constexpr int viewsTxtSave = 1303;     // "Save as template"
-constexpr int viewsTxtViewName = 6601; // "Name:"
 constexpr int viewsTxtClearCategories = 2015;
 constexpr int viewsTxtClearFilter = 2016;
 constexpr int viewsTxtShowPrivate = 1526;
@@ -371,22 +370,8 @@ void TToDosForm::UpdateCustomizedPnl()
     bar->SetLabelHtml(CalendarView::CustomizedLabelHtml(LangText(viewsTxtTitle), links));
 
     const QScopedValueRollback<bool> filling(FFillingTemplates, true);
-    std::vector<std::pair<int, QString>> templates;
-    if (FDB && FDB->Connected()) {
-        if (!FViewTemplates)
-            FViewTemplates = std::make_shared<TTemplateList>(FDB);
-        FViewTemplates->Load(ttToDosView);
-        for (int i = 0; i < FViewTemplates->Count(); ++i)
-            templates.emplace_back(FViewTemplates->Get(i)->idTemplate(), FViewTemplates->Get(i)->Name());
-    }
-    const CalendarView::TViewTemplateEntries entries = CalendarView::ViewTemplateEntries(
-        LangText(viewsTxtNoView), LangText(viewsTxtManage), templates, FView->TemplateID());
-    ViewTemplatesCB->setUpdatesEnabled(false);
-    ViewTemplatesCB->clear();
-    for (const CalendarView::TViewTemplateEntry &e : entries.Entries)
-        ViewTemplatesCB->addItem(e.Text, e.Data);
-    ViewTemplatesCB->setCurrentIndex(entries.Selected);
-    ViewTemplatesCB->setUpdatesEnabled(true);
+    FillSavedViewList(ViewTemplatesCB, FDB, FViewTemplates, ttToDosView, LangText(viewsTxtNoView),
+                      LangText(viewsTxtManage), FView->TemplateID());
     // The board has no columns for a saved view to lay out.
     ViewTemplatesCB->setVisible(!BoardShown());
 }
@@ -569,11 +554,7 @@ void TToDosForm::CustomizedSaveMIClick()
     if (!FDB || !FDB->Connected())
         return;
     QString name;
-    const bool named = AskViewNameHook
-                           ? AskViewNameHook(name)
-                           : AskText(this, LangText(viewsTxtSave), LangText(viewsTxtViewName), name, true);
-    name = name.trimmed();
-    if (!named || name.isEmpty())
+    if (!AskSavedViewName(this, AskViewNameHook, name))
         return;
 
     if (!FColumnFields.empty()) {
@@ -598,17 +579,8 @@ void TToDosForm::CustomizedSaveMIClick()
     if (FColumnFilters)
         saved.FilterLines = *FColumnFilters;
 
-    if (!FViewTemplates)
-        FViewTemplates = std::make_shared<TTemplateList>(FDB);
-    FViewTemplates->Load(ttToDosView);
-    const bool isNew = FViewTemplates->IndexOfTemplate(name) < 0;
-    TTemplate *stored = FViewTemplates->FindTemplate(name, true);
-    stored->SetTemplateType(ttToDosView);
-    if (isNew)
-        stored->SetIndex(FViewTemplates->Count() - 1);
-    stored->SetText(ToDos::ToDoSavedViewText(saved));
-    stored->Store(false);
-    FView->SetTemplateID(stored->idTemplate());
+    FView->SetTemplateID(
+        StoreSavedView(*FDB, FViewTemplates, ttToDosView, name, ToDos::ToDoSavedViewText(saved)));
     FView->Store();
     UpdateCustomizedPnl();
 }
