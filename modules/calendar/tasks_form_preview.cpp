@@ -11,6 +11,7 @@
 #include "modules/calendar/tasks_table_view.h"
 #include "modules/calendar/core/preview_rules.h"
 #include "modules/calendar/core/view_layout_rules.h"
+#include "modules/calendar/editor/preview_notes.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
@@ -353,20 +354,9 @@ void TTasksForm::UpdatePreviewTabButtons()
 void TTasksForm::NotesMemExit(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    if (!NotesMem || FLastPreviewID == 0 || FPreviewLoading || !NotesMem->Modified())
+    if (!NotesMem || FLastPreviewID == 0)
         return;
     auto *T = dynamic_cast<TBaseTask *>(Tasks().FindItem(FLastPreviewID));
-    if (!T || T->ReadOnly())
-        return;
-    const QString text = NotesMem->SaveTagText();
-    if (text == T->TextHTML())
-        return;
-    T->SetTextHTML(text);
-    T->Store(false);
-    // The editor now holds what is stored: it is no longer an edit of its own.
-    FPreviewLoading = true;
-    NotesMem->LoadTagText(T->TextHTML());
-    FPreviewLoading = false;
-    if (TasksVT)
+    if (T && StorePreviewNotes(*NotesMem, *T, FPreviewLoading) && TasksVT)
         TasksVT->viewport()->update();
 }

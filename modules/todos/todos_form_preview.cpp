@@ -3,6 +3,7 @@
 #include "modules/calendar/core/preview_rules.h"
 #include "modules/calendar/core/tags_strip_rules.h"
 #include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/editor/preview_notes.h"
 #include "modules/calendar/editor/tag_strip_buttons.h"
 #include "modules/todos/editor/custom_field_grid.h"
 #include "modules/todos/core/todo_preview_rules.h"
@@ -384,21 +385,11 @@ void TToDosForm::BuildTagButtons()
 
 void TToDosForm::PreviewNotesExit()
 {
-    if (!NotesMem || FPreviewToDoID == 0 || FPreviewLoading || !NotesMem->Modified())
+    if (!NotesMem || FPreviewToDoID == 0)
         return;
     auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(FPreviewToDoID));
-    if (!toDo || toDo->ReadOnly())
-        return;
-    const QString text = NotesMem->SaveTagText();
-    if (text == toDo->TextHTML())
-        return;
-    toDo->SetTextHTML(text);
-    toDo->Store(false);
-    // The editor now holds what is stored: it is no longer an edit of its own.
-    FPreviewLoading = true;
-    NotesMem->LoadTagText(toDo->TextHTML());
-    FPreviewLoading = false;
-    ToDosVT->viewport()->update();
+    if (toDo && StorePreviewNotes(*NotesMem, *toDo, FPreviewLoading))
+        ToDosVT->viewport()->update();
 }
 
 void TToDosForm::TagAdded(TTagEditFrame *Frame, const QString &TagName)
