@@ -34,3 +34,7 @@ protected:
         update();
     }
 };
+
+// A preview pane's page button named Name, added to Row of the pane's button bar Bar: checkable,
+// flat, never taking the focus, as high as the bar's other buttons. The caller connects its click.
+TTabTextButton *AddPreviewPageButton(QWidget *Bar, class QBoxLayout *Row, const char *Name);

@@ -82,14 +82,8 @@ void TTasksForm::createPreviewPane()
     tabs->setContentsMargins(ScaleToDPI(2), 0, 0, 0);
     tabs->setSpacing(0);
     auto makeTab = [this, tabs](const char *Name, void (TTasksForm::*Click)()) {
-        auto *b = new TTabTextButton(PrevTabBtnsPnl);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedHeight(ScaleToDPI(24));
+        TTabTextButton *b = AddPreviewPageButton(PrevTabBtnsPnl, tabs, Name);
         connect(b, &QToolButton::clicked, this, [this, Click] { (this->*Click)(); });
-        tabs->addWidget(b);
         return b;
     };
     MainTabBtn = makeTab("MainTabBtn", &TTasksForm::MainTabBtnClick);

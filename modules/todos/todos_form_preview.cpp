@@ -87,14 +87,8 @@ void TToDosForm::setupPreview()
     tabs->setContentsMargins(ScaleToDPI(2), 0, 0, 0);
     tabs->setSpacing(0);
     auto makeTab = [this, tabs](const char *Name) {
-        auto *b = new TTabTextButton(ToDoTabBtnsPnl);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedHeight(ScaleToDPI(24));
+        TTabTextButton *b = AddPreviewPageButton(ToDoTabBtnsPnl, tabs, Name);
         connect(b, &QToolButton::clicked, this, [this, b] { PreviewTabBtnClick(b); });
-        tabs->addWidget(b);
         return b;
     };
     MainTabBtn = makeTab("MainTabBtn");
