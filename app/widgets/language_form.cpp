@@ -29,6 +29,16 @@ void SetTag(QObject *object, int tag)
     object->setProperty(TagProperty, tag);
 }
 
+QAction *AddWindowCommand(QWidget *Owner, const char *Name, int Text)
+{
+    auto *action = new QAction(LangText(Text), Owner);
+    action->setObjectName(QLatin1String(Name));
+    SetTag(action, -Text);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Owner->addAction(action);
+    return action;
+}
+
 namespace {
 
 // Language texts separate lines by a carriage return; Qt widgets break lines at "\n".

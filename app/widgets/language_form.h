@@ -22,6 +22,11 @@ inline constexpr QEvent::Type WM_LANGUAGECHANGED = static_cast<QEvent::Type>(QEv
 int Tag(const QObject *object);
 void SetTag(QObject *object, int tag);
 
+// A command of a window: an action of Owner named Name, captioned with language text Text (its
+// tag, so the language switch and the tool bar layouts know it), whose keys work wherever the
+// focus is inside Owner (a text field there takes them first).
+class QAction *AddWindowCommand(QWidget *Owner, const char *Name, int Text);
+
 // Applies the texts to Root (a form or frame) and to everything it owns: its child widgets, their
 // actions and the pop-up menus parented to them, but not separate windows parented to it (dialogs
 // translate themselves).

@@ -8,6 +8,7 @@
 #include "app/widgets/active_edit.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
@@ -95,12 +96,7 @@ QSet<qint64> trashedNotes(TDB *DB, const QList<qint64> &IDs)
 void TNotesForm::setupClipboard()
 {
     for (const ClipActionRow &row : clipActionRows) {
-        auto *action = new QAction(LangText(row.Text), this);
-        action->setObjectName(QLatin1String(row.Name));
-        SetTag(action, -row.Text);
-        // The keys work wherever the focus is in the window; an edit field takes its own first.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
+        QAction *action = AddWindowCommand(this, row.Name, row.Text);
         this->*row.Member = action;
         connect(action, &QAction::triggered, this, row.Click);
     }

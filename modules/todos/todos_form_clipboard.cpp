@@ -8,6 +8,7 @@
 #include "app/widgets/active_edit.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
@@ -57,12 +58,7 @@ bool clipboardHoldsToDos()
 void TToDosForm::setupClipboard()
 {
     for (const TClipActionRow &row : clipActionRows) {
-        auto *action = new QAction(LangText(row.Text), this);
-        action->setObjectName(QLatin1String(row.Name));
-        SetTag(action, -row.Text);
-        // The keys work wherever the focus is in the window; a text field takes its own first.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
+        QAction *action = AddWindowCommand(this, row.Name, row.Text);
         this->*row.Member = action;
         connect(action, &QAction::triggered, this, row.Click);
     }

@@ -100,14 +100,8 @@ QAction *TToDosForm::CommandAction(const char *Name) const
 void TToDosForm::setupCommands()
 {
     CommandModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
-    for (const TCommandRow &row : commandRows) {
-        auto *action = new QAction(LangText(row.Text), this);
-        action->setObjectName(QLatin1String(row.Name));
-        SetTag(action, -row.Text);
-        // The keys work wherever the focus is inside the window; a text field takes its own first.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-    }
+    for (const TCommandRow &row : commandRows)
+        AddWindowCommand(this, row.Name, row.Text);
     // Shift+Del deletes for good: the command reads the keys held.
     CommandAction("Delete")->setShortcuts(
         {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});

@@ -8,6 +8,7 @@
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
@@ -125,12 +126,8 @@ private:
 void TToDosForm::setupMore()
 {
     for (const TMoreRow &row : moreRows) {
-        auto *action = new QAction(LangText(row.Text), this);
-        action->setObjectName(QLatin1String(row.Name));
-        SetTag(action, -row.Text);
+        QAction *action = AddWindowCommand(this, row.Name, row.Text);
         action->setCheckable(row.Checkable);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
         this->*row.Member = action;
         connect(action, &QAction::triggered, this, [this, Run = row.Run] {
             (this->*Run)();
