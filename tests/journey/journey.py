@@ -1543,9 +1543,18 @@ class Journey:
         box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
         text = self.control(self.main, "text", "Page text")
-        box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
-        a.wait("the note's text taking the keys", lambda: a.focused(text), WINDOW)
+        # A click that comes while the note is still being loaded into the pages can be lost: the
+        # text is clicked again until it takes the keys.
+        deadline = time.monotonic() + WINDOW
+        while True:
+            box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+            try:
+                a.wait("the note's text taking the keys", lambda: a.focused(text), 5)
+                break
+            except a.NotFound:
+                if time.monotonic() > deadline:
+                    raise
         # Ctrl+Page Down goes to the next page.
         deadline = time.monotonic() + WINDOW
         while NOTE_PAGE not in a.text_of(text):
