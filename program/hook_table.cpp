@@ -8,6 +8,7 @@
 #include "modules/notes/notes_services.h"
 #include "modules/todos/editor/todo_editor_services.h"
 #include "modules/todos/todos_services.h"
+#include "modules/todos/todos_sub_form.h"
 #include "modules/message/recipient_picker.h"
 #include "modules/message/tags_frame.h"
 #include "modules/mail/core/companion_hooks.h"
@@ -126,6 +127,7 @@ const std::vector<THookMember> &ProgramHookMembers()
 
         HOOK(SideBarHooks, CreateCalendarPane),
         HOOK(SideBarHooks, CreateToDoPane),
+        HOOK(SideBarHooks, AttachToDoPaneUndoStack),
 
         HOOK(CalendarHooks, SetCalendarCurrentDate),
         HOOK(ToDosServices, ShowAddAccountDialog),
@@ -138,6 +140,11 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ToDosServices, ChooseTags),
         HOOK(ToDosServices, SideBarPane),
         HOOK(ToDosServices, ModuleToolbarChanged),
+        HOOK(ToDoPaneServices, SelectionChanged),
+        HOOK(ToDoPaneServices, MainWindowVisible),
+        HOOK(ToDoPaneServices, ArrangeSetting),
+        HOOK(ToDoPaneServices, DraggedMessageIDs),
+        HOOK(ToDoPaneServices, ActiveModuleSelection),
         HOOK(NotesServices, SetStatusPanelText),
         HOOK(NotesServices, AddNotesStatusPanels),
         HOOK(NotesServices, SetNotesStatusPanel),
@@ -280,9 +287,8 @@ const std::vector<THookNote> &WaitingHooks()
         {"ItemEditorHooks().ShowContactGroupEditor", "the contact-group editor"},
         {"ItemEditorHooks().ShowPassEntryEditor", "the password entry editor"},
         {"ItemEditorHooks().ShowPassGroupEditor", "the password group dialog"},
-        {"SideBarHooks().CreateToDoPane", "the to-do pane"},
-        {"AgendaToDoPaneServices().SelectToDos", "the to-do pane"},
-        {"AgendaToDoPaneServices().MoveFocusedToDoToDate", "the to-do pane"},
+        {"AgendaToDoPaneServices().SelectToDos", "the Today window's to-do pane"},
+        {"ToDoPaneServices().DraggedMessageIDs", "the to-do pane's mail drops"},
         {"MailModuleHooks().AdvancedSearch", "the global search window"},
         {"CalendarServices().PlacesAutocomplete", "the places web service"},
         {"CalendarServices().ChooseRecipientsFromContacts", "the contact-group editor"},
@@ -350,6 +356,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/calendar/editor/calendar_services.h", "TCalendarServices", "CalendarServices"},
         {"modules/calendar/agenda/agenda_services.h", "TAgendaToDoPaneServices", "AgendaToDoPaneServices"},
         {"modules/todos/todos_services.h", "TToDosServices", "ToDosServices"},
+        {"modules/todos/todos_sub_form.h", "TToDoPaneServices", "ToDoPaneServices"},
         {"modules/todos/editor/todo_editor_services.h", "TToDoEditorServices", "ToDoEditorServices"},
         {"modules/notes/notes_services.h", "TNotesServices", "NotesServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},

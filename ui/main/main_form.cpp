@@ -385,9 +385,15 @@ void TMainForm::UpdateSideBar()
     }
     if (layout.ToDos && !FSubForm) {
         FSubForm = SideBarHooks().CreateToDoPane(SubToDoPan);
-        if (FSubForm)
+        if (FSubForm) {
             SubToDoPan->layout()->addWidget(FSubForm.get());
+            if (auto *pane = qobject_cast<TSyncForm *>(FSubForm.get()))
+                pane->UpdateData();
+        }
     }
+    // Edits made in the pane are undone with the window beside it.
+    if (layout.ToDos && FSubForm && SideBarHooks().AttachToDoPaneUndoStack)
+        SideBarHooks().AttachToDoPaneUndoStack(FSubForm.get(), FActiveForm ? FActiveForm->UndoStack() : nullptr);
     const QList<int> sizes = Splitter2->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total > layout.Width)

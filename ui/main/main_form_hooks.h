@@ -80,6 +80,8 @@ struct TSideBarHooks
 {
     std::function<std::unique_ptr<QWidget>(QWidget *parent)> CreateCalendarPane;
     std::function<std::unique_ptr<QWidget>(QWidget *parent)> CreateToDoPane;
+    // The to-do pane records its edits on the active module window's undo stack (null: none).
+    std::function<void(QWidget *pane, class TUndoStack *stack)> AttachToDoPaneUndoStack;
 };
 TSideBarHooks &SideBarHooks();
 
