@@ -30,13 +30,14 @@ bool holds(const TSPCustomSource *source, const TSPPlanItem *item)
     return source && source->IndexOf(item) >= 0;
 }
 
-// Besides plan items, rows of the agenda pane may be dropped on a cell: the owner's drop handler
-// moves the pane's focused item there. They carry a format of their own, so that nothing else that
+// Besides plan items, rows of the agenda pane and of the to-do pane may be dropped on a cell: the
+// owner's drop handler moves the pane's focused item there. They carry a format of their own, so that nothing else that
 // takes plan items mistakes them for the calendar's selection.
 bool plannerTakesDrag(const QMimeData *data)
 {
     return data && (data->hasFormat(QString::fromLatin1(PlannerItemsMimeType)) ||
-                    data->hasFormat(QStringLiteral("application/x-qrvl-agenda-rows")));
+                    data->hasFormat(QStringLiteral("application/x-qrvl-agenda-rows")) ||
+                    data->hasFormat(QStringLiteral("application/x-qrvl-todo-pane-rows")));
 }
 
 } // namespace

@@ -648,6 +648,8 @@ public:
     // The main window's side-bar to-do pane has its list focused: the commands of the same role
     // act on the pane then, through the pane's actions of the same object name.
     bool ToDoPaneFocused() const;
+    // The side bar's to-do pane selects the to-dos among the window's selection.
+    void TellToDoPaneSelection();
     // Selects the shown items of the comma list; when none of them is shown nothing changes.
     void SelectItemsByIDs(const QString &IDs);
     // The accounts' order in the calendars list into the database.

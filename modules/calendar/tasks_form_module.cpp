@@ -210,6 +210,16 @@ void TTasksForm::wireModuleCommands()
     moduleCommandStates();
 }
 
+void TTasksForm::TellToDoPaneSelection()
+{
+    TSyncForm *pane = modSideBarPane();
+    if (!pane || Loading())
+        return;
+    const QString ids = GetSelection(false);
+    if (!ids.isEmpty())
+        QMetaObject::invokeMethod(pane, "SelectRecords", Q_ARG(QString, ids));
+}
+
 bool TTasksForm::ToDoPaneFocused() const
 {
     TSyncForm *pane = modSideBarPane();

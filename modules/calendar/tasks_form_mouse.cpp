@@ -122,6 +122,30 @@ void viewMouseDropOnAgendaPane(TSPBasePlanner *Sender, QObject *Pane, int X, int
                               Q_ARG(int, timed ? TimeScale : -1));
 }
 
+// The side bar's to-do pane whose row is dragged, null for any other source.
+QObject *viewMouseToDoPane(QObject *Source)
+{
+    for (QObject *o = Source; o; o = o->parent())
+        if (o->inherits("TToDosSubForm"))
+            return o;
+    return nullptr;
+}
+
+// The pane gives its focused to-do the cell's time, or the cell's day where the cell has no time
+// of day, told the view's time scale in the day and week views.
+void viewMouseDropOnToDoPane(TSPBasePlanner *Sender, QObject *Pane, int X, int Y, int ViewMode, int TimeScale)
+{
+    int col = -1, row = -1;
+    Sender->GetCellAtPos(X, Y, col, row);
+    if (!Sender->IsValidCell(col, row))
+        return;
+    TDateTime cellStart = 0, cellEnd = 0;
+    Sender->GetCellDates(col, row, cellStart, cellEnd);
+    const bool timed = (ViewMode == TTasksForm::vmDay || ViewMode == TTasksForm::vmWeek) && row >= 0;
+    const TDateTime time = timed ? cellStart : std::floor(cellStart);
+    QMetaObject::invokeMethod(Pane, "MoveFocusedToDate", Q_ARG(TDateTime, time), Q_ARG(int, timed ? TimeScale : -1));
+}
+
 } // namespace
 
 void TTasksForm::wireViewMouse()
@@ -182,6 +206,8 @@ QString TTasksForm::linkAt(TSPBasePlanner *Sender, TSPPlanItem *Item, QPoint Pos
 
 void TTasksForm::TasksViewClick(TSPBasePlanner *Sender)
 {
+    if (Sender && Sender->SelectedCount() > 0)
+        TellToDoPaneSelection();
     if (!Sender || Sender->SelectedCount() > 0)
         return;
     const TSPCellRect cells = Sender->Selection();
@@ -346,6 +372,10 @@ void TTasksForm::TasksViewDragDrop(TSPBasePlanner *Sender, QObject *Source, int 
 {
     if (QObject *pane = viewMouseAgendaPane(Source); pane && Sender) {
         viewMouseDropOnAgendaPane(Sender, pane, X, Y, ViewMode(), int(DayViewDP->TimeScale()));
+        return;
+    }
+    if (QObject *pane = viewMouseToDoPane(Source); pane && Sender) {
+        viewMouseDropOnToDoPane(Sender, pane, X, Y, ViewMode(), int(DayViewDP->TimeScale()));
         return;
     }
     auto *from = qobject_cast<TSPBasePlanner *>(Source);

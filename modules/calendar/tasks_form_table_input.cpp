@@ -498,6 +498,7 @@ void TTasksForm::TasksVTChange()
             selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     }
     UpdateStatusText();
+    TellToDoPaneSelection();
 }
 
 void TTasksForm::TasksVTCollapsed(const QModelIndex &Row, bool Expanded)

@@ -231,3 +231,66 @@ TEST_F(ToDosPaneFormTest, DateModesGroupTheRowsUnderSections)
 }
 
 } // namespace
+
+namespace {
+
+// The Today window's pane replaces only the visibility test; here: to-dos whose title starts
+// with "today".
+class TTodayTestPane : public TToDosSubForm
+{
+public:
+    explicit TTodayTestPane(TDB *DB) : TToDosSubForm(DB, nullptr, ToDos::TToDoPaneKind::Today) {}
+    bool ToDoIsShown(TToDo &ToDo, qint32, qint32) override { return ToDo.Title().startsWith(u"today"); }
+};
+
+TEST_F(ToDosPaneFormTest, TheTodayPaneKeepsItsOwnSettingsAndDecidesItsRowsThroughItsOwnTest)
+{
+    const qint64 home = makeList("Home");
+    storeToDo(home, "today: call the plumber");
+    storeToDo(home, "some day: learn the flute");
+    Settings::Today.ToDosViewMode = ToDos::tpvFlat;
+    Settings::Today.ToDosShowDateTime = true;
+    Settings::ToDos.SubViewMode = ToDos::tpvAllLists;
+    Settings::ToDos.SubShowDateTime = false;
+    Settings::Options.TodayToDosShowSearch = true;
+    Settings::MainForm.SubFormToDosShowSearch = false;
+    int sideBarArrange = ToDos::PaneArrangeAsWindow, todayArrange = ToDos::tfTitle;
+    ToDoPaneServices().ArrangeSetting = [&](ToDos::TToDoPaneKind Kind) {
+        return Kind == ToDos::TToDoPaneKind::Today ? &todayArrange : &sideBarArrange;
+    };
+
+    TTodayTestPane today(db.get());
+    EXPECT_EQ(today.View().idView(), TToDoView::TodayView);
+    EXPECT_EQ(today.ViewModeSetting(), ToDos::tpvFlat);
+    EXPECT_TRUE(today.ShowDateTimeSetting());
+    EXPECT_EQ(today.ArrangeSetting(), ToDos::tfTitle);
+    EXPECT_FALSE(today.SmallFontSetting());
+    today.resize(paneSize);
+    today.UpdateData();
+    const bool merged = [&] {
+        bool done = false;
+        QObject::connect(&today, &TToDosSubForm::dataMerged, [&] { done = true; });
+        today.show();
+        return qrvltest::waitUntil([&] { return done; });
+    }();
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(today.SearchPan->isVisible());
+    // No typing row in the Today window.
+    EXPECT_FALSE(today.ToDosAddNewVT->isVisible());
+    EXPECT_EQ(today.BlankToDo(), nullptr);
+    QStringList titles;
+    for (const TTreeNode *node : today.ToDosModel->allNodes())
+        if (TToDo *toDo = TToDosSubForm::NodeToDo(node))
+            titles << toDo->Title();
+    EXPECT_EQ(titles, QStringList({"today: call the plumber"}));
+    // Its changes stay its own: the side bar's settings are untouched.
+    today.SetViewModeSetting(ToDos::tpvTree);
+    EXPECT_EQ(Settings::Today.ToDosViewMode, ToDos::tpvTree);
+    EXPECT_EQ(Settings::ToDos.SubViewMode, ToDos::tpvAllLists);
+    today.SetArrangeSetting(0);
+    EXPECT_EQ(todayArrange, 0);
+    EXPECT_EQ(sideBarArrange, ToDos::PaneArrangeAsWindow);
+    today.hide();
+}
+
+} // namespace
