@@ -47,6 +47,8 @@ namespace {
 
 constexpr int paneToDosModule = 2;
 constexpr int paneSearchHintText = 1982;
+constexpr int paneSideBarText = 19441; // the menu entry that shows the pane
+constexpr int paneAddNewText = 1900;
 
 // Asks the pane to rebuild once the current event has finished (the engine events and a toggle
 // arrive in the middle of other work).
@@ -303,8 +305,7 @@ void TToDosSubForm::SetArrangeSetting(int Value)
     if (const auto &stored = ToDoPaneServices().ArrangeSetting)
         value = stored(FKind);
     (value ? *value : paneLocalArrange(FKind)) = Value;
-    if (ToDoViewPB)
-        ToDoViewPB->update();
+    updateCaptionBar();
 }
 
 bool TToDosSubForm::GridLinesSetting() const
@@ -396,7 +397,7 @@ void TToDosSubForm::RefreshLists()
     if (selected != FView->SelectedID())
         FView->SetSelectedID(selected);
     fillListsMenu();
-    ListsPB->update();
+    updateCaptionBar();
     RebuildTree(GetSelection(false));
 }
 
@@ -407,8 +408,7 @@ void TToDosSubForm::ListMIClick(qint64 ListID)
     FView->Store();
     SetViewModeSetting(ToDos::PaneViewModeAfterListChoice(ViewModeSetting()));
     RebuildTree(QString());
-    ListsPB->update();
-    ToDoViewPB->update();
+    updateCaptionBar();
 }
 
 void TToDosSubForm::RememberFocusedToDo()
@@ -914,8 +914,7 @@ void TToDosSubForm::resizeEvent(QResizeEvent *Event)
     TSyncForm::resizeEvent(Event);
     RecalcNodeHeights(ToDosVT);
     RecalcNodeHeights(ToDosAddNewVT);
-    if (ToDoViewPB)
-        ToDoViewPB->update();
+    updateCaptionBar();
 }
 
 bool TToDosSubForm::event(QEvent *Event)
@@ -940,6 +939,10 @@ void TToDosSubForm::LanguageChanged()
 {
     TSyncForm::LanguageChanged();
     SearchCB->setPlaceholderText(LangText(paneSearchHintText));
+    // Screen readers name the trees: the pane by its menu entry, the typing row by its prompt.
+    ToDosVT->setAccessibleName(LangText(paneSideBarText).remove(u'&'));
+    ToDosAddNewVT->setAccessibleName(LangText(paneAddNewText));
+    SearchCB->setAccessibleName(LangText(paneSearchHintText));
     captionLanguageChanged();
     paintLanguageChanged();
     commandsLanguageChanged();

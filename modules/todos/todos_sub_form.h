@@ -133,9 +133,10 @@ public:
     // The host's undo stack records the pane's item edits (null: nothing is recorded).
     void AttachUndoStack(TUndoStack *Stack);
     // Selects exactly the listed rows unless every listed one with a row is selected already.
-    void SelectRecords(const QString &IDs);
+    // The calendar asks for it by name, as it knows no to-do pane.
+    Q_INVOKABLE void SelectRecords(const QString &IDs);
     // The calendar's slot a row was dropped on (Date 0: none) and its planner's scale (-1: none).
-    void MoveFocusedToDate(TDateTime Date, int Scale);
+    Q_INVOKABLE void MoveFocusedToDate(TDateTime Date, int Scale);
 
     // The settings of the pane's kind.
     int ViewModeSetting() const;
@@ -251,6 +252,8 @@ private:
     void fillListsMenu();
     void paintListsPB(QWidget *Box);
     void paintToDoViewPB(QWidget *Box);
+    // Gives the list picker and the arrange caption their widths and repaints them.
+    void updateCaptionBar();
     std::vector<QAction *> FArrangeEntries;
     // --- end of caption bar
 
@@ -319,6 +322,8 @@ private:
     void removeFollowUp(TTreeNode *Node);
     QString linkAt(TListTreeView *Tree, const TTreeNode *Node, QPoint Pos) const;
     void mailUpdate(qint64 ToDoID, const QString &Recipients);
+    // Runs the pane's command of that name ("Edit", "Add") when it is enabled.
+    void runCommand(const QString &Name);
     void showHint(QPoint Global, const QString &Text);
     TTreeNode *addNewRow() const;
     bool FActivationQueued = false;

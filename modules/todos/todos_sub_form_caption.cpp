@@ -205,8 +205,7 @@ void TToDosSubForm::captionLanguageChanged()
         else if (FView)
             entry->setText(FView->GetFieldName(field));
     }
-    ListsPB->update();
-    ToDoViewPB->update();
+    updateCaptionBar();
 }
 
 // ---- the list picker
@@ -241,9 +240,6 @@ void TToDosSubForm::paintListsPB(QWidget *Box)
     arrow.closeSubpath();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(arrow, palette().color(QPalette::WindowText));
-    const int width = textWidth + ToDos::PaneScaled(24, dpi) + glyph;
-    if (Box->width() != width)
-        Box->setFixedWidth(width);
 }
 
 void TToDosSubForm::fillListsMenu()
@@ -328,9 +324,26 @@ void TToDosSubForm::paintToDoViewPB(QWidget *Box)
     }
     painter.setPen(QColor(153, 153, 153));
     painter.drawText(Box->rect(), Qt::AlignVCenter | Qt::AlignLeft, text);
-    const int width = textWidth + ToDos::PaneScaled(4, dpi);
-    if (Box->width() != width)
-        Box->setFixedWidth(width);
+}
+
+void TToDosSubForm::updateCaptionBar()
+{
+    if (!ListsPB || !FView)
+        return;
+    const int dpi = captionDpiOf(this);
+    QFont listFont = font();
+    listFont.setPixelSize(ToDos::PaneScaled(16, dpi));
+    const int listWidth = QFontMetrics(listFont).horizontalAdvance(ListCaption()) + ToDos::PaneScaled(24, dpi) +
+                          ToDos::PaneScaled(8, dpi);
+    // The list's name keeps its room; the arrange caption gives way to its glyph.
+    ListsPB->setFixedWidth(std::min(listWidth, std::max(0, ToDosCaptionPan->width() - ToDos::PaneScaled(20, dpi))));
+    const QFontMetrics metrics(font());
+    int arrangeWidth = metrics.horizontalAdvance(ArrangeCaption());
+    if (!ToDos::PaneArrangeCaptionFits(ToDosCaptionPan->width(), ListsPB->width(), arrangeWidth, dpi))
+        arrangeWidth = metrics.horizontalAdvance(ToDos::PaneArrangeGlyph);
+    ToDoViewPB->setFixedWidth(arrangeWidth + ToDos::PaneScaled(4, dpi));
+    ListsPB->update();
+    ToDoViewPB->update();
 }
 
 void TToDosSubForm::ViewModePBClick()
@@ -363,8 +376,7 @@ void TToDosSubForm::ViewModeMIClick(int ViewMode)
 {
     SetViewModeSetting(ViewMode);
     FView->Store();
-    ListsPB->update();
-    ToDoViewPB->update();
+    updateCaptionBar();
     UpdateData();
 }
 

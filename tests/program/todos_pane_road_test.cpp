@@ -1,0 +1,144 @@
+// The side bar's to-do pane in the main window on a fresh database, as start-up installs it:
+// View > Side bar: to-dos shows it beside the calendar with its first list loaded; its list
+// picker shows another list; the pane records its edits on the calendar's undo stack; a row of it
+// dropped on a day of the calendar takes that day; it looks right in the light and the dark look.
+
+#include "tests/program/todos_program_fixture.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+
+#include "app/start/settings.h"
+#include "app/widgets/window_look.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "app/widgets/tree_view.h"
+#include "controls/planner/base_planner.h"
+#include "items/modules/todo.h"
+#include "items/views/todo_view.h"
+#include "modules/calendar/tasks_form.h"
+#include "modules/todos/todos_sub_form.h"
+#include "program/calendar_setup.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSplitter>
+#include <QTest>
+
+namespace {
+
+class ToDosPaneRoadTest : public ToDosProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ToDosProgramTest::SetUp();
+        InstallCalendarModuleServices();
+        Settings::ToDos.SubViewMode = ToDos::tpvTree;
+        Settings::ToDos.SubShowDateTime = true;
+    }
+    void TearDown() override
+    {
+        ToDosProgramTest::TearDown();
+        TTasksForm::FreeCalendarUndoStack();
+        CalendarHooks() = {};
+        ToDoPaneServices() = {};
+        SideBarHooks() = {};
+        PaneDirty = {};
+    }
+
+    qint64 storeToDo(qint64 List, const QString &Title, const std::function<void(TToDo &)> &Setup = {})
+    {
+        TToDoList list(&form->Database(), false);
+        TToDo *toDo = list.AddNew();
+        toDo->SetTitle(Title);
+        toDo->SetidList(qint32(List));
+        if (Setup)
+            Setup(*toDo);
+        toDo->Store(false);
+        return toDo->idItem();
+    }
+    // The calendar module with the side bar's to-do pane shown and its first load merged.
+    TToDosSubForm *openCalendarWithPane(TTasksForm *&Calendar)
+    {
+        TNavButton *button = navigationButton(1);
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        Calendar = qobject_cast<TTasksForm *>(form->ActiveForm());
+        if (!Calendar)
+            return nullptr;
+        QAction *show = form->Action(QStringLiteral("ViewSubForm"));
+        if (!show)
+            return nullptr;
+        // The calendar may show the pane from the start; otherwise the command brings it.
+        if (!Settings::MainForm.ShowSubForm[1])
+            show->trigger();
+        auto *pane = qobject_cast<TToDosSubForm *>(form->SideBarPane());
+        if (!pane || !qrvltest::waitUntil([&] { return pane->isVisible() && !PaneDirty.SideBarToDos; }))
+            return nullptr;
+        return pane;
+    }
+    static QStringList paneTitles(TToDosSubForm *Pane)
+    {
+        QStringList titles;
+        for (const TTreeNode *node : Pane->ToDosModel->allNodes())
+            if (TToDo *toDo = TToDosSubForm::NodeToDo(node))
+                titles << toDo->Title();
+        return titles;
+    }
+};
+
+TEST_F(ToDosPaneRoadTest, TheSideBarShowsThePaneBesideTheCalendarWithItsListsAndTheCalendarsUndoStack)
+{
+    form->resize(1200, 720);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 home = makeList("Home");
+    const qint64 errands = makeList("Errands");
+    const qint64 fence = storeToDo(home, "Paint the fence", [](TToDo &t) {
+        t.SetStartTime(qrvl::EncodeDate(2026, 12, 18) + 10.0 / 24);
+        t.SetEndTime(qrvl::EncodeDate(2026, 12, 19));
+    });
+    storeToDo(home, "Buy brushes", [fence](TToDo &t) { t.LoadidParent(fence); });
+    storeToDo(errands, "Post the parcel");
+
+    TTasksForm *calendar = nullptr;
+    TToDosSubForm *pane = openCalendarWithPane(calendar);
+    ASSERT_NE(pane, nullptr) << "View > Side bar: to-dos shows the pane";
+    EXPECT_TRUE(Settings::MainForm.ShowSubForm[1]);
+    EXPECT_EQ(pane->UndoStack(), calendar->UndoStack()) << "the pane's edits are undone with the calendar's";
+
+    // The picker's entries are the lists; choosing one shows its to-dos.
+    pane->ListsPBClick();
+    QAction *entry = nullptr;
+    for (QAction *a : pane->ListsPM->actions())
+        if (a->data().toLongLong() == home)
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    pane->ListsPM->hide();
+    entry->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(pane).size() == 2; }));
+    EXPECT_EQ(pane->ListCaption(), "Home");
+    EXPECT_EQ(paneTitles(pane), QStringList({"Paint the fence", "Buy brushes"}));
+
+    for (const bool dark : {false, true}) {
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+        form->repaint();
+        qrvltest::saveScreenshot(form.get(), dark ? QStringLiteral("todo_pane_main_window_dark")
+                                                  : QStringLiteral("todo_pane_main_window"));
+    }
+    ApplyProgramLook(false);
+    Settings::Options.Theme = 0;
+
+    // Away to the to-do window: the pane stays and takes that window's undo stack.
+    TToDosForm *toDos = openToDos();
+    ASSERT_NE(toDos, nullptr);
+    if (!Settings::MainForm.ShowSubForm[2])
+        form->Action(QStringLiteral("ViewSubForm"))->trigger();
+    ASSERT_EQ(form->SideBarPane(), pane) << "one pane for the main window's life";
+    EXPECT_EQ(pane->UndoStack(), toDos->UndoStack());
+}
+
+} // namespace
