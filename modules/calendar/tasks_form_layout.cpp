@@ -233,6 +233,8 @@ void TTasksForm::createSidePanels()
     connect(ScrollTimer, &QTimer::timeout, this, &TTasksForm::ScrollTimerTimer);
     TasksVT->viewport()->installEventFilter(
         new LayoutDragWatcher(this, [this](QEvent *Event) { tableDragOver(Event); }));
+    // Installed after the watcher, so it sees the to-do pane's rows first and scrolls for them itself.
+    installTableToDoPaneDrops();
 
     createViewOptions();
     wireCalendarDrops();

@@ -46,11 +46,51 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QDropEvent>
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
+
+// Hands the drag events of the table's rows area to the window, which takes what it handles.
+class TableToDoPaneDrops : public QObject
+{
+public:
+    TableToDoPaneDrops(QObject *Parent, std::function<bool(QEvent *)> Handle)
+        : QObject(Parent), m_handle(std::move(Handle))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return m_handle(Event);
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<bool(QEvent *)> m_handle;
+};
+
+// The to-do pane whose tree is the drag's source, null for any other source.
+QObject *tableToDoPaneOf(const QObject *Source)
+{
+    if (!Source || Source->objectName() != QLatin1String("ToDosVT"))
+        return nullptr;
+    for (QObject *o = Source->parent(); o; o = o->parent())
+        if (o->inherits("TToDosSubForm"))
+            return o;
+    return nullptr;
+}
 
 constexpr int tableInputTxtReset = 57;      // "Reset to defaults"
 constexpr int tableInputTxtCustomize = 350; // "Customize columns"
@@ -156,9 +196,10 @@ void TTasksForm::wireTableInput()
             [this] { TasksVTChange(); });
     // The model is reset by every rebuild; the selection model stays, so the connections hold.
 
-    // Drops would come only from the side-bar to-do pane, which the program does not have yet.
-    TasksVT->setAcceptDrops(false);
-    TasksVT->viewport()->setAcceptDrops(false);
+    // The table takes only rows of the side bar's to-do pane: the pane gives its focused to-do a
+    // place in the calendar.
+    TasksVT->setAcceptDrops(true);
+    TasksVT->viewport()->setAcceptDrops(true);
 
     QHeaderView *header = TasksVT->header();
     connect(header, &QHeaderView::sectionResized, this,
@@ -483,6 +524,31 @@ void TTasksForm::TasksVTFocusChanged(const QModelIndex &Current, const QModelInd
         ShowTaskTimer->start();
         FSelectedIDs = QStringList{id};
     }
+}
+
+void TTasksForm::installTableToDoPaneDrops()
+{
+    TasksVT->viewport()->installEventFilter(
+        new TableToDoPaneDrops(this, [this](QEvent *Event) { return tableToDoPaneDrop(Event); }));
+}
+
+bool TTasksForm::tableToDoPaneDrop(QEvent *Event)
+{
+    if (Event->type() == QEvent::DragLeave)
+        return false;
+    auto *drop = static_cast<QDropEvent *>(Event);
+    QObject *pane = tableToDoPaneOf(drop->source());
+    // Other drags (files from outside) go on to their own handlers.
+    if (!pane)
+        return false;
+    tableDragOver(Event);
+    drop->setDropAction(Qt::MoveAction);
+    drop->accept();
+    if (Event->type() == QEvent::Drop) {
+        // No day of its own: the pane schedules the to-do from today.
+        QMetaObject::invokeMethod(pane, "MoveFocusedToDate", Q_ARG(TDateTime, 0.0), Q_ARG(int, -1));
+    }
+    return true;
 }
 
 void TTasksForm::TasksVTChange()
