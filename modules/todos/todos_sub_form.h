@@ -475,15 +475,23 @@ private:
     // Dragging inside the pane, and mail and events dropped on it (todos_sub_form_drag.cpp).
 public:
     QTimer *ScrollTimer = nullptr;
+    // The ids (comma lists) a drag's data names: the mail window's messages, the calendar's event
+    // rows. Empty: the mail window says what it drags (ToDoPaneServices), the dragging event tree
+    // shows it by its selection.
+    struct TDraggedItems
+    {
+        QString MessageIDs;
+        QString EventIDs;
+    };
     // A drag hovers at Pos (the tree's viewport) from Source (null: from another program or a
     // control the pane does not know): sets the tree's drop state for the row under Pos, scrolls
     // near the edges and tells whether the drop is taken; Cursor then gets crDrag or crDragCopy.
-    bool ToDosVTDragOver(const QObject *Source, QPoint Pos, bool Ctrl, int *Cursor = nullptr);
+    bool ToDosVTDragOver(const QObject *Source, QPoint Pos, bool Ctrl, int *Cursor = nullptr,
+                         const TDraggedItems &Items = {});
     // The drag left the tree: no scrolling, no drop state.
     void ToDosVTDragLeave();
-    // Drops at the tree's drop state. EventIDs: the ids an event row drag carries (empty: the
-    // dragging tree's selection). False when the drop is refused.
-    bool ToDosVTDragDrop(const QObject *Source, bool Ctrl, const QString &EventIDs = QString());
+    // Drops at the tree's drop state; false when the drop is refused.
+    bool ToDosVTDragDrop(const QObject *Source, bool Ctrl, const TDraggedItems &Items = {});
     // One scroll step while a drag hovers near an edge.
     void ScrollTimerTimer();
     int ScrollTag() const { return FScrollTag; }
@@ -492,7 +500,8 @@ public:
 
 private:
     void setupDrag();
-    ToDos::TPaneDragKind dragKind(const QObject *Source) const;
+    ToDos::TPaneDragKind dragKind(const QObject *Source, const TDraggedItems &Items) const;
+    QString draggedMessageIDs(const TDraggedItems &Items) const;
     TTreeNode *dropTargetRow() const;
     bool dropAccepted(ToDos::TPaneDragKind Kind, bool Ctrl, ToDos::TPaneDragCursor *Cursor);
     void followDropSections(const std::vector<TTreeNode *> &Rows, TTreeNode *Target);

@@ -42,8 +42,21 @@ namespace paneDrag {
 
 const int scrollTimerInterval = 25;
 
-// What the side-bar calendar's event rows carry when they are dragged: their ids.
+// What the side-bar calendar's event rows and the mail window's message list carry when they are
+// dragged: their ids as a comma list.
 const char *const eventRowsMimeType = "application/x-qrvl-agenda-rows";
+const char *const messageIDsMimeType = "application/x-qrvl-message-ids";
+
+QString idsOf(const QMimeData *Data, const char *Format)
+{
+    const QString format = QString::fromLatin1(Format);
+    return Data && Data->hasFormat(format) ? QString::fromLatin1(Data->data(format)) : QString();
+}
+
+TToDosSubForm::TDraggedItems draggedItemsOf(const QMimeData *Data)
+{
+    return {idsOf(Data, messageIDsMimeType), idsOf(Data, eventRowsMimeType)};
+}
 
 bool liesIn(const TTreeNode *Node, const TTreeNode *Branch)
 {
@@ -128,7 +141,8 @@ private:
         }
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
         int cursor = crDrag;
-        const bool accepted = m_pane->ToDosVTDragOver(Event->source(), Event->position().toPoint(), ctrl, &cursor);
+        const bool accepted = m_pane->ToDosVTDragOver(Event->source(), Event->position().toPoint(), ctrl,
+                                                      &cursor, paneDrag::draggedItemsOf(Event->mimeData()));
         // A drag that enters refused gets no moves at all: each move tells.
         if (accepted || Event->type() == QEvent::DragEnter) {
             Event->setDropAction(cursor == crDragCopy ? Qt::CopyAction : Qt::MoveAction);
@@ -142,13 +156,10 @@ private:
     bool drop(QDropEvent *Event)
     {
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
-        QString eventIDs;
-        if (const QMimeData *data = Event->mimeData();
-            data && data->hasFormat(QString::fromLatin1(paneDrag::eventRowsMimeType)))
-            eventIDs = QString::fromLatin1(data->data(QString::fromLatin1(paneDrag::eventRowsMimeType)));
         bool dropped = false;
         try {
-            dropped = m_pane->ToDosVTDragDrop(Event->source(), ctrl, eventIDs);
+            dropped =
+                m_pane->ToDosVTDragDrop(Event->source(), ctrl, paneDrag::draggedItemsOf(Event->mimeData()));
         } catch (...) {
             // Reported once the drag has ended, not from inside the drag's event handling.
             QMetaObject::invokeMethod(
@@ -208,16 +219,24 @@ void TToDosSubForm::setupDrag()
     ToDosVT->installEventFilter(input);
 }
 
-ToDos::TPaneDragKind TToDosSubForm::dragKind(const QObject *Source) const
+QString TToDosSubForm::draggedMessageIDs(const TDraggedItems &Items) const
+{
+    if (!Items.MessageIDs.isEmpty())
+        return Items.MessageIDs;
+    const TToDoPaneServices &services = ToDoPaneServices();
+    return services.DraggedMessageIDs ? services.DraggedMessageIDs() : QString();
+}
+
+ToDos::TPaneDragKind TToDosSubForm::dragKind(const QObject *Source, const TDraggedItems &Items) const
 {
     ToDos::TPaneDragSource source;
     source.FromPaneTree = Source && Source == ToDosVT;
     source.SourceIsPlanner = Source && Source->inherits("TSPBasePlanner");
     source.SourceName = Source ? Source->objectName() : QString();
-    // The message list drags what the mail window knows: it says while it drags.
-    source.NoSource = !source.FromPaneTree && !source.SourceIsPlanner && source.SourceName != ToDos::EventTableName;
-    const TToDoPaneServices &services = ToDoPaneServices();
-    source.MailTreeDragging = services.DraggedMessageIDs && !services.DraggedMessageIDs().isEmpty();
+    // Messages come from the mail window's list, which the pane knows only by what it drags.
+    source.NoSource =
+        !source.FromPaneTree && !source.SourceIsPlanner && source.SourceName != ToDos::EventTableName;
+    source.MailTreeDragging = !draggedMessageIDs(Items).isEmpty();
     source.MailWindowActive = source.MailTreeDragging;
     return ToDos::PaneDragKind(source);
 }
@@ -254,7 +273,8 @@ bool TToDosSubForm::dropAccepted(ToDos::TPaneDragKind Kind, bool Ctrl, ToDos::TP
     return over.Accept;
 }
 
-bool TToDosSubForm::ToDosVTDragOver(const QObject *Source, QPoint Pos, bool Ctrl, int *Cursor)
+bool TToDosSubForm::ToDosVTDragOver(const QObject *Source, QPoint Pos, bool Ctrl, int *Cursor,
+                                    const TDraggedItems &Items)
 {
     FDragPos = Pos;
     const QRect area = ToDosVT->viewport()->rect();
@@ -270,7 +290,7 @@ bool TToDosSubForm::ToDosVTDragOver(const QObject *Source, QPoint Pos, bool Ctrl
     else if (!ScrollTimer->isActive())
         ScrollTimer->start();
 
-    const ToDos::TPaneDragKind kind = dragKind(Source);
+    const ToDos::TPaneDragKind kind = dragKind(Source, Items);
     const QModelIndex index = inside ? ToDosVT->indexAt(Pos).siblingAtColumn(0) : QModelIndex();
     const TDropMode mode = paneDrag::dropModeAt(ToDosVT, index, Pos);
     ToDosVT->setDropState(mode == TDropMode::Nowhere ? QModelIndex() : index, mode,
@@ -308,9 +328,9 @@ void TToDosSubForm::ScrollTimerTimer()
         ToDosVT->scrollTo(next, QAbstractItemView::EnsureVisible);
 }
 
-bool TToDosSubForm::ToDosVTDragDrop(const QObject *Source, bool Ctrl, const QString &EventIDs)
+bool TToDosSubForm::ToDosVTDragDrop(const QObject *Source, bool Ctrl, const TDraggedItems &Items)
 {
-    const ToDos::TPaneDragKind kind = dragKind(Source);
+    const ToDos::TPaneDragKind kind = dragKind(Source, Items);
     if (!dropAccepted(kind, Ctrl, nullptr))
         return false;
     TTreeNode *target = dropTargetRow();
@@ -328,15 +348,14 @@ bool TToDosSubForm::ToDosVTDragDrop(const QObject *Source, bool Ctrl, const QStr
 
     switch (kind) {
     case ToDos::TPaneDragKind::Mail:
-        MakeToDosFromMessages(services.DraggedMessageIDs ? services.DraggedMessageIDs() : QString(), FDropIDs,
-                              ToDos());
+        MakeToDosFromMessages(draggedMessageIDs(Items), FDropIDs, ToDos());
         break;
     case ToDos::TPaneDragKind::Planner:
         MakeToDosFromEvents(services.ActiveModuleSelection ? services.ActiveModuleSelection() : QString(),
                             FDropIDs, ToDos());
         break;
     case ToDos::TPaneDragKind::EventTable: {
-        QString ids = EventIDs;
+        QString ids = Items.EventIDs;
         if (ids.isEmpty())
             if (auto *tree = qobject_cast<QTreeView *>(const_cast<QObject *>(Source)))
                 ids = SelectedIDsText(tree, false, false);
@@ -389,7 +408,8 @@ bool TToDosSubForm::ToDosVTDragDrop(const QObject *Source, bool Ctrl, const QStr
     if (dateMode != ToDos::dmNone) {
         TTreeNode *root = ToDosModel->root();
         for (int r = root->childCount() - 1; r >= 0; --r)
-            if (TTreeNode *row = root->child(r); RowKind(row) == ToDos::TPaneRowKind::Section && row->childCount() == 0)
+            if (TTreeNode *row = root->child(r);
+                RowKind(row) == ToDos::TPaneRowKind::Section && row->childCount() == 0)
                 ToDosModel->deleteNode(row);
         // Without a target row there is no section to take dates from: order and parent only.
         if (followSections)
@@ -402,7 +422,8 @@ bool TToDosSubForm::ToDosVTDragDrop(const QObject *Source, bool Ctrl, const QStr
     }
     ToDos().Store(false);
 
-    const bool opensEditors = ToDos::PaneDropOpensEditors(kind == ToDos::TPaneDragKind::Mail, int(selectIDs.size()));
+    const bool opensEditors =
+        ToDos::PaneDropOpensEditors(kind == ToDos::TPaneDragKind::Mail, int(selectIDs.size()));
     ToDosVT->setDropState({}, TDropMode::Nowhere, false);
     if (ToDos::PaneDropSwitchesToTree(paneMode, ViewModeSetting()))
         ViewModeMIClick(ToDos::tpvTree);
@@ -457,7 +478,8 @@ void TToDosSubForm::MoveFocusedToDate(TDateTime Date, int Scale)
     if (!toDo)
         return;
     // A to-do without dates has whole-day times too, but no day to last.
-    const ToDos::TPaneToDoDates dates{toDo->StartTime(), toDo->EndTime(), toDo->StartTime() != 0 && toDo->AllDay()};
+    const ToDos::TPaneToDoDates dates{toDo->StartTime(), toDo->EndTime(),
+                                      toDo->StartTime() != 0 && toDo->AllDay()};
     const ToDos::TPaneDateMove moved =
         ToDos::PaneMoveToDate(dates, Date, Scale, qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
     if (moved.ReminderShift != 0)

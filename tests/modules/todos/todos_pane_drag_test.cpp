@@ -91,10 +91,11 @@ protected:
         return pane->ToDosVTDragDrop(pane->ToDosVT, Ctrl);
     }
     // What Source drags (null: what the mail window says it drags) dropped.
-    bool dropFrom(const QObject *Source, TTreeNode *Target, TDropMode Mode, const QString &EventIDs = QString())
+    bool dropFrom(const QObject *Source, TTreeNode *Target, TDropMode Mode,
+                  const QString &EventIDs = QString())
     {
         hover(Target, Mode);
-        return pane->ToDosVTDragDrop(Source, false, EventIDs);
+        return pane->ToDosVTDragDrop(Source, false, {QString(), EventIDs});
     }
     TTreeNode *sectionRow(int Kind) const
     {
@@ -198,7 +199,8 @@ TEST_F(ToDosPaneDragTest, TheTreeTakesTheDragsItKnowsWhereItsRulesAllow)
         ASSERT_NO_FATAL_FAILURE(selectPaneRows({paint}));
         draggedMail = c.Mail;
         int cursor = -1;
-        const bool accepted = pane->ToDosVTDragOver(c.Source, pointAt(paneRow(c.Target), c.Mode), c.Ctrl, &cursor);
+        const bool accepted =
+            pane->ToDosVTDragOver(c.Source, pointAt(paneRow(c.Target), c.Mode), c.Ctrl, &cursor);
         EXPECT_EQ(accepted, c.Accepted);
         if (c.Accepted) {
             EXPECT_EQ(cursor, c.Cursor);
@@ -253,7 +255,8 @@ TEST_F(ToDosPaneDragTest, OwnRowsMoveAboveBelowAndOntoRows)
     ASSERT_TRUE(dropOn(paneRow(a), TDropMode::OnNode));
     EXPECT_EQ(paneTitles(), QStringList({"A", "  B", "C"}));
     EXPECT_EQ(storedToDo(list, b)->idParent(), a);
-    EXPECT_EQ(SelectedIDsText(pane->ToDosVT, false, true), QString::number(b)) << "the moved row stays selected";
+    EXPECT_EQ(SelectedIDsText(pane->ToDosVT, false, true), QString::number(b))
+        << "the moved row stays selected";
 
     // Beside a top-level row it is top-level again.
     ASSERT_TRUE(dropOn(paneRow(c), TDropMode::Below));
@@ -340,7 +343,8 @@ TEST_F(ToDosPaneDragTest, ADropIntoAnotherStartSectionKeepsTheDurationAndTheComp
 {
     const qint64 list = makeList("Home");
     const TDateTime today = ToDoToday();
-    const qint64 tomorrow = storeToDo(list, "Plumber", -1, 0, [&](TToDo &T) { T.SetStartTime(today + 1 + 9.0 / 24); });
+    const qint64 tomorrow =
+        storeToDo(list, "Plumber", -1, 0, [&](TToDo &T) { T.SetStartTime(today + 1 + 9.0 / 24); });
     const qint64 dentist = storeToDo(list, "Dentist", -1, 0, [&](TToDo &T) {
         T.SetStartTime(today + 40 + 10.0 / 24);
         T.SetEndTime(today + 40 + 12.0 / 24);
@@ -373,14 +377,15 @@ TEST_F(ToDosPaneDragTest, MailBecomesToDosWithPlainSubjectsLinkedToTheMessages)
 {
     makeMailbox();
     const QString subject = QStringLiteral("<b>x</b> & <a href=\"http://example.com/\">y</a>");
-    const qint64 message = storeMessage("From: ann@example.com\nTo: bob@example.com\nSubject: " + subject.toUtf8() +
-                                            "\nMIME-Version: 1.0\n"
-                                            "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
-                                            "--XX\nContent-Type: text/plain\n\nBring the ladder.\n"
-                                            "--XX\nContent-Type: text/plain; name=\"list.txt\"\n"
-                                            "Content-Disposition: attachment; filename=\"list.txt\"\n\n"
-                                            "nails\n--XX--\n",
-                                            QStringLiteral("Work"));
+    const qint64 message =
+        storeMessage("From: ann@example.com\nTo: bob@example.com\nSubject: " + subject.toUtf8() +
+                         "\nMIME-Version: 1.0\n"
+                         "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
+                         "--XX\nContent-Type: text/plain\n\nBring the ladder.\n"
+                         "--XX\nContent-Type: text/plain; name=\"list.txt\"\n"
+                         "Content-Disposition: attachment; filename=\"list.txt\"\n\n"
+                         "nails\n--XX--\n",
+                     QStringLiteral("Work"));
     const qint64 list = makeList("Home");
     TToDoList toDos(db.get(), false);
     std::optional<QStringList> ids;
@@ -400,7 +405,8 @@ TEST_F(ToDosPaneDragTest, MailBecomesToDosWithPlainSubjectsLinkedToTheMessages)
     messages.Load(QString::number(message));
     ASSERT_EQ(messages.Count(), 1);
     const QString link = messages.Get(0)->Link();
-    EXPECT_TRUE(back->TitleHTML().startsWith(QStringLiteral("<a href=\"") + link + u'"')) << qPrintable(back->TitleHTML());
+    EXPECT_TRUE(back->TitleHTML().startsWith(QStringLiteral("<a href=\"") + link + u'"'))
+        << qPrintable(back->TitleHTML());
     EXPECT_EQ(back->TitleHTML().count(QStringLiteral("<a ")), 1) << "no link of the subject's own";
     EXPECT_EQ(back->Text().trimmed(), "Bring the ladder.");
     EXPECT_EQ(back->Tags(), "Work");
@@ -421,7 +427,7 @@ TEST_F(ToDosPaneDragTest, DroppedMailOpensEditorsForAFewToDos)
     QStringList messages;
     for (int i = 1; i <= 5; ++i)
         messages << QString::number(storeMessage(
-                        QStringLiteral("From: ann@example.com\nSubject: Letter %1\n\nText %1\n").arg(i).toUtf8()));
+            QStringLiteral("From: ann@example.com\nSubject: Letter %1\n\nText %1\n").arg(i).toUtf8()));
     const qint64 list = makeList("Home");
     const qint64 first = storeToDo(list, "First");
     ASSERT_NO_FATAL_FAILURE(openPane(list));
@@ -528,7 +534,8 @@ TEST_F(ToDosPaneDragTest, ARowDroppedOnASlotTakesItsDate)
     }
     TToDo *back = storedToDo(list, timed);
     ASSERT_EQ(back->Reminders().Count(), 1);
-    EXPECT_NEAR(back->Reminders().Get(0)->Time(), slot - 15.0 / qrvl::MinutesPerDay, 1e-6) << "the reminder moved along";
+    EXPECT_NEAR(back->Reminders().Get(0)->Time(), slot - 15.0 / qrvl::MinutesPerDay, 1e-6)
+        << "the reminder moved along";
 
     // A to-do without dates dropped where the drop has no date: from today to its end.
     ASSERT_NO_FATAL_FAILURE(selectPaneRows({fresh}));
@@ -604,29 +611,36 @@ TEST_F(ToDosPaneDragTest, MailDraggedOverTheTreeIsTakenWhereTheMouseLetsGo)
     const qint64 rent = storeToDo(list, "Rent");
     ASSERT_NO_FATAL_FAILURE(openPane(list));
     ASSERT_EQ(paneTitles(), QStringList({"Bills", "Rent"}));
-    QString dragged;
-    ToDoPaneServices().DraggedMessageIDs = [&] { return dragged; };
     pane->OpenDroppedToDoHook = [](qint64) {};
     QWidget *viewport = pane->ToDosVT->viewport();
-    QMimeData data;
-    data.setData(QStringLiteral("application/x-qrvl-message-ids"), QByteArray::number(message));
     const QPoint onRent = pane->ToDosVT->visualRect(pane->ToDosModel->indexOf(paneRow(rent))).center();
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
 
-    // Nothing the mail window drags: refused.
-    QDragEnterEvent enter(onRent, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    // Text from another program: refused.
+    QMimeData text;
+    text.setText(QStringLiteral("Invoice"));
+    QDragEnterEvent enter(onRent, actions, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent refused(onRent, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent refused(onRent, actions, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &refused);
     EXPECT_FALSE(refused.isAccepted());
+    QDropEvent notTaken(onRent, actions, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &notTaken);
+    EXPECT_FALSE(notTaken.isAccepted());
+    EXPECT_EQ(paneTitles(), QStringList({"Bills", "Rent"}));
 
-    dragged = QString::number(message);
-    QDragMoveEvent move(onRent, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    // The mail window's messages name themselves in the drag's data.
+    QMimeData mail;
+    mail.setData(QStringLiteral("application/x-qrvl-message-ids"), QByteArray::number(message));
+    QDragEnterEvent mailEnters(onRent, actions, &mail, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &mailEnters);
+    EXPECT_TRUE(mailEnters.isAccepted());
+    QDragMoveEvent move(onRent, actions, &mail, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
     EXPECT_TRUE(move.isAccepted());
     EXPECT_EQ(move.dropAction(), Qt::CopyAction) << "mail is copied";
     EXPECT_EQ(pane->ToDosVT->dropMode(), TDropMode::OnNode);
-    QDropEvent drop(onRent, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(onRent, actions, &mail, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "the mail window keeps its message";
