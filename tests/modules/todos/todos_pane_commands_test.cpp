@@ -18,6 +18,7 @@
 #include "modules/todos/todos_services.h"
 #include "tests/common/screenshot.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/search_edit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -622,6 +623,42 @@ TEST_F(ToDosPaneCommandsTest, EventsAndNotesAreMadeSilentlyForSeveralRowsAndCoun
     ASSERT_EQ(events.size(), 1);
     EXPECT_FALSE(events.first().Silent);
     EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(ToDosPaneCommandsTest, TheKeysCopyPasteAndDeleteWhileTheTreeHasTheFocus)
+{
+    const qint64 home = makeList("Home");
+    const qint64 move = storeToDo(home, "Move house");
+    const qint64 other = storeToDo(home, "Water plants");
+    ASSERT_NO_FATAL_FAILURE(openFocused(home));
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({move}));
+    QTest::keyClick(pane->ToDosVT, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasFormat(ToDoClipboardFormat));
+
+    // The paste's state follows the clipboard before the key is matched.
+    QTest::keyClick(pane->ToDosVT, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_NE(copyOf(home, QStringLiteral("Move house"), move, move), 0);
+
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({other}));
+    answer = IDYES;
+    QTest::keyClick(pane->ToDosVT, Qt::Key_Delete);
+    EXPECT_EQ(asked, QStringList({question(1911, 82)}));
+    EXPECT_EQ(status(other), 1);
+    EXPECT_EQ(status(move), 0);
+
+    // Keys typed into the search box stay its own.
+    pane->SearchMIClick();
+    ASSERT_TRUE(pane->SearchPan->isVisible());
+    pane->SearchCB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->SearchCB->hasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({move}));
+    pane->SearchCB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->SearchCB->hasFocus(); }));
+    asked.clear();
+    QTest::keyClick(pane->SearchCB, Qt::Key_Delete);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(status(move), 0);
 }
 
 } // namespace
