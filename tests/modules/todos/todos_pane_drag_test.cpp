@@ -288,12 +288,12 @@ TEST_F(ToDosPaneDragTest, ACtrlDropCopiesSubToDosAndSelectsTheCopies)
     copies.sort();
     EXPECT_EQ(selected, copies) << "the copies are selected, not their sources";
 
-    // A plain move next moves the selected copies, not their sources.
-    ASSERT_NO_FATAL_FAILURE(selectPaneRows({copy}));
+    // A plain move next moves the row selected then, not the copies of the drop before.
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({tidy}));
     ASSERT_TRUE(dropOn(paneRow(party), TDropMode::Above));
-    EXPECT_EQ(paneTitles(), QStringList({"Party", "  Cake", "Party", "  Cake", "Tidy up"}));
+    EXPECT_EQ(paneTitles(), QStringList({"Tidy up", "Party", "  Cake", "Party", "  Cake"}));
     EXPECT_EQ(storedTitled(list, "Party").size(), 2);
-    EXPECT_EQ(SelectedIDsText(pane->ToDosVT, false, true), QString::number(copy));
+    EXPECT_EQ(SelectedIDsText(pane->ToDosVT, false, true), QString::number(tidy));
 }
 
 TEST_F(ToDosPaneDragTest, ADropOntoARowOfTheFlatListMakesItATree)
