@@ -33,6 +33,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -83,6 +84,31 @@ int &paneLocalArrange(ToDos::TToDoPaneKind Kind)
     static int today = ToDos::PaneArrangeAsWindow;
     return Kind == ToDos::TToDoPaneKind::Today ? today : sideBar;
 }
+
+// The to-do tree's rows dragged out of the pane carry their ids in a format of their own, which
+// the calendar's views take as "schedule the pane's focused to-do here".
+class TPaneRowsModel : public TTreeModel
+{
+public:
+    using TTreeModel::TTreeModel;
+    QStringList mimeTypes() const override
+    {
+        return TTreeModel::mimeTypes() << QString::fromLatin1(ToDoPaneRowsMimeType);
+    }
+    QMimeData *mimeData(const QModelIndexList &Indexes) const override
+    {
+        QMimeData *data = TTreeModel::mimeData(Indexes);
+        if (!data)
+            data = new QMimeData;
+        QStringList ids;
+        for (const QModelIndex &index : Indexes)
+            if (index.column() == 0)
+                if (TToDo *toDo = TToDosSubForm::NodeToDo(nodeOf(index)))
+                    ids << QString::number(toDo->idItem());
+        data->setData(QString::fromLatin1(ToDoPaneRowsMimeType), ids.join(u',').toLatin1());
+        return data;
+    }
+};
 
 } // namespace
 
@@ -183,7 +209,7 @@ void TToDosSubForm::createControls()
 
     ToDosVT = new TListTreeView(this);
     ToDosVT->setObjectName(QStringLiteral("ToDosVT"));
-    ToDosModel = new TTreeModel(1, ToDosVT);
+    ToDosModel = new TPaneRowsModel(1, ToDosVT);
     ToDosVT->setModel(ToDosModel);
     ToDosVT->setHeaderHidden(true);
     ToDosVT->setFrameShape(QFrame::NoFrame);

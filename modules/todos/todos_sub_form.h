@@ -42,6 +42,9 @@ struct TPaneRowHeight;
 }
 using TToDoRowItem = TItemTreeRow<TToDo>;
 
+// The format of the pane's rows dragged out of it (their ids, a comma list).
+inline constexpr const char *ToDoPaneRowsMimeType = "application/x-qrvl-todo-pane-rows";
+
 // Shared by every pane of the process (both kinds); UI thread only.
 extern ToDos::TPaneDirtyFlags PaneDirty;
 // The tree's scroll offset, kept across rebuilds and across a pane made again.
@@ -324,6 +327,7 @@ private:
     void mailUpdate(qint64 ToDoID, const QString &Recipients);
     // Runs the pane's command of that name ("Edit", "Add") when it is enabled.
     void runCommand(const QString &Name);
+    void refreshLater();
     void showHint(QPoint Global, const QString &Text);
     TTreeNode *addNewRow() const;
     bool FActivationQueued = false;

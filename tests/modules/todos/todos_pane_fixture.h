@@ -9,6 +9,7 @@
 #include "tests/modules/todos/todos_window_fixture.h"
 
 #include "items/views/todo_view.h"
+#include "modules/todos/core/todo_date_sections.h"
 
 class ToDosPaneTest : public ToDosWindowTest
 {
@@ -23,6 +24,7 @@ protected:
         Settings::MainForm.SubFormToDosShowSearch = false;
         Settings::MainForm.SubFormSmallFont = false;
         ToDoPaneServices() = {};
+        resetPaneDateModes();
         // The order the rows were stored in, unless a test arranges them.
         ToDoPaneServices().ArrangeSetting = [this](ToDos::TToDoPaneKind) { return &arrange; };
     }
@@ -31,7 +33,14 @@ protected:
         pane.reset();
         ToDoPaneServices() = {};
         PaneDirty = {};
+        resetPaneDateModes();
         ToDosWindowTest::TearDown();
+    }
+    // The panes' date modes are options of the program, which outlive a test.
+    static void resetPaneDateModes()
+    {
+        *ToDoViewOptions().CalendarToDosDateMode = ToDos::dmNone;
+        *ToDoViewOptions().TodayToDosDateMode = ToDos::dmNone;
     }
 
     // The pane made and shown on List (0: the first list), its first load merged.
