@@ -12,6 +12,8 @@
 #include "app/widgets/menu_builders.h"
 #include "db/db_connection.h"
 #include "items/core/item_services.h"
+#include "items/core/tags.h"
+#include "items/core/undo_database.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_pane_commands.h"
 #include "modules/todos/todo_clipboard.h"
@@ -24,6 +26,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -659,6 +662,139 @@ TEST_F(ToDosPaneCommandsTest, TheKeysCopyPasteAndDeleteWhileTheTreeHasTheFocus)
     QTest::keyClick(pane->SearchCB, Qt::Key_Delete);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(status(move), 0);
+}
+
+TEST_F(ToDosPaneCommandsTest, ACutIsOneUndoOnTheAttachedStack)
+{
+    const qint64 home = makeList("Home");
+    const qint64 move = storeToDo(home, "Move house");
+    const qint64 van = storeToDo(home, "Book the van", -1, move);
+    ASSERT_NO_FATAL_FAILURE(openFocused(home));
+    TItemUndoStack stack(db.get());
+    pane->AttachUndoStack(&stack);
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({move}));
+    pane->Cut->trigger();
+    ASSERT_EQ(status(move), 1);
+    ASSERT_TRUE(stack.CanUndo());
+    stack.Undo();
+    EXPECT_EQ(status(move), 0);
+    EXPECT_EQ(status(van), 0);
+    pane->AttachUndoStack(nullptr);
+}
+
+TEST_F(ToDosPaneCommandsTest, TheTagsSubmenuTagsAndUntagsTheSelection)
+{
+    const qint64 home = makeList("Home");
+    const qint64 paint = storeToDo(home, "Paint the fence", -1, 0, [](TToDo &T) { T.SetTags("garden"); });
+    const qint64 mow = storeToDo(home, "Mow the lawn");
+    ASSERT_NO_FATAL_FAILURE(openFocused(home));
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({paint, mow}));
+    const auto tags = [&](qint64 ID) { return storedToDo(home, ID)->Tags(); };
+    const QStringList knownBefore = TagTables().KnownTags;
+    const auto restore = qScopeGuard([&] { TagTables().KnownTags = knownBefore; });
+    TagTables().KnownTags = {QStringLiteral("garden"), QStringLiteral("urgent")};
+
+    pane->TagsAddHook = [](QString &Tag) {
+        Tag = QStringLiteral(" urgent ");
+        return true;
+    };
+    pane->TagsMIPopup();
+    ASSERT_TRUE(pane->TagsAddMI->isEnabled());
+    // Without a chooser its entry stays in the menu, off.
+    EXPECT_FALSE(pane->TagsEditMI->isEnabled());
+    pane->TagsAddMI->trigger();
+    EXPECT_TRUE(tags(paint).contains(QStringLiteral("urgent")));
+    EXPECT_TRUE(tags(mow).contains(QStringLiteral("urgent")));
+
+    // A tag only one of them carries is unchecked: a click gives it to both.
+    pane->TagsMIPopup();
+    QAction *garden = nullptr;
+    for (QAction *entry : pane->TagsMI->actions())
+        if (entry->text() == QStringLiteral("garden"))
+            garden = entry;
+    ASSERT_NE(garden, nullptr);
+    EXPECT_FALSE(garden->isChecked());
+    garden->trigger();
+    EXPECT_TRUE(tags(mow).contains(QStringLiteral("garden")));
+    pane->TagsMIPopup();
+    for (QAction *entry : pane->TagsMI->actions())
+        if (entry->text() == QStringLiteral("garden"))
+            garden = entry;
+    EXPECT_TRUE(garden->isChecked());
+    garden->trigger();
+    EXPECT_FALSE(tags(paint).contains(QStringLiteral("garden")));
+    EXPECT_FALSE(tags(mow).contains(QStringLiteral("garden")));
+
+    pane->TagsChooseHook = [](const QPoint &, QStringList &Tags) {
+        Tags = QStringList({"home", "weekend"});
+        return true;
+    };
+    pane->TagsEditMIClick();
+    EXPECT_EQ(tags(paint), QStringLiteral("home, weekend"));
+    EXPECT_EQ(tags(mow), QStringLiteral("home, weekend"));
+    pane->TagsRemoveAllMI->trigger();
+    EXPECT_TRUE(tags(paint).isEmpty());
+    EXPECT_TRUE(tags(mow).isEmpty());
+}
+
+TEST_F(ToDosPaneCommandsTest, TheSmallerCommandsActOnTheFocusedToDoOrHandItOn)
+{
+    const qint64 home = makeList("Home");
+    const TDateTime today = std::floor(NowDateTime());
+    const qint64 rent = storeToDo(home, "Pay rent", -1, 0, [&](TToDo &T) { T.SetEndTime(today + 3); });
+    const qint64 done = storeToDo(home, "Buy milk", 100);
+    const qint64 idea = storeToDo(home, "Some day");
+    ASSERT_NO_FATAL_FAILURE(openFocused(home));
+
+    QList<QPair<int, qint64>> selected;
+    MainWindowServices().SelectRecord = [&](int Module, qint64 ID, const QString &) {
+        selected.append({Module, ID});
+    };
+    TQRVLItem *shown = nullptr;
+    pane->ItemPropertiesHook = [&](TQRVLItem *Item) { shown = Item; };
+    QString moved;
+    ToDosServices().MoveItemsDates = [&](TBaseTaskList *, const QString &IDs, QWidget *) {
+        moved = IDs;
+        return false;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({rent}));
+    pane->UpdateCommands();
+    ASSERT_TRUE(pane->ShowInSch->isVisible());
+    ASSERT_TRUE(pane->ShowInSch->isEnabled());
+    const bool shownInSchedule = pane->ShowInSch->isChecked();
+    pane->ShowInSch->trigger();
+    EXPECT_EQ(storedToDo(home, rent)->ShowInSchedule(), !shownInSchedule);
+
+    ASSERT_TRUE(pane->ReadOnly->isVisible());
+    EXPECT_FALSE(pane->ReadOnly->isChecked());
+    pane->ReadOnly->trigger();
+    EXPECT_TRUE(storedToDo(home, rent)->StatusReadOnly());
+
+    pane->GoToItemMI->trigger();
+    EXPECT_EQ(selected, (QList<QPair<int, qint64>>{{2, rent}}));
+    pane->PropMI->trigger();
+    EXPECT_EQ(shown ? shown->idItem() : 0, rent);
+    ASSERT_TRUE(pane->AdjustDates->isEnabled());
+    pane->AdjustDates->trigger();
+    EXPECT_EQ(moved, QString::number(rent));
+
+    // A to-do without dates never shows in the schedule.
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({idea}));
+    pane->UpdateCommands();
+    EXPECT_FALSE(pane->ShowInSch->isEnabled());
+
+    // Hiding completed to-dos is the view's and is kept.
+    ASSERT_NE(paneRow(done), nullptr);
+    EXPECT_FALSE(pane->HideCompl->isChecked());
+    pane->HideCompl->trigger();
+    EXPECT_TRUE(pane->View().HideCompleted());
+    EXPECT_EQ(paneRow(done), nullptr);
+    EXPECT_NE(paneRow(idea), nullptr);
+    pane->UpdateCommands();
+    EXPECT_TRUE(pane->HideCompl->isChecked());
+    pane->HideCompl->trigger();
+    EXPECT_NE(paneRow(done), nullptr);
 }
 
 } // namespace
