@@ -14,6 +14,7 @@
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "controls/planner/base_planner.h"
+#include "controls/planner/day_planner.h"
 #include "items/modules/todo.h"
 #include "items/views/todo_view.h"
 #include "modules/calendar/tasks_form.h"
@@ -21,9 +22,12 @@
 #include "program/calendar_setup.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QSplitter>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -139,6 +143,69 @@ TEST_F(ToDosPaneRoadTest, TheSideBarShowsThePaneBesideTheCalendarWithItsListsAnd
         form->Action(QStringLiteral("ViewSubForm"))->trigger();
     ASSERT_EQ(form->SideBarPane(), pane) << "one pane for the main window's life";
     EXPECT_EQ(pane->UndoStack(), toDos->UndoStack());
+}
+
+TEST_F(ToDosPaneRoadTest, APaneRowDroppedOnATimeOfTheDayViewIsScheduledThere)
+{
+    form->resize(1200, 720);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 home = makeList("Home");
+    const qint64 call = storeToDo(home, "Call the bank");
+    TTasksForm *calendar = nullptr;
+    TToDosSubForm *pane = openCalendarWithPane(calendar);
+    ASSERT_NE(pane, nullptr);
+    pane->ListMIClick(home);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return FindNodeByID(pane->ToDosVT, call) != nullptr; }));
+    pane->ToDosVT->setFocus();
+    pane->SelectRecords(QString::number(call));
+    pane->ToDosVT->selectionModel()->setCurrentIndex(pane->ToDosModel->indexOf(FindNodeByID(pane->ToDosVT, call)),
+                                                     QItemSelectionModel::Current);
+    ASSERT_NE(pane->FocusedToDo(), nullptr);
+
+    // The day view's cell that starts at 14:00 today.
+    calendar->SwitchViewMode(TTasksForm::vmDay);
+    TSPDayPlanner *day = calendar->DayViewDP;
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return day->isVisible(); }));
+    QPoint at;
+    TDateTime slot = 0;
+    for (int y = 0; y < day->height() && slot == 0; y += 3) {
+        int col = -1, row = -1;
+        day->GetCellAtPos(day->width() / 2, y, col, row);
+        if (!day->IsValidCell(col, row) || row < 0)
+            continue;
+        TDateTime start = 0, end = 0;
+        day->GetCellDates(col, row, start, end);
+        const TDateTime dayStart = std::floor(start);
+        if (std::abs((start - dayStart) * 24 * 60 - 14 * 60) < 0.5) {
+            slot = start;
+            at = QPoint(day->width() / 2, y);
+        }
+    }
+    if (slot == 0) {
+        // A short window: any timed cell will do.
+        for (int y = day->height() / 2; y < day->height() && slot == 0; y += 3) {
+            int col = -1, row = -1;
+            day->GetCellAtPos(day->width() / 2, y, col, row);
+            if (!day->IsValidCell(col, row) || row < 0)
+                continue;
+            TDateTime end = 0;
+            day->GetCellDates(col, row, slot, end);
+            at = QPoint(day->width() / 2, y);
+        }
+    }
+    ASSERT_NE(slot, 0) << "a timed cell of the day view";
+    ASSERT_TRUE(bool(day->OnDragDrop));
+    day->OnDragDrop(day, pane->ToDosVT, at.x(), at.y());
+
+    TToDoList stored(&form->Database(), false);
+    stored.Load(QString::number(call));
+    ASSERT_EQ(stored.Count(), 1);
+    TToDo *toDo = stored.Get(0);
+    const double minutes = ToDos::PaneSlotMinutes(int(day->TimeScale()));
+    EXPECT_NEAR(toDo->StartTime(), slot, 1.0 / qrvl::SecondsPerDay);
+    EXPECT_NEAR((toDo->EndTime() - toDo->StartTime()) * 24 * 60, minutes, 0.01);
+    EXPECT_TRUE(toDo->ShowInSchedule()) << "it now shows in the calendar";
 }
 
 } // namespace
