@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -256,8 +257,19 @@ ToDos::TPaneCommandFacts pmcFacts(TToDosSubForm &Pane, bool WithMeeting)
     return f;
 }
 
+// While UpdateCommands runs, every handler reads the state it worked out once: the selection is
+// read (and, with none, the list's remembered to-do looked up) once per refresh, not per action.
+struct TPmcStateCache
+{
+    const TToDosSubForm *Pane = nullptr;
+    ToDos::TPaneCommandState State;
+};
+const TPmcStateCache *pmcStateCache = nullptr;
+
 ToDos::TPaneCommandState pmcState(TToDosSubForm &Pane)
 {
+    if (pmcStateCache && pmcStateCache->Pane == &Pane)
+        return pmcStateCache->State;
     return ToDos::PaneCommandState(pmcFacts(Pane, false));
 }
 
@@ -449,6 +461,8 @@ void TToDosSubForm::commandsLanguageChanged()
             action->setShortcut(ShortCutToKeySequence(LookupShortcut(row.UserKey, true)));
     }
     Delete->setText(LangText(ToDos::PaneDeleteText));
+    // Each popup names the entry after the focused to-do (a meeting's entry cancels it).
+    DeleteMI->setText(Delete->text());
     AccessToggle->setText(LangTextPart(pmcTxtAccess, 1));
     AccessToggleMI->setText(AccessToggle->text());
     for (QAction *entry :
@@ -477,11 +491,14 @@ void TToDosSubForm::UpdateCommands()
 {
     if (!ToDoPM)
         return;
+    const TPmcStateCache cache{this, ToDos::PaneCommandState(pmcFacts(*this, false))};
+    const TPmcStateCache *outer = pmcStateCache;
+    pmcStateCache = &cache;
+    const auto restore = qScopeGuard([outer] { pmcStateCache = outer; });
     for (const TPmcActionRow &row : pmcActionRows)
         if (row.Update)
             (this->*row.Update)(this->*row.Field);
     DeleteUpdate(DeleteMI);
-    DeleteMI->setText(Delete->text());
     AccessToggleMI->setEnabled(AccessToggle->isEnabled());
     GoToItemMI->setEnabled(pmcSelectedRows(*this) == 1 && bool(MainWindowServices().SelectRecord));
     PropMI->setEnabled(FocusedToDo() != nullptr);

@@ -152,6 +152,11 @@ TEST_F(ToDosPaneCommandsTest, TheMenuShowsItsEntriesForAToDoRowAndForASectionRow
     const qint64 home = makeList("Home");
     const TDateTime today = std::floor(NowDateTime());
     const qint64 rent = storeToDo(home, "Pay rent", -1, 0, [&](TToDo &T) { T.SetEndTime(today + 1); });
+    const qint64 meeting = storeToDo(home, "Team review", -1, 0, [&](TToDo &T) {
+        T.SetEndTime(today + 1);
+        T.SetOrganizerEMail(QStringLiteral("boss@example.org"));
+        T.SetOrganizerCancelled(true);
+    });
     ASSERT_NO_FATAL_FAILURE(openFocused(home, ToDos::dmByDue));
     MainWindowServices().SelectRecord = [](int, qint64, const QString &) {};
     ToDosServices().PrintSelected = [] {};
@@ -173,6 +178,16 @@ TEST_F(ToDosPaneCommandsTest, TheMenuShowsItsEntriesForAToDoRowAndForASectionRow
     ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDoPM->isVisible(); }));
     qrvltest::saveScreenshot(pane->ToDoPM, QStringLiteral("todos_pane_rows_menu"));
     pane->ToDoPM->close();
+
+    // A meeting its organizer cancelled is removed, not deleted; the refreshes keep the caption.
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({meeting}));
+    pane->ToDoPMPopup(rowPoint(paneRow(meeting)));
+    EXPECT_EQ(pane->DeleteMI->text(), LangText(6195));
+    pane->UpdateCommands();
+    EXPECT_EQ(pane->DeleteMI->text(), LangText(6195));
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({rent, meeting}));
+    pane->ToDoPMPopup(rowPoint(paneRow(rent)));
+    EXPECT_EQ(pane->DeleteMI->text(), LangText(1908));
 
     TTreeNode *section = sectionRow();
     ASSERT_NE(section, nullptr);
