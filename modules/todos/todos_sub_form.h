@@ -459,8 +459,6 @@ private:
     void commandsLanguageChanged();
     // The writable selection with its writable sub-to-dos (Mode 2), or everything (0).
     QString selectedIDsWithChildren(int Mode) const;
-    // Rows whose to-dos left the loaded list lose them before any row goes.
-    void dropFreedToDoRows();
     void selectSectionRows(TTreeNode *Section);
     bool copySelectedToDos();
     void storeTags();

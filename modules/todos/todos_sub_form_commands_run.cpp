@@ -89,31 +89,6 @@ QString TToDosSubForm::selectedIDsWithChildren(int Mode) const
     return SelectedIDsWithChildren(ToDosVT, items, Mode);
 }
 
-void TToDosSubForm::dropFreedToDoRows()
-{
-    // No row may name a freed to-do: every row whose to-do left the loaded list loses it before
-    // any row goes (removing a row makes the tree read its neighbours).
-    QSet<const TToDo *> live;
-    TToDoList &toDos = ToDos();
-    for (int i = 0; i < toDos.Count(); ++i)
-        live.insert(toDos.Get(i));
-    const TToDo *blank = BlankToDo();
-    QSet<const TTreeItem *> gone;
-    for (const std::unique_ptr<TToDoRowItem> &row : FRowItems)
-        if (row->Item && row->Item != blank && !live.contains(row->Item)) {
-            row->Item = nullptr;
-            gone.insert(row.get());
-        }
-    for (auto it = FRowItemByID.begin(); it != FRowItemByID.end();)
-        it = gone.contains(it.value()) ? FRowItemByID.erase(it) : std::next(it);
-    std::vector<TTreeNode *> doomed;
-    for (TTreeNode *node : ToDosModel->allNodes())
-        if (node->item && gone.contains(node->item))
-            doomed.push_back(node);
-    for (auto node = doomed.rbegin(); node != doomed.rend(); ++node)
-        ToDosModel->deleteNode(*node);
-}
-
 int TToDosSubForm::tell(const QString &Text, int TitleID, unsigned Flags)
 {
     const QString title = LangText(TitleID);
@@ -210,7 +185,7 @@ void TToDosSubForm::DeleteMIClick(QObject *Sender)
     // Taken while the deleted rows still show.
     const qint64 next = NextUnselectedItemID(ToDosVT);
     ToDos().DeleteItems(doomed, toTrash, false);
-    dropFreedToDoRows();
+    dropRowsOfFreedToDos();
     RebuildTree(next != 0 ? QString::number(next) : QString());
 }
 

@@ -7,6 +7,8 @@
 
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
+#include "app/core/exception.h"
+#include "app/widgets/link_opening.h"
 #include "app/widgets/tag_text_draw.h"
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_pane_rows.h"
@@ -402,6 +404,121 @@ TEST_F(ToDosPaneRowsTest, TheBadgesCountTheSubRowsAndNameThemInTheirHints)
     pane->ToDosVTMouseMove(pane->RowTextRect(paneRow(parent), pane->ToDosVT).topLeft() + QPoint(2, 2));
     ASSERT_EQ(hints.size(), 3);
     EXPECT_TRUE(hints[2].contains(QStringLiteral("garden"))) << qPrintable(hints[2]);
+}
+
+} // namespace
+
+namespace {
+
+class ToDosPaneRowsLinkTest : public ToDosPaneRowsTest
+{
+protected:
+    void TearDown() override
+    {
+        SetOpenLinkTargetHandler(nullptr);
+        ToDoSettings().DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
+        ToDosPaneRowsTest::TearDown();
+    }
+};
+
+TEST_F(ToDosPaneRowsLinkTest, ALinkInATitleOpensAndAGoneOneIsTakenOut)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 id = storeToDo(home, QStringLiteral("call Ann"), -1, 0, [](TToDo &T) {
+        T.SetTitleHTML(QStringLiteral("call <a href=\"https://example.org/ann\">Ann Marie</a> today"));
+    });
+    ASSERT_NO_FATAL_FAILURE(openWithClock(home));
+    QWidget *viewport = pane->ToDosVT->viewport();
+    const QRect text = pane->RowTextRect(paneRow(id), pane->ToDosVT);
+
+    // The hand shows over the link's words only.
+    int linkX = -1;
+    bool plainSeen = false;
+    for (int x = text.left() + 1; x < text.right(); x += 3) {
+        pane->ToDosVTMouseMove(QPoint(x, text.top() + 4));
+        const bool hand = viewport->cursor().shape() == Qt::PointingHandCursor;
+        if (hand && linkX < 0)
+            linkX = x + 6;
+        plainSeen = plainSeen || !hand;
+    }
+    ASSERT_GE(linkX, 0) << "the hand shows over the link";
+    EXPECT_TRUE(plainSeen);
+
+    QStringList opened;
+    bool removeIt = false;
+    SetOpenLinkTargetHandler([&](const QString &Url) {
+        opened << Url;
+        if (removeIt)
+            throw Exception(QStringLiteral("remove"));
+    });
+    click(pane->ToDosVT, QPoint(linkX, text.top() + 4));
+    ASSERT_EQ(opened, QStringList{QStringLiteral("https://example.org/ann")});
+
+    // The user chose to take a link to something gone out of the title; its words stay.
+    removeIt = true;
+    now += 1000;
+    click(pane->ToDosVT, QPoint(linkX, pane->RowTextRect(paneRow(id), pane->ToDosVT).top() + 4));
+    ASSERT_EQ(opened.size(), 2);
+    TToDo *stored = storedToDo(home, id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FALSE(stored->TitleHTML().contains(QStringLiteral("href"))) << qPrintable(stored->TitleHTML());
+    EXPECT_EQ(stored->Title(), QStringLiteral("call Ann Marie today"));
+}
+
+TEST_F(ToDosPaneRowsLinkTest, TheTitleIsEditedInPlaceAndTheKeysEditOrTick)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 id = storeToDo(home, QStringLiteral("tea"));
+    ASSERT_NO_FATAL_FAILURE(openWithClock(home));
+    QList<qint64> edited;
+    MainWindowServices().EditItem = [&](qint64 ID, int, bool, const QString &, TUndoStack *) { edited << ID; };
+    QApplication::setActiveWindow(pane.get());
+    pane->ToDosVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosVT->hasFocus(); }));
+    const QModelIndex row = pane->ToDosModel->indexOf(paneRow(id));
+    pane->ToDosVT->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+
+    // Only the focused row's title is edited; sections and other rows are not.
+    EXPECT_TRUE(pane->ToDosVTEditing(pane->ToDosVT, row));
+    EXPECT_FALSE(pane->ToDosVTEditing(pane->ToDosVT, pane->ToDosModel->index(0, 0))) << "the hidden twin";
+    ASSERT_TRUE(pane->ToDosVT->EditNode(row));
+    ASSERT_TRUE(pane->ToDosVT->IsEditing());
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" with lemon"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TToDo *stored = storedToDo(home, id);
+        return stored && stored->Title() == QStringLiteral("tea with lemon");
+    }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneRow(id) && !pane->Loading(); }));
+    EXPECT_EQ(pane->FocusedToDo() ? pane->FocusedToDo()->idItem() : 0, id) << "the row stays focused";
+
+    // Enter opens the editor window; Space ticks the row off.
+    pane->ToDosVT->setFocus();
+    QTest::keyClick(pane->ToDosVT, Qt::Key_Return);
+    EXPECT_EQ(edited, QList<qint64>({id}));
+    QTest::keyClick(pane->ToDosVT, Qt::Key_Space);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedCompletion(home, id) == 100; }));
+}
+
+TEST_F(ToDosPaneRowsLinkTest, AToDoPurgedAsItIsCompletedLeavesTheTree)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 tea = storeToDo(home, QStringLiteral("tea"));
+    const qint64 milk = storeToDo(home, QStringLiteral("milk"));
+    ToDoSettings().DeleteCompletedDaysAfter = 0;
+    ASSERT_NO_FATAL_FAILURE(openWithClock(home));
+    ASSERT_NO_FATAL_FAILURE(showCompleted());
+
+    click(pane->ToDosVT, boxOf(tea));
+    EXPECT_EQ(paneRow(tea), nullptr) << "the row goes with its to-do";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedToDo(home, tea) == nullptr; }));
+    EXPECT_NE(storedToDo(home, milk), nullptr);
+    // The tree still paints and measures the rows that are left.
+    pane->ToDosVT->viewport()->repaint();
+    EXPECT_NE(paneRow(milk), nullptr);
 }
 
 } // namespace
