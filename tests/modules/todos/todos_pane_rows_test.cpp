@@ -41,6 +41,7 @@ protected:
         Settings::ToDos.CollapsedDateSections.clear();
         Settings::Tasks.ToDosDateMode = 0;
         MainWindowServices().EditItem = {};
+        MainWindowServices().SelectRecord = {};
         ToDosPaneTest::TearDown();
     }
     // The pane on List with its clock in the test's hand.
@@ -226,15 +227,25 @@ TEST_F(ToDosPaneRowsTest, ClicksRightAfterAToggleDoNothingMore)
         edited << ID;
     };
 
+    // Alt with a click shows the row's to-do in its module window.
+    QList<qint64> shown;
+    MainWindowServices().SelectRecord = [&](int, qint64 ID, const QString &) { shown << ID; };
+    click(pane->ToDosVT, pane->RowTextRect(paneRow(reply), pane->ToDosVT).center(), Qt::AltModifier);
+    EXPECT_EQ(shown, QList<qint64>({reply}));
+    EXPECT_EQ(pane->FocusedToDo() ? pane->FocusedToDo()->idItem() : 0, reply);
+
     click(pane->ToDosVT, boxOf(tea));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return storedCompletion(home, tea) == 100; }));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return paneRow(tea) != nullptr; }));
+    now += 200;
+    click(pane->ToDosVT, pane->RowTextRect(paneRow(tea), pane->ToDosVT).center(), Qt::AltModifier);
+    EXPECT_EQ(shown.size(), 1) << "too soon after the toggle";
 
     // A double click within a second of the toggle edits nothing; after it, it edits the row.
     QApplication::setActiveWindow(pane.get());
     pane->ToDosVT->setFocus();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosVT->hasFocus(); }));
-    now += 900;
+    now += 700; // 900 ms after the toggle
     doubleClick(pane->ToDosVT, pane->RowTextRect(paneRow(tea), pane->ToDosVT).center());
     EXPECT_TRUE(edited.isEmpty());
     now += 200;
@@ -471,7 +482,9 @@ TEST_F(ToDosPaneRowsLinkTest, TheTitleIsEditedInPlaceAndTheKeysEditOrTick)
     const qint64 id = storeToDo(home, QStringLiteral("tea"));
     ASSERT_NO_FATAL_FAILURE(openWithClock(home));
     QList<qint64> edited;
-    MainWindowServices().EditItem = [&](qint64 ID, int, bool, const QString &, TUndoStack *) { edited << ID; };
+    MainWindowServices().EditItem = [&](qint64 ID, int, bool, const QString &, TUndoStack *) {
+        edited << ID;
+    };
     QApplication::setActiveWindow(pane.get());
     pane->ToDosVT->setFocus();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosVT->hasFocus(); }));
