@@ -5,14 +5,12 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
-#include "app/utils/date_texts.h"
 #include "app/utils/undo_stack.h"
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/menu_sources.h"
 #include "app/widgets/tree_model.h"
-#include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
@@ -21,8 +19,6 @@
 #include "items/core/categories.h"
 #include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
-#include "items/core/item_stream.h"
-#include "items/core/item_types.h"
 #include "items/core/tags.h"
 #include "items/core/undo_database.h"
 #include "items/modules/item_containers.h"
@@ -32,31 +28,21 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "items/views/view.h"
-#include "modules/calendar/editor/task_dialog.h"
-#include "modules/todos/core/todo_command_rules.h"
-#include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_lists_rules.h"
 #include "modules/todos/core/todo_pane_commands.h"
 #include "modules/todos/core/todo_value_rules.h"
-#include "modules/todos/editor/todo_dialog.h"
-#include "modules/todos/todo_clipboard.h"
-#include "modules/todos/todo_tree_rows.h"
 #include "modules/todos/todos_services.h"
 #include "ui/common/calendar_dialog.h"
 #include "ui/common/calendar_logic.h"
 #include "ui/common/category_dialog.h"
 #include "ui/common/category_menu_infos.h"
-#include "ui/common/main_window_services.h"
-#include "ui/common/properties_dialog.h"
 #include "ui/common/table_pictures.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QSet>
 
 namespace {
