@@ -9,6 +9,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/calendar_mail.h"
+#include "app/widgets/control_routines.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/tag_text_draw.h"
@@ -295,6 +296,18 @@ void TToDosSubForm::ToDosVTChecked(TListTreeView *Tree, TTreeNode *Node)
     const qint64 id = toDo->idItem();
     const QPointer<TToDosSubForm> self(this);
     int answer = -1;
+    if (!addNew && ToDos::ParentCompletionToAsk(Settings::ToDos.CalcParentCompletion)) {
+        // Asked once, as the to-do window asks: do parents follow their sub-to-dos?
+        const bool yes = Ask(ToDos::ParentCompletionQuestionText, ToDos::ToDoQuestionTitleText,
+                             MB_YESNO | MB_ICONQUESTION) == IDYES;
+        if (!self)
+            return;
+        Settings::ToDos.CalcParentCompletion = ToDos::CalcParentCompletionAfterAnswer(yes);
+        ToDoSettings().CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
+        toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id));
+        if (!toDo)
+            return;
+    }
     if (!addNew) {
         answer = AskSendInviteUpdates(toDo, false);
         // The question waited in a message loop of its own: a merge may have replaced the to-do.

@@ -11,6 +11,7 @@
 #include "app/widgets/link_opening.h"
 #include "app/widgets/tag_text_draw.h"
 #include "modules/todos/core/todo_date_sections.h"
+#include "modules/todos/core/todo_input_rules.h"
 #include "modules/todos/core/todo_pane_rows.h"
 #include "modules/todos/todo_pane_delegate.h"
 #include "ui/common/main_window_services.h"
@@ -213,6 +214,28 @@ TEST_F(ToDosPaneRowsTest, TickingARowOffIsStoredAndReopeningFollowsTheParentRule
     }
 }
 
+TEST_F(ToDosPaneRowsTest, TheFirstTickAsksOnceWhetherParentsFollowTheirSubToDos)
+{
+    leaveParentRuleUnchosen();
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 parent = storeToDo(home, QStringLiteral("garden"));
+    const qint64 child = storeToDo(home, QStringLiteral("mow"), -1, parent);
+    const qint64 other = storeToDo(home, QStringLiteral("weed"), -1, parent);
+    ASSERT_NO_FATAL_FAILURE(openWithClock(home));
+    answer = IDNO;
+
+    click(pane->ToDosVT, boxOf(child));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedCompletion(home, child) == 100; }));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith(LangText(ToDos::ParentCompletionQuestionText)));
+    EXPECT_EQ(Settings::ToDos.CalcParentCompletion, ToDos::CalcParentCompletionAfterAnswer(false));
+
+    now += 2000;
+    click(pane->ToDosVT, boxOf(other));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return storedCompletion(home, other) == 100; }));
+    EXPECT_EQ(asked.size(), 1) << "asked only once";
+}
+
 TEST_F(ToDosPaneRowsTest, ClicksRightAfterAToggleDoNothingMore)
 {
     const qint64 home = makeList(QStringLiteral("Home"));
@@ -313,10 +336,14 @@ TEST_F(ToDosPaneRowsTest, TheTypingRowStoresANewToDoAndSelectsIt)
     ASSERT_NE(pane->BlankToDo(), nullptr);
     EXPECT_NE(pane->BlankToDo()->idItem(), made->idItem()) << "the next row types a fresh to-do";
 
-    // Down from the typing row goes to the first to-do of the tree.
+    // A double click on the typing row opens its editor a moment later.
     now += 2000;
-    click(pane->ToDosAddNewVT, typingRow);
+    settle();
+    EXPECT_TRUE(pane->ToDosVTDblClick(pane->ToDosAddNewVT, typingRow));
+    EXPECT_TRUE(pane->EditAddNewTimer->isActive());
     ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosAddNewVT->IsEditing(); }));
+
+    // Down from the typing row goes to the first to-do of the tree.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !pane->ToDosAddNewVT->IsEditing(); }));
     pane->ToDosAddNewVT->setFocus();
