@@ -289,8 +289,9 @@ void TToDoPaneDelegate::paintToDo(QPainter &P, const QStyleOptionViewItem &Optio
     // Background: the row less 4 pixels at either end, the selection, or the category's colour.
     QRect back = row.adjusted(4, 0, -4, 0);
     // The tree's own fold button, drawn in the row's middle, gives way to the row's one.
-    P.fillRect(QRect(row.left(), row.top(), 4, row.height()), FTree->palette().color(QPalette::Base));
-    P.fillRect(QRect(row.right() - 3, row.top(), 4, row.height()), FTree->palette().color(QPalette::Base));
+    // (The shared background keeps 3 more pixels clear at either end.)
+    P.fillRect(QRect(row.left(), row.top(), 7, row.height()), FTree->palette().color(QPalette::Base));
+    P.fillRect(QRect(row.right() - 6, row.top(), 7, row.height()), FTree->palette().color(QPalette::Base));
     PaintCellBackground(FTree, P, Index, back, FPane->AlternateLinesSetting());
     const bool highlighted = IsCellHighlighted(FTree, Index);
     QColor backColor = FTree->palette().color(QPalette::Base);

@@ -107,6 +107,29 @@ TEST_P(ToDosPaneScreenshotTest, VariedRowsSectionsAndASearch)
     pane->BlankToDo()->SetModified(false);
     pane->CommitNewToDo();
 
+    // Grid lines, alternate rows and the focused selection, in the colours the settings give each
+    // look.
+    const int savedGrid = Settings::Options.GridLinesColor;
+    const int savedAlternate = Settings::Options.AlternateLinesColor;
+    if (dark) {
+        Settings::Options.GridLinesColor = 0x626262;
+        Settings::Options.AlternateLinesColor = 0x383838;
+    }
+    pane->SetGridLinesSetting(true);
+    pane->SetAlternateLinesSetting(true);
+    pane->RebuildTree(QString());
+    QApplication::setActiveWindow(pane.get());
+    pane->ToDosVT->setFocus();
+    pane->ToDosVT->selectionModel()->setCurrentIndex(pane->ToDosModel->indexOf(paneRow(trip)),
+                                                     QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosVT->hasFocus(); }));
+    qrvltest::saveScreenshot(pane.get(), shotName(QStringLiteral("grid_lines")));
+    pane->SetGridLinesSetting(false);
+    pane->SetAlternateLinesSetting(false);
+    Settings::Options.GridLinesColor = savedGrid;
+    Settings::Options.AlternateLinesColor = savedAlternate;
+    pane->ToDosVT->selectionModel()->clear();
+
     // The whole row takes the category's colour.
     Settings::ToDos.DisplCat = 0;
     pane->RebuildTree(QString());
