@@ -15,13 +15,10 @@
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
-#include "db/engine/ib_sql.h"
-#include "db/engine/ib_xsqlda.h"
 #include "items/core/categories.h"
 #include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
 #include "items/core/undo_database.h"
-#include "items/modules/meeting_notices.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_completion.h"
 #include "items/modules/todo_lists.h"
@@ -29,6 +26,7 @@
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/todos/core/todo_value_rules.h"
 #include "modules/todos/kanban_frame.h"
+#include "modules/todos/todo_value_commands.h"
 #include "modules/todos/todos_form_lists_pane.h"
 #include "modules/todos/todos_services.h"
 #include "ui/common/category_menu_infos.h"
@@ -74,19 +72,6 @@ constexpr int valCountKind = 4;
 constexpr int valCalendarModule = 1;
 // The status menu's public, private and custom entries; the access dialog entry is not offered.
 constexpr int valStatusEntries = 3;
-
-// Every value is bound: a value and the empty date never become part of the statement's text, and
-// rows that hold the value already keep their change stamp.
-const QString priorityStatement =
-    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,Priority=:P1 where idToDo=:P0 and "
-                   "Priority<>:P1");
-const QString categoryStatement =
-    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,Category=:P1 where idToDo=:P0 and "
-                   "Category<>:P1");
-// To-dos without a start and a due date never show in the schedule.
-const QString showInScheduleStatement =
-    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,ShowInSch=:P1 where idToDo=:P0 and "
-                   "(StartTime<>:P2 or EndTime<>:P2) and ShowInSch<>:P1");
 
 // The value commands write by SQL and undo through copies of the loaded to-dos; the kind's copies
 // are to-dos of a list of their own.
@@ -256,58 +241,21 @@ int TToDosForm::valuesMessage(const QString &Text, int TitleID, unsigned Flags)
 
 int TToDosForm::askInvitationUpdates(const QString &IDs)
 {
-    const QStringList list = IDs.split(u',', Qt::SkipEmptyParts);
-    const QSet<QString> ids(list.begin(), list.end());
-    TToDoList &toDos = ToDos();
-    for (int i = 0; i < toDos.Count(); ++i) {
-        TToDo *toDo = toDos.Get(i);
-        if (toDo->ReadOnly() || !ids.contains(QString::number(toDo->idItem())))
-            continue;
-        const int answer = AskSendInviteUpdates(toDo, false);
-        if (answer != -1)
-            return answer;
-    }
-    return -1;
+    return AskToDosInvitationUpdates(ToDos(), IDs);
 }
 
 void TToDosForm::sendInvitationUpdates(const QString &IDs, int Answer)
 {
-    if (Answer != NoticeYes)
-        return;
-    const QStringList ids = IDs.split(u',', Qt::SkipEmptyParts);
-    // The loaded to-dos may have been merged away while the question was open.
-    for (const QString &id : ids) {
-        auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id.toLongLong()));
-        if (!toDo || toDo->ReadOnly())
-            continue;
-        const QString recipients = InviteRecipientList(toDo, false);
-        if (recipients.isEmpty())
-            continue;
-        toDo->Store(false);
-        mailUpdate(*toDo, recipients);
-    }
+    SendToDosInvitationUpdates(ToDos(), IDs, Answer);
 }
 
 // ---- values written by SQL
 
 void TToDosForm::setSelectionValue(const QString &IDs, const QString &Statement, int Value)
 {
-    const QStringList ids = IDs.split(u',', Qt::SkipEmptyParts);
-    if (!FDB || ids.isEmpty())
+    if (!FDB || IDs.isEmpty())
         return;
-    {
-        TWriteTransaction transaction(*FDB, 1);
-        TSQL *sql = FDB->PrepareWriteSQL(1, Statement);
-        for (const QString &id : ids) {
-            TIBXSQLDA &params = sql->Params();
-            params.ByName(QStringLiteral("P0"))->SetAsInt64(id.toLongLong());
-            params.ByName(QStringLiteral("P1"))->SetAsInteger(Value);
-            if (TIBXSQLVAR *emptyDate = params.ByName(QStringLiteral("P2")))
-                emptyDate->SetAsDateTime(0);
-            sql->ExecQuery();
-        }
-        transaction.Commit();
-    }
+    StoreToDosValue(*FDB, IDs, Statement, Value);
     recordValueUndo(IDs);
 }
 
@@ -324,7 +272,7 @@ void TToDosForm::PriorityMIClick(int EntryIndex)
     if (ids.isEmpty())
         return;
     const int answer = askInvitationUpdates(ids);
-    setSelectionValue(ids, priorityStatement, ToDos::PriorityOfEntry(EntryIndex));
+    setSelectionValue(ids, ToDoPriorityStatement, ToDos::PriorityOfEntry(EntryIndex));
     sendInvitationUpdates(ids, answer);
 }
 
@@ -340,7 +288,7 @@ void TToDosForm::CompletionMIClick(int Completion)
 
 void TToDosForm::CategoryMIClick(qint32 idCategory)
 {
-    setSelectionValue(valueSelection(true), categoryStatement, idCategory);
+    setSelectionValue(valueSelection(true), ToDoCategoryStatement, idCategory);
 }
 
 void TToDosForm::EditCategorTBXMIClick()
@@ -388,7 +336,7 @@ void TToDosForm::ShowInSchExecute()
     TToDo *focused = valueFocusedToDo();
     if (!focused)
         return;
-    setSelectionValue(valueSelection(ItemStatusValues().MultiUserMode()), showInScheduleStatement,
+    setSelectionValue(valueSelection(ItemStatusValues().MultiUserMode()), ToDoShowInScheduleStatement,
                       focused->ShowInSchedule() ? 0 : 1);
 }
 

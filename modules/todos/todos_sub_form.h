@@ -463,11 +463,8 @@ private:
     bool copySelectedToDos();
     void storeTags();
     void recordUndo(const QString &IDs, int Action);
-    // Runs Statement (":P0" the id, ":P1" Value) once per id and records one undo group.
+    // Runs Statement (todo_value_commands.h) once per id and records one undo group.
     void setSelectionValue(const QString &IDs, const QString &Statement, int Value);
-    // The invitation question before a value changes, and the updates it answered yes to after.
-    int askInvitationUpdates(const QString &IDs);
-    void sendInvitationUpdates(const QString &IDs, int Answer);
     void convertSelectedToDos(const std::function<void(TToDo &ToDo, bool Silent)> &Convert);
     int tell(const QString &Text, int TitleID, unsigned Flags);
     TTreeNode *FPopupNode = nullptr;

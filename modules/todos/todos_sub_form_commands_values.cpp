@@ -6,15 +6,12 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/undo_stack.h"
-#include "app/widgets/calendar_mail.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/menu_sources.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
-#include "db/engine/ib_sql.h"
-#include "db/engine/ib_xsqlda.h"
 #include "items/core/accounts.h"
 #include "items/core/categories.h"
 #include "items/core/item_rows_by_id.h"
@@ -22,7 +19,6 @@
 #include "items/core/tags.h"
 #include "items/core/undo_database.h"
 #include "items/modules/item_containers.h"
-#include "items/modules/meeting_notices.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_completion.h"
 #include "items/modules/todo_lists.h"
@@ -31,6 +27,7 @@
 #include "modules/todos/core/todo_lists_rules.h"
 #include "modules/todos/core/todo_pane_commands.h"
 #include "modules/todos/core/todo_value_rules.h"
+#include "modules/todos/todo_value_commands.h"
 #include "modules/todos/todos_services.h"
 #include "ui/common/calendar_dialog.h"
 #include "ui/common/calendar_logic.h"
@@ -43,27 +40,11 @@
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QSet>
 
 namespace {
 
 // The status menu's public, private and custom entries; the access dialog entry is not offered.
 constexpr int pmvStatusEntries = 3;
-
-// Every value is bound, and rows that hold the value already keep their change stamp.
-const QString pmvCategoryStatement =
-    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,Category=:P1 where idToDo=:P0 and "
-                   "Category<>:P1");
-const QString pmvPriorityStatement =
-    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,Priority=:P1 where idToDo=:P0 and "
-                   "Priority<>:P1");
-const QString pmvListStatement =
-    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,idList=:P1 where idToDo=:P0 and "
-                   "idList<>:P1");
-// To-dos without a start and a due date never show in the schedule (":P2" the empty date).
-const QString pmvShowInScheduleStatement =
-    QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,ShowInSch=:P1 where idToDo=:P0 and "
-                   "(StartTime<>:P2 or EndTime<>:P2) and ShowInSch<>:P1");
 
 QStringList pmvIDs(const QString &IDs)
 {
@@ -140,58 +121,10 @@ void TToDosSubForm::recordUndo(const QString &IDs, int Action)
 
 void TToDosSubForm::setSelectionValue(const QString &IDs, const QString &Statement, int Value)
 {
-    const QStringList ids = pmvIDs(IDs);
-    if (!FDB || ids.isEmpty())
+    if (!FDB || IDs.isEmpty())
         return;
-    {
-        TWriteTransaction transaction(*FDB, 1);
-        TSQL *sql = FDB->PrepareWriteSQL(1, Statement);
-        for (const QString &id : ids) {
-            TIBXSQLDA &params = sql->Params();
-            params.ByName(QStringLiteral("P0"))->SetAsInt64(id.toLongLong());
-            params.ByName(QStringLiteral("P1"))->SetAsInteger(Value);
-            if (TIBXSQLVAR *emptyDate = params.ByName(QStringLiteral("P2")))
-                emptyDate->SetAsDateTime(0);
-            sql->ExecQuery();
-        }
-        transaction.Commit();
-    }
+    StoreToDosValue(*FDB, IDs, Statement, Value);
     recordUndo(IDs, iaModify);
-}
-
-int TToDosSubForm::askInvitationUpdates(const QString &IDs)
-{
-    const QStringList list = pmvIDs(IDs);
-    const QSet<QString> ids(list.begin(), list.end());
-    TToDoList &toDos = ToDos();
-    for (int i = 0; i < toDos.Count(); ++i) {
-        TToDo *toDo = toDos.Get(i);
-        if (toDo->ReadOnly() || !ids.contains(QString::number(toDo->idItem())))
-            continue;
-        if (const int answer = AskSendInviteUpdates(toDo, false); answer != -1)
-            return answer;
-    }
-    return -1;
-}
-
-void TToDosSubForm::sendInvitationUpdates(const QString &IDs, int Answer)
-{
-    if (Answer != NoticeYes)
-        return;
-    // The loaded to-dos may have been merged away while the question was open.
-    for (const QString &id : pmvIDs(IDs)) {
-        auto *toDo = dynamic_cast<TToDo *>(ToDos().FindItem(id.toLongLong()));
-        if (!toDo || toDo->ReadOnly())
-            continue;
-        const QString recipients = InviteRecipientList(toDo, false);
-        if (recipients.isEmpty())
-            continue;
-        toDo->Store(false);
-        if (MeetingNoticeHooks().MailCalendarItems)
-            MeetingNoticeHooks().MailCalendarItems(id, recipients, false, nullptr, false, false);
-        else
-            MailCalendarItems(id, recipients, true, nullptr, false);
-    }
 }
 
 // ---- values
@@ -201,7 +134,7 @@ void TToDosSubForm::ShowInSchExecute()
     TToDo *focused = FocusedToDo();
     if (!focused)
         return;
-    setSelectionValue(GetSelection(ItemStatusValues().MultiUserMode()), pmvShowInScheduleStatement,
+    setSelectionValue(GetSelection(ItemStatusValues().MultiUserMode()), ToDoShowInScheduleStatement,
                       focused->ShowInSchedule() ? 0 : 1);
 }
 
@@ -240,9 +173,9 @@ void TToDosSubForm::PriorityMIClick(int EntryIndex)
     const QString ids = GetSelection(true);
     if (ids.isEmpty() || EntryIndex < 0)
         return;
-    const int answer = askInvitationUpdates(ids);
-    setSelectionValue(ids, pmvPriorityStatement, ToDos::PriorityOfEntry(EntryIndex));
-    sendInvitationUpdates(ids, answer);
+    const int answer = AskToDosInvitationUpdates(ToDos(), ids);
+    setSelectionValue(ids, ToDoPriorityStatement, ToDos::PriorityOfEntry(EntryIndex));
+    SendToDosInvitationUpdates(ToDos(), ids, answer);
 }
 
 void TToDosSubForm::CompletionMIPopup(QMenu *Menu)
@@ -273,9 +206,9 @@ void TToDosSubForm::CompletionMIClick(int Completion)
     const QString ids = GetSelection(true);
     if (!FDB || ids.isEmpty())
         return;
-    const int answer = askInvitationUpdates(ids);
+    const int answer = AskToDosInvitationUpdates(ToDos(), ids);
     SetToDosCompletion(*FDB, ids, Completion, 0);
-    sendInvitationUpdates(ids, answer);
+    SendToDosInvitationUpdates(ToDos(), ids, answer);
 }
 
 void TToDosSubForm::CategoryMIPopup(QMenu *Menu)
@@ -290,7 +223,7 @@ void TToDosSubForm::CategoryMIPopup(QMenu *Menu)
 
 void TToDosSubForm::CategoryMIClick(qint32 idCategory)
 {
-    setSelectionValue(GetSelection(true), pmvCategoryStatement, idCategory);
+    setSelectionValue(GetSelection(true), ToDoCategoryStatement, idCategory);
 }
 
 void TToDosSubForm::EditCategorTBXMIClick()
@@ -467,7 +400,7 @@ void TToDosSubForm::MoveListMIClick(QMenu *Menu, qint64 ListTag)
     }
     const QString ids = GetSelection(true);
     if (Menu == MoveToListMI) {
-        setSelectionValue(ids, pmvListStatement, int(list));
+        setSelectionValue(ids, ToDoListStatement, int(list));
     } else if (Menu == CopyToListMI) {
         // Top-level copies without their sub-to-dos; collected first, the copies join the list.
         std::vector<TToDo *> sources;

@@ -57,6 +57,8 @@ protected:
     void openFocused(qint64 List, int DateMode = ToDos::dmNone)
     {
         ASSERT_NO_FATAL_FAILURE(openPane(List));
+        // The keys held come from the test, not from what earlier tests left pressed.
+        pane->CommandModifiers = [] { return Qt::KeyboardModifiers(); };
         if (DateMode != ToDos::dmNone) {
             pane->View().SetDateMode(DateMode);
             pane->View().Store();
