@@ -573,8 +573,9 @@ bool TToDosSubForm::ToDosVTDblClick(TListTreeView *Tree, QPoint Pos)
     case ToDos::TPaneDblClickAction::Nothing:
         break;
     }
-    // The trees neither fold nor edit on a double click of their own.
-    return true;
+    // The to-do tree still sees the double click, which drops the in-place edit its first click
+    // started (it folds nothing itself); the typing row's tree has nothing to do with it.
+    return Tree != ToDosVT;
 }
 
 void TToDosSubForm::ToDosVTMouseDown(QPoint Pos)
