@@ -48,6 +48,7 @@ EDITED_NOTE = "Journey reading list"
 EDITED_NOTE_TEXT = "Borrow the harbour history"
 CHILD_NOTE = "Journey spare cables"
 EDITED_TODO = "Journey tickets"
+PANE_TODO = "Journey postcards"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -1418,6 +1419,44 @@ class Journey:
         a.wait("the done to-do back", lambda: self.todo_cell(TODO) and self.todo_cell(EDITED_TODO), SERVER)
         a.wait("the customized-view bar gone", lambda: not a.showing(bar), WINDOW)
 
+    def todo_pane(self):
+        a = self.a
+        import pyatspi
+        self.step("View > Side bar: to-dos: the pane beside the to-do window lists the to-dos; a to-do typed into "
+                  "the pane's typing row is stored and shows in the pane and in the to-do window; the command again "
+                  "hides the pane")
+        self.menu("View", "Side bar: to-dos")
+        pane = self.control(self.main, "tree", "Side bar: to-dos")
+
+        def titles():
+            t = pane.queryTable()
+            return [a.name(t.getAccessibleAt(r, c)) for r in range(t.nRows) for c in range(t.nColumns)]
+        a.wait("the to-dos in the pane", lambda: EDITED_TODO in titles(), SERVER)
+        edge = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        prompt = "Click here to add a new to-do"
+
+        def pane_typing_row():
+            # The window has a typing row of the same name; the pane's stands over the pane.
+            return next((t for t in a.find_all(self.main, "tree", prompt)
+                         if abs(t.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x - edge.x) < edge.width // 2),
+                        None)
+        adding = a.wait("the pane's typing row", pane_typing_row, WINDOW)
+        cell = a.wait("the pane's typing prompt", lambda: self.cell_named(adding, prompt), WINDOW)
+        self.shot("todo-pane")
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the pane's typing row active", lambda: self.cell_named(adding, prompt) is None, WINDOW)
+        a.type_keys(PANE_TODO)
+        a.key("Return")
+        a.wait("the new to-do in the pane", lambda: PANE_TODO in titles(), SERVER)
+        self.shot("todo-pane-added")
+        try:
+            a.wait("the new to-do in the to-do window", lambda: self.todo_cell(PANE_TODO), SERVER)
+        except a.NotFound:
+            self.expect(False, "the to-do typed into the pane does not show in the to-do window")
+        self.menu("View", "Side bar: to-dos")
+        a.wait("the pane hidden", lambda: not a.showing(pane), WINDOW)
+
     def notes(self):
         a = self.a
         import pyatspi
@@ -1734,6 +1773,7 @@ def main():
             journey.todo_editor()
             journey.todo_board()
             journey.todo_filters()
+            journey.todo_pane()
             journey.notes()
             journey.note_editor()
             journey.note_commands()
