@@ -552,6 +552,23 @@ TEST_F(ToDosPaneCommandsTest, MoveToListKeepsTheIdsAndACancelledNewListChangesNo
     pane->MoveListMIClick(pane->MoveToListMI, work);
     EXPECT_NE(storedToDo(work, move), nullptr);
     EXPECT_EQ(pane->CurrentListID(), work);
+
+    // A new list stored by its dialog takes the to-do, and the pane shows it.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneRow(move) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(selectPaneRows({move}));
+    pane->ListPropertiesHook = [&](TQRVLItem *List) {
+        ++dialogs;
+        static_cast<TTreeInfo *>(List)->SetName(QStringLiteral("Holiday"));
+        List->Store(false);
+        return true;
+    };
+    pane->MoveListMIClick(pane->MoveToListMI, -1940);
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(pane->Lists().Count(), 3);
+    const qint64 holiday = pane->CurrentListID();
+    EXPECT_NE(holiday, work);
+    EXPECT_NE(holiday, home);
+    EXPECT_NE(storedToDo(holiday, move), nullptr);
 }
 
 TEST_F(ToDosPaneCommandsTest, EditOpensOneEditorPerToDoAndIsOffFromSixteenRows)
