@@ -472,10 +472,11 @@ void TToDosSubForm::removeFollowUp(TTreeNode *Node)
     TToDo *toDo = NodeToDo(Node);
     if (!toDo)
         return;
-    // A follow-up is the mail's reminder: done with it, it goes for good, not to the trash.
+    // A follow-up is the mail's reminder: done with it, it goes at once, unasked, but to the trash
+    // (while there is one), as the to-do window sends it, so that a slip of the mouse loses nothing.
     ToDosVT->CancelEditNode();
     try {
-        ToDos().DeleteItem(toDo, false, false);
+        ToDos().DeleteItem(toDo, true, false);
     } catch (...) {
         QMetaObject::invokeMethod(
             this, [error = std::current_exception()] { std::rethrow_exception(error); },

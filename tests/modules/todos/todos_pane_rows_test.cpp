@@ -295,7 +295,8 @@ TEST_F(ToDosPaneRowsTest, ClicksRightAfterAToggleDoNothingMore)
     now += 300;
     click(pane->ToDosVT, followUpIcon());
     ASSERT_TRUE(qrvltest::waitUntil([&] { return paneRow(reply) == nullptr; }));
-    EXPECT_EQ(storedToDo(home, reply), nullptr);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select Status from ToDos where idToDo=:P0"), reply), 1)
+        << "in the trash, not gone for good";
     EXPECT_NE(storedToDo(home, tea), nullptr) << "only the follow-up goes";
 }
 
