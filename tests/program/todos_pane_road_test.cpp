@@ -9,6 +9,7 @@
 #include "tests/common/wait_until.h"
 
 #include "app/start/settings.h"
+#include "app/widgets/clipboard.h"
 #include "app/widgets/window_look.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
@@ -18,12 +19,17 @@
 #include "items/modules/todo.h"
 #include "items/views/todo_view.h"
 #include "modules/calendar/tasks_form.h"
+#include "modules/todos/todo_pane_delegate.h"
 #include "modules/todos/todos_sub_form.h"
+#include "ui/common/view_load_threads.h"
 #include "program/calendar_setup.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QSplitter>
 #include <QTest>
 
@@ -38,6 +44,8 @@ protected:
     {
         ToDosProgramTest::SetUp();
         InstallCalendarModuleServices();
+        // As the program's start registers them.
+        RegisterClipboardFormats();
         Settings::ToDos.SubViewMode = ToDos::tpvTree;
         Settings::ToDos.SubShowDateTime = true;
     }
@@ -206,6 +214,126 @@ TEST_F(ToDosPaneRoadTest, APaneRowDroppedOnATimeOfTheDayViewIsScheduledThere)
     EXPECT_NEAR(toDo->StartTime(), slot, 1.0 / qrvl::SecondsPerDay);
     EXPECT_NEAR((toDo->EndTime() - toDo->StartTime()) * 24 * 60, minutes, 0.01);
     EXPECT_TRUE(toDo->ShowInSchedule()) << "it now shows in the calendar";
+}
+
+TEST_F(ToDosPaneRoadTest, TheRoadThroughThePaneAddsTicksReordersAndTakesABranchCopiedInTheToDoWindow)
+{
+    form->resize(1200, 720);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 home = makeList("Home");
+    const qint64 errands = makeList("Errands");
+    const qint64 fence = storeToDo(home, "Paint the fence");
+    storeToDo(home, "Buy brushes", [fence](TToDo &t) { t.LoadidParent(fence); });
+    const qint64 parcel = storeToDo(errands, "Post the parcel", [](TToDo &t) { t.SetIndex(0); });
+    const qint64 bank = storeToDo(errands, "Call the bank", [](TToDo &t) { t.SetIndex(1); });
+
+    TTasksForm *calendar = nullptr;
+    TToDosSubForm *pane = openCalendarWithPane(calendar);
+    ASSERT_NE(pane, nullptr);
+    QStringList asked;
+    pane->MessageHook = [&](const QString &Text, const QString &, unsigned) {
+        asked << Text;
+        return int(IDYES);
+    };
+    // The list picker's entry for Errands (the first test opens the picker itself).
+    pane->ListMIClick(errands);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(pane).size() == 2; }));
+    pane->ArrangeMIClick(ToDos::PaneArrangeManual);
+    EXPECT_EQ(paneTitles(pane), QStringList({"Post the parcel", "Call the bank"}));
+
+    // A to-do typed into the typing row is stored in the list and gets its row.
+    const QPoint typing = pane->ToDosAddNewVT->visualRect(pane->AddNewModel->index(0, 0)).center();
+    QTest::mouseClick(pane->ToDosAddNewVT->viewport(), Qt::LeftButton, {}, typing);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosAddNewVT->IsEditing(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Fetch the post"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(pane).contains("Fetch the post"); }));
+    TToDoList stored(&form->Database(), false);
+    const auto reloadErrands = [&] {
+        stored.Clear();
+        stored.LoadAll();
+    };
+    qint64 fetch = 0;
+    reloadErrands();
+    for (int i = 0; i < stored.Count(); ++i)
+        if (stored.Get(i)->Title() == "Fetch the post" && stored.Get(i)->idList() == errands)
+            fetch = stored.Get(i)->idItem();
+    ASSERT_NE(fetch, 0) << "stored in the pane's list";
+
+    // Ticked off in its box.
+    TTreeNode *bankRow = FindNodeByID(pane->ToDosVT, bank);
+    ASSERT_NE(bankRow, nullptr);
+    QTest::mouseClick(pane->ToDosVT->viewport(), Qt::LeftButton, {},
+                      TToDoPaneDelegate::CheckBoxRect(pane, pane->ToDosVT, pane->ToDosModel->indexOf(bankRow))
+                          .center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        reloadErrands();
+        TQRVLItem *item = stored.FindItem(bank);
+        return item && static_cast<TToDo *>(item)->Completion() == 100;
+    }));
+
+    // The new to-do dragged above the parcel: the order is the user's from now on.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return FindNodeByID(pane->ToDosVT, fetch) != nullptr; }));
+    pane->ToDosVT->setFocus();
+    pane->SelectRecords(QString::number(fetch));
+    TTreeNode *parcelRow = FindNodeByID(pane->ToDosVT, parcel);
+    ASSERT_NE(parcelRow, nullptr);
+    const QRect parcelRect = pane->ToDosVT->visualRect(pane->ToDosModel->indexOf(parcelRow));
+    ASSERT_TRUE(pane->ToDosVTDragOver(pane->ToDosVT, QPoint(parcelRect.center().x(), parcelRect.top() + 1), false));
+    ASSERT_TRUE(pane->ToDosVTDragDrop(pane->ToDosVT, false));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return paneTitles(pane).indexOf("Fetch the post") < paneTitles(pane).indexOf("Post the parcel");
+    }));
+    reloadErrands();
+    const auto indexOf = [&](qint64 ID) { return static_cast<TToDo *>(stored.FindItem(ID))->Index(); };
+    EXPECT_LT(indexOf(fetch), indexOf(parcel)) << "the rows' order is stored";
+
+    // A branch copied in the to-do window is pasted into the pane with fresh ids.
+    TToDosForm *toDos = openToDos();
+    ASSERT_NE(toDos, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return toDos->Lists().Count() >= 2; }));
+    toDos->LoadListsPane(QString::number(home));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return FindNodeByID(toDos->ToDosVT, fence) != nullptr; }));
+    toDos->ToDosVT->setFocus();
+    SelectNodesByIDText(toDos->ToDosVT, QString::number(fence));
+    toDos->ToDosVT->selectionModel()->setCurrentIndex(
+        toDos->ToDosModel->indexOf(FindNodeByID(toDos->ToDosVT, fence)), QItemSelectionModel::Current);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return toDos->ToDosVT->hasFocus(); }));
+    // The window's commands follow the focus and the selection as they change.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return toDos->Copy->isEnabled(); }));
+    toDos->Copy->trigger();
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied && copied->hasFormat(ToDoClipboardFormat));
+    if (!Settings::MainForm.ShowSubForm[2])
+        form->Action(QStringLiteral("ViewSubForm"))->trigger();
+    ASSERT_EQ(form->SideBarPane(), pane);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->isVisible(); }));
+    // Nothing focused in the pane: the branch goes to the top level.
+    pane->ToDosVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosVT->hasFocus(); }));
+    pane->ToDosVT->selectionModel()->clear();
+    pane->ToDosVT->setCurrentIndex(QModelIndex());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->Paste->isEnabled(); }));
+    pane->Paste->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(pane).contains("Buy brushes"); }));
+    reloadErrands();
+    TToDo *copy = nullptr;
+    TToDo *child = nullptr;
+    for (int i = 0; i < stored.Count(); ++i) {
+        if (stored.Get(i)->idList() != errands)
+            continue;
+        if (stored.Get(i)->Title() == "Paint the fence")
+            copy = stored.Get(i);
+        if (stored.Get(i)->Title() == "Buy brushes")
+            child = stored.Get(i);
+    }
+    ASSERT_NE(copy, nullptr) << "the copy stored in the pane's list";
+    ASSERT_NE(child, nullptr) << "with its sub-to-do";
+    EXPECT_NE(copy->idItem(), fence) << "a copy has an id of its own";
+    EXPECT_EQ(child->idParent(), copy->idItem());
+    EXPECT_EQ(copy->idParent(), 0);
 }
 
 } // namespace
