@@ -1213,10 +1213,14 @@ class Journey:
     def side_bar_agenda(self):
         a = self.a
         import pyatspi
-        self.step("the side bar's calendar: month calendars over the agenda of the seven days from today, which "
-                  "lists the coming event; the next month in the side bar's calendar moves the agenda off it and "
+        self.step("the side bar's calendar: View > Side bar: to-dos closes the to-do pane under it; month calendars "
+                  "over the agenda of the seven days from today, which lists the coming event; the next month in the side bar's calendar moves the agenda off it and "
                   "the month before brings it back; a letter typed on the event renames it in place")
-        # The calendar module shows the side bar's calendar from the start.
+        # The calendar module shows the side bar's calendar from the start, and under it the to-do
+        # pane: closed, the agenda has the side bar's height.
+        if a.find(self.main, "tree", "Side bar: to-dos") is not None:
+            self.menu("View", "Side bar: to-dos")
+            a.wait("the to-do pane closed", lambda: a.find(self.main, "tree", "Side bar: to-dos") is None, WINDOW)
         agenda = self.control(self.main, "tree", "Side bar: calendar")
         review = "Journey review"
 
@@ -1422,25 +1426,17 @@ class Journey:
     def todo_pane(self):
         a = self.a
         import pyatspi
-        self.step("View > Side bar: to-dos: the pane beside the to-do window lists the to-dos; a to-do typed into "
-                  "the pane's typing row is stored and shows in the pane and in the to-do window; the command again "
-                  "hides the pane")
+        self.step("View > Side bar: to-dos in the calendar: the to-do pane under the side bar's calendar lists the "
+                  "to-dos; a to-do typed into the pane's typing row is stored and gets its row")
         self.menu("View", "Side bar: to-dos")
         pane = self.control(self.main, "tree", "Side bar: to-dos")
 
         def titles():
             t = pane.queryTable()
             return [a.name(t.getAccessibleAt(r, c)) for r in range(t.nRows) for c in range(t.nColumns)]
-        a.wait("the to-dos in the pane", lambda: EDITED_TODO in titles(), SERVER)
-        edge = pane.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        a.wait("the to-dos in the pane", lambda: len([t for t in titles() if t]) > 0, SERVER)
         prompt = "Click here to add a new to-do"
-
-        def pane_typing_row():
-            # The window has a typing row of the same name; the pane's stands over the pane.
-            return next((t for t in a.find_all(self.main, "tree", prompt)
-                         if abs(t.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x - edge.x) < edge.width // 2),
-                        None)
-        adding = a.wait("the pane's typing row", pane_typing_row, WINDOW)
+        adding = self.control(self.main, "tree", prompt)
         cell = a.wait("the pane's typing prompt", lambda: self.cell_named(adding, prompt), WINDOW)
         self.shot("todo-pane")
         box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -1450,12 +1446,6 @@ class Journey:
         a.key("Return")
         a.wait("the new to-do in the pane", lambda: PANE_TODO in titles(), SERVER)
         self.shot("todo-pane-added")
-        try:
-            a.wait("the new to-do in the to-do window", lambda: self.todo_cell(PANE_TODO), SERVER)
-        except a.NotFound:
-            self.expect(False, "the to-do typed into the pane does not show in the to-do window")
-        self.menu("View", "Side bar: to-dos")
-        a.wait("the pane hidden", lambda: not a.showing(pane), WINDOW)
 
     def notes(self):
         a = self.a
@@ -1769,11 +1759,11 @@ def main():
             journey.calendar_table()
             journey.calendar_views()
             journey.side_bar_agenda()
+            journey.todo_pane()
             journey.todos()
             journey.todo_editor()
             journey.todo_board()
             journey.todo_filters()
-            journey.todo_pane()
             journey.notes()
             journey.note_editor()
             journey.note_commands()

@@ -5,6 +5,9 @@
 
 #include "tests/modules/todos/todos_window_fixture.h"
 
+#include "app/core/language.h"
+#include "modules/todos/core/todo_shown_rules.h"
+
 #include "tests/common/screenshot.h"
 
 #include "app/widgets/language_form.h"
