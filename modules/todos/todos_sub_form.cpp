@@ -849,16 +849,6 @@ void TToDosSubForm::FillTree(qint32 ListID)
         AddNewModel->addItem(AddNewModel->root(), FRowItems.front().get(), rkAddNewIdle);
     if (!FSelectIDs.isEmpty())
         SelectNodesByIDText(ToDosVT, FSelectIDs);
-    // Without a current row the tree makes its first row current when it gets the focus: that is
-    // the hidden twin of the typing row, which would open the typing row unasked. The first to-do
-    // is current instead, unselected.
-    const TTreeNode *current = ToDosModel->nodeOf(ToDosVT->currentIndex());
-    if (!current || RowKind(current) == ToDos::TPaneRowKind::AddNew)
-        for (const TTreeNode *node : ToDosModel->allNodes())
-            if (NodeToDo(node)) {
-                ToDosVT->selectionModel()->setCurrentIndex(ToDosModel->indexOf(node), QItemSelectionModel::NoUpdate);
-                break;
-            }
 }
 
 void TToDosSubForm::updateSearchColour()

@@ -123,8 +123,14 @@ void TToDosSubForm::setupInput()
     connect(ToDosVT, &QTreeView::collapsed, this,
             [this](const QModelIndex &Index) { ToDosVTExpanded(Index, false); });
     // The model is reset by every rebuild; the selection model stays, so the connection holds.
+    // Only a move from a row leads to the typing row: a tree without a current row makes its
+    // first row (the typing row's hidden twin) current as it gets the focus, which must not open
+    // the typing row unasked.
     connect(ToDosVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { ToDosVTFocusChanged(); });
+            [this](const QModelIndex &, const QModelIndex &Previous) {
+                if (Previous.isValid())
+                    ToDosVTFocusChanged();
+            });
 
     // Check boxes are toggled here for both trees: a click on a box neither selects the row nor
     // starts an edit, and the box sits on the row's first line, not where the style would look.

@@ -11,6 +11,7 @@
 #include "ui/common/search_edit.h"
 
 #include <QAction>
+#include <QApplication>
 
 namespace {
 
@@ -291,6 +292,29 @@ TEST_F(ToDosPaneFormTest, TheTodayPaneKeepsItsOwnSettingsAndDecidesItsRowsThroug
     EXPECT_EQ(todayArrange, 0);
     EXPECT_EQ(sideBarArrange, ToDos::PaneArrangeAsWindow);
     today.hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToDosPaneFormTest, TheTreeTakingTheFocusLeavesTheTypingRowIdle)
+{
+    const qint64 home = makeList("Home");
+    storeToDo(home, "a");
+    ASSERT_NO_FATAL_FAILURE(openPane(home));
+    pane->activateWindow();
+    QApplication::setActiveWindow(pane.get());
+    ASSERT_FALSE(pane->ToDosVT->currentIndex().isValid());
+    pane->ToDosVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosVT->hasFocus(); }));
+    // The tree made a row current as it took the focus; whatever comes of it has come once the
+    // queued events have run.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosVT->currentIndex().isValid(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pane->ToDosAddNewVT->IsEditing());
+    EXPECT_EQ(pane->AddNewModel->root()->child(0)->kind, ToDos::rkAddNewIdle);
+    EXPECT_TRUE(pane->ToDosVT->hasFocus());
 }
 
 } // namespace
