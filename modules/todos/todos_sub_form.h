@@ -64,9 +64,6 @@ struct TToDoPaneServices
     std::function<int *(ToDos::TToDoPaneKind Kind)> ArrangeSetting;
 
     // ---- drops (todos_sub_form_drag.cpp)
-    // The ids (a comma list) of the mail window's message list while it drags; empty when it
-    // does not.
-    std::function<QString()> DraggedMessageIDs;
     // The selection of the main window's active module window (the planner's events).
     std::function<QString()> ActiveModuleSelection;
     // ---- end of drops

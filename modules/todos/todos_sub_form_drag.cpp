@@ -221,10 +221,8 @@ void TToDosSubForm::setupDrag()
 
 QString TToDosSubForm::draggedMessageIDs(const TDraggedItems &Items) const
 {
-    if (!Items.MessageIDs.isEmpty())
-        return Items.MessageIDs;
-    const TToDoPaneServices &services = ToDoPaneServices();
-    return services.DraggedMessageIDs ? services.DraggedMessageIDs() : QString();
+    // The mail window's message list names the dragged messages in the drag's own data.
+    return Items.MessageIDs;
 }
 
 ToDos::TPaneDragKind TToDosSubForm::dragKind(const QObject *Source, const TDraggedItems &Items) const

@@ -90,12 +90,12 @@ protected:
         hover(Target, Mode);
         return pane->ToDosVTDragDrop(pane->ToDosVT, Ctrl);
     }
-    // What Source drags (null: what the mail window says it drags) dropped.
+    // What Source drags dropped, with the message or event ids its drag's data names.
     bool dropFrom(const QObject *Source, TTreeNode *Target, TDropMode Mode,
-                  const QString &EventIDs = QString())
+                  const QString &EventIDs = QString(), const QString &MessageIDs = QString())
     {
         hover(Target, Mode);
-        return pane->ToDosVTDragDrop(Source, false, {QString(), EventIDs});
+        return pane->ToDosVTDragDrop(Source, false, {MessageIDs, EventIDs});
     }
     TTreeNode *sectionRow(int Kind) const
     {
@@ -170,8 +170,6 @@ TEST_F(ToDosPaneDragTest, TheTreeTakesTheDragsItKnowsWhereItsRulesAllow)
     stranger.setObjectName(QStringLiteral("NotesVT"));
     QTreeView eventTable;
     eventTable.setObjectName(ToDos::EventTableName);
-    QString draggedMail;
-    ToDoPaneServices().DraggedMessageIDs = [&] { return draggedMail; };
 
     const struct
     {
@@ -197,10 +195,10 @@ TEST_F(ToDosPaneDragTest, TheTreeTakesTheDragsItKnowsWhereItsRulesAllow)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_NO_FATAL_FAILURE(selectPaneRows({paint}));
-        draggedMail = c.Mail;
         int cursor = -1;
-        const bool accepted =
-            pane->ToDosVTDragOver(c.Source, pointAt(paneRow(c.Target), c.Mode), c.Ctrl, &cursor);
+        // Mail names its messages in the drag's data.
+        const bool accepted = pane->ToDosVTDragOver(c.Source, pointAt(paneRow(c.Target), c.Mode), c.Ctrl,
+                                                    &cursor, {c.Mail, QString()});
         EXPECT_EQ(accepted, c.Accepted);
         if (c.Accepted) {
             EXPECT_EQ(cursor, c.Cursor);
@@ -432,7 +430,6 @@ TEST_F(ToDosPaneDragTest, DroppedMailOpensEditorsForAFewToDos)
     const qint64 first = storeToDo(list, "First");
     ASSERT_NO_FATAL_FAILURE(openPane(list));
     QString dragged;
-    ToDoPaneServices().DraggedMessageIDs = [&] { return dragged; };
     QList<qint64> opened;
     pane->OpenDroppedToDoHook = [&](qint64 ID) { opened << ID; };
 
@@ -446,7 +443,7 @@ TEST_F(ToDosPaneDragTest, DroppedMailOpensEditorsForAFewToDos)
         opened.clear();
         dragged = messages.mid(0, c.Messages).join(u',');
         const int before = reload(list)->Count();
-        ASSERT_TRUE(dropFrom(nullptr, paneRow(first), TDropMode::Below));
+        ASSERT_TRUE(dropFrom(nullptr, paneRow(first), TDropMode::Below, QString(), dragged));
         EXPECT_EQ(reload(list)->Count(), before + c.Messages) << "stored in the pane's list";
         EXPECT_EQ(opened.size(), c.Editors);
         const QStringList selected = SelectedIDsText(pane->ToDosVT, false, false).split(u',');
