@@ -6,6 +6,8 @@
 
 #include "db/db_connection.h"
 #include "app/core/language.h"
+#include "app/widgets/window_look.h"
+#include "tests/common/screenshot.h"
 #include "items/core/undo_database.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "ui/common/search_edit.h"
@@ -315,6 +317,46 @@ TEST_F(ToDosPaneFormTest, TheTreeTakingTheFocusLeavesTheTypingRowIdle)
     EXPECT_FALSE(pane->ToDosAddNewVT->IsEditing());
     EXPECT_EQ(pane->AddNewModel->root()->child(0)->kind, ToDos::rkAddNewIdle);
     EXPECT_TRUE(pane->ToDosVT->hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+// How each view mode looks: the flat list, the tree and every list in one tree, light and dark.
+TEST_F(ToDosPaneFormTest, EachViewModeOnScreen)
+{
+    const qint64 home = makeList("Home");
+    const qint64 work = makeList("Work");
+    const qint64 fence = storeToDo(home, "Paint the fence", -1, 0, [](TToDo &t) { t.SetPriority(2); });
+    storeToDo(home, "Buy brushes", -1, fence);
+    storeToDo(home, "Sand the boards", 100, fence);
+    storeToDo(work, "Write the report", -1, 0, [](TToDo &t) { t.SetEndTime(qrvl::EncodeDate(2026, 12, 21)); });
+    ASSERT_NO_FATAL_FAILURE(openPane(home));
+    const struct
+    {
+        int Mode;
+        const char *Name;
+        int ToDoRows;
+    } modes[] = {
+        {ToDos::tpvFlat, "flat", 3},
+        {ToDos::tpvTree, "tree", 3},
+        {ToDos::tpvAllLists, "all_lists", 4},
+    };
+    for (const bool dark : {false, true}) {
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+        for (const auto &m : modes) {
+            pane->ViewModeMIClick(m.Mode);
+            EXPECT_EQ(paneTitles().size(), m.ToDoRows) << m.Name;
+            pane->repaint();
+            qrvltest::saveScreenshot(pane.get(), QStringLiteral("todo_pane_mode_%1%2")
+                                                     .arg(QLatin1String(m.Name))
+                                                     .arg(dark ? QStringLiteral("_dark") : QString()));
+        }
+    }
+    ApplyProgramLook(false);
+    Settings::Options.Theme = 0;
 }
 
 } // namespace
