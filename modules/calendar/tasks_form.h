@@ -881,7 +881,6 @@ private:
     void tableDragOver(QEvent *Event);
     // A row of the side bar's to-do pane dragged over the table or dropped on it; true when taken.
     bool tableToDoPaneDrop(QEvent *Event);
-    void installTableToDoPaneDrops();
     int FMiniCalendarHeight = 200;
     QList<TCalendarFrame *> FMonthCalendars;
     // Set while the window moves its month calendars: their date changes are its own.

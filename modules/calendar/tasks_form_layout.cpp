@@ -121,7 +121,8 @@ protected:
 class LayoutDragWatcher : public QObject
 {
 public:
-    LayoutDragWatcher(QObject *Parent, std::function<void(QEvent *)> Seen)
+    // Seen answers whether it took the event (the table sees it no more).
+    LayoutDragWatcher(QObject *Parent, std::function<bool(QEvent *)> Seen)
         : QObject(Parent), m_seen(std::move(Seen))
     {
     }
@@ -134,16 +135,14 @@ protected:
         case QEvent::DragMove:
         case QEvent::DragLeave:
         case QEvent::Drop:
-            m_seen(Event);
-            break;
+            return m_seen(Event);
         default:
-            break;
+            return false;
         }
-        return false;
     }
 
 private:
-    std::function<void(QEvent *)> m_seen;
+    std::function<bool(QEvent *)> m_seen;
 };
 
 QColor layoutBackgroundOf(const QWidget *W)
@@ -231,10 +230,13 @@ void TTasksForm::createSidePanels()
     ScrollTimer->setObjectName(QStringLiteral("ScrollTimer"));
     ScrollTimer->setInterval(25);
     connect(ScrollTimer, &QTimer::timeout, this, &TTasksForm::ScrollTimerTimer);
-    TasksVT->viewport()->installEventFilter(
-        new LayoutDragWatcher(this, [this](QEvent *Event) { tableDragOver(Event); }));
-    // Installed after the watcher, so it sees the to-do pane's rows first and scrolls for them itself.
-    installTableToDoPaneDrops();
+    TasksVT->viewport()->installEventFilter(new LayoutDragWatcher(this, [this](QEvent *Event) {
+        // The to-do pane's rows are the table's to take; everything else only scrolls it here.
+        if (tableToDoPaneDrop(Event))
+            return true;
+        tableDragOver(Event);
+        return false;
+    }));
 
     createViewOptions();
     wireCalendarDrops();

@@ -54,33 +54,6 @@
 
 namespace {
 
-// Hands the drag events of the table's rows area to the window, which takes what it handles.
-class TableToDoPaneDrops : public QObject
-{
-public:
-    TableToDoPaneDrops(QObject *Parent, std::function<bool(QEvent *)> Handle)
-        : QObject(Parent), m_handle(std::move(Handle))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        switch (Event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::DragLeave:
-        case QEvent::Drop:
-            return m_handle(Event);
-        default:
-            return false;
-        }
-    }
-
-private:
-    std::function<bool(QEvent *)> m_handle;
-};
-
 // The to-do pane whose tree is the drag's source, null for any other source.
 QObject *tableToDoPaneOf(const QObject *Source)
 {
@@ -524,12 +497,6 @@ void TTasksForm::TasksVTFocusChanged(const QModelIndex &Current, const QModelInd
         ShowTaskTimer->start();
         FSelectedIDs = QStringList{id};
     }
-}
-
-void TTasksForm::installTableToDoPaneDrops()
-{
-    TasksVT->viewport()->installEventFilter(
-        new TableToDoPaneDrops(this, [this](QEvent *Event) { return tableToDoPaneDrop(Event); }));
 }
 
 bool TTasksForm::tableToDoPaneDrop(QEvent *Event)

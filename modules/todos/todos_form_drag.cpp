@@ -18,6 +18,7 @@
 #include "modules/todos/core/todo_date_sections.h"
 #include "modules/todos/core/todo_drop_rules.h"
 #include "modules/todos/todo_drag.h"
+#include "modules/todos/todo_tree_input.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "ui/common/view_header_layout.h"
 
@@ -138,30 +139,13 @@ private:
         return true;
     }
 
-    // The tree makes its drag object as its child and runs it at once: it is complete by the
-    // time the drag's own event loop delivers the queued call.
     void dragMayStart(QObject *Child)
     {
-        QPointer<QObject> child(Child);
         QPointer<TToDosForm> form(m_form);
-        QMetaObject::invokeMethod(
-            this,
-            [child, form] {
-                auto *drag = qobject_cast<QDrag *>(child.data());
-                if (!drag || !form)
-                    return;
-                const QPixmap move = ProgramCursor(crDrag).pixmap();
-                const QPixmap copy = ProgramCursor(crDragCopy).pixmap();
-                if (!move.isNull())
-                    drag->setDragCursor(move, Qt::MoveAction);
-                if (!copy.isNull())
-                    drag->setDragCursor(copy, Qt::CopyAction);
-                QObject::connect(drag, &QObject::destroyed, form, [form] {
-                    if (form)
-                        form->ToDosVTEndDrag();
-                });
-            },
-            Qt::QueuedConnection);
+        FollowTreeDrag(this, Child, m_form, [form] {
+            if (form)
+                form->ToDosVTEndDrag();
+        });
     }
 
     TToDosForm *m_form;

@@ -4,6 +4,7 @@
 // scope of view options.
 
 #include "modules/todos/todos_form.h"
+#include "modules/todos/todo_tree_input.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -241,15 +242,7 @@ TTreeNode *TToDosForm::quickAddRow() const
 
 bool TToDosForm::toggleCheckAt(TListTreeView *Tree, const QModelIndex &Index)
 {
-    auto *model = qobject_cast<TTreeModel *>(Tree->model());
-    if (!model || !Index.isValid())
-        return false;
-    const QModelIndex box = Index.siblingAtColumn(model->checkColumn());
-    const QVariant state = box.data(Qt::CheckStateRole);
-    if (!state.isValid())
-        return false;
-    const bool checked = state.value<Qt::CheckState>() == Qt::Checked;
-    return model->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    return ToggleRowCheckBox(qobject_cast<TTreeModel *>(Tree->model()), Index);
 }
 
 bool TToDosForm::ToDosVTChecking(TTreeNode &Node, bool Checked)

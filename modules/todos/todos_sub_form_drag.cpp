@@ -21,6 +21,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 #include "modules/todos/todo_drag.h"
 #include "modules/todos/todo_make_from_items.h"
+#include "modules/todos/todo_tree_input.h"
 #include "modules/todos/todo_tree_rows.h"
 
 #include <QChildEvent>
@@ -176,30 +177,13 @@ private:
         return true;
     }
 
-    // The tree makes its drag object as its child and runs it at once: it is complete by the
-    // time the drag's own event loop delivers the queued call.
     void dragMayStart(QObject *Child)
     {
-        QPointer<QObject> child(Child);
         QPointer<TToDosSubForm> pane(m_pane);
-        QMetaObject::invokeMethod(
-            this,
-            [child, pane] {
-                auto *drag = qobject_cast<QDrag *>(child.data());
-                if (!drag || !pane)
-                    return;
-                const QPixmap move = ProgramCursor(crDrag).pixmap();
-                const QPixmap copy = ProgramCursor(crDragCopy).pixmap();
-                if (!move.isNull())
-                    drag->setDragCursor(move, Qt::MoveAction);
-                if (!copy.isNull())
-                    drag->setDragCursor(copy, Qt::CopyAction);
-                QObject::connect(drag, &QObject::destroyed, pane, [pane] {
-                    if (pane)
-                        pane->ToDosVTDragLeave();
-                });
-            },
-            Qt::QueuedConnection);
+        FollowTreeDrag(this, Child, m_pane, [pane] {
+            if (pane)
+                pane->ToDosVTDragLeave();
+        });
     }
 
     TToDosSubForm *m_pane;

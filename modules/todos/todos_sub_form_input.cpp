@@ -4,6 +4,7 @@
 // follow-up icon in the rows, the count badges' hints, and the clicks a toggle swallows.
 
 #include "modules/todos/todos_sub_form.h"
+#include "modules/todos/todo_tree_input.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -270,15 +271,7 @@ void TToDosSubForm::mailUpdate(qint64 ToDoID, const QString &Recipients)
 
 bool TToDosSubForm::toggleCheckAt(TListTreeView *Tree, const QModelIndex &Index)
 {
-    TTreeModel *model = inputModelOf(Tree);
-    if (!model || !Index.isValid())
-        return false;
-    const QModelIndex box = Index.siblingAtColumn(model->checkColumn());
-    const QVariant state = box.data(Qt::CheckStateRole);
-    if (!state.isValid())
-        return false;
-    const bool checked = state.value<Qt::CheckState>() == Qt::Checked;
-    return model->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    return ToggleRowCheckBox(inputModelOf(Tree), Index);
 }
 
 bool TToDosSubForm::ToDosVTChecking(TTreeNode &Node, bool Checked)

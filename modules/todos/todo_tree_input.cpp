@@ -1,0 +1,44 @@
+#include "modules/todos/todo_tree_input.h"
+
+#include "app/widgets/cursors.h"
+#include "app/widgets/tree_model.h"
+
+#include <QDrag>
+#include <QPixmap>
+#include <QPointer>
+
+bool ToggleRowCheckBox(TTreeModel *Model, const QModelIndex &Index)
+{
+    if (!Model || !Index.isValid())
+        return false;
+    const QModelIndex box = Index.siblingAtColumn(Model->checkColumn());
+    const QVariant state = box.data(Qt::CheckStateRole);
+    if (!state.isValid())
+        return false;
+    const bool checked = state.value<Qt::CheckState>() == Qt::Checked;
+    return Model->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+void FollowTreeDrag(QObject *Watcher, QObject *Child, QObject *Context, std::function<void()> Ended)
+{
+    QPointer<QObject> child(Child);
+    QPointer<QObject> context(Context);
+    QMetaObject::invokeMethod(
+        Watcher,
+        [child, context, Ended = std::move(Ended)] {
+            auto *drag = qobject_cast<QDrag *>(child.data());
+            if (!drag || !context)
+                return;
+            const QPixmap move = ProgramCursor(crDrag).pixmap();
+            const QPixmap copy = ProgramCursor(crDragCopy).pixmap();
+            if (!move.isNull())
+                drag->setDragCursor(move, Qt::MoveAction);
+            if (!copy.isNull())
+                drag->setDragCursor(copy, Qt::CopyAction);
+            QObject::connect(drag, &QObject::destroyed, context, [context, Ended] {
+                if (context)
+                    Ended();
+            });
+        },
+        Qt::QueuedConnection);
+}
