@@ -1,5 +1,7 @@
 #include "modules/todos/todos_form.h"
 
+#include "app/widgets/viewport_overlay.h"
+
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/tree_model.h"
@@ -29,37 +31,6 @@ constexpr int paintToDosModule = 2; // the to-do module's digit in the per-modul
 constexpr int paintAccessPicture = 34;
 constexpr int paintRecurrencePicture = 35;
 
-// Lies over the tree's rows and paints what an empty tree says; clicks and drops pass through.
-class TToDosEmptyTextOverlay : public QWidget
-{
-public:
-    TToDosEmptyTextOverlay(TToDosForm *Form, QWidget *Viewport) : QWidget(Viewport), m_form(Form)
-    {
-        setObjectName(QStringLiteral("ToDosEmptyText"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(Viewport->rect());
-        Viewport->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        // Whatever repaints the rows repaints this too: it lies over them without a background.
-        if (Watched == parent() && Event->type() == QEvent::Resize)
-            setGeometry(static_cast<QWidget *>(parent())->rect());
-        return false;
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_form)
-            m_form->ToDosVTAfterPaint(this);
-    }
-
-private:
-    QPointer<TToDosForm> m_form;
-};
 
 } // namespace
 
@@ -74,7 +45,13 @@ void TToDosForm::setupPaint()
     }
     // The pinned quick-add tree reads as the to-do tree's first row, not as a box of its own.
     ToDosAddNewVT->setFrameShape(QFrame::NoFrame);
-    FEmptyTextOverlay = new TToDosEmptyTextOverlay(this, ToDosVT->viewport());
+    // What an empty tree says lies over its rows.
+    QPointer<TToDosForm> self(this);
+    FEmptyTextOverlay = new TViewportOverlay(ToDosVT->viewport(), [self](QWidget *Layer) {
+        if (self)
+            self->ToDosVTAfterPaint(Layer);
+    });
+    FEmptyTextOverlay->setObjectName(QStringLiteral("ToDosEmptyText"));
     // The user's tick changes the to-do first; its parents then follow (the rows may be gone by
     // then, so the whole tree is worked out again).
     for (TTreeModel *model : {ToDosModel, AddNewModel})

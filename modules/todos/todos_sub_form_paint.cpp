@@ -4,6 +4,8 @@
 
 #include "modules/todos/todos_sub_form.h"
 
+#include "app/widgets/viewport_overlay.h"
+
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
@@ -37,45 +39,19 @@ constexpr int paintImageWidth = 16;
 constexpr int paintTagTextFlags = DT_NOPREFIX | DT_WORDBREAK;
 constexpr int paintLineSpacing = 2; // what the tag text puts under every line
 
-// Lies over the tree's rows and says that the search found nothing; clicks and drops pass
-// through.
-class TPaneEmptyTextOverlay : public QWidget
+// Says over the rows that the search found nothing.
+void paintEmptySearch(TToDosSubForm *Pane, QWidget *Layer)
 {
-public:
-    TPaneEmptyTextOverlay(TToDosSubForm *Pane, QWidget *Viewport) : QWidget(Viewport), m_pane(Pane)
-    {
-        setObjectName(QStringLiteral("ToDosEmptyText"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(Viewport->rect());
-        Viewport->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Watched == parent() && Event->type() == QEvent::Resize)
-            setGeometry(static_cast<QWidget *>(parent())->rect());
-        return false;
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_pane || m_pane->SearchText().trimmed().isEmpty() || !m_pane->GetDisplayed().isEmpty())
-            return;
-        QPainter p(this);
-        const QRect r(10, 20, width() - 20, height() - 20);
-        const QString text = LangText(paintEmptySearchText);
-        const QRect used =
-            p.fontMetrics().boundingRect(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
-        p.fillRect(used.adjusted(-2, 0, 2, 0), palette().color(QPalette::Base));
-        p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
-    }
-
-private:
-    QPointer<TToDosSubForm> m_pane;
-};
+    if (!Pane || Pane->SearchText().trimmed().isEmpty() || !Pane->GetDisplayed().isEmpty())
+        return;
+    QPainter p(Layer);
+    const QRect r(10, 20, Layer->width() - 20, Layer->height() - 20);
+    const QString text = LangText(paintEmptySearchText);
+    const QRect used = p.fontMetrics().boundingRect(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+    p.fillRect(used.adjusted(-2, 0, 2, 0), Layer->palette().color(QPalette::Base));
+    p.setPen(Layer->palette().color(QPalette::Disabled, QPalette::Text));
+    p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+}
 
 // Text is measured on a scratch image with the tree's font, as it is painted.
 struct TMeasureCanvas
@@ -99,8 +75,12 @@ void TToDosSubForm::setupPaint()
         tree->setUniformRowHeights(false);
         tree->setItemDelegate(new TToDoPaneDelegate(this, tree));
     }
-    if (ToDosVT)
-        FEmptyTextOverlay = new TPaneEmptyTextOverlay(this, ToDosVT->viewport());
+    if (ToDosVT) {
+        QPointer<TToDosSubForm> self(this);
+        FEmptyTextOverlay =
+            new TViewportOverlay(ToDosVT->viewport(), [self](QWidget *Layer) { paintEmptySearch(self, Layer); });
+        FEmptyTextOverlay->setObjectName(QStringLiteral("ToDosEmptyText"));
+    }
     connect(this, &TToDosSubForm::treeRebuilt, this, [this] {
         if (ToDosVT)
             ToDosVT->AlternateRows = AlternateLinesSetting();
