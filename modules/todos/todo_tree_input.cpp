@@ -4,8 +4,31 @@
 #include "app/widgets/tree_model.h"
 
 #include <QDrag>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QPixmap>
 #include <QPointer>
+
+#include <vector>
+
+void SelectSectionRows(QTreeView *Tree, TTreeModel *Model, TTreeNode *Section)
+{
+    QItemSelection rows;
+    std::vector<TTreeNode *> pending{Section};
+    while (!pending.empty()) {
+        TTreeNode *node = pending.back();
+        pending.pop_back();
+        for (int r = node->childCount() - 1; r >= 0; --r) {
+            TTreeNode *child = node->child(r);
+            const QModelIndex row = Model->indexOf(child);
+            rows.select(row, row);
+            pending.push_back(child);
+        }
+    }
+    Tree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (Section->childCount() > 0)
+        Tree->selectionModel()->setCurrentIndex(Model->indexOf(Section->child(0)), QItemSelectionModel::NoUpdate);
+}
 
 bool ToggleRowCheckBox(TTreeModel *Model, const QModelIndex &Index)
 {

@@ -2,6 +2,7 @@
 // deleting with the questions it takes, indenting and moving rows (cards on the board), undo and
 // select all.
 
+#include "modules/todos/todo_tree_input.h"
 #include "modules/todos/todos_form.h"
 
 #include "app/utils/undo_stack.h"
@@ -180,22 +181,7 @@ void TToDosForm::deleteFromBoard(bool ToTrash)
 
 void TToDosForm::selectSectionRows(TTreeNode *Section)
 {
-    QItemSelection rows;
-    std::vector<TTreeNode *> pending{Section};
-    while (!pending.empty()) {
-        TTreeNode *node = pending.back();
-        pending.pop_back();
-        for (int r = node->childCount() - 1; r >= 0; --r) {
-            TTreeNode *child = node->child(r);
-            const QModelIndex row = ToDosModel->indexOf(child);
-            rows.select(row, row);
-            pending.push_back(child);
-        }
-    }
-    ToDosVT->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (Section->childCount() > 0)
-        ToDosVT->selectionModel()->setCurrentIndex(ToDosModel->indexOf(Section->child(0)),
-                                                   QItemSelectionModel::NoUpdate);
+    SelectSectionRows(ToDosVT, ToDosModel, Section);
 }
 
 void TToDosForm::deleteFromTree(QObject *Sender, bool ToTrash)

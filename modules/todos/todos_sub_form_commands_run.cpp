@@ -2,6 +2,7 @@
 // clipboard, events and notes made from to-dos, mail and print. The values set on the selection,
 // tags and the list submenus are in todos_sub_form_commands_values.cpp.
 
+#include "modules/todos/todo_tree_input.h"
 #include "modules/todos/todos_sub_form.h"
 
 #include "app/core/language.h"
@@ -107,23 +108,7 @@ void TToDosSubForm::EditMIClick()
 
 void TToDosSubForm::selectSectionRows(TTreeNode *Section)
 {
-    // The rows below the section row up to the next section, folded ones included.
-    QItemSelection rows;
-    std::vector<TTreeNode *> pending{Section};
-    while (!pending.empty()) {
-        TTreeNode *node = pending.back();
-        pending.pop_back();
-        for (int r = node->childCount() - 1; r >= 0; --r) {
-            TTreeNode *child = node->child(r);
-            const QModelIndex row = ToDosModel->indexOf(child);
-            rows.select(row, row);
-            pending.push_back(child);
-        }
-    }
-    ToDosVT->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (Section->childCount() > 0)
-        ToDosVT->selectionModel()->setCurrentIndex(ToDosModel->indexOf(Section->child(0)),
-                                                   QItemSelectionModel::NoUpdate);
+    SelectSectionRows(ToDosVT, ToDosModel, Section);
 }
 
 void TToDosSubForm::DeleteMIClick(QObject *Sender)
