@@ -2,8 +2,8 @@
 // deleting with the questions it takes, indenting and moving rows (cards on the board), undo and
 // select all.
 
-#include "modules/todos/todo_tree_input.h"
 #include "modules/todos/todos_form.h"
+#include "modules/todos/todo_tree_input.h"
 
 #include "app/utils/undo_stack.h"
 #include "app/widgets/active_edit.h"

@@ -2,8 +2,8 @@
 // clipboard, events and notes made from to-dos, mail and print. The values set on the selection,
 // tags and the list submenus are in todos_sub_form_commands_values.cpp.
 
-#include "modules/todos/todo_tree_input.h"
 #include "modules/todos/todos_sub_form.h"
+#include "modules/todos/todo_tree_input.h"
 
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
