@@ -310,12 +310,16 @@ TEST_F(ToDosPaneRoadTest, TheRoadThroughThePaneAddsTicksReordersAndTakesABranchC
         form->Action(QStringLiteral("ViewSubForm"))->trigger();
     ASSERT_EQ(form->SideBarPane(), pane);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->isVisible(); }));
-    // Nothing focused in the pane: the branch goes to the top level.
     pane->ToDosVT->setFocus();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->ToDosVT->hasFocus(); }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->Paste->isEnabled(); }));
+    // The reloads that the earlier edits bring have been merged: their rebuild would select the
+    // dragged to-do again.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !ViewLoadPending(&pane->ToDos()) && !PaneDirty.SideBarToDos; }));
+    // Nothing focused in the pane: the branch goes to the top level.
     pane->ToDosVT->selectionModel()->clear();
     pane->ToDosVT->setCurrentIndex(QModelIndex());
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->Paste->isEnabled(); }));
+    ASSERT_EQ(pane->FocusedToDo(), nullptr);
     pane->Paste->trigger();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(pane).contains("Buy brushes"); }));
     reloadErrands();
