@@ -436,6 +436,9 @@ void TNotesForm::createControls()
     setupClipboard();
     setupCommands();
     setupLayout();
+    setupSearch();
+    setupFilter();
+    setupFind();
     applyRowHeights();
 }
 

@@ -681,4 +681,22 @@ private:
     void storePaneSize();
     class QAction *FRemoveToolbarItem = nullptr;
     // --- end of layout
+
+    // The search box's menu (search fields, with-parents, recent searches) and the quick-filter
+    // panel above the notebooks pane with its counts, menu and view commands
+    // (notes_form_search.cpp, notes_form_filter.cpp).
+public:
+
+private:
+    void setupSearch();
+    void setupFilter();
+    // --- end of search box and quick filters
+
+    // Finding and replacing across notes and titles with the shared find dialog; the find view
+    // whose page texts load on a worker and also serve the search box (notes_form_find.cpp).
+public:
+
+private:
+    void setupFind();
+    // --- end of find and replace
 };

@@ -1,0 +1,5 @@
+#include "modules/notes/notes_form.h"
+
+void TNotesForm::setupFilter()
+{
+}
