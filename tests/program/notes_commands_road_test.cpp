@@ -69,88 +69,6 @@ protected:
         return parts.join(u' ').toStdString();
     }
 
-    TTreeNode *noteRow(const QString &Title) const
-    {
-        for (TTreeNode *node : notes->NotesModel->allNodes())
-            if (TNote *note = TNotesForm::NodeNote(node); note && note->Title() == Title)
-                return node;
-        return nullptr;
-    }
-    QStringList shownTitles() const
-    {
-        QStringList titles;
-        for (const TTreeNode *node : notes->NotesModel->allNodes())
-            if (TNote *note = TNotesForm::NodeNote(node))
-                titles << note->Title();
-        return titles;
-    }
-    QPoint rowCenter(const QString &Title) const
-    {
-        TTreeNode *node = noteRow(Title);
-        return node ? notes->NotesVT->visualRect(notes->NotesModel->indexOf(node)).center() : QPoint(-1, -1);
-    }
-    // Clicks the note's row and waits until the editor shows it.
-    void clickNote(const QString &Title)
-    {
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return noteRow(Title) != nullptr; })) << Title.toStdString();
-        const QPoint at = rowCenter(Title);
-        ASSERT_TRUE(notes->NotesVT->viewport()->rect().contains(at))
-            << Title.toStdString() << " is on screen";
-        QTest::mouseClick(notes->NotesVT->viewport(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(qrvltest::waitUntil([&] {
-            const TNote *shown = notes->RichEditFrame1->Note();
-            return notes->FocusedNote() && notes->FocusedNote()->Title() == Title && shown &&
-                   shown->idItem() == notes->FocusedNote()->idItem();
-        })) << "the editor shows "
-            << Title.toStdString();
-    }
-    // A right click on the note's row opens the rows' menu there.
-    void openRowMenu(const QString &Title)
-    {
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return noteRow(Title) != nullptr; })) << Title.toStdString();
-        QWidget *viewport = notes->NotesVT->viewport();
-        const QPoint at = rowCenter(Title);
-        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-        QApplication::sendEvent(viewport, &event);
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->NotePM->isVisible(); })) << "the rows' menu";
-        ASSERT_NE(notes->FocusedNote(), nullptr);
-        ASSERT_EQ(notes->FocusedNote()->Title(), Title) << "the clicked row is the menu's note";
-    }
-    // Clicks an entry of an open menu; an entry with a submenu opens it and waits for it.
-    static void clickEntry(QMenu *Menu, QAction *Entry)
-    {
-        ASSERT_NE(Entry, nullptr);
-        ASSERT_TRUE(Menu->isVisible());
-        ASSERT_TRUE(Menu->actions().contains(Entry)) << Entry->text().toStdString();
-        ASSERT_TRUE(Entry->isVisible() && Entry->isEnabled()) << Entry->text().toStdString();
-        QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Entry).center());
-        if (QMenu *sub = Entry->menu()) {
-            ASSERT_TRUE(qrvltest::waitUntil([&] { return sub->isVisible(); })) << Entry->text().toStdString();
-        }
-    }
-    // The window takes in the reloads its last change set off before the next step.
-    void settle()
-    {
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return !ViewLoadPending(&notes->Notes()); }));
-        QCoreApplication::processEvents();
-    }
-    // A title typed into the quick-add bar: the new note is chosen and its page takes the keys.
-    void quickAdd(const QString &Title)
-    {
-        ASSERT_NO_FATAL_FAILURE(settle());
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->AddNewModel->root()->childCount() == 1; }));
-        const QModelIndex addRow = notes->AddNewModel->indexOf(notes->AddNewModel->root()->child(0));
-        QTest::mouseClick(notes->NotesAddNewVT->viewport(), Qt::LeftButton, {},
-                          notes->NotesAddNewVT->visualRect(addRow).center());
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->NotesAddNewVT->IsEditing(); }));
-        QTest::keyClicks(QApplication::focusWidget(), Title);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(qrvltest::waitUntil([&] {
-            return notes->FocusedNote() && notes->FocusedNote()->Title() == Title &&
-                   notes->RichEditFrame1->ActiveEditor()->hasFocus();
-        })) << "the new note is chosen and its page takes the keys";
-    }
     // A sub-note of the row through the rows' menu, titled in its properties dialog.
     void addChild(const QString &Parent, const QString &Title)
     {
@@ -192,14 +110,6 @@ protected:
             << (notes->FocusedNote() ? notes->FocusedNote()->Title().toStdString() : std::string("none"));
         command->trigger();
     }
-    // The notebooks pane's row of a notebook.
-    TTreeNode *notebookRow(qint64 Tree) const
-    {
-        for (TTreeNode *node : notes->TreesModel->allNodes())
-            if (node->kind == 0 && node->item && node->item->idItem() == Tree)
-                return node;
-        return nullptr;
-    }
     // The title runs of a stored title: its text, and whether every run is bold and of Color.
     static bool wholeTitle(const QString &TitleHTML, const QString &Text, bool Bold, TColor Color)
     {
@@ -213,7 +123,6 @@ protected:
         return true;
     }
 
-    TNotesForm *notes = nullptr;
 };
 
 TEST_F(NotesCommandsRoadTest, NotesAddedFormattedArrangedAndCopiedIntoAnotherNotebook)
