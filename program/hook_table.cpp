@@ -279,7 +279,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"IdleHooks().RefreshWeatherLocation", "the web services' weather location"},
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
         {"StatusBarHooks().PopUpReminders", "the reminders window"},
-        {"MainKeyHooks().NotesHistoryStep", "the notes window's navigation history"},
         {"MainKeyHooks().OpenOptionsDialog", "the options window"},
         {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
         {"ItemEditorHooks().ShowContactEditor", "the contact editor"},

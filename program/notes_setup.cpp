@@ -14,6 +14,7 @@
 #include "modules/notes/notes_services.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
+#include "ui/main/main_keys_hooks.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -75,5 +76,10 @@ void InstallNotesModuleServices()
     };
     services.ExportNotesToFile = [](TNoteList &Notes, const QString &FileName) {
         return ExportNotesToFile(Notes, FileName, false);
+    };
+    // The mouse's and the keyboard's back and forward buttons while the notes show.
+    MainKeyHooks().NotesHistoryStep = [](TSyncForm *Form, bool Forward) {
+        if (auto *notes = qobject_cast<TNotesForm *>(Form))
+            Forward ? notes->NavFwdBtnClick() : notes->NavBackBtnClick();
     };
 }
