@@ -224,20 +224,7 @@ TEST_F(NotesCommandsRoadTest, NotesAddedFormattedArrangedAndCopiedIntoAnotherNot
     ASSERT_NO_FATAL_FAILURE(openRowMenu("Tickets"));
     ASSERT_NO_FATAL_FAILURE(clickEntry(notes->NotePM, notes->Copy));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !QApplication::activePopupWidget(); }));
-    TTreeNode *bookAdd = nullptr;
-    for (TTreeNode *node : notes->TreesModel->allNodes())
-        if (node->kind == NotebooksPane::AddRowKind)
-            bookAdd = node;
-    ASSERT_NE(bookAdd, nullptr);
-    QTest::mouseClick(notes->TreesVT->viewport(), Qt::LeftButton, {},
-                      notes->TreesVT->visualRect(notes->TreesModel->indexOf(bookAdd)).center());
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->TreesVT->IsEditing(); }))
-        << "the add row's name editor";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Archive"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(qrvltest::waitUntil(
-        [&] { return notes->FocusedTree() && notes->FocusedTree()->Name() == QLatin1String("Archive"); }));
+    ASSERT_NO_FATAL_FAILURE(addNotebook("Archive"));
     const qint32 archive = notes->FocusedTreeID();
     ASSERT_NE(archive, home);
     ASSERT_TRUE(

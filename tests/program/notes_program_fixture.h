@@ -15,7 +15,9 @@
 
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
+#include "items/modules/item_containers.h"
 #include "items/modules/notes.h"
+#include "modules/notes/core/notebooks_rules.h"
 #include "tests/common/wait_until.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -142,6 +144,23 @@ protected:
             if (node->kind == 0 && node->item && node->item->idItem() == Tree)
                 return node;
         return nullptr;
+    }
+    // A notebook named by typing into the notebooks pane's add row; it becomes the chosen one.
+    void addNotebook(const QString &Name)
+    {
+        TTreeNode *bookAdd = nullptr;
+        for (TTreeNode *node : notes->TreesModel->allNodes())
+            if (node->kind == NotebooksPane::AddRowKind)
+                bookAdd = node;
+        ASSERT_NE(bookAdd, nullptr);
+        QTest::mouseClick(notes->TreesVT->viewport(), Qt::LeftButton, {},
+                          notes->TreesVT->visualRect(notes->TreesModel->indexOf(bookAdd)).center());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->TreesVT->IsEditing(); }))
+            << "the add row's name editor";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), Name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->FocusedTree() && notes->FocusedTree()->Name() == Name; }));
     }
 
     TNotesForm *notes = nullptr;
