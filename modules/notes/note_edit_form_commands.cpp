@@ -48,8 +48,14 @@ enum : int {
 };
 constexpr int noteCmdStatusPadding = 21;
 
-// The editor window whose search runs behind the shared find dialog's buttons, null when none.
-TNoteEditForm *noteCmdFindUser = nullptr;
+// An editor window's search behind the shared find dialog's buttons. The notes window may take the
+// dialog over meanwhile: an editor that closes takes back only a handler that is still its own.
+struct TNoteEditFindHandler
+{
+    const TNoteEditForm *Owner = nullptr;
+    std::function<void(TFindDialog &)> Run;
+    void operator()(TFindDialog &Dialog) const { Run(Dialog); }
+};
 constexpr int noteCmdTagFontPixels = 11;
 
 QString countsText(int Words, int CharsNoSpaces, int Chars)
@@ -262,16 +268,15 @@ void TNoteEditForm::FindExecute(int Page)
 void TNoteEditForm::releaseFindHandler()
 {
     // The shared dialog outlives the window: its buttons must not reach a window that is gone.
-    if (noteCmdFindUser != this)
-        return;
-    noteCmdFindUser = nullptr;
-    NotesFindDialog()->FOnFind = nullptr;
+    TFindDialog *dialog = NotesFindDialog();
+    const auto *handler = dialog->FOnFind.target<TNoteEditFindHandler>();
+    if (handler && handler->Owner == this)
+        dialog->FOnFind = nullptr;
 }
 
 void TNoteEditForm::installFindHandler(TFindDialog &Dialog)
 {
-    noteCmdFindUser = this;
-    Dialog.FOnFind = [this](TFindDialog &Sender) {
+    Dialog.FOnFind = TNoteEditFindHandler{this, [this](TFindDialog &Sender) {
         QTextEdit *editor = RichEditFrame1->ActiveEditor();
         const QString text = Sender.FindCB->currentText();
         if (text.isEmpty())
@@ -308,7 +313,7 @@ void TNoteEditForm::installFindHandler(TFindDialog &Dialog)
             return;
         }
         Sender.FFoundText = editor->textCursor().selectedText();
-    };
+    }};
 }
 
 void TNoteEditForm::FindNextExecute()

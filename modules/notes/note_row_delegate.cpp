@@ -378,8 +378,18 @@ void TNoteRowDelegate::paintNoteRow(QPainter &Painter, const QStyleOptionViewIte
         textColor = FTree->palette().color(QPalette::Active, QPalette::HighlightedText);
     Painter.setFont(FTree->font());
     Painter.setPen(textColor);
-    PaintTagText(Painter, RowTitleHTML(node), layout.Text, noteRowTitleFlags, searchWords(), false, 0,
-                 backTColor);
+    // The find dialog's current match in this title: dark on yellow, so that it reads on the row's
+    // selection as well; else the search box's words.
+    const QString findMatch = FForm->PendingTitleMatch(Note.idItem());
+    if (findMatch.isEmpty()) {
+        PaintTagText(Painter, RowTitleHTML(node), layout.Text, noteRowTitleFlags, searchWords(), false, 0,
+                     backTColor);
+    } else {
+        QString title = HighlightSearchWords(RowTitleHTML(node), findMatch);
+        title.replace(QLatin1String("<m>"), QLatin1String("<fb color=#FFEE80><font color=#000000>"));
+        title.replace(QLatin1String("</m>"), QLatin1String("</font></fb>"));
+        PaintTagText(Painter, title, layout.Text, noteRowTitleFlags, QString(), false, 0, backTColor);
+    }
 
     // The right-hand pictures from right to left, on a clear strip so a long title ends before them.
     const QString subCount = FForm->NoteRowStaticText(node);

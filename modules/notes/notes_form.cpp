@@ -171,19 +171,7 @@ void TNotesForm::createControls()
     FindLbl->setVisible(false);
     FindCB = new TMySearchEdit(TopPan);
     FindCB->setObjectName(QStringLiteral("FindCB"));
-    // Typing narrows the notebooks and the tree to the notes that hold the text; leaving the box
-    // keeps the text at the top of the history ([NotesFind]).
-    connect(FindCB, &TMySearchEdit::Change, this, [this] {
-        RichEditFrame1->SaveNote();
-        RememberFocusedNote();
-        FSearchMatchesStale = true;
-        LoadTreesPane(QString());
-    });
-    connect(FindCB, &QLineEdit::editingFinished, this, [this] {
-        PushHistoryItem(Settings::NotesFind, FindCB->text());
-        FindCB->SetListItems(Settings::NotesFind);
-    });
-    FindCB->SetListItems(Settings::NotesFind);
+    // Its menu, typing and history: notes_form_search.cpp.
     topLayout->addWidget(TopTB);
     topLayout->addStretch(1);
     topLayout->addWidget(FindLbl);
@@ -497,7 +485,7 @@ void TNotesForm::UpdateData()
         f.setPointSize(Settings::MainForm.FontSize);
         setFont(f);
     }
-    FilterPan->setVisible(Settings::Notes.Filter && FilterPan->layout());
+    FilterPan->setVisible(Settings::Notes.Filter);
     NotesNavPnl->setVisible(Settings::Notes.Navigation);
     applyRowHeights();
     ApplyPanesLayout();
@@ -506,18 +494,7 @@ void TNotesForm::UpdateData()
     FSearchMatchesStale = true;
     FView->Load(0);
     // The navigation history: its position on the first line, then the note ids.
-    QStringList history =
-        FDB ? ReadDatabaseParam(*FDB, QStringLiteral("NoteNavHistory")).split(u'\n', Qt::SkipEmptyParts)
-            : QStringList();
-    if (history.isEmpty()) {
-        FNavIndex = -1;
-        FNavHistory.clear();
-    } else {
-        FNavIndex = history.takeFirst().toInt();
-        FNavHistory = history;
-        if (FNavIndex >= FNavHistory.size())
-            FNavIndex = int(FNavHistory.size()) - 1;
-    }
+    FNav = Notes::ParseNavHistory(FDB ? ReadDatabaseParam(*FDB, QStringLiteral("NoteNavHistory")) : QString());
     UpdateNavButtons();
     LoadTreesPane(SelectedTreeIDsText());
 }
@@ -540,11 +517,8 @@ void TNotesForm::SaveData()
     else
         FView->SetSelectedID(FocusedTreeID());
     FView->Store();
-    if (FDB) {
-        const QString history =
-            FNavHistory.size() > 1 ? QString::number(FNavIndex) + u'\n' + FNavHistory.join(u'\n') : QString();
-        WriteDatabaseParam(*FDB, QStringLiteral("NoteNavHistory"), history);
-    }
+    if (FDB)
+        WriteDatabaseParam(*FDB, QStringLiteral("NoteNavHistory"), Notes::NavHistoryText(FNav));
     Settings::MainForm.NotesTreesWidth = MainSplitter->sizes().value(0, TreesPan->width());
 }
 
@@ -698,6 +672,7 @@ void TNotesForm::FormHide()
 {
     CancelViewLoadThread(&Notes());
     removeStatusPanels();
+    findWindowHidden();
 }
 
 void TNotesForm::showEvent(QShowEvent *Event)

@@ -7,6 +7,7 @@
 // recent-notes sections). UI thread only.
 
 #include "app/widgets/base_forms.h"
+#include "modules/notes/core/note_history_rules.h"
 
 #include <QHash>
 #include <QPointer>
@@ -254,8 +255,7 @@ private:
     QStringList FSelectedTreeIDs;
     QStringList FSelectedAccountIDs;
     QSet<qint64> FSearchParents;
-    QStringList FNavHistory;
-    int FNavIndex = -1;
+    Notes::TNavHistory FNav;
     int FFocusEditor = 0;
     std::vector<std::unique_ptr<TNoteRowItem>> FRowItems;
     std::vector<std::unique_ptr<TNotebooksPaneRowItem>> FTreesRowItems;
@@ -434,8 +434,18 @@ public:
     void PathButtonClick(qint64 NoteID);
     void NavPathScrollLeftBtnClick();
     void NavPathScrollRightBtnClick();
-    const QStringList &NavHistory() const { return FNavHistory; }
-    int NavIndex() const { return FNavIndex; }
+    const QStringList &NavHistory() const { return FNav.Entries; }
+    int NavIndex() const { return FNav.Index; }
+    // Drops the entries of notes no longer loaded (after deletes, before the drop-down opens).
+    void PurgeNavHistory();
+    void TrimNavHistory();
+    // The path bar's menu: copy the focused note's path, clear the history.
+    QMenu *NotesPathPM = nullptr;
+    QAction *CopyPathMI = nullptr;
+    QAction *ClearHistoryMI = nullptr;
+    void NotesPathPMPopup();
+    void CopyPathMIClick();
+    void ClearHistoryMIClick();
     QMenu *NotesNavPM = nullptr;
     // Set once the user closed the customized-view bar for the notes module.
     bool CustomizedClosed = false;
@@ -686,17 +696,123 @@ private:
     // panel above the notebooks pane with its counts, menu and view commands
     // (notes_form_search.cpp, notes_form_filter.cpp).
 public:
+    // The search box's menu: recent searches, the four search fields (all, titles, texts, tags)
+    // and whether the parents of what is found show.
+    class QMenu *FindFieldsPM = nullptr;
+    class QMenu *RecentSMI = nullptr;
+    class QAction *MenuItem1 = nullptr;
+    class QAction *MenuItem2 = nullptr;
+    class QAction *MenuItem3 = nullptr;
+    class QAction *MenuItem4 = nullptr;
+    class QAction *WithParentsMI = nullptr;
+    // An emptied box stores the notebooks' remembered notes first; then the panes are refilled
+    // with the search applied.
+    void FindCBChange();
+    // Keeps a text of two characters or more at the top of the recent searches ([NotesFind]).
+    void FindCBExit();
+    void FindFieldsPMPopup();
+    void FindPopupClick(class QAction *Entry);
+    void WithParentsMIClick();
+    void RecentSMIPopup();
+    // The recent search at Index into the box, to the top of the list, searched.
+    void RecentFindClick(int Index);
+
+    // The quick-filter panel: a header row and one row per listed kind with its note count.
+    TListTreeView *FilterVT = nullptr;
+    TTreeModel *FilterModel = nullptr;
+    class QToolButton *FilterMoreBtn = nullptr;
+    class QMenu *FiltersPM = nullptr;
+    class QAction *MenuItem11 = nullptr;
+    class QAction *MenuItem12 = nullptr;
+    class QAction *MenuItem13 = nullptr;
+    class QAction *MenuItem14 = nullptr;
+    class QAction *FiltersAutoHideMI = nullptr;
+    class QAction *SmartCloseMI = nullptr;
+    // The View menu's quick filters; their data is their kind.
+    class QAction *FilterAll = nullptr;
+    class QAction *FilterFavorite = nullptr;
+    class QAction *FilterViewed = nullptr;
+    class QAction *FilterModified = nullptr;
+    static constexpr quint8 FilterHeaderKind = 0xFF;
+    // Rebuilds the panel with fresh counts; a sender (a click on the header) first folds or
+    // unfolds it. Runs after every rebuild of the note tree.
+    void FilterBtnClick(QObject *Sender);
+    // A filter command: its kind, or back out of it when it is the active one.
+    void FilterExecute(class QAction *Sender);
+    void FilterUpdate();
+    // The count a kind's row shows; -1 when the kind is not listed.
+    int FilterRowCount(int Kind) const;
+    void FilterVTClick(const class QModelIndex &Index);
+    void FilterMoreBtnClick();
+    void FiltersPMPopup();
+    void FilterAllMIClick(class QAction *Entry);
+    void FiltersAutoHideMIClick();
+    void FilterCloseBtnClick();
 
 private:
     void setupSearch();
     void setupFilter();
+    // The filter commands, made when the View menu is (before the panel).
+    void makeFilterActions();
+    void searchLanguageChanged();
+    void filterLanguageChanged();
+    QString searchShortcutText() const;
+    void FilterVTFocusChanged();
+    int FFilterCounts[4] = {-1, -1, -1, -1};
+    bool FFillingFilter = false;
     // --- end of search box and quick filters
 
     // Finding and replacing across notes and titles with the shared find dialog; the find view
     // whose page texts load on a worker and also serve the search box (notes_form_find.cpp).
 public:
+    // The tool bar's find item and the editor's Find: the shared dialog on its find tab with this
+    // window's run behind its buttons. Replace opens it on the replace tab; Find next repeats the
+    // dialog's last request.
+    void FindSBClick();
+    void RichEditFrame1FindExecute();
+    void RichEditFrame1ReplaceExecute();
+    void RichEditFrame1FindNextExecute();
+    // The run behind the dialog's buttons. Collecting the matches and replacing all go on in slices
+    // after it returns; findRunDone tells when the request is answered.
+    void FindInNotes(class TFindDialog &Dialog);
+    // The matches of the last run, in their order: note id and page id (-1 for the title).
+    QList<QPair<qint64, qint64>> FindMatches() const;
+    // Whether a page of the note holds UpperText (upper-cased), read from the shared page texts;
+    // false while they are not loaded.
+    bool FindPagesContain(qint64 NoteID, const QString &UpperText) const;
+    bool FindTextsLoaded() const;
+    // The find text while the dialog's current match is the title of the note NoteID, the focused
+    // one: the tree highlights it in the row. Empty otherwise.
+    QString PendingTitleMatch(qint64 NoteID) const;
+    // Test seam: the run's notices and its wrap-around question.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> FindMessageHook;
+    // The shared page texts and the find view's order belong to the notes as they are: cleared
+    // (findNotesChanged) when notes are added, moved, sorted, deleted or merged.
+    bool FFindViewLoaded = false;
+
+signals:
+    void findRunDone();
 
 private:
     void setupFind();
+    // The notes changed: the page texts and the find view are read again when next needed; a
+    // search of the box that reads pages waits for the new texts.
+    void findNotesChanged();
+    // Runs Then once the page texts of the current notes are loaded (at once when they are).
+    void whenFindTextsLoaded(std::function<void()> Then);
+    // The window hides: the find view goes, and the dialog when it serves this window.
+    void findWindowHidden();
+    void installFindHandler(class TFindDialog &Dialog);
+    void openFindDialog(int Tab);
+    void buildFindView(const QString &Scope);
+    void findMatchesCollected(quint64 Run);
+    void findStep(class TFindDialog &Dialog);
+    bool goToFindMatch(class TFindDialog &Dialog, int Index);
+    int replaceInFocusedTitle();
+    void replaceAllSlice(quint64 Run, int Count);
+    int findAsk(const QString &Text, unsigned Flags);
+    void closeFindStatus();
+    // Shared: the run's state lives as long as its last queued slice may.
+    std::shared_ptr<struct TNotesFindState> FFind;
     // --- end of find and replace
 };

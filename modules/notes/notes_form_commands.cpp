@@ -352,6 +352,7 @@ void TNotesForm::storeLoadedNotes()
 qint64 TNotesForm::AddNote(TTreeNode *Parent, int Index)
 {
     RichEditFrame1->SaveNote();
+    findNotesChanged();
     // The dialog and the store run the event loop while the new note is only ours.
     TMergeHold hold(*this);
     TNoteList &notes = Notes();
@@ -560,6 +561,8 @@ void TNotesForm::DeleteMIClick()
         return;
     const qint64 next = NextUnselectedItemID(NotesVT);
     Notes().DeleteItems(writable, toTrash && ItemModelSettings().TrashEnabled, false);
+    findNotesChanged();
+    PurgeNavHistory();
     RebuildNoteTree(false, next != 0 ? QString::number(next) : QString());
 }
 
@@ -568,6 +571,7 @@ void TNotesForm::DeleteMIClick()
 void TNotesForm::treeMove(int Move)
 {
     RichEditFrame1->SaveNote();
+    findNotesChanged();
     switch (Move) {
     case moveRight:
         if (!CanIndentSelection(NotesVT))
@@ -637,6 +641,7 @@ void TNotesForm::SortMIClick(int Field)
         return;
     RichEditFrame1->SaveNote();
     FView->SetSortField(Notes::NoteSortAfterChoice(FView->SortField(), Field));
+    findNotesChanged();
     try {
         FView->Store();
     } catch (const EViewError &) {
@@ -651,6 +656,7 @@ void TNotesForm::SortSubItemsNameMIClick()
     if (!FocusedNote() || !node || node->childCount() == 0)
         return;
     RichEditFrame1->SaveNote();
+    findNotesChanged();
     std::vector<TNote *> children;
     for (int r = 0; r < node->childCount(); ++r)
         if (TNote *child = NodeNote(node->child(r)))
@@ -702,10 +708,12 @@ void TNotesForm::FavoriteExecute()
             note->SetFavorite(value);
     focused->SetFavorite(value);
     storeLoadedNotes();
-    if (Settings::Notes.FilterType == Notes::nqfFavorites)
+    if (Settings::Notes.FilterType == Notes::nqfFavorites) {
         RebuildNoteTree(false, GetSelection(false));
-    else
+    } else {
         NotesVT->viewport()->update();
+        FilterBtnClick(nullptr);
+    }
     UpdateCommands();
 }
 

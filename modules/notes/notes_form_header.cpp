@@ -7,6 +7,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/clipboard.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/event_filter_function.h"
@@ -60,14 +61,12 @@ enum : int {
     headerTextForwardTo = 486,
     headerTextHistory = 8597,
     headerTextPath = 1966,
-    headerTextSearch = 209,
-    headerTextSearchOptions = 8569,
     headerTextTabText = 19727,
     headerTextTabAttachments = 2300,
     headerTextTabReferences = 243,
+    headerTextCopyPath = 29110,
+    headerTextClearHistory = 29111,
 };
-// The command whose shortcut the search box's prompt names.
-const int headerSearchCommand = 701;
 
 const int headerTagFontPixels = 11;
 const int headerTagStripHeight = 24;
@@ -144,6 +143,19 @@ void TNotesForm::setupHeader()
         button->hide();
     }
     PathPnl->setMinimumHeight(NotesNavBackBtn->sizeHint().height());
+    // The path bar's menu; a right click on a path button reaches it too.
+    NotesPathPM = new QMenu(this);
+    NotesPathPM->setObjectName(QStringLiteral("NotesPathPM"));
+    CopyPathMI = NotesPathPM->addAction(QString());
+    CopyPathMI->setObjectName(QStringLiteral("CopyPathMI"));
+    connect(CopyPathMI, &QAction::triggered, this, [this] { CopyPathMIClick(); });
+    ClearHistoryMI = NotesPathPM->addAction(QString());
+    ClearHistoryMI->setObjectName(QStringLiteral("ClearHistoryMI"));
+    connect(ClearHistoryMI, &QAction::triggered, this, [this] { ClearHistoryMIClick(); });
+    connect(NotesPathPM, &QMenu::aboutToShow, this, [this] { NotesPathPMPopup(); });
+    PathPnl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PathPnl, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { NotesPathPM->popup(PathPnl->mapToGlobal(Pos)); });
     connect(PathLeftBtn, &QToolButton::clicked, this, [this] { NavPathScrollLeftBtnClick(); });
     connect(PathRightBtn, &QToolButton::clicked, this, [this] { NavPathScrollRightBtnClick(); });
     PathPnl->installEventFilter(new TEventFilterFunction(this, [this](QObject *, QEvent *Event) {
@@ -176,21 +188,14 @@ void TNotesForm::setupHeader()
 
 void TNotesForm::headerLanguageChanged()
 {
-    QString fieldCaption;
-    if (auto *fields = findChild<QMenu *>(QStringLiteral("FindFieldsPM")))
-        if (QAction *item = fields->actions().value(2 - Settings::Notes.FindField))
-            fieldCaption = item->text();
-    const QString shortcut =
-        ShortCutToKeySequence(LookupShortcut(headerSearchCommand, true)).toString(QKeySequence::NativeText);
-    QString prompt = Notes::SearchBoxPrompt(fieldCaption, shortcut);
-    // Until the search fields menu names a field, the prompt has no field after its first word.
-    if (fieldCaption.isEmpty())
-        prompt.replace(LangText(headerTextSearch) + u' ', LangText(headerTextSearch));
-    FindCB->SetGrayText(prompt);
-    FindCB->SetButtonHintText(LangText(headerTextSearchOptions));
+    // The search box's prompt names the chosen field of its menu.
+    searchLanguageChanged();
     NotesNavDropBtn->setToolTip(LangText(headerTextHistory));
     NotesNavDropBtn->setAccessibleName(LangText(headerTextHistory));
     NotesNavPM->setTitle(LangText(headerTextHistory));
+    NotesPathPM->setTitle(LangText(headerTextPath));
+    CopyPathMI->setText(LangText(headerTextCopyPath));
+    ClearHistoryMI->setText(LangText(headerTextClearHistory));
     PathPnl->setAccessibleName(LangText(headerTextPath));
     PathLeftBtn->setAccessibleName(LangText(headerTextPath) + QStringLiteral(" <"));
     PathRightBtn->setAccessibleName(LangText(headerTextPath) + QStringLiteral(" >"));
@@ -379,6 +384,28 @@ void TNotesForm::PathButtonClick(qint64 NoteID)
         SelectRecord(NoteID, QString());
 }
 
+void TNotesForm::NotesPathPMPopup()
+{
+    CopyPathMI->setEnabled(FocusedNote() != nullptr);
+    ClearHistoryMI->setEnabled(FNav.Entries.size() > 1);
+}
+
+// The ancestors' titles between backslashes, then the note's own: \A\B\C for C under B under A.
+void TNotesForm::CopyPathMIClick()
+{
+    TNote *note = FocusedNote();
+    if (!note)
+        return;
+    PutTextOnClipboard(note->Path() + note->Title(), true);
+}
+
+void TNotesForm::ClearHistoryMIClick()
+{
+    const TNote *note = FocusedNote();
+    FNav = Notes::ClearedNavHistory(note ? note->idItem() : 0);
+    UpdateNavButtons();
+}
+
 // ---- tab buttons
 
 void TNotesForm::LayoutTabButtons()
@@ -418,7 +445,7 @@ void TNotesForm::UpdateNavButtons()
     const bool hidePrivate = PrivateHiddenInModule[headerNotesModule];
     TNoteList &notes = Notes();
     const Notes::TNavButtonsState state =
-        Notes::NavButtonsState(FNavHistory, FNavIndex, [&notes, hidePrivate](const QString &ID) {
+        Notes::NavButtonsState(FNav.Entries, FNav.Index, [&notes, hidePrivate](const QString &ID) {
             Notes::THistoryEntryFacts facts;
             if (auto *note = static_cast<TNote *>(notes.FindItem(ID.toLongLong()))) {
                 facts.Loaded = true;
@@ -441,23 +468,36 @@ void TNotesForm::UpdateNavButtons()
 
 void TNotesForm::NavHistoryItemClick(int Index)
 {
-    if (Index < 0 || Index >= FNavHistory.size())
+    if (Index < 0 || Index >= FNav.Entries.size())
         return;
-    FNavIndex = Index;
+    FNav.Index = Index;
     UpdateNavButtons();
-    SelectRecord(FNavHistory.at(Index).toLongLong(), QString());
+    SelectRecord(FNav.Entries.at(Index).toLongLong(), QString());
+    TrimNavHistory();
 }
 
 void TNotesForm::NavBackBtnClick()
 {
     if (NotesNavBackBtn->isEnabled())
-        NavHistoryItemClick(FNavIndex - 1);
+        NavHistoryItemClick(FNav.Index - 1);
 }
 
 void TNotesForm::NavFwdBtnClick()
 {
     if (NotesNavFwdBtn->isEnabled())
-        NavHistoryItemClick(FNavIndex + 1);
+        NavHistoryItemClick(FNav.Index + 1);
+}
+
+void TNotesForm::TrimNavHistory()
+{
+    Notes::TrimNavHistory(FNav);
+}
+
+void TNotesForm::PurgeNavHistory()
+{
+    TNoteList &notes = Notes();
+    Notes::PurgeNavHistory(FNav, [&notes](const QString &ID) { return notes.FindItem(ID.toLongLong()) != nullptr; });
+    UpdateNavButtons();
 }
 
 // The history from the oldest entry to the newest, each note once at its latest place up to the
@@ -465,28 +505,31 @@ void TNotesForm::NavFwdBtnClick()
 void TNotesForm::fillNavHistoryMenu()
 {
     NotesNavPM->clear();
+    if (FNav.Entries.isEmpty())
+        return;
+    PurgeNavHistory();
     for (QActionGroup *old : NotesNavPM->findChildren<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly))
         delete old;
     const bool hidePrivate = PrivateHiddenInModule[headerNotesModule];
     QSet<QString> listed;
     auto *group = new QActionGroup(NotesNavPM);
     const auto entry = [&](int Index) -> QAction * {
-        const QString &id = FNavHistory.at(Index);
+        const QString &id = FNav.Entries.at(Index);
         auto *note = static_cast<TNote *>(Notes().FindItem(id.toLongLong()));
         if (listed.contains(id) || !note || (hidePrivate && note->Status() == isPrivate))
             return nullptr;
         listed.insert(id);
         auto *action = new QAction(note->Title(), NotesNavPM);
         action->setCheckable(true);
-        action->setChecked(Index == FNavIndex);
+        action->setChecked(Index == FNav.Index);
         action->setActionGroup(group);
         connect(action, &QAction::triggered, this, [this, Index] { NavHistoryItemClick(Index); });
         return action;
     };
-    for (int i = std::min(FNavIndex, int(FNavHistory.size()) - 1); i >= 0; --i)
+    for (int i = std::min(FNav.Index, int(FNav.Entries.size()) - 1); i >= 0; --i)
         if (QAction *action = entry(i))
             NotesNavPM->insertAction(NotesNavPM->actions().value(0), action);
-    for (int i = FNavIndex + 1; i < FNavHistory.size(); ++i)
+    for (int i = FNav.Index + 1; i < FNav.Entries.size(); ++i)
         if (QAction *action = entry(i))
             NotesNavPM->addAction(action);
 }

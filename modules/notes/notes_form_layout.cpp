@@ -233,9 +233,8 @@ void fillToolbar(TNotesForm *Form)
             QObject::connect(menu, &QMenu::aboutToShow, Form, [Form] { Form->SplitModeUpdate(); });
             item->setMenu(menu);
         } else {
-            // Finding and replacing across notes has no window here yet: shown, not usable.
             item->setText(LangText(toolbarTextFind));
-            item->setEnabled(false);
+            QObject::connect(item, &QAction::triggered, Form, [Form] { Form->FindSBClick(); });
         }
     }
     // The window gives its commands their words again when the language changes; the bar's own
@@ -672,9 +671,11 @@ void TNotesForm::setupModuleMenus()
            CommandAction("SelectAll"), nullptr, CheckSpelling, WordsCount});
     QMenu *view = bar->addMenu(QString());
     view->setObjectName(QStringLiteral("NoteViewMI"));
+    makeFilterActions();
     place(view, viewGroup,
           {nullptr, NotesBelowLists, NotesBesideLists, nullptr, Navigation, ShowFilter, QuickAddBar,
-           ViewShowPDF, nullptr, WordWrap, ZoomInMI, ZoomOutMI, ZoomResetMI});
+           ViewShowPDF, nullptr, FilterAll, FilterFavorite, FilterViewed, FilterModified, nullptr, WordWrap,
+           ZoomInMI, ZoomOutMI, ZoomResetMI});
     connect(edit, &QMenu::aboutToShow, this, [this] {
         UpdateCommands();
         UpdateFormatCommands();

@@ -76,12 +76,8 @@ bool TNotesForm::NoteMatchesFindText(TNote &Note, const QString &UpperText) cons
     const int field = Settings::Notes.FindField;
     if (field != 0 && field != -2)
         return false;
-    if (Note.Tabs().Count() == 0)
-        Note.LoadTabs(false);
-    for (int i = 0; i < Note.Tabs().Count(); ++i)
-        if (Note.Tabs().Items(i)->Text().toUpper().contains(UpperText))
-            return true;
-    return false;
+    // The pages' texts are read once on a worker and shared with the find run.
+    return FindPagesContain(Note.idItem(), UpperText);
 }
 
 bool TNotesForm::searchMatchesCurrent() const
@@ -103,9 +99,9 @@ void TNotesForm::matchSearchThen(std::function<void()> Then)
         return;
     FSearchMatchesText = text;
     FSearchMatches.clear();
-    // One statement for every page's plain text beats one per note.
+    // Matching pages waits for their texts, read on a worker; titles and tags match at once.
     if (Settings::Notes.FindField == 0 || Settings::Notes.FindField == -2)
-        Notes().LoadTabs(false);
+        return whenFindTextsLoaded([this] { FSearchFill->Start(Notes().Count()); });
     FSearchFill->Start(Notes().Count());
 }
 
@@ -490,16 +486,8 @@ void TNotesForm::ShowFocusedNote(bool Force)
         note->SetLastViewed(notesNow());
         note->Store(false);
         LastShownNoteID = note->idItem();
-        const QString id = QString::number(note->idItem());
-        if (FNavIndex < 0) {
-            FNavHistory = {id};
-            FNavIndex = 0;
-        } else if (FNavHistory.value(FNavIndex) != id) {
-            FNavHistory = FNavHistory.mid(0, FNavIndex + 1);
-            FNavHistory << id;
-            FNavIndex = int(FNavHistory.size()) - 1;
+        if (Notes::RecordNavHistory(FNav, QString::number(note->idItem())))
             UpdateNavButtons();
-        }
         if (!searchText.isEmpty())
             RichEditFrame1->FFilterTabs =
                 !qrvl::MatchSearchQuery(searchText, [this, note](const QString &Term) {
@@ -683,6 +671,8 @@ void TNotesForm::WMDataChanged()
         }
     }
     FSearchMatchesStale = true;
+    if ((loadedList && loadedList->Count() > 0) || (deleted && !deleted->isEmpty()))
+        findNotesChanged();
     // Matches being worked out name notes by their place in the list, which the merge changed.
     if (FSearchFill->Running())
         FSearchFill->Reload(notes.Count());

@@ -286,6 +286,8 @@ bool TNotesForm::NotesVTClick(const QPoint &Pos)
         NotesVT->viewport()->update();
         if (Notes::NoteFavoriteToggleRebuilds(Settings::Notes.FilterType))
             RebuildNoteTree(false, QString());
+        else
+            FilterBtnClick(nullptr); // the favourites' count
         return true;
     case Notes::nclOpenLink: {
         const QString link = NotesDelegate->TitleLinkAt(index, Pos);

@@ -18,19 +18,17 @@
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_quick_filter.h"
 #include "modules/todos/todos_services.h"
+#include "ui/common/quick_filter_row_delegate.h"
 #include "ui/common/table_pictures.h"
 #include "ui/common/view_header_layout.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QCursor>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 
@@ -47,58 +45,6 @@ const int tagsTextMenu = 225;
 const int tagsTextAdd = 46;
 const int tagsTextEdit = 8606;
 const int tagsTextRemoveAll = 8607;
-
-// Draws a filter row's caption and, at its right, its count; the heading row in bold.
-class TFilterRowDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
-    {
-        QStyleOptionViewItem opt = Option;
-        initStyleOption(&opt, Index);
-        const quint8 kind = quint8(Index.data(Qt::UserRole).toInt());
-        if (kind == TToDosForm::FilterHeadingKind) {
-            opt.font.setBold(true);
-            const QWidget *widget = opt.widget;
-            QStyle *style = widget ? widget->style() : QApplication::style();
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, Painter, widget);
-            return;
-        }
-        const QString caption = opt.text;
-        opt.text.clear();
-        const QWidget *widget = opt.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, Painter, widget);
-
-        QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-        area.setRight(opt.rect.right() - (ScaleToDPI(11) + 3));
-        Painter->save();
-        const int count = Index.data(Qt::UserRole + 1).toInt();
-        if (count != 0) {
-            QFont small = opt.font;
-            if (Settings::MainForm.FontSize > 2)
-                small.setPointSize(Settings::MainForm.FontSize - 2);
-            else if (small.pointSize() > 2)
-                small.setPointSize(small.pointSize() - 2);
-            const QString text = QString::number(count);
-            const int width = QFontMetrics(small).horizontalAdvance(text);
-            if (width < area.width()) {
-                Painter->setFont(small);
-                Painter->setPen(opt.palette.color(QPalette::WindowText));
-                Painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
-                area.setRight(area.right() - width - 8);
-            }
-        }
-        const bool lit = (opt.state & QStyle::State_Selected) && widget && widget->hasFocus();
-        Painter->setFont(opt.font);
-        Painter->setPen(opt.palette.color(lit ? QPalette::HighlightedText : QPalette::WindowText));
-        Painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(opt.font).elidedText(caption, Qt::ElideRight, area.width()));
-        Painter->restore();
-    }
-};
 
 } // namespace
 
@@ -120,7 +66,7 @@ void TToDosForm::setupFilter()
     FilterVT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FilterVT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FilterVT->setSelectionMode(QAbstractItemView::SingleSelection);
-    FilterVT->setItemDelegate(new TFilterRowDelegate(FilterVT));
+    FilterVT->setItemDelegate(new TQuickFilterRowDelegate(FilterHeadingKind, FilterVT));
     FilterModel->setCellData(
         [this](const TTreeNode &Node, int, int Role) { return filterCellData(Node, Role); });
     // Only the filters take the focus.

@@ -1563,6 +1563,66 @@ class Journey:
         a.wait("the sub-note gone from the tree", lambda: self.note_cell(CHILD_NOTE) is None, SERVER)
         self.expect(self.note_cell(NOTE) is not None, "the packing list left the tree with its sub-note")
 
+    def note_search(self):
+        a = self.a
+        self.step("Finding notes: a word of a page typed into the notes' search box leaves its note alone in the "
+                  "tree; the find dialog goes to a word in another note's page; the quick filters' Favourites "
+                  "row empties the tree and All brings the notes back; the history's Back button steps back")
+        box = self.control(self.main, "text", "Search")
+        self.click(box)
+        a.wait("the search box taking the keys", lambda: a.focused(box), WINDOW)
+        self.keyboard_to_program(box)
+        a.type_keys(NOTE_PAGE.split()[-1])
+        a.wait("only the note whose page holds the word",
+               lambda: self.note_cell(NOTE) is not None and self.note_cell(EDITED_NOTE) is None, SERVER)
+        self.shot("notes-search-box")
+        self.keyboard_to_program(box)
+        self.xdotool("key", "ctrl+a", "BackSpace")
+        a.wait("every note back once the search box is empty",
+               lambda: self.note_cell(NOTE) is not None and self.note_cell(EDITED_NOTE) is not None, SERVER)
+
+        # The packing list stays chosen; Ctrl+F in its page opens the find dialog.
+        a.wait("the packing list still chosen", lambda: a.selected(self.note_cell(NOTE)), WINDOW)
+        text = self.control(self.main, "text", "Page text")
+        self.click(text)
+        a.wait("the page taking the keys", lambda: a.focused(text), WINDOW)
+        self.keyboard_to_program(text)
+        self.xdotool("key", "ctrl+f")
+        dialog = self.window(None, "Find and replace")
+        word = EDITED_NOTE_TEXT.split()[-1]
+        field = self.control(dialog, "text")
+        a.set_text(field, word)
+        a.wait("the word in the find dialog", lambda: a.text_of(field) == word, WINDOW)
+        a.act(self.control(dialog, "radio button", "All notes"), "toggle", "press", "click")
+        self.press(dialog, "push button", "Find next")
+        a.wait("the reading list found by the word in its page",
+               lambda: self.note_cell(EDITED_NOTE) is not None and a.selected(self.note_cell(EDITED_NOTE)), SERVER)
+        self.shot("notes-find-dialog")
+        self.press(dialog, "push button", "Cancel")
+        a.wait_gone(dialog, "the find dialog", WINDOW)
+
+        filters = self.control(self.main, "tree", "Filters")
+
+        def filter_row(caption):
+            t = filters.queryTable()
+            return next((t.getAccessibleAt(r, 0) for r in range(t.nRows)
+                         if a.name(t.getAccessibleAt(r, 0)).split(" ")[0] == caption), None)
+        self.click(a.wait("the quick filters' Favourites row", lambda: filter_row("Favourites"), WINDOW))
+        a.wait("no note is a favourite", lambda: self.note_cell(NOTE) is None, SERVER)
+        self.shot("notes-quick-filter")
+        self.click(a.wait("the quick filters' All row", lambda: filter_row("All"), WINDOW))
+        a.wait("all notes in the tree", lambda: self.note_cell(NOTE) is not None, SERVER)
+
+        # Two notes one after the other (a click on a chosen row would rename it), then Back.
+        if not a.selected(self.note_cell(EDITED_NOTE)):
+            self.click(self.note_cell(EDITED_NOTE))
+            a.wait("the reading list chosen", lambda: a.selected(self.note_cell(EDITED_NOTE)), WINDOW)
+        self.click(self.note_cell(NOTE))
+        a.wait("the packing list chosen", lambda: a.selected(self.note_cell(NOTE)), WINDOW)
+        self.press(self.main, "push button", "Back to " + EDITED_NOTE)
+        a.wait("Back shows the reading list again", lambda: a.selected(self.note_cell(EDITED_NOTE)), WINDOW)
+        self.shot("notes-history-back")
+
     def notes_after_restart(self):
         a = self.a
         import pyatspi
@@ -1767,6 +1827,7 @@ def main():
             journey.notes()
             journey.note_editor()
             journey.note_commands()
+            journey.note_search()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)

@@ -9,7 +9,6 @@
 #include "items/modules/notes.h"
 #include "modules/notes/note_edit_form.h"
 #include "modules/notes/note_prop_dialog.h"
-#include "program/note_editor_setup.h"
 #include "tests/common/wait_until.h"
 #include "ui/common/find_dialog.h"
 #include "ui/common/icon_picker.h"
@@ -33,7 +32,7 @@
 
 namespace {
 
-class NoteEditorRoadTest : public NotesProgramTest
+class NoteEditorRoadTest : public NoteEditorsProgramTest
 {
 protected:
     struct TStoredRow
@@ -44,32 +43,6 @@ protected:
         QStringList Pages;
     };
 
-    void SetUp() override
-    {
-        NotesProgramTest::SetUp();
-        InstallNoteEditorHooks();
-    }
-    void TearDown() override
-    {
-        // Windows first gathered, then freed: freeing one may free another.
-        QList<QPointer<TNoteEditForm>> editors;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *editor = qobject_cast<TNoteEditForm *>(window))
-                editors << editor;
-        for (const QPointer<TNoteEditForm> &editor : editors)
-            delete editor.data();
-        FreeNotesFindDialog();
-        NotesProgramTest::TearDown();
-        ItemEditorHooks() = {};
-    }
-    static TNoteEditForm *editorOf(qint64 ID)
-    {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *editor = qobject_cast<TNoteEditForm *>(window);
-                editor && editor->isVisible() && editor->Note() && editor->Note()->idItem() == ID)
-                return editor;
-        return nullptr;
-    }
     // Runs Step once on the first modal window of type T while a blocking call waits for it.
     template <class T> static std::unique_ptr<QTimer> whenModal(std::function<void(T *)> Step)
     {

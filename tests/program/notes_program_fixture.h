@@ -7,9 +7,12 @@
 #include "tests/ui/main/main_form_fixture.h"
 
 #include "app/widgets/clipboard.h"
+#include "modules/notes/note_edit_form.h"
 #include "modules/notes/notes_form.h"
 #include "modules/notes/notes_services.h"
+#include "program/note_editor_setup.h"
 #include "program/notes_setup.h"
+#include "ui/common/find_dialog.h"
 #include "ui/common/view_load_threads.h"
 #include "ui/main/navigation_panel.h"
 
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 class NotesProgramTest : public MainFormTest
@@ -164,4 +168,38 @@ protected:
     }
 
     TNotesForm *notes = nullptr;
+};
+
+// The same with the note editor windows start-up installs; every editor window and the shared
+// find dialog go before the main window does.
+class NoteEditorsProgramTest : public NotesProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        NotesProgramTest::SetUp();
+        InstallNoteEditorHooks();
+    }
+    void TearDown() override
+    {
+        // Windows first gathered, then freed: freeing one may free another.
+        QList<QPointer<TNoteEditForm>> editors;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TNoteEditForm *>(window))
+                editors << editor;
+        for (const QPointer<TNoteEditForm> &editor : editors)
+            delete editor.data();
+        FreeNotesFindDialog();
+        NotesProgramTest::TearDown();
+        ItemEditorHooks() = {};
+    }
+    // The shown editor window of the note; null while there is none.
+    static TNoteEditForm *editorOf(qint64 ID)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TNoteEditForm *>(window);
+                editor && editor->isVisible() && editor->Note() && editor->Note()->idItem() == ID)
+                return editor;
+        return nullptr;
+    }
 };

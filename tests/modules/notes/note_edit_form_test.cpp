@@ -494,6 +494,19 @@ TEST_F(NoteEditFormTest, FindNextSearchesThePageAndLeavesNoHandlerBehind)
     form->close();
     ASSERT_TRUE(gone(form));
     EXPECT_FALSE(bool(dialog->FOnFind));
+
+    // The notes window took the dialog over after this window searched: this window's going
+    // leaves the notes window's search behind the buttons.
+    form = openEditor(id);
+    ASSERT_NE(form, nullptr);
+    form->FindNextExecute();
+    int takenOver = 0;
+    dialog->FOnFind = [&takenOver](TFindDialog &) { ++takenOver; };
+    form->close();
+    ASSERT_TRUE(gone(form));
+    ASSERT_TRUE(bool(dialog->FOnFind));
+    dialog->FOnFind(*dialog);
+    EXPECT_EQ(takenOver, 1);
     FreeNotesFindDialog();
 }
 

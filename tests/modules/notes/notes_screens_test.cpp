@@ -269,7 +269,8 @@ TEST_P(NotesScreensTest, PaneArrangementsWithTheCustomizedViewBar)
         } else {
             EXPECT_GE(tree.left(), books.right()) << "the notes right of the notebooks";
             EXPECT_GE(pages.left(), tree.right()) << "the pages right of the notes";
-            EXPECT_LE(std::abs(tree.top() - books.top()), 40) << "side by side from one top";
+            // The quick-filter panel lies above the notebooks, in their column.
+            EXPECT_LE(std::abs(tree.top() - placeOf(form->TreesPan).top()), 40) << "side by side from one top";
         }
         const QRect customized = placeOf(form->CustomizedPnl);
         ASSERT_TRUE(form->CustomizedPnl->isVisible());
