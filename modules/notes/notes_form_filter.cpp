@@ -16,6 +16,7 @@
 #include "items/views/tree_views.h"
 #include "modules/notes/core/notebooks_rules.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/quick_filter_panel.h"
 #include "ui/common/quick_filter_row_delegate.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -150,21 +151,15 @@ void TNotesForm::makeFilterActions()
 void TNotesForm::setupFilter()
 {
     makeFilterActions();
-    FilterPan->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *layout = new QVBoxLayout(FilterPan);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FilterVT = new TListTreeView(FilterPan);
-    FilterVT->setObjectName(QStringLiteral("FilterVT"));
-    FilterModel = new TTreeModel(1, FilterVT);
-    FilterVT->setModel(FilterModel);
-    FilterVT->setHeaderHidden(true);
-    FilterVT->setItemsExpandable(false);
+    TQuickFilterPanel panel = MakeQuickFilterPanel(FilterPan, this, FilterHeaderKind,
+                                                   {QStringLiteral("MenuItem11"), QStringLiteral("MenuItem12"),
+                                                    QStringLiteral("MenuItem13"), QStringLiteral("MenuItem14")},
+                                                   [this] { return filterRowHeight(FilterPan); });
+    FilterVT = panel.Tree;
+    FilterModel = panel.Model;
+    FilterMoreBtn = panel.MoreBtn;
+    FiltersPM = panel.Menu;
     FilterVT->setRootIsDecorated(false);
-    FilterVT->setFrameShape(QFrame::NoFrame);
-    FilterVT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FilterVT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FilterVT->setSelectionMode(QAbstractItemView::SingleSelection);
-    FilterVT->setItemDelegate(new TQuickFilterRowDelegate(FilterHeaderKind, FilterVT));
     FilterModel->setCellData([this](const TTreeNode &Node, int, int Role) -> QVariant {
         const bool header = Node.kind == FilterHeaderKind;
         switch (Role) {
@@ -192,11 +187,6 @@ void TNotesForm::setupFilter()
             return {};
         }
     });
-    // The header row never takes the focus: only the filters do.
-    FilterModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
-        return Node.kind == FilterHeaderKind ? Flags & ~Qt::ItemIsSelectable : Flags;
-    });
-    layout->addWidget(FilterVT);
     // The rows wear the notebooks pane's colour, which the window gives the panel only (it may
     // have done so already).
     const auto followPanel = [this] {
@@ -216,57 +206,20 @@ void TNotesForm::setupFilter()
             return false;
         }));
 
-    FilterMoreBtn = new QToolButton(FilterPan);
-    FilterMoreBtn->setObjectName(QStringLiteral("FilterMoreBtn"));
-    FilterMoreBtn->setText(QStringLiteral("\u2807"));
-    FilterMoreBtn->setAutoRaise(true);
     connect(FilterMoreBtn, &QToolButton::clicked, this, [this] { FilterMoreBtnClick(); });
-    // The button sits at the header row's right end.
-    FilterPan->installEventFilter(new TEventFilterFunction(FilterPan, [this](QObject *, QEvent *Event) {
-        if (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest) {
-            const int height = filterRowHeight(FilterVT);
-            FilterMoreBtn->setGeometry(FilterPan->width() - height - 2, 0, height, height);
-            FilterMoreBtn->raise();
-        }
-        return false;
-    }));
-
-    FiltersPM = new QMenu(this);
-    FiltersPM->setObjectName(QStringLiteral("FiltersPM"));
     QAction **entries[] = {&MenuItem11, &MenuItem12, &MenuItem13, &MenuItem14};
     for (int kind = 0; kind < Notes::NoteFilterKinds; ++kind) {
-        QAction *entry = FiltersPM->addAction(QString());
-        entry->setObjectName(QStringLiteral("MenuItem%1").arg(11 + kind));
-        entry->setCheckable(true);
-        entry->setData(kind);
+        QAction *entry = panel.KindEntries.at(kind);
         connect(entry, &QAction::triggered, this, [this, entry] { FilterAllMIClick(entry); });
         *entries[kind] = entry;
     }
-    FiltersPM->addSeparator();
-    FiltersAutoHideMI = FiltersPM->addAction(QString());
-    FiltersAutoHideMI->setObjectName(QStringLiteral("FiltersAutoHideMI"));
-    FiltersAutoHideMI->setCheckable(true);
+    FiltersAutoHideMI = panel.AutoHideEntry;
     connect(FiltersAutoHideMI, &QAction::triggered, this, [this] { FiltersAutoHideMIClick(); });
-    FiltersPM->addSeparator();
-    SmartCloseMI = FiltersPM->addAction(QString());
-    SmartCloseMI->setObjectName(QStringLiteral("SmartCloseMI"));
+    SmartCloseMI = panel.CloseEntry;
     connect(SmartCloseMI, &QAction::triggered, this, [this] { FilterCloseBtnClick(); });
     connect(FiltersPM, &QMenu::aboutToShow, this, [this] { FiltersPMPopup(); });
 
-    connect(FilterVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &Current, const QModelIndex &Previous) {
-                if (FFillingFilter || !Current.isValid())
-                    return;
-                const TTreeNode *node = FilterModel->nodeOf(Current);
-                if (!node || node->kind == FilterHeaderKind) {
-                    // Back to the filter it came from, if any.
-                    FFillingFilter = true;
-                    FilterVT->selectionModel()->setCurrentIndex(Previous, QItemSelectionModel::NoUpdate);
-                    FFillingFilter = false;
-                    return;
-                }
-                FilterVTFocusChanged();
-            });
+    ConnectQuickFilterChoice(panel, FilterHeaderKind, FFillingFilter, this, [this] { FilterVTFocusChanged(); });
     connect(FilterVT, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &Index) { FilterVTClick(Index); });
     // The counts follow every rebuild of the tree, which also follows every merge of loaded notes.

@@ -18,7 +18,7 @@
 #include "items/views/todo_view.h"
 #include "modules/todos/core/todo_quick_filter.h"
 #include "modules/todos/todos_services.h"
-#include "ui/common/quick_filter_row_delegate.h"
+#include "ui/common/quick_filter_panel.h"
 #include "ui/common/table_pictures.h"
 #include "ui/common/view_header_layout.h"
 
@@ -52,73 +52,35 @@ void TToDosForm::setupFilter()
 {
     FilterPan = new QWidget(ListsPan);
     FilterPan->setObjectName(QStringLiteral("FilterPan"));
-    // As high as its rows: the lists take the rest.
-    FilterPan->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *layout = new QVBoxLayout(FilterPan);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FilterVT = new TListTreeView(FilterPan);
-    FilterVT->setObjectName(QStringLiteral("FilterVT"));
-    FilterModel = new TTreeModel(1, FilterVT);
-    FilterVT->setModel(FilterModel);
-    FilterVT->setHeaderHidden(true);
-    FilterVT->setItemsExpandable(false);
-    FilterVT->setFrameShape(QFrame::NoFrame);
-    FilterVT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FilterVT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FilterVT->setSelectionMode(QAbstractItemView::SingleSelection);
-    FilterVT->setItemDelegate(new TQuickFilterRowDelegate(FilterHeadingKind, FilterVT));
+    TQuickFilterPanel panel = MakeQuickFilterPanel(
+        FilterPan, this, FilterHeadingKind,
+        {QStringLiteral("FilterAllMI"), QStringLiteral("MenuItem12"), QStringLiteral("MenuItem13"),
+         QStringLiteral("MenuItem14")},
+        [this] {
+            return FilterModel && FilterModel->root()->childCount() > 0
+                       ? FilterVT->visualRect(FilterModel->indexOf(FilterModel->root()->child(0))).height()
+                       : FilterPan->fontMetrics().height() + 6;
+        });
+    FilterVT = panel.Tree;
+    FilterModel = panel.Model;
+    FilterMoreBtn = panel.MoreBtn;
+    FiltersPM = panel.Menu;
     FilterModel->setCellData(
         [this](const TTreeNode &Node, int, int Role) { return filterCellData(Node, Role); });
-    // Only the filters take the focus.
-    FilterModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
-        return Node.kind == FilterHeadingKind ? Flags & ~Qt::ItemIsSelectable : Flags;
-    });
-    layout->addWidget(FilterVT);
     auto *listsLayout = qobject_cast<QBoxLayout *>(ListsPan->layout());
     listsLayout->insertWidget(0, FilterPan);
-
-    FilterMoreBtn = new QToolButton(FilterPan);
-    FilterMoreBtn->setObjectName(QStringLiteral("FilterMoreBtn"));
-    FilterMoreBtn->setText(QStringLiteral("\u2807"));
-    FilterMoreBtn->setAutoRaise(true);
     connect(FilterMoreBtn, &QToolButton::clicked, this, [this] { FilterMoreBtnClick(); });
-    // The button sits at the heading's right end.
-    const auto placeMoreBtn = [this] {
-        const int height =
-            FilterModel->root()->childCount() > 0
-                ? FilterVT->visualRect(FilterModel->indexOf(FilterModel->root()->child(0))).height()
-                : FilterVT->fontMetrics().height() + 6;
-        FilterMoreBtn->setGeometry(FilterPan->width() - height - 2, 0, height, height);
-        FilterMoreBtn->raise();
-    };
-    FilterPan->installEventFilter(
-        new TEventFilterFunction(FilterPan, [placeMoreBtn](QObject *, QEvent *Event) {
-            if (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest)
-                placeMoreBtn();
-            return false;
-        }));
 
-    FiltersPM = new QMenu(this);
-    FiltersPM->setObjectName(QStringLiteral("FiltersPM"));
-    const char *entryNames[] = {"FilterAllMI", "MenuItem12", "MenuItem13", "MenuItem14"};
     QAction **entries[] = {&FilterAllMI, &MenuItem12, &MenuItem13, &MenuItem14};
     for (int kind = 0; kind < ToDos::QuickFilterKinds; ++kind) {
-        QAction *entry = FiltersPM->addAction(QString());
-        entry->setObjectName(QLatin1String(entryNames[kind]));
-        entry->setCheckable(true);
-        entry->setData(kind);
+        QAction *entry = panel.KindEntries.at(kind);
         connect(entry, &QAction::triggered, this, [this, entry] { FilterAllMIClick(entry); });
         *entries[kind] = entry;
         FilterKindEntries[kind] = entry;
     }
-    FiltersPM->addSeparator();
-    FiltersAutoHideMI = FiltersPM->addAction(QString());
-    FiltersAutoHideMI->setObjectName(QStringLiteral("FiltersAutoHideMI"));
-    FiltersAutoHideMI->setCheckable(true);
+    FiltersAutoHideMI = panel.AutoHideEntry;
     connect(FiltersAutoHideMI, &QAction::triggered, this, [this] { FiltersAutoHideMIClick(); });
-    FiltersPM->addSeparator();
-    SmartCloseMI = FiltersPM->addAction(QString());
-    SmartCloseMI->setObjectName(QStringLiteral("SmartCloseMI"));
+    SmartCloseMI = panel.CloseEntry;
     connect(SmartCloseMI, &QAction::triggered, this, [this] { FilterCloseBtnClick(); });
     connect(FiltersPM, &QMenu::aboutToShow, this, [this] { FiltersPMPopup(); });
 
@@ -138,20 +100,7 @@ void TToDosForm::setupFilter()
         FilterKindActions[kind] = action;
     }
 
-    connect(FilterVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &Current, const QModelIndex &Previous) {
-                if (FFillingFilter || !Current.isValid())
-                    return;
-                const TTreeNode *node = FilterModel->nodeOf(Current);
-                if (!node || node->kind == FilterHeadingKind) {
-                    // Back to the filter it came from, if any.
-                    FFillingFilter = true;
-                    FilterVT->selectionModel()->setCurrentIndex(Previous, QItemSelectionModel::NoUpdate);
-                    FFillingFilter = false;
-                    return;
-                }
-                FilterVTFocusChanged();
-            });
+    ConnectQuickFilterChoice(panel, FilterHeadingKind, FFillingFilter, this, [this] { FilterVTFocusChanged(); });
     connect(FilterVT, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &Index) { FilterVTClick(Index); });
     // The counts follow every rebuild of the tree, which also follows every merge of loaded to-dos.
