@@ -277,6 +277,9 @@ void TToDosSubForm::handleDBEvent(const QString &EventName)
     switch (effect.Action) {
     case ToDos::TPaneEventAction::Reload:
         startLoad();
+        // The load now under way brings the change. One that finds nothing new sends no result
+        // and clears nothing: the flag would stay set for good.
+        ownToDosDirty() = false;
         break;
     case ToDos::TPaneEventAction::RefreshLists:
         RefreshLists();
@@ -932,7 +935,15 @@ void TToDosSubForm::showEvent(QShowEvent *Event)
 void TToDosSubForm::hideEvent(QHideEvent *Event)
 {
     TSyncForm::hideEvent(Event);
+    // A load given up here must run again when the pane shows.
+    if (ViewLoadPending(&ToDos()))
+        ownToDosDirty() = true;
     CancelViewLoadThread(&ToDos());
+}
+
+bool &TToDosSubForm::ownToDosDirty()
+{
+    return FKind == ToDos::TToDoPaneKind::Today ? PaneDirty.TodayToDos : PaneDirty.SideBarToDos;
 }
 
 void TToDosSubForm::resizeEvent(QResizeEvent *Event)

@@ -211,6 +211,8 @@ private:
     void createControls();
     void registerAlerts();
     void startLoad();
+    // The to-dos flag of this pane's kind in PaneDirty.
+    bool &ownToDosDirty();
     void WMDataChanged();
     void WMRefreshView();
     void FillTree(qint32 ListID);
