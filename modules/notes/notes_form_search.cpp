@@ -150,17 +150,9 @@ void TNotesForm::WithParentsMIClick()
 
 void TNotesForm::RecentSMIPopup()
 {
-    RecentSMI->clear();
-    const QStringList recent = Notes::NoteRecentSearchesShown(Settings::NotesFind);
-    if (recent.isEmpty()) {
-        RecentSMI->addAction(LangText(searchTextNoHistory))->setEnabled(false);
-        return;
-    }
-    for (int i = 0; i < recent.size(); ++i) {
-        QAction *action = RecentSMI->addAction(recent.at(i));
-        action->setData(i);
-        connect(action, &QAction::triggered, this, [this, i] { RecentFindClick(i); });
-    }
+    FillRecentSearchesMenu(RecentSMI, Notes::NoteRecentSearchesShown(Settings::NotesFind),
+                           LangText(searchTextNoHistory), this,
+                           [this](int Index, const QString &) { RecentFindClick(Index); });
 }
 
 void TNotesForm::RecentFindClick(int Index)

@@ -209,15 +209,8 @@ void TToDosForm::WithParentsMIClick()
 
 void TToDosForm::RecentSMIPopup()
 {
-    RecentSMI->clear();
-    const QStringList recent = ToDos::ToDoRecentSearches(Settings::ToDoFind);
-    if (recent.isEmpty()) {
-        RecentSMI->addAction(LangText(searchTextNoHistory))->setEnabled(false);
-        return;
-    }
-    for (const QString &text : recent)
-        connect(RecentSMI->addAction(text), &QAction::triggered, this,
-                [this, text] { RecentFindClick(text); });
+    FillRecentSearchesMenu(RecentSMI, ToDos::ToDoRecentSearches(Settings::ToDoFind), LangText(searchTextNoHistory),
+                           this, [this](int, const QString &Text) { RecentFindClick(Text); });
 }
 
 void TToDosForm::RecentFindClick(const QString &Text)

@@ -423,3 +423,19 @@ void TMySearchEdit::SearchBtnClick()
     const QPoint at = FButtonToTheRight ? QPoint(width(), height()) : QPoint(1, height());
     FPopup->popup(mapToGlobal(at));
 }
+
+void FillRecentSearchesMenu(QMenu *Menu, const QStringList &Recent, const QString &NoneText, QObject *Context,
+                            const std::function<void(int Index, const QString &Text)> &Chosen)
+{
+    Menu->clear();
+    if (Recent.isEmpty()) {
+        Menu->addAction(NoneText)->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < Recent.size(); ++i) {
+        const QString text = Recent.at(i);
+        QAction *entry = Menu->addAction(text);
+        entry->setData(i);
+        QObject::connect(entry, &QAction::triggered, Context, [Chosen, i, text] { Chosen(i, text); });
+    }
+}

@@ -124,3 +124,9 @@ private:
     QRect m_textRect;
     QPointer<searchedit::TDropDownListBox> FDropDown;
 };
+
+// Fills a search box's "recent searches" submenu: one entry per text in Recent (Chosen gets its
+// position and text when picked), or one disabled entry NoneText when there is none. The entries'
+// handlers live as long as Context.
+void FillRecentSearchesMenu(QMenu *Menu, const QStringList &Recent, const QString &NoneText, QObject *Context,
+                            const std::function<void(int Index, const QString &Text)> &Chosen);
