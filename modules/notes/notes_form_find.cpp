@@ -163,6 +163,14 @@ void TNotesForm::findNotesChanged()
     }
 }
 
+void TNotesForm::saveNoteForSearch()
+{
+    const bool edited = RichEditFrame1->Note() && RichEditFrame1->ActiveEditor()->Modified();
+    RichEditFrame1->SaveNote();
+    if (edited)
+        findNotesChanged();
+}
+
 void TNotesForm::whenFindTextsLoaded(std::function<void()> Then)
 {
     if (!FDB) {
@@ -363,7 +371,7 @@ void TNotesForm::FindInNotes(TFindDialog &Dialog)
     closeFindStatus();
     FFind->Dialog = &Dialog;
     FFind->DialogWasVisible = Dialog.isVisible();
-    RichEditFrame1->SaveNote();
+    saveNoteForSearch();
     if (!FindCB->text().isEmpty())
         FindCB->clear();
     FFind->Matches.clear();

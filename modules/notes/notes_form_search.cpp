@@ -99,7 +99,7 @@ void TNotesForm::searchLanguageChanged()
 
 void TNotesForm::FindCBChange()
 {
-    RichEditFrame1->SaveNote();
+    saveNoteForSearch();
     RememberFocusedNote();
     // Back from a search, each notebook opens on the note it remembers.
     if (FindCB->text().trimmed().isEmpty())

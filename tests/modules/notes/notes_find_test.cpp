@@ -464,6 +464,47 @@ TEST_F(NotesFindTest, SearchBoxMatchesPagesFromTheSharedTextsAndSeesChangedPages
     EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("Hit")});
 }
 
+// Words just typed into the shown page count at once, before the database's change event
+// brings them back: the search box and the find run both see them.
+TEST_F(NotesFindTest, WordsJustTypedIntoThePageAreFoundAtOnce)
+{
+    const qint32 book = makeNotebook(QStringLiteral("Typed"));
+    const qint64 typed = storeNote(book, QStringLiteral("Typed"), 0, {QStringLiteral("nothing yet")});
+    storeNote(book, QStringLiteral("Other"), 0, {QStringLiteral("bread")});
+    ASSERT_NO_FATAL_FAILURE(openForm());
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
+    ASSERT_NO_FATAL_FAILURE(focusNote(typed));
+    Settings::Notes.FindField = 0;
+    // The texts are read before the typing.
+    const int before = rebuilds;
+    form->FindCB->setText(QStringLiteral("bread"));
+    emit form->FindCB->Change();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before && form->FindTextsLoaded(); }));
+    const int cleared = rebuilds;
+    form->FindCB->clear();
+    emit form->FindCB->Change();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > cleared && noteNode(typed); }));
+    if (shownNote() != typed)
+        ASSERT_NO_FATAL_FAILURE(focusNote(typed));
+
+    QTextEdit *page = form->RichEditFrame1->ActiveEditor();
+    QTextCursor end = page->textCursor();
+    end.movePosition(QTextCursor::End);
+    page->setTextCursor(end);
+    QTest::keyClicks(page, QStringLiteral(" marmalade"));
+    TFindDialog *dialog = dialogFor(0, QStringLiteral("marmalade"), 0, 1);
+    ASSERT_TRUE(press(dialog->FindBtn));
+    EXPECT_EQ(form->FindMatches(), (QList<QPair<qint64, qint64>>{{typed, pageOf(typed, 0)}}));
+    dialog->hide();
+
+    QTest::keyClicks(page, QStringLiteral(" and toast"));
+    const int rebuiltBefore = rebuilds;
+    form->FindCB->setText(QStringLiteral("toast"));
+    emit form->FindCB->Change();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > rebuiltBefore && form->FindTextsLoaded(); }));
+    EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("Typed")});
+}
+
 TEST_F(NotesFindCorpusTest, AGoneWindowLeavesTheDialogWithoutItsHandler)
 {
     TFindDialog *dialog = dialogFor(0, QStringLiteral("budget"));
