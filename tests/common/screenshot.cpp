@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace qrvltest {
 
@@ -23,6 +26,19 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     EXPECT_FALSE(pixmap.isNull()) << "nothing rendered for " << name.toStdString();
     EXPECT_TRUE(pixmap.save(path)) << "could not write " << path.toStdString();
     return path;
+}
+
+int inkedPixels(const QImage &image, const QRect &rect)
+{
+    const QRect inside = rect.intersected(image.rect());
+    if (inside.isEmpty())
+        return 0;
+    const int back = image.pixelColor(inside.topLeft()).lightness();
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += std::abs(image.pixelColor(x, y).lightness() - back) > 60 ? 1 : 0;
+    return count;
 }
 
 }  // namespace qrvltest

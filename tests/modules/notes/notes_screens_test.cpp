@@ -59,19 +59,6 @@ protected:
                 darkPixels += Image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
         return darkPixels * 2 > qint64(Image.width()) * Image.height();
     }
-    // The pixels of Rect in Image that differ clearly from the rectangle's first pixel: drawn text.
-    static int inked(const QImage &Image, const QRect &Rect)
-    {
-        const QRect inside = Rect.intersected(Image.rect());
-        if (inside.isEmpty())
-            return 0;
-        const QColor back = Image.pixelColor(inside.topLeft());
-        int count = 0;
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                count += std::abs(Image.pixelColor(x, y).lightness() - back.lightness()) > 60 ? 1 : 0;
-        return count;
-    }
     QRect placeOf(const QWidget *Widget) const
     {
         return QRect(Widget->mapTo(form.get(), QPoint(0, 0)), Widget->size());
@@ -146,7 +133,7 @@ TEST_P(NotesScreensTest, RowsMenuAndTitleFormatSubmenu)
     EXPECT_TRUE(form->SortSubItemsNameMI->isVisible()) << "the note has a sub-note to sort";
     QImage menu = form->NotePM->grab().toImage();
     EXPECT_EQ(mostlyDark(menu), dark);
-    EXPECT_GT(inked(menu, form->NotePM->actionGeometry(form->EditNoteMI)), 20) << "the caption is drawn";
+    EXPECT_GT(qrvltest::inkedPixels(menu, form->NotePM->actionGeometry(form->EditNoteMI)), 20) << "the caption is drawn";
     qrvltest::saveScreenshot(form->NotePM, shotName("rows_menu"));
 
     QTest::mouseClick(form->NotePM, Qt::LeftButton, {},
@@ -279,7 +266,7 @@ TEST_P(NotesScreensTest, PaneArrangementsWithTheCustomizedViewBar)
         EXPECT_GE(customized.width(), form->width() - 2);
         const QImage shot = form->grab().toImage();
         EXPECT_EQ(mostlyDark(shot.copy(books)), dark) << "the notebooks pane takes the look";
-        EXPECT_GT(inked(shot, customized), 30) << "the bar's text is drawn";
+        EXPECT_GT(qrvltest::inkedPixels(shot, customized), 30) << "the bar's text is drawn";
         qrvltest::saveScreenshot(form.get(), shotName(arrangement.Shot));
     }
 }

@@ -439,19 +439,6 @@ protected:
     {
         return QStringLiteral("notes_screen_") + QLatin1String(Subject) + (dark ? "_dark" : "_light");
     }
-    // The pixels of Rect in Image that differ clearly from its first pixel: drawn text.
-    static int inked(const QImage &Image, const QRect &Rect)
-    {
-        const QRect inside = Rect.intersected(Image.rect());
-        if (inside.isEmpty())
-            return 0;
-        const QColor back = Image.pixelColor(inside.topLeft());
-        int count = 0;
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                count += std::abs(Image.pixelColor(x, y).lightness() - back.lightness()) > 60 ? 1 : 0;
-        return count;
-    }
     static bool darkPixel(const QColor &Color) { return Color.lightness() < 128; }
     bool dark = false;
 };
@@ -467,7 +454,7 @@ TEST_P(NotesSearchFilterScreens, SearchBoxWithItsFieldMenu)
     EXPECT_TRUE(form->RecentSMI->menuAction()->isVisible());
     const QImage menu = form->FindFieldsPM->grab().toImage();
     EXPECT_EQ(darkPixel(menu.pixelColor(menu.width() / 2, menu.height() - 3)), dark);
-    EXPECT_GT(inked(menu, form->FindFieldsPM->actionGeometry(form->MenuItem3)), 20) << "the caption is drawn";
+    EXPECT_GT(qrvltest::inkedPixels(menu, form->FindFieldsPM->actionGeometry(form->MenuItem3)), 20) << "the caption is drawn";
     qrvltest::saveScreenshot(form->FindFieldsPM, shotName("search_fields_menu"));
     qrvltest::saveScreenshot(form->TopPan, shotName("search_box_texts_field"));
     form->FindFieldsPM->close();
@@ -516,7 +503,7 @@ TEST_P(NotesSearchFilterScreens, QuickFilterPanel)
     const QColor pane = form->TreesVT->viewport()->palette().color(QPalette::Base);
     EXPECT_EQ(darkPixel(pane), dark);
     EXPECT_EQ(panel.pixelColor(all.left() + 2, all.bottom() - 2), pane);
-    EXPECT_GT(inked(panel, QRect(all.right() - 40, all.top() + 2, 30, all.height() - 4)), 5) << "the count";
+    EXPECT_GT(qrvltest::inkedPixels(panel, QRect(all.right() - 40, all.top() + 2, 30, all.height() - 4)), 5) << "the count";
     qrvltest::saveScreenshot(form->TreesPan, shotName("quick_filter_panel"));
 }
 
