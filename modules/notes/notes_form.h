@@ -798,9 +798,6 @@ private:
     // The notes changed: the page texts and the find view are read again when next needed; a
     // search of the box that reads pages waits for the new texts.
     void findNotesChanged();
-    // Stores the shown note; when its page was edited, the shared texts are read again, so words
-    // just typed are found at once.
-    void saveNoteForSearch();
     // Runs Then once the page texts of the current notes are loaded (at once when they are).
     void whenFindTextsLoaded(std::function<void()> Then);
     // The window hides: the find view goes, and the dialog when it serves this window.

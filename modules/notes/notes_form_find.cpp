@@ -140,6 +140,13 @@ void TNotesForm::setupFind()
     connect(FFind->Collect.get(), &TNoteSlicedFill::Finished, this,
             [this] { findMatchesCollected(FFind->Run); });
 
+    // A page this window stores is read again at the next search, so words just typed count at
+    // once: the database's change event comes back later. Whatever stores it (leaving the page,
+    // another command, a search) goes through here; the next read starts after the store commits.
+    RichEditFrame1->AddPageSaveStep([this](TRichEditFrame &, TNoteTab &) {
+        FFindViewLoaded = false;
+        FFind->ViewBuilt = false;
+    });
     RichEditFrame1->SetActionHandler(
         QStringLiteral("Find"), [this] { RichEditFrame1FindExecute(); }, [] { return true; });
     RichEditFrame1->SetActionHandler(
@@ -161,14 +168,6 @@ void TNotesForm::findNotesChanged()
         FSearchFill->Cancel();
         whenFindTextsLoaded([this] { FSearchFill->Start(Notes().Count()); });
     }
-}
-
-void TNotesForm::saveNoteForSearch()
-{
-    const bool edited = RichEditFrame1->Note() && RichEditFrame1->ActiveEditor()->Modified();
-    RichEditFrame1->SaveNote();
-    if (edited)
-        findNotesChanged();
 }
 
 void TNotesForm::whenFindTextsLoaded(std::function<void()> Then)
@@ -371,7 +370,7 @@ void TNotesForm::FindInNotes(TFindDialog &Dialog)
     closeFindStatus();
     FFind->Dialog = &Dialog;
     FFind->DialogWasVisible = Dialog.isVisible();
-    saveNoteForSearch();
+    RichEditFrame1->SaveNote();
     if (!FindCB->text().isEmpty())
         FindCB->clear();
     FFind->Matches.clear();

@@ -99,7 +99,7 @@ void TNotesForm::searchLanguageChanged()
 
 void TNotesForm::FindCBChange()
 {
-    saveNoteForSearch();
+    RichEditFrame1->SaveNote();
     RememberFocusedNote();
     // Back from a search, each notebook opens on the note it remembers.
     if (FindCB->text().trimmed().isEmpty())

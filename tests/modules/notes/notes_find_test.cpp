@@ -465,7 +465,8 @@ TEST_F(NotesFindTest, SearchBoxMatchesPagesFromTheSharedTextsAndSeesChangedPages
 }
 
 // Words just typed into the shown page count at once, before the database's change event
-// brings them back: the search box and the find run both see them.
+// brings them back, also when the page was stored before the search began: the search box and
+// the find run both see them.
 TEST_F(NotesFindTest, WordsJustTypedIntoThePageAreFoundAtOnce)
 {
     const qint32 book = makeNotebook(QStringLiteral("Typed"));
@@ -475,29 +476,29 @@ TEST_F(NotesFindTest, WordsJustTypedIntoThePageAreFoundAtOnce)
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(book));
     ASSERT_NO_FATAL_FAILURE(focusNote(typed));
     Settings::Notes.FindField = 0;
-    // The texts are read before the typing.
-    const int before = rebuilds;
-    form->FindCB->setText(QStringLiteral("bread"));
-    emit form->FindCB->Change();
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before && form->FindTextsLoaded(); }));
-    const int cleared = rebuilds;
-    form->FindCB->clear();
-    emit form->FindCB->Change();
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > cleared && noteNode(typed); }));
-    if (shownNote() != typed)
-        ASSERT_NO_FATAL_FAILURE(focusNote(typed));
+    // The texts are read before the typing: a find that goes to the other note.
+    TFindDialog *dialog = dialogFor(0, QStringLiteral("bread"), 0, 1);
+    ASSERT_TRUE(press(dialog->FindBtn));
+    ASSERT_TRUE(form->FindTextsLoaded());
+    dialog->hide();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ShowNoteTimer->isActive(); }));
+    ASSERT_NO_FATAL_FAILURE(focusNote(typed));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ShowNoteTimer->isActive() && shownNote() == typed; }));
 
     QTextEdit *page = form->RichEditFrame1->ActiveEditor();
     QTextCursor end = page->textCursor();
     end.movePosition(QTextCursor::End);
     page->setTextCursor(end);
     QTest::keyClicks(page, QStringLiteral(" marmalade"));
-    TFindDialog *dialog = dialogFor(0, QStringLiteral("marmalade"), 0, 1);
+    // Stored already, as leaving the page for the dialog may do: the search still sees it.
+    form->RichEditFrame1->SaveNote();
+    dialog = dialogFor(0, QStringLiteral("marmalade"), 0, 1);
     ASSERT_TRUE(press(dialog->FindBtn));
     EXPECT_EQ(form->FindMatches(), (QList<QPair<qint64, qint64>>{{typed, pageOf(typed, 0)}}));
     dialog->hide();
 
     QTest::keyClicks(page, QStringLiteral(" and toast"));
+    form->RichEditFrame1->SaveNote();
     const int rebuiltBefore = rebuilds;
     form->FindCB->setText(QStringLiteral("toast"));
     emit form->FindCB->Change();
