@@ -12,6 +12,7 @@
 #include "items/core/tags.h"
 #include "items/modules/contact_dates.h"
 #include "items/modules/contact_events.h"
+#include "items/modules/contact_undo.h"
 #include "items/modules/event_undo.h"
 #include "items/modules/note_undo.h"
 #include "items/modules/notes.h"
@@ -28,6 +29,7 @@ void InstallItemModelServices()
     RegisterEventUndoKind();
     RegisterToDoUndoKind();
     RegisterNoteUndoKind();
+    RegisterContactUndoKind();
     SetItemKindEnabledHook(IsItemTypeEnabled);
     ContactDatesModuleEnabled() = [] { return IsItemTypeEnabled(itContact); };
     TItemVisibilityHooks hooks;

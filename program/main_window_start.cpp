@@ -2,9 +2,12 @@
 
 #include "app/widgets/base_forms.h"
 #include "db/database.h"
+#include "db/db_connection.h"
 #include "db/db_events.h"
 #include "program/item_model_services.h"
+#include "program/program_services.h"
 #include "ui/common/attachments_frame.h"
+#include "ui/common/calendar_logic.h"
 #include "ui/main/main_form.h"
 
 #include <QCoreApplication>
@@ -14,6 +17,12 @@
 void InstallMainWindow()
 {
     InstallMainForm();
+    // Read at each call, so it follows whichever database the main window has open: one on a
+    // server is shared by several users.
+    ItemStatusValues().MultiUserMode = [] {
+        const TDB *db = ProgramDatabase();
+        return db && !GetDBServerName(db->DatabaseName()).isEmpty();
+    };
     static const int key = 0;
     TDBEvents::RegisterEvent(dbeAfterOpen, &key, [] {
         if (TMainForm *form = MainForm()) {
