@@ -5,6 +5,7 @@
 #include "modules/calendar/agenda/agenda_services.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
+#include "modules/contacts/contacts_services.h"
 #include "modules/notes/notes_services.h"
 #include "modules/todos/editor/todo_editor_services.h"
 #include "modules/todos/todos_services.h"
@@ -144,6 +145,12 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ToDoPaneServices, MainWindowVisible),
         HOOK(ToDoPaneServices, ArrangeSetting),
         HOOK(ToDoPaneServices, ActiveModuleSelection),
+        HOOK(ContactsServices, SetStatusPanelText),
+        HOOK(ContactsServices, ModuleToolbarChanged),
+        HOOK(ContactsServices, DrawContactAva),
+        HOOK(ContactsServices, ShowPrivateItems),
+        HOOK(ContactsServices, AddAccount),
+        HOOK(ContactsServices, CreateLinksFrame),
         HOOK(NotesServices, SetStatusPanelText),
         HOOK(NotesServices, AddNotesStatusPanels),
         HOOK(NotesServices, SetNotesStatusPanel),
@@ -296,6 +303,7 @@ const std::vector<THookNote> &WaitingHooks()
         {"ToDosServices().NewTag", "the tag properties box of the cross-module item columns"},
         {"ToDosServices().ChooseTags", "the tag picker of the cross-module item columns"},
         {"NotesServices().CreateLinksFrame", "the references tab"},
+        {"ContactsServices().CreateLinksFrame", "the references tab"},
         {"NotesServices().TagButtonClick", "the note tag commands"},
         {"NotesServices().RemoveTag", "the note tag commands"},
         {"NotesServices().ChooseItemTags", "the note tag commands"},
@@ -356,6 +364,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/todos/todos_sub_form.h", "TToDoPaneServices", "ToDoPaneServices"},
         {"modules/todos/editor/todo_editor_services.h", "TToDoEditorServices", "ToDoEditorServices"},
         {"modules/notes/notes_services.h", "TNotesServices", "NotesServices"},
+        {"modules/contacts/contacts_services.h", "TContactsServices", "ContactsServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

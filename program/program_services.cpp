@@ -33,6 +33,7 @@
 #include "program/mail_icons_setup.h"
 #include "program/calendar_setup.h"
 #include "program/todos_setup.h"
+#include "program/contacts_setup.h"
 #include "program/notes_setup.h"
 #include "program/event_editor_setup.h"
 #include "program/mail_module_setup.h"
@@ -141,6 +142,7 @@ void InstallProgramServices()
     InstallCalendarModuleServices();
     InstallToDoModuleServices();
     InstallNotesModuleServices();
+    InstallContactsModuleServices();
     InstallFindDialogHooks();
     InstallEventEditorServices();
     // After the event editor: its modal entry for events is kept behind the notes' one.

@@ -20,14 +20,16 @@ void TSlicedScan::Start(int Count)
     m_count = Count;
     m_position = 0;
     m_yields = 0;
+    m_sliceFirst = 0;
     m_sliceStart = m_clock();
 }
 
 bool TSlicedScan::Run(const std::function<void(int Index)> &Visit)
 {
     while (m_position < m_count) {
-        // A slice begins with a fresh clock, so it always gets past its first check.
-        if (m_position % CheckEvery == 0 && m_clock() - m_sliceStart > SliceMs) {
+        // Every slice gets past its first item, however slow the clock says it is.
+        if (m_position % CheckEvery == 0 && m_position != m_sliceFirst &&
+            m_clock() - m_sliceStart > SliceMs) {
             ++m_yields;
             return false;
         }
@@ -38,6 +40,7 @@ bool TSlicedScan::Run(const std::function<void(int Index)> &Visit)
 
 void TSlicedScan::NextSlice()
 {
+    m_sliceFirst = m_position;
     m_sliceStart = m_clock();
 }
 

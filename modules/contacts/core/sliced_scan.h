@@ -40,6 +40,7 @@ private:
     int m_count = 0;
     int m_position = 0;
     int m_yields = 0;
+    int m_sliceFirst = 0;
     qint64 m_sliceStart = 0;
 };
 

@@ -150,6 +150,17 @@ TEST(ContactSlicedScan, ALongPassYieldsEvery200msAtAThousandStep)
     TSlicedScan quick([&] { return now; });
     quick.Start(5000);
     EXPECT_TRUE(quick.Run([](int) {})) << "a fast pass never yields";
+
+    // A clock that jumps 300 ms at every look still lets each slice do its thousand.
+    TSlicedScan slow([&] { return now += 300; });
+    slow.Start(2500);
+    int visited = 0, slowSlices = 0;
+    while (!slow.Run([&](int) { ++visited; })) {
+        ++slowSlices;
+        slow.NextSlice();
+    }
+    EXPECT_EQ(visited, 2500);
+    EXPECT_EQ(slowSlices, 2);
 }
 
 } // namespace

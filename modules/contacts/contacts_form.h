@@ -1,0 +1,339 @@
+#pragma once
+
+// The contacts module window: the groups tree (accounts with their contact groups, the collected
+// addresses) on the left, the contact list beside it, and the preview of the focused contact or
+// group below or beside the lists as the split mode says. The window owns the contacts, the
+// groups, the collected addresses and their views; they are loaded in the background and merged
+// by id. The list is rebuilt from the contacts core's decisions (which contacts show, the groups
+// tree's rows), in slices on long lists so that typing in the find box goes on. UI thread only.
+
+#include "app/widgets/base_forms.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TAccount;
+class TAccountList;
+class TAttachmFilesFrame;
+class TAttachmFrame2;
+class TContact;
+class TContactGroup;
+class TContactList;
+class TContactView;
+class TDB;
+class TFilterForm;
+class TGroupView;
+class TListTreeView;
+class TMySearchEdit;
+class TQRVLItem;
+class TTemplateList;
+class TTreeModel;
+struct TTreeNode;
+class TUndoStack;
+
+namespace Contacts {
+class TColumnFilterIndex;
+class TSearchTextCache;
+class TSlicedScan;
+} // namespace Contacts
+template <class TItem> class TItemTreeRow;
+class TContactAccountRow;
+
+// Shared by every contacts window: set when the window is made and by the database's alerts,
+// cleared by the merges and rebuilds that take the change in.
+extern bool FieldsChanged;
+extern bool ContactsChanged;
+extern bool GroupsChanged;
+// The one undo stack of the contacts module, with the contact and group lists registered; made
+// with the first window on an open database, freed when the database closes.
+extern TUndoStack *ContactsUndoStack;
+// The lists' scroll offsets and the fold of the first account and of the collected addresses,
+// kept across refreshes and new windows.
+extern int ContactsListOffset;
+extern int GroupsTreeOffset;
+extern bool FirstAccountExpanded;
+extern bool CollectedNodeExpanded;
+
+class TContactsForm : public TSyncForm
+{
+    Q_OBJECT
+public:
+    explicit TContactsForm(TDB *DB, QWidget *Parent = nullptr);
+    ~TContactsForm() override;
+
+    // The find box row.
+    QWidget *TopPan = nullptr;
+    QToolBar *TopTB = nullptr;
+    TMySearchEdit *FindCB = nullptr;
+    QLabel *FindLbl = nullptr;
+    // The customized-view bar.
+    QWidget *CustomizedPnl = nullptr;
+    QToolButton *CustomizedPinBtn = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    QComboBox *ViewTemplatesCB = nullptr;
+    QToolButton *CustHideBtn = nullptr;
+    QMenu *CustomizedPM = nullptr;
+    QAction *CustomizedShowMI = nullptr;
+    QAction *CustomizedClearFilterMI = nullptr;
+    // The lists: the groups tree and, beside it, the quick-filter bar over the contact list.
+    QSplitter *Splitter1 = nullptr;
+    QWidget *ListsPan = nullptr;
+    QSplitter *Splitter2 = nullptr;
+    TListTreeView *GroupsVT = nullptr;
+    TTreeModel *GroupsModel = nullptr;
+    QWidget *ContactsPan = nullptr;
+    QWidget *QuickFilterPan = nullptr;
+    QToolBar *QuickFilterTB = nullptr;
+    QToolBar *GroupByTB = nullptr;
+    QToolButton *QFPinBtn = nullptr;
+    QToolButton *QFTagsBtn = nullptr;
+    QToolButton *QFAttachmentBtn = nullptr;
+    QToolButton *QFPhonesBtn = nullptr;
+    QToolButton *QFEMailsBtn = nullptr;
+    QToolButton *QFAddressesBtn = nullptr;
+    QToolButton *QSortBtn = nullptr;
+    QMenu *QSortPM = nullptr;
+    TListTreeView *ContactsVT = nullptr;
+    TTreeModel *ContactsModel = nullptr;
+    QMenu *AddNewGroupPM = nullptr;
+    QAction *AC1 = nullptr;
+    QAction *AC2 = nullptr;
+    // The preview: the header with the avatar and the name, the page buttons and the pages.
+    QWidget *PreviewPnl = nullptr;
+    QLabel *PreviewEmptyLbl = nullptr;
+    QWidget *ContNewPnl = nullptr;
+    QWidget *ContAvaPB = nullptr;
+    QLabel *ContNewNameLbl = nullptr;
+    QWidget *TagsPnl = nullptr;
+    QWidget *ContTabBtnsPnl = nullptr;
+    QToolButton *MainTabBtn = nullptr;
+    QToolButton *AttachmTabBtn = nullptr;
+    QToolButton *ReferencesTabBtn = nullptr;
+    QStackedWidget *ContactEditPC = nullptr;
+    QWidget *AllTS = nullptr;
+    QLabel *CardLbl = nullptr;
+    TAttachmFrame2 *AttachmFrame2 = nullptr;
+    QWidget *AttachmTS = nullptr;
+    TAttachmFilesFrame *AttachmFrame1 = nullptr;
+    QWidget *ReferencesTS = nullptr;
+    QWidget *LinksFrame1 = nullptr;
+    QTimer *ShowContactTimer = nullptr;
+    QTimer *ShowContactsTimer = nullptr;
+
+    TDB *DB() const { return FDB; }
+    TContactView &ContactView() const { return *FContactView; }
+    TGroupView &GroupView() const { return *FGroupView; }
+    TContactList &ContactList() const;
+    TContactList &GroupList() const;
+    TContactList &CollectedContacts() const { return *FCollectedContacts; }
+    TContactList &CollectedGroups() const { return *FCollectedGroups; }
+    TAccountList &Accounts() const { return *FAccounts; }
+    // The column filter's lines; none while filtering is off.
+    const std::optional<QStringList> &Filter() const { return FFilter; }
+
+    // The undo stack all contacts windows share, freed when its database closes (and by tests
+    // that drop their database without closing it).
+    static void FreeContactsUndoStack();
+
+    // TSyncForm
+    TUndoStack *UndoStack() override { return ContactsUndoStack; }
+    void UpdateData() override;
+    void SaveData() override;
+    void SelectRecord(qint64 ID, const QString &Params) override;
+    QString GetSelection(bool ForEdit) override;
+    QString GetDisplayed() override;
+    void LanguageChanged() override;
+    bool ViewIsCustomized() override;
+    void UpdateCustomizedPnl() override;
+
+    // The selected contacts, the focused one first; read-only ones left out ForEdit. Without a
+    // selection and not ForEdit, the contact the view remembers.
+    QString GetSelectionOrCurrent(bool ForEdit);
+    // The selected rows of the groups tree (accounts give their account id), else the group the
+    // view remembers.
+    QString GetGroupSelection();
+    TContact *FocusedContact() const;
+    // The focused group; null for a top-level row.
+    TContactGroup *FocusedGroup() const;
+    qint64 FocusedGroupID() const;
+    // The focused group while the groups tree was entered last (outside the collected
+    // addresses), else the focused contact.
+    TQRVLItem *CurrentItem() const;
+    // The account of the focused branch of the groups tree; 1 for none and for the collected
+    // addresses.
+    qint32 AccountForNewItem() const;
+    bool ShowsCollectedAddresses() const;
+    bool InCollectedAddresses() const { return ShowsCollectedAddresses(); }
+    // Contact rows of the list.
+    int ContactCount() const;
+    // The contacts' row of the list, null when the contact is not shown.
+    TTreeNode *ContactNode(qint64 ID) const;
+
+    // Rebuilds the groups tree from the accounts and groups.
+    void FillGroupsTree();
+    void StoreAccountOrder();
+    // Rebuilds the contact list: the visibility test over every contact, in slices on long lists.
+    // A refresh asked while one runs starts that one over with the later ids to select; with
+    // ShowSelected the contacts of SelectIDs show even when they fail the test.
+    void RefreshContacts(const QString &SelectIDs, bool ShowSelected = false);
+    bool ContactPasses(TContact &Contact, TContactGroup *Group, qint32 idAccount, const QString &SearchText,
+                       qint32 ExcludedField);
+    // The find box's text test on one contact (SearchText upper-cased).
+    bool MatchSearchText(TContact &Contact, const QString &SearchText);
+    void ShowColumnFilter(qint32 idField);
+    void FilterPopupClose(TFilterForm *Popup);
+    void UpdateFindLabel();
+    void UpdateStatusText();
+    // The main status bar's text of the list, as UpdateStatusText last gave it.
+    QString StatusText() const { return FStatusText; }
+
+    void ApplySplitMode();
+    void UpdateQuickFilterButtons();
+    void UpdateSortCaption();
+    // A contact's value of a list column as the column filter lists and compares it.
+    QString GetContactFieldText(TContact &Item, qint32 idField);
+    // The field of the list column; 0 for none.
+    qint32 ColumnField(int Column) const;
+    int ColumnOfField(qint32 idField) const;
+
+    // Draws the contact's picture cut to a circle, or its initials on a circle of its colour.
+    void DrawAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache, bool LastNameFirst);
+    // Shows the focused contact or group in the preview.
+    void UpdatePreview(bool Force);
+
+    // The customized-view bar's handlers.
+    void CustomizedPinBtnClick();
+    void CustomizedLblLinkClick(const QString &Link);
+    void ViewTemplatesCBChange(int Index);
+    void CustHideBtnClick();
+    // The quick-filter bar's buttons and the quick-sort menu.
+    void QuickFilterClick(QToolButton *Button);
+    void QSortBtnPopup();
+
+    void HandleContactsDBEvent(const QString &EventName);
+    void WMDataChanged();
+    void WMRefreshView();
+    void FormShow();
+    void FormHide();
+
+    // The contacts the list shows, in order (tests and screen readers).
+    std::vector<TContact *> ShownContacts() const;
+    // The passes over the contacts so far: a refresh that a newer one started over counts twice.
+    int FillPasses() const { return FFillPasses; }
+    // The sliced fill's clock in milliseconds; empty: a steady clock. Tests set their own.
+    static std::function<qint64()> FillClock;
+
+signals:
+    // The list stands after a refresh (also when it found nothing).
+    void contactsRefreshed();
+    // A background reload was merged (also when it found nothing new).
+    void dataMerged();
+    // The preview shows the focused item.
+    void previewShown();
+
+protected:
+    bool event(QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void createControls();
+    void createLists();
+    void createPreview();
+    void createBars();
+    void registerAlerts();
+    void loadFilterTemplates();
+    void storeFilterTemplate();
+    void groupsFocusChanged();
+    void groupsCurrentChanging();
+    void contactsFocusChanged();
+    void treeEntered(TListTreeView *Tree);
+    void groupsTreeClicked(const QModelIndex &Index);
+    void findTextChanged();
+    void updateFindPrompt();
+    QVariant contactCell(const TTreeNode &Node, int Column, int Role) const;
+    QVariant groupCell(const TTreeNode &Node, int Role) const;
+    void rebuildListColumns();
+    void startFill();
+    void runFill(quint64 Generation);
+    void publishRows(std::vector<TContact *> Rows, bool Final);
+    void finishFill();
+    // Takes a reload result of the list in by id; false when there was none.
+    bool mergeContacts(TContactList &List, bool &Changed);
+    void selectAfterFill();
+    void updateCardPage(TQRVLItem *Item);
+    void layoutTabButtons();
+    void previewTabClick(QToolButton *Button);
+    void savePaneSizes();
+    void applyPaneSizes();
+    int groupCount(const TTreeNode &Node) const;
+    QString contactRowText(TContact &Contact, qint32 Field) const;
+
+    TDB *FDB;
+    std::unique_ptr<TAccountList> FAccounts;
+    std::unique_ptr<TContactView> FContactView;
+    std::unique_ptr<TGroupView> FGroupView;
+    std::unique_ptr<TContactList> FCollectedContacts;
+    std::unique_ptr<TContactList> FCollectedGroups;
+    std::unique_ptr<TContactList> FQuickAddList;
+    std::optional<QStringList> FFilter;
+    std::unique_ptr<TTemplateList> FFilterTemplates;
+    std::unique_ptr<TTemplateList> FViewTemplates;
+    QPointer<TFilterForm> FFilterPopup;
+    qint64 FFilterClosedTick = 0;
+    qint32 FFilterClosedField = 0;
+    qint64 FViewTemplateID = 0;
+    bool FFillingTemplates = false;
+    bool FKeepCustomBar = false;
+    QStringList FSelectIDs;
+    QStringList FSelectedGroups;
+    mutable QHash<qint64, int> FGroupCounts;
+    bool FGroupsActive = false;
+    int FQuickAddColumn = -1;
+    qint64 FSelectAfterRefresh = 0;
+    bool FReloadRequested = false;
+    bool FFillingGroups = false;
+    QString FStatusText;
+    qint64 FPreviewID = -1;
+    // The row adapters of both trees; rebuilt with their rows.
+    std::vector<std::unique_ptr<TItemTreeRow<TContact>>> FContactRows;
+    std::vector<std::unique_ptr<TItemTreeRow<TContact>>> FGroupRows;
+    std::vector<std::unique_ptr<TContactAccountRow>> FAccountRows;
+    // The columns' fields, in the list's column order.
+    std::vector<qint32> FColumnFields;
+
+    // The sliced fill: its pass, the generation that names the fill under way (a slice of an
+    // older one does nothing), what the pass found so far and what it tests against.
+    struct TFill;
+    std::unique_ptr<TFill> FFill;
+    quint64 FFillGeneration = 0;
+    int FFillPasses = 0;
+    // A refresh asked while one ran: the later ids to select and its ShowSelected.
+    QString FPendingSelectIDs;
+    bool FPendingShowSelected = false;
+    // A reload's result that came while the list was being filled, merged once the fill ends.
+    bool FMergePending = false;
+    // The stored pane sizes wait for the window to be shown (before, the panes have no size).
+    bool FPaneSizesDue = false;
+    // A reload of the contacts was started for ContactsChanged and has not been merged yet.
+    bool FContactsReloadStarted = false;
+    std::unique_ptr<Contacts::TSearchTextCache> FSearchTexts;
+};

@@ -1,0 +1,301 @@
+// The preview beside or below the lists: the header with the avatar and the name (with the
+// new-style card), the page buttons, the card page with the item's values, its attachments and
+// its references; and the avatars drawn as round pictures or initials.
+
+#include "modules/contacts/contacts_form.h"
+
+#include "modules/contacts/contact_tree_rows.h"
+#include "modules/contacts/contacts_services.h"
+#include "modules/contacts/core/contacts_layout_rules.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/tab_text_button.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "items/modules/contact_fields.h"
+#include "items/views/contact_views.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/attachments_strip.h"
+#include "ui/common/search_edit.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+
+#include <cmath>
+
+namespace {
+
+enum : int {
+    pvTxtNothingShown = 206,
+    pvTxtKinds = 1026, // Contact|Contact group|...
+    pvTxtAttachments = 2300,
+    pvTxtReferences = 243,
+    pvTxtGroups = 220,
+    pvTxtNotes = 226,
+};
+
+// The avatar of the shown contact in the preview's header.
+class TAvatarBox : public QWidget
+{
+public:
+    TAvatarBox(TContactsForm *Form, QWidget *Parent) : QWidget(Parent), m_form(Form)
+    {
+        setFixedSize(ScaleToDPI(48), ScaleToDPI(48));
+    }
+    TContact *Contact = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!Contact)
+            return;
+        QPainter painter(this);
+        m_form->DrawAvatar(Contact, painter, rect(), false, false);
+    }
+
+private:
+    TContactsForm *m_form;
+};
+
+QString escaped(const QString &Text)
+{
+    return Text.toHtmlEscaped().replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+}
+
+} // namespace
+
+void TContactsForm::createPreview()
+{
+    PreviewPnl = new QWidget(Splitter1);
+    PreviewPnl->setObjectName(QStringLiteral("PreviewPnl"));
+    PreviewPnl->setMinimumSize(ScaleToDPI(60), ScaleToDPI(60));
+    Splitter1->addWidget(PreviewPnl);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    auto *pane = new QVBoxLayout(PreviewPnl);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+
+    ContNewPnl = new QWidget(PreviewPnl);
+    ContNewPnl->setObjectName(QStringLiteral("ContNewPnl"));
+    auto *header = new QHBoxLayout(ContNewPnl);
+    header->setContentsMargins(ScaleToDPI(12), ScaleToDPI(10), ScaleToDPI(12), ScaleToDPI(6));
+    header->setSpacing(ScaleToDPI(10));
+    ContAvaPB = new TAvatarBox(this, ContNewPnl);
+    ContAvaPB->setObjectName(QStringLiteral("ContAvaPB"));
+    header->addWidget(ContAvaPB);
+    ContNewNameLbl = new QLabel(ContNewPnl);
+    ContNewNameLbl->setObjectName(QStringLiteral("ContNewNameLbl"));
+    QFont big = ContNewNameLbl->font();
+    big.setPixelSize(ScaleToDPI(22));
+    ContNewNameLbl->setFont(big);
+    ContNewNameLbl->setTextFormat(Qt::PlainText);
+    header->addWidget(ContNewNameLbl, 1);
+    TagsPnl = new QWidget(ContNewPnl);
+    TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
+    new QHBoxLayout(TagsPnl);
+    header->addWidget(TagsPnl);
+    pane->addWidget(ContNewPnl);
+
+    ContTabBtnsPnl = new QWidget(PreviewPnl);
+    ContTabBtnsPnl->setObjectName(QStringLiteral("ContTabBtnsPnl"));
+    auto *tabs = new QHBoxLayout(ContTabBtnsPnl);
+    tabs->setContentsMargins(ScaleToDPI(2), 0, 0, 0);
+    tabs->setSpacing(0);
+    auto makeTab = [this, tabs](const char *Name) {
+        TTabTextButton *button = AddPreviewPageButton(ContTabBtnsPnl, tabs, Name);
+        connect(button, &QToolButton::clicked, this, [this, button] { previewTabClick(button); });
+        return button;
+    };
+    MainTabBtn = makeTab("MainTabBtn");
+    AttachmTabBtn = makeTab("AttachmTabBtn");
+    ReferencesTabBtn = makeTab("ReferencesTabBtn");
+    tabs->addStretch(1);
+    pane->addWidget(ContTabBtnsPnl);
+
+    PreviewEmptyLbl = new QLabel(PreviewPnl);
+    PreviewEmptyLbl->setObjectName(QStringLiteral("PreviewEmptyLbl"));
+    PreviewEmptyLbl->setAlignment(Qt::AlignCenter);
+    pane->addWidget(PreviewEmptyLbl, 1);
+
+    ContactEditPC = new QStackedWidget(PreviewPnl);
+    ContactEditPC->setObjectName(QStringLiteral("ContactEditPC"));
+    pane->addWidget(ContactEditPC, 1);
+    auto page = [this](const char *Name) {
+        auto *p = new QWidget(ContactEditPC);
+        p->setObjectName(QString::fromLatin1(Name));
+        auto *l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        ContactEditPC->addWidget(p);
+        return p;
+    };
+    AllTS = page("AllTS");
+    AttachmTS = page("AttachmTS");
+    ReferencesTS = page("ReferencesTS");
+
+    auto *scroll = new QScrollArea(AllTS);
+    scroll->setObjectName(QStringLiteral("CardSB"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    CardLbl = new QLabel(scroll);
+    CardLbl->setObjectName(QStringLiteral("CardLbl"));
+    CardLbl->setTextFormat(Qt::RichText);
+    CardLbl->setWordWrap(true);
+    CardLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    CardLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    CardLbl->setContentsMargins(ScaleToDPI(12), ScaleToDPI(8), ScaleToDPI(12), ScaleToDPI(8));
+    scroll->setWidget(CardLbl);
+    AllTS->layout()->addWidget(scroll);
+    AttachmFrame2 = new TAttachmFrame2(AllTS);
+    AttachmFrame2->setObjectName(QStringLiteral("AttachmFrame2"));
+    AllTS->layout()->addWidget(AttachmFrame2);
+
+    AttachmFrame1 = new TAttachmFilesFrame(AttachmTS);
+    AttachmFrame1->setObjectName(QStringLiteral("AttachmFrame1"));
+    AttachmTS->layout()->addWidget(AttachmFrame1);
+}
+
+void TContactsForm::previewTabClick(QToolButton *Button)
+{
+    QWidget *page = Button == AttachmTabBtn ? AttachmTS : Button == ReferencesTabBtn ? ReferencesTS : AllTS;
+    if (page == ReferencesTS && !LinksFrame1)
+        page = ContactEditPC->currentWidget();
+    ContactEditPC->setCurrentWidget(page);
+    layoutTabButtons();
+}
+
+void TContactsForm::layoutTabButtons()
+{
+    const TQRVLItem *item = CurrentItem();
+    const bool group = item && item->ItemType() == itContGroup;
+    struct TRow
+    {
+        QToolButton *Button;
+        QWidget *Page;
+        QString Text;
+    };
+    const QFontMetrics metrics(ContTabBtnsPnl->font());
+    for (const TRow &r : {TRow{MainTabBtn, AllTS, LangTextPart(pvTxtKinds, group ? 1 : 0)},
+                          TRow{AttachmTabBtn, AttachmTS, LangText(pvTxtAttachments)},
+                          TRow{ReferencesTabBtn, ReferencesTS, LangText(pvTxtReferences)}}) {
+        r.Button->setText(r.Text);
+        r.Button->setAccessibleName(r.Text);
+        r.Button->setFixedWidth(metrics.horizontalAdvance(r.Text) + ScaleToDPI(20));
+        r.Button->setChecked(ContactEditPC->currentWidget() == r.Page);
+    }
+    ReferencesTabBtn->setEnabled(LinksFrame1 != nullptr);
+}
+
+void TContactsForm::UpdatePreview(bool Force)
+{
+    ShowContactTimer->stop();
+    TQRVLItem *item = CurrentItem();
+    const qint64 id = item ? item->idItem() : 0;
+    if (id == FPreviewID && !Force)
+        return;
+    FPreviewID = id;
+    auto *avatar = static_cast<TAvatarBox *>(ContAvaPB);
+    auto *contact = dynamic_cast<TContact *>(item);
+    avatar->Contact = contact && !contact->IsGroup() ? contact : nullptr;
+    avatar->update();
+    ContNewNameLbl->setText(item ? item->Subject() : QString());
+    const bool shown = item != nullptr;
+    ContTabBtnsPnl->setVisible(shown);
+    ContactEditPC->setVisible(shown);
+    ContNewPnl->setVisible(shown &&
+                           Contacts::SplitLayout(Settings::Contacts.VerticalSplit2, false).TagsInCardHeader);
+    PreviewEmptyLbl->setVisible(!shown);
+    // A search that finds nothing leaves a blank pane.
+    PreviewEmptyLbl->setText(FindCB->text().isEmpty() ? LangText(pvTxtNothingShown) : QString());
+    const bool readOnly = !item || item->ReadOnly();
+    AttachmFrame1->Load(FDB, id, readOnly, !item);
+    AttachmFrame2->Load(FDB, id, readOnly, !item);
+    updateCardPage(item);
+    // The references list is made for its item: a new one for each item shown.
+    const bool onReferences = ContactEditPC->currentWidget() == ReferencesTS;
+    delete LinksFrame1;
+    LinksFrame1 = nullptr;
+    if (item && FDB && ContactsServices().CreateLinksFrame)
+        LinksFrame1 = ContactsServices().CreateLinksFrame(ReferencesTS, *FDB, item,
+                                                          contact ? contact->FirstEMail() : QString());
+    if (LinksFrame1) {
+        LinksFrame1->setObjectName(QStringLiteral("LinksFrame1"));
+        ReferencesTS->layout()->addWidget(LinksFrame1);
+    } else if (onReferences) {
+        ContactEditPC->setCurrentWidget(AllTS);
+    }
+    layoutTabButtons();
+    emit previewShown();
+}
+
+void TContactsForm::updateCardPage(TQRVLItem *Item)
+{
+    auto *contact = dynamic_cast<TContact *>(Item);
+    if (!contact) {
+        CardLbl->clear();
+        return;
+    }
+    // The values the item holds, each under its field's name; the card that edits them in place
+    // takes this page's place.
+    QString html = QStringLiteral("<table cellspacing=\"4\">");
+    const TContactFieldList &fields = contact->Fields();
+    QString converted;
+    auto addRow = [&html](const QString &Name, const QString &Value) {
+        html += QStringLiteral("<tr><td style=\"color: gray; padding-right: 12px\">") + escaped(Name) +
+                QStringLiteral("</td><td>") + escaped(Value) + QStringLiteral("</td></tr>");
+    };
+    for (int i = 0; i < fields.EnabledCount(); ++i) {
+        const TContactField *field = fields.Get(i);
+        if (field->idField() == ContactNotesFieldID)
+            continue;
+        const QString &value = contact->ShownField(i, converted);
+        if (!value.trimmed().isEmpty())
+            addRow(field->Name(), value);
+    }
+    if (!contact->IsGroup()) {
+        const QString groups = contact->GroupNames();
+        if (!groups.isEmpty())
+            addRow(LangText(pvTxtGroups), groups);
+    }
+    const QString notes = contact->GetFieldByID(ContactNotesFieldID);
+    if (!notes.trimmed().isEmpty())
+        addRow(LangText(pvTxtNotes), notes);
+    html += QStringLiteral("</table>");
+    CardLbl->setText(html);
+}
+
+void TContactsForm::DrawAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache,
+                               bool LastNameFirst)
+{
+    if (!Contact)
+        return;
+    if (ContactsServices().DrawContactAva &&
+        ContactsServices().DrawContactAva(Canvas, Rect, Contact, NoCache))
+        return;
+    Canvas.save();
+    Canvas.setRenderHint(QPainter::Antialiasing);
+    Canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    qint32 color = Contact->AvaColor();
+    if (color == 0)
+        color = TContact::DerivedAvaColor(Contact->idItem());
+    QPainterPath circle;
+    circle.addEllipse(QRectF(Rect));
+    Canvas.fillPath(circle, QColor::fromRgb(QRgb(0xFF000000u | quint32(color & 0xFFFFFF))));
+    const qint32 ink = Contacts::AvatarInitialsColor(color);
+    Canvas.setPen(QColor::fromRgb(QRgb(0xFF000000u | quint32(ink))));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    // The initials fill about two thirds of the circle's height.
+    font.setPixelSize(std::max(1, int(std::lround(Rect.height() * 22.0 / 32.0 * 0.85))));
+    Canvas.setFont(font);
+    Canvas.drawText(Rect.translated(0, 1), Qt::AlignCenter | Qt::TextSingleLine,
+                    Contact->GetInitials(LastNameFirst));
+    Canvas.restore();
+}

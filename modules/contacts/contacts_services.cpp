@@ -1,0 +1,7 @@
+#include "modules/contacts/contacts_services.h"
+
+TContactsServices &ContactsServices()
+{
+    static TContactsServices services;
+    return services;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the contacts window needs of the windows above it. program/ fills the members; an empty one
+// leaves the feature out (no status text, initials instead of pictures, an empty References page,
+// a disabled command).
+
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QRect;
+class QWidget;
+class TContact;
+class TDB;
+class TQRVLItem;
+
+// The contacts module's entry of the per-module settings.
+constexpr int ContactsModule = 4;
+// The status bar panel that carries the item counts.
+constexpr int contactsStatusItemsPanel = 1;
+
+struct TContactsServices
+{
+    // The main status bar's panel text (panel 1 carries the item counts).
+    std::function<void(int Panel, const QString &Text)> SetStatusPanelText;
+    // The window's top row changed: the main window fits its module tool bar again.
+    std::function<void()> ModuleToolbarChanged;
+    // Draws the contact's round picture into Rect; false when the contact has none (the window
+    // then draws its initials). NoCache: made anew and not kept.
+    std::function<bool(QPainter &Canvas, const QRect &Rect, TContact *Contact, bool NoCache)> DrawContactAva;
+    // Shows the private items again (the main window asks the database password first); true when
+    // they show now.
+    std::function<bool()> ShowPrivateItems;
+    // The account kinds that sync contacts, to add one (the groups tree's closing row).
+    std::function<void()> AddAccount;
+    // The References page of the shown contact or group (its links and the mail of its addresses),
+    // made by the window that owns it; null for none.
+    std::function<QWidget *(QWidget *Parent, TDB &DB, TQRVLItem *Item, const QString &EMails)>
+        CreateLinksFrame;
+};
+
+TContactsServices &ContactsServices();
