@@ -381,6 +381,7 @@ void TContactsForm::LanguageChanged()
     if (!FColumnFields.empty())
         FieldsChanged = true;
     GroupsVT->viewport()->update();
+    barsLanguageChanged();
     layoutTabButtons();
     UpdatePreview(true);
     UpdateCustomizedPnl();

@@ -259,6 +259,7 @@ private:
     void createLists();
     void createPreview();
     void createBars();
+    void barsLanguageChanged();
     void registerAlerts();
     void loadFilterTemplates();
     void storeFilterTemplate();

@@ -36,6 +36,8 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 namespace {
 
 enum : int {
@@ -85,13 +87,26 @@ void TContactsForm::createLists()
     GroupsVT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GroupsVT->setItemDelegate(new TRowHeightDelegate(&CompactRowHeight, GroupsVT));
     GroupsModel->setCellData([this](const TTreeNode &Node, int, int Role) { return groupCell(Node, Role); });
-    // The closing row never takes the focus; a click on it offers to add a group or an account.
+    // The closing row is never selected; a click on it offers to add a group or an account.
     GroupsModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
-        return Node.kind == Contacts::gkClosing ? Flags & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled) : Flags;
+        return Node.kind == Contacts::gkClosing ? Flags & ~Qt::ItemIsSelectable : Flags;
     });
     Splitter2->addWidget(GroupsVT);
-    connect(GroupsVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { groupsFocusChanged(); });
+    connect(
+        GroupsVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this, reverting = std::make_shared<bool>(false)](const QModelIndex &Now, const QModelIndex &Before) {
+            if (*reverting)
+                return;
+            // The keys never rest on the closing row either: the focus goes back where it was.
+            const TTreeNode *node = GroupsModel->nodeOf(Now);
+            if (node && node->kind == Contacts::gkClosing) {
+                *reverting = true;
+                GroupsVT->selectionModel()->setCurrentIndex(Before, QItemSelectionModel::NoUpdate);
+                *reverting = false;
+                return;
+            }
+            groupsFocusChanged();
+        });
     connect(GroupsVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateStatusText(); });
     GroupsVT->viewport()->installEventFilter(new TEventFilterFunction(GroupsVT, [this](QObject *, QEvent *E) {
@@ -211,6 +226,10 @@ void TContactsForm::createLists()
 
 QVariant TContactsForm::groupCell(const TTreeNode &Node, int Role) const
 {
+    // The closing row reads as a link.
+    if (Role == Qt::ForegroundRole)
+        return Node.kind == Contacts::gkClosing ? QVariant(GroupsVT->palette().color(QPalette::Link))
+                                                : QVariant();
     if (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole)
         return {};
     switch (Node.kind) {

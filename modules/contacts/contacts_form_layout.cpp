@@ -130,6 +130,19 @@ void TContactsForm::createBars()
     QuickFilterPan->hide();
 }
 
+void TContactsForm::barsLanguageChanged()
+{
+    const std::pair<QToolButton *, int> buttons[] = {
+        {QFPinBtn, barTxtPin},      {QFTagsBtn, barTxtTags},    {QFAttachmentBtn, barTxtAttachments},
+        {QFPhonesBtn, barTxtPhone}, {QFEMailsBtn, barTxtEMail}, {QFAddressesBtn, barTxtAddress},
+    };
+    for (const auto &[button, text] : buttons) {
+        button->setText(LangText(text));
+        button->setAccessibleName(button->text());
+    }
+    UpdateSortCaption();
+}
+
 void TContactsForm::ApplySplitMode()
 {
     const Contacts::TSplitLayout layout =

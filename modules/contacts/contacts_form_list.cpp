@@ -388,10 +388,22 @@ QString TContactsForm::contactRowText(TContact &Contact, qint32 Field) const
 
 QVariant TContactsForm::contactCell(const TTreeNode &Node, int Column, int Role) const
 {
-    if (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole && Role != Qt::ToolTipRole)
-        return {};
     TContact *contact = RowContact(&Node);
     if (!contact || Node.kind != rkItem)
+        return {};
+    const qint32 field = ColumnField(Column);
+    // The access and attachment columns show pictures: a private contact's, a contact's files.
+    if (Role == Qt::DecorationRole && (field == 91 || field == 92)) {
+        const bool dark = ContactsVT->palette().color(QPalette::Base).lightness() < 128;
+        if (field == 91 && contact->Status() == isPrivate)
+            return TableIconPixmap(TablePicture::picPrivate, dark);
+        if (field == 92 && !contact->AttachmentNames().isEmpty())
+            return TableIconPixmap(TablePicture::picAttachment, dark);
+        return {};
+    }
+    if (Role == Qt::DisplayRole && (field == 91 || field == 92))
+        return {};
+    if (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole && Role != Qt::ToolTipRole)
         return {};
     if (FColumnFields.empty()) {
         // The two-line list: the name, then the first address the contact has.
@@ -405,7 +417,7 @@ QVariant TContactsForm::contactCell(const TTreeNode &Node, int Column, int Role)
     }
     if (Role == Qt::ToolTipRole)
         return {};
-    return contactRowText(*contact, ColumnField(Column));
+    return contactRowText(*contact, field);
 }
 
 std::vector<TContact *> TContactsForm::ShownContacts() const

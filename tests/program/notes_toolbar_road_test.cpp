@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QMenu>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>

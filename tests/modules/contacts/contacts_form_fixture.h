@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 

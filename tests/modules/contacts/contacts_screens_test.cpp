@@ -1,0 +1,164 @@
+// Pictures of the contacts window for a person to look at, in the light and the dark look: the
+// preview below the lists, beside them and with the new-style card, on a database with three
+// accounts, nested groups, collected addresses and a column filter, and on an empty database. Each
+// picture's subject is checked first: the panes' places, the tree's rows, the list's rows and that
+// the look's colours reached the picture.
+
+#include "tests/common/screenshot.h"
+#include "tests/modules/contacts/contacts_form_fixture.h"
+
+#include "app/widgets/window_look.h"
+#include "items/core/templates.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QSplitter>
+#include <QTimer>
+
+namespace {
+
+class ContactsScreensTest : public ContactsFormTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ContactsFormTest::SetUp());
+        dark = GetParam();
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+    }
+    void TearDown() override
+    {
+        ContactsFormTest::TearDown();
+        ApplyProgramLook(false);
+    }
+    QString shotName(const char *Subject) const
+    {
+        return QStringLiteral("contacts_screen_") + QLatin1String(Subject) + (dark ? "_dark" : "_light");
+    }
+    static bool mostlyDark(const QImage &Image)
+    {
+        qint64 darkPixels = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                darkPixels += Image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return darkPixels * 2 > qint64(Image.width()) * Image.height();
+    }
+    // Three accounts, groups two levels deep, collected addresses of a mail account and a column
+    // filter on the company that hides one contact.
+    void fillDatabase()
+    {
+        const qint64 anna = addContact({{1, QStringLiteral("Anna")},
+                                        {2, QStringLiteral("Berg")},
+                                        {5, QStringLiteral("anna.berg@example.com")},
+                                        {3, QStringLiteral("+49 30 1234 567")},
+                                        {21, QStringLiteral("Berg & Söhne")}});
+        const qint64 carl = addContact({{1, QStringLiteral("Carl")},
+                                        {2, QStringLiteral("Dahl")},
+                                        {5, QStringLiteral("carl@dahl.example")},
+                                        {21, QStringLiteral("Dahl Design")}});
+        addContact(
+            {{1, QStringLiteral("Eva")}, {2, QStringLiteral("Fors")}, {21, QStringLiteral("Hidden Ltd")}});
+        addContact({{1, QStringLiteral("Greta")},
+                    {2, QStringLiteral("Holm")},
+                    {6, QStringLiteral("Main Street 4")}});
+        const qint64 family = addGroup(QStringLiteral("Family"), 1, 0, {QString::number(anna)});
+        addGroup(QStringLiteral("Cousins"), 1, family);
+        addGroup(QStringLiteral("Work"), 1, 0, {QString::number(carl)});
+        addAccount(7, QStringLiteral("Office server"));
+        addContact({{1, QStringLiteral("Ivo")}, {2, QStringLiteral("Jung")}}, 7);
+        addGroup(QStringLiteral("Sales"), 7);
+        addAccount(8, QStringLiteral("Phone"));
+        addContact({{1, QStringLiteral("Karl")}, {2, QStringLiteral("Lund")}}, 8);
+        addContact({{5, QStringLiteral("newsletter@shop.example")}}, 1, true);
+        TTemplateList templates(db.get());
+        TTemplate *filter = templates.FindTemplate(QStringLiteral("0"), true);
+        filter->SetTemplateType(ttContactsFilter);
+        filter->SetText({QStringLiteral("21=Hidden Ltd")});
+        filter->Store(false);
+        // The first account's groups show open.
+        TContactList groups(db.get(), true, false, false);
+        groups.Load(QString::number(family));
+        static_cast<TContactGroup *>(groups.Get(0))->SetExpanded(true);
+        groups.Get(0)->Store(false);
+    }
+    // The preview shows the focused contact.
+    void waitForPreview()
+    {
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            return !form->Loading() && form->FocusedContact() &&
+                   form->ContNewNameLbl->text() == form->FocusedContact()->Subject();
+        })) << "the preview shows the focused contact";
+    }
+    QRect placeOf(const QWidget *Widget) const
+    {
+        return QRect(Widget->mapTo(form.get(), QPoint(0, 0)), Widget->size());
+    }
+    void shoot(const char *Subject)
+    {
+        // The preview shows the focused contact once its timer ran.
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ShowContactTimer->isActive(); }));
+        QApplication::processEvents();
+        const QString file = qrvltest::saveScreenshot(form.get(), shotName(Subject));
+        const QImage image(file);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(mostlyDark(image), dark) << "the look's colours reached the picture";
+    }
+
+    bool dark = false;
+};
+
+TEST_P(ContactsScreensTest, ThePreviewBelowTheLists)
+{
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(0));
+    EXPECT_GT(placeOf(form->PreviewPnl).top(), placeOf(form->ListsPan).bottom()) << "the preview is below";
+    EXPECT_EQ(form->ContactCount(), 3) << "Eva is filtered out; Ivo and Karl are in other accounts";
+    EXPECT_TRUE(form->CustomizedPnl->isVisible());
+    EXPECT_FALSE(form->ContactsVT->isHeaderHidden());
+    ASSERT_NO_FATAL_FAILURE(shoot("split_below"));
+}
+
+TEST_P(ContactsScreensTest, ThePreviewBesideTheLists)
+{
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(1));
+    ASSERT_NO_FATAL_FAILURE(waitForPreview());
+    EXPECT_GT(placeOf(form->PreviewPnl).left(), placeOf(form->ListsPan).right()) << "the preview is beside";
+    ASSERT_NE(form->FocusedContact(), nullptr);
+    EXPECT_TRUE(form->CardLbl->text().contains(form->FocusedContact()->Subject().left(4)));
+    ASSERT_NO_FATAL_FAILURE(shoot("split_right"));
+}
+
+TEST_P(ContactsScreensTest, TheNewStyleCardWithTheTwoLineList)
+{
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    ASSERT_NO_FATAL_FAILURE(waitForPreview());
+    EXPECT_GT(placeOf(form->PreviewPnl).left(), placeOf(form->ListsPan).right());
+    EXPECT_TRUE(form->ContactsVT->isHeaderHidden());
+    EXPECT_TRUE(form->QuickFilterPan->isVisible());
+    EXPECT_TRUE(form->ContNewPnl->isVisible()) << "the card's header with the avatar";
+    EXPECT_FALSE(form->ContNewNameLbl->text().isEmpty());
+    int collected = 0;
+    for (TTreeNode *node : form->GroupsModel->allNodes())
+        collected += node->kind == Contacts::gkCollected ? 1 : 0;
+    EXPECT_EQ(collected, 1) << "the collected addresses (their mail account's group needs the account)";
+    ASSERT_NO_FATAL_FAILURE(shoot("split_card"));
+}
+
+TEST_P(ContactsScreensTest, AnEmptyDatabase)
+{
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    EXPECT_EQ(form->ContactCount(), 0);
+    EXPECT_TRUE(form->PreviewEmptyLbl->isVisible());
+    EXPECT_EQ(form->PreviewEmptyLbl->text(), QStringLiteral("No contact selected"));
+    ASSERT_NO_FATAL_FAILURE(shoot("empty"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ContactsScreensTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &Info) {
+                             return Info.param ? "Dark" : "Light";
+                         });
+
+} // namespace
