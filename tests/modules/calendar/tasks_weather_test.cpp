@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QCursor>
+#include <QScreen>
 #include <QMenu>
 #include <QPaintEngine>
 #include <QPaintDevice>
@@ -474,6 +475,10 @@ TEST_P(WeatherScreenshotTest, ViewsWithWeatherAndAHint)
     }
 
     // The hint itself, through the shared hint window, with the pointer resting on today's icon.
+    // The window is fitted into the screen first: a point beyond it finds no window under the
+    // pointer, and on some days today's column lies past the offscreen screen's right edge.
+    form->resize(form->size().boundedTo(form->screen()->geometry().size() - QSize(40, 40)));
+    form->move(0, 0);
     form->SwitchViewMode(TTasksForm::vmMonth);
     waitIdle();
     (void)shown();
