@@ -35,6 +35,9 @@ QString captionOf(const QWidget *control)
 {
     if (!control)
         return {};
+    // An address button that cuts its caption short to fit keeps the whole address apart.
+    if (const QString whole = control->property("address").toString(); !whole.isEmpty())
+        return whole;
     if (const auto *label = qobject_cast<const QLabel *>(control))
         return label->text();
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))

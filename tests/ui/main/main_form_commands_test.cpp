@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -547,6 +548,24 @@ TEST_F(MainFormCommandsTest, AddressMenuUsesTheTextWithoutItsCommaAndCopies)
     EXPECT_EQ(ann->GetFieldByID(5), "ann@example.org");
     form->PopupAddressMenu(&address, 0, QPoint(-1, -1));
     EXPECT_EQ(m->findChild<QAction *>("AddrAddToContTBMI")->text(), LangText(6140));
+}
+
+// A header's address button too narrow for its caption shows it cut short; the menu works on
+// the whole address the button keeps.
+TEST_F(MainFormCommandsTest, AddressMenuOfAButtonCutShortUsesTheWholeAddress)
+{
+    QToolButton button;
+    button.setText(QStringLiteral("\"Ann Le\u2026"));
+    button.setProperty("address", QStringLiteral("\"Ann Lee\" <ann@example.org>"));
+    form->PopupAddressMenu(&button, 0, QPoint(-1, -1));
+    QMenu *m = form->AddressMenu();
+    EXPECT_EQ(m->findChild<QLineEdit *>("AddrEmailEdTBMI")->text(), "\"Ann Lee\" <ann@example.org>");
+    m->findChild<QAction *>("AddrCopyEmailMI")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ann@example.org");
+    m->findChild<QAction *>("AddrAddToContTBMI")->trigger();
+    TContact *ann = form->ContactsWithText("ann@example.org");
+    ASSERT_NE(ann, nullptr) << "kept among the contacts with the address the button holds";
+    EXPECT_EQ(ann->GetFieldByID(1), QStringLiteral("Ann"));
 }
 
 // A window that shows the address binds the compose item after the menu was prepared; the next
