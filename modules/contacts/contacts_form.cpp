@@ -64,9 +64,10 @@ const char g_contactsUndoKey = 0;
 // The contacts module's entry of the per-module settings.
 
 enum : int {
-    frmTxtGroups = 237,       // "Contacts": the groups tree
-    frmTxtContactList = 1050, // "contact|contacts"
+    frmTxtGroups = 220,      // "Groups"
+    frmTxtContactList = 237, // "Contacts"
     frmTxtAllFields = 208,
+    frmTxtSearch = 209,
 };
 // The find command, whose shortcut the find box's prompt names.
 constexpr int findCommand = 701;
@@ -226,7 +227,6 @@ void TContactsForm::registerAlerts()
 
 void TContactsForm::UpdateData()
 {
-    FGroupCounts.clear();
     if (Settings::MainForm.FontSize > 0) {
         QFont f = font();
         f.setPointSize(Settings::MainForm.FontSize);
@@ -377,7 +377,7 @@ void TContactsForm::LanguageChanged()
         Settings::Contacts.FindField = 0;
     updateFindPrompt();
     GroupsVT->setAccessibleName(LangText(frmTxtGroups));
-    ContactsVT->setAccessibleName(LangTextPart(frmTxtContactList, 1));
+    ContactsVT->setAccessibleName(LangText(frmTxtContactList));
     if (!FColumnFields.empty())
         FieldsChanged = true;
     GroupsVT->viewport()->update();
@@ -385,6 +385,9 @@ void TContactsForm::LanguageChanged()
     layoutTabButtons();
     UpdatePreview(true);
     UpdateCustomizedPnl();
+    // The columns' captions and hints are the language's.
+    if (isVisible() && FDB && FDB->Connected())
+        RefreshContacts(GetSelectionOrCurrent(false));
 }
 
 void TContactsForm::updateFindPrompt()
@@ -403,7 +406,9 @@ void TContactsForm::updateFindPrompt()
     const int shortcut = LookupShortcut(findCommand, true);
     FindCB->SetGrayText(Contacts::FindPrompt(
         target, shortcut ? ShortCutToKeySequence(shortcut).toString(QKeySequence::NativeText) : QString()));
-    FindCB->setAccessibleName(FindCB->GrayText());
+    // Screen readers name the box as the other modules name theirs; the prompt says what it searches.
+    FindCB->setAccessibleName(LangText(frmTxtSearch));
+    FindCB->setAccessibleDescription(FindCB->GrayText());
 }
 
 bool TContactsForm::eventFilter(QObject *Watched, QEvent *Event)

@@ -180,11 +180,8 @@ public:
     // addresses.
     qint32 AccountForNewItem() const;
     bool ShowsCollectedAddresses() const;
-    bool InCollectedAddresses() const { return ShowsCollectedAddresses(); }
     // Contact rows of the list.
     int ContactCount() const;
-    // The contacts' row of the list, null when the contact is not shown.
-    TTreeNode *ContactNode(qint64 ID) const;
 
     // Rebuilds the groups tree from the accounts and groups.
     void FillGroupsTree();
@@ -261,13 +258,11 @@ private:
     void createBars();
     void barsLanguageChanged();
     void registerAlerts();
-    void loadFilterTemplates();
     void storeFilterTemplate();
     void groupsFocusChanged();
     void groupsCurrentChanging();
     void contactsFocusChanged();
     void treeEntered(TListTreeView *Tree);
-    void groupsTreeClicked(const QModelIndex &Index);
     void findTextChanged();
     void updateFindPrompt();
     QVariant contactCell(const TTreeNode &Node, int Column, int Role) const;
@@ -285,7 +280,6 @@ private:
     void previewTabClick(QToolButton *Button);
     void savePaneSizes();
     void applyPaneSizes();
-    int groupCount(const TTreeNode &Node) const;
     QString contactRowText(TContact &Contact, qint32 Field) const;
 
     TDB *FDB;
@@ -306,9 +300,7 @@ private:
     bool FKeepCustomBar = false;
     QStringList FSelectIDs;
     QStringList FSelectedGroups;
-    mutable QHash<qint64, int> FGroupCounts;
     bool FGroupsActive = false;
-    int FQuickAddColumn = -1;
     qint64 FSelectAfterRefresh = 0;
     bool FReloadRequested = false;
     bool FFillingGroups = false;
@@ -323,6 +315,10 @@ private:
 
     // The sliced fill: its pass, the generation that names the fill under way (a slice of an
     // older one does nothing), what the pass found so far and what it tests against.
+    struct TPassContext;
+    std::unique_ptr<TPassContext> makePassContext(TContactGroup *Group, qint32 idAccount,
+                                                  const QString &SearchText);
+    bool passes(TPassContext &Context, TContact &Contact, qint32 ExcludedField);
     struct TFill;
     std::unique_ptr<TFill> FFill;
     quint64 FFillGeneration = 0;

@@ -250,7 +250,6 @@ QVariant TContactsForm::groupCell(const TTreeNode &Node, int Role) const
 
 void TContactsForm::FillGroupsTree()
 {
-    FGroupCounts.clear();
     FFillingGroups = true;
     const bool wasCollected = ShowsCollectedAddresses();
     if (GroupsModel->allNodes().size() > 2)
@@ -451,9 +450,4 @@ int TContactsForm::ContactCount() const
     if (rows > 0 && ContactsModel->root()->child(0)->kind != rkItem)
         return rows - 1;
     return rows;
-}
-
-TTreeNode *TContactsForm::ContactNode(qint64 ID) const
-{
-    return FindNodeByID(ContactsVT, ID);
 }

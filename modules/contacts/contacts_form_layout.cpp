@@ -441,12 +441,11 @@ void TContactsForm::ShowColumnFilter(qint32 idField)
 
     // The values of the contacts every other filter lets through (the collected addresses aside).
     const QString empty = LangText(barTxtEmptyValue);
-    TContactGroup *group = FocusedGroup();
-    const QString search = FindCB->text();
+    const std::unique_ptr<TPassContext> pass = makePassContext(FocusedGroup(), 0, FindCB->text());
     TContactList &contacts = ContactList();
     for (int i = 0; i < contacts.Count(); ++i) {
         TContact &contact = *contacts.Get(i);
-        if (!ContactPasses(contact, group, 0, search, idField))
+        if (!passes(*pass, contact, idField))
             continue;
         if (idField == Contacts::TagsColumnField) {
             const QStringList tags = contact.Tags().split(u',', Qt::SkipEmptyParts);
@@ -483,10 +482,4 @@ void TContactsForm::FilterPopupClose(TFilterForm *Popup)
     if (FFilterPopup == Popup)
         FFilterPopup = nullptr;
     FFilterClosedTick = QDateTime::currentMSecsSinceEpoch();
-}
-
-void TContactsForm::loadFilterTemplates()
-{
-    if (FFilterTemplates)
-        FFilterTemplates->Load(ttContactsFilter);
 }

@@ -46,8 +46,23 @@ enum : int {
 
 } // namespace
 
-// What one pass over the contacts tests them against, made once per pass. The input points into
-// the struct itself, so it stays where it was made.
+// What every contact of one pass is tested against, made once: the group's members as a set, the
+// query split into its terms, the filter lines by column. The input points into the struct
+// itself, so it stays where it was made.
+struct TContactsForm::TPassContext
+{
+    TPassContext() = default;
+    TPassContext(const TPassContext &) = delete;
+    TPassContext &operator=(const TPassContext &) = delete;
+
+    QSet<qint64> Members;
+    std::optional<qrvl::TSearchQuery> Search;
+    std::optional<Contacts::TColumnFilterIndex> Filter;
+    Contacts::TContactPassInput In;
+    qint32 SearchField = 0;
+};
+
+// A pass over the contacts in slices: what it tests against and what it found so far.
 struct TContactsForm::TFill
 {
     explicit TFill(Contacts::TSlicedScan::TClock Clock) : Scan(std::move(Clock)) {}
@@ -57,11 +72,7 @@ struct TContactsForm::TFill
     Contacts::TSlicedScan Scan;
     bool ShowSelected = false;
     TContactList *Source = nullptr;
-    QSet<qint64> Members;
-    std::optional<qrvl::TSearchQuery> Search;
-    std::optional<Contacts::TColumnFilterIndex> Filter;
-    Contacts::TContactPassInput In;
-    qint32 SearchField = 0;
+    std::unique_ptr<TPassContext> Pass;
     QSet<qint64> Selected;
     std::vector<TContact *> Rows;
 };
@@ -153,26 +164,7 @@ void TContactsForm::startFill()
         }
     }
     fill.Source = ShowsCollectedAddresses() ? FCollectedContacts.get() : &ContactList();
-    fill.In = {};
-    fill.In.HidePrivate = PrivateHiddenInModule[ContactsModule];
-    fill.In.Quick = Contacts::QuickFilters();
-    fill.Members.clear();
-    if (TContactGroup *group = FocusedGroup()) {
-        fill.Members = Contacts::GroupMemberSet(*group);
-        fill.In.GroupMembers = &fill.Members;
-    }
-    fill.In.idAccount = AccountForNewItem();
-    // The collected addresses belong to no account branch.
-    if (ShowsCollectedAddresses())
-        fill.In.idAccount = 0;
-    fill.Search.emplace(FindCB->text());
-    fill.In.Search = &*fill.Search;
-    fill.Filter.reset();
-    if (FFilter) {
-        fill.Filter.emplace(*FFilter);
-        fill.In.Filter = &*fill.Filter;
-    }
-    fill.SearchField = Contacts::SearchedField(Settings::Contacts.FindField, menuFields(*FContactView));
+    fill.Pass = makePassContext(FocusedGroup(), AccountForNewItem(), FindCB->text());
     fill.Selected.clear();
     if (fill.ShowSelected)
         for (const QString &id : FSelectIDs)
@@ -195,16 +187,7 @@ void TContactsForm::runFill(quint64 Generation)
     }
     const bool done = fill.Scan.Run([&](int Index) {
         auto *contact = static_cast<TContact *>(fill.Source->Get(Index));
-        const bool shown = Contacts::ContactPasses(
-            *contact, fill.In, 0,
-            [&]() -> const QString & {
-                return FSearchTexts->UpperText(*contact, fill.SearchField, [&] {
-                    return fill.SearchField == 0
-                               ? contact->FullText()
-                               : FContactView->GetFieldText(contact, fill.SearchField, false);
-                });
-            },
-            [&](qint32 Field) { return GetContactFieldText(*contact, Field); });
+        const bool shown = passes(*fill.Pass, *contact, 0);
         if (shown || (fill.ShowSelected && fill.Selected.contains(contact->idItem())))
             fill.Rows.push_back(contact);
     });
@@ -432,34 +415,46 @@ std::vector<TContact *> TContactsForm::ShownContacts() const
     return shown;
 }
 
-bool TContactsForm::ContactPasses(TContact &Contact, TContactGroup *Group, qint32 idAccount,
-                                  const QString &SearchText, qint32 ExcludedField)
+std::unique_ptr<TContactsForm::TPassContext>
+TContactsForm::makePassContext(TContactGroup *Group, qint32 idAccount, const QString &SearchText)
 {
-    Contacts::TContactPassInput in;
+    auto context = std::make_unique<TPassContext>();
+    Contacts::TContactPassInput &in = context->In;
     in.HidePrivate = PrivateHiddenInModule[ContactsModule];
     in.Quick = Contacts::QuickFilters();
-    QSet<qint64> members;
     if (Group) {
-        members = Contacts::GroupMemberSet(*Group);
-        in.GroupMembers = &members;
+        context->Members = Contacts::GroupMemberSet(*Group);
+        in.GroupMembers = &context->Members;
     }
     in.idAccount = idAccount;
-    const qrvl::TSearchQuery search(SearchText);
-    in.Search = &search;
-    std::optional<Contacts::TColumnFilterIndex> filter;
+    context->Search.emplace(SearchText);
+    in.Search = &*context->Search;
     if (FFilter) {
-        filter.emplace(*FFilter);
-        in.Filter = &*filter;
+        context->Filter.emplace(*FFilter);
+        in.Filter = &*context->Filter;
     }
-    const qint32 field = Contacts::SearchedField(Settings::Contacts.FindField, menuFields(*FContactView));
+    context->SearchField = Contacts::SearchedField(Settings::Contacts.FindField, menuFields(*FContactView));
+    return context;
+}
+
+bool TContactsForm::passes(TPassContext &Context, TContact &Contact, qint32 ExcludedField)
+{
     return Contacts::ContactPasses(
-        Contact, in, ExcludedField,
+        Contact, Context.In, ExcludedField,
         [&]() -> const QString & {
-            return FSearchTexts->UpperText(Contact, field, [&] {
-                return field == 0 ? Contact.FullText() : FContactView->GetFieldText(&Contact, field, false);
+            return FSearchTexts->UpperText(Contact, Context.SearchField, [&] {
+                return Context.SearchField == 0
+                           ? Contact.FullText()
+                           : FContactView->GetFieldText(&Contact, Context.SearchField, false);
             });
         },
         [&](qint32 Field) { return GetContactFieldText(Contact, Field); });
+}
+
+bool TContactsForm::ContactPasses(TContact &Contact, TContactGroup *Group, qint32 idAccount,
+                                  const QString &SearchText, qint32 ExcludedField)
+{
+    return passes(*makePassContext(Group, idAccount, SearchText), Contact, ExcludedField);
 }
 
 bool TContactsForm::MatchSearchText(TContact &Contact, const QString &SearchText)

@@ -217,7 +217,6 @@ void TContactsForm::WMDataChanged()
         }
     }
     UpdateStatusText();
-    FGroupCounts.clear();
     GroupsVT->viewport()->update();
     emit dataMerged();
 }

@@ -49,15 +49,16 @@ public:
     {
         setFixedSize(ScaleToDPI(48), ScaleToDPI(48));
     }
-    TContact *Contact = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!Contact)
+        // The shown item is asked at each paint: a kept pointer could outlive a merge.
+        auto *contact = dynamic_cast<TContact *>(m_form->CurrentItem());
+        if (!contact || contact->IsGroup())
             return;
         QPainter painter(this);
-        m_form->DrawAvatar(Contact, painter, rect(), false, false);
+        m_form->DrawAvatar(contact, painter, rect(), false, false);
     }
 
 private:
@@ -202,10 +203,8 @@ void TContactsForm::UpdatePreview(bool Force)
     if (id == FPreviewID && !Force)
         return;
     FPreviewID = id;
-    auto *avatar = static_cast<TAvatarBox *>(ContAvaPB);
     auto *contact = dynamic_cast<TContact *>(item);
-    avatar->Contact = contact && !contact->IsGroup() ? contact : nullptr;
-    avatar->update();
+    ContAvaPB->update();
     ContNewNameLbl->setText(item ? item->Subject() : QString());
     const bool shown = item != nullptr;
     ContTabBtnsPnl->setVisible(shown);

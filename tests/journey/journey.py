@@ -49,6 +49,10 @@ EDITED_NOTE_TEXT = "Borrow the harbour history"
 CHILD_NOTE = "Journey spare cables"
 EDITED_TODO = "Journey tickets"
 PANE_TODO = "Journey postcards"
+# The delivered message's recipient, kept among the contacts from the address menu (the sender
+# comes with the imported vCards).
+CONTACT = "Anna Journey"
+CONTACT_ADDRESS = "anna@journey.invalid"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -174,6 +178,19 @@ class Journey:
             if inner is not None:
                 return inner
         return None
+
+    def choose_in_popup(self, what, wanted):
+        """Picks the entry wanted of the menu that popped up (what names it in the messages) with
+        the arrow keys and Return, and waits until the menu closed."""
+        a = self.a
+        menu = a.wait("the %s" % what, self.popup_menu, WINDOW)
+        entries = a.wait("the entries of the %s" % what, lambda: self.menu_entries(menu), WINDOW)
+        names = [a.normal(a.name(e)) for e in entries]
+        if a.normal(wanted) not in names:
+            raise a.NotFound("the %s holds %s, not %r" % (what, names, wanted))
+        self.arrow_to(entries, names.index(a.normal(wanted)), lambda e: a.focused(e), "menu item %r" % wanted)
+        a.key("Return")
+        a.wait("the %s closed" % what, lambda: not a.showing(menu), WINDOW)
 
     def menu_entries(self, menu):
         """The entries of an open menu, plain, checkable and radio ones alike, in their order."""
@@ -527,6 +544,65 @@ class Journey:
         self.shot("mail-rule-tags")
         self.press(editor, "push button", "Cancel")
         a.wait_gone(editor, "the mail rule editor", WINDOW)
+
+    def add_recipient_to_contacts(self):
+        a = self.a
+        self.step("the recipient's address menu: Add to contacts keeps Anna Journey with her address among the "
+                  "contacts")
+        # The To row may cut the name short ("Anna Jour…"); its start is always shown.
+        recipient = self.control(self.main, "push button", pattern=CONTACT[:9])
+        a.press(recipient)
+        self.choose_in_popup("address menu of the recipient", "Add to contacts")
+
+    def contacts(self):
+        a = self.a
+        self.step("the Contacts button: the groups tree and the contact list; the recipient kept from the "
+                  "address menu is listed with her address, and part of her name typed into the search box "
+                  "leaves her alone in the list")
+        a.press(self.control(self.main, "push button", "Contacts"))
+        self.control(self.main, "tree", "Groups")
+        a.wait("the kept recipient in the contact list", lambda: self.contact_cell(CONTACT) is not None, SERVER)
+        self.expect(CONTACT_ADDRESS in a.name(self.contact_cell(CONTACT)),
+                    "the contact list shows %r for the kept recipient" % a.name(self.contact_cell(CONTACT)))
+        self.shot("contacts")
+        self.search_contacts()
+        self.shot("contacts-search")
+
+    def search_contacts(self):
+        """Types part of the contact's name into the contacts' search box and waits until she is the
+        only contact listed."""
+        a = self.a
+        box = self.control(self.main, "text", "Search")
+        self.click(box)
+        a.wait("the contacts' search box taking the keys", lambda: a.focused(box), WINDOW)
+        self.keyboard_to_program(box)
+        a.type_keys(CONTACT.split()[-1][:5])
+        a.wait("the contact alone in the list after the search",
+               lambda: self.contact_cell(CONTACT) is not None and self.contact_rows() == 1, SERVER)
+        a.wait("the search's count beside the box", lambda: a.find(self.main, "label", pattern=r"^1 found$"),
+               WINDOW)
+
+    def contact_rows(self):
+        tree = self.a.find(self.main, "tree", "Contacts")
+        return tree.queryTable().nRows if tree is not None else 0
+
+    def contact_cell(self, name):
+        """The row of the contact list that begins with name, None while there is none."""
+        a = self.a
+        tree = a.find(self.main, "tree", "Contacts")
+        if tree is None:
+            return None
+        t = tree.queryTable()
+        return next((t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)
+                     if a.name(t.getAccessibleAt(r, c)).startswith(name)), None)
+
+    def contacts_after_restart(self):
+        a = self.a
+        self.step("Contacts after the restart: the kept recipient is still listed and found by the search box")
+        a.press(self.control(self.main, "push button", "Contacts"))
+        a.wait("the kept recipient after the restart", lambda: self.contact_cell(CONTACT) is not None, SERVER)
+        self.search_contacts()
+        self.shot("contacts-after-restart")
 
     def group_by_sender(self):
         a = self.a
@@ -1356,14 +1432,7 @@ class Journey:
         a = self.a
         # The button opens its menu on a press of the mouse.
         self.click(self.control(self.main, "push button", current))
-        menu = a.wait("the view menu", self.popup_menu, WINDOW)
-        entries = a.wait("the entries of the view menu", lambda: self.menu_entries(menu), WINDOW)
-        names = [a.normal(a.name(e)) for e in entries]
-        if a.normal(wanted) not in names:
-            raise a.NotFound("the view menu holds %s, not %r" % (names, wanted))
-        self.arrow_to(entries, names.index(a.normal(wanted)), lambda e: a.focused(e), "menu item %r" % wanted)
-        a.key("Return")
-        a.wait("the view menu closed", lambda: not a.showing(menu), WINDOW)
+        self.choose_in_popup("view menu", wanted)
 
     def todo_board(self):
         a = self.a
@@ -1805,6 +1874,7 @@ def main():
             journey.new_mail()
             journey.mail_window()
             journey.rule_with_tags()
+            journey.add_recipient_to_contacts()
             journey.group_by_sender()
             journey.spam_and_back()
             journey.reply_and_send()
@@ -1830,9 +1900,11 @@ def main():
             journey.note_search()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
+            journey.contacts()
             journey.exit(database)
             journey.restart(ca)
             journey.todos_after_restart()
+            journey.contacts_after_restart()
             journey.notes_after_restart()
             signal.alarm(0)
             if journey.faults:

@@ -6,6 +6,7 @@
 
 #include "tests/items/modules/module_database.h"
 
+#include "app/start/settings.h"
 #include "items/core/accounts.h"
 #include "items/modules/contacts.h"
 
@@ -17,6 +18,8 @@ protected:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
+        // No statement logs in the working folder.
+        Settings::Sync.FullLogs = false;
         const QString file = freshSchemaFile();
         ASSERT_FALSE(file.isEmpty());
         db = openAsSysdba(file);
