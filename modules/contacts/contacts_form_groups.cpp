@@ -384,8 +384,12 @@ void TContactsForm::groupsFocusChanged()
         return;
     FieldsChanged = true;
     ShowContactsTimer->start();
-    FSelectedGroups = GetGroupSelection().split(u',', Qt::SkipEmptyParts);
-    FSelectedGroups << QString::number(NodeItemID(GroupsVT, node));
+    // The row just focused comes first, so a refill of the tree (a merge of changed groups) focuses
+    // it again: a click moves the focus before the selection follows it.
+    FSelectedGroups = QStringList{QString::number(NodeItemID(GroupsVT, node))};
+    for (const QString &id : GetGroupSelection().split(u',', Qt::SkipEmptyParts))
+        if (!FSelectedGroups.contains(id))
+            FSelectedGroups << id;
 }
 
 void TContactsForm::treeEntered(TListTreeView *Tree)

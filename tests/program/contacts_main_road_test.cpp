@@ -92,6 +92,11 @@ TEST_F(ContactsMainRoadTest, ChoosingAGroupAndTypingNarrowTheListAndTheBarsFollo
         << "the contacts are loaded in the background";
     ASSERT_TRUE(qrvltest::waitUntil([&] { return itemsPanel() == QStringLiteral("4 items"); }))
         << itemsPanel().toStdString();
+    // The stores above come back as the database's alerts: their reloads end before the click.
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return !ViewLoadPending(&contacts->ContactList()) && !ViewLoadPending(&contacts->GroupList()) &&
+               !contacts->Loading();
+    }));
 
     // A click on the group's row.
     TTreeNode *groupRow = nullptr;

@@ -99,9 +99,10 @@ protected:
         // The preview shows the focused contact once its timer ran.
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ShowContactTimer->isActive(); }));
         QApplication::processEvents();
-        const QString file = qrvltest::saveScreenshot(form.get(), shotName(Subject));
-        const QImage image(file);
+        // The check looks at the window itself: the file may be rewritten meanwhile by another run.
+        const QImage image = form->grab().toImage();
         ASSERT_FALSE(image.isNull());
+        qrvltest::saveScreenshot(form.get(), shotName(Subject));
         EXPECT_EQ(mostlyDark(image), dark) << "the look's colours reached the picture";
     }
 
