@@ -110,6 +110,32 @@ TEST_F(ContactsFormTest, ARefillKeepsTheCollectedAddressesChosenAmongSeveralAcco
     EXPECT_TRUE(form->ShowsCollectedAddresses()) << "a collected address is selected in its own branch";
 }
 
+TEST_F(ContactsFormTest, TheAccountsKeepTheOrderOfTheirRows)
+{
+    addAccount(7, QStringLiteral("Team"));
+    addContact({{1, QStringLiteral("Teamer")}}, 7);
+    addAccount(8, QStringLiteral("Club"));
+    addContact({{1, QStringLiteral("Clubber")}}, 8);
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto order = [&] {
+        TAccountList accounts(db.get(), itContact);
+        accounts.Load();
+        QList<qint32> ids;
+        for (int i = 0; i < accounts.Count(); ++i)
+            ids << accounts.Get(i)->idAccount();
+        return ids;
+    };
+    const QList<qint32> before = order();
+    ASSERT_EQ(before.size(), 3);
+    // The last account's row dragged above the second one, as a drop in the tree moves it.
+    TTreeNode *root = form->GroupsModel->root();
+    TTreeNode *last = accountNode(before[2]);
+    ASSERT_TRUE(form->GroupsModel->moveNode(last, accountNode(before[1]), TAttachMode::InsertBefore));
+    ASSERT_EQ(root->child(1), last);
+    form->StoreAccountOrder();
+    EXPECT_EQ(order(), (QList<qint32>{before[0], before[2], before[1]}));
+}
+
 TEST_F(ContactsFormTest, AGroupAndTheFindBoxNarrowTheList)
 {
     const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}});
