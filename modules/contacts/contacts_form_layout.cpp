@@ -37,7 +37,6 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -422,15 +421,7 @@ void TContactsForm::ShowColumnFilter(qint32 idField)
         if (self)
             self->FilterPopupClose(Closing);
     };
-    // Under the column, its right edge on the column's, kept on the screen.
-    const int column = ColumnOfField(idField);
-    QHeaderView *header = ContactsVT->header();
-    const int right = column >= 0 ? header->sectionViewportPosition(column) + header->sectionSize(column) : 0;
-    QPoint at = ContactsVT->mapToGlobal(QPoint(right - popup->width(), 0));
-    if (const QScreen *screen = ContactsVT->screen())
-        if (at.x() < screen->geometry().left() && at.x() + popup->width() > screen->geometry().left())
-            at.setX(screen->geometry().left());
-    popup->move(at.x(), at.y() - 1);
+    popup->PlaceUnderColumn(ContactsVT->header(), ColumnOfField(idField), ContactsVT);
 
     bool dates = idField == 93 || idField == 94;
     if (const TBaseField *field = ContactList().Fields().FindField(idField))
@@ -458,15 +449,7 @@ void TContactsForm::ShowColumnFilter(qint32 idField)
             popup->Variants.AddValue(text.isEmpty() ? empty : text);
         }
     }
-    const TFilterColumnState chosen = FilterColumnState(*FFilter, idField, empty);
-    for (const QString &value : chosen.Chosen)
-        popup->Variants.AddChosen(value);
-    popup->Variants.FIncluded = chosen.Included;
-    if (chosen.AllOf)
-        popup->LogicCB->setCurrentIndex(1);
-    popup->ShowVariants();
-    popup->show();
-    popup->activateWindow();
+    popup->ShowWithLines(*FFilter, idField, empty);
 }
 
 void TContactsForm::FilterPopupClose(TFilterForm *Popup)

@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
-#include <QScreen>
 
 namespace {
 
@@ -165,15 +164,7 @@ void TToDosForm::ShowColumnFilter(qint32 FieldID)
             ColumnFilterClosed(Closing);
     };
 
-    // Under the column, its right edges on the column's, kept on the screen.
-    const int column = ColumnOfField(FieldID);
-    QHeaderView *header = ToDosVT->header();
-    const int right = column >= 0 ? header->sectionViewportPosition(column) + header->sectionSize(column) : 0;
-    QPoint at = ToDosVT->viewport()->mapToGlobal(QPoint(right - popup->width(), 0));
-    if (const QScreen *screen = ToDosVT->screen())
-        if (at.x() < screen->geometry().left() && at.x() + popup->width() > screen->geometry().left())
-            at.setX(screen->geometry().left());
-    popup->move(at.x(), at.y() - 1);
+    popup->PlaceUnderColumn(ToDosVT->header(), ColumnOfField(FieldID), ToDosVT->viewport());
 
     bool customDate = false;
     TToDoList &toDos = ToDos();
@@ -202,15 +193,7 @@ void TToDosForm::ShowColumnFilter(qint32 FieldID)
             popup->Variants.AddValue(offer.Text.isEmpty() ? empty : offer.Text, offer.Number);
     }
     // The column's lines choose the values again.
-    const TFilterColumnState chosen = FilterColumnState(*FColumnFilters, FieldID, empty);
-    for (const QString &value : chosen.Chosen)
-        popup->Variants.AddChosen(value);
-    popup->Variants.FIncluded = chosen.Included;
-    if (chosen.AllOf)
-        popup->LogicCB->setCurrentIndex(1);
-    popup->ShowVariants();
-    popup->show();
-    popup->activateWindow();
+    popup->ShowWithLines(*FColumnFilters, FieldID, empty);
 }
 
 void TToDosForm::ColumnFilterClosed(TFilterForm *Popup)

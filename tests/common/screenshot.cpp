@@ -41,4 +41,13 @@ int inkedPixels(const QImage &image, const QRect &rect)
     return count;
 }
 
-}  // namespace qrvltest
+bool mostlyDark(const QImage &image)
+{
+    qint64 darkPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkPixels += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+    return darkPixels * 2 > qint64(image.width()) * image.height();
+}
+
+} // namespace qrvltest

@@ -17,4 +17,7 @@ QString saveScreenshot(QWidget *widget, const QString &name);
 // first pixel: a sign that text or a picture was drawn there.
 int inkedPixels(const QImage &image, const QRect &rect);
 
-}  // namespace qrvltest
+// Whether most pixels of the image are dark: the dark look's colours reached a picture.
+bool mostlyDark(const QImage &image);
+
+} // namespace qrvltest

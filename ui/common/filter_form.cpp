@@ -3,10 +3,12 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/language_form.h"
+#include "ui/common/filter_lines.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -455,4 +458,28 @@ void TFilterForm::mouseReleaseEvent(QMouseEvent *event)
 {
     FResizeEdges = 0;
     QWidget::mouseReleaseEvent(event);
+}
+
+void TFilterForm::PlaceUnderColumn(const QHeaderView *Header, int Column, const QWidget *Top)
+{
+    const int right = Column >= 0 ? Header->sectionViewportPosition(Column) + Header->sectionSize(Column) : 0;
+    QPoint at = Header->viewport()->mapToGlobal(QPoint(right - width(), 0));
+    at.setY(Top->mapToGlobal(QPoint(0, 0)).y());
+    if (const QScreen *screen = Header->screen())
+        if (at.x() < screen->geometry().left() && at.x() + width() > screen->geometry().left())
+            at.setX(screen->geometry().left());
+    move(at.x(), at.y() - 1);
+}
+
+void TFilterForm::ShowWithLines(const QStringList &Lines, qint32 FieldID, const QString &EmptyText)
+{
+    const TFilterColumnState chosen = FilterColumnState(Lines, FieldID, EmptyText);
+    for (const QString &value : chosen.Chosen)
+        Variants.AddChosen(value);
+    Variants.FIncluded = chosen.Included;
+    if (chosen.AllOf)
+        LogicCB->setCurrentIndex(1);
+    ShowVariants();
+    show();
+    activateWindow();
 }

@@ -53,6 +53,12 @@ public:
 
     void ShowVariants();
     void FillVariants();
+    // Places the pop-up under a list's column: its right edge on the column's, its top on Top's
+    // (the list or its rows), kept on the screen where it would fall off the left only in part.
+    void PlaceUnderColumn(const class QHeaderView *Header, int Column, const QWidget *Top);
+    // Takes the column's filter lines as the chosen values, keep mode and all-of choice, lays out
+    // the values and shows the pop-up.
+    void ShowWithLines(const QStringList &Lines, qint32 FieldID, const QString &EmptyText);
 
 public slots:
     void OKBtnClick();

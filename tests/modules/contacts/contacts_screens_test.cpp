@@ -36,14 +36,6 @@ protected:
     {
         return QStringLiteral("contacts_screen_") + QLatin1String(Subject) + (dark ? "_dark" : "_light");
     }
-    static bool mostlyDark(const QImage &Image)
-    {
-        qint64 darkPixels = 0;
-        for (int y = 0; y < Image.height(); ++y)
-            for (int x = 0; x < Image.width(); ++x)
-                darkPixels += Image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-        return darkPixels * 2 > qint64(Image.width()) * Image.height();
-    }
     // Three accounts, groups two levels deep, collected addresses of a mail account and a column
     // filter on the company that hides one contact.
     void fillDatabase()
@@ -103,7 +95,7 @@ protected:
         const QImage image = form->grab().toImage();
         ASSERT_FALSE(image.isNull());
         qrvltest::saveScreenshot(form.get(), shotName(Subject));
-        EXPECT_EQ(mostlyDark(image), dark) << "the look's colours reached the picture";
+        EXPECT_EQ(qrvltest::mostlyDark(image), dark) << "the look's colours reached the picture";
     }
 
     bool dark = false;

@@ -50,15 +50,6 @@ protected:
     {
         return QStringLiteral("notes_screen_") + QLatin1String(Subject) + (dark ? "_dark" : "_light");
     }
-    // Whether most of a picture is dark: the look's colours reached it.
-    static bool mostlyDark(const QImage &Image)
-    {
-        qint64 darkPixels = 0;
-        for (int y = 0; y < Image.height(); ++y)
-            for (int x = 0; x < Image.width(); ++x)
-                darkPixels += Image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-        return darkPixels * 2 > qint64(Image.width()) * Image.height();
-    }
     QRect placeOf(const QWidget *Widget) const
     {
         return QRect(Widget->mapTo(form.get(), QPoint(0, 0)), Widget->size());
@@ -132,8 +123,9 @@ TEST_P(NotesScreensTest, RowsMenuAndTitleFormatSubmenu)
     EXPECT_EQ(form->EditNoteMI->text(), LangText(3260));
     EXPECT_TRUE(form->SortSubItemsNameMI->isVisible()) << "the note has a sub-note to sort";
     QImage menu = form->NotePM->grab().toImage();
-    EXPECT_EQ(mostlyDark(menu), dark);
-    EXPECT_GT(qrvltest::inkedPixels(menu, form->NotePM->actionGeometry(form->EditNoteMI)), 20) << "the caption is drawn";
+    EXPECT_EQ(qrvltest::mostlyDark(menu), dark);
+    EXPECT_GT(qrvltest::inkedPixels(menu, form->NotePM->actionGeometry(form->EditNoteMI)), 20)
+        << "the caption is drawn";
     qrvltest::saveScreenshot(form->NotePM, shotName("rows_menu"));
 
     QTest::mouseClick(form->NotePM, Qt::LeftButton, {},
@@ -149,7 +141,7 @@ TEST_P(NotesScreensTest, RowsMenuAndTitleFormatSubmenu)
     EXPECT_EQ(shown[4], form->FontColorMI->menuAction());
     EXPECT_EQ(shown[5], form->FontBackColorMI->menuAction());
     menu = form->FormatFontSMI->grab().toImage();
-    EXPECT_EQ(mostlyDark(menu), dark);
+    EXPECT_EQ(qrvltest::mostlyDark(menu), dark);
     // The bold entry is drawn checked and the italic one not: their check columns differ.
     const auto checkColumn = [&](QAction *Entry) {
         QRect rect = form->FormatFontSMI->actionGeometry(Entry);
@@ -204,7 +196,7 @@ TEST_P(NotesScreensTest, ToolbarCustomizer)
         for (int i = 0; i < dialog->EnabledItemsLB->count(); ++i)
             listed << dialog->EnabledItemsLB->item(i)->text();
         hideTextShown = dialog->HideTextCB->isChecked();
-        looksDark = mostlyDark(dialog->grab().toImage());
+        looksDark = qrvltest::mostlyDark(dialog->grab().toImage());
         qrvltest::saveScreenshot(dialog, shotName("toolbar_customizer"));
         QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
     });
@@ -257,7 +249,8 @@ TEST_P(NotesScreensTest, PaneArrangementsWithTheCustomizedViewBar)
             EXPECT_GE(tree.left(), books.right()) << "the notes right of the notebooks";
             EXPECT_GE(pages.left(), tree.right()) << "the pages right of the notes";
             // The quick-filter panel lies above the notebooks, in their column.
-            EXPECT_LE(std::abs(tree.top() - placeOf(form->TreesPan).top()), 40) << "side by side from one top";
+            EXPECT_LE(std::abs(tree.top() - placeOf(form->TreesPan).top()), 40)
+                << "side by side from one top";
         }
         const QRect customized = placeOf(form->CustomizedPnl);
         ASSERT_TRUE(form->CustomizedPnl->isVisible());
@@ -265,7 +258,7 @@ TEST_P(NotesScreensTest, PaneArrangementsWithTheCustomizedViewBar)
         EXPECT_LE(customized.bottom(), std::min(books.top(), tree.top()));
         EXPECT_GE(customized.width(), form->width() - 2);
         const QImage shot = form->grab().toImage();
-        EXPECT_EQ(mostlyDark(shot.copy(books)), dark) << "the notebooks pane takes the look";
+        EXPECT_EQ(qrvltest::mostlyDark(shot.copy(books)), dark) << "the notebooks pane takes the look";
         EXPECT_GT(qrvltest::inkedPixels(shot, customized), 30) << "the bar's text is drawn";
         qrvltest::saveScreenshot(form.get(), shotName(arrangement.Shot));
     }
