@@ -9,6 +9,7 @@
 #include "db/db_connection.h"
 #include "items/core/templates.h"
 #include "items/views/contact_views.h"
+#include "ui/common/filter_form.h"
 #include "ui/common/search_edit.h"
 
 #include <QLabel>
@@ -328,6 +329,48 @@ TEST_F(ContactsFormTest, TheCustomizedBarNamesTheColumnFilterAndHiddenPrivateCon
     form->CustomizedClearFilterMI->trigger();
     EXPECT_EQ(form->ContactCount(), 1) << "the filter's lines went";
     ASSERT_TRUE(form->Filter().has_value()) << "filtering stays on";
+}
+
+TEST_F(ContactsFormTest, AColumnsFilterOffersTheValuesEveryOtherFilterLetsThrough)
+{
+    addContact({{1, QStringLiteral("Anna")}, {21, QStringLiteral("ACME")}});
+    addContact({{1, QStringLiteral("Carl")}, {21, QStringLiteral("Other")}});
+    addContact({{1, QStringLiteral("Dora")}});
+    {
+        TTemplateList templates(db.get());
+        TTemplate *filter = templates.FindTemplate(QStringLiteral("0"), true);
+        filter->SetTemplateType(ttContactsFilter);
+        filter->SetText({QStringLiteral("21=Other")});
+        filter->Store(false);
+    }
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(shownNames(), (QStringList{"Anna", "Dora"}));
+    auto offered = [&](qint32 Field) {
+        form->ShowColumnFilter(Field);
+        TFilterForm *popup = form->findChild<TFilterForm *>();
+        EXPECT_NE(popup, nullptr);
+        QStringList texts;
+        if (popup)
+            for (const TFilterValue &value : popup->Variants.Values())
+                texts << value.Text;
+        texts.sort();
+        return std::pair{popup, texts};
+    };
+    auto [companies, companyTexts] = offered(21);
+    EXPECT_EQ(companyTexts, (QStringList{"(Empty)", "ACME", "Other"}))
+        << "the column's own lines are left out";
+    ASSERT_NE(companies, nullptr);
+    companies->CancelBtnClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->findChild<TFilterForm *>() == nullptr; }));
+    auto [names, nameTexts] = offered(1);
+    EXPECT_EQ(nameTexts, (QStringList{"Anna", "Dora"})) << "the company's filter narrows the names offered";
+    ASSERT_NE(names, nullptr);
+    names->OKBtnClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->findChild<TFilterForm *>() == nullptr; }));
+    TTemplateList stored(db.get());
+    stored.Load(ttContactsFilter);
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_TRUE(stored.Get(0)->Text().contains(QStringLiteral("21=Other"))) << "the group's filter is stored";
 }
 
 TEST_F(ContactsFormTest, UndoOfAContactEditWritesTheOldValuesBack)
