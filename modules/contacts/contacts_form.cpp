@@ -11,6 +11,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/utils/list_find_texts.h"
 #include "app/utils/text_utils.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
@@ -399,12 +400,12 @@ void TContactsForm::updateFindPrompt()
         if (id != 91 && id != 92)
             menuFields << id;
     }
-    const qint32 searched = Contacts::SearchedField(findField, menuFields);
+    const qint32 searched = SearchedField(findField, menuFields);
     QString target = LangText(frmTxtAllFields);
     if (searched > 0)
         target = FContactView->GetFieldName(searched);
     const int shortcut = LookupShortcut(findCommand, true);
-    FindCB->SetGrayText(Contacts::FindPrompt(
+    FindCB->SetGrayText(FindPrompt(
         target, shortcut ? ShortCutToKeySequence(shortcut).toString(QKeySequence::NativeText) : QString()));
     // Screen readers name the box as the other modules name theirs; the prompt says what it searches.
     FindCB->setAccessibleName(LangText(frmTxtSearch));

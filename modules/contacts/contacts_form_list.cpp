@@ -12,6 +12,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/utils/list_find_texts.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
@@ -433,7 +434,7 @@ TContactsForm::makePassContext(TContactGroup *Group, qint32 idAccount, const QSt
         context->Filter.emplace(*FFilter);
         in.Filter = &*context->Filter;
     }
-    context->SearchField = Contacts::SearchedField(Settings::Contacts.FindField, menuFields(*FContactView));
+    context->SearchField = SearchedField(Settings::Contacts.FindField, menuFields(*FContactView));
     return context;
 }
 
@@ -459,7 +460,7 @@ bool TContactsForm::ContactPasses(TContact &Contact, TContactGroup *Group, qint3
 
 bool TContactsForm::MatchSearchText(TContact &Contact, const QString &SearchText)
 {
-    const qint32 field = Contacts::SearchedField(Settings::Contacts.FindField, menuFields(*FContactView));
+    const qint32 field = SearchedField(Settings::Contacts.FindField, menuFields(*FContactView));
     const QString &text = FSearchTexts->UpperText(Contact, field, [&] {
         return field == 0 ? Contact.FullText() : FContactView->GetFieldText(&Contact, field, false);
     });
@@ -490,7 +491,7 @@ void TContactsForm::findTextChanged()
 
 void TContactsForm::UpdateFindLabel()
 {
-    const Contacts::TFindLabel label = Contacts::FindLabel(FindCB->text(), Loading(), ContactCount());
+    const TFindLabel label = FindLabel(FindCB->text(), Loading(), ContactCount());
     FindLbl->setVisible(label.Visible);
     if (label.Visible) {
         FindLbl->setText(label.Text);
@@ -509,8 +510,8 @@ void TContactsForm::UpdateStatusText()
     look.setColor(QPalette::Text, red ? QColor(220, 0, 0) : QApplication::palette().color(QPalette::Text));
     FindCB->setPalette(look);
     const int selected = int(ContactsVT->selectionModel()->selectedRows().size());
-    FStatusText = Contacts::ListStatusText(ContactCount(), selected, Settings::Statusbar.ItemsInViewShow,
-                                           Settings::Statusbar.SelectedInViewShow);
+    FStatusText = ListStatusText(ContactCount(), selected, Settings::Statusbar.ItemsInViewShow,
+                                 Settings::Statusbar.SelectedInViewShow);
     if (isVisible() && ContactsServices().SetStatusPanelText)
         ContactsServices().SetStatusPanelText(contactsStatusItemsPanel, FStatusText);
 }

@@ -168,12 +168,4 @@ bool ContactPasses(TContact &Contact, const TContactPassInput &In, qint32 Exclud
     return true;
 }
 
-qint32 SearchedField(int FindField, const QList<qint32> &MenuFields)
-{
-    if (FindField >= 0)
-        return FindField;
-    const qsizetype column = qsizetype(-FindField) - 1;
-    return column < MenuFields.size() ? MenuFields.at(column) : 0;
-}
-
 } // namespace Contacts

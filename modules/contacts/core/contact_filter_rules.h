@@ -124,9 +124,4 @@ bool ContactPasses(TContact &Contact, const TContactPassInput &In, qint32 Exclud
                    const std::function<const QString &()> &SearchText,
                    const std::function<QString(qint32 Field)> &ColumnText);
 
-// The field a find-box setting searches: 0 all fields; a positive value is the field's id; a
-// value of 0 or less names the entry 2 - value of the field menu, whose entries after the first
-// three are the columns of MenuFields in order (so -1 is the first column).
-qint32 SearchedField(int FindField, const QList<qint32> &MenuFields);
-
 } // namespace Contacts

@@ -13,20 +13,10 @@ enum : int {
     txtCustomized = 2004,
     txtPrivateHidden = 2006,
     txtFiltered = 2010,
-    txtSearch = 209,
-    txtItems = 244, // "%d items"
-    txtSelected = 1725,
-    txtNotFound = 8841,
-    txtFound = 8842, // "%d found"
 };
 
 // The creation time, newest first.
 constexpr int newestFirstSort = -93;
-
-QString withCount(int Text, int Count)
-{
-    return LangText(Text).replace(QLatin1String("%d"), QString::number(Count));
-}
 
 } // namespace
 
@@ -106,36 +96,6 @@ qint64 ColumnsLayoutParent(qint64 FocusedGroupID, bool FirstOrNoRowFocused)
     if (FocusedGroupID != 0)
         return FocusedGroupID;
     return FirstOrNoRowFocused ? 0 : 1;
-}
-
-TFindLabel FindLabel(const QString &FindText, bool Loading, int ContactCount)
-{
-    TFindLabel label;
-    label.Visible = !FindText.isEmpty() && (!Loading || ContactCount > 0);
-    if (!label.Visible)
-        return label;
-    label.NotFound = ContactCount == 0;
-    label.Text = label.NotFound ? LangText(txtNotFound) : withCount(txtFound, ContactCount);
-    return label;
-}
-
-QString ListStatusText(int ContactCount, int SelectedCount, bool ItemsInViewShow, bool SelectedInViewShow)
-{
-    QString text;
-    if (ItemsInViewShow)
-        text = withCount(txtItems, ContactCount);
-    if (SelectedInViewShow && SelectedCount > 1)
-        text += QStringLiteral("      ") + LangText(txtSelected) + QStringLiteral(": ") +
-                QString::number(SelectedCount);
-    return text.trimmed();
-}
-
-QString FindPrompt(const QString &Target, const QString &ShortcutText)
-{
-    QString prompt = LangText(txtSearch) + u' ' + Target;
-    if (!ShortcutText.isEmpty())
-        prompt += QStringLiteral("  <") + ShortcutText + u'>';
-    return prompt;
 }
 
 qint32 AvatarInitialsColor(qint32 AvatarColor)

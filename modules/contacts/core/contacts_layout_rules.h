@@ -2,8 +2,8 @@
 
 // The contacts window's layout and bars as plain decisions: where the preview goes for each split
 // mode, which pane size is kept, the quick-sort caption, the customized-view bar, the text by which
-// a contact's column value enters a column filter, the stored layout the list's columns come from,
-// the find label and the status text. QtCore only.
+// a contact's column value enters a column filter and the stored layout the list's columns come
+// from. QtCore only.
 
 #include <QString>
 
@@ -60,23 +60,6 @@ QString ColumnFilterText(qint32 Field, const QString &ViewText, int Status);
 // The stored layout the list's columns are read from: a group's own (its id), the first account's
 // general one (0), or the one of every other top-level row (1).
 qint64 ColumnsLayoutParent(qint64 FocusedGroupID, bool FirstOrNoRowFocused);
-
-// The label beside the find box: shown while the box has text, unless a refresh still runs and
-// nothing shows yet; red "not found" or green with the count.
-struct TFindLabel
-{
-    bool Visible = false;
-    bool NotFound = false;
-    QString Text;
-    bool operator==(const TFindLabel &) const = default;
-};
-TFindLabel FindLabel(const QString &FindText, bool Loading, int ContactCount);
-
-// The main status bar's text: the shown contacts, then the selected ones when more than one is.
-QString ListStatusText(int ContactCount, int SelectedCount, bool ItemsInViewShow, bool SelectedInViewShow);
-
-// The find box's grey prompt: "Search", the searched target, and the find command's shortcut.
-QString FindPrompt(const QString &Target, const QString &ShortcutText);
 
 // The colour of the initials on an avatar of that colour (0xRRGGBB): black on light colours
 // (brightness 0.6 or more), else white; as 0xRRGGBB.

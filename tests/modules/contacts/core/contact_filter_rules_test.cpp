@@ -182,16 +182,6 @@ TEST_F(ContactFilterRulesTest, ColumnFiltersKeepIgnoringCaseAndHideOnlyTheExactT
     }
 }
 
-TEST(ContactSearchField, NegativeSettingsNameTheFieldMenusColumns)
-{
-    const QList<qint32> menu{1, 2, 5};
-    EXPECT_EQ(SearchedField(0, menu), 0);
-    EXPECT_EQ(SearchedField(21, menu), 21);
-    EXPECT_EQ(SearchedField(-1, menu), 1);
-    EXPECT_EQ(SearchedField(-3, menu), 5);
-    EXPECT_EQ(SearchedField(-4, menu), 0) << "past the menu: all fields";
-}
-
 TEST(ContactQuickFilters, ANewGroupSwitchesThemOffUnlessPinned)
 {
     TQuickFilters filters;

@@ -100,22 +100,6 @@ TEST_F(ContactsLayoutRulesTest, EachGroupHasItsOwnColumnLayout)
     EXPECT_EQ(ColumnsLayoutParent(0, false), 1);
 }
 
-TEST_F(ContactsLayoutRulesTest, TheFindLabelAndTheStatusText)
-{
-    EXPECT_EQ(FindLabel(QString(), false, 3), TFindLabel{});
-    EXPECT_EQ(FindLabel(QStringLiteral("an"), true, 0), TFindLabel{})
-        << "a refresh under way shows nothing yet";
-    EXPECT_EQ(FindLabel(QStringLiteral("an"), false, 0),
-              (TFindLabel{true, true, QStringLiteral("Not found")}));
-    EXPECT_EQ(FindLabel(QStringLiteral("an"), true, 2), (TFindLabel{true, false, QStringLiteral("2 found")}));
-    EXPECT_EQ(ListStatusText(12, 3, true, true), QStringLiteral("12 items      Selected: 3"));
-    EXPECT_EQ(ListStatusText(12, 1, true, true), QStringLiteral("12 items"));
-    EXPECT_EQ(ListStatusText(12, 3, false, true), QStringLiteral("Selected: 3"));
-    EXPECT_EQ(FindPrompt(QStringLiteral("All fields"), QString()), QStringLiteral("Search All fields"));
-    EXPECT_EQ(FindPrompt(QStringLiteral("E-mail"), QStringLiteral("Ctrl+F")),
-              QStringLiteral("Search E-mail  <Ctrl+F>"));
-}
-
 TEST(ContactAvatarColors, InitialsAreBlackOnLightColoursAndWhiteOnDark)
 {
     EXPECT_EQ(AvatarInitialsColor(0xFFFFFF), 0x000000);
