@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -135,6 +136,33 @@ int FindLanguageIndex(int id)
     return -1;
 }
 
+int EnglishLanguageIndex()
+{
+    constexpr int primaryLanguageMask = 0x3FF;
+    constexpr int langEnglish = 9;
+    for (size_t i = 0; i < Languages.size(); ++i)
+        if ((Languages[i].ID & primaryLanguageMask) == langEnglish)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString LanguageLetters(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(Languages.size()))
+        return QString();
+    QFile file(Languages[Index].FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    // A plain name=value scan: the key may stand in any section; the first such line wins.
+    const QString text = QString::fromUtf8(file.readAll());
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && line.left(equals).trimmed().compare(u"Letters", Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1).trimmed().toString();
+    }
+    return QString();
+}
+
 int SystemLocaleId()
 {
     const QLocale locale = QLocale::system();
@@ -172,8 +200,8 @@ bool InitLanguages(const QString &programFolder, int localeId)
     if (index < 0 && (locale & 0xFF) != 0)
         index = FindLanguageIndex(locale & 0xFF);
     if (index < 0) {
-        index = FindLanguageIndex(9);
-        if (index <= 0)
+        index = EnglishLanguageIndex();
+        if (index < 0)
             index = 0;
     }
     ActivateLanguage(index);

@@ -30,6 +30,12 @@ int RegisterLanguageFile(const QString &path);
 void ScanLanguageFiles(const QString &folder);
 void ActivateLanguage(int index);
 int FindLanguageIndex(int id);
+// The first English language of the table, found by its primary language (the low 10 bits of the
+// id): the files hold full locale ids such as "0409", never the bare 9. -1 when there is none.
+int EnglishLanguageIndex();
+// The value of the line "Letters=..." of language Index's file, whatever section holds it: that
+// language's alphabet for the letter bars. Empty when the file has none or cannot be read.
+QString LanguageLetters(int Index);
 
 // Finds the language files beside the program and activates the one named by the settings, else
 // the user's locale, else English, else the first. Returns false when no file could be activated:

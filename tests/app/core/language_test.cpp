@@ -78,6 +78,7 @@ TEST_F(LanguageTest, ChoosesSettingsThenLocaleThenEnglishThenFirst)
         {"", 0x0C0A, {"b_primary:0A", "c_en:09"}, "b_primary"},
         {"", 0x0C0A, {"a_de:07", "c_en:09"}, "c_en"},
         {"", 0x0C0A, {"a_de:07", "b_fr:0C"}, "a_de"},
+        {"", 0x0809, {"a_de:0407", "c_en:0409"}, "c_en"},
         {"b_fr.lng", 0x0407, {"a_de:07", "b_fr:0C"}, "b_fr"},
         {"missing.lng", 0x0407, {"a_de:07", "b_fr:0C"}, "a_de"},
     };
@@ -109,6 +110,69 @@ TEST_F(LanguageTest, ProgramFolderFilesOnlyWhenLanguagesFolderIsEmptyOrNamedBySe
     EXPECT_EQ(Languages.size(), 2u);
     EXPECT_EQ(Languages[CurrentLanguage].Name, "Deutsch");
     EXPECT_EQ(RegisterLanguageFile(root() + "Broken.lng"), -1);
+}
+
+TEST_F(LanguageTest, EnglishIsFoundByItsPrimaryLanguage)
+{
+    struct Case
+    {
+        QStringList files;   // "file:id"
+        const char *english; // "" for none
+    } cases[] = {
+        {{"a_de:0407", "b_en:0409"}, "b_en"},
+        {{"a_uk:0809", "b_us:0409"}, "a_uk"},
+        {{"a_en:09"}, "a_en"},
+        {{"a_ca:1009"}, "a_ca"},
+        {{"a_de:07", "b_fr:0C"}, ""},
+        {{"a_x:0209"}, ""},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir d;
+        ResetLanguages();
+        for (const QString &f : c.files) {
+            const QStringList p = f.split(':');
+            writeFile(d.path() + "/" + p[0] + ".lng", lng(qPrintable(p[0]), qPrintable(p[1])));
+            ASSERT_GE(RegisterLanguageFile(d.path() + "/" + p[0] + ".lng"), 0) << f.toStdString();
+        }
+        const int index = EnglishLanguageIndex();
+        EXPECT_EQ(index < 0 ? QString() : Languages[index].Name, QString::fromLatin1(c.english))
+            << c.files.join(" ").toStdString();
+    }
+}
+
+TEST_F(LanguageTest, LettersAreTheFirstLettersLineInAnySection)
+{
+    struct Case
+    {
+        QByteArray text;
+        QString letters;
+    } cases[] = {
+        {"[Info]\nLanguageName=A\nLetters=abc\n[Texts]\n1=x\n", "abc"},
+        {"[Info]\nLanguageName=A\n[Texts]\n1=x\nLetters=\xCE\xB1\xCE\xB2\xCE\xB3\n",
+         QString::fromUtf8("αβγ")},
+        {"\xEF\xBB\xBF[Info]\r\nLanguageName=A\r\nletters = xyz \r\n", "xyz"},
+        {"[Info]\nLanguageName=A\nLetters=abc\nLetters=def\n", "abc"},
+        {"[Info]\nLanguageName=A\nMyLetters=abc\n1=Letters=def\n", ""},
+        {"[Info]\nLanguageName=A\nLetters=\n", ""},
+    };
+    for (const Case &c : cases) {
+        ResetLanguages();
+        writeFile(root() + "a.lng", c.text);
+        ASSERT_EQ(RegisterLanguageFile(root() + "a.lng"), 0) << c.text.constData();
+        EXPECT_EQ(LanguageLetters(0), c.letters) << c.text.constData();
+    }
+    EXPECT_EQ(LanguageLetters(-1), "");
+    EXPECT_EQ(LanguageLetters(1), "");
+    QFile::remove(root() + "a.lng");
+    EXPECT_EQ(LanguageLetters(0), "");
+}
+
+TEST_F(LanguageTest, ShippedEnglishHasTheLatinLettersAndAFullLocaleId)
+{
+    const int index = RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng");
+    ASSERT_EQ(EnglishLanguageIndex(), index);
+    EXPECT_EQ(Languages[index].ID, 0x0409);
+    EXPECT_EQ(LanguageLetters(index), "abcdefghijklmnopqrstuvwxyz");
 }
 
 TEST_F(LanguageTest, NoLanguageFileFails)
