@@ -163,9 +163,9 @@ constexpr TSettingRow then(TSettingRow row, void (*afterRead)(const IniFile &))
     return row;
 }
 
-// The special characters of the password generator: the ASCII punctuation in code order, with
-// one more "?" between ";" and "<".
-constexpr char PasswordSpecialChars[] = "!\"#$%&'()*+,-./:;?<=>?@[\\]^_`{|}~";
+// The special characters of the password generator: the ASCII punctuation in code order, each
+// once, so that none is drawn more often than the others.
+constexpr char PasswordSpecialChars[] = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 // Characters that are easily confused with one another, left out on request.
 constexpr char PasswordExcludedChars[] = "1Ii0Ool!|^\",.";
 

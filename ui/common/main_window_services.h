@@ -51,6 +51,9 @@ struct TMainWindowServices
     std::function<bool()> SidebarFocused;
     // A module window's text in a panel of the main window's status bar.
     std::function<void(int Panel, const QString &Text)> SetStatusText;
+    // Puts a password on the clipboard marked as a secret (clipboard managers keep no history of
+    // it) and clears it after the user's countdown (Passwords.ClearCBSecondsAfter).
+    std::function<void(const QString &Password)> PutPasswordOnClipboard;
 };
 
 inline TMainWindowServices &MainWindowServices()

@@ -331,6 +331,7 @@ void TMainForm::installServices()
         return focus && SubFormPan && SubFormPan->isAncestorOf(focus);
     };
     services.SetStatusText = [this](int panel, const QString &text) { SetStatusPanelText(panel, text); };
+    services.PutPasswordOnClipboard = [this](const QString &password) { PutPasswordOnClipboard(password); };
     MainWindowServices() = std::move(services);
 
     TLinkOpeningServices links;

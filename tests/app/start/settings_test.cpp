@@ -312,8 +312,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndFirstWriteCreatesSignedFile)
     EXPECT_EQ(NotesDefFont.Name, "Calibri");
     EXPECT_EQ(MailDefFont.Size, 12);
     EXPECT_EQ(Contacts.LettersLangs, QString::number(0x0409));
-    EXPECT_EQ(Passwords.SpecChars.size(), 33);
-    EXPECT_TRUE(Passwords.SpecChars.startsWith("!\"#$%&'()*+,-./:;?<=>?@[\\]^_`{|}~"));
+    EXPECT_EQ(Passwords.SpecChars, "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
     EXPECT_EQ(Passwords.Excluded, "1Ii0Ool!|^\",.");
     EXPECT_EQ(Mail.LastSaveFormat, ".eml");
     EXPECT_EQ(MailAttachmentsKeywords, (QStringList{"file", "attach", "CV", "application letter"}));
