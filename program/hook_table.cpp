@@ -6,6 +6,7 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
 #include "modules/contacts/contacts_services.h"
+#include "modules/passwords/passwords_services.h"
 #include "modules/notes/notes_services.h"
 #include "modules/todos/editor/todo_editor_services.h"
 #include "modules/todos/todos_services.h"
@@ -151,6 +152,9 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ContactsServices, ShowPrivateItems),
         HOOK(ContactsServices, AddAccount),
         HOOK(ContactsServices, CreateLinksFrame),
+        HOOK(PasswordsServices, ModuleToolbarChanged),
+        HOOK(PasswordsServices, EditEntry),
+        HOOK(PasswordsServices, AddEntry),
         HOOK(NotesServices, SetStatusPanelText),
         HOOK(NotesServices, AddNotesStatusPanels),
         HOOK(NotesServices, SetNotesStatusPanel),
@@ -273,7 +277,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
         {"MainCommandHooks().OpenGlobalSearch", "the global search window"},
         {"MainCommandHooks().OpenTagExplorer", "the tag explorer"},
-        {"MainCommandHooks().ShowPasswordGenerator", "the password generator"},
         {"MainCommandHooks().PrintItems", "the reports (quick print)"},
         {"MainCommandHooks().EditNewContact", "the contact editor"},
         {"MainCommandHooks().DeviceLocation", "the web services' device location"},
@@ -365,6 +368,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/todos/editor/todo_editor_services.h", "TToDoEditorServices", "ToDoEditorServices"},
         {"modules/notes/notes_services.h", "TNotesServices", "NotesServices"},
         {"modules/contacts/contacts_services.h", "TContactsServices", "ContactsServices"},
+        {"modules/passwords/passwords_services.h", "TPasswordsServices", "PasswordsServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

@@ -17,6 +17,7 @@
 #include "items/modules/note_undo.h"
 #include "items/modules/notes.h"
 #include "items/modules/schedule_settings.h"
+#include "items/modules/pass_undo.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
@@ -30,6 +31,7 @@ void InstallItemModelServices()
     RegisterToDoUndoKind();
     RegisterNoteUndoKind();
     RegisterContactUndoKind();
+    RegisterPassUndoKind();
     SetItemKindEnabledHook(IsItemTypeEnabled);
     ContactDatesModuleEnabled() = [] { return IsItemTypeEnabled(itContact); };
     TItemVisibilityHooks hooks;

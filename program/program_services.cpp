@@ -34,6 +34,7 @@
 #include "program/calendar_setup.h"
 #include "program/todos_setup.h"
 #include "program/contacts_setup.h"
+#include "program/passwords_setup.h"
 #include "program/notes_setup.h"
 #include "program/event_editor_setup.h"
 #include "program/mail_module_setup.h"
@@ -143,6 +144,7 @@ void InstallProgramServices()
     InstallToDoModuleServices();
     InstallNotesModuleServices();
     InstallContactsModuleServices();
+    InstallPasswordsModuleServices();
     InstallFindDialogHooks();
     InstallEventEditorServices();
     // After the event editor: its modal entry for events is kept behind the notes' one.

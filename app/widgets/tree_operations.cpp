@@ -132,6 +132,21 @@ QString SelectedIDsText(QTreeView *tree, bool skipReadOnly, bool focusedFirst)
     return idText(ids);
 }
 
+QString SelectedOrRememberedIDs(QTreeView *tree, bool forEdit, qint64 remembered)
+{
+    const QString ids = SelectedIDsText(tree, forEdit, true);
+    if (ids.isEmpty() && !forEdit && remembered != 0)
+        return QString::number(remembered);
+    return ids;
+}
+
+QString JoinIDLists(const QString &first, const QString &second)
+{
+    if (second.isEmpty())
+        return first;
+    return first.isEmpty() ? second : first + u',' + second;
+}
+
 QString SelectedIDsWithChildren(QTreeView *tree, const std::vector<TTreeItem *> &items, int mode)
 {
     QStringList sorted; // kept sorted as text, no duplicates

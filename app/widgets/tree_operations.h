@@ -32,6 +32,12 @@ qint64 NodeItemID(QTreeView *tree, const TTreeNode *node, bool skipReadOnly = fa
 // The selected rows' ids in tree order (the focused one first with focusedFirst); with nothing
 // selected, the focused row's id.
 QString SelectedIDsText(QTreeView *tree, bool skipReadOnly, bool focusedFirst);
+// What a module window hands on as its selection: SelectedIDsText with the focused row first
+// (writable items only forEdit); with no row and not forEdit, the item the view remembers when
+// remembered is not 0.
+QString SelectedOrRememberedIDs(QTreeView *tree, bool forEdit, qint64 remembered);
+// Two comma lists as one; either may be empty.
+QString JoinIDLists(const QString &first, const QString &second);
 // The selected items (mode 1), with every descendant found in items (mode 0), or with only the
 // descendants that may be changed (mode 2: neither read-only nor above a read-only item). Sorted
 // as text, each id once.

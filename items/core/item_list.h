@@ -112,6 +112,16 @@ public:
     // merges on the user-interface thread).
     void LoadAttachmentNames();
 
+    // The user's own order of the items under idParent (a group's id, 0 for the whole list), kept
+    // per user in the order rows: each listed item takes its position from its row. Rows of items
+    // not among Members (when given) are ignored: an item that left a group keeps no place in it.
+    void LoadItemIndexes(qint64 idParent, const QStringList *Members = nullptr);
+    // Writes the order row of every item whose position changed (only Members when given), in one
+    // transaction of its own.
+    void StoreItemIndexes(qint64 idParent, const QStringList *Members = nullptr);
+    // The item's order row under idParent, inside the open write transaction 1.
+    static void StoreItemIndex(TQRVLItem &Item, qint64 idParent);
+
     // Deleting loaded items, to the trash (DeletesToTrash) or for good; read-only items are skipped
     // silently. In the trash a tree kind's loaded children go first. Without InTransaction the
     // call runs in write transaction 1 of its own. ASQL: a prepared statement to reuse.

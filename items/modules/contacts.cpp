@@ -780,22 +780,7 @@ void TContact::Store(bool InTransaction)
 
 void TContact::StoreIndex(qint64 idParent)
 {
-    if (!FUserDataModified)
-        return;
-    TDB &db = *FList->DB();
-    auto bind = [&](TSQL *sql) {
-        sql->Params()[0].SetAsInteger(FIndex);
-        sql->Params()[1].SetAsInt64(idParent);
-        sql->Params()[2].SetAsInt64(FidItem);
-        sql->ExecQuery();
-    };
-    TSQL *update = db.PrepareWriteSQL(
-        1, QStringLiteral("update IndexView set ItemIndex=:P0 where idParent=:P1 and idItem=:P2"));
-    bind(update);
-    if (update->RowsAffected() == 0)
-        bind(db.PrepareWriteSQL(
-            1, QStringLiteral("insert into IndexView (ItemIndex,idParent,idItem) values(:P0,:P1,:P2)")));
-    FUserDataModified = false;
+    TQRVLItemList::StoreItemIndex(*this, idParent);
 }
 
 void TContact::StoreDateField(int Index)
@@ -1136,44 +1121,19 @@ void TContactList::Store(bool InTransaction)
 
 void TContactList::LoadIndex(TContactGroup *Group)
 {
-    TSQL *sql =
-        DB()->PrepareReadSQL(QStringLiteral("select idItem,ItemIndex from IndexView where idParent=:P0"));
-    sql->Params()[0].SetAsInt64(Group ? Group->idItem() : 0);
-    sql->ExecQuery();
-    struct Row
-    {
-        qint64 id;
-        qint32 index;
-    };
-    std::vector<Row> rows;
-    while (!sql->Eof()) {
-        rows.push_back({sql->Fields(0).AsInt64(), sql->Fields(1).AsInteger()});
-        sql->Next();
-    }
-    sql->Close();
     // Order rows of contacts that have left the group are ignored.
-    const QStringList members = Group ? Group->Contacts() : QStringList();
-    for (const Row &row : rows) {
-        if (Group && !members.contains(QString::number(row.id)))
-            continue;
-        if (TQRVLItem *contact = FindItem(row.id)) {
-            contact->SetIndex(row.index);
-            contact->SetUserDataModified(false);
-        }
-    }
+    if (Group)
+        LoadItemIndexes(Group->idItem(), &Group->Contacts());
+    else
+        LoadItemIndexes(0);
 }
 
 void TContactList::StoreIndex(TContactGroup *Group)
 {
-    if (Count() == 0)
-        return;
-    const qint64 parent = Group ? Group->idItem() : 0;
-    const QStringList members = Group ? Group->Contacts() : QStringList();
-    DB()->StartTransaction(1);
-    for (int i = 0; i < Count(); ++i)
-        if (!Group || members.contains(QString::number(Get(i)->idItem())))
-            Get(i)->StoreIndex(parent);
-    DB()->CommitTransaction(1);
+    if (Group)
+        StoreItemIndexes(Group->idItem(), &Group->Contacts());
+    else
+        StoreItemIndexes(0);
 }
 
 qint32 TContactList::BirthdaysCalendar(bool InTransaction)

@@ -88,7 +88,7 @@ TContactsForm::TContactsForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(
     TContact *blank = FQuickAddList->AddNew();
     blank->SetModified(false);
     blank->SetUserDataModified(false);
-    FSearchTexts = std::make_unique<Contacts::TSearchTextCache>();
+    FSearchTexts = std::make_unique<TSearchTextCache>();
     createControls();
     LanguageChanged();
     if (FDB) {
@@ -334,19 +334,12 @@ void TContactsForm::SelectRecord(qint64 ID, const QString &Params)
 
 QString TContactsForm::GetSelection(bool ForEdit)
 {
-    const QString contacts = GetSelectionOrCurrent(ForEdit);
-    const QString groups = GetGroupSelection();
-    if (groups.isEmpty())
-        return contacts;
-    return contacts.isEmpty() ? groups : contacts + u',' + groups;
+    return JoinIDLists(GetSelectionOrCurrent(ForEdit), GetGroupSelection());
 }
 
 QString TContactsForm::GetSelectionOrCurrent(bool ForEdit)
 {
-    const QString ids = SelectedIDsText(ContactsVT, ForEdit, true);
-    if (ids.isEmpty() && !ForEdit && FContactView->SelectedID() != 0)
-        return QString::number(FContactView->SelectedID());
-    return ids;
+    return SelectedOrRememberedIDs(ContactsVT, ForEdit, FContactView->SelectedID());
 }
 
 QString TContactsForm::GetGroupSelection()

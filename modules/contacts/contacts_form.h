@@ -43,6 +43,7 @@ class TGroupView;
 class TListTreeView;
 class TMySearchEdit;
 class TQRVLItem;
+class TSearchTextCache;
 class TTemplateList;
 class TTreeModel;
 struct TTreeNode;
@@ -50,7 +51,6 @@ class TUndoStack;
 
 namespace Contacts {
 class TColumnFilterIndex;
-class TSearchTextCache;
 class TSlicedScan;
 } // namespace Contacts
 template <class TItem> class TItemTreeRow;
@@ -332,5 +332,5 @@ private:
     bool FPaneSizesDue = false;
     // A reload of the contacts was started for ContactsChanged and has not been merged yet.
     bool FContactsReloadStarted = false;
-    std::unique_ptr<Contacts::TSearchTextCache> FSearchTexts;
+    std::unique_ptr<TSearchTextCache> FSearchTexts;
 };

@@ -32,6 +32,7 @@
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/todo_tree_rows.h"
 #include "ui/common/inplace_editors.h"
+#include "ui/common/keyed_cell_edit.h"
 #include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/tagedit/tag_text_inplace_edit.h"
@@ -60,42 +61,7 @@ constexpr int editTxtTicked = 27;     // its first part: the value of a ticked c
 constexpr int editTxtBelowHint = 971; // over the badge of the rows below
 constexpr int editTxtCompletedHint = 972;
 
-// A cell editor whose keys the window sees around the editor's own handling: Before may take a
-// key (Tab in the quick-add row), After runs once the editor has handled it (Escape, Enter).
-template <class TEditor> class TToDoCellEdit : public TEditor
-{
-public:
-    using TEditor::TEditor;
-    std::function<bool(QKeyEvent *Key)> Before;
-    std::function<void(QKeyEvent *Key)> After;
-    QString AccessibleName;
-
-    bool PrepareEdit(TListTreeView *Tree, const QModelIndex &Node, int Column) override
-    {
-        if (!TEditor::PrepareEdit(Tree, Node, Column))
-            return false;
-        if (QWidget *control = this->EditControl(); control && !AccessibleName.isEmpty()) {
-            control->setAccessibleName(AccessibleName);
-            if (QWidget *focus = control->focusProxy())
-                focus->setAccessibleName(AccessibleName);
-        }
-        return true;
-    }
-
-protected:
-    bool EditKeyDown(QWidget *Control, QKeyEvent *Key) override
-    {
-        // The editor may go while it handles the key: the window's parts are taken first.
-        const std::function<bool(QKeyEvent *)> before = Before;
-        const std::function<void(QKeyEvent *)> after = After;
-        if (before && before(Key))
-            return true;
-        const bool taken = TEditor::EditKeyDown(Control, Key);
-        if (after)
-            after(Key);
-        return taken;
-    }
-};
+template <class TEditor> using TToDoCellEdit = TKeyedCellEdit<TEditor>;
 
 TTreeModel *editModelOf(const TListTreeView *Tree)
 {

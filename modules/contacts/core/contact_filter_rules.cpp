@@ -122,20 +122,6 @@ bool TColumnFilterIndex::Passes(const std::function<QString(qint32 Field)> &Colu
     return qrvl::ItemTagsPassFilter(Tags, QString::number(TagsColumnField), m_lines);
 }
 
-const QString &TSearchTextCache::UpperText(TContact &Contact, qint32 Field,
-                                           const std::function<QString()> &Text)
-{
-    TEntry &entry = m_entries[Contact.idItem()];
-    const double changed = Contact.LastChanged();
-    if (!entry.Made || entry.LastChanged != changed || entry.Field != Field) {
-        entry.Made = true;
-        entry.LastChanged = changed;
-        entry.Field = Field;
-        entry.Upper = Text().toUpper();
-    }
-    return entry.Upper;
-}
-
 QSet<qint64> GroupMemberSet(TContactGroup &Group)
 {
     const QStringList &ids = Group.Contacts();

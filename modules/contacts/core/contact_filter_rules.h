@@ -7,6 +7,7 @@
 // test runs over every contact at every keystroke. QtCore only; the window owns the contacts.
 
 #include "app/utils/search_query.h"
+#include "items/views/search_text_cache.h"
 
 #include <QHash>
 #include <QSet>
@@ -76,28 +77,6 @@ private:
     };
     QStringList m_lines;
     std::vector<TColumn> m_columns;
-};
-
-// Each contact's upper-cased search text, made on the first search that needs it and kept until
-// the contact's change time or the searched field changes. Keyed by id; contacts that went stay
-// until Clear (a merge or a new field set calls it).
-class TSearchTextCache
-{
-public:
-    // Field 0 searches the contact's full text, any other the view's text of that field.
-    const QString &UpperText(TContact &Contact, qint32 Field, const std::function<QString()> &Text);
-    void Clear() { m_entries.clear(); }
-    int Count() const { return int(m_entries.size()); }
-
-private:
-    struct TEntry
-    {
-        bool Made = false;
-        double LastChanged = 0;
-        qint32 Field = 0;
-        QString Upper;
-    };
-    QHash<qint64, TEntry> m_entries;
 };
 
 // What one refresh tests every contact against.

@@ -1,0 +1,248 @@
+#pragma once
+
+// The passwords module window: the password groups on the left, the entries of the chosen group
+// beside them as a table or as two-line cards, a line over the list into which a new entry is
+// typed, the letters bar that jumps the list by initial, and the focused entry's pane beside or
+// below the lists. The entries and groups are loaded in the background and merged by id; the
+// list is rebuilt from the passwords core's decisions. Masked values show as bullets unless the
+// user asks to see them. UI thread only.
+
+#include "app/widgets/base_forms.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QModelIndex;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TDB;
+class TLettersBar;
+class TListTreeView;
+class TMySearchEdit;
+class TPassEntry;
+class TPassEntryList;
+class TPassEntryView;
+class TPassGroup;
+class TPassGroupView;
+class TSearchTextCache;
+class QKeyEvent;
+class TTreeModel;
+struct TTreeNode;
+class TUndoStack;
+class IVTEditLink;
+template <class TItem> class TItemTreeRow;
+
+// Shared by every passwords window: set by the database's alerts and when a window is made,
+// cleared once the change is merged.
+extern bool PassFieldsChanged;
+extern bool PassEntriesChanged;
+extern bool PassGroupsChanged;
+// The one undo stack of the passwords module, with the entry and group lists registered.
+extern TUndoStack *PasswordsUndoStack;
+// The lists' scroll offsets, kept across rebuilds and new windows.
+extern int PassEntriesOffset;
+
+class TPasswordsForm : public TSyncForm
+{
+    Q_OBJECT
+public:
+    explicit TPasswordsForm(TDB *DB, QWidget *Parent = nullptr);
+    ~TPasswordsForm() override;
+
+    QMenuBar *TBXToolbar1 = nullptr;
+    QAction *Undo = nullptr;
+    QAction *Redo = nullptr;
+    QAction *ViewLetters = nullptr;
+    QWidget *TopPan = nullptr;
+    QToolBar *TopTB = nullptr;
+    TMySearchEdit *FindCB = nullptr;
+    QLabel *FindLbl = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QWidget *ListsPan = nullptr;
+    QSplitter *Splitter2 = nullptr;
+    TListTreeView *GroupsVT = nullptr;
+    TTreeModel *GroupsModel = nullptr;
+    QWidget *PassEntriesPan = nullptr;
+    QSplitter *Splitter3 = nullptr;
+    TLettersBar *BtnPan = nullptr;
+    QWidget *EntriesArea = nullptr;
+    TListTreeView *PassEntriesVT = nullptr;
+    TTreeModel *EntriesModel = nullptr;
+    TListTreeView *PassEntriesAddNewVT = nullptr;
+    TTreeModel *AddNewModel = nullptr;
+    QToolButton *ListSortBtn = nullptr;
+    QMenu *ListSortPM = nullptr;
+    QWidget *PreviewPnl = nullptr;
+    QLabel *PreviewLbl = nullptr;
+    QTimer *ShowPassEntryTimer = nullptr;
+    QTimer *EditAddNewTimer = nullptr;
+    QTimer *CopiedTimer = nullptr;
+    // Over the empty list: nothing matches the search.
+    QLabel *EmptyLbl = nullptr;
+
+    TDB *DB() const { return FDB; }
+    TPassEntryView &EntryView() const { return *FEntryView; }
+    TPassEntryList &Entries() const;
+    TPassEntryList &NewEntryList() const { return *FNewEntryList; }
+
+    // The undo stack all passwords windows share, freed when its database closes (and by tests).
+    static void FreePasswordsUndoStack();
+
+    // TSyncForm
+    TUndoStack *UndoStack() override { return PasswordsUndoStack; }
+    void UpdateData() override;
+    void SaveData() override;
+    void SelectRecord(qint64 ID, const QString &Params) override;
+    QString GetSelection(bool ForEdit) override;
+    QString GetDisplayed() override;
+    void LanguageChanged() override;
+
+    // The selected entries, the focused one first (writable ones only ForEdit); without a selection
+    // the focused one, else (not ForEdit) the one the view remembers.
+    QString SelectedEntryIDs(bool ForEdit);
+    QString SelectedGroupIDs();
+    TPassEntry *FocusedEntry() const;
+    // The focused group; null for the all-entries row.
+    TPassGroup *FocusedGroup() const;
+
+    // Table or two-line cards, as the settings say.
+    bool CardMode() const;
+    // Rebuilds the list; KeepListed keeps the entries of the pending selection although the search
+    // rejects them. A rebuild asked while one runs does nothing (rebuilds do not nest).
+    void ReloadEntries(const QString &SelIDs, bool KeepListed);
+    // Entry rows, the new-entry line's placeholder not counted.
+    int EntryCount() const;
+    void UpdateStatusText();
+    void UpdateFindLabel();
+    QString StatusText() const { return FStatusText; }
+    void ShowFocusedEntry(bool Force);
+    void ApplySplitLayout();
+    void LoadGroups();
+    qint32 ColumnField(int Column) const;
+    int ColumnOfField(qint32 Field) const;
+    // Whether the search box's text is highlighted in the column of Field.
+    bool HighlightsField(qint32 Field) const;
+    // Some listed entry has an icon: titles make room for one.
+    bool HasEntryIcons() const { return FHasEntryIcons; }
+    // Stores or drops what was typed into the new-entry line, then rebuilds the list.
+    void CommitNewEntry(bool Discard);
+    void NewEntryEditCancelled();
+    // The letters bar's jump to the first entry whose sort value starts with Letter.
+    void LetterButtonClick(QChar Letter);
+
+    // After rows were dragged within the list: the view turns to the custom order and every
+    // entry's position is stored.
+    void StoreDroppedOrder();
+
+    void HandlePasswordsDBEvent(const QString &EventName);
+    void WMDataChanged();
+    void WMRefreshView();
+    void FormShow();
+    void FormHide();
+
+    // The entries the list shows, in order (tests and screen readers).
+    std::vector<TPassEntry *> ShownEntries() const;
+    // The list row of an entry, null when it is not listed.
+    TTreeNode *EntryNode(qint64 ID) const;
+
+signals:
+    // The list stands after a rebuild.
+    void entriesReloaded();
+    // A background reload was merged (also when it found nothing new).
+    void dataMerged();
+
+protected:
+    bool event(QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    void createControls();
+    void createLists();
+    void createMenus();
+    void setupInput();
+    void registerAlerts();
+    void rebuildEntryColumns();
+    std::vector<TPassEntry *> fillEntryRows(bool KeepListed);
+    QString searchedText(TPassEntry &Entry, const QList<qint32> &Fields) const;
+    void selectAfterReload();
+    void prepareNewEntry();
+    TPassEntry *templateEntry() const;
+    TTreeNode *newEntryRow() const;
+    void placeNewEntryLine();
+    void copyColumnsToNewEntryLine();
+    void updateSortButton();
+    void fillSortMenu();
+    void sortMenuClicked(qint32 Field);
+    void updateEmptyText();
+    void updateFindPrompt();
+    void entriesFocusChanged(const QModelIndex &Now);
+    void entriesClicked(TListTreeView *Tree, QPoint Pos);
+    void entryCellClicked(QPoint Pos);
+    void entriesDoubleClicked(TListTreeView *Tree, QPoint Pos);
+    void entriesMouseMove(QPoint Pos);
+    bool entriesKeyDown(QKeyEvent *Key);
+    bool newEntryKeyDown(QKeyEvent *Key);
+    QString linkAt(const QModelIndex &Cell, QPoint Pos) const;
+    void openLink(TPassEntry &Entry, qint32 Field, const QString &Link);
+    void copyToClipboard(const QString &Value);
+    void runEdit(const QModelIndex &Cell);
+    void runAdd();
+    void startNewEntry(int Column, bool ByFocus);
+    bool newEntryTab(bool Backward);
+    void newEntryLineDown();
+    bool cellEditable(TListTreeView *Tree, const QModelIndex &Cell) const;
+    IVTEditLink *createEditor(TListTreeView *Tree, const QModelIndex &Index, int Column);
+    void storeEdited(TListTreeView *Tree, const QString &Value);
+    void setEntryValue(TPassEntry &Entry, qint32 Field, const QString &Value);
+    void storeEntry(TPassEntry &Entry);
+    void headerClicked(int Column, Qt::KeyboardModifiers Modifiers);
+    bool editing() const;
+    void mergeGroups(bool &Changed, bool &Merged);
+    bool mergeEntries(bool &Changed);
+    QVariant entryCell(const TTreeNode &Node, int Column, int Role) const;
+    void savePaneSizes();
+    void applyPaneSizes();
+
+    TDB *FDB;
+    std::unique_ptr<TPassEntryView> FEntryView;
+    std::unique_ptr<TPassGroupView> FGroupView;
+    std::unique_ptr<TPassEntryList> FNewEntryList;
+    std::unique_ptr<TSearchTextCache> FSearchTexts;
+    int FNewEntryColumn = -1;
+    bool FNewEntryTabbing = false;
+    bool FLeavingNewEntry = false;
+    bool FFillingGroups = false;
+    bool FMergePending = false;
+    bool FHasEntryIcons = false;
+    QStringList FTagFilter;
+    double FModifiedFrom = 0;
+    double FModifiedTo = 0;
+    bool FAttachmentsOnly = false;
+    QStringList FPendingSelection;
+    QStringList FGroupSelection;
+    qint64 FScrollToID = 0;
+    QString FStatusText;
+    bool FPaneSizesDue = false;
+    // The columns' fields, in the list's column order; empty in card mode.
+    std::vector<qint32> FColumnFields;
+    std::vector<std::unique_ptr<TItemTreeRow<TPassEntry>>> FEntryRows;
+    std::vector<std::unique_ptr<TItemTreeRow<TPassEntry>>> FNewEntryRows;
+    std::vector<std::unique_ptr<TItemTreeRow<TPassGroup>>> FGroupRows;
+    // False once the window's own members are gone: the lists' event filters outlive them while
+    // the base class deletes the child widgets, and must then leave the events alone.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};

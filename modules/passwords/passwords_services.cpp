@@ -1,0 +1,7 @@
+#include "modules/passwords/passwords_services.h"
+
+TPasswordsServices &PasswordsServices()
+{
+    static TPasswordsServices services;
+    return services;
+}

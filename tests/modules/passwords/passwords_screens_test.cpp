@@ -1,0 +1,138 @@
+// Pictures of the passwords window for a person to look at, in the light and the dark look: the
+// table with the letters bar, the two-line cards beside the entry's pane, a search that finds
+// nothing, and the new-entry line while a title is typed. Each picture's subject is checked first.
+
+#include "tests/common/screenshot.h"
+#include "tests/modules/passwords/passwords_form_fixture.h"
+
+#include "app/widgets/window_look.h"
+#include "modules/passwords/core/pass_list_rules.h"
+#include "ui/common/letters_bar.h"
+#include "ui/common/search_edit.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using namespace Passwords;
+
+class PasswordsScreensTest : public PasswordsFormTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PasswordsFormTest::SetUp());
+        dark = GetParam();
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+    }
+    void TearDown() override
+    {
+        PasswordsFormTest::TearDown();
+        ApplyProgramLook(false);
+    }
+    void fillDatabase()
+    {
+        addEntry({{pfTitle, QStringLiteral("Bank of the North")},
+                  {pfUserName, QStringLiteral("anna.berg")},
+                  {pfPassword, QStringLiteral("x9!Kp2#vLq")},
+                  {pfURL, QStringLiteral("bank.example/login")}});
+        addEntry({{pfTitle, QStringLiteral("Company mail")},
+                  {pfUserName, QStringLiteral("anna@company.example")},
+                  {pfPassword, QStringLiteral("short")},
+                  {pfURL, QStringLiteral("https://mail.company.example")}});
+        addEntry({{pfTitle, QStringLiteral("Home router")},
+                  {pfUserName, QStringLiteral("admin")},
+                  {pfPassword, QStringLiteral("correct horse battery staple")},
+                  {PassNotesFieldID, QStringLiteral("Behind the bookshelf")}});
+        addEntry({{pfTitle, QStringLiteral("Library card")}, {pfUserName, QStringLiteral("1002 3344")}});
+        addEntry({{pfTitle, QStringLiteral("Shop")}, {pfURL, QStringLiteral("shop.example")}});
+    }
+    void shoot(const char *Subject)
+    {
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return !form->ShowPassEntryTimer->isActive() && !form->Loading(); }));
+        QApplication::processEvents();
+        // The check looks at the window itself: the file may be rewritten meanwhile by another run.
+        const QImage image = form->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        qrvltest::saveScreenshot(form.get(), QStringLiteral("passwords_screen_") + QLatin1String(Subject) +
+                                                 (dark ? "_dark" : "_light"));
+        EXPECT_EQ(qrvltest::mostlyDark(image), dark) << "the look's colours reached the picture";
+    }
+    // Whether something was drawn in the widget's part of the window's picture.
+    int inkIn(const QWidget *Widget, const QRect &Part) const
+    {
+        const QImage image = form->grab().toImage();
+        return qrvltest::inkedPixels(image, QRect(Widget->mapTo(form.get(), Part.topLeft()), Part.size()));
+    }
+
+    bool dark = false;
+};
+
+TEST_P(PasswordsScreensTest, TheTableWithTheLettersBar)
+{
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    EXPECT_EQ(form->EntryCount(), 5);
+    EXPECT_FALSE(form->PassEntriesVT->isHeaderHidden());
+    EXPECT_TRUE(form->BtnPan->isVisible());
+    EXPECT_GT(form->BtnPan->width(), 0) << "one column of letters";
+    EXPECT_TRUE(form->PassEntriesAddNewVT->isVisible());
+    // The line's prompt is drawn over the list's first row.
+    const QRect lineRect = form->PassEntriesAddNewVT->rect();
+    EXPECT_GT(inkIn(form->PassEntriesAddNewVT, lineRect), 0);
+    ASSERT_NO_FATAL_FAILURE(shoot("table"));
+}
+
+TEST_P(PasswordsScreensTest, TheCardsBesideTheEntrysPane)
+{
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    EXPECT_TRUE(form->PassEntriesVT->isHeaderHidden());
+    EXPECT_TRUE(form->ListSortBtn->isVisible());
+    ASSERT_NE(form->FocusedEntry(), nullptr);
+    const QRect first = form->PassEntriesVT->visualRect(
+        form->EntriesModel->indexOf(form->EntryNode(form->FocusedEntry()->idItem())));
+    EXPECT_GT(first.height(), 2 * 12) << "a card has two lines";
+    ASSERT_NO_FATAL_FAILURE(shoot("cards"));
+}
+
+TEST_P(PasswordsScreensTest, ASearchThatFindsNothing)
+{
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    form->FindCB->setText(QStringLiteral("zebra"));
+    EXPECT_TRUE(form->EmptyLbl->isVisible());
+    EXPECT_TRUE(form->FindLbl->isVisible());
+    ASSERT_NO_FATAL_FAILURE(shoot("search_miss"));
+}
+
+TEST_P(PasswordsScreensTest, TheNewEntryLineWhileATitleIsTyped)
+{
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    const int column = form->ColumnOfField(pfTitle);
+    TTreeNode *line = form->AddNewModel->root()->child(0);
+    const QRect rect = form->PassEntriesAddNewVT->visualRect(form->AddNewModel->indexOf(line, column));
+    QTest::mouseClick(form->PassEntriesAddNewVT->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(rect.left() + 10, rect.center().y()));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->PassEntriesAddNewVT->IsEditing(); }));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("New forum"));
+    EXPECT_EQ(line->kind, prNewEntryEditing);
+    ASSERT_NO_FATAL_FAILURE(shoot("new_entry"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PasswordsScreensTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &Info) {
+                             return Info.param ? "Dark" : "Light";
+                         });
+
+} // namespace
