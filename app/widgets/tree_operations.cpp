@@ -4,6 +4,7 @@
 #include "app/widgets/tree_model.h"
 
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QTreeView>
 
 #include <set>
@@ -40,10 +41,27 @@ bool isSelected(QTreeView *tree, const TTreeNode *node)
 std::vector<TTreeNode *> selectedNodes(QTreeView *tree)
 {
     std::vector<TTreeNode *> out;
-    if (!tree->selectionModel()->hasSelection())
+    const QItemSelectionModel *selection = tree->selectionModel();
+    if (!selection->hasSelection())
         return out;
-    for (TTreeNode *n : model(tree).allNodes())
-        if (isSelected(tree, n))
+    // The rows whose first cell is selected, from the selection's ranges: asking each row of a long
+    // list whether it is selected finds its position among its siblings every time.
+    const TTreeModel &m = model(tree);
+    QSet<const TTreeNode *> chosen;
+    for (const QItemSelectionRange &range : selection->selection()) {
+        if (range.left() > 0)
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (const TTreeNode *n = m.nodeOf(m.index(row, 0, range.parent())))
+                chosen.insert(n);
+    }
+    if (chosen.size() == 1) {
+        out.push_back(const_cast<TTreeNode *>(*chosen.cbegin()));
+        return out;
+    }
+    // In tree order.
+    for (TTreeNode *n : m.allNodes())
+        if (chosen.contains(n))
             out.push_back(n);
     return out;
 }

@@ -2,16 +2,14 @@
 
 #include "items/core/item.h"
 
-const QString &TSearchTextCache::UpperText(TQRVLItem &Item, qint32 Field,
-                                           const std::function<QString()> &Text)
+TSearchTextCache::TEntry &TSearchTextCache::entryOf(TQRVLItem &Item, qint32 Field)
 {
     TEntry &entry = m_entries[Item.idItem()];
     const double changed = Item.LastChanged();
-    if (!entry.Made || entry.LastChanged != changed || entry.Field != Field) {
-        entry.Made = true;
+    if (entry.LastChanged != changed || entry.Field != Field) {
+        entry.Made = false;
         entry.LastChanged = changed;
         entry.Field = Field;
-        entry.Upper = Text().toUpper();
     }
-    return entry.Upper;
+    return entry;
 }

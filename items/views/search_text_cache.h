@@ -8,20 +8,31 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
-
 class TQRVLItem;
 
 class TSearchTextCache
 {
 public:
     // Field 0 stands for the item's full text, any other for the view's text of that field; Text
-    // makes the text when the kept one is stale.
-    const QString &UpperText(TQRVLItem &Item, qint32 Field, const std::function<QString()> &Text);
+    // (any callable giving a QString) makes the text when the kept one is stale. A template, so that
+    // a search over every item wraps no callable per item.
+    template <class TText> const QString &UpperText(TQRVLItem &Item, qint32 Field, TText &&Text)
+    {
+        TEntry &entry = entryOf(Item, Field);
+        if (!entry.Made) {
+            entry.Made = true;
+            entry.Upper = Text().toUpper();
+        }
+        return entry.Upper;
+    }
     void Clear() { m_entries.clear(); }
     int Count() const { return int(m_entries.size()); }
 
 private:
+    struct TEntry;
+    // The item's entry, marked not made when the item or the field changed since it was made.
+    TEntry &entryOf(TQRVLItem &Item, qint32 Field);
+
     struct TEntry
     {
         bool Made = false;

@@ -124,7 +124,9 @@ QFont TPassEntryDelegate::CardTitleFont(const QFont &ListFont)
 
 QSize TPassEntryDelegate::sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const
 {
-    QSize size = TTreeRowDelegate::sizeHint(Option, Index);
+    // Only the height counts (the columns have their widths): no text is laid out to measure a
+    // row, since a long list measures many of them whenever it is rebuilt.
+    QSize size(std::max(0, Option.rect.width()), 0);
     const TTreeModel *model = TreeModelOf(m_tree);
     const TTreeNode *node = model ? model->nodeOf(Index) : nullptr;
     const bool newEntry = (node && IsNewEntryKind(node->kind)) || m_tree == m_form->PassEntriesAddNewVT;
@@ -321,11 +323,12 @@ void TPassEntryDelegate::paintCell(QPainter &Painter, const QStyleOptionViewItem
         PaintTagChips(Painter, chips, Entry.Tags(), false, words, false, m_tree->darkTheme());
         return;
     }
-    if (masked || index < 0) {
+    // The title and the notes carry markup and links; every other value is plain text.
+    if (masked || index < 0 || (field != pfTitle && field != pfNotes)) {
         PaintPlainText(Painter, plain, text, dlgPlainFlags, masked ? QString() : words, back);
         return;
     }
-    QString html = field == pfNotes ? Entry.GetFieldByIDHTML(field) : Entry.GetFieldByIDHTML(field);
+    QString html = Entry.GetFieldByIDHTML(field);
     if (field == pfNotes)
         html.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
     const int line = BaseTextHeight > 0 ? BaseTextHeight : Painter.fontMetrics().height();

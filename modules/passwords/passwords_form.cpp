@@ -232,12 +232,14 @@ void TPasswordsForm::createMenus()
     // Undo works in the focused editing control first, then on the stored changes.
     connect(Undo, &QAction::triggered, this, [this] {
         if (!ActiveEditUndo() && PasswordsUndoStack && PasswordsUndoStack->CanUndo()) {
+            ++FEntriesGeneration;
             PasswordsUndoStack->Undo();
             ReloadEntries(SelectedEntryIDs(false), false);
         }
     });
     connect(Redo, &QAction::triggered, this, [this] {
         if (!ActiveEditRedo() && PasswordsUndoStack && PasswordsUndoStack->CanRedo()) {
+            ++FEntriesGeneration;
             PasswordsUndoStack->Redo();
             ReloadEntries(SelectedEntryIDs(false), false);
         }
@@ -264,7 +266,11 @@ void TPasswordsForm::createMenus()
         else
             BtnPan->SetWantedWidth(BtnPan->ColumnWidth());
         BtnPan->setVisible(Settings::Passwords.ShowLetters);
+        ViewLetters->setChecked(Settings::Passwords.ShowLetters && BtnPan->WantedWidth() > 0);
     });
+    // The main window takes the command into its own View menu: the tick follows the bar itself.
+    connect(BtnPan, &TLettersBar::wantedWidthChanged, this,
+            [this](int Width) { ViewLetters->setChecked(Settings::Passwords.ShowLetters && Width > 0); });
     connect(view, &QMenu::aboutToShow, this, [this] {
         ViewLetters->setChecked(Settings::Passwords.ShowLetters && BtnPan->WantedWidth() > 0);
     });
@@ -303,6 +309,9 @@ void TPasswordsForm::UpdateData()
     LoadGroups();
     ReloadEntries(SelectedEntryIDs(false), false);
     BtnPan->setVisible(Settings::Passwords.ShowLetters);
+    ViewLetters->setChecked(Settings::Passwords.ShowLetters && BtnPan->WantedWidth() > 0);
+    PassEntriesVT->HorizontalGridLines = Settings::Options.ShowGridLines[PasswordsModule];
+    PassEntriesVT->VerticalGridLines = Settings::Options.ShowVertGridLines[PasswordsModule];
 }
 
 void TPasswordsForm::SaveData()
@@ -451,6 +460,8 @@ bool TPasswordsForm::CardMode() const
 void TPasswordsForm::LanguageChanged()
 {
     TSyncForm::LanguageChanged();
+    // Date columns and field names read differently now.
+    ++FEntriesGeneration;
     if (FDB && FDB->Connected() && FEntryView->Fields().Count() == 0)
         FEntryView->Load(0);
     const int findField = Settings::Passwords.FindField;
@@ -533,6 +544,18 @@ bool TPasswordsForm::event(QEvent *Event)
 {
     if (Event->type() == WM_DATACHANGED) {
         WMDataChanged();
+        return true;
+    }
+    // An entry's files changed elsewhere: the attachment column reads their names again.
+    if (Event->type() == QEvent::Type(QEvent::User + 201)) {
+        if (FDB && FDB->Connected() && !Loading()) {
+            Entries().ClearAttNamesLoaded();
+            PassEntriesVT->viewport()->update();
+        }
+        return true;
+    }
+    if (Event->type() == QEvent::Type(QEvent::User + 202)) {
+        WMRefreshView();
         return true;
     }
     return TSyncForm::event(Event);

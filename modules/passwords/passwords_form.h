@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -176,7 +177,7 @@ private:
     void setupInput();
     void registerAlerts();
     void rebuildEntryColumns();
-    std::vector<TPassEntry *> fillEntryRows(bool KeepListed);
+    std::vector<TPassEntry *> fillEntryRows(bool KeepListed, bool &Sorted);
     QString searchedText(TPassEntry &Entry, const QList<qint32> &Fields) const;
     void selectAfterReload();
     void prepareNewEntry();
@@ -228,6 +229,20 @@ private:
     bool FFillingGroups = false;
     bool FMergePending = false;
     bool FHasEntryIcons = false;
+    // Counts every change that may let an entry the last listing left out match, or reorder or
+    // free the entries it holds: merges, stores, a new order. The last listing is reused only
+    // while the count is the same.
+    quint64 FEntriesGeneration = 0;
+    struct TLastListing
+    {
+        bool Valid = false;
+        quint64 Generation = 0;
+        QString Key;
+        QString Text;
+        std::vector<TPassEntry *> Shown; // in the list's order
+        // The searched texts of Shown, upper-cased, when the listing had a search.
+        std::vector<QString> Texts;
+    } FLastListing;
     QStringList FTagFilter;
     double FModifiedFrom = 0;
     double FModifiedTo = 0;
@@ -239,7 +254,8 @@ private:
     bool FPaneSizesDue = false;
     // The columns' fields, in the list's column order; empty in card mode.
     std::vector<qint32> FColumnFields;
-    std::vector<std::unique_ptr<TItemTreeRow<TPassEntry>>> FEntryRows;
+    // The row adapter of every entry listed so far; an entry's goes when the entry does.
+    std::unordered_map<const TPassEntry *, std::unique_ptr<TItemTreeRow<TPassEntry>>> FEntryRowItems;
     std::vector<std::unique_ptr<TItemTreeRow<TPassEntry>>> FNewEntryRows;
     std::vector<std::unique_ptr<TItemTreeRow<TPassGroup>>> FGroupRows;
     // False once the window's own members are gone: the lists' event filters outlive them while

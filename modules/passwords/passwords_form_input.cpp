@@ -665,6 +665,7 @@ void TPasswordsForm::setEntryValue(TPassEntry &Entry, qint32 Field, const QStrin
 
 void TPasswordsForm::storeEntry(TPassEntry &Entry)
 {
+    ++FEntriesGeneration;
     try {
         Entry.Store(false);
     } catch (...) {
@@ -704,6 +705,7 @@ void TPasswordsForm::StoreDroppedOrder()
 {
     if (Loading())
         return;
+    ++FEntriesGeneration;
     StoreNodeOrder(PassEntriesVT);
     try {
         TPassGroup *group = FocusedGroup();
@@ -862,6 +864,7 @@ void TPasswordsForm::CommitNewEntry(bool Discard)
         return;
     }
     if (!Discard) {
+        ++FEntriesGeneration;
         const qint64 id = blank->idItem();
         FScrollToID = id;
         blank->Store(false);

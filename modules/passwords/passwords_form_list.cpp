@@ -229,8 +229,6 @@ void TPasswordsForm::createLists()
     });
     connect(PassEntriesVT->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int Value) { PassEntriesAddNewVT->horizontalScrollBar()->setValue(Value); });
-    connect(PassEntriesVT->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { placeNewEntryLine(); });
     // A list that changes its width fits its columns again, and the line, the sort button and the
     // empty list's text follow it.
     PassEntriesVT->viewport()->installEventFilter(
@@ -323,27 +321,47 @@ void TPasswordsForm::ReloadEntries(const QString &SelIDs, bool KeepListed)
     PassEntriesAddNewVT->CancelEditNode();
     prepareNewEntry();
 
-    std::vector<TPassEntry *> shown = fillEntryRows(KeepListed);
+    bool sorted = false;
+    std::vector<TPassEntry *> shown = fillEntryRows(KeepListed, sorted);
     if (PassFieldsChanged) {
         rebuildEntryColumns();
         if (QStringList *widths = FEntryView->PersistentWidths())
             widths->clear();
     }
     std::vector<void *> order(shown.begin(), shown.end());
-    try {
-        FEntryView->SortItems(order);
-    } catch (const EConvertError &) {
-        // A stored sort key that is no number: the list keeps the entries' own order.
+    if (!sorted) {
+        try {
+            FEntryView->SortItems(order);
+        } catch (const EConvertError &) {
+            // A stored sort key that is no number: the list keeps the entries' own order.
+        }
     }
+    if (!sorted && !FLastListing.Texts.empty()) {
+        // The texts follow their entries into the sorted order.
+        QHash<const void *, size_t> at;
+        at.reserve(qsizetype(shown.size()));
+        for (size_t i = 0; i < shown.size(); ++i)
+            at.insert(shown[i], i);
+        std::vector<QString> texts;
+        texts.reserve(order.size());
+        for (void *item : order)
+            texts.push_back(FLastListing.Texts[at.value(item)]);
+        FLastListing.Texts = std::move(texts);
+    }
+    FLastListing.Shown.clear();
+    FLastListing.Shown.reserve(order.size());
+    for (void *item : order)
+        FLastListing.Shown.push_back(static_cast<TPassEntry *>(item));
     FHasEntryIcons = std::any_of(shown.begin(), shown.end(),
                                  [](const TPassEntry *Entry) { return Entry->IconIndex() != -1; });
 
     const bool quickAdd = Settings::Passwords.QuickAdd;
     TPassEntry *blank = templateEntry();
-    std::vector<std::unique_ptr<TPassEntryRowItem>> rows;
-    rows.reserve(order.size());
     PassEntriesVT->setUpdatesEnabled(false);
     EntriesModel->rebuildRows([&](TTreeNode &Root) {
+        // Rows of entries still listed in the same order are kept: typing narrows a long list, and
+        // its rows are not made again at every key.
+        std::vector<std::unique_ptr<TTreeNode>> old = std::move(Root.children);
         Root.children.clear();
         Root.children.reserve(order.size() + 1);
         if (quickAdd) {
@@ -353,16 +371,24 @@ void TPasswordsForm::ReloadEntries(const QString &SelIDs, bool KeepListed)
             node->item = FNewEntryRows.front().get();
             Root.children.push_back(std::move(node));
         }
+        size_t next = 0;
         for (void *item : order) {
-            rows.push_back(std::make_unique<TPassEntryRowItem>(static_cast<TPassEntry *>(item)));
+            auto *entry = static_cast<TPassEntry *>(item);
+            while (next < old.size() && (old[next]->kind != prEntry || RowEntry(old[next].get()) != entry))
+                ++next;
+            if (next < old.size()) {
+                Root.children.push_back(std::move(old[next++]));
+                continue;
+            }
             auto node = std::make_unique<TTreeNode>();
             node->parent = &Root;
-            node->item = rows.back().get();
+            std::unique_ptr<TPassEntryRowItem> &row = FEntryRowItems[entry];
+            if (!row)
+                row = std::make_unique<TPassEntryRowItem>(entry);
+            node->item = row.get();
             Root.children.push_back(std::move(node));
         }
     });
-    // The old rows' adapters go only after their rows did.
-    FEntryRows.swap(rows);
     AddNewModel->setColumnCount(EntriesModel->columnCount());
     if (quickAdd && blank) {
         AddNewModel->addItem(AddNewModel->root(), FNewEntryRows.front().get(), prNewEntry);
@@ -379,7 +405,6 @@ void TPasswordsForm::ReloadEntries(const QString &SelIDs, bool KeepListed)
     }
 
     selectAfterReload();
-    RecalcNodeHeights(PassEntriesVT);
     PassEntriesVT->setUpdatesEnabled(true);
     if (FScrollToID != 0 && PassEntriesVT->currentIndex().isValid())
         PassEntriesVT->scrollTo(PassEntriesVT->currentIndex(), QAbstractItemView::PositionAtCenter);
@@ -402,15 +427,17 @@ void TPasswordsForm::ReloadEntries(const QString &SelIDs, bool KeepListed)
     }
 }
 
-std::vector<TPassEntry *> TPasswordsForm::fillEntryRows(bool KeepListed)
+std::vector<TPassEntry *> TPasswordsForm::fillEntryRows(bool KeepListed, bool &Sorted)
 {
     // Group changes that wait are taken in first: the members decide what the list shows.
     if (FDB && FDB->Connected()) {
         if (PassEntriesChanged && PassGroupsChanged) {
             LoadGroups();
+            ++FEntriesGeneration;
         } else if (PassGroupsChanged) {
             LoadGroups();
             Entries().LoadGroupNames();
+            ++FEntriesGeneration;
         }
     }
     TPassGroup *group = FocusedGroup();
@@ -435,7 +462,8 @@ std::vector<TPassEntry *> TPasswordsForm::fillEntryRows(bool KeepListed)
         else
             Entries().LoadItemIndexes(0);
     }
-    const qrvl::TSearchQuery search(FindCB->text());
+    const QString text = FindCB->text();
+    const qrvl::TSearchQuery search(text);
     filter.Search = &search;
     QSet<qint64> kept;
     if (KeepListed) {
@@ -443,21 +471,56 @@ std::vector<TPassEntry *> TPasswordsForm::fillEntryRows(bool KeepListed)
             kept.insert(id.toLongLong());
         filter.KeepListed = &kept;
     }
-    const qint32 field = SearchedField(Settings::Passwords.FindField, lstMenuFields(*FEntryView));
-    const QList<qint32> fields = field == 0 ? lstMenuFields(*FEntryView) : QList<qint32>{field};
+    const QList<qint32> menu = lstMenuFields(*FEntryView);
+    const qint32 field = SearchedField(Settings::Passwords.FindField, menu);
+    const QList<qint32> fields = field == 0 ? menu : QList<qint32>{field};
+
+    // A search that only narrows the last one (a word typed on, another word added) tests only the
+    // entries listed last and keeps their order: typing into a long list stays quick.
+    QStringList keyParts{
+        QString::number(group ? group->idItem() : 0), QString::number(field),
+        FEntryView->SortFields().join(u','),          FTagFilter.join(u','),
+        QString::number(FModifiedFrom, 'g', 17),      QString::number(FModifiedTo, 'g', 17),
+        QString::number(int(FAttachmentsOnly)),       QString::number(int(filter.HidePrivate))};
+    for (qint32 id : menu)
+        keyParts << QString::number(id);
+    const QString key = keyParts.join(u';');
+    const bool narrowing = !KeepListed && FLastListing.Valid &&
+                           FLastListing.Generation == FEntriesGeneration && FLastListing.Key == key &&
+                           SearchNarrows(FLastListing.Text, text);
 
     std::vector<TPassEntry *> shown;
-    TPassEntryList &list = Entries();
-    shown.reserve(size_t(list.Count()));
-    for (int i = 0; i < list.Count(); ++i) {
-        TPassEntry *entry = list.Get(i);
-        const auto matches = [&](const QString &Term) {
-            return FSearchTexts->UpperText(*entry, field, [&] { return searchedText(*entry, fields); })
-                .contains(Term);
-        };
-        if (EntryIsListed(*entry, filter, matches))
-            shown.push_back(entry);
+    std::vector<QString> texts;
+    const bool searching = !search.IsEmpty();
+    const auto test = [&](TPassEntry *Entry, const QString *Known) {
+        const QString *upper = Known;
+        if (searching && !upper)
+            upper = &FSearchTexts->UpperText(*Entry, field, [&] { return searchedText(*Entry, fields); });
+        if (!EntryIsListed(*Entry, filter, [upper](const QString &Term) { return upper->contains(Term); }))
+            return;
+        shown.push_back(Entry);
+        if (searching)
+            texts.push_back(*upper);
+    };
+    if (narrowing) {
+        const size_t count = FLastListing.Shown.size();
+        const bool known = FLastListing.Texts.size() == count;
+        shown.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            test(FLastListing.Shown[i], known ? &FLastListing.Texts[i] : nullptr);
+    } else {
+        TPassEntryList &list = Entries();
+        shown.reserve(size_t(list.Count()));
+        for (int i = 0; i < list.Count(); ++i)
+            test(list.Get(i), nullptr);
     }
+    Sorted = narrowing;
+    FLastListing.Texts = std::move(texts);
+    FLastListing.Key = key;
+    FLastListing.Text = text;
+    FLastListing.Generation = FEntriesGeneration;
+    // Kept entries are no match; a listing that holds them is not narrowed again.
+    FLastListing.Valid = !KeepListed;
     return shown;
 }
 
@@ -479,21 +542,52 @@ QString TPasswordsForm::searchedText(TPassEntry &Entry, const QList<qint32> &Fie
 
 void TPasswordsForm::selectAfterReload()
 {
-    SelectNodesByIDs(PassEntriesVT, FPendingSelection);
     TTreeNode *root = EntriesModel->root();
-    if (PassEntriesVT->currentIndex().isValid() || root->childCount() == 0)
+    if (root->childCount() == 0)
         return;
-    TTreeNode *node = FindNodeByID(PassEntriesVT, FEntryView->SelectedID());
-    if (!node) {
-        // The first entry, past the new-entry line's placeholder.
-        node = root->child(0);
-        if (node->kind != prEntry)
-            node = root->childCount() > 1 ? root->child(1) : nullptr;
+    // The rows of the ids to select, found in one pass over the rows (a long list would be walked
+    // once per id otherwise); the first id's row becomes the current one.
+    QHash<qint64, int> wanted;
+    for (int i = 0; i < FPendingSelection.size(); ++i)
+        if (const qint64 id = FPendingSelection[i].trimmed().toLongLong(); id != 0 && !wanted.contains(id))
+            wanted.insert(id, i);
+    const qint64 remembered = FEntryView->SelectedID();
+    QItemSelection selection;
+    int currentRow = -1;
+    int currentRank = int(wanted.size());
+    int rememberedRow = -1;
+    for (int row = 0; row < root->childCount(); ++row) {
+        const TTreeNode *node = root->child(row);
+        const TPassEntry *entry = node->kind == prEntry ? RowEntry(node) : nullptr;
+        if (!entry)
+            continue;
+        const qint64 id = entry->idItem();
+        if (id == remembered)
+            rememberedRow = row;
+        const auto it = wanted.constFind(id);
+        if (it == wanted.constEnd())
+            continue;
+        const QModelIndex index = EntriesModel->indexOf(node);
+        selection.select(index, index.siblingAtColumn(EntriesModel->columnCount() - 1));
+        if (it.value() < currentRank) {
+            currentRank = it.value();
+            currentRow = row;
+        }
     }
-    if (!node)
+    QItemSelectionModel *model = PassEntriesVT->selectionModel();
+    if (currentRow >= 0) {
+        model->setCurrentIndex(EntriesModel->indexOf(root->child(currentRow)), QItemSelectionModel::NoUpdate);
+        model->select(selection, QItemSelectionModel::ClearAndSelect);
         return;
-    PassEntriesVT->selectionModel()->setCurrentIndex(
-        EntriesModel->indexOf(node), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // Nothing asked is listed: the remembered entry, else the first entry past the placeholder.
+    int row = rememberedRow;
+    if (row < 0)
+        row = root->child(0)->kind != prEntry ? (root->childCount() > 1 ? 1 : -1) : 0;
+    if (row < 0)
+        return;
+    model->setCurrentIndex(EntriesModel->indexOf(root->child(row)),
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TPasswordsForm::rebuildEntryColumns()
@@ -583,22 +677,20 @@ void TPasswordsForm::copyColumnsToNewEntryLine()
 void TPasswordsForm::placeNewEntryLine()
 {
     updateSortButton();
-    if (!PassEntriesAddNewVT->isVisible() && !Settings::Passwords.QuickAdd)
-        return;
     TTreeNode *root = EntriesModel->root();
-    if (root->childCount() == 0 || root->child(0)->kind == prEntry) {
+    if (!Settings::Passwords.QuickAdd || root->childCount() == 0 || root->child(0)->kind == prEntry) {
         PassEntriesAddNewVT->hide();
         return;
     }
-    const QRect first = PassEntriesVT->visualRect(EntriesModel->indexOf(root->child(0)));
-    // Over the placeholder row where it lies; at the top of the list when it scrolled away.
-    const int height = first.height() > 0 ? first.height() : PassEntriesAddNewVT->sizeHintForRow(0);
+    // The line stays at the top of the list (below the header); the placeholder keeps its room
+    // free while the list is scrolled to the top.
+    const int height = PassEntriesAddNewVT->sizeHintForRow(0) > 0 ? PassEntriesAddNewVT->sizeHintForRow(0)
+                                                                  : ListRowHeight + ScaleToDPI(4) + 3;
     const QPoint topLeft = PassEntriesVT->viewport()->mapTo(EntriesArea, QPoint(0, 0));
     int width = PassEntriesVT->viewport()->width();
     if (ListSortBtn->isVisible())
         width -= ListSortBtn->width() + ScaleToDPI(4);
-    PassEntriesAddNewVT->setGeometry(topLeft.x(), topLeft.y() + std::max(0, first.top()), std::max(0, width),
-                                     std::max(1, height));
+    PassEntriesAddNewVT->setGeometry(topLeft.x(), topLeft.y(), std::max(0, width), height);
     PassEntriesAddNewVT->show();
     PassEntriesAddNewVT->raise();
     if (ListSortBtn->isVisible())

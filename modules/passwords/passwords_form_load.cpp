@@ -89,6 +89,7 @@ void TPasswordsForm::mergeGroups(bool &Changed, bool &Merged)
     if (!TakeViewLoadResult(&groups, loaded, deleted))
         return;
     Merged = true;
+    ++FEntriesGeneration;
     const int changedCount = loaded ? loaded->Count() : 0;
     {
         // Merged changes are no user edits: the undo stack does not hear of them.
@@ -125,6 +126,7 @@ bool TPasswordsForm::mergeEntries(bool &Changed)
     TPassEntryList &list = Entries();
     if (!TakeViewLoadResult(&list, loaded, deleted))
         return false;
+    ++FEntriesGeneration;
     {
         TMergeHandlerGuard handler(list);
         auto &changedEntries = static_cast<TPassEntryList &>(*loaded);
@@ -146,7 +148,12 @@ bool TPasswordsForm::mergeEntries(bool &Changed)
             QSet<qint64> gone;
             for (const QString &id : *deleted)
                 gone.insert(id.toLongLong());
-            list.DeleteWhere([&gone](TQRVLItem *Item) { return gone.contains(Item->idItem()); });
+            list.DeleteWhere([&gone, this](TQRVLItem *Item) {
+                if (!gone.contains(Item->idItem()))
+                    return false;
+                FEntryRowItems.erase(static_cast<TPassEntry *>(Item));
+                return true;
+            });
         }
     }
     CancelViewLoadThread(&list);
@@ -174,9 +181,10 @@ void TPasswordsForm::WMDataChanged()
             }
         }
         const QString selection = SelectedEntryIDs(false);
+        ++FEntriesGeneration;
         // The rows name entries that the full reload frees.
         EntriesModel->clear();
-        FEntryRows.clear();
+        FEntryRowItems.clear();
         Entries().Fields().LoadAll();
         Entries().LoadAll();
         Entries().LoadGroupNames();

@@ -51,6 +51,7 @@ EDITED_TODO = "Journey tickets"
 PANE_TODO = "Journey postcards"
 # The delivered message's recipient, kept among the contacts from the address menu (the sender
 # comes with the imported vCards).
+PASSWORD_ENTRY = "Journey harbour bank"
 CONTACT = "Anna Journey"
 CONTACT_ADDRESS = "anna@journey.invalid"
 
@@ -1357,17 +1358,7 @@ class Journey:
                   "stored in the focused list and its check box marks it done")
         a.press(self.control(self.main, "push button", "To-dos"))
         self.control(self.main, "tree", "To-do lists")
-        adding = self.control(self.main, "tree", "Click here to add a new to-do")
-
-        def prompt_cell():
-            t = adding.queryTable()
-            return next((t.getAccessibleAt(0, c) for c in range(t.nColumns)
-                         if a.name(t.getAccessibleAt(0, c)) == "Click here to add a new to-do"), None)
-        cell = a.wait("the quick-add row's prompt", prompt_cell, WINDOW)
-        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
-        # Active, the row drops its prompt and its title editor takes the keys.
-        a.wait("the quick-add row active", lambda: prompt_cell() is None, WINDOW)
+        self.start_adding_row("Click here to add a new to-do", "the quick-add row")
         a.type_keys(TODO)
         self.shot("todos-adding")
         a.key("Return")
@@ -1762,6 +1753,108 @@ class Journey:
         self.main = self.window("frame", pattern=r"\.qrvl\b", timeout=START)
         self.shot("restarted")
 
+    def passwords(self):
+        a = self.a
+        self.step("the Passwords button: the entry cards and the new-entry line above them; a title typed into "
+                  "the line and Enter store an entry, listed at once")
+        a.press(self.control(self.main, "push button", "Passwords"))
+        self.control(self.main, "tree", "Passwords")
+        self.start_adding_row("Click here to add a new entry", "the new-entry line")
+        a.type_keys(PASSWORD_ENTRY)
+        self.shot("passwords-adding")
+        a.key("Return")
+        a.wait("the new entry in the list", lambda: self.password_cell(PASSWORD_ENTRY), SERVER)
+        self.shot("passwords-added")
+
+    def start_adding_row(self, prompt, what):
+        """Clicks the prompt of a list's row for new items (a one-row tree named by its prompt) and
+        waits until the row is in use: it drops its prompt and its title editor takes the keys."""
+        a = self.a
+        import pyatspi
+        adding = self.control(self.main, "tree", prompt)
+
+        def prompt_cell():
+            t = adding.queryTable()
+            return next((t.getAccessibleAt(0, c) for c in range(t.nColumns)
+                         if a.name(t.getAccessibleAt(0, c)) == prompt), None)
+        cell = a.wait(what + "'s prompt", prompt_cell, WINDOW)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait(what + " in use", lambda: prompt_cell() is None, WINDOW)
+
+    def password_cell(self, title, column=None):
+        """The cell of the entry list's row whose title is title (in the column whose header is
+        column, else the title's own), None while there is none."""
+        a = self.a
+        tree = a.find(self.main, "tree", "Passwords")
+        if tree is None:
+            return None
+        t = tree.queryTable()
+        columns = range(t.nColumns)
+        row = next((r for r in range(t.nRows) for c in columns if a.name(t.getAccessibleAt(r, c)) == title), None)
+        if row is None:
+            return None
+        if column is None:
+            return next(t.getAccessibleAt(row, c) for c in columns if a.name(t.getAccessibleAt(row, c)) == title)
+        wanted = next((c for c in columns if t.getColumnHeader(c) is not None
+                       and a.normal(a.name(t.getColumnHeader(c))) == column.lower()), None)
+        return t.getAccessibleAt(row, wanted) if wanted is not None else None
+
+    def set_setting(self, section, key, value):
+        """Writes one value into the settings file while the program is not running, as the
+        program's options would."""
+        path = os.path.join(self.s.data_folder, "QRVL.ini")
+        with open(path, encoding="utf-8", errors="surrogateescape") as f:
+            lines = f.read().split("\n")
+        start = next((i for i, line in enumerate(lines) if line.strip() == "[%s]" % section), None)
+        if start is None:
+            lines += ["[%s]" % section, "%s=%s" % (key, value)]
+        else:
+            end = next((i for i in range(start + 1, len(lines)) if lines[i].startswith("[")), len(lines))
+            at = next((i for i in range(start + 1, end) if lines[i].split("=", 1)[0] == key), None)
+            if at is None:
+                lines.insert(start + 1, "%s=%s" % (key, value))
+            else:
+                lines[at] = "%s=%s" % (key, value)
+        with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
+            f.write("\n".join(lines))
+
+    def clipboard(self, target=None):
+        args = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])
+        done = subprocess.run(args, capture_output=True, text=True, timeout=30,
+                              env=dict(os.environ, DISPLAY=":%d" % self.s.display))
+        return done.stdout if done.returncode == 0 else ""
+
+    def passwords_after_restart(self):
+        a = self.a
+        import pyatspi
+        self.step("Passwords after the restart, as a table: the entry is there, its password shown as bullets; "
+                  "a double click copies it for another program, marked as a secret, and the clipboard is "
+                  "empty again when its time is up")
+        a.press(self.control(self.main, "push button", "Passwords"))
+        a.wait("the stored entry after the restart", lambda: self.password_cell(PASSWORD_ENTRY), SERVER)
+        box = self.control(self.main, "text", "Search")
+        self.click(box)
+        a.wait("the passwords' search box taking the keys", lambda: a.focused(box), WINDOW)
+        self.keyboard_to_program(box)
+        a.type_keys(PASSWORD_ENTRY.split()[1][:6])
+        a.wait("the search's count beside the box", lambda: a.find(self.main, "label", pattern=r"^1 found$"),
+               WINDOW)
+        secret = a.wait("the entry's password cell", lambda: self.password_cell(PASSWORD_ENTRY, "Password"), WINDOW)
+        self.expect(a.name(secret) == "\u2022" * 8,
+                    "the password cell shows %r, not eight bullets" % a.name(secret))
+        self.shot("passwords-after-restart")
+        place = secret.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(place.x + place.width // 2, place.y + place.height // 2,
+                                            pyatspi.MOUSE_B1D)
+        copied = a.wait("the password on the clipboard", lambda: self.clipboard().strip() or None, WINDOW)
+        self.expect(len(copied) >= 8 and "\u2022" not in copied,
+                    "the clipboard holds %d characters, not the generated password" % len(copied))
+        self.expect(self.clipboard("x-kde-passwordManagerHint") == "secret",
+                    "the copied password is not marked as a secret for clipboard managers")
+        a.wait("the clipboard cleared when the countdown ends", lambda: self.clipboard() == "", WINDOW)
+        self.shot("passwords-clipboard-cleared")
+
     def todos_after_restart(self):
         a = self.a
         self.step("To-dos after the restart: the to-do is there, still done")
@@ -1901,10 +1994,15 @@ def main():
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.contacts()
+            journey.passwords()
             journey.exit(database)
+            # The table shows the password column; the copied password's time is short.
+            journey.set_setting("Passwords", "VerticalSplit", "0")
+            journey.set_setting("Passwords", "ClearCBSecondsAfter", "3")
             journey.restart(ca)
             journey.todos_after_restart()
             journey.contacts_after_restart()
+            journey.passwords_after_restart()
             journey.notes_after_restart()
             signal.alarm(0)
             if journey.faults:

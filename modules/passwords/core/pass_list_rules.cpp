@@ -4,6 +4,10 @@
 #include "app/tagtext/url_scan.h"
 #include "items/modules/pass_entries.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace Passwords {
 
 namespace {
@@ -57,6 +61,23 @@ bool EntryIsListed(TPassEntry &Entry, const TEntryFilter &Filter,
     if (Filter.Search && !Filter.Search->IsEmpty() && !Filter.Search->Matches(SearchMatch))
         return Filter.KeepListed && Filter.KeepListed->contains(Entry.idItem());
     return true;
+}
+
+bool SearchNarrows(const QString &Old, const QString &New)
+{
+    const auto plain = [](const QString &Text) {
+        if (Text.contains(u'"'))
+            return false;
+        const QStringList words = Text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        return std::none_of(words.begin(), words.end(), [](const QString &Word) {
+            return Word.compare(QLatin1String("NOT"), Qt::CaseInsensitive) == 0 ||
+                   Word.compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0 ||
+                   Word.compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (!plain(Old) || !plain(New))
+        return false;
+    return New.trimmed().startsWith(Old.trimmed(), Qt::CaseInsensitive);
 }
 
 QString CellLinkText(qint32 Field, const QString &Value, const QString &HTML)

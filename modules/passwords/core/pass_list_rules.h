@@ -78,6 +78,11 @@ struct TEntryFilter
 bool EntryIsListed(TPassEntry &Entry, const TEntryFilter &Filter,
                    const std::function<bool(const QString &Term)> &SearchMatch);
 
+// Whether every entry the search New finds is found by Old as well, so that New need test only what
+// Old found: New is Old typed on (its last word lengthened, words added), and neither holds quotes
+// or an operator word, which could widen it.
+bool SearchNarrows(const QString &Old, const QString &New);
+
 // A click on a cell of the table opens this link text (tag text), when it holds a link under the
 // mouse: the field's own tag text for the title and notes, a "mailto:" link for an address, a web
 // link (with "http://" before a value that does not start with "http") for a web address; empty

@@ -12,6 +12,8 @@
 #include "ui/common/search_edit.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 
 namespace {
@@ -193,6 +195,36 @@ TEST_F(PasswordsFormTest, TheSearchFindsWhatTheListShowsButNeverAPassword)
         EXPECT_EQ(shownTitles(), c.titles);
         EXPECT_EQ(form->EntryCount(), c.titles.size());
     }
+}
+
+TEST_F(PasswordsFormTest, TypingOnFindsEntriesThatArrivedOrChangedBetweenTheKeys)
+{
+    addEntry({{pfTitle, QStringLiteral("Mailbox one")}});
+    const qint64 two =
+        addEntry({{pfTitle, QStringLiteral("Mailbox two")}, {pfUserName, QStringLiteral("x")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    form->FindCB->setText(QStringLiteral("mail"));
+    ASSERT_EQ(form->EntryCount(), 2);
+
+    // Another user stores a matching entry; the next key finds it although it typed on.
+    auto other = CloneDBConnection(*db);
+    const int before = merges;
+    addEntry({{pfTitle, QStringLiteral("Mailbox three")}}, other.get());
+    ASSERT_TRUE(waitForMerge(before));
+    form->FindCB->setText(QStringLiteral("mailb"));
+    EXPECT_EQ(shownTitles(), (QStringList{"Mailbox one", "Mailbox three", "Mailbox two"}));
+
+    // An entry edited in the list no longer matches: the next key drops it.
+    focusCell(cellOf(two, pfTitle));
+    ASSERT_TRUE(form->PassEntriesVT->EditNode(cellOf(two, pfTitle)));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Post"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_FALSE(form->PassEntriesVT->IsEditing());
+    form->FindCB->setText(QStringLiteral("mailbo"));
+    EXPECT_EQ(shownTitles(), (QStringList{"Mailbox one", "Mailbox three"}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "items/views/contact_views.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "modules/passwords/pass_entry_delegate.h"
+#include "ui/common/letters_bar.h"
 #include "ui/common/search_edit.h"
 
 #include <QHeaderView>
@@ -291,6 +292,32 @@ TEST_F(PasswordsFormTest, ALetterJumpsToTheFirstEntryNotBelowItInEitherDirection
         EXPECT_EQ(form->FocusedEntry()->GetFieldByID(pfTitle), QString::fromLatin1(c.focused));
         EXPECT_TRUE(form->PassEntriesVT->hasFocus());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PasswordsFormTest, TheLettersCommandHidesAndShowsTheBarAndReopensAClosedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(Settings::Passwords.ShowLetters);
+    EXPECT_TRUE(form->BtnPan->isVisible());
+    EXPECT_TRUE(form->ViewLetters->isChecked());
+    form->ViewLetters->trigger();
+    EXPECT_FALSE(Settings::Passwords.ShowLetters);
+    EXPECT_FALSE(form->BtnPan->isVisible());
+    EXPECT_FALSE(form->ViewLetters->isChecked());
+    form->ViewLetters->trigger();
+    EXPECT_TRUE(form->BtnPan->isVisible());
+    EXPECT_TRUE(form->ViewLetters->isChecked());
+    // A bar dragged shut comes back one column wide, still shown.
+    form->BtnPan->SetWantedWidth(0);
+    EXPECT_FALSE(form->ViewLetters->isChecked());
+    form->ViewLetters->trigger();
+    EXPECT_TRUE(Settings::Passwords.ShowLetters);
+    EXPECT_EQ(form->BtnPan->WantedWidth(), form->BtnPan->ColumnWidth());
+    EXPECT_TRUE(form->ViewLetters->isChecked());
 }
 
 } // namespace
