@@ -443,5 +443,13 @@ bool TContactsForm::event(QEvent *Event)
         WMDataChanged();
         return true;
     }
+    if (Event->type() == WM_ATTACHMENTSCHANGED) {
+        WMAttachmentsChanged();
+        return true;
+    }
+    if (Event->type() == WM_REFRESHCONTACTS) {
+        WMRefreshView();
+        return true;
+    }
     return TSyncForm::event(Event);
 }

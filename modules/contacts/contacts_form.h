@@ -71,6 +71,9 @@ extern int GroupsTreeOffset;
 extern bool FirstAccountExpanded;
 extern bool CollectedNodeExpanded;
 
+// Posted by other parts of the program to have the contact list refreshed.
+inline constexpr int WM_REFRESHCONTACTS = 1000 + 202; // QEvent::User + 202; an int, the header stays light
+
 class TContactsForm : public TSyncForm
 {
     Q_OBJECT
@@ -229,6 +232,15 @@ public:
     void WMRefreshView();
     void FormShow();
     void FormHide();
+    void WMAttachmentsChanged();
+
+    // The contact list's painting, hover hints and cell clicks (contacts_form_cells.cpp).
+
+    // The list's in-place edits and the quick-add row over it (contacts_form_edit.cpp,
+    // contacts_form_quick_add.cpp).
+
+    // The groups tree's painting, counts, fold memory and renames (contacts_form_groups_view.cpp),
+    // and the drags of both trees (contacts_form_drag.cpp).
 
     // The contacts the list shows, in order (tests and screen readers).
     std::vector<TContact *> ShownContacts() const;
@@ -333,4 +345,10 @@ private:
     // A reload of the contacts was started for ContactsChanged and has not been merged yet.
     bool FContactsReloadStarted = false;
     std::unique_ptr<TSearchTextCache> FSearchTexts;
+
+    // State of the list's painting and cell clicks.
+
+    // State of the in-place edits and the quick-add row.
+
+    // State of the groups tree's view and of the drags.
 };

@@ -78,6 +78,15 @@ void TContactsForm::WMRefreshView()
         RefreshContacts(QString());
 }
 
+void TContactsForm::WMAttachmentsChanged()
+{
+    // The names are read again when the rows are painted.
+    if (!FDB || !FDB->Connected() || Loading())
+        return;
+    ContactList().ClearAttNamesLoaded();
+    ContactsVT->viewport()->update();
+}
+
 bool TContactsForm::mergeContacts(TContactList &List, bool &Changed)
 {
     Changed = false;
