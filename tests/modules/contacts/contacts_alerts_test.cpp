@@ -1,0 +1,174 @@
+// Changes made through another connection reach an open contacts window as the database's real
+// CONTACT, GROUP and CONTACTFIELD alerts: the window merges them by id and keeps what the user
+// had chosen; a hidden window only remembers that something changed.
+
+#include "contacts_form_fixture.h"
+
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/modules/contact_fields.h"
+#include "items/views/contact_views.h"
+#include "ui/common/attachments_frame.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+class ContactsAlertsTest : public ContactsFormTest
+{
+protected:
+    bool waitForMerge(int Before)
+    {
+        return qrvltest::waitUntil([&] { return merges > Before && !form->Loading(); }, 20000);
+    }
+    TContact *listed(qint64 ID) const
+    {
+        for (TContact *contact : form->ShownContacts())
+            if (contact->idItem() == ID)
+                return contact;
+        return nullptr;
+    }
+    void changeName(TDB &On, qint64 ID, const QString &Name)
+    {
+        TContactList list(&On, false, false, false);
+        list.Load(QString::number(ID));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetFieldByID(1, Name);
+        list.Get(0)->Store(false);
+    }
+    void trash(TDB &On, qint64 ID)
+    {
+        TContactList list(&On, false, false, false);
+        list.Load(QString::number(ID));
+        ASSERT_EQ(list.Count(), 1);
+        list.DeleteItem(list.Get(0), true, false);
+    }
+};
+
+TEST_F(ContactsAlertsTest, AnotherConnectionsEditsAndDeletionsAreMergedKeepingTheFocus)
+{
+    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 bert = addContact({{1, QStringLiteral("Bert")}});
+    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    selectContacts({bert});
+    TContact *bertRow = listed(bert);
+    ASSERT_NE(bertRow, nullptr);
+    ASSERT_EQ(form->FocusedContact(), bertRow);
+    std::unique_ptr<TDB> other = CloneDBConnection(*db);
+
+    // Edited elsewhere: the same object takes the new value and keeps the focus.
+    int before = merges;
+    ASSERT_NO_FATAL_FAILURE(changeName(*other, bert, QStringLiteral("Bertha")));
+    ASSERT_TRUE(waitForMerge(before));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bertRow->GetFieldByID(1) == QLatin1String("Bertha"); }));
+    EXPECT_EQ(listed(bert), bertRow) << "updated in place, not replaced";
+    EXPECT_EQ(form->FocusedContact(), bertRow);
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Bertha", "Carl"}));
+
+    // Deleted elsewhere while nothing else changed: its row goes without a new fill.
+    before = merges;
+    const int refreshesBefore = refreshes;
+    ASSERT_NO_FATAL_FAILURE(trash(*other, carl));
+    ASSERT_TRUE(waitForMerge(before));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return listed(carl) == nullptr; }));
+    EXPECT_EQ(refreshes, refreshesBefore) << "a deletion alone needs no refill";
+    EXPECT_EQ(form->ContactList().FindItem(carl), nullptr);
+    EXPECT_EQ(form->FocusedContact(), bertRow);
+    EXPECT_NE(listed(anna), nullptr);
+    EXPECT_EQ(form->ContactCount(), 2);
+}
+
+TEST_F(ContactsAlertsTest, AGroupAnotherUserMadeAppearsInTheTree)
+{
+    addContact({{1, QStringLiteral("Anna")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    std::unique_ptr<TDB> other = CloneDBConnection(*db);
+    const int before = merges;
+    qint64 friends = 0;
+    {
+        TContactList list(other.get(), true, false, false);
+        auto *group = static_cast<TContactGroup *>(list.AddNew());
+        group->SetidAccount(1);
+        group->SetFieldByID(80, QStringLiteral("Friends"));
+        group->Store(false);
+        friends = group->idItem();
+    }
+    ASSERT_TRUE(waitForMerge(before));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return groupNode(friends) != nullptr; }))
+        << "the tree is refilled with the new group";
+    EXPECT_NE(form->GroupList().FindItem(friends), nullptr);
+}
+
+TEST_F(ContactsAlertsTest, ANewCustomFieldReloadsTheFieldsAndKeepsTheSelection)
+{
+    addContact({{1, QStringLiteral("Anna")}});
+    const qint64 bert = addContact({{1, QStringLiteral("Bert")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    selectContacts({bert});
+    std::unique_ptr<TDB> other = CloneDBConnection(*db);
+    qint32 added = 0;
+    {
+        TContactList list(other.get(), false, false, false);
+        const int index = list.Fields().AddField(QStringLiteral("Shoe size"), ftText);
+        ASSERT_GE(index, 0);
+        added = list.Fields().Get(index)->idField();
+        list.Fields().Store(false);
+    }
+    const int before = refreshes;
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] {
+            return form->ContactList().Fields().FindField(added) != nullptr && refreshes > before &&
+                   !form->Loading();
+        },
+        20000))
+        << "the window reloads its field definitions and refills the list";
+    EXPECT_FALSE(FieldsChanged) << "the columns were rebuilt";
+    ASSERT_NE(form->FocusedContact(), nullptr);
+    EXPECT_EQ(form->FocusedContact()->idItem(), bert) << "the selection survives the full reload";
+    EXPECT_EQ(form->ContactCount(), 2);
+}
+
+TEST_F(ContactsAlertsTest, AHiddenWindowOnlyRemembersAndReloadsWhenShown)
+{
+    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    form->hide();
+    ContactsChanged = false;
+    std::unique_ptr<TDB> other = CloneDBConnection(*db);
+    ASSERT_NO_FATAL_FAILURE(changeName(*other, anna, QStringLiteral("Annie")));
+    // The alert comes through the connection's event thread; the flag is what it leaves behind.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return ContactsChanged; }, 20000));
+    EXPECT_FALSE(ViewLoadPending(&form->ContactList())) << "no reload for a hidden window";
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Anna")});
+
+    const int before = merges;
+    form->show();
+    ASSERT_TRUE(waitForMerge(before));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return shownNames() == QStringList{QStringLiteral("Annie")}; }));
+}
+
+TEST_F(ContactsAlertsTest, ChangedAttachmentsAreReadAgainWhenTheListIsPainted)
+{
+    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    TContact *row = listed(anna);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->AttachmentNames(), QString());
+    {
+        TContactList list(db.get(), false, false, false);
+        list.Load(QString::number(anna));
+        ASSERT_EQ(list.Count(), 1);
+        TAttachment *file = list.Get(0)->Attachments().AddNew();
+        file->SetFileName(QStringLiteral("card.txt"));
+        file->SetData("hello");
+        StoreAttachments(list.Get(0)->Attachments(), false);
+    }
+    EXPECT_EQ(row->AttachmentNames(), QString()) << "the names read before are kept until told";
+    QEvent changed{QEvent::Type(WM_ATTACHMENTSCHANGED)};
+    QCoreApplication::sendEvent(form.get(), &changed);
+    EXPECT_TRUE(row->AttachmentNames().contains(QStringLiteral("card.txt"))) << qPrintable(row->AttachmentNames());
+}
+
+} // namespace
