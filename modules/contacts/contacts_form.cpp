@@ -372,8 +372,14 @@ void TContactsForm::LanguageChanged()
     updateFindPrompt();
     GroupsVT->setAccessibleName(LangText(frmTxtGroups));
     ContactsVT->setAccessibleName(LangText(frmTxtContactList));
-    if (!FColumnFields.empty())
-        FieldsChanged = true;
+    // The window is translated each time it is shown: only another language's captions rebuild
+    // the columns, since a set flag also makes the next merge read every contact again.
+    if (!FColumnFields.empty()) {
+        QStringList texts, hints;
+        columnCaptions(texts, hints);
+        if (texts + hints != FColumnCaptions)
+            FieldsChanged = true;
+    }
     GroupsVT->viewport()->update();
     barsLanguageChanged();
     layoutTabButtons();

@@ -293,6 +293,8 @@ private:
     void savePaneSizes();
     void applyPaneSizes();
     QString contactRowText(TContact &Contact, qint32 Field) const;
+    // The list columns' captions and hints as the view's fields and the language give them now.
+    void columnCaptions(QStringList &Texts, QStringList &Hints) const;
 
     TDB *FDB;
     std::unique_ptr<TAccountList> FAccounts;
@@ -324,6 +326,8 @@ private:
     std::vector<std::unique_ptr<TContactAccountRow>> FAccountRows;
     // The columns' fields, in the list's column order.
     std::vector<qint32> FColumnFields;
+    // The captions and hints the columns were built with.
+    QStringList FColumnCaptions;
 
     // The sliced fill: its pass, the generation that names the fill under way (a slice of an
     // older one does nothing), what the pass found so far and what it tests against.

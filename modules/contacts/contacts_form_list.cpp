@@ -304,14 +304,11 @@ void TContactsForm::rebuildListColumns()
         return;
     }
     QStringList texts, hints;
+    columnCaptions(texts, hints);
+    FColumnCaptions = texts + hints;
     const TFieldList &fields = FContactView->Fields();
-    for (int i = 0; i < fields.Count(); ++i) {
-        const qint32 id = fields.Get(i)->idField();
-        FColumnFields.push_back(id);
-        const QString name = fields.Get(i)->Name();
-        texts << (id == 91 || id == 92 ? QString() : name.toUpper());
-        hints << LangText(lstTxtColumnHint).replace(QLatin1String("%s"), name);
-    }
+    for (int i = 0; i < fields.Count(); ++i)
+        FColumnFields.push_back(fields.Get(i)->idField());
     ContactsModel->setColumnCount(int(FColumnFields.size()));
     ContactsModel->setHeaderTexts(texts);
     ContactsModel->setHeaderToolTips(hints);
@@ -344,6 +341,17 @@ void TContactsForm::rebuildListColumns()
     if (primary != 0 && column >= 0)
         header->setSortIndicator(column, primary < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
     FieldsChanged = false;
+}
+
+void TContactsForm::columnCaptions(QStringList &Texts, QStringList &Hints) const
+{
+    const TFieldList &fields = FContactView->Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        const qint32 id = fields.Get(i)->idField();
+        const QString name = fields.Get(i)->Name();
+        Texts << (id == 91 || id == 92 ? QString() : name.toUpper());
+        Hints << LangText(lstTxtColumnHint).replace(QLatin1String("%s"), name);
+    }
 }
 
 qint32 TContactsForm::ColumnField(int Column) const

@@ -149,6 +149,24 @@ TEST_F(ContactsAlertsTest, AHiddenWindowOnlyRemembersAndReloadsWhenShown)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return shownNames() == QStringList{QStringLiteral("Annie")}; }));
 }
 
+TEST_F(ContactsAlertsTest, ShowingTheWindowAgainDoesNotMakeTheNextMergeReadEveryContact)
+{
+    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 bert = addContact({{1, QStringLiteral("Bert")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    TContact *annaRow = listed(anna);
+    ASSERT_NE(annaRow, nullptr);
+    // Each show translates the window again; the language is the same.
+    form->hide();
+    form->show();
+    std::unique_ptr<TDB> other = CloneDBConnection(*db);
+    const int before = merges;
+    ASSERT_NO_FATAL_FAILURE(changeName(*other, bert, QStringLiteral("Bertha")));
+    ASSERT_TRUE(waitForMerge(before));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return shownNames() == QStringList({"Anna", "Bertha"}); }));
+    EXPECT_EQ(listed(anna), annaRow) << "the merge took the one change in; nothing was read anew";
+}
+
 TEST_F(ContactsAlertsTest, ChangedAttachmentsAreReadAgainWhenTheListIsPainted)
 {
     const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
@@ -168,7 +186,8 @@ TEST_F(ContactsAlertsTest, ChangedAttachmentsAreReadAgainWhenTheListIsPainted)
     EXPECT_EQ(row->AttachmentNames(), QString()) << "the names read before are kept until told";
     QEvent changed{QEvent::Type(WM_ATTACHMENTSCHANGED)};
     QCoreApplication::sendEvent(form.get(), &changed);
-    EXPECT_TRUE(row->AttachmentNames().contains(QStringLiteral("card.txt"))) << qPrintable(row->AttachmentNames());
+    EXPECT_TRUE(row->AttachmentNames().contains(QStringLiteral("card.txt")))
+        << qPrintable(row->AttachmentNames());
 }
 
 } // namespace
