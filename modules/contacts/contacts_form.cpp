@@ -2,6 +2,7 @@
 // (update, save, select, selection, language), its keys, showing and hiding.
 
 #include "modules/contacts/contacts_form.h"
+#include "modules/contacts/contacts_form_fill.h"
 
 #include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_services.h"

@@ -47,6 +47,7 @@ class TSearchTextCache;
 class TTemplateList;
 class TTreeModel;
 struct TTreeNode;
+enum class TDropMode;
 class TUndoStack;
 
 namespace Contacts {
@@ -241,6 +242,65 @@ public:
 
     // The groups tree's painting, counts, fold memory and renames (contacts_form_groups_view.cpp),
     // and the drags of both trees (contacts_form_drag.cpp).
+    // The groups tree's menu (its tags submenu, contacts_form_group_tags.cpp).
+    QMenu *GroupPM = nullptr;
+    QMenu *GrTagsMI = nullptr;
+    QAction *GrTagsAddMI = nullptr;
+    QAction *GrTagsEditMI = nullptr;
+    QAction *GrTagsRemoveAllMI = nullptr;
+    // Scrolls a tree one row every 25 ms while a drag rests near its edge; its tag names the tree
+    // and the direction (1 groups up, 2 groups down, 3 list up, 4 list down).
+    QTimer *ScrollTimer = nullptr;
+    int ScrollTag() const { return FScrollTag; }
+    // The groups tree's hints go here when set (tests), else to the shared hint window.
+    std::function<void(QPoint Global, const QString &Text)> GroupsHintHook;
+    // The steady clock of the groups tree's fold and double-click rule, in milliseconds, and the
+    // tick of the last fold change or double click there (shared by every window).
+    static qint64 GroupsTick();
+    static qint64 ExpandTick;
+
+    // A row's count as the tree shows it after the name: empty for 0 and while counts are off.
+    // Read from the database once until the tree is refilled or a merge comes.
+    QString GroupsVTStaticText(const TTreeNode &Node);
+    // The name of a row as tag text (accounts and fixed rows quoted as plain text).
+    QString GroupsVTNameHTML(const TTreeNode &Node) const;
+    int GroupsVTCompareNodes(const TTreeNode &A, const TTreeNode &B) const;
+    // Where a row's name and its count are painted, in viewport coordinates; empty when not shown.
+    QRect GroupsTextRect(const TTreeNode *Node) const;
+    QRect GroupsStaticTextRect(const TTreeNode *Node);
+    // The link in a group's name under a point of the viewport; empty for none.
+    QString GroupsLinkAt(const TTreeNode *Node, QPoint Pos) const;
+    // A fold the user changed: stored as the row's kind remembers it.
+    void GroupsVTCollExpanded(TTreeNode *Node, bool Expanded);
+    // A click with Ctrl on the focused group's link opens it; true when the click was taken.
+    bool GroupsVTClick(QPoint Pos, Qt::KeyboardModifiers Modifiers);
+    // False when the double click is ignored (right after a fold, or over the collected addresses).
+    bool GroupsVTDblClick(QPoint Pos);
+    void GroupsVTMouseMove(QPoint Pos);
+    // Whether the row's name may be edited in place, and the stores of a new name.
+    bool GroupsVTEditing(const TTreeNode &Node) const;
+    void GroupsVTNewText(TAccount *Account, const QString &Text);
+    void GroupNameEdited(TContactGroup *Group, const QString &TagText);
+
+    // Drags over the groups tree and the contact list at Pos (viewport coordinates) with the row
+    // and place they would land on; true when the drop would be taken. A drop returns true when it
+    // changed something; a failing write raises and stores nothing of the drop.
+    bool GroupsVTDragOver(QObject *Source, QPoint Pos, TTreeNode *Target, TDropMode Mode);
+    bool GroupsVTDragDrop(QObject *Source, TTreeNode *Target, TDropMode Mode, bool Ctrl);
+    bool ContactsVTDragOver(QObject *Source, QPoint Pos, TTreeNode *Target, TDropMode Mode);
+    bool ContactsVTDragDrop(QObject *Source, TTreeNode *Target, TDropMode Mode);
+    // A drag of the tree's own rows that holds the first account or nothing to move, or starts on
+    // the collected addresses, ends at once.
+    bool GroupsDragCancelled();
+    // The drag left the tree or ended.
+    void DragEnded();
+    void ScrollTimerTimer();
+
+    void GrTagsMIPopup();
+    void GrTagsAddMIClick();
+    void GrTagsEditMIClick();
+    void GrTagsRemoveAllMIClick();
+    void GroupTagItemClick(QAction *Item);
 
     // The contacts the list shows, in order (tests and screen readers).
     std::vector<TContact *> ShownContacts() const;
@@ -355,4 +415,22 @@ private:
     // State of the in-place edits and the quick-add row.
 
     // State of the groups tree's view and of the drags.
+    void setupGroupsView();
+    void setupDrag();
+    void setupGroupTags();
+    void dragAutoScroll(TListTreeView *Tree, QPoint Pos);
+    void dropGroupRows(TTreeNode *Target, TDropMode Mode);
+    void dropContacts(TTreeNode *Target, bool Ctrl);
+    void dropListRows(TTreeNode *Target, TDropMode Mode);
+    void openGroupLink(TContactGroup *Group, const QString &Link);
+    // The selected group rows' ids, the focused one first (accounts and fixed rows left out).
+    QString selectedGroupIDs() const;
+    void groupTagsChanged();
+    // Counts by Contacts::GroupCountKey.
+    QHash<qint64, int> FGroupCounts;
+    int FScrollTag = 0;
+    // Where the drag over the tree of the scroll tag was last seen (viewport coordinates).
+    QPoint FScrollPos;
+    bool FGroupsAutoScroll = true;
+    bool FContactsAutoScroll = true;
 };

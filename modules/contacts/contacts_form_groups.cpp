@@ -87,9 +87,14 @@ void TContactsForm::createLists()
     GroupsVT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GroupsVT->setItemDelegate(new TRowHeightDelegate(&CompactRowHeight, GroupsVT));
     GroupsModel->setCellData([this](const TTreeNode &Node, int, int Role) { return groupCell(Node, Role); });
-    // The closing row is never selected; a click on it offers to add a group or an account.
-    GroupsModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
-        return Node.kind == Contacts::gkClosing ? Flags & ~Qt::ItemIsSelectable : Flags;
+    // The closing row is never selected; a click on it offers to add a group or an account. Rows
+    // of the collected addresses and the first account stay where they are.
+    GroupsModel->setRowFlags([this](const TTreeNode &Node, Qt::ItemFlags Flags) {
+        if (Node.kind == Contacts::gkClosing)
+            return Flags & ~(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+        if (Node.kind == Contacts::gkCollected || &Node == GroupsModel->root()->child(0))
+            return Flags & ~Qt::ItemIsDragEnabled;
+        return Flags;
     });
     Splitter2->addWidget(GroupsVT);
     connect(
@@ -222,6 +227,7 @@ void TContactsForm::createLists()
         AC1->setEnabled(false);
         AC2->setEnabled(bool(ContactsServices().AddAccount));
     });
+    setupGroupsView();
 }
 
 QVariant TContactsForm::groupCell(const TTreeNode &Node, int Role) const
@@ -250,6 +256,7 @@ QVariant TContactsForm::groupCell(const TTreeNode &Node, int Role) const
 
 void TContactsForm::FillGroupsTree()
 {
+    FGroupCounts.clear();
     FFillingGroups = true;
     const bool wasCollected = ShowsCollectedAddresses();
     if (GroupsModel->allNodes().size() > 2)

@@ -3,6 +3,7 @@
 // column's values and the lines each group keeps).
 
 #include "modules/contacts/contacts_form.h"
+#include "modules/contacts/contacts_form_fill.h"
 
 #include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_services.h"

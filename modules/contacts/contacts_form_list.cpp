@@ -3,6 +3,7 @@
 // cells, its focus and the find box's feedback in the label and the status bar.
 
 #include "modules/contacts/contacts_form.h"
+#include "modules/contacts/contacts_form_fill.h"
 
 #include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_services.h"
@@ -46,37 +47,6 @@ enum : int {
 };
 
 } // namespace
-
-// What every contact of one pass is tested against, made once: the group's members as a set, the
-// query split into its terms, the filter lines by column. The input points into the struct
-// itself, so it stays where it was made.
-struct TContactsForm::TPassContext
-{
-    TPassContext() = default;
-    TPassContext(const TPassContext &) = delete;
-    TPassContext &operator=(const TPassContext &) = delete;
-
-    QSet<qint64> Members;
-    std::optional<qrvl::TSearchQuery> Search;
-    std::optional<Contacts::TColumnFilterIndex> Filter;
-    Contacts::TContactPassInput In;
-    qint32 SearchField = 0;
-};
-
-// A pass over the contacts in slices: what it tests against and what it found so far.
-struct TContactsForm::TFill
-{
-    explicit TFill(Contacts::TSlicedScan::TClock Clock) : Scan(std::move(Clock)) {}
-    TFill(const TFill &) = delete;
-    TFill &operator=(const TFill &) = delete;
-
-    Contacts::TSlicedScan Scan;
-    bool ShowSelected = false;
-    TContactList *Source = nullptr;
-    std::unique_ptr<TPassContext> Pass;
-    QSet<qint64> Selected;
-    std::vector<TContact *> Rows;
-};
 
 namespace {
 

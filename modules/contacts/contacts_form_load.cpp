@@ -131,6 +131,7 @@ void TContactsForm::WMDataChanged()
         FMergePending = true;
         return;
     }
+    FGroupCounts.clear();
     if (FieldsChanged) {
         GroupList().Fields().LoadEnabled();
         FillGroupsTree();

@@ -5,10 +5,12 @@
 // a disabled command).
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QPainter;
+class QPoint;
 class QRect;
 class QWidget;
 class TContact;
@@ -38,6 +40,11 @@ struct TContactsServices
     // made by the window that owns it; null for none.
     std::function<QWidget *(QWidget *Parent, TDB &DB, TQRVLItem *Item, const QString &EMails)>
         CreateLinksFrame;
+    // The groups' tags submenu: a new tag's name from the tag properties box, and the tags picked
+    // for the selected groups (preset with the focused group's); true on OK. Empty, their entries
+    // stay disabled.
+    std::function<bool(QString &TagName)> NewTag;
+    std::function<bool(const QPoint &At, QStringList &Tags)> ChooseTags;
 };
 
 TContactsServices &ContactsServices();
