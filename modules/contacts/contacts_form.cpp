@@ -192,6 +192,7 @@ void TContactsForm::createControls()
     Splitter1->setChildrenCollapsible(false);
     layout->addWidget(Splitter1, 1);
     createLists();
+    setupListCells();
     createPreview();
 
     ShowContactTimer = new QTimer(this);

@@ -236,6 +236,34 @@ public:
     void WMAttachmentsChanged();
 
     // The contact list's painting, hover hints and cell clicks (contacts_form_cells.cpp).
+    // The contact's display name as tag text, its names in the order the view sorts them.
+    QString GetContactName(TContact *Contact) const;
+    // A two-line entry's name and info line for the row's contact, and their rectangles in the
+    // list's viewport (Absolute) or within the row.
+    QString GetNodeName(const TTreeNode *Node) const;
+    QString GetNodeInfo(const TTreeNode *Node) const;
+    QRect GetNodeNameRect(const TTreeNode *Node, bool Absolute) const;
+    QRect GetNodeInfoRect(const TTreeNode *Node, bool Absolute) const;
+    // The type of the contact field a list column shows; 255 for a column of no contact field.
+    int ColumnFieldType(int Column) const;
+    // The list shows two-line entries (the new-style card) instead of a table.
+    bool TwoLineList() const;
+    // The photo column is among the table's columns on screen.
+    bool PhotoColumnShown() const;
+    // The plain text of a table cell as the list paints it at that width: the readers in the
+    // access cell and the users after the created and changed dates in a shared database, the
+    // notes on one line, the view's text of other fields.
+    QString ListCellText(TContact &Contact, qint32 Field, int CellWidth);
+    // The column of the field highlights the find box's words.
+    bool HighlightsField(qint32 Field) const;
+    // A left click and the mouse moving at a point of the list's viewport.
+    void ContactsVTClick(QPoint Pos);
+    void ContactsVTMouseMove(QPoint Pos);
+    // Paints over the list's rows: the photos of the photo column, and the text that says the
+    // search found nothing.
+    void ContactsVTAfterPaint(QWidget *Layer);
+    // Receives the list's hover hints when set (tests); else they show in the shared hint window.
+    std::function<void(QPoint Global, const QString &Text)> PopupHintHook;
 
     // The list's in-place edits and the quick-add row over it (contacts_form_edit.cpp,
     // contacts_form_quick_add.cpp).
@@ -411,6 +439,26 @@ private:
     std::unique_ptr<TSearchTextCache> FSearchTexts;
 
     // State of the list's painting and cell clicks.
+    void setupListCells();
+    void applyListLook();
+    bool listViewportEvent(QEvent *Event);
+    // The link at a point of a cell (table) or of the name line (two-line list); empty for none.
+    QString cellLinkAt(const TTreeNode *Node, int Column, QPoint Pos);
+    QString nameLinkAt(const TTreeNode *Node, QPoint Pos);
+    // Opens a clicked link; a dead file link the user lets go is taken out of Field's value, or of
+    // every value for Field 0.
+    void openContactLink(TContact &Contact, qint32 Field, const QString &Link);
+    void listHint(QPoint Global, const QString &Text);
+    // The layer over the rows that ContactsVTAfterPaint paints.
+    QWidget *FAfterPaintLayer = nullptr;
+    // Expires with the window's members: the list's event filters outlive them while the window's
+    // widgets go.
+    std::shared_ptr<int> FCellsAlive = std::make_shared<int>(0);
+    // The readers and user names the cells show, read once per refresh ("field:id").
+    QHash<QString, QString> FCellUserTexts;
+    // The press that the next release completes as a click; none after a double click.
+    int FPressRow = -1;
+    int FPressColumn = -1;
 
     // State of the in-place edits and the quick-add row.
 

@@ -15,6 +15,7 @@
 #include "items/core/accounts.h"
 #include "items/modules/contact_undo.h"
 #include "items/modules/contacts.h"
+#include "items/views/contact_views.h"
 #include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_form.h"
 #include "modules/contacts/contacts_services.h"
@@ -151,6 +152,49 @@ protected:
         for (qint64 id : IDs)
             ids << QString::number(id);
         SelectNodesByIDs(form->ContactsVT, ids);
+    }
+
+    // A field definition with the photo's id: the contact view then offers a photo column.
+    void addPhotoField()
+    {
+        db->ExecWriteSQL(
+            1,
+            QStringLiteral("insert into ContactFields (LastChanged,Enabled,Name,GrIndex,FieldType,"
+                           "TaskCategory,ShowAtBottom,FieldValues,idParent,idField) "
+                           "values(CURRENT_TIMESTAMP,1,'Photo',0,0,0,0,'',0,98)"),
+            false);
+    }
+    // The list shows exactly these columns ("id=width,..." in order) once refreshed.
+    void showColumns(const QString &Layout)
+    {
+        TFieldList &fields = form->ContactView().Fields();
+        for (int i = 0; i < fields.Count(); ++i)
+            fields.Get(i)->SetVisible(false);
+        fields.LoadFromStr(Layout);
+        form->ContactView().Store();
+        FieldsChanged = true;
+        form->RefreshContacts(QString());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Loading(); }));
+        QApplication::processEvents();
+    }
+    // The cell of the contact's row in the field's column (the first column for none).
+    QModelIndex cellOf(qint64 ID, qint32 Field) const
+    {
+        for (int row = 0; row < form->ContactsModel->root()->childCount(); ++row) {
+            TTreeNode *node = form->ContactsModel->root()->child(row);
+            if (TContact *contact = RowContact(node); contact && contact->idItem() == ID)
+                return form->ContactsModel->indexOf(node, std::max(0, form->ColumnOfField(Field)));
+        }
+        return {};
+    }
+    // Stores a tag-text value into the stored contact.
+    void storeFieldHTML(qint64 ID, qint32 Field, const QString &HTML)
+    {
+        TContactList list(db.get(), false, false, false);
+        list.Load(QString::number(ID));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetFieldByIDHTML(Field, HTML);
+        list.Get(0)->Store(false);
     }
 
     QTemporaryDir dir;
