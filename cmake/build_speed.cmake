@@ -168,6 +168,7 @@ set(QRVL_UNITY_ALONE
   items/views/todo_view.cpp
   items/views/trash_views.cpp
   mail/engine/graph_worker.cpp
+  modules/contacts/contacts_form_groups.cpp
   modules/mailsetup/account_wizard.cpp
   modules/mailsetup/accounts_dialog.cpp
   modules/mailsetup/imap_folders_dialog.cpp

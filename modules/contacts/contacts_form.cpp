@@ -192,6 +192,7 @@ void TContactsForm::createControls()
     layout->addWidget(Splitter1, 1);
     createLists();
     createPreview();
+    setupEdit();
 
     ShowContactTimer = new QTimer(this);
     ShowContactTimer->setObjectName(QStringLiteral("ShowContactTimer"));
