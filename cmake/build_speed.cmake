@@ -170,6 +170,7 @@ set(QRVL_UNITY_ALONE
   mail/engine/graph_worker.cpp
   modules/contacts/contact_list_delegate.cpp
   modules/contacts/contacts_form_cells.cpp
+  modules/contacts/contacts_form_groups.cpp
   modules/mailsetup/account_wizard.cpp
   modules/mailsetup/accounts_dialog.cpp
   modules/mailsetup/imap_folders_dialog.cpp

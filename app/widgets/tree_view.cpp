@@ -11,7 +11,10 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 namespace {
 
@@ -353,4 +356,72 @@ int LastVisibleColumn(const QHeaderView *header)
         if (!header->isSectionHidden(header->logicalIndex(v)))
             return header->logicalIndex(v);
     return -1;
+}
+
+QList<int> VisibleColumns(const QHeaderView *header)
+{
+    QList<int> visible;
+    for (int v = 0; v < header->count(); ++v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            visible << header->logicalIndex(v);
+    return visible;
+}
+
+int TListTreeView::headerRoom() const
+{
+    const QHeaderView *bar = header();
+    if (!bar || bar->isHidden())
+        return 0;
+    return std::min(std::max(bar->minimumHeight(), bar->sizeHint().height()), bar->maximumHeight());
+}
+
+void TListTreeView::setTopMargin(int pixels)
+{
+    pixels = std::max(0, pixels);
+    if (pixels == m_topMargin)
+        return;
+    m_topMargin = pixels;
+    updateGeometries();
+    viewport()->update();
+}
+
+void TListTreeView::updateGeometries()
+{
+    // Nested by the margin's own resize of the viewport: the outer call measures once it is in.
+    if (m_placingMargin)
+        return;
+    if (m_topMargin == 0) {
+        QTreeView::updateGeometries();
+        return;
+    }
+    {
+        // The tree view gives the viewport only the header's room; the resize that follows takes
+        // the margin back (viewportEvent) before the view measures its scroll range on it.
+        const QScopedValueRollback<bool> placing(m_placingMargin, true);
+        QTreeView::updateGeometries();
+    }
+    const int header = headerRoom();
+    // No resize came (the viewport had the header's room already, or the tree is hidden): the
+    // margin goes in now, and a shown tree measures again through the resize this makes.
+    if (viewportMargins().top() != header + m_topMargin)
+        setViewportMargins(0, header + m_topMargin, 0, 0);
+    if (header > 0) {
+        const QRect port = viewport()->geometry();
+        const QRect place(port.left(), port.top() - m_topMargin - header, port.width(), header);
+        if (this->header()->geometry() != place)
+            this->header()->setGeometry(place);
+    }
+}
+
+bool TListTreeView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_placingMargin && m_topMargin > 0) {
+        const int wanted = headerRoom() + m_topMargin;
+        if (viewportMargins().top() != wanted) {
+            // This size is already gone: the margin's own resize follows at once.
+            setViewportMargins(0, wanted, 0, 0);
+            return true;
+        }
+    }
+    return QTreeView::viewportEvent(event);
 }

@@ -73,6 +73,12 @@ public:
     IVTEditLink *EditLink() const { return m_editLink.get(); }
     QModelIndex EditedCell() const { return m_editedCell; }
 
+    // Room kept free between the header and the rows (for a one-row list laid over the list's top,
+    // such as a quick-add line); 0 for none. The rows start below it, so scrolling, indexAt and the
+    // scroll range all leave it out and the rows keep their uniform height.
+    void setTopMargin(int pixels);
+    int topMargin() const { return m_topMargin; }
+
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
@@ -87,6 +93,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void updateGeometries() override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     struct LinkRelease
@@ -95,6 +103,8 @@ private:
     };
     TDropMode currentDropMode() const;
     void editFocusChanged(QWidget *now);
+    // The header's room as the tree view reckons it (0 while it is hidden).
+    int headerRoom() const;
 
     std::unique_ptr<IVTEditLink, LinkRelease> m_editLink;
     QPersistentModelIndex m_editedCell;
@@ -105,6 +115,9 @@ private:
     QPersistentModelIndex m_dropTarget;
     TDropMode m_dropMode = TDropMode::Nowhere;
     bool m_moveDrag = false;
+
+    int m_topMargin = 0;
+    bool m_placingMargin = false;
 };
 
 // Paints a cell's background by the routines below and its content without the style's own
@@ -137,5 +150,7 @@ bool IsPointOnCheckbox(const QTreeView *tree, QPoint pos);
 // The leftmost and rightmost column on screen (in the header's order), -1 when none shows.
 int FirstVisibleColumn(const QHeaderView *header);
 int LastVisibleColumn(const QHeaderView *header);
+// The columns on screen, in the header's order.
+QList<int> VisibleColumns(const QHeaderView *header);
 // Makes every row measure its height again.
 void RecalcNodeHeights(QTreeView *tree);

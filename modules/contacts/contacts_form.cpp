@@ -194,6 +194,7 @@ void TContactsForm::createControls()
     createLists();
     setupListCells();
     createPreview();
+    setupEdit();
 
     ShowContactTimer = new QTimer(this);
     ShowContactTimer->setObjectName(QStringLiteral("ShowContactTimer"));

@@ -56,6 +56,8 @@ class TSlicedScan;
 } // namespace Contacts
 template <class TItem> class TItemTreeRow;
 class TContactAccountRow;
+class IVTEditLink;
+class QModelIndex;
 
 // Shared by every contacts window: set when the window is made and by the database's alerts,
 // cleared by the merges and rebuilds that take the change in.
@@ -267,6 +269,32 @@ public:
 
     // The list's in-place edits and the quick-add row over it (contacts_form_edit.cpp,
     // contacts_form_quick_add.cpp).
+    // The quick-add row: a one-row list laid over the room the contact list keeps above its rows,
+    // shown while the QuickAdd setting is on; its row holds QuickAddContact.
+    TListTreeView *ContactsAddNewVT = nullptr;
+    TTreeModel *ContactsAddNewModel = nullptr;
+    // Opens the quick-add row's editor a moment after a double click.
+    QTimer *EditAddNewTimer = nullptr;
+    // Whether a cell may be edited in place, the editor it opens and the edited value's storing
+    // (Tree: the list or the quick-add row).
+    bool ContactsVTEditing(TListTreeView *Tree, const QModelIndex &Cell) const;
+    IVTEditLink *ContactsVTCreateEditor(TListTreeView *Tree, const QModelIndex &Node, int Column);
+    void ContactsVTNewData(TListTreeView *Tree, int Column, const QVariant &Value);
+    // Places the quick-add row over the list's top, aligned with its columns.
+    void ContactsVTResize();
+    // The quick-add contact (one new contact, not stored yet) and the column being edited, -1 none.
+    TContact *QuickAddContact() const;
+    int QuickAddColumn() const { return FQuickAddColumn; }
+    // Opens the quick-add row's editor in Column (-1: the column it opens first).
+    void OpenQuickAdd(int Column);
+    // Ends the quick-add row: a typed contact is stored (unless Discard), in the focused group,
+    // and selected at the refresh that makes the next quick-add contact.
+    void FinishQuickAdd(bool Discard);
+    // Escape in the quick-add row's editor: the typed contact is discarded.
+    void QuickAddEditCancelled();
+    void EditAddNewTimerTimer();
+    // The grey prompt's place on the quick-add row; empty while the row is not idle.
+    QRect QuickAddPromptRect() const;
 
     // The groups tree's painting, counts, fold memory and renames (contacts_form_groups_view.cpp),
     // and the drags of both trees (contacts_form_drag.cpp).
@@ -461,6 +489,44 @@ private:
     int FPressColumn = -1;
 
     // State of the in-place edits and the quick-add row.
+    void setupEdit();
+    void setupQuickAdd();
+    // Makes the next quick-add contact, unless the row is being edited (a refresh that comes
+    // meanwhile keeps what is typed).
+    void renewQuickAdd();
+    // After a refresh: the row shown or not, its columns, the list's room for it and its editing.
+    void quickAddRefreshed();
+    void copyColumnsToQuickAdd();
+    bool twoLineList() const;
+    // A list or quick-add editor is open: merges of reloads wait for it.
+    bool editsUnderWay() const;
+    TTreeNode *quickAddNode() const;
+    void setQuickAddKind(quint8 Kind);
+    bool ContactsVTKeyDown(QKeyEvent *Key);
+    bool ContactsAddNewVTKeyDown(QKeyEvent *Key);
+    void quickAddClicked(QPoint Pos);
+    void quickAddDown();
+    void quickAddTab(bool Backward);
+    void ContactsVTFocusChanging(const QModelIndex &Now, const QModelIndex &Before);
+    void storeEditedContact(TContact &Contact);
+    int columnFieldType(int Column) const;
+    // The column the quick-add row's prompt stands in and its editor opens first; -1 for none.
+    int quickAddPromptColumn() const;
+    void ContactsAddNewVTAfterPaint(QWidget *Layer);
+
+    // Set false when the window's members go: handlers still called while its children are being
+    // destroyed do nothing.
+    struct TEditAlive
+    {
+        std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+        ~TEditAlive() { *Alive = false; }
+    };
+    TEditAlive FEditAlive;
+    std::unique_ptr<TItemTreeRow<TContact>> FQuickAddRow;
+    int FQuickAddColumn = -1;
+    qint64 FQuickAddGroupID = 0;
+    bool FQuickAddTabbing = false;
+    bool FFinishingQuickAdd = false;
 
     // State of the groups tree's view and of the drags.
     void setupGroupsView();

@@ -18,6 +18,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "db/db_connection.h"
 #include "items/core/templates.h"
 #include "items/modules/contact_fields.h"
 #include "items/views/contact_views.h"
@@ -97,10 +98,7 @@ void TContactsForm::RefreshContacts(const QString &SelectIDs, bool ShowSelected)
         ContactList().LoadIndex(FocusedGroup());
     if (ContactsModel->root()->childCount() > 0)
         ContactsListOffset = ContactsVT->verticalScrollBar()->value();
-    FQuickAddList->Clear();
-    TContact *blank = FQuickAddList->AddNew();
-    blank->SetModified(false);
-    blank->SetUserDataModified(false);
+    renewQuickAdd();
 
     const quint64 generation = ++FFillGeneration;
     FFill = std::make_unique<TFill>(FillClock);
@@ -217,6 +215,7 @@ void TContactsForm::finishFill()
         if (layout.PersistentWidths)
             FContactView->EnsurePersistentWidths() = *layout.PersistentWidths;
     }
+    quickAddRefreshed();
     ContactsVT->setUpdatesEnabled(true);
     if (FSelectAfterRefresh != 0 && ContactsVT->currentIndex().isValid())
         ContactsVT->scrollTo(ContactsVT->currentIndex(), QAbstractItemView::PositionAtCenter);

@@ -127,7 +127,8 @@ void TContactsForm::WMDataChanged()
 {
     if (!FDB || !FDB->Connected())
         return;
-    if (Loading()) {
+    // An open editor keeps its row: the merge waits for the edit's end.
+    if (Loading() || editsUnderWay()) {
         FMergePending = true;
         return;
     }

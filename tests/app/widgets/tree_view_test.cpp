@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 
 #include <cstdlib>
 
@@ -247,4 +248,100 @@ TEST(TreeRowPainting, ColoursComeFromTheSettingsUnlessOverridden)
     EXPECT_EQ(f.rowColor(2), QColor(0xC0, 0xC0, 0xC0));
     Settings::Options.GridLinesColor = savedGrid;
     Settings::Options.AlternateLinesColor = savedAlternate;
+}
+
+namespace {
+
+// A flat list of plain rows (no items) with a header, shown.
+struct MarginFixture
+{
+    explicit MarginFixture(int Rows)
+    {
+        tree.setModel(&model);
+        model.setHeaderTexts({"Name"});
+        model.setCellData([](const TTreeNode &n, int, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(QStringLiteral("Row %1").arg(n.row())) : QVariant();
+        });
+        model.rebuildRows([Rows](TTreeNode &root) {
+            for (int i = 0; i < Rows; ++i) {
+                auto node = std::make_unique<TTreeNode>();
+                node->parent = &root;
+                root.children.push_back(std::move(node));
+            }
+        });
+        tree.resize(300, 240);
+    }
+    int headerBottom() const { return tree.header()->geometry().bottom(); }
+    // The last row lies wholly inside the viewport once the list is scrolled to its end.
+    void expectLastRowReachable()
+    {
+        tree.verticalScrollBar()->setValue(tree.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const QModelIndex last = model.index(model.rowCount() - 1, 0);
+        const QRect rect = tree.visualRect(last);
+        EXPECT_TRUE(rect.isValid());
+        EXPECT_LE(rect.bottom(), tree.viewport()->height() - 1) << "the last row shows whole";
+        EXPECT_GE(rect.top(), 0);
+    }
+
+    TTreeModel model{1};
+    TListTreeView tree;
+};
+
+} // namespace
+
+TEST(TreeTopMargin, TheRowsStartBelowTheMarginUnderTheHeaderAndTheLastRowStaysReachable)
+{
+    MarginFixture f(50000);
+    f.tree.show();
+    QApplication::processEvents();
+    const int header = f.tree.header()->height();
+    ASSERT_GT(header, 0);
+    const int plainTop = f.tree.viewport()->geometry().top();
+    f.tree.setTopMargin(30);
+    QApplication::processEvents();
+    EXPECT_EQ(f.tree.viewport()->geometry().top(), plainTop + 30);
+    EXPECT_EQ(f.headerBottom() + 1 + 30, f.tree.viewport()->geometry().top())
+        << "the room lies under the header";
+    EXPECT_EQ(f.tree.header()->geometry().top(), plainTop - header)
+        << "the header keeps its place at the top";
+    EXPECT_EQ(f.tree.indexAt(QPoint(5, 1)).row(), 0) << "the first row starts right below the room";
+    EXPECT_TRUE(f.tree.uniformRowHeights());
+    f.expectLastRowReachable();
+
+    // A resize and a hidden header keep the room.
+    f.tree.resize(320, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(f.tree.viewport()->geometry().top(), plainTop + 30);
+    f.expectLastRowReachable();
+    f.tree.setHeaderHidden(true);
+    QApplication::processEvents();
+    EXPECT_EQ(f.tree.viewport()->geometry().top(), plainTop - header + 30);
+    f.expectLastRowReachable();
+    f.tree.setHeaderHidden(false);
+    f.tree.setTopMargin(0);
+    QApplication::processEvents();
+    EXPECT_EQ(f.tree.viewport()->geometry().top(), plainTop) << "no room without a margin";
+}
+
+TEST(TreeTopMargin, AMarginSetWhileHiddenHoldsOnceShown)
+{
+    MarginFixture f(300);
+    f.tree.setTopMargin(24);
+    f.tree.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.headerBottom() + 1 + 24, f.tree.viewport()->geometry().top());
+    f.expectLastRowReachable();
+}
+
+TEST(TreeColumns, TheVisibleColumnsInTheHeadersOrder)
+{
+    TTreeModel model{4};
+    TListTreeView tree;
+    tree.setModel(&model);
+    tree.header()->moveSection(3, 0);
+    tree.setColumnHidden(1, true);
+    EXPECT_EQ(VisibleColumns(tree.header()), (QList<int>{3, 0, 2}));
+    EXPECT_EQ(FirstVisibleColumn(tree.header()), 3);
+    EXPECT_EQ(LastVisibleColumn(tree.header()), 2);
 }

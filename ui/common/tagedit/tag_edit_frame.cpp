@@ -334,13 +334,15 @@ void TTagEditFrame::LoadTagText(const QString &TagText)
     FHashPending = false;
     FHighlighted = false;
     FLastSaved = TagText;
-    doc.Clear();
+    // The style first: clearing gives the empty text its format, which is what a first character
+    // typed into an editor loaded empty is written in.
     TFontInfo &style0 = doc.Style().TextStyles[0];
     style0.FontName = font().family();
     style0.Size =
         std::max(1, font().pointSize() > 0 ? font().pointSize() : qRound(font().pixelSize() * 0.75));
     style0.Style = 0;
     style0.Color = windowText;
+    doc.Clear();
     doc.RefreshFormats();
     RichViewEdit->setReadOnly(false);
     if (!TagText.isEmpty()) {

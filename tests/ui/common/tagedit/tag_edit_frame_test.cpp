@@ -356,3 +356,27 @@ TEST_F(TagEditFrameTest, ColourListsColourTheSelectionOrTakeTheColourAway)
     ASSERT_TRUE(choose(frame->FontBackColorMI, [](TColor c) { return c == clNone; }));
     EXPECT_EQ(frame->SaveTagText(), QStringLiteral("one <font color=\"#123456\">two</font>"));
 }
+
+// Text typed into an editor loaded empty takes the frame's own font and text colour, as text
+// typed after loaded text does.
+TEST_F(TagEditFrameTest, TextTypedIntoAnEmptyEditorTakesTheFramesFontAndColour)
+{
+    QFont font = frame->font();
+    font.setFamily(QStringLiteral("DejaVu Serif"));
+    font.setPointSize(13);
+    frame->setFont(font);
+    for (const QString &loaded : {QString(), QStringLiteral("x"), QString()}) {
+        SCOPED_TRACE(loaded.toStdString());
+        frame->LoadTagText(loaded);
+        frame->RichViewEdit->setFocus();
+        frame->RichViewEdit->selectAll();
+        QTest::keyClicks(frame->RichViewEdit, QStringLiteral("Ek"));
+        QTextCursor at = frame->RichViewEdit->textCursor();
+        at.setPosition(1);
+        const QTextCharFormat typed = at.charFormat();
+        EXPECT_EQ(typed.foreground().color(), frame->palette().color(QPalette::WindowText));
+        EXPECT_EQ(typed.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(qRound(typed.fontPointSize()), 13);
+        EXPECT_EQ(frame->SaveTagText(), QStringLiteral("Ek"));
+    }
+}
