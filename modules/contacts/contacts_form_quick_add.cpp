@@ -605,6 +605,9 @@ void TContactsForm::FinishQuickAdd(bool Discard)
         }
         if (auto *undo = static_cast<TItemUndoStack *>(ContactsUndoStack))
             undo->AddItems(QString::number(id), contacts, iaAdd);
+        // The tree's counts take the new contact in; the reload of its own store brings nothing.
+        FGroupCounts.clear();
+        GroupsVT->viewport()->update();
     }
     // The row rests again at once with its next contact; the refresh shows the added one.
     setQuickAddKind(rkNewEntry);

@@ -54,6 +54,8 @@ PANE_TODO = "Journey postcards"
 PASSWORD_ENTRY = "Journey harbour bank"
 CONTACT = "Anna Journey"
 CONTACT_ADDRESS = "anna@journey.invalid"
+# Typed into the contact list's quick-add row.
+QUICK_CONTACT = "Quentin Rowe"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -566,8 +568,22 @@ class Journey:
         self.expect(CONTACT_ADDRESS in a.name(self.contact_cell(CONTACT)),
                     "the contact list shows %r for the kept recipient" % a.name(self.contact_cell(CONTACT)))
         self.shot("contacts")
+        self.quick_add_contact()
         self.search_contacts()
         self.shot("contacts-search")
+
+    def quick_add_contact(self):
+        """Types a new contact's whole name into the grey row on top of the two-line contact list;
+        Enter stores it, split into first and last name, and lists it."""
+        a = self.a
+        self.step("the contact list's quick-add row: %r typed into its one box and Enter lists the new "
+                  "contact" % QUICK_CONTACT)
+        self.start_adding_row("Click here to add a new contact", "the quick-add row")
+        a.type_keys(QUICK_CONTACT)
+        self.shot("contacts-quick-add")
+        a.key("Return")
+        a.wait("the typed contact in the list", lambda: self.contact_cell(QUICK_CONTACT) is not None, SERVER)
+        self.shot("contacts-quick-added")
 
     def search_contacts(self):
         """Types part of the contact's name into the contacts' search box and waits until she is the
@@ -602,6 +618,8 @@ class Journey:
         self.step("Contacts after the restart: the kept recipient is still listed and found by the search box")
         a.press(self.control(self.main, "push button", "Contacts"))
         a.wait("the kept recipient after the restart", lambda: self.contact_cell(CONTACT) is not None, SERVER)
+        a.wait("the contact typed into the quick-add row after the restart",
+               lambda: self.contact_cell(QUICK_CONTACT) is not None, SERVER)
         self.search_contacts()
         self.shot("contacts-after-restart")
 

@@ -118,6 +118,7 @@ TEST_F(ContactsRoadTest, CopyTwoContactsIntoAGroupRenameItAndAddAContact)
 
     // The grey row on top of the list, clicked in its first-name cell: a new member of the club typed
     // in, Tab stepping on to the last name.
+    ASSERT_EQ(form->GroupsVTStaticText(*groupNode(club)), QStringLiteral("2"));
     TListTreeView *quickAdd = form->ContactsAddNewVT;
     const QModelIndex nameCell = form->ContactsAddNewModel->indexOf(
         form->ContactsAddNewModel->root()->child(0), form->ColumnOfField(1));
@@ -143,6 +144,8 @@ TEST_F(ContactsRoadTest, CopyTwoContactsIntoAGroupRenameItAndAddAContact)
     EXPECT_EQ(form->ContactCount(), 3);
     ASSERT_NE(form->FocusedContact(), nullptr);
     EXPECT_EQ(form->FocusedContact()->idItem(), dora) << "and chosen in the list";
+    ASSERT_NE(groupNode(club), nullptr);
+    EXPECT_EQ(form->GroupsVTStaticText(*groupNode(club)), QStringLiteral("3")) << "the club's count follows";
 }
 
 } // namespace
