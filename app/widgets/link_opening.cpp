@@ -172,3 +172,16 @@ void OpenLinkTarget(const QString &Link, const QString &Params, bool CheckFile)
         return;
     }
 }
+
+bool OpenLinkTargetOrRemove(const QString &Link)
+{
+    try {
+        OpenLinkTarget(Link, QString(), true);
+    } catch (const Exception &E) {
+        if (E.message() == QLatin1String("remove"))
+            return true;
+        if (E.message() != QLatin1String("dontremove"))
+            throw;
+    }
+    return false;
+}

@@ -42,6 +42,10 @@ TLinkAction LinkActionFor(const QString &Link, bool CheckFile, bool AltDown);
 // raises Exception("remove") or Exception("dontremove"); the link editors catch these. Params is
 // kept for callers that pass program arguments: the desktop opener takes none.
 void OpenLinkTarget(const QString &Link, const QString &Params = QString(), bool CheckFile = false);
+// OpenLinkTarget with the file check, the answer taken in: true when the user chose to remove the
+// link to a missing file (the caller takes it out of its text), false when it opened or the user
+// kept it. Other failures are passed on.
+bool OpenLinkTargetOrRemove(const QString &Link);
 
 // A link the desktop opens as a local file: an absolute or home path, a "file:" URL, or a drive
 // or network path written on another system. (The item model's IsFilePathLink is the stored-link

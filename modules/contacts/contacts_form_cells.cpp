@@ -344,13 +344,7 @@ void TContactsForm::openContactLink(TContact &Contact, qint32 Field, const QStri
     const qint64 id = Contact.idItem();
     const bool collected = Contact.List() == FCollectedContacts.get();
     const QPointer<TContactsForm> self(this);
-    try {
-        OpenLinkTarget(Link, QString(), true);
-    } catch (const Exception &E) {
-        if (E.message() == QLatin1String("dontremove"))
-            return;
-        if (E.message() != QLatin1String("remove"))
-            throw;
+    if (OpenLinkTargetOrRemove(Link)) {
         // The question ran the event loop: the contact is looked up again.
         if (!self)
             return;

@@ -477,13 +477,7 @@ bool TContactsForm::GroupsVTClick(QPoint Pos, Qt::KeyboardModifiers Modifiers)
 void TContactsForm::openGroupLink(TContactGroup *Group, const QString &Link)
 {
     const qint64 id = Group->idItem();
-    try {
-        OpenLinkTarget(Link, QString(), true);
-    } catch (const Exception &E) {
-        if (E.message() == QLatin1String("dontremove"))
-            return;
-        if (E.message() != QLatin1String("remove"))
-            throw;
+    if (OpenLinkTargetOrRemove(Link)) {
         // The user chose to take the dead file link out of the name; the group is found again,
         // since the question ran the event loop.
         auto *group = static_cast<TContactGroup *>(GroupList().FindItem(id));

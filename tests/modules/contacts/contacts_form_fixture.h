@@ -196,6 +196,18 @@ protected:
         list.Get(0)->SetFieldByIDHTML(Field, HTML);
         list.Get(0)->Store(false);
     }
+    // The members of the group as a fresh load finds them, sorted.
+    QStringList storedMembers(qint64 Group)
+    {
+        TContactList groups(db.get(), true, false, false);
+        groups.LoadAll();
+        auto *group = static_cast<TContactGroup *>(groups.FindItem(Group));
+        if (!group)
+            return {QStringLiteral("no group")};
+        QStringList ids = group->Contacts();
+        ids.sort();
+        return ids;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<TDatabase> db;

@@ -65,18 +65,6 @@ protected:
         }
         return result;
     }
-    // The stored members of a group, sorted.
-    QStringList members(qint64 Group)
-    {
-        TContactList groups(db.get(), true, false, false);
-        groups.LoadAll();
-        auto *group = static_cast<TContactGroup *>(groups.FindItem(Group));
-        if (!group)
-            return {QStringLiteral("no group")};
-        QStringList ids = group->Contacts();
-        ids.sort();
-        return ids;
-    }
     // A group as a fresh load finds it.
     std::unique_ptr<TContactList> storedGroups()
     {
@@ -213,8 +201,8 @@ TEST_P(ContactDropTest, IsStoredAsTheCaseSays)
         out.sort();
         return out;
     };
-    EXPECT_EQ(members(a), names(c.ExpectA));
-    EXPECT_EQ(members(b), names(c.ExpectB));
+    EXPECT_EQ(storedMembers(a), names(c.ExpectA));
+    EXPECT_EQ(storedMembers(b), names(c.ExpectB));
     EXPECT_EQ(shownIDs().contains(dragged), c.StillShown) << "the list shows the drop at once";
     // The window's own lists hold the contact as stored.
     TContactList &list = c.ExpectCollected ? form->CollectedContacts() : form->ContactList();
@@ -329,7 +317,7 @@ TEST_F(GroupsTreeTest, AFailingStatementStoresNothingOfTheDrop)
         EXPECT_TRUE(contact.Collected) << "the collected flag written before the failure is not kept";
         EXPECT_EQ(contact.Account, 1) << "neither is the account";
     }
-    EXPECT_EQ(members(sales), QStringList());
+    EXPECT_EQ(storedMembers(sales), QStringList());
     auto *windowSales = static_cast<TContactGroup *>(form->GroupList().FindItem(sales));
     ASSERT_NE(windowSales, nullptr);
     EXPECT_EQ(windowSales->Contacts(), QStringList()) << "the window's group holds what is stored";

@@ -29,17 +29,6 @@ protected:
         const QModelIndex index = contactIndex(ID);
         return form->ContactsVT->visualRect(index).center();
     }
-    QStringList storedMembers(qint64 Group)
-    {
-        TContactList groups(db.get(), true, false, false);
-        groups.LoadAll();
-        auto *group = static_cast<TContactGroup *>(groups.FindItem(Group));
-        if (!group)
-            return {QStringLiteral("no group")};
-        QStringList ids = group->Contacts();
-        ids.sort();
-        return ids;
-    }
     QString storedGroupName(qint64 Group)
     {
         TContactList groups(db.get(), true, false, false);
