@@ -80,6 +80,12 @@ void TPassGroup::AddPassEntries(const QString &IDs)
         FMembers.Add(id);
 }
 
+void TPassGroup::DeletePassEntry(const QString &ID)
+{
+    ensureLoaded();
+    FMembers.Remove(ID);
+}
+
 void TPassGroup::LoadPassEntries()
 {
     FMembers.Load(*FList->DB(), FidItem);

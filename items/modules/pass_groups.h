@@ -29,6 +29,7 @@ public:
     void SetPassEntries(const QStringList &Ids);
     void AddPassEntry(const QString &ID);
     void AddPassEntries(const QString &IDs);
+    void DeletePassEntry(const QString &ID);
     void LoadPassEntries();
     void StorePassEntries(bool InTransaction);
     bool PassEntriesModified() const { return FPassEntriesModified; }
