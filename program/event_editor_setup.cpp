@@ -6,6 +6,7 @@
 #include "items/modules/field_items.h"
 #include "modules/calendar/editor/rem_adv_dialog.h"
 #include "modules/calendar/editor/task_dialog.h"
+#include "modules/contacts/dialogs/contact_dialogs_services.h"
 #include "modules/mail/core/companion_hooks.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/notes/notes_services.h"
@@ -62,4 +63,6 @@ void InstallEventEditorServices()
     MailCompanionHooks().EditReminderAdvanced = [](QWidget *owner, TReminder &reminder) {
         return EditReminderAdvanced(owner, reminder);
     };
+    // The yearly reminders of contact dates share the event editor's advanced settings.
+    ContactDialogsServices().EditReminderAdvanced = MailCompanionHooks().EditReminderAdvanced;
 }

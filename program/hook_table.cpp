@@ -6,6 +6,7 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
 #include "modules/contacts/contacts_services.h"
+#include "modules/contacts/dialogs/contact_dialogs_services.h"
 #include "modules/passwords/passwords_services.h"
 #include "modules/notes/notes_services.h"
 #include "modules/todos/editor/todo_editor_services.h"
@@ -154,6 +155,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ContactsServices, CreateLinksFrame),
         HOOK(ContactsServices, NewTag),
         HOOK(ContactsServices, ChooseTags),
+        HOOK(ContactDialogsServices, EditReminderAdvanced),
         HOOK(PasswordsServices, ModuleToolbarChanged),
         HOOK(PasswordsServices, EditEntry),
         HOOK(PasswordsServices, AddEntry),
@@ -372,6 +374,8 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/todos/editor/todo_editor_services.h", "TToDoEditorServices", "ToDoEditorServices"},
         {"modules/notes/notes_services.h", "TNotesServices", "NotesServices"},
         {"modules/contacts/contacts_services.h", "TContactsServices", "ContactsServices"},
+        {"modules/contacts/dialogs/contact_dialogs_services.h", "TContactDialogsServices",
+         "ContactDialogsServices"},
         {"modules/passwords/passwords_services.h", "TPasswordsServices", "PasswordsServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
