@@ -77,6 +77,8 @@ public:
 protected:
     friend class TBaseFieldList;
     bool MayEdit() const;
+    // Takes every state of Source (of the same kind), unstored changes included.
+    virtual void CopyState(const TBaseField &Source);
     // Every change of the id goes through here: the list's look-up by id must learn of it.
     void setIdField(qint32 Value);
 
@@ -131,6 +133,14 @@ public:
     virtual void LoadFromStream(QIODevice &Stream);
     virtual void StoreToStream(QIODevice &Stream);
     void Store(bool InTransaction);
+
+    // A list of the same kind on the same database holding copies of every definition in their
+    // state here (order, enabled part, unstored changes): dialogs edit one and hand it back on OK.
+    virtual std::unique_ptr<TBaseFieldList> Clone() const = 0;
+    // Takes the definitions of Source (a list of the same kind) in their state there. A definition
+    // whose id both lists hold keeps its object here, so pointers to it stay valid; the others are
+    // freed or made.
+    void AssignList(const TBaseFieldList &Source);
 
 protected:
     friend class TBaseField;

@@ -23,6 +23,7 @@ public:
     TTaskFieldList(TDB *DB, TItemType ParentItemType);
     TTaskField *Get(int Index) const { return static_cast<TTaskField *>(TBaseFieldList::Get(Index)); }
     TBaseField *AddNew() override;
+    std::unique_ptr<TBaseFieldList> Clone() const override;
     TItemType ParentItemType() const { return FParentItemType; }
 
 private:

@@ -270,6 +270,15 @@ void TContactField::Assign(TBaseField &Field)
     }
 }
 
+void TContactField::CopyState(const TBaseField &Source)
+{
+    TBaseField::CopyState(Source);
+    const auto &source = static_cast<const TContactField &>(Source);
+    FTaskCategory = source.FTaskCategory;
+    FShowAtBottom = source.FShowAtBottom;
+    FidParent = source.FidParent;
+}
+
 TContactFieldList::TContactFieldList(TDB *DB, bool Group) : TBaseFieldList(DB), FGroup(Group)
 {
     FLoadTable = QStringLiteral("ContactFieldFullView");
@@ -287,6 +296,13 @@ TContactFieldList::TContactFieldList(TDB *DB, bool Group) : TBaseFieldList(DB), 
                                 "values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9)");
     FDeleteTable = QStringLiteral("ContactFields");
     Initialize();
+}
+
+std::unique_ptr<TBaseFieldList> TContactFieldList::Clone() const
+{
+    auto copy = std::make_unique<TContactFieldList>(DB(), FGroup);
+    copy->AssignList(*this);
+    return copy;
 }
 
 TBaseField *TContactFieldList::AddNew()

@@ -56,6 +56,9 @@ public:
 
     static constexpr int MinStreamRecordSize = TBaseField::MinStreamRecordSize + 9;
 
+protected:
+    void CopyState(const TBaseField &Source) override;
+
 private:
     friend class TContactFieldList;
     const TContactFieldList *contactList() const;
@@ -79,6 +82,7 @@ public:
         return static_cast<TContactField *>(TBaseFieldList::FindField(ID));
     }
     TBaseField *AddNew() override;
+    std::unique_ptr<TBaseFieldList> Clone() const override;
 
     using TBaseFieldList::AddField;
     using TBaseFieldList::IndexOfField;

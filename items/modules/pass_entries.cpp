@@ -102,6 +102,13 @@ TPassEntryFieldList::TPassEntryFieldList(TDB *DB) : TBaseFieldList(DB)
     Initialize();
 }
 
+std::unique_ptr<TBaseFieldList> TPassEntryFieldList::Clone() const
+{
+    auto copy = std::make_unique<TPassEntryFieldList>(DB());
+    copy->AssignList(*this);
+    return copy;
+}
+
 TBaseField *TPassEntryFieldList::AddNew()
 {
     return Append(std::make_unique<TPassEntryField>(this));

@@ -56,6 +56,7 @@ public:
         return static_cast<TPassEntryField *>(TBaseFieldList::Get(Index));
     }
     TBaseField *AddNew() override;
+    std::unique_ptr<TBaseFieldList> Clone() const override;
 };
 
 class TPassEntry : public TFieldItem

@@ -105,6 +105,19 @@ void TBaseField::Assign(TBaseField &Field)
     SetValues(Field.Values());
 }
 
+void TBaseField::CopyState(const TBaseField &Source)
+{
+    setIdField(Source.FidField);
+    FModified = Source.FModified;
+    FUserDataModified = Source.FUserDataModified;
+    FLastChanged = Source.FLastChanged;
+    FEnabled = Source.FEnabled;
+    FName = Source.FName;
+    FIndex = Source.FIndex;
+    FType = Source.FType;
+    FValues = Source.FValues;
+}
+
 void TBaseField::StoreToStream(QIODevice &Stream)
 {
     WriteStreamInt32(Stream, FidField);
@@ -342,6 +355,42 @@ void TBaseFieldList::DeleteField(qint32 idField, bool DeleteInDB, bool InTransac
     Delete(index);
 }
 
+void TBaseFieldList::AssignList(const TBaseFieldList &Source)
+{
+    if (&Source == this)
+        return;
+    // Which object here takes each of Source's definitions; made ones are appended, so that the
+    // look-ups of the new definitions' constructors still see a whole list.
+    std::vector<bool> claimed(m_items.size(), false);
+    std::vector<size_t> taker;
+    taker.reserve(size_t(Source.Count()));
+    for (int i = 0; i < Source.Count(); ++i) {
+        const qint32 id = Source.Get(i)->FidField;
+        size_t found = m_items.size();
+        for (size_t own = 0; own < claimed.size(); ++own)
+            if (!claimed[own] && m_items[own]->FidField == id) {
+                found = own;
+                break;
+            }
+        if (found == m_items.size()) {
+            AddNew();
+            claimed.push_back(false);
+            found = m_items.size() - 1;
+        }
+        claimed[found] = true;
+        taker.push_back(found);
+    }
+    std::vector<std::unique_ptr<TBaseField>> items;
+    items.reserve(taker.size());
+    for (size_t i = 0; i < taker.size(); ++i) {
+        items.push_back(std::move(m_items[taker[i]]));
+        items.back()->CopyState(*Source.Get(int(i)));
+    }
+    m_items = std::move(items);
+    FEnabledCount = Source.FEnabledCount;
+    forgetPositions();
+}
+
 void TBaseFieldList::LoadAll()
 {
     LoadFromSQL(*FDB->ExecReadSQL(FLoadSQL));
@@ -448,6 +497,13 @@ TTaskFieldList::TTaskFieldList(TDB *DB, TItemType ParentItemType)
         QStringLiteral("insert into TaskFields (ItemType,LastChanged,Name,FieldType,FieldValues,idField) "
                        "values(:P0,:P1,:P2,:P3,:P4,:P5)");
     FDeleteTable = QStringLiteral("TaskFields");
+}
+
+std::unique_ptr<TBaseFieldList> TTaskFieldList::Clone() const
+{
+    auto copy = std::make_unique<TTaskFieldList>(DB(), FParentItemType);
+    copy->AssignList(*this);
+    return copy;
 }
 
 TBaseField *TTaskFieldList::AddNew()

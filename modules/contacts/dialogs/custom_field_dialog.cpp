@@ -5,9 +5,13 @@
 #include "app/core/language.h"
 #include "app/widgets/accessibility.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/colors.h"
+#include "items/core/categories.h"
 #include "items/core/field_definitions.h"
+#include "items/modules/contact_fields.h"
 #include "ui/common/input_text_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,8 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +36,12 @@ constexpr int customFieldTxtAdd = 12;
 constexpr int customFieldTxtDelete = 13;
 constexpr int customFieldTxtUp = 43;
 constexpr int customFieldTxtDown = 44;
+constexpr int customFieldTxtNoCategory = 899;
+constexpr int customFieldTxtOtherSection = 623;
+constexpr int customFieldTxtShowAtBottom = 656;
+constexpr int customFieldTxtShowAsTask = 657;
+constexpr int customFieldTxtSection = 670;
+constexpr int customFieldTxtNameSection = 1404;
 constexpr int customFieldTxtNewCaption = 650;
 constexpr int customFieldTxtEditCaption = 651;
 constexpr int customFieldTxtName = 652;
@@ -135,8 +148,8 @@ bool AskYesNoTexts(QWidget *Owner, QString &YesText, QString &NoText)
 }
 
 TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int FieldIndex, int FieldType)
-    : TParentModalForm(owner), FFields(Fields), FFieldIndex(FieldIndex), FFieldType(FieldType),
-      FIsNew(FieldIndex < 0)
+    : TParentModalForm(owner), FFields(Fields), m_contacts(dynamic_cast<TContactFieldList *>(&Fields)),
+      FFieldIndex(FieldIndex), FFieldType(FieldType), FIsNew(FieldIndex < 0)
 {
     setObjectName(QStringLiteral("TContFieldDialog"));
     NameLB = customFieldLabel(this, "NameLB", customFieldTxtName);
@@ -152,6 +165,9 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     TypeLB = customFieldLabel(this, "TypeLB", customFieldTxtKind);
     TypeCB = new QComboBox(this);
     TypeCB->setObjectName(QStringLiteral("TypeCB"));
+    SectionLB = customFieldLabel(this, "SectionLB", customFieldTxtSection);
+    SectionCB = new QComboBox(this);
+    SectionCB->setObjectName(QStringLiteral("SectionCB"));
 
     TypeGB = new QGroupBox(this);
     TypeGB->setObjectName(QStringLiteral("TypeGB"));
@@ -193,6 +209,9 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     formatRow->addWidget(FormatCB, 1);
     formatRow->addWidget(FormatBtn);
 
+    createContactPages();
+    PageControl1->addWidget(TabSheet0);
+    PageControl1->addWidget(TabSheet1);
     PageControl1->addWidget(TabSheet2);
     PageControl1->addWidget(TabSheet3);
     auto *pages = new QVBoxLayout(TypeGB);
@@ -207,8 +226,15 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     LabelField(TypeLB, TypeCB);
     LabelField(ValuesLab, ValuesLB);
     LabelField(FormatLB, FormatCB);
+    LabelField(SectionLB, SectionCB);
+    LabelField(AddrFieldsLab, AddrFieldsLB);
+    CategoryCB->setAccessibleName(AccessibleCaption(ShowAsTaskCB->text()));
+    SectionCB->addItem(LangText(customFieldTxtNameSection));
+    SectionCB->addItem(LangText(customFieldTxtOtherSection));
+    SectionCB->setCurrentIndex(-1);
     FormatBtn->setAccessibleName(AccessibleCaption(LangText(customFieldTxtYesNoCaption)));
-    for (QPushButton *button : {AddBtn, DeleteBtn, UpBtn, DownBtn, OKBtn, CancelBtn})
+    for (QPushButton *button : {AddBtn, DeleteBtn, UpBtn, DownBtn, AddrAddBtn, AddrEdBtn, AddrDelBtn,
+                                AddrUpBtn, AddrDownBtn, OKBtn, CancelBtn})
         button->setAccessibleName(AccessibleCaption(button->text()));
 
     auto *grid = new QGridLayout;
@@ -217,6 +243,8 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     grid->addWidget(NameEd, 0, 1);
     grid->addWidget(TypeLB, 1, 0);
     grid->addWidget(TypeCB, 1, 1);
+    grid->addWidget(SectionLB, 2, 0);
+    grid->addWidget(SectionCB, 2, 1);
     grid->setColumnStretch(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -245,7 +273,19 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     else
         loadExisting();
 
+    if (m_contacts) {
+        FCategories = std::make_unique<TCategoryList>(FFields.DB());
+        FCategories->Load({ctCategory});
+        fillCategories(FIsNew ? 0 : m_contacts->Get(FFieldIndex)->TaskCategory());
+    }
     connect(TypeCB, &QComboBox::currentIndexChanged, this, &TContFieldDialog::TypeCBChange);
+    connect(SectionCB, &QComboBox::currentIndexChanged, this, &TContFieldDialog::TypeCBChange);
+    connect(AddrFieldsLB, &QListWidget::currentRowChanged, this, &TContFieldDialog::UpdateAddrButtons);
+    connect(AddrAddBtn, &QPushButton::clicked, this, &TContFieldDialog::AddrAddBtnClick);
+    connect(AddrEdBtn, &QPushButton::clicked, this, &TContFieldDialog::AddrEdBtnClick);
+    connect(AddrDelBtn, &QPushButton::clicked, this, &TContFieldDialog::AddrDelBtnClick);
+    connect(AddrUpBtn, &QPushButton::clicked, this, &TContFieldDialog::AddrUpBtnClick);
+    connect(AddrDownBtn, &QPushButton::clicked, this, &TContFieldDialog::AddrDownBtnClick);
     connect(NameCB, &QComboBox::editTextChanged, this, &TContFieldDialog::UpdateButtons);
     connect(NameCB, &QComboBox::activated, this, [this](int index) {
         if (!m_nameLeaving)
@@ -272,40 +312,93 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
         NameEd->setFocus();
 }
 
+TContFieldDialog::~TContFieldDialog() = default;
+
 void TContFieldDialog::loadNew()
 {
     // Fields switched off earlier come back by name with their id, so stored values reappear.
-    for (int i = 0; i < FFields.Count(); ++i) {
+    // The name section's frame makes new fields only.
+    const int wanted = KindArgumentStoredType(FFieldType);
+    for (int i = 0; FFieldType != -2 && i < FFields.Count(); ++i) {
         const TBaseField *field = FFields.Get(i);
-        // A kind argument names the stored kind it asks for.
-        if (field->Enabled() == 0 && (FFieldType == -1 || field->FieldType() == TFieldType(FFieldType)))
-            NameCB->addItem(field->Name(), field->idField());
+        if (field->Enabled() != 0 || (wanted >= 0 && field->FieldType() != TFieldType(wanted)))
+            continue;
+        const auto *contact = m_contacts ? m_contacts->Get(i) : nullptr;
+        // An address comes back as a whole, under its address's name.
+        if (contact && contact->FieldType() == ftAddress) {
+            if (contact->IsAddressHead())
+                NameCB->addItem(contact->AddressName(), contact->idField());
+            continue;
+        }
+        NameCB->addItem(field->Name(), field->idField());
     }
     NameCB->setCurrentIndex(-1);
     NameCB->setEditText(QString());
-    for (int code = 0; code < FieldKindCodeCount; ++code)
-        if (FieldKindOfferedOutsideContacts(TFieldKindCode(code)))
+    for (int code = 0; code < FieldKindCodeCount; ++code) {
+        const bool offered = m_contacts ? ContactFieldKindOffered(TFieldKindCode(code), FFieldType)
+                                        : FieldKindOfferedOutsideContacts(TFieldKindCode(code));
+        if (offered)
             TypeCB->addItem(FieldKindCodeName(TFieldKindCode(code)), code);
+    }
     TypeCB->setCurrentIndex(0);
+    if (m_contacts && (FFieldType == -2 || FFieldType > 0)) {
+        TypeCB->setCurrentIndex(TypeCB->findData(int(KindArgumentCode(FFieldType))));
+        TypeCB->setEnabled(false);
+    }
 }
 
 void TContFieldDialog::loadExisting()
 {
     const TBaseField *field = FFields.Get(FFieldIndex);
-    NameEd->setText(field->Name());
+    const TContactField *contact = m_contacts ? m_contacts->Get(FFieldIndex) : nullptr;
+    NameEd->setText(contact && contact->FieldType() == ftAddress ? contact->AddressName() : field->Name());
     for (int code = 0; code < FieldKindCodeCount; ++code)
         TypeCB->addItem(FieldKindCodeName(TFieldKindCode(code)), code);
-    const TFieldKindCode code = FieldKindCodeOf(field->FieldType());
+    TFieldKindCode code = FieldKindCodeOf(field->FieldType());
+    if (contact && ContactFieldKindFixedToText(FFieldType, field->idField(), field->FieldType(),
+                                               contact->ShowAtBottom()))
+        code = fkText;
     TypeCB->setCurrentIndex(TypeCB->findData(int(code)));
-    // Stored values are read by kind: once defined, the kind stays.
-    TypeCB->setEnabled(false);
+    // Stored values are read by kind: once defined, the kind stays, except that a contact's text
+    // can become a phone number and back (both are plain texts).
+    const bool textOrPhone = (code == fkText || code == fkPhone) && field->FieldType() != ftInternet;
+    if (contact && textOrPhone &&
+        !ContactFieldKindFixedToText(FFieldType, field->idField(), field->FieldType(),
+                                     contact->ShowAtBottom())) {
+        while (TypeCB->count() > 2)
+            TypeCB->removeItem(2);
+    } else {
+        TypeCB->setEnabled(false);
+    }
     if (FieldKindHasValues(code)) {
         ValuesLB->addItems(field->Values());
         if (ValuesLB->count() > 0)
             ValuesLB->setCurrentRow(0);
     } else if (code == fkYesNo) {
         selectFormat(YesNoFormatOf(field->Values()));
+    } else if (code == fkDate && contact) {
+        ShowAsTaskCB->setChecked(contact->TaskCategory() >= 0);
+        ShowAtBottomCB->setChecked(contact->ShowAtBottom());
     }
+}
+
+void TContFieldDialog::fillCategories(qint32 Selected)
+{
+    CategoryCB->clear();
+    const int side = CategoryCB->fontMetrics().height() - 2;
+    CategoryCB->setIconSize(QSize(side, side));
+    CategoryCB->addItem(LangText(customFieldTxtNoCategory), 0);
+    for (int i = 0; FCategories && i < FCategories->Count(); ++i) {
+        const TCategory *category = FCategories->Get(i);
+        QPixmap box(side, side);
+        box.fill(Qt::transparent);
+        QPainter painter(&box);
+        DrawCategoryBox(painter, 0, 0, side, TColor(category->Color()));
+        painter.end();
+        CategoryCB->addItem(QIcon(box), category->Name(), category->idCategory());
+    }
+    const int index = CategoryCB->findData(Selected);
+    CategoryCB->setCurrentIndex(index < 0 ? 0 : index);
 }
 
 void TContFieldDialog::selectFormat(const QString &Format)
@@ -331,16 +424,37 @@ QString TContFieldDialog::nameText() const
 void TContFieldDialog::TypeCBChange()
 {
     const int code = KindCode();
-    const bool values = code >= 0 && FieldKindHasValues(TFieldKindCode(code));
-    TypeGB->setVisible(values || code == fkYesNo);
-    if (values || code == fkYesNo) {
-        QWidget *shown = values ? TabSheet2 : TabSheet3;
+    QWidget *shown = nullptr;
+    if (code == fkAddress && m_contacts)
+        shown = TabSheet0;
+    else if (code == fkDate && m_contacts)
+        shown = TabSheet1;
+    else if (code >= 0 && FieldKindHasValues(TFieldKindCode(code)))
+        shown = TabSheet2;
+    else if (code == fkYesNo)
+        shown = TabSheet3;
+    TypeGB->setVisible(shown != nullptr);
+    if (shown) {
         // The options box is as high as the page it shows, not as its highest page.
-        for (QWidget *page : {TabSheet2, TabSheet3})
+        for (QWidget *page : {TabSheet0, TabSheet1, TabSheet2, TabSheet3})
             page->setSizePolicy(page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
                                 page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         PageControl1->setCurrentWidget(shown);
         PageControl1->updateGeometry();
+    }
+    if (code != fkDate && CategoryCB->count() > 0)
+        CategoryCB->setCurrentIndex(0);
+    if (code == fkAddress && m_contacts && sender() != SectionCB)
+        LoadAddressParts();
+    // Where a frame asks for a new text field, the row shows the section it goes to.
+    const bool section = code == fkText && m_contacts && !m_contacts->Group() && FIsNew &&
+                         (FFieldType == 0 || FFieldType == -2);
+    SectionLB->setVisible(section);
+    SectionCB->setVisible(section);
+    SectionCB->setEnabled(FFieldType == -1);
+    if (SectionCB->currentIndex() < 0) {
+        const QSignalBlocker quiet(SectionCB);
+        SectionCB->setCurrentIndex(FFieldType == 0 ? 1 : 0);
     }
     UpdateButtons();
 }
@@ -416,26 +530,47 @@ void TContFieldDialog::FormatBtnClick()
     FormatCB->setCurrentIndex(index);
 }
 
+void TContFieldDialog::refused()
+{
+    reject();
+}
+
 void TContFieldDialog::OKBtnClick()
 {
     if (!OKBtn->isEnabled())
         return;
+    const auto code = TFieldKindCode(KindCode());
     if (FFieldIndex < 0) {
-        const qint32 picked = m_pickedID;
-        FFieldIndex = FFields.AddField(QString(), picked);
-        // Without the right to edit fields the list refuses; there is no field to confirm.
-        if (FFieldIndex < 0) {
-            reject();
-            return;
+        if (code == fkAddress && m_contacts) {
+            if (!switchOnAddress(nameText()))
+                return refused();
+        } else {
+            const qint32 picked = m_pickedID;
+            FFieldIndex = FFields.AddField(QString(), picked);
+            if (FFieldIndex < 0)
+                return refused();
+            if (picked == 0)
+                FFields.Get(FFieldIndex)->SetName(nameText());
+            if (m_contacts && SectionCB->isVisibleTo(this) && SectionCB->currentIndex() == 0)
+                m_contacts->Get(FFieldIndex)->SetShowAtBottom(true);
         }
-        if (picked == 0)
-            FFields.Get(FFieldIndex)->SetName(nameText());
+    } else if (code == fkAddress && m_contacts) {
+        m_contacts->Get(FFieldIndex)->SetAddressName(nameText());
     } else {
-        FFields.Get(FFieldIndex)->SetName(NameEd->text());
+        FFields.Get(FFieldIndex)->SetName(nameText());
     }
     TBaseField *field = FFields.Get(FFieldIndex);
-    const auto code = TFieldKindCode(KindCode());
-    field->SetFieldType(FieldTypeOfKindCode(code, field->FieldType() == ftInternet));
+    TContactField *contact = m_contacts ? m_contacts->Get(FFieldIndex) : nullptr;
+    if (contact)
+        contact->SetTaskCategory(-1);
+    if (code == fkAddress && m_contacts) {
+        if (!StoreAddressParts())
+            return refused();
+        accept();
+        return;
+    }
+    const bool internet = field->FieldType() == ftInternet || (m_contacts && FFieldType == 6);
+    field->SetFieldType(FieldTypeOfKindCode(code, internet));
     if (FieldKindHasValues(code)) {
         QStringList values;
         for (int i = 0; i < ValuesLB->count(); ++i)
@@ -443,6 +578,10 @@ void TContFieldDialog::OKBtnClick()
         field->SetValues(values);
     } else if (code == fkYesNo) {
         field->SetValues(YesNoValuesOfFormat(FormatCB->currentText()));
+    } else if (code == fkDate && contact) {
+        if (ShowAsTaskCB->isChecked())
+            contact->SetTaskCategory(CategoryCB->currentData().toInt());
+        contact->SetShowAtBottom(ShowAtBottomCB->isChecked());
     }
     accept();
 }

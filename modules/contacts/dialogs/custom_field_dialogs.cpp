@@ -4,38 +4,30 @@
 #include "modules/contacts/dialogs/custom_field_dialog.h"
 #include "modules/contacts/dialogs/custom_fields_dialog.h"
 
-#include "items/modules/contact_fields.h"
-
-namespace {
-
-// Contact lists have sections, address groups and calendar options that only the contacts
-// module's editors know; these dialogs handle the flat lists of the other kinds until then.
-bool flatFieldList(const TBaseFieldList &Fields)
-{
-    return dynamic_cast<const TContactFieldList *>(&Fields) == nullptr;
-}
-
-} // namespace
+#include "items/core/field_definitions.h"
 
 bool DefineCustomField(QWidget *Owner, TBaseFieldList &Fields, int &FieldIndex, int Kind)
 {
-    Q_ASSERT(flatFieldList(Fields));
-    if (!flatFieldList(Fields) || FieldIndex >= Fields.Count())
+    if (FieldIndex >= Fields.Count())
         return false;
-    TContFieldDialog dialog(Owner, Fields, FieldIndex, Kind);
+    // Field values are packed by position: the caller's list must not change unless confirmed.
+    const std::unique_ptr<TBaseFieldList> copy = Fields.Clone();
+    TContFieldDialog dialog(Owner, *copy, FieldIndex, Kind);
     if (dialog.ShowParentModal() != QDialog::Accepted)
         return false;
+    Fields.AssignList(*copy);
     FieldIndex = dialog.FieldIndex();
     return true;
 }
 
 bool ManageCustomFields(QWidget *Owner, TBaseFieldList &Fields)
 {
-    Q_ASSERT(flatFieldList(Fields));
-    if (!flatFieldList(Fields))
+    const std::unique_ptr<TBaseFieldList> copy = Fields.Clone();
+    TContFieldsDialog dialog(Owner, *copy);
+    if (dialog.ShowParentModal() != QDialog::Accepted)
         return false;
-    TContFieldsDialog dialog(Owner, Fields);
-    return dialog.ShowParentModal() == QDialog::Accepted;
+    Fields.AssignList(*copy);
+    return true;
 }
 
 bool ChooseCheckListValues(QWidget *Owner, const QString &Caption, const QString &Values, QString &Value)

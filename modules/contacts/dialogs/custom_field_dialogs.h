@@ -2,8 +2,9 @@
 
 // The dialogs around user-defined fields that the editors and windows of several modules open:
 // defining one field, managing a kind's whole list of fields, and ticking the values of a
-// check-list field. Each is modal over Owner, created per call and freed after it. The field
-// list is edited in place and never stored here: the caller stores it. User-interface thread only.
+// check-list field. Each is modal over Owner, created per call and freed after it. The dialogs
+// edit a copy of the field list, which the caller's list takes on OK only; nothing is stored here:
+// the caller stores the list. User-interface thread only.
 
 #include <QString>
 
@@ -12,7 +13,10 @@ class TBaseFieldList;
 
 // Defines one field of Fields: FieldIndex is -1 for a new field (a switched-off field of the typed
 // or picked name may come back instead), else the index of the field to edit. Kind: -1 any kind
-// the list allows. True on OK; FieldIndex then holds the defined field's index in Fields.
+// the list allows; for contact lists -2 a text of the name section, 0 a field of the other fields
+// (no phone, no address), 5 a phone, 6 an internet field (shown as text), 7 an address. True on
+// OK; FieldIndex then holds the defined field's index in Fields (for an address, its head's). A
+// list that refuses the change (no right to edit fields) ends the dialog as cancelled.
 bool DefineCustomField(QWidget *Owner, TBaseFieldList &Fields, int &FieldIndex, int Kind = -1);
 
 // The switched-on fields of Fields as a list to add to, edit, delete from and order. True on OK;

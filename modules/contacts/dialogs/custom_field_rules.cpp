@@ -59,6 +59,69 @@ bool FieldKindHasValues(TFieldKindCode Code)
     return Code == fkComboBox || Code == fkCheckList;
 }
 
+int ContactFieldSection(qint32 idField, TFieldType Type, bool ShowAtBottom, bool AddressHead)
+{
+    constexpr qint32 notesID = 99;
+    if (idField == notesID)
+        return 0;
+    if (idField == 1 || idField == 2 || idField == 21 || (Type == ftText && ShowAtBottom))
+        return 1;
+    if (Type == ftPhone)
+        return 2;
+    if (Type == ftInternet)
+        return 3;
+    if (Type == ftAddress)
+        return AddressHead ? 4 : 0;
+    return 5;
+}
+
+bool ContactFieldKindShownInSection(int Section, TFieldType Type)
+{
+    return Section != 1 && Type != ftPhone && Type != ftInternet && Type != ftAddress;
+}
+
+bool ContactFieldKindFixedToText(int Argument, qint32 idField, TFieldType Type, bool ShowAtBottom)
+{
+    return Argument == -2 || idField == 1 || idField == 2 || idField == 21 ||
+           (Type == ftText && ShowAtBottom);
+}
+
+bool ContactFieldKindOffered(TFieldKindCode Code, int Argument)
+{
+    return Argument != 0 || (Code != fkPhone && Code != fkAddress);
+}
+
+TFieldKindCode KindArgumentCode(int Argument)
+{
+    if (Argument == 5)
+        return fkPhone;
+    if (Argument == 7)
+        return fkAddress;
+    return fkText;
+}
+
+int KindArgumentStoredType(int Argument)
+{
+    // The arguments above -1 are stored kinds themselves (0 text, 5 phone, 6 internet, 7 address).
+    return Argument >= 0 ? Argument : -1;
+}
+
+QString AddressPartShownName(const QString &Name, const QString &AddressName)
+{
+    QString shown = Name;
+    if (!AddressName.isEmpty()) {
+        const qsizetype at = shown.indexOf(AddressName);
+        if (at >= 0)
+            shown.remove(at, AddressName.size());
+    }
+    return shown.trimmed();
+}
+
+qint32 AddressPartID(qint32 EntryNumber, qint32 idHead)
+{
+    return EntryNumber <= 4 ? EntryNumber + idHead : EntryNumber;
+}
+
 bool CustomFieldOKEnabled(const QString &Name, int KindCode, int ValueCount)
 {
     if (Name.isEmpty() || KindCode < 0 || KindCode >= FieldKindCodeCount)
@@ -79,14 +142,23 @@ QString YesNoFormatOf(const QStringList &Values)
     return Values.value(0) + u'/' + Values.value(1);
 }
 
-QStringList SplitStrictCommaText(const QString &Text)
+namespace {
+
+// BlanksBeforeQuote: blanks in front of an opening quote are skipped, as the ", " of a joined
+// check-list value puts them there.
+QStringList customFieldSplitCommaText(const QString &Text, bool BlanksBeforeQuote)
 {
     QStringList pieces;
     const qsizetype length = Text.size();
     qsizetype pos = 0;
     while (pos < length) {
         QString piece;
-        if (Text[pos] == u'"') {
+        qsizetype quote = pos;
+        if (BlanksBeforeQuote)
+            while (quote < length && Text[quote] == u' ')
+                ++quote;
+        if (quote < length && Text[quote] == u'"') {
+            pos = quote;
             ++pos;
             while (pos < length) {
                 if (Text[pos] == u'"') {
@@ -117,9 +189,16 @@ QStringList SplitStrictCommaText(const QString &Text)
     return pieces;
 }
 
+} // namespace
+
+QStringList SplitStrictCommaText(const QString &Text)
+{
+    return customFieldSplitCommaText(Text, false);
+}
+
 QList<bool> CheckListTicks(const QStringList &Items, const QString &Value)
 {
-    QStringList chosen = SplitStrictCommaText(Value);
+    QStringList chosen = customFieldSplitCommaText(Value, true);
     for (QString &piece : chosen)
         if (piece.startsWith(u' '))
             piece.remove(0, 1);
@@ -134,7 +213,12 @@ QString CheckListValue(const QStringList &Items, const QList<bool> &Ticked)
 {
     QStringList chosen;
     for (qsizetype i = 0; i < Items.size() && i < Ticked.size(); ++i)
-        if (Ticked[i])
-            chosen << Items[i];
+        if (Ticked[i]) {
+            // Unquoted, a value holding a comma would be read back as two values and ticked no more.
+            if (Items[i].contains(u','))
+                chosen << u'"' + QString(Items[i]).replace(u'"', QStringLiteral("\"\"")) + u'"';
+            else
+                chosen << Items[i];
+        }
     return chosen.join(QStringLiteral(", "));
 }

@@ -65,9 +65,9 @@ TEST(CheckListDialogTest, TicksByKeyAndJoinsInListOrder)
     EXPECT_EQ(seen.Items, (QStringList{"kitchen", "hall", "Smith, John", "attic"}));
     EXPECT_EQ(seen.Ticked, (QStringList{"hall", "attic"}));
     EXPECT_TRUE(seen.Unnamed.isEmpty()) << seen.Unnamed.join(u'\n').toStdString();
-    EXPECT_EQ(value, QStringLiteral("kitchen, Smith, John, attic"));
+    EXPECT_EQ(value, QStringLiteral("kitchen, \"Smith, John\", attic"));
 
-    // Joined without quotes, the value with a comma is not found again.
+    // Quoted, the value with a comma is found again.
     qrvltest::onNextModal<TCheckListDialog>([&](TCheckListDialog *dialog) {
         seen = checkListLook(dialog);
         QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
@@ -75,8 +75,8 @@ TEST(CheckListDialogTest, TicksByKeyAndJoinsInListOrder)
             dialog->reject();
     });
     ASSERT_TRUE(ChooseCheckListValues(nullptr, QStringLiteral("Rooms"), checkListValues, value));
-    EXPECT_EQ(seen.Ticked, (QStringList{"kitchen", "attic"}));
-    EXPECT_EQ(value, QStringLiteral("kitchen, attic"));
+    EXPECT_EQ(seen.Ticked, (QStringList{"kitchen", "Smith, John", "attic"}));
+    EXPECT_EQ(value, QStringLiteral("kitchen, \"Smith, John\", attic"));
 }
 
 TEST(CheckListDialogTest, CancelKeepsTheValue)

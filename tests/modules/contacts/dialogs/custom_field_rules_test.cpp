@@ -141,7 +141,18 @@ const TickCase tickCases[] = {
      "\"Smith, John\",hall",
      "\"Smith, John\"",
      {true, false},
-     "Smith, John"},
+     "\"Smith, John\""},
+    {"QuotedChoiceAfterBlank",
+     "hall,\"Smith, John\"",
+     "hall, \"Smith, John\"",
+     {true, true},
+     "hall, \"Smith, John\""},
+    {"QuoteInsideQuotedChoiceDoubled",
+     "\"Bar \"\"Jo\"\", Inc\",hall",
+     "\"BAR \"\"JO\"\", INC\"",
+     {true, false},
+     "\"Bar \"\"Jo\"\", Inc\""},
+    {"QuoteWithoutCommaNotQuoted", "say \"hi\",hall", "say \"hi\"", {true, false}, "say \"hi\""},
     // Joined without quotes, a choice holding a comma is not found again.
     {"JoinedChoiceWithCommaLost", "\"Smith, John\",hall", "Smith, John", {false, false}, ""},
     {"OrderOfTheListKept", "kitchen,hall,attic", "attic, kitchen", {true, false, true}, "kitchen, attic"},
@@ -157,7 +168,10 @@ TEST_P(CheckListValueTest, TicksAndJoins)
     const QStringList items = SplitStrictCommaText(QString::fromUtf8(c.Values));
     const QList<bool> ticks = CheckListTicks(items, QString::fromUtf8(c.Value));
     EXPECT_EQ(ticks, c.Ticks);
-    EXPECT_EQ(CheckListValue(items, ticks), QString::fromUtf8(c.Joined));
+    const QString joined = CheckListValue(items, ticks);
+    EXPECT_EQ(joined, QString::fromUtf8(c.Joined));
+    // What was written is ticked again the next time.
+    EXPECT_EQ(CheckListTicks(items, joined), ticks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckListValueTest, ::testing::ValuesIn(tickCases),

@@ -174,8 +174,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CustomFieldsDeleteTest, ::testing::ValuesIn(dele
                              return std::string(info.param.Name);
                          });
 
-// Moves change the list at once and are kept after Cancel; deletions and the renumbering are not.
-TEST_F(CustomFieldsDialogTest, CancelKeepsMovesButNotDeletions)
+// The dialog works on a copy: a move shows at once, but Cancel leaves the caller's list, its order
+// and its numbers as they were (values are packed by position, so a move the caller does not know
+// of would put them under other fields).
+TEST_F(CustomFieldsDialogTest, CancelLeavesTheCallersListAsItWas)
 {
     QuestionAnswerer answerer(QMessageBox::Yes);
     for (int i = 0; i < fields->Count(); ++i)
@@ -196,11 +198,11 @@ TEST_F(CustomFieldsDialogTest, CancelKeepsMovesButNotDeletions)
     });
     EXPECT_FALSE(result);
     EXPECT_TRUE(answerer.asked().isEmpty());
-    EXPECT_EQ(listAfterMove, (QStringList{"Colour", "Room", "Packed"}));
-    EXPECT_EQ(rowsAfterMove, listAfterMove);
+    EXPECT_EQ(rowsAfterMove, (QStringList{"Colour", "Room", "Packed"}));
+    EXPECT_EQ(listAfterMove, (QStringList{"Room", "Colour", "Packed"})) << "the caller's list is not edited";
     EXPECT_EQ(focusedAfterMove, room);
-    EXPECT_EQ(names(*fields), (QStringList{"Colour", "Room", "Packed"}));
-    EXPECT_EQ(indexes(), (QList<qint32>{11, 10, 12})) << "no renumbering without OK";
+    EXPECT_EQ(names(*fields), (QStringList{"Room", "Colour", "Packed"}));
+    EXPECT_EQ(indexes(), (QList<qint32>{10, 11, 12})) << "no renumbering without OK";
 }
 
 // OK numbers the list in its new order, which is the order the caller stores; a removed row in
@@ -276,7 +278,7 @@ TEST_F(CustomFieldsDialogTest, DoubleClickEditsTheField)
     EXPECT_FALSE(result);
     ASSERT_FALSE(afterEdit.isEmpty());
     EXPECT_EQ(afterEdit[0], "Rooms  (" + LangTextPart(658, 0) + ")");
-    EXPECT_EQ(fields->FindField(room)->Name(), QStringLiteral("Rooms")) << "an edit is kept after Cancel";
+    EXPECT_EQ(fields->FindField(room)->Name(), QStringLiteral("Room")) << "Cancel drops the edit too";
 }
 
 class CustomFieldsScreenshotTest : public CustomFieldsDialogTest, public ::testing::WithParamInterface<bool>

@@ -14,6 +14,7 @@
 #include "db/database.h"
 #include "db/db_connection.h"
 #include "items/core/task_fields.h"
+#include "items/modules/contact_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,38 @@ TEST_P(CustomFieldsServerTest, DeleteAsksTheSharedDatabaseQuestion)
     });
     EXPECT_TRUE(ManageCustomFields(nullptr, fields));
     ASSERT_FALSE(LangText(614).isEmpty());
+    EXPECT_EQ(asked, QStringList{LangText(614)});
+    EXPECT_EQ(fields.FindField(id) != nullptr, answer == QMessageBox::No);
+}
+
+// The same for contact fields, whose list is sectioned.
+TEST_P(CustomFieldsServerTest, ContactFieldDeleteAsksTheSharedDatabaseQuestion)
+{
+    const QMessageBox::StandardButton answer = GetParam();
+    qint32 id = 0;
+    {
+        TContactFieldList definitions(db.get(), false);
+        id = definitions.Get(definitions.AddField(QStringLiteral("Locker"), ftText))->idField();
+        definitions.Store(false);
+    }
+    TContactFieldList fields(db.get(), false);
+    ASSERT_NE(fields.FindField(id), nullptr);
+    QStringList asked;
+    qrvltest::onNextModal<TContFieldsDialog>([&](TContFieldsDialog *dialog) {
+        for (int i = 0; i < dialog->FieldsVT->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *section = dialog->FieldsVT->topLevelItem(i);
+            for (int j = 0; j < section->childCount(); ++j)
+                if (TContFieldsDialog::FieldID(section->child(j)) == id)
+                    dialog->FieldsVT->setCurrentItem(section->child(j));
+        }
+        QuestionAnswerer answerer(answer);
+        QTest::mouseClick(dialog->DeleteBtn, Qt::LeftButton);
+        asked = answerer.asked();
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    EXPECT_TRUE(ManageCustomFields(nullptr, fields));
     EXPECT_EQ(asked, QStringList{LangText(614)});
     EXPECT_EQ(fields.FindField(id) != nullptr, answer == QMessageBox::No);
 }
