@@ -601,6 +601,53 @@ TEST_F(ContactFieldListTest, MovesStayInTheSectionAndCollapsedSectionsAreKept)
     EXPECT_LT(fields->IndexOfField(pet, true), fields->IndexOfField(hobby, true));
 }
 
+// As a new user does it: the field list opened, Add, a drop-down list named and given two values
+// typed into the value prompt, confirmed, then moved up above the field before it and the list
+// confirmed; the database holds the field with its values in that place.
+TEST_F(ContactFieldListTest, ANewUserDefinesADropDownFieldAndMovesItUp)
+{
+    const qint32 hobby = storeUserField(QStringLiteral("Hobby"), QString());
+    auto fields = loadContactFields();
+    const auto typeValue = [this](const QString &Value) {
+        onNextDialog<TInputTextDialog>([Value](TInputTextDialog *prompt) {
+            QTest::keyClicks(prompt->TextEd, Value);
+            QTest::keyClick(prompt->TextEd, Qt::Key_Return);
+        });
+    };
+    bool defined = false;
+    onNextDialog<TContFieldsDialog>([&](TContFieldsDialog *list) {
+        onNextDialog<TContFieldDialog>([&](TContFieldDialog *field) {
+            QTest::keyClicks(field->NameCB->lineEdit(), QStringLiteral("Shirt size"));
+            field->TypeCB->setFocus();
+            const int dropDown = field->TypeCB->findData(int(fkComboBox));
+            while (field->TypeCB->currentIndex() < dropDown)
+                QTest::keyClick(field->TypeCB, Qt::Key_Down);
+            typeValue(QStringLiteral("S"));
+            QTest::mouseClick(field->AddBtn, Qt::LeftButton);
+            typeValue(QStringLiteral("M"));
+            QTest::mouseClick(field->AddBtn, Qt::LeftButton);
+            QTest::mouseClick(field->OKBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->AddBtn, Qt::LeftButton);
+        // The new field is the list's current row; it goes up past Hobby.
+        QTreeWidgetItem *current = list->FieldsVT->currentItem();
+        defined = current && TContFieldsDialog::FieldID(current) != hobby &&
+                  TContFieldsDialog::FieldID(current) != 0;
+        if (defined)
+            QTest::mouseClick(list->MoveUpBtn, Qt::LeftButton);
+        QTest::mouseClick(list->OKBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ManageCustomFields(nullptr, *fields));
+    ASSERT_TRUE(defined) << "the defined field is chosen in the list";
+    fields->Store(false);
+
+    auto stored = loadContactFields();
+    const int index = stored->IndexOfField(QStringLiteral("Shirt size"), ftComboBox, true);
+    ASSERT_GE(index, 0) << "the drop-down field is stored";
+    EXPECT_EQ(stored->Get(index)->Values(), (QStringList{"S", "M"}));
+    EXPECT_LT(index, stored->IndexOfField(hobby, true)) << "moved above Hobby";
+}
+
 class ContactFieldScreenshotTest : public ContactFieldListTest, public ::testing::WithParamInterface<bool>
 {
 };
