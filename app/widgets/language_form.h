@@ -22,6 +22,16 @@ inline constexpr QEvent::Type WM_LANGUAGECHANGED = static_cast<QEvent::Type>(QEv
 int Tag(const QObject *object);
 void SetTag(QObject *object, int tag);
 
+// A control of Parent named Name, captioned with language text Text (kept as its tag, so the
+// language switch captions it again).
+template <class TControl> TControl *NewTextControl(QWidget *Parent, const char *Name, int Text)
+{
+    auto *control = new TControl(Parent);
+    control->setObjectName(QString::fromLatin1(Name));
+    SetTag(control, -Text);
+    return control;
+}
+
 // A command of a window: an action of Owner named Name, captioned with language text Text (its
 // tag, so the language switch and the tool bar layouts know it), whose keys work wherever the
 // focus is inside Owner (a text field there takes them first).

@@ -52,22 +52,6 @@ public:
     static void move(TBaseFieldList &List, int From, int To) { (List.*(&AddressFieldOrder::Move))(From, To); }
 };
 
-QPushButton *addrFieldButton(QWidget *parent, const char *name, int text)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    SetTag(button, -text);
-    return button;
-}
-
-QCheckBox *addrFieldCheckBox(QWidget *parent, const char *name, int text)
-{
-    auto *box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    SetTag(box, -text);
-    return box;
-}
-
 } // namespace
 
 void TContFieldDialog::createContactPages()
@@ -80,11 +64,11 @@ void TContFieldDialog::createContactPages()
     AddrFieldsLB = new QListWidget(TabSheet0);
     AddrFieldsLB->setObjectName(QStringLiteral("AddrFieldsLB"));
     AddrFieldsLB->setMinimumHeight(AddrFieldsLB->fontMetrics().height() * addrFieldPartRows);
-    AddrAddBtn = addrFieldButton(TabSheet0, "AddrAddBtn", addrFieldTxtAdd);
-    AddrEdBtn = addrFieldButton(TabSheet0, "AddrEdBtn", addrFieldTxtEdit);
-    AddrDelBtn = addrFieldButton(TabSheet0, "AddrDelBtn", addrFieldTxtDelete);
-    AddrUpBtn = addrFieldButton(TabSheet0, "AddrUpBtn", addrFieldTxtUp);
-    AddrDownBtn = addrFieldButton(TabSheet0, "AddrDownBtn", addrFieldTxtDown);
+    AddrAddBtn = NewTextControl<QPushButton>(TabSheet0, "AddrAddBtn", addrFieldTxtAdd);
+    AddrEdBtn = NewTextControl<QPushButton>(TabSheet0, "AddrEdBtn", addrFieldTxtEdit);
+    AddrDelBtn = NewTextControl<QPushButton>(TabSheet0, "AddrDelBtn", addrFieldTxtDelete);
+    AddrUpBtn = NewTextControl<QPushButton>(TabSheet0, "AddrUpBtn", addrFieldTxtUp);
+    AddrDownBtn = NewTextControl<QPushButton>(TabSheet0, "AddrDownBtn", addrFieldTxtDown);
     auto *partButtons = new QVBoxLayout;
     for (QPushButton *button : {AddrAddBtn, AddrEdBtn, AddrDelBtn, AddrUpBtn, AddrDownBtn})
         partButtons->addWidget(button);
@@ -97,11 +81,11 @@ void TContFieldDialog::createContactPages()
 
     TabSheet1 = new QWidget(PageControl1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    ShowAsTaskCB = addrFieldCheckBox(TabSheet1, "ShowAsTaskCB", addrFieldTxtShowAsTask);
+    ShowAsTaskCB = NewTextControl<QCheckBox>(TabSheet1, "ShowAsTaskCB", addrFieldTxtShowAsTask);
     CategoryCB = new QComboBox(TabSheet1);
     CategoryCB->setObjectName(QStringLiteral("CategoryCB"));
     CategoryCB->setMaxVisibleItems(12);
-    ShowAtBottomCB = addrFieldCheckBox(TabSheet1, "ShowAtBottomCB", addrFieldTxtShowAtBottom);
+    ShowAtBottomCB = NewTextControl<QCheckBox>(TabSheet1, "ShowAtBottomCB", addrFieldTxtShowAtBottom);
     auto *dateRows = new QVBoxLayout(TabSheet1);
     dateRows->setContentsMargins(0, 0, 0, 0);
     dateRows->addWidget(ShowAsTaskCB);
@@ -289,9 +273,9 @@ TAddrFieldDialog::TAddrFieldDialog(QWidget *owner, TContactFieldList &Fields, qi
     NameCB->setCompleter(nullptr);
     NameEd = new QLineEdit(this);
     NameEd->setObjectName(QStringLiteral("NameEd"));
-    OKBtn = addrFieldButton(this, "OKBtn", addrFieldTxtOK);
+    OKBtn = NewTextControl<QPushButton>(this, "OKBtn", addrFieldTxtOK);
     OKBtn->setDefault(true);
-    CancelBtn = addrFieldButton(this, "CancelBtn", addrFieldTxtCancel);
+    CancelBtn = NewTextControl<QPushButton>(this, "CancelBtn", addrFieldTxtCancel);
     TranslateComponent(this);
     setWindowTitle(LangText(addrFieldTxtCaption));
 

@@ -62,22 +62,6 @@ constexpr int customFieldFieldWidth = 300;
 constexpr int customFieldYesNoWidth = 300;
 constexpr int customFieldValueRows = 6;
 
-QPushButton *customFieldButton(QWidget *parent, const char *name, int text)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    SetTag(button, -text);
-    return button;
-}
-
-QLabel *customFieldLabel(QWidget *parent, const char *name, int text)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    SetTag(label, -text);
-    return label;
-}
-
 // OK and Cancel at the right of the dialog's bottom row.
 QHBoxLayout *customFieldButtonRow(QPushButton *ok, QPushButton *cancel)
 {
@@ -93,15 +77,15 @@ QHBoxLayout *customFieldButtonRow(QPushButton *ok, QPushButton *cancel)
 TYesNoValuesDialog::TYesNoValuesDialog(QWidget *owner) : TParentModalForm(owner)
 {
     setObjectName(QStringLiteral("TYesNoValuesDialog"));
-    Value1LB = customFieldLabel(this, "Value1LB", customFieldTxtYesText);
+    Value1LB = NewTextControl<QLabel>(this, "Value1LB", customFieldTxtYesText);
     Value1Ed = new QLineEdit(this);
     Value1Ed->setObjectName(QStringLiteral("Value1Ed"));
-    Value2LB = customFieldLabel(this, "Value2LB", customFieldTxtNoText);
+    Value2LB = NewTextControl<QLabel>(this, "Value2LB", customFieldTxtNoText);
     Value2Ed = new QLineEdit(this);
     Value2Ed->setObjectName(QStringLiteral("Value2Ed"));
-    OKBtn = customFieldButton(this, "OKBtn", customFieldTxtOK);
+    OKBtn = NewTextControl<QPushButton>(this, "OKBtn", customFieldTxtOK);
     OKBtn->setDefault(true);
-    CancelBtn = customFieldButton(this, "CancelBtn", customFieldTxtCancel);
+    CancelBtn = NewTextControl<QPushButton>(this, "CancelBtn", customFieldTxtCancel);
     TranslateComponent(this);
     setWindowTitle(LangText(customFieldTxtYesNoCaption));
     LabelField(Value1LB, Value1Ed);
@@ -152,7 +136,7 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
       FFieldIndex(FieldIndex), FFieldType(FieldType), FIsNew(FieldIndex < 0)
 {
     setObjectName(QStringLiteral("TContFieldDialog"));
-    NameLB = customFieldLabel(this, "NameLB", customFieldTxtName);
+    NameLB = NewTextControl<QLabel>(this, "NameLB", customFieldTxtName);
     NameCB = new QComboBox(this);
     NameCB->setObjectName(QStringLiteral("NameCB"));
     NameCB->setEditable(true);
@@ -162,10 +146,10 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     NameCB->setCompleter(nullptr);
     NameEd = new QLineEdit(this);
     NameEd->setObjectName(QStringLiteral("NameEd"));
-    TypeLB = customFieldLabel(this, "TypeLB", customFieldTxtKind);
+    TypeLB = NewTextControl<QLabel>(this, "TypeLB", customFieldTxtKind);
     TypeCB = new QComboBox(this);
     TypeCB->setObjectName(QStringLiteral("TypeCB"));
-    SectionLB = customFieldLabel(this, "SectionLB", customFieldTxtSection);
+    SectionLB = NewTextControl<QLabel>(this, "SectionLB", customFieldTxtSection);
     SectionCB = new QComboBox(this);
     SectionCB->setObjectName(QStringLiteral("SectionCB"));
 
@@ -177,13 +161,13 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
 
     TabSheet2 = new QWidget(PageControl1);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    ValuesLab = customFieldLabel(TabSheet2, "ValuesLab", customFieldTxtValues);
+    ValuesLab = NewTextControl<QLabel>(TabSheet2, "ValuesLab", customFieldTxtValues);
     ValuesLB = new QListWidget(TabSheet2);
     ValuesLB->setObjectName(QStringLiteral("ValuesLB"));
-    AddBtn = customFieldButton(TabSheet2, "AddBtn", customFieldTxtAdd);
-    DeleteBtn = customFieldButton(TabSheet2, "DeleteBtn", customFieldTxtDelete);
-    UpBtn = customFieldButton(TabSheet2, "UpBtn", customFieldTxtUp);
-    DownBtn = customFieldButton(TabSheet2, "DownBtn", customFieldTxtDown);
+    AddBtn = NewTextControl<QPushButton>(TabSheet2, "AddBtn", customFieldTxtAdd);
+    DeleteBtn = NewTextControl<QPushButton>(TabSheet2, "DeleteBtn", customFieldTxtDelete);
+    UpBtn = NewTextControl<QPushButton>(TabSheet2, "UpBtn", customFieldTxtUp);
+    DownBtn = NewTextControl<QPushButton>(TabSheet2, "DownBtn", customFieldTxtDown);
     auto *valueButtons = new QVBoxLayout;
     for (QPushButton *button : {AddBtn, DeleteBtn, UpBtn, DownBtn})
         valueButtons->addWidget(button);
@@ -197,7 +181,7 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
 
     TabSheet3 = new QWidget(PageControl1);
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    FormatLB = customFieldLabel(TabSheet3, "FormatLB", customFieldTxtFormat);
+    FormatLB = NewTextControl<QLabel>(TabSheet3, "FormatLB", customFieldTxtFormat);
     FormatCB = new QComboBox(TabSheet3);
     FormatCB->setObjectName(QStringLiteral("FormatCB"));
     FormatBtn = new QPushButton(QStringLiteral("..."), TabSheet3);
@@ -217,9 +201,9 @@ TContFieldDialog::TContFieldDialog(QWidget *owner, TBaseFieldList &Fields, int F
     auto *pages = new QVBoxLayout(TypeGB);
     pages->addWidget(PageControl1);
 
-    OKBtn = customFieldButton(this, "OKBtn", customFieldTxtOK);
+    OKBtn = NewTextControl<QPushButton>(this, "OKBtn", customFieldTxtOK);
     OKBtn->setDefault(true);
-    CancelBtn = customFieldButton(this, "CancelBtn", customFieldTxtCancel);
+    CancelBtn = NewTextControl<QPushButton>(this, "CancelBtn", customFieldTxtCancel);
 
     TranslateComponent(this);
     LabelField(NameLB, FIsNew ? static_cast<QWidget *>(NameCB) : NameEd);
