@@ -388,6 +388,8 @@ private:
     void registerAlerts();
     void storeFilterTemplate();
     void groupsFocusChanged();
+    // FSelectedGroups from the groups tree: the focused row first, then the selected ones.
+    void rememberGroupSelection();
     void groupsCurrentChanging();
     void contactsFocusChanged();
     void treeEntered(TListTreeView *Tree);

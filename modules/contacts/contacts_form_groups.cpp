@@ -113,8 +113,12 @@ void TContactsForm::createLists()
             }
             groupsFocusChanged();
         });
-    connect(GroupsVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { UpdateStatusText(); });
+    connect(GroupsVT->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // Rows added to the selection without moving the focus are chosen again after a refill too.
+        if (!FFillingGroups)
+            rememberGroupSelection();
+        UpdateStatusText();
+    });
     GroupsVT->viewport()->installEventFilter(new TEventFilterFunction(GroupsVT, [this](QObject *, QEvent *E) {
         if (E->type() != QEvent::MouseButtonPress)
             return false;
@@ -392,9 +396,15 @@ void TContactsForm::groupsFocusChanged()
         return;
     FieldsChanged = true;
     ShowContactsTimer->start();
+    rememberGroupSelection();
+}
+
+void TContactsForm::rememberGroupSelection()
+{
+    const TTreeNode *node = GroupsModel->nodeOf(GroupsVT->currentIndex());
     // The row just focused comes first, so a refill of the tree (a merge of changed groups) focuses
     // it again: a click moves the focus before the selection follows it.
-    FSelectedGroups = QStringList{QString::number(NodeItemID(GroupsVT, node))};
+    FSelectedGroups = node ? QStringList{QString::number(NodeItemID(GroupsVT, node))} : QStringList();
     for (const QString &id : GetGroupSelection().split(u',', Qt::SkipEmptyParts))
         if (!FSelectedGroups.contains(id))
             FSelectedGroups << id;

@@ -101,6 +101,40 @@ TEST_F(ContactsAlertsTest, AGroupAnotherUserMadeAppearsInTheTree)
     EXPECT_NE(form->GroupList().FindItem(friends), nullptr);
 }
 
+TEST_F(ContactsAlertsTest, AGroupMergeKeepsEveryChosenGroupChosen)
+{
+    const qint64 family = addGroup(QStringLiteral("Family"));
+    const qint64 friends = addGroup(QStringLiteral("Friends"));
+    const qint64 golf = addGroup(QStringLiteral("Golf"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(family)));
+    // Friends added to the selection with the focus staying on Family (Shift+click, or Space).
+    QItemSelectionModel *selection = form->GroupsVT->selectionModel();
+    selection->select(form->GroupsModel->indexOf(groupNode(friends)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Another user renames Golf: the merge refills the tree.
+    std::unique_ptr<TDB> other = CloneDBConnection(*db);
+    const int before = merges;
+    {
+        TContactList groups(other.get(), true, false, false);
+        groups.Load(QString::number(golf));
+        ASSERT_EQ(groups.Count(), 1);
+        groups.Get(0)->SetFieldByID(80, QStringLiteral("Golf club"));
+        groups.Get(0)->Store(false);
+    }
+    ASSERT_TRUE(waitForMerge(before));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TTreeNode *node = groupNode(golf);
+        return node && RowContact(node)->GetFieldByID(80) == QLatin1String("Golf club");
+    })) << "the tree shows the merged group";
+    QStringList chosen = form->GetGroupSelection().split(u',', Qt::SkipEmptyParts);
+    chosen.sort();
+    QStringList expected{QString::number(family), QString::number(friends)};
+    expected.sort();
+    EXPECT_EQ(chosen, expected) << "both groups stay chosen";
+    EXPECT_EQ(form->FocusedGroupID(), family);
+}
+
 TEST_F(ContactsAlertsTest, ANewCustomFieldReloadsTheFieldsAndKeepsTheSelection)
 {
     addContact({{1, QStringLiteral("Anna")}});
