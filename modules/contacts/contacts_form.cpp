@@ -32,6 +32,7 @@
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/filter_form.h"
+#include "ui/common/find_row.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_header_layout.h"
 #include "ui/common/view_load_threads.h"
@@ -157,31 +158,12 @@ void TContactsForm::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    TopPan = new QWidget(this);
-    TopPan->setObjectName(QStringLiteral("TopPan"));
-    auto *top = new QHBoxLayout(TopPan);
-    top->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
-    TopTB = new QToolBar(TopPan);
-    TopTB->setObjectName(QStringLiteral("TopTB"));
-    top->addWidget(TopTB);
-    top->addStretch(1);
-    FindLbl = new QLabel(TopPan);
-    FindLbl->setObjectName(QStringLiteral("FindLbl"));
-    FindLbl->hide();
-    top->addWidget(FindLbl);
-    FindCB = new TMySearchEdit(TopPan);
-    FindCB->setObjectName(QStringLiteral("FindCB"));
-    FindCB->SetButtonToTheRight(true);
-    FindCB->SetHasTextBorderColor(FromQColor(palette().color(QPalette::Highlight)));
-    FindCB->SetListItems(Settings::ContFind);
-    FindCB->setMinimumWidth(ScaleToDPI(220));
-    top->addWidget(FindCB);
+    const TFindRow findRow = CreateFindRow(this, Settings::ContFind);
+    TopPan = findRow.Pan;
+    TopTB = findRow.TB;
+    FindLbl = findRow.Lbl;
+    FindCB = findRow.Edit;
     connect(FindCB, &TMySearchEdit::Change, this, [this] { findTextChanged(); });
-    connect(FindCB, &QLineEdit::editingFinished, this, [this] {
-        // A search the user left stands first among the recent ones.
-        PushHistoryItem(Settings::ContFind, FindCB->text());
-        FindCB->SetListItems(Settings::ContFind);
-    });
     layout->addWidget(TopPan);
 
     createBars();

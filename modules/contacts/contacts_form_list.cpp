@@ -25,6 +25,7 @@
 #include "items/views/tree_views.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/table_pictures.h"
+#include "ui/common/find_row.h"
 #include "ui/common/view_header_layout.h"
 #include "ui/common/view_load_threads.h"
 
@@ -468,13 +469,7 @@ void TContactsForm::findTextChanged()
 
 void TContactsForm::UpdateFindLabel()
 {
-    const TFindLabel label = FindLabel(FindCB->text(), Loading(), ContactCount());
-    FindLbl->setVisible(label.Visible);
-    if (label.Visible) {
-        FindLbl->setText(label.Text);
-        FindLbl->setStyleSheet(label.NotFound ? QStringLiteral("color: rgb(220, 0, 0);")
-                                              : QStringLiteral("color: rgb(0, 150, 0);"));
-    }
+    ShowFindLabel(*FindLbl, FindLabel(FindCB->text(), Loading(), ContactCount()));
     if (ContactsServices().ModuleToolbarChanged)
         ContactsServices().ModuleToolbarChanged();
 }
@@ -482,10 +477,7 @@ void TContactsForm::UpdateFindLabel()
 void TContactsForm::UpdateStatusText()
 {
     UpdateFindLabel();
-    const bool red = ContactCount() == 0 && !FindCB->text().trimmed().isEmpty();
-    QPalette look = FindCB->palette();
-    look.setColor(QPalette::Text, red ? QColor(220, 0, 0) : QApplication::palette().color(QPalette::Text));
-    FindCB->setPalette(look);
+    MarkSearchNotFound(*FindCB, ContactCount() == 0 && !FindCB->text().trimmed().isEmpty());
     const int selected = int(ContactsVT->selectionModel()->selectedRows().size());
     FStatusText = ListStatusText(ContactCount(), selected, Settings::Statusbar.ItemsInViewShow,
                                  Settings::Statusbar.SelectedInViewShow);

@@ -28,6 +28,7 @@
 #include "items/views/tree_views.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "ui/common/letters_bar.h"
+#include "ui/common/find_row.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_header_layout.h"
 #include "ui/common/view_load_threads.h"
@@ -137,33 +138,15 @@ void TPasswordsForm::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    TopPan = new QWidget(this);
-    TopPan->setObjectName(QStringLiteral("TopPan"));
-    auto *top = new QHBoxLayout(TopPan);
-    top->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
-    TopTB = new QToolBar(TopPan);
-    TopTB->setObjectName(QStringLiteral("TopTB"));
-    top->addWidget(TopTB);
-    top->addStretch(1);
-    FindLbl = new QLabel(TopPan);
-    FindLbl->setObjectName(QStringLiteral("FindLbl"));
-    FindLbl->hide();
-    top->addWidget(FindLbl);
-    FindCB = new TMySearchEdit(TopPan);
-    FindCB->setObjectName(QStringLiteral("FindCB"));
-    FindCB->SetButtonToTheRight(true);
-    FindCB->SetHasTextBorderColor(FromQColor(palette().color(QPalette::Highlight)));
-    FindCB->SetListItems(Settings::PassFind);
-    FindCB->setMinimumWidth(ScaleToDPI(220));
-    top->addWidget(FindCB);
+    const TFindRow findRow = CreateFindRow(this, Settings::PassFind);
+    TopPan = findRow.Pan;
+    TopTB = findRow.TB;
+    FindLbl = findRow.Lbl;
+    FindCB = findRow.Edit;
     connect(FindCB, &TMySearchEdit::Change, this, [this] {
         ReloadEntries(SelectedEntryIDs(false), false);
         if (PassEntriesVT->currentIndex().isValid())
             PassEntriesVT->scrollTo(PassEntriesVT->currentIndex());
-    });
-    connect(FindCB, &QLineEdit::editingFinished, this, [this] {
-        PushHistoryItem(Settings::PassFind, FindCB->text());
-        FindCB->SetListItems(Settings::PassFind);
     });
     layout->addWidget(TopPan);
 

@@ -26,6 +26,7 @@
 #include "items/views/contact_views.h"
 #include "items/views/search_text_cache.h"
 #include "modules/passwords/core/pass_list_rules.h"
+#include "ui/common/find_row.h"
 #include "ui/common/letters_bar.h"
 #include "ui/common/letters_bar_logic.h"
 #include "ui/common/main_window_services.h"
@@ -855,13 +856,7 @@ void TPasswordsForm::entriesFocusChanged(const QModelIndex &Now)
 
 void TPasswordsForm::UpdateFindLabel()
 {
-    const TFindLabel label = FindLabel(FindCB->text(), Loading(), EntryCount());
-    FindLbl->setVisible(label.Visible);
-    if (label.Visible) {
-        FindLbl->setText(label.Text);
-        FindLbl->setStyleSheet(label.NotFound ? QStringLiteral("color: #FF0000;")
-                                              : QStringLiteral("color: #008000;"));
-    }
+    ShowFindLabel(*FindLbl, FindLabel(FindCB->text(), Loading(), EntryCount()));
     if (PasswordsServices().ModuleToolbarChanged)
         PasswordsServices().ModuleToolbarChanged();
 }
@@ -869,10 +864,7 @@ void TPasswordsForm::UpdateFindLabel()
 void TPasswordsForm::UpdateStatusText()
 {
     UpdateFindLabel();
-    const bool red = EntryCount() == 0 && !FindCB->text().trimmed().isEmpty();
-    QPalette look = FindCB->palette();
-    look.setColor(QPalette::Text, red ? QColor(0xFF, 0, 0) : QApplication::palette().color(QPalette::Text));
-    FindCB->setPalette(look);
+    MarkSearchNotFound(*FindCB, EntryCount() == 0 && !FindCB->text().trimmed().isEmpty());
     const int selected = int(PassEntriesVT->selectionModel()->selectedRows().size());
     FStatusText = ListStatusText(EntryCount(), selected, Settings::Statusbar.ItemsInViewShow,
                                  Settings::Statusbar.SelectedInViewShow);
