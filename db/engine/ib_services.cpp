@@ -336,6 +336,11 @@ QString TIBControlAndQueryService::GetNextLine()
     if (reply.isEmpty() || reply[0] != isc_info_svc_line)
         RaiseClientError(ClientError::OutputParsingError);
     const int length = ReplyInteger(reply, 1, 2);
+    // A task still working answers an empty line marked "not ready": no output yet, not its end.
+    if (length == 0 && reply.size() > 3 && reply[3] == isc_info_data_not_ready) {
+        FEof = false;
+        return QString();
+    }
     if (3 + length >= reply.size() || reply[3 + length] != isc_info_end)
         RaiseClientError(ClientError::OutputParsingError);
     if (length == 0) {

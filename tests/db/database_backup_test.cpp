@@ -245,5 +245,5 @@ TEST_F(ScheduledBackupThread, OnlyOneBackupRunsAtATime)
     release.set_value();
     db.WaitForBackup();
     EXPECT_FALSE(db.BackupRunning());
-    EXPECT_EQ(Backups(), QStringList{NameAt(now)});
+    EXPECT_EQ(Backups(), QStringList{NameAt(now)}) << BackupErrorText.toStdString();
 }
