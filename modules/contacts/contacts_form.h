@@ -358,6 +358,12 @@ public:
     void GrTagsRemoveAllMIClick();
     void GroupTagItemClick(QAction *Item);
 
+    // The card's field grid, its row controls, notes and References addresses
+    // (contacts_form_card.cpp).
+
+    // The new-style card's name line and layout, the pane splitter, the preview's tab buttons and
+    // the theme colours (contacts_form_card_layout.cpp).
+
     // The contacts the list shows, in order (tests and screen readers).
     std::vector<TContact *> ShownContacts() const;
     // The passes over the contacts so far: a refresh that a newer one started over counts twice.
@@ -549,4 +555,8 @@ private:
     QPoint FScrollPos;
     bool FGroupsAutoScroll = true;
     bool FContactsAutoScroll = true;
+
+    // State of the card's field grid.
+
+    // State of the new-style card's layout, the splitter and the tab buttons.
 };
