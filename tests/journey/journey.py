@@ -168,8 +168,9 @@ class Journey:
         target = items[names.index(a.normal(leaf))]
         a.wait(a.describe("menu item", leaf) + " (enabled)", lambda: a.enabled(target), WINDOW)
         self.arrow_to(items, names.index(a.normal(leaf)), lambda e: a.focused(e), "menu item %r" % leaf)
-        a.key("Return")
-        a.wait("the menus closed after %r" % leaf, lambda: not a.showing(popups[0]), WINDOW)
+        # A Return of the registry was seen lost right after the arrow keys had to go through the
+        # X test extension: it goes again the same way while the menus stay open.
+        self.key_until("Return", lambda: not a.showing(popups[0]), "the menus closed after %r" % leaf, items[0])
 
     def popup_menu(self):
         """The menu that pops up by itself (an item menu after a right click), once it shows."""
@@ -192,8 +193,7 @@ class Journey:
         if a.normal(wanted) not in names:
             raise a.NotFound("the %s holds %s, not %r" % (what, names, wanted))
         self.arrow_to(entries, names.index(a.normal(wanted)), lambda e: a.focused(e), "menu item %r" % wanted)
-        a.key("Return")
-        a.wait("the %s closed" % what, lambda: not a.showing(menu), WINDOW)
+        self.key_until("Return", lambda: not a.showing(menu), "the %s closed" % what, entries[0])
 
     def menu_entries(self, menu):
         """The entries of an open menu, plain, checkable and radio ones alike, in their order."""
