@@ -56,15 +56,16 @@ struct TPlaceInput
 {
     TGridHost Host = TGridHost::Card;
     TRowControl Control = TRowControl::None;
-    QRect Cell;                 // the row's value cell (r), in the coordinates of the grid's parent
-    int DefaultRowHeight = 25;  // DRH
-    int OwnHeight = 0;          // H: the control's own height (date frame, combo box)
-    int DateTextWidth = 0;      // D: the width of 31 December 1899 as a short date, plus 4
-    int ComboTextWidth = 0;     // M: the widest of the combo box's items
-    int LeftTextMargin = 0;     // the in-place editor's left margin (contact editor's check box)
-    int ButtonPanelLeft = 0;    // P.Left, in the grid's parent (editors)
-    int ButtonPanelWidth = 0;   // P.Width (editors)
-    int GridTop = 0;            // the grid's top within its parent
+    QRect Cell;                // the row's value cell (r), in the coordinates of the grid's parent
+    int DefaultRowHeight = 25; // DRH
+    int OwnHeight = 0;         // H: the control's own height (date frame, combo box)
+    int DateTextWidth = 0;     // D: the width of 31 December 1899 as a short date, plus 4
+    int ComboTextWidth = 0;    // M: the widest of the combo box's items
+    int LeftTextMargin = 0;    // the in-place editor's left margin (contact editor's check box)
+    int ButtonPanelLeft = 0;   // P.Left, in the grid's parent (editors)
+    int ButtonPanelWidth = 0;  // P.Width (editors)
+    int GridTop = 0;           // the grid's top within its parent: the editors' check-list button
+                               // and field-button panel add it to the cell's top
     bool CurrentRow = false;
     bool ReadOnly = false;
 };
@@ -79,15 +80,19 @@ QRect NotesEditorRect(const QRect &Cell, int RowHeight, int GridClientWidth);
 // The editors' field-button panel on the current row.
 QRect ButtonPanelRect(const QRect &Cell, int DefaultRowHeight, int PanelWidth, int GridTop);
 
-// In view: the card's simple range test TopRow <= Row <= TopRow + VisibleRows (the partly shown
-// row below counts); the membership button and the editors test strictly (Row < TopRow +
-// VisibleRows).
+// In view: the card's simple range test TopRow <= Row <= TopRow + VisibleRows (the row below the
+// fully shown ones counts, shown or not); the card's membership button tests strictly (Row <
+// TopRow + VisibleRows); the editors count the row below only when its cell is at least partly
+// inside the grid (CellShown), so a partly shown row keeps its controls and a row past the
+// grid's bottom does not.
 bool CardRowInView(int Row, int TopRow, int VisibleRows);
 bool RowFullyInView(int Row, int TopRow, int VisibleRows);
+bool EditorRowInView(int Row, int TopRow, int VisibleRows, bool CellShown);
 
 // Whether a row control shows. Value: the row's value text (phone: trimmed not empty); AddressText:
 // the row's address text (map button: not blank); EditorRow: the row of the grid's in-place
-// editor. Card rows use CardRowInView, editor rows RowFullyInView.
+// editor. Card rows use CardRowInView, editor rows EditorRowInView. A phone button is in view too:
+// a scrolled-out row must not leave its button standing over the grid.
 struct TShowInput
 {
     TGridHost Host = TGridHost::Card;
@@ -98,10 +103,12 @@ struct TShowInput
     int TopRow = 0;
     int VisibleRows = 0;
     QString Value;
+    bool CellShown = true; // editors: the row's value cell lies at least partly inside the grid
 };
 bool RowControlShown(const TShowInput &In);
 // The map button of an address row.
-bool MapButtonShown(TGridHost Host, int Row, int TopRow, int VisibleRows, const QString &AddressText);
+bool MapButtonShown(TGridHost Host, int Row, int TopRow, int VisibleRows, const QString &AddressText,
+                    bool CellShown = true);
 
 // ---- keys of the field grid
 
@@ -137,7 +144,8 @@ enum class TLeaveTarget { MembershipButton, NotesEditor, ReadOnlyBox, Membership
 TLeaveTarget LeaveTarget(TGridHost Host, bool Backward, int Row, bool ButtonCanFocus);
 
 // The text a yes/no row shows after Space or a click: the first value text unless it showed it,
-// then the second.
+// then the second. The contact list switches its yes/no cells the same way: this is its function
+// (contact_list_rules.h), declared here for the grid's readers.
 QString ToggledYesNo(const QString &Shown, const QStringList &Values);
 // What a yes/no value shows on the card: the first text only when it equals it, else the second.
 QString ShownYesNo(const QString &Value, const QStringList &Values);
@@ -198,12 +206,12 @@ TWheelResult AddressWheelStep(const TWheelInput &In);
 
 enum class TRowEditorKey {
     PassOn,
-    NextRow,     // Enter, Down, Tab without modifiers below the last row
-    PrevRow,     // Up, Shift+Tab below row 0
-    FocusGrid,   // Up, Shift+Tab on row 0: the grid takes the focus
-    FirstRow,    // Page Up
-    LastRow,     // Page Down
-    SwallowOnly  // a Tab that moves nothing
+    NextRow,    // Enter, Down, Tab without modifiers below the last row
+    PrevRow,    // Up, Shift+Tab below row 0
+    FocusGrid,  // Up, Shift+Tab on row 0: the grid takes the focus
+    FirstRow,   // Page Up
+    LastRow,    // Page Down
+    SwallowOnly // a Tab that moves nothing
 };
 // The card's rich-text row editor, after the editor's own key handling; a Tab is always swallowed
 // (SwallowTab).
@@ -217,14 +225,14 @@ TRowEditorKeyResult RowEditorKeyAction(int Key, Qt::KeyboardModifiers Modifiers,
 
 enum class TNotesKey {
     PassOn,
-    GridRowAbove,      // the grid takes the focus and moves to the row above its current row
-    MembershipButton,  // Shift+Tab while the grid cannot take the focus
-    Swallow            // Shift+Tab that moves nothing
+    GridRowAbove,     // the grid takes the focus and moves to the row above its current row
+    MembershipButton, // Shift+Tab while the grid cannot take the focus
+    Swallow           // Up or Shift+Tab that moves nothing: the key goes no further
 };
 // Keys of the card's notes editor: Up on its first line (CaretLine <= 1), Shift+Tab (GridRow: the
 // grid's current row; a row above 0 is needed to move).
-TNotesKey NotesKeyAction(int Key, Qt::KeyboardModifiers Modifiers, int CaretLine, int GridRow, bool GridCanFocus,
-                         bool MembershipCanFocus);
+TNotesKey NotesKeyAction(int Key, Qt::KeyboardModifiers Modifiers, int CaretLine, int GridRow,
+                         bool GridCanFocus, bool MembershipCanFocus);
 
 // ---- texts
 
@@ -240,8 +248,9 @@ QString GridLinkHint(const QString &Link, bool ItemOfOpenDatabase, const QString
 // The References page's addresses: the values that look like e-mail addresses, lower-cased,
 // sorted, each once, as comma text.
 QString ReferencesAddresses(const QStringList &Values);
-// The #tags of a group's first row, without the "#": words starting with "#" after a blank, line
-// break, tab, comma, full stop or semicolon ("Team #vip" gives vip; "Team#vip" nothing).
+// The #tags of a group's first row, without the "#", in text order: words starting with "#" at the
+// start or after a blank, line break, tab, comma, full stop or semicolon, each ended by one of
+// those ("Team #vip" gives vip; "Team#vip" and "#a#b" nothing).
 QStringList GroupNameHashTags(const QString &Text);
 
 } // namespace Contacts
