@@ -135,6 +135,7 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qrvl_apply_precompiled
 # our headers each have their own font-style constants). Giving the name a distinct spelling lets a
 # source join the batches again.
 set(QRVL_UNITY_ALONE
+  modules/contacts/field_grid_dates.cpp
   app/widgets/mail_handoff.cpp
   app/widgets/menu_builders.cpp
   controls/planner/day_planner_paint.cpp

@@ -493,11 +493,21 @@ void TContact::UpdateGroupNames()
         FidItem);
 }
 
+QString TContact::StoredValue(int Index) const
+{
+    return Index >= 0 && Index < FFields.size() ? FFields.at(Index) : QString();
+}
+
 bool TContact::IsEmpty()
 {
-    for (int i = 0; i < Fields().EnabledCount(); ++i)
-        if (!GetField(i).isEmpty())
+    // The stored values count, not their display (an empty yes/no field shows its second text);
+    // a yes/no field at "no" is the state every new contact starts in, no value of its own.
+    const TContactFieldList &fields = Fields();
+    for (int i = 0; i < fields.EnabledCount() && i < FFields.size(); ++i) {
+        const QString &value = FFields.at(i);
+        if (!value.isEmpty() && !(fields.Get(i)->StoredType() == ftYesNo && value != u"1"))
             return false;
+    }
     return AttachmentNames().isEmpty() && !FHasPicture;
 }
 
@@ -604,6 +614,10 @@ void TContact::Assign(TContact &Contact, bool FullCopy)
         FHasPicture = Contact.FHasPicture;
         FPictureChanged = Contact.FPictureChanged;
         FCrop = Contact.FCrop;
+        // A merged copy of a freshly read row has no pending name or date change: its events
+        // stand as they are until one of those fields changes.
+        FSubjectChanged = Contact.FSubjectChanged;
+        FDateFieldChanged = Contact.FDateFieldChanged;
     } else if (!IsGroup()) {
         SetPicture(Contact.Picture());
         SetImageCropRect(Contact.FCrop);
@@ -747,6 +761,7 @@ void TContact::Store(bool InTransaction)
                 if (const int index = fields.IndexOfField(id, false); index >= 0)
                     StoreDateField(index);
         }
+        FSubjectChanged = false;
         FDateFieldChanged.clear();
     }
     if (IsGroup() && FUserDataModified) {
@@ -781,6 +796,15 @@ void TContact::Store(bool InTransaction)
 void TContact::StoreIndex(qint64 idParent)
 {
     TQRVLItemList::StoreItemIndex(*this, idParent);
+}
+
+void TContact::RefreshDateFields()
+{
+    const TContactFieldList &fields = Fields();
+    for (int i = 0; i < fields.EnabledCount(); ++i)
+        if (fields.Get(i)->StoredType() == ftDate)
+            FDateFieldChanged.insert(fields.Get(i)->idField());
+    FModified = true;
 }
 
 void TContact::StoreDateField(int Index)

@@ -114,6 +114,9 @@ public:
     QString FirstPhone();
     void UpdateGroupNames();
 
+    // The value at Index as stored (a yes/no field "1" or "0"), without its display text.
+    QString StoredValue(int Index) const;
+    // No field holds a value of its own, and there is no attachment and no picture.
     bool IsEmpty();
     bool IsEqual(TContact &Contact);
     QString GetInitials(bool LastNameFirst);
@@ -131,6 +134,9 @@ public:
     void LoadFromSQL(TIBSQL &Query) override;
     void Store(bool InTransaction) override;
     void StoreIndex(qint64 idParent);
+    // Every enabled date field writes its birthday event again at the next store (the events'
+    // titles carry the name).
+    void RefreshDateFields();
     // Writes (or deletes) the birthday event of the date field at Index.
     void StoreDateField(int Index);
     void StoreToStream(QIODevice &Stream) override;

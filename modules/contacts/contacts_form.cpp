@@ -176,6 +176,7 @@ void TContactsForm::createControls()
     createLists();
     setupListCells();
     createPreview();
+    setupPane();
     setupEdit();
 
     ShowContactTimer = new QTimer(this);
@@ -253,9 +254,9 @@ void TContactsForm::SaveData()
     savePaneSizes();
 }
 
-void TContactsForm::savePaneSizes()
+void TContactsForm::savePaneSizes(bool Groups)
 {
-    if (GroupsVT->width() > 0 && GroupsVT->isVisibleTo(this))
+    if (Groups && GroupsVT->width() > 0 && GroupsVT->isVisibleTo(this))
         Settings::MainForm.ContGroupsWidth = Splitter2->sizes().value(0, Settings::MainForm.ContGroupsWidth);
     const QList<int> sizes = Splitter1->sizes();
     if (sizes.size() < 2 || sizes[0] + sizes[1] <= 0)
@@ -398,6 +399,8 @@ void TContactsForm::updateFindPrompt()
 
 bool TContactsForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (cardEventFilter(Watched, Event))
+        return true;
     if (Event->type() == QEvent::KeyPress && isVisible()) {
         auto *widget = qobject_cast<QWidget *>(Watched);
         if (widget && widget->window() == window() && (widget == this || isAncestorOf(widget))) {

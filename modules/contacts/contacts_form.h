@@ -37,6 +37,9 @@ class TContact;
 class TContactGroup;
 class TContactList;
 class TContactView;
+class TContactField;
+class TFieldGrid;
+class TTagEditFrame;
 class TDB;
 class TFilterForm;
 class TGroupView;
@@ -134,7 +137,6 @@ public:
     QToolButton *ReferencesTabBtn = nullptr;
     QStackedWidget *ContactEditPC = nullptr;
     QWidget *AllTS = nullptr;
-    QLabel *CardLbl = nullptr;
     TAttachmFrame2 *AttachmFrame2 = nullptr;
     QWidget *AttachmTS = nullptr;
     TAttachmFilesFrame *AttachmFrame1 = nullptr;
@@ -168,6 +170,7 @@ public:
     void LanguageChanged() override;
     bool ViewIsCustomized() override;
     void UpdateCustomizedPnl() override;
+    void UpdateColors() override;
 
     // The selected contacts, the focused one first; read-only ones left out ForEdit. Without a
     // selection and not ForEdit, the contact the view remembers.
@@ -360,9 +363,39 @@ public:
 
     // The card's field grid, its row controls, notes and References addresses
     // (contacts_form_card.cpp).
+    TFieldGrid *AllSG = nullptr;
+    QToolButton *MembershBtn = nullptr;
+    TTagEditFrame *NotesMem = nullptr;
+    // Fills the card's grid and notes from the shown item, one row per field with a value.
+    void PageShow();
+    // Writes a row of the card (Row -1: the current row) into the shown item and stores it; a
+    // contact left without any value goes to the trash as Delete sends it.
+    void StoreFieldRow(int Row);
+    // The shown item's e-mail addresses for the References page, lower-cased, each once.
+    QString LoadReferences(TContact *Contact);
+    void CardRowControlChange(int Row);
+    void CheckListButtonClick(qint32 idField);
+    void DialFieldClick(qint32 idField);
+    void ShowAddressOnMapClick(qint32 idField);
+    void MembershBtnClick();
+    void CardTagInserted(const QString &TagName);
+    void NotesMemExit();
+    // The keyboard focus lies in the card's grid, its row controls or its notes.
+    bool CardHasFocus() const;
 
-    // The new-style card's name line and layout, the pane splitter, the preview's tab buttons and
-    // the theme colours (contacts_form_card_layout.cpp).
+    // The name line over the card, the splitter between the lists and the preview
+    // (contacts_form_pane.cpp).
+    // The splitter's drag: the rules of the pane it keeps, then which preview pages show.
+    void Splitter1Moved();
+    void Splitter1Paint(QPainter &Painter, QWidget *Handle);
+    // The card pages show while the preview has room and an item is shown.
+    void updatePreviewPages();
+    // The header's name line: the shown item's name as tag text, with its links.
+    void ContNewNameLblPaint(QPainter &Painter, const QRect &Client);
+    void ContNewNameLblClick(QPoint Pos);
+    void ContNewNameLblMouseMove(QPoint Pos);
+    // Asks the check-list choice when set (tests); else the shared dialog.
+    std::function<bool(const QString &Caption, const QString &Values, QString &Value)> CheckListChooser;
 
     // The contacts the list shows, in order (tests and screen readers).
     std::vector<TContact *> ShownContacts() const;
@@ -411,10 +444,10 @@ private:
     // Takes a reload result of the list in by id; false when there was none.
     bool mergeContacts(TContactList &List, bool &Changed);
     void selectAfterFill();
-    void updateCardPage(TQRVLItem *Item);
     void layoutTabButtons();
     void previewTabClick(QToolButton *Button);
-    void savePaneSizes();
+    // Groups: also the groups tree's width (not while a drag of the outer splitter squeezes it).
+    void savePaneSizes(bool Groups = true);
     void applyPaneSizes();
     QString contactRowText(TContact &Contact, qint32 Field) const;
     // The list columns' captions and hints as the view's fields and the language give them now.
@@ -557,6 +590,18 @@ private:
     bool FContactsAutoScroll = true;
 
     // State of the card's field grid.
+    void createCard();
+    void addCardRow(TContact &Contact, TContactField *Field, const QString &Value);
+    void deleteEmptiedContact(TContact *Contact);
+    void cardLinkRemoved(int Row, const QString &Link);
+    void repaintShownNode();
+    void NotesMemKeyDown(int &Key, Qt::KeyboardModifiers Modifiers);
+    bool cardEventFilter(QObject *Watched, QEvent *Event);
+    // The card is being filled: no row is written back meanwhile.
+    bool FUpdatingPreview = false;
 
-    // State of the new-style card's layout, the splitter and the tab buttons.
+    void setupPane();
+    QString nameLineLinkAt(QPoint Pos);
+    // The name shown in the header's name line, as tag text.
+    QString FCardName;
 };

@@ -128,7 +128,7 @@ bool TContactsForm::twoLineList() const
 
 bool TContactsForm::editsUnderWay() const
 {
-    return ContactsVT->IsEditing() || (ContactsAddNewVT && ContactsAddNewVT->IsEditing());
+    return ContactsVT->IsEditing() || (ContactsAddNewVT && ContactsAddNewVT->IsEditing()) || CardHasFocus();
 }
 
 bool TContactsForm::ContactsVTEditing(TListTreeView *Tree, const QModelIndex &Cell) const

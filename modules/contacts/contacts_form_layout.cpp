@@ -154,6 +154,8 @@ void TContactsForm::ApplySplitMode()
     });
     QuickFilterPan->setVisible(layout.QuickFilterBar);
     Splitter1->setOrientation(layout.PreviewBeside ? Qt::Horizontal : Qt::Vertical);
+    // Below the lists the preview may be dragged down to a collapsed line.
+    PreviewPnl->setMinimumSize(ScaleToDPI(60), layout.PreviewBeside ? ScaleToDPI(60) : 1);
     // A list above the preview keeps a line between them.
     ListsPan->layout()->setContentsMargins(0, 0, 0, layout.PreviewBeside ? 0 : 1);
     (layout.TagsInCardHeader ? ContNewPnl : ContTabBtnsPnl)->layout()->addWidget(TagsPnl);

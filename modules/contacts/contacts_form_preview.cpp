@@ -7,6 +7,7 @@
 #include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/contacts/core/contacts_layout_rules.h"
+#include "modules/contacts/field_grid.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -38,8 +38,6 @@ enum : int {
     pvTxtKinds = 1026, // Contact|Contact group|...
     pvTxtAttachments = 2300,
     pvTxtReferences = 243,
-    pvTxtGroups = 220,
-    pvTxtNotes = 226,
 };
 
 // The avatar of the shown contact in the preview's header.
@@ -65,11 +63,6 @@ protected:
 private:
     TContactsForm *m_form;
 };
-
-QString escaped(const QString &Text)
-{
-    return Text.toHtmlEscaped().replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-}
 
 } // namespace
 
@@ -143,19 +136,7 @@ void TContactsForm::createPreview()
     AttachmTS = page("AttachmTS");
     ReferencesTS = page("ReferencesTS");
 
-    auto *scroll = new QScrollArea(AllTS);
-    scroll->setObjectName(QStringLiteral("CardSB"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    CardLbl = new QLabel(scroll);
-    CardLbl->setObjectName(QStringLiteral("CardLbl"));
-    CardLbl->setTextFormat(Qt::RichText);
-    CardLbl->setWordWrap(true);
-    CardLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    CardLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    CardLbl->setContentsMargins(ScaleToDPI(12), ScaleToDPI(8), ScaleToDPI(12), ScaleToDPI(8));
-    scroll->setWidget(CardLbl);
-    AllTS->layout()->addWidget(scroll);
+    createCard();
     AttachmFrame2 = new TAttachmFrame2(AllTS);
     AttachmFrame2->setObjectName(QStringLiteral("AttachmFrame2"));
     AllTS->layout()->addWidget(AttachmFrame2);
@@ -203,13 +184,21 @@ void TContactsForm::UpdatePreview(bool Force)
     const qint64 id = item ? item->idItem() : 0;
     if (id == FPreviewID && !Force)
         return;
+    // The user is typing in the card of this very item: refilled now, the card would drop the
+    // open editor and its text. The item's stores already show in the card.
+    if (id == FPreviewID && id != 0 && CardHasFocus() && item == AllSG->Item())
+        return;
     FPreviewID = id;
     auto *contact = dynamic_cast<TContact *>(item);
     ContAvaPB->update();
     ContNewNameLbl->setText(item ? item->Subject() : QString());
+    FCardName = contact && !contact->IsGroup() ? GetContactName(contact)
+                : item                         ? item->SubjectHTML()
+                                               : QString();
+    ContNewNameLbl->update();
     const bool shown = item != nullptr;
     ContTabBtnsPnl->setVisible(shown);
-    ContactEditPC->setVisible(shown);
+    updatePreviewPages();
     ContNewPnl->setVisible(shown &&
                            Contacts::SplitLayout(Settings::Contacts.VerticalSplit2, false).TagsInCardHeader);
     PreviewEmptyLbl->setVisible(!shown);
@@ -218,14 +207,13 @@ void TContactsForm::UpdatePreview(bool Force)
     const bool readOnly = !item || item->ReadOnly();
     AttachmFrame1->Load(FDB, id, readOnly, !item);
     AttachmFrame2->Load(FDB, id, readOnly, !item);
-    updateCardPage(item);
+    PageShow();
     // The references list is made for its item: a new one for each item shown.
     const bool onReferences = ContactEditPC->currentWidget() == ReferencesTS;
     delete LinksFrame1;
     LinksFrame1 = nullptr;
     if (item && FDB && ContactsServices().CreateLinksFrame)
-        LinksFrame1 = ContactsServices().CreateLinksFrame(ReferencesTS, *FDB, item,
-                                                          contact ? contact->FirstEMail() : QString());
+        LinksFrame1 = ContactsServices().CreateLinksFrame(ReferencesTS, *FDB, item, LoadReferences(contact));
     if (LinksFrame1) {
         LinksFrame1->setObjectName(QStringLiteral("LinksFrame1"));
         ReferencesTS->layout()->addWidget(LinksFrame1);
@@ -234,42 +222,6 @@ void TContactsForm::UpdatePreview(bool Force)
     }
     layoutTabButtons();
     emit previewShown();
-}
-
-void TContactsForm::updateCardPage(TQRVLItem *Item)
-{
-    auto *contact = dynamic_cast<TContact *>(Item);
-    if (!contact) {
-        CardLbl->clear();
-        return;
-    }
-    // The values the item holds, each under its field's name; the card that edits them in place
-    // takes this page's place.
-    QString html = QStringLiteral("<table cellspacing=\"4\">");
-    const TContactFieldList &fields = contact->Fields();
-    QString converted;
-    auto addRow = [&html](const QString &Name, const QString &Value) {
-        html += QStringLiteral("<tr><td style=\"color: gray; padding-right: 12px\">") + escaped(Name) +
-                QStringLiteral("</td><td>") + escaped(Value) + QStringLiteral("</td></tr>");
-    };
-    for (int i = 0; i < fields.EnabledCount(); ++i) {
-        const TContactField *field = fields.Get(i);
-        if (field->idField() == ContactNotesFieldID)
-            continue;
-        const QString &value = contact->ShownField(i, converted);
-        if (!value.trimmed().isEmpty())
-            addRow(field->Name(), value);
-    }
-    if (!contact->IsGroup()) {
-        const QString groups = contact->GroupNames();
-        if (!groups.isEmpty())
-            addRow(LangText(pvTxtGroups), groups);
-    }
-    const QString notes = contact->GetFieldByID(ContactNotesFieldID);
-    if (!notes.trimmed().isEmpty())
-        addRow(LangText(pvTxtNotes), notes);
-    html += QStringLiteral("</table>");
-    CardLbl->setText(html);
 }
 
 void TContactsForm::DrawAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache,

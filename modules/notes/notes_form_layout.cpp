@@ -10,6 +10,7 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/event_filter_function.h"
+#include "app/widgets/splitter_handles.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
@@ -98,33 +99,6 @@ protected:
 private:
     TNotesForm *m_form;
 };
-
-// Paints the handles of one splitter, also those the splitter makes later (a pane moved in).
-void layoutPaintHandles(QSplitter *Splitter, QObject *Owner,
-                        std::function<void(QPainter &, QSplitterHandle *)> Paint)
-{
-    auto painter = new TEventFilterFunction(Owner, [Paint](QObject *Watched, QEvent *Event) {
-        if (Event->type() != QEvent::Paint)
-            return false;
-        auto *handle = static_cast<QSplitterHandle *>(Watched);
-        QPainter p(handle);
-        Paint(p, handle);
-        return true;
-    });
-    auto watch = [painter](QSplitterHandle *Handle) {
-        if (Handle && !Handle->property("painted").toBool()) {
-            Handle->setProperty("painted", true);
-            Handle->installEventFilter(painter);
-        }
-    };
-    for (int i = 0; i < Splitter->count(); ++i)
-        watch(Splitter->handle(i));
-    Splitter->installEventFilter(new TEventFilterFunction(Owner, [watch](QObject *, QEvent *Event) {
-        if (Event->type() == QEvent::ChildAdded)
-            watch(qobject_cast<QSplitterHandle *>(static_cast<QChildEvent *>(Event)->child()));
-        return false;
-    }));
-}
 
 // The tool bar's buttons after the add button: the tag the stored layout names each by, its object
 // name, the window's command it runs (its words and state follow that command; none: its own), its
@@ -282,18 +256,18 @@ void TNotesForm::setupLayout()
     Notes2Pan->setSizePolicy(notesPolicy);
 
     // The splitters draw one thin line each instead of the style's handle.
-    layoutPaintHandles(static_cast<QSplitter *>(PreviewPnl->parentWidget()), this,
-                       [](QPainter &P, QSplitterHandle *H) {
-                           P.fillRect(H->rect(), H->palette().color(QPalette::Window));
-                           P.setPen(H->palette().color(QPalette::Mid));
-                           P.drawLine(Notes::Splitter1Line(H->rect(), false));
-                       });
-    layoutPaintHandles(Splitter1, this, [](QPainter &P, QSplitterHandle *H) {
+    PaintSplitterHandles(static_cast<QSplitter *>(PreviewPnl->parentWidget()), this,
+                         [](QPainter &P, QSplitterHandle *H) {
+                             P.fillRect(H->rect(), H->palette().color(QPalette::Window));
+                             P.setPen(H->palette().color(QPalette::Mid));
+                             P.drawLine(Notes::Splitter1Line(H->rect(), false));
+                         });
+    PaintSplitterHandles(Splitter1, this, [](QPainter &P, QSplitterHandle *H) {
         P.fillRect(H->rect(), H->palette().color(QPalette::Window));
         P.setPen(H->palette().color(QPalette::Mid));
         P.drawLine(Notes::Splitter1Line(H->rect(), true));
     });
-    layoutPaintHandles(MainSplitter, this, [this](QPainter &P, QSplitterHandle *H) {
+    PaintSplitterHandles(MainSplitter, this, [this](QPainter &P, QSplitterHandle *H) {
         const bool below = Notes2Pan->parentWidget() == Splitter1;
         const int paneBottom =
             TreesVT->mapTo(H->parentWidget(), QPoint(0, TreesVT->height() - 1)).y() - H->y();

@@ -56,6 +56,8 @@ CONTACT = "Anna Journey"
 CONTACT_ADDRESS = "anna@journey.invalid"
 # Typed into the contact list's quick-add row.
 QUICK_CONTACT = "Quentin Rowe"
+# Her last name as the card's field grid changes it.
+CARD_LAST_NAME = "Rowe-Hart"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -569,6 +571,7 @@ class Journey:
                     "the contact list shows %r for the kept recipient" % a.name(self.contact_cell(CONTACT)))
         self.shot("contacts")
         self.quick_add_contact()
+        self.card_edit_contact()
         self.search_contacts()
         self.shot("contacts-search")
 
@@ -584,6 +587,43 @@ class Journey:
         a.key("Return")
         a.wait("the typed contact in the list", lambda: self.contact_cell(QUICK_CONTACT) is not None, SERVER)
         self.shot("contacts-quick-added")
+
+    def card_edit_contact(self):
+        """Clicks the last name on the new contact's card, types another over it and leaves the row
+        by Tab: the card stores the row, and the list shows the new name."""
+        a = self.a
+        self.step("the contact's card: the last name's row clicked, %r typed over it, Tab stores it and the "
+                  "list shows the new name" % CARD_LAST_NAME)
+        self.click(self.contact_cell(QUICK_CONTACT))
+        card = self.control(self.main, "table", "Contact")
+        edited = QUICK_CONTACT.split()[0] + " " + CARD_LAST_NAME
+
+        def last_name_cell():
+            # The value cell follows its field's caption among the card's cells.
+            cells = [c for c in a.children(card) if a.role(c) == "table cell"]
+            for i, c in enumerate(cells[:-1]):
+                if a.name(c) == "Last name":
+                    return cells[i + 1]
+            return None
+
+        # The row editor lies over the cell and is no child the accessibility bus lists, so what was
+        # typed is seen in the list once Tab has stored it; keys lost on the way are typed again.
+        for attempt in range(3):
+            cell = a.wait("the last name on the card", last_name_cell, WINDOW)
+            self.click(cell)
+            a.wait("the last name's row focused", lambda: (c := last_name_cell()) is not None and a.focused(c), WINDOW)
+            self.keyboard_to_program(card)
+            # The row's editor opens with its text selected: the typed name replaces it.
+            a.type_keys(CARD_LAST_NAME)
+            if attempt == 0:
+                self.shot("contacts-card-edit")
+            try:
+                self.key_until("Tab", lambda: self.contact_cell(edited) is not None, "the list showing %r" % edited,
+                               card)
+                return
+            except a.NotFound:
+                print("the list did not show %r: the name is typed again" % edited, flush=True)
+        raise a.NotFound("the card's edit of the last name never reached the list")
 
     def search_contacts(self):
         """Types part of the contact's name into the contacts' search box and waits until she is the
@@ -618,8 +658,9 @@ class Journey:
         self.step("Contacts after the restart: the kept recipient is still listed and found by the search box")
         a.press(self.control(self.main, "push button", "Contacts"))
         a.wait("the kept recipient after the restart", lambda: self.contact_cell(CONTACT) is not None, SERVER)
-        a.wait("the contact typed into the quick-add row after the restart",
-               lambda: self.contact_cell(QUICK_CONTACT) is not None, SERVER)
+        edited = QUICK_CONTACT.split()[0] + " " + CARD_LAST_NAME
+        a.wait("the contact typed into the quick-add row, with the last name the card gave her, after the restart",
+               lambda: self.contact_cell(edited) is not None, SERVER)
         self.search_contacts()
         self.shot("contacts-after-restart")
 

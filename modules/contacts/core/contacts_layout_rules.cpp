@@ -2,6 +2,9 @@
 
 #include "app/core/language.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Contacts {
 
 namespace {
@@ -103,6 +106,27 @@ qint32 AvatarInitialsColor(qint32 AvatarColor)
     const int r = (AvatarColor >> 16) & 0xFF, g = (AvatarColor >> 8) & 0xFF, b = AvatarColor & 0xFF;
     const double luma = (0.299 * r + 0.587 * g + 0.114 * b) / 255.0;
     return luma >= 0.6 ? 0x000000 : 0xFFFFFF;
+}
+
+int ListsWidthAfterDrag(int NewWidth, int ContactListLeft, int Margin)
+{
+    return std::max(NewWidth, ContactListLeft + Margin);
+}
+
+int PreviewHeightAfterDrag(int NewHeight, int ScreenDpi)
+{
+    const int least = static_cast<int>(std::lround(ScreenDpi * 60 / 96.0));
+    return NewHeight < least ? 1 : NewHeight;
+}
+
+bool PreviewPagesShown(int PreviewHeight, bool ContactFocused)
+{
+    return PreviewHeight > 1 && ContactFocused;
+}
+
+TSplitterLook SplitterLook(bool PagesShown, int SplitMode)
+{
+    return {PagesShown, SplitMode % 2 != 0};
 }
 
 } // namespace Contacts

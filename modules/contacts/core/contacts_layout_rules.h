@@ -65,4 +65,30 @@ qint64 ColumnsLayoutParent(qint64 FocusedGroupID, bool FirstOrNoRowFocused);
 // (brightness 0.6 or more), else white; as 0xRRGGBB.
 qint32 AvatarInitialsColor(qint32 AvatarColor);
 
+// The splitter between the lists and the preview, in pixels. Beside the preview the lists keep
+// room for the groups tree and a strip of the contact list: at least the list's left edge plus
+// Margin. Below the lists a preview dragged lower than 60 pixels at 96 dpi (scaled to the
+// screen's pixels per inch, rounded) collapses to 1 pixel; the rest of the drag stands.
+int ListsWidthAfterDrag(int NewWidth, int ContactListLeft, int Margin);
+int PreviewHeightAfterDrag(int NewHeight, int ScreenDpi);
+// A collapsed preview (1 pixel, the least the splitter gives it) shows no pages.
+bool PreviewPagesShown(int PreviewHeight, bool ContactFocused);
+// How the splitter's handle is painted: in the window's colour while the pages show, else in the
+// 3-D light colour; the modes with the preview beside the lists draw a line along its top and
+// left edges too.
+struct TSplitterLook
+{
+    bool WindowColour = false;
+    bool EdgeLines = false;
+    bool operator==(const TSplitterLook &) const = default;
+};
+TSplitterLook SplitterLook(bool PagesShown, int SplitMode);
+
+// The new-style card lays its sections out in two columns only when wider than TwoColumnsWidth
+// (800 pixels scaled).
+inline bool NewCardTwoColumns(int Width, int TwoColumnsWidth)
+{
+    return Width > TwoColumnsWidth;
+}
+
 } // namespace Contacts

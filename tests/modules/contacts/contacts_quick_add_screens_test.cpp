@@ -5,6 +5,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/modules/contacts/contacts_form_fixture.h"
 
+#include "app/widgets/tree_edit_link.h"
 #include "app/widgets/window_look.h"
 
 #include <QCursor>

@@ -7,6 +7,9 @@
 #include "tests/common/screenshot.h"
 #include "tests/modules/contacts/contacts_form_fixture.h"
 
+#include "app/tagtext/text_tags.h"
+#include "modules/contacts/field_grid.h"
+
 #include "app/widgets/window_look.h"
 #include "items/core/templates.h"
 
@@ -119,7 +122,9 @@ TEST_P(ContactsScreensTest, ThePreviewBesideTheLists)
     ASSERT_NO_FATAL_FAILURE(waitForPreview());
     EXPECT_GT(placeOf(form->PreviewPnl).left(), placeOf(form->ListsPan).right()) << "the preview is beside";
     ASSERT_NE(form->FocusedContact(), nullptr);
-    EXPECT_TRUE(form->CardLbl->text().contains(form->FocusedContact()->Subject().left(4)));
+    // The card's first row holds the contact's first name.
+    EXPECT_TRUE(form->FocusedContact()->Subject().startsWith(TagTextToPlainText(form->AllSG->Cell(0))))
+        << form->AllSG->Cell(0).toStdString();
     ASSERT_NO_FATAL_FAILURE(shoot("split_right"));
 }
 

@@ -100,6 +100,47 @@ TEST_F(ContactsLayoutRulesTest, EachGroupHasItsOwnColumnLayout)
     EXPECT_EQ(ColumnsLayoutParent(0, false), 1);
 }
 
+TEST(ContactsSplitterRules, TheListsKeepTheirStripAndALowPreviewCollapses)
+{
+    EXPECT_EQ(ListsWidthAfterDrag(150, 200, 20), 220) << "the contact list keeps a strip beside the groups";
+    EXPECT_EQ(ListsWidthAfterDrag(500, 200, 20), 500);
+    struct Case
+    {
+        int Height, Dpi, Expected;
+    };
+    const Case cases[] = {
+        {59, 96, 1},
+        {60, 96, 60},
+        {0, 96, 1},
+        // 144 dpi: 60 * 144 / 96 = 90; 120 dpi: 75; 100 dpi: 62.5 rounds to 63.
+        {89, 144, 1},
+        {90, 144, 90},
+        {74, 120, 1},
+        {75, 120, 75},
+        {62, 100, 1},
+        {63, 100, 63},
+        {400, 96, 400},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PreviewHeightAfterDrag(c.Height, c.Dpi), c.Expected)
+            << c.Height << " at " << c.Dpi << " dpi";
+    EXPECT_TRUE(PreviewPagesShown(60, true));
+    EXPECT_FALSE(PreviewPagesShown(1, true)) << "collapsed";
+    EXPECT_FALSE(PreviewPagesShown(300, false)) << "no contact focused";
+    EXPECT_EQ(SplitterLook(true, smPreviewBelow), (TSplitterLook{true, false}));
+    EXPECT_EQ(SplitterLook(false, smPreviewRight), (TSplitterLook{false, true}));
+    EXPECT_EQ(SplitterLook(true, smNewCard), (TSplitterLook{true, true}));
+    EXPECT_EQ(SplitterLook(false, 2), (TSplitterLook{false, false}));
+}
+
+TEST(ContactsNewCardRules, TwoColumnsOnlyPastTheWidth)
+{
+    EXPECT_FALSE(NewCardTwoColumns(800, 800));
+    EXPECT_TRUE(NewCardTwoColumns(801, 800));
+    EXPECT_FALSE(NewCardTwoColumns(1000, 1200)) << "at 144 dpi the width is scaled";
+    EXPECT_TRUE(NewCardTwoColumns(1201, 1200));
+}
+
 TEST(ContactAvatarColors, InitialsAreBlackOnLightColoursAndWhiteOnDark)
 {
     EXPECT_EQ(AvatarInitialsColor(0xFFFFFF), 0x000000);
