@@ -539,8 +539,10 @@ private:
     void quickAddRefreshed();
     void copyColumnsToQuickAdd();
     bool twoLineList() const;
-    // A list or quick-add editor is open: merges of reloads wait for it.
+    // A list, quick-add or card editor is open: merges of reloads wait for it.
     bool editsUnderWay() const;
+    // Takes in a merge that waited for an edit, once none is under way.
+    void takeWaitingMerge();
     TTreeNode *quickAddNode() const;
     void setQuickAddKind(quint8 Kind);
     bool ContactsVTKeyDown(QKeyEvent *Key);

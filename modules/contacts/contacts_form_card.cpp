@@ -5,6 +5,7 @@
 #include "modules/contacts/contacts_form.h"
 
 #include "modules/contacts/contacts_services.h"
+#include "modules/contacts/dialogs/custom_field_rules.h"
 #include "modules/contacts/dialogs/custom_field_dialogs.h"
 #include "modules/contacts/dialogs/date_field_frame.h"
 #include "modules/contacts/dialogs/membership_dialog.h"
@@ -46,17 +47,6 @@ enum : int {
     cardTxtMembership = 220,
     cardTxtNotes = 123,
 };
-
-// The comma text of a field's values, as the check-list dialog reads its choices.
-QString cardCommaText(const QStringList &Values)
-{
-    QStringList parts;
-    for (const QString &value : Values) {
-        const bool quote = value.contains(u',') || value.contains(u'"') || value != value.trimmed();
-        parts << (quote ? u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"' : value);
-    }
-    return parts.join(u',');
-}
 
 } // namespace
 
@@ -111,11 +101,7 @@ void TContactsForm::createCard()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
         if (!Old || !AllSG || !AllSG->isAncestorOf(Old) || (Now && AllSG->isAncestorOf(Now)) || Now == AllSG)
             return;
-        if (FMergePending && !editsUnderWay() && !Loading()) {
-            FMergePending = false;
-            QMetaObject::invokeMethod(
-                this, [this] { WMDataChanged(); }, Qt::QueuedConnection);
-        }
+        takeWaitingMerge();
     });
     connect(AllSG, &TFieldGrid::rowControlChanged, this, [this](int Row) { CardRowControlChange(Row); });
     connect(AllSG, &TFieldGrid::linkRemoved, this,
@@ -282,7 +268,7 @@ void TContactsForm::CheckListButtonClick(qint32 idField)
     AllSG->setFocus(Qt::OtherFocusReason);
     const TContactField *field = AllSG->RowField(row);
     QString value = AllSG->Cell(row);
-    const QString values = cardCommaText(field->Values());
+    const QString values = JoinStrictCommaText(field->Values());
     const bool chosen = CheckListChooser ? CheckListChooser(field->Name(), values, value)
                                          : ChooseCheckListValues(this, field->Name(), values, value);
     if (!chosen)

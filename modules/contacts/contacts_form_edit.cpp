@@ -126,6 +126,21 @@ bool TContactsForm::twoLineList() const
     return Contacts::SplitLayout(Settings::Contacts.VerticalSplit2, Settings::Contacts.ShowQFBar).TwoLineList;
 }
 
+void TContactsForm::takeWaitingMerge()
+{
+    // A reload's result that waited for an edit is taken in once no edit is under way.
+    if (!FMergePending || editsUnderWay() || Loading())
+        return;
+    FMergePending = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, alive = std::weak_ptr<bool>(FEditAlive.Alive)] {
+            if (const std::shared_ptr<bool> live = alive.lock(); live && *live)
+                WMDataChanged();
+        },
+        Qt::QueuedConnection);
+}
+
 bool TContactsForm::editsUnderWay() const
 {
     return ContactsVT->IsEditing() || (ContactsAddNewVT && ContactsAddNewVT->IsEditing()) || CardHasFocus();
@@ -276,17 +291,7 @@ IVTEditLink *TContactsForm::ContactsVTCreateEditor(TListTreeView *Tree, const QM
             return;
         if (quickAdd && !self->ContactsAddNewVT->IsEditing())
             self->FQuickAddColumn = -1;
-        // A reload's result that waited for the edit is taken in now.
-        if (self->FMergePending && !self->editsUnderWay() && !self->Loading()) {
-            self->FMergePending = false;
-            QMetaObject::invokeMethod(
-                self,
-                [self, alive] {
-                    if (self && *alive)
-                        self->WMDataChanged();
-                },
-                Qt::QueuedConnection);
-        }
+        self->takeWaitingMerge();
     });
     return editor;
 }

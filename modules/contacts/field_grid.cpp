@@ -81,12 +81,23 @@ QIcon fgButtonIcon(bool Map, const QColor &Ink)
     return icon;
 }
 
-QToolButton *fgFlatButton(QWidget *Parent, const char *Name)
+using TFieldHook = std::function<void(qint32 idField)> TFieldGrid::*;
+
+// A row's flat button: named for screen readers, tagged with its field, and calling the grid's
+// hook of that field when it is set at the time of the click.
+QToolButton *fgFlatButton(TFieldGrid *Grid, QWidget *Parent, const char *Name, const QString &Accessible,
+                          qint32 Id, TFieldHook Hook)
 {
     auto *button = new QToolButton(Parent);
     button->setObjectName(QString::fromLatin1(Name));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setAccessibleName(Accessible);
+    button->setProperty("Tag", Id);
+    QObject::connect(button, &QToolButton::clicked, Grid, [Grid, Id, Hook] {
+        if (Grid->*Hook)
+            (Grid->*Hook)(Id);
+    });
     return button;
 }
 
@@ -306,26 +317,16 @@ QWidget *TFieldGrid::MakeRowControl(int Row)
         break;
     }
     case TRowControl::PhoneButton: {
-        QToolButton *button = fgFlatButton(parent, "PhoneBtn");
+        QToolButton *button =
+            fgFlatButton(this, parent, "PhoneBtn", field->Name(), id, &TFieldGrid::PhoneClick);
         button->setIcon(fgButtonIcon(false, palette().color(QPalette::Active, QPalette::Text)));
-        button->setAccessibleName(field->Name());
-        button->setProperty("Tag", id);
-        connect(button, &QToolButton::clicked, this, [this, id] {
-            if (PhoneClick)
-                PhoneClick(id);
-        });
         control = button;
         break;
     }
     case TRowControl::CheckListButton: {
-        QToolButton *button = fgFlatButton(parent, "CheckListBtn");
+        QToolButton *button =
+            fgFlatButton(this, parent, "CheckListBtn", field->Name(), id, &TFieldGrid::CheckListClick);
         button->setText(QStringLiteral("..."));
-        button->setAccessibleName(field->Name());
-        button->setProperty("Tag", id);
-        connect(button, &QToolButton::clicked, this, [this, id] {
-            if (CheckListClick)
-                CheckListClick(id);
-        });
         control = button;
         break;
     }
@@ -346,15 +347,10 @@ QWidget *TFieldGrid::MakeRowControl(int Row)
                 address->AddLine(part, text);
             }
         }
-        address->MapButton = fgFlatButton(parent, "MapBtn");
+        address->MapButton =
+            fgFlatButton(this, parent, "MapBtn", field->AddressName(), id, &TFieldGrid::MapClick);
         address->MapButton->setIcon(fgButtonIcon(true, palette().color(QPalette::Active, QPalette::Text)));
-        address->MapButton->setAccessibleName(field->AddressName());
-        address->MapButton->setProperty("Tag", id);
         address->MapButton->hide();
-        connect(address->MapButton, &QToolButton::clicked, this, [this, id] {
-            if (MapClick)
-                MapClick(id);
-        });
         address->SetEditing(Row == currentRow() && !(m_policy.Host == TGridHost::GroupEditor && m_readOnly));
         control = address;
         break;

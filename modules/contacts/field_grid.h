@@ -202,6 +202,8 @@ private:
     void hint(QPoint Global, const QString &Text);
     QString storedValue(int Row);
     QString hintOfLink(const QString &Link);
+    // What the grid's key rules are told of a key, in the grid's present row.
+    Contacts::TGridKeyInput keyInput(const QKeyEvent *Key) const;
     void rowEditorKey(TTagEditFrame *Editor, int &Key, Qt::KeyboardModifiers Modifiers);
     void addressGridsLines(int Row);
     QRect valueCell(int Row) const;

@@ -97,7 +97,7 @@ bool TFieldGrid::eventFilter(QObject *Watched, QEvent *Event)
     return QTableWidget::eventFilter(Watched, Event);
 }
 
-bool TFieldGrid::editorKeyPress(QLineEdit *Line, QKeyEvent *Key)
+Contacts::TGridKeyInput TFieldGrid::keyInput(const QKeyEvent *Key) const
 {
     Contacts::TGridKeyInput in;
     in.Host = m_policy.Host;
@@ -105,8 +105,14 @@ bool TFieldGrid::editorKeyPress(QLineEdit *Line, QKeyEvent *Key)
     in.Modifiers = Key->modifiers();
     in.Row = currentRow();
     in.RowCount = rowCount();
-    in.WholeTextSelected = !Line->text().isEmpty() && Line->selectedText() == Line->text();
     in.ReadOnly = m_readOnly;
+    return in;
+}
+
+bool TFieldGrid::editorKeyPress(QLineEdit *Line, QKeyEvent *Key)
+{
+    Contacts::TGridKeyInput in = keyInput(Key);
+    in.WholeTextSelected = !Line->text().isEmpty() && Line->selectedText() == Line->text();
     const Contacts::TGridKey action = Contacts::GridKeyAction(in);
     if (action == Contacts::TGridKey::DropSelection) {
         const int end = Line->selectionEnd();
@@ -142,15 +148,9 @@ bool TFieldGrid::editorKeyPress(QLineEdit *Line, QKeyEvent *Key)
 
 void TFieldGrid::keyPressEvent(QKeyEvent *Event)
 {
-    Contacts::TGridKeyInput in;
-    in.Host = m_policy.Host;
-    in.Key = Event->key();
-    in.Modifiers = Event->modifiers();
-    in.Row = currentRow();
-    in.RowCount = rowCount();
+    Contacts::TGridKeyInput in = keyInput(Event);
     if (const TContactField *field = RowField(in.Row))
         in.Toggles = field->FieldType() == ftYesNo || field->FieldType() == ftCheckBox;
-    in.ReadOnly = m_readOnly;
     switch (Contacts::GridKeyAction(in)) {
     case Contacts::TGridKey::NextRow:
         setCurrentCell(in.Row + 1, 1);

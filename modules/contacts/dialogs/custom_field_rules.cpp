@@ -191,6 +191,16 @@ QStringList customFieldSplitCommaText(const QString &Text, bool BlanksBeforeQuot
 
 } // namespace
 
+QString JoinStrictCommaText(const QStringList &Values)
+{
+    QStringList parts;
+    for (const QString &value : Values) {
+        const bool quote = value.contains(u',') || value.contains(u'"') || value != value.trimmed();
+        parts << (quote ? u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"' : value);
+    }
+    return parts.join(u',');
+}
+
 QStringList SplitStrictCommaText(const QString &Text)
 {
     return customFieldSplitCommaText(Text, false);

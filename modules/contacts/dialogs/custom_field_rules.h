@@ -70,6 +70,9 @@ QString YesNoFormatOf(const QStringList &Values);
 // the closing one (a doubled quote inside stands for one) and may hold commas. A comma at the very
 // end leaves an empty last piece.
 QStringList SplitStrictCommaText(const QString &Text);
+// Values joined as that comma text by ","; a value holding a comma, a quote or outer blanks goes
+// in quotes (a quote inside doubled): the choices a check-list dialog is given.
+QString JoinStrictCommaText(const QStringList &Values);
 // For each of Items, whether Value (the ticked values as comma text) names it: pieces split as
 // above (blanks before an opening quote skipped), a leading blank dropped, compared without regard
 // to case.

@@ -9,6 +9,7 @@
 #include "items/core/task_fields.h"
 #include "items/modules/todo.h"
 #include "modules/contacts/dialogs/custom_field_dialogs.h"
+#include "modules/contacts/dialogs/custom_field_rules.h"
 #include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -29,17 +30,6 @@
 using ToDos::TFieldEditorKind;
 
 namespace {
-
-// The choices as comma text: a value holding a comma, a quote or outer blanks goes in quotes.
-QString commaText(const QStringList &Values)
-{
-    QStringList parts;
-    for (const QString &value : Values) {
-        const bool quote = value.contains(u',') || value.contains(u'"') || value != value.trimmed();
-        parts << (quote ? u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"' : value);
-    }
-    return parts.join(u',');
-}
 
 // Paints the grey prompt of an empty cell over the cell's own painting.
 class TFieldCellDelegate : public QStyledItemDelegate
@@ -107,7 +97,7 @@ TCustomFieldGrid::TCustomFieldGrid(TMode Mode, QWidget *Parent) : QTableWidget(0
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StoreToDo = [](TToDo &ToDo) { ToDo.Store(false); };
     ChooseCheckListValues = [this](const QString &Caption, const QStringList &Values, QString &Chosen) {
-        return ::ChooseCheckListValues(window(), Caption, commaText(Values), Chosen);
+        return ::ChooseCheckListValues(window(), Caption, JoinStrictCommaText(Values), Chosen);
     };
     setItemDelegate(new TFieldCellDelegate(this));
     OpenLink = [](const QString &Link) {

@@ -117,6 +117,15 @@ TEST_P(StrictCommaTest, SplitsAtCommasOnly)
     EXPECT_EQ(SplitStrictCommaText(QString::fromUtf8(c.Text)), c.Pieces);
 }
 
+TEST(StrictCommaJoin, ValuesComeBackFromTheJoinedText)
+{
+    const QStringList values{QStringLiteral("Chess"), QStringLiteral("Go, the board game"),
+                             QStringLiteral("say \"hi\""), QStringLiteral(" padded ")};
+    EXPECT_EQ(JoinStrictCommaText(values),
+              QStringLiteral("Chess,\"Go, the board game\",\"say \"\"hi\"\"\",\" padded \""));
+    EXPECT_EQ(SplitStrictCommaText(JoinStrictCommaText(values)), values);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, StrictCommaTest, ::testing::ValuesIn(splitCases),
                          [](const ::testing::TestParamInfo<SplitCase> &info) {
                              return std::string(info.param.Name);
