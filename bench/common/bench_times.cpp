@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
 
 double SecondsOf(const std::function<void()> &Work)
 {
@@ -22,4 +23,11 @@ double Median(std::vector<double> Times)
 double Best(const std::vector<double> &Times)
 {
     return *std::min_element(Times.begin(), Times.end());
+}
+
+double Percentile(std::vector<double> Times, double Fraction)
+{
+    std::sort(Times.begin(), Times.end());
+    const size_t at = size_t(std::ceil(Fraction * double(Times.size()))) - 1;
+    return Times[std::min(at, Times.size() - 1)];
 }

@@ -2,8 +2,10 @@
 
 #include "bench/common/bench_times.h"
 
+#include "app/start/settings.h"
 #include "db/db_connection.h"
 #include "items/modules/contacts.h"
+#include "items/views/contact_views.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,6 +14,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -526,6 +530,38 @@ TCounts Make(TDB &Db)
     counts.Memberships =
         count("select count(*) from Assignees A join GroupEditView G on G.idContact=A.idTask");
     return counts;
+}
+
+} // namespace ContactsCorpus
+
+namespace ContactsCorpus {
+
+TCounts MakeReported(TDB &Db, const char *Bench)
+{
+    const TCounts corpus = Make(Db);
+    std::printf(
+        "database: %d contacts, %d with a %d×%d JPEG photo of %lld bytes, %d groups, %d memberships, "
+        "made in %.1f s; page size %d, forced writes %s\n",
+        corpus.Contacts, corpus.Pictures, PictureSide, PictureSide,
+        static_cast<long long>(corpus.PictureBytes), corpus.Groups, corpus.Memberships, corpus.MadeSeconds,
+        Db.ReadFieldAsInteger(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")),
+        Db.ReadFieldAsInteger(QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")) ? "on" : "off");
+    if (corpus.Contacts != ContactCount) {
+        std::fprintf(stderr, "%s: the database holds %d contacts\n", Bench, corpus.Contacts);
+        std::exit(1);
+    }
+    return corpus;
+}
+
+void PrepareContactsWindow(TDB &Db, int SplitMode)
+{
+    ResetSettings();
+    Settings::Contacts.VerticalSplit2 = SplitMode;
+    Settings::Contacts.FindField = 0;
+    TContactView view(&Db, false, false);
+    view.Load(0);
+    view.SetSortField(LastNameField);
+    view.Store();
 }
 
 } // namespace ContactsCorpus

@@ -43,5 +43,14 @@ struct TCounts
 
 // Stores the corpus in a new database (its contact field definitions as the schema made them).
 TCounts Make(TDB &Db);
+// Make, then a line on standard output with what the database holds, its page size and whether
+// writes are forced; ends the program (exit 1, the message led by Bench) when a contact is missing.
+TCounts MakeReported(TDB &Db, const char *Bench);
+
+inline constexpr qint32 LastNameField = 2;
+// The settings the contacts window benchmarks open the window with: the defaults, the layout
+// SplitMode (Settings::Contacts.VerticalSplit2), the find box searching all fields, and the
+// contact view's sort by last name stored, as a user's choice made before the window opens.
+void PrepareContactsWindow(TDB &Db, int SplitMode);
 
 } // namespace ContactsCorpus

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -17,11 +18,23 @@ bool prepared(const QString &Home)
     return true;
 }
 
+QtMessageHandler windowBenchPreviousHandler = nullptr;
+
+void windowBenchDropSizeHints(QtMsgType Type, const QMessageLogContext &Context, const QString &Message)
+{
+    if (Message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (windowBenchPreviousHandler)
+        windowBenchPreviousHandler(Type, Context, Message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Type, Context, Message)));
+}
+
 } // namespace
 
-TWindowBench::TWindowBench(int &argc, char **argv, int DefaultRounds)
+TWindowBench::TWindowBench(int &argc, char **argv, int DefaultRounds, int MinRounds)
     : m_prepared(prepared(m_home.path())), m_app(argc, argv),
-      m_rounds(argc > 1 ? std::max(3, std::atoi(argv[1])) : DefaultRounds)
+      m_rounds(argc > 1 ? std::max(MinRounds, std::atoi(argv[1])) : DefaultRounds)
 {
     UseEnglishTexts();
 }
@@ -40,12 +53,17 @@ bool WaitUntil(const std::function<bool()> &Done, int Milliseconds)
     return true;
 }
 
-bool ShowLoaded(TSyncForm &Window, const std::function<bool()> &Merged)
+bool ShowLoaded(TSyncForm &Window, const std::function<bool()> &Merged, QSize Size)
 {
-    Window.resize(1200, 800);
+    Window.resize(Size);
     Window.UpdateData();
     Window.show();
     return WaitUntil([&] { return Merged() && ViewLoadThreadCount() == 0 && !Window.Loading(); });
+}
+
+void DropSizeHintWarnings()
+{
+    windowBenchPreviousHandler = qInstallMessageHandler(windowBenchDropSizeHints);
 }
 
 bool LoadThreadsEnded()

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -18,12 +19,12 @@
 class TSyncForm;
 
 // The process of such a benchmark: a home of its own, the offscreen screen unless one is set, the
-// application with the English texts, the rounds the first argument asks for (at least 3), and a
-// new database.
+// application with the English texts, the rounds the first argument asks for (at least
+// MinRounds), and a new database.
 class TWindowBench
 {
 public:
-    TWindowBench(int &argc, char **argv, int DefaultRounds = 10);
+    TWindowBench(int &argc, char **argv, int DefaultRounds = 10, int MinRounds = 3);
     int Rounds() const { return m_rounds; }
     TBenchDatabase &Database() { return m_database; }
     TDB &DB() { return m_database.DB(); }
@@ -40,9 +41,14 @@ private:
 // so that the deadline is checked while nothing else happens.
 bool WaitUntil(const std::function<bool()> &Done, int Milliseconds = 120000);
 
-// Sizes Window as the main window does (1200×800), runs UpdateData, shows it and waits until Merged
-// holds, no load thread runs any more and the window is not loading; false after two minutes.
-bool ShowLoaded(TSyncForm &Window, const std::function<bool()> &Merged);
+// Sizes Window as the main window does (1200×800 unless Size says otherwise), runs UpdateData, shows
+// it and waits until Merged holds, no load thread runs any more and the window is not loading;
+// false after two minutes.
+bool ShowLoaded(TSyncForm &Window, const std::function<bool()> &Merged, QSize Size = QSize(1200, 800));
+
+// Drops the offscreen screen's warning, at every window shown, that it keeps no size hints: the
+// lines would bury the results. Other messages go where they went before.
+void DropSizeHintWarnings();
 
 // A window on Db shown until its first background load was merged (MergedSignal emitted); null
 // when that took over two minutes.

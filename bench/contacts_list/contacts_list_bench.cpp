@@ -12,7 +12,6 @@
 
 #include "modules/contacts/contacts_form.h"
 
-#include "app/start/settings.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
 #include "items/modules/contact_fields.h"
@@ -31,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -47,7 +45,7 @@ using ContactsCorpus::ContactCount;
 // company. ASCII letters, which upper-case and fold alike, so both sides must find the same rows.
 const char *const typedWords[] = {"kowalczyk", "rotterdam", "robotics"};
 
-constexpr qint32 lastNameField = 2;
+using ContactsCorpus::LastNameField;
 
 [[noreturn]] void fail(const QString &What)
 {
@@ -64,13 +62,6 @@ struct TPass
     std::vector<double> ClearSeconds;
     double KeysTotal() const { return std::accumulate(KeySeconds.begin(), KeySeconds.end(), 0.0); }
 };
-
-double percentile(std::vector<double> Times, double Fraction)
-{
-    std::sort(Times.begin(), Times.end());
-    const size_t at = size_t(std::ceil(Fraction * double(Times.size()))) - 1;
-    return Times[std::min(at, Times.size() - 1)];
-}
 
 // The rows the peer shows: each contact's value of every enabled field, as the window searches
 // them, and which of those columns the window's list shows.
@@ -91,7 +82,7 @@ TPeerRows peerRows(TDB &Db)
     for (int i = 0; i < fields.EnabledCount(); ++i) {
         peer.Fields << fields.Get(i)->idField();
         peer.Captions << fields.Get(i)->Name();
-        if (fields.Get(i)->idField() == lastNameField)
+        if (fields.Get(i)->idField() == LastNameField)
             peer.LastNameColumn = i;
     }
     peer.Rows.reserve(size_t(list.Count()));
@@ -151,14 +142,14 @@ TPass oursPass(TDB &Db, QSize &ListSize)
     });
     if (form->ContactsVT->isHeaderHidden())
         fail(QStringLiteral("the window shows the two-line list, not the table"));
-    if (form->ContactView().SortField() != lastNameField)
+    if (form->ContactView().SortField() != LastNameField)
         fail(QStringLiteral("the list is sorted by field %1, not by last name")
                  .arg(form->ContactView().SortField()));
     // The rows must stand in last-name order, in the program's order of texts.
     const std::vector<TContact *> shown = form->ShownContacts();
     QString previous;
     for (size_t i = 0; i < shown.size(); ++i) {
-        const QString name = shown[i]->GetFieldByID(lastNameField);
+        const QString name = shown[i]->GetFieldByID(LastNameField);
         if (name != previous && i > 0 && TSortValue::Text(previous).Compare(TSortValue::Text(name)) > 0)
             fail(QStringLiteral("row %1 (%2) stands after a row of %3").arg(i + 1).arg(name, previous));
         previous = name;
@@ -254,23 +245,6 @@ TPass peerPass(const TPeerRows &Peer, const std::vector<bool> &Visible, QSize Li
     return pass;
 }
 
-// Every pass's times of one kind, one pass after the other.
-std::vector<double> allTimes(const std::vector<TPass> &Passes, std::vector<double> TPass::*Times)
-{
-    std::vector<double> times;
-    for (const TPass &pass : Passes)
-        times.insert(times.end(), (pass.*Times).begin(), (pass.*Times).end());
-    return times;
-}
-
-std::vector<double> opens(const std::vector<TPass> &Passes)
-{
-    std::vector<double> times;
-    for (const TPass &pass : Passes)
-        times.push_back(pass.OpenSeconds);
-    return times;
-}
-
 // Rows filtered per second over the keystrokes of the median pass: every key filters all rows.
 double rowsPerSecond(const std::vector<TPass> &Passes)
 {
@@ -293,48 +267,17 @@ QString keyMedians(const std::vector<TPass> &Passes)
     return keys.join(u' ');
 }
 
-// The offscreen screen warns at every window shown that it keeps no size hints; the lines would
-// bury the results.
-QtMessageHandler previousMessageHandler = nullptr;
-
-void dropSizeHintWarnings(QtMsgType Type, const QMessageLogContext &Context, const QString &Message)
-{
-    if (Message.contains(QLatin1String("propagateSizeHints")))
-        return;
-    if (previousMessageHandler)
-        previousMessageHandler(Type, Context, Message);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Type, Context, Message)));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     TWindowBench bench(argc, argv, 3);
-    previousMessageHandler = qInstallMessageHandler(dropSizeHintWarnings);
+    DropSizeHintWarnings();
     TDB &db = bench.DB();
-    const ContactsCorpus::TCounts corpus = ContactsCorpus::Make(db);
-    std::printf(
-        "database: %d contacts, %d with a %d×%d JPEG photo of %lld bytes, %d groups, %d memberships, "
-        "made in %.1f s; page size %d, forced writes %s\n",
-        corpus.Contacts, corpus.Pictures, ContactsCorpus::PictureSide, ContactsCorpus::PictureSide,
-        static_cast<long long>(corpus.PictureBytes), corpus.Groups, corpus.Memberships, corpus.MadeSeconds,
-        db.ReadFieldAsInteger(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")),
-        db.ReadFieldAsInteger(QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")) ? "on" : "off");
-    if (corpus.Contacts != ContactCount)
-        fail(QStringLiteral("the database holds %1 contacts").arg(corpus.Contacts));
+    ContactsCorpus::MakeReported(db, "contacts_list");
 
-    // The table layout with the preview below, sorted by last name as the user chose it once.
-    ResetSettings();
-    Settings::Contacts.VerticalSplit2 = 0;
-    Settings::Contacts.FindField = 0;
-    {
-        TContactView view(&db, false, false);
-        view.Load(0);
-        view.SetSortField(lastNameField);
-        view.Store();
-    }
+    // The table layout with the preview below.
+    ContactsCorpus::PrepareContactsWindow(db, 0);
     const TPeerRows peer = peerRows(db);
     // The peer shows the columns the window's default layout shows.
     std::vector<bool> visible(size_t(peer.Fields.size()), false);
@@ -384,16 +327,16 @@ int main(int argc, char **argv)
         "open (load, fill, sort by last name, first paint): ours median %.0f ms, best %.0f ms; "
         "QSortFilterProxyModel (model built from the texts in memory, sorted, painted) median %.0f ms, "
         "best %.0f ms\n",
-        Median(opens(ours)) * 1e3, Best(opens(ours)) * 1e3, Median(opens(peers)) * 1e3,
-        Best(opens(peers)) * 1e3);
+        Median(EachTime(ours, &TPass::OpenSeconds)) * 1e3, Best(EachTime(ours, &TPass::OpenSeconds)) * 1e3,
+        Median(EachTime(peers, &TPass::OpenSeconds)) * 1e3, Best(EachTime(peers, &TPass::OpenSeconds)) * 1e3);
     std::printf("keystroke p95: ours %.1f ms, QSortFilterProxyModel %.1f ms (median %.1f / %.1f ms); "
                 "clearing the box: ours median %.1f ms, QSortFilterProxyModel %.1f ms\n",
-                percentile(allTimes(ours, &TPass::KeySeconds), 0.95) * 1e3,
-                percentile(allTimes(peers, &TPass::KeySeconds), 0.95) * 1e3,
-                Median(allTimes(ours, &TPass::KeySeconds)) * 1e3,
-                Median(allTimes(peers, &TPass::KeySeconds)) * 1e3,
-                Median(allTimes(ours, &TPass::ClearSeconds)) * 1e3,
-                Median(allTimes(peers, &TPass::ClearSeconds)) * 1e3);
+                Percentile(AllTimes(ours, &TPass::KeySeconds), 0.95) * 1e3,
+                Percentile(AllTimes(peers, &TPass::KeySeconds), 0.95) * 1e3,
+                Median(AllTimes(ours, &TPass::KeySeconds)) * 1e3,
+                Median(AllTimes(peers, &TPass::KeySeconds)) * 1e3,
+                Median(AllTimes(ours, &TPass::ClearSeconds)) * 1e3,
+                Median(AllTimes(peers, &TPass::ClearSeconds)) * 1e3);
 
     StopViewLoadThreads();
     TContactsForm::FreeContactsUndoStack();
