@@ -1,11 +1,18 @@
 #include "app/widgets/tag_chips.h"
 
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/tag_strip_rules.h"
 #include "app/utils/text_utils.h"
+#include "app/widgets/window_look.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QToolButton>
+
+#include <algorithm>
 
 std::function<TColor(const QString &tag)> TagColorHook = [](const QString &) { return clNone; };
 
@@ -47,6 +54,26 @@ void drawHighlightedText(QPainter &painter, const QRect &rect, const QString &te
         }
     }
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+enum : int { tagChipsTextRemoveTag = 3279, tagChipsTextAddTags = 13229 };
+constexpr int tagChipsGap = 4;
+constexpr int tagChipsRemoveMargin = 3;
+
+QIcon tagChipsCrossGlyph(const QColor &Colour)
+{
+    return StrokeGlyph(Colour, [](QPainter &P) {
+        P.drawLine(QPointF(3, 3), QPointF(9, 9));
+        P.drawLine(QPointF(9, 3), QPointF(3, 9));
+    });
+}
+
+QIcon tagChipsPlusGlyph(const QColor &Colour)
+{
+    return StrokeGlyph(Colour, [](QPainter &P) {
+        P.drawLine(QPointF(6, 2), QPointF(6, 10));
+        P.drawLine(QPointF(2, 6), QPointF(10, 6));
+    });
 }
 
 } // namespace
@@ -220,4 +247,67 @@ QSize TTagChipsDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     // Room for the chip and the pixel it keeps free above and below.
     size.setHeight(std::max(size.height(), TagChipHeight(option.font) + 2));
     return size;
+}
+
+void FillTagChips(QWidget *Panel, const TTagStripLayout &Strip, const QFont &Font, int ButtonHeight,
+                  const TTagChipActions &Actions)
+{
+    const bool dark = UseDarkTheme();
+    const QColor text = Panel->palette().color(QPalette::ButtonText);
+    for (size_t i = 0; i < Strip.Chips.size(); ++i) {
+        const TTagStripChip &chip = Strip.Chips[i];
+        auto *button = new TTagButton(chip.Tag, Panel);
+        button->setObjectName(QStringLiteral("TagBtn%1").arg(i));
+        button->setFont(Font);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(chip.Tag);
+        button->setAccessibleName(chip.Tag);
+        button->DarkTheme = dark;
+        button->BorderSize = ScaleToDPI(3);
+        button->setGeometry(chip.Left + tagChipsGap, 2, chip.Width - tagChipsGap, ButtonHeight);
+        if (!Actions.Click)
+            button->setCursor(Qt::ArrowCursor);
+        const QString tag = chip.Tag;
+        QObject::connect(button, &QAbstractButton::clicked, Panel, [click = Actions.Click, tag] {
+            if (click)
+                click(tag);
+        });
+        if (!chip.Removable)
+            continue;
+        auto *remove = new QToolButton(button);
+        remove->setObjectName(QStringLiteral("TagDelBtn%1").arg(i));
+        remove->setAutoRaise(true);
+        remove->setFocusPolicy(Qt::NoFocus);
+        remove->setToolTip(LangText(tagChipsTextRemoveTag));
+        remove->setAccessibleName(LangText(tagChipsTextRemoveTag) + u' ' + chip.Tag);
+        // The cross stays readable on a dark tag colour.
+        const TColor colour = TagColorHook ? TagColorHook(chip.Tag) : clNone;
+        const bool darkTag = colour != clNone && ColorLuma(colour) < 0.5f;
+        remove->setIcon(tagChipsCrossGlyph(darkTag ? QColor(Qt::white) : text));
+        const int width = ScaleToDPI(tagRemoveButtonWidth);
+        remove->setGeometry(button->width() - width - tagChipsRemoveMargin, tagChipsRemoveMargin, width,
+                            std::max(0, ButtonHeight - 2 * tagChipsRemoveMargin));
+        remove->setEnabled(bool(Actions.Remove));
+        QObject::connect(remove, &QToolButton::clicked, Panel, [removeTag = Actions.Remove, tag] {
+            if (removeTag)
+                removeTag(tag);
+        });
+    }
+    if (Strip.HasAddButton) {
+        auto *add = new QToolButton(Panel);
+        add->setObjectName(QStringLiteral("AddTagBtn"));
+        add->setAutoRaise(true);
+        add->setFocusPolicy(Qt::NoFocus);
+        add->setIcon(tagChipsPlusGlyph(text));
+        add->setToolTip(LangText(tagChipsTextAddTags));
+        add->setAccessibleName(LangText(tagChipsTextAddTags));
+        add->setGeometry(Strip.AddLeft + tagChipsGap, 2, Strip.AddWidth - tagChipsGap, ButtonHeight);
+        QObject::connect(add, &QToolButton::clicked, Panel, [addTag = Actions.Add] {
+            if (addTag)
+                addTag();
+        });
+    }
+    for (QWidget *child : Panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
+    Panel->setFixedWidth(Strip.Width);
 }

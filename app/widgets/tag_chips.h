@@ -1,8 +1,9 @@
 #pragma once
 
-// An item's tags as small rounded chips in list cells, and as buttons on the tag bar of item
-// editors. Each tag takes its colour from the tag colour list; the text on it is black or white by
-// the colour's brightness. UI thread only.
+// An item's tags as small rounded chips in list cells, as buttons on the tag bar of item editors,
+// and as the tag strip beside a title (laid out by app/utils/tag_strip_rules.h). Each tag takes its
+// colour from the tag colour list; the text on it is black or white by the colour's brightness.
+// UI thread only.
 
 #include "app/widgets/colors.h"
 #include "app/widgets/tree_view.h"
@@ -12,6 +13,7 @@
 #include <functional>
 
 class QPainter;
+struct TTagStripLayout;
 
 // The colour of a tag, clNone when it has none. The program installs the lookup in the item
 // model's tag colour table at start-up; until then no tag has a colour.
@@ -67,3 +69,17 @@ public:
 private:
     bool m_rightAligned;
 };
+
+// What the chips of a tag strip do when clicked; the caller decides.
+struct TTagChipActions
+{
+    std::function<void(const QString &Tag)> Click;  // empty: the chips show no hand cursor
+    std::function<void(const QString &Tag)> Remove; // empty: the crosses are off
+    std::function<void()> Add;
+};
+
+// Fills the emptied Panel with the strip's chips ("TagBtn<i>", a removable one with its cross
+// "TagDelBtn<i>") and the add button ("AddTagBtn"), ButtonHeight high, and gives Panel the strip's
+// width. The buttons are Panel's children.
+void FillTagChips(QWidget *Panel, const TTagStripLayout &Strip, const QFont &Font, int ButtonHeight,
+                  const TTagChipActions &Actions);

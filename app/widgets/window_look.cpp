@@ -148,3 +148,14 @@ QIcon PinIcon(bool Pinned, const QColor &Ink)
     p.end();
     return QIcon(pixmap);
 }
+
+QIcon StrokeGlyph(const QColor &Ink, const std::function<void(QPainter &)> &Draw)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    Draw(painter);
+    return QIcon(pixmap);
+}

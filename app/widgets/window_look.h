@@ -4,8 +4,11 @@
 
 #include <QRect>
 
+#include <functional>
+
 class QColor;
 class QIcon;
+class QPainter;
 
 class QWidget;
 
@@ -27,3 +30,6 @@ void SetControlsEnabled(QWidget *control, bool enabled, int depth);
 // The pin of a bar that can be kept shown: upright while not pinned, pressed flat while pinned,
 // drawn in Ink.
 QIcon PinIcon(bool Pinned, const QColor &Ink);
+// A small line glyph for the buttons of bars and tag strips: Draw strokes it on a clear 12-pixel
+// square with a round 1.5-pixel pen in Ink.
+QIcon StrokeGlyph(const QColor &Ink, const std::function<void(QPainter &)> &Draw);

@@ -2,7 +2,6 @@
 
 #include "modules/notes/core/note_edit_rules.h"
 #include "modules/notes/note_prop_dialog.h"
-#include "modules/notes/note_tag_chips.h"
 #include "modules/notes/notes_services.h"
 
 #include "app/core/language.h"
@@ -219,7 +218,7 @@ void TNoteEditForm::UpdateTagBar()
     TagsPnl->setVisible(strip.Shown && (!HeaderTEF->RichViewEdit || !HeaderTEF->RichViewEdit->hasFocus()));
     if (!strip.Shown)
         return;
-    Notes::TTagChipActions actions;
+    TTagChipActions actions;
     if (NotesServices().TagButtonClick)
         actions.Click = [this](const QString &Tag) {
             if (Note() && NotesServices().TagButtonClick)
@@ -231,7 +230,7 @@ void TNoteEditForm::UpdateTagBar()
             shown->RemoveTag(Tag);
     };
     actions.Add = [this] { AddTagBtnClick(); };
-    Notes::FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
+    FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
     TagsPnl->move(HeaderPan->width() - strip.Width - HeaderPan->contentsMargins().right(),
                   std::max(0, (HeaderPan->height() - TagsPnl->height()) / 2));
     TagsPnl->raise();

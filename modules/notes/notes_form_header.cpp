@@ -16,11 +16,11 @@
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/window_look.h"
 #include "items/core/attachments.h"
 #include "items/modules/notes.h"
 #include "modules/notes/core/note_edit_rules.h"
 #include "modules/notes/core/note_header_rules.h"
-#include "modules/notes/note_tag_chips.h"
 #include "modules/notes/notes_services.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/search_edit.h"
@@ -83,20 +83,9 @@ QFont headerTagFont(const QFont &Base)
     return font;
 }
 
-QIcon headerGlyph(const QColor &Colour, const std::function<void(QPainter &)> &Draw)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    Draw(painter);
-    return QIcon(pixmap);
-}
-
 QIcon headerChevronGlyph(const QColor &Colour)
 {
-    return headerGlyph(Colour, [](QPainter &P) { P.drawPolyline(QPolygonF({{4, 2}, {8, 6}, {4, 10}})); });
+    return StrokeGlyph(Colour, [](QPainter &P) { P.drawPolyline(QPolygonF({{4, 2}, {8, 6}, {4, 10}})); });
 }
 
 // The buttons go at once, but are freed later: the click being handled may be one of theirs.
@@ -250,7 +239,7 @@ void TNotesForm::BuildTagButtons()
     if (!strip.Shown)
         return;
 
-    Notes::TTagChipActions actions;
+    TTagChipActions actions;
     if (NotesServices().TagButtonClick)
         actions.Click = [](const QString &Tag) {
             if (NotesServices().TagButtonClick)
@@ -262,7 +251,7 @@ void TNotesForm::BuildTagButtons()
                 NotesServices().RemoveTag(*note, Tag);
         };
     actions.Add = [this] { AddTagBtnClick(); };
-    Notes::FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
+    FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
 }
 
 void TNotesForm::AddTagBtnClick()

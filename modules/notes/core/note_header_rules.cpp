@@ -31,10 +31,6 @@ enum : int {
     headerTextPrivateHidden = 2006,
 };
 
-constexpr int tagChipPadding = 12;
-constexpr int tagStripEndReadOnly = 15;
-constexpr int tagStripEndWritable = 10;
-constexpr int addButtonExtra = 5;
 constexpr int titleMargin = 20;
 constexpr int titleMinimum = 20;
 constexpr int tagRoomMinimum = 100;
@@ -66,21 +62,6 @@ QString filled(int Text, const QStringList &Values)
     return text;
 }
 
-void placeTagStrip(TTagStripLayout &Strip, bool ReadOnly, int AddWidth)
-{
-    int x = 0;
-    for (TTagChip &chip : Strip.Chips) {
-        chip.Left = x;
-        x += chip.Width;
-    }
-    if (Strip.HasAddButton) {
-        Strip.AddLeft = x;
-        Strip.AddWidth = AddWidth;
-        x += AddWidth;
-    }
-    Strip.Width = x + (ReadOnly ? tagStripEndReadOnly : tagStripEndWritable);
-}
-
 // The first history entry from Index by Step whose note can be shown, as a hint.
 QString historyHint(const QStringList &History, int Index, int Step, int Text,
                     const std::function<THistoryEntryFacts(const QString &ID)> &Facts)
@@ -95,59 +76,15 @@ QString historyHint(const QStringList &History, int Index, int Step, int Text,
 
 } // namespace
 
-QStringList TagStripTags(const QString &Tags, bool SortTags)
-{
-    QStringList tags;
-    SplitCommaList(tags, Tags);
-    if (SortTags)
-        std::stable_sort(tags.begin(), tags.end(), [](const QString &a, const QString &b) {
-            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-        });
-    return tags;
-}
-
 TTagStripLayout TagStripLayout(const TTagStripInput &Input, const TTextWidth &CaptionWidth,
                                const std::function<QString(const QString &Tag)> &Shorten)
 {
     TTagStripLayout strip;
-    strip.Left = Input.HeaderWidth;
-    if (!Input.HasNote)
-        return strip;
-    const QStringList tags = TagStripTags(Input.Tags, Input.SortTags);
-    if (Input.ReadOnly && tags.isEmpty())
-        return strip;
-    strip.Shown = true;
-    strip.HasAddButton = !Input.ReadOnly;
-    const int chipFixed = tagChipPadding + (Input.ReadOnly ? 0 : tagRemoveButtonWidth);
-    const int addWidth = Input.AddButtonHeight + addButtonExtra;
-
-    std::vector<int> captionWidths;
-    int totalCaption = 0;
-    for (const QString &tag : tags) {
-        TTagChip chip;
-        chip.Tag = tag;
-        chip.Caption = Shorten(tag);
-        chip.Removable = !Input.ReadOnly;
-        captionWidths.push_back(CaptionWidth(chip.Caption));
-        totalCaption += captionWidths.back();
-        chip.Width = captionWidths.back() + chipFixed;
-        strip.Chips.push_back(chip);
-    }
-    placeTagStrip(strip, Input.ReadOnly, addWidth);
-
-    const int titleNeed = std::max(titleMinimum, Input.TitleWidth + titleMargin);
-    const int room = std::max(tagRoomMinimum, Input.HeaderWidth - titleNeed);
-    const int lastEnd = strip.HasAddButton
-                            ? strip.AddLeft + strip.AddWidth
-                            : (strip.Chips.empty() ? 0 : strip.Chips.back().Left + strip.Chips.back().Width);
-    if (lastEnd > room && totalCaption > 0) {
-        // Every caption gives up the same share, so the strip ends up as wide as the room; when even
-        // empty captions do not fit, the chips keep only their frames.
-        const double factor = std::max(0.0, double(room + totalCaption - strip.Width) / totalCaption);
-        for (size_t i = 0; i < strip.Chips.size(); ++i)
-            strip.Chips[i].Width = int(std::floor(factor * captionWidths[i])) + chipFixed;
-        placeTagStrip(strip, Input.ReadOnly, addWidth);
-        strip.Shrunk = true;
+    if (Input.HasNote) {
+        const int titleNeed = std::max(titleMinimum, Input.TitleWidth + titleMargin);
+        const int room = std::max(tagRoomMinimum, Input.HeaderWidth - titleNeed);
+        strip = LayTagStrip(TagStripTags(Input.Tags, Input.SortTags), Input.ReadOnly, Input.AddButtonHeight,
+                            room, CaptionWidth, Shorten);
     }
     strip.Left = Input.HeaderWidth - strip.Width;
     return strip;

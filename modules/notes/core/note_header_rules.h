@@ -8,6 +8,7 @@
 // font. QtCore only; the language texts are read from the active language.
 
 #include "app/core/datetime.h"
+#include "app/utils/tag_strip_rules.h"
 
 #include <QRect>
 #include <QString>
@@ -34,33 +35,15 @@ struct TTagStripInput
     int TitleWidth = 0;    // the title's laid-out width in the header
     int AddButtonHeight = 0;
 };
-struct TTagChip
-{
-    QString Tag;            // the whole tag (the chip's hint)
-    QString Caption;        // the tag shortened for the chip
-    int Left = 0;           // in the strip
-    int Width = 0;          // the chip with its remove button
-    bool Removable = false; // a remove button at its right (writable notes)
-    bool operator==(const TTagChip &) const = default;
-};
-struct TTagStripLayout
-{
-    bool Shown = false; // no strip at all: no note, or a read-only note without tags
-    std::vector<TTagChip> Chips;
-    bool HasAddButton = false; // writable notes: the last button
-    int AddLeft = 0;
-    int AddWidth = 0;
-    int Width = 0;       // the strip, placed at the header's right edge
-    bool Shrunk = false; // the chips were narrowed to leave the title its room
-    int Left = 0;        // the strip's left edge in the header
-    bool operator==(const TTagStripLayout &) const = default;
-};
-inline constexpr int tagRemoveButtonWidth = 15;
+// The strip itself is the shared one; these names keep the notes code as it reads.
+using TTagChip = TTagStripChip;
+using ::tagRemoveButtonWidth;
+using ::TagStripTags;
+using ::TTagStripLayout;
+// The strip at the header's right edge, leaving the title its width (at least 100 px for the strip).
 // Shorten: the chip caption of a tag (the program's short tag name).
 TTagStripLayout TagStripLayout(const TTagStripInput &Input, const TTextWidth &CaptionWidth,
                                const std::function<QString(const QString &Tag)> &Shorten);
-// The tags a strip shows: split at commas, blank parts dropped, sorted (ignoring case) on request.
-QStringList TagStripTags(const QString &Tags, bool SortTags);
 
 // ---- the path bar
 

@@ -1,5 +1,6 @@
 #include "app/widgets/tag_chips.h"
 
+#include "app/utils/tag_strip_rules.h"
 #include "tests/common/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -215,4 +217,63 @@ TEST_F(TagColours, ChipsAndButtonsOnScreen)
     EXPECT_GT(count(shown, first, ToQColor(Lemon)), 20);
     EXPECT_EQ(count(shown, third, ToQColor(Navy)), 0);
     EXPECT_GT(count(shown, third, ToQColor(Lemon)), 20);
+}
+
+TEST(TagChips, FillTagChipsBuildsTheStripsButtons)
+{
+    const auto width = [](const QString &Text) { return 6 * int(Text.size()); };
+    const auto keep = [](const QString &Tag) { return Tag; };
+    QStringList clicked, removed;
+    int added = 0;
+    TTagChipActions actions;
+    actions.Click = [&clicked](const QString &Tag) { clicked << Tag; };
+    actions.Remove = [&removed](const QString &Tag) { removed << Tag; };
+    actions.Add = [&added] { ++added; };
+
+    QWidget writable;
+    const TTagStripLayout strip = LayTagStrip({"work", "home"}, false, 20, 1000, width, keep);
+    FillTagChips(&writable, strip, writable.font(), 22, actions);
+    EXPECT_EQ(writable.width(), strip.Width);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto *chip = writable.findChild<TTagButton *>(QStringLiteral("TagBtn%1").arg(i));
+        ASSERT_NE(chip, nullptr);
+        const TTagStripChip &laid = strip.Chips[size_t(i)];
+        // A 4-pixel gap before each button.
+        EXPECT_EQ(chip->geometry(), QRect(laid.Left + 4, 2, laid.Width - 4, 22));
+        EXPECT_EQ(chip->toolTip(), laid.Tag);
+        auto *cross = chip->findChild<QToolButton *>(QStringLiteral("TagDelBtn%1").arg(i));
+        ASSERT_NE(cross, nullptr);
+        EXPECT_TRUE(cross->isEnabled());
+        EXPECT_EQ(cross->geometry().right(), chip->width() - 4) << "3 px inside the chip's right edge";
+        chip->click();
+        cross->click();
+    }
+    auto *add = writable.findChild<QToolButton *>(QStringLiteral("AddTagBtn"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->geometry(), QRect(strip.AddLeft + 4, 2, strip.AddWidth - 4, 22));
+    // The cross and the plus are drawn: ink where their strokes meet, clear where only one would pass.
+    const QImage crossGlyph =
+        writable.findChild<QToolButton *>(QStringLiteral("TagDelBtn0"))->icon().pixmap(12, 12).toImage();
+    const QImage plusGlyph = add->icon().pixmap(12, 12).toImage();
+    EXPECT_GT(crossGlyph.pixelColor(6, 6).alpha(), 0);
+    EXPECT_EQ(crossGlyph.pixelColor(6, 1).alpha(), 0);
+    EXPECT_GT(plusGlyph.pixelColor(6, 6).alpha(), 0);
+    EXPECT_EQ(plusGlyph.pixelColor(3, 3).alpha(), 0);
+    add->click();
+    EXPECT_EQ(clicked, QStringList({"work", "home"}));
+    EXPECT_EQ(removed, QStringList({"work", "home"}));
+    EXPECT_EQ(added, 1);
+
+    // Read-only: chips without crosses and no add button; without a remove action the crosses are off.
+    QWidget readOnly;
+    FillTagChips(&readOnly, LayTagStrip({"work"}, true, 20, 1000, width, keep), readOnly.font(), 22, {});
+    EXPECT_NE(readOnly.findChild<TTagButton *>(QStringLiteral("TagBtn0")), nullptr);
+    EXPECT_EQ(readOnly.findChild<QToolButton *>(QStringLiteral("TagDelBtn0")), nullptr);
+    EXPECT_EQ(readOnly.findChild<QToolButton *>(QStringLiteral("AddTagBtn")), nullptr);
+    QWidget noRemove;
+    FillTagChips(&noRemove, strip, noRemove.font(), 22, {});
+    auto *cross = noRemove.findChild<QToolButton *>(QStringLiteral("TagDelBtn0"));
+    ASSERT_NE(cross, nullptr);
+    EXPECT_FALSE(cross->isEnabled());
 }
