@@ -358,6 +358,10 @@ void TContactsForm::LanguageChanged()
     updateFindPrompt();
     GroupsVT->setAccessibleName(LangText(frmTxtGroups));
     ContactsVT->setAccessibleName(LangText(frmTxtContactList));
+    // The card's section headings carry their text's number.
+    for (QLabel *heading : ContNewSBPan->findChildren<QLabel *>())
+        if (const int text = heading->property("langText").toInt(); text > 0)
+            heading->setText(LangText(text));
     // The window is translated each time it is shown: only another language's captions rebuild
     // the columns, since a set flag also makes the next merge read every contact again.
     if (!FColumnFields.empty()) {
@@ -368,7 +372,7 @@ void TContactsForm::LanguageChanged()
     }
     GroupsVT->viewport()->update();
     barsLanguageChanged();
-    layoutTabButtons();
+    UpdateTabButtons();
     UpdatePreview(true);
     UpdateCustomizedPnl();
     // The columns' captions and hints are the language's.
@@ -399,7 +403,7 @@ void TContactsForm::updateFindPrompt()
 
 bool TContactsForm::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (cardEventFilter(Watched, Event))
+    if (cardEventFilter(Watched, Event) || newCardEventFilter(Watched, Event))
         return true;
     if (Event->type() == QEvent::KeyPress && isVisible()) {
         auto *widget = qobject_cast<QWidget *>(Watched);

@@ -21,7 +21,10 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
+class QScrollArea;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -39,6 +42,8 @@ class TContactList;
 class TContactView;
 class TContactField;
 class TFieldGrid;
+class TDateFieldFrame;
+class TNewCardRow;
 class TTagEditFrame;
 class TDB;
 class TFilterForm;
@@ -397,6 +402,80 @@ public:
     // Asks the check-list choice when set (tests); else the shared dialog.
     std::function<bool(const QString &Caption, const QString &Values, QString &Value)> CheckListChooser;
 
+    // The new-style card of split mode 3 (contacts_form_new_card.cpp): sections of rows in one or
+    // two columns, each value written back and stored as its editor is left or its control clicked
+    // (contacts_form_new_card_edit.cpp), laid out again as the box changes size
+    // (contacts_form_new_card_layout.cpp).
+    QWidget *AllNewTS = nullptr;
+    QScrollArea *ContNewSB = nullptr;
+    QWidget *ContNewSBPan = nullptr;
+    QWidget *ContNewCol1Pan = nullptr;
+    QWidget *ContNewCol2Pan = nullptr;
+    QWidget *ContNewNamesPan = nullptr;
+    QWidget *ContNewPhonesPan = nullptr;
+    QWidget *ContNewInternetPan = nullptr;
+    QWidget *ContNewAddressesPan = nullptr;
+    QWidget *ContNewAdditPan = nullptr;
+    QWidget *ContNewMembPan = nullptr;
+    QWidget *ContNewNotesPan = nullptr;
+    TTagEditFrame *ContNewNotesTEF = nullptr;
+    // Lays the card out again a moment after the box stopped changing size.
+    QTimer *RedrawTimer = nullptr;
+    // Builds the card for the focused contact; a second build for the same contact within two
+    // seconds is skipped unless the find box has the focus (typing re-marks the words).
+    void BuildNewCard();
+    void ArrangeNewCardColumns();
+    // The second column is in use.
+    bool NewCardTwoColumnsShown() const;
+    void UpdateCardHeader(TContact *Contact);
+    void FitNewCardPhoneRow(QLineEdit *Edit);
+    void FitNewCardAddressRow(QLineEdit *Edit);
+    // The text of the address whose head field is idField, from its rows' edit boxes.
+    QString GetNewCardAddressText(qint32 idField) const;
+    void NewCardEditExit(QComboBox *Box);
+    void NewCardEditChange(QLineEdit *Edit);
+    void NewCardCheckBoxClick(QCheckBox *Box);
+    void NewCardYesNoClick(QLabel *Value);
+    void NewCardCheckListClick(TNewCardRow *Row);
+    void NewCardDateChange(QLineEdit *Edit);
+    void NewCardDatePicked(TDateFieldFrame *Frame);
+    void NewCardRichEditExit(TTagEditFrame *Frame);
+    void NewCardNotesExit();
+    // Sized again to the notes' text; Changed: called for a change of the text, which does nothing
+    // while its height stays.
+    void NewCardNotesResize(bool Changed);
+    void StoreNewCardDates();
+    void UpdateNewCardLayout();
+    void RedrawTimerTimer();
+    // Copies a row's plain value to the clipboard (a double click on its name).
+    void ContNewNameLblDblClick(TNewCardRow *Row);
+    // The card's clock in milliseconds for the repeat rule; empty: the wall clock. Tests set their own.
+    static std::function<qint64()> CardClock;
+    // The rows a section shows now, in order.
+    std::vector<TNewCardRow *> NewCardRows(QWidget *Section) const;
+
+    // The photo menu and the avatar boxes (contacts_form_photo.cpp): the header's ContAvaPB and
+    // the classic card's ContAva2PB share their handlers.
+    QWidget *ContPhotoPan = nullptr;
+    QWidget *ContAva2PB = nullptr;
+    QMenu *PhotoPM = nullptr;
+    QAction *PhotoLoadMI = nullptr;
+    QAction *PhotoSaveMI = nullptr;
+    QAction *PhotoClearMI = nullptr;
+    void PhotoPMPopup();
+    void PhotoLoadMIClick();
+    void PhotoSaveMIClick();
+    void PhotoClearMIClick();
+    void ContAvaPBMouseUp(QWidget *Box, Qt::MouseButton Button, QPoint Global);
+    void ContAvaPBPaint(QWidget *Box, QPainter &Painter);
+    // Shows the photo menu at a point when set (tests); else the menu pops up there.
+    std::function<void(QMenu *Menu, QPoint Global)> PopupMenuHook;
+
+    // The page buttons over the preview and the tag chips (contacts_form_chips.cpp).
+    void UpdateTabButtons();
+    void UpdateTagsPanel();
+    void ContactEditPCChange();
+
     // The contacts the list shows, in order (tests and screen readers).
     std::vector<TContact *> ShownContacts() const;
     // The passes over the contacts so far: a refresh that a newer one started over counts twice.
@@ -444,7 +523,6 @@ private:
     // Takes a reload result of the list in by id; false when there was none.
     bool mergeContacts(TContactList &List, bool &Changed);
     void selectAfterFill();
-    void layoutTabButtons();
     void previewTabClick(QToolButton *Button);
     // Groups: also the groups tree's width (not while a drag of the outer splitter squeezes it).
     void savePaneSizes(bool Groups = true);
@@ -603,6 +681,32 @@ private:
     bool FUpdatingPreview = false;
 
     void setupPane();
+    void createNewCard();
+    void createPhoto();
+    QWidget *newAvatarBox(QWidget *Parent, const char *Name);
+    // The focused contact when it is no group: the one whose photo the boxes show.
+    TContact *photoContact() const;
+    QWidget *newCardSection(const char *Name, int Heading, int HeadingNumber);
+    void buildNewCardSections(TContact &Contact);
+    TNewCardRow *reusedRow(QWidget *Section, int Index);
+    TNewCardRow *newCardRow(QWidget *Section);
+    void fillRichRow(TNewCardRow *Row, TContact &Contact, const TContactField &Field, bool Tags, bool Links);
+    void fillEditRow(TNewCardRow *Row, TContact &Contact, const QString &Value, bool Phone);
+    void addAdditionalRow(TContact &Contact, const TContactField &Field, const QString &Value);
+    void addMembershipRow(TContact &Contact);
+    void fillNewCardNotes(TContact &Contact);
+    void storeNewCardContact(bool Repaint);
+    bool newCardEventFilter(QObject *Watched, QEvent *Event);
+    void ContNewSBCanResize(QSize Old, QSize New);
+    TNewCardRow *rowOf(QWidget *Control) const;
+    // The focus should go to the notes editor at the next layout.
+    bool FFocusNewNotes = false;
+    int FNotesTextHeight = -1;
+    qint64 FLastCardBuild = 0;
+    // The notes fill the rest of their column (the card is no taller than its box).
+    bool FNotesFill = true;
+    // The attachments page is in use (the files list rather than the card's icon strip).
+    bool FAttachmentsPage = true;
     QString nameLineLinkAt(QPoint Pos);
     // The name shown in the header's name line, as tag text.
     QString FCardName;

@@ -99,9 +99,12 @@ void TContactsForm::createCard()
     };
     // A reload that waited while the card was being edited is taken in once the focus leaves it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
-        if (!Old || !AllSG || !AllSG->isAncestorOf(Old) || (Now && AllSG->isAncestorOf(Now)) || Now == AllSG)
-            return;
-        takeWaitingMerge();
+        const auto inCard = [this](QWidget *W) {
+            return W && ((AllSG && (W == AllSG || AllSG->isAncestorOf(W))) ||
+                         (ContNewSBPan && ContNewSBPan->isAncestorOf(W)));
+        };
+        if (inCard(Old) && !inCard(Now))
+            takeWaitingMerge();
     });
     connect(AllSG, &TFieldGrid::rowControlChanged, this, [this](int Row) { CardRowControlChange(Row); });
     connect(AllSG, &TFieldGrid::linkRemoved, this,
@@ -111,7 +114,8 @@ void TContactsForm::createCard()
 bool TContactsForm::CardHasFocus() const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return AllSG && focus && (focus == AllSG || AllSG->isAncestorOf(focus));
+    return focus && ((AllSG && (focus == AllSG || AllSG->isAncestorOf(focus))) ||
+                     (ContNewSBPan && ContNewSBPan->isAncestorOf(focus)));
 }
 
 void TContactsForm::repaintShownNode()
@@ -288,11 +292,16 @@ void TContactsForm::DialFieldClick(qint32 idField)
 
 void TContactsForm::ShowAddressOnMapClick(qint32 idField)
 {
-    const int row = AllSG->RowOfField(idField);
-    const TAddressGrid *address = AllSG->AddressGrid(row);
-    if (!address)
-        return;
-    const QString url = MapSearchURL(Contacts::AddressFieldText(address->Lines()));
+    QString text;
+    if (ContactEditPC->currentWidget() == AllNewTS) {
+        text = GetNewCardAddressText(idField);
+    } else {
+        const TAddressGrid *address = AllSG->AddressGrid(AllSG->RowOfField(idField));
+        if (!address)
+            return;
+        text = Contacts::AddressFieldText(address->Lines());
+    }
+    const QString url = MapSearchURL(text);
     if (url.isEmpty())
         return;
     try {

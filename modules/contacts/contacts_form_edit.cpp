@@ -364,6 +364,9 @@ void TContactsForm::ContactsVTFocusChanging(const QModelIndex &Now, const QModel
     if (Loading() || !Before.isValid() ||
         (Now.isValid() && Now.row() == Before.row() && Now.parent() == Before.parent()))
         return;
+    // Dates typed on the new-style card are stored with their reminders as the list's focus
+    // leaves their contact.
+    StoreNewCardDates();
     const TTreeNode *node = ContactsModel->nodeOf(Before);
     TContact *left = node && node->kind == rkItem ? RowContact(node) : nullptr;
     if (!left || !left->Modified())

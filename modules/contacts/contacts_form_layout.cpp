@@ -164,7 +164,7 @@ void TContactsForm::ApplySplitMode()
     applyPaneSizes();
     // The list's columns follow the layout at the next refresh.
     FieldsChanged = true;
-    layoutTabButtons();
+    UpdateTabButtons();
 }
 
 void TContactsForm::UpdateQuickFilterButtons()

@@ -13,6 +13,7 @@
 #include "app/widgets/splitter_handles.h"
 #include "app/widgets/tag_text_draw.h"
 #include "app/widgets/tree_view.h"
+#include "db/database.h"
 #include "items/modules/item_texts.h"
 #include "ui/common/customized_view_bar.h"
 #include "ui/common/search_edit.h"

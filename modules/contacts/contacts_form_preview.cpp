@@ -21,6 +21,8 @@
 #include "ui/common/attachments_strip.h"
 #include "ui/common/search_edit.h"
 
+#include <QScopeGuard>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -40,30 +42,6 @@ enum : int {
     pvTxtReferences = 243,
 };
 
-// The avatar of the shown contact in the preview's header.
-class TAvatarBox : public QWidget
-{
-public:
-    TAvatarBox(TContactsForm *Form, QWidget *Parent) : QWidget(Parent), m_form(Form)
-    {
-        setFixedSize(ScaleToDPI(48), ScaleToDPI(48));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        // The shown item is asked at each paint: a kept pointer could outlive a merge.
-        auto *contact = dynamic_cast<TContact *>(m_form->CurrentItem());
-        if (!contact || contact->IsGroup())
-            return;
-        QPainter painter(this);
-        m_form->DrawAvatar(contact, painter, rect(), false, false);
-    }
-
-private:
-    TContactsForm *m_form;
-};
-
 } // namespace
 
 void TContactsForm::createPreview()
@@ -81,10 +59,9 @@ void TContactsForm::createPreview()
     ContNewPnl = new QWidget(PreviewPnl);
     ContNewPnl->setObjectName(QStringLiteral("ContNewPnl"));
     auto *header = new QHBoxLayout(ContNewPnl);
-    header->setContentsMargins(ScaleToDPI(12), ScaleToDPI(10), ScaleToDPI(12), ScaleToDPI(6));
+    header->setContentsMargins(ScaleToDPI(11), ScaleToDPI(11), ScaleToDPI(11), ScaleToDPI(12));
     header->setSpacing(ScaleToDPI(10));
-    ContAvaPB = new TAvatarBox(this, ContNewPnl);
-    ContAvaPB->setObjectName(QStringLiteral("ContAvaPB"));
+    ContAvaPB = newAvatarBox(ContNewPnl, "ContAvaPB");
     header->addWidget(ContAvaPB);
     ContNewNameLbl = new QLabel(ContNewPnl);
     ContNewNameLbl->setObjectName(QStringLiteral("ContNewNameLbl"));
@@ -95,8 +72,8 @@ void TContactsForm::createPreview()
     header->addWidget(ContNewNameLbl, 1);
     TagsPnl = new QWidget(ContNewPnl);
     TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
-    new QHBoxLayout(TagsPnl);
-    header->addWidget(TagsPnl);
+    TagsPnl->setFixedSize(0, ScaleToDPI(26));
+    header->addWidget(TagsPnl, 0, Qt::AlignBottom);
     pane->addWidget(ContNewPnl);
 
     ContTabBtnsPnl = new QWidget(PreviewPnl);
@@ -133,10 +110,12 @@ void TContactsForm::createPreview()
         return p;
     };
     AllTS = page("AllTS");
+    createNewCard();
     AttachmTS = page("AttachmTS");
     ReferencesTS = page("ReferencesTS");
 
     createCard();
+    createPhoto();
     AttachmFrame2 = new TAttachmFrame2(AllTS);
     AttachmFrame2->setObjectName(QStringLiteral("AttachmFrame2"));
     AllTS->layout()->addWidget(AttachmFrame2);
@@ -146,70 +125,70 @@ void TContactsForm::createPreview()
     AttachmTS->layout()->addWidget(AttachmFrame1);
 }
 
-void TContactsForm::previewTabClick(QToolButton *Button)
-{
-    QWidget *page = Button == AttachmTabBtn ? AttachmTS : Button == ReferencesTabBtn ? ReferencesTS : AllTS;
-    if (page == ReferencesTS && !LinksFrame1)
-        page = ContactEditPC->currentWidget();
-    ContactEditPC->setCurrentWidget(page);
-    layoutTabButtons();
-}
-
-void TContactsForm::layoutTabButtons()
-{
-    const TQRVLItem *item = CurrentItem();
-    const bool group = item && item->ItemType() == itContGroup;
-    struct TRow
-    {
-        QToolButton *Button;
-        QWidget *Page;
-        QString Text;
-    };
-    const QFontMetrics metrics(ContTabBtnsPnl->font());
-    for (const TRow &r : {TRow{MainTabBtn, AllTS, LangTextPart(pvTxtKinds, group ? 1 : 0)},
-                          TRow{AttachmTabBtn, AttachmTS, LangText(pvTxtAttachments)},
-                          TRow{ReferencesTabBtn, ReferencesTS, LangText(pvTxtReferences)}}) {
-        r.Button->setText(r.Text);
-        r.Button->setAccessibleName(r.Text);
-        r.Button->setFixedWidth(metrics.horizontalAdvance(r.Text) + ScaleToDPI(20));
-        r.Button->setChecked(ContactEditPC->currentWidget() == r.Page);
-    }
-    ReferencesTabBtn->setEnabled(LinksFrame1 != nullptr);
-}
-
 void TContactsForm::UpdatePreview(bool Force)
 {
+    // The quick-add row is no item: the pane keeps what it shows.
+    if (ContactsAddNewVT && (ContactsAddNewVT->hasFocus() || ContactsAddNewVT->IsEditing()))
+        return;
     ShowContactTimer->stop();
     TQRVLItem *item = CurrentItem();
+    auto *contact = dynamic_cast<TContact *>(item);
+    const bool group = item && item->ItemType() == itContGroup;
     const qint64 id = item ? item->idItem() : 0;
+    ContPhotoPan->setVisible(!Settings::Contacts.NoPicture && contact && !group);
+    const bool newStyle = Settings::Contacts.VerticalSplit2 == 3;
+    const bool shown = item != nullptr;
+    ContTabBtnsPnl->setVisible(shown);
+    updatePreviewPages();
+    ContNewPnl->setVisible(shown && newStyle && !group);
+    PreviewEmptyLbl->setVisible(!shown);
+    // A search that finds nothing leaves a blank pane.
+    PreviewEmptyLbl->setText(FindCB->text().isEmpty() ? LangText(pvTxtNothingShown) : QString());
     if (id == FPreviewID && !Force)
         return;
     // The user is typing in the card of this very item: refilled now, the card would drop the
     // open editor and its text. The item's stores already show in the card.
-    if (id == FPreviewID && id != 0 && CardHasFocus() && item == AllSG->Item())
+    if (id == FPreviewID && id != 0 && CardHasFocus() &&
+        (item == AllSG->Item() || ContactEditPC->currentWidget() == AllNewTS))
         return;
     FPreviewID = id;
-    auto *contact = dynamic_cast<TContact *>(item);
-    ContAvaPB->update();
+    FUpdatingPreview = true;
+    const auto filled = qScopeGuard([this] { FUpdatingPreview = false; });
+    // The name line names the shown item also while the header is hidden: it is the pane's name
+    // for screen readers.
     ContNewNameLbl->setText(item ? item->Subject() : QString());
-    FCardName = contact && !contact->IsGroup() ? GetContactName(contact)
-                : item                         ? item->SubjectHTML()
-                                               : QString();
-    ContNewNameLbl->update();
-    const bool shown = item != nullptr;
-    ContTabBtnsPnl->setVisible(shown);
-    updatePreviewPages();
-    ContNewPnl->setVisible(shown &&
-                           Contacts::SplitLayout(Settings::Contacts.VerticalSplit2, false).TagsInCardHeader);
-    PreviewEmptyLbl->setVisible(!shown);
-    // A search that finds nothing leaves a blank pane.
-    PreviewEmptyLbl->setText(FindCB->text().isEmpty() ? LangText(pvTxtNothingShown) : QString());
+    FCardName = contact && !group ? GetContactName(contact) : item ? item->SubjectHTML() : QString();
+    if (!ContNewPnl->isHidden())
+        UpdateCardHeader(contact);
+    // Exactly one of the card pages is used: the new-style card for contacts in split mode 3.
+    const bool useNew = newStyle && shown && !group;
+    QWidget *card = useNew ? AllNewTS : AllTS;
+    const bool fileList = SelectAttachmentsView(PreviewPnl, ContactsModule, false) != AttachmFrame2;
+    if (AttachmFrame2->parentWidget() != card)
+        card->layout()->addWidget(AttachmFrame2);
+    AttachmFrame2->setVisible(!fileList);
+    FAttachmentsPage = fileList;
+    ContactEditPC->setCurrentWidget(card);
     const bool readOnly = !item || item->ReadOnly();
     AttachmFrame1->Load(FDB, id, readOnly, !item);
     AttachmFrame2->Load(FDB, id, readOnly, !item);
-    PageShow();
+    if (useNew) {
+        AllSG->ClearRows();
+        AllSG->SetItem(FDB, nullptr, true);
+    } else {
+        PageShow();
+    }
+    if (!ContPhotoPan->isHidden()) {
+        if (contact->HasPicture()) {
+            ContAva2PB->update();
+            PhotoSaveMI->setEnabled(true);
+        } else {
+            PhotoClearMIClick();
+        }
+    } else {
+        PhotoSaveMI->setEnabled(contact && !group && contact->HasPicture());
+    }
     // The references list is made for its item: a new one for each item shown.
-    const bool onReferences = ContactEditPC->currentWidget() == ReferencesTS;
     delete LinksFrame1;
     LinksFrame1 = nullptr;
     if (item && FDB && ContactsServices().CreateLinksFrame)
@@ -217,10 +196,11 @@ void TContactsForm::UpdatePreview(bool Force)
     if (LinksFrame1) {
         LinksFrame1->setObjectName(QStringLiteral("LinksFrame1"));
         ReferencesTS->layout()->addWidget(LinksFrame1);
-    } else if (onReferences) {
-        ContactEditPC->setCurrentWidget(AllTS);
     }
-    layoutTabButtons();
+    if (useNew)
+        BuildNewCard();
+    UpdateTabButtons();
+    UpdateTagsPanel();
     emit previewShown();
 }
 

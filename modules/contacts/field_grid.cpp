@@ -47,8 +47,9 @@ enum : int {
     fgTxtYesNo = 27, // the check box's stored text is its first part
 };
 
-// The dial and map buttons' pictures, drawn: a handset and a map pin in the text colour.
-QIcon fgButtonIcon(bool Map, const QColor &Ink)
+} // namespace
+
+QIcon FieldRowButtonIcon(bool Map, const QColor &Ink)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -80,6 +81,8 @@ QIcon fgButtonIcon(bool Map, const QColor &Ink)
         icon.addPixmap(pixmap, mode);
     return icon;
 }
+
+namespace {
 
 using TFieldHook = std::function<void(qint32 idField)> TFieldGrid::*;
 
@@ -319,7 +322,7 @@ QWidget *TFieldGrid::MakeRowControl(int Row)
     case TRowControl::PhoneButton: {
         QToolButton *button =
             fgFlatButton(this, parent, "PhoneBtn", field->Name(), id, &TFieldGrid::PhoneClick);
-        button->setIcon(fgButtonIcon(false, palette().color(QPalette::Active, QPalette::Text)));
+        button->setIcon(FieldRowButtonIcon(false, palette().color(QPalette::Active, QPalette::Text)));
         control = button;
         break;
     }
@@ -349,7 +352,8 @@ QWidget *TFieldGrid::MakeRowControl(int Row)
         }
         address->MapButton =
             fgFlatButton(this, parent, "MapBtn", field->AddressName(), id, &TFieldGrid::MapClick);
-        address->MapButton->setIcon(fgButtonIcon(true, palette().color(QPalette::Active, QPalette::Text)));
+        address->MapButton->setIcon(
+            FieldRowButtonIcon(true, palette().color(QPalette::Active, QPalette::Text)));
         address->MapButton->hide();
         address->SetEditing(Row == currentRow() && !(m_policy.Host == TGridHost::GroupEditor && m_readOnly));
         control = address;

@@ -267,6 +267,8 @@ private:
 // the widest date (31 December 1899) plus 4.
 QString FieldGridDateHint();
 QString FieldGridDateMask();
+// The dial and map buttons' pictures, drawn: a handset and a map pin in the ink colour.
+QIcon FieldRowButtonIcon(bool Map, const QColor &Ink);
 int FieldGridDateWidth(const QFontMetrics &Metrics);
 
 // The wheel over an address grid or a row editor: true when the field grid took it.

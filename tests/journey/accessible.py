@@ -16,7 +16,7 @@ POLL = 0.1
 
 # X key symbols of the keys the journey presses.
 KEYS = {"Return": 0xFF0D, "Down": 0xFF54, "Up": 0xFF52, "Right": 0xFF53, "Left": 0xFF51, "Escape": 0xFF1B,
-        "Tab": 0xFF09, "space": 0x0020}
+        "Tab": 0xFF09, "space": 0x0020, "End": 0xFF57, "BackSpace": 0xFF08}
 
 
 class NotFound(AssertionError):

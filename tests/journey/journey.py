@@ -589,40 +589,34 @@ class Journey:
         self.shot("contacts-quick-added")
 
     def card_edit_contact(self):
-        """Clicks the last name on the new contact's card, types another over it and leaves the row
-        by Tab: the card stores the row, and the list shows the new name."""
+        """Clicks the last name on the new contact's card, types another in its place and leaves the
+        editor by Tab: the card stores the value, and the list shows the new name."""
         a = self.a
-        self.step("the contact's card: the last name's row clicked, %r typed over it, Tab stores it and the "
-                  "list shows the new name" % CARD_LAST_NAME)
+        self.step("the contact's card: the last name's editor clicked, %r typed in its place, Tab stores it and "
+                  "the list shows the new name" % CARD_LAST_NAME)
         self.click(self.contact_cell(QUICK_CONTACT))
-        card = self.control(self.main, "table", "Contact")
+        old = QUICK_CONTACT.split()[-1]
         edited = QUICK_CONTACT.split()[0] + " " + CARD_LAST_NAME
-
-        def last_name_cell():
-            # The value cell follows its field's caption among the card's cells.
-            cells = [c for c in a.children(card) if a.role(c) == "table cell"]
-            for i, c in enumerate(cells[:-1]):
-                if a.name(c) == "Last name":
-                    return cells[i + 1]
-            return None
-
-        # The row editor lies over the cell and is no child the accessibility bus lists, so what was
-        # typed is seen in the list once Tab has stored it; keys lost on the way are typed again.
+        a.wait("the new contact's last name on the card",
+               lambda: (b := a.find(self.main, "text", "Last name")) is not None and a.text_of(b).strip() == old,
+               WINDOW)
+        # Keys lost on the way are typed again: the editor's text tells what arrived.
         for attempt in range(3):
-            cell = a.wait("the last name on the card", last_name_cell, WINDOW)
-            self.click(cell)
-            a.wait("the last name's row focused", lambda: (c := last_name_cell()) is not None and a.focused(c), WINDOW)
-            self.keyboard_to_program(card)
-            # The row's editor opens with its text selected: the typed name replaces it.
+            box = a.wait("the last name on the card", lambda: a.find(self.main, "text", "Last name"), WINDOW)
+            self.click(box)
+            a.wait("the last name's editor focused", lambda: a.focused(box), WINDOW)
+            self.keyboard_to_program(box)
+            a.key("End")
+            for _ in range(len(a.text_of(box))):
+                a.key("BackSpace")
             a.type_keys(CARD_LAST_NAME)
+            if a.text_of(box).strip() != CARD_LAST_NAME:
+                print("the card's editor holds %r: the name is typed again" % a.text_of(box), flush=True)
+                continue
             if attempt == 0:
                 self.shot("contacts-card-edit")
-            try:
-                self.key_until("Tab", lambda: self.contact_cell(edited) is not None, "the list showing %r" % edited,
-                               card)
-                return
-            except a.NotFound:
-                print("the list did not show %r: the name is typed again" % edited, flush=True)
+            self.key_until("Tab", lambda: self.contact_cell(edited) is not None, "the list showing %r" % edited, box)
+            return
         raise a.NotFound("the card's edit of the last name never reached the list")
 
     def search_contacts(self):

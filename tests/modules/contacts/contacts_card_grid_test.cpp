@@ -3,7 +3,7 @@
 // the trash), the keys of the grid and its address lines, hints, links and the References
 // addresses; the editors' policies on a grid of their own; and screenshots of every row kind.
 
-#include "contacts_form_fixture.h"
+#include "contacts_card_fixture.h"
 
 #include "tests/common/screenshot.h"
 
@@ -30,70 +30,11 @@
 
 namespace {
 
-enum : qint32 {
-    FirstName = 1,
-    LastName = 2,
-    Phone = 3,
-    EMail = 5,
-    AddressHead = 6,
-    AddressPart2 = 7,
-    AddressPart3 = 8,
-    Birthday = 15,
-    Company = 21,
-    YesNoField = 10001,
-    CheckBoxField = 10002,
-    ComboField = 10003,
-    CheckListField = 10004,
-    WebField = 36,
-};
+using namespace cardtest;
 
-class ContactsCardGridTest : public ContactsFormTest
+class ContactsCardGridTest : public ContactsCardTest
 {
 protected:
-    void SetUp() override
-    {
-        ContactsFormTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        addField(YesNoField, QStringLiteral("Newsletter"), ftYesNo, QStringLiteral("Yes\nNo"));
-        addField(CheckBoxField, QStringLiteral("VIP"), ftCheckBox, QString());
-        addField(ComboField, QStringLiteral("Colour"), ftComboBox, QStringLiteral("Red\nGreen\nBlue"));
-        addField(CheckListField, QStringLiteral("Hobbies"), ftCheckList, QStringLiteral("Chess\nGo\nTennis"));
-        ContactEventHooks().StoreBirthdayEvent = [this](TDB &, const TContactBirthday &Birthday) {
-            birthdayTitles << TagTextToPlainText(Birthday.TitleHTML);
-        };
-    }
-    void TearDown() override
-    {
-        ContactEventHooks() = {};
-        Settings::Options.DisableTooltips = false;
-        ContactsFormTest::TearDown();
-    }
-    void addField(qint32 ID, const QString &Name, TFieldType Type, const QString &Values)
-    {
-        TContactFieldList fields(db.get(), false);
-        const int index = fields.AddField(Name, ID);
-        ASSERT_GE(index, 0);
-        fields.Get(index)->SetFieldType(Type);
-        fields.Get(index)->SetValues(Values.isEmpty() ? QStringList() : Values.split(u'\n'));
-        fields.Store(false);
-    }
-    // A contact with a value in every kind of row.
-    qint64 addFullContact()
-    {
-        return addContact({{FirstName, QStringLiteral("Ada")},
-                           {LastName, QStringLiteral("Lovelace")},
-                           {Phone, QStringLiteral("+44 20 7946 0000")},
-                           {EMail, QStringLiteral("ada@example.org")},
-                           {AddressPart2, QStringLiteral("12 Analytical Row")},
-                           {AddressPart3, QStringLiteral("London")},
-                           {Birthday, ContactDateToText(DateOf(1815, 12, 10))},
-                           {YesNoField, QStringLiteral("Yes")},
-                           {CheckBoxField, QStringLiteral("x")},
-                           {ComboField, QStringLiteral("Green")},
-                           {CheckListField, QStringLiteral("Chess, Go")},
-                           {ContactNotesFieldID, QStringLiteral("Wrote the first program.")}});
-    }
-    static TDateTime DateOf(int Year, int Month, int Day) { return qrvl::EncodeDate(Year, Month, Day); }
     // Opens the window with the contact focused and its card filled.
     void openOn(qint64 ID)
     {
@@ -102,12 +43,6 @@ protected:
         form->UpdatePreview(true);
         grid = form->AllSG;
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !grid->IsEmptyGrid() && grid->isVisible(); }));
-    }
-    TContact *stored(qint64 ID, bool Trashed = false)
-    {
-        lists.push_back(std::make_unique<TContactList>(db.get(), false, false, Trashed));
-        lists.back()->Load(QString::number(ID));
-        return lists.back()->Count() == 1 ? static_cast<TContact *>(lists.back()->Get(0)) : nullptr;
     }
     int rowOf(qint32 Field) const { return grid->RowOfField(Field); }
     // Clicks the value cell of a row as a user does, the focus inside the card.
@@ -131,8 +66,6 @@ protected:
     }
 
     TFieldGrid *grid = nullptr;
-    QStringList birthdayTitles;
-    std::vector<std::unique_ptr<TContactList>> lists;
 };
 
 TEST_F(ContactsCardGridTest, EveryFieldKindGetsItsRowAndControl)

@@ -53,6 +53,7 @@ protected:
         // The shared undo stack holds the test's database: it goes before the database does.
         TContactsForm::FreeContactsUndoStack();
         TContactsForm::FillClock = {};
+        TContactsForm::CardClock = {};
         ContactsServices() = {};
         Contacts::QuickFilters() = {};
         PrivateHiddenInModule[ContactsModule] = false;
