@@ -649,6 +649,11 @@ bool TContactsForm::newCardEventFilter(QObject *Watched, QEvent *Event)
     }
     if (!ContNewSB)
         return false;
+    // The chips take the room the pane leaves them.
+    if (Watched == PreviewPnl && Event->type() == QEvent::Resize) {
+        UpdateTagsPanel();
+        return false;
+    }
     if (Watched == ContNewSB && Event->type() == QEvent::Resize) {
         auto *resize = static_cast<QResizeEvent *>(Event);
         ContNewSBCanResize(resize->oldSize(), resize->size());

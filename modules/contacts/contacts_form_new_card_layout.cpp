@@ -185,6 +185,9 @@ void TContactsForm::RedrawTimerTimer()
     UpdateNewCardLayout();
     NewCardNotesResize(false);
     ContNewSBPan->update();
+    // The user was typing the notes when the card changed its size: they keep the keyboard.
+    if (FFocusNewNotes && !ContNewNotesTEF->RichViewEdit->hasFocus() && ContNewNotesTEF->isVisible())
+        ContNewNotesTEF->RichViewEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void TContactsForm::FitNewCardPhoneRow(QLineEdit *Edit)

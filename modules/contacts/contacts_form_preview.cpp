@@ -142,6 +142,11 @@ void TContactsForm::UpdatePreview(bool Force)
     updatePreviewPages();
     ContNewPnl->setVisible(shown && newStyle && !group);
     PreviewEmptyLbl->setVisible(!shown);
+    // Beside the lists the pane keeps a line over it where no card page shows, and always with
+    // the classic card.
+    const int split = Settings::Contacts.VerticalSplit2;
+    PreviewPnl->layout()->setContentsMargins(
+        0, split % 2 != 0 && (ContactEditPC->isHidden() || split == 1) ? 1 : 0, 0, 0);
     // A search that finds nothing leaves a blank pane.
     PreviewEmptyLbl->setText(FindCB->text().isEmpty() ? LangText(pvTxtNothingShown) : QString());
     if (id == FPreviewID && !Force)

@@ -10,6 +10,7 @@
 #include "app/core/language.h"
 #include "app/widgets/edit_interposers.h"
 #include "app/widgets/window_look.h"
+#include "ui/common/attachments_frame.h"
 #include "modules/contacts/dialogs/date_field_frame.h"
 #include "modules/contacts/field_grid.h"
 #include "modules/contacts/new_card_row.h"
@@ -378,6 +379,96 @@ TEST_F(ContactsNewCardTest, TheHeaderShowsTheTagsAsChips)
     ASSERT_NE(remove, nullptr);
     remove->click();
     EXPECT_EQ(stored(id)->Tags(), QStringLiteral("averyveryverylongtagname"));
+}
+
+TEST_F(ContactsNewCardTest, ReadOnlyContactsGetNoChipButtonsToChangeTheirTags)
+{
+    const qint64 tagged = addContact({{FirstName, QStringLiteral("Tagged")}});
+    const qint64 bare = addContact({{FirstName, QStringLiteral("Bare")}});
+    for (const qint64 id : {tagged, bare}) {
+        TContactList list(db.get(), false, false, false);
+        list.Load(QString::number(id));
+        if (id == tagged)
+            list.Get(0)->SetTags(QStringLiteral("kept"));
+        list.Get(0)->SetStatusReadOnly(true);
+        list.Get(0)->Store(false);
+    }
+    ContactsServices().ChooseTags = [](const QPoint &, QStringList &) { return false; };
+    ASSERT_NO_FATAL_FAILURE(openCard(tagged));
+    const auto buttons = [&] { return form->TagsPnl->findChildren<QAbstractButton *>(); };
+    ASSERT_EQ(buttons().size(), 1) << "one chip, without its cross and without the add button";
+    EXPECT_EQ(buttons().front()->accessibleName(), QStringLiteral("kept"));
+    ASSERT_NO_FATAL_FAILURE(showContact(bare));
+    EXPECT_TRUE(buttons().isEmpty()) << "a read-only contact without tags shows no strip";
+    EXPECT_EQ(form->TagsPnl->width(), 0);
+}
+
+TEST_F(ContactsNewCardTest, ThePageButtonsFollowThePagesAndTheAttachmentsSetting)
+{
+    const qint64 id = addFullContact();
+    for (const bool files : {true, false}) {
+        AttachmentFilesViewModules[ContactsModule] = files;
+        form.reset();
+        ASSERT_NO_FATAL_FAILURE(openCard(id));
+        EXPECT_EQ(form->AttachmTabBtn->isVisible(), files) << "the attachments page is the files list's";
+        EXPECT_TRUE(form->MainTabBtn->isChecked());
+        EXPECT_EQ(form->MainTabBtn->text(), LangText(6082));
+        if (files) {
+            form->AttachmTabBtn->click();
+            EXPECT_EQ(form->ContactEditPC->currentWidget(), form->AttachmTS);
+            EXPECT_TRUE(form->AttachmTabBtn->isChecked());
+            EXPECT_FALSE(form->MainTabBtn->isChecked());
+            form->MainTabBtn->click();
+            EXPECT_EQ(form->ContactEditPC->currentWidget(), form->AllNewTS) << "back to the new-style card";
+        }
+    }
+    AttachmentFilesViewModules[ContactsModule] = false;
+}
+
+TEST_F(ContactsNewCardTest, TheQuickAddRowFocusedLeavesThePaneAsItIs)
+{
+    const qint64 first = addContact({{FirstName, QStringLiteral("First")}});
+    const qint64 second = addContact({{FirstName, QStringLiteral("Second")}});
+    Settings::Contacts.QuickAdd = true;
+    ASSERT_NO_FATAL_FAILURE(openCard(first));
+    ASSERT_TRUE(form->ContactsAddNewVT->isVisible());
+    form->ContactsAddNewVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ContactsAddNewVT->hasFocus(); }));
+    selectContacts({second});
+    form->UpdatePreview(true);
+    EXPECT_EQ(richText(row(form->ContNewNamesPan, FirstName)), QStringLiteral("First"));
+}
+
+TEST_F(ContactsNewCardTest, AContactOfAnAccountTheWindowDoesNotListShowsItsGroupsAlone)
+{
+    // Account 7 was never stored: its contacts come from another database's copy or a sync that
+    // went away, and still hold their memberships.
+    const qint64 id = addContact({{FirstName, QStringLiteral("Stray")}}, 7);
+    addGroup(QStringLiteral("Orphans"), 7, 0, {QString::number(id)});
+    struct TCase
+    {
+        int SplitMode;
+    };
+    for (const TCase c : {TCase{3}, TCase{1}}) {
+        form.reset();
+        ASSERT_NO_FATAL_FAILURE(open(c.SplitMode));
+        form->RefreshContacts(QString::number(id), true);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Loading() && form->ContactCount() > 0; }));
+        selectContacts({id});
+        form->UpdatePreview(true);
+        ASSERT_TRUE(qrvltest::waitUntil(
+            [&] { return form->FocusedContact() && form->FocusedContact()->idItem() == id; }));
+        QString membership;
+        if (c.SplitMode == 3) {
+            ASSERT_EQ(form->NewCardRows(form->ContNewMembPan).size(), 1u);
+            membership =
+                qobject_cast<QLabel *>(form->NewCardRows(form->ContNewMembPan).front()->Editor)->text();
+        } else {
+            ASSERT_GE(form->AllSG->MembershipRow, 0);
+            membership = form->AllSG->Cell(form->AllSG->MembershipRow);
+        }
+        EXPECT_EQ(membership, QStringLiteral("Orphans")) << "split mode " << c.SplitMode;
+    }
 }
 
 class ContactsNewCardScreens : public ContactsNewCardTest, public ::testing::WithParamInterface<bool>
