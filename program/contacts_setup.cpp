@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
 #include "items/modules/contacts.h"
+#include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/contacts_form.h"
 #include "modules/contacts/contacts_services.h"
 #include "ui/main/contact_avatars.h"
@@ -58,6 +59,34 @@ void InstallContactsModuleServices()
     services.AddAccount = [] {
         if (MainCommandHooks().ShowAddAccountDialog)
             MainCommandHooks().ShowAddAccountDialog(itContact);
+    };
+
+    // The contact editor: opened from the main window's items and menus, modal for the other
+    // modules' editors, and for the address menu's new contact (taken away again on Cancel).
+    TItemEditorHooks &editors = ItemEditorHooks();
+    editors.ShowContactEditor = [](qint64 id, qint64 group, TUndoStack *undo, bool deleted, bool collected) {
+        ShowContactEditor(id, group, 0, undo ? undo : ContactsUndoStack, collected, deleted);
+    };
+    auto earlier = editors.ShowEditorModal;
+    editors.ShowEditorModal = [earlier](TItemType type, qint64 id, bool deleted, qint64 pageId) {
+        TMainForm *main = MainForm();
+        if (type == itContact && main)
+            return ShowContactEditorModal(main->Database(), id, false, deleted, false);
+        return earlier ? earlier(type, id, deleted, pageId) : false;
+    };
+    MainCommandHooks().EditNewContact = [](qint64 id) {
+        TMainForm *main = MainForm();
+        return main && ShowContactEditorModal(main->Database(), id, false, false, false);
+    };
+    // Group ids reach the group editor through its own entries.
+    ContactGroupEditorHook() = [](qint64 id, qint64 parent, qint32, TUndoStack *undo, bool deleted) {
+        if (ItemEditorHooks().ShowContactGroupEditor)
+            ItemEditorHooks().ShowContactGroupEditor(id, parent, undo, deleted);
+    };
+    services.TrashChanged = [] {
+        TMainForm *main = MainForm();
+        if (main && main->ViewMode() == 7 && main->ActiveForm())
+            main->ActiveForm()->UpdateData();
     };
 
     // Contacts imported while the contacts window shows go to the account of its chosen branch;

@@ -132,10 +132,12 @@ public:
     bool FormCloseQuery();
     // Asks the save question when set (tests): the button of ShowWindowMessageBox.
     std::function<int(const QString &Text)> AskQuestion;
+    // Stands in for the membership dialog when set (tests): the groups' ids and names, in and
+    // out, and the collected-address flag; true on OK.
+    std::function<bool(bool &CollectedAdr, QStringList &Groups, QString &Names)> MembershipChooser;
 
     // ---- tags and photo (contact_edit_tags.cpp)
     void BuildTagButtons();
-    void TagBtnClick(const QString &Tag);
     void TagDeleteBtnClick(const QString &Tag);
     void SelectTagsACExecute();
     void ContactTagsChange();
@@ -221,6 +223,8 @@ protected:
 
 private:
     void createControls();
+    // The avatar box and its photo menu (contact_edit_tags.cpp).
+    QWidget *createAvatar(QWidget *Parent);
     void createPages();
     void createToolBar();
     void fillStatusList();
@@ -246,7 +250,9 @@ private:
     // The membership dialog's ticks, kept until OK writes them; empty while it was never
     // confirmed.
     std::optional<QStringList> FChosenGroups;
-    std::optional<qint32> FChosenAccount;
+    std::optional<QString> FChosenGroupNames;
+    // The name of the group a new contact is made in.
+    QString FStartGroupName;
 
     // personal page state (contact_edit_personal.cpp adds its private members here)
 

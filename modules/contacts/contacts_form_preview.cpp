@@ -212,6 +212,11 @@ void TContactsForm::UpdatePreview(bool Force)
 void TContactsForm::DrawAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache,
                                bool LastNameFirst)
 {
+    DrawContactAvatar(Contact, Canvas, Rect, NoCache, LastNameFirst);
+}
+
+void DrawContactAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache, bool LastNameFirst)
+{
     if (!Contact)
         return;
     if (ContactsServices().DrawContactAva &&

@@ -45,6 +45,12 @@ struct TContactsServices
     // stay disabled.
     std::function<bool(QString &TagName)> NewTag;
     std::function<bool(const QPoint &At, QStringList &Tags)> ChooseTags;
+    // A contact came back from the trash: the trash window reloads when it shows.
+    std::function<void()> TrashChanged;
 };
 
 TContactsServices &ContactsServices();
+
+// Draws the contact's picture cut to a circle (through DrawContactAva), or its initials on a
+// circle of its colour; the contacts window and the contact editor both show their avatars so.
+void DrawContactAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache, bool LastNameFirst);

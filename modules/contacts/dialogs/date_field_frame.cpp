@@ -232,7 +232,7 @@ TDateTime TDateFieldFrame::PickedDate() const
     return qrvl::DateToDateTime(CalendarDTP->date());
 }
 
-void TDateFieldFrame::StoreReminder(TDateTime Date)
+void TDateFieldFrame::StoreReminder(TDateTime Date, bool InTransaction)
 {
     if (!FReminder)
         return;
@@ -241,7 +241,7 @@ void TDateFieldFrame::StoreReminder(TDateTime Date)
         DateReminderStoreStep(ReminderCB->isChecked(), Date, days, FDate, FDays, FReminder->Time());
     if (step.SetTime)
         FReminder->SetTime(step.NewTime);
-    FReminder->Store(days, step.OnlyIfModified, false);
+    FReminder->Store(days, step.OnlyIfModified, InTransaction);
     FDate = Date;
     FDays = days;
 }

@@ -88,7 +88,8 @@ public:
     // The owner's text read as a contact date (day and month alone are year 1900); no date gives 0.
     void SetDateText(const QString &Text);
     // Stores the reminder for the date now in the owner's field; nothing in date-only use.
-    void StoreReminder(TDateTime Date);
+    // InTransaction: inside the caller's write transaction 1.
+    void StoreReminder(TDateTime Date, bool InTransaction = false);
 
     // The day last picked or shown in the calendar.
     TDateTime PickedDate() const;

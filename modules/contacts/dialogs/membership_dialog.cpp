@@ -13,7 +13,10 @@
 #include "app/widgets/tree_view.h"
 #include "app/widgets/window_look.h"
 #include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "items/core/accounts.h"
+#include "items/core/item_rows_by_id.h"
 #include "items/core/item_types.h"
 #include "items/modules/contacts.h"
 #include "items/modules/pass_groups.h"
@@ -147,6 +150,60 @@ bool ChooseContactGroups(QWidget *Owner, TContact &Contact, bool &CollectedAdr)
         Contact.SetLastChanged(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
     CollectedAdr = collected;
     return true;
+}
+
+bool ChooseContactGroupsKept(QWidget *Owner, TContact &Contact, bool &CollectedAdr, QStringList &Groups,
+                             QString &GroupNames)
+{
+    TDB *db = membershDatabase();
+    if (!db)
+        return false;
+    TMembershDialog dialog(Owner, db, Contact.idItem(), &Contact, CollectedAdr);
+    dialog.KeptGroups = Groups;
+    dialog.FillTree();
+    placeMembershDialog(dialog, Owner);
+    if (dialog.ShowParentModal(true) != QDialog::Accepted)
+        return false;
+    Contact.SetidAccount(dialog.idAccount());
+    QStringList names;
+    Groups = dialog.CheckedGroups(&names);
+    GroupNames = names.join(QStringLiteral(", "));
+    CollectedAdr = dialog.CollectedAdrChecked();
+    return true;
+}
+
+void StoreContactGroups(TDB &DB, qint64 idContact, const QStringList &Groups)
+{
+    QStringList stored;
+    {
+        TSQL *sql = DB.PrepareWriteSQL(1, QStringLiteral("select idTask from Assignees where idContact=:P0"));
+        sql->Params()[0].SetAsInt64(idContact);
+        sql->ExecQuery();
+        for (; !sql->Eof(); sql->Next())
+            stored << QString::number(sql->Fields(0).AsInt64());
+        sql->Close();
+    }
+    QStringList touched;
+    for (const QString &group : Groups)
+        if (!stored.contains(group)) {
+            TSQL *sql =
+                DB.PrepareWriteSQL(1, QStringLiteral("insert into Assignees (idTask,idContact) values(:P0,:P1)"));
+            sql->Params()[0].SetAsInt64(group.toLongLong());
+            sql->Params()[1].SetAsInt64(idContact);
+            sql->ExecQuery();
+            touched << group;
+        }
+    for (const QString &group : stored)
+        if (!Groups.contains(group)) {
+            TSQL *sql =
+                DB.PrepareWriteSQL(1, QStringLiteral("delete from Assignees where idTask=:P0 and idContact=:P1"));
+            sql->Params()[0].SetAsInt64(group.toLongLong());
+            sql->Params()[1].SetAsInt64(idContact);
+            sql->ExecQuery();
+            touched << group;
+        }
+    for (const QString &group : touched)
+        TouchItem(DB, group.toLongLong(), true);
 }
 
 bool ChooseGroupMembership(QWidget *Owner, qint64 idItem)
@@ -314,7 +371,9 @@ void TMembershDialog::FillTree()
             for (int i = 0; i < groups.Count(); ++i) {
                 auto *group = static_cast<TContactGroup *>(groups.Get(i));
                 if (group->idAccount() == account->idAccount())
-                    addGroup(accountNode, group, group->Contacts().contains(FItemText));
+                    addGroup(accountNode, group,
+                             KeptGroups ? KeptGroups->contains(QString::number(group->idItem()))
+                                        : group->Contacts().contains(FItemText));
             }
             if (!account->Collapsed())
                 expand.push_back(accountNode);
@@ -546,8 +605,27 @@ void TMembershDialog::storeMemberships(TDB &DB)
     transaction.Commit();
 }
 
+QStringList TMembershDialog::CheckedGroups(QStringList *Names) const
+{
+    QStringList ids;
+    for (TTreeNode *node : GroupsModel->allNodes())
+        if (TQRVLItem *group = membershGroupOf(node); group && node->checked) {
+            ids << QString::number(group->idItem());
+            if (Names)
+                *Names << group->Subject();
+        }
+    return ids;
+}
+
 void TMembershDialog::OKBtnClick()
 {
+    if (KeptGroups) {
+        for (TTreeNode *node : GroupsModel->allNodes())
+            if (const TAccount *account = membershAccountOf(node); account && node->checked)
+                FidAccount = account->idAccount();
+        accept();
+        return;
+    }
     const qint32 account = FidAccount;
     try {
         storeMemberships(*FDB);

@@ -9,6 +9,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include <memory>
 #include <vector>
@@ -29,6 +32,15 @@ struct TTreeNode;
 // collected address. On OK the memberships are stored, the contact gets the chosen account and its
 // group names, and a changed CollectedAdr stamps its LastChanged; the caller stores the contact.
 bool ChooseContactGroups(QWidget *Owner, TContact &Contact, bool &CollectedAdr);
+// The contact editor's mode: nothing is written. Groups, in and out, holds the ids of the groups
+// the contact belongs to as the editor keeps them (the ticks the dialog starts from); on OK it
+// holds the ticked groups, GroupNames their names in the tree's order, and the contact gets the
+// chosen account. The editor writes them with its store (StoreContactGroups).
+bool ChooseContactGroupsKept(QWidget *Owner, TContact &Contact, bool &CollectedAdr, QStringList &Groups,
+                             QString &GroupNames);
+// Makes the contact's stored memberships those of Groups: rows added and removed inside the
+// caller's write transaction 1; the groups whose members changed are touched.
+void StoreContactGroups(TDB &DB, qint64 idContact, const QStringList &Groups);
 // Password mode for the entry idItem; the memberships are stored on OK.
 bool ChooseGroupMembership(QWidget *Owner, qint64 idItem);
 
@@ -58,6 +70,10 @@ public:
     TTreeNode *CollectedNode() const { return m_collectedNode; }
 
     void FillTree();
+    // Set before the dialog shows: the ticks come from these group ids, and OK writes nothing.
+    std::optional<QStringList> KeptGroups;
+    // The ticked groups' ids and names, in the tree's order.
+    QStringList CheckedGroups(QStringList *Names = nullptr) const;
 
 public slots:
     void UpdateButtons();

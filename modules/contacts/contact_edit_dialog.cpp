@@ -1,0 +1,870 @@
+// The contact editor's window: its controls and pages, the first show that loads the private
+// copy, status and read-only, the closing question, the store in one write transaction, Save and
+// New, deleting and restoring, the membership dialog, keys and the window's settings; and the
+// entry functions.
+
+#include "modules/contacts/contact_edit_dialog.h"
+
+#include "modules/contacts/contacts_services.h"
+#include "modules/contacts/dialogs/date_field_frame.h"
+#include "modules/contacts/dialogs/field_frame.h"
+#include "modules/contacts/dialogs/membership_dialog.h"
+#include "modules/contacts/field_grid.h"
+
+#include "app/core/exception.h"
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/tab_text_button.h"
+#include "app/tagtext/url_scan.h"
+#include "app/widgets/window_look.h"
+#include "app/widgets/window_utils.h"
+#include "db/database.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "items/core/item_rows_by_id.h"
+#include "items/core/item_services.h"
+#include "items/core/item_types.h"
+#include "items/core/undo_database.h"
+#include "items/modules/contact_fields.h"
+#include "items/modules/contacts.h"
+#include "items/modules/default_calendars.h"
+#include "items/views/contact_views.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/attachments_strip.h"
+#include "ui/common/calendar_logic.h"
+#include "ui/common/last_stored_item.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+enum : int {
+    ceTxtOK = 10,
+    ceTxtCancel = 11,
+    ceTxtDelete = 13,
+    ceTxtSaveAndNew = 48,
+    ceTxtQuestion = 82,
+    ceTxtRestore = 180,
+    ceTxtSaveChanges = 19432, // 191 is the new database's question
+    ceTxtCollected = 207,
+    ceTxtAllFields = 208,
+    ceTxtNoName = 212,
+    ceTxtStatus = 239,
+    ceTxtReferences = 243,
+    ceTxtNotesTooLong = 628,
+    ceTxtSpellTitle = 720,
+    ceTxtSpellDone = 733,
+    ceTxtAttachments = 2300,
+    ceTxtReadOnly = 3456,
+    ceTxtMultiUserStatus = 3464,
+    ceTxtPersonal = 6082,
+    ceTxtSelectTags = 13229,
+};
+
+// The notes column holds this many bytes of UTF-8.
+constexpr int ceNotesLimit = 65535;
+
+bool ceMultiUser()
+{
+    return ItemUserRights().NetworkMode;
+}
+
+} // namespace
+
+// ---- entry functions
+
+void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndoStack *UndoStack, bool CollectedAdr,
+                       bool Deleted)
+{
+    if (idContact != 0 && ItemTypeOfID(idContact) == itContGroup) {
+        if (ContactGroupEditorHook())
+            ContactGroupEditorHook()(idContact, idGroup, idAccount, UndoStack, Deleted);
+        return;
+    }
+    // One window per contact: the open one comes to the front.
+    if (idContact != 0 && MainWindowServices().FindItemWindow)
+        if (QWidget *open = MainWindowServices().FindItemWindow(idContact)) {
+            if (open->isMinimized())
+                open->showNormal();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    TDB *db = MainWindowServices().Database ? MainWindowServices().Database() : nullptr;
+    if (!db)
+        return;
+    auto *dialog = new TContEditDialog();
+    dialog->FDB = db;
+    dialog->FidContact = idContact;
+    dialog->FidGroup = idGroup;
+    dialog->FidAccount = idAccount;
+    dialog->FUndoStack = UndoStack;
+    dialog->FCollectedAdr = CollectedAdr;
+    dialog->FDeleted = Deleted;
+    dialog->Show();
+}
+
+bool ShowContactEditorModal(TDB &DB, qint64 idContact, bool CollectedAdr, bool Deleted, bool History)
+{
+    if (idContact != 0 && ItemTypeOfID(idContact) == itContGroup)
+        return ContactGroupEditorModalHook() && ContactGroupEditorModalHook()(DB, idContact, Deleted);
+    // The window frees itself when it closes; the result is kept here before it goes.
+    int result = TContEditDialog::mrNone;
+    auto *dialog = new TContEditDialog();
+    dialog->FDB = &DB;
+    dialog->FidContact = idContact;
+    dialog->FCollectedAdr = CollectedAdr;
+    dialog->FDeleted = Deleted;
+    dialog->FHistory = History;
+    dialog->FModalResultTarget = &result;
+    dialog->SaveAndNewBtn->setEnabled(false);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QPointer<TContEditDialog> guard(dialog);
+    dialog->Show();
+    if (guard)
+        loop.exec();
+    return result == TContEditDialog::mrOk;
+}
+
+std::function<void(qint64, qint64, qint32, TUndoStack *, bool)> &ContactGroupEditorHook()
+{
+    static std::function<void(qint64, qint64, qint32, TUndoStack *, bool)> hook;
+    return hook;
+}
+
+std::function<bool(TDB &, qint64, bool)> &ContactGroupEditorModalHook()
+{
+    static std::function<bool(TDB &, qint64, bool)> hook;
+    return hook;
+}
+
+// ---- the window
+
+TContEditDialog::TContEditDialog(QWidget *Owner) : TAppWindowForm(Owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ContEditDialog"));
+    setMinimumSize(460, 400);
+    createControls();
+    FormCreate();
+}
+
+TContEditDialog::~TContEditDialog()
+{
+    if (MainWindowServices().DeleteItemWindow)
+        MainWindowServices().DeleteItemWindow(this);
+    if (FFirstShown) {
+        Settings::MainForm.ContEditNotesHeight = NotesAllPan ? NotesAllPan->height() : 0;
+        Settings::MainForm.ContEditMaximized = isMaximized();
+        Settings::Contacts.AllTabActive = ContactEditPC->currentWidget() == AllFieldsTS;
+    }
+    if (FModalResultTarget)
+        *FModalResultTarget = FModalResult;
+    if (FSaveAndNew)
+        // Opened once this window has gone, so that both never hold the same new contact.
+        QTimer::singleShot(0, [group = FidGroup, account = FidAccount, undo = FUndoStack] {
+            ShowContactEditor(0, group, account, undo, false, false);
+        });
+}
+
+void TContEditDialog::createControls()
+{
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+
+    ContTabBtnsPnl = new QWidget(this);
+    ContTabBtnsPnl->setObjectName(QStringLiteral("ContTabBtnsPnl"));
+    auto *tabs = new QHBoxLayout(ContTabBtnsPnl);
+    tabs->setContentsMargins(ScaleToDPI(5), ScaleToDPI(5), ScaleToDPI(5), 0);
+    tabs->setSpacing(0);
+    PersonalTabBtn = AddPreviewPageButton(ContTabBtnsPnl, tabs, "PersonalTabBtn");
+    AllFieldsTabBtn = AddPreviewPageButton(ContTabBtnsPnl, tabs, "AllFieldsTabBtn");
+    AttachmTabBtn = AddPreviewPageButton(ContTabBtnsPnl, tabs, "AttachmTabBtn");
+    ReferencesTabBtn = AddPreviewPageButton(ContTabBtnsPnl, tabs, "ReferencesTabBtn");
+    tabs->addStretch(1);
+    main->addWidget(ContTabBtnsPnl);
+
+    createToolBar();
+    main->addWidget(ForTagsPan);
+
+    ContactEditPC = new QStackedWidget(this);
+    ContactEditPC->setObjectName(QStringLiteral("ContactEditPC"));
+    main->addWidget(ContactEditPC, 1);
+    createPages();
+
+    AttachmFilesFrame1 = new TAttachmFrame2(this);
+    AttachmFilesFrame1->setObjectName(QStringLiteral("AttachmFilesFrame1"));
+    main->addWidget(AttachmFilesFrame1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(ScaleToDPI(8), ScaleToDPI(6), ScaleToDPI(8), ScaleToDPI(8));
+    DeleteBtn = new QPushButton(this);
+    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
+    buttons->addWidget(DeleteBtn);
+    buttons->addStretch(1);
+    SaveAndNewBtn = new QPushButton(this);
+    SaveAndNewBtn->setObjectName(QStringLiteral("SaveAndNewBtn"));
+    buttons->addWidget(SaveAndNewBtn);
+    OKBtn = new QPushButton(this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    buttons->addWidget(OKBtn);
+    CancelBtn = new QPushButton(this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(CancelBtn);
+    main->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(SaveAndNewBtn, &QPushButton::clicked, this, [this] { SaveAndNewBtnClick(); });
+    connect(DeleteBtn, &QPushButton::clicked, this,
+            [this] { DeleteBtnClick(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    for (TTabTextButton *button : {PersonalTabBtn, AllFieldsTabBtn, AttachmTabBtn, ReferencesTabBtn})
+        connect(button, &QToolButton::clicked, this, [this, button] {
+            ShowPage(button == PersonalTabBtn    ? PersonalTS
+                     : button == AllFieldsTabBtn ? AllFieldsTS
+                     : button == AttachmTabBtn   ? AttachmTS
+                                                 : ReferencesTS);
+        });
+
+    ResizeTimer = new QTimer(this);
+    ResizeTimer->setSingleShot(true);
+    ResizeTimer->setInterval(250);
+    connect(ResizeTimer, &QTimer::timeout, this, [this] { BuildTagButtons(); });
+    LanguageChanged();
+}
+
+void TContEditDialog::createToolBar()
+{
+    ForTagsPan = new QWidget(this);
+    ForTagsPan->setObjectName(QStringLiteral("ForTagsPan"));
+    auto *row = new QHBoxLayout(ForTagsPan);
+    row->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
+    row->setSpacing(ScaleToDPI(4));
+    TagToolBar = new QToolBar(ForTagsPan);
+    TagToolBar->setObjectName(QStringLiteral("TagToolBarFrame1"));
+    TagToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SelectTagsAC = TagToolBar->addAction(QString(), this, [this] { SelectTagsACExecute(); });
+    SelectTagsAC->setObjectName(QStringLiteral("SelectTagsAC"));
+    TagToolBar->addSeparator();
+    AddField = TagToolBar->addAction(QString(), this, [this] { AddFieldBtnClick(); });
+    AddField->setObjectName(QStringLiteral("AddField"));
+    EditFields = TagToolBar->addAction(QString(), this, [this] { EditFieldsBtnClick(); });
+    EditFields->setObjectName(QStringLiteral("EditFields"));
+    TagToolBar->addSeparator();
+    StatusCB = new QComboBox(TagToolBar);
+    StatusCB->setObjectName(QStringLiteral("StatusCB"));
+    TagToolBar->addWidget(StatusCB);
+    ReadOnlyCB = new QCheckBox(TagToolBar);
+    ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));
+    TagToolBar->addWidget(ReadOnlyCB);
+    row->addWidget(TagToolBar);
+    TagsPnl = new QWidget(ForTagsPan);
+    TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
+    TagsPnl->setFixedSize(0, ScaleToDPI(26));
+    row->addWidget(TagsPnl);
+    row->addStretch(1);
+    connect(StatusCB, &QComboBox::activated, this, [this](int Index) { StatusCBChange(Index); });
+    connect(ReadOnlyCB, &QCheckBox::clicked, this, [this] { ReadOnlyCBClick(); });
+}
+
+void TContEditDialog::createPages()
+{
+    auto page = [this](const char *Name) {
+        auto *p = new QWidget(ContactEditPC);
+        p->setObjectName(QString::fromLatin1(Name));
+        auto *l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        ContactEditPC->addWidget(p);
+        return p;
+    };
+    PersonalTS = page("PersonalTS");
+    AllFieldsTS = page("AllFieldsTS");
+    AttachmTS = page("AttachmTS");
+    ReferencesTS = page("ReferencesTS");
+    CreatePersonalPage();
+    // The avatar stands right of the name section at the top of the page.
+    if (PhotoPan && PhotoPan->layout())
+        PhotoPan->layout()->addWidget(createAvatar(PhotoPan));
+    else
+        createAvatar(PersonalTS);
+    CreateGrid();
+    AttachmFilesFrame2 = new TAttachmFilesFrame(AttachmTS);
+    AttachmFilesFrame2->setObjectName(QStringLiteral("AttachmFilesFrame2"));
+    AttachmTS->layout()->addWidget(AttachmFilesFrame2);
+}
+
+void TContEditDialog::FormCreate()
+{
+    FCreating = true;
+    if (NotesAllPan && Settings::MainForm.ContEditNotesHeight > 0)
+        NotesAllPan->resize(NotesAllPan->width(), Settings::MainForm.ContEditNotesHeight);
+    QFont font = this->font();
+    if (Settings::MainForm.FontSize > 0)
+        font.setPointSize(std::min(12, Settings::MainForm.FontSize));
+    setFont(font);
+    AttachmFilesFrame1->OnChange = [this] { ContactChange(); };
+    AttachmFilesFrame2->OnDataChange = [this] { ContactChange(); };
+    NotesMem->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { TagTyped(Tag); };
+    installEventFilter(this);
+}
+
+void TContEditDialog::LanguageChanged()
+{
+    TAppWindowForm::LanguageChanged();
+    OKBtn->setText(LangText(ceTxtOK));
+    CancelBtn->setText(LangText(ceTxtCancel));
+    SaveAndNewBtn->setText(LangText(ceTxtSaveAndNew));
+    DeleteBtn->setText(LangText(FDeleted ? ceTxtRestore : ceTxtDelete));
+    struct TTab
+    {
+        TTabTextButton *Button;
+        int Text;
+    };
+    for (const TTab &t : {TTab{PersonalTabBtn, ceTxtPersonal}, TTab{AllFieldsTabBtn, ceTxtAllFields},
+                          TTab{AttachmTabBtn, ceTxtAttachments}, TTab{ReferencesTabBtn, ceTxtReferences}}) {
+        t.Button->setText(LangText(t.Text));
+        t.Button->setAccessibleName(t.Button->text());
+        t.Button->setFixedWidth(t.Button->fontMetrics().horizontalAdvance(t.Button->text()) + ScaleToDPI(20));
+    }
+    SelectTagsAC->setText(LangText(ceTxtSelectTags));
+    ReadOnlyCB->setText(LangText(ceTxtReadOnly));
+    ReadOnlyCB->setAccessibleName(ReadOnlyCB->text());
+    StatusCB->setAccessibleName(LangTextPart(ceTxtStatus, 0));
+    UpdateFieldActions();
+    if (FContact) {
+        setWindowTitle(FContact->Subject().isEmpty() ? LangText(ceTxtNoName) : FContact->Subject());
+        for (TFieldFrame *section : FSections) {
+            for (int i = 0; i < section->FieldCount(); ++i) {
+                TFFField *row = section->Fields(i);
+                if (!row->Caption.isEmpty())
+                    row->Caption = FieldNameOf(row->ID);
+            }
+            section->UpdateLayout();
+        }
+        FillFieldGrid();
+    }
+}
+
+void TContEditDialog::showEvent(QShowEvent *Event)
+{
+    TAppWindowForm::showEvent(Event);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText,
+                     UseDarkTheme() ? QApplication::palette().color(QPalette::WindowText) : QColor(0x33, 0x33, 0x33));
+    setPalette(colours);
+    if (!FFirstShown) {
+        FFirstShown = true;
+        FormShow();
+    }
+}
+
+void TContEditDialog::FormShow()
+{
+    if (!Settings::MainForm.ContEdit.isEmpty())
+        setGeometry(FitRectToDesktop(Settings::MainForm.ContEdit));
+    // An id the caller did not list is opened as it is stored: from the trash or the collected
+    // addresses. Only an id without a row starts a new contact.
+    if (FDB && FidContact != 0 && !FHistory) {
+        TSQL *sql = FDB->PrepareReadSQL(QStringLiteral("select Status,CollAdr from ContactEditView where idContact=:P0"));
+        sql->Params()[0].SetAsInt64(FidContact);
+        sql->ExecQuery();
+        if (!sql->Eof()) {
+            FDeleted = sql->Fields(0).AsInteger() == 1;
+            FCollectedAdr = sql->Fields(1).AsInteger() == 1;
+        }
+        sql->Close();
+        DeleteBtn->setText(LangText(FDeleted ? ceTxtRestore : ceTxtDelete));
+    }
+    FLayout = std::make_unique<TContactView>(FDB, FCollectedAdr, false);
+    FLayout->Load(1);
+    FContacts = std::make_unique<TContactList>(FDB, false, FCollectedAdr, FDeleted);
+    if (FUndoStack)
+        static_cast<TItemUndoStack *>(FUndoStack)->RegisterList(*FContacts);
+    if (FHistory)
+        FContacts->LoadHistory(qint32(FidContact));
+    else if (FidContact != 0)
+        FContacts->Load(QString::number(FidContact));
+    FContacts->OnTagsChange = [this](TQRVLItem *) { ContactTagsChange(); };
+    if (FContacts->Count() == 0) {
+        TContact *contact = FContacts->AddNew();
+        if (FidContact != 0)
+            contact->SetidItem(FidContact);
+        else
+            FidContact = contact->idItem();
+        if (FidAccount > 0)
+            contact->SetidAccount(FidAccount);
+    }
+    FContact = FContacts->Get(FContacts->Count() - 1);
+    FillFieldGrid();
+    ReadOnlyCB->setChecked(FContact->StatusReadOnly());
+    setWindowTitle(FContact->Subject().isEmpty() ? LangText(ceTxtNoName) : FContact->Subject());
+    BuildPersonalPage();
+    // A new contact made in a group takes the group's access.
+    if (!FContact->IsStored() && FidGroup != 0 && FDB) {
+        TSQL *sql = FDB->PrepareReadSQL(QStringLiteral("select Subject,ReadAccess from GroupEditView where idContact=:P0"));
+        sql->Params()[0].SetAsInt64(FidGroup);
+        sql->ExecQuery();
+        if (!sql->Eof()) {
+            FStartGroupName = sql->Fields(0).AsString();
+            FContact->SetAccess(quint64(sql->Fields(1).AsInt64()));
+            FContact->SetStatusReadOnly(false);
+            ReadOnlyCB->setChecked(false);
+            FChosenGroups = QStringList{QString::number(FidGroup)};
+        }
+        sql->Close();
+    }
+    updateMembershipText();
+    NotesMem->LoadTagText(FContact->NotesHTML());
+    NotesMem->SetLiveSpelling((Settings::Options.SpellCheckModules & 1) != 0);
+    fillStatusList();
+    ReadOnlyCB->setEnabled(!FContact->NetworkReadOnly());
+    if (FContact->HasPicture())
+        ContAvaPB->update();
+    else
+        PhotoClearMIClick();
+    ReadOnlyCBClick();
+    if (Settings::Contacts.AllTabActive)
+        ShowPage(AllFieldsTS);
+    else
+        ShowPage(PersonalTS);
+    FModified = false;
+    FPhotoChanged = false;
+    LoadReferences();
+    if (MainWindowServices().AddItemWindow)
+        MainWindowServices().AddItemWindow(FidContact, this);
+    if (Settings::MainForm.ContEditMaximized)
+        showMaximized();
+    FCreating = false;
+    BuildTagButtons();
+    // The first name's editor takes the keyboard with its text selected.
+    if (!FSections.empty())
+        for (int i = 0; i < FSections[0]->FieldCount(); ++i) {
+            TFFField *row = FSections[0]->Fields(i);
+            if (!row->Shown || !row->Control)
+                continue;
+            if (auto *frame = dynamic_cast<TTagEditFrame *>(row->Control)) {
+                frame->RichViewEdit->setFocus();
+                frame->RichViewEdit->selectAll();
+            } else if (row->Control->focusPolicy() != Qt::NoFocus) {
+                row->Control->setFocus();
+            }
+            break;
+        }
+    emit shown();
+}
+
+QString TContEditDialog::membershipText()
+{
+    if (FCollectedAdr)
+        return LangText(ceTxtCollected);
+    QString groups = FChosenGroupNames ? *FChosenGroupNames : FContact->GroupNames();
+    if (groups.isEmpty() && !FContact->IsStored())
+        groups = FStartGroupName;
+    const QString account = FDB ? AccountName(*FDB, FContact->idAccount(), itContact) : QString();
+    return account.isEmpty() ? groups : account + QStringLiteral(": ") + groups;
+}
+
+void TContEditDialog::updateMembershipText()
+{
+    if (MembershLab)
+        MembershLab->setText(membershipText());
+    if (PersonalSG && PersonalSG->rowCount() > 0)
+        PersonalSG->SetCell(PersonalSG->rowCount() - 1, membershipText());
+}
+
+// ---- status and read-only
+
+void TContEditDialog::fillStatusList()
+{
+    const TItemStatusValues &values = ItemStatusValues();
+    const bool multiUser = ceMultiUser();
+    const QStringList lines = LangText(ceTxtStatus).split(u'|');
+    const qint64 custom = qint64(ItemUserRights().NewItemAccess);
+    // A user mask given before: neither nobody's, private nor everybody's.
+    const qint64 lastCustom = custom != 0 && custom != -1 && quint64(custom) != ItemUserRights().UserMask
+                                  ? custom
+                                  : values.LastCustomAccess;
+    const QStringList entries = StatusEntries(lines, lastCustom, FContact->Status() == isCustom, multiUser,
+                                              FContact->NetworkReadOnly(), LangText(ceTxtMultiUserStatus));
+    StatusCB->clear();
+    StatusCB->addItems(entries);
+    StatusCB->setCurrentIndex(std::min(int(FContact->Status()), StatusCB->count() - 1));
+}
+
+void TContEditDialog::StatusCBChange(int Index)
+{
+    if (Index == int(isCustom))
+        FContact->SetAccess(ItemUserRights().NewItemAccess);
+    FModified = true;
+}
+
+bool TContEditDialog::EditorReadOnly() const
+{
+    return (ReadOnlyCB->isChecked() && !ceMultiUser()) || (FContact && FContact->NetworkReadOnly());
+}
+
+void TContEditDialog::ReadOnlyCBClick()
+{
+    if (!FContact)
+        return;
+    const bool readOnly = EditorReadOnly();
+    DeleteBtn->setEnabled(FContact->IsStored() && !readOnly);
+    NotesMem->RichViewEdit->setReadOnly(readOnly);
+    StatusCB->setEnabled(!readOnly);
+    for (size_t s = 0; s < FSections.size() && s < 6; ++s)
+        for (int i = 0; i < FSections[s]->FieldCount(); ++i) {
+            QWidget *control = FSections[s]->Fields(i)->Control;
+            if (auto *frame = dynamic_cast<TTagEditFrame *>(control))
+                frame->RichViewEdit->setReadOnly(readOnly);
+            else if (auto *edit = qobject_cast<QLineEdit *>(control))
+                edit->setReadOnly(readOnly);
+        }
+    if (PersonalSG) {
+        PersonalSG->SetItem(FDB, FContact, readOnly);
+        PersonalSG->PlaceControls();
+        PersonalSG->viewport()->update();
+    }
+    AttachmFilesFrame1->Load(FContact, readOnly, false);
+    AttachmFilesFrame2->Load(FContact, readOnly, false);
+    SelectTagsAC->setEnabled(!ReadOnlyCB->isChecked());
+    UpdateFieldActions();
+    BuildTagButtons();
+    if (!FCreating)
+        FModified = true;
+}
+
+void TContEditDialog::ContactChange()
+{
+    FModified = true;
+}
+
+// ---- pages
+
+void TContEditDialog::ShowPage(QWidget *Page)
+{
+    if (Page == ReferencesTS && !LinksFrame1)
+        return;
+    const QWidget *before = ContactEditPC->currentWidget();
+    if (Page == PersonalTS && before != PersonalTS)
+        PersonalTSShow();
+    else if (Page == AllFieldsTS && before != AllFieldsTS)
+        AllFieldsTSShow();
+    ContactEditPC->setCurrentWidget(Page);
+    PersonalTabBtn->setChecked(Page == PersonalTS);
+    AllFieldsTabBtn->setChecked(Page == AllFieldsTS);
+    AttachmTabBtn->setChecked(Page == AttachmTS);
+    ReferencesTabBtn->setChecked(Page == ReferencesTS);
+    ReferencesTabBtn->setEnabled(LinksFrame1 != nullptr);
+    if (Page == ReferencesTS)
+        LoadReferences();
+    UpdateFieldActions();
+}
+
+void TContEditDialog::PersonalTSShow()
+{
+    FMovingShared = true;
+    const auto moved = qScopeGuard([this] { FMovingShared = false; });
+    if (NotesMem && NotesPan && NotesMem->parentWidget() != NotesPan)
+        NotesPan->layout()->addWidget(NotesMem);
+    AttachmFilesFrame1->show();
+}
+
+void TContEditDialog::AllFieldsTSShow()
+{
+    FMovingShared = true;
+    const auto moved = qScopeGuard([this] { FMovingShared = false; });
+    if (NotesMem && NotesAllPan && NotesMem->parentWidget() != NotesAllPan)
+        NotesAllPan->layout()->addWidget(NotesMem);
+    if (PersonalSG) {
+        PersonalSG->setFocus();
+        if (PersonalSG->currentRow() >= 0)
+            PersonalSG->SelectRow(PersonalSG->currentRow(), true);
+    }
+}
+
+void TContEditDialog::LoadReferences()
+{
+    if (!FContact || !FDB)
+        return;
+    QStringList addresses;
+    const TContactFieldList &fields = FContact->Fields();
+    for (int i = 0; i < fields.EnabledCount(); ++i) {
+        const QString value = FContact->GetField(i).trimmed().toLower();
+        if (LooksLikeEmail(value) && !addresses.contains(value))
+            addresses << value;
+    }
+    addresses.sort();
+    delete LinksFrame1;
+    LinksFrame1 = nullptr;
+    if (ContactsServices().CreateLinksFrame)
+        LinksFrame1 = ContactsServices().CreateLinksFrame(ReferencesTS, *FDB, FContact, addresses.join(u','));
+    if (LinksFrame1) {
+        LinksFrame1->setObjectName(QStringLiteral("LinksFrame1"));
+        ReferencesTS->layout()->addWidget(LinksFrame1);
+    }
+    ReferencesTabBtn->setEnabled(LinksFrame1 != nullptr);
+}
+
+// ---- closing
+
+bool TContEditDialog::FormCloseQuery()
+{
+    if ((FModalResult != mrNone && FModalResult != mrCancel) || !FContact)
+        return true;
+    if (!FModified && !FFieldsChanged && !NotesMem->Modified() && !FPhotoChanged)
+        return true;
+    const int answer = AskQuestion ? AskQuestion(LangText(ceTxtSaveChanges))
+                                   : ShowWindowMessageBox(this, LangText(ceTxtSaveChanges), LangText(ceTxtQuestion),
+                                                          MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES) {
+        FModalResult = mrOk;
+        return OKBtnClick() || !isVisible();
+    }
+    return true;
+}
+
+void TContEditDialog::closeEvent(QCloseEvent *Event)
+{
+    if (FClosing || FormCloseQuery()) {
+        Event->accept();
+        return;
+    }
+    FModalResult = mrNone;
+    Event->ignore();
+}
+
+void TContEditDialog::finish(int Result)
+{
+    FModalResult = Result;
+    FClosing = true;
+    close();
+}
+
+void TContEditDialog::CancelBtnClick()
+{
+    finish(mrNo);
+}
+
+// ---- storing
+
+bool TContEditDialog::OKBtnClick()
+{
+    if (!FContact || !FDB)
+        return false;
+    const QString notes = NotesMem->SaveTagText();
+    if (notes.toUtf8().size() > ceNotesLimit) {
+        const int answer = AskQuestion ? AskQuestion(LangText(ceTxtNotesTooLong))
+                                       : ShowAppMessageBox(LangText(ceTxtNotesTooLong), LangText(ceTxtQuestion),
+                                                           MB_YESNO | MB_ICONQUESTION);
+        if (answer != IDYES) {
+            FModalResult = mrNone;
+            return false;
+        }
+    }
+    // A row editor or text row hands its text over before the rows are read.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == this) {
+        focus->clearFocus();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    CopyRowsToContact();
+    // The layout is the user's display choice, not the contact's data: it keeps a transaction of
+    // its own, before the contact's.
+    FLayout->Store();
+    FContact->SetNotesHTML(notes);
+    if (StatusCB->currentIndex() == int(isPublic) || StatusCB->currentIndex() == int(isPrivate)) {
+        FContact->SetStatus(TItemStatus(StatusCB->currentIndex()));
+        if (ceMultiUser()) {
+            ItemUserRights().NewItemAccess = FContact->ReadAccess();
+            ItemUserRights().NewItemReadOnly = ReadOnlyCB->isChecked();
+        }
+    }
+    FContact->SetStatusReadOnly(ReadOnlyCB->isChecked());
+    if (FPhotoChanged && !PhotoSaveMI->isEnabled())
+        FContact->SetPicture(QByteArray());
+    try {
+        storeInTransaction();
+    } catch (...) {
+        FModalResult = mrNone;
+        throw;
+    }
+    LastStoredItemURL() = FContact->Link();
+    emit stored();
+    finish(mrOk);
+    return true;
+}
+
+void TContEditDialog::storeInTransaction()
+{
+    TDB &db = *FDB;
+    const bool newInGroup = FidGroup != 0 && !FContact->IsStored();
+    db.StartTransaction(1);
+    try {
+        if (FFieldsChanged)
+            StoreFieldDefinitions();
+        FContact->Store(true);
+        for (int i = 0; FSections.size() > 4 && i < FSections[4]->FieldCount(); ++i) {
+            TFFField *row = FSections[4]->Fields(i);
+            auto *frame = row->Control ? row->Control->findChild<TDateFieldFrame *>() : nullptr;
+            auto *edit = row->Control ? row->Control->findChild<QLineEdit *>() : nullptr;
+            if (frame && edit && frame->idField() == row->ID) {
+                const QString text = edit->text();
+                frame->StoreReminder(text.trimmed().isEmpty() ? 0 : TextToContactDate(text), true);
+            }
+        }
+        // The groups chosen in the membership dialog, or the starting group of a new contact the
+        // dialog never changed.
+        if (FChosenGroups)
+            StoreContactGroups(db, FidContact, *FChosenGroups);
+        else if (newInGroup)
+            StoreContactGroups(db, FidContact, {QString::number(FidGroup)});
+        if (FCollectedAdr != FContacts->CollectedAdr()) {
+            TSQL *sql = db.PrepareWriteSQL(1, QStringLiteral("update ContactEditView set CollAdr=:P0 where idContact=:P1"));
+            sql->Params()[0].SetAsInteger(FCollectedAdr ? 1 : 0);
+            sql->Params()[1].SetAsInt64(FidContact);
+            sql->ExecQuery();
+        }
+        db.CommitTransaction(1);
+    } catch (...) {
+        db.RollbackTransaction(1);
+        throw;
+    }
+}
+
+void TContEditDialog::SaveAndNewBtnClick()
+{
+    FSaveAndNew = true;
+    if (!OKBtnClick())
+        FSaveAndNew = false;
+}
+
+void TContEditDialog::DeleteBtnClick(bool Shift)
+{
+    if (!FContact || !FContact->IsStored())
+        return;
+    if (FDeleted) {
+        TContactList::RestoreContacts(*FDB, QString::number(FidContact));
+        if (ContactsServices().TrashChanged)
+            ContactsServices().TrashChanged();
+    } else {
+        FContact->SetStatusReadOnly(ReadOnlyCB->isChecked());
+        FContacts->DeleteItem(FContact, !Shift, false);
+        FContact = nullptr;
+    }
+    finish(mrOk);
+}
+
+// ---- membership
+
+void TContEditDialog::MembershBtnClick(bool FromGrid)
+{
+    if (!FContact)
+        return;
+    QStringList groups = FChosenGroups ? *FChosenGroups : QStringList();
+    if (!FChosenGroups && FContact->IsStored() && FDB) {
+        TSQL *sql = FDB->PrepareReadSQL(QStringLiteral("select idTask from Assignees where idContact=:P0"));
+        sql->Params()[0].SetAsInt64(FidContact);
+        sql->ExecQuery();
+        for (; !sql->Eof(); sql->Next())
+            groups << QString::number(sql->Fields(0).AsInt64());
+        sql->Close();
+    }
+    bool collected = FCollectedAdr;
+    QString names;
+    const bool chosen = MembershipChooser ? MembershipChooser(collected, groups, names)
+                                          : ChooseContactGroupsKept(this, *FContact, collected, groups, names);
+    if (chosen) {
+        FChosenGroups = groups;
+        FChosenGroupNames = names;
+        FCollectedAdr = collected;
+        updateMembershipText();
+        FModified = true;
+    }
+    if (FromGrid && PersonalSG)
+        PersonalSG->setFocus();
+}
+
+// ---- keys and layout
+
+void TContEditDialog::keyPressEvent(QKeyEvent *Event)
+{
+    const bool ctrl = Event->modifiers() & Qt::ControlModifier;
+    switch (Event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ctrl) {
+            FModalResult = mrOk;
+            OKBtnClick();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        FModalResult = mrCancel;
+        close();
+        return;
+    case Qt::Key_F7:
+        if (NotesMem->CheckSpelling())
+            ShowWindowMessageBox(this, LangText(ceTxtSpellDone), LangText(ceTxtSpellTitle), MB_OK | MB_ICONINFORMATION);
+        return;
+    default:
+        break;
+    }
+    TAppWindowForm::keyPressEvent(Event);
+}
+
+bool TContEditDialog::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Ctrl+Enter and Esc reach the window from every control, as its key preview would.
+    if (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(Event);
+        auto *widget = qobject_cast<QWidget *>(Watched);
+        if (widget && widget != this && widget->window() == this && Event->type() == QEvent::KeyPress &&
+            ((key->key() == Qt::Key_Return && (key->modifiers() & Qt::ControlModifier)) ||
+             key->key() == Qt::Key_Escape || key->key() == Qt::Key_F7)) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return TAppWindowForm::eventFilter(Watched, Event);
+}
+
+void TContEditDialog::resizeEvent(QResizeEvent *Event)
+{
+    TAppWindowForm::resizeEvent(Event);
+    if (!FContact)
+        return;
+    const QScreen *screen = this->screen();
+    const QRect desktop = screen ? screen->availableGeometry() : QRect();
+    if (!isMaximized() && (desktop.isNull() || (desktop.width() >= width() - 6 && desktop.height() >= height() - 6)))
+        Settings::MainForm.ContEdit = geometry();
+    if (!FCreating)
+        ResizeTimer->start();
+}

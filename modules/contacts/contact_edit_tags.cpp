@@ -1,0 +1,258 @@
+// The contact editor's tag buttons and its photo: the chips of the contact's tags (kept with the
+// editor's copy until OK), the tag picker, and the avatar with its photo menu, the twin of the
+// contacts window's; the editor stores the photo with the contact.
+
+#include "modules/contacts/contact_edit_dialog.h"
+
+#include "modules/contacts/contacts_services.h"
+#include "modules/contacts/dialogs/photo_files.h"
+#include "modules/contacts/dialogs/picture_crop_dialog.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/tag_strip_rules.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/tag_chips.h"
+#include "items/core/item.h"
+#include "items/modules/contacts.h"
+#include "items/views/contact_views.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCursor>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopeGuard>
+
+#include <cstdlib>
+
+namespace {
+
+enum : int { etTxtRemove = 17, etTxtLoad = 18, etTxtSave = 19 };
+
+// The editor's avatar: the round picture or the initials, faded while the mouse is over it.
+class TEditAvatarBox : public QWidget
+{
+public:
+    TEditAvatarBox(TContEditDialog *Dialog, QWidget *Parent) : QWidget(Parent), m_dialog(Dialog)
+    {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(ScaleToDPI(64), ScaleToDPI(64));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_dialog->ContAvaPBPaint(painter, m_hovered);
+    }
+    void enterEvent(QEnterEvent *) override
+    {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        m_hovered = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *Event) override
+    {
+        if (rect().contains(Event->position().toPoint()))
+            m_dialog->ContAvaPBMouseUp(Event->button(), Event->globalPosition().toPoint());
+    }
+
+private:
+    TContEditDialog *m_dialog;
+    bool m_hovered = false;
+};
+
+} // namespace
+
+QWidget *TContEditDialog::createAvatar(QWidget *Parent)
+{
+    ContAvaPB = new TEditAvatarBox(this, Parent);
+    ContAvaPB->setObjectName(QStringLiteral("ContAvaPB"));
+    ContAvaPB->setAccessibleName(LangText(etTxtLoad).remove(QStringLiteral("...")));
+    PhotoPM = new QMenu(this);
+    PhotoPM->setObjectName(QStringLiteral("PhotoPM"));
+    PhotoLoadMI = PhotoPM->addAction(LangText(etTxtLoad), this, [this] { PhotoLoadMIClick(); });
+    PhotoSaveMI = PhotoPM->addAction(LangText(etTxtSave), this, [this] { PhotoSaveMIClick(); });
+    PhotoClearMI = PhotoPM->addAction(LangText(etTxtRemove), this, [this] { PhotoClearMIClick(); });
+    PhotoPM->setDefaultAction(PhotoLoadMI);
+    connect(PhotoPM, &QMenu::aboutToShow, this, [this] { PhotoPMPopup(); });
+    return ContAvaPB;
+}
+
+// ---- tags
+
+void TContEditDialog::AddTag(const QString &TagName)
+{
+    if (!FContact || ReadOnlyCB->isChecked())
+        return;
+    FContact->AddTag(TagName);
+    ContactTagsChange();
+}
+
+void TContEditDialog::BuildTagButtons()
+{
+    if (FCreating || !FContact)
+        return;
+    setUpdatesEnabled(false);
+    const auto redraw = qScopeGuard([this] {
+        setUpdatesEnabled(true);
+        update();
+    });
+    for (QWidget *child : TagsPnl->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    TagsPnl->setFixedWidth(0);
+    const QStringList tags = TagStripTags(FContact->Tags(), Settings::Tags.Sort);
+    if (tags.isEmpty()) {
+        TagsPnl->hide();
+        return;
+    }
+    TagsPnl->show();
+    QFont font = TagsPnl->font();
+    font.setPixelSize(ScaleToDPI(11));
+    const QFontMetrics metrics(font);
+    const int buttonHeight = TagsPnl->height() - 4;
+    const int room = std::max(ScaleToDPI(100), ForTagsPan->width() - TagToolBar->width() - ScaleToDPI(16));
+    TTagStripLayout strip = LayTagStrip(
+        tags, ReadOnlyCB->isChecked(), buttonHeight, room,
+        [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);
+    // The tool bar's select-tags button adds tags: the strip needs no add button of its own.
+    if (strip.HasAddButton) {
+        strip.HasAddButton = false;
+        strip.Width -= strip.AddWidth;
+    }
+    TTagChipActions actions;
+    actions.Remove = [this](const QString &Tag) {
+        // The chip goes once its button's handler has returned.
+        QMetaObject::invokeMethod(this, [this, Tag] { TagDeleteBtnClick(Tag); }, Qt::QueuedConnection);
+    };
+    FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
+}
+
+void TContEditDialog::TagDeleteBtnClick(const QString &Tag)
+{
+    if (!FContact || ReadOnlyCB->isChecked())
+        return;
+    FContact->RemoveTag(Tag);
+    FModified = true;
+    BuildTagButtons();
+}
+
+void TContEditDialog::SelectTagsACExecute()
+{
+    if (!FContact || ReadOnlyCB->isChecked() || !ContactsServices().ChooseTags)
+        return;
+    QStringList tags = TagStripTags(FContact->Tags(), false);
+    if (!ContactsServices().ChooseTags(QCursor::pos(), tags))
+        return;
+    FContact->SetTags(tags.join(u','));
+    FModified = true;
+    BuildTagButtons();
+    if (PersonalSG)
+        PersonalSG->viewport()->update();
+}
+
+void TContEditDialog::ContactTagsChange()
+{
+    FModified = true;
+    BuildTagButtons();
+}
+
+void TContEditDialog::TagTyped(const QString &TagName)
+{
+    if (FContact && !ReadOnlyCB->isChecked())
+        AddTag(TagName);
+}
+
+// ---- photo
+
+void TContEditDialog::PhotoPMPopup()
+{
+    PhotoClearMI->setEnabled(PhotoSaveMI->isEnabled() && !ReadOnlyCB->isChecked());
+}
+
+void TContEditDialog::PhotoLoadMIClick()
+{
+    if (!FContact || ReadOnlyCB->isChecked())
+        return;
+    const QString fileName = ChooseContactPhotoFile(this);
+    if (fileName.isEmpty())
+        return;
+    QByteArray file;
+    QImage image;
+    if (!ReadContactPhotoFile(fileName, file, image)) {
+        ShowPhotoFileError(this, fileName);
+        return;
+    }
+    const TCropRect crop = CropContactPhoto(this, image);
+    if (crop.IsEmpty())
+        return;
+    // Kept with the editor's copy: the photo is stored with the contact on OK.
+    FContact->SetPicture(file);
+    FContact->SetImageCropRect(crop);
+    ContAvaPB->update();
+    PhotoSaveMI->setEnabled(true);
+    FPhotoChanged = true;
+}
+
+void TContEditDialog::PhotoSaveMIClick()
+{
+    if (FContact && FContact->HasPicture())
+        SaveContactPhotoFile(this, FContact->Picture());
+}
+
+void TContEditDialog::PhotoClearMIClick()
+{
+    if (FContact && FContact->HasPicture())
+        FContact->SetPicture(QByteArray());
+    ContAvaPB->update();
+    PhotoSaveMI->setEnabled(false);
+    if (!FCreating)
+        FPhotoChanged = true;
+}
+
+void TContEditDialog::ContAvaPBMouseUp(Qt::MouseButton Button, QPoint Global)
+{
+    if (!FContact)
+        return;
+    if (FContact->HasPicture()) {
+        if (PopupMenuHook)
+            PopupMenuHook(PhotoPM, Global);
+        else
+            PhotoPM->popup(Global);
+    } else if (Button == Qt::LeftButton) {
+        PhotoLoadMIClick();
+    }
+}
+
+void TContEditDialog::ContAvaPBPaint(QPainter &Painter, bool Hovered)
+{
+    const QRect box = ContAvaPB->rect();
+    QPixmap canvas(box.size() * ContAvaPB->devicePixelRatioF());
+    canvas.setDevicePixelRatio(ContAvaPB->devicePixelRatioF());
+    QColor window = ContAvaPB->palette().color(QPalette::Window);
+    window.setAlpha(255);
+    canvas.fill(window);
+    {
+        QPainter avatar(&canvas);
+        if (FContact && (FContact->HasPicture() || !FContact->GetInitials(false).isEmpty())) {
+            DrawContactAvatar(FContact, avatar, box, true, FLayout && std::abs(FLayout->SortField()) == 2);
+        } else {
+            // No picture and no name yet: a plain circle stands for the photo to come.
+            avatar.setRenderHint(QPainter::Antialiasing);
+            avatar.setPen(Qt::NoPen);
+            avatar.setBrush(ContAvaPB->palette().color(QPalette::Mid));
+            avatar.drawEllipse(box.adjusted(1, 1, -1, -1));
+        }
+    }
+    Painter.setOpacity(Hovered ? 127.0 / 255.0 : 254.0 / 255.0);
+    Painter.drawPixmap(0, 0, canvas);
+}
