@@ -725,7 +725,8 @@ bool TContEditDialog::OKBtnClick()
 void TContEditDialog::storeInTransaction()
 {
     TDB &db = *FDB;
-    const bool newInGroup = FidGroup != 0 && !FContact->IsStored();
+    const bool wasStored = FContact->IsStored();
+    const bool newInGroup = FidGroup != 0 && !wasStored;
     db.StartTransaction(1);
     try {
         if (FFieldsChanged)
@@ -752,9 +753,14 @@ void TContEditDialog::storeInTransaction()
             sql->Params()[1].SetAsInt64(FidContact);
             sql->ExecQuery();
         }
+        if (BeforeStoreCommit)
+            BeforeStoreCommit();
         db.CommitTransaction(1);
     } catch (...) {
         db.RollbackTransaction(1);
+        // Nothing of the store is in the database: a second OK writes all of it again.
+        FContact->SetIsStored(wasStored);
+        FContact->SetModified(true);
         throw;
     }
 }

@@ -132,6 +132,8 @@ public:
     bool FormCloseQuery();
     // Asks the save question when set (tests): the button of ShowWindowMessageBox.
     std::function<int(const QString &Text)> AskQuestion;
+    // Runs as the store's last step before its commit when set (tests make it fail there).
+    std::function<void()> BeforeStoreCommit;
     // Stands in for the membership dialog when set (tests): the groups' ids and names, in and
     // out, and the collected-address flag; true on OK.
     std::function<bool(bool &CollectedAdr, QStringList &Groups, QString &Names)> MembershipChooser;
