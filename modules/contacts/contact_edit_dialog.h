@@ -259,6 +259,28 @@ private:
     // personal page state (contact_edit_personal.cpp adds its private members here)
 
     // grid and field list state (contact_edit_grid.cpp, contact_edit_fields.cpp add theirs here)
+    // One field row of the grid as it stands: rebuilding the grid from these keeps what was typed
+    // (the grid has no row moves of its own).
+    struct TGridRowValue
+    {
+        TContactField *Field = nullptr;
+        QString Value;
+        QStringList Lines; // an address row's lines
+    };
+    std::vector<TGridRowValue> captureGridRows();
+    void rebuildGrid(const std::vector<TGridRowValue> &Rows, const QString &Membership, int CurrentRow);
+    // The value a row shows for Field: by its position in OldIDs (the order before a field list
+    // edit), else by its id.
+    QString gridValueOf(TContactField *Field, const QStringList *OldIDs);
+    void addFieldGridRow(const TGridRowValue &Row);
+    void endGridEditing();
+    bool gridPageActive() const;
+    void gridCheckListClick(qint32 idField);
+    void gridMapClick(qint32 idField);
+    bool fieldIsEmptyEverywhere(qint32 idField);
+    bool askFieldQuestion(int Text);
+    // Sections drop the rows of fields the list no longer holds switched on; KeepFrom..KeepTo stay.
+    void dropSwitchedOffRows(qint32 KeepFrom, qint32 KeepTo);
 };
 
 // Opens the editor of a contact (0: a new one in Group and Account) without waiting; a group's id
