@@ -257,6 +257,39 @@ private:
     QString FStartGroupName;
 
     // personal page state (contact_edit_personal.cpp adds its private members here)
+    // Set false when the window's members go, before its child widgets: the focus leaving a row
+    // editor while the window is taken down must not reach the gone contact or grid.
+    struct TPageAlive
+    {
+        std::shared_ptr<bool> Flag = std::make_shared<bool>(true);
+        ~TPageAlive() { *Flag = false; }
+    };
+    TPageAlive FPageAlive;
+    // Watches the page's row editors (leaving, wheel), yes/no labels and button edits.
+    QObject *FPageFilter = nullptr;
+    bool PersonalPageEvent(QObject *Watched, QEvent *Event);
+    TFFField *RowOfControl(QWidget *Control) const;
+    QString RowValue(const TFFField *Row) const;
+    QString AddressGroupText(qint32 idHead) const;
+    QToolButton *RowButton(QWidget *Edit, bool Map, qint32 Tag);
+    bool GridHasFieldRows() const;
+    void RememberSectionStates();
+    void RowValueToGrid(QWidget *Control);
+    void TextRowExit(TTagEditFrame *Frame);
+    void PhoneEditChange(QWidget *Edit);
+    void DialBtnClick(QToolButton *Button);
+    void AddressEditChange(QWidget *Edit);
+    void MapBtnClick(QToolButton *Button);
+    void DateEditChange(QWidget *Edit);
+    void DateFieldDateChanged(QWidget *Frame);
+    void DateFieldReminderChanged(QWidget *Frame);
+    void ChoiceChange(QWidget *Control);
+    void YesNoLabelClick(QLabel *Label);
+    void CheckListBtnClick(QToolButton *Button);
+    void NameSectionResize();
+    // The grid's mirrors: a reminder or a choice changed in a grid row's control.
+    void GridReminderChanged(QWidget *Frame);
+    void GridChoiceChange(QWidget *Control);
 
     // grid and field list state (contact_edit_grid.cpp, contact_edit_fields.cpp add theirs here)
     // One field row of the grid as it stands: rebuilding the grid from these keeps what was typed

@@ -7,6 +7,7 @@
 #include "modules/contacts/contacts_services.h"
 #include "modules/contacts/dialogs/photo_files.h"
 #include "modules/contacts/dialogs/picture_crop_dialog.h"
+#include "modules/contacts/field_grid.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScopeGuard>
+#include <QToolBar>
 
 #include <cstdlib>
 
