@@ -51,6 +51,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
@@ -95,8 +96,8 @@ bool ceMultiUser()
 
 // ---- entry functions
 
-void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndoStack *UndoStack, bool CollectedAdr,
-                       bool Deleted)
+void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndoStack *UndoStack,
+                       bool CollectedAdr, bool Deleted)
 {
     if (idContact != 0 && ItemTypeOfID(idContact) == itContGroup) {
         if (ContactGroupEditorHook())
@@ -169,6 +170,7 @@ TContEditDialog::TContEditDialog(QWidget *Owner) : TAppWindowForm(Owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ContEditDialog"));
     setMinimumSize(460, 400);
+    resize(ScaleToDPI(1000), ScaleToDPI(700));
     createControls();
     FormCreate();
 }
@@ -356,7 +358,6 @@ void TContEditDialog::LanguageChanged()
     SelectTagsAC->setText(LangText(ceTxtSelectTags));
     ReadOnlyCB->setText(LangText(ceTxtReadOnly));
     ReadOnlyCB->setAccessibleName(ReadOnlyCB->text());
-    StatusCB->setAccessibleName(LangTextPart(ceTxtStatus, 0));
     UpdateFieldActions();
     if (FContact) {
         setWindowTitle(FContact->Subject().isEmpty() ? LangText(ceTxtNoName) : FContact->Subject());
@@ -376,8 +377,9 @@ void TContEditDialog::showEvent(QShowEvent *Event)
 {
     TAppWindowForm::showEvent(Event);
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText,
-                     UseDarkTheme() ? QApplication::palette().color(QPalette::WindowText) : QColor(0x33, 0x33, 0x33));
+    colours.setColor(QPalette::WindowText, UseDarkTheme()
+                                               ? QApplication::palette().color(QPalette::WindowText)
+                                               : QColor(0x33, 0x33, 0x33));
     setPalette(colours);
     if (!FFirstShown) {
         FFirstShown = true;
@@ -392,7 +394,8 @@ void TContEditDialog::FormShow()
     // An id the caller did not list is opened as it is stored: from the trash or the collected
     // addresses. Only an id without a row starts a new contact.
     if (FDB && FidContact != 0 && !FHistory) {
-        TSQL *sql = FDB->PrepareReadSQL(QStringLiteral("select Status,CollAdr from ContactEditView where idContact=:P0"));
+        TSQL *sql = FDB->PrepareReadSQL(
+            QStringLiteral("select Status,CollAdr from ContactEditView where idContact=:P0"));
         sql->Params()[0].SetAsInt64(FidContact);
         sql->ExecQuery();
         if (!sql->Eof()) {
@@ -428,7 +431,8 @@ void TContEditDialog::FormShow()
     BuildPersonalPage();
     // A new contact made in a group takes the group's access.
     if (!FContact->IsStored() && FidGroup != 0 && FDB) {
-        TSQL *sql = FDB->PrepareReadSQL(QStringLiteral("select Subject,ReadAccess from GroupEditView where idContact=:P0"));
+        TSQL *sql = FDB->PrepareReadSQL(
+            QStringLiteral("select Subject,ReadAccess from GroupEditView where idContact=:P0"));
         sql->Params()[0].SetAsInt64(FidGroup);
         sql->ExecQuery();
         if (!sql->Eof()) {
@@ -505,7 +509,8 @@ void TContEditDialog::fillStatusList()
 {
     const TItemStatusValues &values = ItemStatusValues();
     const bool multiUser = ceMultiUser();
-    const QStringList lines = LangText(ceTxtStatus).split(u'|');
+    // The language file's "|" reaches the text as line breaks.
+    const QStringList lines = LangText(ceTxtStatus).split(QRegularExpression(QStringLiteral("\r\n?|\n")));
     const qint64 custom = qint64(ItemUserRights().NewItemAccess);
     // A user mask given before: neither nobody's, private nor everybody's.
     const qint64 lastCustom = custom != 0 && custom != -1 && quint64(custom) != ItemUserRights().UserMask
@@ -634,15 +639,26 @@ void TContEditDialog::LoadReferences()
 
 // ---- closing
 
+void TContEditDialog::handOverFocusedEditor()
+{
+    // The editor being typed in hands its text to its row as it loses the focus.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == this) {
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(focus, &out);
+    }
+}
+
 bool TContEditDialog::FormCloseQuery()
 {
     if ((FModalResult != mrNone && FModalResult != mrCancel) || !FContact)
         return true;
+    handOverFocusedEditor();
     if (!FModified && !FFieldsChanged && !NotesMem->Modified() && !FPhotoChanged)
         return true;
-    const int answer = AskQuestion ? AskQuestion(LangText(ceTxtSaveChanges))
-                                   : ShowWindowMessageBox(this, LangText(ceTxtSaveChanges), LangText(ceTxtQuestion),
-                                                          MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer = AskQuestion
+                           ? AskQuestion(LangText(ceTxtSaveChanges))
+                           : ShowWindowMessageBox(this, LangText(ceTxtSaveChanges), LangText(ceTxtQuestion),
+                                                  MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return false;
     if (answer == IDYES) {
@@ -682,19 +698,16 @@ bool TContEditDialog::OKBtnClick()
         return false;
     const QString notes = NotesMem->SaveTagText();
     if (notes.toUtf8().size() > ceNotesLimit) {
-        const int answer = AskQuestion ? AskQuestion(LangText(ceTxtNotesTooLong))
-                                       : ShowAppMessageBox(LangText(ceTxtNotesTooLong), LangText(ceTxtQuestion),
-                                                           MB_YESNO | MB_ICONQUESTION);
+        const int answer = AskQuestion
+                               ? AskQuestion(LangText(ceTxtNotesTooLong))
+                               : ShowAppMessageBox(LangText(ceTxtNotesTooLong), LangText(ceTxtQuestion),
+                                                   MB_YESNO | MB_ICONQUESTION);
         if (answer != IDYES) {
             FModalResult = mrNone;
             return false;
         }
     }
-    // A row editor or text row hands its text over before the rows are read.
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == this) {
-        focus->clearFocus();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    handOverFocusedEditor();
     CopyRowsToContact();
     // The layout is the user's display choice, not the contact's data: it keeps a transaction of
     // its own, before the contact's.
@@ -748,7 +761,8 @@ void TContEditDialog::storeInTransaction()
         else if (newInGroup)
             StoreContactGroups(db, FidContact, {QString::number(FidGroup)});
         if (FCollectedAdr != FContacts->CollectedAdr()) {
-            TSQL *sql = db.PrepareWriteSQL(1, QStringLiteral("update ContactEditView set CollAdr=:P0 where idContact=:P1"));
+            TSQL *sql = db.PrepareWriteSQL(
+                1, QStringLiteral("update ContactEditView set CollAdr=:P0 where idContact=:P1"));
             sql->Params()[0].SetAsInteger(FCollectedAdr ? 1 : 0);
             sql->Params()[1].SetAsInt64(FidContact);
             sql->ExecQuery();
@@ -805,8 +819,9 @@ void TContEditDialog::MembershBtnClick(bool FromGrid)
     }
     bool collected = FCollectedAdr;
     QString names;
-    const bool chosen = MembershipChooser ? MembershipChooser(collected, groups, names)
-                                          : ChooseContactGroupsKept(this, *FContact, collected, groups, names);
+    const bool chosen = MembershipChooser
+                            ? MembershipChooser(collected, groups, names)
+                            : ChooseContactGroupsKept(this, *FContact, collected, groups, names);
     if (chosen) {
         FChosenGroups = groups;
         FChosenGroupNames = names;
@@ -838,7 +853,8 @@ void TContEditDialog::keyPressEvent(QKeyEvent *Event)
         return;
     case Qt::Key_F7:
         if (NotesMem->CheckSpelling())
-            ShowWindowMessageBox(this, LangText(ceTxtSpellDone), LangText(ceTxtSpellTitle), MB_OK | MB_ICONINFORMATION);
+            ShowWindowMessageBox(this, LangText(ceTxtSpellDone), LangText(ceTxtSpellTitle),
+                                 MB_OK | MB_ICONINFORMATION);
         return;
     default:
         break;
@@ -869,7 +885,8 @@ void TContEditDialog::resizeEvent(QResizeEvent *Event)
         return;
     const QScreen *screen = this->screen();
     const QRect desktop = screen ? screen->availableGeometry() : QRect();
-    if (!isMaximized() && (desktop.isNull() || (desktop.width() >= width() - 6 && desktop.height() >= height() - 6)))
+    if (!isMaximized() &&
+        (desktop.isNull() || (desktop.width() >= width() - 6 && desktop.height() >= height() - 6)))
         Settings::MainForm.ContEdit = geometry();
     if (!FCreating)
         ResizeTimer->start();

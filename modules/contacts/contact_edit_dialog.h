@@ -234,6 +234,7 @@ private:
     void updateMembershipText();
     void storeInTransaction();
     void finish(int Result);
+    void handOverFocusedEditor();
     QString membershipText();
 
     std::unique_ptr<TContactList> FContacts;
@@ -257,6 +258,8 @@ private:
     QString FStartGroupName;
 
     // personal page state (contact_edit_personal.cpp adds its private members here)
+    // The grid's text of a field (an address part's line); empty without a row.
+    QString gridTextOf(qint32 idField) const;
     // Set false when the window's members go, before its child widgets: the focus leaving a row
     // editor while the window is taken down must not reach the gone contact or grid.
     struct TPageAlive
@@ -318,11 +321,12 @@ private:
 
 // Opens the editor of a contact (0: a new one in Group and Account) without waiting; a group's id
 // opens the group editor; an open editor of the contact comes to the front.
-void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndoStack *UndoStack, bool CollectedAdr,
-                       bool Deleted);
+void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndoStack *UndoStack,
+                       bool CollectedAdr, bool Deleted);
 // The modal editor on DB; true when closed with OK.
 bool ShowContactEditorModal(TDB &DB, qint64 idContact, bool CollectedAdr, bool Deleted, bool History);
 // The group editor's entries, until the group editor exists: set by program/.
-std::function<void(qint64 idGroup, qint64 idParentGroup, qint32 idAccount, TUndoStack *UndoStack, bool Deleted)> &
+std::function<void(qint64 idGroup, qint64 idParentGroup, qint32 idAccount, TUndoStack *UndoStack,
+                   bool Deleted)> &
 ContactGroupEditorHook();
 std::function<bool(TDB &DB, qint64 idGroup, bool Deleted)> &ContactGroupEditorModalHook();

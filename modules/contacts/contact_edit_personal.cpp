@@ -549,8 +549,31 @@ void TContEditDialog::RowValueToGrid(QWidget *Control)
 {
     if (FUpdating)
         return;
-    if (TFFField *row = RowOfControl(Control))
-        SetGridFieldValue(row->ID, RowValue(row));
+    TFFField *row = RowOfControl(Control);
+    if (!row)
+        return;
+    const QString value = RowValue(row);
+    // A value typed on the page counts as a change, so that closing asks before it is lost.
+    if (!FCreating && value != gridTextOf(row->ID))
+        FModified = true;
+    SetGridFieldValue(row->ID, value);
+}
+
+QString TContEditDialog::gridTextOf(qint32 idField) const
+{
+    if (!PersonalSG)
+        return {};
+    for (int r = 0; r + 1 < PersonalSG->rowCount(); ++r) {
+        if (const TAddressGrid *address = PersonalSG->AddressGrid(r)) {
+            for (int line = 0; line < address->LineCount(); ++line)
+                if (address->LineField(line) && address->LineField(line)->idField() == idField)
+                    return address->LineText(line);
+        } else if (const TContactField *field = PersonalSG->RowField(r);
+                   field && field->idField() == idField) {
+            return PersonalSG->Cell(r);
+        }
+    }
+    return {};
 }
 
 void TContEditDialog::TextRowExit(TTagEditFrame *Frame)

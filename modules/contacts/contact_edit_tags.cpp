@@ -134,7 +134,8 @@ void TContEditDialog::BuildTagButtons()
     TTagChipActions actions;
     actions.Remove = [this](const QString &Tag) {
         // The chip goes once its button's handler has returned.
-        QMetaObject::invokeMethod(this, [this, Tag] { TagDeleteBtnClick(Tag); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, Tag] { TagDeleteBtnClick(Tag); }, Qt::QueuedConnection);
     };
     FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
 }
@@ -185,17 +186,9 @@ void TContEditDialog::PhotoLoadMIClick()
 {
     if (!FContact || ReadOnlyCB->isChecked())
         return;
-    const QString fileName = ChooseContactPhotoFile(this);
-    if (fileName.isEmpty())
-        return;
     QByteArray file;
-    QImage image;
-    if (!ReadContactPhotoFile(fileName, file, image)) {
-        ShowPhotoFileError(this, fileName);
-        return;
-    }
-    const TCropRect crop = CropContactPhoto(this, image);
-    if (crop.IsEmpty())
+    TCropRect crop;
+    if (!LoadContactPhoto(this, file, crop))
         return;
     // Kept with the editor's copy: the photo is stored with the contact on OK.
     FContact->SetPicture(file);

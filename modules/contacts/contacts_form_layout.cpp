@@ -13,6 +13,7 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "db/database.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"

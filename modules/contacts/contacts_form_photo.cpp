@@ -142,17 +142,9 @@ void TContactsForm::PhotoLoadMIClick()
     TContact *contact = photoContact();
     if (!contact || contact->ReadOnly())
         return;
-    const QString fileName = ChooseContactPhotoFile(this);
-    if (fileName.isEmpty())
-        return;
     QByteArray file;
-    QImage image;
-    if (!ReadContactPhotoFile(fileName, file, image)) {
-        ShowPhotoFileError(this, fileName);
-        return;
-    }
-    const TCropRect crop = CropContactPhoto(this, image);
-    if (crop.IsEmpty())
+    TCropRect crop;
+    if (!LoadContactPhoto(this, file, crop))
         return;
     contact->SetImageCropRect(crop);
     contact->SetPicture(file);

@@ -58,6 +58,8 @@ CONTACT_ADDRESS = "anna@journey.invalid"
 QUICK_CONTACT = "Quentin Rowe"
 # Her last name as the card's field grid changes it.
 CARD_LAST_NAME = "Rowe-Hart"
+# Typed into the contact editor of a new contact.
+EDITOR_CONTACT = "Nora Quist"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -552,12 +554,18 @@ class Journey:
 
     def add_recipient_to_contacts(self):
         a = self.a
-        self.step("the recipient's address menu: Add to contacts keeps Anna Journey with her address among the "
-                  "contacts")
+        self.step("the recipient's address menu: Add to contacts opens the contact editor on Anna Journey with "
+                  "her address, and OK keeps her among the contacts")
         # The To row may cut the name short ("Anna Jour…"); its start is always shown.
         recipient = self.control(self.main, "push button", pattern=CONTACT[:9])
         a.press(recipient)
         self.choose_in_popup("address menu of the recipient", "Add to contacts")
+        editor = self.window(None, CONTACT)
+        mail = self.control(editor, "text", "E-mail")
+        self.expect(a.text_of(mail).strip() == CONTACT_ADDRESS, "the editor shows %r" % a.text_of(mail))
+        self.shot("contact-editor-added")
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the contact editor", WINDOW)
 
     def contacts(self):
         a = self.a
@@ -572,6 +580,7 @@ class Journey:
         self.shot("contacts")
         self.quick_add_contact()
         self.card_edit_contact()
+        self.contact_editor()
         self.search_contacts()
         self.shot("contacts-search")
 
@@ -618,6 +627,32 @@ class Journey:
             self.key_until("Tab", lambda: self.contact_cell(edited) is not None, "the list showing %r" % edited, box)
             return
         raise a.NotFound("the card's edit of the last name never reached the list")
+
+    def contact_editor(self):
+        """Insert > New contact opens the contact editor on a new contact; a first and a last name
+        typed into the personal page and OK store it, and the contact list shows it."""
+        a = self.a
+        self.step("Insert > New contact: the contact editor opens on a new contact; %r typed as first and last "
+                  "name and OK store it, and the contact list shows it" % EDITOR_CONTACT)
+        self.menu("Insert", "New contact")
+        editor = self.window(None, "New contact")
+        for field, value in zip(("First name", "Last name"), EDITOR_CONTACT.split()):
+            box = self.control(editor, "text", field)
+            # Keys lost on the way are typed again: the editor's text tells what arrived.
+            for _ in range(3):
+                self.click(box)
+                a.wait("the %s's editor focused" % field.lower(), lambda: a.focused(box), WINDOW)
+                self.keyboard_to_program(box)
+                a.type_keys(value)
+                if a.text_of(box).strip() == value:
+                    break
+                print("the editor's %s holds %r: typed again" % (field.lower(), a.text_of(box)), flush=True)
+                a.set_text(box, "")
+            self.expect(a.text_of(box).strip() == value, "the %s reads %r" % (field.lower(), a.text_of(box)))
+        self.shot("contact-editor")
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the contact editor", WINDOW)
+        a.wait("the new contact in the list", lambda: self.contact_cell(EDITOR_CONTACT) is not None, SERVER)
 
     def search_contacts(self):
         """Types part of the contact's name into the contacts' search box and waits until she is the

@@ -1,5 +1,7 @@
 #include "modules/contacts/dialogs/picture_crop_dialog.h"
 
+#include "modules/contacts/dialogs/photo_files.h"
+
 #include "app/core/language.h"
 #include "app/widgets/accessibility.h"
 #include "app/widgets/colors.h"
@@ -195,4 +197,18 @@ TCropRect CropContactPhoto(QWidget *Parent, const QImage &Picture)
         Dialog.move(screen->availableGeometry().center() - Dialog.rect().center());
     const int result = PicImpDialogExec ? PicImpDialogExec(Dialog) : Dialog.exec();
     return result == QDialog::Accepted ? Dialog.CropRect() : TCropRect{};
+}
+
+bool LoadContactPhoto(QWidget *Parent, QByteArray &PictureFile, TCropRect &Crop)
+{
+    const QString fileName = ChooseContactPhotoFile(Parent);
+    if (fileName.isEmpty())
+        return false;
+    QImage image;
+    if (!ReadContactPhotoFile(fileName, PictureFile, image)) {
+        ShowPhotoFileError(Parent, fileName);
+        return false;
+    }
+    Crop = CropContactPhoto(Parent, image);
+    return !Crop.IsEmpty();
 }

@@ -21,6 +21,10 @@ class QRect;
 // The crop rectangle of Picture in picture pixels: a square picture gets its whole area without a
 // dialog; otherwise the crop dialog asks modally, and Cancel gives an empty rectangle.
 TCropRect CropContactPhoto(QWidget *Parent, const QImage &Picture);
+// The photo the user loads: a picture file chosen, read (an error box names a file that does not
+// decode) and cropped. True with the file's bytes and the crop; false when anything was cancelled
+// or refused.
+bool LoadContactPhoto(QWidget *Parent, QByteArray &PictureFile, TCropRect &Crop);
 
 class TPicImpDialog;
 // Runs the dialog and returns its result; empty: Dialog.exec(). Tests put a drag of their own here

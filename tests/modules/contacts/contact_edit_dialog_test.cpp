@@ -12,6 +12,8 @@
 #include "app/core/language.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/window_look.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "items/core/item_services.h"
 #include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/dialogs/field_frame.h"
@@ -21,6 +23,7 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -49,9 +53,13 @@ protected:
     }
     void TearDown() override
     {
+        // The editors' menus are top-level widgets too and go with their editor.
+        QList<QPointer<TContEditDialog>> open;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *editor = qobject_cast<TContEditDialog *>(w))
-                delete editor;
+                open << editor;
+        for (const QPointer<TContEditDialog> &editor : open)
+            delete editor.data();
         MainWindowServices() = {};
         ItemUserRights() = {};
         ContactsCardTest::TearDown();
@@ -68,6 +76,10 @@ protected:
                     editor = static_cast<TContEditDialog *>(w);
             return editor && editor->Contact();
         })) << "the editor opens";
+        if (editor) {
+            QApplication::setActiveWindow(editor);
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return editor->isActiveWindow(); }));
+        }
         return editor;
     }
     static QSet<QWidget *> editors()
@@ -102,7 +114,8 @@ protected:
     }
     TDateTime groupChanged(qint64 Group)
     {
-        TSQL *sql = db->PrepareReadSQL(QStringLiteral("select LastChanged from GroupEditView where idContact=:P0"));
+        TSQL *sql =
+            db->PrepareReadSQL(QStringLiteral("select LastChanged from GroupEditView where idContact=:P0"));
         sql->Params()[0].SetAsInt64(Group);
         sql->ExecQuery();
         const TDateTime when = sql->Eof() ? 0 : sql->Fields(0).AsDateTime();
@@ -198,10 +211,12 @@ TEST_F(ContactEditDialogTest, ACancelledNewContactLeavesNothingAndTheQuestionDec
         bool Closes;
         QString Stored;
     };
-    for (const TCase &c : {TCase{IDCANCEL, false, QStringLiteral("Yes")}, TCase{IDNO, true, QStringLiteral("Yes")},
-                           TCase{IDYES, true, QStringLiteral("No")}}) {
-        TContEditDialog *open = windows.contains(stored) ? static_cast<TContEditDialog *>(windows.value(stored))
-                                                         : openEditor(stored);
+    for (const TCase &c :
+         {TCase{IDCANCEL, false, QStringLiteral("Yes")}, TCase{IDNO, true, QStringLiteral("Yes")},
+          TCase{IDYES, true, QStringLiteral("No")}}) {
+        TContEditDialog *open = windows.contains(stored)
+                                    ? static_cast<TContEditDialog *>(windows.value(stored))
+                                    : openEditor(stored);
         ASSERT_NE(open, nullptr);
         int asked = 0;
         open->AskQuestion = [&asked, &c](const QString &) {
@@ -219,6 +234,45 @@ TEST_F(ContactEditDialogTest, ACancelledNewContactLeavesNothingAndTheQuestionDec
         else
             EXPECT_TRUE(open->isVisible());
         EXPECT_EQ(this->stored(stored)->GetFieldByID(YesNoField), c.Stored) << c.Answer;
+    }
+}
+
+TEST_F(ContactEditDialogTest, ANameTypedOnThePersonalPageIsNotLostByEsc)
+{
+    const qint64 id = addFullContact();
+    TContEditDialog *editor = openEditor(id);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->Modified()) << "opening changes nothing";
+    typeName(editor, Company, QStringLiteral("Engines"));
+    int asked = 0;
+    editor->AskQuestion = [&asked](const QString &) {
+        ++asked;
+        return IDYES;
+    };
+    QPointer<TContEditDialog> guard(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(asked, 1) << "the typed name makes Esc ask";
+    ASSERT_TRUE(gone(guard));
+    EXPECT_EQ(stored(id)->GetFieldByID(Company), QStringLiteral("Engines"));
+}
+
+TEST_F(ContactEditDialogTest, TheModalEditorSaysWhetherItWasConfirmed)
+{
+    const qint64 id = addContact({{FirstName, QStringLiteral("Modal")}});
+    for (const bool confirm : {false, true}) {
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&answerer, confirm] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *editor = qobject_cast<TContEditDialog *>(w);
+                    editor && editor->Contact() && editor->isVisible()) {
+                    answerer.stop();
+                    (confirm ? editor->OKBtn : editor->CancelBtn)->click();
+                    return;
+                }
+        });
+        answerer.start(5);
+        EXPECT_EQ(ShowContactEditorModal(*db, id, false, false, false), confirm);
+        EXPECT_FALSE(answerer.isActive()) << "the modal editor showed";
     }
 }
 
@@ -342,8 +396,8 @@ TEST_F(ContactEditDialogTest, TheReadOnlyBoxLocksTheEditorOnlyOutsideMultiUserMo
     const qint64 id = addFullContact();
     for (const bool multiUser : {false, true}) {
         ItemUserRights().NetworkMode = multiUser;
-        TContEditDialog *editor = windows.contains(id) ? static_cast<TContEditDialog *>(windows.value(id))
-                                                       : openEditor(id);
+        TContEditDialog *editor =
+            windows.contains(id) ? static_cast<TContEditDialog *>(windows.value(id)) : openEditor(id);
         ASSERT_NE(editor, nullptr);
         editor->ReadOnlyCB->setChecked(true);
         editor->ReadOnlyCBClick();

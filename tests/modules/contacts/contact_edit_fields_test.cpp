@@ -7,6 +7,8 @@
 #include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/dialogs/custom_field_dialog.h"
 #include "modules/contacts/dialogs/custom_fields_dialog.h"
+#include "modules/contacts/dialogs/date_field_frame.h"
+#include "modules/contacts/dialogs/field_frame.h"
 #include "modules/contacts/field_grid.h"
 
 #include "tests/common/screenshot.h"
@@ -14,8 +16,11 @@
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -271,6 +276,8 @@ TEST_F(ContactEditFieldsTest, AfterMovingTheStoredDisplayOrderFollowsTheGrid)
 TEST_F(ContactEditFieldsTest, EditingTheCurrentFieldRenamesItsRowAndKeepsTypedValues)
 {
     ASSERT_NO_FATAL_FAILURE(openEditor(addFullContact()));
+    // Typed as the user does: into the current row.
+    grid()->setCurrentCell(rowOf(cardtest::Phone), 1);
     grid()->SetEditText(grid(), rowOf(cardtest::Phone), QStringLiteral("+1 555 0100"));
     auto *vip = qobject_cast<QCheckBox *>(grid()->RowControl(rowOf(cardtest::CheckBoxField)));
     ASSERT_NE(vip, nullptr);
@@ -306,6 +313,8 @@ TEST_F(ContactEditFieldsTest, EditingTheFieldListAddsAndRemovesRows)
     ASSERT_NO_FATAL_FAILURE(openEditor(addFullContact()));
     editor->ShowPage(editor->PersonalTS);
     EXPECT_EQ(editor->EditFields->text(), LangText(624));
+    // Typed as the user does: into the current row.
+    grid()->setCurrentCell(rowOf(cardtest::Phone), 1);
     grid()->SetEditText(grid(), rowOf(cardtest::Phone), QStringLiteral("+1 555 0199"));
     onNextDialog<TContFieldsDialog>([this](TContFieldsDialog *Dialog) {
         for (QTreeWidgetItem *item :
@@ -397,6 +406,82 @@ TEST_F(ContactEditFieldsTest, ScreenshotOfTheAllFieldsPage)
     EXPECT_TRUE(editor->FieldsBtnPan->isVisible()) << "the field buttons beside the current row";
     const QString path = qrvltest::saveScreenshot(editor.get(), QStringLiteral("contact_editor_all_fields"));
     EXPECT_FALSE(path.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// As a new user would: a new contact opened, its names, a phone and a birthday with a reminder
+// typed on the personal page, a text field of its own added through the other fields' add button,
+// and OK; the contact, its reminder and the new field's definition read back.
+TEST_F(ContactEditFieldsTest, MainRoadOfANewContactWithAFieldOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor(0));
+    editor->ShowPage(editor->PersonalTS);
+    const auto typeInto = [this](qint32 Field, const QString &Text) {
+        TFFField *row = editor->FindFieldRow(Field);
+        ASSERT_NE(row, nullptr) << Field;
+        QWidget *target = row->Control;
+        if (auto *frame = dynamic_cast<TTagEditFrame *>(row->Control))
+            target = frame->RichViewEdit;
+        else if (auto *edit = row->Control->findChild<QLineEdit *>();
+                 edit && !qobject_cast<QLineEdit *>(target))
+            target = edit;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Home);
+        QTest::keyClicks(target, Text);
+    };
+    ASSERT_NO_FATAL_FAILURE(typeInto(cardtest::FirstName, QStringLiteral("Nora")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(cardtest::LastName, QStringLiteral("Quist")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(cardtest::Phone, QStringLiteral("+46 8 123 456")));
+    const QString birthday = ContactDateToText(DateOf(1990, 5, 17));
+    ASSERT_NO_FATAL_FAILURE(typeInto(cardtest::Birthday, birthday));
+    TFFField *birthdayRow = editor->FindFieldRow(cardtest::Birthday);
+    auto *frame = birthdayRow->Control->findChild<TDateFieldFrame *>();
+    ASSERT_NE(frame, nullptr);
+    frame->ReminderCB->click();
+    ASSERT_TRUE(frame->ReminderCB->isChecked());
+
+    // The add button shows the section's hidden rows first; once none is left it asks for a field.
+    bool defined = false;
+    onNextDialog<TContFieldDialog>([&defined](TContFieldDialog *Dialog) {
+        typeName(Dialog, QStringLiteral("Shoe size"));
+        defined = true;
+        Dialog->OKBtn->click();
+    });
+    for (int i = 0; i < 40 && !defined; ++i)
+        editor->FSections[4]->AddFieldBTN->click();
+    ASSERT_TRUE(defined) << "the field dialog opened";
+    TContactField *shoe = nullptr;
+    const TContactFieldList &fields = editor->Contact()->Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+        if (fields.Get(i)->Name() == QStringLiteral("Shoe size"))
+            shoe = fields.Get(i);
+    ASSERT_NE(shoe, nullptr);
+    const qint32 shoeID = shoe->idField();
+    ASSERT_NO_FATAL_FAILURE(typeInto(shoeID, QStringLiteral("39")));
+
+    const qint64 id = editor->Contact()->idItem();
+    // The window frees itself once it closes.
+    QPointer<TContEditDialog> closing(editor.release());
+    ASSERT_TRUE(closing->OKBtnClick());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return closing.isNull(); }));
+
+    TContact *back = stored(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetFieldByID(cardtest::FirstName), QStringLiteral("Nora"));
+    EXPECT_EQ(back->GetFieldByID(cardtest::LastName), QStringLiteral("Quist"));
+    EXPECT_EQ(back->GetFieldByID(cardtest::Phone), QStringLiteral("+46 8 123 456"));
+    EXPECT_EQ(back->GetFieldByID(cardtest::Birthday), birthday);
+    EXPECT_EQ(back->GetFieldByID(shoeID), QStringLiteral("39"));
+    EXPECT_EQ(definitionRows(shoeID), 1) << "the new field's definition is stored";
+    // A yearly reminder is written as the rows of its coming anniversaries.
+    EXPECT_GT(
+        db->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from ReminderEditView where idTask=:P0 and idField=15"), id),
+        0)
+        << "the birthday's reminder";
 }
 
 } // namespace
