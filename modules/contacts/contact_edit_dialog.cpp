@@ -180,6 +180,7 @@ TContEditDialog::~TContEditDialog()
     if (MainWindowServices().DeleteItemWindow)
         MainWindowServices().DeleteItemWindow(this);
     if (FFirstShown) {
+        RememberSectionStates();
         Settings::MainForm.ContEditNotesHeight = NotesAllPan ? NotesAllPan->height() : 0;
         Settings::MainForm.ContEditMaximized = isMaximized();
         Settings::Contacts.AllTabActive = ContactEditPC->currentWidget() == AllFieldsTS;
@@ -334,7 +335,8 @@ void TContEditDialog::FormCreate()
     AttachmFilesFrame1->OnChange = [this] { ContactChange(); };
     AttachmFilesFrame2->OnDataChange = [this] { ContactChange(); };
     NotesMem->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { TagTyped(Tag); };
-    installEventFilter(this);
+    // The window sees the keys of all its controls first, as a key preview does.
+    qApp->installEventFilter(this);
 }
 
 void TContEditDialog::LanguageChanged()
@@ -558,7 +560,8 @@ void TContEditDialog::ReadOnlyCBClick()
     }
     AttachmFilesFrame1->Load(FContact, readOnly, false);
     AttachmFilesFrame2->Load(FContact, readOnly, false);
-    SelectTagsAC->setEnabled(!ReadOnlyCB->isChecked());
+    // Without the tag picker there is nothing to choose tags with.
+    SelectTagsAC->setEnabled(!ReadOnlyCB->isChecked() && bool(ContactsServices().ChooseTags));
     UpdateFieldActions();
     BuildTagButtons();
     if (!FCreating)
@@ -864,16 +867,39 @@ void TContEditDialog::keyPressEvent(QKeyEvent *Event)
 
 bool TContEditDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
-    // Ctrl+Enter and Esc reach the window from every control, as its key preview would.
-    if (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress) {
+    if (Event->type() != QEvent::KeyPress)
+        return TAppWindowForm::eventFilter(Watched, Event);
+    // Tab from the grid's membership button goes on to the notes, Shift+Tab back to the grid; Shift+Tab
+    // in the notes goes back to the grid's last row.
+    if (MembershAllBtn && Watched == MembershAllBtn) {
         auto *key = static_cast<QKeyEvent *>(Event);
-        auto *widget = qobject_cast<QWidget *>(Watched);
-        if (widget && widget != this && widget->window() == this && Event->type() == QEvent::KeyPress &&
-            ((key->key() == Qt::Key_Return && (key->modifiers() & Qt::ControlModifier)) ||
-             key->key() == Qt::Key_Escape || key->key() == Qt::Key_F7)) {
-            keyPressEvent(key);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            if (key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier))
+                PersonalSG->setFocus(Qt::BacktabFocusReason);
+            else
+                NotesMem->RichViewEdit->setFocus(Qt::TabFocusReason);
             return true;
         }
+    }
+    if (NotesMem && Watched == NotesMem->RichViewEdit &&
+        static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Backtab &&
+        ContactEditPC->currentWidget() == AllFieldsTS) {
+        if (PersonalSG->isEnabled() && PersonalSG->rowCount() > 0) {
+            PersonalSG->setCurrentCell(PersonalSG->rowCount() - 1, 1);
+            PersonalSG->setFocus(Qt::BacktabFocusReason);
+        } else if (MembershAllBtn->isEnabled()) {
+            MembershAllBtn->setFocus(Qt::BacktabFocusReason);
+        }
+        return true;
+    }
+    // Ctrl+Enter, Esc and F7 reach the window from every control, as its key preview would.
+    auto *key = static_cast<QKeyEvent *>(Event);
+    auto *widget = qobject_cast<QWidget *>(Watched);
+    if (widget && widget != this && widget->window() == this &&
+        ((key->key() == Qt::Key_Return && (key->modifiers() & Qt::ControlModifier)) ||
+         key->key() == Qt::Key_Escape || key->key() == Qt::Key_F7)) {
+        keyPressEvent(key);
+        return true;
     }
     return TAppWindowForm::eventFilter(Watched, Event);
 }

@@ -419,7 +419,10 @@ TEST_F(ContactEditDialogTest, MainRoadOfANewContact)
     qrvltest::saveScreenshot(editor, QStringLiteral("contact-editor-new"));
     const qint64 id = editor->Contact()->idItem();
     QPointer<TContEditDialog> guard(editor);
-    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    // Typed in the last name's editor: the window takes Ctrl+Enter from any of its controls.
+    auto *lastName = dynamic_cast<TTagEditFrame *>(editor->FindFieldRow(LastName)->Control);
+    ASSERT_NE(lastName, nullptr);
+    QTest::keyClick(lastName->RichViewEdit, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(gone(guard)) << "Ctrl+Enter stores and closes";
     TContact *back = stored(id);
     ASSERT_NE(back, nullptr);
