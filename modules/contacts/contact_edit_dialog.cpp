@@ -378,11 +378,14 @@ void TContEditDialog::LanguageChanged()
 void TContEditDialog::showEvent(QShowEvent *Event)
 {
     TAppWindowForm::showEvent(Event);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, UseDarkTheme()
-                                               ? QApplication::palette().color(QPalette::WindowText)
-                                               : QColor(0x33, 0x33, 0x33));
-    setPalette(colours);
+    // A softer black on the light look; the dark look keeps its own text colour.
+    if (UseDarkTheme()) {
+        setPalette(QPalette());
+    } else {
+        QPalette colours = QApplication::palette();
+        colours.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+        setPalette(colours);
+    }
     if (!FFirstShown) {
         FFirstShown = true;
         FormShow();

@@ -437,6 +437,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ContactEditDialogTest::SetUp());
         ApplyProgramLook(GetParam());
+        Settings::Options.Theme = GetParam() ? 1 : 0;
     }
     void TearDown() override
     {
