@@ -83,6 +83,11 @@ void InstallContactsModuleServices()
         if (ItemEditorHooks().ShowContactGroupEditor)
             ItemEditorHooks().ShowContactGroupEditor(id, parent, undo, deleted);
     };
+    // The modal group editor is reached through the modal editors' entry of its owner.
+    ContactGroupEditorModalHook() = [](TDB &, qint64 id, bool deleted) {
+        const auto &modal = ItemEditorHooks().ShowEditorModal;
+        return modal && modal(itContGroup, id, deleted, 0);
+    };
     services.TrashChanged = [] {
         TMainForm *main = MainForm();
         if (main && main->ViewMode() == 7 && main->ActiveForm())

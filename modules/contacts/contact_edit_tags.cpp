@@ -4,6 +4,7 @@
 
 #include "modules/contacts/contact_edit_dialog.h"
 
+#include "modules/contacts/avatar_box.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/contacts/dialogs/photo_files.h"
 #include "modules/contacts/dialogs/picture_crop_dialog.h"
@@ -35,49 +36,14 @@ namespace {
 
 enum : int { etTxtRemove = 17, etTxtLoad = 18, etTxtSave = 19 };
 
-// The editor's avatar: the round picture or the initials, faded while the mouse is over it.
-class TEditAvatarBox : public QWidget
-{
-public:
-    TEditAvatarBox(TContEditDialog *Dialog, QWidget *Parent) : QWidget(Parent), m_dialog(Dialog)
-    {
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(ScaleToDPI(64), ScaleToDPI(64));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        m_dialog->ContAvaPBPaint(painter, m_hovered);
-    }
-    void enterEvent(QEnterEvent *) override
-    {
-        m_hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        m_hovered = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *Event) override
-    {
-        if (rect().contains(Event->position().toPoint()))
-            m_dialog->ContAvaPBMouseUp(Event->button(), Event->globalPosition().toPoint());
-    }
-
-private:
-    TContEditDialog *m_dialog;
-    bool m_hovered = false;
-};
-
 } // namespace
 
 QWidget *TContEditDialog::createAvatar(QWidget *Parent)
 {
-    ContAvaPB = new TEditAvatarBox(this, Parent);
+    auto *box = new TAvatarBox(Parent);
+    box->Paint = [this](QPainter &Painter, bool Hovered) { ContAvaPBPaint(Painter, Hovered); };
+    box->Released = [this](Qt::MouseButton Button, QPoint Global) { ContAvaPBMouseUp(Button, Global); };
+    ContAvaPB = box;
     ContAvaPB->setObjectName(QStringLiteral("ContAvaPB"));
     ContAvaPB->setAccessibleName(LangText(etTxtLoad).remove(QStringLiteral("...")));
     PhotoPM = new QMenu(this);

@@ -467,7 +467,7 @@ public:
     void PhotoSaveMIClick();
     void PhotoClearMIClick();
     void ContAvaPBMouseUp(QWidget *Box, Qt::MouseButton Button, QPoint Global);
-    void ContAvaPBPaint(QWidget *Box, QPainter &Painter);
+    void ContAvaPBPaint(QWidget *Box, QPainter &Painter, bool Hovered);
     // Shows the photo menu at a point when set (tests); else the menu pops up there.
     std::function<void(QMenu *Menu, QPoint Global)> PopupMenuHook;
 

@@ -4,6 +4,7 @@
 
 #include "modules/contacts/contacts_form.h"
 
+#include "modules/contacts/avatar_box.h"
 #include "modules/contacts/dialogs/photo_files.h"
 #include "modules/contacts/dialogs/picture_crop_dialog.h"
 #include "modules/contacts/field_grid.h"
@@ -38,53 +39,17 @@ enum : int {
     phTxtRemovePhoto = 646,
 };
 
-// An avatar box: the shown contact's round picture or initials, faded while the mouse is over it;
-// a click loads a photo or opens the photo menu.
-class TAvatarBox : public QWidget
-{
-public:
-    TAvatarBox(TContactsForm *Form, QWidget *Parent) : QWidget(Parent), m_form(Form)
-    {
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    bool Hovered = false;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        m_form->ContAvaPBPaint(this, painter);
-    }
-    void enterEvent(QEnterEvent *) override
-    {
-        Hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        Hovered = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *Event) override
-    {
-        if (rect().contains(Event->position().toPoint()))
-            m_form->ContAvaPBMouseUp(this, Event->button(), Event->globalPosition().toPoint());
-    }
-
-private:
-    TContactsForm *m_form;
-};
-
 } // namespace
 
 QWidget *TContactsForm::newAvatarBox(QWidget *Parent, const char *Name)
 {
-    auto *box = new TAvatarBox(this, Parent);
+    auto *box = new TAvatarBox(Parent);
     box->setObjectName(QString::fromLatin1(Name));
     box->setAccessibleName(LangText(phTxtLoad).remove(u'&').remove(QStringLiteral("...")));
-    box->setFixedSize(ScaleToDPI(64), ScaleToDPI(64));
+    box->Paint = [this, box](QPainter &Painter, bool Hovered) { ContAvaPBPaint(box, Painter, Hovered); };
+    box->Released = [this, box](Qt::MouseButton Button, QPoint Global) {
+        ContAvaPBMouseUp(box, Button, Global);
+    };
     return box;
 }
 
@@ -192,7 +157,7 @@ void TContactsForm::ContAvaPBMouseUp(QWidget *Box, Qt::MouseButton Button, QPoin
     }
 }
 
-void TContactsForm::ContAvaPBPaint(QWidget *Box, QPainter &Painter)
+void TContactsForm::ContAvaPBPaint(QWidget *Box, QPainter &Painter, bool Hovered)
 {
     TContact *contact = photoContact();
     if (!contact)
@@ -205,7 +170,6 @@ void TContactsForm::ContAvaPBPaint(QWidget *Box, QPainter &Painter)
         // The initials follow the list's sort order of names.
         DrawAvatar(contact, avatar, Box->rect(), false, std::abs(FContactView->SortField()) == 2);
     }
-    const bool hovered = static_cast<TAvatarBox *>(Box)->Hovered;
-    Painter.setOpacity(hovered ? 127.0 / 255.0 : 1.0);
+    Painter.setOpacity(Hovered ? 127.0 / 255.0 : 1.0);
     Painter.drawPixmap(0, 0, canvas);
 }

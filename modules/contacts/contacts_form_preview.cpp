@@ -205,7 +205,9 @@ void TContactsForm::UpdatePreview(bool Force)
     if (useNew)
         BuildNewCard();
     UpdateTabButtons();
-    UpdateTagsPanel();
+    // The card header rebuilt the chips already.
+    if (ContNewPnl->isHidden())
+        UpdateTagsPanel();
     emit previewShown();
 }
 
@@ -215,7 +217,8 @@ void TContactsForm::DrawAvatar(TContact *Contact, QPainter &Canvas, const QRect 
     DrawContactAvatar(Contact, Canvas, Rect, NoCache, LastNameFirst);
 }
 
-void DrawContactAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache, bool LastNameFirst)
+void DrawContactAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache,
+                       bool LastNameFirst)
 {
     if (!Contact)
         return;

@@ -1,6 +1,7 @@
 #include "tests/db/schema/firebird_server.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -69,6 +70,15 @@ QString FirebirdServer::serverName() const
 QString FirebirdServer::remoteName(const QString &Path) const
 {
     return serverName() + QLatin1Char(':') + Path;
+}
+
+QString FirebirdServer::copyDatabase(const QString &Source, const QString &Name) const
+{
+    const QString path = m_root->tempPath() + QLatin1Char('/') + Name;
+    if (!QFile::copy(Source, path))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
 }
 
 } // namespace schematest

@@ -32,6 +32,9 @@ public:
     QString serverName() const;
     // The name under which clients reach the database file Path through this server.
     QString remoteName(const QString &Path) const;
+    // A copy of the database file Source in the server's folder, which only the server's user may
+    // open; its path, empty when the copy failed.
+    QString copyDatabase(const QString &Source, const QString &Name) const;
 
 private:
     int m_port = 0;

@@ -17,7 +17,6 @@
 #include "modules/contacts/field_grid.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -39,11 +38,7 @@ public:
         s_server = std::make_unique<FirebirdServer>();
         if (!s_server->error().isEmpty())
             return;
-        s_path = s_server->root().tempPath() + QStringLiteral("/shared.qrvl");
-        if (QFile::copy(dbtest::NewDatabaseTemplate(), s_path))
-            QFile::setPermissions(s_path, QFile::ReadOwner | QFile::WriteOwner);
-        else
-            s_path.clear();
+        s_path = s_server->copyDatabase(dbtest::NewDatabaseTemplate(), QStringLiteral("shared.qrvl"));
     }
     static void TearDownTestSuite() { s_server.reset(); }
 

@@ -20,7 +20,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -43,11 +42,7 @@ public:
         s_server = std::make_unique<FirebirdServer>();
         if (!s_server->error().isEmpty())
             return;
-        s_dbPath = s_server->root().tempPath() + QStringLiteral("/shared.qrvl");
-        if (QFile::copy(dbtest::NewDatabaseTemplate(), s_dbPath))
-            QFile::setPermissions(s_dbPath, QFile::ReadOwner | QFile::WriteOwner);
-        else
-            s_dbPath.clear();
+        s_dbPath = s_server->copyDatabase(dbtest::NewDatabaseTemplate(), QStringLiteral("shared.qrvl"));
     }
     static void TearDownTestSuite() { s_server.reset(); }
 
