@@ -117,9 +117,15 @@ QStringList ReadRecipientEntries(const QString &Text)
     TIdEMailAddressList list;
     list.SetEMailAddresses(Text);
     QStringList entries;
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        if (const QString entry = list[i]->Text(); !entry.isEmpty())
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        TIdEMailAddressItem item;
+        item.Assign(*list[i]);
+        // The reader hands the separators of an empty piece to the next address as its name.
+        if (item.Name.trimmed().remove(u',').remove(u';').trimmed().isEmpty())
+            item.Name.clear();
+        if (const QString entry = item.Text(); !entry.isEmpty())
             entries << entry;
+    }
     return entries;
 }
 
