@@ -186,8 +186,8 @@ void StoreContactGroups(TDB &DB, qint64 idContact, const QStringList &Groups)
     QStringList touched;
     for (const QString &group : Groups)
         if (!stored.contains(group)) {
-            TSQL *sql =
-                DB.PrepareWriteSQL(1, QStringLiteral("insert into Assignees (idTask,idContact) values(:P0,:P1)"));
+            TSQL *sql = DB.PrepareWriteSQL(
+                1, QStringLiteral("insert into Assignees (idTask,idContact) values(:P0,:P1)"));
             sql->Params()[0].SetAsInt64(group.toLongLong());
             sql->Params()[1].SetAsInt64(idContact);
             sql->ExecQuery();
@@ -195,8 +195,8 @@ void StoreContactGroups(TDB &DB, qint64 idContact, const QStringList &Groups)
         }
     for (const QString &group : stored)
         if (!Groups.contains(group)) {
-            TSQL *sql =
-                DB.PrepareWriteSQL(1, QStringLiteral("delete from Assignees where idTask=:P0 and idContact=:P1"));
+            TSQL *sql = DB.PrepareWriteSQL(
+                1, QStringLiteral("delete from Assignees where idTask=:P0 and idContact=:P1"));
             sql->Params()[0].SetAsInt64(group.toLongLong());
             sql->Params()[1].SetAsInt64(idContact);
             sql->ExecQuery();
