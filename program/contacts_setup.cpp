@@ -4,9 +4,14 @@
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
 #include "items/modules/contacts.h"
+#include "modules/calendar/editor/calendar_services.h"
 #include "modules/contacts/contact_edit_dialog.h"
+#include "modules/contacts/dialogs/contact_pickers.h"
+#include "modules/contacts/group_edit_dialog.h"
 #include "modules/contacts/contacts_form.h"
 #include "modules/contacts/contacts_services.h"
+#include "modules/message/recipient_picker.h"
+#include "modules/todos/editor/todo_editor_services.h"
 #include "ui/main/contact_avatars.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form.h"
@@ -78,15 +83,44 @@ void InstallContactsModuleServices()
         TMainForm *main = MainForm();
         return main && ShowContactEditorModal(main->Database(), id, false, false, false);
     };
-    // Group ids reach the group editor through its own entries.
-    ContactGroupEditorHook() = [](qint64 id, qint64 parent, qint32, TUndoStack *undo, bool deleted) {
-        if (ItemEditorHooks().ShowContactGroupEditor)
-            ItemEditorHooks().ShowContactGroupEditor(id, parent, undo, deleted);
+    // The group editor: the main window's items, the contact editor's entries for group ids.
+    editors.ShowContactGroupEditor = [](qint64 id, qint64 parent, TUndoStack *undo, bool deleted) {
+        ShowContactGroupEditor(id, parent, 0, undo ? undo : ContactsUndoStack, deleted);
     };
-    // The modal group editor is reached through the modal editors' entry of its owner.
-    ContactGroupEditorModalHook() = [](TDB &, qint64 id, bool deleted) {
-        const auto &modal = ItemEditorHooks().ShowEditorModal;
-        return modal && modal(itContGroup, id, deleted, 0);
+    auto contactsModal = editors.ShowEditorModal;
+    editors.ShowEditorModal = [contactsModal](TItemType type, qint64 id, bool deleted, qint64 pageId) {
+        TMainForm *main = MainForm();
+        if (type == itContGroup && main)
+            return ShowContactGroupEditorModal(main->Database(), id, deleted, false);
+        return contactsModal ? contactsModal(type, id, deleted, pageId) : false;
+    };
+
+    // The pickers of the other modules' editors, and their add and edit through the editors.
+    TContactPickerServices &pickers = ContactPickerServices();
+    pickers.NewContact = [](QWidget *, TDB &DB, qint64 &idContact) {
+        // The id is taken first so the caller learns which contact the editor made.
+        TContactList fresh(&DB, false, false, false);
+        const qint64 id = fresh.AddNew()->idItem();
+        if (!ShowContactEditorModal(DB, id, false, false, false))
+            return false;
+        idContact = id;
+        return true;
+    };
+    pickers.EditContact = [](QWidget *, TDB &DB, qint64 idItem, bool CollectedAdr) {
+        return ShowContactEditorModal(DB, idItem, CollectedAdr, false, false);
+    };
+    ToDoEditorServices().PickContacts = [](QWidget *Owner, TDB &DB, const QString &Caption, QString &IDs) {
+        return PickContacts(Owner, DB, Caption, IDs, false, false);
+    };
+    CalendarServices().ChooseRecipientsFromContacts = [](QWidget *Owner, QString &Recipients) {
+        TMainForm *main = MainForm();
+        QString cc, bcc;
+        return main && ChooseRecipientsFromContacts(Owner, main->Database(), Recipients, cc, bcc, true);
+    };
+    RecipientPickerHooks().ChooseRecipientsFromContacts = [](QWidget *Owner, QString &To, QString &Cc,
+                                                             QString &Bcc) {
+        TMainForm *main = MainForm();
+        return main && ChooseRecipientsFromContacts(Owner, main->Database(), To, Cc, Bcc, false);
     };
     services.TrashChanged = [] {
         TMainForm *main = MainForm();

@@ -7,6 +7,7 @@
 #include "modules/message/att_man_form.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/contacts/dialogs/contact_dialogs_services.h"
+#include "modules/contacts/dialogs/contact_pickers.h"
 #include "modules/passwords/passwords_services.h"
 #include "modules/notes/notes_services.h"
 #include "modules/todos/editor/todo_editor_services.h"
@@ -262,6 +263,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(TagsFrameHooks, ChooseTags),
         HOOK(TagsFrameHooks, OpenTagExplorer),
         HOOK(RecipientPickerHooks, ChooseRecipientsFromContacts),
+        HOOK(ContactPickerServices, NewContact),
+        HOOK(ContactPickerServices, EditContact),
         HOOK(TagEditServices, Database),
         HOOK(TagEditServices, Inform),
         HOOK(TagEditServices, ShowFindDialog),
@@ -295,15 +298,12 @@ const std::vector<THookNote> &WaitingHooks()
         {"StatusBarHooks().PopUpReminders", "the reminders window"},
         {"MainKeyHooks().OpenOptionsDialog", "the options window"},
         {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
-        {"ItemEditorHooks().ShowContactGroupEditor", "the contact-group editor"},
         {"ItemEditorHooks().ShowPassEntryEditor", "the password entry editor"},
         {"ItemEditorHooks().ShowPassGroupEditor", "the password group dialog"},
         {"AgendaToDoPaneServices().SelectToDos", "the Today window's to-do pane"},
         {"MailModuleHooks().AdvancedSearch", "the global search window"},
         {"CalendarServices().PlacesAutocomplete", "the places web service"},
-        {"CalendarServices().ChooseRecipientsFromContacts", "the contact-group editor"},
         {"CalendarServices().CreateLinksFrame", "the references tab"},
-        {"ToDoEditorServices().PickContacts", "the contact-group editor"},
         {"ToDoEditorServices().QuickPrint", "the reports (quick print)"},
         {"ToDosServices().PrintSelected", "the reports (quick print)"},
         {"ToDosServices().NewTag", "the tag properties box of the cross-module item columns"},
@@ -335,7 +335,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"TagsFrameHooks().EditTagProperties", "the tag properties box of the cross-module item columns"},
         {"TagsFrameHooks().ChooseTags", "the tag picker of the cross-module item columns"},
         {"TagsFrameHooks().OpenTagExplorer", "the tag explorer of the references tab"},
-        {"RecipientPickerHooks().ChooseRecipientsFromContacts", "the contact-group editor"},
         {"WeatherHooks().RequestWeatherData", "the web services' weather forecasts"},
     };
     return waiting;
@@ -375,6 +374,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/contacts/contacts_services.h", "TContactsServices", "ContactsServices"},
         {"modules/contacts/dialogs/contact_dialogs_services.h", "TContactDialogsServices",
          "ContactDialogsServices"},
+        {"modules/contacts/dialogs/contact_pickers.h", "TContactPickerServices", "ContactPickerServices"},
         {"modules/passwords/passwords_services.h", "TPasswordsServices", "PasswordsServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},

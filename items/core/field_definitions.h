@@ -50,6 +50,11 @@ public:
     void SetLastChanged(TDateTime Value) { FLastChanged = Value; }
     bool Modified() const { return FModified; }
     bool UserDataModified() const { return FUserDataModified; }
+    void MarkUnstored()
+    {
+        FModified = true;
+        FUserDataModified = true;
+    }
 
     virtual QString Name() const;
     virtual void SetName(const QString &Value);
@@ -133,6 +138,9 @@ public:
     virtual void LoadFromStream(QIODevice &Stream);
     virtual void StoreToStream(QIODevice &Stream);
     void Store(bool InTransaction);
+    // The transaction a store wrote in was rolled back: the next store writes every definition and
+    // its position again, as the database holds none of what the store wrote.
+    void MarkUnstored();
 
     // A list of the same kind on the same database holding copies of every definition in their
     // state here (order, enabled part, unstored changes): dialogs edit one and hand it back on OK.

@@ -124,9 +124,9 @@ const char *const ItemLoadFields[ItemTypeCount] = {
 const char *const ItemHistLoadFields[ItemTypeCount] = {
     "idContact,LastChanged,LastChanged,Subject,FieldsData,idEditor,ReadAccess,WriteAccess,FieldsData2,Tags,"
     "Picture",
+    // A group's row ends with its account, parent, position and fold, which versions do not keep.
     "idContact,LastChanged,LastChanged,Subject,FieldsData,idEditor,ReadAccess,WriteAccess,FieldsData2,Tags,0,"
-    "0,"
-    "0",
+    "0,0,0",
     "idNote,0,0,LastChanged,LastChanged,Title,0,IconIndex,0,0,idEditor,ReadAccess,WriteAccess,Tags,0,"
     "LastChanged",
     "idTask,0,LastChanged,LastChanged,StartTime,EndTime,Title,Location,Text,Priority,Completion,Exclusive,"
@@ -136,18 +136,10 @@ const char *const ItemHistLoadFields[ItemTypeCount] = {
     "",
     "idNoteTab,LastChanged,Name,Text,FormatedText,0,Color,0,idEditor,ReadAccess,WriteAccess,Text2,BackColor,"
     "null,null",
-    "",
-    "",
-    "",
+    "", "", "",
     "idPassEntry,LastChanged,LastChanged,Subject,FieldsData,idEditor,ReadAccess,WriteAccess,FieldsData2,Tags,"
     "IconIndex",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    ""};
+    "", "", "", "", "", "", ""};
 
 namespace {
 

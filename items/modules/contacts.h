@@ -183,6 +183,8 @@ public:
     void LoadContacts();
     void StoreContacts(bool InTransaction);
     bool ContactsModified() const { return FContactsModified; }
+    // A store rolled back: the members are written again by the next one.
+    void SetContactsModified(bool Value) { FContactsModified = Value; }
 
     void Assign(TContact &Contact, bool FullCopy) override;
     void StoreToStream(QIODevice &Stream) override;

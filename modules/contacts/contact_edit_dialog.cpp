@@ -10,6 +10,7 @@
 #include "modules/contacts/dialogs/field_frame.h"
 #include "modules/contacts/dialogs/membership_dialog.h"
 #include "modules/contacts/field_grid.h"
+#include "modules/contacts/group_edit_dialog.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -43,9 +44,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +52,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -66,7 +64,6 @@ enum : int {
     ceTxtCancel = 11,
     ceTxtDelete = 13,
     ceTxtSaveAndNew = 48,
-    ceTxtQuestion = 82,
     ceTxtRestore = 180,
     ceTxtSaveChanges = 19432, // 191 is the new database's question
     ceTxtCollected = 207,
@@ -75,8 +72,6 @@ enum : int {
     ceTxtStatus = 239,
     ceTxtReferences = 243,
     ceTxtNotesTooLong = 628,
-    ceTxtSpellTitle = 720,
-    ceTxtSpellDone = 733,
     ceTxtAttachments = 2300,
     ceTxtReadOnly = 3456,
     ceTxtMultiUserStatus = 3464,
@@ -100,19 +95,12 @@ void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndo
                        bool CollectedAdr, bool Deleted)
 {
     if (idContact != 0 && ItemTypeOfID(idContact) == itContGroup) {
-        if (ContactGroupEditorHook())
-            ContactGroupEditorHook()(idContact, idGroup, idAccount, UndoStack, Deleted);
+        ShowContactGroupEditor(idContact, idGroup, idAccount, UndoStack, Deleted);
         return;
     }
     // One window per contact: the open one comes to the front.
-    if (idContact != 0 && MainWindowServices().FindItemWindow)
-        if (QWidget *open = MainWindowServices().FindItemWindow(idContact)) {
-            if (open->isMinimized())
-                open->showNormal();
-            open->raise();
-            open->activateWindow();
-            return;
-        }
+    if (RaiseOpenItemWindow(idContact))
+        return;
     TDB *db = MainWindowServices().Database ? MainWindowServices().Database() : nullptr;
     if (!db)
         return;
@@ -130,44 +118,21 @@ void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndo
 bool ShowContactEditorModal(TDB &DB, qint64 idContact, bool CollectedAdr, bool Deleted, bool History)
 {
     if (idContact != 0 && ItemTypeOfID(idContact) == itContGroup)
-        return ContactGroupEditorModalHook() && ContactGroupEditorModalHook()(DB, idContact, Deleted);
-    // The window frees itself when it closes; the result is kept here before it goes.
-    int result = TContEditDialog::mrNone;
+        return ShowContactGroupEditorModal(DB, idContact, Deleted, History);
     auto *dialog = new TContEditDialog();
     dialog->FDB = &DB;
     dialog->FidContact = idContact;
     dialog->FCollectedAdr = CollectedAdr;
     dialog->FDeleted = Deleted;
     dialog->FHistory = History;
-    dialog->FModalResultTarget = &result;
     dialog->SaveAndNewBtn->setEnabled(false);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QPointer<TContEditDialog> guard(dialog);
-    dialog->Show();
-    if (guard)
-        loop.exec();
-    return result == TContEditDialog::mrOk;
-}
-
-std::function<void(qint64, qint64, qint32, TUndoStack *, bool)> &ContactGroupEditorHook()
-{
-    static std::function<void(qint64, qint64, qint32, TUndoStack *, bool)> hook;
-    return hook;
-}
-
-std::function<bool(TDB &, qint64, bool)> &ContactGroupEditorModalHook()
-{
-    static std::function<bool(TDB &, qint64, bool)> hook;
-    return hook;
+    return RunItemEditorModal(dialog);
 }
 
 // ---- the window
 
-TContEditDialog::TContEditDialog(QWidget *Owner) : TAppWindowForm(Owner)
+TContEditDialog::TContEditDialog(QWidget *Owner) : TItemEditorWindow(Owner)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ContEditDialog"));
     setMinimumSize(460, 400);
     resize(ScaleToDPI(1000), ScaleToDPI(700));
@@ -185,8 +150,6 @@ TContEditDialog::~TContEditDialog()
         Settings::MainForm.ContEditMaximized = isMaximized();
         Settings::Contacts.AllTabActive = ContactEditPC->currentWidget() == AllFieldsTS;
     }
-    if (FModalResultTarget)
-        *FModalResultTarget = FModalResult;
     if (FSaveAndNew)
         // Opened once this window has gone, so that both never hold the same new contact.
         QTimer::singleShot(0, [group = FidGroup, account = FidAccount, undo = FUndoStack] {
@@ -224,36 +187,13 @@ void TContEditDialog::createControls()
     AttachmFilesFrame1->setObjectName(QStringLiteral("AttachmFilesFrame1"));
     main->addWidget(AttachmFilesFrame1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(ScaleToDPI(8), ScaleToDPI(6), ScaleToDPI(8), ScaleToDPI(8));
-    DeleteBtn = new QPushButton(this);
-    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
-    buttons->addWidget(DeleteBtn);
-    buttons->addStretch(1);
-    SaveAndNewBtn = new QPushButton(this);
-    SaveAndNewBtn->setObjectName(QStringLiteral("SaveAndNewBtn"));
-    buttons->addWidget(SaveAndNewBtn);
-    OKBtn = new QPushButton(this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    buttons->addWidget(OKBtn);
-    CancelBtn = new QPushButton(this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(CancelBtn);
-    main->addLayout(buttons);
-
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(SaveAndNewBtn, &QPushButton::clicked, this, [this] { SaveAndNewBtnClick(); });
-    connect(DeleteBtn, &QPushButton::clicked, this,
-            [this] { DeleteBtnClick(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
-    for (TTabTextButton *button : {PersonalTabBtn, AllFieldsTabBtn, AttachmTabBtn, ReferencesTabBtn})
-        connect(button, &QToolButton::clicked, this, [this, button] {
-            ShowPage(button == PersonalTabBtn    ? PersonalTS
-                     : button == AllFieldsTabBtn ? AllFieldsTS
-                     : button == AttachmTabBtn   ? AttachmTS
-                                                 : ReferencesTS);
-        });
+    CreateButtonRow(main);
+    ConnectPageButtons(ContactEditPC,
+                       {{PersonalTabBtn, PersonalTS},
+                        {AllFieldsTabBtn, AllFieldsTS},
+                        {AttachmTabBtn, AttachmTS},
+                        {ReferencesTabBtn, ReferencesTS}},
+                       [this](QWidget *Page) { ShowPage(Page); });
 
     ResizeTimer = new QTimer(this);
     ResizeTimer->setSingleShot(true);
@@ -298,15 +238,7 @@ void TContEditDialog::createToolBar()
 
 void TContEditDialog::createPages()
 {
-    auto page = [this](const char *Name) {
-        auto *p = new QWidget(ContactEditPC);
-        p->setObjectName(QString::fromLatin1(Name));
-        auto *l = new QVBoxLayout(p);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        ContactEditPC->addWidget(p);
-        return p;
-    };
+    const auto page = [this](const char *Name) { return AddStackPage(ContactEditPC, Name); };
     PersonalTS = page("PersonalTS");
     AllFieldsTS = page("AllFieldsTS");
     AttachmTS = page("AttachmTS");
@@ -335,13 +267,11 @@ void TContEditDialog::FormCreate()
     AttachmFilesFrame1->OnChange = [this] { ContactChange(); };
     AttachmFilesFrame2->OnDataChange = [this] { ContactChange(); };
     NotesMem->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { TagTyped(Tag); };
-    // The window sees the keys of all its controls first, as a key preview does.
-    qApp->installEventFilter(this);
 }
 
 void TContEditDialog::LanguageChanged()
 {
-    TAppWindowForm::LanguageChanged();
+    TItemEditorWindow::LanguageChanged();
     OKBtn->setText(LangText(ceTxtOK));
     CancelBtn->setText(LangText(ceTxtCancel));
     SaveAndNewBtn->setText(LangText(ceTxtSaveAndNew));
@@ -372,23 +302,6 @@ void TContEditDialog::LanguageChanged()
             section->UpdateLayout();
         }
         FillFieldGrid();
-    }
-}
-
-void TContEditDialog::showEvent(QShowEvent *Event)
-{
-    TAppWindowForm::showEvent(Event);
-    // A softer black on the light look; the dark look keeps its own text colour.
-    if (UseDarkTheme()) {
-        setPalette(QPalette());
-    } else {
-        QPalette colours = QApplication::palette();
-        colours.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
-        setPalette(colours);
-    }
-    if (!FFirstShown) {
-        FFirstShown = true;
-        FormShow();
     }
 }
 
@@ -645,55 +558,19 @@ void TContEditDialog::LoadReferences()
 
 // ---- closing
 
-void TContEditDialog::handOverFocusedEditor()
+bool TContEditDialog::HasChanges() const
 {
-    // The editor being typed in hands its text to its row as it loses the focus.
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == this) {
-        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-        QApplication::sendEvent(focus, &out);
-    }
+    return FModified || FFieldsChanged || NotesMem->Modified() || FPhotoChanged;
 }
 
-bool TContEditDialog::FormCloseQuery()
+QString TContEditDialog::SaveChangesQuestion() const
 {
-    if ((FModalResult != mrNone && FModalResult != mrCancel) || !FContact)
-        return true;
-    handOverFocusedEditor();
-    if (!FModified && !FFieldsChanged && !NotesMem->Modified() && !FPhotoChanged)
-        return true;
-    const int answer = AskQuestion
-                           ? AskQuestion(LangText(ceTxtSaveChanges))
-                           : ShowWindowMessageBox(this, LangText(ceTxtSaveChanges), LangText(ceTxtQuestion),
-                                                  MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL)
-        return false;
-    if (answer == IDYES) {
-        FModalResult = mrOk;
-        return OKBtnClick() || !isVisible();
-    }
-    return true;
+    return LangText(ceTxtSaveChanges);
 }
 
-void TContEditDialog::closeEvent(QCloseEvent *Event)
+QRect &TContEditDialog::GeometrySetting()
 {
-    if (FClosing || FormCloseQuery()) {
-        Event->accept();
-        return;
-    }
-    FModalResult = mrNone;
-    Event->ignore();
-}
-
-void TContEditDialog::finish(int Result)
-{
-    FModalResult = Result;
-    FClosing = true;
-    close();
-}
-
-void TContEditDialog::CancelBtnClick()
-{
-    finish(mrNo);
+    return Settings::MainForm.ContEdit;
 }
 
 // ---- storing
@@ -704,11 +581,7 @@ bool TContEditDialog::OKBtnClick()
         return false;
     const QString notes = NotesMem->SaveTagText();
     if (notes.toUtf8().size() > ceNotesLimit) {
-        const int answer = AskQuestion
-                               ? AskQuestion(LangText(ceTxtNotesTooLong))
-                               : ShowAppMessageBox(LangText(ceTxtNotesTooLong), LangText(ceTxtQuestion),
-                                                   MB_YESNO | MB_ICONQUESTION);
-        if (answer != IDYES) {
+        if (Ask(LangText(ceTxtNotesTooLong), MB_YESNO) != IDYES) {
             FModalResult = mrNone;
             return false;
         }
@@ -746,43 +619,41 @@ void TContEditDialog::storeInTransaction()
     TDB &db = *FDB;
     const bool wasStored = FContact->IsStored();
     const bool newInGroup = FidGroup != 0 && !wasStored;
-    db.StartTransaction(1);
-    try {
-        if (FFieldsChanged)
-            StoreFieldDefinitions();
-        FContact->Store(true);
-        for (int i = 0; FSections.size() > 4 && i < FSections[4]->FieldCount(); ++i) {
-            TFFField *row = FSections[4]->Fields(i);
-            auto *frame = row->Control ? row->Control->findChild<TDateFieldFrame *>() : nullptr;
-            auto *edit = row->Control ? row->Control->findChild<QLineEdit *>() : nullptr;
-            if (frame && edit && frame->idField() == row->ID) {
-                const QString text = edit->text();
-                frame->StoreReminder(text.trimmed().isEmpty() ? 0 : TextToContactDate(text), true);
+    WriteInOneTransaction(
+        db,
+        [&] {
+            if (FFieldsChanged)
+                StoreFieldDefinitions();
+            FContact->Store(true);
+            for (int i = 0; FSections.size() > 4 && i < FSections[4]->FieldCount(); ++i) {
+                TFFField *row = FSections[4]->Fields(i);
+                auto *frame = row->Control ? row->Control->findChild<TDateFieldFrame *>() : nullptr;
+                auto *edit = row->Control ? row->Control->findChild<QLineEdit *>() : nullptr;
+                if (frame && edit && frame->idField() == row->ID) {
+                    const QString text = edit->text();
+                    frame->StoreReminder(text.trimmed().isEmpty() ? 0 : TextToContactDate(text), true);
+                }
             }
-        }
-        // The groups chosen in the membership dialog, or the starting group of a new contact the
-        // dialog never changed.
-        if (FChosenGroups)
-            StoreContactGroups(db, FidContact, *FChosenGroups);
-        else if (newInGroup)
-            StoreContactGroups(db, FidContact, {QString::number(FidGroup)});
-        if (FCollectedAdr != FContacts->CollectedAdr()) {
-            TSQL *sql = db.PrepareWriteSQL(
-                1, QStringLiteral("update ContactEditView set CollAdr=:P0 where idContact=:P1"));
-            sql->Params()[0].SetAsInteger(FCollectedAdr ? 1 : 0);
-            sql->Params()[1].SetAsInt64(FidContact);
-            sql->ExecQuery();
-        }
-        if (BeforeStoreCommit)
-            BeforeStoreCommit();
-        db.CommitTransaction(1);
-    } catch (...) {
-        db.RollbackTransaction(1);
-        // Nothing of the store is in the database: a second OK writes all of it again.
-        FContact->SetIsStored(wasStored);
-        FContact->SetModified(true);
-        throw;
-    }
+            // The groups chosen in the membership dialog, or the starting group of a new contact
+            // the dialog never changed.
+            if (FChosenGroups)
+                StoreContactGroups(db, FidContact, *FChosenGroups);
+            else if (newInGroup)
+                StoreContactGroups(db, FidContact, {QString::number(FidGroup)});
+            if (FCollectedAdr != FContacts->CollectedAdr()) {
+                TSQL *sql = db.PrepareWriteSQL(
+                    1, QStringLiteral("update ContactEditView set CollAdr=:P0 where idContact=:P1"));
+                sql->Params()[0].SetAsInteger(FCollectedAdr ? 1 : 0);
+                sql->Params()[1].SetAsInt64(FidContact);
+                sql->ExecQuery();
+            }
+        },
+        [&] {
+            FContact->SetIsStored(wasStored);
+            FContact->SetModified(true);
+            if (FFieldsChanged)
+                FContacts->Fields().MarkUnstored();
+        });
 }
 
 void TContEditDialog::SaveAndNewBtnClick()
@@ -841,37 +712,10 @@ void TContEditDialog::MembershBtnClick(bool FromGrid)
 
 // ---- keys and layout
 
-void TContEditDialog::keyPressEvent(QKeyEvent *Event)
-{
-    const bool ctrl = Event->modifiers() & Qt::ControlModifier;
-    switch (Event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (ctrl) {
-            FModalResult = mrOk;
-            OKBtnClick();
-            return;
-        }
-        break;
-    case Qt::Key_Escape:
-        FModalResult = mrCancel;
-        close();
-        return;
-    case Qt::Key_F7:
-        if (NotesMem->CheckSpelling())
-            ShowWindowMessageBox(this, LangText(ceTxtSpellDone), LangText(ceTxtSpellTitle),
-                                 MB_OK | MB_ICONINFORMATION);
-        return;
-    default:
-        break;
-    }
-    TAppWindowForm::keyPressEvent(Event);
-}
-
 bool TContEditDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Event->type() != QEvent::KeyPress)
-        return TAppWindowForm::eventFilter(Watched, Event);
+        return TItemEditorWindow::eventFilter(Watched, Event);
     // Tab from the grid's membership button goes on to the notes, Shift+Tab back to the grid; Shift+Tab
     // in the notes goes back to the grid's last row.
     if (MembershAllBtn && Watched == MembershAllBtn) {
@@ -895,28 +739,12 @@ bool TContEditDialog::eventFilter(QObject *Watched, QEvent *Event)
         }
         return true;
     }
-    // Ctrl+Enter, Esc and F7 reach the window from every control, as its key preview would.
-    auto *key = static_cast<QKeyEvent *>(Event);
-    auto *widget = qobject_cast<QWidget *>(Watched);
-    if (widget && widget != this && widget->window() == this &&
-        ((key->key() == Qt::Key_Return && (key->modifiers() & Qt::ControlModifier)) ||
-         key->key() == Qt::Key_Escape || key->key() == Qt::Key_F7)) {
-        keyPressEvent(key);
-        return true;
-    }
-    return TAppWindowForm::eventFilter(Watched, Event);
+    return TItemEditorWindow::eventFilter(Watched, Event);
 }
 
 void TContEditDialog::resizeEvent(QResizeEvent *Event)
 {
-    TAppWindowForm::resizeEvent(Event);
-    if (!FContact)
-        return;
-    const QScreen *screen = this->screen();
-    const QRect desktop = screen ? screen->availableGeometry() : QRect();
-    if (!isMaximized() &&
-        (desktop.isNull() || (desktop.width() >= width() - 6 && desktop.height() >= height() - 6)))
-        Settings::MainForm.ContEdit = geometry();
-    if (!FCreating)
+    TItemEditorWindow::resizeEvent(Event);
+    if (FContact && !FCreating)
         ResizeTimer->start();
 }

@@ -10,7 +10,7 @@
 //
 // The class is split by concern, one file each; every section below names its file.
 
-#include "app/widgets/base_forms.h"
+#include "modules/contacts/item_editor_window.h"
 
 #include <QPointer>
 #include <QString>
@@ -26,7 +26,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPushButton;
 class QScrollArea;
 class QSplitter;
 class QStackedWidget;
@@ -47,14 +46,12 @@ class TTabTextButton;
 class TTagEditFrame;
 class TUndoStack;
 
-class TContEditDialog : public TAppWindowForm
+class TContEditDialog : public TItemEditorWindow
 {
     Q_OBJECT
 public:
     explicit TContEditDialog(QWidget *Owner = nullptr);
     ~TContEditDialog() override;
-
-    enum TModalResult { mrNone = 0, mrOk = 1, mrNo = 2, mrCancel = 3 };
 
     // ---- inputs set by the entry functions before the first show (contact_edit_dialog.cpp)
     TDB *FDB = nullptr;
@@ -65,14 +62,8 @@ public:
     bool FDeleted = false;
     bool FHistory = false;
     TUndoStack *FUndoStack = nullptr;
-    // The modal editor's result lands here before the window goes.
-    int *FModalResultTarget = nullptr;
 
     // ---- the window (contact_edit_dialog.cpp)
-    QPushButton *OKBtn = nullptr;
-    QPushButton *CancelBtn = nullptr;
-    QPushButton *SaveAndNewBtn = nullptr;
-    QPushButton *DeleteBtn = nullptr;
     QWidget *ContTabBtnsPnl = nullptr;
     TTabTextButton *PersonalTabBtn = nullptr;
     TTabTextButton *AllFieldsTabBtn = nullptr;
@@ -104,23 +95,19 @@ public:
     bool FieldsChanged() const { return FFieldsChanged; }
     // The editor's read-only state: the box ticked outside multi-user mode, or no right to write.
     bool EditorReadOnly() const;
-    // The result the window closed with.
-    int ModalResult() const { return FModalResult; }
-    void SetModalResult(int Result) { FModalResult = Result; }
 
     void AddTag(const QString &TagName) override;
     void LanguageChanged() override;
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void StatusCBChange(int Index);
     void ReadOnlyCBClick();
     // Stores as OK does; false when the user kept the window open (the notes too long) or the
     // store failed.
-    bool OKBtnClick();
-    void SaveAndNewBtnClick();
-    void CancelBtnClick();
-    void DeleteBtnClick(bool Shift);
+    bool OKBtnClick() override;
+    void SaveAndNewBtnClick() override;
+    void DeleteBtnClick(bool Shift) override;
     void MembershBtnClick(bool FromGrid);
     void ContactChange();
     void LoadReferences();
@@ -128,12 +115,6 @@ public:
     void ShowPage(QWidget *Page);
     void PersonalTSShow();
     void AllFieldsTSShow();
-    // Asks the user to confirm closing after changes; true when the window may close.
-    bool FormCloseQuery();
-    // Asks the save question when set (tests): the button of ShowWindowMessageBox.
-    std::function<int(const QString &Text)> AskQuestion;
-    // Runs as the store's last step before its commit when set (tests make it fail there).
-    std::function<void()> BeforeStoreCommit;
     // Stands in for the membership dialog when set (tests): the groups' ids and names, in and
     // out, and the collected-address flag; true on OK.
     std::function<bool(bool &CollectedAdr, QStringList &Groups, QString &Names)> MembershipChooser;
@@ -217,9 +198,11 @@ signals:
     void stored();
 
 protected:
-    void showEvent(QShowEvent *Event) override;
-    void closeEvent(QCloseEvent *Event) override;
-    void keyPressEvent(QKeyEvent *Event) override;
+    bool ItemLoaded() const override { return FContact != nullptr; }
+    bool HasChanges() const override;
+    QString SaveChangesQuestion() const override;
+    TTagEditFrame *NotesEditor() const override { return NotesMem; }
+    QRect &GeometrySetting() override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
 
@@ -233,8 +216,6 @@ private:
     void applyReadOnly();
     void updateMembershipText();
     void storeInTransaction();
-    void finish(int Result);
-    void handOverFocusedEditor();
     QString membershipText();
 
     std::unique_ptr<TContactList> FContacts;
@@ -247,9 +228,6 @@ private:
     bool FUpdating = false;
     bool FMovingShared = false;
     bool FCreating = true;
-    bool FFirstShown = false;
-    int FModalResult = mrNone;
-    bool FClosing = false;
     // The membership dialog's ticks, kept until OK writes them; empty while it was never
     // confirmed.
     std::optional<QStringList> FChosenGroups;
@@ -313,7 +291,6 @@ private:
     bool gridPageActive() const;
     void gridCheckListClick(qint32 idField);
     void gridMapClick(qint32 idField);
-    bool fieldIsEmptyEverywhere(qint32 idField);
     bool askFieldQuestion(int Text);
     // Sections drop the rows of fields the list no longer holds switched on; KeepFrom..KeepTo stay.
     void dropSwitchedOffRows(qint32 KeepFrom, qint32 KeepTo);
@@ -325,8 +302,3 @@ void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndo
                        bool CollectedAdr, bool Deleted);
 // The modal editor on DB; true when closed with OK.
 bool ShowContactEditorModal(TDB &DB, qint64 idContact, bool CollectedAdr, bool Deleted, bool History);
-// The group editor's entries, until the group editor exists: set by program/.
-std::function<void(qint64 idGroup, qint64 idParentGroup, qint32 idAccount, TUndoStack *UndoStack,
-                   bool Deleted)> &
-ContactGroupEditorHook();
-std::function<bool(TDB &DB, qint64 idGroup, bool Deleted)> &ContactGroupEditorModalHook();

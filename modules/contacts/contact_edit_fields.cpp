@@ -120,19 +120,6 @@ void TContEditDialog::AddFieldBtnClick()
         row->Control->setFocus(Qt::OtherFocusReason);
 }
 
-bool TContEditDialog::fieldIsEmptyEverywhere(qint32 idField)
-{
-    TContactList contacts(FDB, false, false, false);
-    const int index = contacts.Fields().IndexOfField(idField, true);
-    if (index < 0)
-        return true;
-    contacts.LoadAll();
-    for (int i = 0; i < contacts.Count(); ++i)
-        if (!contacts.Get(i)->GetFieldHTML(index).isEmpty())
-            return false;
-    return true;
-}
-
 void TContEditDialog::dropSwitchedOffRows(qint32 KeepFrom, qint32 KeepTo)
 {
     const TContactFieldList &fields = FContacts->Fields();
@@ -158,7 +145,7 @@ void TContEditDialog::DelFieldBtnClick()
         return;
     const qint32 id = field->idField();
     const bool server = !GetDBServerName(FDB->DatabaseName()).isEmpty();
-    const int question = Contacts::FieldRemovalQuestion(server, !server && !fieldIsEmptyEverywhere(id));
+    const int question = Contacts::FieldRemovalQuestion(server, !server && !NoItemHoldsField(FDB, false, id));
     if (question != 0 && !askFieldQuestion(question))
         return;
     // The row goes before its definition: removing a user's field frees the definition.

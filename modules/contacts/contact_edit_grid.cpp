@@ -35,23 +35,8 @@ namespace {
 enum : int {
     cegTxtAllFields = 208,
     cegTxtMembership = 220,
-    cegTxtDelete = 13,
-    cegTxtMoveUp = 43,
-    cegTxtMoveDown = 44,
     cegTxtCheckBoxValue = 27,
 };
-
-QToolButton *cegFieldButton(QWidget *Parent, const char *Name, int Text, QStyle::StandardPixmap Icon)
-{
-    auto *button = new QToolButton(Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(Parent->style()->standardIcon(Icon));
-    button->setAccessibleName(LangText(Text));
-    button->setToolTip(LangText(Text));
-    return button;
-}
 
 } // namespace
 
@@ -77,25 +62,14 @@ void TContEditDialog::CreateGrid()
     Splitter1->addWidget(NotesAllPan);
     Splitter1->setStretchFactor(0, 1);
 
-    FieldsBtnPan = new QWidget(PersonalSG->viewport());
-    FieldsBtnPan->setObjectName(QStringLiteral("FieldsBtnPan"));
-    auto *buttons = new QHBoxLayout(FieldsBtnPan);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    MoveUpBtn = cegFieldButton(FieldsBtnPan, "MoveUpBtn", cegTxtMoveUp, QStyle::SP_ArrowUp);
-    MoveDownBtn = cegFieldButton(FieldsBtnPan, "MoveDownBtn", cegTxtMoveDown, QStyle::SP_ArrowDown);
-    DelFieldBtn = cegFieldButton(FieldsBtnPan, "DelFieldBtn", cegTxtDelete, QStyle::SP_DialogDiscardButton);
-    const int side = PersonalSG->DefaultRowHeight() - 4;
-    for (QToolButton *button : {MoveUpBtn, MoveDownBtn, DelFieldBtn}) {
-        button->setFixedSize(side, side);
-        buttons->addWidget(button);
-    }
-    FieldsBtnPan->setFixedSize(3 * side, side);
-    FieldsBtnPan->hide();
+    const TFieldRowButtons rowButtons = MakeFieldRowButtons(PersonalSG);
+    FieldsBtnPan = rowButtons.Panel;
+    MoveUpBtn = rowButtons.MoveUp;
+    MoveDownBtn = rowButtons.MoveDown;
+    DelFieldBtn = rowButtons.Delete;
     connect(MoveUpBtn, &QToolButton::clicked, this, [this] { MoveUpBtnClick(true); });
     connect(MoveDownBtn, &QToolButton::clicked, this, [this] { MoveUpBtnClick(false); });
     connect(DelFieldBtn, &QToolButton::clicked, this, [this] { DelFieldBtnClick(); });
-    PersonalSG->ButtonPanel = FieldsBtnPan;
 
     MembershAllBtn = new QToolButton(PersonalSG->viewport());
     MembershAllBtn->setObjectName(QStringLiteral("MembershAllBtn"));

@@ -91,6 +91,8 @@ class TContactsForm : public TSyncForm
 public:
     explicit TContactsForm(TDB *DB, QWidget *Parent = nullptr);
     ~TContactsForm() override;
+    // The groups tree selects this group when it is next filled (a group editor closing).
+    void SelectGroupWhenFilled(qint64 idGroup) { FSelectedGroups = QStringList{QString::number(idGroup)}; }
 
     // The find box row.
     QWidget *TopPan = nullptr;
@@ -340,6 +342,11 @@ public:
     bool GroupsVTClick(QPoint Pos, Qt::KeyboardModifiers Modifiers);
     // False when the double click is ignored (right after a fold, or over the collected addresses).
     bool GroupsVTDblClick(QPoint Pos);
+    // Opens the editors of the selected groups (the groups tree entered last) or contacts.
+    void EditMIClick();
+    // The editor of a new contact or group in the focused group and its account.
+    void AddMIClick();
+    void AddGroupMIClick();
     void GroupsVTMouseMove(QPoint Pos);
     // Whether the row's name may be edited in place, and the stores of a new name.
     bool GroupsVTEditing(const TTreeNode &Node) const;

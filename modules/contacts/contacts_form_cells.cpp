@@ -134,10 +134,19 @@ bool TContactsForm::listViewportEvent(QEvent *Event)
         FPressColumn = left ? cell.column() : -1;
         return false;
     }
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonDblClick: {
         // The second press of a double click is no click of its own.
         FPressRow = -1;
+        auto *mouse = static_cast<QMouseEvent *>(Event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const TTreeNode *node = ContactsModel->nodeOf(ContactsVT->indexAt(mouse->position().toPoint()));
+        if (!node)
+            AddMIClick();
+        else if (node->kind == rkItem)
+            EditMIClick();
         return false;
+    }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(Event);
         const QPoint at = mouse->position().toPoint();

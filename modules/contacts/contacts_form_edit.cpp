@@ -390,7 +390,11 @@ bool TContactsForm::ContactsVTKeyDown(QKeyEvent *Key)
         OpenQuickAdd(twoLineList() ? 0 : current.column());
         return true;
     }
-    // Enter opens the contact editor, a window of its own that the program does not have yet.
+    if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) &&
+        (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && node && node->kind == rkItem) {
+        EditMIClick();
+        return true;
+    }
     const QString text = Key->text();
     const bool command = bool(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!Contacts::TypedKeyStartsEdit(text, command) || !node || node->kind != rkItem ||

@@ -221,6 +221,7 @@ void TContactsForm::createLists()
     AC1->setObjectName(QStringLiteral("AC1"));
     AC2 = AddNewGroupPM->addAction(QString());
     AC2->setObjectName(QStringLiteral("AC2"));
+    connect(AC1, &QAction::triggered, this, [this] { AddGroupMIClick(); });
     connect(AC2, &QAction::triggered, this, [] {
         if (ContactsServices().AddAccount)
             ContactsServices().AddAccount();
@@ -228,8 +229,6 @@ void TContactsForm::createLists()
     connect(AddNewGroupPM, &QMenu::aboutToShow, this, [this] {
         AC1->setText(LangText(grpTxtAddGroup));
         AC2->setText(LangText(grpTxtAddAccount));
-        // New groups are made in the group editor, which is not part of the program yet.
-        AC1->setEnabled(false);
         AC2->setEnabled(bool(ContactsServices().AddAccount));
     });
     setupGroupsView();

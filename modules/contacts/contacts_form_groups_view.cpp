@@ -39,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -341,6 +342,17 @@ void TContactsForm::setupGroupsView()
             return false;
         }
     }));
+    // Enter on a group opens its editor, unless a name is being edited in place.
+    GroupsVT->installEventFilter(new TEventFilterFunction(GroupsVT, [this](QObject *, QEvent *E) {
+        if (E->type() != QEvent::KeyPress || GroupsVT->IsEditing())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(E);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !CurrentItem())
+            return false;
+        EditMIClick();
+        return true;
+    }));
     setupGroupTags();
     setupDrag();
 }
@@ -499,8 +511,10 @@ bool TContactsForm::GroupsVTDblClick(QPoint Pos)
     const TGroupsDblClick action = GroupsDoubleClick(GroupsTick(), ExpandTick, ShowsCollectedAddresses(),
                                                      index.isValid(), CurrentItem() != nullptr);
     ExpandTick = GroupsTick();
-    // Adding a group and opening the editor of the current item wait for the group and contact
-    // editors; the rule that keeps a folding double click from opening one stands already.
+    if (action == TGroupsDblClick::AddGroup)
+        AddGroupMIClick();
+    else if (action == TGroupsDblClick::EditItem)
+        EditMIClick();
     return action != TGroupsDblClick::Ignored;
 }
 

@@ -8,6 +8,7 @@
 #include "modules/contacts/contacts_services.h"
 #include "modules/contacts/core/contacts_layout_rules.h"
 #include "modules/contacts/field_grid.h"
+#include "modules/contacts/item_editor_window.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -100,15 +101,7 @@ void TContactsForm::createPreview()
     ContactEditPC = new QStackedWidget(PreviewPnl);
     ContactEditPC->setObjectName(QStringLiteral("ContactEditPC"));
     pane->addWidget(ContactEditPC, 1);
-    auto page = [this](const char *Name) {
-        auto *p = new QWidget(ContactEditPC);
-        p->setObjectName(QString::fromLatin1(Name));
-        auto *l = new QVBoxLayout(p);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        ContactEditPC->addWidget(p);
-        return p;
-    };
+    const auto page = [this](const char *Name) { return AddStackPage(ContactEditPC, Name); };
     AllTS = page("AllTS");
     createNewCard();
     AttachmTS = page("AttachmTS");

@@ -53,4 +53,5 @@ TContactsServices &ContactsServices();
 
 // Draws the contact's picture cut to a circle (through DrawContactAva), or its initials on a
 // circle of its colour; the contacts window and the contact editor both show their avatars so.
-void DrawContactAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache, bool LastNameFirst);
+void DrawContactAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache,
+                       bool LastNameFirst);

@@ -323,9 +323,17 @@ void TGroupMembFrame::RefreshList()
     UpdateTabCaption();
 }
 
+bool TGroupMembFrame::hostIsModal() const
+{
+    return window() && window()->windowModality() != Qt::NonModal;
+}
+
 bool TGroupMembFrame::canOpenEditor() const
 {
-    // The main window opens items of its own database only.
+    // A modal host opens the member's editor modally on its own database; otherwise the main
+    // window opens it, which it does for items of its own database only.
+    if (FDB && hostIsModal())
+        return true;
     const TMainWindowServices &services = MainWindowServices();
     return FDB && services.EditItem && services.Database && services.Database() == FDB;
 }
@@ -459,8 +467,16 @@ void TGroupMembFrame::EditBtnClick()
     QListWidgetItem *item = ContactsLB->currentItem();
     if (!item || !canOpenEditor())
         return;
-    MainWindowServices().EditItem(item->data(groupMembIdRole).toLongLong(), itContact, false, QString(),
-                                  nullptr);
+    const qint64 id = item->data(groupMembIdRole).toLongLong();
+    // A window of its own would wait behind the modal host until that closes.
+    if (hostIsModal()) {
+        if (ShowContactEditorModal(*FDB, id, false, false, false)) {
+            RefreshList();
+            SelectMember(id);
+        }
+        return;
+    }
+    MainWindowServices().EditItem(id, itContact, false, QString(), nullptr);
 }
 
 void TGroupMembFrame::RemoveBtnClick()

@@ -128,6 +128,8 @@ private:
     void setMembers(const QStringList &Ids);
     // The main window opens item editors on the frame's database.
     bool canOpenEditor() const;
+    // The frame's window is modal (the modal group editor).
+    bool hostIsModal() const;
     void hideHint(QPoint Global);
 
     TDB *FDB = nullptr;

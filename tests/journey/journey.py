@@ -60,6 +60,8 @@ QUICK_CONTACT = "Quentin Rowe"
 CARD_LAST_NAME = "Rowe-Hart"
 # Typed into the contact editor of a new contact.
 EDITOR_CONTACT = "Nora Quist"
+# Typed into the group editor of a new group, with that contact as its member.
+GROUP = "Journey friends"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -581,6 +583,7 @@ class Journey:
         self.quick_add_contact()
         self.card_edit_contact()
         self.contact_editor()
+        self.group_editor()
         self.search_contacts()
         self.shot("contacts-search")
 
@@ -637,22 +640,94 @@ class Journey:
         self.menu("Insert", "New contact")
         editor = self.window(None, "New contact")
         for field, value in zip(("First name", "Last name"), EDITOR_CONTACT.split()):
-            box = self.control(editor, "text", field)
-            # Keys lost on the way are typed again: the editor's text tells what arrived.
-            for _ in range(3):
-                self.click(box)
-                a.wait("the %s's editor focused" % field.lower(), lambda: a.focused(box), WINDOW)
-                self.keyboard_to_program(box)
-                a.type_keys(value)
-                if a.text_of(box).strip() == value:
-                    break
-                print("the editor's %s holds %r: typed again" % (field.lower(), a.text_of(box)), flush=True)
-                a.set_text(box, "")
-            self.expect(a.text_of(box).strip() == value, "the %s reads %r" % (field.lower(), a.text_of(box)))
+            self.type_name(self.control(editor, "text", field), value, field.lower())
         self.shot("contact-editor")
         self.press(editor, "push button", "OK")
         a.wait_gone(editor, "the contact editor", WINDOW)
         a.wait("the new contact in the list", lambda: self.contact_cell(EDITOR_CONTACT) is not None, SERVER)
+
+    def type_name(self, box, value, what):
+        """Types value into an empty rich-text box; keys lost on the way are typed again, as the
+        box's text tells what arrived."""
+        a = self.a
+        for _ in range(3):
+            self.click(box)
+            a.wait("the %s's editor focused" % what, lambda: a.focused(box), WINDOW)
+            self.keyboard_to_program(box)
+            a.type_keys(value)
+            if a.text_of(box).strip() == value:
+                break
+            print("the %s holds %r: typed again" % (what, a.text_of(box)), flush=True)
+            a.set_text(box, "")
+        self.expect(a.text_of(box).strip() == value, "the %s reads %r" % (what, a.text_of(box)))
+
+    def group_editor(self):
+        """The groups tree's last row offers New group: the group editor opens on a new group, a name
+        is typed into its name row, the contact typed into the contact editor is chosen on the
+        Members page through the contact picker, and OK lists the group in the tree."""
+        a = self.a
+        self.step("the groups tree's last row, New group: the group editor opens on a new group; %r typed as its "
+                  "name, %r chosen as its member in the contact picker, and OK lists the group in the tree"
+                  % (GROUP, EDITOR_CONTACT))
+        tree = self.control(self.main, "tree", "Groups")
+        self.click(self.control(tree, None, pattern=r"New group or account"))
+        self.choose_in_popup("menu of the groups tree's last row", "New group")
+        editor = self.window(None, "New group")
+        # The name row's editor has the keyboard when the window opens; it writes its text into the
+        # grid's cell as Tab moves on to the next row.
+        fields = self.control(editor, "table", "Fields")
+        typed = lambda: a.find(fields, None, label=GROUP)
+        for attempt in range(3):
+            self.keyboard_to_program(fields)
+            if attempt:
+                print("the group's name did not reach its row: typed again", flush=True)
+                a.key("Up")
+                self.xdotool("key", "ctrl+a")
+            a.type_keys(GROUP)
+            self.xdotool("key", "Tab")
+            try:
+                a.wait("the typed name in the group's name row", typed, WINDOW / 6)
+                break
+            except a.NotFound:
+                continue
+        self.expect(typed() is not None, "the group's name row reads %r" % GROUP)
+        self.shot("group-editor")
+        # The page buttons are toggles, as the pages' tabs are.
+        members_page = self.control(editor, "check box", "Members")
+        a.act(members_page, "toggle")
+        a.wait("the Members page shown", lambda: a.checked(members_page), WINDOW)
+        self.press(editor, "push button", "Select...")
+        picker = self.window(None, "Group members")
+        search = self.control(picker, "text", "Search")
+        self.click(search)
+        a.wait("the picker's search box focused", lambda: a.focused(search), WINDOW)
+        self.keyboard_to_program(search)
+        first = EDITOR_CONTACT.split()[0]
+        a.type_keys(first)
+        contacts = self.control(picker, "list", "All contacts")
+        entry = a.wait("%r alone among all contacts" % first,
+                       lambda: (lambda rows: rows[0] if len(rows) == 1 and a.name(rows[0]).startswith(first)
+                                else None)(a.find_all(contacts, "list item")), WINDOW)
+        self.click(entry)
+        a.wait("the contact chosen in the picker", lambda: a.selected(entry), WINDOW)
+        self.press(picker, "push button", "->")
+        chosen = self.control(picker, "list", "Chosen contacts")
+        a.wait("the contact among the chosen", lambda: a.find(chosen, "list item", pattern="^" + first), WINDOW)
+        self.shot("contact-picker")
+        self.press(picker, "push button", "OK")
+        a.wait_gone(picker, "the contact picker", WINDOW)
+        a.wait("the member on the group's Members page",
+               lambda: a.find(editor, "list item", pattern="^" + first), WINDOW)
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the group editor", WINDOW)
+        group = a.wait("the new group in the groups tree", lambda: a.find(tree, None, pattern="^" + GROUP), SERVER)
+        # The tree chooses the group the editor stored, and the list shows its member alone.
+        a.wait("the new group chosen in the tree", lambda: a.selected(group), SERVER)
+        a.wait("the group's member alone in the list",
+               lambda: self.contact_cell(EDITOR_CONTACT) is not None and self.contact_rows() == 1, SERVER)
+        self.shot("contacts-new-group")
+        self.click(self.control(tree, None, pattern=r"^Contacts\b"))
+        a.wait("every contact listed again", lambda: self.contact_cell(CONTACT) is not None, SERVER)
 
     def search_contacts(self):
         """Types part of the contact's name into the contacts' search box and waits until she is the

@@ -455,6 +455,12 @@ void TBaseFieldList::Store(bool InTransaction)
         FDB->CommitTransaction(1);
 }
 
+void TBaseFieldList::MarkUnstored()
+{
+    for (int i = 0; i < Count(); ++i)
+        Get(i)->MarkUnstored();
+}
+
 void TTaskField::LoadFromSQL(TIBSQL &Query)
 {
     setIdField(Query.Fields(0).AsInteger());

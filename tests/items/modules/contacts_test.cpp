@@ -179,6 +179,26 @@ TEST_F(ContactsTest, ThePseudoFieldNumbersAreThoseThatHaveAPseudoText)
     EXPECT_EQ(pseudo, 5);
 }
 
+// A group's row carries more than a contact's (account, parent, position, fold): an earlier version
+// loads with those left at their defaults.
+TEST_F(ContactsTest, AnEarlierVersionOfAGroupLoadsByItsHistoryRecord)
+{
+    auto list = groups();
+    TContact *group = list->AddNew();
+    group->SetFieldByID(80, QStringLiteral("Before"));
+    group->Store(false);
+    group->SetFieldByID(80, QStringLiteral("After"));
+    group->Store(false);
+    const qint32 version = db->ReadFieldAsInteger(
+        QStringLiteral("select max(idHistory) from HistGroups where idContact=:P0"), group->idItem());
+    ASSERT_GT(version, 0);
+    auto history = groups();
+    ASSERT_NO_THROW(history->LoadHistory(version));
+    ASSERT_EQ(history->Count(), 1);
+    EXPECT_EQ(history->Get(0)->Subject(), QStringLiteral("Before"));
+    EXPECT_TRUE(history->Get(0)->IsGroup());
+}
+
 TEST_F(ContactsTest, SubjectFollowsNameAndCompany)
 {
     const QString texts[] = {QString(), QStringLiteral(" "), QStringLiteral("Ann"), QStringLiteral(" Bo "),

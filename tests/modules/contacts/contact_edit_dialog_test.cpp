@@ -5,6 +5,7 @@
 // read-only box in multi-user mode; a main road typed as a new user would, and screenshots.
 
 #include "contacts_card_fixture.h"
+#include "item_windows_fixture.h"
 
 #include "tests/common/screenshot.h"
 
@@ -43,13 +44,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ContactsCardTest::SetUp());
-        MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
-        MainWindowServices().AddItemWindow = [this](qint64 ID, QWidget *Form) { windows.insert(ID, Form); };
-        MainWindowServices().DeleteItemWindow = [this](QWidget *Form) {
-            for (auto it = windows.begin(); it != windows.end();)
-                it = it.value() == Form ? windows.erase(it) : std::next(it);
-        };
-        MainWindowServices().FindItemWindow = [this](qint64 ID) -> QWidget * { return windows.value(ID); };
+        itemWindows.Install(db.get());
     }
     void TearDown() override
     {
@@ -69,32 +64,11 @@ protected:
     {
         const QSet<QWidget *> before = editors();
         ShowContactEditor(ID, Group, Account, nullptr, false, false);
-        TContEditDialog *editor = nullptr;
-        EXPECT_TRUE(qrvltest::waitUntil([&] {
-            for (QWidget *w : editors())
-                if (!before.contains(w))
-                    editor = static_cast<TContEditDialog *>(w);
-            return editor && editor->Contact();
-        })) << "the editor opens";
-        if (editor) {
-            QApplication::setActiveWindow(editor);
-            EXPECT_TRUE(qrvltest::waitUntil([&] { return editor->isActiveWindow(); }));
-        }
-        return editor;
+        return WaitForNewEditor<TContEditDialog>(before,
+                                                 [](TContEditDialog *Editor) { return Editor->Contact(); });
     }
-    static QSet<QWidget *> editors()
-    {
-        QSet<QWidget *> found;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TContEditDialog *>(w) && w->isVisible())
-                found.insert(w);
-        return found;
-    }
-    // Waits until the window has gone (a closed editor frees itself).
-    static bool gone(QPointer<TContEditDialog> &Editor)
-    {
-        return qrvltest::waitUntil([&] { return Editor.isNull(); });
-    }
+    static QSet<QWidget *> editors() { return ShownEditors<TContEditDialog>(); }
+    static bool gone(QPointer<TContEditDialog> &Editor) { return EditorGone(Editor); }
     int count(const QString &SQL, qint64 ID)
     {
         TSQL *sql = db->PrepareReadSQL(SQL);
@@ -133,7 +107,8 @@ protected:
         QTest::keyClicks(frame->RichViewEdit, Text);
     }
 
-    QHash<qint64, QWidget *> windows;
+    ItemWindows itemWindows;
+    QHash<qint64, QWidget *> &windows = itemWindows.windows;
 };
 
 TEST_F(ContactEditDialogTest, ASecondOpenRaisesTheWindowOfTheContact)

@@ -271,6 +271,24 @@ TEST_F(ContactEditFieldsTest, AfterMovingTheStoredDisplayOrderFollowsTheGrid)
         EXPECT_EQ(stored.FindField(order[i])->Index(), i) << "field " << order[i];
 }
 
+// A store rolled back at its end wrote the new order into the definitions it holds: OK again must
+// still write it, not take the definitions for stored.
+TEST_F(ContactEditFieldsTest, AfterAFailedStoreASecondOKWritesTheOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor(addFullContact()));
+    ASSERT_NO_FATAL_FAILURE(select(cardtest::Phone));
+    editor->MoveUpBtnClick(false);
+    const QList<qint32> order = gridOrder();
+    const qint32 phoneAt = qint32(order.indexOf(cardtest::Phone));
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    editor->BeforeStoreCommit = [] { throw Exception(QStringLiteral("the disk is full")); };
+    EXPECT_THROW(editor->OKBtnClick(), Exception);
+    EXPECT_NE(TContactFieldList(db.get(), false).FindField(cardtest::Phone)->Index(), phoneAt);
+    editor->BeforeStoreCommit = {};
+    ASSERT_TRUE(editor->OKBtnClick());
+    EXPECT_EQ(TContactFieldList(db.get(), false).FindField(cardtest::Phone)->Index(), phoneAt);
+}
+
 // The current field renamed in its dialog: the row takes the new name, and every value typed into
 // the grid before stays in its row.
 TEST_F(ContactEditFieldsTest, EditingTheCurrentFieldRenamesItsRowAndKeepsTypedValues)

@@ -26,8 +26,9 @@
 namespace {
 
 constexpr qint32 pkEmail = 5;
-constexpr qint32 pkEmail2 = 6;
-constexpr qint32 pkEmail3 = 7;
+// Address lines, not e-mail fields: the pickers offer any field that holds an e-mail address.
+constexpr qint32 pkStreet = 6;
+constexpr qint32 pkCity = 7;
 
 class ContactPickersTest : public CustomFieldDbTest
 {
@@ -193,9 +194,9 @@ TEST_F(ContactPickersTest, PickContactsAddReadsAgainAndSelectsTheNewContact)
 TEST_F(ContactPickersTest, RecipientTreeRows)
 {
     const qint64 ann = addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@a.org")},
-                                                          {pkEmail2, QStringLiteral("ann@b.org")},
-                                                          {pkEmail3, QStringLiteral("ann@c.org")}});
-    const qint64 bob = addContact(QStringLiteral("Bob"), {{pkEmail2, QStringLiteral("bob@b.org")}});
+                                                          {pkStreet, QStringLiteral("ann@b.org")},
+                                                          {pkCity, QStringLiteral("ann@c.org")}});
+    const qint64 bob = addContact(QStringLiteral("Bob"), {{pkStreet, QStringLiteral("bob@b.org")}});
     const qint64 carl = addContact(QStringLiteral("Carl"), {{pkEmail, QStringLiteral("carl@a.org")}});
     addGroup(QStringLiteral("Team"), {id(bob), id(carl)});
     addContact(QStringLiteral("col@x.org"), {{pkEmail, QStringLiteral("col@x.org")}}, true);
@@ -204,7 +205,7 @@ TEST_F(ContactPickersTest, RecipientTreeRows)
     const QString emailName =
         TContactList(fresh.get(), false, false, false).Fields().FindField(pkEmail)->Name();
     const QString email2Name =
-        TContactList(fresh.get(), false, false, false).Fields().FindField(pkEmail2)->Name();
+        TContactList(fresh.get(), false, false, false).Fields().FindField(pkStreet)->Name();
     struct Case
     {
         const char *Name;
@@ -379,7 +380,7 @@ TEST_P(ContactPickersScreenshotTest, BothPickers)
     const PickerShot shot = GetParam();
     ApplyProgramLook(shot.Dark);
     const qint64 ann = addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@example.org")},
-                                                          {pkEmail2, QStringLiteral("ann@home.example")}});
+                                                          {pkStreet, QStringLiteral("ann@home.example")}});
     const qint64 bob = addContact(QStringLiteral("Bob"), {{pkEmail, QStringLiteral("bob@example.org")}});
     const qint64 carl = addContact(QStringLiteral("Carl"));
     addGroup(QStringLiteral("Team"), {id(ann), id(bob)});

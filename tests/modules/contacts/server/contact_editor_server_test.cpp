@@ -15,6 +15,7 @@
 #include "items/modules/contacts.h"
 #include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/field_grid.h"
+#include "modules/contacts/group_edit_dialog.h"
 
 #include <QApplication>
 
@@ -101,6 +102,41 @@ TEST_F(ContactEditorServerTest, RemovingAFieldNobodyUsesStillAsksTheSharedDataba
     editor->DelFieldBtnClick();
     EXPECT_EQ(questions, QList<int>{614});
     EXPECT_GE(editor->PersonalSG->RowOfField(cesSpareField), 0) << "No keeps the field";
+}
+
+// The group editor asks the same question for a group field no group uses.
+TEST_F(ContactEditorServerTest, TheGroupEditorAsksTheSharedDatabasesQuestionToo)
+{
+    constexpr qint32 spareGroupField = 10012;
+    TContactFieldList fields(db.get(), true);
+    const int index = fields.AddField(QStringLiteral("Spare"), spareGroupField);
+    ASSERT_GE(index, 0);
+    fields.Get(index)->SetFieldType(ftText);
+    fields.Store(false);
+    TContactList groups(db.get(), true, false, false);
+    TContact *group = groups.AddNew();
+    group->SetFieldByID(80, QStringLiteral("Shared group"));
+    group->Store(false);
+
+    auto groupEditor = std::make_unique<TContGroupEditDialog>();
+    groupEditor->setAttribute(Qt::WA_DeleteOnClose, false);
+    groupEditor->FDB = db.get();
+    groupEditor->FidGroup = group->idItem();
+    bool shown = false;
+    QObject::connect(groupEditor.get(), &TContGroupEditDialog::shown, [&shown] { shown = true; });
+    groupEditor->show();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return shown; }));
+    QList<int> questions;
+    groupEditor->AskFieldQuestion = [&questions](int Text) {
+        questions << Text;
+        return false;
+    };
+    const int row = groupEditor->PersonalSG->RowOfField(spareGroupField);
+    ASSERT_GE(row, 0);
+    groupEditor->PersonalSG->setCurrentCell(row, 1);
+    groupEditor->DelFieldBtnClick();
+    EXPECT_EQ(questions, QList<int>{614});
+    EXPECT_GE(groupEditor->PersonalSG->RowOfField(spareGroupField), 0) << "No keeps the field";
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "modules/contacts/core/group_editor_rules.h"
+
+namespace Contacts {
+
+namespace {
+// The group's name: every group keeps it.
+constexpr qint32 gerNameField = 80;
+} // namespace
+
+bool GroupEditorReadOnly(bool ReadOnlyChecked, bool MultiUser, bool NetworkReadOnly)
+{
+    return (ReadOnlyChecked && !MultiUser) || NetworkReadOnly;
+}
+
+TGroupEditorButtons GroupEditorButtons(const TGroupEditorButtonsInput &In)
+{
+    TGroupEditorButtons out;
+    out.OK = In.NameLength > 0;
+    out.SaveAndNew = In.NonModal && out.OK;
+    out.SaveAndNewVisible = !In.ReferencesPage;
+    if (In.RowField != 0 && In.Row >= 0 && In.Row < In.RowCount) {
+        out.FieldKnown = true;
+        out.DeleteField = In.RowField != gerNameField;
+        out.MoveUp = In.Row > 0;
+        out.MoveDown = In.Row < In.RowCount - 1;
+    }
+    return out;
+}
+
+} // namespace Contacts

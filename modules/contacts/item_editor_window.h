@@ -1,0 +1,124 @@
+#pragma once
+
+// What the contact editor and the group editor share as windows: the result they close with, the
+// closing question after changes, the keys every control hands to the window (Ctrl+Enter stores,
+// Esc closes, F7 checks the notes' spelling), the softer text colour of the light look, the
+// window's rectangle kept in the settings, one window per item and the modal run. User-interface
+// thread only.
+
+#include "app/widgets/base_forms.h"
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QAbstractButton;
+class QBoxLayout;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class TDB;
+class TFieldGrid;
+class TTagEditFrame;
+
+class TItemEditorWindow : public TAppWindowForm
+{
+    Q_OBJECT
+public:
+    explicit TItemEditorWindow(QWidget *Owner = nullptr);
+    ~TItemEditorWindow() override;
+
+    enum TModalResult { mrNone = 0, mrOk = 1, mrNo = 2, mrCancel = 3 };
+
+    // The modal editor's result lands here before the window goes.
+    int *FModalResultTarget = nullptr;
+    // The result the window closed with.
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int Result) { FModalResult = Result; }
+
+    // The button row at the window's foot (CreateButtonRow).
+    QPushButton *DeleteBtn = nullptr;
+    QPushButton *SaveAndNewBtn = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+
+    // Stores the item; false when the user kept the window open or nothing could be stored.
+    virtual bool OKBtnClick() = 0;
+    virtual void SaveAndNewBtnClick() = 0;
+    // Shift: for good, not to the trash; in the trash view the button restores.
+    virtual void DeleteBtnClick(bool Shift) = 0;
+    void CancelBtnClick();
+    // Asks the user to confirm closing after changes; true when the window may close.
+    bool FormCloseQuery();
+    // Answers the save and long-notes questions when set (tests): the button of the message box.
+    std::function<int(const QString &Text)> AskQuestion;
+    // Runs as the store's last step before its commit when set (tests make it fail there).
+    std::function<void()> BeforeStoreCommit;
+
+protected:
+    // ---- what each editor tells
+    // The item is loaded (the first show has run and the item is still there).
+    virtual bool ItemLoaded() const = 0;
+    // Something was changed since the load (asked once the focused editor has handed over).
+    virtual bool HasChanges() const = 0;
+    virtual QString SaveChangesQuestion() const = 0;
+    virtual TTagEditFrame *NotesEditor() const = 0;
+    // The first show loads the item.
+    virtual void FormShow() = 0;
+    // The settings' rectangle of the window.
+    virtual QRect &GeometrySetting() = 0;
+
+    // Delete left; Save and New, OK (the default) and Cancel right; added to Main and wired.
+    void CreateButtonRow(QBoxLayout *Main);
+    // A question of the window: AskQuestion when set, else a message box over the window.
+    int Ask(const QString &Text, int Buttons);
+    // The editor being typed in hands its text over, as it does when it loses the focus.
+    void handOverFocusedEditor();
+    // Closes without the closing question.
+    void finish(int Result);
+    // Write inside one write transaction of DB that commits after BeforeStoreCommit; on any
+    // failure the transaction rolls back, Restore puts the item's flags back so that a second OK
+    // writes all of it again, and the failure goes on to the caller.
+    void WriteInOneTransaction(TDB &DB, const std::function<void()> &Write,
+                               const std::function<void()> &Restore);
+
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+    bool FFirstShown = false;
+    int FModalResult = mrNone;
+    bool FClosing = false;
+};
+
+// Brings the open editor of the item to the front; false when there is none.
+bool RaiseOpenItemWindow(qint64 idItem);
+// Shows the editor application-modal and waits until it has gone (it frees itself on closing);
+// true when it closed with OK.
+bool RunItemEditorModal(TItemEditorWindow *Editor);
+// A page of Stack without margins, named Name.
+QWidget *AddStackPage(QStackedWidget *Stack, const char *Name);
+
+// The editors' buttons beside the grid's current row (move up, move down, remove), in a panel the
+// grid places; hidden until the grid shows it.
+struct TFieldRowButtons
+{
+    QWidget *Panel = nullptr;
+    QToolButton *MoveUp = nullptr;
+    QToolButton *MoveDown = nullptr;
+    QToolButton *Delete = nullptr;
+};
+TFieldRowButtons MakeFieldRowButtons(TFieldGrid *Grid);
+// No live contact (Groups: no live group) holds a value in the field; true as well for a field
+// that is not switched on.
+bool NoItemHoldsField(TDB *DB, bool Groups, qint32 idField);
+
+// The page buttons over Stack: a button turned on (clicked, or toggled by a screen reader) shows
+// its page through Show; afterwards exactly the button of the page shown is on.
+void ConnectPageButtons(QStackedWidget *Stack,
+                        const std::vector<std::pair<QAbstractButton *, QWidget *>> &Pages,
+                        const std::function<void(QWidget *Page)> &Show);
