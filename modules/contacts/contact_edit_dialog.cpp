@@ -31,6 +31,7 @@
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "items/modules/default_calendars.h"
+#include "items/modules/module_item.h"
 #include "items/views/contact_views.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
@@ -608,6 +609,9 @@ bool TContEditDialog::OKBtnClick()
         FModalResult = mrNone;
         throw;
     }
+    // Links elsewhere that show the contact's name take the new one.
+    if (UpdateReferringLinkTextsHook)
+        UpdateReferringLinkTextsHook(*FContact);
     LastStoredItemURL() = FContact->Link();
     emit stored();
     finish(mrOk);

@@ -516,6 +516,7 @@ bool TContGroupEditDialog::OKBtnClick()
         FModalResult = mrNone;
         throw;
     }
+    // Links elsewhere that show the group's name take the new one.
     if (UpdateReferringLinkTextsHook)
         UpdateReferringLinkTextsHook(*FGroup);
     LastStoredItemURL() = FGroup->Link();

@@ -16,6 +16,7 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/item_services.h"
+#include "items/modules/module_item.h"
 #include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/dialogs/field_frame.h"
 #include "modules/contacts/field_grid.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -393,6 +395,10 @@ TEST_F(ContactEditDialogTest, MainRoadOfANewContact)
     typeName(editor, LastName, QStringLiteral("Quist"));
     qrvltest::saveScreenshot(editor, QStringLiteral("contact-editor-new"));
     const qint64 id = editor->Contact()->idItem();
+    QList<qint64> relinked;
+    const auto keptHook = UpdateReferringLinkTextsHook;
+    const auto restore = qScopeGuard([keptHook] { UpdateReferringLinkTextsHook = keptHook; });
+    UpdateReferringLinkTextsHook = [&relinked](TQRVLItem &Item) { relinked << Item.idItem(); };
     QPointer<TContEditDialog> guard(editor);
     // Typed in the last name's editor: the window takes Ctrl+Enter from any of its controls.
     auto *lastName = dynamic_cast<TTagEditFrame *>(editor->FindFieldRow(LastName)->Control);
@@ -403,6 +409,7 @@ TEST_F(ContactEditDialogTest, MainRoadOfANewContact)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetFieldByID(FirstName), QStringLiteral("Nora"));
     EXPECT_EQ(back->GetFieldByID(LastName), QStringLiteral("Quist"));
+    EXPECT_EQ(relinked, QList<qint64>{id}) << "links showing the contact's name are brought up to date";
 }
 
 class ContactEditDialogScreens : public ContactEditDialogTest, public ::testing::WithParamInterface<bool>

@@ -19,6 +19,7 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/item_services.h"
+#include "items/modules/module_item.h"
 #include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/dialogs/custom_field_dialog.h"
 #include "modules/contacts/dialogs/custom_field_rules.h"
@@ -41,6 +42,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -260,10 +262,15 @@ TEST_F(GroupEditDialogTest, ANewGroupWithAGivenIdKeepsIt)
     EXPECT_EQ(editor->Group()->idItem(), reserved);
     EXPECT_FALSE(editor->Group()->IsStored());
     typeName(editor, QStringLiteral("Reserved"));
+    QList<qint64> relinked;
+    const auto keptHook = UpdateReferringLinkTextsHook;
+    const auto restore = qScopeGuard([keptHook] { UpdateReferringLinkTextsHook = keptHook; });
+    UpdateReferringLinkTextsHook = [&relinked](TQRVLItem &Item) { relinked << Item.idItem(); };
     QPointer<TContGroupEditDialog> guard(editor);
     ASSERT_TRUE(editor->OKBtnClick());
     ASSERT_TRUE(gone(guard));
     ASSERT_NE(storedGroup(reserved), nullptr);
+    EXPECT_EQ(relinked, QList<qint64>{reserved}) << "links showing the group's name are brought up to date";
 }
 
 TEST_F(GroupEditDialogTest, AnEmptyNameDisablesOKAndSaveAndNew)

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -255,6 +256,33 @@ TEST_F(ContactPickersTest, RecipientTreeRows)
 }
 
 // The participants list edits To only; Cc and Bcc come back as given.
+// Delete in the recipient tree's menu: after Yes the contact goes to the trash and its rows leave
+// the tree; No keeps it.
+TEST_F(ContactPickersTest, DeleteInTheRecipientTreeTrashesTheContactAfterTheQuestion)
+{
+    const qint64 ann = addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@a.org")}});
+    addContact(QStringLiteral("Bob"), {{pkEmail, QStringLiteral("bob@b.org")}});
+    TSelContEmailDialog dialog(nullptr, *fresh, false);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        ASSERT_EQ(treeRows(dialog).size(), 2);
+        dialog.ContactsVT->setCurrentIndex(dialog.ContactsModel->index(0, 0));
+        int asked = 0;
+        qrvltest::onNextModal<QMessageBox>(
+            [yes](QMessageBox *Box) { Box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click(); }, &asked);
+        dialog.DeleteMIClick();
+        EXPECT_EQ(asked, 1);
+        const int status = fresh->ReadFieldAsInteger(
+            QStringLiteral("select Status from ContactEditView where idContact=:P0"), ann);
+        EXPECT_EQ(status, yes ? 1 : 0);
+        if (yes) {
+            const QStringList rows = treeRows(dialog);
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Bob")));
+        }
+    }
+}
+
 TEST_F(ContactPickersTest, SingleListLeavesCcAndBccAlone)
 {
     addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@a.org")}});
