@@ -5,6 +5,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/language_form.h"
+#include "modules/contacts/field_grid.h"
 #include "ui/common/letters_bar.h"
 
 #include <QAction>
@@ -64,6 +65,13 @@ protected:
         (*entry)->trigger();
         form->BtnPan->LettersLangPM->hide();
     }
+    // The contact's value as a fresh load from the database finds it.
+    QString storedValue(qint64 ID, qint32 Field)
+    {
+        TContactList list(db.get(), false, false, false);
+        list.Load(QString::number(ID));
+        return list.Count() == 1 ? static_cast<TContact *>(list.Get(0))->GetFieldByID(Field) : QString();
+    }
     int barShare() const { return form->Splitter3->sizes().value(0); }
 
     const QString greekName = QString::fromUtf8("Ελληνικά");
@@ -108,6 +116,33 @@ TEST_F(ContactsLettersTest, ALetterJumpsToTheFirstContactAtOrAfterItInEitherDire
         EXPECT_EQ(form->ContactsVT->selectionModel()->selectedRows().size(), 1) << c.button;
         EXPECT_TRUE(form->ContactsVT->hasFocus()) << c.button;
     }
+}
+
+TEST_F(ContactsLettersTest, AShortBarJumpsByThePiecesFirstLetterAndKeepsTheCardsValue)
+{
+    const qint64 adler =
+        addContact({{1, QStringLiteral("X")}, {2, QStringLiteral("Adler")}, {3, QStringLiteral("111")}});
+    for (const char *last : {"Kahn", "Lind", "Mohr"})
+        addContact({{1, QStringLiteral("X")}, {2, QString::fromLatin1(last)}});
+    ASSERT_TRUE(greek.Registered);
+    ASSERT_NO_FATAL_FAILURE(open(1));
+    ASSERT_NO_FATAL_FAILURE(sortBy(2));
+    // Room for 10 buttons: the letters run in pieces, "K-M" among them.
+    const int splitter = form->Splitter3->height();
+    form->resize(form->width(), form->height() - splitter + 27 + 22 * 11 + 5);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return letterButton(QStringLiteral("K-M")); }));
+    EXPECT_EQ(letterButton(QStringLiteral("M")), nullptr);
+
+    selectContacts({adler});
+    form->UpdatePreview(true);
+    TFieldGrid *grid = form->AllSG;
+    const int row = grid->RowOfField(3);
+    ASSERT_GE(row, 0);
+    grid->setCurrentCell(row, 1);
+    grid->SetCell(row, QStringLiteral("222"));
+    QTest::mouseClick(letterButton(QStringLiteral("K-M")), Qt::LeftButton);
+    EXPECT_EQ(focusedLastName(), QStringLiteral("Kahn"));
+    EXPECT_EQ(storedValue(adler, 3), QStringLiteral("222")) << "the card's value is kept";
 }
 
 TEST_F(ContactsLettersTest, TheNewestFirstOrderOfTheNewCardHasNoLetterJump)
