@@ -26,7 +26,8 @@ void PaintSplitterHandles(QSplitter *Splitter, QObject *Owner,
     for (int i = 0; i < Splitter->count(); ++i)
         watch(Splitter->handle(i));
     Splitter->installEventFilter(new TEventFilterFunction(Owner, [watch](QObject *, QEvent *Event) {
-        if (Event->type() == QEvent::ChildAdded)
+        // A handle is still being made when it is added; by its polish it is one.
+        if (Event->type() == QEvent::ChildAdded || Event->type() == QEvent::ChildPolished)
             watch(qobject_cast<QSplitterHandle *>(static_cast<QChildEvent *>(Event)->child()));
         return false;
     }));

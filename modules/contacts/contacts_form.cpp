@@ -35,6 +35,7 @@
 #include "ui/common/find_row.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_header_layout.h"
+#include "ui/common/letters_bar.h"
 #include "ui/common/view_load_threads.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ enum : int {
     frmTxtContactList = 237, // "Contacts"
     frmTxtAllFields = 208,
     frmTxtSearch = 209,
+    frmTxtLetters = 6858, // "Letters bar"
 };
 // The find command, whose shortcut the find box's prompt names.
 constexpr int findCommand = 701;
@@ -129,6 +131,7 @@ TContactsForm::~TContactsForm()
         GroupsTreeOffset = GroupsVT->verticalScrollBar()->value();
     if (FFilterPopup)
         FFilterPopup->deleteLater();
+    Settings::Contacts.LettersLangs = BtnPan->LettersLangs();
     AttachmFrame1->Done();
     AttachmFrame2->Done();
     // The rows name contacts and groups of the lists that go before the trees do.
@@ -229,6 +232,8 @@ void TContactsForm::UpdateData()
     FSelectedGroups = GetGroupSelection().split(u',', Qt::SkipEmptyParts);
     FillGroupsTree();
     RefreshContacts(GetSelectionOrCurrent(false));
+    BtnPan->setVisible(Settings::Contacts.ShowLetters);
+    ViewLettersUpdate();
 }
 
 void TContactsForm::SaveData()
@@ -358,6 +363,8 @@ void TContactsForm::LanguageChanged()
     updateFindPrompt();
     GroupsVT->setAccessibleName(LangText(frmTxtGroups));
     ContactsVT->setAccessibleName(LangText(frmTxtContactList));
+    BtnPan->setAccessibleName(LangText(frmTxtLetters));
+    BtnPan->LanguageChanged();
     // The card's section headings carry their text's number.
     for (QLabel *heading : ContNewSBPan->findChildren<QLabel *>())
         if (const int text = heading->property("langText").toInt(); text > 0)

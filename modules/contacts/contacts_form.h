@@ -47,6 +47,7 @@ class TNewCardRow;
 class TTagEditFrame;
 class TDB;
 class TFilterForm;
+class TLettersBar;
 class TGroupView;
 class TListTreeView;
 class TMySearchEdit;
@@ -126,6 +127,10 @@ public:
     QToolButton *QFAddressesBtn = nullptr;
     QToolButton *QSortBtn = nullptr;
     QMenu *QSortPM = nullptr;
+    // The letters bar left of the contact list, behind its splitter, and the command that shows it.
+    QSplitter *Splitter3 = nullptr;
+    TLettersBar *BtnPan = nullptr;
+    QAction *ViewLetters = nullptr;
     TListTreeView *ContactsVT = nullptr;
     TTreeModel *ContactsModel = nullptr;
     QMenu *AddNewGroupPM = nullptr;
@@ -402,6 +407,13 @@ public:
     void Splitter1Paint(QPainter &Painter, QWidget *Handle);
     // The card pages show while the preview has room and an item is shown.
     void updatePreviewPages();
+
+    // The letters bar (contacts_form_letters.cpp): a letter jumps the list to the first contact
+    // at or after it in the list's order; the command shows or hides the bar, or opens a bar
+    // dragged shut with one column.
+    void LetterButtonClick(QChar Letter);
+    void ViewLettersExecute();
+    void ViewLettersUpdate();
     // The header's name line: the shown item's name as tag text, with its links.
     void ContNewNameLblPaint(QPainter &Painter, const QRect &Client);
     void ContNewNameLblClick(QPoint Pos);
@@ -510,6 +522,9 @@ private:
     void createPreview();
     void createBars();
     void barsLanguageChanged();
+    // Makes the letters bar in Splitter3 and its command; the list goes in after it.
+    void createLettersBar(QWidget *Parent);
+    void Splitter3Paint(QPainter &Painter, QWidget *Handle);
     void registerAlerts();
     void storeFilterTemplate();
     void groupsFocusChanged();

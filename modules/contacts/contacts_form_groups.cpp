@@ -22,6 +22,7 @@
 #include "items/core/accounts.h"
 #include "items/views/contact_views.h"
 #include "items/views/tree_views.h"
+#include "ui/common/letters_bar.h"
 #include "ui/common/view_header_layout.h"
 
 #include <QAction>
@@ -140,7 +141,9 @@ void TContactsForm::createLists()
     contacts->setContentsMargins(0, 0, 0, 0);
     contacts->setSpacing(0);
     contacts->addWidget(QuickFilterPan);
-    ContactsVT = new TListTreeView(ContactsPan);
+    createLettersBar(ContactsPan);
+    contacts->addWidget(Splitter3, 1);
+    ContactsVT = new TListTreeView(Splitter3);
     ContactsVT->setObjectName(QStringLiteral("ContactsVT"));
     ContactsModel = new TTreeModel(1, ContactsVT);
     ContactsVT->setModel(ContactsModel);
@@ -157,7 +160,10 @@ void TContactsForm::createLists()
     ContactsVT->setItemDelegate(new TRowHeightDelegate(&ListRowHeight, ContactsVT));
     ContactsModel->setCellData(
         [this](const TTreeNode &Node, int Column, int Role) { return contactCell(Node, Column, Role); });
-    contacts->addWidget(ContactsVT, 1);
+    Splitter3->addWidget(ContactsVT);
+    Splitter3->setStretchFactor(0, 0);
+    Splitter3->setStretchFactor(1, 1);
+    ConnectLettersBarSplitter(Splitter3, BtnPan);
     Splitter2->addWidget(ContactsPan);
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);

@@ -16,6 +16,7 @@
 #include "db/database.h"
 #include "items/modules/item_texts.h"
 #include "ui/common/customized_view_bar.h"
+#include "ui/common/letters_bar.h"
 #include "ui/common/search_edit.h"
 
 #include <QApplication>
@@ -138,7 +139,9 @@ void TContactsForm::Splitter1Moved()
         // squeezed the tree, which gets its width back when the lists are widened again.
         const bool groupsShown = !GroupsVT->isHidden();
         const int groups = groupsShown ? std::max(ScaleToDPI(60), Settings::MainForm.ContGroupsWidth) : 0;
-        const int left = groupsShown ? groups + Splitter2->handleWidth() : 0;
+        // The letters bar and its splitter stand between the tree and the list.
+        const int letters = BtnPan->isHidden() ? 0 : BtnPan->WantedWidth() + Splitter3->handleWidth();
+        const int left = (groupsShown ? groups + Splitter2->handleWidth() : 0) + letters;
         const int width = std::min(total - PreviewPnl->minimumWidth(),
                                    Contacts::ListsWidthAfterDrag(sizes[0], left, ScaleToDPI(20)));
         if (width != sizes[0]) {
@@ -157,9 +160,11 @@ void TContactsForm::Splitter1Moved()
         savePaneSizes(false);
     }
     updatePreviewPages();
-    for (int i = 0; i < Splitter1->count(); ++i)
-        if (QWidget *handle = Splitter1->handle(i))
-            handle->update();
+    for (QSplitter *splitter : {Splitter1, Splitter3})
+        for (int i = 0; i < splitter->count(); ++i)
+            if (QWidget *handle = splitter->handle(i))
+                handle->update();
+    BtnPan->update();
 }
 
 void TContactsForm::updatePreviewPages()
@@ -194,7 +199,9 @@ void TContactsForm::UpdateColors()
     GroupsVT->viewport()->update();
     ContactsVT->viewport()->update();
     ContNewNameLbl->update();
-    for (int i = 0; i < Splitter1->count(); ++i)
-        if (QWidget *handle = Splitter1->handle(i))
-            handle->update();
+    for (QSplitter *splitter : {Splitter1, Splitter3})
+        for (int i = 0; i < splitter->count(); ++i)
+            if (QWidget *handle = splitter->handle(i))
+                handle->update();
+    BtnPan->update();
 }

@@ -243,20 +243,14 @@ void TPasswordsForm::createMenus()
     view->addAction(ViewLetters);
     place(view, viewGroup);
     connect(ViewLetters, &QAction::triggered, this, [this] {
-        // A bar dragged shut comes back one column wide; an open one is switched off and on.
-        if (BtnPan->WantedWidth() > 0)
-            Settings::Passwords.ShowLetters = !Settings::Passwords.ShowLetters;
-        else
-            BtnPan->SetWantedWidth(BtnPan->ColumnWidth());
-        BtnPan->setVisible(Settings::Passwords.ShowLetters);
-        ViewLetters->setChecked(Settings::Passwords.ShowLetters && BtnPan->WantedWidth() > 0);
+        BtnPan->ViewLettersExecute(Settings::Passwords.ShowLetters);
+        ViewLetters->setChecked(BtnPan->ViewLettersChecked(Settings::Passwords.ShowLetters));
     });
     // The main window takes the command into its own View menu: the tick follows the bar itself.
     connect(BtnPan, &TLettersBar::wantedWidthChanged, this,
             [this](int Width) { ViewLetters->setChecked(Settings::Passwords.ShowLetters && Width > 0); });
-    connect(view, &QMenu::aboutToShow, this, [this] {
-        ViewLetters->setChecked(Settings::Passwords.ShowLetters && BtnPan->WantedWidth() > 0);
-    });
+    connect(view, &QMenu::aboutToShow, this,
+            [this] { ViewLetters->setChecked(BtnPan->ViewLettersChecked(Settings::Passwords.ShowLetters)); });
 }
 
 void TPasswordsForm::registerAlerts()
@@ -292,7 +286,7 @@ void TPasswordsForm::UpdateData()
     LoadGroups();
     ReloadEntries(SelectedEntryIDs(false), false);
     BtnPan->setVisible(Settings::Passwords.ShowLetters);
-    ViewLetters->setChecked(Settings::Passwords.ShowLetters && BtnPan->WantedWidth() > 0);
+    ViewLetters->setChecked(BtnPan->ViewLettersChecked(Settings::Passwords.ShowLetters));
     PassEntriesVT->HorizontalGridLines = Settings::Options.ShowGridLines[PasswordsModule];
     PassEntriesVT->VerticalGridLines = Settings::Options.ShowVertGridLines[PasswordsModule];
 }

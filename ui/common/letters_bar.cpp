@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/event_filter_function.h"
 #include "app/widgets/language_form.h"
 
 #include <QMenu>
@@ -155,6 +156,15 @@ void TLettersBar::MovedToWidth(int Width)
         ChosenChanged();
 }
 
+void TLettersBar::ViewLettersExecute(bool &ShowLetters)
+{
+    if (m_wantedWidth > 0)
+        ShowLetters = !ShowLetters;
+    else
+        SetWantedWidth(ColumnWidth());
+    setVisible(ShowLetters);
+}
+
 void TLettersBar::LanguageChanged()
 {
     LettersLangBtn->setToolTip(LangText(txtAlphabets));
@@ -294,7 +304,8 @@ void setLettersBarShare(QSplitter *Splitter, TLettersBar *Bar, int Width)
 {
     const int index = Splitter->indexOf(Bar);
     QList<int> sizes = Splitter->sizes();
-    if (index < 0 || sizes.size() < 2 || sizes[index] == Width)
+    // A hidden bar has no share; it gets its width back when shown.
+    if (index < 0 || sizes.size() < 2 || sizes[index] == Width || Bar->isHidden())
         return;
     const int neighbour = index + 1 < sizes.size() ? index + 1 : index - 1;
     sizes[neighbour] = std::max(0, sizes[neighbour] + sizes[index] - Width);
@@ -316,5 +327,12 @@ void ConnectLettersBarSplitter(QSplitter *Splitter, TLettersBar *Bar)
     });
     QObject::connect(Bar, &TLettersBar::wantedWidthChanged, Splitter,
                      [Splitter, Bar](int Width) { setLettersBarShare(Splitter, Bar, Width); });
+    // The splitter shares out its first size and each later one by its own rules: the bar keeps
+    // its whole columns through every resize and when it is shown again.
+    Splitter->installEventFilter(new TEventFilterFunction(Bar, [Splitter, Bar](QObject *, QEvent *E) {
+        if (E->type() == QEvent::Resize || E->type() == QEvent::LayoutRequest)
+            setLettersBarShare(Splitter, Bar, Bar->WantedWidth());
+        return false;
+    }));
     setLettersBarShare(Splitter, Bar, Bar->WantedWidth());
 }

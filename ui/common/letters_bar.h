@@ -49,6 +49,13 @@ public:
     int AllowedWidth(int ProposedWidth) const;
     void MovedToWidth(int Width);
 
+    // The host's View command on its "ShowLetters" setting: an open bar is switched off or on, a
+    // bar dragged shut comes back one column wide (the setting stays). The bar then shows as the
+    // setting says.
+    void ViewLettersExecute(bool &ShowLetters);
+    // The command's tick: the bar shows and is open.
+    bool ViewLettersChecked(bool ShowLetters) const { return ShowLetters && m_wantedWidth > 0; }
+
     // Re-reads the texts of the language button after a change of the interface language.
     void LanguageChanged();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Contacts {
 
@@ -127,6 +128,14 @@ bool PreviewPagesShown(int PreviewHeight, bool ContactFocused)
 TSplitterLook SplitterLook(bool PagesShown, int SplitMode)
 {
     return {PagesShown, SplitMode % 2 != 0};
+}
+
+TLetterJump LetterJump(int SplitMode, int SortField)
+{
+    constexpr qint32 createdField = 93;
+    if (SplitMode == smNewCard && std::abs(SortField) == createdField)
+        return {};
+    return {true, std::abs(SortField), SortField > 0};
 }
 
 } // namespace Contacts

@@ -91,4 +91,17 @@ inline bool NewCardTwoColumns(int Width, int TwoColumnsWidth)
     return Width > TwoColumnsWidth;
 }
 
+// What a click on a letter of the letters bar jumps by: each row's key is the first character of
+// the contact's value of KeyField, the field the view sorts by (negative: descending; 0: the manual
+// order, which has no values and counts as descending). The newest-first order of the new-style
+// card is by time, which no letter names: no jump.
+struct TLetterJump
+{
+    bool Jumps = false;
+    qint32 KeyField = 0;
+    bool Ascending = false;
+    bool operator==(const TLetterJump &) const = default;
+};
+TLetterJump LetterJump(int SplitMode, int SortField);
+
 } // namespace Contacts

@@ -4,9 +4,11 @@
 // through the item model, the window opened and shown as the main window opens it, and waits for
 // its refreshes and merges.
 
+#include "tests/common/test_support.h"
 #include "tests/common/wait_until.h"
 #include "tests/db/database_copy.h"
 
+#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
@@ -29,8 +31,22 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+// The Greek fixture in the language table beside the shipped English, while it lives: a second
+// alphabet for the letters bar.
+struct TScopedGreekLanguage
+{
+    TScopedGreekLanguage() : Saved(Languages)
+    {
+        Registered = RegisterLanguageFile(qrvltest::fixturePath(QStringLiteral("languages/Greek.lng"))) >= 0;
+    }
+    ~TScopedGreekLanguage() { Languages = Saved; }
+    std::vector<TLanguage> Saved;
+    bool Registered = false;
+};
 
 class ContactsFormTest : public ::testing::Test
 {

@@ -5,6 +5,8 @@
 
 #include "tests/modules/contacts/contacts_form_fixture.h"
 
+#include "ui/common/letters_bar.h"
+
 #include "app/start/settings.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/row_metrics.h"
@@ -108,6 +110,16 @@ TEST_F(ContactsPaneTest, BesideThePreviewTheListsKeepAStripOfTheContactList)
     dragHandleTo(left / 2);
     EXPECT_EQ(form->Splitter1->sizes().value(0), left + ScaleToDPI(20)) << "the list's strip is kept";
     EXPECT_TRUE(form->ContactEditPC->isVisible()) << "beside the lists the pages always show";
+
+    // Without the letters bar the list starts further left, and so does its strip.
+    form->ViewLetters->trigger();
+    ASSERT_FALSE(form->BtnPan->isVisible());
+    dragHandleTo(left + 200);
+    QApplication::processEvents();
+    const int bare = form->ContactsVT->mapTo(form->Splitter1, QPoint(0, 0)).x();
+    ASSERT_LT(bare, left);
+    dragHandleTo(bare / 2);
+    EXPECT_EQ(form->Splitter1->sizes().value(0), bare + ScaleToDPI(20));
 }
 
 TEST_F(ContactsPaneTest, TheNameLineOpensTheLinkInTheNameAndHintsIt)

@@ -13,10 +13,15 @@
 #include "app/widgets/window_look.h"
 #include "items/core/templates.h"
 
+#include "ui/common/letters_bar.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +131,39 @@ TEST_P(ContactsScreensTest, ThePreviewBesideTheLists)
     EXPECT_TRUE(form->FocusedContact()->Subject().startsWith(TagTextToPlainText(form->AllSG->Cell(0))))
         << form->AllSG->Cell(0).toStdString();
     ASSERT_NO_FATAL_FAILURE(shoot("split_right"));
+}
+
+TEST_P(ContactsScreensTest, TheLettersBarInTwoAlphabets)
+{
+    const TScopedGreekLanguage greek;
+    ASSERT_TRUE(greek.Registered);
+    Settings::Contacts.LettersLangs = QStringLiteral("1033,1032");
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(1));
+    form->resize(1200, 900);
+    ASSERT_NO_FATAL_FAILURE(waitForPreview());
+    QApplication::processEvents();
+
+    const QRect bar = placeOf(form->BtnPan);
+    EXPECT_EQ(bar.width(), 2 * form->BtnPan->ColumnWidth()) << "two whole columns";
+    EXPECT_LE(bar.right(), placeOf(form->ContactsVT).left()) << "left of the contact list";
+    EXPECT_GE(bar.left(), placeOf(form->GroupsVT).right()) << "right of the groups tree";
+    const QImage image = form->grab().toImage();
+    // The first and the last letter of either alphabet, each on its own button, and the globe.
+    for (const char *name : {"A", "Z", "\u0391", "\u03A9", "123"}) {
+        const QString caption = QString::fromUtf8(name);
+        const auto buttons = form->BtnPan->findChildren<QToolButton *>();
+        const auto button = std::find_if(buttons.begin(), buttons.end(),
+                                         [&](QToolButton *b) { return b->accessibleName() == caption; });
+        ASSERT_NE(button, buttons.end()) << name;
+        EXPECT_GT(qrvltest::inkedPixels(image, placeOf(*button)), 5) << name;
+    }
+    EXPECT_GT(qrvltest::inkedPixels(image, placeOf(form->BtnPan->LettersLangBtn)), 5);
+    // The splitter beside the bar takes the list's colour across, where a grip would stand too.
+    QSplitterHandle *handle = form->Splitter3->handle(1);
+    const QImage grip = handle->grab().toImage();
+    EXPECT_EQ(grip.pixelColor(grip.width() - 1, grip.height() / 2), handle->palette().color(QPalette::Base));
+    ASSERT_NO_FATAL_FAILURE(shoot("letters"));
 }
 
 TEST_P(ContactsScreensTest, TheNewStyleCardWithTheTwoLineList)

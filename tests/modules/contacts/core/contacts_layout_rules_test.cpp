@@ -133,6 +133,31 @@ TEST(ContactsSplitterRules, TheListsKeepTheirStripAndALowPreviewCollapses)
     EXPECT_EQ(SplitterLook(false, 2), (TSplitterLook{false, false}));
 }
 
+TEST(ContactsLetterJump, ALetterJumpsByTheSortFieldExceptTheNewestFirstOfTheNewCard)
+{
+    struct Case
+    {
+        int mode;
+        int sortField;
+        TLetterJump jump;
+    };
+    const Case cases[] = {
+        {smPreviewRight, 2, {true, 2, true}},
+        {smPreviewRight, -2, {true, 2, false}},
+        {smPreviewBelow, 1, {true, 1, true}},
+        {smNewCard, 21, {true, 21, true}},
+        // The manual order: no values, the jump runs as for a descending order.
+        {smPreviewRight, 0, {true, 0, false}},
+        {smNewCard, -93, {}},
+        {smNewCard, 93, {}},
+        // Outside the new-style card the creation time is a column like any other.
+        {smPreviewRight, -93, {true, 93, false}},
+        {smPreviewBelow, 93, {true, 93, true}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LetterJump(c.mode, c.sortField), c.jump) << c.mode << " " << c.sortField;
+}
+
 TEST(ContactsNewCardRules, TwoColumnsOnlyPastTheWidth)
 {
     EXPECT_FALSE(NewCardTwoColumns(800, 800));
