@@ -51,7 +51,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
@@ -70,18 +69,12 @@ enum : int {
     ceTxtCollected = 207,
     ceTxtAllFields = 208,
     ceTxtNoName = 212,
-    ceTxtStatus = 239,
     ceTxtReferences = 243,
-    ceTxtNotesTooLong = 628,
     ceTxtAttachments = 2300,
     ceTxtReadOnly = 3456,
-    ceTxtMultiUserStatus = 3464,
     ceTxtPersonal = 6082,
     ceTxtSelectTags = 13229,
 };
-
-// The notes column holds this many bytes of UTF-8.
-constexpr int ceNotesLimit = 65535;
 
 bool ceMultiUser()
 {
@@ -366,7 +359,7 @@ void TContEditDialog::FormShow()
     updateMembershipText();
     NotesMem->LoadTagText(FContact->NotesHTML());
     NotesMem->SetLiveSpelling((Settings::Options.SpellCheckModules & 1) != 0);
-    fillStatusList();
+    FillStatusBox(StatusCB, *FContact);
     ReadOnlyCB->setEnabled(!FContact->NetworkReadOnly());
     if (FContact->HasPicture())
         ContAvaPB->update();
@@ -423,24 +416,6 @@ void TContEditDialog::updateMembershipText()
 }
 
 // ---- status and read-only
-
-void TContEditDialog::fillStatusList()
-{
-    const TItemStatusValues &values = ItemStatusValues();
-    const bool multiUser = ceMultiUser();
-    // The language file's "|" reaches the text as line breaks.
-    const QStringList lines = LangText(ceTxtStatus).split(QRegularExpression(QStringLiteral("\r\n?|\n")));
-    const qint64 custom = qint64(ItemUserRights().NewItemAccess);
-    // A user mask given before: neither nobody's, private nor everybody's.
-    const qint64 lastCustom = custom != 0 && custom != -1 && quint64(custom) != ItemUserRights().UserMask
-                                  ? custom
-                                  : values.LastCustomAccess;
-    const QStringList entries = StatusEntries(lines, lastCustom, FContact->Status() == isCustom, multiUser,
-                                              FContact->NetworkReadOnly(), LangText(ceTxtMultiUserStatus));
-    StatusCB->clear();
-    StatusCB->addItems(entries);
-    StatusCB->setCurrentIndex(std::min(int(FContact->Status()), StatusCB->count() - 1));
-}
 
 void TContEditDialog::StatusCBChange(int Index)
 {
@@ -581,41 +556,18 @@ bool TContEditDialog::OKBtnClick()
     if (!FContact || !FDB)
         return false;
     const QString notes = NotesMem->SaveTagText();
-    if (notes.toUtf8().size() > ceNotesLimit) {
-        if (Ask(LangText(ceTxtNotesTooLong), MB_YESNO) != IDYES) {
-            FModalResult = mrNone;
-            return false;
-        }
-    }
+    if (!NotesMayBeStored(notes))
+        return false;
     handOverFocusedEditor();
     CopyRowsToContact();
     // The layout is the user's display choice, not the contact's data: it keeps a transaction of
     // its own, before the contact's.
     FLayout->Store();
     FContact->SetNotesHTML(notes);
-    if (StatusCB->currentIndex() == int(isPublic) || StatusCB->currentIndex() == int(isPrivate)) {
-        FContact->SetStatus(TItemStatus(StatusCB->currentIndex()));
-        if (ceMultiUser()) {
-            ItemUserRights().NewItemAccess = FContact->ReadAccess();
-            ItemUserRights().NewItemReadOnly = ReadOnlyCB->isChecked();
-        }
-    }
-    FContact->SetStatusReadOnly(ReadOnlyCB->isChecked());
+    ApplyStatusChoice(*FContact, StatusCB->currentIndex(), ReadOnlyCB->isChecked(), ceMultiUser());
     if (FPhotoChanged && !PhotoSaveMI->isEnabled())
         FContact->SetPicture(QByteArray());
-    try {
-        storeInTransaction();
-    } catch (...) {
-        FModalResult = mrNone;
-        throw;
-    }
-    // Links elsewhere that show the contact's name take the new one.
-    if (UpdateReferringLinkTextsHook)
-        UpdateReferringLinkTextsHook(*FContact);
-    LastStoredItemURL() = FContact->Link();
-    emit stored();
-    finish(mrOk);
-    return true;
+    return StoreAndClose(*FContact, [this] { storeInTransaction(); });
 }
 
 void TContEditDialog::storeInTransaction()

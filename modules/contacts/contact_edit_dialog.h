@@ -42,6 +42,7 @@ class TDB;
 class TFFField;
 class TFieldFrame;
 class TFieldGrid;
+struct TFieldRowValue;
 class TTabTextButton;
 class TTagEditFrame;
 class TUndoStack;
@@ -191,12 +192,6 @@ public:
     // Answers the field questions (texts 614, 615) when set (tests).
     std::function<bool(int Text)> AskFieldQuestion;
 
-signals:
-    // The first show has filled the window.
-    void shown();
-    // The window stored its contact.
-    void stored();
-
 protected:
     bool ItemLoaded() const override { return FContact != nullptr; }
     bool HasChanges() const override;
@@ -212,7 +207,6 @@ private:
     QWidget *createAvatar(QWidget *Parent);
     void createPages();
     void createToolBar();
-    void fillStatusList();
     void applyReadOnly();
     void updateMembershipText();
     void storeInTransaction();
@@ -273,20 +267,13 @@ private:
     void GridChoiceChange(QWidget *Control);
 
     // grid and field list state (contact_edit_grid.cpp, contact_edit_fields.cpp add theirs here)
-    // One field row of the grid as it stands: rebuilding the grid from these keeps what was typed
-    // (the grid has no row moves of its own).
-    struct TGridRowValue
-    {
-        TContactField *Field = nullptr;
-        QString Value;
-        QStringList Lines; // an address row's lines
-    };
-    std::vector<TGridRowValue> captureGridRows();
-    void rebuildGrid(const std::vector<TGridRowValue> &Rows, const QString &Membership, int CurrentRow);
+    // The field rows as they stand: rebuilding the grid from these keeps what was typed (the grid
+    // has no row moves of its own).
+    std::vector<TFieldRowValue> captureGridRows();
+    void rebuildGrid(const std::vector<TFieldRowValue> &Rows, const QString &Membership, int CurrentRow);
     // The value a row shows for Field: by its position in OldIDs (the order before a field list
     // edit), else by its id.
     QString gridValueOf(TContactField *Field, const QStringList *OldIDs);
-    void addFieldGridRow(const TGridRowValue &Row);
     void endGridEditing();
     bool gridPageActive() const;
     void gridCheckListClick(qint32 idField);

@@ -149,10 +149,10 @@ void TContEditDialog::DelFieldBtnClick()
     if (question != 0 && !askFieldQuestion(question))
         return;
     // The row goes before its definition: removing a user's field frees the definition.
-    std::vector<TGridRowValue> rows = captureGridRows();
+    std::vector<TFieldRowValue> rows = captureGridRows();
     const QString membership = PersonalSG->Cell(PersonalSG->rowCount() - 1);
     rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [id](const TGridRowValue &Row) { return Row.Field->idField() == id; }),
+                              [id](const TFieldRowValue &Row) { return Row.Field->idField() == id; }),
                rows.end());
     rebuildGrid(rows, membership, std::min(current, int(rows.size()) - 1));
     FContacts->Fields().DeleteField(id, false, false);
@@ -171,7 +171,7 @@ void TContEditDialog::MoveUpBtnClick(bool Up)
     if (current < 0 || target < 0 || target > PersonalSG->rowCount() - 2 ||
         current > PersonalSG->rowCount() - 2)
         return;
-    std::vector<TGridRowValue> rows = captureGridRows();
+    std::vector<TFieldRowValue> rows = captureGridRows();
     const QString membership = PersonalSG->Cell(PersonalSG->rowCount() - 1);
     if (std::max(current, target) >= int(rows.size()))
         return;
@@ -242,13 +242,13 @@ void TContEditDialog::EditFieldsBtnClick()
     dropSwitchedOffRows(90, 99);
 
     // The grid: its rows rebuilt in list order, each with the value the field had before.
-    std::vector<TGridRowValue> rows;
+    std::vector<TFieldRowValue> rows;
     for (int i = 0; i < fields.EnabledCount(); ++i) {
         TContactField *field = fields.Get(i);
         if (Contacts::FieldIsPagePseudo(field->idField()) ||
             (field->FieldType() == ftAddress && !field->IsAddressHead()))
             continue;
-        TGridRowValue row;
+        TFieldRowValue row;
         row.Field = field;
         row.Value = gridValueOf(field, &oldIDs);
         if (field->FieldType() == ftAddress)

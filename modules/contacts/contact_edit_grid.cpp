@@ -143,7 +143,7 @@ void TContEditDialog::FillFieldGrid()
 
 void TContEditDialog::SetGridRow(TContactField *Field, int ARow, const QStringList *OldIDs)
 {
-    TGridRowValue row;
+    TFieldRowValue row;
     row.Field = Field;
     row.Value = gridValueOf(Field, OldIDs);
     if (Field->FieldType() == ftAddress) {
@@ -154,32 +154,17 @@ void TContEditDialog::SetGridRow(TContactField *Field, int ARow, const QStringLi
     }
     const bool append = ARow >= PersonalSG->rowCount() || (ARow == 0 && PersonalSG->IsEmptyGrid());
     if (append) {
-        addFieldGridRow(row);
+        PersonalSG->AddFieldRow(row);
         return;
     }
     // Any other row: written in place by rebuilding the rows around it.
-    std::vector<TGridRowValue> rows = captureGridRows();
+    std::vector<TFieldRowValue> rows = captureGridRows();
     const QString membership = PersonalSG->Cell(PersonalSG->rowCount() - 1);
     if (ARow < int(rows.size()))
         rows[size_t(ARow)] = row;
     else
         rows.push_back(row);
     rebuildGrid(rows, membership, PersonalSG->currentRow());
-}
-
-void TContEditDialog::addFieldGridRow(const TGridRowValue &Row)
-{
-    TContactField *field = Row.Field;
-    QString shown = Row.Value;
-    if (field->FieldType() == ftYesNo)
-        shown = Contacts::ShownYesNo(shown, field->Values());
-    const int at = PersonalSG->AddRow(field->FieldType() == ftAddress ? field->AddressName() : field->Name(),
-                                      field, shown);
-    PersonalSG->MakeRowControl(at);
-    if (TAddressGrid *address = PersonalSG->AddressGrid(at))
-        for (int line = 0; line < address->LineCount() && line < Row.Lines.size(); ++line)
-            if (QTableWidgetItem *cell = address->item(line, 0))
-                cell->setText(Row.Lines[line]);
 }
 
 void TContEditDialog::endGridEditing()
@@ -191,33 +176,21 @@ void TContEditDialog::endGridEditing()
     SetGridEditing(PersonalSG, false, true);
 }
 
-std::vector<TContEditDialog::TGridRowValue> TContEditDialog::captureGridRows()
+std::vector<TFieldRowValue> TContEditDialog::captureGridRows()
 {
     endGridEditing();
-    std::vector<TGridRowValue> rows;
-    for (int r = 0; r + 1 < PersonalSG->rowCount(); ++r) {
-        TGridRowValue row;
-        row.Field = PersonalSG->RowField(r);
-        if (!row.Field)
-            continue;
-        row.Value = PersonalSG->Cell(r);
-        if (const auto *box = qobject_cast<const QCheckBox *>(PersonalSG->RowControl(r)))
-            row.Value = box->isChecked() ? LangTextPart(cegTxtCheckBoxValue, 0) : QString();
-        if (const TAddressGrid *address = PersonalSG->AddressGrid(r))
-            row.Lines = address->Lines();
-        rows.push_back(row);
-    }
-    return rows;
+    // The membership row stays out.
+    return PersonalSG->CaptureRows(PersonalSG->rowCount() - 1);
 }
 
-void TContEditDialog::rebuildGrid(const std::vector<TGridRowValue> &Rows, const QString &Membership,
+void TContEditDialog::rebuildGrid(const std::vector<TFieldRowValue> &Rows, const QString &Membership,
                                   int CurrentRow)
 {
     const bool focused = PersonalSG->hasFocus() || PersonalSG->isAncestorOf(QApplication::focusWidget());
     PersonalSG->ClearRows();
     PersonalSG->SetItem(FDB, FContact, ReadOnlyCB && ReadOnlyCB->isChecked());
-    for (const TGridRowValue &row : Rows)
-        addFieldGridRow(row);
+    for (const TFieldRowValue &row : Rows)
+        PersonalSG->AddFieldRow(row);
     PersonalSG->MembershipRow = PersonalSG->AddRow(LangText(cegTxtMembership), nullptr, Membership);
     const int current = std::clamp(CurrentRow, 0, PersonalSG->rowCount() - 1);
     PersonalSG->setCurrentCell(current, 1);
@@ -229,9 +202,9 @@ void TContEditDialog::AddGridRow(TContactField *Field)
 {
     if (!FContact || !Field)
         return;
-    std::vector<TGridRowValue> rows = captureGridRows();
+    std::vector<TFieldRowValue> rows = captureGridRows();
     const QString membership = PersonalSG->Cell(PersonalSG->rowCount() - 1);
-    TGridRowValue row;
+    TFieldRowValue row;
     row.Field = Field;
     row.Value = FContact->GetFieldByIDHTML(Field->idField());
     if (Field->FieldType() == ftAddress) {

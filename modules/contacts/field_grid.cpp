@@ -242,6 +242,39 @@ int TFieldGrid::AddRow(const QString &Label, TContactField *Field, const QString
     return row;
 }
 
+int TFieldGrid::AddFieldRow(const TFieldRowValue &Row)
+{
+    TContactField *field = Row.Field;
+    const QString shown =
+        field->FieldType() == ftYesNo ? Contacts::ShownYesNo(Row.Value, field->Values()) : Row.Value;
+    const int at =
+        AddRow(field->FieldType() == ftAddress ? field->AddressName() : field->Name(), field, shown);
+    MakeRowControl(at);
+    if (TAddressGrid *address = AddressGrid(at))
+        for (int line = 0; line < address->LineCount() && line < Row.Lines.size(); ++line)
+            if (QTableWidgetItem *cell = address->item(line, 0))
+                cell->setText(Row.Lines[line]);
+    return at;
+}
+
+std::vector<TFieldRowValue> TFieldGrid::CaptureRows(int Count) const
+{
+    std::vector<TFieldRowValue> rows;
+    for (int r = 0; r < Count && r < rowCount(); ++r) {
+        TFieldRowValue row;
+        row.Field = RowField(r);
+        if (!row.Field)
+            continue;
+        row.Value = Cell(r);
+        if (const auto *box = qobject_cast<const QCheckBox *>(RowControl(r)))
+            row.Value = box->isChecked() ? LangTextPart(fgTxtYesNo, 0) : QString();
+        if (const TAddressGrid *address = AddressGrid(r))
+            row.Lines = address->Lines();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 QWidget *TFieldGrid::MakeRowControl(int Row)
 {
     TRow &row = m_rows.at(size_t(Row));

@@ -33,6 +33,14 @@ class TDateFieldFrame;
 class TDB;
 class TTagEditFrame;
 
+// A field row as it stands: its field, its value as the store writes it, an address row's lines.
+struct TFieldRowValue
+{
+    TContactField *Field = nullptr;
+    QString Value;
+    QStringList Lines;
+};
+
 struct TFieldGridPolicy
 {
     Contacts::TGridHost Host = Contacts::TGridHost::Card;
@@ -74,6 +82,12 @@ public:
     // A row with a field gets its control as its kind says (MakeRowControl); the host may add a
     // control of its own (SetRowControl, owned by the grid from then on).
     QWidget *MakeRowControl(int Row);
+    // A field's row with its control: the label by the field's kind, an address row's lines filled,
+    // a yes/no value shown as one of its two texts.
+    int AddFieldRow(const TFieldRowValue &Row);
+    // The first Count rows that have a field as they stand (check boxes by their box), so that the
+    // editors can rebuild the grid around a changed, moved or removed row.
+    std::vector<TFieldRowValue> CaptureRows(int Count) const;
     void SetRowControl(int Row, QWidget *Control);
     QWidget *RowControl(int Row) const;
     Contacts::TRowControl RowKind(int Row) const;

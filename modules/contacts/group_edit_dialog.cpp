@@ -44,7 +44,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -59,22 +58,17 @@ enum : int {
     geTxtSaveAndNew = 48,
     geTxtRestore = 180,
     geTxtNotes = 226,
-    geTxtStatus = 239,
+    geTxtStatusBox = 239,
     geTxtReferences = 243,
     geTxtFields = 609,
     geTxtMembers = 611,
     geTxtAddField = 613,
-    geTxtNotesTooLong = 628,
     geTxtEditField = 651,
     geTxtAttachments = 2300,
     geTxtReadOnly = 3456,
-    geTxtMultiUserStatus = 3464,
     geTxtNewGroup = 19433,    // 3123 names a sample group
     geTxtSaveChanges = 19434, // 191 is the new database's question
 };
-
-// The notes column holds this many bytes of UTF-8.
-constexpr int geNotesLimit = 65535;
 
 bool geMultiUser()
 {
@@ -268,7 +262,7 @@ void TContGroupEditDialog::LanguageChanged()
     GroupMembFrame1->UpdateTexts();
     AddField->setText(LangText(geTxtAddField));
     EditField->setText(LangText(geTxtEditField));
-    StatusCB->setAccessibleName(LangTextPart(geTxtStatus, 0));
+    StatusCB->setAccessibleName(LangTextPart(geTxtStatusBox, 0));
     ReadOnlyCB->setText(LangText(geTxtReadOnly));
     ReadOnlyCB->setAccessibleName(ReadOnlyCB->text());
     NotesMem->RichViewEdit->setAccessibleName(LangText(geTxtNotes));
@@ -312,7 +306,7 @@ void TContGroupEditDialog::FormShow()
     setWindowTitle(FGroup->Subject().isEmpty() ? LangText(geTxtNewGroup) : FGroup->Subject());
     NotesMem->LoadTagText(FGroup->NotesHTML());
     NotesMem->SetLiveSpelling((Settings::Options.SpellCheckModules & 1) != 0);
-    fillStatusList();
+    FillStatusBox(StatusCB, *FGroup);
     ReadOnlyCB->setChecked(FGroup->StatusReadOnly());
     ReadOnlyCB->setEnabled(!FGroup->NetworkReadOnly());
     if (MainWindowServices().AddItemWindow)
@@ -334,22 +328,6 @@ void TContGroupEditDialog::FormShow()
 }
 
 // ---- status and read-only
-
-void TContGroupEditDialog::fillStatusList()
-{
-    const TItemStatusValues &values = ItemStatusValues();
-    // The language file's "|" reaches the text as line breaks.
-    const QStringList lines = LangText(geTxtStatus).split(QRegularExpression(QStringLiteral("\r\n?|\n")));
-    const qint64 custom = qint64(ItemUserRights().NewItemAccess);
-    const qint64 lastCustom = custom != 0 && custom != -1 && quint64(custom) != ItemUserRights().UserMask
-                                  ? custom
-                                  : values.LastCustomAccess;
-    const QStringList entries = StatusEntries(lines, lastCustom, FGroup->Status() == isCustom, geMultiUser(),
-                                              FGroup->NetworkReadOnly(), LangText(geTxtMultiUserStatus));
-    StatusCB->clear();
-    StatusCB->addItems(entries);
-    StatusCB->setCurrentIndex(std::min(int(FGroup->Status()), StatusCB->count() - 1));
-}
 
 void TContGroupEditDialog::StatusCBChange(int Index)
 {
@@ -491,38 +469,16 @@ bool TContGroupEditDialog::OKBtnClick()
     if (!FGroup || !FDB || !OKBtn->isEnabled())
         return false;
     const QString notes = NotesMem->SaveTagText();
-    if (notes.toUtf8().size() > geNotesLimit) {
-        if (Ask(LangText(geTxtNotesTooLong), MB_YESNO) != IDYES) {
-            FModalResult = mrNone;
-            return false;
-        }
-    }
+    if (!NotesMayBeStored(notes))
+        return false;
     handOverFocusedEditor();
     endGridEditing();
     for (int row = 0; row < PersonalSG->rowCount(); ++row)
         StoreGridRow(row);
     FGroup->SetNotesHTML(notes);
-    if (StatusCB->currentIndex() == int(isPublic) || StatusCB->currentIndex() == int(isPrivate)) {
-        FGroup->SetStatus(TItemStatus(StatusCB->currentIndex()));
-        if (!GetDBServerName(FDB->DatabaseName()).isEmpty()) {
-            ItemUserRights().NewItemAccess = FGroup->ReadAccess();
-            ItemUserRights().NewItemReadOnly = ReadOnlyCB->isChecked();
-        }
-    }
-    FGroup->SetStatusReadOnly(ReadOnlyCB->isChecked());
-    try {
-        storeInTransaction();
-    } catch (...) {
-        FModalResult = mrNone;
-        throw;
-    }
-    // Links elsewhere that show the group's name take the new one.
-    if (UpdateReferringLinkTextsHook)
-        UpdateReferringLinkTextsHook(*FGroup);
-    LastStoredItemURL() = FGroup->Link();
-    emit stored();
-    finish(mrOk);
-    return true;
+    ApplyStatusChoice(*FGroup, StatusCB->currentIndex(), ReadOnlyCB->isChecked(),
+                      !GetDBServerName(FDB->DatabaseName()).isEmpty());
+    return StoreAndClose(*FGroup, [this] { storeInTransaction(); });
 }
 
 void TContGroupEditDialog::storeInTransaction()

@@ -31,6 +31,7 @@ class TContactGroup;
 class TContactList;
 class TDB;
 class TFieldGrid;
+struct TFieldRowValue;
 class TGroupMembFrame;
 class TTabTextButton;
 class TTagEditFrame;
@@ -116,12 +117,6 @@ public:
     // The length of the group name as typed (the row of field 80).
     int NameFieldLength() const;
 
-signals:
-    // The first show has filled the window.
-    void shown();
-    // The window stored its group.
-    void stored();
-
 protected:
     bool ItemLoaded() const override { return FGroup != nullptr; }
     bool HasChanges() const override;
@@ -135,7 +130,6 @@ private:
     void createControls();
     void createToolBar();
     void createGrid();
-    void fillStatusList();
     void fillGrid();
     void storeInTransaction();
     void storeFieldDefinitions();
@@ -144,6 +138,8 @@ private:
     // Appends a row for Field (the one empty row of a grid without fields is reused).
     void appendFieldRow(TContactField *Field, const QStringList *OldIDs);
     QString rowValueOf(TContactField *Field, const QStringList *OldIDs) const;
+    // Field's row with the value (and an address's lines) read as rowValueOf reads them.
+    TFieldRowValue fieldRowOf(TContactField *Field, const QStringList *OldIDs) const;
     void gridCheckListClick(qint32 idField);
     void gridMapClick(qint32 idField);
     void swapRows(int A, int B);

@@ -50,21 +50,6 @@ enum : int {
 
 constexpr qint32 grNameField = 80;
 
-// A grid row as it stands, so the grid can be rebuilt around a changed, moved or removed row
-// without losing what was typed.
-struct GrRowValue
-{
-    TContactField *Field = nullptr;
-    QString Value;
-    QStringList Lines; // an address row's lines
-};
-
-// A yes/no row shows one of its two texts: the second for any value but the first.
-QString grShownValue(const TContactField *Field, const QString &Value)
-{
-    return Field->FieldType() == ftYesNo ? Contacts::ShownYesNo(Value, Field->Values()) : Value;
-}
-
 bool grRowShown(const TContactField *Field)
 {
     return Field->idField() != ContactNotesFieldID &&
@@ -141,52 +126,33 @@ void TContGroupEditDialog::fillGrid()
     FitGridColumns();
 }
 
+TFieldRowValue TContGroupEditDialog::fieldRowOf(TContactField *Field, const QStringList *OldIDs) const
+{
+    TFieldRowValue row;
+    row.Field = Field;
+    row.Value = rowValueOf(Field, OldIDs);
+    if (Field->FieldType() == ftAddress) {
+        const TContactFieldList &fields = FGroups->Fields();
+        for (int i = 0; i < fields.EnabledCount(); ++i)
+            if (fields.Get(i)->FieldType() == ftAddress && fields.Get(i)->idParent() == Field->idField())
+                row.Lines << rowValueOf(fields.Get(i), OldIDs);
+    }
+    return row;
+}
+
 void TContGroupEditDialog::appendFieldRow(TContactField *Field, const QStringList *OldIDs)
 {
-    const QString shown = grShownValue(Field, rowValueOf(Field, OldIDs));
-    const int at = PersonalSG->AddRow(Field->FieldType() == ftAddress ? Field->AddressName() : Field->Name(),
-                                      Field, shown);
-    PersonalSG->MakeRowControl(at);
-    if (TAddressGrid *address = PersonalSG->AddressGrid(at))
-        for (int line = 0; line < address->LineCount(); ++line)
-            if (TContactField *part = address->LineField(line); part && address->item(line, 0))
-                address->item(line, 0)->setText(rowValueOf(part, OldIDs));
+    PersonalSG->AddFieldRow(fieldRowOf(Field, OldIDs));
 }
 
 namespace {
 
-std::vector<GrRowValue> grCaptureRows(TFieldGrid *Grid)
-{
-    std::vector<GrRowValue> rows;
-    for (int r = 0; r < Grid->rowCount(); ++r) {
-        GrRowValue row;
-        row.Field = Grid->RowField(r);
-        if (!row.Field)
-            continue;
-        row.Value = Grid->Cell(r);
-        if (const auto *box = qobject_cast<const QCheckBox *>(Grid->RowControl(r)))
-            row.Value = box->isChecked() ? LangTextPart(grTxtCheckBoxValue, 0) : QString();
-        if (const TAddressGrid *address = Grid->AddressGrid(r))
-            row.Lines = address->Lines();
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-void grRebuildRows(TFieldGrid *Grid, const std::vector<GrRowValue> &Rows, int CurrentRow)
+void grRebuildRows(TFieldGrid *Grid, const std::vector<TFieldRowValue> &Rows, int CurrentRow)
 {
     const bool focused = Grid->hasFocus() || Grid->isAncestorOf(QApplication::focusWidget());
     Grid->ClearRows();
-    for (const GrRowValue &row : Rows) {
-        const int at =
-            Grid->AddRow(row.Field->FieldType() == ftAddress ? row.Field->AddressName() : row.Field->Name(),
-                         row.Field, row.Value);
-        Grid->MakeRowControl(at);
-        if (TAddressGrid *address = Grid->AddressGrid(at))
-            for (int line = 0; line < address->LineCount() && line < row.Lines.size(); ++line)
-                if (QTableWidgetItem *cell = address->item(line, 0))
-                    cell->setText(row.Lines[line]);
-    }
+    for (const TFieldRowValue &row : Rows)
+        Grid->AddFieldRow(row);
     const int current = std::clamp(CurrentRow, 0, Grid->rowCount() - 1);
     Grid->setCurrentCell(current, 1);
     Grid->SelectRow(current, focused);
@@ -213,16 +179,8 @@ void TContGroupEditDialog::SetGridRow(TContactField *Field, int ARow, const QStr
     }
     // A row in the middle: the rows are rebuilt around it, the others keeping what was typed.
     endGridEditing();
-    std::vector<GrRowValue> rows = grCaptureRows(PersonalSG);
-    GrRowValue row;
-    row.Field = Field;
-    row.Value = grShownValue(Field, rowValueOf(Field, OldIDs));
-    if (Field->FieldType() == ftAddress) {
-        const TContactFieldList &fields = FGroups->Fields();
-        for (int i = 0; i < fields.EnabledCount(); ++i)
-            if (fields.Get(i)->FieldType() == ftAddress && fields.Get(i)->idParent() == Field->idField())
-                row.Lines << rowValueOf(fields.Get(i), OldIDs);
-    }
+    std::vector<TFieldRowValue> rows = PersonalSG->CaptureRows(PersonalSG->rowCount());
+    const TFieldRowValue row = fieldRowOf(Field, OldIDs);
     if (ARow < int(rows.size()))
         rows[size_t(ARow)] = row;
     else
@@ -342,22 +300,15 @@ void TContGroupEditDialog::EditFieldsBtnClick()
     FFieldsChanged = true;
     // Rows in the list's new order, each with the value its field had before; switched-off and
     // removed fields lose their rows.
-    std::vector<GrRowValue> rows;
+    std::vector<TFieldRowValue> rows;
     for (int i = 0; i < fields.EnabledCount(); ++i) {
         TContactField *field = fields.Get(i);
         if (!grRowShown(field))
             continue;
-        GrRowValue row;
-        row.Field = field;
-        row.Value = grShownValue(field, rowValueOf(field, &oldIDs));
-        if (field->FieldType() == ftAddress)
-            for (int p = 0; p < fields.EnabledCount(); ++p)
-                if (fields.Get(p)->FieldType() == ftAddress && fields.Get(p)->idParent() == field->idField())
-                    row.Lines << rowValueOf(fields.Get(p), &oldIDs);
-        rows.push_back(row);
+        rows.push_back(fieldRowOf(field, &oldIDs));
     }
     // The values now stand at their new positions: the group takes them so later reads agree.
-    for (const GrRowValue &row : rows) {
+    for (const TFieldRowValue &row : rows) {
         FGroup->SetFieldByIDHTML(row.Field->idField(), row.Value);
         if (row.Field->FieldType() == ftAddress) {
             int line = 0;
@@ -398,9 +349,9 @@ void TContGroupEditDialog::DelFieldBtnClick()
         return;
     endGridEditing();
     // The row goes before its definition: removing a user's field frees the definition.
-    std::vector<GrRowValue> rows = grCaptureRows(PersonalSG);
+    std::vector<TFieldRowValue> rows = PersonalSG->CaptureRows(PersonalSG->rowCount());
     rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [id](const GrRowValue &Row) { return Row.Field->idField() == id; }),
+                              [id](const TFieldRowValue &Row) { return Row.Field->idField() == id; }),
                rows.end());
     if (rows.empty())
         PersonalSG->ClearRows();
@@ -419,7 +370,7 @@ void TContGroupEditDialog::MoveUpBtnClick(bool Up)
     if (current < 0 || target < 0 || target >= PersonalSG->rowCount())
         return;
     endGridEditing();
-    std::vector<GrRowValue> rows = grCaptureRows(PersonalSG);
+    std::vector<TFieldRowValue> rows = PersonalSG->CaptureRows(PersonalSG->rowCount());
     if (std::max(current, target) >= int(rows.size()))
         return;
     std::swap(rows[size_t(current)], rows[size_t(target)]);

@@ -9,6 +9,11 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/window_utils.h"
 #include "db/database.h"
+#include "items/core/item.h"
+#include "items/core/item_services.h"
+#include "items/modules/module_item.h"
+#include "ui/common/calendar_logic.h"
+#include "ui/common/last_stored_item.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "ui/common/main_window_services.h"
@@ -18,9 +23,11 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -37,7 +44,13 @@ enum : int {
     iewTxtDelete = 13,
     iewTxtMoveUp = 43,
     iewTxtMoveDown = 44,
+    iewTxtStatus = 239,
+    iewTxtNotesTooLong = 628,
+    iewTxtMultiUserStatus = 3464,
 };
+
+// The notes column holds this many bytes of UTF-8.
+constexpr int iewNotesLimit = 65535;
 
 QToolButton *iewRowButton(QWidget *Parent, const char *Name, int Text, QStyle::StandardPixmap Icon, int Side)
 {
@@ -150,6 +163,61 @@ void TItemEditorWindow::CreateButtonRow(QBoxLayout *Main)
     connect(SaveAndNewBtn, &QPushButton::clicked, this, [this] { SaveAndNewBtnClick(); });
     connect(DeleteBtn, &QPushButton::clicked, this,
             [this] { DeleteBtnClick(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
+}
+
+void TItemEditorWindow::FillStatusBox(QComboBox *Box, const TQRVLItem &Item)
+{
+    const TItemStatusValues &values = ItemStatusValues();
+    // The language file's "|" reaches the text as line breaks.
+    const QStringList lines = LangText(iewTxtStatus).split(QRegularExpression(QStringLiteral("\r\n?|\n")));
+    const qint64 custom = qint64(ItemUserRights().NewItemAccess);
+    // A user mask given before: neither nobody's, private nor everybody's.
+    const qint64 lastCustom = custom != 0 && custom != -1 && quint64(custom) != ItemUserRights().UserMask
+                                  ? custom
+                                  : values.LastCustomAccess;
+    const QStringList entries =
+        StatusEntries(lines, lastCustom, Item.Status() == isCustom, ItemUserRights().NetworkMode,
+                      Item.NetworkReadOnly(), LangText(iewTxtMultiUserStatus));
+    Box->clear();
+    Box->addItems(entries);
+    Box->setCurrentIndex(std::min(int(Item.Status()), Box->count() - 1));
+}
+
+bool TItemEditorWindow::NotesMayBeStored(const QString &NotesTagText)
+{
+    if (NotesTagText.toUtf8().size() <= iewNotesLimit || Ask(LangText(iewTxtNotesTooLong), MB_YESNO) == IDYES)
+        return true;
+    FModalResult = mrNone;
+    return false;
+}
+
+void TItemEditorWindow::ApplyStatusChoice(TQRVLItem &Item, int StatusIndex, bool ReadOnlyChecked,
+                                          bool RememberDefaults)
+{
+    if (StatusIndex == int(isPublic) || StatusIndex == int(isPrivate)) {
+        Item.SetStatus(TItemStatus(StatusIndex));
+        if (RememberDefaults) {
+            ItemUserRights().NewItemAccess = Item.ReadAccess();
+            ItemUserRights().NewItemReadOnly = ReadOnlyChecked;
+        }
+    }
+    Item.SetStatusReadOnly(ReadOnlyChecked);
+}
+
+bool TItemEditorWindow::StoreAndClose(TQRVLItem &Item, const std::function<void()> &Store)
+{
+    try {
+        Store();
+    } catch (...) {
+        FModalResult = mrNone;
+        throw;
+    }
+    if (UpdateReferringLinkTextsHook)
+        UpdateReferringLinkTextsHook(Item);
+    LastStoredItemURL() = Item.Link();
+    emit stored();
+    finish(mrOk);
+    return true;
 }
 
 void TItemEditorWindow::CancelBtnClick()

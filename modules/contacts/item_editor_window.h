@@ -16,11 +16,13 @@
 
 class QAbstractButton;
 class QBoxLayout;
+class QComboBox;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class TDB;
 class TFieldGrid;
+class TQRVLItem;
 class TTagEditFrame;
 
 class TItemEditorWindow : public TAppWindowForm
@@ -72,6 +74,20 @@ protected:
 
     // Delete left; Save and New, OK (the default) and Cancel right; added to Main and wired.
     void CreateButtonRow(QBoxLayout *Main);
+    // The status box's entries for Item (public, private, the custom entry where a custom access
+    // exists, the multi-user entry), its status chosen.
+    static void FillStatusBox(QComboBox *Box, const TQRVLItem &Item);
+    // Notes longer than their column holds are stored only after the user agrees; false keeps the
+    // window open as it was.
+    bool NotesMayBeStored(const QString &NotesTagText);
+    // The status box's public or private entry set on Item (a custom one was applied when chosen);
+    // RememberDefaults: new items take this access and read-only choice. Then the read-only box.
+    static void ApplyStatusChoice(TQRVLItem &Item, int StatusIndex, bool ReadOnlyChecked,
+                                  bool RememberDefaults);
+    // Runs Store; a failure keeps the window open and goes on to the caller. After it, links
+    // elsewhere that show the item's name take the new one, the item is the last one stored, and
+    // the window closes with OK.
+    bool StoreAndClose(TQRVLItem &Item, const std::function<void()> &Store);
     // A question of the window: AskQuestion when set, else a message box over the window.
     int Ask(const QString &Text, int Buttons);
     // The editor being typed in hands its text over, as it does when it loses the focus.
@@ -93,6 +109,12 @@ protected:
     bool FFirstShown = false;
     int FModalResult = mrNone;
     bool FClosing = false;
+
+signals:
+    // The first show has filled the window.
+    void shown();
+    // The window stored its item.
+    void stored();
 };
 
 // Brings the open editor of the item to the front; false when there is none.
