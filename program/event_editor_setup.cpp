@@ -6,6 +6,7 @@
 #include "items/modules/field_items.h"
 #include "modules/calendar/editor/rem_adv_dialog.h"
 #include "modules/calendar/editor/task_dialog.h"
+#include "modules/contacts/contacts_services.h"
 #include "modules/contacts/dialogs/contact_dialogs_services.h"
 #include "modules/mail/core/companion_hooks.h"
 #include "modules/mail/mail_module_hooks.h"
@@ -57,6 +58,7 @@ void InstallEventEditorServices()
     };
     // A note's pages arrive as plain text, as a message's do.
     NotesServices().CreateTaskFromItem = MailModuleHooks().CreateTaskFromItem;
+    ContactsServices().CreateTaskFromItem = MailModuleHooks().CreateTaskFromItem;
     TTaskDialog::UsageEvent() = [](const QString &Name, const QString &Value) {
         PostUsageEvent(Name, Value, QString(), ProgramUsageSettings());
     };

@@ -1,6 +1,7 @@
 #include "program/note_editor_setup.h"
 
 #include "modules/calendar/editor/calendar_services.h"
+#include "modules/contacts/contacts_services.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/notes/note_edit_form.h"
 #include "modules/notes/notes_services.h"
@@ -31,6 +32,11 @@ void InstallNoteEditorHooks()
     CalendarServices().CreateNoteFromItem = [](TDB &, const QString &titleHTML, const QString &textHTML,
                                                TAttachmentList *attachments, TQRVLItem *source, bool silent) {
         CreateNoteFromItem(titleHTML, textHTML, attachments, false, source, silent);
+    };
+    // A contact's text for a note is its plain field list.
+    ContactsServices().CreateNoteFromItem = [](TDB &, const QString &titleHTML, const QString &text,
+                                               TAttachmentList *attachments, TQRVLItem *source, bool silent) {
+        CreateNoteFromItem(titleHTML, text, attachments, true, source, silent);
     };
     // A double click on note rows: each note in its own window, the focused one first.
     NotesServices().EditNotes = [](const QString &noteIDs) {

@@ -4,6 +4,7 @@
 #include "exchange/importexport/icalendar/ical_import.h"
 #include "items/modules/field_items.h"
 #include "modules/calendar/editor/calendar_services.h"
+#include "modules/contacts/contacts_services.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/notes/notes_services.h"
 #include "modules/todos/editor/todo_dialog.h"
@@ -37,6 +38,7 @@ void InstallToDoEditorHooks()
     };
     // A note's pages arrive as plain text, as a message's do.
     NotesServices().CreateToDoFromItem = MailModuleHooks().CreateToDoFromItem;
+    ContactsServices().CreateToDoFromItem = MailModuleHooks().CreateToDoFromItem;
     TCalendarServices &calendar = CalendarServices();
     calendar.CreateToDoFromItem = [](TDB &, const QString &titleHTML, const QString &textHTML,
                                      TAttachmentList *attachments, TQRVLItem *source, bool silent) {

@@ -43,6 +43,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -457,4 +458,15 @@ bool TContactsForm::event(QEvent *Event)
         return true;
     }
     return TSyncForm::event(Event);
+}
+
+QMenuBar *TContactsForm::ModuleMenuBar()
+{
+    if (!TBXToolbar1) {
+        TBXToolbar1 = new QMenuBar(this);
+        TBXToolbar1->setObjectName(QStringLiteral("TBXToolbar1"));
+        TBXToolbar1->setNativeMenuBar(false);
+        TBXToolbar1->hide();
+    }
+    return TBXToolbar1;
 }

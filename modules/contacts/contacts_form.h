@@ -27,6 +27,7 @@ class QLineEdit;
 class QScrollArea;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
@@ -495,6 +496,43 @@ public:
     void UpdateTagsPanel();
     void ContactEditPCChange();
 
+    // The window's Edit, View and Contact menus sit on this bar, never shown: the main window
+    // merges them into its own bar. Made on first use, so each part of the window adds its menus.
+    QMenuBar *ModuleMenuBar();
+
+    // Deleting, cutting, copying and pasting contacts and groups (contacts_form_delete.cpp,
+    // contacts_form_clipboard.cpp). DeleteSBClick deletes groups while the groups tree was
+    // entered last, else contacts; Shift held at its start deletes for good. CopyMIClick is true
+    // when the stream reached the clipboard.
+    void DeleteSBClick();
+    void DeleteMIClick();
+    void GrDeleteMIClick();
+    bool CopyMIClick();
+    void CutMIClick();
+    void PasteMIClick();
+
+    // Mail, e-mail, conversion, tags and dialling of the selected contacts
+    // (contacts_form_send.cpp, contacts_form_tags.cpp). The Popup functions fill a submenu as it
+    // opens.
+    void SendMailMIClick();
+    void SendMailSMIPopup(QMenu *Menu);
+    void SendEmailMIClick();
+    // The internet fields holding an e-mail address in a selected contact, as a comma list of ids.
+    QString GetEMailFieldIDs();
+    // The selected contacts' addresses of the field, as one recipients text.
+    QString GetEMailRecipients(qint32 idField);
+    void ConvertToAppointmentExecute();
+    void ConvertToTaskExecute();
+    void ConvertToNoteExecute();
+    void TagsMIPopup(QMenu *Menu);
+    void TagsMIClick();
+    void TagsAddMIClick();
+    void TagsEditMIClick();
+    void TagsRemoveAllMIClick();
+    void AddTag(const QString &TagName) override;
+    bool HasPhoneNumber() const;
+    void DialSMIPopup(QMenu *Menu);
+
     // The contacts the list shows, in order (tests and screen readers).
     std::vector<TContact *> ShownContacts() const;
     // The passes over the contacts so far: a refresh that a newer one started over counts twice.
@@ -554,6 +592,7 @@ private:
     void columnCaptions(QStringList &Texts, QStringList &Hints) const;
 
     TDB *FDB;
+    QMenuBar *TBXToolbar1 = nullptr;
     std::unique_ptr<TAccountList> FAccounts;
     std::unique_ptr<TContactView> FContactView;
     std::unique_ptr<TGroupView> FGroupView;

@@ -13,6 +13,7 @@ class QPainter;
 class QPoint;
 class QRect;
 class QWidget;
+class TAttachmentList;
 class TContact;
 class TDB;
 class TQRVLItem;
@@ -47,6 +48,24 @@ struct TContactsServices
     std::function<bool(const QPoint &At, QStringList &Tags)> ChooseTags;
     // A contact came back from the trash: the trash window reloads when it shows.
     std::function<void()> TrashChanged;
+    // Prints the window's selection as the main window's print command does; empty, Print is
+    // disabled.
+    std::function<void()> PrintSelected;
+    // A contact made into a calendar event, a to-do or a note: the editor opens prefilled with the
+    // linked title (tag text), the text and the attachments; Silent stores it unseen (a conversion
+    // of several contacts). Empty, the entry is hidden.
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &Text, TAttachmentList *Attachments,
+                       TQRVLItem *Source, bool Silent)>
+        CreateTaskFromItem;
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &Text, TAttachmentList *Attachments,
+                       TQRVLItem *Source, bool Silent)>
+        CreateToDoFromItem;
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &Text, TAttachmentList *Attachments,
+                       TQRVLItem *Source, bool Silent)>
+        CreateNoteFromItem;
+    // The tag explorer on the item's tags (a comma list) with Tag chosen; empty, a chip click does
+    // nothing.
+    std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
 };
 
 TContactsServices &ContactsServices();
