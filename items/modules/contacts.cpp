@@ -1204,16 +1204,18 @@ void TContactList::LoadFromStream(QIODevice &Stream)
         }
 }
 
-void TContactList::RestoreContacts(TDB &DB, const QString &IDs)
+void TContactList::RestoreContacts(TDB &DB, const QString &IDs, bool InTransaction)
 {
-    RunForIDs(DB, QStringLiteral("update ContactEditView set Status=0 where idContact=:P0"), IDs);
+    RunForIDs(DB, QStringLiteral("update ContactEditView set Status=0 where idContact=:P0"), IDs, QString(),
+              InTransaction);
 }
 
-void TContactList::RestoreContactGroups(TDB &DB, const QString &IDs)
+void TContactList::RestoreContactGroups(TDB &DB, const QString &IDs, bool InTransaction)
 {
     // Groups whose parent is still in the trash come back at the top level.
     RunForIDs(
         DB, QStringLiteral("update GroupEditView set Status=0 where idContact=:P0"), IDs,
         QStringLiteral("update GroupEditView set idParent=0 where idParent<>0 and Status=0 and idParent "
-                       "not in(select idContact from GroupEditView where Status=0)"));
+                       "not in(select idContact from GroupEditView where Status=0)"),
+        InTransaction);
 }

@@ -236,8 +236,9 @@ public:
     // Contacts of this database are pasted as copies with new ids; those of another keep theirs.
     void LoadFromStream(QIODevice &Stream);
 
-    static void RestoreContacts(TDB &DB, const QString &IDs);
-    static void RestoreContactGroups(TDB &DB, const QString &IDs);
+    // Back from the trash; InTransaction: inside the caller's write transaction 1.
+    static void RestoreContacts(TDB &DB, const QString &IDs, bool InTransaction = false);
+    static void RestoreContactGroups(TDB &DB, const QString &IDs, bool InTransaction = false);
 
 protected:
     std::unique_ptr<TQRVLItem> NewItem() override;

@@ -161,12 +161,13 @@ QString ValidIDListText(const QString &IDs)
     return out.join(u',');
 }
 
-void RunForIDs(TDB &DB, const QString &Update, const QString &IDs, const QString &After)
+void RunForIDs(TDB &DB, const QString &Update, const QString &IDs, const QString &After, bool InTransaction)
 {
     const QString ids = ValidIDListText(IDs);
     if (ids.isEmpty())
         return;
-    DB.StartTransaction(1);
+    if (!InTransaction)
+        DB.StartTransaction(1);
     TSQL *sql = DB.PrepareWriteSQL(1, Update);
     for (const QString &id : ids.split(u',')) {
         sql->Params()[0].SetAsInt64(id.toLongLong());
@@ -174,7 +175,8 @@ void RunForIDs(TDB &DB, const QString &Update, const QString &IDs, const QString
     }
     if (!After.isEmpty())
         DB.ExecWriteSQL(1, After, true);
-    DB.CommitTransaction(1);
+    if (!InTransaction)
+        DB.CommitTransaction(1);
 }
 
 bool TGroupMembers::Contains(qint64 ID) const

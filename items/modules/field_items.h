@@ -63,8 +63,10 @@ qint64 ParseItemID(const QString &Text);
 QString ValidIDListText(const QString &IDs);
 
 // Runs Update (whose one parameter is an id) once per valid id of the comma text IDs, then After
-// when given, all in one write transaction of its own; nothing for no valid id.
-void RunForIDs(TDB &DB, const QString &Update, const QString &IDs, const QString &After = QString());
+// when given, all in one write transaction of its own (InTransaction: in the caller's write
+// transaction 1); nothing for no valid id.
+void RunForIDs(TDB &DB, const QString &Update, const QString &IDs, const QString &After = QString(),
+               bool InTransaction = false);
 
 // The ids of a group's members, sorted as text and without duplicates. Every change runs
 // OnChange (the group stamps its change time there) unless the change is a load.

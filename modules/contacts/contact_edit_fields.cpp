@@ -18,6 +18,7 @@
 #include "items/modules/contacts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QStackedWidget>
 

@@ -510,7 +510,26 @@ public:
     bool CopyMIClick();
     void CutMIClick();
     void PasteMIClick();
+    // The main window's drop on the trash: the delete command.
+    void DropToTrash() override;
+    // A cut sends the items to the trash, from where a paste brings them back; with the trash off
+    // it would destroy them, so it is offered only while deletions go there.
+    static bool CutAllowed();
+    // The keys held at the start of a delete (Shift: for good); the keyboard's state when empty.
+    std::function<Qt::KeyboardModifiers()> CommandModifiers;
+    // Answers the delete questions and hears the paste's warning when set (tests): the button
+    // pressed; else the program's message box asks.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> ContactsMessageHook;
 
+private:
+    int askContacts(const QString &Text, int CaptionID, unsigned Flags);
+    bool shiftHeld() const;
+    // The selected groups with their descendants: Mode 0 all, Mode 2 only the writable ones
+    // (neither read-only nor above a read-only one).
+    QString groupSelectionWithChildren(int Mode);
+    bool copyItems();
+
+public:
     // Mail, e-mail, conversion, tags and dialling of the selected contacts
     // (contacts_form_send.cpp, contacts_form_tags.cpp). The Popup functions fill a submenu as it
     // opens.
