@@ -527,6 +527,10 @@ private:
     // The selected groups with their descendants: Mode 0 all, Mode 2 only the writable ones
     // (neither read-only nor above a read-only one).
     QString groupSelectionWithChildren(int Mode);
+    // The last steps of a delete (and of a cut), without questions: the rows, the items, the
+    // refresh.
+    void deleteContacts(const QString &IDs, bool ToTrash);
+    void deleteGroups(const QString &IDs, bool ToTrash);
     bool copyItems();
 
 public:

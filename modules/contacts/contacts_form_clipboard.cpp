@@ -16,7 +16,6 @@
 #include "modules/contacts/contact_clipboard.h"
 #include "ui/common/view_header_layout.h"
 
-#include <QScopeGuard>
 #include <QTreeView>
 
 bool TContactsForm::copyItems()
@@ -47,15 +46,15 @@ void TContactsForm::CutMIClick()
         return;
     // Only what reached the clipboard goes, and only to the trash, from where a paste brings it
     // back: the clipboard may be cleared before anyone pastes.
+    // Nothing is asked: the writable part goes, Shift or not.
     if (!CutAllowed() || !copyItems())
         return;
-    const auto modifiers = CommandModifiers;
-    const auto restore = qScopeGuard([this, modifiers] { CommandModifiers = modifiers; });
-    CommandModifiers = [] { return Qt::KeyboardModifiers(); };
-    if (FGroupsActive)
-        GrDeleteMIClick();
-    else
-        DeleteMIClick();
+    if (FGroupsActive) {
+        if (const QString groups = groupSelectionWithChildren(2); !groups.isEmpty())
+            deleteGroups(groups, true);
+    } else if (const QString contacts = GetSelectionOrCurrent(true); !contacts.isEmpty()) {
+        deleteContacts(contacts, true);
+    }
 }
 
 void TContactsForm::PasteMIClick()

@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <vector>
 
 int TContactsForm::askContacts(const QString &Text, int CaptionID, unsigned Flags)
@@ -58,7 +59,21 @@ QString TContactsForm::groupSelectionWithChildren(int Mode)
     items.reserve(FGroupRows.size());
     for (const auto &row : FGroupRows)
         items.push_back(row.get());
-    return SelectedIDsWithChildren(GroupsVT, items, Mode);
+    const QString all = SelectedIDsWithChildren(GroupsVT, items, 0);
+    if (Mode != 2)
+        return all;
+    // The group rows know no read-only descendants of their own, so the tree's rows are asked
+    // here: a group above a read-only one stays, else the trash would take it from above its child.
+    QStringList writable;
+    for (const QString &text : all.split(u',', Qt::SkipEmptyParts)) {
+        const qint64 id = text.toLongLong();
+        const bool blocked = std::any_of(items.begin(), items.end(), [id](const TTreeItem *Item) {
+            return Item->ReadOnly() && (Item->idItem() == id || Item->HasParent(id));
+        });
+        if (!blocked)
+            writable << text;
+    }
+    return writable.join(u',');
 }
 
 void TContactsForm::DeleteMIClick()
@@ -99,12 +114,17 @@ void TContactsForm::DeleteMIClick()
         return;
     if (!confirmed && askContacts(LangText(203), 82, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    deleteContacts(writable, toTrash);
+}
+
+void TContactsForm::deleteContacts(const QString &IDs, bool ToTrash)
+{
     // Taken while the deleted rows still show; the rows go before their contacts are freed.
     const qint64 next = NextUnselectedItemID(ContactsVT);
-    DeleteNodesByIDText(ContactsVT, writable);
+    DeleteNodesByIDText(ContactsVT, IDs);
     UpdatePreview(false);
     TContactList &list = ShowsCollectedAddresses() ? CollectedContacts() : ContactList();
-    list.DeleteItems(writable, toTrash, false);
+    list.DeleteItems(IDs, ToTrash, false);
     RefreshContacts(next != 0 ? QString::number(next) : QString());
     FGroupCounts.clear();
     GroupsVT->viewport()->update();
@@ -129,12 +149,17 @@ void TContactsForm::GrDeleteMIClick()
     }
     if (!confirmed && askContacts(LangText(235), 82, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    deleteGroups(writable, toTrash);
+}
+
+void TContactsForm::deleteGroups(const QString &IDs, bool ToTrash)
+{
     if (const qint64 next = NextUnselectedItemID(GroupsVT); next != 0)
         FSelectedGroups = QStringList{QString::number(next)};
     TContactList &list = ShowsCollectedAddresses() ? CollectedGroups() : GroupList();
     // The rows go before their groups are freed; member contacts stay.
-    DeleteNodesByIDText(GroupsVT, writable);
-    list.DeleteItems(writable, toTrash, false);
+    DeleteNodesByIDText(GroupsVT, IDs);
+    list.DeleteItems(IDs, ToTrash, false);
     GroupsChanged = true;
     RefreshContacts(QString());
 }
