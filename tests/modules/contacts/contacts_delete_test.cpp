@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr qint32 FirstName = 1;
+constexpr qint32 delFirstName = 1;
 
-struct TAsked
+struct TDeleteAsked
 {
     QString Text;
     QString Caption;
@@ -80,7 +80,7 @@ protected:
     }
 
     std::deque<int> answers;
-    std::vector<TAsked> asked;
+    std::vector<TDeleteAsked> asked;
     Qt::KeyboardModifiers keys;
     bool m_savedTrash = true;
 };
@@ -100,8 +100,8 @@ TEST_F(ContactsDeleteTest, WithAGroupFocusedEachAnswerDoesItsOwnThing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
-        const qint64 anna = addContact({{FirstName, QStringLiteral("Anna")}});
-        const qint64 bert = addContact({{FirstName, QStringLiteral("Bert")}});
+        const qint64 anna = addContact({{delFirstName, QStringLiteral("Anna")}});
+        const qint64 bert = addContact({{delFirstName, QStringLiteral("Bert")}});
         const QString a = QString::number(anna);
         const QString b = QString::number(bert);
         const qint64 friends = addGroup(QStringLiteral("Friends"), 1, 0, {a, b});
@@ -142,8 +142,8 @@ TEST_F(ContactsDeleteTest, ShiftAtTheStartDeletesForGoodElseToTheTrash)
     } cases[] = {{Qt::NoModifier, 1}, {Qt::ShiftModifier, -1}, {Qt::ControlModifier, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.Keys));
-        const qint64 anna = addContact({{FirstName, QStringLiteral("Anna")}});
-        const qint64 bert = addContact({{FirstName, QStringLiteral("Bert")}});
+        const qint64 anna = addContact({{delFirstName, QStringLiteral("Anna")}});
+        const qint64 bert = addContact({{delFirstName, QStringLiteral("Bert")}});
         ASSERT_NO_FATAL_FAILURE(openAnswering());
         ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
         selectContacts({anna});
@@ -182,8 +182,8 @@ TEST_F(ContactsDeleteTest, ReadOnlyContactsAreWarnedAboutOrLeftOut)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
-        const qint64 anna = addContact({{FirstName, QStringLiteral("Anna")}});
-        const qint64 bert = addContact({{FirstName, QStringLiteral("Bert")}});
+        const qint64 anna = addContact({{delFirstName, QStringLiteral("Anna")}});
+        const qint64 bert = addContact({{delFirstName, QStringLiteral("Bert")}});
         if (c.AnnaReadOnly)
             makeReadOnly(QStringLiteral("ContactEditView"), anna);
         if (c.BertReadOnly)
@@ -207,7 +207,7 @@ TEST_F(ContactsDeleteTest, ReadOnlyContactsAreWarnedAboutOrLeftOut)
 
 TEST_F(ContactsDeleteTest, AGroupGoesWithItsSubGroupsAndLeavesItsMembers)
 {
-    const qint64 anna = addContact({{FirstName, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{delFirstName, QStringLiteral("Anna")}});
     const QString a = QString::number(anna);
     const qint64 family = addGroup(QStringLiteral("Family"), 1, 0, {a});
     const qint64 cousins = addGroup(QStringLiteral("Cousins"), 1, family, {a});
