@@ -5,6 +5,7 @@
 
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 
 #include <vector>
 

@@ -352,6 +352,35 @@ TEST_F(ContactsClipboardTest, DamagedDataPastesNothingAndSaysSo)
     EXPECT_EQ(contactRows(), 1);
 }
 
+TEST_F(ContactsClipboardTest, TheSampleStreamsReadOrRaise)
+{
+    const struct
+    {
+        const char *File;
+        bool Reads;
+        int Groups;
+        int Contacts;
+    } cases[] = {
+        {"contact.bin", true, 0, 1},
+        {"groups.bin", true, 2, 2},
+        {"empty.bin", true, 0, 0},
+        {"truncated.bin", false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        QFile file(qrvltest::fixturePath(QStringLiteral("contacts/streams/") + QLatin1String(c.File)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TContactList groups(db.get(), true, false, false);
+        TContactList contacts(db.get(), false, false, false);
+        if (c.Reads)
+            EXPECT_NO_THROW(ReadContactClipboardStream(file.readAll(), groups, contacts));
+        else
+            EXPECT_THROW(ReadContactClipboardStream(file.readAll(), groups, contacts), EItemStreamError);
+        EXPECT_EQ(groups.Count(), c.Groups);
+        EXPECT_EQ(contacts.Count(), c.Contacts);
+    }
+}
+
 TEST_F(ContactsClipboardTest, AFailingStoreLeavesTheDatabaseAndTheListsAsBefore)
 {
     const qint64 anna = addContact({{clipFirstName, QStringLiteral("Anna")}});
