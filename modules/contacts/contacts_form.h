@@ -524,6 +524,9 @@ public:
 private:
     int askContacts(const QString &Text, int CaptionID, unsigned Flags);
     bool shiftHeld() const;
+    // The read-only rule of a delete: nothing writable gives the warning, a partly writable
+    // selection asks (Yes sets Confirmed); false when the delete stops.
+    bool readOnlyRuleAllows(const QString &Writable, const QString &All, bool &Confirmed);
     // The selected groups with their descendants: Mode 0 all, Mode 2 only the writable ones
     // (neither read-only nor above a read-only one).
     QString groupSelectionWithChildren(int Mode);

@@ -33,6 +33,20 @@ bool TContactsForm::shiftHeld() const
     return keys & Qt::ShiftModifier;
 }
 
+bool TContactsForm::readOnlyRuleAllows(const QString &Writable, const QString &All, bool &Confirmed)
+{
+    if (Writable == All)
+        return true;
+    if (Writable.isEmpty()) {
+        askContacts(LangText(215), 81, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (askContacts(LangText(245), 82, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    Confirmed = true;
+    return true;
+}
+
 bool TContactsForm::CutAllowed()
 {
     return ItemModelSettings().TrashEnabled;
@@ -101,16 +115,7 @@ void TContactsForm::DeleteMIClick()
         }
     }
     const QString writable = GetSelectionOrCurrent(true);
-    if (writable != GetSelectionOrCurrent(false)) {
-        if (writable.isEmpty()) {
-            askContacts(LangText(215), 81, MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (askContacts(LangText(245), 82, MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
-        confirmed = true;
-    }
-    if (writable.isEmpty())
+    if (!readOnlyRuleAllows(writable, GetSelectionOrCurrent(false), confirmed) || writable.isEmpty())
         return;
     if (!confirmed && askContacts(LangText(203), 82, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -138,15 +143,8 @@ void TContactsForm::GrDeleteMIClick()
     if (all.isEmpty())
         return;
     bool confirmed = false;
-    if (writable != all) {
-        if (writable.isEmpty()) {
-            askContacts(LangText(215), 81, MB_OK | MB_ICONWARNING);
-            return;
-        }
-        if (askContacts(LangText(245), 82, MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
-        confirmed = true;
-    }
+    if (!readOnlyRuleAllows(writable, all, confirmed))
+        return;
     if (!confirmed && askContacts(LangText(235), 82, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     deleteGroups(writable, toTrash);

@@ -67,6 +67,14 @@ protected:
         ASSERT_TRUE(qrvltest::waitUntil([&] { return Tree->hasFocus(); })) << "the tree takes the focus";
         QApplication::processEvents();
     }
+    // Opens the window and copies the contacts from the contact list.
+    void copyContacts(const QList<qint64> &IDs)
+    {
+        ASSERT_NO_FATAL_FAILURE(openHearing());
+        ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
+        selectContacts(IDs);
+        ASSERT_TRUE(form->CopyMIClick());
+    }
     void pasteAndWait()
     {
         const int before = refreshes;
@@ -151,10 +159,7 @@ TEST_F(ContactsClipboardTest, CopyAndPasteTwiceMakesTwoNewContactsWithCopyNames)
 {
     const qint64 anna =
         addContact({{clipFirstName, QStringLiteral("Anna")}, {clipLastName, QStringLiteral("Berg")}});
-    ASSERT_NO_FATAL_FAILURE(openHearing());
-    ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
-    selectContacts({anna});
-    ASSERT_TRUE(form->CopyMIClick());
+    ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
     ASSERT_NO_FATAL_FAILURE(pasteAndWait());
     ASSERT_NO_FATAL_FAILURE(pasteAndWait());
     const QString copy = LangText(114);
@@ -182,10 +187,7 @@ TEST_F(ContactsClipboardTest, AContactDifferingInAnyFieldKeepsItsName)
         SCOPED_TRACE(c.Field);
         const qint64 anna =
             addContact({{clipFirstName, QStringLiteral("Anna")}, {clipLastName, QStringLiteral("Berg")}});
-        ASSERT_NO_FATAL_FAILURE(openHearing());
-        ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
-        selectContacts({anna});
-        ASSERT_TRUE(form->CopyMIClick());
+        ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
         // The stored one changes after the copy: the pasted one equals no stored contact.
         ASSERT_NO_FATAL_FAILURE(storeFieldHTML(anna, c.Field, QLatin1String(c.Value)));
         ASSERT_NO_FATAL_FAILURE(pasteAndWait());
@@ -201,10 +203,7 @@ TEST_F(ContactsClipboardTest, APasteIntoAFocusedGroupMakesMembers)
 {
     const qint64 anna = addContact({{clipFirstName, QStringLiteral("Anna")}});
     const qint64 friends = addGroup(QStringLiteral("Friends"));
-    ASSERT_NO_FATAL_FAILURE(openHearing());
-    ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
-    selectContacts({anna});
-    ASSERT_TRUE(form->CopyMIClick());
+    ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(friends)));
     ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
     ASSERT_NO_FATAL_FAILURE(pasteAndWait());
@@ -281,10 +280,7 @@ TEST_F(ContactsClipboardTest, APasteWithTheCollectedAddressesFocusedStoresThere)
     const qint64 anna = addContact(
         {{clipFirstName, QStringLiteral("Anna")}, {clipEMail, QStringLiteral("anna@example.org")}});
     addContact({{clipEMail, QStringLiteral("seen@example.com")}}, 1, true);
-    ASSERT_NO_FATAL_FAILURE(openHearing());
-    ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
-    selectContacts({anna});
-    ASSERT_TRUE(form->CopyMIClick());
+    ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
     TTreeNode *collected = nullptr;
     for (int i = 0; i < form->GroupsModel->root()->childCount(); ++i)
         if (form->GroupsModel->root()->child(i)->kind == Contacts::gkCollected)
@@ -324,10 +320,7 @@ TEST_F(ContactsClipboardTest, DamagedDataPastesNothingAndSaysSo)
 {
     const qint64 anna =
         addContact({{clipFirstName, QStringLiteral("Anna")}, {clipLastName, QStringLiteral("Berg")}});
-    ASSERT_NO_FATAL_FAILURE(openHearing());
-    ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
-    selectContacts({anna});
-    ASSERT_TRUE(form->CopyMIClick());
+    ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
     const QByteArray good = clipboardStream();
     ASSERT_FALSE(good.isEmpty());
     for (const auto &[name, bytes] : clipHostileStreams(good)) {

@@ -4,16 +4,12 @@
 // unchanged. A to-do list lives on a database (its custom-field definitions come from there), so
 // the fuzzer opens a new one once, in a temporary folder with its own embedded engine.
 
-#include "app/core/program_folders.h"
-#include "app/start/settings.h"
-#include "db/database.h"
-#include "db/engine/gds_library.h"
+#include "fuzz_database.h"
 #include "items/core/item_stream.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 
 #include <QBuffer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,23 +30,7 @@ QByteArray written(TToDoList &list)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    static QTemporaryDir folder;
-    if (!folder.isValid() || !PrepareEmbeddedEngine(folder.path() + QStringLiteral("/firebird"))) {
-        std::fprintf(stderr, "no embedded database engine\n");
-        std::abort();
-    }
-    ProgramVersionText = QStringLiteral("12.1.0");
-    Settings::Options.DBSameUserWarning = false;
-    Settings::Files.FileClosed = true;
-    Settings::Backup.Error = false;
-    DatabaseHooks = {};
-    QString path = folder.path() + QStringLiteral("/fuzz.qrvl");
-    database = new TDatabase;
-    database->CreateDatabase(path);
-    if (!database->Connected() && !database->Open(path, QString())) {
-        std::fprintf(stderr, "the fuzzer's database does not open\n");
-        std::abort();
-    }
+    database = OpenFuzzDatabase();
     return 0;
 }
 
