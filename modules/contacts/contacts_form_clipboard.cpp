@@ -96,6 +96,8 @@ void TContactsForm::PasteMIClick()
         }
         FieldsChanged = true;
     }
+    // The groups' member counts changed with a paste into a group.
+    FGroupCounts.clear();
     RefreshContacts(pasted.ContactIDs.join(u','), true);
     if (!pasted.GroupIDs.isEmpty()) {
         FSelectedGroups = pasted.GroupIDs;
