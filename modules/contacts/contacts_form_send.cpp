@@ -23,6 +23,12 @@ namespace {
 
 constexpr int cfsTextInformation = 83;
 
+// A value shown as a menu entry: an ampersand in it is no accelerator mark.
+QString cfsMenuCaption(QString Text)
+{
+    return Text.replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace
 
 TContactList &TContactsForm::shownContactList() const
@@ -98,7 +104,7 @@ void TContactsForm::SendMailSMIPopup(QMenu *Menu)
     const auto columnName = [this](qint32 idField) { return FContactView->GetFieldName(idField); };
     for (const Contacts::TFieldEntry &entry : Contacts::SendMailFieldEntries(
              Contacts::EMailFieldIDs(contacts), columnName, FocusedContact(), contacts.size() == 1)) {
-        QAction *action = Menu->addAction(entry.Caption);
+        QAction *action = Menu->addAction(cfsMenuCaption(entry.Caption));
         action->setData(entry.idField);
         const qint32 idField = entry.idField;
         connect(action, &QAction::triggered, this, [this, idField] {
@@ -165,7 +171,7 @@ void TContactsForm::DialSMIPopup(QMenu *Menu)
     if (!contact)
         return;
     for (const Contacts::TFieldEntry &entry : Contacts::DialEntries(*contact)) {
-        QAction *action = Menu->addAction(entry.Caption);
+        QAction *action = Menu->addAction(cfsMenuCaption(entry.Caption));
         action->setData(entry.idField);
         const qint32 idField = entry.idField;
         connect(action, &QAction::triggered, this, [this, idField] { DialFieldClick(idField); });

@@ -332,6 +332,7 @@ TEST_F(ContactsSendTest, TheDialMenuListsTheCurrentContactsEnabledPhoneNumbers)
                                    {sndDisabledPhone, "999"},
                                    {sndEMail, "ann@example.org"}});
     const qint64 bo = addContact({{sndFirstName, "Bo"}, {sndEMail, "bo@example.org"}});
+    const qint64 cy = addContact({{sndFirstName, "Cy"}, {sndPhone, "AT&T 0800"}});
     ASSERT_NO_FATAL_FAILURE(open());
     const TContactFieldList &fields = form->ContactList().Fields();
     ASSERT_LT(fields.IndexOfField(sndDisabledPhone, true), 0);
@@ -356,6 +357,12 @@ TEST_F(ContactsSendTest, TheDialMenuListsTheCurrentContactsEnabledPhoneNumbers)
             action->trigger();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !catcher.Links.isEmpty(); }));
     EXPECT_EQ(catcher.Links, QStringList{QStringLiteral("tel:0301234")}) << "the number of the entry's field";
+
+    selectContacts({cy});
+    form->DialSMIPopup(&menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), fieldName(sndPhone) + QStringLiteral(": AT&&T 0800"))
+        << "the ampersand shows, it marks no accelerator";
 
     selectContacts({bo});
     EXPECT_FALSE(form->HasPhoneNumber());

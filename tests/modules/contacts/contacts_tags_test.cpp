@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 
 #include <memory>
@@ -222,6 +223,50 @@ TEST_F(ContactsTagsTest, AClickOnATagChipOpensTheTagExplorer)
     vipChip->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QStringLiteral("friends,vip|vip")) << "the tags as a comma list without blanks";
+}
+
+TEST_F(ContactsTagsTest, TheChipsCrossAndAddButtonStoreTheShownContactsTags)
+{
+    const qint64 ann = tagged("Ann", "friends,vip");
+    const qint64 bo = tagged("Bo", "vip");
+    QPoint pickedAt;
+    ContactsServices().ChooseTags = [&pickedAt](const QPoint &At, QStringList &Tags) {
+        pickedAt = At;
+        Tags << QStringLiteral("work");
+        return true;
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    selectContacts({ann});
+    form->ContactsVT->setFocus();
+    // The strip's buttons once the preview has laid it out.
+    const auto button = [this](const QString &Name) -> QAbstractButton * {
+        QAbstractButton *found = nullptr;
+        qrvltest::waitUntil([&] {
+            form->UpdateTagsPanel();
+            for (auto *b : form->TagsPnl->findChildren<QAbstractButton *>())
+                if (b->objectName() == Name || (b->objectName().startsWith(QStringLiteral("TagDelBtn")) &&
+                                                b->accessibleName().endsWith(u' ' + Name)))
+                    found = b;
+            return found != nullptr;
+        });
+        return found;
+    };
+    QAbstractButton *removeVip = button(QStringLiteral("vip"));
+    ASSERT_NE(removeVip, nullptr) << "the vip chip's cross";
+    const int before = refreshes;
+    removeVip->click();
+    EXPECT_EQ(storedTags(ann), QStringList{"friends"});
+    EXPECT_EQ(storedTags(bo), QStringList{"vip"}) << "only the shown contact";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return refreshes > before && !form->Loading(); }))
+        << "the list is refreshed";
+    ASSERT_NE(form->FocusedContact(), nullptr);
+    EXPECT_EQ(form->FocusedContact()->idItem(), ann) << "and keeps the contact selected";
+
+    QAbstractButton *add = button(QStringLiteral("AddTagBtn"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    EXPECT_EQ(pickedAt, QCursor::pos()) << "the picker opens at the mouse";
+    EXPECT_EQ(storedTags(ann), (QStringList{"friends", "work"}));
 }
 
 } // namespace
