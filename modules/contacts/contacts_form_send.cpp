@@ -129,8 +129,11 @@ void TContactsForm::convertContacts(int Target)
     for (TContact *contact : contacts) {
         const QString title = Contacts::ConvertTitleHTML(contact->Link(), contact->Subject());
         if (Target == Contacts::ConvertedNoteKind) {
-            TAttachmentList attachments(FDB, contact->idItem());
-            LoadAttachments(attachments, true);
+            // A note editor that shows reads the files once it is shown, after this call: it gets
+            // the contact's own list, which lives with the contact.
+            TAttachmentList &attachments = contact->Attachments();
+            if (attachments.Count() == 0)
+                LoadAttachments(attachments, false);
             hook(*FDB, title, contact->ForNoteText(), &attachments, contact, silent);
         } else {
             hook(*FDB, title, QString(), nullptr, contact, silent);
