@@ -558,7 +558,25 @@ public:
     void AddTag(const QString &TagName) override;
     bool HasPhoneNumber() const;
     void DialSMIPopup(QMenu *Menu);
+    // A tag entry of the contact tag submenu: its tick has flipped already, so a ticked entry adds
+    // the tag to the selected contacts and an unticked one removes it.
+    void TagItemClick(QAction *Item);
+    // A click on a tag chip of the preview: the tag explorer on the shown item's tags.
+    void TagChipClick(const QString &Tag);
 
+private:
+    // The selected contacts, the focused one first, as the list that shows them holds them.
+    std::vector<TContact *> selectedContactItems();
+    // The list the contact list shows: the collected addresses or the contact view's contacts.
+    TContactList &shownContactList() const;
+    // Target: the item kind made (Contacts::ConvertedEventKind, ...ToDoKind, ...NoteKind).
+    void convertContacts(int Target);
+    // The contact tag submenu's first entries (new tag, the picker, remove all), made when the
+    // menu has none yet.
+    void ensureTagEntries(QMenu *Menu);
+    void contactTagsChanged();
+
+public:
     // The contacts the list shows, in order (tests and screen readers).
     std::vector<TContact *> ShownContacts() const;
     // The passes over the contacts so far: a refresh that a newer one started over counts twice.

@@ -284,10 +284,16 @@ void TContactsForm::CheckListButtonClick(qint32 idField)
 void TContactsForm::DialFieldClick(qint32 idField)
 {
     TQRVLItem *item = CurrentItem();
-    const int row = AllSG->RowOfField(idField);
-    if (!item || row < 0)
+    if (!item)
         return;
-    DialContactNumber(item->Subject(), TagTextToPlainText(AllSG->Cell(row)));
+    // The card's row may hold an edit not stored yet; without the row (the dialling menu, the
+    // new-style card) the item's own value is dialled.
+    const int row = AllSG->RowOfField(idField);
+    if (row >= 0) {
+        DialContactNumber(item->Subject(), TagTextToPlainText(AllSG->Cell(row)));
+    } else if (auto *contact = dynamic_cast<TContact *>(item)) {
+        DialContactNumber(item->Subject(), contact->GetFieldByID(idField).trimmed());
+    }
 }
 
 void TContactsForm::ShowAddressOnMapClick(qint32 idField)

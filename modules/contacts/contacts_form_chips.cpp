@@ -13,6 +13,7 @@
 #include "app/widgets/tree_view.h"
 #include "items/core/item.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
@@ -118,13 +119,16 @@ void TContactsForm::UpdateTagsPanel()
         return;
     TTagChipActions actions;
     const qint64 id = item->idItem();
+    if (ContactsServices().OpenTagExplorer)
+        actions.Click = [this](const QString &Tag) { TagChipClick(Tag); };
     actions.Remove = [this, id](const QString &Tag) {
         TQRVLItem *shown = CurrentItem();
         if (!shown || shown->idItem() != id || shown->ReadOnly())
             return;
         shown->RemoveTag(Tag);
         shown->Store(false);
-        repaintShownNode();
+        // A tag filter may no longer let the contact show.
+        RefreshContacts(GetSelectionOrCurrent(false));
         // The strip goes once the clicked button's handler has returned.
         QMetaObject::invokeMethod(
             this, [this] { UpdateTagsPanel(); }, Qt::QueuedConnection);
@@ -135,11 +139,11 @@ void TContactsForm::UpdateTagsPanel()
             if (!shown || shown->idItem() != id || shown->ReadOnly() || !ContactsServices().ChooseTags)
                 return;
             QStringList chosen = TagStripTags(shown->Tags(), false);
-            if (!ContactsServices().ChooseTags(TagsPnl->mapToGlobal(QPoint(0, TagsPnl->height())), chosen))
+            if (!ContactsServices().ChooseTags(QCursor::pos(), chosen))
                 return;
             shown->SetTags(chosen.join(u','));
             shown->Store(false);
-            repaintShownNode();
+            RefreshContacts(GetSelectionOrCurrent(false));
             QMetaObject::invokeMethod(
                 this, [this] { UpdateTagsPanel(); }, Qt::QueuedConnection);
         };

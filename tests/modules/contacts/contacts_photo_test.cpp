@@ -4,6 +4,8 @@
 
 #include "contacts_card_fixture.h"
 
+#include "tests/common/message_box_answer.h"
+
 #include "app/core/language.h"
 #include "app/utils/picture_stream.h"
 #include "modules/contacts/dialogs/photo_files.h"
@@ -17,8 +19,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QMenu>
-#include <QMessageBox>
-#include <QTimer>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -117,20 +117,9 @@ TEST_F(ContactsPhotoTest, ACancelledCropOrAFileThatDoesNotDecodeChangesNothing)
     }
     answer = broken;
     // The error box is answered as it shows.
-    QStringList shown;
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&shown] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        shown << box->text();
-        box->reject();
-    });
-    answerer.start(5);
-    form->PhotoLoadMIClick();
-    answerer.stop();
-    ASSERT_EQ(shown.size(), 1) << "the user is told the file cannot be read";
-    EXPECT_TRUE(shown.front().contains(broken)) << qPrintable(shown.front());
+    const auto shown = qrvltest::AnswerMessageBoxes([this] { form->PhotoLoadMIClick(); });
+    ASSERT_EQ(shown.size(), 1u) << "the user is told the file cannot be read";
+    EXPECT_TRUE(shown.front().Text.contains(broken)) << qPrintable(shown.front().Text);
     EXPECT_EQ(cropped, 1) << "no crop for a picture that does not decode";
     EXPECT_FALSE(stored(id)->HasPicture());
     EXPECT_FALSE(form->PhotoSaveMI->isEnabled());
