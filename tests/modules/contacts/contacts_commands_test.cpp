@@ -30,6 +30,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ContactsFormTest::SetUp());
         m_keys = ShortCutList;
         m_keysOn = Settings::ShortCuts.Enabled;
+        m_modules = ModuleEnabled;
     }
     void TearDown() override
     {
@@ -37,6 +38,7 @@ protected:
         ItemStatusValues().MultiUserMode = TItemStatusValues().MultiUserMode;
         ShortCutList = m_keys;
         Settings::ShortCuts.Enabled = m_keysOn;
+        ModuleEnabled = m_modules;
         ContactsFormTest::TearDown();
     }
     QAction *command(const char *Name) const
@@ -68,6 +70,7 @@ protected:
 
     QMap<int, QString> m_keys;
     bool m_keysOn = false;
+    TModuleFlags m_modules{};
 };
 
 TEST_F(ContactsCommandsTest, CommandsHaveWordsKeysAndTheirPlacesInTheMenus)
