@@ -6,6 +6,7 @@
 #include "tests/modules/contacts/contacts_form_fixture.h"
 
 #include "app/utils/undo_stack.h"
+#include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/menu_shortcuts.h"
@@ -14,6 +15,8 @@
 #include "ui/common/search_edit.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 #include <QMenu>
 #include <QMenuBar>
@@ -184,6 +187,14 @@ TEST_F(ContactsCommandsTest, EditCommandsFollowTheListTheTextBoxTheTrashAndPrint
     form->UpdateCommands();
     EXPECT_TRUE(command("Print")->isEnabled());
 
+    // Contacts on the clipboard: the list takes them; the command follows the clipboard's change.
+    auto *copied = new QMimeData;
+    copied->setData(ContactClipboardFormat, QByteArray("\x01"));
+    QApplication::clipboard()->setMimeData(copied);
+    EXPECT_TRUE(enabledBecomes("Paste", true));
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(enabledBecomes("Paste", false));
+
     // A cut goes to the trash: without one it is not offered, the delete still is.
     ItemModelSettings().TrashEnabled = false;
     form->UpdateCommands();
@@ -230,6 +241,40 @@ TEST_F(ContactsCommandsTest, AReadOnlyContactInASharedDatabaseStopsDeleteAndCutU
     selectContacts({carl});
     EXPECT_TRUE(enabledBecomes("Delete", false));
     EXPECT_FALSE(command("Cut")->isEnabled());
+}
+
+// A group whose sub-group is read-only cannot be deleted in a shared database; a writable group
+// beside it can.
+TEST_F(ContactsCommandsTest, AGroupWithAReadOnlySubGroupStopsDeleteInASharedDatabase)
+{
+    ItemStatusValues().MultiUserMode = [] { return true; };
+    const qint64 family = addGroup(QStringLiteral("Family"));
+    const qint64 cousins = addGroup(QStringLiteral("Cousins"), 1, family);
+    const qint64 work = addGroup(QStringLiteral("Work"));
+    {
+        TContactList groups(db.get(), true, false, false);
+        groups.Load(QString::number(cousins));
+        ASSERT_EQ(groups.Count(), 1);
+        groups.Get(0)->SetStatusReadOnly(true);
+        groups.Get(0)->Store(false);
+    }
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(family)));
+    form->GroupsVT->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->GroupsVT->hasFocus(); }));
+    QStringList both{QString::number(family), QString::number(cousins)};
+    both.sort();
+    EXPECT_EQ(form->GetGroupSelectionWithChildren(0), both.join(u','));
+    EXPECT_EQ(form->GetGroupSelectionWithChildren(2), QString()) << "Family holds the read-only Cousins";
+    form->UpdateCommands();
+    EXPECT_FALSE(command("Delete")->isEnabled());
+    EXPECT_FALSE(command("Cut")->isEnabled());
+    EXPECT_TRUE(command("Copy")->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(work)));
+    EXPECT_EQ(form->GetGroupSelectionWithChildren(2), QString::number(work));
+    EXPECT_TRUE(enabledBecomes("Delete", true));
+    EXPECT_TRUE(command("Cut")->isEnabled());
 }
 
 TEST_F(ContactsCommandsTest, TheReadOnlySwitchIsStoredAndUndone)
