@@ -569,6 +569,8 @@ private:
     // was entered last, else the contacts' (the window selection holds both kinds).
     QString commandSelection(bool ForEdit, bool Groups);
     void recordCommandUndo(const QString &IDs, bool Groups);
+    // The single e-mail entry, and the submenu of e-mail fields that stands in for it.
+    void updateEMailEntries(QMenu *Submenu);
     QTimer *FCommandUpdateTimer = nullptr;
 
 public:

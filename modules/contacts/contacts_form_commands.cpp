@@ -556,6 +556,8 @@ void TContactsForm::UpdateCommands()
         menu->menuAction()->setEnabled(made.Enabled);
     }
     PropTBXMI->setEnabled(current != nullptr);
+    // The submenus' places are set as their menus open; the entry's state goes with the others.
+    updateEMailEntries(nullptr);
 }
 
 void TContactsForm::ContactPMPopup()
@@ -572,20 +574,23 @@ void TContactsForm::ContactPMPopup()
     TagsMI->menuAction()->setVisible(state.Tags);
     DialSMI->menuAction()->setVisible(state.Dial);
     PropMI->setVisible(state.Properties);
+    updateEMailEntries(SendMailSMI);
+}
+
+void TContactsForm::updateEMailEntries(QMenu *Submenu)
+{
     const Contacts::TEMailEntries mail = Contacts::EMailEntriesOf(commandListFocused(), GetEMailFieldIDs());
     CommandAction("SendEmail")->setEnabled(mail.SingleEnabled);
     CommandAction("SendEmail")->setVisible(mail.SingleVisible);
-    SendMailSMI->menuAction()->setVisible(mail.SubmenuVisible);
+    if (Submenu)
+        Submenu->menuAction()->setVisible(mail.SubmenuVisible);
 }
 
 void TContactsForm::TBXSubmenuItem4Popup()
 {
     UpdateCommands();
     DialActionsSMI->menuAction()->setVisible(HasPhoneNumber());
-    const Contacts::TEMailEntries mail = Contacts::EMailEntriesOf(commandListFocused(), GetEMailFieldIDs());
-    CommandAction("SendEmail")->setEnabled(mail.SingleEnabled);
-    CommandAction("SendEmail")->setVisible(mail.SingleVisible);
-    SendMailASMI->menuAction()->setVisible(mail.SubmenuVisible);
+    updateEMailEntries(SendMailASMI);
     TQRVLItem *current = CurrentItem();
     const bool writable = current && !current->ReadOnly() && !GetSelection(true).isEmpty();
     StatusTBXMI->menuAction()->setEnabled(writable);
