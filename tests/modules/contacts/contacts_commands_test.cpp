@@ -289,11 +289,13 @@ TEST_F(ContactsCommandsTest, TheReadOnlySwitchIsStoredAndUndone)
     readOnly->trigger();
     EXPECT_TRUE(stored(anna)->Get(0)->StatusReadOnly()) << "stored at once";
     ASSERT_TRUE(ContactsUndoStack->CanUndo());
+    // The keys of the list undo and redo it, as the Edit menu shows them enabled.
     ASSERT_TRUE(enabledBecomes("Undo", true));
-    command("Undo")->trigger();
+    QTest::keyClick(form->ContactsVT, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(stored(anna)->Get(0)->StatusReadOnly()) << "the undo wrote the state before the switch";
     EXPECT_TRUE(ContactsUndoStack->CanRedo());
-    command("Redo")->trigger();
+    ASSERT_TRUE(enabledBecomes("Redo", true));
+    QTest::keyClick(form->ContactsVT, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(stored(anna)->Get(0)->StatusReadOnly());
 }
 
