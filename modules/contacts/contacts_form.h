@@ -500,6 +500,80 @@ public:
     // merges them into its own bar. Made on first use, so each part of the window adds its menus.
     QMenuBar *ModuleMenuBar();
 
+    // The window's commands (contacts_form_commands.cpp; what they do in
+    // contacts_form_commands_run.cpp): the actions by name ("Delete", "Copy", "ReadOnly", ...),
+    // the tool bar's add button with its menu, the Edit and Contact menus on the module bar and
+    // the pop-up menus of the list and the groups tree. Their states follow the focus, the
+    // selections and the refreshes once the events of a change have run.
+    QAction *CommandAction(const char *Name) const;
+    QMenu *AddPM = nullptr;
+    QMenu *EditTBXMI = nullptr;
+    QMenu *TBXSubmenuItem4 = nullptr;
+    QMenu *ContactPM = nullptr;
+    // The submenus, each filled as it opens: status, tags, dialling, the e-mail fields, convert.
+    QMenu *StatusMI = nullptr;
+    QMenu *StatusTBXMI = nullptr;
+    QMenu *GrStatusMI = nullptr;
+    QMenu *TagsMI = nullptr;
+    QMenu *TagsTBXMI = nullptr;
+    QMenu *DialSMI = nullptr;
+    QMenu *GrDialSMI = nullptr;
+    QMenu *DialActionsSMI = nullptr;
+    QMenu *SendMailSMI = nullptr;
+    QMenu *SendMailASMI = nullptr;
+    QMenu *ConvertToSMI = nullptr;
+    QMenu *ConvertToASMI = nullptr;
+    QAction *PropMI = nullptr;
+    QAction *PropTBXMI = nullptr;
+    QAction *GrPropMI = nullptr;
+    QAction *GrEditMI = nullptr;
+    // Shows the item's properties when set (tests); else the properties box.
+    std::function<void(TQRVLItem *Item)> ItemPropertiesHook;
+    // Applies the command rules to every action and entry now.
+    void UpdateCommands();
+    void CopyLinkExecute();
+    void SelectAllExecute();
+    void PrintExecute();
+    void UndoExecute();
+    void RedoExecute();
+    // Locks or unlocks the selection (the current item's state decides which), for undo.
+    void ReadOnlyMIClick();
+    // Status 0 public, 1 private, 2 custom access of the selection, for undo.
+    void StatusMIClick(int Status);
+    void StatusTBXMIPopup(QMenu *Menu);
+    void AccessToggleExecute();
+    void PropMIClick();
+    void ContactPMPopup();
+    void GroupPMPopup();
+    void TBXSubmenuItem4Popup();
+    // The selected groups with their sub-groups, sorted, each once: mode 0 all of them, mode 2 only
+    // those that are writable and have no read-only group below them.
+    QString GetGroupSelectionWithChildren(int Mode);
+
+private:
+    void setupCommands();
+    void fillCommandMenus();
+    void fillContactPM();
+    void fillGroupPM();
+    void fillTopToolbar();
+    void commandsLanguageChanged();
+    QMenu *newCommandSubmenu(QWidget *Parent, const char *Name, const std::function<void(QMenu *)> &Popup);
+    // The tree the commands act on has the keyboard focus: the contact list, or the groups tree
+    // while it was entered last.
+    bool commandListFocused() const;
+    bool contactListFocused() const;
+    bool groupsTreeFocused() const;
+    int selectedContactCount() const;
+    int selectedGroupCount() const;
+    // The selection a status or read-only change writes: the groups' ids while the groups tree
+    // was entered last, else the contacts' (the window selection holds both kinds).
+    QString commandSelection(bool ForEdit, bool Groups);
+    void recordCommandUndo(const QString &IDs, bool Groups);
+    // The single e-mail entry, and the submenu of e-mail fields that stands in for it.
+    void updateEMailEntries(QMenu *Submenu);
+    QTimer *FCommandUpdateTimer = nullptr;
+
+public:
     // Deleting, cutting, copying and pasting contacts and groups (contacts_form_delete.cpp,
     // contacts_form_clipboard.cpp). DeleteSBClick deletes groups while the groups tree was
     // entered last, else contacts; Shift held at its start deletes for good. CopyMIClick is true
@@ -527,9 +601,6 @@ private:
     // The read-only rule of a delete: nothing writable gives the warning, a partly writable
     // selection asks (Yes sets Confirmed); false when the delete stops.
     bool readOnlyRuleAllows(const QString &Writable, const QString &All, bool &Confirmed);
-    // The selected groups with their descendants: Mode 0 all, Mode 2 only the writable ones
-    // (neither read-only nor above a read-only one).
-    QString groupSelectionWithChildren(int Mode);
     // The last steps of a delete (and of a cut), without questions: the rows, the items, the
     // refresh.
     void deleteContacts(const QString &IDs, bool ToTrash);

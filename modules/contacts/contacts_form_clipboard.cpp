@@ -25,7 +25,7 @@ bool TContactsForm::copyItems()
         const QString groups = selectedGroupIDs();
         if (groups.isEmpty())
             return false;
-        return CopyContactsToClipboard(FDB, collected, groups, groupSelectionWithChildren(0), QString());
+        return CopyContactsToClipboard(FDB, collected, groups, GetGroupSelectionWithChildren(0), QString());
     }
     const QString contacts = GetSelectionOrCurrent(false);
     if (contacts.isEmpty())
@@ -50,7 +50,7 @@ void TContactsForm::CutMIClick()
     if (!CutAllowed() || !copyItems())
         return;
     if (FGroupsActive) {
-        if (const QString groups = groupSelectionWithChildren(2); !groups.isEmpty())
+        if (const QString groups = GetGroupSelectionWithChildren(2); !groups.isEmpty())
             deleteGroups(groups, true);
     } else if (const QString contacts = GetSelectionOrCurrent(true); !contacts.isEmpty()) {
         deleteContacts(contacts, true);

@@ -67,29 +67,6 @@ void TContactsForm::DeleteSBClick()
         DeleteMIClick();
 }
 
-QString TContactsForm::groupSelectionWithChildren(int Mode)
-{
-    std::vector<TTreeItem *> items;
-    items.reserve(FGroupRows.size());
-    for (const auto &row : FGroupRows)
-        items.push_back(row.get());
-    const QString all = SelectedIDsWithChildren(GroupsVT, items, 0);
-    if (Mode != 2)
-        return all;
-    // The group rows know no read-only descendants of their own, so the tree's rows are asked
-    // here: a group above a read-only one stays, else the trash would take it from above its child.
-    QStringList writable;
-    for (const QString &text : all.split(u',', Qt::SkipEmptyParts)) {
-        const qint64 id = text.toLongLong();
-        const bool blocked = std::any_of(items.begin(), items.end(), [id](const TTreeItem *Item) {
-            return Item->ReadOnly() && (Item->idItem() == id || Item->HasParent(id));
-        });
-        if (!blocked)
-            writable << text;
-    }
-    return writable.join(u',');
-}
-
 void TContactsForm::DeleteMIClick()
 {
     const bool toTrash = !shiftHeld();
@@ -138,8 +115,8 @@ void TContactsForm::deleteContacts(const QString &IDs, bool ToTrash)
 void TContactsForm::GrDeleteMIClick()
 {
     const bool toTrash = !shiftHeld();
-    const QString writable = groupSelectionWithChildren(2);
-    const QString all = groupSelectionWithChildren(0);
+    const QString writable = GetGroupSelectionWithChildren(2);
+    const QString all = GetGroupSelectionWithChildren(0);
     if (all.isEmpty())
         return;
     bool confirmed = false;

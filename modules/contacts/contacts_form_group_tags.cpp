@@ -1,10 +1,12 @@
-// The groups tree's menu and its tags submenu: the known tags ticked where every selected group
-// carries them, a click adds or removes one on the selected groups, a new tag, the tag picker and
-// "remove all tags"; each change stores the groups and shows them again.
+// The groups tree's menu: the window's commands on groups, the status, dialling and properties
+// entries by the menu's rules, and its tags submenu: the known tags ticked where every selected
+// group carries them, a click adds or removes one on the selected groups, a new tag, the tag
+// picker and "remove all tags"; each change stores the groups and shows them again.
 
 #include "modules/contacts/contacts_form.h"
 
 #include "modules/contacts/contacts_services.h"
+#include "modules/contacts/core/contact_command_rules.h"
 #include "modules/contacts/groups_tree_rows.h"
 
 #include "app/core/language.h"
@@ -51,6 +53,48 @@ QStringList gtgTagNames(const QString &Tags)
 
 } // namespace
 
+void TContactsForm::fillGroupPM()
+{
+    // The tags submenu stays where the menu was started; the commands on groups go around it.
+    QAction *tags = GrTagsMI->menuAction();
+    GroupPM->insertAction(tags, GrEditMI);
+    for (const char *name : {"AddGroup", "Add", "Delete"})
+        GroupPM->insertAction(tags, CommandAction(name));
+    GroupPM->insertSeparator(tags);
+    for (const char *name : {"Cut", "Copy", "Paste", "CopyLink"})
+        GroupPM->insertAction(tags, CommandAction(name));
+    GroupPM->insertSeparator(tags);
+    GrDialSMI = newCommandSubmenu(GroupPM, "GrDialSMI", [this](QMenu *M) { DialSMIPopup(M); });
+    GroupPM->insertMenu(tags, GrDialSMI);
+    GrStatusMI = newCommandSubmenu(GroupPM, "GrStatusMI", [this](QMenu *M) { StatusTBXMIPopup(M); });
+    GroupPM->addMenu(GrStatusMI);
+    GroupPM->addAction(CommandAction("ReadOnly"));
+    GroupPM->addAction(CommandAction("AccessToggle"));
+    GroupPM->addSeparator();
+    GroupPM->addAction(GrPropMI);
+    connect(GroupPM, &QMenu::aboutToShow, this, [this] { GroupPMPopup(); });
+    commandsLanguageChanged();
+}
+
+void TContactsForm::GroupPMPopup()
+{
+    UpdateCommands();
+    TContactGroup *group = FocusedGroup();
+    Contacts::TGroupMenuInput in;
+    in.HasCurrentItem = CurrentItem() != nullptr;
+    in.GroupFocused = group != nullptr;
+    in.GroupReadOnly = group && group->ReadOnly();
+    in.InCollected = ShowsCollectedAddresses();
+    in.SelectedGroups = selectedGroupCount();
+    in.HasPhoneNumber = HasPhoneNumber();
+    const Contacts::TGroupMenuState state = Contacts::GroupMenuStateOf(in);
+    GrEditMI->setEnabled(state.EditEnabled);
+    GrStatusMI->menuAction()->setVisible(state.Status);
+    GrTagsMI->menuAction()->setVisible(state.Tags);
+    GrDialSMI->menuAction()->setVisible(state.Dial);
+    GrPropMI->setVisible(state.Properties);
+}
+
 void TContactsForm::setupGroupTags()
 {
     GroupPM = new QMenu(this);
@@ -94,8 +138,13 @@ void TContactsForm::setupGroupTags()
     GroupsVT->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GroupsVT, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
         const TTreeNode *node = GroupsModel->nodeOf(GroupsVT->indexAt(Pos));
-        if (node && node->kind != Contacts::gkClosing)
-            GroupPM->popup(GroupsVT->viewport()->mapToGlobal(Pos));
+        if (!node || node->kind == Contacts::gkClosing)
+            return;
+        const QPoint global = GroupsVT->viewport()->mapToGlobal(Pos);
+        if (PopupMenuHook)
+            PopupMenuHook(GroupPM, global);
+        else
+            GroupPM->popup(global);
     });
 }
 

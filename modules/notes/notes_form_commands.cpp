@@ -28,6 +28,7 @@
 #include "modules/notes/notes_services.h"
 #include "ui/common/calendar_logic.h"
 #include "ui/common/view_load_threads.h"
+#include "ui/common/item_status_menu.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
@@ -160,21 +161,8 @@ void TNotesForm::fillNotePM()
     StatusMI->setObjectName(QStringLiteral("StatusMI"));
     SetTag(StatusMI->menuAction(), -242);
     connect(StatusMI, &QMenu::aboutToShow, this, [this] {
-        TNote *focused = FocusedNote();
-        std::optional<TStatusMenuItem> shown;
-        if (focused)
-            shown = TStatusMenuItem{int(focused->Status()), focused->ReadOnly()};
-        TStatusMenuDatabase database;
-        database.MultiUser = ItemStatusValues().MultiUserMode();
-        database.UserCount = database.MultiUser ? 2 : 1;
-        database.DefaultAccessCustom =
-            ItemUserRights().NewItemAccess != AccessEverybody && ItemUserRights().NewItemAccess != 0;
-        BuildStatusMenu(
-            StatusMI, [this](QAction *Entry) { StatusMIClick(int(StatusMI->actions().indexOf(Entry))); },
-            shown, !GetSelection(true).isEmpty(), database);
-        // Public, private and custom only: access is changed in the properties dialog.
-        for (int i = 3; i < StatusMI->actions().size(); ++i)
-            StatusMI->actions().at(i)->setVisible(false);
+        BuildItemStatusSubmenu(StatusMI, FocusedNote(), !GetSelection(true).isEmpty(),
+                               [this](int Status) { StatusMIClick(Status); });
     });
     IconSMI = NotePM->addMenu(LangText(2307));
     IconSMI->setObjectName(QStringLiteral("IconSMI"));

@@ -7,6 +7,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/undo_stack.h"
+#include "app/widgets/command_update_timer.h"
 #include "app/widgets/active_edit.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
@@ -155,13 +156,9 @@ void TToDosForm::setupCommands()
 
     // The states follow the focus, the selection and the rebuilds once the events of a change have
     // run, so that a key finds its command enabled or not as the menus show it.
-    FCommandUpdateTimer = new QTimer(this);
-    FCommandUpdateTimer->setSingleShot(true);
-    FCommandUpdateTimer->setInterval(0);
-    connect(FCommandUpdateTimer, &QTimer::timeout, this, [this] { UpdateCommands(); });
+    FCommandUpdateTimer = NewCommandUpdateTimer(this, [this] { UpdateCommands(); });
     QTimer *timer = FCommandUpdateTimer;
     const auto later = [timer] { timer->start(); };
-    connect(qApp, &QApplication::focusChanged, timer, later);
     connect(this, &TToDosForm::treeRebuilt, timer, later);
     connect(ToDosVT->selectionModel(), &QItemSelectionModel::selectionChanged, timer, later);
     connect(ToDosVT->selectionModel(), &QItemSelectionModel::currentChanged, timer, later);

@@ -36,6 +36,7 @@
 #include "ui/common/column_chooser.h"
 #include "ui/common/table_pictures.h"
 #include "ui/common/view_header_layout.h"
+#include "ui/common/item_status_menu.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -370,20 +371,8 @@ void TToDosForm::categoryPopup(QMenu *Menu)
 
 void TToDosForm::statusPopup(QMenu *Menu)
 {
-    TToDo *focused = valueFocusedToDo();
-    std::optional<TStatusMenuItem> shown;
-    if (focused)
-        shown = TStatusMenuItem{int(focused->Status()), focused->ReadOnly()};
-    TStatusMenuDatabase database;
-    database.MultiUser = ItemStatusValues().MultiUserMode();
-    database.UserCount = database.MultiUser ? 2 : 1;
-    database.DefaultAccessCustom =
-        ItemUserRights().NewItemAccess != AccessEverybody && ItemUserRights().NewItemAccess != 0;
-    BuildStatusMenu(
-        Menu, [this, Menu](QAction *Entry) { StatusMIClick(int(Menu->actions().indexOf(Entry))); }, shown,
-        !valueSelection(true).isEmpty(), database);
-    for (int i = valStatusEntries; i < Menu->actions().size(); ++i)
-        Menu->actions().at(i)->setVisible(false);
+    BuildItemStatusSubmenu(Menu, valueFocusedToDo(), !valueSelection(true).isEmpty(),
+                           [this](int Status) { StatusMIClick(Status); });
 }
 
 void TToDosForm::showCatPopup(QMenu *Menu)

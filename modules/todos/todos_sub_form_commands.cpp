@@ -6,6 +6,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/command_update_timer.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
@@ -436,14 +437,9 @@ void TToDosSubForm::setupCommands()
     ToDosVT->installEventFilter(new TPmcShortcutStates(this));
     // The states follow the focus, the clipboard, the selection and the rebuilds once the events of
     // a change have run: the hosts read them off the actions.
-    FCommandUpdateTimer = new QTimer(this);
-    FCommandUpdateTimer->setSingleShot(true);
-    FCommandUpdateTimer->setInterval(0);
-    connect(FCommandUpdateTimer, &QTimer::timeout, this, [this] { UpdateCommands(); });
+    FCommandUpdateTimer = NewCommandUpdateTimer(this, [this] { UpdateCommands(); });
     QTimer *timer = FCommandUpdateTimer;
     const auto later = [timer] { timer->start(); };
-    connect(qApp, &QApplication::focusChanged, timer, later);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, timer, later);
     connect(this, &TToDosSubForm::treeRebuilt, timer, later);
     connect(ToDosVT->selectionModel(), &QItemSelectionModel::selectionChanged, timer, later);
     connect(ToDosVT->selectionModel(), &QItemSelectionModel::currentChanged, timer, later);

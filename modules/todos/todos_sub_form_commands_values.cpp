@@ -34,6 +34,7 @@
 #include "ui/common/category_dialog.h"
 #include "ui/common/category_menu_infos.h"
 #include "ui/common/table_pictures.h"
+#include "ui/common/item_status_menu.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -248,20 +249,8 @@ void TToDosSubForm::EditCategoryMIClick()
 
 void TToDosSubForm::StatusMIPopup(QMenu *Menu)
 {
-    TToDo *focused = FocusedToDo();
-    std::optional<TStatusMenuItem> shown;
-    if (focused)
-        shown = TStatusMenuItem{int(focused->Status()), focused->ReadOnly()};
-    TStatusMenuDatabase database;
-    database.MultiUser = ItemStatusValues().MultiUserMode();
-    database.UserCount = database.MultiUser ? 2 : 1;
-    database.DefaultAccessCustom =
-        ItemUserRights().NewItemAccess != AccessEverybody && ItemUserRights().NewItemAccess != 0;
-    BuildStatusMenu(
-        Menu, [this, Menu](QAction *Entry) { StatusMIClick(int(Menu->actions().indexOf(Entry))); }, shown,
-        !GetSelection(true).isEmpty(), database);
-    for (int i = pmvStatusEntries; i < Menu->actions().size(); ++i)
-        Menu->actions().at(i)->setVisible(false);
+    BuildItemStatusSubmenu(Menu, FocusedToDo(), !GetSelection(true).isEmpty(),
+                           [this](int Status) { StatusMIClick(Status); });
 }
 
 void TToDosSubForm::StatusMIClick(int Status)

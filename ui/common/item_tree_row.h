@@ -30,7 +30,8 @@ public:
             Item->SetIndex(index);
     }
     bool ReadOnly() const override { return Item && Item->ReadOnly(); }
-    bool HasReadOnlyChild() const override { return false; }
+    // The item's list is asked: a read-only item below it keeps it from the writable selections.
+    bool HasReadOnlyChild() const override { return Item && Item->HasReadOnlyChild(); }
     bool HasParent(qint64 id) const override { return Item && Item->HasParent(id); }
     QString Link() const override { return Item ? Item->Link() : QString(); }
     void StoreLinkToStream(QByteArray &Stream) const override

@@ -13,6 +13,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/window_look.h"
 #include "db/database.h"
 #include "items/core/accounts.h"
 #include "items/modules/contact_undo.h"
@@ -231,4 +232,28 @@ protected:
     std::unique_ptr<TContactsForm> form;
     int refreshes = 0;
     int merges = 0;
+};
+
+// The window in the light look (false) or the dark one (true), for the tests that take pictures.
+class ContactsLookTest : public ContactsFormTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ContactsFormTest::SetUp());
+        dark = GetParam();
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+    }
+    void TearDown() override
+    {
+        ContactsFormTest::TearDown();
+        ApplyProgramLook(false);
+    }
+    QString shotName(const char *Subject) const
+    {
+        return QStringLiteral("contacts_screen_") + QLatin1String(Subject) + (dark ? "_dark" : "_light");
+    }
+
+    bool dark = false;
 };

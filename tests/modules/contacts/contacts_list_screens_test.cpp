@@ -48,15 +48,12 @@ int pixelsNear(const QImage &Image, const QRect &Rect, const QColor &Color, int 
 const QColor photoOrange(0xFF, 0x80, 0x00);
 const QColor avatarTeal(0x00, 0x99, 0x88);
 
-class ContactsListScreensTest : public ContactsFormTest, public ::testing::WithParamInterface<bool>
+class ContactsListScreensTest : public ContactsLookTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ContactsFormTest::SetUp());
-        dark = GetParam();
-        ApplyProgramLook(dark);
-        Settings::Options.Theme = dark ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(ContactsLookTest::SetUp());
         Settings::Options.ShowGridLines[ContactsModule] = true;
         Settings::Options.ShowVertGridLines[ContactsModule] = true;
         // The main window's round pictures: here the stored picture cut to a circle.
@@ -73,11 +70,6 @@ protected:
             Canvas.restore();
             return true;
         };
-    }
-    void TearDown() override
-    {
-        ContactsFormTest::TearDown();
-        ApplyProgramLook(false);
     }
     QString shotName(const char *Subject) const
     {
@@ -115,8 +107,6 @@ protected:
         EXPECT_EQ(qrvltest::mostlyDark(image), dark) << "the look's colours reached the picture";
         return image;
     }
-
-    bool dark = false;
 };
 
 TEST_P(ContactsListScreensTest, TheTableWithGridLinesPhotosLinksChipsAndFilterGlyphs)

@@ -15,26 +15,18 @@
 
 namespace {
 
-class ContactsQuickAddScreensTest : public ContactsFormTest, public ::testing::WithParamInterface<bool>
+class ContactsQuickAddScreensTest : public ContactsLookTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ContactsFormTest::SetUp());
-        dark = GetParam();
-        ApplyProgramLook(dark);
-        Settings::Options.Theme = dark ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(ContactsLookTest::SetUp());
         addContact({{1, QStringLiteral("Anna")},
                     {2, QStringLiteral("Berg")},
                     {5, QStringLiteral("anna@berg.example")}});
         addContact(
             {{1, QStringLiteral("Carl")}, {2, QStringLiteral("Dahl")}, {3, QStringLiteral("+49 30 1234")}});
         addContact({{1, QStringLiteral("Greta")}, {2, QStringLiteral("Holm")}});
-    }
-    void TearDown() override
-    {
-        ContactsFormTest::TearDown();
-        ApplyProgramLook(false);
     }
     QRect inForm(const QWidget *Widget, const QRect &Rect) const
     {
@@ -75,8 +67,6 @@ protected:
             EXPECT_EQ(inForm(form->ContactsVT->header(), form->ContactsVT->header()->rect()).bottom() + 1,
                       row.top());
     }
-
-    bool dark = false;
 };
 
 TEST_P(ContactsQuickAddScreensTest, TheRowAtRestAndBeingTypedIntoInTheTable)

@@ -25,25 +25,9 @@
 
 namespace {
 
-class ContactsScreensTest : public ContactsFormTest, public ::testing::WithParamInterface<bool>
+class ContactsScreensTest : public ContactsLookTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ContactsFormTest::SetUp());
-        dark = GetParam();
-        ApplyProgramLook(dark);
-        Settings::Options.Theme = dark ? 1 : 0;
-    }
-    void TearDown() override
-    {
-        ContactsFormTest::TearDown();
-        ApplyProgramLook(false);
-    }
-    QString shotName(const char *Subject) const
-    {
-        return QStringLiteral("contacts_screen_") + QLatin1String(Subject) + (dark ? "_dark" : "_light");
-    }
     // Three accounts, groups two levels deep, collected addresses of a mail account and a column
     // filter on the company that hides one contact.
     void fillDatabase()
@@ -105,8 +89,6 @@ protected:
         qrvltest::saveScreenshot(form.get(), shotName(Subject));
         EXPECT_EQ(qrvltest::mostlyDark(image), dark) << "the look's colours reached the picture";
     }
-
-    bool dark = false;
 };
 
 TEST_P(ContactsScreensTest, ThePreviewBelowTheLists)

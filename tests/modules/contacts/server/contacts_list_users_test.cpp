@@ -1,8 +1,8 @@
 // The contact list of a database shared through the engine's server: ANNA made a contact and BEN
-// changed it last. In ANNA's window the created cell names her ("me"), the changed cell BEN, and
-// the access cell the users who may read it, each only when the cell is wide enough; outside
-// multi-user mode the cells show the dates alone. The texts are read through the function the
-// list's painting uses.
+// changed it last; BEN locked another one. In ANNA's window the created cell names her ("me"), the
+// changed cell BEN, and the access cell the users who may read it, each only when the cell is wide
+// enough; outside multi-user mode the cells show the dates alone. The texts are read through the
+// function the list's painting uses. The contact BEN locked keeps ANNA's delete commands off.
 
 #include "tests/db/schema/firebird_server.h"
 #include "tests/modules/contacts/contacts_form_fixture.h"
@@ -54,6 +54,7 @@ public:
             makeUsers();
             s_contact = storeAs(usersMaker, usersMakerPassword, 0);
             storeAs(usersEditor, usersEditorPassword, s_contact);
+            s_locked = storeAs(usersEditor, usersEditorPassword, 0, true);
         } catch (const Exception &E) {
             s_error = QStringLiteral("set-up: ") + E.message();
         }
@@ -116,8 +117,9 @@ protected:
             Grant(rights, tr, QLatin1String(name), false, false, false);
         tr.Commit();
     }
-    // As the user, makes the contact (ID 0) or changes its phone; its id.
-    static qint64 storeAs(const char *User, const char *Password, qint64 ID)
+    // As the user, makes the contact (ID 0; Locked: another one that only its maker may change)
+    // or changes its phone; its id.
+    static qint64 storeAs(const char *User, const char *Password, qint64 ID, bool Locked = false)
     {
         TDatabase login;
         if (!login.Open(s_server->remoteName(s_path), QLatin1String(User), QLatin1String(Password),
@@ -128,8 +130,9 @@ protected:
         TContact *contact = nullptr;
         if (ID == 0) {
             contact = contacts.AddNew();
-            contact->SetFieldByID(1, QStringLiteral("Greta"));
-            contact->SetFieldByID(2, QStringLiteral("Holm"));
+            contact->SetFieldByID(1, QLatin1String(Locked ? "Ivo" : "Greta"));
+            contact->SetFieldByID(2, QLatin1String(Locked ? "Jung" : "Holm"));
+            contact->SetStatusReadOnly(Locked);
         } else {
             contacts.Load(QString::number(ID));
             if (contacts.Count() != 1)
@@ -154,6 +157,7 @@ protected:
     static inline QString s_path;
     static inline QString s_error;
     static inline qint64 s_contact = 0;
+    static inline qint64 s_locked = 0;
 };
 
 TEST_F(ContactsListUsersTest, CreatedChangedAndAccessCellsNameTheUsersWhenTheyFit)
@@ -183,6 +187,43 @@ TEST_F(ContactsListUsersTest, OutsideMultiUserModeTheCellsShowTheDatesAlone)
     EXPECT_EQ(form->ListCellText(contact, 93, 400), form->ContactView().GetFieldText(&contact, 93, false));
     EXPECT_EQ(form->ListCellText(contact, 94, 400), form->ContactView().GetFieldText(&contact, 94, false));
     EXPECT_EQ(form->ListCellText(contact, 91, 400), QString());
+}
+
+} // namespace
+
+namespace {
+
+// In ANNA's window the contact BEN locked is read-only: with it among the selected contacts
+// Delete and Cut are off, and on again once it is deselected; copying it stays possible.
+TEST_F(ContactsListUsersTest, DeleteIsOffWhileAContactReadOnlyForTheUserIsSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(open(1));
+    auto *locked = static_cast<TContact *>(form->ContactList().FindItem(s_locked));
+    ASSERT_NE(locked, nullptr);
+    ASSERT_TRUE(locked->ReadOnly()) << "locked by BEN for everybody else";
+    ASSERT_FALSE(shownContact().ReadOnly());
+    form->ContactsVT->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ContactsVT->hasFocus(); }));
+    QAction *remove = form->CommandAction("Delete");
+    ASSERT_NE(remove, nullptr);
+
+    SelectNodesByIDs(form->ContactsVT, {QString::number(s_contact), QString::number(s_locked)});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->CommandAction("Copy")->isEnabled(); }));
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(form->CommandAction("Cut")->isEnabled());
+
+    SelectNodesByIDs(form->ContactsVT, {QString::number(s_contact)});
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return remove->isEnabled(); }))
+        << "the locked contact is deselected";
+    EXPECT_TRUE(form->CommandAction("Cut")->isEnabled());
+
+    // Focused alone, the locked contact shows its lock ticked but cannot be unlocked by ANNA.
+    SelectNodesByIDs(form->ContactsVT, {QString::number(s_locked)});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !remove->isEnabled(); }));
+    QAction *readOnly = form->CommandAction("ReadOnly");
+    EXPECT_TRUE(readOnly->isVisible());
+    EXPECT_TRUE(readOnly->isChecked());
+    EXPECT_FALSE(readOnly->isEnabled());
 }
 
 } // namespace
