@@ -584,6 +584,7 @@ class Journey:
         self.card_edit_contact()
         self.contact_editor()
         self.group_editor()
+        self.contact_clipboard()
         self.search_contacts()
         self.shot("contacts-search")
 
@@ -728,6 +729,34 @@ class Journey:
         self.shot("contacts-new-group")
         self.click(self.control(tree, None, pattern=r"^Contacts\b"))
         a.wait("every contact listed again", lambda: self.contact_cell(CONTACT) is not None, SERVER)
+
+    def contact_clipboard(self):
+        """Edit > Copy and Edit > Paste on the contact typed into the editor: the paste lists a copy
+        whose first name carries the copy mark, since an equal contact is stored; Edit > Delete asks,
+        and Yes sends the copy to the trash."""
+        a = self.a
+        first, last = EDITOR_CONTACT.split()
+        copy = "%s (Copy 1) %s" % (first, last)
+        self.step("the contact typed into the editor, chosen in the list: Edit > Copy and Edit > Paste list a copy "
+                  "named %r; Edit > Delete asks, and Yes takes the copy away" % copy)
+        self.click(self.contact_cell(EDITOR_CONTACT))
+        a.wait("the contact chosen in the list", lambda: a.selected(self.contact_cell(EDITOR_CONTACT)), WINDOW)
+        self.menu("Edit", "Copy")
+        self.menu("Edit", "Paste")
+        a.wait("the pasted copy in the list", lambda: self.contact_cell(copy), SERVER)
+        a.wait("the pasted copy chosen in the list", lambda: a.selected(self.contact_cell(copy)), WINDOW)
+        self.expect(self.contact_cell(EDITOR_CONTACT) is not None, "the copied contact stays listed")
+        self.shot("contacts-pasted")
+        self.menu("Edit", "Delete")
+
+        def question():
+            return next((w for w in a.windows(self.app)
+                         if a.role(w) in ("alert", "dialog") and a.find(w, "push button", "Yes")), None)
+        asked = a.wait("the question before the delete", question, WINDOW)
+        self.shot("contacts-delete-question")
+        self.press(asked, "push button", "Yes")
+        a.wait_gone(asked, "the delete question", WINDOW)
+        a.wait("the copy gone from the list", lambda: self.contact_cell(copy) is None, SERVER)
 
     def search_contacts(self):
         """Types part of the contact's name into the contacts' search box and waits until she is the
