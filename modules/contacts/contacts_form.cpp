@@ -182,6 +182,7 @@ void TContactsForm::createControls()
     createPreview();
     setupPane();
     setupEdit();
+    setupViews();
 
     ShowContactTimer = new QTimer(this);
     ShowContactTimer->setObjectName(QStringLiteral("ShowContactTimer"));
