@@ -12,6 +12,7 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
+#include "ui/common/table_pictures.h"
 #include "ui/common/toolbar_customizer.h"
 #include "ui/common/toolbar_customizer_logic.h"
 
@@ -21,7 +22,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
@@ -75,29 +75,15 @@ QIcon tlbFilterIcon(TlbPicture Picture, const QColor &Ink)
         p.drawEllipse(QPointF(8, 5), 3.2, 3.2);
         p.drawLine(QPointF(8, 8.2), QPointF(8, 14.5));
         break;
-    case TlbPicture::Tag: {
-        QPainterPath tag;
-        tag.moveTo(2.5, 2.5);
-        tag.lineTo(8.5, 2.5);
-        tag.lineTo(14, 8);
-        tag.lineTo(8, 14);
-        tag.lineTo(2.5, 8.5);
-        tag.closeSubpath();
-        p.drawPath(tag);
+    case TlbPicture::Tag:
+        p.drawPolygon(QPolygonF(
+            {QPointF(2.5, 2.5), QPointF(8.5, 2.5), QPointF(14, 8), QPointF(8, 14), QPointF(2.5, 8.5)}));
         p.drawEllipse(QPointF(5.5, 5.5), 1, 1);
         break;
-    }
-    case TlbPicture::Clip: {
-        QPainterPath clip;
-        clip.moveTo(11, 4.5);
-        clip.lineTo(11, 11);
-        clip.arcTo(QRectF(5, 8.5, 6, 6), 0, -180);
-        clip.lineTo(5, 3.5);
-        clip.arcTo(QRectF(5, 1.5, 4, 4), 180, -180);
-        clip.lineTo(9, 10);
-        p.drawPath(clip);
+    case TlbPicture::Clip:
+        // The lists' own attachment picture.
+        p.drawPixmap(0, 0, TableIconPixmap(TablePicture::picAttachment, Ink.lightness() > 128));
         break;
-    }
     case TlbPicture::Phone:
         p.drawRoundedRect(QRectF(4.5, 1.5, 7, 13), 1.5, 1.5);
         p.drawLine(QPointF(7, 12), QPointF(9, 12));
