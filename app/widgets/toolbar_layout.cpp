@@ -30,6 +30,19 @@ QString ToolbarLayoutText(QToolBar *toolbar)
     return ToolbarLayoutText(TToolbarActions(toolbar));
 }
 
+bool RemoveToolbarItem(QToolBar *toolbar, QAction *item)
+{
+    TToolbarActions items(toolbar);
+    const int index = item ? int(toolbar->actions().indexOf(item)) : -1;
+    if (index < 0)
+        return false;
+    const int group = items.groupIndex(index);
+    items.setGroupIndex(index, group < 0 ? -999 : group == 0 ? 0 : 999);
+    items.setVisible(index, false);
+    items.move(index, items.count());
+    return true;
+}
+
 void ApplyToolbarLayout(QToolBar *toolbar, const QString &layout, bool insideUpdate)
 {
     TToolbarActions items(toolbar);

@@ -157,16 +157,7 @@ void TContactsForm::RecentSearchClick(int Index)
 {
     if (Index < 0 || Index >= Settings::ContFind.size())
         return;
-    const QString text = Settings::ContFind.at(Index);
-    PushHistoryItem(Settings::ContFind, text);
-    FindCB->SetListItems(Settings::ContFind);
-    if (FindCB->text() == text) {
-        FindCBChange();
-    } else {
-        // The box's change searches.
-        FindCB->setText(text);
-        FindCB->HideList(false);
-    }
+    ChooseRecentSearch(*FindCB, Settings::ContFind, Settings::ContFind.at(Index), [this] { FindCBChange(); });
 }
 
 void TContactsForm::FilterUpdate()

@@ -168,14 +168,8 @@ void TContactsForm::CustToolbarPMPopup(QPoint Pos)
 void TContactsForm::RemoveToolbarItemClick()
 {
     auto *item = qobject_cast<QAction *>(RemoveTBItemMI->property(tlbRemoveItem).value<QObject *>());
-    TToolbarActions toolbar(TopTB);
-    const int index = item ? int(TopTB->actions().indexOf(item)) : -1;
-    if (index < 0)
+    if (!RemoveToolbarItem(TopTB, item))
         return;
-    const int group = toolbar.groupIndex(index);
-    toolbar.setGroupIndex(index, group < 0 ? -999 : group == 0 ? 0 : 999);
-    toolbar.setVisible(index, false);
-    toolbar.move(index, toolbar.count());
     Settings::Contacts.MainToolbarOrder = ToolbarLayoutText(TopTB);
     if (ContactsServices().ModuleToolbarChanged)
         ContactsServices().ModuleToolbarChanged();

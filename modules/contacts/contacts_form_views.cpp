@@ -81,34 +81,6 @@ QAction *vwsViewEntry(QMenu *Menu, QAction *Action)
     return Action;
 }
 
-// The stored columns of another parent, for the header to be written into.
-class VwsColumnsTarget : public THeaderLayout
-{
-public:
-    explicit VwsColumnsTarget(TDB *DB) : m_view(std::make_unique<TContactView>(DB, false, false)) {}
-
-    void Load(qint64 Container) override
-    {
-        m_view->Load(Container);
-        m_layout = std::make_unique<TViewHeaderLayout>(*m_view);
-        Fields = m_layout->Fields;
-        SortFields = m_layout->SortFields;
-        DefaultSortField = m_layout->DefaultSortField;
-    }
-    void Store() override
-    {
-        if (!m_layout)
-            return;
-        m_layout->Fields = Fields;
-        m_layout->SortFields = SortFields;
-        m_layout->Store();
-    }
-
-private:
-    std::unique_ptr<TContactView> m_view;
-    std::unique_ptr<TViewHeaderLayout> m_layout;
-};
-
 } // namespace
 
 void TContactsForm::setupViews()
@@ -469,5 +441,8 @@ void TContactsForm::ApplyColumnsClick(QAction *Entry)
     }
     const TViewHeaderLayout live(*FContactView);
     for (qint64 target : targets)
-        StoreHeaderToView(ContactsVT->header(), std::make_unique<VwsColumnsTarget>(FDB), &live, target);
+        StoreHeaderToView(
+            ContactsVT->header(),
+            std::make_unique<TStoredViewHeaderLayout>(std::make_unique<TContactView>(FDB, false, false)),
+            &live, target);
 }

@@ -159,13 +159,6 @@ void TNotesForm::RecentFindClick(int Index)
 {
     if (Index < 0 || Index >= Settings::NotesFind.size())
         return;
-    const QString text = Settings::NotesFind.at(Index);
-    PushHistoryItem(Settings::NotesFind, text);
-    FindCB->SetListItems(Settings::NotesFind);
-    if (FindCB->text() == text) {
-        FindCBChange();
-    } else {
-        FindCB->setText(text); // searches through the box's change
-        FindCB->HideList(false);
-    }
+    ChooseRecentSearch(*FindCB, Settings::NotesFind, Settings::NotesFind.at(Index),
+                       [this] { FindCBChange(); });
 }

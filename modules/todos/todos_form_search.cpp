@@ -209,20 +209,14 @@ void TToDosForm::WithParentsMIClick()
 
 void TToDosForm::RecentSMIPopup()
 {
-    FillRecentSearchesMenu(RecentSMI, ToDos::ToDoRecentSearches(Settings::ToDoFind), LangText(searchTextNoHistory),
-                           this, [this](int, const QString &Text) { RecentFindClick(Text); });
+    FillRecentSearchesMenu(RecentSMI, ToDos::ToDoRecentSearches(Settings::ToDoFind),
+                           LangText(searchTextNoHistory), this,
+                           [this](int, const QString &Text) { RecentFindClick(Text); });
 }
 
 void TToDosForm::RecentFindClick(const QString &Text)
 {
-    PushHistoryItem(Settings::ToDoFind, Text);
-    FindCB->SetListItems(Settings::ToDoFind);
-    if (FindCB->text() == Text) {
-        FindCBChange();
-    } else {
-        FindCB->setText(Text); // searches through the box's change
-        FindCB->HideList(false);
-    }
+    ChooseRecentSearch(*FindCB, Settings::ToDoFind, Text, [this] { FindCBChange(); });
 }
 
 bool TToDosForm::ToDoMatchesFind(TToDo &ToDo, const QString &UpperText) const

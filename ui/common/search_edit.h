@@ -130,3 +130,7 @@ private:
 // handlers live as long as Context.
 void FillRecentSearchesMenu(QMenu *Menu, const QStringList &Recent, const QString &NoneText, QObject *Context,
                             const std::function<void(int Index, const QString &Text)> &Chosen);
+// A recent search chosen again: it moves to the top of History, which the box then offers, and the
+// box shows it; the box's change searches, or Search runs when the box holds the text already.
+void ChooseRecentSearch(TMySearchEdit &Box, QStringList &History, const QString &Text,
+                        const std::function<void()> &Search);
