@@ -3,6 +3,7 @@
 #include "app/widgets/menu_builders.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QToolBar>
 #include <QWidget>
 
@@ -41,6 +42,18 @@ bool RemoveToolbarItem(QToolBar *toolbar, QAction *item)
     items.setVisible(index, false);
     items.move(index, items.count());
     return true;
+}
+
+int ToolbarNeededWidth(QToolBar *toolbar)
+{
+    const QLayout *layout = toolbar->layout();
+    const int spacing = layout ? layout->spacing() : 0;
+    const QMargins margins = layout ? layout->contentsMargins() : QMargins();
+    int width = margins.left() + margins.right();
+    for (QAction *action : toolbar->actions())
+        if (QWidget *widget = toolbar->widgetForAction(action); widget && action->isVisible())
+            width += widget->sizeHint().width() + spacing;
+    return width;
 }
 
 void ApplyToolbarLayout(QToolBar *toolbar, const QString &layout, bool insideUpdate)

@@ -49,12 +49,7 @@ QList<Contacts::TViewColumn> srchViewColumns(const TContactView &View)
 
 void TContactsForm::setupSearch()
 {
-    FindFieldsPM = new QMenu(this);
-    FindFieldsPM->setObjectName(QStringLiteral("FindFieldsPM"));
-    RecentSMI = FindFieldsPM->addMenu(QString());
-    RecentSMI->setObjectName(QStringLiteral("RecentSMI"));
-    connect(RecentSMI, &QMenu::aboutToShow, this, [this] { RecentSMIPopup(); });
-    FindFieldsPM->addSeparator();
+    FindFieldsPM = MakeFindFieldsMenu(this, RecentSMI, [this] { RecentSMIPopup(); });
     MenuItem1 = FindFieldsPM->addAction(QString());
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     MenuItem1->setCheckable(true);
@@ -65,9 +60,7 @@ void TContactsForm::setupSearch()
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     group->addAction(MenuItem1);
     FindFieldsPM->addSeparator();
-    AdvSearchMI = FindFieldsPM->addAction(QString());
-    AdvSearchMI->setObjectName(QStringLiteral("AdvSearchMI"));
-    AdvSearchMI->setEnabled(false);
+    AdvSearchMI = AddAdvancedSearchEntry(FindFieldsPM);
     connect(FindFieldsPM, &QMenu::aboutToShow, this, [this] { FindFieldsPMPopup(); });
     FindCB->SetPopup(FindFieldsPM);
     // Typing narrows at once: the box's button opens the menu, its list the recent searches.

@@ -195,20 +195,12 @@ void TContactsForm::QuickFilterTBResize()
     QToolBar *bar = QuickFilterTB;
     if (!bar || !QFPinBtn)
         return;
-    const int spacing = bar->layout() ? bar->layout()->spacing() : 0;
-    const QMargins margins = bar->layout() ? bar->layout()->contentsMargins() : QMargins();
     // The bar hides the buttons that overflow it: whether one counts is its action's visibility.
     std::vector<std::pair<QAction *, QToolButton *>> buttons;
     for (QAction *action : bar->actions())
         if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
             buttons.emplace_back(action, button);
-    const auto need = [&] {
-        int width = margins.left() + margins.right();
-        for (QAction *action : bar->actions())
-            if (QWidget *widget = bar->widgetForAction(action); widget && action->isVisible())
-                width += widget->sizeHint().width() + spacing;
-        return width;
-    };
+    const auto need = [bar] { return ToolbarNeededWidth(bar); };
     const auto items = [&] {
         QList<Contacts::TCaptionItem> list;
         for (const auto &[action, button] : buttons)

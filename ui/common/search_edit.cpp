@@ -425,6 +425,25 @@ void TMySearchEdit::SearchBtnClick()
     FPopup->popup(mapToGlobal(at));
 }
 
+QMenu *MakeFindFieldsMenu(QWidget *Owner, QMenu *&Recent, const std::function<void()> &RecentPopup)
+{
+    auto *menu = new QMenu(Owner);
+    menu->setObjectName(QStringLiteral("FindFieldsPM"));
+    Recent = menu->addMenu(QString());
+    Recent->setObjectName(QStringLiteral("RecentSMI"));
+    QObject::connect(Recent, &QMenu::aboutToShow, Owner, RecentPopup);
+    menu->addSeparator();
+    return menu;
+}
+
+QAction *AddAdvancedSearchEntry(QMenu *Menu)
+{
+    QAction *entry = Menu->addAction(QString());
+    entry->setObjectName(QStringLiteral("AdvSearchMI"));
+    entry->setEnabled(false);
+    return entry;
+}
+
 void ChooseRecentSearch(TMySearchEdit &Box, QStringList &History, const QString &Text,
                         const std::function<void()> &Search)
 {

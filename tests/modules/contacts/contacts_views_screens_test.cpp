@@ -19,7 +19,20 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
+
+// The look of the pictures: set for one test, the light look back after it.
+struct TViewsShotLook
+{
+    explicit TViewsShotLook(bool Dark)
+    {
+        ApplyProgramLook(Dark);
+        Settings::Options.Theme = Dark ? 1 : 0;
+    }
+    ~TViewsShotLook() { ApplyProgramLook(false); }
+};
 
 class ContactsViewsScreensTest : public ContactsFormTest, public ::testing::WithParamInterface<bool>
 {
@@ -28,21 +41,20 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ContactsFormTest::SetUp());
         dark = GetParam();
-        ApplyProgramLook(dark);
-        Settings::Options.Theme = dark ? 1 : 0;
-        addContact({{1, QStringLiteral("Anna")},
-                    {2, QStringLiteral("Berg")},
-                    {5, QStringLiteral("anna@berg.example")},
-                    {21, QStringLiteral("ACME")}});
+        look.emplace(dark);
+        addContact({{1, QStringLiteral("Ines")},
+                    {2, QStringLiteral("Lund")},
+                    {5, QStringLiteral("ines@lund.example")},
+                    {21, QStringLiteral("Nordwerk")}});
         addContact(
-            {{1, QStringLiteral("Carl")}, {2, QStringLiteral("Dahl")}, {3, QStringLiteral("+49 30 1234")}});
+            {{1, QStringLiteral("Olaf")}, {2, QStringLiteral("Moe")}, {3, QStringLiteral("+47 22 5566")}});
         addContact(
-            {{1, QStringLiteral("Greta")}, {2, QStringLiteral("Holm")}, {21, QStringLiteral("Other")}});
+            {{1, QStringLiteral("Petra")}, {2, QStringLiteral("Nygaard")}, {21, QStringLiteral("Fjord AS")}});
     }
     void TearDown() override
     {
         ContactsFormTest::TearDown();
-        ApplyProgramLook(false);
+        look.reset();
     }
     QString shotName(const char *Subject) const
     {
@@ -78,11 +90,12 @@ protected:
     }
 
     bool dark = false;
+    std::optional<TViewsShotLook> look;
 };
 
 TEST_P(ContactsViewsScreensTest, TheFindBoxWithItsFieldMenuAndRecentSearches)
 {
-    Settings::ContFind = {QStringLiteral("berg"), QStringLiteral("acme"), QStringLiteral("+49")};
+    Settings::ContFind = {QStringLiteral("lund"), QStringLiteral("nordwerk"), QStringLiteral("+47")};
     Settings::Contacts.FindField = 5;
     ASSERT_NO_FATAL_FAILURE(open(0));
     form->resize(900, 520);
@@ -105,7 +118,7 @@ TEST_P(ContactsViewsScreensTest, TheFindBoxWithItsFieldMenuAndRecentSearches)
         form->FindFieldsPM->actionGeometry(form->RecentSMI->menuAction()).topRight()));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->RecentSMI->isVisible(); }));
     ASSERT_EQ(form->RecentSMI->actions().size(), 3);
-    EXPECT_EQ(form->RecentSMI->actions().at(0)->text(), QStringLiteral("berg"));
+    EXPECT_EQ(form->RecentSMI->actions().at(0)->text(), QStringLiteral("lund"));
     EXPECT_TRUE(
         form->FindCB->GrayText().startsWith(QStringLiteral("Search ") + form->ContactView().GetFieldName(5)));
     const QPoint under = form->FindCB->mapTo(form.get(), QPoint(0, form->FindCB->height()));
@@ -127,7 +140,7 @@ TEST_P(ContactsViewsScreensTest, TheCustomizedViewBar)
         TTemplateList templates(db.get());
         TTemplate *filter = templates.FindTemplate(QStringLiteral("0"), true);
         filter->SetTemplateType(ttContactsFilter);
-        filter->SetText({QStringLiteral("21=Other")});
+        filter->SetText({QStringLiteral("21=Fjord AS")});
         filter->Store(false);
         TTemplate *view = templates.FindTemplate(QStringLiteral("Companies"), true);
         view->SetTemplateType(ttContactsView);
