@@ -460,6 +460,54 @@ TEST_F(ContactsViewsTest, TheHeaderMenuHidesAColumnAndResetsTheColumns)
     EXPECT_EQ(visibleColumns(), before) << "cancelled";
 }
 
+TEST_F(ContactsViewsTest, TheColumnsGoToAnotherGroupOrToEveryGroup)
+{
+    addContact({{1, QStringLiteral("Anna")}, {21, QStringLiteral("ACME")}});
+    const qint64 friends = addGroup(QStringLiteral("Friends"));
+    const qint64 work = addGroup(QStringLiteral("Work"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showColumns(QStringLiteral("21=150,1=120")));
+    const auto storedColumns = [&](qint64 Parent) {
+        TContactView view(db.get(), false, false);
+        view.Load(Parent);
+        QStringList ids;
+        for (int i = 0; i < view.Fields().Count(); ++i)
+            if (view.Fields().Get(i)->Visible())
+                ids << QString::number(view.Fields().Get(i)->idField());
+        return ids;
+    };
+    // Each group and the other top-level rows keep columns of their own.
+    for (qint64 parent : {friends, work, qint64(1)}) {
+        TContactView view(db.get(), false, false);
+        view.Load(parent);
+        for (int i = 0; i < view.Fields().Count(); ++i)
+            view.Fields().Get(i)->SetVisible(false);
+        view.Fields().LoadFromStr(QStringLiteral("2=100,5=100"));
+        view.Fields().SetAllModified(true);
+        view.SetModified(true);
+        view.Store();
+        ASSERT_EQ(storedColumns(parent), (QStringList{"2", "5"}));
+    }
+    form->FieldsPMPopup();
+    EXPECT_TRUE(form->ApplyColumnsToSMI->menuAction()->isVisible());
+    QStringList captions;
+    QAction *toFriends = nullptr;
+    for (QAction *entry : form->ApplyColumnsToSMI->actions()) {
+        captions << entry->text();
+        if (entry->text() == QLatin1String("Friends"))
+            toFriends = entry;
+    }
+    EXPECT_FALSE(captions.contains(QStringLiteral("Contacts"))) << "the focused row is left out";
+    ASSERT_NE(toFriends, nullptr) << captions.join(u'|').toStdString();
+    toFriends->trigger();
+    const QStringList shown = visibleColumns();
+    EXPECT_EQ(storedColumns(friends), shown);
+    EXPECT_NE(storedColumns(work), shown) << "only the chosen group";
+    form->AllGroupsMI->trigger();
+    EXPECT_EQ(storedColumns(work), shown);
+    EXPECT_EQ(storedColumns(1), shown) << "the other top-level rows too";
+}
+
 TEST_F(ContactsViewsTest, TheToolbarsRemoveEntrySparesTheFirstTwoItemsAndSeparators)
 {
     ASSERT_NO_FATAL_FAILURE(open());
