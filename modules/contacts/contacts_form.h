@@ -574,6 +574,8 @@ public:
     QAction *RemoveTBItemMI = nullptr;
 
     void FindCBChange();
+    // The box took the focus: the card's grid stops editing in place.
+    void FindCBEnter();
     void FindFieldsPMPopup();
     void FindPopupClick(QAction *Entry);
     void RecentSMIPopup();

@@ -10,13 +10,16 @@
 #include "app/utils/text_utils.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/list_header.h"
+#include "app/widgets/window_utils.h"
 #include "items/core/templates.h"
 #include "items/views/contact_views.h"
+#include "modules/contacts/field_grid.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_header_layout.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QToolButton>
@@ -63,6 +66,10 @@ void TContactsForm::setupSearch()
     AdvSearchMI = AddAdvancedSearchEntry(FindFieldsPM);
     connect(FindFieldsPM, &QMenu::aboutToShow, this, [this] { FindFieldsPMPopup(); });
     FindCB->SetPopup(FindFieldsPM);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
+        if (Now && Now == FindCB)
+            FindCBEnter();
+    });
     // Typing narrows at once: the box's button opens the menu, its list the recent searches.
     FindCB->SetListItems(Settings::ContFind);
 
@@ -90,6 +97,12 @@ void TContactsForm::searchLanguageChanged()
 void TContactsForm::FindCBChange()
 {
     findTextChanged();
+}
+
+void TContactsForm::FindCBEnter()
+{
+    if (AllSG)
+        SetGridEditing(AllSG, false, true);
 }
 
 void TContactsForm::FindFieldsPMPopup()

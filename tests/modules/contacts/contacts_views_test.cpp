@@ -8,6 +8,7 @@
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
 #include "items/core/templates.h"
+#include "modules/contacts/field_grid.h"
 #include "items/views/tree_views.h"
 #include "ui/common/filter_form.h"
 #include "ui/common/search_edit.h"
@@ -144,6 +145,26 @@ TEST_F(ContactsViewsTest, RecentSearchesArePushedOnLeavingTheBoxAndSearchAgain)
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Anna Berg")});
     EXPECT_EQ(Settings::ContFind.first(), QStringLiteral("berg")) << "a chosen search moves to the top";
     EXPECT_EQ(Settings::ContFind.count(QStringLiteral("berg")), 1);
+}
+
+TEST_F(ContactsViewsTest, EnteringTheFindBoxEndsTheCardsInPlaceEditing)
+{
+    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {3, QStringLiteral("555 0100")}});
+    ASSERT_NO_FATAL_FAILURE(open(1));
+    selectContacts({anna});
+    form->UpdatePreview(true);
+    TFieldGrid *grid = form->AllSG;
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !grid->IsEmptyGrid() && grid->isVisible(); }))
+        << "the card shows Anna";
+    // A click on the phone's value opens its editor in place.
+    const QRect cell = grid->visualRect(grid->model()->index(grid->RowOfField(3), 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return grid->indexWidget(grid->currentIndex()) != nullptr; }))
+        << "the card's row is edited in place";
+    form->FindCB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FindCB->hasFocus(); }));
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr) << "no editor stays open";
 }
 
 TEST_F(ContactsViewsTest, FilterOffDeletesEveryGroupsFilterAndOnStartsAnEmptyOne)
