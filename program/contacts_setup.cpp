@@ -1,6 +1,7 @@
 #include "program/contacts_setup.h"
 
 #include "app/start/settings.h"
+#include "app/utils/usage_stats.h"
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
 #include "items/modules/contacts.h"
@@ -12,6 +13,7 @@
 #include "modules/contacts/contacts_services.h"
 #include "modules/message/recipient_picker.h"
 #include "modules/todos/editor/todo_editor_services.h"
+#include "program/program_services.h"
 #include "ui/main/contact_avatars.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form.h"
@@ -60,6 +62,9 @@ void InstallContactsModuleServices()
             return false;
         main->ShowPrivateExecute();
         return !PrivateHiddenInModule[ContactsModule];
+    };
+    services.PostUsageEvent = [](const QString &event) {
+        PostUsageEvent(event, QString(), QString(), ProgramUsageSettings());
     };
     services.AddAccount = [] {
         if (MainCommandHooks().ShowAddAccountDialog)

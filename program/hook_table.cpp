@@ -162,6 +162,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ContactsServices, CreateToDoFromItem),
         HOOK(ContactsServices, CreateNoteFromItem),
         HOOK(ContactsServices, OpenTagExplorer),
+        HOOK(ContactsServices, PostUsageEvent),
         HOOK(ContactsServices, AssignTagsToItems),
         HOOK(ContactDialogsServices, EditReminderAdvanced),
         HOOK(PasswordsServices, ModuleToolbarChanged),

@@ -3,6 +3,7 @@
 #include "app/widgets/menu_builders.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QToolBar>
 #include <QWidget>
 
@@ -28,6 +29,31 @@ void SetToolbarGroupIndex(QAction *action, int group)
 QString ToolbarLayoutText(QToolBar *toolbar)
 {
     return ToolbarLayoutText(TToolbarActions(toolbar));
+}
+
+bool RemoveToolbarItem(QToolBar *toolbar, QAction *item)
+{
+    TToolbarActions items(toolbar);
+    const int index = item ? int(toolbar->actions().indexOf(item)) : -1;
+    if (index < 0)
+        return false;
+    const int group = items.groupIndex(index);
+    items.setGroupIndex(index, group < 0 ? -999 : group == 0 ? 0 : 999);
+    items.setVisible(index, false);
+    items.move(index, items.count());
+    return true;
+}
+
+int ToolbarNeededWidth(QToolBar *toolbar)
+{
+    const QLayout *layout = toolbar->layout();
+    const int spacing = layout ? layout->spacing() : 0;
+    const QMargins margins = layout ? layout->contentsMargins() : QMargins();
+    int width = margins.left() + margins.right();
+    for (QAction *action : toolbar->actions())
+        if (QWidget *widget = toolbar->widgetForAction(action); widget && action->isVisible())
+            width += widget->sizeHint().width() + spacing;
+    return width;
 }
 
 void ApplyToolbarLayout(QToolBar *toolbar, const QString &layout, bool insideUpdate)

@@ -12,6 +12,11 @@ int ToolbarGroupIndex(const QAction *action);
 void SetToolbarGroupIndex(QAction *action, int group);
 
 QString ToolbarLayoutText(QToolBar *toolbar);
+// The remove entry of a toolbar's menu: the item is hidden and moved to the end, its group index
+// 999 with the sign of its old one (0 stays 0). False when the toolbar does not hold it.
+bool RemoveToolbarItem(QToolBar *toolbar, QAction *item);
+// The width the toolbar's visible items need side by side, with its margins and spacing.
+int ToolbarNeededWidth(QToolBar *toolbar);
 void ApplyToolbarLayout(QToolBar *toolbar, const QString &layout, bool insideUpdate);
 
 // The toolbar's actions seen as layout items.

@@ -562,14 +562,8 @@ void TTasksForm::RemoveTBItemMIClick(QAction *Entry)
 {
     auto *item = Entry ? qobject_cast<QAction *>(Entry->property(layoutRemoveItemProperty).value<QObject *>())
                        : nullptr;
-    TToolbarActions toolbar(TopTB);
-    const int index = item ? int(TopTB->actions().indexOf(item)) : -1;
-    if (index < 0)
+    if (!RemoveToolbarItem(TopTB, item))
         return;
-    const int group = toolbar.groupIndex(index);
-    toolbar.setGroupIndex(index, group < 0 ? -999 : group == 0 ? 0 : 999);
-    toolbar.setVisible(index, false);
-    toolbar.move(index, toolbar.count());
     Settings::Tasks.MainToolbarOrder = ToolbarLayoutText(TopTB);
     attachViewSizeMenus();
     if (CalendarServices().ModuleToolbarChanged)

@@ -237,11 +237,7 @@ void TTasksForm::createSearchControls()
     DuraAmmCBDropDown();
 
     // The search box's menu: the history, the field searched, the advanced search.
-    FindFieldsPM = new QMenu(this);
-    FindFieldsPM->setObjectName(QStringLiteral("FindFieldsPM"));
-    RecentSMI = FindFieldsPM->addMenu(QString());
-    RecentSMI->setObjectName(QStringLiteral("RecentSMI"));
-    connect(RecentSMI, &QMenu::aboutToShow, this, [this] {
+    FindFieldsPM = MakeFindFieldsMenu(this, RecentSMI, [this] {
         RecentSMI->clear();
         if (Settings::TaskFind.isEmpty()) {
             RecentSMI->addAction(LangText(searchTextNoHistory))->setEnabled(false);
@@ -257,7 +253,6 @@ void TTasksForm::createSearchControls()
             });
         }
     });
-    FindFieldsPM->addSeparator();
     for (const SearchFieldEntry &e : searchFieldEntries) {
         QAction *entry = FindFieldsPM->addAction(QString());
         entry->setObjectName(QLatin1String(e.Name));
@@ -266,9 +261,7 @@ void TTasksForm::createSearchControls()
         connect(entry, &QAction::triggered, this, [this, entry] { FindPopupClick(entry); });
     }
     FindFieldsPM->addSeparator();
-    AdvSearchMI = FindFieldsPM->addAction(QString());
-    AdvSearchMI->setObjectName(QStringLiteral("AdvSearchMI"));
-    AdvSearchMI->setEnabled(false);
+    AdvSearchMI = AddAdvancedSearchEntry(FindFieldsPM);
     connect(FindFieldsPM, &QMenu::aboutToShow, this, [this] { FindFieldsPMPopup(); });
     FindCB->SetPopup(FindFieldsPM);
     connect(FindCB, &QLineEdit::editingFinished, this, [this] { FindCBExit(); });

@@ -182,7 +182,9 @@ void TContactsForm::createControls()
     createPreview();
     setupPane();
     setupEdit();
+    // The commands put their buttons on the top bar before the views apply its stored layout.
     setupCommands();
+    setupViews();
 
     ShowContactTimer = new QTimer(this);
     ShowContactTimer->setObjectName(QStringLiteral("ShowContactTimer"));

@@ -655,6 +655,89 @@ public:
     // The sliced fill's clock in milliseconds; empty: a steady clock. Tests set their own.
     static std::function<qint64()> FillClock;
 
+    // The find box's field menu and recent searches and the column filter's switch
+    // (contacts_form_search.cpp); the View menu's switches, the list header's column menu, the
+    // split modes and the groups' sort (contacts_form_views.cpp); the top toolbar's customizing
+    // and the quick-filter bar's captions (contacts_form_toolbar.cpp).
+    QMenu *FindFieldsPM = nullptr;
+    QMenu *RecentSMI = nullptr;
+    QAction *MenuItem1 = nullptr;
+    // Disabled: no advanced search reaches the module windows yet.
+    QAction *AdvSearchMI = nullptr;
+    // The column filter's command (Filter() is its lines).
+    QAction *FilterAction = nullptr;
+    QAction *QFBar = nullptr;
+    QAction *QuickAddBar = nullptr;
+    QAction *HideGroup = nullptr;
+    QAction *ShowNumber = nullptr;
+    // The View menu of ModuleMenuBar, merged into the main window's View menu.
+    QMenu *ViewMI = nullptr;
+    QMenu *SplitModeMI = nullptr;
+    QMenu *SortTBXMI = nullptr;
+    QMenu *GrSortMI = nullptr;
+    QAction *ContCustMI = nullptr;
+    QAction *CustToolbarMI = nullptr;
+    // The list header's menu: the columns, then these entries.
+    QMenu *FieldsPM = nullptr;
+    QAction *FieldsPreventMI = nullptr;
+    QAction *FieldsResetMI = nullptr;
+    QAction *FieldsCustMI = nullptr;
+    QMenu *ApplyColumnsToSMI = nullptr;
+    QAction *AllGroupsMI = nullptr;
+    // The top toolbar's menu.
+    QMenu *CustToolbarPM = nullptr;
+    QAction *RemoveTBItemMI = nullptr;
+
+    void FindCBChange();
+    // The box took the focus: the card's grid stops editing in place.
+    void FindCBEnter();
+    void FindFieldsPMPopup();
+    void FindPopupClick(QAction *Entry);
+    void RecentSMIPopup();
+    void RecentSearchClick(int Index);
+    void FilterExecute();
+    void FilterUpdate();
+    void QFBarExecute();
+    void QuickAddBarExecute();
+    // From a control the switch turns; without one (the window's start) only the setting applies.
+    void HideGrSBClick(bool FromControl);
+    void ShowNumberExecute();
+    // The states and checks of the view commands.
+    void UpdateViewCommands();
+    void SortTBXMIPopup(QMenu *Menu);
+    // Entry 0 by name, 1 by change time, 2 by creation time, 3 the manual order.
+    void GroupSortClick(int Entry);
+    void FieldsPMPopup();
+    void ContactFieldsPMClick(int Column);
+    void FieldsResetMIClick();
+    void ContCustMIClick();
+    void FieldsPreventMIClick();
+    void ApplyColumnsClick(QAction *Entry);
+    void SplitModeClick(int Entry);
+    void SplitModeMIPopup();
+    // Pos: where the menu was asked for, in the toolbar's coordinates.
+    void CustToolbarPMPopup(QPoint Pos);
+    void RemoveToolbarItemClick();
+    void CustToolbarMIClick();
+    void QuickFilterTBResize();
+    // Replace the shared dialogs when set (tests): the toolbar customizer, the column chooser and
+    // the view templates' manager.
+    std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> CustomizeToolbarHook;
+    std::function<bool()> ChooseFieldsHook;
+    std::function<void()> ManageViewTemplatesHook;
+
+private:
+    void setupViews();
+    void setupSearch();
+    void setupViewMenu();
+    void setupFieldsMenu();
+    void setupToolbar();
+    void searchLanguageChanged();
+    void viewsLanguageChanged();
+    QList<qint32> findMenuFieldIDs() const;
+    void fitContactColumns();
+    QTimer *FViewCommandsTimer = nullptr;
+
 signals:
     // The list stands after a refresh (also when it found nothing).
     void contactsRefreshed();

@@ -228,7 +228,9 @@ void TContactsForm::createLists()
     AC2 = AddNewGroupPM->addAction(QString());
     AC2->setObjectName(QStringLiteral("AC2"));
     connect(AC1, &QAction::triggered, this, [this] { AddGroupMIClick(); });
-    connect(AC2, &QAction::triggered, this, [] {
+    connect(AC2, &QAction::triggered, this, [this] {
+        // The new account's sync reads the window's state as it stands now.
+        SaveData();
         if (ContactsServices().AddAccount)
             ContactsServices().AddAccount();
     });

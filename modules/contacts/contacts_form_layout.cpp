@@ -8,6 +8,7 @@
 #include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/contacts/core/contact_filter_rules.h"
+#include "modules/contacts/core/contact_view_rules.h"
 #include "modules/contacts/core/contacts_layout_rules.h"
 
 #include "app/core/exception.h"
@@ -62,8 +63,6 @@ enum : int {
 
 // The entry of the saved views' list that opens their manager.
 constexpr int manageViewsEntry = -3;
-// The fields the quick sort offers, in the view's column order.
-constexpr qint32 quickSortFields[] = {1, 2, 5, 21, 93};
 
 } // namespace
 
@@ -142,6 +141,11 @@ void TContactsForm::barsLanguageChanged()
         button->setAccessibleName(button->text());
     }
     UpdateSortCaption();
+    if (FindFieldsPM) {
+        searchLanguageChanged();
+        viewsLanguageChanged();
+        QuickFilterTBResize();
+    }
 }
 
 void TContactsForm::ApplySplitMode()
@@ -166,6 +170,7 @@ void TContactsForm::ApplySplitMode()
     // The list's columns follow the layout at the next refresh.
     FieldsChanged = true;
     UpdateTabButtons();
+    UpdateViewCommands();
 }
 
 void TContactsForm::UpdateQuickFilterButtons()
@@ -213,25 +218,15 @@ void TContactsForm::UpdateSortCaption()
 void TContactsForm::QSortBtnPopup()
 {
     QSortPM->clear();
-    const int sortField = FContactView->SortField();
+    QList<Contacts::TViewColumn> columns;
     const TFieldList &fields = FContactView->Fields();
-    for (int i = 0; i < fields.Count(); ++i) {
-        const qint32 id = fields.Get(i)->idField();
-        if (std::find(std::begin(quickSortFields), std::end(quickSortFields), id) ==
-            std::end(quickSortFields))
-            continue;
-        const bool chosen = std::abs(sortField) == id;
-        int tag = id == 93 ? -93 : id;
-        QString caption = id == 93 ? Contacts::SortCaption(-93, {}, {}) : fields.Get(i)->Name();
-        if (chosen && id != 93) {
-            caption += sortField < 0 ? QStringLiteral(" \u2193") : QStringLiteral(" \u2191");
-            // A click on the chosen entry turns its order round.
-            if (sortField > 0)
-                tag = -id;
-        }
-        QAction *entry = QSortPM->addAction(caption);
+    for (int i = 0; i < fields.Count(); ++i)
+        columns.append({fields.Get(i)->idField(), fields.Get(i)->Name()});
+    for (const Contacts::TSortEntry &sort : Contacts::QuickSortEntries(columns, FContactView->SortField())) {
+        QAction *entry = QSortPM->addAction(sort.Caption);
         entry->setCheckable(true);
-        entry->setChecked(chosen);
+        entry->setChecked(sort.Checked);
+        const int tag = sort.Tag;
         connect(entry, &QAction::triggered, this, [this, tag] {
             FContactView->SetSortField(tag);
             try {
@@ -312,7 +307,10 @@ void TContactsForm::ViewTemplatesCBChange(int Index)
         return;
     if (ViewTemplatesCB->itemData(Index).toInt() == manageViewsEntry) {
         const QScopedValueRollback<bool> keep(FKeepCustomBar, true);
-        ManageViewTemplates(this, ttContactsView);
+        if (ManageViewTemplatesHook)
+            ManageViewTemplatesHook();
+        else
+            ManageViewTemplates(this, ttContactsView);
         UpdateCustomizedPnl();
         return;
     }
@@ -349,25 +347,11 @@ void TContactsForm::ViewTemplatesCBChange(int Index)
     }
     FContactView->SetidParent(container);
     FViewTemplateID = view->idTemplate();
-    QStringList filterLines;
-    QString sortFields, columns;
-    bool hidePrivate = false;
-    for (const QString &line : view->Text()) {
-        const QString name = line.section(u'=', 0, 0);
-        const QString value = line.section(u'=', 1);
-        if (name == QLatin1String("HidePrivate"))
-            hidePrivate = value.trimmed().toInt() != 0;
-        else if (name == QLatin1String("SortFields"))
-            sortFields = value;
-        else if (name == QLatin1String("Fields"))
-            columns = value;
-        else if (!line.trimmed().isEmpty())
-            filterLines << line.trimmed();
-    }
-    PrivateHiddenInModule[ContactsModule] = hidePrivate;
-    FContactView->SortFields() = sortFields.split(u',', Qt::SkipEmptyParts);
+    const Contacts::TContactViewTemplate saved = Contacts::ParseContactViewTemplate(view->Text());
+    PrivateHiddenInModule[ContactsModule] = saved.HidePrivate;
+    FContactView->SortFields() = saved.SortFields.split(u',', Qt::SkipEmptyParts);
     try {
-        FContactView->Fields().LoadFromStr(columns);
+        FContactView->Fields().LoadFromStr(saved.Fields);
     } catch (const EConvertError &) {
         // A column list that is no list: the columns stay as far as it was read.
     }
@@ -379,20 +363,21 @@ void TContactsForm::ViewTemplatesCBChange(int Index)
         // More sort fields than the stored view holds: the list still sorts by them.
     }
     FieldsChanged = true;
+    // The template's filter lines become the focused group's filter; without any, no group keeps one.
     FFilter.reset();
     if (FFilterTemplates) {
-        FFilterTemplates->DeleteAllTemplates();
-        if (!filterLines.isEmpty()) {
-            FFilter = QStringList();
-            TTemplate *filter = FFilterTemplates->FindTemplate(QString::number(FocusedGroupID()), true);
-            filter->SetTemplateType(ttContactsFilter);
-            filter->SetText(filterLines);
-            filter->Store(false);
+        if (saved.FilterLines.isEmpty()) {
+            FFilterTemplates->DeleteAllTemplates();
+        } else {
+            FFilter = saved.FilterLines;
+            storeFilterTemplate();
         }
     }
     ContactsVT->header()->viewport()->update();
     RefreshContacts(GetSelectionOrCurrent(false));
     SaveData();
+    if (ContactsServices().PostUsageEvent)
+        ContactsServices().PostUsageEvent(QStringLiteral("CustomizedViewLoad"));
 }
 
 QString TContactsForm::GetContactFieldText(TContact &Item, qint32 idField)

@@ -66,6 +66,8 @@ struct TContactsServices
     // The tag explorer on the item's tags (a comma list) with Tag chosen; empty, a chip click does
     // nothing.
     std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
+    // Counts a use of a feature in the program's usage statistics (when the user allows them).
+    std::function<void(const QString &Event)> PostUsageEvent;
     // The tri-state tag picker for the items of IDs (a comma list): ticked tags are added, mixed
     // ones kept, cleared ones removed, and the items stored; true when it stored. Empty, the tag
     // command does nothing.

@@ -6,6 +6,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/toolbar_layout.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "items/core/field_definitions.h"
@@ -403,20 +404,12 @@ void TMailForm::QuickFilterTBResize()
     if (!QuickFilterTB)
         return;
     QToolBar *bar = QuickFilterTB;
-    const int spacing = bar->layout() ? bar->layout()->spacing() : 0;
-    const QMargins margins = bar->layout() ? bar->layout()->contentsMargins() : QMargins();
     std::vector<QToolButton *> buttons;
     for (QAction *action : bar->actions())
         if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
             button && action->isVisible())
             buttons.push_back(button);
-    const auto need = [&] {
-        int width = margins.left() + margins.right();
-        for (QAction *action : bar->actions())
-            if (QWidget *widget = bar->widgetForAction(action); widget && action->isVisible())
-                width += widget->sizeHint().width() + spacing;
-        return width;
-    };
+    const auto need = [bar] { return ToolbarNeededWidth(bar); };
     const int room = bar->width();
     // Too wide: the rightmost captions go first.
     while (need() > room) {

@@ -38,12 +38,7 @@ void TNotesForm::setupSearch()
     FindCB->setMinimumWidth(ScaleToDPI(220));
 
     // The recent searches, a separator, the four fields, a separator and the with-parents switch.
-    FindFieldsPM = new QMenu(this);
-    FindFieldsPM->setObjectName(QStringLiteral("FindFieldsPM"));
-    RecentSMI = FindFieldsPM->addMenu(QString());
-    RecentSMI->setObjectName(QStringLiteral("RecentSMI"));
-    connect(RecentSMI, &QMenu::aboutToShow, this, [this] { RecentSMIPopup(); });
-    FindFieldsPM->addSeparator();
+    FindFieldsPM = MakeFindFieldsMenu(this, RecentSMI, [this] { RecentSMIPopup(); });
     QAction **fields[] = {&MenuItem1, &MenuItem2, &MenuItem3, &MenuItem4};
     auto *fieldGroup = new QActionGroup(FindFieldsPM);
     for (int entry = 0; entry < Notes::NoteSearchFieldEntries; ++entry) {
@@ -159,13 +154,6 @@ void TNotesForm::RecentFindClick(int Index)
 {
     if (Index < 0 || Index >= Settings::NotesFind.size())
         return;
-    const QString text = Settings::NotesFind.at(Index);
-    PushHistoryItem(Settings::NotesFind, text);
-    FindCB->SetListItems(Settings::NotesFind);
-    if (FindCB->text() == text) {
-        FindCBChange();
-    } else {
-        FindCB->setText(text); // searches through the box's change
-        FindCB->HideList(false);
-    }
+    ChooseRecentSearch(*FindCB, Settings::NotesFind, Settings::NotesFind.at(Index),
+                       [this] { FindCBChange(); });
 }

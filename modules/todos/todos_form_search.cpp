@@ -56,12 +56,7 @@ void TToDosForm::setupSearch()
     FindCB->SetListItems(Settings::ToDoFind);
     FindCB->setMinimumWidth(ScaleToDPI(200));
 
-    FindFieldsPM = new QMenu(this);
-    FindFieldsPM->setObjectName(QStringLiteral("FindFieldsPM"));
-    RecentSMI = FindFieldsPM->addMenu(QString());
-    RecentSMI->setObjectName(QStringLiteral("RecentSMI"));
-    connect(RecentSMI, &QMenu::aboutToShow, this, [this] { RecentSMIPopup(); });
-    FindFieldsPM->addSeparator();
+    FindFieldsPM = MakeFindFieldsMenu(this, RecentSMI, [this] { RecentSMIPopup(); });
     FSearchFieldsEnd = FindFieldsPM->addSeparator();
     WithParentsMI = FindFieldsPM->addAction(QString());
     WithParentsMI->setObjectName(QStringLiteral("WithParentsMI"));
@@ -69,9 +64,7 @@ void TToDosForm::setupSearch()
     connect(WithParentsMI, &QAction::triggered, this, [this] { WithParentsMIClick(); });
     FindFieldsPM->addSeparator();
     // The main window offers no advanced search to module windows yet.
-    AdvSearchMI = FindFieldsPM->addAction(QString());
-    AdvSearchMI->setObjectName(QStringLiteral("AdvSearchMI"));
-    AdvSearchMI->setEnabled(false);
+    AdvSearchMI = AddAdvancedSearchEntry(FindFieldsPM);
     fillSearchFieldEntries();
     connect(FindFieldsPM, &QMenu::aboutToShow, this, [this] { FindFieldsPMPopup(); });
     FindCB->SetPopup(FindFieldsPM);
@@ -209,20 +202,14 @@ void TToDosForm::WithParentsMIClick()
 
 void TToDosForm::RecentSMIPopup()
 {
-    FillRecentSearchesMenu(RecentSMI, ToDos::ToDoRecentSearches(Settings::ToDoFind), LangText(searchTextNoHistory),
-                           this, [this](int, const QString &Text) { RecentFindClick(Text); });
+    FillRecentSearchesMenu(RecentSMI, ToDos::ToDoRecentSearches(Settings::ToDoFind),
+                           LangText(searchTextNoHistory), this,
+                           [this](int, const QString &Text) { RecentFindClick(Text); });
 }
 
 void TToDosForm::RecentFindClick(const QString &Text)
 {
-    PushHistoryItem(Settings::ToDoFind, Text);
-    FindCB->SetListItems(Settings::ToDoFind);
-    if (FindCB->text() == Text) {
-        FindCBChange();
-    } else {
-        FindCB->setText(Text); // searches through the box's change
-        FindCB->HideList(false);
-    }
+    ChooseRecentSearch(*FindCB, Settings::ToDoFind, Text, [this] { FindCBChange(); });
 }
 
 bool TToDosForm::ToDoMatchesFind(TToDo &ToDo, const QString &UpperText) const

@@ -54,7 +54,7 @@ constexpr int viewsModule = 2; // the to-do module's entry of the per-module fla
 constexpr int viewsTxtTitle = 2004;
 constexpr int viewsTxtNoView = 1308;
 constexpr int viewsTxtManage = 1309;
-constexpr int viewsTxtSave = 1303;     // "Save as template"
+constexpr int viewsTxtSave = 1303; // "Save as template"
 constexpr int viewsTxtClearCategories = 2015;
 constexpr int viewsTxtClearFilter = 2016;
 constexpr int viewsTxtShowPrivate = 1526;
@@ -76,35 +76,6 @@ const char viewsApplyEntryProperty[] = "applyEntry";
 // The light and dark colours of the lists pane (and the quick-filter panel above it).
 const QColor viewsListsLight(0xF3, 0xF2, 0xF1);
 const QColor viewsListsDark(0x14, 0x14, 0x14);
-
-// Another view's stored columns, for the header to be written into: the view of a container is
-// read on Load and written back on Store.
-class ViewsColumnsTarget : public THeaderLayout
-{
-public:
-    explicit ViewsColumnsTarget(TDB *DB) : m_view(std::make_unique<TToDoView>(DB, TToDoView::ModuleView)) {}
-
-    void Load(qint64 Container) override
-    {
-        m_view->Load(Container);
-        m_layout = std::make_unique<TViewHeaderLayout>(*m_view);
-        Fields = m_layout->Fields;
-        SortFields = m_layout->SortFields;
-        DefaultSortField = m_layout->DefaultSortField;
-    }
-    void Store() override
-    {
-        if (!m_layout)
-            return;
-        m_layout->Fields = Fields;
-        m_layout->SortFields = SortFields;
-        m_layout->Store();
-    }
-
-private:
-    std::unique_ptr<TToDoView> m_view;
-    std::unique_ptr<TViewHeaderLayout> m_layout;
-};
 
 // Paints a splitter's handles its own way; the handles keep working as before.
 class ViewsHandlePainter : public QObject
@@ -648,7 +619,10 @@ void TToDosForm::ApplyColumnsClick(QAction *Entry)
     const TViewHeaderLayout live(*FView);
     for (qint64 container : ToDos::ApplyColumnsTargets(Entry->property(viewsApplyEntryProperty).toInt(),
                                                        viewsFocusedContainer(*this), ids))
-        StoreHeaderToView(ToDosVT->header(), std::make_unique<ViewsColumnsTarget>(FDB), &live, container);
+        StoreHeaderToView(ToDosVT->header(),
+                          std::make_unique<TStoredViewHeaderLayout>(
+                              std::make_unique<TToDoView>(FDB, TToDoView::ModuleView)),
+                          &live, container);
 }
 
 void TToDosForm::QuickAddBarExecute()
@@ -676,14 +650,8 @@ void TToDosForm::RemoveTBItemMIClick()
 {
     auto *item =
         qobject_cast<QAction *>(RemoveTBItemMI->property(viewsRemoveItemProperty).value<QObject *>());
-    TToolbarActions toolbar(TopTB);
-    const int index = item ? int(TopTB->actions().indexOf(item)) : -1;
-    if (index < 0)
+    if (!RemoveToolbarItem(TopTB, item))
         return;
-    const int group = toolbar.groupIndex(index);
-    toolbar.setGroupIndex(index, group < 0 ? -999 : group == 0 ? 0 : 999);
-    toolbar.setVisible(index, false);
-    toolbar.move(index, toolbar.count());
     Settings::ToDos.MainToolbarOrder =
         ToolbarLayoutSetting(ToolbarLayoutText(TopTB), ToDos::ToDosToolbarDefaultLayout());
     viewsToolbarChanged(ToolbarChangedHook);

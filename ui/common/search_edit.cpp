@@ -1,5 +1,6 @@
 #include "ui/common/search_edit.h"
 
+#include "app/utils/text_utils.h"
 #include "app/widgets/colors.h"
 #include "ui/common/popup_hints.h"
 #include "ui/common/search_edit_logic.h"
@@ -422,6 +423,40 @@ void TMySearchEdit::SearchBtnClick()
         return;
     const QPoint at = FButtonToTheRight ? QPoint(width(), height()) : QPoint(1, height());
     FPopup->popup(mapToGlobal(at));
+}
+
+QMenu *MakeFindFieldsMenu(QWidget *Owner, QMenu *&Recent, const std::function<void()> &RecentPopup)
+{
+    auto *menu = new QMenu(Owner);
+    menu->setObjectName(QStringLiteral("FindFieldsPM"));
+    Recent = menu->addMenu(QString());
+    Recent->setObjectName(QStringLiteral("RecentSMI"));
+    QObject::connect(Recent, &QMenu::aboutToShow, Owner, RecentPopup);
+    menu->addSeparator();
+    return menu;
+}
+
+QAction *AddAdvancedSearchEntry(QMenu *Menu)
+{
+    QAction *entry = Menu->addAction(QString());
+    entry->setObjectName(QStringLiteral("AdvSearchMI"));
+    entry->setEnabled(false);
+    return entry;
+}
+
+void ChooseRecentSearch(TMySearchEdit &Box, QStringList &History, const QString &Text,
+                        const std::function<void()> &Search)
+{
+    // Text may be an entry of History, which the push moves.
+    const QString chosen = Text;
+    PushHistoryItem(History, chosen);
+    Box.SetListItems(History);
+    if (Box.text() == chosen) {
+        Search();
+    } else {
+        Box.setText(chosen);
+        Box.HideList(false);
+    }
 }
 
 void FillRecentSearchesMenu(QMenu *Menu, const QStringList &Recent, const QString &NoneText, QObject *Context,

@@ -130,3 +130,13 @@ private:
 // handlers live as long as Context.
 void FillRecentSearchesMenu(QMenu *Menu, const QStringList &Recent, const QString &NoneText, QObject *Context,
                             const std::function<void(int Index, const QString &Text)> &Chosen);
+// The find box's menu (FindFieldsPM), owned by Owner, starting with the recent searches' submenu
+// (Recent, RecentSMI), which RecentPopup fills each time it opens, and a separator.
+QMenu *MakeFindFieldsMenu(QWidget *Owner, QMenu *&Recent, const std::function<void()> &RecentPopup);
+// The menu's last entry, the main window's advanced search (AdvSearchMI): disabled, since no
+// advanced search reaches the module windows yet.
+QAction *AddAdvancedSearchEntry(QMenu *Menu);
+// A recent search chosen again: it moves to the top of History, which the box then offers, and the
+// box shows it; the box's change searches, or Search runs when the box holds the text already.
+void ChooseRecentSearch(TMySearchEdit &Box, QStringList &History, const QString &Text,
+                        const std::function<void()> &Search);

@@ -8,6 +8,7 @@
 #include "items/views/view.h"
 
 #include <cstdlib>
+#include <memory>
 
 class TViewHeaderLayout : public THeaderLayout
 {
@@ -42,4 +43,33 @@ public:
 
 private:
     TView &m_view;
+};
+
+// The stored columns of another container's view, for a header's columns to be written into
+// (StoreHeaderToView): the view is read on Load and written back on Store. Owns the view.
+class TStoredViewHeaderLayout : public THeaderLayout
+{
+public:
+    explicit TStoredViewHeaderLayout(std::unique_ptr<TView> View) : m_view(std::move(View)) {}
+
+    void Load(qint64 Container) override
+    {
+        m_view->Load(Container);
+        m_layout = std::make_unique<TViewHeaderLayout>(*m_view);
+        Fields = m_layout->Fields;
+        SortFields = m_layout->SortFields;
+        DefaultSortField = m_layout->DefaultSortField;
+    }
+    void Store() override
+    {
+        if (!m_layout)
+            return;
+        m_layout->Fields = Fields;
+        m_layout->SortFields = SortFields;
+        m_layout->Store();
+    }
+
+private:
+    std::unique_ptr<TView> m_view;
+    std::unique_ptr<TViewHeaderLayout> m_layout;
 };
