@@ -152,6 +152,9 @@ TEST_P(ContactsViewsScreensTest, TheCustomizedViewBar)
     form->resize(900, 420);
     form->UpdateCustomizedPnl();
     QApplication::processEvents();
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return !form->ShowContactTimer->isActive() && form->PreviewEmptyLbl->isHidden();
+    })) << "the chosen contact in the preview";
     ASSERT_TRUE(form->CustomizedPnl->isVisible());
     EXPECT_TRUE(form->CustomizedLbl->text().contains(QStringLiteral("href=\"filtered\"")));
     EXPECT_TRUE(form->CustomizedLbl->text().contains(QStringLiteral("href=\"private\"")));
@@ -171,7 +174,9 @@ TEST_P(ContactsViewsScreensTest, TheQuickFilterBarNarrowAndWide)
     QApplication::processEvents();
     ASSERT_TRUE(form->QuickFilterTB->isVisible());
     form->QFPhonesBtn->click();
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Loading(); }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return !form->Loading() && !form->ShowContactTimer->isActive() && form->PreviewEmptyLbl->isHidden();
+    })) << "the one contact left shown in the preview";
     struct Shot
     {
         int listWidth;
