@@ -13,6 +13,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "tests/modules/contacts/editor_row_typing.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -438,17 +439,7 @@ TEST_F(ContactEditFieldsTest, MainRoadOfANewContactWithAFieldOfItsOwn)
     ASSERT_NO_FATAL_FAILURE(openEditor(0));
     editor->ShowPage(editor->PersonalTS);
     const auto typeInto = [this](qint32 Field, const QString &Text) {
-        TFFField *row = editor->FindFieldRow(Field);
-        ASSERT_NE(row, nullptr) << Field;
-        QWidget *target = row->Control;
-        if (auto *frame = dynamic_cast<TTagEditFrame *>(row->Control))
-            target = frame->RichViewEdit;
-        else if (auto *edit = row->Control->findChild<QLineEdit *>();
-                 edit && !qobject_cast<QLineEdit *>(target))
-            target = edit;
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_Home);
-        QTest::keyClicks(target, Text);
+        cardtest::TypeIntoEditorRow(editor.get(), Field, Text);
     };
     ASSERT_NO_FATAL_FAILURE(typeInto(cardtest::FirstName, QStringLiteral("Nora")));
     ASSERT_NO_FATAL_FAILURE(typeInto(cardtest::LastName, QStringLiteral("Quist")));

@@ -7,6 +7,7 @@
 #include "tests/modules/contacts/contacts_card_fixture.h"
 
 #include "tests/modules/contacts/dialogs/tel_link_catcher.h"
+#include "tests/modules/contacts/editor_row_typing.h"
 #include "tests/modules/contacts/item_windows_fixture.h"
 
 #include "app/core/datetime.h"
@@ -69,21 +70,6 @@ protected:
                 return editor;
         return nullptr;
     }
-    // Types into the editor's row of a field as a user does, the row's own editor focused.
-    static void typeInto(TContEditDialog *Editor, qint32 Field, const QString &Text)
-    {
-        TFFField *row = Editor->FindFieldRow(Field);
-        ASSERT_NE(row, nullptr) << "the editor has a row for field " << Field;
-        QWidget *target = row->Control;
-        if (auto *frame = dynamic_cast<TTagEditFrame *>(row->Control))
-            target = frame->RichViewEdit;
-        else if (auto *edit = row->Control->findChild<QLineEdit *>();
-                 edit && !qobject_cast<QLineEdit *>(target))
-            target = edit;
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_Home);
-        QTest::keyClicks(target, Text);
-    }
     // The entries of a menu as it shows them: its pop-up handlers run first.
     static QList<QAction *> shownEntries(QMenu *Menu)
     {
@@ -116,16 +102,16 @@ TEST_F(ContactsNewContactRoadTest, AddedWithBirthdayPhotoAndGroupThenFoundEdited
     QPointer<TContEditDialog> editor(openEditor());
     const qint64 id = editor->Contact()->idItem();
 
-    ASSERT_NO_FATAL_FAILURE(typeInto(editor, FirstName, QStringLiteral("Nora")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(editor, LastName, QStringLiteral("Quist")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(editor, Phone, QStringLiteral("+46 8 123 456")));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoEditorRow(editor, FirstName, QStringLiteral("Nora")));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoEditorRow(editor, LastName, QStringLiteral("Quist")));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoEditorRow(editor, Phone, QStringLiteral("+46 8 123 456")));
     const QString birthday = ContactDateToText(DateOf(1990, 5, 17));
-    ASSERT_NO_FATAL_FAILURE(typeInto(editor, Birthday, birthday));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoEditorRow(editor, Birthday, birthday));
     auto *dateFrame = editor->FindFieldRow(Birthday)->Control->findChild<TDateFieldFrame *>();
     ASSERT_NE(dateFrame, nullptr);
     QTest::mouseClick(dateFrame->ReminderCB, Qt::LeftButton);
     ASSERT_TRUE(dateFrame->ReminderCB->isChecked()) << "the birthday's reminder is ticked";
-    ASSERT_NO_FATAL_FAILURE(typeInto(editor, ShoeSize, QStringLiteral("38")));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoEditorRow(editor, ShoeSize, QStringLiteral("38")));
 
     // The photo: a picture file chosen, its crop confirmed.
     QTemporaryDir pictures;
