@@ -5,6 +5,7 @@
 #include "modules/crossviews/core/reminder_scheduler.h"
 
 #include "tests/db/database_copy.h"
+#include "tests/modules/crossviews/core/reminder_test_rows.h"
 
 #include "app/core/timer_thread.h"
 #include "db/database.h"
@@ -66,17 +67,8 @@ protected:
     // An event with a reminder due at Show; RunProgram as stored.
     void addEvent(qint64 Id, TDateTime Show, const QString &RunProgram = {}, int SoundType = 1)
     {
-        TWriteTransaction tr(*db, 1);
-        TSQL *t =
-            db->PrepareWriteSQL(1, QStringLiteral("insert into Tasks (idTask,ReadAccess,WriteAccess,Title,"
-                                                  "StartTime,EndTime,Calendar,Status) "
-                                                  "values(:P0,-1,-1,:P1,:P2,:P3,1,0)"));
-        t->Params()[0].SetAsInt64(Id);
-        t->Params()[1].SetAsUTF8String(QStringLiteral("Event %1").arg(Id));
-        t->Params()[2].SetAsDateTime(Show + remTestHour);
-        t->Params()[3].SetAsDateTime(Show + 2 * remTestHour);
-        t->ExecQuery();
-        tr.Commit();
+        remtest::AddEventRow(*db, Id, QStringLiteral("Event %1").arg(Id), Show + remTestHour,
+                             Show + 2 * remTestHour);
         if (editor != 1) {
             // The triggers make the connected user the editor of every write; another user's last
             // edit is written past them.
@@ -89,34 +81,9 @@ protected:
     void addReminder(qint64 Id, qint64 Task, TDateTime Show, const QString &RunProgram = {},
                      int SoundType = 1, const QString &Message = {}, int Field = 0)
     {
-        TWriteTransaction tr(*db, 1);
-        TSQL *r = db->PrepareWriteSQL(
-            1, QStringLiteral("insert into Reminders (idReminder,idTask,ShowTime,SoundType,"
-                              "RunProgram,MessageText,idField,MessageType) "
-                              "values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,0)"));
-        r->Params()[0].SetAsInt64(Id);
-        r->Params()[1].SetAsInt64(Task);
-        r->Params()[2].SetAsDateTime(Show);
-        r->Params()[3].SetAsInteger(SoundType);
-        r->Params()[4].SetAsString(RunProgram);
-        r->Params()[5].SetAsUTF8String(Message);
-        r->Params()[6].SetAsInteger(Field);
-        r->ExecQuery();
-        tr.Commit();
+        remtest::AddReminderRow(*db, {Id, Task, Show, RunProgram, SoundType, Message, Field});
     }
-    // The user's row: status and show time, status -1 when there is none.
-    std::pair<int, TDateTime> userRow(qint64 idReminder)
-    {
-        TSQL *sql = db->PrepareReadSQL(
-            QStringLiteral("select Status,ShowTime from ReminderUserDataView where idReminder=:P0"));
-        sql->Params()[0].SetAsInt64(idReminder);
-        sql->ExecQuery();
-        std::pair<int, TDateTime> row{-1, 0};
-        if (!sql->Eof())
-            row = {sql->Fields(0).AsInteger(), sql->Fields(1).AsDateTime()};
-        sql->Close();
-        return row;
-    }
+    std::pair<int, TDateTime> userRow(qint64 idReminder) { return remtest::UserRow(*db, idReminder); }
     void open()
     {
         scheduler = std::make_unique<TReminderScheduler>(services);

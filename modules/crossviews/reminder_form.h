@@ -1,0 +1,101 @@
+#pragma once
+
+// TReminderForm: the reminders window. It lists the reminders the scheduler raised (first tab) and
+// the snoozed ones still waiting (second tab), and lets the user dismiss, snooze, open, go to,
+// complete or delete them. It is a top-level window of its own, so it stays on screen while the
+// main window is minimized, and it pops up without taking the focus.
+//
+// It works on the scheduler's records and connection (RemSched::ReminderScheduler()); its writes go
+// through that connection. The one instance is created by the first PopUpReminders and freed when
+// the database closes (the scheduler's StopReminders through its FreeWindow service).
+// User-interface thread only.
+
+#include "modules/crossviews/core/reminder_scheduler.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QComboBox;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TReminderForm : public QWidget
+{
+public:
+    explicit TReminderForm(RemSched::TReminderScheduler &Scheduler);
+    ~TReminderForm() override;
+
+    void PopUpReminders(bool Reload, bool Focus);
+    void PresentReminder(RemSched::TReminder &Reminder, bool Focus);
+    void FillReminderRows(std::int64_t idFocus);
+    void UpdateReminderCaptions();
+    void UpdateReminderStatusPanel();
+    int ActiveReminderCount() const;
+    int SnoozedReminderCount() const;
+    std::int64_t FocusedReminder() const;
+
+    // Commands.
+    void SnoozeSelected(TDateTime X);
+    void DismissBtnClick();
+    void DismissAllBtnClick();
+    void RemindBtnClick();
+    void ShowBtnClick();
+    void MarkCompleteMIClick();
+    void DeleteMIClick();
+    void FillSnoozeChoices();
+    void SetSnoozedTab(bool Snoozed);
+    bool SnoozedTabShowing() const;
+
+    QTreeWidget *RemindersVT = nullptr;
+    QTabBar *RemindersTC = nullptr;
+    QComboBox *RemindCB = nullptr;
+    QPushButton *RemindBtn = nullptr;
+    QPushButton *DismissBtn = nullptr;
+    QPushButton *DismissAllBtn = nullptr;
+    QToolButton *ShowBtn = nullptr;
+    QToolButton *PinBtn = nullptr;
+    QWidget *Panel1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+
+private:
+    void buildColumns();
+    void addRow(RemSched::TReminder &Reminder);
+    void removeRow(std::int64_t idReminder);
+    void sortRows();
+    void updateRow(QTreeWidgetItem *Item, const RemSched::TReminder &Reminder);
+    RemSched::TReminder *recordOf(const QTreeWidgetItem *Item) const;
+    void selectionChanged();
+    void removeSelectedRows(bool KeepRecords);
+    void dismissSelected();
+    QString selectedItemIDs() const;
+    void remindCBActivated(int Index);
+    void applyAlwaysOnTop();
+    void tick();
+    void applyTexts();
+    TDateTime now() const;
+
+    RemSched::TReminderScheduler &FScheduler;
+    QStringList FLastReminders;
+    bool FLastRemindersRead = false;
+    int FLastMinute = -1;
+    bool FAlwaysOnTop = false;
+    QTimer *Timer1 = nullptr;
+    QMenu *ReminderPM = nullptr;
+};
+
+// The program's window (null until the first pop-up), and the pop-up the main window's View command
+// and status panel 2 call (StatusBarHooks().PopUpReminders in program/).
+TReminderForm *ReminderForm();
+void PopUpReminders(bool Reload, bool Focus);
+// Fills the scheduler's window services with the program's window; program/ calls it at start-up
+// after RemSched::RegisterReminderScheduler.
+void InstallReminderWindow();
