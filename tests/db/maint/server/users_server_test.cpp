@@ -10,6 +10,7 @@
 #include "db/engine/ib_xsqlda.h"
 #include "db/schema/schema_script.h"
 #include "tests/db/engine/engine_test_support.h"
+#include "tests/common/shared_server_database.h"
 #include "tests/db/schema/firebird_server.h"
 
 #include <gtest/gtest.h>
@@ -27,45 +28,21 @@ class ServerUsers : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        s_server = std::make_unique<FirebirdServer>();
-        if (!s_server->error().isEmpty()) {
-            s_error = s_server->error();
-            return;
-        }
-        s_dbPath = s_server->root().tempPath() + "/shared.qrvl";
-        IsqlResult r = s_server->root().run(
-            {"-q"}, QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' PAGE_SIZE 4096;\n")
-                        .arg(remoteName(), FirebirdRoot::serverPassword()));
-        if (!r.err.isEmpty()) {
-            s_error = "create: " + r.err;
-            return;
-        }
-        const QStringList admin = {
-            "-q", "-bail", "-user", "SYSDBA", "-password", FirebirdRoot::serverPassword(), remoteName()};
-        r = s_server->root().run(admin, isqlInputForStatements(splitScript(schema::newDbScript())));
-        if (r.err.isEmpty())
-            r = s_server->root().run(
-                admin, "CREATE USER DORA PASSWORD 'dora-pw'; CREATE USER EVE PASSWORD 'eve-pw'; COMMIT;\n");
-        if (!r.err.isEmpty())
-            s_error = "script: " + r.err;
+        s_shared = std::make_unique<qrvltest::SharedServerDatabase>();
+        s_error = s_shared->error();
     }
 
-    static void TearDownTestSuite() { s_server.reset(); }
+    static void TearDownTestSuite() { s_shared.reset(); }
 
-    static QString serverName() { return s_server->serverName(); }
-    static QString remoteName() { return serverName() + ':' + s_dbPath; }
+    static QString serverName() { return s_shared->serverName(); }
+    static QString remoteName() { return s_shared->remoteName(); }
 
 protected:
     void SetUp() override { ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString(); }
 
     static std::unique_ptr<TIBDatabase> Login(const QString &user, const QString &password)
     {
-        auto db = std::make_unique<TIBDatabase>();
-        db->LoginPrompt = false;
-        db->SetDatabaseName(remoteName());
-        db->SetParams({"user_name=" + user, "password=" + password});
-        db->Open();
-        return db;
+        return s_shared->login(user, password);
     }
     // Runs statements in one transaction of a fresh login and returns the first column of the
     // last one's rows.
@@ -102,8 +79,7 @@ protected:
         return "(done)";
     }
 
-    static inline std::unique_ptr<FirebirdServer> s_server;
-    static inline QString s_dbPath;
+    static inline std::unique_ptr<qrvltest::SharedServerDatabase> s_shared;
     static inline QString s_error;
 };
 
@@ -180,11 +156,11 @@ TEST_F(ServerUsers, BackupAndRestoreThroughTheServer)
     Admin({"insert into Contacts (idContact, idAccount, ReadAccess, WriteAccess, Subject) values (21, 1, -1, "
            "-1, 'kept')"});
     const QStringList login = {"user_name=SYSDBA", "password=" + FirebirdRoot::serverPassword()};
-    const TServiceTarget target{serverName(), s_dbPath, login};
-    const QString backup = s_server->root().tempPath() + "/server.fbk";
+    const TServiceTarget target{serverName(), s_shared->path(), login};
+    const QString backup = s_shared->server().root().tempPath() + "/server.fbk";
     EXPECT_GT(RunBackup(target, backup, 0, {}), 0);
     EXPECT_FALSE(Settings::Backup.Error);
-    const QString restored = s_server->root().tempPath() + "/restored.qrvl";
+    const QString restored = s_shared->server().root().tempPath() + "/restored.qrvl";
     ASSERT_TRUE(RunRestore(backup, serverName(), restored, login, {}));
     auto db = std::make_unique<TIBDatabase>();
     db->LoginPrompt = false;
