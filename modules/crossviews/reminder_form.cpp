@@ -128,6 +128,8 @@ TReminderForm::TReminderForm(RemSched::TReminderScheduler &Scheduler)
     layout->addWidget(Panel1);
 
     ReminderPM = new QMenu(this);
+    ShowPM = new QMenu(this);
+    ShowBtn->setMenu(ShowPM);
     Timer1 = new QTimer(this);
     Timer1->setInterval(200);
 
@@ -170,15 +172,11 @@ void TReminderForm::applyTexts()
     RemindCB->setToolTip(LangText(849));
     DismissAllBtn->setText(LangText(50));
     DismissBtn->setText(LangText(49));
-    ShowBtn->setText(LangText(8508));
+    updateShowButton();
     PinBtn->setToolTip(LangText(4004));
     ReminderPM->clear();
-    ReminderPM->addAction(LangText(846), this, [this] {
-        if (ReminderServices().EditItem && FocusedReminder() != 0)
-            if (TReminder *r = recordOf(RemindersVT->currentItem()))
-                ReminderServices().EditItem(r->idTask);
-    });
-    ReminderPM->addAction(LangText(8508), this, [this] { ShowBtnClick(); });
+    ReminderPM->addAction(LangText(846), this, [this] { showItem(); });
+    ReminderPM->addAction(LangText(8508), this, [this] { gotoItem(); });
     ReminderPM->addSeparator();
     // Completing needs the calendar's completion routine: not offered until program/ hands it over.
     if (ReminderServices().SetEventsCompletion)
@@ -187,6 +185,18 @@ void TReminderForm::applyTexts()
         ReminderPM->addAction(LangText(34), this, [this] { DeleteMIClick(); });
     UpdateReminderCaptions();
     FillSnoozeChoices();
+}
+
+void TReminderForm::updateShowButton()
+{
+    ShowBtn->setText(LangText(FShowItemMode ? 846 : 8508));
+    // The arrow offers only the other action; choosing it makes it the button's.
+    ShowPM->clear();
+    ShowPM->addAction(LangText(FShowItemMode ? 8508 : 846), this, [this] {
+        FShowItemMode = !FShowItemMode;
+        updateShowButton();
+        ShowBtnClick();
+    });
 }
 
 void TReminderForm::buildColumns()

@@ -81,6 +81,9 @@ private:
     void applyAlwaysOnTop();
     void tick();
     void applyTexts();
+    void updateShowButton();
+    void showItem();
+    void gotoItem();
     TDateTime now() const;
 
     RemSched::TReminderScheduler &FScheduler;
@@ -90,6 +93,9 @@ private:
     bool FAlwaysOnTop = false;
     QTimer *Timer1 = nullptr;
     QMenu *ReminderPM = nullptr;
+    QMenu *ShowPM = nullptr;
+    // The show button opens the item's editor (true) or goes to the item (false).
+    bool FShowItemMode = false;
 };
 
 // The program's window (null until the first pop-up), and the pop-up the main window's View command

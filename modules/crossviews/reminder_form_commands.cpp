@@ -218,6 +218,21 @@ QString TReminderForm::selectedItemIDs() const
 
 void TReminderForm::ShowBtnClick()
 {
+    if (FShowItemMode)
+        showItem();
+    else
+        gotoItem();
+}
+
+void TReminderForm::showItem()
+{
+    TReminder *r = recordOf(RemindersVT->currentItem());
+    if (r && ReminderServices().EditItem)
+        ReminderServices().EditItem(r->idTask);
+}
+
+void TReminderForm::gotoItem()
+{
     TReminder *r = nullptr;
     for (const auto &rec : FScheduler.ReminderList())
         if (rec->idReminder == FocusedReminder())

@@ -6,11 +6,15 @@
 
 #include "modules/crossviews/core/reminder_form_rules.h"
 
+#include "app/core/language.h"
 #include "app/core/timer_thread.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QDateTime>
 #include <QPushButton>
 #include <QTabBar>
@@ -111,6 +115,41 @@ TEST_F(ReminderFormTest, DismissAllOnTheSnoozedTabLeavesTheActiveReminders)
     EXPECT_EQ(userRow(100001).first, 2);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(panel, 0);
+}
+
+TEST_F(ReminderFormTest, TheShowButtonGoesToTheItemOrOpensItAsItsArrowChose)
+{
+    std::vector<std::pair<int, qint64>> selected;
+    std::vector<qint64> edited;
+    ReminderServices().SelectRecord = [&](int ViewMode, qint64 Id) { selected.emplace_back(ViewMode, Id); };
+    ReminderServices().EditItem = [&](qint64 Id) { edited.push_back(Id); };
+    const TDateTime now = remFormNow();
+    addEvent(1, QStringLiteral("Call Bob"), now + 0.1, now + 0.15, now - 0.1);
+    addEvent(2, QStringLiteral("Pay rent"), now + 0.2, now + 0.25, now - 0.2);
+    RemSched::ReminderScheduler().StartReminders();
+    RemSched::ReminderScheduler().ResumeReminderTimer();
+    ASSERT_NE(ReminderForm(), nullptr);
+    TReminderForm &form = *ReminderForm();
+    ASSERT_EQ(form.RemindersVT->topLevelItemCount(), 2);
+    form.RemindersVT->clearSelection();
+    form.RemindersVT->setCurrentItem(form.RemindersVT->topLevelItem(0));
+    ASSERT_EQ(form.FocusedReminder(), 100001);
+
+    // Going to the item selects it in the calendar and dismisses its reminder.
+    QTest::mouseClick(form.ShowBtn, Qt::LeftButton, {}, QPoint(10, form.ShowBtn->height() / 2));
+    EXPECT_EQ(selected, (std::vector<std::pair<int, qint64>>{{1, 1}}));
+    EXPECT_EQ(userRow(100001).first, 2);
+    ASSERT_EQ(form.RemindersVT->topLevelItemCount(), 1);
+
+    // The arrow's other action opens the editor, keeps the reminder and becomes the button's.
+    ASSERT_EQ(form.ShowBtn->menu()->actions().size(), 1);
+    form.ShowBtn->menu()->actions().front()->trigger();
+    EXPECT_EQ(edited, std::vector<qint64>{2});
+    EXPECT_EQ(form.ShowBtn->text(), LangText(846));
+    QTest::mouseClick(form.ShowBtn, Qt::LeftButton, {}, QPoint(10, form.ShowBtn->height() / 2));
+    EXPECT_EQ(edited, (std::vector<qint64>{2, 2}));
+    EXPECT_EQ(userRow(100002).first, 1);
+    EXPECT_EQ(selected.size(), 1u);
 }
 
 } // namespace
