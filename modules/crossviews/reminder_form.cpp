@@ -203,18 +203,37 @@ void TReminderForm::buildColumns()
 {
     const bool snoozed = SnoozedTabShowing();
     QStringList headers(rfcCount);
-    headers[rfcKind] = QString();
     for (int kind = 2; kind <= 5; ++kind)
         headers[kind - 1] = LangTextPart(848, kind - 2).toUpper();
     RemindersVT->setHeaderLabels(headers);
     RemindersVT->headerItem()->setToolTip(rfcKind, LangText(2800));
-    // View 11 (active) has no show-time column; view 17 (snoozed) does.
-    RemindersVT->setColumnHidden(rfcShowTime, !snoozed);
-    RemindersVT->setColumnWidth(rfcKind, 28);
-    RemindersVT->setColumnWidth(rfcPeriod, 180);
-    RemindersVT->setColumnWidth(rfcSubject, snoozed ? 100 : 220);
-    RemindersVT->setColumnWidth(rfcShowTime, 120);
-    RemindersVT->setColumnWidth(rfcDue, 140);
+    for (int column = 0; column < rfcCount; ++column)
+        RemindersVT->setColumnHidden(column, true);
+    ReminderView.reset();
+    if (FScheduler.ReminderDB()) {
+        ReminderView = std::make_unique<RemSched::TReminderView>(FScheduler.ReminderDB(),
+                                                                 snoozed ? RemSched::SnoozedRemindersViewID
+                                                                         : RemSched::ActiveRemindersViewID);
+        ReminderView->Load(0);
+    }
+    if (ReminderView && ReminderView->Fields().Count() > 0) {
+        // Widths and visibility as the view stores them; a column's kind is its id modulo 100.
+        for (int i = 0; i < ReminderView->Fields().Count(); ++i) {
+            const TField *field = ReminderView->Fields().Get(i);
+            const int column = field->idField() % 100 - 1;
+            if (column < 0 || column >= rfcCount)
+                continue;
+            RemindersVT->setColumnHidden(column, !field->Visible());
+            RemindersVT->setColumnWidth(column, field->Width());
+        }
+    } else {
+        // Without a connection the design-time layout of views 11 and 17.
+        static const int widths[2][rfcCount] = {{28, 180, 220, 0, 140}, {28, 180, 100, 120, 140}};
+        for (int column = 0; column < rfcCount; ++column) {
+            RemindersVT->setColumnHidden(column, widths[snoozed][column] == 0);
+            RemindersVT->setColumnWidth(column, widths[snoozed][column]);
+        }
+    }
     RemindersVT->header()->setSectionResizeMode(rfcSubject, QHeaderView::Stretch);
 }
 
@@ -276,14 +295,17 @@ void TReminderForm::removeRow(std::int64_t idReminder)
 
 void TReminderForm::sortRows()
 {
-    // By start time, as the views sort when no sort field is set.
     std::vector<QTreeWidgetItem *> rows;
     while (RemindersVT->topLevelItemCount() > 0)
         rows.push_back(RemindersVT->takeTopLevelItem(0));
     std::stable_sort(rows.begin(), rows.end(), [this](QTreeWidgetItem *A, QTreeWidgetItem *B) {
-        const TReminder *a = recordOf(A);
-        const TReminder *b = recordOf(B);
-        return (a ? a->StartTime : 0) < (b ? b->StartTime : 0);
+        TReminder *a = recordOf(A);
+        TReminder *b = recordOf(B);
+        if (!a || !b)
+            return false;
+        if (ReminderView)
+            return ReminderView->CompareItem(a, b) < 0;
+        return RemSched::CompareRemindersByField(*a, *b, 2) < 0;
     });
     for (QTreeWidgetItem *row : rows)
         RemindersVT->addTopLevelItem(row);

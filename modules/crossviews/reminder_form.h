@@ -11,6 +11,9 @@
 // User-interface thread only.
 
 #include "modules/crossviews/core/reminder_scheduler.h"
+#include "modules/crossviews/core/reminder_view.h"
+
+#include <memory>
 
 #include <QWidget>
 
@@ -94,6 +97,8 @@ private:
     QTimer *Timer1 = nullptr;
     QMenu *ReminderPM = nullptr;
     QMenu *ShowPM = nullptr;
+    // The view of the current tab (11 active, 17 snoozed), loaded while a connection is open.
+    std::unique_ptr<RemSched::TReminderView> ReminderView;
     // The show button opens the item's editor (true) or goes to the item (false).
     bool FShowItemMode = false;
 };
