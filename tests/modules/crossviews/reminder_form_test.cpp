@@ -152,4 +152,33 @@ TEST_F(ReminderFormTest, TheShowButtonGoesToTheItemOrOpensItAsItsArrowChose)
     EXPECT_EQ(selected.size(), 1u);
 }
 
+TEST_F(ReminderFormTest, PresentedAgainReplacesItsRowAndAnExactTimeLeavesTheRecentDurations)
+{
+    TDateTime asked = 0;
+    ReminderServices().AskReminderLeadTime = [&](int &, TDateTime &Exact) {
+        Exact = asked;
+        return true;
+    };
+    const TDateTime now = remFormNow();
+    addEvent(1, QStringLiteral("Call Bob"), now + 0.1, now + 0.15, now - 0.1);
+    RemSched::ReminderScheduler().StartReminders();
+    RemSched::ReminderScheduler().ResumeReminderTimer();
+    ASSERT_NE(ReminderForm(), nullptr);
+    TReminderForm &form = *ReminderForm();
+    ASSERT_EQ(RemSched::ReminderScheduler().ReminderList().size(), 1u);
+    form.PresentReminder(*RemSched::ReminderScheduler().ReminderList().front(), false);
+    EXPECT_EQ(form.RemindersVT->topLevelItemCount(), 1);
+
+    const QString before = form.RemindCB->itemText(0);
+    asked = qrvl::EncodeDate(2031, 5, 4) + qrvl::EncodeTime(8, 30);
+    form.RemindersVT->topLevelItem(0)->setSelected(true);
+    form.RemindCB->setCurrentIndex(form.RemindCB->count() - 1);
+    emit form.RemindCB->activated(form.RemindCB->count() - 1);
+    const auto row = userRow(100001);
+    EXPECT_EQ(row.first, 0);
+    EXPECT_NEAR(row.second, asked, 1.0 / qrvl::SecondsPerDay);
+    EXPECT_EQ(form.RemindCB->itemText(0), before);
+    EXPECT_FALSE(form.isVisible());
+}
+
 } // namespace
