@@ -56,7 +56,7 @@ public:
                           QString::number(date.day()));
         QFont monthFont = Option.font;
         monthFont.setBold(true);
-        monthFont.setPointSizeF(Option.font.pointSizeF() + 1);
+        // The list's own size: three bold capitals one point larger overflow the badge here.
         Painter->setFont(monthFont);
         Painter->drawText(QRect(badge.left(), badge.top() + line, badge.width(), badge.height() - line),
                           Qt::AlignHCenter | Qt::AlignTop,

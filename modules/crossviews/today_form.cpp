@@ -340,7 +340,11 @@ void TTodayForm::UpdateCustomizedPnl()
     const bool visible = !CustomizedBarHidden && TodayViewIsCustomized(filters);
     CustomizedPnl->setVisible(visible);
     if (visible)
-        CustomizedLbl->setText(TodayCustomizedText(filters, LangText));
+        // The bar's background stays light in the dark look too, so its links keep a dark colour
+        // of their own rather than the look's light link colour.
+        CustomizedLbl->setText(
+            TodayCustomizedText(filters, LangText)
+                .replace(QStringLiteral("<a href="), QStringLiteral("<a style=\"color:#003399\" href=")));
     const int top = visible ? 0 : 1;
     ToDosPan->layout()->setContentsMargins(0, top, 0, 0);
     MessagesPan->layout()->setContentsMargins(0, top, 0, 0);
@@ -405,8 +409,12 @@ void TTodayForm::UpdateColors()
                      UseDarkTheme() ? QColor(0xEE, 0xD0, 0x67) : palette.color(QPalette::ToolTipBase));
     CustSubPnl->setPalette(palette);
     QPalette labelPalette = CustomizedLbl->palette();
+    // The bar keeps a light background in both looks, so its text stays dark.
     labelPalette.setColor(QPalette::WindowText, Qt::black);
     CustomizedLbl->setPalette(labelPalette);
+    QPalette buttonPalette = CustHideBtn->palette();
+    buttonPalette.setColor(QPalette::ButtonText, Qt::black);
+    CustHideBtn->setPalette(buttonPalette);
 }
 
 void TTodayForm::LanguageChanged()

@@ -143,8 +143,9 @@ TEST_F(TodayFormTest, CustomizedBarNamesTheFiltersAndClosesForGood)
     auto *bar = todayTestChild(form.get(), "CustomizedPnl");
     auto *label = form->findChild<QLabel *>(QStringLiteral("CustomizedLbl"));
     ASSERT_TRUE(bar->isVisible());
-    EXPECT_EQ(label->text(), QStringLiteral("Customized view: <a href=\"private\">private hidden</a>, "
-                                            "<a href=\"completed_tasks\">completed events hidden</a>"));
+    EXPECT_EQ(label->text().remove(QStringLiteral(" style=\"color:#003399\"")),
+              QStringLiteral("Customized view: <a href=\"private\">private hidden</a>, "
+                             "<a href=\"completed_tasks\">completed events hidden</a>"));
     form->findChild<QToolButton *>(QStringLiteral("CustHideBtn"))->click();
     EXPECT_FALSE(bar->isVisible());
     Settings::Today.HideCompl = true;
