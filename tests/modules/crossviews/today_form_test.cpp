@@ -10,11 +10,13 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -215,6 +217,35 @@ TEST_F(TodayFormTest, NewMailForAnUnknownFolderRebuildsThePane)
     // A hidden pane takes no reports: the next refresh rebuilds it.
     form->hide();
     EXPECT_FALSE(TMailEvents::Instance().PostTodayNewMail(987654));
+}
+
+} // namespace
+
+namespace {
+
+// The user clicks a folder row, an account row and a birthday: each shows its record in its
+// module.
+TEST_F(TodayFormTest, ClickingARowShowsItsRecord)
+{
+    fillDatabase();
+    QList<QPair<int, qint64>> shown;
+    MainWindowServices().SelectRecord = [&](int ViewMode, qint64 ID, const QString &) {
+        shown.append({ViewMode, ID});
+    };
+    open();
+    TMessagesSubForm *messages = form->MessagesSubForm();
+    ASSERT_EQ(messages->Rows().size(), 2u);
+    QTreeView *tree = messages->List();
+    const QModelIndex account = tree->model()->index(0, 0);
+    const QModelIndex inbox = tree->model()->index(0, 0, account);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(inbox).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(account).center());
+    QListView *dates = form->ContSubForm()->List();
+    QTest::mouseClick(dates->viewport(), Qt::LeftButton, {},
+                      dates->visualRect(dates->model()->index(0, 0)).center());
+    EXPECT_EQ(shown, (QList<QPair<int, qint64>>{{5, messages->Rows()[1].Folder->idItem()},
+                                                {5, messages->Rows()[0].Account->idAccount()},
+                                                {4, form->ContSubForm()->Dates()[0]->idContact}}));
 }
 
 } // namespace
