@@ -206,6 +206,14 @@ void TTodayForm::UpdateData()
     UpdateCustomizedPnl();
     if (MainWindowServices().SetStatusText)
         MainWindowServices().SetStatusText(1, QString());
+    if (!FDB.Connected()) {
+        // Between databases nothing can be listed: only the tool bar shows.
+        FLayout = {};
+        FSplitter->hide();
+        ContPan->hide();
+        updateNewButton();
+        return;
+    }
     FLayout = TodayPaneLayout(todayFormEnabled, todayFormSettings(), Panel2->width());
     TasksPan->setVisible(FLayout.TasksVisible);
     ToDosPan->setVisible(FLayout.ToDosVisible);
@@ -232,6 +240,8 @@ void TTodayForm::UpdateData()
 
 void TTodayForm::FormResize()
 {
+    if (!FDB.Connected())
+        return;
     const int width = Panel2->width();
     // The side widths are limited by the client width, so they follow every resize.
     FLayout = TodayPaneLayout(todayFormEnabled, todayFormSettings(), width);

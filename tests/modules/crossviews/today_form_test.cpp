@@ -249,3 +249,19 @@ TEST_F(TodayFormTest, ClickingARowShowsItsRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TodayFormTest, WithoutADatabaseOnlyTheToolBarShows)
+{
+    fillDatabase();
+    open();
+    ASSERT_TRUE(todayTestChild(form.get(), "Splitter")->isVisible());
+    db->Close();
+    form->UpdateData();
+    EXPECT_FALSE(todayTestChild(form.get(), "Splitter")->isVisible());
+    EXPECT_FALSE(todayTestChild(form.get(), "ContPan")->isVisible());
+    EXPECT_TRUE(todayTestChild(form.get(), "TopTB")->isVisible());
+}
+
+} // namespace
