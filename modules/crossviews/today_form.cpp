@@ -8,6 +8,8 @@
 #include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "db/db_connection.h"
+#include "db/db_events.h"
+#include "items/core/undo_database.h"
 #include "items/modules/todo.h"
 #include "mail/model/mail_account_list.h"
 #include "ui/common/main_window_services.h"
@@ -25,9 +27,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 bool TTodayForm::CustomizedBarHidden = false;
 
 namespace {
+
+std::unique_ptr<TItemUndoStack> g_todayUndoStack;
+const int g_todayUndoKey = 0;
 
 bool todayFormEnabled(int ItemType)
 {
@@ -154,9 +161,23 @@ void TTodayForm::FormCreate()
     layout->addWidget(Panel2, 1);
     connect(FSplitter, &QSplitter::splitterMoved, this, [this] { SaveData(); });
 
+    if (!g_todayUndoStack && FDB.Connected()) {
+        g_todayUndoStack = std::make_unique<TItemUndoStack>(&FDB);
+        TDBEvents::RegisterEvent(dbeAfterClose, &g_todayUndoKey, &TTodayForm::DoneTodayUndoStack);
+    }
     createPanes();
     UpdateColors();
     LanguageChanged();
+}
+
+TUndoStack *TTodayForm::UndoStack()
+{
+    return g_todayUndoStack.get();
+}
+
+void TTodayForm::DoneTodayUndoStack()
+{
+    g_todayUndoStack.reset();
 }
 
 bool TTodayForm::privateHidden() const
@@ -183,13 +204,13 @@ TTodayToDoFilter TTodayForm::toDoFilter(int ViewMode, const QString &ShownSearch
 void TTodayForm::createPanes()
 {
     TTodayServices &services = TodayServices();
-    FTasksSubForm = services.CreateTasksPane ? services.CreateTasksPane(TasksPan, FDB)
+    FTasksSubForm = services.CreateTasksPane ? services.CreateTasksPane(TasksPan, FDB, UndoStack())
                                              : CreateTodayLeastTasksPane(TasksPan, FDB);
     TTodayToDoVisible visible = [this](TToDo &ToDo, qint64 idList, int ViewMode, const QString &Search) {
         return ToDoVisible(toDoFilter(ViewMode, Search), TodayToDoFacts(ToDo), idList);
     };
     FToDosSubForm = services.CreateToDosPane
-                        ? services.CreateToDosPane(ToDosPan, FDB, visible)
+                        ? services.CreateToDosPane(ToDosPan, FDB, UndoStack(), visible)
                         : CreateTodayLeastToDosPane(
                               ToDosPan, FDB, [visible](TToDo &ToDo) { return visible(ToDo, 0, 2, {}); });
     FMessagesSubForm = new TMessagesSubForm(MessagesPan, FDB);

@@ -30,6 +30,11 @@ public:
     TTodayForm(QWidget *Parent, TDB &DB);
     ~TTodayForm() override;
 
+    // The undo history of the events and to-do panes, shared by every Today window of the open
+    // database and freed when it closes.
+    TUndoStack *UndoStack() override;
+    static void DoneTodayUndoStack();
+
     void UpdateData() override;
     void SaveData() override;
     QString GetSelection(bool ForEdit) override;

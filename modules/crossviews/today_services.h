@@ -16,6 +16,7 @@ class TSyncForm;
 class TToDo;
 class TTaskView;
 class TToDoView;
+class TUndoStack;
 
 // The Today to-do filter the window hands to the to-do pane: whether the to-do is listed under
 // the node of list idList, given the pane's view mode and the text of its search box when the box
@@ -25,10 +26,12 @@ using TTodayToDoVisible =
 
 struct TTodayServices
 {
-    // The events pane (the agenda list of the calendar module), parented and owned by Parent.
-    std::function<TSyncForm *(QWidget *Parent, TDB &DB)> CreateTasksPane;
+    // The events pane (the agenda list of the calendar module), parented and owned by Parent; it
+    // attaches UndoStack, which the events and to-do panes of every Today window share.
+    std::function<TSyncForm *(QWidget *Parent, TDB &DB, TUndoStack *UndoStack)> CreateTasksPane;
     // The to-do pane, which asks ToDoVisible for every to-do it would list.
-    std::function<TSyncForm *(QWidget *Parent, TDB &DB, TTodayToDoVisible ToDoVisible)> CreateToDosPane;
+    std::function<TSyncForm *(QWidget *Parent, TDB &DB, TUndoStack *UndoStack, TTodayToDoVisible ToDoVisible)>
+        CreateToDosPane;
     // Marks the events of IDs (a comma list) complete or not; empty, Mark complete is not offered.
     std::function<void(TDB &DB, const QString &IDs, bool Complete)> SetEventsCompletion;
     // Builds the Today report from what the panes list; empty, printing is not offered.

@@ -53,6 +53,7 @@ protected:
     {
         form.reset();
         accounts.reset();
+        TTodayForm::DoneTodayUndoStack();
         TodayServices() = {};
         MainWindowServices() = {};
         ModuleEnabled.fill(true);

@@ -5,6 +5,7 @@
 #include "tests/modules/crossviews/today_form_fixture.h"
 
 #include "app/core/language.h"
+#include "db/db_events.h"
 #include "mail/model/mail_events.h"
 
 #include <QAction>
@@ -160,7 +161,9 @@ TEST_F(TodayFormTest, ToDoPaneFactoryGetsTheTodayFilter)
     const qint64 soon = storeToDo(QStringLiteral("soon"), today() + 2.5);
     const qint64 later = storeToDo(QStringLiteral("later"), today() + 3.5);
     TTodayToDoVisible handed;
-    TodayServices().CreateToDosPane = [&](QWidget *Parent, TDB &DB, TTodayToDoVisible Visible) {
+    TodayServices().CreateToDosPane = [&](QWidget *Parent, TDB &DB, TUndoStack *Undo,
+                                          TTodayToDoVisible Visible) {
+        EXPECT_NE(Undo, nullptr);
         handed = Visible;
         return CreateTodayLeastToDosPane(Parent, DB, [Visible](TToDo &T) { return Visible(T, 0, 2, {}); });
     };
@@ -262,6 +265,29 @@ TEST_F(TodayFormTest, WithoutADatabaseOnlyTheToolBarShows)
     EXPECT_FALSE(todayTestChild(form.get(), "Splitter")->isVisible());
     EXPECT_FALSE(todayTestChild(form.get(), "ContPan")->isVisible());
     EXPECT_TRUE(todayTestChild(form.get(), "TopTB")->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TodayFormTest, PanesShareOneUndoStackUntilTheDatabaseCloses)
+{
+    QList<TUndoStack *> handed;
+    TodayServices().CreateTasksPane = [&](QWidget *Parent, TDB &DB, TUndoStack *Undo) {
+        handed << Undo;
+        return CreateTodayLeastTasksPane(Parent, DB);
+    };
+    open();
+    TUndoStack *first = form->UndoStack();
+    ASSERT_NE(first, nullptr);
+    TTodayForm second(nullptr, *db);
+    EXPECT_EQ(second.UndoStack(), first) << "every Today window of the database shares it";
+    EXPECT_EQ(handed, (QList<TUndoStack *>{first, first}));
+    // The main window closes the database so.
+    db->Close();
+    TDBEvents::DoEvent(dbeAfterClose);
+    EXPECT_EQ(form->UndoStack(), nullptr) << "freed with the database";
 }
 
 } // namespace
