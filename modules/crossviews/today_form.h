@@ -1,0 +1,109 @@
+#pragma once
+
+// TTodayForm: module 0 of the main window, a dashboard of the coming days. Side by side the events
+// pane, the to-do pane and a right-hand column with the messages pane over the anniversaries pane,
+// under a tool bar with a New button for every enabled module and a bar naming the filters that
+// hide items now. The events and to-do panes come through the factories of TodayServices(); while
+// one is empty a least pane lists the coming days' items. What the window decides lives in
+// modules/crossviews/core/today_rules.h. User-interface thread only.
+
+#include "app/widgets/base_forms.h"
+#include "modules/crossviews/core/today_rules.h"
+
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TContSubForm;
+class TDB;
+class TMessagesSubForm;
+
+class TTodayForm : public TSyncForm
+{
+    Q_OBJECT
+public:
+    TTodayForm(QWidget *Parent, TDB &DB);
+    ~TTodayForm() override;
+
+    // The undo history of the events and to-do panes, shared by every Today window of the open
+    // database and freed when it closes.
+    TUndoStack *UndoStack() override;
+    static void DoneTodayUndoStack();
+
+    void UpdateData() override;
+    void SaveData() override;
+    QString GetSelection(bool ForEdit) override;
+    bool ViewIsCustomized() override;
+    void UpdateCustomizedPnl() override;
+    void UpdateColors() override;
+    void LanguageChanged() override;
+
+    // The layout of the last refresh, for the window's own placement and its tests.
+    const TTodayPaneLayout &PaneLayout() const { return FLayout; }
+    TSyncForm *TasksSubForm() const { return FTasksSubForm; }
+    TSyncForm *ToDosSubForm() const { return FToDosSubForm; }
+    TMessagesSubForm *MessagesSubForm() const { return FMessagesSubForm; }
+    TContSubForm *ContSubForm() const { return FContSubForm; }
+    // Category ids (as text) that limit the to-do pane; nothing of the window fills it yet, and an
+    // empty list leaves the pane unfiltered.
+    QStringList &ToDoCategories() { return FToDoCategories; }
+
+    // The bar's closing lasts until the program ends.
+    static bool CustomizedBarHidden;
+
+public slots:
+    void NewBtnClick();
+    void CustomizedLblLinkClick(const QString &Link);
+    void CustHideBtnClick();
+    // The events or to-do pane reloaded.
+    void WMTodayPaneChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    void FormCreate();
+    void FormResize();
+    void createPanes();
+    void updateNewButton();
+    TTodayFilters currentFilters() const;
+    TTodayToDoFilter toDoFilter(int ViewMode, const QString &ShownSearchText) const;
+    bool privateHidden() const;
+
+    TDB &FDB;
+    TTodayPaneLayout FLayout;
+    TTodayNewButton FNewButton;
+    QToolBar *TopTB = nullptr;
+    QToolButton *NewItemBtn = nullptr;
+    QMenu *NewItemsPM = nullptr;
+    QList<QAction *> FNewActions;
+    QAction *NewToDo2TBI = nullptr;
+    QWidget *CustomizedPnl = nullptr;
+    QWidget *CustSubPnl = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    QToolButton *CustHideBtn = nullptr;
+    QMenu *CustomizedPM = nullptr;
+    QWidget *Panel2 = nullptr;
+    QSplitter *FSplitter = nullptr;
+    QWidget *TasksPan = nullptr;
+    QWidget *ToDosPan = nullptr;
+    QWidget *EdgePan = nullptr;
+    QWidget *MessagesPan = nullptr;
+    QWidget *ContPan = nullptr;
+    TSyncForm *FTasksSubForm = nullptr;
+    TSyncForm *FToDosSubForm = nullptr;
+    TMessagesSubForm *FMessagesSubForm = nullptr;
+    TContSubForm *FContSubForm = nullptr;
+    QStringList FToDoCategories;
+};
+
+// The least panes that stand in while a factory of TodayServices() is empty: the coming days'
+// events, respectively the to-dos the Today filter lets through, one line each.
+TSyncForm *CreateTodayLeastTasksPane(QWidget *Parent, TDB &DB);
+TSyncForm *CreateTodayLeastToDosPane(QWidget *Parent, TDB &DB, const std::function<bool(TToDo &)> &Visible);

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the Today window needs of windows that lie above it or link this library themselves. The
+// calendar's agenda pane and the to-do module's pane both link the cross-module views for their
+// References tab, so the Today window cannot link them: program/ hands their panes in through
+// the factories here. An empty member leaves the feature out: a least pane that lists the coming
+// days' items, a command shown disabled.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TDB;
+class TSyncForm;
+class TToDo;
+class TTaskView;
+class TToDoView;
+class TUndoStack;
+
+// The Today to-do filter the window hands to the to-do pane: whether the to-do is listed under
+// the node of list idList, given the pane's view mode and the text of its search box when the box
+// shows (empty otherwise).
+using TTodayToDoVisible =
+    std::function<bool(TToDo &ToDo, qint64 idList, int ViewMode, const QString &ShownSearchText)>;
+
+struct TTodayServices
+{
+    // The events pane (the agenda list of the calendar module), parented and owned by Parent; it
+    // attaches UndoStack, which the events and to-do panes of every Today window share.
+    std::function<TSyncForm *(QWidget *Parent, TDB &DB, TUndoStack *UndoStack)> CreateTasksPane;
+    // The to-do pane, which asks ToDoVisible for every to-do it would list.
+    std::function<TSyncForm *(QWidget *Parent, TDB &DB, TUndoStack *UndoStack, TTodayToDoVisible ToDoVisible)>
+        CreateToDosPane;
+    // Marks the events of IDs (a comma list) complete or not; empty, Mark complete is not offered.
+    std::function<void(TDB &DB, const QString &IDs, bool Complete)> SetEventsCompletion;
+    // Builds the Today report from what the panes list; empty, printing is not offered.
+    std::function<void(TTaskView &TaskView, TToDoView &ToDoView, bool Flag)> PrepareReport;
+    // Whether the events pane's view is limited to categories, and the bar's command that lifts
+    // the limit (empties the view's category list and stores the view); empty, the bar leaves the
+    // events pane's categories out.
+    std::function<bool(TSyncForm *TasksPane)> TasksPaneHasCategories;
+    std::function<void(TSyncForm *TasksPane)> ClearTasksPaneCategories;
+    // Whether private items are left out now, and the main window's command that shows them again.
+    std::function<bool()> PrivateItemsHidden;
+    std::function<void()> ShowPrivateExecute;
+};
+
+TTodayServices &TodayServices();
