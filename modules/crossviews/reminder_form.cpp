@@ -24,7 +24,8 @@
 #include <algorithm>
 #include <memory>
 
-using RemSched::TReminder;
+// The scheduler's record; the item model has a TSchedReminder of its own.
+using TSchedReminder = RemSched::TReminder;
 
 namespace {
 
@@ -247,7 +248,7 @@ void TReminderForm::SetSnoozedTab(bool Snoozed)
     RemindersTC->setCurrentIndex(Snoozed ? 1 : 0);
 }
 
-TReminder *TReminderForm::recordOf(const QTreeWidgetItem *Item) const
+TSchedReminder *TReminderForm::recordOf(const QTreeWidgetItem *Item) const
 {
     if (!Item)
         return nullptr;
@@ -264,7 +265,7 @@ std::int64_t TReminderForm::FocusedReminder() const
     return item ? item->data(0, remFormIdRole).toLongLong() : 0;
 }
 
-void TReminderForm::updateRow(QTreeWidgetItem *Item, const TReminder &R)
+void TReminderForm::updateRow(QTreeWidgetItem *Item, const TSchedReminder &R)
 {
     static const char *const kindGlyphs[] = {"\u263A", "\U0001F4C5", "\u2611", "", "\u263A"};
     Item->setData(0, remFormIdRole, QVariant::fromValue<qlonglong>(R.idReminder));
@@ -280,7 +281,7 @@ void TReminderForm::updateRow(QTreeWidgetItem *Item, const TReminder &R)
     Item->setTextAlignment(rfcSubject, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void TReminderForm::addRow(TReminder &R)
+void TReminderForm::addRow(TSchedReminder &R)
 {
     auto *item = new QTreeWidgetItem(RemindersVT);
     updateRow(item, R);
@@ -299,8 +300,8 @@ void TReminderForm::sortRows()
     while (RemindersVT->topLevelItemCount() > 0)
         rows.push_back(RemindersVT->takeTopLevelItem(0));
     std::stable_sort(rows.begin(), rows.end(), [this](QTreeWidgetItem *A, QTreeWidgetItem *B) {
-        TReminder *a = recordOf(A);
-        TReminder *b = recordOf(B);
+        TSchedReminder *a = recordOf(A);
+        TSchedReminder *b = recordOf(B);
         if (!a || !b)
             return false;
         if (ReminderView)
@@ -378,7 +379,7 @@ void TReminderForm::PopUpReminders(bool Reload, bool Focus)
     }
 }
 
-void TReminderForm::PresentReminder(TReminder &Reminder, bool Focus)
+void TReminderForm::PresentReminder(TSchedReminder &Reminder, bool Focus)
 {
     if (Reminder.Pending && Reminder.ShowTime > now())
         return;
@@ -439,7 +440,7 @@ void TReminderForm::tick()
     FLastMinute = minute;
     // The due texts follow the clock, once a minute.
     for (int i = 0; i < RemindersVT->topLevelItemCount(); ++i)
-        if (const TReminder *r = recordOf(RemindersVT->topLevelItem(i)))
+        if (const TSchedReminder *r = recordOf(RemindersVT->topLevelItem(i)))
             RemindersVT->topLevelItem(i)->setText(
                 rfcDue,
                 r->StartTime != 0 ? RemSched::FormatDueIn(r->StartTime, r->EndTime, now()) : QString());
@@ -485,7 +486,7 @@ void PopUpReminders(bool Reload, bool Focus)
 void InstallReminderWindow()
 {
     RemSched::TReminderSchedulerServices &s = RemSched::ReminderSchedulerServices();
-    s.PresentReminder = [](TReminder &R, bool Focus) {
+    s.PresentReminder = [](TSchedReminder &R, bool Focus) {
         if (!remFormInstance()) {
             if (R.Pending && R.ShowTime > (RemSched::ReminderSchedulerServices().Now
                                                ? RemSched::ReminderSchedulerServices().Now()

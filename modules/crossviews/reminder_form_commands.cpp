@@ -19,7 +19,8 @@
 #include <algorithm>
 #include <set>
 
-using RemSched::TReminder;
+// The scheduler's record; the item model has a TSchedReminder of its own.
+using TSchedReminder = RemSched::TReminder;
 
 namespace {
 
@@ -226,14 +227,14 @@ void TReminderForm::ShowBtnClick()
 
 void TReminderForm::showItem()
 {
-    TReminder *r = recordOf(RemindersVT->currentItem());
+    TSchedReminder *r = recordOf(RemindersVT->currentItem());
     if (r && ReminderServices().EditItem)
         ReminderServices().EditItem(r->idTask);
 }
 
 void TReminderForm::gotoItem()
 {
-    TReminder *r = nullptr;
+    TSchedReminder *r = nullptr;
     for (const auto &rec : FScheduler.ReminderList())
         if (rec->idReminder == FocusedReminder())
             r = rec.get();
