@@ -6,6 +6,8 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
 #include "modules/contacts/contacts_services.h"
+#include "modules/crossviews/reminder_services.h"
+#include "modules/crossviews/today_services.h"
 #include "modules/contacts/dialogs/contact_dialogs_services.h"
 #include "modules/contacts/dialogs/contact_pickers.h"
 #include "modules/passwords/passwords_services.h"
@@ -157,6 +159,22 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ContactsServices, NewTag),
         HOOK(ContactsServices, ChooseTags),
         HOOK(ContactsServices, TrashChanged),
+        HOOK(TodayServices, CreateTasksPane),
+        HOOK(TodayServices, CreateToDosPane),
+        HOOK(TodayServices, SetEventsCompletion),
+        HOOK(TodayServices, PrepareReport),
+        HOOK(TodayServices, TasksPaneHasCategories),
+        HOOK(TodayServices, ClearTasksPaneCategories),
+        HOOK(TodayServices, PrivateItemsHidden),
+        HOOK(TodayServices, ShowPrivateExecute),
+        HOOK(ReminderServices, SetReminderPanel),
+        HOOK(ReminderServices, EditItem),
+        HOOK(ReminderServices, SelectRecord),
+        HOOK(ReminderServices, UpdateActiveModule),
+        HOOK(ReminderServices, SetEventsCompletion),
+        HOOK(ReminderServices, DeleteItems),
+        HOOK(ReminderServices, AskReminderLeadTime),
+        HOOK(ReminderServices, Alert),
         HOOK(ContactsServices, PrintSelected),
         HOOK(ContactsServices, CreateTaskFromItem),
         HOOK(ContactsServices, CreateToDoFromItem),
@@ -302,7 +320,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainEngineHooks().WaitForSyncThreads", "the sync status window"},
         {"IdleHooks().RefreshWeatherLocation", "the web services' weather location"},
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
-        {"StatusBarHooks().PopUpReminders", "the reminders window"},
         {"MainKeyHooks().OpenOptionsDialog", "the options window"},
         {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
         {"ItemEditorHooks().ShowPassEntryEditor", "the password entry editor"},
@@ -320,6 +337,10 @@ const std::vector<THookNote> &WaitingHooks()
         {"ContactsServices().NewTag", "the tag properties box of the cross-module item columns"},
         {"ContactsServices().ChooseTags", "the tag picker of the cross-module item columns"},
         {"ContactsServices().PrintSelected", "the reports (quick print)"},
+        {"TodayServices().CreateToDosPane", "the to-do pane's Today filter"},
+        {"TodayServices().PrepareReport", "the Today report"},
+        {"TodayServices().TasksPaneHasCategories", "the events pane's category filter on Today"},
+        {"TodayServices().ClearTasksPaneCategories", "the events pane's category filter on Today"},
         {"ContactsServices().OpenTagExplorer", "the tag explorer"},
         {"ContactsServices().AssignTagsToItems", "the tri-state tag picker"},
         {"NotesServices().TagButtonClick", "the note tag commands"},
@@ -386,6 +407,8 @@ const std::vector<THookStruct> &ProgramHookStructs()
          "ContactDialogsServices"},
         {"modules/contacts/dialogs/contact_pickers.h", "TContactPickerServices", "ContactPickerServices"},
         {"modules/passwords/passwords_services.h", "TPasswordsServices", "PasswordsServices"},
+        {"modules/crossviews/today_services.h", "TTodayServices", "TodayServices"},
+        {"modules/crossviews/reminder_services.h", "TReminderServices", "ReminderServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

@@ -20,6 +20,7 @@
 #include "program/attachments_setup.h"
 #include "program/calendar_mail_setup.h"
 #include "program/contact_exchange_setup.h"
+#include "program/crossviews_setup.h"
 #include "program/find_dialog_setup.h"
 #include "program/note_editor_setup.h"
 #include "program/todo_editor_setup.h"
@@ -145,6 +146,7 @@ void InstallProgramServices()
     InstallNotesModuleServices();
     InstallContactsModuleServices();
     InstallPasswordsModuleServices();
+    InstallCrossViewsServices();
     InstallFindDialogHooks();
     InstallEventEditorServices();
     // After the event editor: its modal entry for events is kept behind the notes' one.

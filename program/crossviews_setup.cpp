@@ -1,0 +1,155 @@
+#include "program/crossviews_setup.h"
+
+#include "app/core/log_files_history.h"
+#include "app/start/environment.h"
+#include "app/start/settings.h"
+#include "app/widgets/calendar_mail.h"
+#include "app/widgets/link_opening.h"
+#include "db/database.h"
+#include "items/core/item_types.h"
+#include "items/modules/event_list.h"
+#include "items/modules/meeting_notices.h"
+#include "items/modules/todo_lists.h"
+#include "modules/calendar/agenda/tasks_sub_form.h"
+#include "modules/calendar/event_commands.h"
+#include "modules/crossviews/core/reminder_scheduler.h"
+#include "modules/crossviews/reminder_form.h"
+#include "modules/crossviews/reminder_services.h"
+#include "modules/crossviews/today_form.h"
+#include "modules/crossviews/today_services.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/rem_before_dialog.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_form_hooks.h"
+#include "ui/main/status_bar_hooks.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace {
+
+// The main window's reminders panel.
+constexpr int cvsReminderPanel = 2;
+
+std::unique_ptr<TSyncForm> cvsCreateTodayForm(QWidget *Parent)
+{
+    TMainForm *main = MainForm();
+    if (!main)
+        return nullptr;
+    return std::make_unique<TTodayForm>(Parent, main->Database());
+}
+
+TDB *cvsMainDatabase()
+{
+    TMainForm *main = MainForm();
+    return main && main->Database().Connected() ? &main->Database() : nullptr;
+}
+
+void cvsInstallToday()
+{
+    RegisterModuleForm(0, cvsCreateTodayForm);
+    TTodayServices &today = TodayServices();
+    today.CreateTasksPane = [](QWidget *Parent, TDB &DB, TUndoStack *UndoStack) -> TSyncForm * {
+        auto *pane = new TTasksSubForm(&DB, TAgendaHost::Today, Parent);
+        pane->SetUndoStack(UndoStack);
+        return pane;
+    };
+    today.SetEventsCompletion = [](TDB &DB, const QString &IDs, bool Complete) {
+        SetEventsCompletion(DB, IDs, Complete ? 100 : -1);
+    };
+    today.PrivateItemsHidden = [] { return PrivateHiddenInModule[0]; };
+    today.ShowPrivateExecute = [] {
+        if (TMainForm *main = MainForm())
+            main->ShowPrivateExecute();
+    };
+}
+
+void cvsInstallReminders()
+{
+    RemSched::RegisterReminderScheduler();
+    InstallReminderWindow();
+    RemSched::TReminderSchedulerServices &scheduler = RemSched::ReminderSchedulerServices();
+    scheduler.MainDatabase = [] { return cvsMainDatabase(); };
+    scheduler.AddEventAlert = [](TDB &Main, const void *Key, std::function<void()> OnAlert) {
+        if (auto *database = dynamic_cast<TDatabase *>(&Main))
+            database->AddEventAlert(QStringLiteral("REMINDER,TASK,TODO"), Key, TOnEventAlertP2(std::move(OnAlert)));
+    };
+    scheduler.ItemTypeEnabled = [](int ItemType) { return IsItemTypeEnabled(TItemType(ItemType)); };
+    scheduler.PlaySound = [](const QString &FileName) {
+        if (TMainForm *main = MainForm())
+            main->PlaySomeSound(FileName);
+    };
+    // A reminder's program comes from the shared table: the link opener asks before anything but
+    // web, mail and item links.
+    scheduler.OpenLink = [](const QString &Link) { OpenLinkTarget(Link); };
+    scheduler.MailItems = [](const QString &IDs, const QString &Recipients) {
+        MailCalendarItems(IDs, Recipients, false, nullptr, false);
+    };
+    scheduler.Log = [](const QString &Text) { AddLogLine(Text); };
+
+    TReminderServices &window = ReminderServices();
+    window.SetReminderPanel = [](int ActiveCount) {
+        TMainForm *main = MainForm();
+        if (!main)
+            return;
+        main->SetStatusPanelText(cvsReminderPanel, QString::number(ActiveCount));
+        main->StatusBar1Resize();
+    };
+    window.EditItem = [](qint64 idItem) {
+        if (MainWindowServices().EditItem)
+            MainWindowServices().EditItem(idItem, int(ItemTypeOfID(idItem)), false, QString(), nullptr);
+    };
+    window.SelectRecord = [](int ViewMode, qint64 idItem) {
+        if (MainWindowServices().SelectRecord)
+            MainWindowServices().SelectRecord(ViewMode, idItem, QString());
+    };
+    window.UpdateActiveModule = [] {
+        if (MainWindowServices().CurrentModuleWindow)
+            if (TSyncForm *form = MainWindowServices().CurrentModuleWindow())
+                form->UpdateData();
+    };
+    window.SetEventsCompletion = [](const QString &IDs) {
+        if (TDB *db = cvsMainDatabase())
+            SetEventsCompletion(*db, IDs, 100);
+    };
+    window.DeleteItems = [](const QString &IDs) {
+        TDB *db = cvsMainDatabase();
+        if (!db || !CancelMeetingsByIDs(*db, IDs))
+            return false;
+        QStringList events, toDos;
+        for (const QString &id : IDs.split(u',', Qt::SkipEmptyParts))
+            (ItemTypeOfID(id.toLongLong()) == itToDo ? toDos : events) << id;
+        if (!events.isEmpty())
+            TTaskList(db, false).DeleteItems(events.join(u','), true, false);
+        if (!toDos.isEmpty())
+            TToDoList(db, false).DeleteItems(toDos.join(u','), true, false);
+        return true;
+    };
+    window.AskReminderLeadTime = [](int &Minutes, TDateTime &ExactTime) {
+        double lead = Minutes / 1440.0;
+        TDateTime fixed = 0;
+        if (!AskReminderLeadTime(QApplication::activeWindow(), lead, 0, fixed, false))
+            return false;
+        Minutes = int(lead * 1440 + 0.5);
+        ExactTime = fixed;
+        return true;
+    };
+    // Wayland gives no attention hint: a desktop notice says a reminder waits.
+    window.Alert = [](QWidget *Window) {
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            if (TMainForm *main = MainForm())
+                main->QueueToast(Window->windowTitle(), Window->windowTitle());
+            return;
+        }
+        QApplication::alert(Window);
+    };
+    StatusBarHooks().PopUpReminders = [] { PopUpReminders(true, true); };
+}
+
+} // namespace
+
+void InstallCrossViewsServices()
+{
+    cvsInstallToday();
+    cvsInstallReminders();
+}
