@@ -297,7 +297,13 @@ void TTodayForm::FormResize()
         ContPan->setMinimumHeight(0);
         ContPan->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
-        ContPan->setFixedHeight(std::max(150, place.Height));
+        int height = std::max(150, place.Height);
+        // Beside the messages the share follows the edge pane's height: it must leave the messages
+        // their least room, or the window grows to fit and that resize asks for more again.
+        if (place.Host == TTodayContHost::EdgePan)
+            height =
+                std::min(height, std::max(0, EdgePan->height() - MessagesPan->minimumSizeHint().height()));
+        ContPan->setFixedHeight(height);
     }
 }
 

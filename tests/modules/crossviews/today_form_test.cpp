@@ -85,6 +85,23 @@ TEST_F(TodayFormTest, AnniversariesMoveWithThePanesAndHideWhenEmpty)
     EXPECT_FALSE(todayTestChild(form.get(), "ContPan")->isVisible());
 }
 
+TEST_F(TodayFormTest, AnniversariesBesideAnEmptyMailPaneKeepTheWindowSize)
+{
+    // No folder on the Today page: the messages tree wants hardly any room, so the anniversaries
+    // take the rest of the edge pane, which must never push the window to grow.
+    storeBirthday(QStringLiteral("Anna Berg"),
+                  QDate::currentDate().addYears(-40).toString(qrvl::GlobalFormatSettings().ShortDateFormat));
+    for (const QSize size : {QSize(1100, 640), QSize(900, 420)}) {
+        open(size.width(), size.height());
+        ASSERT_TRUE(todayTestChild(form.get(), "ContPan")->isVisible());
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(form->size(), size);
+        QWidget *edge = todayTestChild(form.get(), "EdgePan");
+        EXPECT_LE(todayTestChild(form.get(), "ContPan")->geometry().bottom(), edge->height());
+    }
+}
+
 TEST_F(TodayFormTest, NewButtonTakesTheFirstEnabledModule)
 {
     const struct
