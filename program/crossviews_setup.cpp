@@ -10,6 +10,7 @@
 #include "items/modules/event_list.h"
 #include "items/modules/meeting_notices.h"
 #include "items/modules/todo_lists.h"
+#include "items/views/task_view.h"
 #include "modules/calendar/agenda/tasks_sub_form.h"
 #include "modules/calendar/event_commands.h"
 #include "modules/crossviews/core/reminder_scheduler.h"
@@ -17,8 +18,10 @@
 #include "modules/crossviews/reminder_services.h"
 #include "modules/crossviews/today_form.h"
 #include "modules/crossviews/today_services.h"
+#include "modules/todos/todos_sub_form.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/rem_before_dialog.h"
+#include "ui/common/search_edit.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/status_bar_hooks.h"
@@ -30,6 +33,25 @@ namespace {
 
 // The main window's reminders panel.
 constexpr int cvsReminderPanel = 2;
+
+// The to-do pane of the Today window lists what the Today filter lets through, not what the side
+// bar's own rule would.
+class TCvsTodayToDosPane : public TToDosSubForm
+{
+public:
+    TCvsTodayToDosPane(TDB &DB, QWidget *Parent, TTodayToDoVisible Visible)
+        : TToDosSubForm(&DB, Parent, ToDos::TToDoPaneKind::Today), m_visible(std::move(Visible))
+    {
+    }
+    bool ToDoIsShown(TToDo &ToDo, qint32 ListID, qint32) override
+    {
+        const QString search = SearchPan->isVisibleTo(this) ? SearchCB->text() : QString();
+        return m_visible(ToDo, ListID, ViewModeSetting(), search);
+    }
+
+private:
+    TTodayToDoVisible m_visible;
+};
 
 std::unique_ptr<TSyncForm> cvsCreateTodayForm(QWidget *Parent)
 {
@@ -54,6 +76,24 @@ void cvsInstallToday()
         pane->SetUndoStack(UndoStack);
         return pane;
     };
+    today.CreateToDosPane = [](QWidget *Parent, TDB &DB, TUndoStack *UndoStack,
+                               TTodayToDoVisible Visible) -> TSyncForm * {
+        auto *pane = new TCvsTodayToDosPane(DB, Parent, std::move(Visible));
+        pane->AttachUndoStack(UndoStack);
+        return pane;
+    };
+    // The events pane's view is limited to categories when its list is not empty; the bar's
+    // command lifts that limit for good, so the view is stored.
+    today.TasksPaneHasCategories = [](TSyncForm *Pane) {
+        auto *tasks = qobject_cast<TTasksSubForm *>(Pane);
+        return tasks && !tasks->View().ShowCategories().isEmpty();
+    };
+    today.ClearTasksPaneCategories = [](TSyncForm *Pane) {
+        if (auto *tasks = qobject_cast<TTasksSubForm *>(Pane)) {
+            tasks->View().SetShowCategories({});
+            tasks->View().Store();
+        }
+    };
     today.SetEventsCompletion = [](TDB &DB, const QString &IDs, bool Complete) {
         SetEventsCompletion(DB, IDs, Complete ? 100 : -1);
     };
@@ -72,7 +112,8 @@ void cvsInstallReminders()
     scheduler.MainDatabase = [] { return cvsMainDatabase(); };
     scheduler.AddEventAlert = [](TDB &Main, const void *Key, std::function<void()> OnAlert) {
         if (auto *database = dynamic_cast<TDatabase *>(&Main))
-            database->AddEventAlert(QStringLiteral("REMINDER,TASK,TODO"), Key, TOnEventAlertP2(std::move(OnAlert)));
+            database->AddEventAlert(QStringLiteral("REMINDER,TASK,TODO"), Key,
+                                    TOnEventAlertP2(std::move(OnAlert)));
     };
     scheduler.ItemTypeEnabled = [](int ItemType) { return IsItemTypeEnabled(TItemType(ItemType)); };
     scheduler.PlaySound = [](const QString &FileName) {

@@ -1,0 +1,120 @@
+// The Today slot in the main window on a fresh database, as start-up installs it: the navigation
+// panel's Today button shows the Today window with the calendar's agenda pane listing today's
+// event and the to-do module's pane listing what the Today filter lets through (due today, not
+// next week), both on the one undo stack of the Today panes.
+
+#include "tests/program/todos_program_fixture.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+
+#include "app/core/datetime.h"
+#include "app/start/settings.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "modules/calendar/agenda/tasks_sub_form.h"
+#include "modules/calendar/tasks_form.h"
+#include "modules/crossviews/today_form.h"
+#include "modules/crossviews/today_services.h"
+#include "modules/todos/todos_sub_form.h"
+#include "program/calendar_setup.h"
+#include "program/crossviews_setup.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+class TodayRoadTest : public ToDosProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ToDosProgramTest::SetUp();
+        InstallCalendarModuleServices();
+        InstallCrossViewsServices();
+        Settings::Today.Task = Settings::Today.ToDo = Settings::Today.Mail = true;
+    }
+    void TearDown() override
+    {
+        ToDosProgramTest::TearDown();
+        TTodayForm::DoneTodayUndoStack();
+        TTasksForm::FreeCalendarUndoStack();
+        TodayServices() = {};
+        CalendarHooks() = {};
+        ToDoPaneServices() = {};
+        PaneDirty = {};
+    }
+    static TDateTime today() { return qrvl::DateToDateTime(QDate::currentDate()); }
+    qint64 storeEvent(const QString &Title, TDateTime Start)
+    {
+        TTaskList list(&form->Database(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(Title);
+        event->SetidCalendar(EnsureDefaultCalendar(form->Database(), 0, false));
+        event->SetStartTime(Start);
+        event->SetEndTime(Start + 1.0 / 24);
+        event->Store(false);
+        return event->idItem();
+    }
+    void storeToDo(qint64 List, const QString &Title, TDateTime Due)
+    {
+        TToDoList list(&form->Database(), false);
+        TToDo *toDo = list.AddNew();
+        toDo->SetTitle(Title);
+        toDo->SetidList(qint32(List));
+        toDo->SetEndTime(Due);
+        toDo->Store(false);
+    }
+    static QStringList paneTitles(TToDosSubForm *Pane)
+    {
+        QStringList titles;
+        for (const TTreeNode *node : Pane->ToDosModel->allNodes())
+            if (TToDo *toDo = TToDosForm::NodeToDo(node))
+                titles << toDo->Title();
+        return titles;
+    }
+};
+
+TEST_F(TodayRoadTest, TheTodayButtonShowsTheAgendaAndTheFilteredToDoPane)
+{
+    form->resize(1200, 720);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
+    const qint64 list = makeList(QStringLiteral("Errands"));
+    storeToDo(list, QStringLiteral("Pay the rent"), today() + 0.75);
+    storeToDo(list, QStringLiteral("Renew the passport"), today() + 10);
+
+    TNavButton *button = navigationButton(0);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    ASSERT_NE(todayForm, nullptr) << "the Today slot shows the Today window";
+    todayForm->UpdateData();
+
+    auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
+    ASSERT_NE(events, nullptr) << "the events pane is the calendar's agenda";
+    auto listed = [&] {
+        for (const Agenda::TAgendaRow &row : events->Rows().Rows)
+            if (row.Kind == Agenda::arkItem && row.id == dentist)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(qrvltest::waitUntil(listed)) << "the agenda lists today's event";
+
+    auto *toDos = qobject_cast<TToDosSubForm *>(todayForm->ToDosSubForm());
+    ASSERT_NE(toDos, nullptr) << "the to-do pane is the to-do module's";
+    EXPECT_EQ(toDos->Kind(), ToDos::TToDoPaneKind::Today);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return paneTitles(toDos).contains(QStringLiteral("Pay the rent"));
+    })) << paneTitles(toDos).join(u',').toStdString();
+    EXPECT_FALSE(paneTitles(toDos).contains(QStringLiteral("Renew the passport")))
+        << "a to-do due in ten days lies beyond the Today preview";
+    EXPECT_EQ(toDos->UndoStack(), events->UndoStack()) << "both panes record on one undo stack";
+    EXPECT_NE(toDos->UndoStack(), nullptr);
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("today_main_window"));
+}
+
+} // namespace
