@@ -1,5 +1,6 @@
 #include "program/crossviews_setup.h"
 
+#include "app/core/language.h"
 #include "app/core/log_files_history.h"
 #include "app/start/environment.h"
 #include "app/start/settings.h"
@@ -11,6 +12,8 @@
 #include "items/modules/meeting_notices.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/task_view.h"
+#include "app/widgets/tree_view.h"
+#include "modules/calendar/agenda/agenda_tree_view.h"
 #include "modules/calendar/agenda/tasks_sub_form.h"
 #include "modules/calendar/event_commands.h"
 #include "modules/crossviews/core/reminder_scheduler.h"
@@ -34,6 +37,24 @@ namespace {
 // The main window's reminders panel.
 constexpr int cvsReminderPanel = 2;
 
+// The panes' lists are named after their modules on the Today page, where no side bar holds them.
+constexpr int cvsCalendarText = 121;
+constexpr int cvsToDosText = 122;
+
+class TCvsTodayTasksPane : public TTasksSubForm
+{
+public:
+    TCvsTodayTasksPane(TDB &DB, QWidget *Parent) : TTasksSubForm(&DB, TAgendaHost::Today, Parent)
+    {
+        TasksVT->setAccessibleName(LangText(cvsCalendarText));
+    }
+    void LanguageChanged() override
+    {
+        TTasksSubForm::LanguageChanged();
+        TasksVT->setAccessibleName(LangText(cvsCalendarText));
+    }
+};
+
 // The to-do pane of the Today window lists what the Today filter lets through, not what the side
 // bar's own rule would.
 class TCvsTodayToDosPane : public TToDosSubForm
@@ -42,11 +63,17 @@ public:
     TCvsTodayToDosPane(TDB &DB, QWidget *Parent, TTodayToDoVisible Visible)
         : TToDosSubForm(&DB, Parent, ToDos::TToDoPaneKind::Today), m_visible(std::move(Visible))
     {
+        ToDosVT->setAccessibleName(LangText(cvsToDosText));
     }
     bool ToDoIsShown(TToDo &ToDo, qint32 ListID, qint32) override
     {
         const QString search = SearchPan->isVisibleTo(this) ? SearchCB->text() : QString();
         return m_visible(ToDo, ListID, ViewModeSetting(), search);
+    }
+    void LanguageChanged() override
+    {
+        TToDosSubForm::LanguageChanged();
+        ToDosVT->setAccessibleName(LangText(cvsToDosText));
     }
 
 private:
@@ -72,7 +99,7 @@ void cvsInstallToday()
     RegisterModuleForm(0, cvsCreateTodayForm);
     TTodayServices &today = TodayServices();
     today.CreateTasksPane = [](QWidget *Parent, TDB &DB, TUndoStack *UndoStack) -> TSyncForm * {
-        auto *pane = new TTasksSubForm(&DB, TAgendaHost::Today, Parent);
+        auto *pane = new TCvsTodayTasksPane(DB, Parent);
         pane->SetUndoStack(UndoStack);
         return pane;
     };

@@ -49,6 +49,9 @@ EDITED_NOTE_TEXT = "Borrow the harbour history"
 CHILD_NOTE = "Journey spare cables"
 EDITED_TODO = "Journey tickets"
 PANE_TODO = "Journey postcards"
+# Made for the Today page: an event whose alarm falls due during the journey, a to-do due today.
+TODAY_EVENT = "Journey dentist"
+TODAY_TODO = "Journey parcel pick-up"
 # The delivered message's recipient, kept among the contacts from the address menu (the sender
 # comes with the imported vCards).
 PASSWORD_ENTRY = "Journey harbour bank"
@@ -1136,24 +1139,7 @@ class Journey:
             f.write("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//journey//EN\nBEGIN:VEVENT\n"
                     "UID:journey-event-1\nDTSTAMP:%sT080000Z\nDTSTART:%sT100000\nDTEND:%sT110000\n"
                     "SUMMARY:Journey planning meeting\nEND:VEVENT\nEND:VCALENDAR\n" % (day, day, day))
-        self.menu("File", "Import", "Calendar", "iCal (*.ics)...")
-        source = self.window("dialog", "Import iCalendar")
-        box = self.control(source, "combo box", pattern=r"^Local file")
-        field = a.find(box, "text") or box
-        a.set_text(field, ics)
-        self.press(source, "push button", "OK")
-        a.wait_gone(source, "the import's source dialog", WINDOW)
-        # The second dialog of the same name: the events of the file, the dates and the calendar.
-        events = self.window("dialog", "Import iCalendar")
-        self.shot("calendar-import")
-        self.press(events, "push button", "OK")
-        summary = self.window("alert", timeout=SERVER)
-        # The message box reaches the bus before its text does.
-        said = a.wait("the import's summary text", lambda: a.said(summary).strip(), WINDOW)
-        if not re.search(r"\b1\b", said):
-            raise Fault("the import's summary says %r, not one event" % said)
-        self.press(summary, "push button", "OK")
-        a.wait_gone(summary, "the import's summary", WINDOW)
+        self.import_ical("Calendar", ics, "calendar-import")
         month = self.control(self.main, None, "Month view")
         a.wait("the imported event in the month view", lambda: "Journey planning meeting" in a.description(month),
                SERVER)
@@ -1577,6 +1563,80 @@ class Journey:
         a.wait_gone(asked, "the parent-completion question", WINDOW)
         a.wait("the to-do marked done", lambda: a.checked(self.todo_cell(TODO)), SERVER)
         self.shot("todos-done")
+
+    def import_ical(self, module, ics, shot):
+        """File > Import > module > iCal: the file named in the source dialog, the second dialog's
+        choices taken as they are, and the summary counting the file's one item."""
+        a = self.a
+        self.menu("File", "Import", module, "iCal (*.ics)...")
+        source = self.window("dialog", "Import iCalendar")
+        box = self.control(source, "combo box", pattern=r"^Local file")
+        field = a.find(box, "text") or box
+        a.set_text(field, ics)
+        self.press(source, "push button", "OK")
+        a.wait_gone(source, "the import's source dialog", WINDOW)
+        # The second dialog of the same name: the items of the file, the dates and where they go.
+        items = self.window("dialog", "Import iCalendar")
+        self.shot(shot)
+        self.press(items, "push button", "OK")
+        summary = self.window("alert", timeout=SERVER)
+        # The message box reaches the bus before its text does.
+        said = a.wait("the import's summary text", lambda: a.said(summary).strip(), WINDOW)
+        if not re.search(r"\b1\b", said):
+            raise Fault("the import's summary says %r, not one item" % said)
+        self.press(summary, "push button", "OK")
+        a.wait_gone(summary, "the import's summary", WINDOW)
+
+    def today(self):
+        a = self.a
+        self.step("the Today button: an event imported with its alarm due in a few seconds and a to-do due today "
+                  "show in the Today page's calendar and to-do panes; the reminders window pops up at the "
+                  "alarm's time without taking the keys, and Dismiss all closes it")
+        # One moment for every date, so that the event, the alarm and the due date agree near midnight.
+        now = time.time()
+        stamp = time.strftime("%Y%m%dT%H%M%S", time.gmtime(now)) + "Z"
+        start = time.localtime(now + 90)
+        begin = time.strftime("%Y%m%dT%H%M%S", start)
+        end = time.strftime("%Y%m%dT%H%M%S", time.localtime(now + 90 + 3600))
+        event = os.path.join(self.s.data_folder, "journey-today-event.ics")
+        with open(event, "w", encoding="utf-8", newline="\r\n") as f:
+            f.write("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//journey//EN\nBEGIN:VEVENT\n"
+                    "UID:journey-today-1\nDTSTAMP:%s\nDTSTART:%s\nDTEND:%s\nSUMMARY:%s\n"
+                    "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:%s\nTRIGGER:-PT1M\nEND:VALARM\n"
+                    "END:VEVENT\nEND:VCALENDAR\n" % (stamp, begin, end, TODAY_EVENT, TODAY_EVENT))
+        due = time.strftime("%Y%m%dT235900", time.localtime(now))
+        todo = os.path.join(self.s.data_folder, "journey-today-todo.ics")
+        with open(todo, "w", encoding="utf-8", newline="\r\n") as f:
+            f.write("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//journey//EN\nBEGIN:VTODO\n"
+                    "UID:journey-today-2\nDTSTAMP:%s\nDUE:%s\nSUMMARY:%s\nEND:VTODO\nEND:VCALENDAR\n"
+                    % (stamp, due, TODAY_TODO))
+        self.import_ical("Calendar", event, "today-event-import")
+        self.import_ical("To-dos", todo, "today-todo-import")
+
+        a.press(self.control(self.main, "push button", "Today"))
+        events = self.control(self.main, "tree", "Calendar")
+        toDos = self.control(self.main, "tree", "To-dos")
+
+        def cells(tree):
+            t = tree.queryTable()
+            return [a.name(t.getAccessibleAt(r, c)) for r in range(t.nRows) for c in range(t.nColumns)]
+        a.wait("the imported event in the Today calendar pane", lambda: any(TODAY_EVENT in c for c in cells(events)),
+               SERVER)
+        a.wait("the to-do due today in the Today to-do pane", lambda: any(TODAY_TODO in c for c in cells(toDos)),
+               SERVER)
+        self.shot("today")
+
+        def reminders():
+            return next((w for w in a.windows(self.app)
+                         if re.match(r"^Reminders: \d+$", a.name(w)) and a.find(w, None, pattern=re.escape(TODAY_EVENT))),
+                        None)
+        # The alarm falls due half a minute after the import; a window that came earlier for the
+        # journey's other reminders shows the event once it is due.
+        window = a.wait("the reminders window with the event's reminder", reminders, 90 + SERVER)
+        self.expect(not a.active(window), "the reminders window took the keys from the main window")
+        self.shot("today-reminder")
+        self.press(window, "push button", "Dismiss all")
+        a.wait_gone(window, "the reminders window after Dismiss all", WINDOW)
 
     def todo_editor(self):
         a = self.a
@@ -2183,6 +2243,7 @@ def main():
             journey.note_editor()
             journey.note_commands()
             journey.note_search()
+            journey.today()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.contacts()

@@ -13,7 +13,9 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "app/widgets/tree_view.h"
 #include "modules/calendar/agenda/tasks_sub_form.h"
+#include "modules/calendar/agenda/agenda_tree_view.h"
 #include "modules/calendar/tasks_form.h"
 #include "modules/crossviews/today_form.h"
 #include "modules/crossviews/today_services.h"
@@ -113,6 +115,9 @@ TEST_F(TodayRoadTest, TheTodayButtonShowsTheAgendaAndTheFilteredToDoPane)
     EXPECT_FALSE(paneTitles(toDos).contains(QStringLiteral("Renew the passport")))
         << "a to-do due in ten days lies beyond the Today preview";
     EXPECT_EQ(toDos->UndoStack(), events->UndoStack()) << "both panes record on one undo stack";
+    // A screen reader tells the two lists apart by their modules' names.
+    EXPECT_EQ(events->TasksVT->accessibleName(), QStringLiteral("Calendar"));
+    EXPECT_EQ(toDos->ToDosVT->accessibleName(), QStringLiteral("To-dos"));
     EXPECT_NE(toDos->UndoStack(), nullptr);
     qrvltest::saveScreenshot(form.get(), QStringLiteral("today_main_window"));
 }
