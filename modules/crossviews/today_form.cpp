@@ -159,7 +159,7 @@ void TTodayForm::FormCreate()
     FSplitter->addWidget(EdgePan);
     Panel2->layout()->addWidget(FSplitter);
     layout->addWidget(Panel2, 1);
-    connect(FSplitter, &QSplitter::splitterMoved, this, [this] { SaveData(); });
+    connect(FSplitter, &QSplitter::splitterMoved, this, &TTodayForm::SplitterMoved);
 
     if (!g_todayUndoStack && FDB.Connected()) {
         g_todayUndoStack = std::make_unique<TItemUndoStack>(&FDB);
@@ -270,6 +270,7 @@ void TTodayForm::FormResize()
     FSplitter->setSizes({FLayout.TasksVisible ? fillWidth : 0,
                          FLayout.ToDosFill ? std::max(0, width - FLayout.EdgeWidth) : FLayout.ToDosWidth,
                          FLayout.EdgeFill ? width : FLayout.EdgeWidth});
+    FSplitterSizes = FSplitter->sizes();
     if (ContPan->isHidden())
         return;
     const TTodayContPlace place =
@@ -305,6 +306,40 @@ void TTodayForm::FormResize()
                 std::min(height, std::max(0, EdgePan->height() - MessagesPan->minimumSizeHint().height()));
         ContPan->setFixedHeight(height);
     }
+}
+
+void TTodayForm::SplitterMoved(int, int Index)
+{
+    QList<int> sizes = FSplitter->sizes();
+    if (sizes.size() != 3)
+        return;
+    const int width = Panel2->width();
+    // The handle before a pane moves it against its nearest shown neighbour on the left.
+    auto leftNeighbour = [&](int Pane) {
+        for (int i = Pane - 1; i >= 0; --i)
+            if (FSplitter->widget(i)->isVisibleTo(FSplitter))
+                return i;
+        return -1;
+    };
+    if (Index == 1 && FLayout.TasksVisible && FLayout.ToDosVisible) {
+        const int limited = TodaySplitter2Size(sizes[1], width, FLayout.EdgeVisible, sizes[2]);
+        sizes[0] += sizes[1] - limited;
+        sizes[1] = limited;
+    } else if (Index == 2 && FLayout.EdgeVisible) {
+        int size = sizes[2];
+        const int neighbour = leftNeighbour(2);
+        if (!TodaySplitter1Size(size, width, FLayout.TasksVisible && FLayout.ToDosVisible, sizes[1])) {
+            if (FSplitterSizes.size() == 3)
+                sizes = FSplitterSizes;
+        } else if (neighbour >= 0) {
+            sizes[neighbour] += sizes[2] - size;
+            sizes[2] = size;
+        }
+    }
+    if (sizes != FSplitter->sizes())
+        FSplitter->setSizes(sizes);
+    FSplitterSizes = FSplitter->sizes();
+    SaveData();
 }
 
 void TTodayForm::updateNewButton()

@@ -49,6 +49,7 @@ public:
     TSyncForm *ToDosSubForm() const { return FToDosSubForm; }
     TMessagesSubForm *MessagesSubForm() const { return FMessagesSubForm; }
     TContSubForm *ContSubForm() const { return FContSubForm; }
+    QSplitter *Splitter() const { return FSplitter; }
     // Category ids (as text) that limit the to-do pane; nothing of the window fills it yet, and an
     // empty list leaves the pane unfiltered.
     QStringList &ToDoCategories() { return FToDoCategories; }
@@ -62,6 +63,9 @@ public slots:
     void CustHideBtnClick();
     // The events or to-do pane reloaded.
     void WMTodayPaneChanged();
+    // A splitter handle let go at Pos (QSplitter's handle Index): the side widths are kept within
+    // what leaves the other panes their room, then stored.
+    void SplitterMoved(int Pos, int Index);
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
@@ -101,6 +105,8 @@ private:
     TMessagesSubForm *FMessagesSubForm = nullptr;
     TContSubForm *FContSubForm = nullptr;
     QStringList FToDoCategories;
+    // The splitter's sizes after the last resize or accepted move, for a move that is refused.
+    QList<int> FSplitterSizes;
 };
 
 // The least panes that stand in while a factory of TodayServices() is empty: the coming days'

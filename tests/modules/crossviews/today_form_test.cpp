@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
@@ -100,6 +101,37 @@ TEST_F(TodayFormTest, AnniversariesBesideAnEmptyMailPaneKeepTheWindowSize)
         QWidget *edge = todayTestChild(form.get(), "EdgePan");
         EXPECT_LE(todayTestChild(form.get(), "ContPan")->geometry().bottom(), edge->height());
     }
+}
+
+TEST_F(TodayFormTest, SplitterMovesLeaveTheOtherPanesTheirRoom)
+{
+    fillDatabase();
+    open();
+    QSplitter *splitter = form->Splitter();
+    const int width = todayTestChild(form.get(), "Panel2")->width();
+    const QList<int> before = splitter->sizes();
+    ASSERT_EQ(before.size(), 3);
+    // The to-do pane dragged far to the left keeps room for the events beside the mail.
+    splitter->setSizes({0, width - before[2], before[2]});
+    form->SplitterMoved(0, 1);
+    const QList<int> moved = splitter->sizes();
+    EXPECT_LE(moved[1], width - 228 - moved[2]);
+    EXPECT_GT(moved[1], before[1]);
+    EXPECT_EQ(Settings::MainForm.TodayToDosWidth, moved[1]);
+    // The mail column dragged over the to-dos is refused: the last sizes come back.
+    splitter->setSizes({0, 0, width});
+    form->SplitterMoved(0, 2);
+    EXPECT_EQ(splitter->sizes(), moved);
+    // Without the to-dos the mail column is limited instead.
+    Settings::Today.ToDo = false;
+    open();
+    splitter = form->Splitter();
+    splitter->setSizes({0, 0, width});
+    form->SplitterMoved(0, 2);
+    const QList<int> alone = splitter->sizes();
+    EXPECT_LE(alone[2], width - 225);
+    EXPECT_GT(alone[2], 600);
+    EXPECT_EQ(Settings::MainForm.TodayMessagesWidth, alone[2]);
 }
 
 TEST_F(TodayFormTest, NewButtonTakesTheFirstEnabledModule)
