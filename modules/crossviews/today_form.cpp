@@ -166,6 +166,7 @@ void TTodayForm::FormCreate()
         TDBEvents::RegisterEvent(dbeAfterClose, &g_todayUndoKey, &TTodayForm::DoneTodayUndoStack);
     }
     createPanes();
+    createEditActions();
     UpdateColors();
     LanguageChanged();
 }

@@ -66,6 +66,10 @@ public slots:
     // A splitter handle let go at Pos (QSplitter's handle Index): the side widths are kept within
     // what leaves the other panes their room, then stored.
     void SplitterMoved(int Pos, int Index);
+    // Undo and redo on the panes' shared history when a pane's list has the focus (an editing
+    // control with the focus takes them first).
+    void UndoExecute();
+    void RedoExecute();
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
@@ -76,6 +80,9 @@ private:
     void FormResize();
     void createPanes();
     void updateNewButton();
+    void createEditActions();
+    TSyncForm *focusedPane() const;
+    void undoRedo(bool Redo);
     TTodayFilters currentFilters() const;
     TTodayToDoFilter toDoFilter(int ViewMode, const QString &ShownSearchText) const;
     bool privateHidden() const;
@@ -88,6 +95,8 @@ private:
     QMenu *NewItemsPM = nullptr;
     QList<QAction *> FNewActions;
     QAction *NewToDo2TBI = nullptr;
+    QAction *UndoAct = nullptr;
+    QAction *RedoAct = nullptr;
     QWidget *CustomizedPnl = nullptr;
     QWidget *CustSubPnl = nullptr;
     QLabel *CustomizedLbl = nullptr;

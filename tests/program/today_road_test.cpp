@@ -22,6 +22,7 @@
 #include "modules/todos/todos_sub_form.h"
 #include "program/calendar_setup.h"
 #include "program/crossviews_setup.h"
+#include "program/item_model_services.h"
 
 #include <QDate>
 #include <QTest>
@@ -34,6 +35,8 @@ protected:
     void SetUp() override
     {
         ToDosProgramTest::SetUp();
+        // As start-up installs them: the event copies that undo writes back come from the item model.
+        InstallItemModelServices();
         InstallCalendarModuleServices();
         InstallCrossViewsServices();
         Settings::Today.Task = Settings::Today.ToDo = Settings::Today.Mail = true;
@@ -120,6 +123,48 @@ TEST_F(TodayRoadTest, TheTodayButtonShowsTheAgendaAndTheFilteredToDoPane)
     EXPECT_EQ(toDos->ToDosVT->accessibleName(), QStringLiteral("To-dos"));
     EXPECT_NE(toDos->UndoStack(), nullptr);
     qrvltest::saveScreenshot(form.get(), QStringLiteral("today_main_window"));
+}
+
+TEST_F(TodayRoadTest, CtrlZInThePaneUndoesItsRename)
+{
+    form->resize(1200, 720);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
+    QTest::mouseClick(navigationButton(0), Qt::LeftButton);
+    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    ASSERT_NE(todayForm, nullptr);
+    todayForm->UpdateData();
+    auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
+    ASSERT_NE(events, nullptr);
+    auto listed = [&] {
+        for (const Agenda::TAgendaRow &row : events->Rows().Rows)
+            if (row.Kind == Agenda::arkItem && row.id == dentist)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(qrvltest::waitUntil(listed));
+    // Read on a connection of its own: what the database holds, not what one connection saw.
+    auto title = [&] {
+        std::unique_ptr<TDB> other = CloneDBConnection(form->Database());
+        return other->ReadFieldAsString(QStringLiteral("select Title from Tasks where idTask=?"), dentist);
+    };
+
+    QApplication::setActiveWindow(form.get());
+    events->TasksVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return events->TasksVT->hasFocus(); }));
+    events->SelectRecords(QString::number(dentist));
+    QTest::keyClick(events->TasksVT, Qt::Key_O, Qt::ShiftModifier);
+    ASSERT_TRUE(events->TasksVT->IsEditing()) << "typing opens the title's editor";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rthodontist"));
+    ASSERT_TRUE(events->TasksVT->EndEditNode());
+    ASSERT_EQ(title(), QStringLiteral("Orthodontist"));
+
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return events->TasksVT->hasFocus(); }));
+    QTest::keyClick(events->TasksVT, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title(), QStringLiteral("Dentist")) << "Ctrl+Z in the pane undoes the rename";
+    QTest::keyClick(events->TasksVT, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(title(), QStringLiteral("Orthodontist")) << "Ctrl+Y does it again";
 }
 
 } // namespace
