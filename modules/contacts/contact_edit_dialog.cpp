@@ -40,6 +40,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/common/item_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +94,7 @@ void ShowContactEditor(qint64 idContact, qint64 idGroup, qint32 idAccount, TUndo
         return;
     }
     // One window per contact: the open one comes to the front.
-    if (RaiseOpenItemWindow(idContact))
+    if (RaiseItemWindow(idContact))
         return;
     TDB *db = MainWindowServices().Database ? MainWindowServices().Database() : nullptr;
     if (!db)

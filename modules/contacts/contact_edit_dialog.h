@@ -277,7 +277,6 @@ private:
     void endGridEditing();
     bool gridPageActive() const;
     void gridCheckListClick(qint32 idField);
-    void gridMapClick(qint32 idField);
     bool askFieldQuestion(int Text);
     // Sections drop the rows of fields the list no longer holds switched on; KeepFrom..KeepTo stay.
     void dropSwitchedOffRows(qint32 KeepFrom, qint32 KeepTo);

@@ -88,7 +88,7 @@ void TContEditDialog::CreateGrid()
         if (FContact && row >= 0)
             DialContactNumber(FContact->Subject(), TagTextToPlainText(PersonalSG->Cell(row)));
     };
-    PersonalSG->MapClick = [this](qint32 idField) { gridMapClick(idField); };
+    PersonalSG->MapClick = [this](qint32 idField) { OpenAddressOnMap(PersonalSG->AddressText(idField)); };
     PersonalSG->CheckListClick = [this](qint32 idField) { gridCheckListClick(idField); };
     PersonalSG->RowEditorMade = [this](TTagEditFrame *Editor, int) {
         Editor->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { TagTyped(Tag); };
@@ -278,19 +278,4 @@ void TContEditDialog::gridCheckListClick(qint32 idField)
     FContact->SetFieldByIDHTML(idField, value);
     FModified = true;
     SetPersonalFieldValue(field, value);
-}
-
-void TContEditDialog::gridMapClick(qint32 idField)
-{
-    const TAddressGrid *address = PersonalSG->AddressGrid(PersonalSG->RowOfField(idField));
-    if (!address)
-        return;
-    const QString url = MapSearchURL(Contacts::AddressFieldText(address->Lines()));
-    if (url.isEmpty())
-        return;
-    try {
-        OpenLinkTarget(url);
-    } catch (const Exception &) {
-        // A map that cannot be opened leaves the editor as it is.
-    }
 }

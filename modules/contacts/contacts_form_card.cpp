@@ -298,23 +298,8 @@ void TContactsForm::DialFieldClick(qint32 idField)
 
 void TContactsForm::ShowAddressOnMapClick(qint32 idField)
 {
-    QString text;
-    if (ContactEditPC->currentWidget() == AllNewTS) {
-        text = GetNewCardAddressText(idField);
-    } else {
-        const TAddressGrid *address = AllSG->AddressGrid(AllSG->RowOfField(idField));
-        if (!address)
-            return;
-        text = Contacts::AddressFieldText(address->Lines());
-    }
-    const QString url = MapSearchURL(text);
-    if (url.isEmpty())
-        return;
-    try {
-        OpenLinkTarget(url);
-    } catch (const Exception &) {
-        // A map that cannot be opened leaves the card as it is.
-    }
+    OpenAddressOnMap(ContactEditPC->currentWidget() == AllNewTS ? GetNewCardAddressText(idField)
+                                                                : AllSG->AddressText(idField));
 }
 
 void TContactsForm::MembershBtnClick()

@@ -98,6 +98,9 @@ public:
     QString Cell(int Row) const;
     void SetCell(int Row, const QString &Text);
     TAddressGrid *AddressGrid(int Row) const;
+    // The text of the address whose head field is idField, as a map search reads it; empty when
+    // the grid shows no such address.
+    QString AddressText(qint32 idField) const;
     // The rows past the fields: the card's membership and notes rows; -2 while absent.
     int MembershipRow = -2;
     int NotesRow = -2;
@@ -284,6 +287,10 @@ QString FieldGridDateMask();
 // The dial and map buttons' pictures, drawn: a handset and a map pin in the ink colour.
 QIcon FieldRowButtonIcon(bool Map, const QColor &Ink);
 int FieldGridDateWidth(const QFontMetrics &Metrics);
+
+// Opens the map search for an address text; nothing happens for an empty text or a map that
+// cannot be opened.
+void OpenAddressOnMap(const QString &AddressText);
 
 // The wheel over an address grid or a row editor: true when the field grid took it.
 bool FieldGridWheel(TFieldGrid *Grid, QObject *Sender, bool Down);

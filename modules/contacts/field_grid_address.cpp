@@ -4,10 +4,15 @@
 
 #include "modules/contacts/field_grid.h"
 
+#include "modules/contacts/core/field_grid_rules.h"
+
+#include "app/core/exception.h"
 #include "app/start/settings.h"
 #include "app/tagtext/text_tags.h"
 #include "app/widgets/clipboard.h"
+#include "app/utils/web_download.h"
 #include "app/widgets/edit_interposers.h"
+#include "app/widgets/link_opening.h"
 #include "app/widgets/tag_text_draw.h"
 #include "app/widgets/window_utils.h"
 #include "items/modules/contact_fields.h"
@@ -330,4 +335,22 @@ void TAddressGrid::mouseDoubleClickEvent(QMouseEvent *Event)
     const int line = rowAt(Event->position().toPoint().y());
     if (line >= 0)
         PutTextOnClipboard(LineText(line), true);
+}
+
+QString TFieldGrid::AddressText(qint32 idField) const
+{
+    const TAddressGrid *address = AddressGrid(RowOfField(idField));
+    return address ? Contacts::AddressFieldText(address->Lines()) : QString();
+}
+
+void OpenAddressOnMap(const QString &AddressText)
+{
+    const QString url = MapSearchURL(AddressText);
+    if (url.isEmpty())
+        return;
+    try {
+        OpenLinkTarget(url);
+    } catch (const Exception &) {
+        // A map that cannot be opened leaves the window as it is.
+    }
 }

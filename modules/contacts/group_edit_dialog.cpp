@@ -35,6 +35,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/common/item_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +84,7 @@ void ShowContactGroupEditor(qint64 idGroup, qint64 idParent, qint32 idAccount, T
                             bool Deleted)
 {
     // One window per group: the open one comes to the front.
-    if (RaiseOpenItemWindow(idGroup))
+    if (RaiseItemWindow(idGroup))
         return;
     TDB *db = MainWindowServices().Database ? MainWindowServices().Database() : nullptr;
     if (!db)

@@ -141,7 +141,6 @@ private:
     // Field's row with the value (and an address's lines) read as rowValueOf reads them.
     TFieldRowValue fieldRowOf(TContactField *Field, const QStringList *OldIDs) const;
     void gridCheckListClick(qint32 idField);
-    void gridMapClick(qint32 idField);
     void swapRows(int A, int B);
 
     std::unique_ptr<TContactList> FGroups;

@@ -80,7 +80,7 @@ void TContGroupEditDialog::createGrid()
         if (FGroup && row >= 0)
             DialContactNumber(FGroup->Subject(), TagTextToPlainText(PersonalSG->Cell(row)));
     };
-    PersonalSG->MapClick = [this](qint32 idField) { gridMapClick(idField); };
+    PersonalSG->MapClick = [this](qint32 idField) { OpenAddressOnMap(PersonalSG->AddressText(idField)); };
     PersonalSG->CheckListClick = [this](qint32 idField) { gridCheckListClick(idField); };
     PersonalSG->RowEditorMade = [this](TTagEditFrame *Editor, int Row) {
         // Only the group's name starts its words with capitals.
@@ -395,21 +395,6 @@ void TContGroupEditDialog::gridCheckListClick(qint32 idField)
     PersonalSG->SetCell(row, value);
     FModified = true;
     UpdateButtons();
-}
-
-void TContGroupEditDialog::gridMapClick(qint32 idField)
-{
-    const TAddressGrid *address = PersonalSG->AddressGrid(PersonalSG->RowOfField(idField));
-    if (!address)
-        return;
-    const QString url = MapSearchURL(Contacts::AddressFieldText(address->Lines()));
-    if (url.isEmpty())
-        return;
-    try {
-        OpenLinkTarget(url);
-    } catch (const Exception &) {
-        // A map that cannot be opened leaves the editor as it is.
-    }
 }
 
 // ---- storing the definitions

@@ -307,20 +307,6 @@ void TItemEditorWindow::resizeEvent(QResizeEvent *Event)
         GeometrySetting() = geometry();
 }
 
-bool RaiseOpenItemWindow(qint64 idItem)
-{
-    if (idItem == 0 || !MainWindowServices().FindItemWindow)
-        return false;
-    QWidget *open = MainWindowServices().FindItemWindow(idItem);
-    if (!open)
-        return false;
-    if (open->isMinimized())
-        open->showNormal();
-    open->raise();
-    open->activateWindow();
-    return true;
-}
-
 bool RunItemEditorModal(TItemEditorWindow *Editor)
 {
     // The window frees itself when it closes; the result is kept here before it goes.

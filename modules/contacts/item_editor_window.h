@@ -117,8 +117,6 @@ signals:
     void stored();
 };
 
-// Brings the open editor of the item to the front; false when there is none.
-bool RaiseOpenItemWindow(qint64 idItem);
 // Shows the editor application-modal and waits until it has gone (it frees itself on closing);
 // true when it closed with OK.
 bool RunItemEditorModal(TItemEditorWindow *Editor);

@@ -223,20 +223,6 @@ std::optional<QRect> RememberedRect(const QWidget *Window, int NewWidth, int New
     return QRect(Window->geometry().left(), Window->geometry().top(), NewWidth, NewHeight);
 }
 
-bool RaiseItemWindow(qint64 idItem)
-{
-    if (idItem == 0 || !MainWindowServices().FindItemWindow)
-        return false;
-    QWidget *open = MainWindowServices().FindItemWindow(idItem);
-    if (!open)
-        return false;
-    if (open->isMinimized())
-        open->showNormal();
-    open->raise();
-    open->activateWindow();
-    return true;
-}
-
 bool AltOnly(Qt::KeyboardModifiers Shift)
 {
     return (Shift & Qt::AltModifier) && !(Shift & (Qt::ControlModifier | Qt::GroupSwitchModifier));

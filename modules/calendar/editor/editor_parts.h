@@ -77,9 +77,6 @@ bool MayCloseChanged(QWidget *Window, int QuestionText, const std::function<bool
 // The window's new size to remember: none while it is maximized or larger than its screen.
 std::optional<QRect> RememberedRect(const QWidget *Window, int NewWidth, int NewHeight);
 
-// Brings the open window of a stored item to the front; false when none is open.
-bool RaiseItemWindow(qint64 idItem);
-
 // The keys both editors take before their controls do.
 bool AltOnly(Qt::KeyboardModifiers Shift);
 bool CanFocus(const QWidget *Widget);

@@ -7,6 +7,7 @@
 #include "app/core/language.h"
 #include "items/modules/event.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/item_windows.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -31,7 +32,7 @@ TTaskDialog *taskEntryDialog(qint64 idItem, bool EditSeries, bool Deleted)
 void ShowTaskEditor(qint64 idItem, TUndoStack *UndoStack, bool EditSeries, bool Deleted, qint32 idCalendar)
 {
     // One window per stored event: the open one comes to the front instead.
-    if (EditorParts::RaiseItemWindow(idItem))
+    if (RaiseItemWindow(idItem))
         return;
     TTaskDialog *dialog = taskEntryDialog(idItem, EditSeries, Deleted);
     dialog->FidCalendar = idCalendar;

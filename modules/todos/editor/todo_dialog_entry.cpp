@@ -3,6 +3,7 @@
 #include "modules/calendar/editor/editor_parts.h"
 
 #include "ui/common/main_window_services.h"
+#include "ui/common/item_windows.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -14,7 +15,7 @@ void ShowToDoEditor(qint64 idItem, TUndoStack *UndoStack, bool Deleted, TDateTim
                     TDateTime DefaultDue)
 {
     // One window per stored to-do: the open one comes to the front instead.
-    if (EditorParts::RaiseItemWindow(idItem))
+    if (RaiseItemWindow(idItem))
         return;
     auto *dialog = new TToDoDialog();
     dialog->FEditID = idItem;
