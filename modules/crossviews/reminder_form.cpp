@@ -540,6 +540,8 @@ void TReminderForm::PresentReminder(TSchedReminder &Reminder, bool Focus)
     Panel1->setEnabled(true);
     RemindersVT->setEnabled(true);
     if (SnoozedTabShowing()) {
+        // The snoozed tab's view keeps the layout the user left it with.
+        saveHeaderLayout();
         const QSignalBlocker block(RemindersTC);
         SetSnoozedTab(false);
         buildColumns();

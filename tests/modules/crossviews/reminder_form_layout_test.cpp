@@ -279,4 +279,36 @@ TEST_F(ReminderFormLayoutTest, ColumnsHiddenMovedOrSizedStayInANewWindow)
     EXPECT_FALSE(third.RemindersVT->header()->isSectionHidden(periodColumn));
 }
 
+TEST_F(ReminderFormLayoutTest, AReminderThatCallsTheActiveTabBackLeavesTheSnoozedColumnsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(startThree());
+    TReminderForm &form = *ReminderForm();
+    form.RemindersVT->clearSelection();
+    form.RemindersVT->topLevelItem(0)->setSelected(true);
+    form.SnoozeSelected(45.0 / 1440);
+    ASSERT_TRUE(form.isVisible());
+    form.SetSnoozedTab(true);
+    ASSERT_EQ(form.RemindersVT->topLevelItemCount(), 1);
+    const int showTime = remLayoutColumn(form, LangTextPart(848, 2));
+    ASSERT_GE(showTime, 0);
+    form.RemindersVT->header()->resizeSection(showTime, 151);
+
+    // The snoozed one falls due again while its tab shows: the window turns to the active tab.
+    RemSched::TReminder *snoozed = nullptr;
+    for (const auto &r : RemSched::ReminderScheduler().ReminderList())
+        if (r->Pending)
+            snoozed = r.get();
+    ASSERT_NE(snoozed, nullptr);
+    snoozed->ShowTime = remLayoutNow() - 1.0 / qrvl::MinutesPerDay;
+    form.PresentReminder(*snoozed, false);
+    EXPECT_FALSE(form.SnoozedTabShowing());
+    EXPECT_EQ(form.RemindersVT->topLevelItemCount(), 3);
+
+    TReminderForm second(RemSched::ReminderScheduler());
+    second.SetSnoozedTab(true);
+    const int stored = remLayoutColumn(second, LangTextPart(848, 2));
+    ASSERT_GE(stored, 0);
+    EXPECT_EQ(second.RemindersVT->header()->sectionSize(stored), 151);
+}
+
 } // namespace
