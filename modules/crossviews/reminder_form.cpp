@@ -4,16 +4,28 @@
 #include "modules/crossviews/reminder_services.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/list_header.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/window_look.h"
 #include "items/core/database_params.h"
+#include "items/modules/item_texts.h"
+#include "ui/common/table_pictures.h"
+#include "ui/common/view_header_layout.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTimer>
@@ -29,9 +41,29 @@ using TSchedReminder = RemSched::TReminder;
 
 namespace {
 
-enum RemFormColumn { rfcKind, rfcPeriod, rfcSubject, rfcShowTime, rfcDue, rfcCount };
-
 constexpr int remFormIdRole = Qt::UserRole + 1;
+
+// The window's size when no rectangle was remembered yet.
+constexpr int remFormDefaultWidth = 615;
+constexpr int remFormDefaultHeight = 280;
+
+// Pictures are drawn for the background the list has now.
+bool remFormDarkList(const QWidget &List)
+{
+    return List.palette().color(QPalette::Base).lightness() < 128;
+}
+
+// A row sorts with the window's order (the view's CompareItem), which the tree's own sort asks.
+class RemFormRow : public QTreeWidgetItem
+{
+public:
+    using TLess = std::function<bool(const QTreeWidgetItem *, const QTreeWidgetItem *)>;
+    RemFormRow(QTreeWidget *Tree, const TLess &Less) : QTreeWidgetItem(Tree), FLess(Less) {}
+    bool operator<(const QTreeWidgetItem &Other) const override { return FLess(this, &Other); }
+
+private:
+    const TLess &FLess;
+};
 
 std::unique_ptr<TReminderForm> &remFormInstance()
 {
@@ -85,8 +117,18 @@ TReminderForm::TReminderForm(RemSched::TReminderScheduler &Scheduler)
     RemindersVT->setRootIsDecorated(false);
     RemindersVT->setUniformRowHeights(false);
     RemindersVT->setWordWrap(true);
-    RemindersVT->setColumnCount(rfcCount);
     RemindersVT->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The header sorts through the view (the tree's own sort knows one column only) and offers the
+    // columns on its menu.
+    FHeader = new TListHeaderView(RemindersVT);
+    RemindersVT->setHeader(FHeader);
+    FHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+    FHeader->setSortOrderSource([this](int Column) {
+        if (!ReminderView || Column < 0 || Column >= ReminderView->Fields().Count())
+            return 0;
+        return SecondarySortOrder(ReminderView->Fields().Get(Column)->idField(), ReminderView->SortFields());
+    });
+    FRowLess = [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) { return rowLess(A, B); };
     layout->addWidget(RemindersVT, 1);
 
     auto *line = new QFrame(this);
@@ -129,6 +171,8 @@ TReminderForm::TReminderForm(RemSched::TReminderScheduler &Scheduler)
     layout->addWidget(Panel1);
 
     ReminderPM = new QMenu(this);
+    FieldsPM = new QMenu(this);
+    FieldsPM->setObjectName(QStringLiteral("FieldsPM"));
     ShowPM = new QMenu(this);
     ShowBtn->setMenu(ShowPM);
     Timer1 = new QTimer(this);
@@ -139,11 +183,13 @@ TReminderForm::TReminderForm(RemSched::TReminderScheduler &Scheduler)
     connect(DismissAllBtn, &QPushButton::clicked, this, [this] { DismissAllBtnClick(); });
     connect(ShowBtn, &QToolButton::clicked, this, [this] { ShowBtnClick(); });
     connect(PinBtn, &QToolButton::clicked, this, [this] {
-        FAlwaysOnTop = !FAlwaysOnTop;
+        Settings::Options.RemAlwaysOnTop = !Settings::Options.RemAlwaysOnTop;
         applyAlwaysOnTop();
     });
     connect(RemindCB, &QComboBox::activated, this, [this](int Index) { remindCBActivated(Index); });
     connect(RemindersTC, &QTabBar::currentChanged, this, [this](int) {
+        // The view of the tab being left still holds the header: it keeps its layout.
+        saveHeaderLayout();
         buildColumns();
         FillReminderRows(0);
     });
@@ -152,7 +198,13 @@ TReminderForm::TReminderForm(RemSched::TReminderScheduler &Scheduler)
     connect(RemindersVT, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Pos) { ReminderPM->popup(RemindersVT->viewport()->mapToGlobal(Pos)); });
     connect(Timer1, &QTimer::timeout, this, [this] { tick(); });
+    connect(FHeader, &TListHeaderView::sortClicked, this,
+            [this](int Column, Qt::KeyboardModifiers Modifiers) { HeaderClick(Column, Modifiers); });
+    connect(FHeader, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { FieldsPM->popup(FHeader->mapToGlobal(Pos)); });
+    connect(FieldsPM, &QMenu::aboutToShow, this, [this] { FieldsPMPopup(); });
 
+    applyAlwaysOnTop();
     applyTexts();
     buildColumns();
     selectionChanged();
@@ -190,11 +242,12 @@ void TReminderForm::applyTexts()
 
 void TReminderForm::updateShowButton()
 {
-    ShowBtn->setText(LangText(FShowItemMode ? 846 : 8508));
+    const bool openMode = Settings::Options.RemShowItemMode;
+    ShowBtn->setText(LangText(openMode ? 846 : 8508));
     // The arrow offers only the other action; choosing it makes it the button's.
     ShowPM->clear();
-    ShowPM->addAction(LangText(FShowItemMode ? 8508 : 846), this, [this] {
-        FShowItemMode = !FShowItemMode;
+    ShowPM->addAction(LangText(openMode ? 8508 : 846), this, [this] {
+        Settings::Options.RemShowItemMode = !Settings::Options.RemShowItemMode;
         updateShowButton();
         ShowBtnClick();
     });
@@ -203,39 +256,117 @@ void TReminderForm::updateShowButton()
 void TReminderForm::buildColumns()
 {
     const bool snoozed = SnoozedTabShowing();
-    QStringList headers(rfcCount);
-    for (int kind = 2; kind <= 5; ++kind)
-        headers[kind - 1] = LangTextPart(848, kind - 2).toUpper();
-    RemindersVT->setHeaderLabels(headers);
-    RemindersVT->headerItem()->setToolTip(rfcKind, LangText(2800));
-    for (int column = 0; column < rfcCount; ++column)
-        RemindersVT->setColumnHidden(column, true);
     ReminderView.reset();
     if (FScheduler.ReminderDB()) {
         ReminderView = std::make_unique<RemSched::TReminderView>(FScheduler.ReminderDB(),
                                                                  snoozed ? RemSched::SnoozedRemindersViewID
                                                                          : RemSched::ActiveRemindersViewID);
         ReminderView->Load(0);
+        if (ReminderView->Fields().Count() == 0)
+            ReminderView.reset();
     }
-    if (ReminderView && ReminderView->Fields().Count() > 0) {
-        // Widths and visibility as the view stores them; a column's kind is its id modulo 100.
-        for (int i = 0; i < ReminderView->Fields().Count(); ++i) {
-            const TField *field = ReminderView->Fields().Get(i);
-            const int column = field->idField() % 100 - 1;
-            if (column < 0 || column >= rfcCount)
-                continue;
-            RemindersVT->setColumnHidden(column, !field->Visible());
-            RemindersVT->setColumnWidth(column, field->Width());
+    struct TColumn
+    {
+        int Kind, Width;
+        bool Visible;
+        QString Name;
+    };
+    std::vector<TColumn> columns;
+    if (ReminderView) {
+        // The view lists its fields in their on-screen order.
+        const TFieldList &fields = ReminderView->Fields();
+        for (int i = 0; i < fields.Count(); ++i) {
+            const TField *f = fields.Get(i);
+            columns.push_back(
+                {f->idField() % 100, f->Width(), f->Visible(), ReminderView->GetFieldName(f->idField())});
         }
     } else {
-        // Without a connection the design-time layout of views 11 and 17.
-        static const int widths[2][rfcCount] = {{28, 180, 220, 0, 140}, {28, 180, 100, 120, 140}};
-        for (int column = 0; column < rfcCount; ++column) {
-            RemindersVT->setColumnHidden(column, widths[snoozed][column] == 0);
-            RemindersVT->setColumnWidth(column, widths[snoozed][column]);
-        }
+        // Without a connection the columns views 11 and 17 start with.
+        const std::vector<std::pair<int, int>> layout =
+            snoozed ? std::vector<std::pair<int, int>>{{1, 28}, {2, 180}, {3, 100}, {4, 120}, {5, 140}}
+                    : std::vector<std::pair<int, int>>{{1, 28}, {2, 180}, {3, 220}, {5, 140}};
+        for (const auto &[kind, width] : layout)
+            columns.push_back({kind, width, true, kind == 1 ? LangText(2800) : LangTextPart(848, kind - 2)});
     }
-    RemindersVT->header()->setSectionResizeMode(rfcSubject, QHeaderView::Stretch);
+    FColumnKinds.clear();
+    QStringList captions;
+    for (const TColumn &c : columns) {
+        FColumnKinds.push_back(c.Kind);
+        captions << (c.Kind == 1 ? QString() : c.Name.toUpper());
+    }
+    const QSignalBlocker block(FHeader);
+    RemindersVT->setColumnCount(int(columns.size()));
+    RemindersVT->setHeaderLabels(captions);
+    QTreeWidgetItem *headerItem = RemindersVT->headerItem();
+    const QPixmap kindPicture = TableIconPixmap(4, remFormDarkList(*RemindersVT));
+    for (int column = 0; column < int(columns.size()); ++column) {
+        const TColumn &c = columns[size_t(column)];
+        headerItem->setToolTip(column, LangText(2320).replace(QLatin1String("%s"), c.Name));
+        headerItem->setData(column, Qt::DecorationRole,
+                            c.Kind == 1 && !kindPicture.isNull() ? QVariant(QIcon(kindPicture)) : QVariant());
+        FHeader->setSectionResizeMode(column, c.Kind == 3 ? QHeaderView::Stretch : QHeaderView::Interactive);
+        RemindersVT->setColumnHidden(column, !c.Visible);
+        if (c.Kind != 3)
+            RemindersVT->setColumnWidth(column, c.Width);
+    }
+    // The tree turns its header's clicks off while its own sorting is off; this header sorts.
+    FHeader->setSectionsClickable(true);
+    if (ReminderView) {
+        TViewHeaderLayout layout(*ReminderView);
+        ApplyViewSortToHeader(FHeader, &layout);
+    } else {
+        FHeader->setSortIndicatorShown(false);
+    }
+}
+
+int TReminderForm::columnKind(int Column) const
+{
+    return Column >= 0 && Column < int(FColumnKinds.size()) ? FColumnKinds[size_t(Column)] : 0;
+}
+
+void TReminderForm::saveHeaderLayout()
+{
+    if (!ReminderView || FHeader->count() != ReminderView->Fields().Count())
+        return;
+    TViewHeaderLayout layout(*ReminderView);
+    SaveHeaderLayout(FHeader, &layout);
+}
+
+void TReminderForm::HeaderClick(int Column, Qt::KeyboardModifiers Modifiers)
+{
+    if (!ReminderView)
+        return;
+    TViewHeaderLayout layout(*ReminderView);
+    HandleHeaderSortClick(FHeader, &layout, Column, Modifiers, false);
+    // The new sort and the header's columns go into the view, which stores them; the sort is
+    // written only when the view knows it changed.
+    ReminderView->SetModified(true);
+    SaveHeaderLayout(FHeader, &layout);
+    sortRows();
+    FHeader->viewport()->update();
+}
+
+void TReminderForm::FieldsPMPopup()
+{
+    FieldsPM->clear();
+    if (!ReminderView)
+        return;
+    TViewHeaderLayout layout(*ReminderView);
+    BuildColumnsPopup(
+        FieldsPM, [this](QAction *Entry) { FieldsPMClick(int(MenuItemTag(Entry))); }, layout);
+}
+
+void TReminderForm::FieldsPMClick(int Index)
+{
+    if (!ReminderView || Index < 0 || Index >= ReminderView->Fields().Count() || Index >= FHeader->count())
+        return;
+    TField *field = ReminderView->Fields().Get(Index);
+    field->SetVisible(!field->Visible());
+    FHeader->setSectionHidden(Index, !field->Visible());
+    if (field->Visible() && columnKind(Index) != 3 &&
+        FHeader->sectionSize(Index) <= FHeader->minimumSectionSize())
+        FHeader->resizeSection(Index, field->Width() > 0 ? field->Width() : FHeader->defaultSectionSize());
+    saveHeaderLayout();
 }
 
 bool TReminderForm::SnoozedTabShowing() const
@@ -267,23 +398,41 @@ std::int64_t TReminderForm::FocusedReminder() const
 
 void TReminderForm::updateRow(QTreeWidgetItem *Item, const TSchedReminder &R)
 {
-    static const char *const kindGlyphs[] = {"\u263A", "\U0001F4C5", "\u2611", "", "\u263A"};
     Item->setData(0, remFormIdRole, QVariant::fromValue<qlonglong>(R.idReminder));
-    Item->setText(rfcKind,
-                  R.ItemKind >= 0 && R.ItemKind <= 4 ? QString::fromUtf8(kindGlyphs[R.ItemKind]) : QString());
-    Item->setText(rfcPeriod, R.PeriodText);
-    Item->setText(rfcSubject, remFormTwoLines(R.DisplayText));
-    Item->setText(rfcShowTime, R.ShowTime != 0 ? QLocale().toString(qrvl::DateTimeToQDateTime(R.ShowTime),
-                                                                    QLocale::ShortFormat)
-                                               : QString());
-    Item->setText(rfcDue,
-                  R.StartTime != 0 ? RemSched::FormatDueIn(R.StartTime, R.EndTime, now()) : QString());
-    Item->setTextAlignment(rfcSubject, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < int(FColumnKinds.size()); ++column) {
+        switch (FColumnKinds[size_t(column)]) {
+        case 1: {
+            const QPixmap picture = TableIconPixmap(ItemIconIndex(FScheduler.ReminderDB(), R.idTask),
+                                                    remFormDarkList(*RemindersVT));
+            Item->setData(column, Qt::DecorationRole,
+                          picture.isNull() ? QVariant() : QVariant(QIcon(picture)));
+            break;
+        }
+        case 2:
+            Item->setText(column, R.PeriodText);
+            break;
+        case 3:
+            Item->setText(column, remFormTwoLines(R.DisplayText));
+            Item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case 4:
+            Item->setText(column, R.ShowTime != 0 ? QLocale().toString(qrvl::DateTimeToQDateTime(R.ShowTime),
+                                                                       QLocale::ShortFormat)
+                                                  : QString());
+            break;
+        case 5:
+            Item->setText(column, R.StartTime != 0 ? RemSched::FormatDueIn(R.StartTime, R.EndTime, now())
+                                                   : QString());
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void TReminderForm::addRow(TSchedReminder &R)
 {
-    auto *item = new QTreeWidgetItem(RemindersVT);
+    auto *item = new RemFormRow(RemindersVT, FRowLess);
     updateRow(item, R);
 }
 
@@ -294,22 +443,21 @@ void TReminderForm::removeRow(std::int64_t idReminder)
             delete RemindersVT->takeTopLevelItem(i);
 }
 
+bool TReminderForm::rowLess(const QTreeWidgetItem *A, const QTreeWidgetItem *B) const
+{
+    TSchedReminder *a = recordOf(A);
+    TSchedReminder *b = recordOf(B);
+    if (!a || !b)
+        return false;
+    if (ReminderView)
+        return ReminderView->CompareItem(a, b) < 0;
+    return RemSched::CompareRemindersByField(*a, *b, 2) < 0;
+}
+
 void TReminderForm::sortRows()
 {
-    std::vector<QTreeWidgetItem *> rows;
-    while (RemindersVT->topLevelItemCount() > 0)
-        rows.push_back(RemindersVT->takeTopLevelItem(0));
-    std::stable_sort(rows.begin(), rows.end(), [this](QTreeWidgetItem *A, QTreeWidgetItem *B) {
-        TSchedReminder *a = recordOf(A);
-        TSchedReminder *b = recordOf(B);
-        if (!a || !b)
-            return false;
-        if (ReminderView)
-            return ReminderView->CompareItem(a, b) < 0;
-        return RemSched::CompareRemindersByField(*a, *b, 2) < 0;
-    });
-    for (QTreeWidgetItem *row : rows)
-        RemindersVT->addTopLevelItem(row);
+    // The model's sort asks each row's order and keeps the selection and the focused row.
+    RemindersVT->model()->sort(0, Qt::AscendingOrder);
 }
 
 void TReminderForm::FillReminderRows(std::int64_t idFocus)
@@ -366,6 +514,8 @@ void TReminderForm::PopUpReminders(bool Reload, bool Focus)
     const bool any = !FScheduler.ReminderList().empty();
     Panel1->setEnabled(any);
     RemindersVT->setEnabled(any);
+    if (!isVisible())
+        restorePlace();
     if (isMinimized())
         showNormal();
     else
@@ -390,6 +540,8 @@ void TReminderForm::PresentReminder(TSchedReminder &Reminder, bool Focus)
     Panel1->setEnabled(true);
     RemindersVT->setEnabled(true);
     if (SnoozedTabShowing()) {
+        // The snoozed tab's view keeps the layout the user left it with.
+        saveHeaderLayout();
         const QSignalBlocker block(RemindersTC);
         SetSnoozedTab(false);
         buildColumns();
@@ -441,30 +593,73 @@ void TReminderForm::tick()
     // The due texts follow the clock, once a minute.
     for (int i = 0; i < RemindersVT->topLevelItemCount(); ++i)
         if (const TSchedReminder *r = recordOf(RemindersVT->topLevelItem(i)))
-            RemindersVT->topLevelItem(i)->setText(
-                rfcDue,
-                r->StartTime != 0 ? RemSched::FormatDueIn(r->StartTime, r->EndTime, now()) : QString());
+            for (int column = 0; column < int(FColumnKinds.size()); ++column)
+                if (FColumnKinds[size_t(column)] == 5)
+                    RemindersVT->topLevelItem(i)->setText(
+                        column, r->StartTime != 0 ? RemSched::FormatDueIn(r->StartTime, r->EndTime, now())
+                                                  : QString());
 }
 
 void TReminderForm::applyAlwaysOnTop()
 {
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, FAlwaysOnTop);
-    if (visible)
-        show();
-    PinBtn->setChecked(FAlwaysOnTop);
+    const bool onTop = Settings::Options.RemAlwaysOnTop;
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (visible)
+            show();
+    }
+    PinBtn->setChecked(onTop);
 }
 
 void TReminderForm::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
+    applyAlwaysOnTop();
     applyTexts();
     Timer1->start();
+}
+
+void TReminderForm::restorePlace()
+{
+    QRect bounds = Settings::MainForm.Reminder;
+    if (!bounds.isValid() || bounds.isEmpty()) {
+        const QScreen *at = QGuiApplication::primaryScreen();
+        const QRect area =
+            at ? at->availableGeometry() : QRect(0, 0, remFormDefaultWidth, remFormDefaultHeight);
+        bounds = QRect(0, 0, remFormDefaultWidth, remFormDefaultHeight);
+        bounds.moveCenter(area.center());
+    }
+    setGeometry(FitRectToDesktop(bounds));
+    if (Settings::MainForm.ReminderMaximized)
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void TReminderForm::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    // Only sizes of the shown window count, and none that outgrows the screen by more than its
+    // frame: a maximised window keeps the rectangle it had before.
+    const QSize screenSize = screen() ? screen()->size() : QSize();
+    if (!Timer1->isActive() || windowState() != Qt::WindowNoState || !screenSize.isValid())
+        return;
+    if (Event->size().width() > screenSize.width() + 6 || Event->size().height() > screenSize.height() + 6)
+        return;
+    Settings::MainForm.Reminder = QRect(geometry().topLeft(), Event->size());
+}
+
+void TReminderForm::moveEvent(QMoveEvent *Event)
+{
+    QWidget::moveEvent(Event);
+    if (Timer1->isActive() && windowState() == Qt::WindowNoState && Settings::MainForm.Reminder.isValid())
+        Settings::MainForm.Reminder.moveTopLeft(geometry().topLeft());
 }
 
 void TReminderForm::hideEvent(QHideEvent *Event)
 {
     Timer1->stop();
+    saveHeaderLayout();
+    Settings::MainForm.ReminderMaximized = isMaximized();
     if (FLastRemindersRead && FScheduler.ReminderDB())
         WriteDatabaseParam(*FScheduler.ReminderDB(), QStringLiteral("LastReminders"),
                            RemSched::StoredRecentDurations(FLastReminders));

@@ -13,7 +13,9 @@
 #include "modules/crossviews/core/reminder_scheduler.h"
 #include "modules/crossviews/core/reminder_view.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QWidget>
 
@@ -27,6 +29,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TListHeaderView;
 
 class TReminderForm : public QWidget
 {
@@ -64,13 +67,31 @@ public:
     QToolButton *ShowBtn = nullptr;
     QToolButton *PinBtn = nullptr;
     QWidget *Panel1 = nullptr;
+    // The header's menu: the view's columns, ticked when shown.
+    QMenu *FieldsPM = nullptr;
+    // The view of the current tab (null without a connection).
+    RemSched::TReminderView *CurrentView() const { return ReminderView.get(); }
+
+    // A click on a column header: sorts by it, toggles the direction, Ctrl adds a secondary field.
+    void HeaderClick(int Column, Qt::KeyboardModifiers Modifiers);
+    void FieldsPMPopup();
+    // Shows or hides the column of the view's field at Index (the header's column Index).
+    void FieldsPMClick(int Index);
 
 protected:
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
 
 private:
     void buildColumns();
+    // The header's widths, order and sort into the current view, which stores them.
+    void saveHeaderLayout();
+    // Puts the window at its remembered rectangle fitted into the desktop, maximised when it was.
+    void restorePlace();
+    int columnKind(int Column) const;
+    bool rowLess(const QTreeWidgetItem *A, const QTreeWidgetItem *B) const;
     void addRow(RemSched::TReminder &Reminder);
     void removeRow(std::int64_t idReminder);
     void sortRows();
@@ -93,14 +114,16 @@ private:
     QStringList FLastReminders;
     bool FLastRemindersRead = false;
     int FLastMinute = -1;
-    bool FAlwaysOnTop = false;
     QTimer *Timer1 = nullptr;
     QMenu *ReminderPM = nullptr;
     QMenu *ShowPM = nullptr;
     // The view of the current tab (11 active, 17 snoozed), loaded while a connection is open.
     std::unique_ptr<RemSched::TReminderView> ReminderView;
-    // The show button opens the item's editor (true) or goes to the item (false).
-    bool FShowItemMode = false;
+    // The column kind (field id modulo 100) of each header column, in the view's field order.
+    std::vector<int> FColumnKinds;
+    TListHeaderView *FHeader = nullptr;
+    // The rows' order, asked by every row when the list sorts.
+    std::function<bool(const QTreeWidgetItem *, const QTreeWidgetItem *)> FRowLess;
 };
 
 // The program's window (null until the first pop-up), and the pop-up the main window's View command

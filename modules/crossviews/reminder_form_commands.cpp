@@ -7,6 +7,7 @@
 #include "modules/crossviews/core/reminder_form_rules.h"
 #include "modules/crossviews/reminder_services.h"
 
+#include "app/start/settings.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -219,7 +220,7 @@ QString TReminderForm::selectedItemIDs() const
 
 void TReminderForm::ShowBtnClick()
 {
-    if (FShowItemMode)
+    if (Settings::Options.RemShowItemMode)
         showItem();
     else
         gotoItem();

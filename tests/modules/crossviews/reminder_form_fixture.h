@@ -10,11 +10,13 @@
 #include "tests/db/database_copy.h"
 #include "tests/modules/crossviews/core/reminder_test_rows.h"
 
+#include "app/start/settings.h"
 #include "db/database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/item_services.h"
 
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -26,6 +28,13 @@ class ReminderFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The window's settings as a first start has them; put back when the test ends.
+        savedSettings = {Settings::Options.RemShowItemMode, Settings::Options.RemAlwaysOnTop,
+                         Settings::MainForm.Reminder, Settings::MainForm.ReminderMaximized};
+        Settings::Options.RemShowItemMode = false;
+        Settings::Options.RemAlwaysOnTop = false;
+        Settings::MainForm.Reminder = QRect();
+        Settings::MainForm.ReminderMaximized = false;
         ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("remform.fdb"), db));
         ItemUserRights() = {};
         RemSched::TReminderSchedulerServices &s = RemSched::ReminderSchedulerServices();
@@ -50,6 +59,10 @@ protected:
         RemSched::ReminderSchedulerServices() = {};
         ReminderServices() = {};
         db.reset();
+        Settings::Options.RemShowItemMode = savedSettings.showItemMode;
+        Settings::Options.RemAlwaysOnTop = savedSettings.alwaysOnTop;
+        Settings::MainForm.Reminder = savedSettings.rect;
+        Settings::MainForm.ReminderMaximized = savedSettings.maximized;
     }
 
     // An event from Start to End with a reminder due at Show.
@@ -65,4 +78,10 @@ protected:
     QStringList sounds;
     int panel = -1;
     int alerts = 0;
+    struct
+    {
+        bool showItemMode = false, alwaysOnTop = false;
+        QRect rect;
+        bool maximized = false;
+    } savedSettings;
 };

@@ -7,10 +7,13 @@
 
 #include "app/widgets/window_look.h"
 #include "items/core/database_params.h"
+#include "items/core/item_types.h"
+#include "ui/common/table_pictures.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
+#include <QIcon>
 #include <QImage>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -39,11 +42,14 @@ TEST_P(ReminderFormScreensTest, RowsSnoozedTabAndSnoozeBox)
     ApplyProgramLook(GetParam());
     const TDateTime now = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
     const TDateTime today = std::floor(now);
-    addEvent(1, QStringLiteral("Team meeting\r\nRoom 4, bring the quarterly figures and the new plan"),
+    // Event ids carry their kind, as the program makes them: the kind column's picture comes from it.
+    const qint64 event = qint64(itTask) << 56;
+    addEvent(event | 1,
+             QStringLiteral("Team meeting\r\nRoom 4, bring the quarterly figures and the new plan"),
              now + 30.0 / 1440, now + 90.0 / 1440, now - 1.0 / 1440);
-    addEvent(2, QStringLiteral("Dentist"), now - 2.0 / 24, now - 1.0 / 24, now - 2.5 / 24);
-    addEvent(3, QStringLiteral("Conference day"), today, today + 1, now - 3.0 / 24);
-    addEvent(4, QStringLiteral("Flight to Lisbon\r\nGate B12"), now + 2, now + 2.1, now - 4.0 / 24);
+    addEvent(event | 2, QStringLiteral("Dentist"), now - 2.0 / 24, now - 1.0 / 24, now - 2.5 / 24);
+    addEvent(event | 3, QStringLiteral("Conference day"), today, today + 1, now - 3.0 / 24);
+    addEvent(event | 4, QStringLiteral("Flight to Lisbon\r\nGate B12"), now + 2, now + 2.1, now - 4.0 / 24);
     db->ExecSQLStrings(
         1,
         QStringLiteral("insert into ContactFields (idField,Name,Enabled) values(150,'Wedding',1);"
@@ -80,6 +86,22 @@ TEST_P(ReminderFormScreensTest, RowsSnoozedTabAndSnoozeBox)
         lowest = std::min(lowest, h);
     }
     EXPECT_GT(tallest, lowest);
+    // The first column shows each event's picture.
+    const QPixmap eventPicture = TableIconPixmap(TablePicture::picEvent, GetParam());
+    const QImage eventImage = eventPicture.toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(eventImage.isNull());
+    int events = 0;
+    for (int i = 0; i < vt.topLevelItemCount(); ++i) {
+        if (vt.topLevelItem(i)->text(2).contains(QStringLiteral("Ann Lee")))
+            continue;
+        SCOPED_TRACE(vt.topLevelItem(i)->text(2).toStdString());
+        ++events;
+        const QIcon icon = vt.topLevelItem(i)->icon(0);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(eventPicture.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                  eventImage);
+    }
+    EXPECT_GE(events, 2);
 
     form.RemindersTC->setCurrentIndex(1);
     ASSERT_EQ(vt.topLevelItemCount(), 2);
