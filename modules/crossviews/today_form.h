@@ -42,6 +42,8 @@ public:
     void UpdateCustomizedPnl() override;
     void UpdateColors() override;
     void LanguageChanged() override;
+    // The main window's tag commands go to the pane whose list has the focus.
+    void AddTag(const QString &TagName) override;
 
     // The layout of the last refresh, for the window's own placement and its tests.
     const TTodayPaneLayout &PaneLayout() const { return FLayout; }

@@ -1,6 +1,6 @@
 // The Today window's Undo and Redo: the events and to-do panes record on one undo history, which
 // no pane answers the keys for, so the window does when a pane's list has the focus. Cut, copy,
-// paste and select all are the panes' own keys.
+// paste and select all are the panes' own keys. Tags from the main window go to the focused pane.
 
 #include "modules/crossviews/today_form.h"
 
@@ -67,4 +67,10 @@ void TTodayForm::UndoExecute()
 void TTodayForm::RedoExecute()
 {
     undoRedo(true);
+}
+
+void TTodayForm::AddTag(const QString &TagName)
+{
+    if (TSyncForm *pane = focusedPane())
+        pane->AddTag(TagName);
 }

@@ -167,4 +167,40 @@ TEST_F(TodayRoadTest, CtrlZInThePaneUndoesItsRename)
     EXPECT_EQ(title(), QStringLiteral("Orthodontist")) << "Ctrl+Y does it again";
 }
 
+TEST_F(TodayRoadTest, ATagFromTheMainWindowGoesToTheFocusedPane)
+{
+    form->resize(1200, 720);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
+    QTest::mouseClick(navigationButton(0), Qt::LeftButton);
+    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    ASSERT_NE(todayForm, nullptr);
+    todayForm->UpdateData();
+    auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
+    ASSERT_NE(events, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        for (const Agenda::TAgendaRow &row : events->Rows().Rows)
+            if (row.Kind == Agenda::arkItem && row.id == dentist)
+                return true;
+        return false;
+    }));
+    auto tags = [&] {
+        TTaskList list(&form->Database(), false);
+        list.Load(QString::number(dentist));
+        return list.Count() == 1 ? list.Get(0)->Tags() : QStringLiteral("(not loaded)");
+    };
+
+    // Nothing of the page has the focus: the tag goes nowhere.
+    todayForm->AddTag(QStringLiteral("Health"));
+    EXPECT_EQ(tags(), QString());
+
+    QApplication::setActiveWindow(form.get());
+    events->TasksVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return events->TasksVT->hasFocus(); }));
+    events->SelectRecords(QString::number(dentist));
+    todayForm->AddTag(QStringLiteral("Health"));
+    EXPECT_EQ(tags(), QStringLiteral("Health"));
+}
+
 } // namespace
