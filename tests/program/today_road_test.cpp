@@ -203,4 +203,29 @@ TEST_F(TodayRoadTest, ATagFromTheMainWindowGoesToTheFocusedPane)
     EXPECT_EQ(tags(), QStringLiteral("Health"));
 }
 
+TEST_F(TodayRoadTest, CtrlAInTheToDoPaneSelectsAllItsToDos)
+{
+    form->resize(1200, 720);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const qint64 list = makeList(QStringLiteral("Errands"));
+    storeToDo(list, QStringLiteral("Pay the rent"), today() + 0.75);
+    storeToDo(list, QStringLiteral("Post the letter"), today() + 0.8);
+    QTest::mouseClick(navigationButton(0), Qt::LeftButton);
+    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    ASSERT_NE(todayForm, nullptr);
+    todayForm->UpdateData();
+    auto *toDos = qobject_cast<TToDosSubForm *>(todayForm->ToDosSubForm());
+    ASSERT_NE(toDos, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(toDos).size() == 2; }))
+        << paneTitles(toDos).join(u',').toStdString();
+
+    QApplication::setActiveWindow(form.get());
+    toDos->ToDosVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return toDos->ToDosVT->hasFocus(); }));
+    QTest::keyClick(toDos->ToDosVT, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(toDos->GetSelection(false).split(u',', Qt::SkipEmptyParts).size(), 2)
+        << toDos->GetSelection(false).toStdString();
+}
+
 } // namespace
