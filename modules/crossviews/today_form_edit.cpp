@@ -1,7 +1,7 @@
 // The Today window's Undo and Redo: the events and to-do panes record on one undo history, which
 // no pane answers the keys for, so the window does when a pane's list has the focus. Cut, copy,
-// paste and select all are the panes' own keys (the to-do list selects all by itself). Tags from the main
-// window go to the focused pane.
+// paste and select all are the panes' own keys (the to-do list selects all by itself). Tags from
+// the main window go to the focused pane.
 
 #include "modules/crossviews/today_form.h"
 
