@@ -7,6 +7,7 @@
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/link_opening.h"
 #include "db/database.h"
+#include "items/core/database_params.h"
 #include "items/core/item_types.h"
 #include "items/modules/event_list.h"
 #include "items/modules/meeting_notices.h"
@@ -100,6 +101,14 @@ void cvsInstallToday()
     TTodayServices &today = TodayServices();
     today.CreateTasksPane = [](QWidget *Parent, TDB &DB, TUndoStack *UndoStack) -> TSyncForm * {
         auto *pane = new TCvsTodayTasksPane(DB, Parent);
+        // A reload may change the pane's category limit, which the page's bar names.
+        QObject::connect(pane, &TTasksSubForm::todayPaneChanged, pane, [pane] {
+            for (QWidget *w = pane->parentWidget(); w; w = w->parentWidget())
+                if (auto *today = qobject_cast<TTodayForm *>(w)) {
+                    today->WMTodayPaneChanged();
+                    return;
+                }
+        });
         pane->SetUndoStack(UndoStack);
         return pane;
     };
@@ -109,17 +118,16 @@ void cvsInstallToday()
         pane->AttachUndoStack(UndoStack);
         return pane;
     };
-    // The events pane's view is limited to categories when its list is not empty; the bar's
-    // command lifts that limit for good, so the view is stored.
+    // The events pane reads its category limit from the database at each reload; the bar's
+    // command lifts the limit for good.
     today.TasksPaneHasCategories = [](TSyncForm *Pane) {
         auto *tasks = qobject_cast<TTasksSubForm *>(Pane);
         return tasks && !tasks->View().ShowCategories().isEmpty();
     };
     today.ClearTasksPaneCategories = [](TSyncForm *Pane) {
-        if (auto *tasks = qobject_cast<TTasksSubForm *>(Pane)) {
-            tasks->View().SetShowCategories({});
-            tasks->View().Store();
-        }
+        if (auto *tasks = qobject_cast<TTasksSubForm *>(Pane); tasks && tasks->DB())
+            WriteDatabaseParam(*tasks->DB(), QString::fromLatin1(TodayTasksShowCategoriesParam), QString(),
+                               0);
     };
     today.SetEventsCompletion = [](TDB &DB, const QString &IDs, bool Complete) {
         SetEventsCompletion(DB, IDs, Complete ? 100 : -1);

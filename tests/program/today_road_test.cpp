@@ -10,9 +10,11 @@
 
 #include "app/core/datetime.h"
 #include "app/start/settings.h"
+#include "items/core/database_params.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/views/task_view.h"
 #include "app/widgets/tree_view.h"
 #include "modules/calendar/agenda/tasks_sub_form.h"
 #include "modules/calendar/agenda/agenda_tree_view.h"
@@ -226,6 +228,39 @@ TEST_F(TodayRoadTest, CtrlAInTheToDoPaneSelectsAllItsToDos)
     QTest::keyClick(toDos->ToDosVT, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(toDos->GetSelection(false).split(u',', Qt::SkipEmptyParts).size(), 2)
         << toDos->GetSelection(false).toStdString();
+}
+
+TEST_F(TodayRoadTest, ACategoryLimitOfTheEventsPaneShowsInTheBarAfterItsReload)
+{
+    form->resize(1200, 720);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    storeEvent(QStringLiteral("Dentist"), today() + 0.4);
+    QTest::mouseClick(navigationButton(0), Qt::LeftButton);
+    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    ASSERT_NE(todayForm, nullptr);
+    todayForm->UpdateData();
+    auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
+    ASSERT_NE(events, nullptr);
+    auto *bar = todayForm->findChild<QWidget *>(QStringLiteral("CustomizedPnl"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->isVisible());
+
+    // A category limit stored for the pane shows once the pane reloads; the page learns of it then.
+    WriteDatabaseParam(form->Database(), QString::fromLatin1(TodayTasksShowCategoriesParam),
+                       QStringLiteral("1"));
+    events->UpdateData();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bar->isVisible(); }))
+        << "the bar names the events' category limit";
+    EXPECT_TRUE(todayForm->ViewIsCustomized());
+
+    // The bar's entry lifts the limit for good.
+    ASSERT_TRUE(TodayServices().ClearTasksPaneCategories);
+    TodayServices().ClearTasksPaneCategories(events);
+    todayForm->UpdateData();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return !bar->isVisible(); }));
+    EXPECT_EQ(ReadDatabaseParam(form->Database(), QString::fromLatin1(TodayTasksShowCategoriesParam)),
+              QString());
 }
 
 } // namespace

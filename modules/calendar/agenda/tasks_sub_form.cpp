@@ -58,7 +58,6 @@ TAgendaToDoPaneServices &AgendaToDoPaneServices()
 
 namespace {
 
-const QString todayShowCategoriesParam = QStringLiteral("TodayTasksShowCategories");
 constexpr int cmdShowInSchedule = 403;
 constexpr int cmdReadOnly = 706;
 constexpr int cmdAccessToggle = 707;
@@ -626,7 +625,8 @@ void TTasksSubForm::FillList()
     const Agenda::TAgendaRange range = Range();
     FWeatherHits.Reset(range.DayOffsets.isEmpty() ? -1 : range.DayOffsets.last());
     if (!IsSideBar()) {
-        FView->SetShowCategoriesText(ReadDatabaseParam(*FDB, todayShowCategoriesParam, 0));
+        FView->SetShowCategoriesText(
+            ReadDatabaseParam(*FDB, QString::fromLatin1(TodayTasksShowCategoriesParam), 0));
         FView->SetModified(false);
     }
 

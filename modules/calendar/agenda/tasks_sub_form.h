@@ -60,6 +60,9 @@ struct TTreeNode;
 // Posted by the Today view's pane to its host after every rebuild (the host updates its
 // customized-view bar); arrives as the signal todayPaneChanged.
 inline constexpr QEvent::Type WM_TODAYPANECHANGED = static_cast<QEvent::Type>(QEvent::User + 203);
+// The database parameter that limits the Today page's events pane to categories (a comma list of
+// category ids; empty: all).
+inline constexpr const char *TodayTasksShowCategoriesParam = "TodayTasksShowCategories";
 
 enum class TAgendaHost {
     Today,   // the Today view's pane
@@ -94,6 +97,7 @@ public:
     TDateTime SideBarDate() const { return FSideBarDate; }
     void SetSideBarDate(TDateTime Date) { FSideBarDate = Date; }
     TTaskView &View() const { return *FView; }
+    TDB *DB() const { return FDB; }
     TTaskList &Tasks() const;
     TDB *Database() const { return FDB; }
 
