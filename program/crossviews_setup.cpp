@@ -129,9 +129,6 @@ void cvsInstallToday()
             WriteDatabaseParam(*tasks->DB(), QString::fromLatin1(TodayTasksShowCategoriesParam), QString(),
                                0);
     };
-    today.SetEventsCompletion = [](TDB &DB, const QString &IDs, bool Complete) {
-        SetEventsCompletion(DB, IDs, Complete ? 100 : -1);
-    };
     today.PrivateItemsHidden = [] { return PrivateHiddenInModule[0]; };
     today.ShowPrivateExecute = [] {
         if (TMainForm *main = MainForm())

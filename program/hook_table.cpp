@@ -161,7 +161,6 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ContactsServices, TrashChanged),
         HOOK(TodayServices, CreateTasksPane),
         HOOK(TodayServices, CreateToDosPane),
-        HOOK(TodayServices, SetEventsCompletion),
         HOOK(TodayServices, PrepareReport),
         HOOK(TodayServices, TasksPaneHasCategories),
         HOOK(TodayServices, ClearTasksPaneCategories),

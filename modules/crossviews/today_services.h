@@ -32,8 +32,6 @@ struct TTodayServices
     // The to-do pane, which asks ToDoVisible for every to-do it would list.
     std::function<TSyncForm *(QWidget *Parent, TDB &DB, TUndoStack *UndoStack, TTodayToDoVisible ToDoVisible)>
         CreateToDosPane;
-    // Marks the events of IDs (a comma list) complete or not; empty, Mark complete is not offered.
-    std::function<void(TDB &DB, const QString &IDs, bool Complete)> SetEventsCompletion;
     // Builds the Today report from what the panes list; empty, printing is not offered.
     std::function<void(TTaskView &TaskView, TToDoView &ToDoView, bool Flag)> PrepareReport;
     // Whether the events pane's view is limited to categories, and the bar's command that lifts
