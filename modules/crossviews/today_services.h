@@ -35,8 +35,8 @@ struct TTodayServices
     // Builds the Today report from what the panes list; empty, printing is not offered.
     std::function<void(TTaskView &TaskView, TToDoView &ToDoView, bool Flag)> PrepareReport;
     // Whether the events pane's view is limited to categories, and the bar's command that lifts
-    // the limit (empties the view's category list and stores the view); empty, the bar leaves the
-    // events pane's categories out.
+    // the limit (clears the pane's stored category list); empty, the bar leaves the events pane's
+    // categories out.
     std::function<bool(TSyncForm *TasksPane)> TasksPaneHasCategories;
     std::function<void(TSyncForm *TasksPane)> ClearTasksPaneCategories;
     // Whether private items are left out now, and the main window's command that shows them again.
