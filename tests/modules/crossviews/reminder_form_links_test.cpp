@@ -50,6 +50,11 @@ protected:
         addEvent(remLinksReminded,
                  QStringLiteral("<a href=\"") + Url + QStringLiteral("\">Dentist notes</a> before the trip"),
                  now + 1.0 / 24, now + 2.0 / 24, now - 1.0 / 1440);
+        ASSERT_NO_FATAL_FAILURE(showWindow());
+    }
+    // The window with the one due reminder, its subject column found.
+    void showWindow()
+    {
         RemSched::ReminderScheduler().StartReminders();
         RemSched::ReminderScheduler().ResumeReminderTimer();
         ASSERT_NE(ReminderForm(), nullptr);
@@ -128,6 +133,66 @@ TEST_F(ReminderFormLinksTest, AClickOnTheLinkOpensItAndStillSelectsTheRow)
     EXPECT_EQ(bluePixels(linkRight + metrics.horizontalAdvance(QStringLiteral(" ")) + 1, text.right()), 0);
 }
 
+struct RemLinksKindCase
+{
+    const char *Name;
+    // The rows of the item's table, with %1 for the subject (a tag text with a link).
+    const char *Rows;
+    bool Links;
+};
+
+class ReminderFormLinksKindTest : public ReminderFormLinksTest,
+                                  public ::testing::WithParamInterface<RemLinksKindCase>
+{
+};
+
+TEST_P(ReminderFormLinksKindTest, OnlyEventsAndToDosShowTheirLinks)
+{
+    const RemLinksKindCase &c = GetParam();
+    const QString url = QStringLiteral("https://example.invalid/notes");
+    const QString title =
+        QStringLiteral("<a href=\"") + url + QStringLiteral("\">Dentist notes</a> before the trip");
+    QString rows =
+        QString::fromLatin1(c.Rows).arg(QString(title).replace(QLatin1Char('\''), QStringLiteral("''")));
+    db->ExecSQLStrings(1, rows, false, false);
+    ASSERT_NO_FATAL_FAILURE(showWindow());
+
+    EXPECT_EQ(form->SubjectLinkAt(onText(4)), c.Links ? url : QString());
+    // Other rows show their text as it is, tags and all.
+    EXPECT_EQ(vt->topLevelItem(0)->text(subject).startsWith(QStringLiteral("Dentist notes before the trip")),
+              c.Links);
+    EXPECT_EQ(vt->topLevelItem(0)->text(subject).startsWith(title), !c.Links);
+    QTest::mouseClick(vt->viewport(), Qt::LeftButton, {}, onText(4));
+    EXPECT_EQ(opened, c.Links ? QStringList{url} : QStringList());
+}
+
+// Ids carry their kind as the program makes them: 4 << 56 is a to-do, a plain id a contact.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReminderFormLinksKindTest,
+    ::testing::Values(
+        RemLinksKindCase{
+            "Event",
+            "insert into Tasks (idTask,ReadAccess,WriteAccess,Title,StartTime,EndTime,Calendar,"
+            "Status) values(216172782113783809,-1,-1,'%1','2030-01-01 10:00','2030-01-01 11:00',1,0);"
+            "insert into Reminders (idReminder,idTask,ShowTime,SoundType) "
+            "values(301,216172782113783809,'2020-01-01',0);",
+            true},
+        RemLinksKindCase{"ToDo",
+                         "insert into ToDoLists (idToDoList,idAccount,ReadAccess,WriteAccess,Name) "
+                         "values(1,1,-1,-1,'Work');"
+                         "insert into ToDos (idToDo,ReadAccess,WriteAccess,Title,idList,ShowInSch) "
+                         "values(288230376151711751,-1,-1,'%1',1,0);"
+                         "insert into Reminders (idReminder,idTask,ShowTime,SoundType) "
+                         "values(302,288230376151711751,'2020-01-01',0);",
+                         true},
+        RemLinksKindCase{"Contact",
+                         "insert into Contacts (idContact,idAccount,ReadAccess,WriteAccess,Subject,Status) "
+                         "values(9,1,-1,-1,'%1',0);"
+                         "insert into Reminders (idReminder,idTask,ShowTime,SoundType) "
+                         "values(303,9,'2020-01-01',0);",
+                         false}),
+    [](const ::testing::TestParamInfo<RemLinksKindCase> &Info) { return std::string(Info.param.Name); });
+
 struct RemLinksHoverCase
 {
     const char *Name;
@@ -178,6 +243,14 @@ TEST_P(ReminderFormLinksHoverTest, TheCursorAndTheHintFollowTheLink)
     EXPECT_EQ(vt->viewport()->cursor().shape(), Qt::ArrowCursor);
     ASSERT_EQ(hints.size(), 2);
     EXPECT_TRUE(hints[1].isEmpty());
+
+    // Leaving the list from the row: the same.
+    moveTo(at);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(vt->viewport(), &leave);
+    EXPECT_EQ(vt->viewport()->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_EQ(hints.size(), 4);
+    EXPECT_TRUE(hints[3].isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ReminderFormLinksHoverTest,
