@@ -3,7 +3,9 @@
 #include "modules/crossviews/core/reminder_form_rules.h"
 #include "modules/crossviews/reminder_services.h"
 
+#include "app/core/item_kind.h"
 #include "app/core/language.h"
+#include "app/tagtext/text_tags.h"
 #include "app/start/settings.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/menu_builders.h"
@@ -129,6 +131,7 @@ TReminderForm::TReminderForm(RemSched::TReminderScheduler &Scheduler)
         return SecondarySortOrder(ReminderView->Fields().Get(Column)->idField(), ReminderView->SortFields());
     });
     FRowLess = [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) { return rowLess(A, B); };
+    installSubjectPainting();
     layout->addWidget(RemindersVT, 1);
 
     auto *line = new QFrame(this);
@@ -411,10 +414,19 @@ void TReminderForm::updateRow(QTreeWidgetItem *Item, const TSchedReminder &R)
         case 2:
             Item->setText(column, R.PeriodText);
             break;
-        case 3:
-            Item->setText(column, remFormTwoLines(R.DisplayText));
+        case 3: {
+            // Events and to-dos keep their links; the plain text names the cell for screen readers.
+            const bool tagText = R.ItemType == itTask || R.ItemType == itToDo;
+            Item->setText(column,
+                          remFormTwoLines(tagText ? TagTextToPlainText(R.DisplayText) : R.DisplayText));
             Item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+            Item->setData(
+                column, SubjectTagTextRole,
+                tagText
+                    ? QVariant(QString(R.DisplayText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+                    : QVariant());
             break;
+        }
         case 4:
             Item->setText(column, R.ShowTime != 0 ? QLocale().toString(qrvl::DateTimeToQDateTime(R.ShowTime),
                                                                        QLocale::ShortFormat)

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -78,7 +80,22 @@ public:
     // Shows or hides the column of the view's field at Index (the header's column Index).
     void FieldsPMClick(int Index);
 
+    // Links in the subjects of events and to-dos. Pos is a point of the list's viewport.
+    // The link target under Pos in an event's or to-do's subject; empty when there is none.
+    QString SubjectLinkAt(QPoint Pos) const;
+    // Opens the link under Pos (a left click in the subject column); false when there is none.
+    bool RemindersVTClick(QPoint Pos);
+    // The cursor and the popup hint follow the mouse over the rows.
+    void RemindersVTMouseMove(QPoint Pos);
+    // Replaces the shared popup hint (tests watch the hints); an empty text hides it.
+    std::function<void(QPoint Global, const QString &Text)> PopupHintHook;
+    // Where a subject cell lays out its text, for painting and for finding links alike.
+    static QRect SubjectTextRect(const QRect &Cell);
+    // The subject cell's tag text (events and to-dos only); other rows paint their plain text.
+    static constexpr int SubjectTagTextRole = Qt::UserRole + 2;
+
 protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -109,6 +126,9 @@ private:
     void showItem();
     void gotoItem();
     TDateTime now() const;
+    void showHint(QPoint Global, const QString &Text);
+    // Paints the subject cells of events and to-dos as tag text; installed on the list.
+    void installSubjectPainting();
 
     RemSched::TReminderScheduler &FScheduler;
     QStringList FLastReminders;

@@ -35,7 +35,7 @@ protected:
         Settings::Options.RemAlwaysOnTop = false;
         Settings::MainForm.Reminder = QRect();
         Settings::MainForm.ReminderMaximized = false;
-        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("remform.fdb"), db));
+        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("remform.qrvl"), db));
         ItemUserRights() = {};
         RemSched::TReminderSchedulerServices &s = RemSched::ReminderSchedulerServices();
         s = {};

@@ -44,9 +44,11 @@ TEST_P(ReminderFormScreensTest, RowsSnoozedTabAndSnoozeBox)
     const TDateTime today = std::floor(now);
     // Event ids carry their kind, as the program makes them: the kind column's picture comes from it.
     const qint64 event = qint64(itTask) << 56;
-    addEvent(event | 1,
-             QStringLiteral("Team meeting\r\nRoom 4, bring the quarterly figures and the new plan"),
-             now + 30.0 / 1440, now + 90.0 / 1440, now - 1.0 / 1440);
+    addEvent(
+        event | 1,
+        QStringLiteral("Team meeting\r\nRoom 4, bring the <a "
+                       "href=\"https://example.invalid/figures\">quarterly figures</a> and the new plan"),
+        now + 30.0 / 1440, now + 90.0 / 1440, now - 1.0 / 1440);
     addEvent(event | 2, QStringLiteral("Dentist"), now - 2.0 / 24, now - 1.0 / 24, now - 2.5 / 24);
     addEvent(event | 3, QStringLiteral("Conference day"), today, today + 1, now - 3.0 / 24);
     addEvent(event | 4, QStringLiteral("Flight to Lisbon\r\nGate B12"), now + 2, now + 2.1, now - 4.0 / 24);
