@@ -74,6 +74,34 @@ protected:
         toDo->SetEndTime(Due);
         toDo->Store(false);
     }
+    // The Today slot shown by its navigation button and refreshed; null when another window came.
+    TTodayForm *showToday()
+    {
+        TNavButton *button = navigationButton(0);
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *today = qobject_cast<TTodayForm *>(form->ActiveForm());
+        if (today)
+            today->UpdateData();
+        return today;
+    }
+    void openDatabase()
+    {
+        form->resize(1200, 720);
+        form->show();
+        ASSERT_TRUE(form->DBOpen(file, true, 0));
+    }
+    // Waits for the agenda to list the event.
+    static bool waitListed(TTasksSubForm *Events, qint64 ID)
+    {
+        return qrvltest::waitUntil([&] {
+            for (const Agenda::TAgendaRow &row : Events->Rows().Rows)
+                if (row.Kind == Agenda::arkItem && row.id == ID)
+                    return true;
+            return false;
+        });
+    }
     static QStringList paneTitles(TToDosSubForm *Pane)
     {
         QStringList titles;
@@ -86,30 +114,18 @@ protected:
 
 TEST_F(TodayRoadTest, TheTodayButtonShowsTheAgendaAndTheFilteredToDoPane)
 {
-    form->resize(1200, 720);
-    form->show();
-    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
     const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
     const qint64 list = makeList(QStringLiteral("Errands"));
     storeToDo(list, QStringLiteral("Pay the rent"), today() + 0.75);
     storeToDo(list, QStringLiteral("Renew the passport"), today() + 10);
 
-    TNavButton *button = navigationButton(0);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    TTodayForm *todayForm = showToday();
     ASSERT_NE(todayForm, nullptr) << "the Today slot shows the Today window";
-    todayForm->UpdateData();
 
     auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
     ASSERT_NE(events, nullptr) << "the events pane is the calendar's agenda";
-    auto listed = [&] {
-        for (const Agenda::TAgendaRow &row : events->Rows().Rows)
-            if (row.Kind == Agenda::arkItem && row.id == dentist)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(qrvltest::waitUntil(listed)) << "the agenda lists today's event";
+    EXPECT_TRUE(waitListed(events, dentist)) << "the agenda lists today's event";
 
     auto *toDos = qobject_cast<TToDosSubForm *>(todayForm->ToDosSubForm());
     ASSERT_NE(toDos, nullptr) << "the to-do pane is the to-do module's";
@@ -129,23 +145,13 @@ TEST_F(TodayRoadTest, TheTodayButtonShowsTheAgendaAndTheFilteredToDoPane)
 
 TEST_F(TodayRoadTest, CtrlZInThePaneUndoesItsRename)
 {
-    form->resize(1200, 720);
-    form->show();
-    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
     const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
-    QTest::mouseClick(navigationButton(0), Qt::LeftButton);
-    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    TTodayForm *todayForm = showToday();
     ASSERT_NE(todayForm, nullptr);
-    todayForm->UpdateData();
     auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
     ASSERT_NE(events, nullptr);
-    auto listed = [&] {
-        for (const Agenda::TAgendaRow &row : events->Rows().Rows)
-            if (row.Kind == Agenda::arkItem && row.id == dentist)
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(qrvltest::waitUntil(listed));
+    ASSERT_TRUE(waitListed(events, dentist));
     // Read on a connection of its own: what the database holds, not what one connection saw.
     auto title = [&] {
         std::unique_ptr<TDB> other = CloneDBConnection(form->Database());
@@ -171,22 +177,13 @@ TEST_F(TodayRoadTest, CtrlZInThePaneUndoesItsRename)
 
 TEST_F(TodayRoadTest, ATagFromTheMainWindowGoesToTheFocusedPane)
 {
-    form->resize(1200, 720);
-    form->show();
-    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
     const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
-    QTest::mouseClick(navigationButton(0), Qt::LeftButton);
-    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    TTodayForm *todayForm = showToday();
     ASSERT_NE(todayForm, nullptr);
-    todayForm->UpdateData();
     auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
     ASSERT_NE(events, nullptr);
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        for (const Agenda::TAgendaRow &row : events->Rows().Rows)
-            if (row.Kind == Agenda::arkItem && row.id == dentist)
-                return true;
-        return false;
-    }));
+    ASSERT_TRUE(waitListed(events, dentist));
     auto tags = [&] {
         TTaskList list(&form->Database(), false);
         list.Load(QString::number(dentist));
@@ -207,16 +204,12 @@ TEST_F(TodayRoadTest, ATagFromTheMainWindowGoesToTheFocusedPane)
 
 TEST_F(TodayRoadTest, CtrlAInTheToDoPaneSelectsAllItsToDos)
 {
-    form->resize(1200, 720);
-    form->show();
-    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
     const qint64 list = makeList(QStringLiteral("Errands"));
     storeToDo(list, QStringLiteral("Pay the rent"), today() + 0.75);
     storeToDo(list, QStringLiteral("Post the letter"), today() + 0.8);
-    QTest::mouseClick(navigationButton(0), Qt::LeftButton);
-    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    TTodayForm *todayForm = showToday();
     ASSERT_NE(todayForm, nullptr);
-    todayForm->UpdateData();
     auto *toDos = qobject_cast<TToDosSubForm *>(todayForm->ToDosSubForm());
     ASSERT_NE(toDos, nullptr);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(toDos).size() == 2; }))
@@ -232,14 +225,10 @@ TEST_F(TodayRoadTest, CtrlAInTheToDoPaneSelectsAllItsToDos)
 
 TEST_F(TodayRoadTest, ACategoryLimitOfTheEventsPaneShowsInTheBarAfterItsReload)
 {
-    form->resize(1200, 720);
-    form->show();
-    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
     storeEvent(QStringLiteral("Dentist"), today() + 0.4);
-    QTest::mouseClick(navigationButton(0), Qt::LeftButton);
-    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    TTodayForm *todayForm = showToday();
     ASSERT_NE(todayForm, nullptr);
-    todayForm->UpdateData();
     auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
     ASSERT_NE(events, nullptr);
     auto *bar = todayForm->findChild<QWidget *>(QStringLiteral("CustomizedPnl"));
