@@ -102,6 +102,20 @@ protected:
             return false;
         });
     }
+    // The Today slot's agenda once it lists the event; null when it does not.
+    TTasksSubForm *agendaListing(qint64 ID)
+    {
+        TTodayForm *today = showToday();
+        auto *events = today ? qobject_cast<TTasksSubForm *>(today->TasksSubForm()) : nullptr;
+        return events && waitListed(events, ID) ? events : nullptr;
+    }
+    // Gives the list the keyboard, as a click into it would.
+    static bool focusList(QWidget *List)
+    {
+        QApplication::setActiveWindow(List->window());
+        List->setFocus();
+        return qrvltest::waitUntil([&] { return List->hasFocus(); });
+    }
     static QStringList paneTitles(TToDosSubForm *Pane)
     {
         QStringList titles;
@@ -147,20 +161,15 @@ TEST_F(TodayRoadTest, CtrlZInThePaneUndoesItsRename)
 {
     ASSERT_NO_FATAL_FAILURE(openDatabase());
     const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
-    TTodayForm *todayForm = showToday();
-    ASSERT_NE(todayForm, nullptr);
-    auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
-    ASSERT_NE(events, nullptr);
-    ASSERT_TRUE(waitListed(events, dentist));
+    TTasksSubForm *events = agendaListing(dentist);
+    ASSERT_NE(events, nullptr) << "the Today agenda lists the event";
     // Read on a connection of its own: what the database holds, not what one connection saw.
     auto title = [&] {
         std::unique_ptr<TDB> other = CloneDBConnection(form->Database());
         return other->ReadFieldAsString(QStringLiteral("select Title from Tasks where idTask=?"), dentist);
     };
 
-    QApplication::setActiveWindow(form.get());
-    events->TasksVT->setFocus();
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return events->TasksVT->hasFocus(); }));
+    ASSERT_TRUE(focusList(events->TasksVT));
     events->SelectRecords(QString::number(dentist));
     QTest::keyClick(events->TasksVT, Qt::Key_O, Qt::ShiftModifier);
     ASSERT_TRUE(events->TasksVT->IsEditing()) << "typing opens the title's editor";
@@ -179,11 +188,9 @@ TEST_F(TodayRoadTest, ATagFromTheMainWindowGoesToTheFocusedPane)
 {
     ASSERT_NO_FATAL_FAILURE(openDatabase());
     const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
-    TTodayForm *todayForm = showToday();
-    ASSERT_NE(todayForm, nullptr);
-    auto *events = qobject_cast<TTasksSubForm *>(todayForm->TasksSubForm());
-    ASSERT_NE(events, nullptr);
-    ASSERT_TRUE(waitListed(events, dentist));
+    TTasksSubForm *events = agendaListing(dentist);
+    ASSERT_NE(events, nullptr) << "the Today agenda lists the event";
+    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
     auto tags = [&] {
         TTaskList list(&form->Database(), false);
         list.Load(QString::number(dentist));
@@ -194,9 +201,7 @@ TEST_F(TodayRoadTest, ATagFromTheMainWindowGoesToTheFocusedPane)
     todayForm->AddTag(QStringLiteral("Health"));
     EXPECT_EQ(tags(), QString());
 
-    QApplication::setActiveWindow(form.get());
-    events->TasksVT->setFocus();
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return events->TasksVT->hasFocus(); }));
+    ASSERT_TRUE(focusList(events->TasksVT));
     events->SelectRecords(QString::number(dentist));
     todayForm->AddTag(QStringLiteral("Health"));
     EXPECT_EQ(tags(), QStringLiteral("Health"));
@@ -215,9 +220,7 @@ TEST_F(TodayRoadTest, CtrlAInTheToDoPaneSelectsAllItsToDos)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(toDos).size() == 2; }))
         << paneTitles(toDos).join(u',').toStdString();
 
-    QApplication::setActiveWindow(form.get());
-    toDos->ToDosVT->setFocus();
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return toDos->ToDosVT->hasFocus(); }));
+    ASSERT_TRUE(focusList(toDos->ToDosVT));
     QTest::keyClick(toDos->ToDosVT, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(toDos->GetSelection(false).split(u',', Qt::SkipEmptyParts).size(), 2)
         << toDos->GetSelection(false).toStdString();
