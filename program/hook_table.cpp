@@ -7,6 +7,7 @@
 #include "modules/message/att_man_form.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/crossviews/reminder_services.h"
+#include "modules/crossviews/tag_dialog_services.h"
 #include "modules/crossviews/today_services.h"
 #include "modules/contacts/dialogs/contact_dialogs_services.h"
 #include "modules/contacts/dialogs/contact_pickers.h"
@@ -174,6 +175,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ReminderServices, DeleteItems),
         HOOK(ReminderServices, AskReminderLeadTime),
         HOOK(ReminderServices, Alert),
+        HOOK(TagDialogServices, ShortcutsChanged),
         HOOK(ContactsServices, PrintSelected),
         HOOK(ContactsServices, CreateTaskFromItem),
         HOOK(ContactsServices, CreateToDoFromItem),
@@ -329,28 +331,15 @@ const std::vector<THookNote> &WaitingHooks()
         {"CalendarServices().CreateLinksFrame", "the references tab"},
         {"ToDoEditorServices().QuickPrint", "the reports (quick print)"},
         {"ToDosServices().PrintSelected", "the reports (quick print)"},
-        {"ToDosServices().NewTag", "the tag properties box of the cross-module item columns"},
-        {"ToDosServices().ChooseTags", "the tag picker of the cross-module item columns"},
         {"NotesServices().CreateLinksFrame", "the references tab"},
         {"ContactsServices().CreateLinksFrame", "the references tab"},
-        {"ContactsServices().NewTag", "the tag properties box of the cross-module item columns"},
-        {"ContactsServices().ChooseTags", "the tag picker of the cross-module item columns"},
         {"ContactsServices().PrintSelected", "the reports (quick print)"},
         {"TodayServices().PrepareReport", "the Today report"},
         {"ContactsServices().OpenTagExplorer", "the tag explorer"},
-        {"ContactsServices().AssignTagsToItems", "the tri-state tag picker"},
         {"NotesServices().TagButtonClick", "the note tag commands"},
         {"NotesServices().RemoveTag", "the note tag commands"},
-        {"NotesServices().ChooseItemTags", "the note tag commands"},
         {"NotesServices().PrintSelected", "the reports (quick print)"},
-        {"NotesServices().NewTag", "the tag properties box of the cross-module item columns"},
-        {"NotesServices().ChooseTags", "the tag picker of the cross-module item columns"},
         {"CalendarServices().OpenTagExplorer", "the tag explorer"},
-        {"CalendarServices().EditTagProperties", "the tag properties box of the cross-module item columns"},
-        {"CalendarServices().ChooseTags", "the tag picker of the cross-module item columns"},
-        {"CalendarServices().ChooseItemTags", "the tag picker of the cross-module item columns"},
-        {"MailModuleHooks().EditTagProperties", "the tag properties box of the cross-module item columns"},
-        {"MailModuleHooks().ChooseTags", "the tag picker of the cross-module item columns"},
         {"MailModuleHooks().OpenTagExplorer", "the tag explorer of the cross-module item columns"},
         {"MailCompanionHooks().DetectLanguage", "the web services' translation client"},
         {"MailCompanionHooks().Translate", "the web services' translation client"},
@@ -359,8 +348,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"AddAccountsHooks().RunSyncWizard", "the sync wizard"},
         {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
-        {"TagsFrameHooks().EditTagProperties", "the tag properties box of the cross-module item columns"},
-        {"TagsFrameHooks().ChooseTags", "the tag picker of the cross-module item columns"},
         {"TagsFrameHooks().OpenTagExplorer", "the tag explorer of the references tab"},
         {"WeatherHooks().RequestWeatherData", "the web services' weather forecasts"},
     };
@@ -405,6 +392,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/passwords/passwords_services.h", "TPasswordsServices", "PasswordsServices"},
         {"modules/crossviews/today_services.h", "TTodayServices", "TodayServices"},
         {"modules/crossviews/reminder_services.h", "TReminderServices", "ReminderServices"},
+        {"modules/crossviews/tag_dialog_services.h", "TTagDialogServices", "TagDialogServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

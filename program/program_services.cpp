@@ -47,6 +47,7 @@
 #include "program/pgp_setup.h"
 #include "program/picture_import_setup.h"
 #include "program/spam_filter_setup.h"
+#include "program/tag_dialogs_setup.h"
 #include "program/window_services.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_keys_logic.h"
@@ -157,6 +158,7 @@ void InstallProgramServices()
     InstallMessageEditorServices();
     InstallMessageWindowServices();
     InstallCalendarMailServices();
+    InstallTagDialogServices();
     installFileHandOver();
     installExceptionReport();
     DatabaseHooks.ShowMessage = ShowDatabaseMessage;

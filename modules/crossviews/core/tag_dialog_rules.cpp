@@ -165,7 +165,7 @@ QStringList DroppedPickerTags(const TPickerTagList &Tags)
 {
     QStringList names;
     for (qsizetype i = Tags.size() - 1; i >= 0; --i)
-        if (Tags[i].State < 0)
+        if (Tags[i].State < 0 && FindPickerTag(Tags, Tags[i].Name) < 0)
             names.append(Tags[i].Name);
     return names;
 }

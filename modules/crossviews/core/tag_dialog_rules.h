@@ -80,6 +80,8 @@ QString CheckedTagsText(const TPickerTagList &Tags);
 // The names in one state, sorted.
 QStringList PickerTagsInState(const TPickerTagList &Tags, int State);
 // After the picker: the names to remove from every item (last to first) and the new known tags.
+// A name that a kept entry still holds is not removed: a tag renamed only in case ("work" to
+// "Work") leaves its old entry behind, and removing that name would take the tag off every item.
 QStringList DroppedPickerTags(const TPickerTagList &Tags);
 QStringList KeptPickerTags(const TPickerTagList &Tags);
 

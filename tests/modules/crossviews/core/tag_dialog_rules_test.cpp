@@ -145,6 +145,13 @@ TEST(TagDialogRules, PickerResultsJudgeEveryTagWhateverTheFilter)
     EXPECT_EQ(KeptPickerTags(tags), (QStringList{"alpha", "Alphabet", "mid", "zeta"}));
 }
 
+TEST(TagDialogRules, ARenameInCaseOnlyKeepsTheTagOnItsItems)
+{
+    const TPickerTagList tags{{QStringLiteral("work"), ptsReplaced}, {QStringLiteral("Work"), ptsChecked}};
+    EXPECT_TRUE(DroppedPickerTags(tags).isEmpty());
+    EXPECT_EQ(KeptPickerTags(tags), (QStringList{"Work"}));
+}
+
 TEST(TagDialogRules, ItemTagsAndPickerTextConvertBothWays)
 {
     struct Case
