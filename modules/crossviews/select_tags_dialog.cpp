@@ -251,12 +251,7 @@ void TSelectTagsDialog::changeEvent(QEvent *event)
     TParentModalForm::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    if (isActiveWindow()) {
-        // Counted on the first activation only: a later one (back from the property box) would
-        // throw away the boxes the user has set since.
-        if (!ItemIDs.isEmpty() && !m_counted)
-            CountItemTags();
-    } else if (isVisible()) {
+    if (!isActiveWindow() && isVisible()) {
         Settings::MainForm.SelTagsWidth = width();
         Settings::MainForm.SelTagsHeight = height();
     }
@@ -272,12 +267,15 @@ void TSelectTagsDialog::formShow()
     }
     TagList = StartPickerTags(TagTables().KnownTags, TagsText);
     FillTagTree();
+    // Counted once, as the picker first shows: counting again later (back from the property box)
+    // would throw away the boxes the user has set since.
+    if (!ItemIDs.isEmpty())
+        CountItemTags();
     UpdateButtons();
 }
 
 void TSelectTagsDialog::CountItemTags()
 {
-    m_counted = true;
     TTagCountList counts;
     for (const TPickerTag &tag : TagList)
         counts.append({tag.Name, 0});

@@ -72,7 +72,6 @@ private:
     // The TagList entry of each row, by row.
     QList<int> m_rows;
     bool m_shown = false;
-    bool m_counted = false;
 };
 
 // Tags: a comma list of the tags to show checked; on OK the checked tags in the tree's order.

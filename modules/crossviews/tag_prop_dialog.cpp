@@ -171,6 +171,7 @@ void TTagPropDialog::SetHotKey(int ShortCut)
     const bool wasChecking = m_checkingHotKey;
     m_checkingHotKey = true;
     ShortCutHK->setKeySequence(ShortCutToKeySequence(ShortCut));
+    m_judgedHotKey = KeySequenceToShortCut(ShortCutHK->keySequence());
     m_checkingHotKey = wasChecking;
 }
 
@@ -189,11 +190,13 @@ void TTagPropDialog::TagEdChange()
 
 void TTagPropDialog::ShortCutHKChange()
 {
-    if (m_checkingHotKey)
+    const int hotKey = HotKey();
+    // The box reports one key again when its recording ends; that key was judged already.
+    if (m_checkingHotKey || hotKey == m_judgedHotKey)
         return;
+    m_judgedHotKey = hotKey;
     CommandsToClear.clear();
     TagToClear.clear();
-    const int hotKey = HotKey();
     if (ShortCutHK->keySequence().count() > 1)
         SetHotKey(hotKey); // one key only, as the stored form holds
     const QList<TShortcutConflict> conflicts = FindShortcutConflicts(

@@ -51,6 +51,7 @@ private:
     QLabel *m_label2 = nullptr;
     QLabel *m_label11 = nullptr;
     bool m_checkingHotKey = false;
+    int m_judgedHotKey = 0;
 };
 
 // Opens the box for TagName (empty: a new tag) and on OK applies name, colour and hot key; TagName
