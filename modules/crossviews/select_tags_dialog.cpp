@@ -71,6 +71,12 @@ public:
         box.backgroundBrush = Qt::NoBrush;
         QStyle *style = view ? view->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &checkOption(box, style), painter, view);
+        const bool dark = UseDarkTheme();
+        if (dark) {
+            // The style's box outline all but vanishes on the dark window colour.
+            painter->setPen(palette.color(QPalette::Mid).lighter(150));
+            painter->drawRect(box.rect.adjusted(0, 0, -1, -1));
+        }
 
         const QString name = index.data(Qt::DisplayRole).toString();
         QFont font = option.font;
@@ -80,7 +86,6 @@ public:
         const QRect chip(option.rect.left() + ScaleToDPI(stdChipLeft), option.rect.top() + ScaleToDPI(3),
                          painter->fontMetrics().horizontalAdvance(name) + ScaleToDPI(12), chipHeight);
         const bool selected = option.state & QStyle::State_Selected;
-        const bool dark = UseDarkTheme();
         const TColor tagColor = TColor(LookupTagColor(name));
         QColor frame, fill, text;
         if (selected) {

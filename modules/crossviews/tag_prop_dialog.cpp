@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
 
 namespace {
 
@@ -79,6 +80,29 @@ public:
     }
 };
 
+// The closed box shows its chosen entry as the list draws it, not as text (the entries have none).
+class TpdColorCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        QStyleOptionViewItem item;
+        item.initFrom(this);
+        item.rect = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        item.state &= ~QStyle::State_Selected;
+        if (currentIndex() >= 0)
+            itemDelegate()->paint(&painter, item, model()->index(currentIndex(), 0));
+    }
+};
+
 int tpdAsk(QWidget *Owner, const QString &Text, int Caption, unsigned Icon)
 {
     return ShowWindowMessageBox(Owner, Text, LangText(Caption), MB_YESNO | Icon);
@@ -107,7 +131,7 @@ TTagPropDialog::TTagPropDialog(QWidget *Owner, const QString &TagName)
     TagEd->setAccessibleName(m_label1->text());
     m_label1->setBuddy(TagEd);
 
-    ColorCB = new QComboBox(this);
+    ColorCB = new TpdColorCombo(this);
     ColorCB->setObjectName(QStringLiteral("ColorCB"));
     ColorCB->setAccessibleName(m_label2->text());
     ColorCB->setItemDelegate(new TpdColorDelegate(ColorCB));
