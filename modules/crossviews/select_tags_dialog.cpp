@@ -264,11 +264,16 @@ void TSelectTagsDialog::changeEvent(QEvent *event)
 
 void TSelectTagsDialog::formShow()
 {
+    const QSize stored(Settings::MainForm.SelTagsWidth, Settings::MainForm.SelTagsHeight);
     if (AnchorPoint.x() != -1) {
-        const QRect wanted(AnchorPoint.x() - Settings::MainForm.SelTagsWidth - ScaleToDPI(10),
-                           AnchorPoint.y(), Settings::MainForm.SelTagsWidth,
-                           Settings::MainForm.SelTagsHeight);
+        const QRect wanted(QPoint(AnchorPoint.x() - stored.width() - ScaleToDPI(10), AnchorPoint.y()),
+                           stored);
         setGeometry(FitRectToDesktop(wanted));
+    } else {
+        // Centring fitted the picker to its contents; it keeps the size the user left it at.
+        const QPoint centre = geometry().center();
+        resize(stored);
+        move(centre - QPoint(width() / 2, height() / 2));
     }
     TagList = StartPickerTags(TagTables().KnownTags, TagsText);
     FillTagTree();

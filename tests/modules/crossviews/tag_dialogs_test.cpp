@@ -319,6 +319,30 @@ TEST_F(TagDialogsTest, TheFilterHidesTagsButOKJudgesThemAll)
     EXPECT_EQ(TagTables().KnownTags, (QStringList{"alpha", "beta", "gamma"}));
 }
 
+TEST_F(TagDialogsTest, ThePickerKeepsItsStoredSizeLeftOfItsAnchorOrCentred)
+{
+    AddKnownTags({QStringLiteral("alpha")});
+    Settings::MainForm.SelTagsWidth = 250;
+    Settings::MainForm.SelTagsHeight = 340;
+    struct Case
+    {
+        QPoint At;
+        int Right; // -1: not checked
+    };
+    for (const Case &c : {Case{QPoint(-1, -1), -1}, Case{QPoint(600, 100), 600 - 10}}) {
+        SCOPED_TRACE(c.At.x());
+        QRect shown;
+        QString tags;
+        drive<TSelectTagsDialog>([&](TSelectTagsDialog &d) { shown = d.geometry(); },
+                                 [&] { ChooseTags(nullptr, *db, c.At, tags); });
+        EXPECT_EQ(shown.size(), QSize(250, 340));
+        if (c.Right >= 0) {
+            EXPECT_EQ(shown.left() + shown.width(), c.Right);
+            EXPECT_EQ(shown.top(), 100);
+        }
+    }
+}
+
 // The user's road: the picker of a contact, a click on a tag's box, OK.
 TEST_F(TagDialogsTest, RoadTickATagAndTheContactHoldsIt)
 {
