@@ -7,6 +7,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/control_routines.h"
+#include "items/core/item_services.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
@@ -317,6 +318,50 @@ TEST_F(TagDialogsTest, TheFilterHidesTagsButOKJudgesThemAll)
     EXPECT_EQ(shown, QStringList{"alpha"});
     EXPECT_EQ(tags, QStringLiteral("beta")) << "gamma came unknown and shows unchecked";
     EXPECT_EQ(TagTables().KnownTags, (QStringList{"alpha", "beta", "gamma"}));
+}
+
+TEST_F(TagDialogsTest, EditingATagInsideThePickerKeepsItOnItsItems)
+{
+    struct Case
+    {
+        const char *Name;
+        const char *NewName;
+        int ColorEntry;
+        const char *Carried;
+    };
+    const Case cases[] = {
+        {"colour only", "work", 10, "work"},
+        {"case only", "Work", 0, "Work"},
+        {"renamed", "job", 0, "job"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TagTables() = {};
+        TContact &anna = storeContact(QStringLiteral("Anna"), QStringLiteral("work"));
+        AddKnownTags({QStringLiteral("work")});
+        QString tags = QStringLiteral("work");
+        bool ok = false;
+        drive<TSelectTagsDialog>(
+            [&](TSelectTagsDialog &picker) {
+                picker.TagsVT->setCurrentIndex(picker.model()->indexOf(rowOf(picker, "work")));
+                drive<TTagPropDialog>(
+                    [&](TTagPropDialog &d) {
+                        d.TagEd->selectAll();
+                        QTest::keyClicks(d.TagEd, QString::fromUtf8(c.NewName));
+                        d.ColorCB->setCurrentIndex(c.ColorEntry);
+                        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+                    },
+                    [&] { QTest::mouseClick(picker.EditBtn, Qt::LeftButton); });
+                QTest::mouseClick(picker.OKBtn, Qt::LeftButton);
+            },
+            [&] { ok = ChooseTags(nullptr, *db, QPoint(-1, -1), tags); });
+        EXPECT_TRUE(ok);
+        const QString carried = QString::fromUtf8(c.Carried);
+        EXPECT_EQ(tags, carried) << "the edited tag stays checked";
+        EXPECT_TRUE(carriers(carried).contains(idOf(anna)));
+        EXPECT_EQ(TagTables().KnownTags, QStringList{carried});
+        EXPECT_EQ(LookupTagColor(carried), c.ColorEntry ? 0x0000FF : NoColor);
+    }
 }
 
 TEST_F(TagDialogsTest, ThePickerKeepsItsStoredSizeLeftOfItsAnchorOrCentred)
