@@ -312,6 +312,10 @@ TEST_F(TagDialogsTest, TheFilterHidesTagsButOKJudgesThemAll)
             QTest::keyClicks(d.FilterEd, QStringLiteral("AL"));
             for (TTreeNode *node : d.model()->allNodes())
                 shown << d.TagList[d.EntryOf(node)].Name;
+            EXPECT_NE(d.FilterEd->palette().color(QPalette::Text), QColor(Qt::red));
+            QTest::keyClicks(d.FilterEd, QStringLiteral("zz"));
+            EXPECT_TRUE(d.model()->allNodes().empty());
+            EXPECT_EQ(d.FilterEd->palette().color(QPalette::Text), QColor(Qt::red)) << "nothing left to show";
             QTest::mouseClick(d.OKBtn, Qt::LeftButton);
         },
         [&] { ChooseTags(nullptr, *db, QPoint(-1, -1), tags); });
