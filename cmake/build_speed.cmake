@@ -217,6 +217,7 @@ set(QRVL_UNITY_ALONE
   tests/mail/mime/message_reader_test.cpp
   tests/mail/pgp/pgp_reader_test.cpp
   tests/mail/pgp/pgp_store_test.cpp
+  tests/modules/crossviews/core/crossmodule_columns_test.cpp
   tests/modules/message/tags_frame_test.cpp
   tests/platform/desktop/global_hotkeys_test.cpp
   tests/platform/line_connection_tls_test.cpp
