@@ -218,6 +218,7 @@ set(QRVL_UNITY_ALONE
   tests/mail/pgp/pgp_reader_test.cpp
   tests/mail/pgp/pgp_store_test.cpp
   tests/modules/crossviews/core/crossmodule_columns_test.cpp
+  tests/modules/crossviews/crossmodule_column_dialog_test.cpp
   tests/modules/message/tags_frame_test.cpp
   tests/platform/desktop/global_hotkeys_test.cpp
   tests/platform/line_connection_tls_test.cpp
