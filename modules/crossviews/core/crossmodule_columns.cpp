@@ -481,8 +481,7 @@ QString CrossModuleColumns::LocationText(TQRVLItem &Item)
         break;
     case itMessage:
         if (auto *message = dynamic_cast<TMessage *>(&Item)) {
-            ModuleView(cmMail);
-            TMailFolder *folder = m_folders->Accounts().FindFolder(message->idFolder());
+            TMailFolder *folder = FolderOf(*message);
             if (!folder)
                 return QString();
             TMailAccount *account = folder->Account();
@@ -494,6 +493,12 @@ QString CrossModuleColumns::LocationText(TQRVLItem &Item)
         return QString();
     }
     return HostLocationText(m_host, path);
+}
+
+TMailFolder *CrossModuleColumns::FolderOf(const TMessage &Message)
+{
+    ModuleView(cmMail);
+    return m_folders->Accounts().FindFolder(Message.idFolder());
 }
 
 QString CrossModuleColumns::plainText(TQRVLItem &Item, int ColumnID)
@@ -542,8 +547,7 @@ QString CrossModuleColumns::moduleCellText(TQRVLItem &Item, int Module, int Colu
     case cmMail:
         if (ColumnID == 2890 || ColumnID == 2811) {
             auto *message = dynamic_cast<TMessage *>(&Item);
-            ModuleView(cmMail);
-            TMailFolder *folder = message ? m_folders->Accounts().FindFolder(message->idFolder()) : nullptr;
+            TMailFolder *folder = message ? FolderOf(*message) : nullptr;
             if (!folder)
                 return QString();
             if (ColumnID == 2890)

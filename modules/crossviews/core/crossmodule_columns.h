@@ -22,7 +22,9 @@
 class TContactView;
 class TDB;
 class TFieldList;
+class TMailFolder;
 class TMailFolderView;
+class TMessage;
 class TMessageView;
 class TNoteTreeInfoList;
 class TPassEntryView;
@@ -127,6 +129,8 @@ public:
     TSearchView &AllItemsView();
     // The module view of a module (cmEvents..cmPasswords); created and loaded on first use.
     TView &ModuleView(int Module);
+    // The folder of a message among the loaded accounts' folders; null when it is not there.
+    TMailFolder *FolderOf(const TMessage &Message);
     // Deletes the host's stored all-items layout and loads the defaults again.
     void ResetAllItemsLayout();
 

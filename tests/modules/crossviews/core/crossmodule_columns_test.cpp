@@ -1,8 +1,11 @@
 #include "modules/crossviews/core/crossmodule_columns.h"
 
+#include "modules/crossviews/core/crossmodule_cells.h"
+
 #include "tests/modules/crossviews/core/crossmodule_items.h"
 
 #include "items/core/item.h"
+#include "items/modules/item_texts.h"
 #include "items/views/trash_views.h"
 
 #include "app/core/language.h"
@@ -298,6 +301,81 @@ TEST_F(CrossModuleColumnsDB, TheLastVisibleColumnCannotBeHidden)
     EXPECT_FALSE(CanToggleField(fields, subject));
     EXPECT_TRUE(CanToggleField(fields, created));
     EXPECT_FALSE(CanToggleField(fields, -1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CrossModuleColumnsDB, PicturesOnlyForRowsOfTheirModule)
+{
+    storeEveryKind();
+    TQRVLItem &person = load(cmContacts, contact);
+    TQRVLItem &dentist = load(cmEvents, event);
+    auto &mail = dynamic_cast<TMessage &>(load(cmMail, message));
+    // The list tells the module gate; the picture itself may be none (normal priority, public).
+    struct Case
+    {
+        TQRVLItem *item;
+        int column;
+        int list;
+    } const cases[] = {
+        {&dentist, 2302, cmlPriorities}, {&person, 2302, cmlNone},     {&mail, 2302, cmlNone},
+        {&dentist, 2310, cmlItems},      {&person, 2310, cmlNone},     {&person, 2191, cmlItems},
+        {&dentist, 2316, cmlNone},       {&mail, 2801, cmlPriorities}, {&dentist, 2801, cmlNone},
+        {&person, 2803, cmlNone},        {&dentist, 1002, cmlNone},    {&person, 1006, cmlNone},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CellPicture(*columns, *c.item, c.column, false).List, c.list) << c.column;
+    auto &task = dynamic_cast<TBaseTask &>(dentist);
+    task.SetPriority(2);
+    EXPECT_EQ(CellPicture(*columns, dentist, 2302, false),
+              (TCrossModulePicture{cmlPriorities, PriorityIconIndex(2)}));
+    EXPECT_TRUE(CellPicture(*columns, dentist, 2302, false).Valid());
+    EXPECT_EQ(CellPicture(*columns, dentist, 1001, false).Index, ItemIconIndex(db.get(), event));
+    EXPECT_TRUE(IsPictureColumn(2317));
+    EXPECT_FALSE(IsPictureColumn(2304));
+}
+
+TEST_F(CrossModuleColumnsDB, MessageStateAndFlagPictures)
+{
+    storeEveryKind();
+    auto &mail = dynamic_cast<TMessage &>(load(cmMail, message));
+    struct Case
+    {
+        TMessageStatus status;
+        bool unread, flagged;
+        unsigned pgp;
+        int state, overlay, printed, flag;
+    } const cases[] = {
+        {msNew, false, false, 0, 0, -1, -2, 39},   {msNew, true, false, 0, 4, -1, -2, 39},
+        {msReply, true, true, 1, 5, 8, 16, 40},    {msForward, false, true, 2, 2, 8, 16, 40},
+        {msDraft, false, false, 0, 3, -1, -2, 39},
+    };
+    for (const Case &c : cases) {
+        mail.SetStatus(c.status);
+        mail.SetUnread(c.unread);
+        mail.SetFlagged(c.flagged);
+        mail.SetPGPFlags(c.pgp);
+        const TCrossModulePicture shown = CellPicture(*columns, mail, 2803, false);
+        EXPECT_EQ(shown, (TCrossModulePicture{cmlMailStates, c.state, c.overlay})) << c.unread << c.pgp;
+        const int printed = ReportCellText(*columns, mail, 2803).Picture.Index;
+        // A message that is not fully loaded prints 8 pictures further.
+        EXPECT_EQ(printed, c.printed == -2 ? c.state + (mail.FullLoaded() ? 0 : 8) : c.printed);
+        EXPECT_EQ(CellPicture(*columns, mail, 2812, false).Index, c.flag);
+    }
+}
+
+TEST_F(CrossModuleColumnsDB, PrintedCellsAreTextsOrPictures)
+{
+    storeEveryKind();
+    const TCrossModuleReportCell password = ReportCellText(*columns, load(cmPasswords, passEntry), 2903);
+    EXPECT_EQ(password.Text, QStringLiteral("********"));
+    EXPECT_FALSE(password.Picture.Valid());
+    const TCrossModuleReportCell kind = ReportCellText(*columns, load(cmNotes, note), 1001);
+    EXPECT_TRUE(kind.Text.isEmpty());
+    EXPECT_EQ(kind.Picture.List, cmlItems);
+    EXPECT_EQ(ReportCellText(*columns, load(cmToDos, todo), 1004).Text, QStringLiteral("\\Home"));
 }
 
 } // namespace
