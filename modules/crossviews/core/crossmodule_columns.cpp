@@ -495,6 +495,35 @@ QString CrossModuleColumns::LocationText(TQRVLItem &Item)
     return HostLocationText(m_host, path);
 }
 
+std::vector<TCrossModuleColumnSpec> CrossModuleColumns::ColumnSpecs(TView &View, int Module)
+{
+    std::vector<TCrossModuleColumnSpec> specs;
+    for (int i = 0; i < View.Fields().Count(); ++i) {
+        const TField *field = View.Fields().Get(i);
+        TCrossModuleColumnSpec spec;
+        spec.FieldID = field->idField();
+        spec.ColumnID = ViewFieldToColumn(Module, spec.FieldID);
+        const QString name = Module == cmGeneral ? ColumnCaption(spec.FieldID) : field->Name();
+        // Module views show their own header pictures; the shared ids name the all-items ones.
+        spec.Image = HeaderImageIndex(m_host, Module == cmGeneral ? spec.ColumnID : spec.FieldID);
+        if (spec.Image < 0)
+            spec.Caption = name.toUpper();
+        spec.Hint = LangText(2320).replace(QLatin1String("%s"), name);
+        spec.Width = field->Width();
+        spec.Visible = field->Visible();
+        specs.push_back(spec);
+    }
+    return specs;
+}
+
+int CrossModuleColumns::MainColumn(const std::vector<TCrossModuleColumnSpec> &Specs)
+{
+    for (size_t i = 0; i < Specs.size(); ++i)
+        if (Specs[i].ColumnID == 1002)
+            return int(i);
+    return -1;
+}
+
 TMailFolder *CrossModuleColumns::FolderOf(const TMessage &Message)
 {
     ModuleView(cmMail);

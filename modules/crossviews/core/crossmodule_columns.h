@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TContactView;
 class TDB;
@@ -100,6 +101,18 @@ void ApplyChosenColumns(TFieldList &Fields, const QList<int> &Chosen);
 // Whether the header menu may flip a field: the only visible one stays, hidden ones may show.
 bool CanToggleField(const TFieldList &Fields, int Index);
 
+// One header column of a mixed list.
+struct TCrossModuleColumnSpec
+{
+    int FieldID = 0;  // the view's own id
+    int ColumnID = 0; // the shared id the cells are made for
+    QString Caption;  // upper case; empty for a picture column
+    QString Hint;
+    int Image = -1;
+    int Width = 0;
+    bool Visible = true;
+};
+
 class CrossModuleColumns
 {
 public:
@@ -124,6 +137,11 @@ public:
     int CompareModuleColumn(TQRVLItem &A, TQRVLItem &B, int SignedColumnID);
     // The all-items comparison over the view's sort fields (by kind when there is none).
     int CompareItems(TQRVLItem &A, TQRVLItem &B);
+
+    // The header columns of View (the all-items view, or the module view of Module), in field order.
+    std::vector<TCrossModuleColumnSpec> ColumnSpecs(TView &View, int Module);
+    // The column that carries the tree's indent: the subject's, else none (-1).
+    static int MainColumn(const std::vector<TCrossModuleColumnSpec> &Specs);
 
     // The all-items view, loaded for the host's layout on first use.
     TSearchView &AllItemsView();
