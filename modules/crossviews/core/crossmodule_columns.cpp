@@ -340,8 +340,26 @@ TSearchView &CrossModuleColumns::AllItemsView()
     if (!m_allItems) {
         m_allItems = std::make_unique<CmcAllItemsView>(m_db);
         m_allItems->Load(Traits().LayoutParent);
+        if (m_host == TCrossModuleHost::LinkPicker)
+            addEventStartColumn(m_allItems->Fields());
     }
     return *m_allItems;
+}
+
+// Links are mostly made to events, so the picker shows their start while its layout still is the
+// default one (the third column read from no stored row of its own).
+void CrossModuleColumns::addEventStartColumn(TFieldList &Fields)
+{
+    constexpr int eventStart = 2304;
+    if (Fields.Count() <= 2 || Fields.Get(2)->idParent() != 0 || Fields.Get(2)->idField() == eventStart)
+        return;
+    TField *field = Fields.InsertNew(2);
+    field->SetidField(eventStart);
+    field->SetVisible(true);
+    field->SetWidth(DefaultColumnWidth(eventStart));
+    for (int i = 0; i < Fields.Count(); ++i)
+        Fields.Get(i)->SetIndex(i);
+    m_allItems->Store();
 }
 
 void CrossModuleColumns::ResetAllItemsLayout()

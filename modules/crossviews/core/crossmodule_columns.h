@@ -143,7 +143,8 @@ public:
     // The column that carries the tree's indent: the subject's, else none (-1).
     static int MainColumn(const std::vector<TCrossModuleColumnSpec> &Specs);
 
-    // The all-items view, loaded for the host's layout on first use.
+    // The all-items view, loaded for the host's layout on first use. The link picker's view then
+    // gets a visible event start column at the third place while its layout is the default one.
     TSearchView &AllItemsView();
     // The module view of a module (cmEvents..cmPasswords); created and loaded on first use.
     TView &ModuleView(int Module);
@@ -157,6 +158,7 @@ private:
     QString customFieldText(TQRVLItem &Item, int Module, int FieldID);
     QString plainText(TQRVLItem &Item, int ColumnID);
     bool viewHasField(int Module, int FieldID);
+    void addEventStartColumn(TFieldList &Fields);
     template <class TList>
     QString containerPath(std::unique_ptr<TList> &List, qint64 idContainer, TQRVLItem &Item);
 

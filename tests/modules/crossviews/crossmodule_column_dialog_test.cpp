@@ -61,7 +61,7 @@ TEST_F(CrossModuleColumnDialogTest, HiddenAndAddedColumnsStayInANewListOfTheSame
     storeEveryKind();
     CrossModuleColumns picker(db.get(), TCrossModuleHost::LinkPicker);
     const QString created = picker.ColumnCaption(1003);
-    QString start;
+    QString end;
     bool ok = false;
     QStringList generalOffered;
     onNextModal<TCrossModuleColumnDialog>([&](TCrossModuleColumnDialog *d) {
@@ -69,15 +69,16 @@ TEST_F(CrossModuleColumnDialogTest, HiddenAndAddedColumnsStayInANewListOfTheSame
             generalOffered << d->DisabledFieldsLB->item(i)->text();
         EXPECT_TRUE(clickRow(d->EnabledFieldsLB, created));
         QTest::mouseClick(d->ExcludeBtn, Qt::LeftButton);
-        // Events: the start time is offered; the title is no column of its own there.
+        // Events: the end time is offered (the picker shows the start already); the title is no
+        // column of its own there.
         d->ModuleCB->setFocus();
         QTest::keyClick(d->ModuleCB, Qt::Key_Down);
         EXPECT_EQ(d->ModuleCB->currentIndex(), cmEvents);
-        start = picker.ModuleView(cmEvents).GetFieldName(204);
+        end = picker.ModuleView(cmEvents).GetFieldName(205);
         EXPECT_EQ(rowOf(d->DisabledFieldsLB, picker.ModuleView(cmEvents).GetFieldName(206)), -1);
-        EXPECT_TRUE(clickRow(d->DisabledFieldsLB, start));
+        EXPECT_TRUE(clickRow(d->DisabledFieldsLB, end));
         QTest::mouseClick(d->IncludeBtn, Qt::LeftButton);
-        EXPECT_GE(rowOf(d->EnabledFieldsLB, start), 0);
+        EXPECT_GE(rowOf(d->EnabledFieldsLB, end), 0);
         // The created column is a general one: it is not offered among the events' columns.
         EXPECT_EQ(rowOf(d->DisabledFieldsLB, created), -1);
         QTest::mouseClick(d->OKBtn, Qt::LeftButton);
@@ -90,8 +91,8 @@ TEST_F(CrossModuleColumnDialogTest, HiddenAndAddedColumnsStayInANewListOfTheSame
     CrossModuleColumns again(db.get(), TCrossModuleHost::LinkPicker);
     const QList<int> shown = visibleIds(again.AllItemsView());
     EXPECT_FALSE(shown.contains(1003));
-    EXPECT_TRUE(shown.contains(2304));
-    EXPECT_EQ(again.AllItemsView().Fields().FindField(2304)->Width(), 110);
+    EXPECT_TRUE(shown.contains(2305));
+    EXPECT_EQ(again.AllItemsView().Fields().FindField(2305)->Width(), 110);
 
     CrossModuleColumns references(db.get(), TCrossModuleHost::References);
     EXPECT_TRUE(visibleIds(references.AllItemsView()).contains(1003));
@@ -125,8 +126,12 @@ TEST_F(CrossModuleColumnDialogTest, ResetThenOKDeletesTheHostsLayoutAndCancelKee
     for (int id : DefaultAllItemsColumns())
         defaults << picker.ColumnCaption(id);
     EXPECT_EQ(shownAfterReset, defaults);
+    EXPECT_EQ(visibleIds(picker.AllItemsView()), DefaultAllItemsColumns());
+    // A new picker reads the defaults again, so it shows the event start at the third place again.
     CrossModuleColumns again(db.get(), TCrossModuleHost::LinkPicker);
-    EXPECT_EQ(visibleIds(again.AllItemsView()), DefaultAllItemsColumns());
+    QList<int> expected = DefaultAllItemsColumns();
+    expected.insert(2, 2304);
+    EXPECT_EQ(visibleIds(again.AllItemsView()), expected);
     EXPECT_EQ(again.AllItemsView().Fields().FindField(2902), nullptr);
 }
 

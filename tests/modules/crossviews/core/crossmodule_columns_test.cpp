@@ -379,3 +379,31 @@ TEST_F(CrossModuleColumnsDB, PrintedCellsAreTextsOrPictures)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CrossModuleColumnsDB, ThePickerAddsTheEventStartToItsDefaultLayoutOnce)
+{
+    CrossModuleColumns first(db.get(), TCrossModuleHost::LinkPicker);
+    TFieldList &fields = first.AllItemsView().Fields();
+    ASSERT_GT(fields.Count(), 3);
+    EXPECT_EQ(fields.Get(2)->idField(), 2304);
+    EXPECT_TRUE(fields.Get(2)->Visible());
+    EXPECT_EQ(fields.Get(2)->Width(), 110);
+    EXPECT_EQ(fields.Get(3)->idField(), 1003);
+    EXPECT_GT(layoutRows(-3), 0);
+
+    CrossModuleColumns second(db.get(), TCrossModuleHost::LinkPicker);
+    TFieldList &again = second.AllItemsView().Fields();
+    int starts = 0;
+    for (int i = 0; i < again.Count(); ++i)
+        starts += again.Get(i)->idField() == 2304 ? 1 : 0;
+    EXPECT_EQ(starts, 1);
+
+    // Only the picker does it.
+    CrossModuleColumns references(db.get(), TCrossModuleHost::References);
+    EXPECT_EQ(references.AllItemsView().Fields().FindField(2304), nullptr);
+    EXPECT_EQ(layoutRows(-2), 0);
+}
+
+} // namespace
