@@ -111,6 +111,21 @@ public:
         Painter->restore();
     }
 
+    QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QSize size = TTreeRowDelegate::sizeHint(Option, Index);
+        TQRVLItem *item = m_list->ItemAt(Index);
+        const int column = m_list->ColumnIDAt(Index.column());
+        if (item && column != 0) {
+            const int text =
+                IsPictureColumn(column)
+                    ? 0
+                    : m_list->fontMetrics().horizontalAdvance(m_list->Columns().CellText(*item, column));
+            size.setWidth(NodeWidth(column, text));
+        }
+        return size;
+    }
+
 private:
     TCrossModuleItemList *m_list;
 };
@@ -128,9 +143,13 @@ TCrossModuleItemList::TCrossModuleItemList(CrossModuleColumns &Columns, QWidget 
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     m_model->setCellData([this](const TTreeNode &Node, int Column, int Role) -> QVariant {
+        auto *row = static_cast<CmlRow *>(Node.item);
+        // The hover hint: the item's full text, unless the user switched hints off.
+        if (Role == Qt::ToolTipRole)
+            return row && row->Item && !Settings::Options.DisableTooltips ? QVariant(row->Item->FullText())
+                                                                          : QVariant();
         if (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole)
             return {};
-        auto *row = static_cast<CmlRow *>(Node.item);
         const int id = ColumnIDAt(Column);
         if (!row || !row->Item || id == 0 || IsPictureColumn(id))
             return {};

@@ -230,6 +230,13 @@ int SubjectIndent(TCrossModuleHost Host, int Depth)
     return CrossModuleHostTraits(Host).Indents[std::clamp(Depth, 0, 2)];
 }
 
+int NodeWidth(int ColumnID, int TextWidth)
+{
+    if (ColumnID == 1001 || ColumnID == 1006)
+        return 20;
+    return TextWidth + (ColumnID == 1005 ? 22 : 6);
+}
+
 QString LinearizeText(const QString &TagText)
 {
     QString text = TagTextToPlainText(TagText).trimmed();

@@ -79,6 +79,10 @@ int HeaderImageIndex(TCrossModuleHost Host, int ColumnID);
 // The left indent of the subject column of a row at Depth (0 = top level).
 int SubjectIndent(TCrossModuleHost Host, int Depth);
 
+// The width a cell asks for when its column is sized to its content: fixed for the kind and
+// attachment pictures, room for the colour box beside a category.
+int NodeWidth(int ColumnID, int TextWidth);
+
 // Tag text as one plain line: line breaks and tabs become blanks, at most 255 characters, a
 // longer text keeps its first 252 (trailing blanks removed) followed by "...".
 QString LinearizeText(const QString &TagText);

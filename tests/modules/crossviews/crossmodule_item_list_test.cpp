@@ -136,3 +136,41 @@ TEST_P(CrossModuleItemListScreens, EveryKindOfItem)
 INSTANTIATE_TEST_SUITE_P(Look, CrossModuleItemListScreens, ::testing::Bool());
 
 } // namespace
+
+namespace {
+
+TEST_F(CrossModuleItemListTest, AModuleViewKeepsItsOwnIdsAndHintsTheFullText)
+{
+    ASSERT_NO_FATAL_FAILURE(fill({1002}));
+    TView &events = columns->ModuleView(cmEvents);
+    list->SetupColumns(events, cmEvents);
+    list->SetItems({&load(cmEvents, event)});
+    int title = -1, start = -1, kind = -1;
+    for (int i = 0; i < int(list->Specs().size()); ++i) {
+        const TCrossModuleColumnSpec &spec = list->Specs()[size_t(i)];
+        if (spec.FieldID == 206)
+            title = i;
+        if (spec.FieldID == 204)
+            start = i;
+        if (spec.FieldID == 201)
+            kind = i;
+    }
+    ASSERT_GE(title, 0);
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(list->ColumnIDAt(title), 1002);
+    EXPECT_EQ(list->ColumnIDAt(start), 2304);
+    EXPECT_EQ(list->model()->headerData(title, Qt::Horizontal).toString(),
+              events.GetFieldName(206).toUpper());
+    ASSERT_GE(kind, 0);
+    EXPECT_EQ(list->ColumnIDAt(kind), 1001);
+    EXPECT_EQ(list->Specs()[size_t(kind)].Image, 4);
+    EXPECT_EQ(list->model()->index(0, title).data().toString(), QStringLiteral("Dentist"));
+    EXPECT_EQ(CrossModuleColumns::MainColumn(list->Specs()), title);
+
+    const QModelIndex cell = list->model()->index(0, title);
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), load(cmEvents, event).FullText());
+    Settings::Options.DisableTooltips = true;
+    EXPECT_FALSE(cell.data(Qt::ToolTipRole).isValid());
+}
+
+} // namespace

@@ -95,6 +95,16 @@ TEST(CrossModuleColumnIds, HeaderImagesAndIndentsPerHost)
     EXPECT_EQ(CrossModuleHostTraits(H::SearchModule).LayoutParent, -10);
 }
 
+TEST(CrossModuleColumnIds, NodeWidthsForContentSizing)
+{
+    struct Case
+    {
+        int column, text, width;
+    } const cases[] = {{1001, 80, 20}, {1006, 0, 20}, {1005, 50, 72}, {1002, 50, 56}, {2304, 0, 6}};
+    for (const Case &c : cases)
+        EXPECT_EQ(NodeWidth(c.column, c.text), c.width) << c.column;
+}
+
 TEST(CrossModuleColumnTexts, LinearizedTextIsOneLineOfAtMost255)
 {
     const QString exactly255 = QString(255, u'a');
