@@ -73,7 +73,8 @@ public:
         Painter->setPen(textColor);
         Painter->setFont(font);
         QRect rect = Option.rect.adjusted(cmlTextLeft, 0, -1, 0);
-        if (column == 1002 && Index.column() == CrossModuleColumns::MainColumn(m_list->Specs()))
+        if (column == 1002 && Index.column() == CrossModuleColumns::MainColumn(m_list->Specs()) &&
+            IndentsSubject(m_list->Columns().Host(), m_list->CurrentModule(), m_list->rootIsDecorated()))
             rect.setLeft(Option.rect.left() + SubjectIndent(m_list->Columns().Host(), cmlDepth(Index)));
         const bool dark = m_list->darkTheme();
         if (IsPictureColumn(column)) {

@@ -225,6 +225,21 @@ int HeaderImageIndex(TCrossModuleHost Host, int ColumnID)
     return -1;
 }
 
+bool IndentsSubject(TCrossModuleHost Host, int Module, bool RowsHaveChildren)
+{
+    switch (Host) {
+    case TCrossModuleHost::References:
+    case TCrossModuleHost::TagExplorer:
+        return Module == cmGeneral || Module == cmEvents;
+    case TCrossModuleHost::LinkPicker:
+        return Module == cmGeneral || Module == cmEvents || Module == cmNotes;
+    case TCrossModuleHost::SearchAll:
+    case TCrossModuleHost::SearchModule:
+        return RowsHaveChildren;
+    }
+    return false;
+}
+
 int SubjectIndent(TCrossModuleHost Host, int Depth)
 {
     return CrossModuleHostTraits(Host).Indents[std::clamp(Depth, 0, 2)];

@@ -76,6 +76,10 @@ int ViewFieldToColumn(int Module, int FieldID);
 int DefaultColumnWidth(int ColumnID);
 // The image index the header shows instead of a caption; -1 for a captioned column.
 int HeaderImageIndex(TCrossModuleHost Host, int ColumnID);
+// Whether the subject column of a list of Module is indented by depth: the References tab and the
+// tag explorer indent their mixed and event lists, the link picker also its notes, the global
+// search only while some row has children.
+bool IndentsSubject(TCrossModuleHost Host, int Module, bool RowsHaveChildren);
 // The left indent of the subject column of a row at Depth (0 = top level).
 int SubjectIndent(TCrossModuleHost Host, int Depth);
 

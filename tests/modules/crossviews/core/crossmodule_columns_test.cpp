@@ -88,6 +88,21 @@ TEST(CrossModuleColumnIds, HeaderImagesAndIndentsPerHost)
     for (const Indent &c : indents)
         EXPECT_EQ(SubjectIndent(c.host, c.depth), c.pixels) << int(c.host) << ":" << c.depth;
 
+    struct Indented
+    {
+        H host;
+        int module;
+        bool children, indented;
+    } const indented[] = {
+        {H::References, cmGeneral, false, true}, {H::References, cmEvents, false, true},
+        {H::References, cmNotes, false, false},  {H::TagExplorer, cmToDos, true, false},
+        {H::LinkPicker, cmNotes, false, true},   {H::LinkPicker, cmContacts, false, false},
+        {H::SearchAll, cmGeneral, false, false}, {H::SearchAll, cmGeneral, true, true},
+        {H::SearchModule, cmEvents, true, true},
+    };
+    for (const Indented &c : indented)
+        EXPECT_EQ(IndentsSubject(c.host, c.module, c.children), c.indented) << int(c.host) << ":" << c.module;
+
     EXPECT_EQ(CrossModuleHostTraits(H::References).LayoutParent, -2);
     EXPECT_EQ(CrossModuleHostTraits(H::TagExplorer).LayoutParent, -5);
     EXPECT_EQ(CrossModuleHostTraits(H::LinkPicker).LayoutParent, -3);
