@@ -73,7 +73,7 @@ public:
         Painter->setPen(textColor);
         Painter->setFont(font);
         QRect rect = Option.rect.adjusted(cmlTextLeft, 0, -1, 0);
-        if (column == 1002 && Index.column() == CrossModuleColumns::MainColumn(m_list->Specs()) &&
+        if (column == 1002 && Index.column() == CrossModuleColumns::MainColumn(m_list->HeaderColumns()) &&
             IndentsSubject(m_list->Columns().Host(), m_list->CurrentModule(), m_list->rootIsDecorated()))
             rect.setLeft(Option.rect.left() + SubjectIndent(m_list->Columns().Host(), cmlDepth(Index)));
         const bool dark = m_list->darkTheme();
@@ -176,21 +176,21 @@ void TCrossModuleItemList::RebuildColumns()
 {
     if (!m_view)
         return;
-    m_specs = m_columns.ColumnSpecs(*m_view, m_module);
-    m_model->setColumnCount(int(m_specs.size()));
+    m_headerColumns = m_columns.HeaderColumns(*m_view, m_module);
+    m_model->setColumnCount(int(m_headerColumns.size()));
     QStringList captions, hints;
-    for (const TCrossModuleColumnSpec &spec : m_specs) {
-        captions << spec.Caption;
-        hints << spec.Hint;
+    for (const TCrossModuleHeaderColumn &entry : m_headerColumns) {
+        captions << entry.Caption;
+        hints << entry.Hint;
     }
     m_model->setHeaderTexts(captions);
     m_model->setHeaderToolTips(hints);
     const bool dark = darkTheme();
-    for (int i = 0; i < int(m_specs.size()); ++i) {
-        if (m_specs[size_t(i)].Image >= 0)
-            m_model->setHeaderImage(i, TableIconPixmap(m_specs[size_t(i)].Image, dark));
-        header()->resizeSection(i, m_specs[size_t(i)].Width);
-        setColumnHidden(i, !m_specs[size_t(i)].Visible);
+    for (int i = 0; i < int(m_headerColumns.size()); ++i) {
+        if (m_headerColumns[size_t(i)].Image >= 0)
+            m_model->setHeaderImage(i, TableIconPixmap(m_headerColumns[size_t(i)].Image, dark));
+        header()->resizeSection(i, m_headerColumns[size_t(i)].Width);
+        setColumnHidden(i, !m_headerColumns[size_t(i)].Visible);
     }
 }
 
@@ -224,7 +224,7 @@ TQRVLItem *TCrossModuleItemList::ItemAt(const QModelIndex &Index) const
 
 int TCrossModuleItemList::ColumnIDAt(int Column) const
 {
-    return Column >= 0 && Column < int(m_specs.size()) ? m_specs[size_t(Column)].ColumnID : 0;
+    return Column >= 0 && Column < int(m_headerColumns.size()) ? m_headerColumns[size_t(Column)].ColumnID : 0;
 }
 
 int TCrossModuleItemList::compareRows(const TTreeNode &A, const TTreeNode &B)
@@ -245,9 +245,9 @@ void TCrossModuleItemList::SortRows()
 
 void TCrossModuleItemList::headerClicked(int Section)
 {
-    if (!m_view || Section < 0 || Section >= int(m_specs.size()))
+    if (!m_view || Section < 0 || Section >= int(m_headerColumns.size()))
         return;
-    m_view->AddSortFiled(m_specs[size_t(Section)].FieldID);
+    m_view->AddSortFiled(m_headerColumns[size_t(Section)].FieldID);
     SortRows();
 }
 

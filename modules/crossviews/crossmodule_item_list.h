@@ -31,7 +31,7 @@ public:
     TTreeModel &Model() const { return *m_model; }
     TView *CurrentView() const { return m_view; }
     int CurrentModule() const { return m_module; }
-    const std::vector<TCrossModuleColumnSpec> &Specs() const { return m_specs; }
+    const std::vector<TCrossModuleHeaderColumn> &HeaderColumns() const { return m_headerColumns; }
 
     // View becomes the current view (Module cmGeneral for the all-items view) and the header
     // shows its columns.
@@ -62,7 +62,7 @@ private:
     TTreeModel *m_model;
     TView *m_view = nullptr;
     int m_module = cmGeneral;
-    std::vector<TCrossModuleColumnSpec> m_specs;
+    std::vector<TCrossModuleHeaderColumn> m_headerColumns;
     std::vector<std::unique_ptr<TTreeItem>> m_rows;
     std::unique_ptr<QMenu> m_headerMenu;
 };

@@ -535,31 +535,31 @@ QString CrossModuleColumns::LocationText(TQRVLItem &Item)
     return HostLocationText(m_host, path);
 }
 
-std::vector<TCrossModuleColumnSpec> CrossModuleColumns::ColumnSpecs(TView &View, int Module)
+std::vector<TCrossModuleHeaderColumn> CrossModuleColumns::HeaderColumns(TView &View, int Module)
 {
-    std::vector<TCrossModuleColumnSpec> specs;
+    std::vector<TCrossModuleHeaderColumn> columns;
     for (int i = 0; i < View.Fields().Count(); ++i) {
         const TField *field = View.Fields().Get(i);
-        TCrossModuleColumnSpec spec;
-        spec.FieldID = field->idField();
-        spec.ColumnID = ViewFieldToColumn(Module, spec.FieldID);
-        const QString name = Module == cmGeneral ? ColumnCaption(spec.FieldID) : field->Name();
+        TCrossModuleHeaderColumn entry;
+        entry.FieldID = field->idField();
+        entry.ColumnID = ViewFieldToColumn(Module, entry.FieldID);
+        const QString name = Module == cmGeneral ? ColumnCaption(entry.FieldID) : field->Name();
         // Module views show their own header pictures; the shared ids name the all-items ones.
-        spec.Image = HeaderImageIndex(m_host, Module == cmGeneral ? spec.ColumnID : spec.FieldID);
-        if (spec.Image < 0)
-            spec.Caption = name.toUpper();
-        spec.Hint = LangText(2320).replace(QLatin1String("%s"), name);
-        spec.Width = field->Width();
-        spec.Visible = field->Visible();
-        specs.push_back(spec);
+        entry.Image = HeaderImageIndex(m_host, Module == cmGeneral ? entry.ColumnID : entry.FieldID);
+        if (entry.Image < 0)
+            entry.Caption = name.toUpper();
+        entry.Hint = LangText(2320).replace(QLatin1String("%s"), name);
+        entry.Width = field->Width();
+        entry.Visible = field->Visible();
+        columns.push_back(entry);
     }
-    return specs;
+    return columns;
 }
 
-int CrossModuleColumns::MainColumn(const std::vector<TCrossModuleColumnSpec> &Specs)
+int CrossModuleColumns::MainColumn(const std::vector<TCrossModuleHeaderColumn> &Columns)
 {
-    for (size_t i = 0; i < Specs.size(); ++i)
-        if (Specs[i].ColumnID == 1002)
+    for (size_t i = 0; i < Columns.size(); ++i)
+        if (Columns[i].ColumnID == 1002)
             return int(i);
     return -1;
 }

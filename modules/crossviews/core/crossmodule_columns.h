@@ -110,7 +110,7 @@ void ApplyChosenColumns(TFieldList &Fields, const QList<int> &Chosen);
 bool CanToggleField(const TFieldList &Fields, int Index);
 
 // One header column of a mixed list.
-struct TCrossModuleColumnSpec
+struct TCrossModuleHeaderColumn
 {
     int FieldID = 0;  // the view's own id
     int ColumnID = 0; // the shared id the cells are made for
@@ -147,9 +147,9 @@ public:
     int CompareItems(TQRVLItem &A, TQRVLItem &B);
 
     // The header columns of View (the all-items view, or the module view of Module), in field order.
-    std::vector<TCrossModuleColumnSpec> ColumnSpecs(TView &View, int Module);
+    std::vector<TCrossModuleHeaderColumn> HeaderColumns(TView &View, int Module);
     // The column that carries the tree's indent: the subject's, else none (-1).
-    static int MainColumn(const std::vector<TCrossModuleColumnSpec> &Specs);
+    static int MainColumn(const std::vector<TCrossModuleHeaderColumn> &Columns);
 
     // The all-items view, loaded for the host's layout on first use. The link picker's view then
     // gets a visible event start column at the third place while its layout is the default one.

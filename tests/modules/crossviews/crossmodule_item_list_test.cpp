@@ -37,7 +37,7 @@ protected:
     }
     int columnOf(int ColumnID) const
     {
-        for (int i = 0; i < int(list->Specs().size()); ++i)
+        for (int i = 0; i < int(list->HeaderColumns().size()); ++i)
             if (list->ColumnIDAt(i) == ColumnID)
                 return i;
         return -1;
@@ -146,13 +146,13 @@ TEST_F(CrossModuleItemListTest, AModuleViewKeepsItsOwnIdsAndHintsTheFullText)
     list->SetupColumns(events, cmEvents);
     list->SetItems({&load(cmEvents, event)});
     int title = -1, start = -1, kind = -1;
-    for (int i = 0; i < int(list->Specs().size()); ++i) {
-        const TCrossModuleColumnSpec &spec = list->Specs()[size_t(i)];
-        if (spec.FieldID == 206)
+    for (int i = 0; i < int(list->HeaderColumns().size()); ++i) {
+        const TCrossModuleHeaderColumn &entry = list->HeaderColumns()[size_t(i)];
+        if (entry.FieldID == 206)
             title = i;
-        if (spec.FieldID == 204)
+        if (entry.FieldID == 204)
             start = i;
-        if (spec.FieldID == 201)
+        if (entry.FieldID == 201)
             kind = i;
     }
     ASSERT_GE(title, 0);
@@ -163,9 +163,9 @@ TEST_F(CrossModuleItemListTest, AModuleViewKeepsItsOwnIdsAndHintsTheFullText)
               events.GetFieldName(206).toUpper());
     ASSERT_GE(kind, 0);
     EXPECT_EQ(list->ColumnIDAt(kind), 1001);
-    EXPECT_EQ(list->Specs()[size_t(kind)].Image, 4);
+    EXPECT_EQ(list->HeaderColumns()[size_t(kind)].Image, 4);
     EXPECT_EQ(list->model()->index(0, title).data().toString(), QStringLiteral("Dentist"));
-    EXPECT_EQ(CrossModuleColumns::MainColumn(list->Specs()), title);
+    EXPECT_EQ(CrossModuleColumns::MainColumn(list->HeaderColumns()), title);
 
     const QModelIndex cell = list->model()->index(0, title);
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), load(cmEvents, event).FullText());
