@@ -65,6 +65,9 @@ CARD_LAST_NAME = "Rowe-Hart"
 EDITOR_CONTACT = "Nora Quist"
 # Typed into the group editor of a new group, with that contact as its member.
 GROUP = "Journey friends"
+# Made in the tag picker's property box and put on a new contact.
+TAG = "Harbour"
+TAGGED_CONTACT = "Tess Tagger"
 
 MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"To: Anna Journey <anna@journey.invalid>\r\n"
@@ -586,6 +589,7 @@ class Journey:
         self.quick_add_contact()
         self.card_edit_contact()
         self.contact_editor()
+        self.contact_tags()
         self.group_editor()
         self.contact_clipboard()
         self.search_contacts()
@@ -649,6 +653,39 @@ class Journey:
         self.press(editor, "push button", "OK")
         a.wait_gone(editor, "the contact editor", WINDOW)
         a.wait("the new contact in the list", lambda: self.contact_cell(EDITOR_CONTACT) is not None, SERVER)
+
+    def contact_tags(self):
+        a = self.a
+        self.step("Insert > New contact, then the editor's Add tags: the tag picker's Add... makes the tag %r in the "
+                  "tag property box, the picker ticks it, OK puts it on the contact, and the contact list shows "
+                  "the contact stored" % TAG)
+        self.menu("Insert", "New contact")
+        editor = self.window(None, "New contact")
+        for field, value in zip(("First name", "Last name"), TAGGED_CONTACT.split()):
+            self.type_name(self.control(editor, "text", field), value, field.lower())
+        self.press(editor, "push button", "Add tags")
+        picker = self.window("dialog", "Tags")
+        self.press(picker, "push button", "Add...")
+        box = self.window("dialog", "New Tag")
+        name = self.control(box, "text", pattern=r"^Name")
+        a.set_text(name, TAG)
+        a.wait("the tag's name typed", lambda: a.text_of(name) == TAG, WINDOW)
+        self.shot("tag-properties")
+        self.press(box, "push button", "OK")
+        a.wait_gone(box, "the tag property box", WINDOW)
+        tags = self.control(picker, "tree", "Tags")
+        cell = a.wait("the new tag in the picker", lambda: self.cell_named(tags, TAG), WINDOW)
+        if not a.checked(cell):
+            a.act(cell, "Toggle", "toggle", "press", "click")
+            a.wait("the new tag ticked", lambda: a.checked(self.cell_named(tags, TAG)), WINDOW)
+        self.shot("tag-picker")
+        self.press(picker, "push button", "OK")
+        a.wait_gone(picker, "the tag picker", WINDOW)
+        self.control(editor, None, TAG)
+        self.shot("contact-editor-tagged")
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the contact editor", WINDOW)
+        a.wait("the tagged contact in the list", lambda: self.contact_cell(TAGGED_CONTACT) is not None, SERVER)
 
     def type_name(self, box, value, what):
         """Types value into an empty rich-text box; keys lost on the way are typed again, as the
