@@ -10,6 +10,7 @@
 #include "modules/crossviews/today_services.h"
 
 #include "tests/common/wait_until.h"
+#include "tests/items/modules/todo_rows.h"
 #include "tests/db/database_copy.h"
 
 #include "app/core/datetime_format.h"
@@ -113,18 +114,7 @@ protected:
     }
     qint64 storeToDo(const QString &Title, TDateTime Due)
     {
-        TToDoListInfoList lists(db.get());
-        TTreeInfo *info = lists.AddNew();
-        info->SetName(QStringLiteral("Home"));
-        info->SetidAccount(1);
-        info->Store(false);
-        TToDoList list(db.get(), false);
-        TToDo *toDo = list.AddNew();
-        toDo->SetTitle(Title);
-        toDo->SetidList(qint32(info->idTree()));
-        toDo->SetEndTime(Due);
-        toDo->Store(false);
-        return toDo->idItem();
+        return AddTestToDo(*db, AddTestToDoList(*db, QStringLiteral("Home")), Title, Due);
     }
     // Inbox of "Work" on the Today page with three unread, a birthday today, an event and a to-do.
     void fillDatabase()

@@ -9,6 +9,7 @@
 #include "modules/crossviews/core/crossmodule_columns.h"
 
 #include "tests/db/database_copy.h"
+#include "tests/items/modules/todo_rows.h"
 
 #include "app/start/settings.h"
 #include "db/database.h"
@@ -80,19 +81,7 @@ protected:
         // The schema's first built-in category becomes the event's.
         categoryName = firstCategory(categoryID);
         execSQL(QStringLiteral("update Tasks set Category=%1 where idTask=%2").arg(categoryID).arg(event));
-        {
-            TToDoListInfoList lists(db.get());
-            TTreeInfo *info = lists.AddNew();
-            info->SetName(QStringLiteral("Home"));
-            info->SetidAccount(1);
-            info->Store(false);
-            TToDoList list(db.get(), false);
-            TToDo *t = list.AddNew();
-            t->SetTitle(QStringLiteral("Pay the rent"));
-            t->SetidList(qint32(info->idTree()));
-            t->Store(false);
-            todo = t->idItem();
-        }
+        todo = AddTestToDo(*db, AddTestToDoList(*db, QStringLiteral("Home")), QStringLiteral("Pay the rent"));
         {
             TNoteTreeInfoList trees(db.get());
             TTreeInfo *tree = trees.AddNew();
