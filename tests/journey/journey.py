@@ -1663,23 +1663,15 @@ class Journey:
                SERVER)
         self.shot("today")
 
-        def reminders():
-            return next((w for w in a.windows(self.app)
-                         if re.match(r"^Reminders: \d+$", a.name(w)) and a.find(w, None, pattern=re.escape(TODAY_EVENT))),
-                        None)
-        # The alarm falls due half a minute after the import; a window that came earlier for the
-        # journey's other reminders shows the event once it is due.
-        window = a.wait("the reminders window with the event's reminder", reminders, 90 + SERVER)
-        self.expect(not a.active(window), "the reminders window took the keys from the main window")
-        self.shot("today-reminder")
-        self.press(window, "push button", "Dismiss all")
-        a.wait_gone(window, "the reminders window after Dismiss all", WINDOW)
+        # The alarm falls due half a minute after the import.
+        self.dismiss_reminder(TODAY_EVENT)
 
     def todo_editor(self):
         a = self.a
         import pyatspi
         self.step("Insert > New to-do: the to-do editor opens in a window of its own; a title typed there, "
-                  "the reminder ticked, and OK store it, and the to-do tree shows it")
+                  "the reminder ticked and set a day back, and OK store it; the to-do tree shows it and the "
+                  "reminders window brings its reminder at once, until Dismiss all")
         self.menu("Insert", "New to-do")
         editor = self.window(None, pattern="New to-do")
         title = self.control(self.control(editor, None, "Title"), "text")
@@ -1692,10 +1684,35 @@ class Journey:
         reminder = self.control(editor, "check box", "Reminder")
         a.act(reminder, "toggle", "press", "click")
         a.wait("the reminder ticked", lambda: a.checked(reminder), WINDOW)
+        # A day back: the reminder is due as soon as the to-do is stored, so its window comes now
+        # and not in the middle of a later step.
+        date = self.control(editor, "spin button", "Reminder")
+        shown = a.text_of(date)
+        self.click(date)
+        a.wait("the reminder's date taking the keys", lambda: a.focused(date), WINDOW)
+        self.keyboard_to_program(date)
+        a.key("Down")
+        a.wait("the reminder's date a day back", lambda: a.text_of(date) != shown, WINDOW)
         self.shot("todo-editor")
         self.press(editor, "push button", "OK")
         a.wait_gone(editor, "the to-do editor after OK", WINDOW)
         a.wait("the new to-do in the to-do tree", lambda: self.todo_cell(EDITED_TODO), SERVER)
+        self.dismiss_reminder(EDITED_TODO)
+
+    def dismiss_reminder(self, title):
+        """Waits for the reminders window to list title and closes it with Dismiss all."""
+        a = self.a
+
+        def reminders():
+            return next((w for w in a.windows(self.app)
+                         if re.match(r"^Reminders: \d+$", a.name(w)) and a.find(w, None, pattern=re.escape(title))),
+                        None)
+        window = a.wait("the reminders window with the reminder of %r" % title, reminders, SERVER)
+        self.expect(not a.active(window), "the reminders window took the keys from the main window")
+        self.shot("reminder")
+        self.press(window, "push button", "Dismiss all")
+        a.wait_gone(window, "the reminders window after Dismiss all", WINDOW)
+        return window
 
     def board_card(self, column, title):
         """The card of the board's column that shows title, None while there is none."""
