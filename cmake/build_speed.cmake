@@ -170,7 +170,6 @@ set(QRVL_UNITY_ALONE
   items/views/trash_views.cpp
   mail/engine/graph_worker.cpp
   modules/contacts/contact_list_delegate.cpp
-  modules/crossviews/crossmodule_item_list.cpp
   modules/contacts/contacts_form_cells.cpp
   modules/contacts/contacts_form_groups.cpp
   modules/mailsetup/account_wizard.cpp
@@ -218,9 +217,6 @@ set(QRVL_UNITY_ALONE
   tests/mail/mime/message_reader_test.cpp
   tests/mail/pgp/pgp_reader_test.cpp
   tests/mail/pgp/pgp_store_test.cpp
-  tests/modules/crossviews/core/crossmodule_columns_test.cpp
-  tests/modules/crossviews/crossmodule_column_dialog_test.cpp
-  tests/modules/crossviews/crossmodule_item_list_test.cpp
   tests/modules/message/tags_frame_test.cpp
   tests/platform/desktop/global_hotkeys_test.cpp
   tests/platform/line_connection_tls_test.cpp

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace RemSched;
+// Inside the namespace, not a using-directive: the item model has a TReminder of its own.
+namespace RemSched {
 
 namespace {
 
@@ -73,3 +74,5 @@ TEST(ReminderSnoozeChoices, AFourthRecentDurationDropsTheOldestWhenStored)
 }
 
 } // namespace
+
+} // namespace RemSched

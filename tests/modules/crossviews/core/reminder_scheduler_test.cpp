@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-using RemSched::TReminder;
 using RemSched::TReminderScheduler;
 using RemSched::TReminderSchedulerServices;
 
@@ -46,7 +45,7 @@ protected:
             mails << IDs + QLatin1Char('>') + To;
         };
         services.FileExists = [](const QString &) { return false; };
-        services.PresentReminder = [this](TReminder &R, bool) {
+        services.PresentReminder = [this](RemSched::TReminder &R, bool) {
             if (!(R.Pending && R.ShowTime > clock))
                 presented.push_back(R.idReminder);
         };
@@ -196,7 +195,7 @@ TEST_F(ReminderSchedulerTest, AnAnniversaryShowsTheFieldNumberAndDate)
     addReminder(309, 9, remTestNow - remTestHour, {}, 0, text, 150);
     open();
     ASSERT_EQ(scheduler->ReminderList().size(), 1u);
-    const TReminder &r = *scheduler->ReminderList().front();
+    const RemSched::TReminder &r = *scheduler->ReminderList().front();
     EXPECT_TRUE(r.DisplayText.startsWith(QStringLiteral("Ann Lee  Wedding 25 ")))
         << r.DisplayText.toStdString();
     EXPECT_EQ(r.StartTime, qrvl::EncodeDate(2027, 3, 12));

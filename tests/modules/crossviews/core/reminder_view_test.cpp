@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace RemSched;
+// Inside the namespace, not a using-directive: the item model has a TReminder of its own.
+namespace RemSched {
 
 namespace {
 
@@ -80,3 +81,5 @@ TEST(ReminderViewOrder, SortKeysByKindThenStartTime)
 }
 
 } // namespace
+
+} // namespace RemSched
