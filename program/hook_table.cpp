@@ -7,6 +7,7 @@
 #include "modules/message/att_man_form.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/crossviews/reminder_services.h"
+#include "modules/crossviews/link_picker_services.h"
 #include "modules/crossviews/tag_dialog_services.h"
 #include "modules/crossviews/today_services.h"
 #include "modules/contacts/dialogs/contact_dialogs_services.h"
@@ -176,6 +177,9 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ReminderServices, AskReminderLeadTime),
         HOOK(ReminderServices, Alert),
         HOOK(TagDialogServices, ShortcutsChanged),
+        HOOK(LinkPickerServices, HasHiddenModule),
+        HOOK(LinkPickerServices, ModuleIcon),
+        HOOK(LinkPickerServices, EditEventModal),
         HOOK(ContactsServices, PrintSelected),
         HOOK(ContactsServices, CreateTaskFromItem),
         HOOK(ContactsServices, CreateToDoFromItem),
@@ -393,6 +397,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/crossviews/today_services.h", "TTodayServices", "TodayServices"},
         {"modules/crossviews/reminder_services.h", "TReminderServices", "ReminderServices"},
         {"modules/crossviews/tag_dialog_services.h", "TTagDialogServices", "TagDialogServices"},
+        {"modules/crossviews/link_picker_services.h", "TLinkPickerServices", "LinkPickerServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

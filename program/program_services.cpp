@@ -47,6 +47,7 @@
 #include "program/pgp_setup.h"
 #include "program/picture_import_setup.h"
 #include "program/spam_filter_setup.h"
+#include "program/link_picker_setup.h"
 #include "program/tag_dialogs_setup.h"
 #include "program/window_services.h"
 #include "ui/main/main_form.h"
@@ -159,6 +160,7 @@ void InstallProgramServices()
     InstallMessageWindowServices();
     InstallCalendarMailServices();
     InstallTagDialogServices();
+    InstallLinkPickerServices();
     installFileHandOver();
     installExceptionReport();
     DatabaseHooks.ShowMessage = ShowDatabaseMessage;

@@ -215,10 +215,29 @@ void TCrossModuleItemList::SetItems(const std::vector<TQRVLItem *> &Items,
     setRootIsDecorated(!Children.empty());
 }
 
+TTreeNode *TCrossModuleItemList::AddRow(TQRVLItem *Item, TTreeNode *Parent)
+{
+    m_rows.push_back(std::make_unique<CmlRow>(Item));
+    if (Parent && !rootIsDecorated())
+        setRootIsDecorated(true);
+    return m_model->addItem(Parent ? Parent : m_model->root(), m_rows.back().get());
+}
+
+void TCrossModuleItemList::ClearRows()
+{
+    m_model->clear();
+    m_rows.clear();
+    setRootIsDecorated(false);
+}
+
 TQRVLItem *TCrossModuleItemList::ItemAt(const QModelIndex &Index) const
 {
-    const TTreeNode *node = m_model->nodeOf(Index);
-    auto *row = node ? static_cast<CmlRow *>(node->item) : nullptr;
+    return NodeItem(m_model->nodeOf(Index));
+}
+
+TQRVLItem *TCrossModuleItemList::NodeItem(const TTreeNode *Node) const
+{
+    auto *row = Node ? static_cast<CmlRow *>(Node->item) : nullptr;
     return row ? row->Item : nullptr;
 }
 
@@ -238,9 +257,9 @@ int TCrossModuleItemList::compareRows(const TTreeNode &A, const TTreeNode &B)
     return m_columns.CompareItems(*a->Item, *b->Item);
 }
 
-void TCrossModuleItemList::SortRows()
+void TCrossModuleItemList::SortRows(bool Recursive)
 {
-    m_model->sortChildren(m_model->root(), true);
+    m_model->sortChildren(m_model->root(), Recursive);
 }
 
 void TCrossModuleItemList::headerClicked(int Section)

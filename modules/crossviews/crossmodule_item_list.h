@@ -40,11 +40,15 @@ public:
     void RebuildColumns();
     // The rows: top-level items, each optionally with children (an event series, a note's pages).
     void SetItems(const std::vector<TQRVLItem *> &Items, const std::vector<TQRVLItem *> &Children = {});
+    // One more row under Parent (null: top level); for lists filled a slice at a time.
+    TTreeNode *AddRow(TQRVLItem *Item, TTreeNode *Parent = nullptr);
+    void ClearRows();
     TQRVLItem *ItemAt(const QModelIndex &Index) const;
+    TQRVLItem *NodeItem(const TTreeNode *Node) const;
     // The shared id of a header column; 0 outside.
     int ColumnIDAt(int Column) const;
-    // Sorts the rows by the current view's sort fields.
-    void SortRows();
+    // Sorts the rows by the current view's sort fields; only the top-level rows unless Recursive.
+    void SortRows(bool Recursive = true);
     // The header menu as it would pop up now.
     QMenu &HeaderMenu();
 

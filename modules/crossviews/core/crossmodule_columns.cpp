@@ -1,5 +1,7 @@
 #include "modules/crossviews/core/crossmodule_columns.h"
 
+#include "modules/crossviews/core/link_picker_data.h"
+
 #include "items/core/categories.h"
 #include "items/core/field_definitions.h"
 #include "items/core/item.h"
@@ -10,6 +12,7 @@
 #include "items/modules/contacts.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/notes.h"
+#include "items/core/anchors.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/pass_entries.h"
 #include "items/modules/todo.h"
@@ -407,7 +410,20 @@ TView &CrossModuleColumns::ModuleView(int Module)
     case cmToDos:
         return loaded(m_todos, [this] { return std::make_unique<TToDoView>(m_db, TToDoView::ModuleView); });
     case cmNotes:
-        return loaded(m_notes, [this] { return std::make_unique<TNoteView>(m_db, false); });
+        if (!m_notes) {
+            TView &notes = loaded(m_notes, [this] { return std::make_unique<TNoteView>(m_db, false); });
+            // The picker shows each note's icon, which the notes window's own layout may leave out.
+            constexpr int noteIcon = 501;
+            if (m_host == TCrossModuleHost::LinkPicker && !notes.Fields().FindField(noteIcon)) {
+                TField *field = notes.Fields().InsertNew(0);
+                field->SetidField(noteIcon);
+                field->SetVisible(true);
+                field->SetWidth(28);
+                for (int i = 0; i < notes.Fields().Count(); ++i)
+                    notes.Fields().Get(i)->SetIndex(i);
+            }
+        }
+        return *m_notes;
     case cmContacts:
         return loaded(m_contacts, [this] { return std::make_unique<TContactView>(m_db, false, false); });
     case cmMail:
@@ -519,6 +535,16 @@ QString CrossModuleColumns::LocationText(TQRVLItem &Item)
         if (auto *todo = dynamic_cast<TToDo *>(&Item))
             path = containerPath(m_todoLists, todo->idList(), Item);
         break;
+    case itNoteTab:
+        if (auto *page = dynamic_cast<TNoteTab *>(&Item)) {
+            TNote *note = page->Note();
+            path = containerPath(m_noteTrees, note ? note->idTree() : 0, Item);
+        }
+        break;
+    case itAnchor:
+        if (auto *anchor = dynamic_cast<TLinkAnchorItem *>(&Item))
+            return anchor->Anchor().Path();
+        return QString();
     case itMessage:
         if (auto *message = dynamic_cast<TMessage *>(&Item)) {
             TMailFolder *folder = FolderOf(*message);

@@ -1,0 +1,25 @@
+#pragma once
+
+// What the link picker needs of the main window and the calendar, which lie above it. The program
+// fills it at start-up; until then no module counts as hidden, module nodes show no picture and
+// an event's details open through the main window's item editor. UI thread only.
+
+#include <QIcon>
+
+#include <functional>
+
+class TTask;
+
+struct TLinkPickerServices
+{
+    // Some module is locked behind the database password (or switched off), so the picker asks
+    // the password before it lists anything.
+    std::function<bool()> HasHiddenModule;
+    // The picture of a module (1 calendar ... 6 passwords) in the look-in tree.
+    std::function<QIcon(int Module)> ModuleIcon;
+    // The modal event editor, asking first whether an occurrence or its series is meant; true
+    // when closed with OK.
+    std::function<bool(TTask &Event)> EditEventModal;
+};
+
+TLinkPickerServices &LinkPickerServices();
