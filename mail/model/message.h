@@ -320,6 +320,9 @@ private:
 void GiveCopyItsOwnMessageId(TMessage &Source, TMessage &Copy);
 // The image content type of a file extension (".png" …); empty for anything else.
 QString ImageMIMEType(const QString &Extension);
+// An address as the address index (MessageEmailView) keeps it: trimmed, in lower case and cut to
+// the column's 60 characters. A search by address binds this form, or a long address misses.
+QString StoredMessageAddress(const QString &Address);
 // The comma-list form of translation entries: entries with a comma or a double quote are quoted.
 QString TranslationsToCommaText(const QStringList &Entries);
 QStringList TranslationsFromCommaText(const QString &Text);

@@ -541,7 +541,7 @@ void TMessage::StoreAddresses(bool IsNew)
     // Sorted without case; the first type added wins (From, To, Cc, Bcc).
     std::map<QString, int> entries;
     const auto add = [&](const QString &Address, int Type) {
-        const QString address = cutAnsi(Address.trimmed().toLower(), EmailWidth);
+        const QString address = StoredMessageAddress(Address);
         if (!address.isEmpty())
             entries.emplace(address, Type);
     };
@@ -562,6 +562,11 @@ void TMessage::StoreAddresses(bool IsNew)
         sql->Params()[2].SetAsShort(qint16(type));
         sql->ExecQuery();
     }
+}
+
+QString StoredMessageAddress(const QString &Address)
+{
+    return cutAnsi(Address.trimmed().toLower(), EmailWidth);
 }
 
 // ---- translations

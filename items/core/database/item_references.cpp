@@ -82,34 +82,46 @@ QString storedLinkPrefix(TDB &DB, TItemType Kind, qint64 ID)
     return u'/' + QLatin1String(ItemTypeURLWords[Kind]) + u'/' + QString::number(ID);
 }
 
-// Binds the back-link pattern. In an enciphered database the column holds cipher text, which a
-// pattern can only match in whole cipher blocks; notes (whose links to pages run longer) cut the
-// pattern to whole blocks first.
-void bindBackLinkPattern(TDB &DB, TItemType Kind, TIBXSQLVAR &Param, const QString &Prefix)
+// The bytes a back link's stored text starts with. In an enciphered database the column holds
+// cipher text, which a prefix can only match in whole cipher blocks; notes (whose links to pages
+// run longer) are cut to whole blocks first.
+QByteArray backLinkPrefixBytes(TDB &DB, TItemType Kind, const QString &Prefix)
 {
-    const QString pattern = Prefix + u'%';
-    if (DB.Password().isEmpty()) {
-        Param.SetAsUTF8String(pattern);
-        return;
-    }
-    QByteArray bytes = pattern.toUtf8();
-    if (Kind == itNote) {
-        const qsizetype cut = DB.CryptoAlg() == craDES_Triple ? 24 : bytes.size() / 16 * 16;
-        bytes = bytes.left(cut) + '%';
-    }
-    Param.SetAsRawByteString(bytes);
-    TSQLVAR &var = Param.SqlVar();
-    DB.EncodeBuffer(var.SqlData(), var.SqlLen() - 1);
+    QByteArray bytes = Prefix.toUtf8();
+    if (DB.Password().isEmpty())
+        return bytes;
+    if (Kind == itNote)
+        bytes = bytes.left(DB.CryptoAlg() == craDES_Triple ? 24 : bytes.size() / 16 * 16);
+    if (!bytes.isEmpty())
+        DB.EncodeBuffer(bytes.data(), int(bytes.size()));
+    return bytes;
+}
+
+// The back-link condition on the column Link of the table named Alias (empty: none). STARTING WITH
+// and not LIKE: the index on Links.Link serves it for a parameter, and cipher bytes that happen to
+// be "%" or "_" stay plain bytes. A note with an id too short for one whole cipher block cannot be
+// narrowed down: every link is read and its text decides.
+QString backLinkCondition(TDB &DB, TItemType Kind, const QString &Prefix, const char *Alias)
+{
+    const QString condition = QLatin1String(Alias) + QStringLiteral("Link starting with :P0");
+    return backLinkPrefixBytes(DB, Kind, Prefix).isEmpty() ? u'(' + condition + QStringLiteral(" or 1=1)")
+                                                           : condition;
+}
+
+// Binds the prefix of backLinkCondition (null when it narrows nothing).
+void bindBackLinkPrefix(TDB &DB, TItemType Kind, TIBXSQLVAR &Param, const QString &Prefix)
+{
+    Param.SetAsRawByteString(backLinkPrefixBytes(DB, Kind, Prefix));
 }
 
 // What the rewrite of one kind reads: the rows that hold text links to the renamed item, found
-// through the back-link pattern in the same statement as the rows themselves, and their text
+// through the back-link prefix in the same statement as the rows themselves, and their text
 // links. Two statements per kind instead of two per referring row.
 struct TReferrers
 {
     TItemType Kind;
     QString Prefix;
-    // The referring items; the pattern may match more (longer ids, shared cipher blocks).
+    // The referring items; the prefix may match more (longer ids, shared cipher blocks).
     QSet<qint64> IDs;
 };
 
@@ -120,9 +132,11 @@ TLinksByItem textLinks(TDB &DB, const TReferrers &Referrers)
 {
     TLinksByItem links;
     TSQL *sql = DB.PrepareReadSQL(
-        QStringLiteral("select L.idItem,L.idLink,L.Link from Links B join Links L on L.idItem=B.idItem "
-                       "where B.Link like :P0 and B.NonText=0 and L.NonText=0"));
-    bindBackLinkPattern(DB, Referrers.Kind, sql->Params()[0], Referrers.Prefix);
+        QStringLiteral(
+            "select L.idItem,L.idLink,L.Link from Links B join Links L on L.idItem=B.idItem where ") +
+        backLinkCondition(DB, Referrers.Kind, Referrers.Prefix, "B.") +
+        QStringLiteral(" and B.NonText=0 and L.NonText=0"));
+    bindBackLinkPrefix(DB, Referrers.Kind, sql->Params()[0], Referrers.Prefix);
     sql->ExecQuery();
     const QString name = DB.DatabaseName();
     for (; !sql->Eof(); sql->Next()) {
@@ -209,13 +223,15 @@ void forReferringRows(TDB &DB, const TRowKind &Row, const char *Columns, const T
     const TLinksByItem links = textLinks(DB, Referrers);
     const QHash<qint64, QString> none;
     TSQL *select = DB.PrepareReadSQL(
-        QStringLiteral("select T.%2,T.WriteAccess,T.idEditor,%3 from Links B join %1 T "
-                       "on T.%2=B.idItem where B.Link like :P0 and B.NonText=0")
-            .arg(QLatin1String(Row.View), QLatin1String(Row.IDField), QLatin1String(Columns)));
+        QStringLiteral(
+            "select T.%2,T.WriteAccess,T.idEditor,%3 from Links B join %1 T on T.%2=B.idItem where %4 "
+            "and B.NonText=0")
+            .arg(QLatin1String(Row.View), QLatin1String(Row.IDField), QLatin1String(Columns),
+                 backLinkCondition(DB, Referrers.Kind, Referrers.Prefix, "B.")));
     // An item holding several links to the renamed one comes once per link.
     QSet<qint64> done;
     try {
-        bindBackLinkPattern(DB, Referrers.Kind, select->Params()[0], Referrers.Prefix);
+        bindBackLinkPrefix(DB, Referrers.Kind, select->Params()[0], Referrers.Prefix);
         select->ExecQuery();
         for (; !select->Eof(); select->Next()) {
             const qint64 id = select->Fields(0).AsInt64();
@@ -349,15 +365,13 @@ void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *N
 {
     IDs.clear();
     const QString prefix = storedLinkPrefix(DB, Kind, ID);
-    TSQL *back =
-        DB.PrepareReadSQL(BackTextOnly ? QStringLiteral("select idItem,NonText,Link from Links where "
-                                                        "Link like :P0 and NonText=0")
-                                       : QStringLiteral("select idItem,NonText,Link from Links where "
-                                                        "Link like :P0"));
-    bindBackLinkPattern(DB, Kind, back->Params()[0], prefix);
+    TSQL *back = DB.PrepareReadSQL(QStringLiteral("select idItem,NonText,Link from Links where ") +
+                                   backLinkCondition(DB, Kind, prefix, "") +
+                                   (BackTextOnly ? QStringLiteral(" and NonText=0") : QString()));
+    bindBackLinkPrefix(DB, Kind, back->Params()[0], prefix);
     back->ExecQuery();
     for (; !back->Eof(); back->Next()) {
-        // The pattern also matches longer ids ("/notes/12" for "/notes/1"), and in an enciphered
+        // The prefix also matches longer ids ("/notes/12" for "/notes/1"), and in an enciphered
         // database links that share only the first cipher blocks: the link text decides.
         const QString link = back->Fields(2).AsUTF8String();
         if (link != prefix && !link.startsWith(prefix + u'/'))

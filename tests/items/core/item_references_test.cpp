@@ -406,6 +406,129 @@ TEST_F(ItemReferences, BackLinksAreFoundInAnEncipheredDatabase)
     }
 }
 
+TEST_F(ItemReferences, BackLinksAreFoundByTheirPrefixPlainAndEnciphered)
+{
+    // Link texts holding "%" and "_", an id whose enciphered prefix holds such a byte, and a note id
+    // too short for one whole cipher block: the same rows as the link texts say, on every cipher.
+    for (const int algorithm : {-1, int(craDES_Triple), int(craRijndael_128), int(craBlowfish)}) {
+        SCOPED_TRACE(algorithm);
+        TDB enciphered;
+        if (algorithm >= 0)
+            OpenEnciphered(enciphered, algorithm);
+        TDB &connection = algorithm >= 0 ? enciphered : *db;
+        qint64 wildByteContact = NewItemID(itContact);
+        for (int tries = 0; algorithm >= 0 && tries < 5000; ++tries, wildByteContact = NewItemID(itContact)) {
+            QByteArray bytes = Short(itContact, wildByteContact).toUtf8();
+            connection.EncodeBuffer(bytes.data(), int(bytes.size()));
+            if (bytes.contains('%') || bytes.contains('_'))
+                break;
+        }
+        struct Case
+        {
+            TItemType kind;
+            qint64 target;
+            // Link texts of holders that refer to the target, and of holders that do not.
+            QStringList referring, others;
+        };
+        const qint64 contact = NewItemID(itContact), shortNote = 4242 + algorithm;
+        const QString contactLink = Short(itContact, contact), noteLink = Short(itNote, shortNote);
+        const QString wildLink = Short(itContact, wildByteContact);
+        const qint64 note = NewItemID(itNote);
+        const QString longNoteLink = Short(itNote, note);
+        // Only a note's links run on past its id (to its pages and anchors).
+        const Case cases[] = {
+            {itContact,
+             contact,
+             {contactLink},
+             {contactLink + QStringLiteral("0"), QStringLiteral("/contacts/%"), QStringLiteral("/contacts/_"),
+              QStringLiteral("/contacts/") + QString::number(contact).replace(1, 1, u'_')}},
+            {itContact, wildByteContact, {wildLink}, {wildLink + QStringLiteral("1")}},
+            {itNote,
+             note,
+             {longNoteLink, longNoteLink + QStringLiteral("/12%_3")},
+             {longNoteLink + QStringLiteral("_"), longNoteLink + QStringLiteral("%/1")}},
+            {itNote,
+             shortNote,
+             {noteLink, noteLink + QStringLiteral("/77")},
+             {noteLink + QStringLiteral("9/1")}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.target);
+            TItemReferences expected;
+            for (const QString &link : c.referring + c.others) {
+                const qint64 holder = NewItemID(itTask);
+                ExecOn(connection,
+                       QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
+                       {NewItemID(itContact) & 0xFFFFFFFFFFFF, holder, link});
+                if (c.referring.contains(link))
+                    expected.push_back({holder, rdBackText});
+            }
+            TItemReferences references;
+            GetReferencesItemsID(connection, c.kind, c.target, nullptr, references, true);
+            EXPECT_EQ(references, expected);
+        }
+    }
+}
+
+TEST_F(ItemReferences, TheBackLinkLookUpReadsOnlyTheRowsOfItsPrefix)
+{
+    // The index on Links.Link must serve the look-up: the rows the engine reads, in turn or through
+    // any index, stay far below the table's rows, plain and enciphered, with and without the
+    // non-text links.
+    {
+        db->StartTransaction(1);
+        TSQL *insert = db->PrepareWriteSQL(
+            1, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,:P2,:P3)"));
+        for (int i = 0; i < 400; ++i) {
+            insert->Params()[0].SetAsInt64(NewItemID(itContact) & 0xFFFFFFFFFFFF);
+            insert->Params()[1].SetAsInt64(NewItemID(itTask));
+            insert->Params()[2].SetAsInteger(i % 2);
+            insert->Params()[3].SetAsUTF8String(Short(itTask, NewItemID(itTask)));
+            insert->ExecQuery();
+        }
+        db->CommitTransaction(1);
+    }
+    const int rows = db->ReadFieldAsInteger(QStringLiteral("select count(*) from Links"));
+    ASSERT_GE(rows, 400);
+    for (const int algorithm : {-1, int(craRijndael_128)}) {
+        for (const bool backTextOnly : {true, false}) {
+            SCOPED_TRACE(testing::Message() << algorithm << " " << backTextOnly);
+            TDB connection;
+            OpenEnciphered(connection, algorithm >= 0 ? algorithm : 0);
+            if (algorithm < 0)
+                connection.SetPassword({}, 0);
+            const qint64 attachment =
+                connection.ReadFieldAsInt64(QStringLiteral("select current_connection from rdb$database"));
+            // A connection of its own per reading: the monitoring tables keep one snapshot per
+            // transaction.
+            const auto rowsRead = [&] {
+                TDB monitor;
+                monitor.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+                monitor.Open(db->DatabaseName());
+                return monitor.ReadFieldAsInt64(
+                    QStringLiteral(
+                        "select R.MON$RECORD_SEQ_READS+R.MON$RECORD_IDX_READS from MON$ATTACHMENTS A "
+                        "join MON$RECORD_STATS R on R.MON$STAT_ID=A.MON$STAT_ID where "
+                        "A.MON$ATTACHMENT_ID=:P0"),
+                    attachment);
+            };
+            const qint64 event = NewItemID(itTask);
+            ExecOn(connection,
+                   QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
+                   {NewItemID(itContact) & 0xFFFFFFFFFFFF, NewItemID(itNote), Short(itTask, event)});
+            TItemReferences references;
+            // The first run prepares the statements, which reads the engine's own tables.
+            GetReferencesItemsID(connection, itTask, event, nullptr, references, backTextOnly);
+            ASSERT_EQ(references.size(), 1u);
+            const qint64 before = rowsRead();
+            ASSERT_GT(before, 0);
+            GetReferencesItemsID(connection, itTask, event, nullptr, references, backTextOnly);
+            EXPECT_EQ(references.size(), 1u);
+            EXPECT_LT(rowsRead() - before, rows / 10);
+        }
+    }
+}
+
 TEST_F(ItemReferences, CaptionsFollowInAnEncipheredDatabase)
 {
     // The rewrite finds the referring rows through the same cipher-block pattern: a note's
