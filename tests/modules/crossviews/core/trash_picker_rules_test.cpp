@@ -3,7 +3,7 @@
 
 #include "modules/crossviews/core/trash_picker_rules.h"
 
-#include "tests/db/database_copy.h"
+#include "tests/modules/crossviews/core/picker_database.h"
 
 #include "app/core/language.h"
 #include "db/database.h"
@@ -24,33 +24,7 @@ namespace {
 
 using TrashPick::TCalendarChoiceLine;
 
-class TrashPickerRulesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("pickers.fdb"), db));
-    }
-    void TearDown() override
-    {
-        db.reset();
-        ResetSettings();
-    }
-    qint32 calendar(qint32 Account, const QString &Name, bool ReadOnly)
-    {
-        TCalendarList list(db.get());
-        list.LoadAll();
-        TCalendar *c = list.AddNew();
-        c->SetidAccount(Account);
-        c->SetName(Name);
-        c->SetReadOnly(ReadOnly);
-        c->Store(false);
-        return c->idCalendar();
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TDatabase> db;
-};
+using TrashPickerRulesTest = PickerDatabaseTest;
 
 TEST_F(TrashPickerRulesTest, CalendarChoicesHeadEachAccountAndOfferWritableOnes)
 {
