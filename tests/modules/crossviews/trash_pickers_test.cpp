@@ -6,6 +6,7 @@
 #include "tests/common/modal_drive.h"
 #include "tests/common/screenshot.h"
 #include "tests/modules/crossviews/core/picker_database.h"
+#include "tests/items/core/bookkeeping_rows.h"
 #include "tests/items/modules/todo_rows.h"
 
 #include "app/core/language.h"
@@ -13,6 +14,7 @@
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "items/core/accounts.h"
+#include "items/core/trash.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/item_containers.h"
@@ -201,6 +203,54 @@ TEST_F(TrashPickersTest, TheNotePickerListsATreesNotesAndMakesANoteFromATitle)
     ASSERT_NE(id, 0);
     EXPECT_NE(id, meetings);
     EXPECT_EQ(db->ReadFieldAsInt64("select idNoteTree from Notes where idNote=:P0", id), work);
+}
+
+// A restore of a contact, a note whose tree is gone and a to-do through the real pickers: Esc in
+// the tree picker leaves the note and the to-do in the trash with the contact back; a typed tree
+// name then makes the tree, the note goes into it and the to-do back to its own list.
+TEST_F(TrashPickersTest, ARestoreAsksForAGoneTreeThroughThePicker)
+{
+    const qint64 contact = bookkeeping::contact(*db, QStringLiteral("Clara"));
+    const qint64 lost = bookkeeping::note(*db, QStringLiteral("Recipes"));
+    const qint64 list = AddTestToDoList(*db, QStringLiteral("Errands"));
+    const qint64 toDo = AddTestToDo(*db, list, QStringLiteral("Post office"));
+    const qint64 goneTree = db->ReadFieldAsInt64("select idNoteTree from Notes where idNote=:P0", lost);
+    for (qint64 id : {contact, lost, toDo})
+        bookkeeping::trash(*db, id);
+    bookkeeping::exec(*db, QStringLiteral("delete from NoteTrees where idNoteTree=:P0"), {goneTree});
+    const auto selection = [this] {
+        TDeletedItemList trash(db.get());
+        trash.LoadAll();
+        QList<TrashCmd::TTrashEntry> entries;
+        for (int i = 0; i < trash.Count(); ++i)
+            entries.append(TrashCmd::EntryOf(*trash.Get(i)));
+        return entries;
+    };
+    const auto inTrash = [this](qint64 ID) {
+        return db->ReadFieldAsInt64("select count(*) from TrashView where idItem=:P0", ID) > 0;
+    };
+
+    TrashCmd::TRestoreResult result;
+    ASSERT_TRUE(qrvltest::driveModal<TSelTreeDialog>(
+        [&](TSelTreeDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        [&] { result = TrashCmd::RestoreTrashEntries(*db, selection(), RestoreTargetDialogs()); }));
+    EXPECT_FALSE(result.Completed);
+    EXPECT_FALSE(inTrash(contact));
+    EXPECT_TRUE(inTrash(lost));
+    EXPECT_TRUE(inTrash(toDo));
+
+    ASSERT_TRUE(qrvltest::driveModal<TSelTreeDialog>(
+        [&](TSelTreeDialog &d) {
+            QTest::keyClicks(d.NameEd, QStringLiteral("Rescued"));
+            QTest::keyClick(d.NameEd, Qt::Key_Return);
+        },
+        [&] { result = TrashCmd::RestoreTrashEntries(*db, selection(), RestoreTargetDialogs()); }));
+    EXPECT_TRUE(result.Completed);
+    const qint64 tree = db->ReadFieldAsInt64("select idNoteTree from Notes where idNote=:P0", lost);
+    EXPECT_EQ(db->ReadFieldAsUTF8String("select Name from NoteTrees where idNoteTree=:P0", tree), "Rescued");
+    EXPECT_FALSE(inTrash(lost));
+    EXPECT_FALSE(inTrash(toDo));
+    EXPECT_EQ(db->ReadFieldAsInt64("select idList from ToDos where idToDo=:P0", toDo), list);
 }
 
 // Moving the first date past the second moves the second to the day after; OK returns whole days,
