@@ -148,7 +148,15 @@ TRestoreResult RestoreTrashEntries(TDB &DB, const QList<TTrashEntry> &Entries,
         qint64 target = 0;
         if (k.pick && !SelectedEntriesHaveContainer(DB, Entries, k.kind) && !k.pick(DB, Pickers, target))
             return {false, k.kind};
-        k.restore(DB, trRestoreIDsOfKind(Entries, k.kind), target);
+        try {
+            k.restore(DB, trRestoreIDsOfKind(Entries, k.kind), target);
+        } catch (...) {
+            // A refused statement (the schema's rights check) undoes its kind's transaction, so
+            // the connection is usable again; the kinds before stay restored.
+            if (DB.InTransaction(1))
+                DB.RollbackTransaction(1);
+            throw;
+        }
     }
     return {};
 }

@@ -6,7 +6,8 @@
 // entries all still have their container (note tree, note, calendar, to-do list) goes back there,
 // otherwise the kind's picker asks for one. Cancel in a picker ends the restore at that kind: the
 // kinds before it stay restored, it and those after it stay in the trash. A database error (the
-// schema's rights check) raises from the kind it hit, with the same effect.
+// schema's rights check) raises from the kind it hit, with the same effect; that kind's own
+// transaction is rolled back first.
 //
 // Threading: the thread that owns the connection; the pickers run there too.
 
