@@ -114,10 +114,18 @@ qint64 CountAllItems(TDB *DB, TItemTypes ItemTypes, bool IncludeDeleted, bool In
 // their trash state. Entries that are not ids are passed over. Without InTransaction each kind's
 // batch runs in a transaction of its own.
 void DeleteTrashedRows(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool InTransaction);
+// As DeleteTrashedRows, but a row goes only while it is still in the trash: a selection read
+// earlier may name an item restored since (by another window or another user), which must survive.
+void DeleteRowsStillInTrash(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool InTransaction);
 // Trashed rows moved to the trash more than Days days ago; nothing for Days <= 0.
 void PurgeTrashOlderThan(TDB *DB, int Days);
-// Every trashed row the user may delete.
+// Every trashed row the user may delete. A user with full access may delete every user's trash,
+// so emptying one user's trash goes through EmptyUserTrash instead.
 void PurgeAllDeletedItems(TDB *DB);
+// The trashed rows this login moved to the trash (it is their editor), listed in its trash or not
+// (filtered out, pages of trashed notes); other users' trash stays whatever the login's rights.
+// One transaction: the first failure raises with nothing committed.
+void EmptyUserTrash(TDB *DB);
 // Stored earlier versions over all history views.
 qint64 CountHistoryVersions(TDB *DB);
 // Days and Count both 0: every version goes. Otherwise versions older than Days days (Days > 0)

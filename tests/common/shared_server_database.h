@@ -5,7 +5,10 @@
 // rows and rights only by the test. Tests of what several users of one database see start here.
 // Needs tests/db/schema/firebird_server.cpp and isql.cpp in the test program.
 
+#include "db/db_users.h"
 #include "db/engine/ib_database.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_transaction.h"
 #include "db/schema/schema_script.h"
 #include "tests/db/schema/firebird_server.h"
 
@@ -65,6 +68,26 @@ public:
     std::unique_ptr<TIBDatabase> adminLogin() const
     {
         return login(QStringLiteral("SYSDBA"), schematest::FirebirdRoot::serverPassword());
+    }
+
+    // Runs the statements as the administrator in one transaction, then gives each login of
+    // GrantTo the program's grants.
+    void adminExec(const QStringList &Statements, const QStringList &GrantTo) const
+    {
+        auto db = adminLogin();
+        TIBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        tr.StartTransaction();
+        for (const QString &sql : Statements) {
+            TSQL q;
+            q.SetDatabase(db.get());
+            q.SetTransaction(&tr);
+            q.SetSQLText(sql);
+            q.ExecQuery();
+        }
+        for (const QString &user : GrantTo)
+            Grant(*db, tr, user, false, false, false);
+        tr.Commit();
     }
 
 private:

@@ -292,7 +292,7 @@ void TMainForm::DBClose()
     DBStopThreads();
 
     if (Settings::Trash.DeleteDays == 0)
-        PurgeAllDeletedItems(FDB.get());
+        EmptyUserTrash(FDB.get());
     FDB->ExecWriteSQL(1, QStringLiteral("delete from ThreadView where SyncType=0"), false);
     DeleteGoogleSharedCategories();
     PruneItemHistory(FDB.get(), Settings::Options.PrevVersionsDays, Settings::Options.PrevVersionsSteps);

@@ -744,7 +744,7 @@ void TMainForm::EmptyTrashExecute()
 {
     if (!FDB->Connected())
         return;
-    PurgeAllDeletedItems(FDB.get());
+    EmptyUserTrash(FDB.get());
     FItemsChanged = true;
     if (FViewMode == TrashModule && FActiveForm)
         FActiveForm->UpdateData();

@@ -235,7 +235,10 @@ qint64 CountAllItems(TDB *DB, TItemTypes ItemTypes, bool IncludeDeleted, bool In
     return count;
 }
 
-void DeleteTrashedRows(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool InTransaction)
+namespace {
+
+void trashDeleteRows(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool InTransaction,
+                     const char *Condition)
 {
     const QList<qint64> ids = ParseIDList(IDs);
     if (ids.isEmpty())
@@ -246,9 +249,10 @@ void DeleteTrashedRows(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool I
             continue;
         if (!InTransaction)
             DB->StartTransaction(1);
-        TSQL *sql = DB->PrepareWriteSQL(
-            1, QStringLiteral("delete from %1 where %2=:P0")
-                   .arg(QLatin1String(ItemEditViews[kind]), QLatin1String(ItemIDFields[kind])));
+        TSQL *sql =
+            DB->PrepareWriteSQL(1, QStringLiteral("delete from %1 where %2=:P0%3")
+                                       .arg(QLatin1String(ItemEditViews[kind]),
+                                            QLatin1String(ItemIDFields[kind]), QLatin1String(Condition)));
         for (qint64 id : ids) {
             sql->Params()[0].SetAsInt64(id);
             sql->ExecQuery();
@@ -256,6 +260,18 @@ void DeleteTrashedRows(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool I
         if (!InTransaction)
             DB->CommitTransaction(1);
     }
+}
+
+} // namespace
+
+void DeleteTrashedRows(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool InTransaction)
+{
+    trashDeleteRows(DB, IDs, ItemTypes, InTransaction, "");
+}
+
+void DeleteRowsStillInTrash(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool InTransaction)
+{
+    trashDeleteRows(DB, IDs, ItemTypes, InTransaction, " and Status=1");
 }
 
 namespace {
@@ -287,6 +303,12 @@ void PurgeTrashOlderThan(TDB *DB, int Days)
 void PurgeAllDeletedItems(TDB *DB)
 {
     purgeTrash(DB, QStringLiteral(" where Status=1"), nullptr);
+}
+
+void EmptyUserTrash(TDB *DB)
+{
+    purgeTrash(DB, QStringLiteral(" where Status=1 and idEditor=(select idUser from Users where Name=USER)"),
+               nullptr);
 }
 
 qint64 CountHistoryVersions(TDB *DB)

@@ -122,6 +122,55 @@ TEST_F(Trash, DeleteTrashedRowsTakesOnlyValidIdsOfTheChosenKinds)
     EXPECT_TRUE(exists(*db, entry)); // ran inside the caller's transaction
 }
 
+// The purge of a selection read earlier: whatever came back from the trash meanwhile survives,
+// in the caller's transaction as in its own.
+TEST_F(Trash, DeleteRowsStillInTrashSparesRowsRestoredMeanwhile)
+{
+    for (bool inTransaction : {false, true}) {
+        const qint64 trashed = bookkeeping::contact(*db, QStringLiteral("Trashed"));
+        const qint64 restored = bookkeeping::contact(*db, QStringLiteral("Restored"));
+        const qint64 entry = bookkeeping::passEntry(*db, QStringLiteral("Entry"));
+        trash(*db, trashed);
+        trash(*db, restored);
+        trash(*db, entry);
+        exec(*db, QStringLiteral("update ContactEditView set Status=0 where idContact=:P0"), {restored});
+
+        const QString ids = QStringLiteral("%1,%2,%3").arg(trashed).arg(restored).arg(entry);
+        if (inTransaction)
+            db->StartTransaction(1);
+        DeleteRowsStillInTrash(db.get(), ids, TItemTypes{itContact, itPassEntry}, inTransaction);
+        if (inTransaction) {
+            EXPECT_TRUE(db->InTransaction(1));
+            db->CommitTransaction(1);
+        }
+        EXPECT_FALSE(exists(*db, trashed)) << inTransaction;
+        EXPECT_TRUE(exists(*db, restored)) << inTransaction;
+        EXPECT_FALSE(exists(*db, entry)) << inTransaction;
+    }
+}
+
+TEST_F(Trash, EmptyUserTrashTakesHiddenRowsOfTheUserAndLeavesLiveOnes)
+{
+    const qint64 gone = bookkeeping::contact(*db, QStringLiteral("Gone"));
+    const qint64 live = bookkeeping::contact(*db, QStringLiteral("Live"));
+    const qint64 note = bookkeeping::note(*db, QStringLiteral("Note"));
+    const qint64 page = bookkeeping::notePage(*db, note, QStringLiteral("Page"));
+    trash(*db, gone);
+    // A page trashed by itself and then its note: the trash lists only the note.
+    trash(*db, page);
+    trash(*db, note);
+    TDeletedItemList listed(db.get());
+    listed.LoadAll();
+    ASSERT_EQ(indexOf(listed, page), -1);
+
+    EmptyUserTrash(db.get());
+    EXPECT_FALSE(db->InTransaction(1));
+    EXPECT_FALSE(exists(*db, gone));
+    EXPECT_FALSE(exists(*db, note));
+    EXPECT_FALSE(exists(*db, page));
+    EXPECT_TRUE(exists(*db, live));
+}
+
 TEST_F(Trash, AllItemsSkipPrivateRowsAndOccurrences)
 {
     const qint64 cal = bookkeeping::calendar(*db);

@@ -8,6 +8,7 @@
 #include "modules/crossviews/tag_dialog_services.h"
 #include "modules/crossviews/tag_prop_dialog.h"
 
+#include "tests/common/modal_drive.h"
 #include "tests/common/wait_until.h"
 #include "tests/db/database_copy.h"
 
@@ -64,32 +65,7 @@ protected:
     // message box is answered with Answer and its text kept in boxes.
     template <class T> void drive(const std::function<void(T &)> &Step, const std::function<void()> &Command)
     {
-        bool stepped = false;
-        QTimer boxes_;
-        QObject::connect(&boxes_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            boxes.append(box->text());
-            box->button(Answer)->click();
-        });
-        QTimer steps;
-        QObject::connect(&steps, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (stepped || !dialog || !dialog->isVisible())
-                return;
-            stepped = true;
-            Step(*dialog);
-            // A step that left the dialog open closes it, so the command always ends.
-            if (QPointer<T> open = dialog; open && open->isVisible())
-                open->reject();
-        });
-        boxes_.start(5);
-        steps.start(5);
-        Command();
-        steps.stop();
-        boxes_.stop();
-        EXPECT_TRUE(stepped) << "the dialog showed";
+        EXPECT_TRUE(qrvltest::driveModal<T>(Step, Command, Answer, &boxes)) << "the dialog showed";
     }
 
     QTemporaryDir dir;

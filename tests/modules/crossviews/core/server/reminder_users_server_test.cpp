@@ -4,11 +4,7 @@
 #include "modules/crossviews/core/reminder_scheduler.h"
 
 #include "db/db_connection.h"
-#include "db/db_users.h"
 #include "db/engine/ib_database.h"
-#include "db/engine/ib_sql.h"
-#include "db/engine/ib_transaction.h"
-#include "db/engine/ib_xsqlda.h"
 #include "items/core/item_services.h"
 #include "tests/db/engine/engine_test_support.h"
 #include "tests/common/shared_server_database.h"
@@ -36,24 +32,8 @@ public:
 protected:
     void SetUp() override { ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString(); }
 
-    static void Admin(const QStringList &Statements)
-    {
-        auto db = s_shared->adminLogin();
-        TIBTransaction tr;
-        tr.SetDefaultDatabase(db.get());
-        tr.StartTransaction();
-        for (const QString &sql : Statements) {
-            TSQL q;
-            q.SetDatabase(db.get());
-            q.SetTransaction(&tr);
-            q.SetSQLText(sql);
-            q.ExecQuery();
-        }
-        // Both users get the program's grants.
-        Grant(*db, tr, "DORA", false, false, false);
-        Grant(*db, tr, "EVE", false, false, false);
-        tr.Commit();
-    }
+    // Both users get the program's grants.
+    static void Admin(const QStringList &Statements) { s_shared->adminExec(Statements, {"DORA", "EVE"}); }
 
     struct User
     {
