@@ -223,6 +223,8 @@ void TTagToolBarFrame::createItems()
 
 void TTagToolBarFrame::AddItem(QAction *Item)
 {
+    // Behind the overflowed items, not between the bar's and the submenu's.
+    restoreOverflow();
     TBXToolbar1->insertAction(LastMoreSMI, Item);
     RelayoutToolbar();
 }
@@ -358,10 +360,8 @@ void TTagToolBarFrame::LastMoreSMIPopup()
             captionItem(item, true);
 }
 
-void TTagToolBarFrame::RelayoutToolbar()
+void TTagToolBarFrame::restoreOverflow()
 {
-    if (!TBXToolbar1 || !LastMoreSMI)
-        return;
     for (QAction *item : LastMoreMenu->actions()) {
         LastMoreMenu->removeAction(item);
         TBXToolbar1->insertAction(LastMoreSMI, item);
@@ -372,7 +372,15 @@ void TTagToolBarFrame::RelayoutToolbar()
         if (auto *tool = qobject_cast<QToolButton *>(TBXToolbar1->widgetForAction(colored)))
             tool->setPopupMode(QToolButton::MenuButtonPopup);
     LastMoreSMI->setVisible(false);
-    if (!parentWidget() || parentWidget()->contentsRect().width() <= 1)
+}
+
+void TTagToolBarFrame::RelayoutToolbar()
+{
+    if (!TBXToolbar1 || !LastMoreSMI)
+        return;
+    restoreOverflow();
+    // Before the frame shows, its bar has no width of its own yet; showing lays it out.
+    if (!isVisible() || !parentWidget() || parentWidget()->contentsRect().width() <= 1)
         return;
     QList<QAction *> items = TBXToolbar1->actions();
     items.removeAll(LastMoreSMI);

@@ -88,6 +88,8 @@ private:
     void runEditorAction(const char *Name);
     void buildColorMenu(QMenu *Menu, bool Background);
     void captionItem(QAction *Item, bool InSubmenu);
+    // Every overflowed item back on the bar, in order; the overflow button hidden.
+    void restoreOverflow();
 
     QVector<TItem> FItems;
     QVector<QMetaObject::Connection> FEditorLinks;

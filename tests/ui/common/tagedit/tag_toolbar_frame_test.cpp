@@ -316,6 +316,26 @@ TEST_F(TagToolBarFrameTest, NarrowingMovesItemsRightFirstIntoTheSubmenuAndWideni
     EXPECT_EQ(own->text(), QStringLiteral("Own"));
 }
 
+TEST_F(TagToolBarFrameTest, ItemsAddedWhileNarrowOrHiddenComeAfterAllOthers)
+{
+    auto *early = new QAction(QStringLiteral("Early"), host.get());
+    early->setObjectName(QStringLiteral("Early"));
+    bar->AddItem(early);
+    showHost();
+    resizeTo(280);
+    ASSERT_TRUE(bar->LastMoreSMI->isVisible());
+    auto *late = new QAction(QStringLiteral("Late"), host.get());
+    late->setObjectName(QStringLiteral("Late"));
+    bar->AddItem(late);
+    resizeTo(700);
+    const QStringList names = layoutNames();
+    ASSERT_GE(names.size(), 4);
+    EXPECT_EQ(names.mid(names.size() - 3),
+              (QStringList{QStringLiteral("Early"), QStringLiteral("Late"), QStringLiteral("|")}))
+        << names.join(u' ').toStdString();
+    EXPECT_EQ(names.first(), QStringLiteral("BoldBtn"));
+}
+
 TEST_F(TagToolBarFrameTest, ColourButtonsKeepTheirDropDownAfterComingBack)
 {
     showHost();
