@@ -24,6 +24,16 @@ namespace {
 
 constexpr int tagBarIconSize = 16;
 
+// The picture in the window's text colour, and greyed as the palette greys disabled text: the
+// generated disabled picture of a light glyph hardly differs on the dark look.
+QIcon tagBarIcon(TFormatGlyph Glyph, const QPalette &Palette)
+{
+    QIcon icon = FormatGlyphIcon(Glyph, Palette.color(QPalette::WindowText));
+    const QIcon grey = FormatGlyphIcon(Glyph, Palette.color(QPalette::Disabled, QPalette::WindowText));
+    icon.addPixmap(grey.pixmap(QSize(tagBarIconSize, tagBarIconSize), 2.0), QIcon::Disabled);
+    return icon;
+}
+
 // The colour buttons' picture: the glyph above a bar in the current colour, or only the bar's grey
 // outline where a filled bar would say nothing.
 QIcon tagBarColorIcon(TFormatGlyph Glyph, const QColor &Ink, const QColor &Bar, const QColor &WindowColor)
@@ -151,7 +161,6 @@ QAction *TTagToolBarFrame::addItem(const char *Name, int TextNo, const char *Edi
 
 void TTagToolBarFrame::createItems()
 {
-    const QColor ink = palette().color(QPalette::WindowText);
     for (const TTagBarItemDef &def : TagBarItemDefs) {
         if (!def.Name) {
             TBXToolbar1->addSeparator();
@@ -162,7 +171,7 @@ void TTagToolBarFrame::createItems()
             item->setProperty(tagBarHintNo, def.HintNo);
             item->setToolTip(tagBarHint(item));
         }
-        item->setIcon(FormatGlyphIcon(def.Glyph, ink));
+        item->setIcon(tagBarIcon(def.Glyph, palette()));
         item->setVisible(def.Shown);
     }
     const auto find = [this](const char *Name) { return findChild<QAction *>(QLatin1String(Name)); };
@@ -202,7 +211,7 @@ void TTagToolBarFrame::createItems()
     LastMoreMenu->setObjectName(QStringLiteral("LastMoreMenu"));
     LastMoreSMI = LastMoreMenu->menuAction();
     LastMoreSMI->setObjectName(QStringLiteral("LastMoreSMI"));
-    LastMoreSMI->setIcon(FormatGlyphIcon(TFormatGlyph::More, ink));
+    LastMoreSMI->setIcon(tagBarIcon(TFormatGlyph::More, palette()));
     SetTag(LastMoreSMI, -548);
     LastMoreSMI->setText(LangText(548));
     LastMoreSMI->setToolTip(LangText(10548));
@@ -252,7 +261,9 @@ void TTagToolBarFrame::syncItem(const TItem &Item)
         FEditor && Item.EditorAction ? FEditor->Action(QLatin1String(Item.EditorAction)) : nullptr;
     if (!Item.EditorAction)
         return;
-    Item.Action->setEnabled(command && command->isEnabled());
+    // Every editor command changes the text: none applies to a read-only one, even before the
+    // editor has refreshed its own commands.
+    Item.Action->setEnabled(command && command->isEnabled() && !FEditor->RichViewEdit->isReadOnly());
     Item.Action->setCheckable(command && command->isCheckable());
     Item.Action->setChecked(command && command->isChecked());
 }
@@ -263,8 +274,12 @@ void TTagToolBarFrame::BindEditor(TTagEditFrame *Editor)
         for (const QMetaObject::Connection &link : std::as_const(FEditorLinks))
             disconnect(link);
         FEditorLinks.clear();
+        if (FEditor)
+            FEditor->RichViewEdit->removeEventFilter(this);
         FEditor = Editor;
         if (Editor) {
+            // An owner locking the editor says so only by this event.
+            Editor->RichViewEdit->installEventFilter(this);
             for (const TItem &item : std::as_const(FItems))
                 if (item.EditorAction)
                     if (QAction *command = Editor->Action(QLatin1String(item.EditorAction)))
@@ -301,12 +316,6 @@ void TTagToolBarFrame::applyState()
         else
             item.Action->setEnabled(state.ItemsEnabled);
     }
-    for (QAction *owned : TBXToolbar1->actions())
-        if (owned->parent() != this && owned != LastMoreSMI && !owned->isSeparator())
-            owned->setEnabled(state.ItemsEnabled);
-    for (QAction *owned : LastMoreMenu->actions())
-        if (owned->parent() != this && !owned->isSeparator())
-            owned->setEnabled(state.ItemsEnabled);
     const bool visibilityChanged = AttachFileBtn->isVisible() != state.AttachVisible ||
                                    AssigneeBtn->isVisible() != state.AssigneeVisible;
     AttachFileBtn->setVisible(state.AttachVisible);
@@ -457,6 +466,14 @@ void TTagToolBarFrame::hideEvent(QHideEvent *Event)
 {
     QWidget::hideEvent(Event);
     BindEditor(nullptr);
+}
+
+bool TTagToolBarFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (FEditor && Watched == FEditor->RichViewEdit &&
+        (Event->type() == QEvent::ReadOnlyChange || Event->type() == QEvent::EnabledChange))
+        applyState();
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TTagToolBarFrame::changeEvent(QEvent *Event)

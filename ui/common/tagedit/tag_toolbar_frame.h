@@ -36,7 +36,7 @@ public:
     void FrameResize() { RelayoutToolbar(); }
 
     // An owner's item at the end of the bar (before the overflow button); it overflows like the
-    // others. The frame does not take ownership.
+    // others but keeps the enabled state its owner gives it. The frame does not take ownership.
     void AddItem(QAction *Item);
     // The assignee button shows exactly while it has a handler.
     void SetAssigneeHandler(std::function<void()> Handler);
@@ -74,6 +74,7 @@ protected:
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
     void changeEvent(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     struct TItem

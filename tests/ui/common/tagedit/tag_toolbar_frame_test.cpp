@@ -259,6 +259,25 @@ TEST_F(TagToolBarFrameTest, AssigneeButtonShowsWithItsHandlerAndNeedsAWritableEd
     EXPECT_FALSE(bar->AssigneeBtn->isEnabled());
 }
 
+TEST_F(TagToolBarFrameTest, AReadOnlyEditorDisablesItsCommands)
+{
+    second->RichViewEdit->setReadOnly(true);
+    showHost();
+    focus(second->RichViewEdit);
+    ASSERT_EQ(bar->BoundEditor(), second);
+    for (QAction *item : formattingItems(*bar))
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    focus(first->RichViewEdit);
+    for (QAction *item : formattingItems(*bar))
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+    // Locked while bound, as an owner's read-only switch does.
+    first->RichViewEdit->setReadOnly(true);
+    for (QAction *item : formattingItems(*bar))
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    first->RichViewEdit->setReadOnly(false);
+    EXPECT_TRUE(bar->BoldBtn->isEnabled());
+}
+
 TEST_F(TagToolBarFrameTest, NarrowingMovesItemsRightFirstIntoTheSubmenuAndWideningBringsThemBack)
 {
     auto *own = new QAction(QStringLiteral("Own"), host.get());
