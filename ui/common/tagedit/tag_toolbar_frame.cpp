@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
@@ -299,7 +300,8 @@ void TTagToolBarFrame::BindEditor(TTagEditFrame *Editor)
 
 void TTagToolBarFrame::applyState()
 {
-    TAttachmentsFrame *attachments = window() ? LocateAttachmentsFrame(window()) : nullptr;
+    QWidget *form = ownerForm();
+    TAttachmentsFrame *attachments = form ? LocateAttachmentsFrame(form) : nullptr;
     TTagToolbarInput input;
     input.HasEditor = FEditor;
     input.EditorEnabled = FEditor && FEditor->isEnabled();
@@ -326,9 +328,19 @@ void TTagToolBarFrame::applyState()
         RelayoutToolbar();
 }
 
+QWidget *TTagToolBarFrame::ownerForm() const
+{
+    // A module window embedded in the main window is a form of its own: its editors, not every
+    // module's, are the ones to follow.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+        if (up->isWindow() || dynamic_cast<TLanguageForm *>(up) || qobject_cast<QDialog *>(up))
+            return up;
+    return nullptr;
+}
+
 void TTagToolBarFrame::FollowFocus()
 {
-    QWidget *form = window();
+    QWidget *form = ownerForm();
     if (!isVisible() || !isEnabled() || !form || !form->isVisible() || !form->isEnabled()) {
         BindEditor(nullptr);
         return;
@@ -445,7 +457,8 @@ void TTagToolBarFrame::UpdateColorBars()
 
 void TTagToolBarFrame::AttachFileBtnClick()
 {
-    if (TAttachmentsFrame *attachments = LocateAttachmentsFrame(window()))
+    QWidget *form = ownerForm();
+    if (TAttachmentsFrame *attachments = form ? LocateAttachmentsFrame(form) : nullptr)
         attachments->AddBtnClick();
 }
 

@@ -28,8 +28,8 @@ public:
     // Binds the toolbar to Editor (or to none: every item but the tags button is disabled).
     void BindEditor(TTagEditFrame *Editor);
     TTagEditFrame *BoundEditor() const { return FEditor.data(); }
-    // Binds the editor the window is using: the focused one, else the first; none while the frame
-    // or its window is hidden or disabled.
+    // Binds the editor its form (nearest form, dialog or window) is using: the focused one, else
+    // the first; none while the frame or its form is hidden or disabled.
     void FollowFocus();
     // Moves the items that do not fit at the current width into the overflow submenu.
     void RelayoutToolbar();
@@ -91,6 +91,8 @@ private:
     void captionItem(QAction *Item, bool InSubmenu);
     // Every overflowed item back on the bar, in order; the overflow button hidden.
     void restoreOverflow();
+    // The form the frame belongs to: its nearest form or dialog, else its window.
+    QWidget *ownerForm() const;
 
     QVector<TItem> FItems;
     QVector<QMetaObject::Connection> FEditorLinks;

@@ -11,6 +11,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/window_look.h"
 
 #include "tests/common/screenshot.h"
@@ -166,6 +167,33 @@ TEST_F(TagToolBarFrameTest, FollowsTheFocusedEditorElseTheFirst)
     }
 }
 
+TEST(TagToolBarFrameForms, AnEmbeddedFormFollowsOnlyItsOwnEditors)
+{
+    // A module window inside the main window: the editor beside it is another form's.
+    QWidget window;
+    window.resize(500, 300);
+    auto *layout = new QVBoxLayout(&window);
+    auto *outside = new TTagEditFrame(&window);
+    outside->setObjectName(QStringLiteral("outside"));
+    auto *form = new TLanguageForm(&window);
+    auto *inner = new QVBoxLayout(form);
+    auto *bar = new TTagToolBarFrame(form);
+    auto *own = new TTagEditFrame(form);
+    own->setObjectName(QStringLiteral("own"));
+    inner->addWidget(bar);
+    inner->addWidget(own);
+    layout->addWidget(outside);
+    layout->addWidget(form);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    for (TTagEditFrame *focused : {outside, own, outside}) {
+        focused->RichViewEdit->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused->RichViewEdit->hasFocus(); }));
+        EXPECT_EQ(bar->BoundEditor(), own) << focused->objectName().toStdString();
+    }
+}
+
 TEST_F(TagToolBarFrameTest, HidingTheFrameUnbindsAndShowingBindsAgain)
 {
     showHost();
@@ -308,9 +336,12 @@ TEST_F(TagToolBarFrameTest, NarrowingMovesItemsRightFirstIntoTheSubmenuAndWideni
         EXPECT_EQ(bar->LastMoreSMI->isVisible(), !inMenu.isEmpty()) << width;
         EXPECT_FALSE(qtExtensionShown()) << width;
         // What stays on the bar fits inside it.
-        for (QAction *item : bar->TBXToolbar1->actions())
-            if (QWidget *button = bar->TBXToolbar1->widgetForAction(item); button && button->isVisible())
+        for (QAction *item : bar->TBXToolbar1->actions()) {
+            QWidget *button = bar->TBXToolbar1->widgetForAction(item);
+            if (button && button->isVisible()) {
                 EXPECT_LE(button->geometry().right(), bar->TBXToolbar1->width()) << width;
+            }
+        }
     }
     EXPECT_GT(overflowedBefore, 3);
     // Inside the submenu the items are captioned with their hints.
