@@ -20,7 +20,7 @@ using todoeditortest::ToDoDialogTest;
 
 using ToDoDialogToolbar = ToDoDialogTest;
 
-void focusEditor(TToDoDialog *Dialog, TTagEditFrame *Editor)
+void toolbarFocusEditor(TToDoDialog *Dialog, TTagEditFrame *Editor)
 {
     QApplication::setActiveWindow(Dialog);
     Editor->RichViewEdit->setFocus();
@@ -40,11 +40,11 @@ TEST_F(ToDoDialogToolbar, FollowsTheEditorInUseAndFormatsItsText)
     EXPECT_TRUE(own.contains(dialog->SelectTagsAC));
     EXPECT_TRUE(own.contains(dialog->AssigneeBtn));
 
-    ASSERT_NO_FATAL_FAILURE(focusEditor(dialog, dialog->TextMem));
+    ASSERT_NO_FATAL_FAILURE(toolbarFocusEditor(dialog, dialog->TextMem));
     EXPECT_EQ(bar->BoundEditor(), dialog->TextMem);
     dialog->TextMem->RichViewEdit->selectAll();
     bar->ItalicBtn->trigger();
-    ASSERT_NO_FATAL_FAILURE(focusEditor(dialog, dialog->TitleEd));
+    ASSERT_NO_FATAL_FAILURE(toolbarFocusEditor(dialog, dialog->TitleEd));
     EXPECT_EQ(bar->BoundEditor(), dialog->TitleEd);
     dialog->OKBtn->click();
     ASSERT_TRUE(gone(dialog));

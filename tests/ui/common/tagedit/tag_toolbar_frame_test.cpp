@@ -115,7 +115,7 @@ protected:
     QLineEdit *other = nullptr;
 };
 
-QList<QAction *> formattingItems(const TTagToolBarFrame &Bar)
+QList<QAction *> tagBarFormattingItems(const TTagToolBarFrame &Bar)
 {
     return {Bar.BoldBtn,          Bar.ItalicBtn,  Bar.UnderlineBtn, Bar.StrikeBtn,    Bar.FontColorBtn,
             Bar.FontBackColorBtn, Bar.BulletsBtn, Bar.NumberingBtn, Bar.HyperlinkBtn, Bar.InsDateTimeBtn};
@@ -130,7 +130,7 @@ TEST_F(TagToolBarFrameTest, WithoutAnEditorEveryItemButTheTagsButtonIsDisabled)
     showHost();
     focus(other);
     EXPECT_EQ(bar->BoundEditor(), nullptr);
-    for (QAction *item : formattingItems(*bar))
+    for (QAction *item : tagBarFormattingItems(*bar))
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_FALSE(bar->AssigneeBtn->isEnabled());
     EXPECT_TRUE(bar->SelectTagsBtn->isEnabled());
@@ -141,10 +141,10 @@ TEST_F(TagToolBarFrameTest, UnbindingDisablesWhatAnEditorEnabled)
     showHost();
     focus(first);
     ASSERT_EQ(bar->BoundEditor(), first);
-    for (QAction *item : formattingItems(*bar))
+    for (QAction *item : tagBarFormattingItems(*bar))
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     bar->BindEditor(nullptr);
-    for (QAction *item : formattingItems(*bar))
+    for (QAction *item : tagBarFormattingItems(*bar))
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
 }
 
@@ -293,14 +293,14 @@ TEST_F(TagToolBarFrameTest, AReadOnlyEditorDisablesItsCommands)
     showHost();
     focus(second->RichViewEdit);
     ASSERT_EQ(bar->BoundEditor(), second);
-    for (QAction *item : formattingItems(*bar))
+    for (QAction *item : tagBarFormattingItems(*bar))
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     focus(first->RichViewEdit);
-    for (QAction *item : formattingItems(*bar))
+    for (QAction *item : tagBarFormattingItems(*bar))
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     // Locked while bound, as an owner's read-only switch does.
     first->RichViewEdit->setReadOnly(true);
-    for (QAction *item : formattingItems(*bar))
+    for (QAction *item : tagBarFormattingItems(*bar))
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     first->RichViewEdit->setReadOnly(false);
     EXPECT_TRUE(bar->BoldBtn->isEnabled());
