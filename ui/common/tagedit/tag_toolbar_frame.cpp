@@ -102,15 +102,26 @@ const TTagBarItemDef TagBarItemDefs[] = {
 
 constexpr char tagBarOwnCaption[] = "qrvlBarCaption";
 constexpr char tagBarHintNo[] = "qrvlHintNo";
+constexpr char tagBarTextNo[] = "qrvlBarTextNo";
 
-// The hint of a tagged item, which is also its caption inside the overflow submenu.
+// The caption text of an item: its tag's, or for an item with a hint of its own the number kept
+// beside it (untagged, so that an owner's translation does not give it text 10000 + caption).
+int tagBarCaptionNo(const QAction *Item)
+{
+    const QVariant own = Item->property(tagBarTextNo);
+    if (own.isValid())
+        return own.toInt();
+    return Tag(Item) < 0 ? -Tag(Item) : 0;
+}
+
+// The hint of an item, which is also its caption inside the overflow submenu.
 QString tagBarHint(const QAction *Item)
 {
-    const int tag = Tag(Item);
-    if (tag >= 0)
+    const int caption = tagBarCaptionNo(Item);
+    if (!caption)
         return QString();
     const QVariant own = Item->property(tagBarHintNo);
-    return LangText(own.isValid() ? own.toInt() : 10000 - tag);
+    return LangText(own.isValid() ? own.toInt() : 10000 + caption);
 }
 
 } // namespace
@@ -170,6 +181,8 @@ void TTagToolBarFrame::createItems()
         QAction *item = addItem(def.Name, def.TextNo, def.EditorAction);
         if (def.HintNo) {
             item->setProperty(tagBarHintNo, def.HintNo);
+            item->setProperty(tagBarTextNo, def.TextNo);
+            SetTag(item, 0);
             item->setToolTip(tagBarHint(item));
         }
         item->setIcon(tagBarIcon(def.Glyph, palette()));
@@ -350,8 +363,8 @@ void TTagToolBarFrame::FollowFocus()
 
 void TTagToolBarFrame::captionItem(QAction *Item, bool InSubmenu)
 {
-    if (Tag(Item) < 0) {
-        Item->setText(InSubmenu ? tagBarHint(Item) : LangText(-Tag(Item)));
+    if (const int caption = tagBarCaptionNo(Item)) {
+        Item->setText(InSubmenu ? tagBarHint(Item) : LangText(caption));
         return;
     }
     // An owner's untagged item keeps its own caption on the bar.
@@ -366,7 +379,7 @@ void TTagToolBarFrame::captionItem(QAction *Item, bool InSubmenu)
 void TTagToolBarFrame::LanguageChanged()
 {
     for (QAction *item : TBXToolbar1->actions())
-        if (item != LastMoreSMI && !item->isSeparator() && Tag(item) < 0) {
+        if (item != LastMoreSMI && !item->isSeparator() && tagBarCaptionNo(item)) {
             captionItem(item, false);
             item->setToolTip(tagBarHint(item));
         }

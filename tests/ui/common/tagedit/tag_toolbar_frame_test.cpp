@@ -386,6 +386,29 @@ TEST_F(TagToolBarFrameTest, ItemsAddedWhileNarrowOrHiddenComeAfterAllOthers)
     EXPECT_EQ(names.first(), QStringLiteral("BoldBtn"));
 }
 
+TEST_F(TagToolBarFrameTest, AnOwnersTranslationKeepsTheBarsHints)
+{
+    showHost();
+    TranslateComponent(host.get());
+    const struct
+    {
+        QAction *TTagToolBarFrame::*Item;
+        int Caption;
+        int Hint;
+    } cases[] = {
+        {&TTagToolBarFrame::BoldBtn, 450, 10450},
+        {&TTagToolBarFrame::BulletsBtn, 466, 10466},
+        // Texts 10470 and 10476 say other things: these keep their captions as hints.
+        {&TTagToolBarFrame::HyperlinkBtn, 470, 470},
+        {&TTagToolBarFrame::InsDateTimeBtn, 476, 476},
+    };
+    for (const auto &c : cases) {
+        QAction *item = bar->*c.Item;
+        EXPECT_EQ(item->text(), LangText(c.Caption)) << item->objectName().toStdString();
+        EXPECT_EQ(item->toolTip(), LangText(c.Hint)) << item->objectName().toStdString();
+    }
+}
+
 TEST_F(TagToolBarFrameTest, ColourButtonsKeepTheirDropDownAfterComingBack)
 {
     showHost();
