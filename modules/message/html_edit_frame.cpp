@@ -7,7 +7,7 @@
 #include "modules/message/html_edit_frame.h"
 
 #include "modules/message/core/canned_logic.h"
-#include "modules/message/format_icons.h"
+#include "app/widgets/format_icons.h"
 
 #include "modules/message/html_edit_commands.h"
 #include "modules/message/html_edit_format.h"

@@ -2,7 +2,7 @@
 // The commands act on the HTML editor's selection; every formatting command is off while the
 // body is plain text. The bar that shows them lives in message_edit_format_bar.cpp.
 
-#include "modules/message/format_icons.h"
+#include "app/widgets/format_icons.h"
 #include "modules/message/html_edit_format.h"
 #include "modules/message/message_edit_form.h"
 

@@ -7,7 +7,7 @@
 #include "modules/message/html_edit_format.h"
 #include "modules/message/message_edit_form.h"
 
-#include "modules/message/format_icons.h"
+#include "app/widgets/format_icons.h"
 
 #include "modules/message/core/format_logic.h"
 #include "ui/richtext/dialogs/emoji_list.h"

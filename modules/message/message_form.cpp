@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
+#include "items/core/attachments.h"
 #include "items/core/categories.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"

@@ -12,6 +12,7 @@
 #include "items/modules/notes.h"
 #include "ui/common/note_icon_images.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/common/tree_form.h"
 #include "ui/common/tree_form_logic.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -26,8 +27,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -49,16 +48,6 @@ constexpr int txtNotebooksName = 3959;
 // The notes module's bit of [Options] SpellCheckModules.
 constexpr int notesSpellBit = 4;
 constexpr int iconBoxSize = 16;
-
-// The title's formatting commands on the tool bar: the frame's action and the button's glyph.
-struct TTitleTool
-{
-    const char *Action;
-    const char *Glyph;
-};
-constexpr TTitleTool TitleTools[] = {
-    {"Bold", "B"}, {"Italic", "I"}, {"Underline", "U"}, {"Strike", "S"}, {"Hyperlink", "\u2197"},
-};
 
 // A star, filled for a favourite; the tool bar's favourite button.
 QIcon favoriteIcon(bool Filled, const QColor &Ink)
@@ -82,22 +71,6 @@ QIcon favoriteIcon(bool Filled, const QColor &Ink)
     painter.setPen(QPen(Filled ? gold.darker(120) : Ink, 1));
     painter.setBrush(Filled ? QBrush(gold) : Qt::NoBrush);
     painter.drawPath(star);
-    return QIcon(pixmap);
-}
-
-// The colour buttons: a letter in the tool bar's ink over a bar of the colour.
-QIcon colorToolIcon(const QColor &Bar, const QColor &Ink)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Ink);
-    painter.drawText(QRect(0, -1, 16, 13), Qt::AlignCenter, QStringLiteral("A"));
-    painter.fillRect(QRect(2, 13, 12, 3), Bar);
     return QIcon(pixmap);
 }
 
@@ -263,48 +236,19 @@ void TNotePropDialog::FormCreate()
 
 void TNotePropDialog::createTitleToolBar()
 {
-    TagToolBarFrame1 = new QToolBar(this);
+    // The title is the dialog's one editor: the bar stays bound to it.
+    TagToolBarFrame1 = new TTagToolBarFrame(this);
     TagToolBarFrame1->setObjectName(QStringLiteral("TagToolBarFrame1"));
-    TagToolBarFrame1->setIconSize(QSize(16, 16));
-    const QColor ink = palette().color(QPalette::WindowText);
-    for (const TTitleTool &tool : TitleTools) {
-        QAction *source = TitleEd->Action(QLatin1String(tool.Action));
-        if (!source)
-            continue;
-        QAction *button = TagToolBarFrame1->addAction(QString::fromUtf8(tool.Glyph));
-        button->setObjectName(QLatin1String(tool.Action) + QStringLiteral("Btn"));
-        button->setToolTip(source->text());
-        button->setCheckable(source->isCheckable());
-        connect(button, &QAction::triggered, source, [source, button] {
-            source->trigger();
-            button->setChecked(source->isChecked());
-        });
-        connect(source, &QAction::changed, button, [source, button] {
-            button->setChecked(source->isChecked());
-            button->setEnabled(source->isEnabled());
-        });
-        if (QWidget *widget = TagToolBarFrame1->widgetForAction(button)) {
-            widget->setAccessibleName(source->text().remove(u'&'));
-            QFont font = widget->font();
-            font.setBold(qstrcmp(tool.Action, "Bold") == 0);
-            font.setItalic(qstrcmp(tool.Action, "Italic") == 0);
-            font.setUnderline(qstrcmp(tool.Action, "Underline") == 0);
-            font.setStrikeOut(qstrcmp(tool.Action, "Strike") == 0);
-            widget->setFont(font);
-        }
-    }
-    for (const char *name : {"FontColor", "FontBgColor"})
-        if (QAction *source = TitleEd->Action(QLatin1String(name))) {
-            const QColor bar = qstrcmp(name, "FontColor") == 0 ? QColor(Qt::red) : QColor(Qt::yellow);
-            QAction *button = TagToolBarFrame1->addAction(colorToolIcon(bar, ink), source->text());
-            button->setObjectName(QLatin1String(name) + QStringLiteral("Btn"));
-            connect(button, &QAction::triggered, source, &QAction::trigger);
-        }
-    TagToolBarFrame1->addSeparator();
-    FFavoriteItem = TagToolBarFrame1->addAction(favoriteIcon(false, ink), LangText(txtFavorite));
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    TagToolBarFrame1->AddItem(separator);
+    FFavoriteItem =
+        new QAction(favoriteIcon(false, palette().color(QPalette::WindowText)), LangText(txtFavorite), this);
     FFavoriteItem->setObjectName(QStringLiteral("FavoriteItem"));
     FFavoriteItem->setCheckable(true);
     connect(FFavoriteItem, &QAction::triggered, this, [this] { FavoriteClick(); });
+    TagToolBarFrame1->AddItem(FFavoriteItem);
+    TagToolBarFrame1->BindEditor(TitleEd);
 }
 
 void TNotePropDialog::showEvent(QShowEvent *Event)

@@ -21,13 +21,13 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
-class QToolBar;
 class TNote;
 class TNoteIconList;
 class TNoteList;
 class TNoteTreeInfoList;
 class TPickerReopenGuard;
 class TTagEditFrame;
+class TTagToolBarFrame;
 class TTreeForm;
 class TUndoStack;
 
@@ -80,7 +80,7 @@ public:
     // The notebook of the notebook box's choice; 0 when none.
     qint64 SelectedNotebook() const;
 
-    QToolBar *TagToolBarFrame1 = nullptr;
+    TTagToolBarFrame *TagToolBarFrame1 = nullptr;
     QAction *FFavoriteItem = nullptr;
     QWidget *Panel1 = nullptr;
     TTagEditFrame *TitleEd = nullptr;

@@ -807,7 +807,7 @@ public:
     QWidget *AttachmTS = nullptr;
     QWidget *ReferencesTS = nullptr;
     class TTagEditFrame *NotesMem = nullptr;
-    QToolBar *TagToolBarFrame1 = nullptr;
+    class TTagToolBarFrame *TagToolBarFrame1 = nullptr;
     QAction *AssigneeBtn = nullptr;
     class TAttachmFilesFrame *AttachmFrame1 = nullptr;
     class TAttachmFrame2 *AttachmFrame2 = nullptr;

@@ -27,6 +27,7 @@
 #include "ui/common/attachments_strip.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
@@ -40,7 +41,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -132,11 +132,12 @@ void TToDosForm::setupPreview()
             TagAdded(Frame, Tag);
     };
     notes->addWidget(NotesMem, 1);
-    TagToolBarFrame1 = new QToolBar(NotesTS);
+    // The formatting bar over the notes; the assignee command is the window's own item on it.
+    TagToolBarFrame1 = new TTagToolBarFrame(NotesTS);
     TagToolBarFrame1->setObjectName(QStringLiteral("TagToolBarFrame1"));
-    TagToolBarFrame1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    AssigneeBtn = TagToolBarFrame1->addAction(QString());
+    AssigneeBtn = new QAction(this);
     AssigneeBtn->setObjectName(QStringLiteral("AssigneeBtn"));
+    TagToolBarFrame1->AddItem(AssigneeBtn);
     notes->addWidget(TagToolBarFrame1);
     AssigneeFrame2 = new TAssigneeFrame2(NotesTS);
     AssigneeFrame2->setObjectName(QStringLiteral("AssigneeFrame2"));

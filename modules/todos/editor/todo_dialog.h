@@ -55,6 +55,7 @@ class TParticipantList;
 class TQRVLItem;
 class TReminder;
 class TTagEditFrame;
+class TTagToolBarFrame;
 class TTaskDialog;
 class TTaskFieldList;
 class TTemplatePanelFrame;
@@ -182,7 +183,7 @@ public:
     QWidget *ToDoNotesPan = nullptr;
     TTagEditFrame *TitleEd = nullptr;
     TTagEditFrame *TextMem = nullptr;
-    QToolBar *TagToolBarFrame1 = nullptr;
+    TTagToolBarFrame *TagToolBarFrame1 = nullptr;
     QAction *SelectTagsAC = nullptr;
     QAction *AssigneeBtn = nullptr;
     TAttachmFrame2 *AttachmFilesFrame1 = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/common/attachments_strip.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/common/template_panel_frame.h"
 #include "ui/common/tree_form_logic.h"
 #include "items/modules/participants.h"
@@ -186,14 +187,17 @@ void TToDoDialog::FormCreate()
     right->addWidget(TitleEd);
     TextMem = EditorParts::CreateNotesEdit(ToDoNotesPan);
     right->addWidget(TextMem, 1);
-    TagToolBarFrame1 = new QToolBar(ToDoNotesPan);
+    // The formatting bar follows whichever of the two editors is in use; the tag and assignee
+    // commands are the dialog's own, enabled and shown by its rules.
+    TagToolBarFrame1 = new TTagToolBarFrame(ToDoNotesPan);
     TagToolBarFrame1->setObjectName(QStringLiteral("TagToolBarFrame1"));
-    TagToolBarFrame1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    SelectTagsAC = TagToolBarFrame1->addAction(QString());
+    SelectTagsAC = new QAction(this);
     SelectTagsAC->setObjectName(QStringLiteral("SelectTagsAC"));
-    AssigneeBtn = TagToolBarFrame1->addAction(QString());
+    TagToolBarFrame1->AddItem(SelectTagsAC);
+    AssigneeBtn = new QAction(this);
     AssigneeBtn->setObjectName(QStringLiteral("AssigneeBtn"));
     AssigneeBtn->setVisible(false);
+    TagToolBarFrame1->AddItem(AssigneeBtn);
     right->addWidget(TagToolBarFrame1);
     AttachmFilesFrame1 = new TAttachmFrame2(ToDoNotesPan);
     AttachmFilesFrame1->setObjectName(QStringLiteral("AttachmFilesFrame1"));

@@ -20,6 +20,7 @@
 #include "modules/notes/core/note_prop_rules.h"
 #include "modules/notes/note_prop_dialog.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/common/icon_picker.h"
 #include "ui/common/icon_picker_view.h"
 #include "ui/common/tree_form.h"
@@ -48,6 +49,7 @@ struct TStoredNote
 {
     bool Found = false;
     QString Title;
+    QString TitleHTML;
     qint64 idTree = 0;
     qint64 idParent = 0;
     QString Tags;
@@ -115,6 +117,7 @@ protected:
         note->LoadTabs(false);
         result.Found = true;
         result.Title = note->Title();
+        result.TitleHTML = note->TitleHTML();
         result.idTree = note->idTree();
         result.idParent = note->idParent();
         result.Tags = note->Tags();
@@ -165,6 +168,26 @@ protected:
     std::unique_ptr<TNotePropDialog> dialog;
     int commits = 0;
 };
+
+TEST_F(NotePropDialogTest, TheFormattingBarFormatsTheStoredTitle)
+{
+    const qint32 tree = makeNotebook(QStringLiteral("Kitchen"));
+    TNote *note = notes->AddNew();
+    note->SetidTree(tree);
+    ASSERT_NO_FATAL_FAILURE(open(note));
+    ASSERT_EQ(dialog->TagToolBarFrame1->BoundEditor(), dialog->TitleEd);
+    typeTitle(QStringLiteral("Groceries"));
+    dialog->TitleEd->RichViewEdit->selectAll();
+    QWidget *bold = dialog->TagToolBarFrame1->TBXToolbar1->widgetForAction(dialog->TagToolBarFrame1->BoldBtn);
+    ASSERT_NE(bold, nullptr);
+    QTest::mouseClick(bold, Qt::LeftButton);
+    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    const TStoredNote row = stored(note->idItem());
+    ASSERT_TRUE(row.Found);
+    EXPECT_EQ(row.TitleHTML, QStringLiteral("<b>Groceries</b>"));
+    EXPECT_EQ(row.Title, QStringLiteral("Groceries"));
+}
 
 TEST_F(NotePropDialogTest, OkStoresTheNewNoteAndItsPagesInOneTransaction)
 {
@@ -591,7 +614,7 @@ TEST_F(NotePropDialogTest, Screenshots)
         note->SetIconIndex(12);
         ASSERT_NO_FATAL_FAILURE(open(note));
         dialog->resize(dialog->sizeHint().expandedTo(QSize(460, 0)));
-        QWidget *star = dialog->TagToolBarFrame1->widgetForAction(dialog->FFavoriteItem);
+        QWidget *star = dialog->TagToolBarFrame1->TBXToolbar1->widgetForAction(dialog->FFavoriteItem);
         ASSERT_NE(star, nullptr);
         const QImage image = star->grab().toImage();
         int gold = 0;

@@ -16,6 +16,7 @@
 #include "items/core/task_fields.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAbstractButton>
@@ -208,6 +209,33 @@ TEST_F(ToDosPreviewTest, TypedNotesAreStoredOnTheToDoTheyWereTypedFor)
         EXPECT_EQ(storedNotes(list, typed), QStringLiteral("Dear Sir"));
         EXPECT_NE(storedNotes(list, other), QStringLiteral("Dear Sir"));
     }
+}
+
+TEST_F(ToDosPreviewTest, TheNotesBarFormatsTheNotesAndIsOffForAReadOnlyToDo)
+{
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const qint64 letter = storeToDo(home, QStringLiteral("draft the letter"), -1, 0,
+                                    [](TToDo &T) { T.SetTextHTML(QStringLiteral("Dear")); });
+    const qint64 locked = storeToDo(home, QStringLiteral("signed contract"), -1, 0, [](TToDo &T) {
+        T.SetTextHTML(QStringLiteral("do not change"));
+        T.SetStatusReadOnly(true);
+    });
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showInPane(letter));
+    form->NotesMem->RichViewEdit->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->NotesMem->RichViewEdit->hasFocus(); }));
+    TTagToolBarFrame *bar = form->TagToolBarFrame1;
+    ASSERT_EQ(bar->BoundEditor(), form->NotesMem);
+    form->NotesMem->RichViewEdit->selectAll();
+    bar->BoldBtn->trigger();
+    form->ToDosVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ToDosVT->hasFocus(); }));
+    EXPECT_EQ(storedNotes(home, letter), QStringLiteral("<b>Dear</b>"));
+
+    ASSERT_NO_FATAL_FAILURE(showInPane(locked));
+    ASSERT_TRUE(form->NotesMem->RichViewEdit->isReadOnly());
+    EXPECT_FALSE(bar->BoldBtn->isEnabled());
+    EXPECT_FALSE(bar->BulletsBtn->isEnabled());
 }
 
 TEST_F(ToDosPreviewTest, TheSettingDocksThePaneBelowOrRightAtItsStoredSize)

@@ -263,11 +263,11 @@ void TTagEditFrame::createMenu()
     FontColorMI = EditPM->addMenu(LangText(455));
     FontColorMI->setObjectName(QStringLiteral("FontColorMI"));
     SetTag(FontColorMI->menuAction(), -455);
-    connect(FontColorMI, &QMenu::aboutToShow, this, [this] { colorMenuPopup(false); });
+    connect(FontColorMI, &QMenu::aboutToShow, this, [this] { BuildColorMenu(FontColorMI, false); });
     FontBackColorMI = EditPM->addMenu(LangText(456));
     FontBackColorMI->setObjectName(QStringLiteral("FontBackColorMI"));
     SetTag(FontBackColorMI->menuAction(), -456);
-    connect(FontBackColorMI, &QMenu::aboutToShow, this, [this] { colorMenuPopup(true); });
+    connect(FontBackColorMI, &QMenu::aboutToShow, this, [this] { BuildColorMenu(FontBackColorMI, true); });
     EditPM->addSeparator();
     FollowLinkMI = EditPM->addAction(LangText(545), this, [this] { FollowLinkMIClick(); });
     FollowLinkMI->setObjectName(QStringLiteral("FollowLinkMI"));
@@ -564,18 +564,23 @@ void TTagEditFrame::SetBackColor(const QColor &Color)
 
 // The colour lists: the default (window text, or no background), the palette and "More...", which
 // opens the colour dialog with the colour at the caret.
-void TTagEditFrame::colorMenuPopup(bool Background)
+QColor TTagEditFrame::CaretColor(bool Background) const
 {
     TRVDocument &doc = Document();
     const TFontInfo &style =
         doc.Style().TextStyles.at(styleNoOf(RichViewEdit->textCursor().charFormat(), doc));
+    return Background ? style.BackColor : style.Color;
+}
+
+void TTagEditFrame::BuildColorMenu(QMenu *Menu, bool Background)
+{
     const QColor windowText = palette().color(QPalette::WindowText);
-    const QColor current = Background ? style.BackColor : style.Color;
+    const QColor current = CaretColor(Background);
     const TColor currentColor = !current.isValid()                       ? clNone
                                 : (!Background && current == windowText) ? clWindowText
                                                                          : FromQColor(current);
     BuildTextColorMenu(
-        Background ? FontBackColorMI : FontColorMI,
+        Menu,
         [this, Background, current, windowText](QAction *Item) {
             const TColor chosen = TColor(MenuItemTag(Item));
             QColor color;

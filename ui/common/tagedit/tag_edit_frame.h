@@ -103,6 +103,11 @@ public:
     void ToggleStyle(int Bit, int Code);
     void SetTextColor(const QColor &Color);
     void SetBackColor(const QColor &Color);
+    // Fills Menu with the colour list of the text (or background) colour: the default, the palette
+    // and "More...", each applying its colour at the caret.
+    void BuildColorMenu(QMenu *Menu, bool Background);
+    // The text (or background) colour of the style at the caret; invalid for no background.
+    QColor CaretColor(bool Background) const;
     void BulletsListExecute();
     void NumberingListExecute();
     void HyperlinkExecute();
@@ -173,7 +178,6 @@ private:
     bool followLinkAt(int Position);
     bool editorKeyPress(QKeyEvent *Event);
     bool chooseColor(QColor &Color);
-    void colorMenuPopup(bool Background);
     void applyList(bool Numbered);
     void createActions();
     void createMenu();

@@ -1,18 +1,12 @@
-#include "modules/message/format_icons.h"
+#include "app/widgets/format_icons.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
 
-QIcon FormatGlyphIcon(TFormatGlyph Glyph)
+void DrawFormatGlyph(QPainter &p, TFormatGlyph Glyph, const QColor &ink)
 {
     const int size = 16;
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x30, 0x30, 0x30);
     p.setPen(QPen(ink, 1.2));
     QFont font = p.font();
     font.setPixelSize(13);
@@ -145,6 +139,43 @@ QIcon FormatGlyphIcon(TFormatGlyph Glyph)
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(4.5, 5.5, 7, 6), -20 * 16, -140 * 16);
         break;
+    case TFormatGlyph::TextColor:
+        letter(QStringLiteral("A"), false, false, false);
+        break;
+    case TFormatGlyph::BackColor:
+        // A marker pen, its tip down to the left.
+        p.drawLine(QPointF(4, 12), QPointF(11, 3));
+        p.drawLine(QPointF(7, 13), QPointF(13.5, 5.5));
+        p.drawLine(QPointF(4, 12), QPointF(7, 13));
+        break;
+    case TFormatGlyph::Tags: {
+        const QPointF tag[] = {{2, 2}, {8, 2}, {14, 8}, {8, 14}, {2, 8}};
+        p.drawPolygon(tag, 5);
+        p.drawEllipse(QPointF(5, 5), 1, 1);
+        break;
     }
+    case TFormatGlyph::Attach:
+        p.drawRoundedRect(QRectF(4.5, 1.5, 7, 13), 3.5, 3.5);
+        p.drawLine(QPointF(8, 5), QPointF(8, 11));
+        break;
+    case TFormatGlyph::Person:
+        p.drawEllipse(QRectF(5, 1.5, 6, 6));
+        p.drawArc(QRectF(2, 9, 12, 10), 0, 180 * 16);
+        break;
+    case TFormatGlyph::More:
+        p.drawLine(QPointF(3, 5), QPointF(8, 10));
+        p.drawLine(QPointF(8, 10), QPointF(13, 5));
+        break;
+    }
+}
+
+QIcon FormatGlyphIcon(TFormatGlyph Glyph, const QColor &ink)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawFormatGlyph(p, Glyph, ink);
     return QIcon(pixmap);
 }
