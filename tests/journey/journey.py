@@ -1878,10 +1878,42 @@ class Journey:
         a.type_keys(EDITED_NOTE_TEXT)
         a.wait("the text typed into the note window", lambda: EDITED_NOTE_TEXT in a.text_of(text), WINDOW)
         self.shot("note-editor")
+        self.link_to_note(editor, text)
         self.keyboard_to_program(text)
         self.xdotool("key", "ctrl+Return")
         a.wait_gone(editor, "the note window after Ctrl+Enter", WINDOW)
         a.wait("the new note in the note tree", lambda: self.note_cell(EDITED_NOTE), SERVER)
+
+    def link_to_note(self, editor, text):
+        a = self.a
+        import pyatspi
+        self.step("The note window's text menu: Insert link... opens the hyperlink dialog, whose ... button "
+                  "opens the link picker; the packing list found by part of its title and OK link it, and the "
+                  "hyperlink dialog's OK puts its title into the text")
+        box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        self.choose_in_popup("text's menu", "Insert link...")
+        dialog = self.window("dialog", "Insert hyperlink")
+        self.press(dialog, "push button", "...")
+        picker = self.window("dialog", "Link to items")
+        items = self.control(picker, "tree", "Link to items")
+        a.wait("the picker listing the packing list", lambda: self.cell_named(items, NOTE), SERVER)
+        find = self.control(self.control(picker, "combo box", "Find"), "text")
+        a.set_text(find, "packing")
+        a.wait("only what holds the find text listed",
+               lambda: self.cell_named(items, NOTE) is not None and self.cell_named(items, EDITED_NOTE) is None,
+               SERVER)
+        self.click(self.cell_named(items, NOTE))
+        a.wait("the packing list's row chosen", lambda: a.selected(self.cell_named(items, NOTE)), WINDOW)
+        self.shot("link-picker")
+        self.press(picker, "push button", "OK")
+        a.wait_gone(picker, "the link picker after OK", WINDOW)
+        link = self.control(dialog, "text", pattern=r"^Items")
+        a.wait("the picked note's link in the hyperlink dialog", lambda: a.text_of(link).startswith("qrvl://"),
+               WINDOW)
+        self.press(dialog, "push button", "OK")
+        a.wait_gone(dialog, "the hyperlink dialog after OK", WINDOW)
+        a.wait("the linked title in the note's text", lambda: NOTE in a.text_of(text), WINDOW)
 
     def note_commands(self):
         a = self.a

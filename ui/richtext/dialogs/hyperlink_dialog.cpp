@@ -131,6 +131,11 @@ THyperlinkDialog::THyperlinkDialog(QWidget *Owner) : TParentModalForm(Owner)
     Label5 = label(fileTS, "Label5", 589, {M, 0, W - 2 * M, 18});
     FileNameEd = edit(fileTS, "FileNameEd", {M, 18, W - 2 * M - 36, Row + 2});
     FileBrowseBtn = button(fileTS, "FileBrowseBtn", 40, {W - M - 32, 18, 32, Row + 2});
+    // The labels name their boxes for screen readers.
+    Label2->setBuddy(TextEd);
+    Label3->setBuddy(ItemLinkEd);
+    Label4->setBuddy(IntLinkEd);
+    Label5->setBuddy(FileNameEd);
     PageControl1->addWidget(itemTS);
     PageControl1->addWidget(internetTS);
     PageControl1->addWidget(fileTS);
@@ -294,8 +299,8 @@ void THyperlinkDialog::TestBtnClick()
 void THyperlinkDialog::FileBrowseBtnClick()
 {
     const QString start = FileNameEd->text().isEmpty() ? LangText(2325) : FileNameEd->text();
-    const QString chosen = ChooseFile ? ChooseFile(this, start)
-                                      : QFileDialog::getOpenFileName(this, QString(), start);
+    const QString chosen =
+        ChooseFile ? ChooseFile(this, start) : QFileDialog::getOpenFileName(this, QString(), start);
     if (chosen.isEmpty())
         return;
     FileNameEd->setText(FileLinkForProgram(chosen, ProgramFolder(), PortableMode));
