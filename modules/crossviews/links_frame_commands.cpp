@@ -82,7 +82,7 @@ void TLinksFrame::NewItemClick(int ItemType)
 void TLinksFrame::addPickedLinks(const QString &Lines)
 {
     TLinkList &links = m_item->NonTextLinks();
-    const QStringList added = NewReferenceLinks(lfcLinkTexts(links), Lines);
+    const QStringList added = NewReferenceLinks(lfcLinkTexts(links), Lines, m_db.DatabaseName());
     for (const QString &text : added)
         links.AddNew()->SetLink(text);
     if (!added.isEmpty() && m_storeOnChange)

@@ -1,5 +1,7 @@
 #include "modules/crossviews/core/links_frame_rules.h"
 
+#include "items/core/item_url.h"
+
 #include <algorithm>
 #include <map>
 
@@ -50,15 +52,20 @@ TLinksButtons LinksButtonStates(bool RowFocused, int SelectedRows, bool ItemBoun
     return b;
 }
 
-QStringList NewReferenceLinks(const QStringList &ExistingLinks, const QString &PickedLines)
+QStringList NewReferenceLinks(const QStringList &ExistingLinks, const QString &PickedLines,
+                              const QString &DatabaseName)
 {
+    QStringList existing;
+    for (const QString &link : ExistingLinks)
+        existing << ItemLinkToStored(link, DatabaseName);
     QStringList added;
     for (const QString &line : PickedLines.split(QLatin1Char('\n'))) {
         const QString link = line.trimmed();
         if (link.isEmpty() || added.contains(link))
             continue;
-        const bool known = std::any_of(ExistingLinks.begin(), ExistingLinks.end(),
-                                       [&](const QString &Existing) { return Existing.contains(link); });
+        const QString stored = ItemLinkToStored(link, DatabaseName);
+        const bool known = std::any_of(existing.begin(), existing.end(),
+                                       [&](const QString &Existing) { return Existing.contains(stored); });
         if (!known)
             added << link;
     }

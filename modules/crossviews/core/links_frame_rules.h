@@ -53,8 +53,10 @@ struct TLinksButtons
 TLinksButtons LinksButtonStates(bool RowFocused, int SelectedRows, bool ItemBound, bool ReadOnly);
 
 // The picked links (one a line, as the link picker returns them) that none of the item's links
-// contains yet, each once, in picked order.
-QStringList NewReferenceLinks(const QStringList &ExistingLinks, const QString &PickedLines);
+// contains yet, each once, in picked order. Links into DatabaseName compare in the short form the
+// Links table keeps, so a full URL finds the stored short link of the same item.
+QStringList NewReferenceLinks(const QStringList &ExistingLinks, const QString &PickedLines,
+                              const QString &DatabaseName);
 
 // How a message leaves the References tab's Delete: moved to its account's deleted-items folder,
 // deleted for good, or left where it is because its account has no such folder (moving it to

@@ -4,6 +4,8 @@
 
 #include "modules/crossviews/core/links_frame_rules.h"
 
+#include "items/core/item_url.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,21 +77,32 @@ TEST(LinksFrameRules, CommandStates)
 
 TEST(LinksFrameRules, OnlyPickedLinksTheItemLacksAreAddedEachOnce)
 {
-    const QStringList existing{QStringLiteral("qrvl://db/contact/11"), QStringLiteral("qrvl://db/note/22")};
+    const QString db = QStringLiteral("/data/home.qrvl");
+    const QString anna = MakeItemURL(db, itContact, 11, 0);
+    const QString recipes = MakeItemURL(db, itNote, 22, 0);
+    const QString carl = MakeItemURL(db, itContact, 33, 0);
+    const QString move = MakeItemURL(db, itToDo, 44, 0);
+    const QString elsewhere = MakeItemURL(QStringLiteral("/data/work.qrvl"), itContact, 11, 0);
+    // One link as the Links table keeps it, short, and one in full.
+    const QStringList existing{ItemLinkToStored(anna, db), recipes, QStringLiteral("/home/me/plan.pdf")};
     const struct
     {
         QString Picked;
         QStringList Want;
     } cases[] = {
-        {QStringLiteral("qrvl://db/contact/11"), {}},
-        {QStringLiteral("qrvl://db/contact/33"), {QStringLiteral("qrvl://db/contact/33")}},
-        {QStringLiteral(
-             "qrvl://db/contact/33\r\nqrvl://db/note/22\r\nqrvl://db/todo/44\r\nqrvl://db/contact/33"),
-         {QStringLiteral("qrvl://db/contact/33"), QStringLiteral("qrvl://db/todo/44")}},
+        {anna, {}},
+        {recipes, {}},
+        {carl, {carl}},
+        {carl + QStringLiteral("\r\n") + recipes + QStringLiteral("\r\n") + move + QStringLiteral("\r\n") +
+             carl,
+         {carl, move}},
+        // The same id in another database is another item.
+        {elsewhere, {elsewhere}},
+        {QStringLiteral("/home/me/plan.pdf"), {}},
         {QString(), {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(NewReferenceLinks(existing, c.Picked), c.Want) << c.Picked.toStdString();
+        EXPECT_EQ(NewReferenceLinks(existing, c.Picked, db), c.Want) << c.Picked.toStdString();
 }
 
 TEST(LinksFrameRules, MessageWithoutDeletedItemsFolderStaysUnlessDeletedForGood)
