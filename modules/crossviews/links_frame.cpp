@@ -161,6 +161,10 @@ void TLinksFrame::createControls()
     DeleteLinkMI->setShortcut(QKeySequence::Delete);
     DeleteLinkMI->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(DeleteLinkMI);
+    ResultsPM->addSeparator();
+    HideCompletedMI = ResultsPM->addAction(QString(), this, &TLinksFrame::HideCompletedMIClick);
+    HideCompletedMI->setProperty("textNumber", 1928);
+    HideCompletedMI->setCheckable(true);
     connect(ItemsVT, &QWidget::customContextMenuRequested, this, [this](const QPoint &At) {
         resultsMenuPopup();
         ResultsPM->popup(ItemsVT->viewport()->mapToGlobal(At));

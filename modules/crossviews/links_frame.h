@@ -62,6 +62,7 @@ public:
     QTimer *SearchTimer = nullptr;
     QAction *DeleteMI = nullptr;
     QAction *DeleteLinkMI = nullptr;
+    QAction *HideCompletedMI = nullptr;
 
     // Binds the frame to Item (null: an empty frame) and fills it. EMails: the contact's addresses
     // as comma text; SearchMail starts the mail search. StoreOnChange: link changes are stored at
@@ -96,6 +97,9 @@ public:
     void NewItemClick(int ItemType);
     void DeleteMIClick(bool ShiftHeld);
     void DeleteLinkMIClick();
+    // Hides or shows again the completed events and to-dos in the current tab (all items,
+    // calendar and to-dos only); the choice is kept in the database for every window.
+    void HideCompletedMIClick();
     void UpdateButtons();
     void UpdateCaptions();
 

@@ -9,6 +9,7 @@
 
 #include "app/core/language.h"
 #include "db/db_connection.h"
+#include "items/core/database_params.h"
 #include "items/core/item.h"
 #include "items/core/item_list.h"
 #include "items/core/links.h"
@@ -207,6 +208,19 @@ void TLinksFrame::DeleteMIClick(bool ShiftHeld)
     afterLinksChanged();
 }
 
+void TLinksFrame::HideCompletedMIClick()
+{
+    const int tab = CurrentModule();
+    if (tab > cmToDos)
+        return;
+    m_hideCompleted[size_t(tab)] = !m_hideCompleted[size_t(tab)];
+    for (int m = 0; m <= cmToDos; ++m)
+        WriteDatabaseParam(m_db, QStringLiteral("HideCompletedLinks") + QString::number(m),
+                           m_hideCompleted[size_t(m)] ? QStringLiteral("1") : QStringLiteral("0"));
+    FillList();
+    UpdateCaptions();
+}
+
 void TLinksFrame::resultsMenuPopup()
 {
     UpdateButtons();
@@ -216,4 +230,7 @@ void TLinksFrame::resultsMenuPopup()
         canRemove = (LinkKind(row->idItem()) & lkBackLink) ||
                     m_item->NonTextLinks().IndexOfLink(QString::number(row->idItem())) >= 0;
     DeleteLinkMI->setVisible(canRemove);
+    const int tab = CurrentModule();
+    HideCompletedMI->setVisible(tab <= cmToDos);
+    HideCompletedMI->setChecked(tab <= cmToDos && m_hideCompleted[size_t(tab)]);
 }

@@ -9,6 +9,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "items/core/database_params.h"
 #include "items/core/item_rows_by_id.h"
 #include "ui/common/last_edited_item_link.h"
 
@@ -285,6 +286,47 @@ TEST_F(LinksFrameTest, ALinkedNoteIsABackLinkInTheContactsOwnFrame)
     TLinksFrame &carls = bind(&contactItem(carl));
     ASSERT_NE(carls.FindItemNode(rosesNote), nullptr);
     EXPECT_EQ(carls.LinkKind(rosesNote), lkBackLink);
+}
+
+TEST_F(LinksFrameTest, HideCompletedLeavesOutCompletedToDosOfItsTabAndIsKeptInTheDatabase)
+{
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(moveToDo));
+        static_cast<TToDo *>(list.Get(0))->SetCompletion(100);
+        list.Get(0)->Store(false);
+    }
+    linkFrom(cmContacts, contact, itToDo, todo);
+    linkFrom(cmContacts, contact, itToDo, moveToDo);
+    TLinksFrame &frame = bind(&contactItem(contact));
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmToDos));
+    EXPECT_EQ(rowIDs(frame).size(), 2);
+    frame.HideCompletedMIClick();
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{todo});
+    EXPECT_TRUE(frame.QRVLTabControl->tabText(frame.TabOfModule(cmToDos)).endsWith(QStringLiteral("(1)")));
+    EXPECT_EQ(ReadDatabaseParam(*db, QStringLiteral("HideCompletedLinks2")), QStringLiteral("1"));
+    // Another tab keeps its own choice; another frame reads the stored one.
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, 0));
+    EXPECT_EQ(rowIDs(frame).size(), 2);
+    TLinksFrame &other = bind(&contactItem(contact));
+    ASSERT_NO_FATAL_FAILURE(showTab(other, cmToDos));
+    EXPECT_EQ(rowIDs(other), QList<qint64>{todo});
+}
+
+TEST_F(LinksFrameTest, ANarrowFrameShowsTheShortAllCaption)
+{
+    TLinksFrame &frame = bind(&contactItem(contact));
+    const struct
+    {
+        int Width;
+        int Text;
+    } cases[] = {{450, 8037}, {820, 241}, {499, 8037}, {500, 241}};
+    for (const auto &c : cases) {
+        frame.resize(c.Width, frame.height());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return frame.width() == c.Width; })) << c.Width;
+        EXPECT_EQ(frame.QRVLTabControl->tabText(0), QStringLiteral("  ") + LangText(c.Text)) << c.Width;
+    }
 }
 
 } // namespace
