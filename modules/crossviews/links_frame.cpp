@@ -133,15 +133,13 @@ void TLinksFrame::createControls()
         TItemType Kind;
     } creates[] = {{131, itTask}, {132, itToDo}, {133, itNote}, {134, itContact}, {6805, itPassEntry}};
     for (const auto &c : creates) {
-        QAction *a = CreatePM->addAction(QString());
+        QAction *a = new QAction(this);
         a->setData(int(c.Kind));
         a->setProperty("textNumber", c.Text);
         connect(a, &QAction::triggered, this, [this, kind = c.Kind] { NewItemClick(kind); });
+        m_createActions << a;
     }
-    connect(CreatePM, &QMenu::aboutToShow, this, [this] {
-        for (QAction *a : CreatePM->actions())
-            a->setVisible(IsItemTypeEnabled(TItemType(a->data().toInt())));
-    });
+    connect(CreatePM, &QMenu::aboutToShow, this, &TLinksFrame::CreatePMPopup);
     CreateBtn->setMenu(CreatePM);
 
     ResultsPM = new QMenu(this);
@@ -622,11 +620,21 @@ void TLinksFrame::LanguageChanged()
     FindEd->setPlaceholderText(LangText(1982));
     FindEd->setToolTip(LangText(1982));
     FindEd->setAccessibleName(LangText(1982));
-    for (QMenu *menu : {CreatePM, ResultsPM})
-        for (QAction *a : menu->actions())
+    for (const QList<QAction *> &actions : {m_createActions, ResultsPM->actions()})
+        for (QAction *a : actions)
             if (const int text = a->property("textNumber").toInt(); text > 0)
                 a->setText(LangText(text));
     UpdateCaptions();
+}
+
+void TLinksFrame::CreatePMPopup()
+{
+    buildTabs();
+    CreatePM->clear();
+    for (TItemType kind : LinksCreateKinds(m_tabModules))
+        for (QAction *a : m_createActions)
+            if (a->data().toInt() == int(kind))
+                CreatePM->addAction(a);
 }
 
 void TLinksFrame::resizeEvent(QResizeEvent *Event)

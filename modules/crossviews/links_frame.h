@@ -101,6 +101,8 @@ public:
     // calendar and to-dos only); the choice is kept in the database for every window.
     void HideCompletedMIClick();
     void UpdateButtons();
+    // The Create menu's entries for the modules that have a tab, in tab order.
+    void CreatePMPopup();
     void UpdateCaptions();
 
 signals:
@@ -153,6 +155,7 @@ private:
     int m_completedToDos = 0;
     std::array<bool, 3> m_hideCompleted{};
     QList<int> m_tabModules;
+    QList<QAction *> m_createActions;
     bool m_busy = false;
     bool m_again = false;
     bool m_released = false;

@@ -37,6 +37,17 @@ QList<int> LinksTabModules(const std::array<int, LinksModuleCount> &Order,
     return modules;
 }
 
+QList<TItemType> LinksCreateKinds(const QList<int> &TabModules)
+{
+    static constexpr TItemType kinds[LinksModuleCount] = {itAttachment, itTask,    itToDo,      itNote,
+                                                          itContact,    itMessage, itPassEntry, itAttachment};
+    QList<TItemType> offered;
+    for (int m : TabModules)
+        if (m >= 1 && m <= 6 && m != 5)
+            offered << kinds[m];
+    return offered;
+}
+
 QString LinksTabCaption(const QString &Name, int Count)
 {
     return Count > 0 ? QStringLiteral("%1  (%2)").arg(Name).arg(Count) : Name;

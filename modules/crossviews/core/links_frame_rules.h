@@ -37,6 +37,10 @@ int LinksModuleOfItemType(TItemType Kind);
 QList<int> LinksTabModules(const std::array<int, LinksModuleCount> &Order,
                            const std::array<bool, LinksModuleCount> &Enabled);
 
+// The kinds the Create menu offers, in the order of their modules' tabs: modules 1..6 that have a
+// tab; mail offers nothing (a new message is not linked from here).
+QList<TItemType> LinksCreateKinds(const QList<int> &TabModules);
+
 // A tab's caption: its name, and the count in brackets once there is something to count.
 QString LinksTabCaption(const QString &Name, int Count);
 

@@ -329,4 +329,23 @@ TEST_F(LinksFrameTest, ANarrowFrameShowsTheShortAllCaption)
     }
 }
 
+TEST_F(LinksFrameTest, TheCreateMenuFollowsTheModuleOrderAndOpensTheEditorOfItsKind)
+{
+    ModuleOrder = {0, 4, 6, 1, 5, 2, 3, 7};
+    ModuleEnabled[size_t(cmNotes)] = false;
+    TLinksFrame &frame = bind(&contactItem(contact));
+    frame.CreatePMPopup();
+    QList<int> kinds;
+    for (QAction *a : frame.CreatePM->actions())
+        kinds << a->data().toInt();
+    EXPECT_EQ(kinds, (QList<int>{itContact, itPassEntry, itTask, itToDo}));
+    int asked = -1;
+    MainWindowServices().EditItemModal = [&](qint64, int ItemType, bool, const QString &) {
+        asked = ItemType;
+        return false;
+    };
+    frame.CreatePM->actions().at(2)->trigger();
+    EXPECT_EQ(asked, int(itTask));
+}
+
 } // namespace

@@ -46,6 +46,21 @@ TEST(LinksFrameRules, TabsFollowTheModuleOrderAndLeaveOutSwitchedOffModules)
         EXPECT_EQ(LinksTabModules(c.Order, c.Enabled), c.Tabs);
 }
 
+TEST(LinksFrameRules, CreateOffersTheKindsOfTheTabbedModulesInTabOrderWithoutMail)
+{
+    const struct
+    {
+        QList<int> Tabs;
+        QList<TItemType> Kinds;
+    } cases[] = {
+        {{0, 1, 2, 3, 4, 5, 6, 7}, {itTask, itToDo, itNote, itContact, itPassEntry}},
+        {{0, 5, 4, 7, 1, 2, 6}, {itContact, itTask, itToDo, itPassEntry}},
+        {{0, 7}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LinksCreateKinds(c.Tabs), c.Kinds);
+}
+
 TEST(LinksFrameRules, TabCaptionCountsOnlyAboveZero)
 {
     EXPECT_EQ(LinksTabCaption(QStringLiteral("Notes"), 0), QStringLiteral("Notes"));
