@@ -6,6 +6,7 @@
 #include "app/core/language.h"
 #include "app/start/environment.h"
 #include "app/start/settings.h"
+#include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "db/db_connection.h"
 #include "items/core/database_params.h"
@@ -25,8 +26,10 @@
 #include "items/views/view.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "ui/common/view_header_layout.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,8 +227,18 @@ void TLinksFrame::buildTabs()
     QRVLTabControl->setCurrentIndex(std::max(0, TabOfModule(current)));
 }
 
+void TLinksFrame::saveLayout()
+{
+    TView *view = ItemsVT->CurrentView();
+    if (view && ItemsVT->header()->count() == view->Fields().Count()) {
+        TViewHeaderLayout layout(*view);
+        SaveHeaderLayout(ItemsVT->header(), &layout);
+    }
+}
+
 void TLinksFrame::Load(TQRVLItem *Item, const QString &EMails, bool StoreOnChange, bool SearchMail)
 {
+    saveLayout();
     m_released = false;
     m_counts.fill(0);
     buildTabs();
@@ -457,10 +470,12 @@ void TLinksFrame::FillList()
     }
     m_busy = true;
     const int tab = CurrentModule();
-    if (tab == LinksAllTab || tab == LinksTrashModule)
-        ItemsVT->SetupColumns(m_columns->AllItemsView(), cmGeneral);
-    else
-        ItemsVT->SetupColumns(m_columns->ModuleView(tab), tab);
+    const bool allItems = tab == LinksAllTab || tab == LinksTrashModule;
+    TView &view = allItems ? static_cast<TView &>(m_columns->AllItemsView()) : m_columns->ModuleView(tab);
+    // The tab's view takes over the header: the one leaving keeps what the user did to its columns.
+    if (ItemsVT->CurrentView() != &view)
+        saveLayout();
+    ItemsVT->SetupColumns(view, allItems ? cmGeneral : tab);
     m_again = true;
     fillStep();
 }
@@ -688,6 +703,7 @@ void TLinksFrame::Done()
 {
     if (m_released)
         return;
+    saveLayout();
     m_released = true;
     m_again = true;
     m_search.reset();

@@ -120,6 +120,8 @@ private:
     void createControls();
     void buildTabs();
     void freeLists();
+    // Writes the current view's columns as the header shows them.
+    void saveLayout();
     void loadLists();
     void loadEvents(const QStringList &IDs);
     void updateCounts(bool Reset);

@@ -13,6 +13,7 @@
 #include "items/core/item_rows_by_id.h"
 #include "ui/common/last_edited_item_link.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 
 namespace {
@@ -346,6 +347,30 @@ TEST_F(LinksFrameTest, TheCreateMenuFollowsTheModuleOrderAndOpensTheEditorOfItsK
     };
     frame.CreatePM->actions().at(2)->trigger();
     EXPECT_EQ(asked, int(itTask));
+}
+
+TEST_F(LinksFrameTest, ColumnWidthsTheUserSetAreThereInTheNextFrame)
+{
+    linkFrom(cmContacts, contact, itNote, note);
+    const auto secondWidth = [](TLinksFrame &Frame) {
+        QHeaderView *header = Frame.ItemsVT->header();
+        return header->sectionSize(header->logicalIndex(1));
+    };
+    {
+        TLinksFrame &frame = bind(&contactItem(contact));
+        QHeaderView *header = frame.ItemsVT->header();
+        ASSERT_GT(header->count(), 2);
+        ASSERT_NE(secondWidth(frame), 233);
+        header->resizeSection(header->logicalIndex(1), 233);
+        // Leaving the tab keeps the width too: the notes tab's columns take the header meanwhile.
+        ASSERT_NO_FATAL_FAILURE(showTab(frame, cmNotes));
+        ASSERT_NO_FATAL_FAILURE(showTab(frame, 0));
+        EXPECT_EQ(secondWidth(frame), 233);
+        frame.Done();
+    }
+    frames.clear();
+    TLinksFrame &again = bind(&contactItem(contact));
+    EXPECT_EQ(secondWidth(again), 233);
 }
 
 } // namespace
