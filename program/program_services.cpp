@@ -48,6 +48,7 @@
 #include "program/picture_import_setup.h"
 #include "program/spam_filter_setup.h"
 #include "program/link_picker_setup.h"
+#include "program/links_frame_setup.h"
 #include "program/tag_dialogs_setup.h"
 #include "program/window_services.h"
 #include "ui/main/main_form.h"
@@ -161,6 +162,7 @@ void InstallProgramServices()
     InstallCalendarMailServices();
     InstallTagDialogServices();
     InstallLinkPickerServices();
+    InstallLinksFrameServices();
     installFileHandOver();
     installExceptionReport();
     DatabaseHooks.ShowMessage = ShowDatabaseMessage;

@@ -36,7 +36,7 @@
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/calendar_logic.h"
-#include "ui/common/last_stored_item.h"
+#include "ui/common/last_edited_item_link.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"

@@ -13,7 +13,7 @@
 #include "items/core/item_services.h"
 #include "items/modules/module_item.h"
 #include "ui/common/calendar_logic.h"
-#include "ui/common/last_stored_item.h"
+#include "ui/common/last_edited_item_link.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "ui/common/main_window_services.h"
@@ -214,7 +214,7 @@ bool TItemEditorWindow::StoreAndClose(TQRVLItem &Item, const std::function<void(
     }
     if (UpdateReferringLinkTextsHook)
         UpdateReferringLinkTextsHook(Item);
-    LastStoredItemURL() = Item.Link();
+    LastEditedItemLink() = Item.Link();
     emit stored();
     finish(mrOk);
     return true;

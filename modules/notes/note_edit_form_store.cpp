@@ -9,6 +9,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/common/last_edited_item_link.h"
 
 #include <QPushButton>
 
@@ -49,6 +50,8 @@ void TNoteEditForm::OKBtnClick()
         RichEditFrame1->SaveNote();
         applyTitleAndTags();
         RichEditFrame1->SaveNote();
+        // The References tab that opened this editor for a new note links what was stored.
+        LastEditedItemLink() = note->Link();
     }
     FModified = false;
     FModalResult = mrOK;

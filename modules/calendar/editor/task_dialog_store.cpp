@@ -28,6 +28,7 @@
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/time_combo.h"
+#include "ui/common/last_edited_item_link.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -235,6 +236,8 @@ void TTaskDialog::OKBtnClick(QObject *Sender)
         FModalResult = mrNone;
         return;
     }
+    // The References tab that opened this editor for a new event links what was stored.
+    LastEditedItemLink() = FTask->Link();
 
     sendingStep();
 

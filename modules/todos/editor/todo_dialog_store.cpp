@@ -13,6 +13,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/last_edited_item_link.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -81,6 +82,8 @@ void TToDoDialog::OKBtnClick(QObject *Sender)
     storeRepeat();
 
     FToDos->Store(false);
+    // The References tab that opened this editor for a new to-do links what was stored.
+    LastEditedItemLink() = FToDo->Link();
     sendingStep();
     storeLocationHistory();
 

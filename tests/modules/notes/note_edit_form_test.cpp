@@ -20,6 +20,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/common/last_edited_item_link.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -206,10 +207,13 @@ TEST_F(NoteEditFormTest, OKStoresTitleTextAndTags)
     form->AddTag(QStringLiteral("work"));
     form->RichEditFrame1->ActiveEditor()->setPlainText(QStringLiteral("last words"));
     form->RichEditFrame1->ActiveEditor()->SetModified(true);
+    LastEditedItemLink().clear();
     form->OKBtnClick();
     ASSERT_TRUE(gone(form));
     auto stored = readNote(id);
     ASSERT_EQ(stored->Count(), 1);
+    EXPECT_FALSE(LastEditedItemLink().isEmpty());
+    EXPECT_EQ(LastEditedItemLink(), stored->Items(0)->Link());
     EXPECT_EQ(stored->Items(0)->Title(), QStringLiteral("Final"));
     EXPECT_EQ(stored->Items(0)->Tags(), QStringLiteral("work"));
     stored->Items(0)->LoadTabs(false);

@@ -15,6 +15,7 @@
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/time_combo.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/common/last_edited_item_link.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,6 +241,7 @@ TEST_F(EventStoreTest, NewEventStoresItsFieldsAndTakesTheNextIndex)
     editor->CompletionTB->setValue(3);
     QTest::keyClicks(editor->LocationCB->lineEdit(), QStringLiteral("Room 4"));
     const qint64 id = editor->Task()->idItem();
+    LastEditedItemLink().clear();
     const StoreShownBox shown = clickOK(editor);
     TTaskDialog::UsageEvent() = {};
 
@@ -249,6 +251,8 @@ TEST_F(EventStoreTest, NewEventStoresItsFieldsAndTakesTheNextIndex)
     stored.Load(QString::number(id));
     ASSERT_EQ(stored.Count(), 1);
     TTask *event = stored.Get(0);
+    EXPECT_FALSE(LastEditedItemLink().isEmpty());
+    EXPECT_EQ(LastEditedItemLink(), event->Link());
     EXPECT_EQ(event->Title(), QStringLiteral("Budget review"));
     EXPECT_TRUE(sameMinute(event->StartTime(), start));
     EXPECT_TRUE(sameMinute(event->EndTime(), end));

@@ -9,6 +9,7 @@
 #include "items/core/categories.h"
 #include "items/core/item_services.h"
 #include "items/modules/item_containers.h"
+#include "ui/common/last_edited_item_link.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,12 +69,15 @@ TEST_F(ToDoDialogStore, ControlsAreStoredAndReadBackElsewhere)
     dialog->StatusCBChange();
     dialog->ReadOnlyCB->setChecked(true);
     dialog->ReadOnlyCBClick();
+    LastEditedItemLink().clear();
     dialog->OKBtn->click();
     ASSERT_TRUE(gone(dialog));
 
     std::unique_ptr<TToDoList> holder;
     TToDo *todo = stored(holder, id);
     ASSERT_TRUE(todo);
+    EXPECT_FALSE(LastEditedItemLink().isEmpty());
+    EXPECT_EQ(LastEditedItemLink(), todo->Link());
     EXPECT_EQ(todo->Title(), QStringLiteral("Buy white paint"));
     EXPECT_TRUE(todo->TextHTML().contains(QStringLiteral("Two litres")));
     EXPECT_EQ(todo->Priority(), 3);

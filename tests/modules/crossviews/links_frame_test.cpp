@@ -1,0 +1,376 @@
+// The References tab on a real database: a contact linked every way, a series under its head, the
+// trash tab, a switched-off module, Add through the link picker (an existing link adds nothing),
+// Create linking what the editor stored, the reload that replaces lists under a pausing fill, a
+// message both linked and found by address, and a message whose account keeps no deleted items.
+
+#include "tests/modules/crossviews/links_frame_fixture.h"
+
+#include "modules/crossviews/core/links_frame_rules.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "items/core/database_params.h"
+#include "items/core/item_rows_by_id.h"
+#include "ui/common/last_edited_item_link.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+
+namespace {
+
+void lftClickLookIn(TSelLinksDialog &Dialog, TTreeNode *Node)
+{
+    ASSERT_NE(Node, nullptr);
+    const QRect rect = Dialog.LookInVT->visualRect(Dialog.LookInModel()->indexOf(Node));
+    QTest::mouseClick(Dialog.LookInVT->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+// In the picker: the module's node, then the item's row, then OK.
+void lftPick(TSelLinksDialog &Dialog, int Module, qint64 ID)
+{
+    ASSERT_NO_FATAL_FAILURE(lftClickLookIn(Dialog, Dialog.ModuleNode(Module)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return Dialog.ItemsVT->CurrentModule() == Module && !Dialog.Busy() && Dialog.FindItemNode(ID);
+    }));
+    const QRect rect = Dialog.ItemsVT->visualRect(Dialog.ItemsVT->Model().indexOf(Dialog.FindItemNode(ID)));
+    QTest::mouseClick(Dialog.ItemsVT->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    ASSERT_TRUE(Dialog.OKBtn->isEnabled());
+    QTest::mouseClick(Dialog.OKBtn, Qt::LeftButton);
+}
+
+qint64 lftCount(TDB &DB, const QString &SQL, qint64 Param)
+{
+    return DB.ReadFieldAsInt64(SQL, Param);
+}
+
+TEST_F(LinksFrameTest, AContactListsEveryKindOfLinkWithItsKindAndCounts)
+{
+    linkFrom(cmContacts, contact, itNote, note);          // its own link
+    linkFrom(cmPasswords, passEntry, itContact, contact); // a link held by another item
+    StoreTaskAssignees(*db, todo, {QString::number(contact)}, false);
+    TLinksFrame &frame = bind(&contactItem(contact));
+
+    const struct
+    {
+        qint64 ID;
+        int Module, Kind;
+    } want[] = {{note, cmNotes, lkOwnLink}, {passEntry, cmPasswords, lkBackLink}, {todo, cmToDos, 0}};
+    for (const auto &w : want) {
+        EXPECT_NE(frame.FindItemNode(w.ID), nullptr) << w.ID;
+        EXPECT_EQ(frame.LinkKind(w.ID), w.Kind) << w.ID;
+        EXPECT_EQ(frame.Count(w.Module), 1) << w.Module;
+        EXPECT_TRUE(
+            frame.QRVLTabControl->tabText(frame.TabOfModule(w.Module)).endsWith(QStringLiteral("(1)")));
+    }
+    EXPECT_EQ(frame.Count(0), 3);
+    EXPECT_EQ(frame.Count(cmEvents), 0);
+    EXPECT_EQ(rowIDs(frame).size(), 3);
+    // A module tab lists its own items only.
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmNotes));
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{note});
+    // The filter keeps the items whose text holds it.
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, 0));
+    frame.FindEd->setText(QStringLiteral("recipes"));
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{note});
+}
+
+TEST_F(LinksFrameTest, ALinkedSeriesHeadCarriesItsOccurrencesButNotTheMovedOne)
+{
+    linkFrom(cmNotes, rosesNote, itTask, series.first());
+    TLinksFrame &frame = bind(&noteItem(rosesNote));
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmEvents));
+    EXPECT_EQ(frame.Count(cmEvents), 1);
+    ASSERT_EQ(rowIDs(frame), QList<qint64>{series.first()});
+    QList<qint64> children = rowIDs(frame, frame.FindItemNode(series.first()));
+    std::sort(children.begin(), children.end());
+    QList<qint64> want{series[1], series[2]};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(children, want);
+}
+
+TEST_F(LinksFrameTest, TheTrashTabListsOnlyTrashedLinkedItems)
+{
+    linkFrom(cmContacts, contact, itNote, note);
+    linkFrom(cmContacts, contact, itToDo, todo);
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(todo));
+        list.DeleteItem(list.Get(0), true, false);
+    }
+    TLinksFrame &frame = bind(&contactItem(contact));
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{note});
+    EXPECT_EQ(frame.Count(cmToDos), 0);
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, LinksTrashModule));
+    EXPECT_TRUE(frame.TrashMode());
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{todo});
+    EXPECT_EQ(frame.Count(LinksTrashModule), 1);
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, 0));
+    EXPECT_FALSE(frame.TrashMode());
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{note});
+}
+
+TEST_F(LinksFrameTest, ASwitchedOffModuleHasNoTabAndNoRows)
+{
+    linkFrom(cmPasswords, passEntry, itContact, contact);
+    linkFrom(cmContacts, contact, itNote, note);
+    ModuleEnabled[size_t(cmPasswords)] = false;
+    TLinksFrame &frame = bind(&contactItem(contact));
+    EXPECT_EQ(frame.TabOfModule(cmPasswords), -1);
+    EXPECT_GE(frame.TabOfModule(cmNotes), 0);
+    EXPECT_EQ(frame.FindItemNode(passEntry), nullptr);
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{note});
+}
+
+TEST_F(LinksFrameTest, AddOfALinkTheItemHasAddsNothingAndANewOneIsStored)
+{
+    linkFrom(cmContacts, contact, itNote, note);
+    TQRVLItem &anna = contactItem(contact);
+    TLinksFrame &frame = bind(&anna);
+    run([&] { frame.AddBtnClick(); }, QMessageBox::Ok,
+        [&](TSelLinksDialog &d) { lftPick(d, cmNotes, note); });
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(anna.NonTextLinks().Count(), 1);
+    run([&] { frame.AddBtnClick(); }, QMessageBox::Ok,
+        [&](TSelLinksDialog &d) { lftPick(d, cmToDos, todo); });
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(anna.NonTextLinks().Count(), 2);
+    EXPECT_EQ(frame.LinkKind(todo), lkOwnLink);
+    // Stored at once: a fresh copy has both.
+    TQRVLItem &stored = contactItem(contact);
+    stored.NonTextLinks().Load();
+    EXPECT_EQ(stored.NonTextLinks().Count(), 2);
+}
+
+TEST_F(LinksFrameTest, CreateLinksWhatTheEditorStoredAndNothingOnCancel)
+{
+    TQRVLItem &anna = contactItem(contact);
+    TLinksFrame &frame = bind(&anna);
+    int askedType = -1;
+    bool confirm = false;
+    MainWindowServices().EditItemModal = [&](qint64 ID, int ItemType, bool, const QString &) {
+        EXPECT_EQ(ID, 0);
+        askedType = ItemType;
+        LastEditedItemLink() = urlOf(itContact, carl);
+        return confirm;
+    };
+    frame.NewItemClick(itContact);
+    EXPECT_EQ(askedType, int(itContact));
+    EXPECT_EQ(anna.NonTextLinks().Count(), 0);
+    confirm = true;
+    frame.NewItemClick(itContact);
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(anna.NonTextLinks().Count(), 1);
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{carl});
+    EXPECT_EQ(frame.Count(cmContacts), 1);
+}
+
+TEST_F(LinksFrameTest, RemoveLinkTakesItFromWhicheverItemHoldsIt)
+{
+    linkFrom(cmContacts, contact, itNote, note);
+    linkFrom(cmPasswords, passEntry, itContact, contact);
+    TLinksFrame &frame = bind(&contactItem(contact));
+    ASSERT_NO_FATAL_FAILURE(selectRow(frame, note));
+    frame.DeleteLinkMIClick();
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{passEntry});
+    ASSERT_NO_FATAL_FAILURE(selectRow(frame, passEntry));
+    frame.DeleteLinkMIClick();
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_TRUE(rowIDs(frame).isEmpty());
+    EXPECT_EQ(
+        lftCount(*db, QStringLiteral("select count(*) from Links where NonText=1 and idItem=:P0"), passEntry),
+        0);
+}
+
+TEST_F(LinksFrameTest, AMessageOfAnAccountWithoutDeletedItemsStaysUnlessDeletedForGood)
+{
+    linkFrom(cmContacts, contact, itMessage, message);
+    execSQL(QStringLiteral("update MailAccountView set DelFolder=null"));
+    const qint64 folder =
+        lftCount(*db, QStringLiteral("select idFolder from MessageView where idMessage=:P0"), message);
+    TLinksFrame &frame = bind(&contactItem(contact));
+    ASSERT_NO_FATAL_FAILURE(selectRow(frame, message));
+    run([&] { frame.DeleteMIClick(false); });
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], LangText(8501));
+    EXPECT_TRUE(boxes[1].startsWith(LangText(8588).section(u'%', 0, 0))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("Invoice")));
+    EXPECT_EQ(lftCount(*db, QStringLiteral("select idFolder from MessageView where idMessage=:P0"), message),
+              folder);
+    ASSERT_TRUE(waitFilled(frame));
+    ASSERT_NE(frame.FindItemNode(message), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(selectRow(frame, message));
+    boxes.clear();
+    run([&] { frame.DeleteMIClick(true); });
+    EXPECT_EQ(boxes, QStringList{LangText(8501)});
+    EXPECT_EQ(lftCount(*db, QStringLiteral("select count(*) from MessageView where idMessage=:P0"), message),
+              0);
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(frame.FindItemNode(message), nullptr);
+}
+
+TEST_F(LinksFrameTest, NoAtTheQuestionDeletesNothing)
+{
+    linkFrom(cmContacts, contact, itNote, note);
+    TLinksFrame &frame = bind(&contactItem(contact));
+    ASSERT_NO_FATAL_FAILURE(selectRow(frame, note));
+    run([&] { frame.DeleteMIClick(false); }, QMessageBox::No);
+    EXPECT_EQ(boxes, QStringList{LangText(8501)});
+    EXPECT_FALSE(ItemIsInTrash(*db, note));
+    ASSERT_NO_FATAL_FAILURE(selectRow(frame, note));
+    run([&] { frame.DeleteMIClick(false); });
+    EXPECT_TRUE(ItemIsInTrash(*db, note));
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_TRUE(rowIDs(frame).isEmpty());
+}
+
+TEST_F(LinksFrameTest, AReloadDuringAPausingFillClearsTheRowsBeforeReplacingTheLists)
+{
+    QSet<qint64> linked;
+    {
+        TContactList list(db.get(), false, false, false);
+        for (int i = 0; i < 320; ++i) {
+            TContact *c = list.AddNew();
+            c->SetFieldByID(1, QStringLiteral("Guest %1").arg(i));
+            linked.insert(c->idItem());
+        }
+        list.Store(false);
+    }
+    TQRVLItem &roses = noteItem(rosesNote);
+    for (qint64 id : linked)
+        roses.NonTextLinks().AddNew()->SetLink(urlOf(itContact, id));
+    roses.Store(false);
+
+    auto frame = std::make_unique<TLinksFrame>(*db);
+    frame->resize(820, 460);
+    frame->show();
+    frame->Load(&roses, QString(), true, false);
+    ASSERT_TRUE(frame->Busy()) << "the fill pauses after its first slice";
+    ASSERT_GT(rowIDs(*frame).size(), 0);
+    frame->LoadReferences(false, false);
+    EXPECT_TRUE(rowIDs(*frame).isEmpty());
+    frame->FillList();
+    ASSERT_TRUE(waitFilled(*frame));
+    const QList<qint64> rows = rowIDs(*frame);
+    EXPECT_EQ(QSet<qint64>(rows.begin(), rows.end()), linked);
+    EXPECT_EQ(rows.size(), linked.size());
+}
+
+TEST_F(LinksFrameTest, AMessageBothLinkedAndFoundByAddressShowsOnce)
+{
+    linkFrom(cmContacts, contact, itMessage, message);
+    TLinksFrame &frame = bind(&contactItem(contact), QStringLiteral("p@example.org"), true);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !frame.Searching(); }));
+    ASSERT_TRUE(waitFilled(frame));
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmMail));
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{message});
+    EXPECT_EQ(frame.Count(cmMail), 1);
+}
+
+TEST_F(LinksFrameTest, ALinkedNoteIsABackLinkInTheContactsOwnFrame)
+{
+    {
+        TQRVLItem &roses = noteItem(rosesNote);
+        roses.SetTags(QStringLiteral("garden"));
+        roses.Store(false);
+    }
+    TLinksFrame &frame = bind(&noteItem(rosesNote));
+    ASSERT_TRUE(frame.AddBtn->isEnabled());
+    run([&] { QTest::mouseClick(frame.AddBtn, Qt::LeftButton); }, QMessageBox::Ok,
+        [&](TSelLinksDialog &d) { lftPick(d, cmContacts, carl); });
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(frame.Count(cmContacts), 1);
+    EXPECT_TRUE(frame.QRVLTabControl->tabText(frame.TabOfModule(cmContacts)).endsWith(QStringLiteral("(1)")));
+
+    TLinksFrame &carls = bind(&contactItem(carl));
+    ASSERT_NE(carls.FindItemNode(rosesNote), nullptr);
+    EXPECT_EQ(carls.LinkKind(rosesNote), lkBackLink);
+}
+
+TEST_F(LinksFrameTest, HideCompletedLeavesOutCompletedToDosOfItsTabAndIsKeptInTheDatabase)
+{
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(moveToDo));
+        static_cast<TToDo *>(list.Get(0))->SetCompletion(100);
+        list.Get(0)->Store(false);
+    }
+    linkFrom(cmContacts, contact, itToDo, todo);
+    linkFrom(cmContacts, contact, itToDo, moveToDo);
+    TLinksFrame &frame = bind(&contactItem(contact));
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmToDos));
+    EXPECT_EQ(rowIDs(frame).size(), 2);
+    frame.HideCompletedMIClick();
+    ASSERT_TRUE(waitFilled(frame));
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{todo});
+    EXPECT_TRUE(frame.QRVLTabControl->tabText(frame.TabOfModule(cmToDos)).endsWith(QStringLiteral("(1)")));
+    EXPECT_EQ(ReadDatabaseParam(*db, QStringLiteral("HideCompletedLinks2")), QStringLiteral("1"));
+    // Another tab keeps its own choice; another frame reads the stored one.
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, 0));
+    EXPECT_EQ(rowIDs(frame).size(), 2);
+    TLinksFrame &other = bind(&contactItem(contact));
+    ASSERT_NO_FATAL_FAILURE(showTab(other, cmToDos));
+    EXPECT_EQ(rowIDs(other), QList<qint64>{todo});
+}
+
+TEST_F(LinksFrameTest, ANarrowFrameShowsTheShortAllCaption)
+{
+    TLinksFrame &frame = bind(&contactItem(contact));
+    const struct
+    {
+        int Width;
+        int Text;
+    } cases[] = {{450, 8037}, {820, 241}, {499, 8037}, {500, 241}};
+    for (const auto &c : cases) {
+        frame.resize(c.Width, frame.height());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return frame.width() == c.Width; })) << c.Width;
+        EXPECT_EQ(frame.QRVLTabControl->tabText(0), QStringLiteral("  ") + LangText(c.Text)) << c.Width;
+    }
+}
+
+TEST_F(LinksFrameTest, TheCreateMenuFollowsTheModuleOrderAndOpensTheEditorOfItsKind)
+{
+    ModuleOrder = {0, 4, 6, 1, 5, 2, 3, 7};
+    ModuleEnabled[size_t(cmNotes)] = false;
+    TLinksFrame &frame = bind(&contactItem(contact));
+    frame.CreatePMPopup();
+    QList<int> kinds;
+    for (QAction *a : frame.CreatePM->actions())
+        kinds << a->data().toInt();
+    EXPECT_EQ(kinds, (QList<int>{itContact, itPassEntry, itTask, itToDo}));
+    int asked = -1;
+    MainWindowServices().EditItemModal = [&](qint64, int ItemType, bool, const QString &) {
+        asked = ItemType;
+        return false;
+    };
+    frame.CreatePM->actions().at(2)->trigger();
+    EXPECT_EQ(asked, int(itTask));
+}
+
+TEST_F(LinksFrameTest, ColumnWidthsTheUserSetAreThereInTheNextFrame)
+{
+    linkFrom(cmContacts, contact, itNote, note);
+    const auto secondWidth = [](TLinksFrame &Frame) {
+        QHeaderView *header = Frame.ItemsVT->header();
+        return header->sectionSize(header->logicalIndex(1));
+    };
+    {
+        TLinksFrame &frame = bind(&contactItem(contact));
+        QHeaderView *header = frame.ItemsVT->header();
+        ASSERT_GT(header->count(), 2);
+        ASSERT_NE(secondWidth(frame), 233);
+        header->resizeSection(header->logicalIndex(1), 233);
+        // Leaving the tab keeps the width too: the notes tab's columns take the header meanwhile.
+        ASSERT_NO_FATAL_FAILURE(showTab(frame, cmNotes));
+        ASSERT_NO_FATAL_FAILURE(showTab(frame, 0));
+        EXPECT_EQ(secondWidth(frame), 233);
+        frame.Done();
+    }
+    frames.clear();
+    TLinksFrame &again = bind(&contactItem(contact));
+    EXPECT_EQ(secondWidth(again), 233);
+}
+
+} // namespace
