@@ -1,0 +1,269 @@
+// The trash window on a real database, its today fixed on a Thursday: the sections of each sort,
+// their remembered collapse, the kind and Modified filters, the search (also typed while a filling
+// runs), and removing a whole section for good.
+
+#include "tests/common/modal_drive.h"
+#include "tests/modules/crossviews/trash_form_fixture.h"
+
+#include "app/core/language.h"
+#include "items/views/trash_views.h"
+#include "ui/common/search_edit.h"
+
+#include <QMessageBox>
+#include <QSignalSpy>
+
+namespace {
+
+using qrvl::DateToDateTime;
+
+class TrashFormSectionsTest : public TrashFormTest
+{
+protected:
+    // One contact per section of the Thursday case, newest first.
+    void fillThursdayCase()
+    {
+        const TDateTime t = thursday();
+        const struct
+        {
+            const char *Subject;
+            TDateTime Deleted;
+        } rows[] = {
+            {"Today's", t},
+            {"Wednesday's", t - 1},
+            {"Monday's", t - 3},
+            {"Sixteen days", t - 16},
+            {"Half a year", DateToDateTime(QDate(2026, 4, 15)) + 0.5},
+        };
+        for (const auto &r : rows)
+            trashAt(bookkeeping::contact(*db, QLatin1String(r.Subject)), r.Deleted);
+    }
+};
+
+TEST_F(TrashFormSectionsTest, GroupedByDeletedFromAThursdayForEitherWeekStart)
+{
+    fillThursdayCase();
+    const QStringList expected{"TODAY",  "  Today's",    "YESTERDAY",     "  Wednesday's",
+                               "MONDAY", "  Monday's",   "TWO WEEKS AGO", "  Sixteen days",
+                               "OLDER",  "  Half a year"};
+    // 0 Monday, 6 Sunday.
+    for (int firstDay : {0, 6}) {
+        DisplayFormats.FirstDay = firstDay;
+        open();
+        EXPECT_EQ(rows(), expected) << "week from " << firstDay;
+        EXPECT_EQ(form->SectionCount(), 5);
+        EXPECT_EQ(form->ShownCount(), 5);
+    }
+}
+
+TEST_F(TrashFormSectionsTest, SortingBySubjectTurnsSectionsOffAndPathGroupsByValue)
+{
+    const qint64 plan = bookkeeping::contact(*db, QStringLiteral("Plan"));
+    const qint64 aunt = bookkeeping::contact(*db, QStringLiteral("Aunt"));
+    const qint64 loose = bookkeeping::contact(*db, QStringLiteral("Loose"));
+    trashAt(plan, thursday(), QStringLiteral("work"));
+    trashAt(aunt, thursday() - 1, QStringLiteral("Family"));
+    trashAt(loose, thursday() - 2, QString());
+    open();
+
+    form->View().SetSortField(405);
+    refill();
+    EXPECT_EQ(rows(), (QStringList{"Aunt", "Loose", "Plan"})) << "no sections while sorted by subject";
+    EXPECT_EQ(form->SectionCount(), 0);
+
+    form->View().SetSortField(406);
+    refill();
+    EXPECT_EQ(rows(), (QStringList{"NONE", "  Loose", "FAMILY", "  Aunt", "WORK", "  Plan"}));
+
+    // The user collapses the work section; a refill keeps it collapsed under its remembered key.
+    TTreeNode *work = section(QStringLiteral("WORK"));
+    ASSERT_NE(work, nullptr);
+    form->ItemsVT->collapse(form->ItemsModel->indexOf(work));
+    EXPECT_TRUE(Settings::TrashCollapsedFieldSections.contains(QStringLiteral("6=WORK")));
+    refill();
+    work = section(QStringLiteral("WORK"));
+    ASSERT_NE(work, nullptr);
+    EXPECT_FALSE(form->ItemsVT->isExpanded(form->ItemsModel->indexOf(work)));
+    EXPECT_EQ(form->SectionCaption(work, false), QStringLiteral("WORK (1)"));
+    EXPECT_TRUE(form->ItemsVT->isExpanded(form->ItemsModel->indexOf(section(QStringLiteral("FAMILY")))));
+
+    // Expanding it again forgets the key.
+    form->ItemsVT->expand(form->ItemsModel->indexOf(work));
+    EXPECT_FALSE(Settings::TrashCollapsedFieldSections.contains(QStringLiteral("6=WORK")));
+}
+
+TEST_F(TrashFormSectionsTest, ACollapsedDateSectionStaysCollapsedAndCountsItsEntries)
+{
+    fillThursdayCase();
+    trashAt(bookkeeping::contact(*db, QStringLiteral("Also today")), thursday() - 0.1);
+    open();
+    TTreeNode *today = section(QStringLiteral("TODAY"));
+    ASSERT_NE(today, nullptr);
+    form->ItemsVT->collapse(form->ItemsModel->indexOf(today));
+    EXPECT_EQ(Settings::Trash.CollapsedSections, 1);
+    refill();
+    today = section(QStringLiteral("TODAY"));
+    EXPECT_FALSE(form->ItemsVT->isExpanded(form->ItemsModel->indexOf(today)));
+    EXPECT_EQ(form->SectionCaption(today, false), QStringLiteral("TODAY (2)"));
+}
+
+TEST_F(TrashFormTest, KindFilterPassesPagesWithNotesAndKeepsTheLastKind)
+{
+    const qint64 note = bookkeeping::note(*db, QStringLiteral("Recipes"));
+    const qint64 page = bookkeeping::notePage(*db, note, QStringLiteral("Soup"));
+    const qint64 contact = bookkeeping::contact(*db, QStringLiteral("Clara"));
+    const qint64 entry = bookkeeping::passEntry(*db, QStringLiteral("Bank"));
+    for (qint64 id : {page, contact, entry})
+        trashAt(id, thursday());
+    open();
+    ASSERT_EQ(form->ShownCount(), 3);
+
+    form->SetTypeFilter({itNote});
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(rows(), (QStringList{"TODAY", "  Soup"})) << "a page passes the notes kind";
+
+    // Unticking the only kind left is ignored.
+    form->ShowTypeMIClick(itNote, false);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(form->TypeFilter(), QList<int>{itNote});
+    EXPECT_EQ(form->ShownCount(), 1);
+
+    form->ShowTypeMIClick(itPassEntry, true);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(form->ShownCount(), 2);
+    EXPECT_FALSE(entryNode(contact));
+
+    form->ClearFilterClick();
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(form->ShownCount(), 3);
+    EXPECT_TRUE(form->TypeFilter().isEmpty());
+}
+
+TEST_F(TrashFormTest, TheModifiedFilterEndIsExclusive)
+{
+    const TDateTime day = DateToDateTime(QDate(2026, 10, 10));
+    const struct
+    {
+        const char *Subject;
+        TDateTime Changed;
+    } rows[] = {{"Before", day - 3.5},
+                {"First day", day - 2},
+                {"Last evening", day - 0.01},
+                {"On the end day", day + 0.3}};
+    QMap<QString, qint64> ids;
+    for (const auto &r : rows) {
+        ids[QLatin1String(r.Subject)] = bookkeeping::contact(*db, QLatin1String(r.Subject));
+        trashAt(ids[QLatin1String(r.Subject)], thursday(), QStringLiteral("Folder"), r.Changed);
+    }
+    open();
+    ASSERT_EQ(form->ShownCount(), 4);
+    form->SetModifiedFilter(day - 2, day);
+    ASSERT_TRUE(waitShown());
+    EXPECT_TRUE(entryNode(ids["First day"]));
+    EXPECT_TRUE(entryNode(ids["Last evening"]));
+    EXPECT_FALSE(entryNode(ids["On the end day"])) << "the end day itself is outside";
+    EXPECT_FALSE(entryNode(ids["Before"]));
+    // The filter hides entries; the loaded list still holds them all, so Empty stays on.
+    EXPECT_EQ(form->GetDisplayed().split(u',').size(), 4);
+    EXPECT_TRUE(form->Empty->isEnabled());
+}
+
+TEST_F(TrashFormTest, SearchLooksInTheChosenColumnOrInAll)
+{
+    const qint64 garden = bookkeeping::contact(*db, QStringLiteral("Garden plan"));
+    const qint64 other = bookkeeping::contact(*db, QStringLiteral("Other"));
+    trashAt(garden, thursday(), QStringLiteral("Home"));
+    trashAt(other, thursday(), QStringLiteral("Garden shed"));
+    open();
+
+    const struct
+    {
+        int FindField;
+        const char *Text;
+        QList<qint64> Shown;
+    } cases[] = {
+        {0, "garden", {garden, other}}, {-4, "garden", {garden}},   {-5, "garden", {other}},
+        {-5, "home", {garden}},         {0, "nothing like it", {}},
+    };
+    for (const auto &c : cases) {
+        form->FindPopupClick(c.FindField);
+        form->FindCB->setText(QLatin1String(c.Text));
+        ASSERT_TRUE(waitShown());
+        EXPECT_EQ(form->ShownCount(), c.Shown.size()) << c.Text << " in " << c.FindField;
+        for (qint64 id : c.Shown)
+            EXPECT_TRUE(entryNode(id)) << c.Text << " in " << c.FindField;
+    }
+    // Nothing found: the box's prompt over the list and the red label; Empty is off although the
+    // trash holds entries.
+    EXPECT_TRUE(form->EmptyLbl->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->EmptyLbl->text().contains(QStringLiteral("nothing like it")));
+    EXPECT_TRUE(form->FindLbl->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Empty->isEnabled());
+}
+
+TEST_F(TrashFormTest, TextTypedDuringAFillingIsHonouredWithoutNesting)
+{
+    const qint64 garden = bookkeeping::contact(*db, QStringLiteral("Garden plan"));
+    trashAt(garden, thursday());
+    trashAt(bookkeeping::contact(*db, QStringLiteral("Other")), thursday());
+    open();
+    ASSERT_EQ(form->ShownCount(), 2);
+
+    QSignalSpy shown(form.get(), &TTrashForm::itemsShown);
+    form->ShowItems(false, false);
+    ASSERT_TRUE(form->Loading()) << "the filling runs on in queued steps";
+    // The user types while it runs: the refill this asks for only marks the running one.
+    form->FindCB->setText(QStringLiteral("garden"));
+    EXPECT_TRUE(form->Loading());
+    EXPECT_EQ(shown.size(), 0);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(shown.size(), 1) << "one filling ended, none ran inside it";
+    EXPECT_EQ(form->ShownCount(), 1);
+    EXPECT_TRUE(entryNode(garden));
+    // Nothing else is queued behind it.
+    QApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(TrashFormTest, PurgingASectionAsksAndSparesARowRestoredMeanwhile)
+{
+    const qint64 a = bookkeeping::contact(*db, QStringLiteral("A"));
+    const qint64 b = bookkeeping::contact(*db, QStringLiteral("B"));
+    const qint64 restored = bookkeeping::contact(*db, QStringLiteral("C"));
+    const qint64 older = bookkeeping::contact(*db, QStringLiteral("Older"));
+    for (qint64 id : {a, b, restored})
+        trashAt(id, thursday());
+    trashAt(older, thursday() - 30);
+    open();
+    TTreeNode *today = section(QStringLiteral("TODAY"));
+    ASSERT_NE(today, nullptr);
+    ASSERT_EQ(today->childCount(), 3);
+    // Another window brings C back after the list was read.
+    bookkeeping::exec(*db, QStringLiteral("update ContactEditView set Status=0 where idContact=:P0"),
+                      {restored});
+
+    // Each box is answered once, by whichever of the drive's watchers sees it first.
+    const auto answer = [this](QMessageBox::StandardButton Button, TTreeNode *Section) {
+        QStringList asked;
+        qrvltest::driveModal<QMessageBox>(
+            [&](QMessageBox &Box) {
+                asked << Box.text();
+                Box.button(Button)->click();
+            },
+            [&] { form->DeleteSBClick(Section); }, Button, &asked);
+        return asked;
+    };
+    // No keeps everything.
+    EXPECT_EQ(answer(QMessageBox::No, today), QStringList{LangText(358)});
+    EXPECT_TRUE(inTrash(a));
+    EXPECT_EQ(form->ShownCount(), 4);
+    const QStringList asked = answer(QMessageBox::Yes, today);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(asked, QStringList{LangText(358)});
+    EXPECT_FALSE(bookkeeping::exists(*db, a));
+    EXPECT_FALSE(bookkeeping::exists(*db, b));
+    EXPECT_TRUE(bookkeeping::exists(*db, restored)) << "restored meanwhile: it survives";
+    EXPECT_TRUE(inTrash(older)) << "another section stays";
+    EXPECT_EQ(rows(), (QStringList{"LAST MONTH", "  Older"}));
+}
+
+} // namespace
