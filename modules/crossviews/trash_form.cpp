@@ -11,7 +11,9 @@
 #include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/utils/list_find_texts.h"
+#include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "items/core/trash.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,6 +75,8 @@ enum : int {
     tfTxtNone = 899,
 };
 constexpr int tfFindCommand = 701;
+// The arrow left of a section's caption, with its margins.
+constexpr int tfGlyphRoom = 24;
 // The main window merges a module's menus by group: (module + 1) × 256 + the menu's position.
 constexpr int tfTrashModule = 7;
 constexpr int tfEditGroup = (tfTrashModule + 1) * 256 + 4;
@@ -180,7 +185,10 @@ void TTrashForm::createControls()
         if (!Loading())
             updateStatusBar();
     });
+    ItemsVT->setRootIsDecorated(false);
+    ItemsVT->setIndentation(12);
     ItemsVT->installEventFilter(this);
+    ItemsVT->viewport()->installEventFilter(this);
     layout->addWidget(ItemsVT, 1);
 
     EmptyLbl = new QLabel(ItemsVT->viewport());
@@ -401,8 +409,11 @@ void TTrashForm::updateFindPrompt()
     for (const TfFindItem &item : tfFindItems)
         if (item.FindField == Settings::Trash.FindField)
             text = item.Text;
-    const QString shortcut = ShortCutList.value(tfFindCommand);
-    FindCB->SetGrayText(FindPrompt(LangText(text), shortcut));
+    const int shortcut = LookupShortcut(tfFindCommand, true);
+    FindCB->SetGrayText(FindPrompt(
+        LangText(text),
+        shortcut ? ShortCutToKeySequence(shortcut).toString(QKeySequence::NativeText) : QString()));
+    FindCB->setAccessibleDescription(FindCB->GrayText());
 }
 
 void TTrashForm::UpdateData()
@@ -546,6 +557,26 @@ void TTrashForm::HeaderClick(int Column, Qt::KeyboardModifiers Modifiers)
     }
     FView->SetModified(true);
     ShowItems(false, false);
+}
+
+bool TTrashForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == ItemsVT->viewport() && Event->type() == QEvent::MouseButtonRelease) {
+        const QPoint pos = static_cast<QMouseEvent *>(Event)->position().toPoint();
+        TTreeNode *node = ItemsModel->nodeOf(ItemsVT->indexAt(pos));
+        // A click on a section's arrow folds or unfolds it.
+        if (node && TrashRules::IsSectionKind(node->kind) &&
+            pos.x() - ItemsVT->visualRect(ItemsModel->indexOf(node)).left() < tfGlyphRoom)
+            SetSectionExpanded(node, !ItemsVT->isExpanded(ItemsModel->indexOf(node)));
+    } else if (Watched == ItemsVT && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(Event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            EntryOfNode(ItemsModel->nodeOf(ItemsVT->currentIndex()))) {
+            EditMIClick();
+            return true;
+        }
+    }
+    return TSyncForm::eventFilter(Watched, Event);
 }
 
 void TTrashForm::resizeEvent(QResizeEvent *Event)

@@ -123,6 +123,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void createControls();
@@ -133,6 +134,7 @@ private:
     void fillFieldsMenu();
     void updateColumns();
     void updateFilterIndicator();
+    void updateSortIndicator();
     void updateStatusBar();
     void updateFindPrompt();
     void updateActions();

@@ -176,6 +176,7 @@ void TTrashForm::fillStepRows()
 
 void TTrashForm::finishFilling()
 {
+    updateSortIndicator();
     ItemsVT->verticalScrollBar()->setValue(g_trashScrollOffset);
     FTakenSelection.clear();
     FKeepSelected = false;
@@ -288,6 +289,9 @@ QVariant TTrashForm::cellData(const TTreeNode &Node, int Column, int Role) const
             return QVariant();
         if (Role == Qt::DisplayRole)
             return SectionCaption(&Node, false);
+        if (Role == Qt::DecorationRole)
+            return SectionGlyphPixmap(ItemsVT->isExpanded(ItemsModel->indexOf(&Node)) ? 2 : 0,
+                                      ItemsVT->darkTheme());
         if (Role == Qt::FontRole) {
             QFont font = ItemsVT->font();
             font.setWeight(QFont::DemiBold);
@@ -363,7 +367,16 @@ void TTrashForm::updateColumns()
                                        TableIconPixmap(tffAttachmentsHeaderPicture, ItemsVT->darkTheme()));
         ItemsVT->header()->resizeSection(column, std::max(20, shown[size_t(column)]->Width()));
     }
-    // The main column is the subject's: the tree's branch lines stand in the first one.
+    // The subject's column holds the tree: entries under a section are indented there, so the
+    // narrow picture columns keep their room.
+    const auto subject = std::find_if(FColumnFields.begin(), FColumnFields.end(),
+                                      [](qint32 Field) { return Field % 100 == 5; });
+    ItemsVT->setTreePosition(subject != FColumnFields.end() ? int(subject - FColumnFields.begin()) : 0);
+    updateSortIndicator();
+}
+
+void TTrashForm::updateSortIndicator()
+{
     const int sortField = FView->SortField();
     const auto sorted = std::find(FColumnFields.begin(), FColumnFields.end(), std::abs(sortField));
     if (sorted != FColumnFields.end())

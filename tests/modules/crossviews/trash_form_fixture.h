@@ -14,6 +14,7 @@
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "items/core/trash.h"
+#include "items/views/trash_views.h"
 
 #include <QApplication>
 #include <QDate>

@@ -9,8 +9,10 @@
 #include "items/views/trash_views.h"
 #include "ui/common/search_edit.h"
 
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -55,6 +57,29 @@ TEST_F(TrashFormSectionsTest, GroupedByDeletedFromAThursdayForEitherWeekStart)
     }
 }
 
+TEST_F(TrashFormSectionsTest, HeaderClicksOnDeletedTurnTheOrderAndBackToTheDefault)
+{
+    fillThursdayCase();
+    DisplayFormats.FirstDay = 0;
+    open();
+    const auto column = std::find(form->ColumnFields().begin(), form->ColumnFields().end(), 404);
+    ASSERT_NE(column, form->ColumnFields().end());
+    const int deleted = int(column - form->ColumnFields().begin());
+    EXPECT_TRUE(form->View().SortFields().isEmpty()) << "a new database stores no sort field";
+
+    form->HeaderClick(deleted, Qt::NoModifier);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(form->View().SortFields(), QStringList{"404"});
+    EXPECT_EQ(rows().first(), QStringLiteral("OLDER")) << "oldest first";
+    EXPECT_EQ(form->ItemsVT->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    form->HeaderClick(deleted, Qt::NoModifier);
+    ASSERT_TRUE(waitShown());
+    EXPECT_TRUE(form->View().SortFields().isEmpty()) << "back to the default order";
+    EXPECT_EQ(rows().first(), QStringLiteral("TODAY"));
+    EXPECT_EQ(form->ItemsVT->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
 TEST_F(TrashFormSectionsTest, SortingBySubjectTurnsSectionsOffAndPathGroupsByValue)
 {
     const qint64 plan = bookkeeping::contact(*db, QStringLiteral("Plan"));
@@ -74,10 +99,13 @@ TEST_F(TrashFormSectionsTest, SortingBySubjectTurnsSectionsOffAndPathGroupsByVal
     refill();
     EXPECT_EQ(rows(), (QStringList{"NONE", "  Loose", "FAMILY", "  Aunt", "WORK", "  Plan"}));
 
-    // The user collapses the work section; a refill keeps it collapsed under its remembered key.
+    // The user clicks the work section's arrow; a refill keeps it collapsed under its remembered key.
     TTreeNode *work = section(QStringLiteral("WORK"));
     ASSERT_NE(work, nullptr);
-    form->ItemsVT->collapse(form->ItemsModel->indexOf(work));
+    const QRect row = form->ItemsVT->visualRect(form->ItemsModel->indexOf(work));
+    QTest::mouseClick(form->ItemsVT->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() + 8, row.center().y()));
+    EXPECT_FALSE(form->ItemsVT->isExpanded(form->ItemsModel->indexOf(work)));
     EXPECT_TRUE(Settings::TrashCollapsedFieldSections.contains(QStringLiteral("6=WORK")));
     refill();
     work = section(QStringLiteral("WORK"));
@@ -86,8 +114,14 @@ TEST_F(TrashFormSectionsTest, SortingBySubjectTurnsSectionsOffAndPathGroupsByVal
     EXPECT_EQ(form->SectionCaption(work, false), QStringLiteral("WORK (1)"));
     EXPECT_TRUE(form->ItemsVT->isExpanded(form->ItemsModel->indexOf(section(QStringLiteral("FAMILY")))));
 
-    // Expanding it again forgets the key.
-    form->ItemsVT->expand(form->ItemsModel->indexOf(work));
+    // A click on the caption beside the arrow leaves it; unfolding it again forgets the key.
+    const QRect folded = form->ItemsVT->visualRect(form->ItemsModel->indexOf(work));
+    QTest::mouseClick(form->ItemsVT->viewport(), Qt::LeftButton, {},
+                      QPoint(folded.left() + 120, folded.center().y()));
+    EXPECT_FALSE(form->ItemsVT->isExpanded(form->ItemsModel->indexOf(work)));
+    QTest::mouseClick(form->ItemsVT->viewport(), Qt::LeftButton, {},
+                      QPoint(folded.left() + 8, folded.center().y()));
+    EXPECT_TRUE(form->ItemsVT->isExpanded(form->ItemsModel->indexOf(work)));
     EXPECT_FALSE(Settings::TrashCollapsedFieldSections.contains(QStringLiteral("6=WORK")));
 }
 
