@@ -5,11 +5,15 @@
 #include "tests/common/modal_drive.h"
 #include "tests/modules/crossviews/trash_form_fixture.h"
 
+#include "modules/crossviews/trash_pickers.h"
+
 #include "app/core/language.h"
 #include "items/views/trash_views.h"
 #include "ui/common/search_edit.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -298,6 +302,147 @@ TEST_F(TrashFormTest, PurgingASectionAsksAndSparesARowRestoredMeanwhile)
     EXPECT_TRUE(bookkeeping::exists(*db, restored)) << "restored meanwhile: it survives";
     EXPECT_TRUE(inTrash(older)) << "another section stays";
     EXPECT_EQ(rows(), (QStringList{"LAST MONTH", "  Older"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrashFormTest, EmptyAsksAndRemovesAlsoTheRowsTheFiltersHide)
+{
+    const qint64 clara = bookkeeping::contact(*db, QStringLiteral("Clara"));
+    const qint64 note = bookkeeping::note(*db, QStringLiteral("Recipes"));
+    const qint64 live = bookkeeping::contact(*db, QStringLiteral("Live"));
+    trashAt(clara, thursday());
+    trashAt(note, thursday());
+    open();
+    form->SetTypeFilter({itNote});
+    ASSERT_TRUE(waitShown());
+    ASSERT_EQ(form->ShownCount(), 1);
+
+    QStringList asked;
+    qrvltest::driveModal<QMessageBox>(
+        [&](QMessageBox &Box) {
+            asked << Box.text();
+            Box.button(QMessageBox::No)->click();
+        },
+        [&] { form->EmptySBClick(); }, QMessageBox::No, &asked);
+    EXPECT_EQ(asked, QStringList{LangText(2808)});
+    EXPECT_TRUE(inTrash(clara));
+
+    asked.clear();
+    qrvltest::driveModal<QMessageBox>(
+        [&](QMessageBox &Box) {
+            asked << Box.text();
+            Box.button(QMessageBox::Yes)->click();
+        },
+        [&] { form->EmptySBClick(); }, QMessageBox::Yes, &asked);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(asked, QStringList{LangText(2808)});
+    EXPECT_FALSE(bookkeeping::exists(*db, clara)) << "hidden by the kind filter, yet emptied";
+    EXPECT_FALSE(bookkeeping::exists(*db, note));
+    EXPECT_TRUE(bookkeeping::exists(*db, live));
+    EXPECT_EQ(form->ShownCount(), 0);
+    EXPECT_FALSE(form->Empty->isEnabled());
+}
+
+TEST_F(TrashFormTest, AKeptSelectionStaysListedAgainstTheSearch)
+{
+    const qint64 garden = bookkeeping::contact(*db, QStringLiteral("Garden plan"));
+    const qint64 other = bookkeeping::contact(*db, QStringLiteral("Other"));
+    trashAt(garden, thursday());
+    trashAt(other, thursday());
+    open();
+    select({other});
+    // The text arrives without its own refill, as after an entry was opened and saved.
+    form->FindCB->blockSignals(true);
+    form->FindCB->setText(QStringLiteral("garden"));
+    form->FindCB->blockSignals(false);
+    form->ShowItems(true, false);
+    ASSERT_TRUE(waitShown());
+    EXPECT_TRUE(entryNode(other)) << "kept: it was selected";
+    EXPECT_TRUE(entryNode(garden));
+    EXPECT_EQ(form->GetSelection(false), QString::number(other));
+
+    form->ShowItems(false, false);
+    ASSERT_TRUE(waitShown());
+    EXPECT_FALSE(entryNode(other));
+    EXPECT_TRUE(entryNode(garden));
+}
+
+TEST_F(TrashFormTest, TheRememberedEntryIsSelectedAgainOnActivation)
+{
+    const qint64 first = bookkeeping::contact(*db, QStringLiteral("First"));
+    const qint64 second = bookkeeping::contact(*db, QStringLiteral("Second"));
+    trashAt(first, thursday());
+    trashAt(second, thursday() - 2);
+    open();
+    select({second});
+    form->SaveData();
+    form.reset();
+    open();
+    TTreeNode *current = form->ItemsModel->nodeOf(form->ItemsVT->currentIndex());
+    ASSERT_NE(form->EntryOfNode(current), nullptr);
+    EXPECT_EQ(form->EntryOfNode(current)->idItem(), second);
+    EXPECT_EQ(form->GetSelection(true), QString::number(second));
+}
+
+TEST_F(TrashFormTest, EntriesOfADisabledModuleVanishWhileSearching)
+{
+    const qint64 bank = bookkeeping::passEntry(*db, QStringLiteral("Bank"));
+    const qint64 banker = bookkeeping::contact(*db, QStringLiteral("Banker"));
+    trashAt(bank, thursday());
+    trashAt(banker, thursday());
+    const TModuleFlags enabled = ModuleEnabled;
+    ModuleEnabled[6] = false;
+    open();
+    EXPECT_TRUE(entryNode(bank)) << "listed while the box is empty";
+    form->FindCB->setText(QStringLiteral("bank"));
+    ASSERT_TRUE(waitShown());
+    EXPECT_FALSE(entryNode(bank));
+    EXPECT_TRUE(entryNode(banker));
+    ModuleEnabled = enabled;
+}
+
+} // namespace
+
+namespace {
+
+// A contact and a note whose tree is gone: Restore brings the contact back and asks for a tree;
+// Esc leaves the note in the trash; a typed tree name makes the tree and the note goes there.
+TEST_F(TrashFormTest, RestoreAsksForAGoneTreeAndCancelKeepsTheNote)
+{
+    const qint64 clara = bookkeeping::contact(*db, QStringLiteral("Clara"));
+    const qint64 note = bookkeeping::note(*db, QStringLiteral("Recipes"));
+    const qint64 tree = db->ReadFieldAsInt64("select idNoteTree from Notes where idNote=:P0", note);
+    trashAt(clara, thursday());
+    trashAt(note, thursday());
+    bookkeeping::exec(*db, QStringLiteral("delete from NoteTrees where idNoteTree=:P0"), {tree});
+    open();
+    ASSERT_EQ(form->ShownCount(), 2);
+
+    select({note, clara});
+    ASSERT_TRUE(qrvltest::driveModal<TSelTreeDialog>(
+        [](TSelTreeDialog &D) { QTest::keyClick(&D, Qt::Key_Escape); }, [&] { form->RestoreSBClick(); }));
+    ASSERT_TRUE(waitShown());
+    EXPECT_FALSE(inTrash(clara)) << "the contact came back before the note's kind";
+    EXPECT_TRUE(inTrash(note));
+    EXPECT_EQ(form->ShownCount(), 1);
+
+    select({note});
+    ASSERT_TRUE(qrvltest::driveModal<TSelTreeDialog>(
+        [](TSelTreeDialog &D) {
+            D.NameEd->setFocus();
+            QTest::keyClicks(D.NameEd, QStringLiteral("Rescued"));
+            QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+        },
+        [&] { form->RestoreSBClick(); }));
+    ASSERT_TRUE(waitShown());
+    EXPECT_FALSE(inTrash(note));
+    const qint64 newTree = db->ReadFieldAsInt64("select idNoteTree from Notes where idNote=:P0", note);
+    EXPECT_EQ(db->ReadFieldAsUTF8String("select Name from NoteTrees where idNoteTree=:P0", newTree),
+              "Rescued");
+    EXPECT_EQ(form->ShownCount(), 0);
 }
 
 } // namespace
