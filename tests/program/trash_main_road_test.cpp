@@ -5,6 +5,7 @@
 // the next idle pass shows the trash button empty.
 
 #include "tests/common/modal_drive.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/core/bookkeeping_rows.h"
 #include "tests/ui/main/main_form_fixture.h"
@@ -104,6 +105,10 @@ TEST_F(TrashMainRoadTest, DeletingTheNoteForGoodAndRestoringTheContact)
     auto *trash = qobject_cast<TTrashForm *>(form->ActiveForm());
     ASSERT_NE(trash, nullptr) << "the trash slot shows the trash window, not a placeholder";
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !trash->Loading() && trash->ShownCount() == 2; }));
+    // Its tool bar and search box sit in the main window's tool bar area.
+    EXPECT_TRUE(trash->TopPan->isVisible());
+    EXPECT_FALSE(trash->isAncestorOf(trash->TopPan)) << "hosted beside the module area";
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("trash_main_window"));
 
     // The note, Delete, Yes.
     clickRow(trash, noteID);
