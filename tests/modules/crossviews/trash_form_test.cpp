@@ -11,7 +11,10 @@
 #include "items/views/trash_views.h"
 #include "ui/common/search_edit.h"
 
+#include <QAction>
+#include <QDateEdit>
 #include <QHeaderView>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
@@ -169,6 +172,25 @@ TEST_F(TrashFormTest, KindFilterPassesPagesWithNotesAndKeepsTheLastKind)
     ASSERT_TRUE(waitShown());
     EXPECT_EQ(form->ShownCount(), 2);
     EXPECT_FALSE(entryNode(contact));
+
+    // The Type menu lists the kinds in the module order, ticked as the filter says; a click there
+    // unticks a kind.
+    emit form->TypeFilterPM->aboutToShow();
+    QStringList kinds, ticked;
+    QAction *contacts = nullptr;
+    for (QAction *item : form->TypeFilterPM->actions()) {
+        kinds << item->text();
+        if (item->isChecked())
+            ticked << item->text();
+        if (item->data().toInt() == itContact)
+            contacts = item;
+    }
+    EXPECT_EQ(kinds, (QStringList{"Calendar", "To-dos", "Notes", "Contacts", "Passwords"}));
+    EXPECT_EQ(ticked, (QStringList{"Notes", "Passwords"}));
+    ASSERT_NE(contacts, nullptr);
+    contacts->trigger();
+    ASSERT_TRUE(waitShown());
+    EXPECT_TRUE(entryNode(contact)) << "ticking contacts shows them";
 
     form->ClearFilterClick();
     ASSERT_TRUE(waitShown());
@@ -443,6 +465,69 @@ TEST_F(TrashFormTest, RestoreAsksForAGoneTreeAndCancelKeepsTheNote)
     EXPECT_EQ(db->ReadFieldAsUTF8String("select Name from NoteTrees where idNoteTree=:P0", newTree),
               "Rescued");
     EXPECT_EQ(form->ShownCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The Modified menu: Today keeps what changed on the Thursday; the custom item's box sets a range
+// on OK and leaves the filter on Cancel; the menu ticks the item whose range is set.
+TEST_F(TrashFormTest, ModifiedMenuItemsAndTheCustomRange)
+{
+    const qint64 fresh = bookkeeping::contact(*db, QStringLiteral("Fresh"));
+    const qint64 week = bookkeeping::contact(*db, QStringLiteral("Last week"));
+    trashAt(fresh, thursday(), QStringLiteral("Folder"), thursday() - 0.2);
+    trashAt(week, thursday(), QStringLiteral("Folder"), thursday() - 6);
+    open();
+    const auto ticked = [this] {
+        emit form->ModiFilterPM->aboutToShow();
+        for (QAction *action : form->ModiFilterPM->actions())
+            if (action->isChecked())
+                return action->text();
+        return QString();
+    };
+    EXPECT_EQ(ticked(), QString()) << "no filter, nothing ticked";
+
+    form->ModiFilterClick(1);
+    ASSERT_TRUE(waitShown());
+    EXPECT_TRUE(entryNode(fresh));
+    EXPECT_FALSE(entryNode(week));
+    EXPECT_EQ(ticked(), LangText(803));
+    EXPECT_TRUE(form->ClearFilterTBMI->isEnabled());
+    EXPECT_EQ(form->FilterTBSMI->text(), LangText(1925));
+
+    form->ModiFilterClick(2);
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(form->ShownCount(), 2);
+
+    ASSERT_TRUE(qrvltest::driveModal<TDateRangeDialog>(
+        [](TDateRangeDialog &D) {
+            D.AfterDTP->setDate(QDate(2026, 10, 8));
+            D.BeforeDTP->setDate(QDate(2026, 10, 10));
+            QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+        },
+        [&] { form->ModiFilterClick(0); }));
+    ASSERT_TRUE(waitShown());
+    EXPECT_FALSE(entryNode(fresh));
+    EXPECT_TRUE(entryNode(week)) << "changed on the 9th";
+    EXPECT_EQ(ticked(), LangText(754));
+
+    ASSERT_TRUE(qrvltest::driveModal<TDateRangeDialog>(
+        [](TDateRangeDialog &D) {
+            D.AfterDTP->setDate(QDate(2026, 1, 1));
+            QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
+        },
+        [&] { form->ModiFilterClick(0); }));
+    ASSERT_TRUE(waitShown());
+    EXPECT_FALSE(entryNode(fresh)) << "Cancel leaves the filter";
+    EXPECT_TRUE(entryNode(week));
+
+    form->ClearFilterClick();
+    ASSERT_TRUE(waitShown());
+    EXPECT_EQ(form->ShownCount(), 2);
+    EXPECT_FALSE(form->ClearFilterTBMI->isEnabled());
+    EXPECT_EQ(form->FilterTBSMI->text(), LangText(1924));
 }
 
 } // namespace
