@@ -44,6 +44,7 @@ namespace {
 
 enum : int {
     tfTxtEdit = 20,
+    tfTxtSelectAll = 116,
     tfTxtView = 120,
     tfTxtAllColumns = 208,
     tfTxtRestore = 180,
@@ -206,6 +207,16 @@ void TTrashForm::createMenus()
     Delete = tfCommand(this, "Delete", tfTxtDeleteForGood);
     Delete->setShortcut(QKeySequence::Delete);
     Delete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    SelectAll = tfCommand(this, "SelectAll", tfTxtSelectAll);
+    SelectAll->setShortcut(QKeySequence::SelectAll);
+    SelectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // In the search box the keys select its text; elsewhere every entry row.
+    connect(SelectAll, &QAction::triggered, this, [this] {
+        if (FindCB->hasFocus())
+            FindCB->selectAll();
+        else
+            ItemsVT->selectAll();
+    });
     InGroups = tfCommand(this, "InGroups", tfTxtInGroups);
     InGroups->setCheckable(true);
     connect(Empty, &QAction::triggered, this, [this] { EmptySBClick(); });
@@ -287,6 +298,7 @@ void TTrashForm::createMenus()
     QMenu *edit = TBXToolbar1->addMenu(LangText(tfTxtEdit));
     edit->setObjectName(QStringLiteral("TrashEditMI"));
     SetTag(edit->menuAction(), -tfTxtEdit);
+    edit->addAction(SelectAll);
     edit->addAction(Delete);
     edit->addAction(Restore);
     QMenu *view = TBXToolbar1->addMenu(LangText(tfTxtView));
@@ -397,7 +409,7 @@ void TTrashForm::fillFieldsMenu()
 void TTrashForm::LanguageChanged()
 {
     TSyncForm::LanguageChanged();
-    for (QAction *action : {Empty, Restore, Delete, InGroups})
+    for (QAction *action : {Empty, Restore, Delete, SelectAll, InGroups})
         action->setText(LangText(-Tag(action)));
     updateFindPrompt();
     updateColumns();

@@ -54,6 +54,7 @@ public:
     QAction *Empty = nullptr;
     QAction *Restore = nullptr;
     QAction *Delete = nullptr;
+    QAction *SelectAll = nullptr;
     QAction *InGroups = nullptr;
     QAction *FilterTBSMI = nullptr;
     QAction *ClearFilterTBMI = nullptr;

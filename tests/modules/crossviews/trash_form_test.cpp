@@ -62,6 +62,14 @@ TEST_F(TrashFormSectionsTest, GroupedByDeletedFromAThursdayForEitherWeekStart)
         EXPECT_EQ(form->SectionCount(), 5);
         EXPECT_EQ(form->ShownCount(), 5);
     }
+    // Ctrl+A in the list selects every entry, never a section.
+    Settings::Statusbar.ItemsInViewShow = true;
+    Settings::Statusbar.SelectedInViewShow = true;
+    form->ItemsVT->setFocus();
+    QTest::keyClick(form->ItemsVT, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->GetSelection(true).split(u',').size(), 5);
+    EXPECT_TRUE(form->StatusText().endsWith(QStringLiteral(": 5"))) << form->StatusText().toStdString();
+    EXPECT_TRUE(form->Delete->isEnabled());
 }
 
 TEST_F(TrashFormSectionsTest, HeaderClicksOnDeletedTurnTheOrderAndBackToTheDefault)
