@@ -10,6 +10,7 @@
 #include "modules/crossviews/link_picker_services.h"
 #include "modules/crossviews/tag_dialog_services.h"
 #include "modules/crossviews/today_services.h"
+#include "modules/crossviews/trash_services.h"
 #include "modules/contacts/dialogs/contact_dialogs_services.h"
 #include "modules/contacts/dialogs/contact_pickers.h"
 #include "modules/passwords/passwords_services.h"
@@ -168,6 +169,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(TodayServices, ClearTasksPaneCategories),
         HOOK(TodayServices, PrivateItemsHidden),
         HOOK(TodayServices, ShowPrivateExecute),
+        HOOK(TrashServices, ItemsChanged),
         HOOK(ReminderServices, SetReminderPanel),
         HOOK(ReminderServices, EditItem),
         HOOK(ReminderServices, SelectRecord),
@@ -393,6 +395,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/passwords/passwords_services.h", "TPasswordsServices", "PasswordsServices"},
         {"modules/crossviews/today_services.h", "TTodayServices", "TodayServices"},
         {"modules/crossviews/reminder_services.h", "TReminderServices", "ReminderServices"},
+        {"modules/crossviews/trash_services.h", "TTrashServices", "TrashServices"},
         {"modules/crossviews/tag_dialog_services.h", "TTagDialogServices", "TagDialogServices"},
         {"modules/crossviews/link_picker_services.h", "TLinkPickerServices", "LinkPickerServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},

@@ -36,6 +36,7 @@
 #include "program/todos_setup.h"
 #include "program/contacts_setup.h"
 #include "program/passwords_setup.h"
+#include "program/trash_setup.h"
 #include "program/notes_setup.h"
 #include "program/event_editor_setup.h"
 #include "program/mail_module_setup.h"
@@ -149,6 +150,7 @@ void InstallProgramServices()
     InstallNotesModuleServices();
     InstallContactsModuleServices();
     InstallPasswordsModuleServices();
+    InstallTrashModuleServices();
     InstallCrossViewsServices();
     InstallFindDialogHooks();
     InstallEventEditorServices();

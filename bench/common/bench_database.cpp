@@ -4,6 +4,8 @@
 #include "app/core/program_folders.h"
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "db/schema/schema_script.h"
 
 #include <QElapsedTimer>
@@ -81,4 +83,17 @@ void UseEnglishTexts()
 {
     ActivateLanguage(
         RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+}
+
+void RunRowStatement(TDB &DB, const QString &Text, int Count, const std::function<QVariantList(int)> &Row)
+{
+    DB.StartTransaction(1);
+    TSQL *sql = DB.PrepareWriteSQL(1, Text);
+    for (int i = 0; i < Count; ++i) {
+        const QVariantList values = Row(i);
+        for (int p = 0; p < values.size(); ++p)
+            sql->Params()[p].SetAsVariant(values[p]);
+        sql->ExecQuery();
+    }
+    DB.CommitTransaction(1);
 }

@@ -7,13 +7,20 @@
 #include "db/db_connection.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QTemporaryDir>
+
+#include <functional>
 
 // What a benchmark that opens a window does before its QApplication: line-buffered output, a home
 // and settings folder of its own (Home) and the offscreen screen unless one is set.
 void PrepareWindowProcess(const QString &Home);
 // The English texts, after the QApplication exists.
 void UseEnglishTexts();
+
+// Runs the write statement Count times in one transaction, binding the values Row gives for each
+// run in order: how the benchmarks fill their tables quickly.
+void RunRowStatement(TDB &DB, const QString &Text, int Count, const std::function<QVariantList(int)> &Row);
 
 class TBenchDatabase
 {

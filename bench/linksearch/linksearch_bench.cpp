@@ -31,19 +31,6 @@
 
 namespace {
 
-void insertRows(TDB &DB, const QString &Text, int Count, const std::function<QVariantList(int)> &Row)
-{
-    DB.StartTransaction(1);
-    TSQL *sql = DB.PrepareWriteSQL(1, Text);
-    for (int i = 0; i < Count; ++i) {
-        const QVariantList values = Row(i);
-        for (int p = 0; p < values.size(); ++p)
-            sql->Params()[p].SetAsVariant(values[p]);
-        sql->ExecQuery();
-    }
-    DB.CommitTransaction(1);
-}
-
 const char *const Names[] = {"Miller", "Smith", "Novak", "Garcia", "Okafor", "Lindqvist", "Tanaka", "Rossi"};
 
 } // namespace
@@ -62,7 +49,7 @@ int main(int argc, char **argv)
     TDB &db = bench.DB();
 
     std::vector<qint64> contactIDs;
-    insertRows(
+    RunRowStatement(
         db,
         QStringLiteral("insert into Contacts (idContact,idAccount,ReadAccess,WriteAccess,Status,Subject) "
                        "values(:P0,1,-1,-1,0,:P1)"),
@@ -73,33 +60,34 @@ int main(int argc, char **argv)
         });
     const qint32 tree = TNoteList(&db).DefaultidTree();
     std::vector<qint64> pageIDs;
-    insertRows(db,
-               QStringLiteral("insert into Notes (idNote,ReadAccess,WriteAccess,Status,idNoteTree,Title) "
-                              "values(:P0,-1,-1,0,:P1,:P2)"),
-               notes, [&](int i) {
-                   const qint64 note = NewItemID(itNote);
-                   if (i < std::max(1, anchors / 10))
-                       pageIDs.push_back(note);
-                   return QVariantList{
-                       note, tree,
-                       QStringLiteral("Note %1 about %2").arg(i).arg(QLatin1String(Names[i % 8]))};
-               });
+    RunRowStatement(
+        db,
+        QStringLiteral("insert into Notes (idNote,ReadAccess,WriteAccess,Status,idNoteTree,Title) "
+                       "values(:P0,-1,-1,0,:P1,:P2)"),
+        notes, [&](int i) {
+            const qint64 note = NewItemID(itNote);
+            if (i < std::max(1, anchors / 10))
+                pageIDs.push_back(note);
+            return QVariantList{note, tree,
+                                QStringLiteral("Note %1 about %2").arg(i).arg(QLatin1String(Names[i % 8]))};
+        });
     // Ten anchors per page; pageIDs holds note ids until the pages are made.
     const std::vector<qint64> noteIDs = pageIDs;
     pageIDs.clear();
-    insertRows(db,
-               QStringLiteral("insert into NoteTabs (idNoteTab,idNote,ReadAccess,WriteAccess,Status,Name) "
-                              "values(:P0,:P1,-1,-1,0,'Page')"),
-               int(noteIDs.size()), [&](int i) {
-                   pageIDs.push_back(NewItemID(itNoteTab));
-                   return QVariantList{pageIDs.back(), noteIDs[size_t(i)]};
-               });
-    insertRows(db,
-               QStringLiteral("insert into Anchors (idAnchor,idParent,Name,ItemNo) values(:P0,:P1,:P2,0)"),
-               anchors, [&](int i) {
-                   return QVariantList{qint32(i + 1), pageIDs[size_t(i) % pageIDs.size()],
-                                       QStringLiteral("Mark%1").arg(i)};
-               });
+    RunRowStatement(
+        db,
+        QStringLiteral("insert into NoteTabs (idNoteTab,idNote,ReadAccess,WriteAccess,Status,Name) "
+                       "values(:P0,:P1,-1,-1,0,'Page')"),
+        int(noteIDs.size()), [&](int i) {
+            pageIDs.push_back(NewItemID(itNoteTab));
+            return QVariantList{pageIDs.back(), noteIDs[size_t(i)]};
+        });
+    RunRowStatement(
+        db, QStringLiteral("insert into Anchors (idAnchor,idParent,Name,ItemNo) values(:P0,:P1,:P2,0)"),
+        anchors, [&](int i) {
+            return QVariantList{qint32(i + 1), pageIDs[size_t(i) % pageIDs.size()],
+                                QStringLiteral("Mark%1").arg(i)};
+        });
 
     // Each word is typed into a new editor: its first key reads the candidate rows, the following
     // keys filter the kept ones. Beside it the search that reads the database on every key.
@@ -157,13 +145,14 @@ int main(int argc, char **argv)
         u'/' + QLatin1String(ItemTypeURLWords[itContact]) + u'/' + QString::number(target);
     const qint32 calendar = EnsureDefaultCalendar(db, 0, false);
     std::vector<qint64> linkIDs, eventIDs;
-    insertRows(db, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
-               linkers, [&](int) {
-                   linkIDs.push_back(NewItemID(itContact) & 0xFFFFFFFFFFFF);
-                   eventIDs.push_back(NewItemID(itTask));
-                   return QVariantList{linkIDs.back(), eventIDs.back(), shortLink};
-               });
-    insertRows(
+    RunRowStatement(db,
+                    QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
+                    linkers, [&](int) {
+                        linkIDs.push_back(NewItemID(itContact) & 0xFFFFFFFFFFFF);
+                        eventIDs.push_back(NewItemID(itTask));
+                        return QVariantList{linkIDs.back(), eventIDs.back(), shortLink};
+                    });
+    RunRowStatement(
         db,
         QStringLiteral(
             "insert into Tasks (idTask,ReadAccess,WriteAccess,Calendar,Title) values(:P0,-1,-1,:P1,:P2)"),
