@@ -797,6 +797,35 @@ class Journey:
         self.press(asked, "push button", "Yes")
         a.wait_gone(asked, "the delete question", WINDOW)
         a.wait("the copy gone from the list", lambda: self.contact_cell(copy) is None, SERVER)
+        self.trash_and_back(copy)
+
+    def trash_and_back(self, copy):
+        """The deleted copy in the Trash slot, Restore, and the copy back in the contact list; then
+        Edit > Delete takes it to the trash again, so the later steps see the list they expect."""
+        a = self.a
+        self.step("the Trash button: the deleted copy %r is listed there; Restore brings it back into the "
+                  "contact list" % copy)
+        a.press(self.control(self.main, "push button", "Trash"))
+        trash = self.control(self.main, "tree", "Trash")
+        cell = a.wait("the deleted copy in the trash", lambda: self.cell_named(trash, copy), SERVER)
+        self.click(cell)
+        a.wait("the deleted copy chosen in the trash", lambda: a.selected(self.cell_named(trash, copy)), WINDOW)
+        self.shot("trash")
+        self.press(self.main, "push button", "Restore")
+        a.wait("the copy gone from the trash", lambda: self.cell_named(trash, copy) is None, SERVER)
+        a.press(self.control(self.main, "push button", "Contacts"))
+        cell = a.wait("the restored copy in the contact list", lambda: self.contact_cell(copy), SERVER)
+        self.click(cell)
+        a.wait("the restored copy chosen in the list", lambda: a.selected(self.contact_cell(copy)), WINDOW)
+        self.menu("Edit", "Delete")
+
+        def question():
+            return next((w for w in a.windows(self.app)
+                         if a.role(w) in ("alert", "dialog") and a.find(w, "push button", "Yes")), None)
+        asked = a.wait("the question before the delete", question, WINDOW)
+        self.press(asked, "push button", "Yes")
+        a.wait_gone(asked, "the delete question", WINDOW)
+        a.wait("the copy gone from the list again", lambda: self.contact_cell(copy) is None, SERVER)
 
     def search_contacts(self):
         """Types part of the contact's name into the contacts' search box and waits until she is the
