@@ -59,6 +59,19 @@ QPixmap tefSwatch(int Color)
     return swatch;
 }
 
+// One side of the splitter: a filter box above whatever the caller adds.
+QVBoxLayout *tefPane(QSplitter *Splitter, int MinimumWidth, QComboBox *&Filter, const char *Name)
+{
+    auto *pane = new QWidget(Splitter);
+    pane->setMinimumWidth(MinimumWidth);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Filter = new QComboBox(pane);
+    Filter->setObjectName(QLatin1String(Name));
+    layout->addWidget(Filter);
+    return layout;
+}
+
 // "Nothing matches" in gray near the top of an empty tree.
 QLabel *tefNothingLabel(QWidget *Viewport, const char *Name)
 {
@@ -113,12 +126,8 @@ void TTagExplorerForm::buildLayout()
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setChildrenCollapsible(false);
-    auto *panel1 = new QWidget(Splitter1);
-    panel1->setMinimumWidth(140);
-    auto *left = new QVBoxLayout(panel1);
-    left->setContentsMargins(0, 0, 0, 0);
-    ByColorCB = new QComboBox(panel1);
-    ByColorCB->setObjectName(QStringLiteral("ByColorCB"));
+    QVBoxLayout *left = tefPane(Splitter1, 140, ByColorCB, "ByColorCB");
+    QWidget *panel1 = left->parentWidget();
     TagsVT = new QTreeWidget(panel1);
     TagsVT->setObjectName(QStringLiteral("TagsVT"));
     TagsVT->setColumnCount(2);
@@ -139,16 +148,11 @@ void TTagExplorerForm::buildLayout()
     buttons->addWidget(AddBtn);
     buttons->addWidget(EditBtn);
     buttons->addWidget(DelBtn);
-    left->addWidget(ByColorCB);
     left->addWidget(TagsVT, 1);
     left->addLayout(buttons);
 
-    auto *panel2 = new QWidget(Splitter1);
-    panel2->setMinimumWidth(130);
-    auto *right = new QVBoxLayout(panel2);
-    right->setContentsMargins(0, 0, 0, 0);
-    ModulesCB = new QComboBox(panel2);
-    ModulesCB->setObjectName(QStringLiteral("ModulesCB"));
+    QVBoxLayout *right = tefPane(Splitter1, 130, ModulesCB, "ModulesCB");
+    QWidget *panel2 = right->parentWidget();
     ItemsVT = new TCrossModuleItemList(*m_columns, panel2);
     ItemsVT->setObjectName(QStringLiteral("ItemsVT"));
     ItemsVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -158,7 +162,6 @@ void TTagExplorerForm::buildLayout()
     LoadingLbl->setObjectName(QStringLiteral("LoadingLbl"));
     LoadingLbl->hide();
     ItemsNothingLbl = tefNothingLabel(ItemsVT->viewport(), "ItemsNothingLbl");
-    right->addWidget(ModulesCB);
     right->addWidget(ItemsVT, 1);
     Splitter1->addWidget(panel1);
     Splitter1->addWidget(panel2);
