@@ -162,6 +162,36 @@ TEST_F(TagExplorerFormTest, DeleteTakesTheSelectedContactGroupAlong)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return rowIDs(form).isEmpty(); }));
 }
 
+TEST_F(TagExplorerFormTest, SearchInItemsFiltersTheListedItems)
+{
+    storeItems();
+    TTagExplorerForm &form = open();
+    ASSERT_TRUE(listTags(form, {}, 5)) << "no tag selected: every tagged item";
+    form.SearchInCB->setCurrentIndex(1);
+    form.TagFilterEd->setText(QStringLiteral("bert"));
+    EXPECT_EQ(rowIDs(form), QList<qint64>{bert});
+    EXPECT_EQ(form.ShownTags().size(), 4) << "the tags stay unfiltered";
+    form.TagFilterEd->setText(QStringLiteral("zzz"));
+    EXPECT_TRUE(rowIDs(form).isEmpty());
+    EXPECT_FALSE(form.ItemsNothingLbl->isHidden());
+    form.TagFilterEd->clear();
+    EXPECT_EQ(rowIDs(form).size(), 5);
+}
+
+TEST_F(TagExplorerFormTest, DeletingATagTakesItOffEveryItem)
+{
+    storeItems();
+    TTagExplorerForm &form = open();
+    form.SelectTags({QStringLiteral("red")});
+    QStringList boxes;
+    qrvltest::driveModal<QFileDialog>([](QFileDialog &) {}, [&] { form.TagDeleteMIClick(); },
+                                      QMessageBox::Yes, &boxes);
+    ASSERT_EQ(boxes, QStringList{LangText(1591)});
+    EXPECT_TRUE(IDsOfItemsWithTag(*db, QStringLiteral("red")).isEmpty());
+    EXPECT_EQ(IDsOfItemsWithTag(*db, QStringLiteral("blue")).split(u',').size(), 2) << "Bert keeps blue";
+    EXPECT_FALSE(form.ShownTags().contains(QStringLiteral("red")));
+}
+
 TEST_F(TagExplorerFormTest, ClosingTheDatabaseClosesTheWindow)
 {
     storeItems();
