@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QComboBox>
@@ -171,8 +172,12 @@ void TTagExplorerForm::GoToItemMIClick()
     if (!item || !MainWindowServices().SelectRecord)
         return;
     MainWindowServices().SelectRecord(ItemColumnModule(*item), item->idItem(), QString());
-    if (QWidget *main = QApplication::activeWindow(); main && main != this)
-        main->raise();
+    // The explorer has no owner: the main window is the program's one main window.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(window) && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
 }
 
 void TTagExplorerForm::DeleteMIClick(bool ToTrash)

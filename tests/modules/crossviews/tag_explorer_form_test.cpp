@@ -16,6 +16,7 @@
 #include "db/db_events.h"
 #include "items/core/item.h"
 #include "modules/crossviews/crossmodule_item_list.h"
+#include "ui/common/main_window_services.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -36,6 +37,7 @@ protected:
     void TearDown() override
     {
         CloseTagExplorer();
+        MainWindowServices() = {};
         TagExplorerItemsTest::TearDown();
     }
     TTagExplorerForm &open(const QString &ItemTags = QString(), const QString &Tag = QString())
@@ -190,6 +192,38 @@ TEST_F(TagExplorerFormTest, DeletingATagTakesItOffEveryItem)
     EXPECT_TRUE(IDsOfItemsWithTag(*db, QStringLiteral("red")).isEmpty());
     EXPECT_EQ(IDsOfItemsWithTag(*db, QStringLiteral("blue")).split(u',').size(), 2) << "Bert keeps blue";
     EXPECT_FALSE(form.ShownTags().contains(QStringLiteral("red")));
+}
+
+TEST_F(TagExplorerFormTest, OpenAndGoToReachTheFocusedItemsEditorAndModule)
+{
+    storeItems();
+    QList<std::pair<int, qint64>> selected;
+    QList<qint64> edited;
+    MainWindowServices().SelectRecord = [&](int Module, qint64 ID, const QString &) {
+        selected << std::pair{Module, ID};
+    };
+    MainWindowServices().EditItem = [&](qint64 ID, int, bool, const QString &, TUndoStack *) {
+        edited << ID;
+    };
+    TTagExplorerForm &form = open();
+    ASSERT_TRUE(listTags(form, {QStringLiteral("blue")}, 2));
+    struct Case
+    {
+        qint64 ID;
+        int Module;
+    };
+    for (const Case &c : {Case{plan, 3}, Case{bert, 4}}) {
+        const TTreeNode *root = form.ItemsVT->Model().root();
+        for (int i = 0; i < root->childCount(); ++i)
+            if (form.ItemsVT->NodeItem(root->child(i))->idItem() == c.ID)
+                form.ItemsVT->setCurrentIndex(form.ItemsVT->Model().indexOf(root->child(i)));
+        selected.clear();
+        edited.clear();
+        form.GoToItemMIClick();
+        form.DetailsMIClick();
+        EXPECT_EQ(selected, (QList<std::pair<int, qint64>>{{c.Module, c.ID}}));
+        EXPECT_EQ(edited, QList<qint64>{c.ID});
+    }
 }
 
 TEST_F(TagExplorerFormTest, ClosingTheDatabaseClosesTheWindow)
