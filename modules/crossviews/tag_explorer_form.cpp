@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -276,6 +278,13 @@ void TTagExplorerForm::showEvent(QShowEvent *Event)
     FillTags();
     setupItemColumns();
     FillItems(true, false);
+}
+
+// Shown again later, the window reads tags and items anew.
+void TTagExplorerForm::hideEvent(QHideEvent *Event)
+{
+    m_activated = false;
+    TAppWindowForm::hideEvent(Event);
 }
 
 void TTagExplorerForm::keyPressEvent(QKeyEvent *Event)

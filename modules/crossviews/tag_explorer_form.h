@@ -79,6 +79,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:

@@ -226,6 +226,17 @@ TEST_F(TagExplorerFormTest, OpenAndGoToReachTheFocusedItemsEditorAndModule)
     }
 }
 
+TEST_F(TagExplorerFormTest, ShownAgainItReadsTagsAnew)
+{
+    storeItems();
+    TTagExplorerForm &form = open();
+    ASSERT_EQ(form.TagCount(QStringLiteral("green")), 1);
+    form.hide();
+    storeContact(QStringLiteral("Dora"), QStringLiteral("green"));
+    form.show();
+    EXPECT_EQ(form.TagCount(QStringLiteral("green")), 2);
+}
+
 TEST_F(TagExplorerFormTest, ClosingTheDatabaseClosesTheWindow)
 {
     storeItems();
