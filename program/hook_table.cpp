@@ -316,7 +316,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainCommandHooks().CloudSignIn", "the cloud sign-in window"},
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
         {"MainCommandHooks().OpenGlobalSearch", "the global search window"},
-        {"MainCommandHooks().OpenTagExplorer", "the tag explorer"},
         {"MainCommandHooks().PrintItems", "the reports (quick print)"},
         {"MainCommandHooks().DeviceLocation", "the web services' device location"},
         {"MainCommandHooks().RequestIPLocation", "the web services' location by network address"},
@@ -338,12 +337,9 @@ const std::vector<THookNote> &WaitingHooks()
         {"ToDosServices().PrintSelected", "the reports (quick print)"},
         {"ContactsServices().PrintSelected", "the reports (quick print)"},
         {"TodayServices().PrepareReport", "the Today report"},
-        {"ContactsServices().OpenTagExplorer", "the tag explorer"},
         {"NotesServices().TagButtonClick", "the note tag commands"},
         {"NotesServices().RemoveTag", "the note tag commands"},
         {"NotesServices().PrintSelected", "the reports (quick print)"},
-        {"CalendarServices().OpenTagExplorer", "the tag explorer"},
-        {"MailModuleHooks().OpenTagExplorer", "the tag explorer of the cross-module item columns"},
         {"MailCompanionHooks().DetectLanguage", "the web services' translation client"},
         {"MailCompanionHooks().Translate", "the web services' translation client"},
         {"MailCompanionHooks().DefaultTranslateLanguage", "the web services' translation client"},
@@ -351,7 +347,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"AddAccountsHooks().RunSyncWizard", "the sync wizard"},
         {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
-        {"TagsFrameHooks().OpenTagExplorer", "the tag explorer of the references tab"},
         {"WeatherHooks().RequestWeatherData", "the web services' weather forecasts"},
     };
     return waiting;

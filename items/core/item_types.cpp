@@ -442,3 +442,23 @@ void SetTaskCountsDirty(bool Value)
 {
     g_taskCountsDirty = Value;
 }
+
+TItemTypes ModuleItemTypes(int Module)
+{
+    switch (Module) {
+    case 1:
+        return {itTask};
+    case 2:
+        return {itToDo};
+    case 3:
+        return {itNote};
+    case 4:
+        return {itContact, itContGroup};
+    case 5:
+        return {itMessage};
+    case 6:
+        return {itPassEntry};
+    default:
+        return {itContact, itContGroup, itNote, itTask, itToDo, itMessage, itPassEntry};
+    }
+}

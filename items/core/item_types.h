@@ -41,6 +41,10 @@ inline constexpr TItemTypes IndexedItemTypes{itContGroup, itNote,     itToDo,   
 // Kinds that form trees within one list (children follow their parent to the trash).
 inline constexpr TItemTypes TreeItemTypes{itContGroup, itNote, itToDo, itMailFolder, itPassGroup};
 
+// The tag-bearing kinds of module entry Module (0 all, 1 calendar, 2 to-dos, 3 notes, 4 contacts, 5 mail,
+// 6 passwords); all kinds for numbers outside the table.
+TItemTypes ModuleItemTypes(int Module);
+
 // Module windows: 0 Today, 1 calendar, 2 to-dos, 3 notes, 4 contacts, 5 mail, 6 passwords, 7 trash.
 // The module of each kind; -1 for attachments, which belong to no module.
 extern const int ItemKindModules[ItemTypeCount];

@@ -22,26 +22,6 @@ QString BaseName(const QString &FileName)
 
 } // namespace
 
-TItemTypes ModuleItemTypes(int Module)
-{
-    switch (Module) {
-    case 1:
-        return {itTask};
-    case 2:
-        return {itToDo};
-    case 3:
-        return {itNote};
-    case 4:
-        return {itContact, itContGroup};
-    case 5:
-        return {itMessage};
-    case 6:
-        return {itPassEntry};
-    default:
-        return {itContact, itContGroup, itNote, itTask, itToDo, itMessage, itPassEntry};
-    }
-}
-
 bool IsInlineMessagePart(const TAttachment &Attachment)
 {
     return !Attachment.CID().isEmpty() && ItemTypeOfID(Attachment.idParent()) == itMessage;

@@ -15,10 +15,6 @@
 class TAttachment;
 class TAttachmentList;
 
-// The kinds of module entry Module (0 all, 1 calendar, 2 to-dos, 3 notes, 4 contacts, 5 mail,
-// 6 passwords); all kinds for numbers outside the table.
-TItemTypes ModuleItemTypes(int Module);
-
 // An inline picture of a message body: it has a content id and its parent is a message.
 bool IsInlineMessagePart(const TAttachment &Attachment);
 
