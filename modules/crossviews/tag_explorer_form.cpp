@@ -4,6 +4,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "db/db_events.h"
+#include "items/core/item.h"
 #include "modules/crossviews/core/crossmodule_columns.h"
 #include "modules/crossviews/crossmodule_item_list.h"
 #include "modules/crossviews/tag_prop_dialog.h"
