@@ -133,6 +133,7 @@ void TTagExplorerForm::buildLayout()
     QWidget *panel1 = left->parentWidget();
     TagsVT = new QTreeWidget(panel1);
     TagsVT->setObjectName(QStringLiteral("TagsVT"));
+    TagsVT->setAccessibleName(LangText(225));
     TagsVT->setColumnCount(2);
     TagsVT->setRootIsDecorated(false);
     TagsVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -158,6 +159,7 @@ void TTagExplorerForm::buildLayout()
     QWidget *panel2 = right->parentWidget();
     ItemsVT = new TCrossModuleItemList(*m_columns, panel2);
     ItemsVT->setObjectName(QStringLiteral("ItemsVT"));
+    ItemsVT->setAccessibleName(LangText(577).remove(u':'));
     ItemsVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ItemsVT->setContextMenuPolicy(Qt::CustomContextMenu);
     ItemsVT->setIndentation(0);

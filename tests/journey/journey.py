@@ -590,6 +590,7 @@ class Journey:
         self.card_edit_contact()
         self.contact_editor()
         self.contact_tags()
+        self.tag_explorer()
         self.group_editor()
         self.contact_clipboard()
         self.search_contacts()
@@ -686,6 +687,21 @@ class Journey:
         self.press(editor, "push button", "OK")
         a.wait_gone(editor, "the contact editor", WINDOW)
         a.wait("the tagged contact in the list", lambda: self.contact_cell(TAGGED_CONTACT) is not None, SERVER)
+
+    def tag_explorer(self):
+        a = self.a
+        self.step("Tools > Tag explorer...: the tag explorer lists the tag %r; choosing it lists the tagged "
+                  "contact %r; Esc closes it" % (TAG, TAGGED_CONTACT))
+        self.menu("Tools", "Tag explorer...")
+        explorer = self.window(None, "Tag explorer")
+        tags = self.control(explorer, "tree", "Tags")
+        cell = a.wait("the tag in the tag explorer", lambda: self.cell_named(tags, TAG), SERVER)
+        self.click(cell)
+        items = self.control(explorer, "tree", "Items")
+        a.wait("the tagged contact listed under its tag", lambda: self.cell_named(items, TAGGED_CONTACT), SERVER)
+        self.shot("tag-explorer")
+        self.key_to_window(explorer, "Escape")
+        a.wait_gone(explorer, "the tag explorer after Esc", WINDOW)
 
     def type_name(self, box, value, what):
         """Types value into an empty rich-text box; keys lost on the way are typed again, as the
