@@ -9,23 +9,17 @@
 
 namespace {
 
-class WebDownload : public ::testing::Test
+class WebDownload : public WebPeersSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        peers = new WebPeers;
+        WebPeersSuite::SetUpTestSuite();
         peers->putFile("favicon.ico", "DEFAULT-ICON");
         peers->putFile("a.png", "PNG-ICON");
         peers->putFile("b.ico", "ICO-ICON");
         peers->putFile("site/pic.png", "SITE-PNG");
     }
-    static void TearDownTestSuite()
-    {
-        delete peers;
-        peers = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(peers->started()) << "the local web peers did not start"; }
 
     static int requestsFor(const QString &path)
     {
@@ -43,10 +37,7 @@ protected:
         DownloadFavIcon(peers->url(page), stream, access);
         return stream.data();
     }
-
-    static WebPeers *peers;
 };
-WebPeers *WebDownload::peers = nullptr;
 
 TEST_F(WebDownload, DownloadToStream)
 {
