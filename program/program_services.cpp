@@ -35,6 +35,7 @@
 #include "program/calendar_setup.h"
 #include "program/todos_setup.h"
 #include "program/contacts_setup.h"
+#include "program/password_dialogs_setup.h"
 #include "program/passwords_setup.h"
 #include "program/notes_setup.h"
 #include "program/event_editor_setup.h"
@@ -148,6 +149,7 @@ void InstallProgramServices()
     InstallNotesModuleServices();
     InstallContactsModuleServices();
     InstallPasswordsModuleServices();
+    InstallPasswordDialogServices();
     InstallCrossViewsServices();
     InstallFindDialogHooks();
     InstallEventEditorServices();
