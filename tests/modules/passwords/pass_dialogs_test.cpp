@@ -6,12 +6,15 @@
 #include "modules/passwords/core/pass_dialog_rules.h"
 #include "modules/passwords/pass_field_dialog.h"
 #include "modules/passwords/pass_group_dialog.h"
+#include "ui/common/tree_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -230,6 +233,57 @@ TEST_F(PassDialogsTest, AGroupWhoseParentIsGoneGoesToTheTopLevel)
     ASSERT_EQ(stored.Count(), 1);
     EXPECT_EQ(stored.Get(0)->Subject(), QStringLiteral("Banks"));
     EXPECT_EQ(stored.Get(0)->idParent(), 0);
+}
+
+TEST_F(PassDialogsTest, ANewGroupPicksItsParentInTheDropDown)
+{
+    const qint64 work = addGroup(QStringLiteral("Work"));
+    const qint64 home = addGroup(QStringLiteral("Home"));
+    TPassGroupList groups(db.get(), false);
+    TPassGroup *group = groups.AddNew();
+    group->SetidParent(work); // the group focused in the tree when New was chosen
+    group->Store(false);
+    qint64 now = 10000;
+    TPassGroupDialog dialog(*group, nullptr, nullptr);
+    dialog.SetPickerClock([&] { return now; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(dialog.ParentBtn->text(), QStringLiteral("Work"));
+
+    QTest::mouseClick(dialog.ParentBtn, Qt::LeftButton);
+    TTreeForm *picker = dialog.ParentPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return picker->isVisible(); }));
+    QTreeWidgetItem *homeRow = nullptr;
+    for (QTreeWidgetItemIterator it(picker->TreeVT); *it && !homeRow; ++it)
+        if (picker->RowID(*it) == home)
+            homeRow = *it;
+    ASSERT_NE(homeRow, nullptr) << "the other groups are offered";
+    picker->TreeVT->setCurrentItem(homeRow);
+    QTest::keyClick(picker->TreeVT, Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return dialog.ParentPicker() == nullptr; }));
+    EXPECT_EQ(dialog.ParentID(), home);
+    EXPECT_EQ(dialog.ParentBtn->text(), QStringLiteral("Home"));
+
+    // The press that closed the picker reaches the button too: it must not open it again.
+    now += 100;
+    QTest::mouseClick(dialog.ParentBtn, Qt::LeftButton);
+    EXPECT_EQ(dialog.ParentPicker(), nullptr);
+    now += TPickerReopenGuard::QuietMs;
+    QTest::mouseClick(dialog.ParentBtn, Qt::LeftButton);
+    ASSERT_NE(dialog.ParentPicker(), nullptr) << "later it opens again";
+    dialog.ParentPicker()->CancelBtnClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return dialog.ParentPicker() == nullptr; }));
+    EXPECT_EQ(dialog.ParentID(), home) << "a cancelled pick changes nothing";
+
+    QTest::keyClicks(dialog.TitleEd, QStringLiteral("Garden"));
+    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    TPassGroupList stored(db.get(), false);
+    stored.Load(QString::number(group->idItem()));
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Get(0)->idParent(), home);
+    EXPECT_EQ(stored.Get(0)->Subject(), QStringLiteral("Garden"));
 }
 
 TEST_F(PassDialogsTest, EditingANestedGroupKeepsItsParent)
