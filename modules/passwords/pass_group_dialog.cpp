@@ -32,6 +32,7 @@ namespace {
 constexpr int pgTxtTypeNames = 1026; // part 11: "Password group"
 constexpr int pgTxtTypePart = 11;
 constexpr int pgTxtTitleHint = 330;
+constexpr int pgTxtChooseParent = 895;
 constexpr int pgTxtSelectIcon = 2508;
 constexpr int pgTxtStatuses = 239;
 constexpr int pgTxtChangeAccess = 3464;
@@ -114,7 +115,7 @@ TPassGroupDialog::TPassGroupDialog(TPassGroup &Group, TUndoStack *UndoStack, TNo
 
     ParentBtn = new QPushButton(Panel1);
     ParentBtn->setObjectName(QStringLiteral("ParentBtn"));
-    ParentBtn->setAccessibleName(LangText(Passwords::passGroupTextTopLevel));
+    ParentBtn->setAccessibleName(LangText(pgTxtChooseParent).remove(QLatin1String("...")));
     grid->addWidget(ParentBtn, 1, 0, 1, 3);
 
     IconPB = new TPassGroupIconBox(this, Panel1);
