@@ -318,6 +318,34 @@ TEST_F(PassDialogsTest, EditingANestedGroupKeepsItsParent)
     EXPECT_TRUE(stored.Get(0)->StatusReadOnly());
 }
 
+TEST_F(PassDialogsTest, TheTitlesFirstLetterGoesUpAsTyped)
+{
+    const struct
+    {
+        const char *name;
+        bool capitalize;
+        bool deleteFirst; // type a letter and take it back before the title
+        const char *expected;
+    } cases[] = {
+        {"capitalised", true, false, "Banks"},
+        {"switched off", false, false, "banks"},
+        // A user who deleted the capital wanted the small letter.
+        {"after a deletion", true, true, "banks"},
+    };
+    for (const auto &c : cases) {
+        Settings::Options.CapitalizeFirstLetter = c.capitalize;
+        TPassGroupList groups(db.get(), false);
+        auto dialog = openGroup(groups, 0);
+        if (c.deleteFirst) {
+            QTest::keyClicks(dialog->TitleEd, QStringLiteral("x"));
+            QTest::keyClick(dialog->TitleEd, Qt::Key_Backspace);
+            ASSERT_TRUE(dialog->TitleEd->text().isEmpty()) << c.name;
+        }
+        QTest::keyClicks(dialog->TitleEd, QStringLiteral("banks"));
+        EXPECT_EQ(dialog->TitleEd->text(), QString::fromLatin1(c.expected)) << c.name;
+    }
+}
+
 TEST_F(PassDialogsTest, EscapeStoresNothing)
 {
     const qint64 id = addGroup(QStringLiteral("Travel"));
