@@ -329,7 +329,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainKeyHooks().OpenOptionsDialog", "the options window"},
         {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
         {"ItemEditorHooks().ShowPassEntryEditor", "the password entry editor"},
-        {"ItemEditorHooks().ShowPassGroupEditor", "the password group dialog"},
         {"AgendaToDoPaneServices().SelectToDos", "the Today window's to-do pane"},
         {"MailModuleHooks().AdvancedSearch", "the global search window"},
         {"CalendarServices().PlacesAutocomplete", "the places web service"},

@@ -36,6 +36,7 @@
 #include "program/calendar_setup.h"
 #include "program/todos_setup.h"
 #include "program/contacts_setup.h"
+#include "program/password_dialogs_setup.h"
 #include "program/passwords_setup.h"
 #include "program/trash_setup.h"
 #include "program/notes_setup.h"
@@ -152,6 +153,7 @@ void InstallProgramServices()
     InstallContactsModuleServices();
     InstallPasswordsModuleServices();
     InstallTrashModuleServices();
+    InstallPasswordDialogServices();
     InstallCrossViewsServices();
     InstallFindDialogHooks();
     InstallEventEditorServices();

@@ -27,11 +27,31 @@ inline constexpr qint64 SiteIconLimit = 1024 * 1024;
 bool DownloadToStream(const QString &url, QIODevice &stream, const TWebAccess &access,
                       qint64 maxSize = DefaultDownloadLimit);
 
+// Where a site icon fetch may go. A web page decides which addresses the fetch asks next (its icon
+// link, its redirects), so without a check any page could make the program knock on the user's own
+// network: every hop must reach a public host, or the host the caller's own address names (a
+// router page keeps its icon).
+struct TSiteIconReach
+{
+    // Tests only: admits any loopback or private host, so a local peer can stand in for a
+    // public site.
+    bool AllowPrivateHosts = false;
+    // PEM file of the CAs trusted in place of the system's; empty: the system's.
+    QString CAFile;
+};
+
 // Writes the site's icon into the stream (emptied first); an empty stream means no icon. The
 // icon named in the page head wins (PNG before ICO before any other), else "/favicon.ico" of the
-// site. A non-image answer of the default path stays: the caller decides whether it loads.
-// Offline: nothing is fetched. Never throws.
-void DownloadFavIcon(const QString &pageUrl, QIODevice &stream, const TWebAccess &access);
+// site. Each request tries https first and plain http only when the host offers no https; the
+// redirects are followed one by one, each target checked as above. Page and icon stay under
+// SiteIconPageLimit and SiteIconLimit. Offline: nothing is fetched. Never throws.
+void DownloadFavIcon(const QString &pageUrl, QIODevice &stream, const TWebAccess &access,
+                     const TSiteIconReach &reach = {});
+
+// Whether a connection to the host is allowed: a public address for every address it resolves to
+// (a literal address is checked as it is). Loopback, private, link-local, shared, multicast and
+// unspecified addresses, and names that do not resolve, are refused.
+bool IsPublicHost(const QString &Host);
 
 // The web map search for an address; empty for an empty address.
 QString MapSearchURL(const QString &address);

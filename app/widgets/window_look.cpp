@@ -3,6 +3,7 @@
 #include "app/widgets/colors.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QPainter>
 #include <QIcon>
@@ -82,6 +83,21 @@ bool WindowsDarkModeOn()
 void ResetDarkModeCache()
 {
     darkModeCache().reset();
+}
+
+QFont ApplyItemDialogLook(QWidget *Dialog, qreal MaxPointSize, bool Dark)
+{
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > MaxPointSize)
+        font.setPointSizeF(MaxPointSize);
+    Dialog->setFont(font);
+    if (!Dark) {
+        QPalette palette = Dialog->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+        palette.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
+        Dialog->setPalette(palette);
+    }
+    return font;
 }
 
 void SetControlsEnabled(QWidget *control, bool enabled, int depth)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QColor;
+class QFont;
 class QIcon;
 class QPainter;
 
@@ -26,6 +27,11 @@ void ApplyProgramLook(bool dark);
 
 // Enables or disables the control and, depth levels deep, its child widgets.
 void SetControlsEnabled(QWidget *control, bool enabled, int depth);
+
+// The look of the small item dialogs (note properties, password groups): the program's font capped
+// at MaxPointSize and, in the light look, text in a soft dark grey instead of black. Returns the
+// font the dialog now has, for the controls drawn larger than it.
+QFont ApplyItemDialogLook(QWidget *Dialog, qreal MaxPointSize, bool Dark);
 
 // The pin of a bar that can be kept shown: upright while not pinned, pressed flat while pinned,
 // drawn in Ink.

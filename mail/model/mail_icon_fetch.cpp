@@ -12,11 +12,7 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <cstring>
 
 namespace {
 
@@ -25,42 +21,6 @@ constexpr int SiteTimeout = 5000;
 constexpr int MaxRedirects = 10;
 // A default icon path this small is an error page or a placeholder.
 constexpr qsizetype MinDefaultIconSize = 1000;
-
-bool isPublicIPv4(quint32 a)
-{
-    const quint8 first = quint8(a >> 24);
-    const quint8 second = quint8(a >> 16);
-    if (first == 0 || first == 10 || first == 127 || first >= 224)
-        return false; // "this" network, private, loopback, multicast and reserved
-    if (first == 169 && second == 254)
-        return false; // link-local
-    if (first == 172 && (second & 0xF0) == 16)
-        return false;
-    if (first == 192 && second == 168)
-        return false;
-    if (first == 100 && (second & 0xC0) == 64)
-        return false; // shared address space of carriers
-    if (first == 192 && second == 0 && quint8(a >> 8) == 0)
-        return false; // protocol assignments
-    return true;
-}
-
-bool isPublicIPv6(const quint8 *b)
-{
-    static const quint8 zero[16] = {};
-    if (std::memcmp(b, zero, 15) == 0 && (b[15] == 0 || b[15] == 1))
-        return false; // unspecified, loopback
-    static const quint8 mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    if (std::memcmp(b, mapped, 12) == 0 || std::memcmp(b, zero, 12) == 0)
-        return isPublicIPv4(quint32(b[12]) << 24 | quint32(b[13]) << 16 | quint32(b[14]) << 8 | b[15]);
-    if ((b[0] & 0xFE) == 0xFC)
-        return false; // unique local
-    if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80)
-        return false; // link-local
-    if (b[0] == 0xFF)
-        return false; // multicast
-    return true;
-}
 
 QString withPort(const QString &Host, int Port)
 {
@@ -76,36 +36,6 @@ bool isAddressLiteral(const QString &Host)
 }
 
 } // namespace
-
-bool IsPublicHost(const QString &Host)
-{
-    if (Host.isEmpty())
-        return false;
-    const QByteArray literal = Host.toLatin1();
-    in_addr v4;
-    in6_addr v6;
-    if (inet_pton(AF_INET, literal.constData(), &v4) == 1)
-        return isPublicIPv4(ntohl(v4.s_addr));
-    if (inet_pton(AF_INET6, literal.constData(), &v6) == 1)
-        return isPublicIPv6(v6.s6_addr);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *result = nullptr;
-    if (getaddrinfo(QUrl::toAce(Host).constData(), nullptr, &hints, &result) != 0 || !result)
-        return false;
-    bool allPublic = true;
-    for (addrinfo *a = result; a && allPublic; a = a->ai_next) {
-        if (a->ai_family == AF_INET)
-            allPublic = isPublicIPv4(ntohl(reinterpret_cast<sockaddr_in *>(a->ai_addr)->sin_addr.s_addr));
-        else if (a->ai_family == AF_INET6)
-            allPublic = isPublicIPv6(reinterpret_cast<sockaddr_in6 *>(a->ai_addr)->sin6_addr.s6_addr);
-        else
-            allPublic = false;
-    }
-    freeaddrinfo(result);
-    return allPublic;
-}
 
 bool TMailIconUpdateThread::IsGenericAddress(const QString &EMail)
 {

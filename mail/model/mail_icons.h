@@ -206,7 +206,3 @@ QString MailIconInitials(const QString &Source);
 bool NameResemblesDomain(const QString &Name, const QString &Domain);
 // The icon address named in a page's head (PNG before ICO before any other); empty when none.
 QString FindSiteIconAddress(const QByteArray &Page);
-// Whether a connection to the host is allowed: a public address for every address it resolves to
-// (a literal address is checked as it is). Loopback, private, link-local, shared, multicast and
-// unspecified addresses, and names that do not resolve, are refused.
-bool IsPublicHost(const QString &Host);

@@ -4,6 +4,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/window_look.h"
 #include "app/widgets/select_combos.h"
 #include "items/core/item_types.h"
 #include "items/core/undo_database.h"
@@ -18,7 +19,6 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -117,16 +117,7 @@ void TNotePropDialog::FormCreate()
     setSizeGripEnabled(false);
     FPickerGuard = std::make_unique<TPickerReopenGuard>();
 
-    QFont formFont = QApplication::font();
-    if (formFont.pointSizeF() > 12)
-        formFont.setPointSizeF(12);
-    setFont(formFont);
-    if (!UseDarkTheme()) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
-        palette.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
-        setPalette(palette);
-    }
+    const QFont formFont = ApplyItemDialogLook(this, 12, UseDarkTheme());
 
     auto *layout = new QVBoxLayout(this);
 

@@ -135,17 +135,9 @@ TEST(HttpClientSetUp, ProxySettings)
     }
 }
 
-class HttpClient : public ::testing::Test
+class HttpClient : public WebPeersSuite
 {
 protected:
-    static void SetUpTestSuite() { peers = new WebPeers; }
-    static void TearDownTestSuite()
-    {
-        delete peers;
-        peers = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(peers->started()) << "the local web peers did not start"; }
-
     static bool logHas(const char *method, const QString &field, const QString &value)
     {
         for (const auto &entry : peers->log()) {
@@ -155,10 +147,7 @@ protected:
         }
         return false;
     }
-
-    static WebPeers *peers;
 };
-WebPeers *HttpClient::peers = nullptr;
 
 TEST_F(HttpClient, DirectDownloadIgnoresTheEnvironmentsProxy)
 {

@@ -9,22 +9,17 @@
 
 namespace {
 
-class WebDownload : public ::testing::Test
+class WebDownload : public WebPeersSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        peers = new WebPeers;
+        WebPeersSuite::SetUpTestSuite();
         peers->putFile("favicon.ico", "DEFAULT-ICON");
         peers->putFile("a.png", "PNG-ICON");
         peers->putFile("b.ico", "ICO-ICON");
+        peers->putFile("site/pic.png", "SITE-PNG");
     }
-    static void TearDownTestSuite()
-    {
-        delete peers;
-        peers = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(peers->started()) << "the local web peers did not start"; }
 
     static int requestsFor(const QString &path)
     {
@@ -42,10 +37,7 @@ protected:
         DownloadFavIcon(peers->url(page), stream, access);
         return stream.data();
     }
-
-    static WebPeers *peers;
 };
-WebPeers *WebDownload::peers = nullptr;
 
 TEST_F(WebDownload, DownloadToStream)
 {
@@ -121,6 +113,97 @@ TEST_F(WebDownload, SiteIconFallbacksAndOffline)
 
     EXPECT_TRUE(icon("/offline-page.html", {true, {}}).isEmpty());
     EXPECT_EQ(requestsFor("/offline-page.html"), 0);
+}
+
+TEST_F(WebDownload, SiteIconLinksResolveAgainstThePage)
+{
+    peers->putFile("site/deep/page.html", R"(<head><link rel="icon" href="../pic.png"></head>)");
+    peers->putFile("site/here.html", R"(<head><link rel="icon" href="pic.png"></head>)");
+    peers->putFile("site/moved.html", R"(<head><link rel="icon" href="deep/x.png"></head>)");
+    peers->putFile("site/deep/x.png", "MOVED-PNG");
+    peers->putFile("oversized.html", R"(<head><link rel="icon" href="/big?n=1100000"></head>)");
+    const struct
+    {
+        const char *page;
+        QByteArray expected;
+    } cases[] = {
+        {"/site/deep/page.html", "SITE-PNG"},
+        {"/site/here.html", "SITE-PNG"},
+        // The link counts from where the redirects ended, not from the address asked for.
+        {"/redirect?to=/site/moved.html", "MOVED-PNG"},
+        {"/oversized.html", "DEFAULT-ICON"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(icon(c.page), c.expected) << c.page;
+}
+
+TEST_F(WebDownload, SiteIconReachesOnlyPublicHostsOrItsOwn)
+{
+    const QString port = QString::number(peers->httpPort());
+    const QString other = "http://127.0.0.1:" + port;
+    peers->putFile("elsewhere.html",
+                   "<head><link rel=\"icon\" href=\"" + other.toUtf8() + "/a.png\"></head>");
+    peers->putFile("site/other-host.html", R"(<head><link rel="icon" href="pic.png"></head>)");
+    TSiteIconReach widened;
+    widened.AllowPrivateHosts = true;
+    // The entry names "localhost"; to it 127.0.0.1 is another private host, although both reach
+    // the same peer: only the request log can tell them apart, by the path asked for.
+    const struct
+    {
+        const char *name;
+        QString path;
+        bool widened;
+        QByteArray expected;
+        QString forbidden; // a path only the refused host would have been asked for
+    } cases[] = {
+        {"icon link to another private host", "/elsewhere.html", false, "DEFAULT-ICON", "/a.png"},
+        {"icon link admitted by the seam", "/elsewhere.html", true, "PNG-ICON", ""},
+        {"redirect to another private host", "/redirect?to=" + other + "/site/other-host.html", false,
+         "DEFAULT-ICON", "/site/other-host.html"},
+        {"redirect admitted by the seam", "/redirect?to=" + other + "/site/other-host.html", true, "SITE-PNG",
+         ""},
+        {"redirect on the own host", "/redirect?to=/site/other-host.html", false, "SITE-PNG", ""},
+    };
+    for (const auto &c : cases) {
+        const auto before = peers->log().size();
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        DownloadFavIcon("localhost:" + port + c.path, stream, {}, c.widened ? widened : TSiteIconReach{});
+        EXPECT_EQ(stream.data(), c.expected) << c.name;
+        const QJsonArray log = peers->log();
+        for (auto i = before; i < log.size() && !c.forbidden.isEmpty(); ++i)
+            EXPECT_NE(log.at(i).toObject().value("path").toString(), c.forbidden) << c.name;
+    }
+}
+
+TEST_F(WebDownload, SiteIconTriesHttpsFirst)
+{
+    const QString secure = QString::number(peers->httpsPort());
+    TSiteIconReach trusted;
+    trusted.CAFile = peers->certificateFile();
+    // A plain http address of a host that does speak https is asked over https: the https
+    // server answers plain requests with nothing, so only the https attempt can bring the icon.
+    peers->putFile("secure-link.html", "<head><link rel=\"icon\" href=\"http://127.0.0.1:" + secure.toUtf8() +
+                                           "/a.png\"></head>");
+    const struct
+    {
+        const char *name;
+        QString address;
+        bool trusted;
+        QByteArray expected;
+    } cases[] = {
+        {"plain address of an https site", "http://127.0.0.1:" + secure + "/secure-link.html", true,
+         "PNG-ICON"},
+        {"bare address of an https site", "127.0.0.1:" + secure + "/b.ico", true, "DEFAULT-ICON"},
+        {"untrusted certificate", "127.0.0.1:" + secure + "/secure-link.html", false, ""},
+        {"http link from an http page", peers->url("/secure-link.html"), true, "PNG-ICON"},
+    };
+    for (const auto &c : cases) {
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        DownloadFavIcon(c.address, stream, {}, c.trusted ? trusted : TSiteIconReach{});
+        EXPECT_EQ(stream.data(), c.expected) << c.name;
+    }
 }
 
 TEST(MapSearch, Address)

@@ -2,7 +2,9 @@
 
 #include "tests/common/test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -42,6 +44,8 @@ WebPeers::~WebPeers()
 
 void WebPeers::putFile(const QString &name, const QByteArray &content) const
 {
+    // A name with folders serves from below the root, for pages with relative links.
+    QDir().mkpath(QFileInfo(m_static.filePath(name)).absolutePath());
     QFile file(m_static.filePath(name));
     if (file.open(QIODevice::WriteOnly))
         file.write(content);

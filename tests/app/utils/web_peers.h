@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 class WebPeers
 {
 public:
@@ -37,4 +39,19 @@ private:
     int m_proxyPort = 0;
     int m_socksPort = 0;
     int m_httpsPort = 0;
+};
+
+// A test suite sharing one set of peers, started before its first test and stopped after its last.
+class WebPeersSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { peers = new WebPeers; }
+    static void TearDownTestSuite()
+    {
+        delete peers;
+        peers = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(peers->started()) << "the local web peers did not start"; }
+
+    static inline WebPeers *peers = nullptr;
 };

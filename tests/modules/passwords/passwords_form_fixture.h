@@ -11,6 +11,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/window_look.h"
 #include "db/database.h"
 #include "items/modules/pass_entries.h"
 #include "items/modules/pass_groups.h"
@@ -138,4 +139,23 @@ protected:
     int merges = 0;
     QStringList copied;
     std::map<int, QString> status;
+};
+
+// The same tests in the light and the dark look (the parameter: dark), for the screenshots.
+class PasswordsLooksTest : public PasswordsFormTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PasswordsFormTest::SetUp());
+        dark = GetParam();
+        ApplyProgramLook(dark);
+        Settings::Options.Theme = dark ? 1 : 0;
+    }
+    void TearDown() override
+    {
+        PasswordsFormTest::TearDown();
+        ApplyProgramLook(false);
+    }
+    bool dark = false;
 };

@@ -5,7 +5,6 @@
 #include "tests/common/screenshot.h"
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
-#include "app/widgets/window_look.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "ui/common/letters_bar.h"
 #include "ui/common/search_edit.h"
@@ -14,27 +13,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
 
 using namespace Passwords;
 
-class PasswordsScreensTest : public PasswordsFormTest, public ::testing::WithParamInterface<bool>
+class PasswordsScreensTest : public PasswordsLooksTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(PasswordsFormTest::SetUp());
-        dark = GetParam();
-        ApplyProgramLook(dark);
-        Settings::Options.Theme = dark ? 1 : 0;
-    }
-    void TearDown() override
-    {
-        PasswordsFormTest::TearDown();
-        ApplyProgramLook(false);
-    }
     void fillDatabase()
     {
         addEntry({{pfTitle, QStringLiteral("Bank of the North")},
@@ -70,8 +58,6 @@ protected:
         const QImage image = form->grab().toImage();
         return qrvltest::inkedPixels(image, QRect(Widget->mapTo(form.get(), Part.topLeft()), Part.size()));
     }
-
-    bool dark = false;
 };
 
 TEST_P(PasswordsScreensTest, TheTableWithTheLettersBar)
