@@ -17,8 +17,10 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "items/core/trash.h"
+#include "items/modules/item_texts.h"
 #include "items/views/trash_views.h"
 #include "ui/common/find_row.h"
+#include "ui/common/popup_hints.h"
 #include "ui/common/search_edit.h"
 
 #include <QAction>
@@ -126,6 +128,8 @@ TTrashForm::TTrashForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     FView->SetDefSortField(-404);
     createControls();
     createMenus();
+    createToolbarMenu();
+    createUndoStack();
     LanguageChanged();
 }
 
@@ -190,6 +194,7 @@ void TTrashForm::createControls()
     ItemsVT->setIndentation(12);
     ItemsVT->installEventFilter(this);
     ItemsVT->viewport()->installEventFilter(this);
+    ItemsVT->viewport()->setMouseTracking(true);
     layout->addWidget(ItemsVT, 1);
 
     EmptyLbl = new QLabel(ItemsVT->viewport());
@@ -298,6 +303,7 @@ void TTrashForm::createMenus()
     QMenu *edit = TBXToolbar1->addMenu(LangText(tfTxtEdit));
     edit->setObjectName(QStringLiteral("TrashEditMI"));
     SetTag(edit->menuAction(), -tfTxtEdit);
+    createEditCommands(edit);
     edit->addAction(SelectAll);
     edit->addAction(Delete);
     edit->addAction(Restore);
@@ -312,7 +318,10 @@ void TTrashForm::createMenus()
         for (QAction *action : menu->actions())
             action->setProperty("groupIndex", group);
     }
-    connect(edit, &QMenu::aboutToShow, this, [this] { updateActions(); });
+    connect(edit, &QMenu::aboutToShow, this, [this] {
+        updateActions();
+        updateEditCommands();
+    });
 }
 
 void TTrashForm::createFilterMenus()
@@ -409,8 +418,11 @@ void TTrashForm::fillFieldsMenu()
 void TTrashForm::LanguageChanged()
 {
     TSyncForm::LanguageChanged();
-    for (QAction *action : {Empty, Restore, Delete, SelectAll, InGroups})
+    for (QAction *action : {Undo, Redo, Cut, Copy, Paste, Empty, Restore, Delete, SelectAll, InGroups,
+                            RemoveTBItemMI, CustToolbarMI})
         action->setText(LangText(-Tag(action)));
+    // The filter button's caption tells whether a filter is on, whatever its tag says.
+    updateFilterIndicator();
     updateFindPrompt();
     updateColumns();
 }
@@ -580,6 +592,10 @@ bool TTrashForm::eventFilter(QObject *Watched, QEvent *Event)
         if (node && TrashRules::IsSectionKind(node->kind) &&
             pos.x() - ItemsVT->visualRect(ItemsModel->indexOf(node)).left() < tfGlyphRoom)
             SetSectionExpanded(node, !ItemsVT->isExpanded(ItemsModel->indexOf(node)));
+    } else if (Watched == ItemsVT->viewport() && Event->type() == QEvent::MouseMove) {
+        itemsMouseMove(static_cast<QMouseEvent *>(Event)->position().toPoint());
+    } else if (Watched == ItemsVT->viewport() && Event->type() == QEvent::Leave) {
+        ShowOrHidePopupHint(PopupHintHook, QPoint(), QString());
     } else if (Watched == ItemsVT && Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(Event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
@@ -589,6 +605,21 @@ bool TTrashForm::eventFilter(QObject *Watched, QEvent *Event)
         }
     }
     return TSyncForm::eventFilter(Watched, Event);
+}
+
+void TTrashForm::itemsMouseMove(QPoint Pos)
+{
+    const TDeletedItem *entry = EntryOfNode(ItemsModel->nodeOf(ItemsVT->indexAt(Pos)));
+    // Over a section or empty space, and with hints switched off, nothing shows.
+    if (!entry || Settings::Options.DisableTooltips) {
+        ShowOrHidePopupHint(PopupHintHook, QPoint(), QString());
+        return;
+    }
+    if (entry->idItem() != FHintID) {
+        FHintID = entry->idItem();
+        FHintText = ItemFullTextByID(*FDB, FHintID, -1, 0, true);
+    }
+    ShowOrHidePopupHint(PopupHintHook, ItemsVT->viewport()->mapToGlobal(Pos) + QPoint(8, 16), FHintText);
 }
 
 void TTrashForm::resizeEvent(QResizeEvent *Event)

@@ -34,7 +34,12 @@ class TListTreeView;
 class TMySearchEdit;
 class TTrashView;
 class TTreeModel;
+class TUndoStack;
 struct TTreeNode;
+
+// The trash module's undo stack, one per open database: made with the first trash window after the
+// database opened, freed after it closed. The trash's own commands record nothing on it.
+extern TUndoStack *TrashUndoStack;
 
 class TTrashForm : public TSyncForm
 {
@@ -54,6 +59,11 @@ public:
     QAction *Empty = nullptr;
     QAction *Restore = nullptr;
     QAction *Delete = nullptr;
+    QAction *Undo = nullptr;
+    QAction *Redo = nullptr;
+    QAction *Cut = nullptr;
+    QAction *Copy = nullptr;
+    QAction *Paste = nullptr;
     QAction *SelectAll = nullptr;
     QAction *InGroups = nullptr;
     QAction *FilterTBSMI = nullptr;
@@ -66,6 +76,9 @@ public:
     QMenu *FieldsPM = nullptr;
     QMenu *FindFieldsPM = nullptr;
     QMenu *RecentSMI = nullptr;
+    QMenu *CustToolbarPM = nullptr;
+    QAction *RemoveTBItemMI = nullptr;
+    QAction *CustToolbarMI = nullptr;
 
     TDB *DB() const { return FDB; }
     TTrashView &View() const { return *FView; }
@@ -76,6 +89,9 @@ public:
     QString GetSelection(bool ForEdit) override;
     QString GetDisplayed() override;
     void LanguageChanged() override;
+    TUndoStack *UndoStack() override { return TrashUndoStack; }
+
+    static void FreeTrashUndoStack();
 
     // Refills the list; KeepSelected keeps the selected entries listed although the search rejects
     // them. Called while a filling runs, it marks that filling to start over and returns.
@@ -105,6 +121,16 @@ public:
     void GrExpandMIClick();
     void HeaderClick(int Column, Qt::KeyboardModifiers Modifiers);
 
+    // The list's hint at a screen point (empty: hidden); unset, the shared pop-up hint shows it.
+    std::function<void(QPoint Global, const QString &Text)> PopupHintHook;
+
+    // The tool bar's menu as it opens over Pos: the remove entry only over a removable button.
+    void CustToolbarPMPopup(QPoint Pos);
+    void RemoveToolbarItemClick();
+    void CustToolbarMIClick();
+    // For tests: stands in for the tool bar customizer (true on OK).
+    std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> CustomizeToolbarHook;
+
     // For tests: the day the sections count from (today when unset).
     std::function<TDateTime()> Today;
 
@@ -129,6 +155,10 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void createUndoStack();
+    void createToolbarMenu();
+    void createEditCommands(QMenu *Edit);
+    void updateEditCommands();
     void createFilterMenus();
     void fillTypeMenu(QMenu *Menu);
     void fillModifiedMenu(QMenu *Menu);
@@ -149,6 +179,7 @@ private:
     QVariant cellData(const TTreeNode &Node, int Column, int Role) const;
     QList<TTreeNode *> selectedEntryNodes() const;
     void afterCommand();
+    void itemsMouseMove(QPoint Pos);
     TDateTime today() const;
 
     TDB *FDB;
@@ -168,4 +199,7 @@ private:
     std::unordered_map<const TTreeNode *, TDeletedItem *> FEntryOfNode;
     std::vector<qint32> FColumnFields;
     QString FStatusText;
+    // The entry whose full text the hint holds, read once while the mouse stays on it.
+    qint64 FHintID = 0;
+    QString FHintText;
 };

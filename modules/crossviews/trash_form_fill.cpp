@@ -78,6 +78,8 @@ void TTrashForm::ShowItems(bool KeepSelected, bool RebuildColumns)
     FShownEntries.clear();
     FSectionNodes.clear();
     ItemsModel->clear();
+    // An entry may read differently after the refill.
+    FHintID = 0;
     FSectionCount = 0;
     if (RebuildColumns)
         updateColumns();

@@ -9,5 +9,7 @@ struct TTrashServices
 {
     // The trash changed: the main window re-reads whether it still holds anything.
     std::function<void()> ItemsChanged;
+    // The window's tool bar changed its buttons: the main window lays its tool bar area out anew.
+    std::function<void()> ToolbarChanged;
 };
 TTrashServices &TrashServices();

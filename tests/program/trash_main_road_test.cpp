@@ -41,6 +41,7 @@ protected:
     void TearDown() override
     {
         MainFormTest::TearDown();
+        TTrashForm::FreeTrashUndoStack();
         TrashServices() = {};
     }
     qint64 count(const char *Select, qint64 ID)

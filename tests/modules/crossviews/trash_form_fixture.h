@@ -39,6 +39,8 @@ protected:
     void TearDown() override
     {
         form.reset();
+        // The module's stack outlives its windows and holds the test's database: it goes first.
+        TTrashForm::FreeTrashUndoStack();
         db.reset();
         ResetSettings();
         DisplayFormats.FirstDay = 0;

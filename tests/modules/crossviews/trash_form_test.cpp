@@ -8,16 +8,19 @@
 #include "modules/crossviews/trash_pickers.h"
 
 #include "app/core/language.h"
+#include "items/modules/item_texts.h"
 #include "items/views/trash_views.h"
 #include "ui/common/search_edit.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -536,6 +539,62 @@ TEST_F(TrashFormTest, ModifiedMenuItemsAndTheCustomRange)
     EXPECT_EQ(form->ShownCount(), 2);
     EXPECT_FALSE(form->ClearFilterTBMI->isEnabled());
     EXPECT_EQ(form->FilterTBSMI->text(), LangText(1924));
+}
+
+// The hint over a row reads the trashed item's full text; a section, empty space and switched-off
+// hints show nothing.
+TEST_F(TrashFormTest, TheRowHintShowsTheTrashedItemsFullText)
+{
+    const qint64 note = bookkeeping::note(*db, QStringLiteral("Recipes"));
+    const qint64 page =
+        bookkeeping::notePage(*db, bookkeeping::note(*db, QStringLiteral("Diary")), QStringLiteral("Monday"));
+    trashAt(note, thursday());
+    trashAt(page, thursday() - 1);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QList<std::pair<QPoint, QString>> hints;
+    form->PopupHintHook = [&](QPoint At, const QString &Text) { hints.append({At, Text}); };
+    const auto hover = [&](const TTreeNode *Node) {
+        QPoint at(form->ItemsVT->viewport()->width() - 5, 2);
+        if (Node)
+            at = form->ItemsVT->visualRect(form->ItemsModel->indexOf(const_cast<TTreeNode *>(Node))).center();
+        else
+            at.setY(form->ItemsVT->viewport()->height() - 3);
+        QMouseEvent move(QEvent::MouseMove, at, form->ItemsVT->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->ItemsVT->viewport(), &move);
+        return form->ItemsVT->viewport()->mapToGlobal(at);
+    };
+    const QString noteText = ItemFullTextByID(*db, note, -1, 0, true);
+    const QString pageText = ItemFullTextByID(*db, page, -1, 0, true);
+    ASSERT_TRUE(noteText.contains(QStringLiteral("Recipes"))) << noteText.toStdString();
+    ASSERT_FALSE(pageText.isEmpty());
+    ASSERT_NE(pageText, noteText);
+    ASSERT_EQ(ItemFullTextByID(*db, note, -1, 0, false), QString()) << "only the trash-wide read finds it";
+
+    const struct
+    {
+        const char *Name;
+        const TTreeNode *Node;
+        bool Disabled;
+        QString Text;
+    } cases[] = {
+        {"note", entryNode(note), false, noteText},
+        {"note page", entryNode(page), false, pageText},
+        {"section", section(QStringLiteral("TODAY")), false, QString()},
+        {"empty space", nullptr, false, QString()},
+        {"hints off", entryNode(note), true, QString()},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.Node || QLatin1String(c.Name) == QLatin1String("empty space")) << c.Name;
+        Settings::Options.DisableTooltips = c.Disabled;
+        hints.clear();
+        const QPoint global = hover(c.Node);
+        ASSERT_EQ(hints.size(), 1) << c.Name;
+        EXPECT_EQ(hints[0].second, c.Text) << c.Name;
+        if (!c.Text.isEmpty())
+            EXPECT_EQ(hints[0].first, global + QPoint(8, 16)) << c.Name;
+    }
+    Settings::Options.DisableTooltips = false;
 }
 
 } // namespace
