@@ -198,6 +198,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(NotesServices, SetNotesStatusPanel),
         HOOK(NotesServices, RemoveNotesStatusPanels),
         HOOK(NotesServices, CreateLinksFrame),
+        HOOK(NotesServices, LoadLinksFrame),
+        HOOK(NotesServices, DoneLinksFrame),
         HOOK(NotesServices, ImportNoteTextFiles),
         HOOK(NotesServices, ExportNotesToFile),
         HOOK(NotesServices, EditNotes),

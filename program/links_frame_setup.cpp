@@ -34,12 +34,20 @@ void InstallLinksFrameServices()
     CalendarServices().CreateLinksFrame = [](QWidget *Parent, TDB &DB, TQRVLItem *Item) {
         return lfsFrame(Parent, DB, Item, QString());
     };
-    // The notes windows bind no item through this call: the frame starts empty on the open database.
+    // The notes windows make their frame once and bind it to each note they show.
     NotesServices().CreateLinksFrame = [](QWidget *Parent) -> QWidget * {
         const TMainWindowServices &main = MainWindowServices();
         TDB *db = main.Database ? main.Database() : nullptr;
         if (!db)
             return nullptr;
         return lfsFrame(Parent, *db, nullptr, QString());
+    };
+    NotesServices().LoadLinksFrame = [](QWidget *Frame, TQRVLItem *Item) {
+        if (auto *frame = qobject_cast<TLinksFrame *>(Frame))
+            frame->Load(Item, QString(), lfsStoreOnChange(Frame), false);
+    };
+    NotesServices().DoneLinksFrame = [](QWidget *Frame) {
+        if (auto *frame = qobject_cast<TLinksFrame *>(Frame))
+            frame->Done();
     };
 }

@@ -296,10 +296,10 @@ void TLinksFrame::LoadReferences(bool TrashMode, bool SearchMail)
     if (!m_item)
         return;
 
-    if (ModuleEnabled[size_t(cmMail)] && !m_emails.isEmpty() &&
-        m_db.ReadFieldAsInteger(QStringLiteral("select first 1 idAccount from MailAccountView")) != 0) {
-        if (!TrashMode)
-            m_counts[cmMail] = RelatedMessagesCount(m_db, m_emails);
+    const bool searchable =
+        ModuleEnabled[size_t(cmMail)] && !m_emails.isEmpty() &&
+        m_db.ReadFieldAsInteger(QStringLiteral("select first 1 idAccount from MailAccountView")) != 0;
+    if (searchable) {
         if (SearchMail) {
             m_search = std::make_unique<TMailSearchThread>(m_db, m_emails, TrashMode);
             connect(m_search.get(), &TMailSearchThread::Found, this, &TLinksFrame::mailFound,
@@ -344,6 +344,15 @@ void TLinksFrame::LoadReferences(bool TrashMode, bool SearchMail)
     }
     m_references.remove(m_item->idItem());
     loadLists();
+    // Until the search reports, the mail tab counts the messages the addresses find beside the
+    // linked ones; a message that is both is counted once.
+    if (searchable && !TrashMode) {
+        QList<qint64> linked;
+        if (const TMessageList *messages = m_lists->Messages.get())
+            for (int i = 0; i < messages->Count(); ++i)
+                linked << messages->Get(i)->idItem();
+        m_counts[cmMail] = RelatedMessagesCount(m_db, m_emails, linked);
+    }
     updateCounts(false);
 }
 

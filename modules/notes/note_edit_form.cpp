@@ -306,6 +306,9 @@ void TNoteEditForm::UpdateTabButtons()
 void TNoteEditForm::ShowPage(QWidget *Page)
 {
     PageControl1->setCurrentWidget(Page);
+    // The References list is filled when its page shows, with the links as they are stored now.
+    if (Page == ReferencesTS && LinksFrame1 && Note() && NotesServices().LoadLinksFrame)
+        NotesServices().LoadLinksFrame(LinksFrame1, Note());
     UpdateTabButtons();
 }
 
@@ -642,5 +645,7 @@ void TNoteEditForm::FormDestroy()
         RichEditFrame1->ReleaseNote();
     if (AttachmFilesFrame1)
         AttachmFilesFrame1->Done();
+    if (LinksFrame1 && NotesServices().DoneLinksFrame)
+        NotesServices().DoneLinksFrame(LinksFrame1);
     FNotes.reset();
 }

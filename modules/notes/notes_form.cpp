@@ -135,6 +135,7 @@ TNotesForm::~TNotesForm()
     SavedNoteTreeOffset = NotesVT->verticalScrollBar()->value();
     RichEditFrame1->ReleaseNote();
     AttachmFilesFrame1->Done();
+    ReleaseLinksFrame();
     // The rows name notes of lists that go before the trees do.
     NotesVT->CancelEditNode();
     NotesAddNewVT->CancelEditNode();
@@ -370,14 +371,18 @@ void TNotesForm::createControls()
     auto *referencesLayout = new QVBoxLayout(ReferencesTS);
     referencesLayout->setContentsMargins(0, 0, 0, 0);
     if (NotesServices().CreateLinksFrame)
-        if (QWidget *links = NotesServices().CreateLinksFrame(ReferencesTS))
-            referencesLayout->addWidget(links);
+        LinksFrame1 = NotesServices().CreateLinksFrame(ReferencesTS);
+    if (LinksFrame1) {
+        LinksFrame1->setObjectName(QStringLiteral("LinksFrame1"));
+        referencesLayout->addWidget(LinksFrame1);
+    }
     PageControl1->addWidget(TextTS);
     PageControl1->addWidget(AttachmTS);
     PageControl1->addWidget(ReferencesTS);
     previewLayout->addWidget(PageControl1, 1);
     const auto showPage = [this](QWidget *Page) {
         PageControl1->setCurrentWidget(Page);
+        BindLinksFrame();
         LayoutTabButtons();
     };
     connect(MainTabBtn, &QToolButton::clicked, this, [showPage, this] { showPage(TextTS); });
@@ -494,7 +499,8 @@ void TNotesForm::UpdateData()
     FSearchMatchesStale = true;
     FView->Load(0);
     // The navigation history: its position on the first line, then the note ids.
-    FNav = Notes::ParseNavHistory(FDB ? ReadDatabaseParam(*FDB, QStringLiteral("NoteNavHistory")) : QString());
+    FNav =
+        Notes::ParseNavHistory(FDB ? ReadDatabaseParam(*FDB, QStringLiteral("NoteNavHistory")) : QString());
     UpdateNavButtons();
     LoadTreesPane(SelectedTreeIDsText());
 }

@@ -113,6 +113,7 @@ public:
     TRichEditFrame *RichEditFrame1 = nullptr;
     TAttachmFilesFrame *AttachmFilesFrame1 = nullptr;
     QLabel *NoPnl = nullptr;
+    QWidget *LinksFrame1 = nullptr; // the References page's list; null while the program offers none
     // The tool bars and the search box above everything.
     QWidget *TopPan = nullptr;
     QToolBar *TopTB = nullptr;
@@ -166,6 +167,9 @@ public:
     // in slices (the event loop keeps running); treeRebuilt tells when the tree stands.
     void RebuildNoteTree(bool ForceListed, const QString &SelectIDs);
     void ShowFocusedNote(bool Force);
+    // The References list lists the focused note while its page shows and holds none otherwise.
+    void BindLinksFrame();
+    void ReleaseLinksFrame();
     void ApplyPanesLayout();
     void HandleNotesDBEvent(const QString &EventName);
     // Search parents: notes shown only as the ancestors of search hits (drawn grey).
@@ -198,6 +202,7 @@ private:
     void createControls();
     void registerAlerts();
     void startLoad();
+    qint64 FLinkedNoteID = 0; // the note the References list is bound to; 0 for none
     void WMDataChanged();
     void WMRefreshView();
     void ShowNotesTimerTimer();

@@ -521,11 +521,34 @@ void TNotesForm::ShowFocusedNote(bool Force)
                 RichEditFrame1->SRichViewEdit->hide();
         }
     }
+    BindLinksFrame();
     BuildTagButtons();
     LayoutTabButtons();
     UpdatePathBar();
     UpdateStatusCounts();
     emit noteShown();
+}
+
+void TNotesForm::BindLinksFrame()
+{
+    if (!LinksFrame1)
+        return;
+    // Filling the list reads every linked item: a hidden page is left empty until it shows.
+    TNote *note = PageControl1->currentWidget() == ReferencesTS ? FocusedNote() : nullptr;
+    if (!note) {
+        ReleaseLinksFrame();
+        return;
+    }
+    if (NotesServices().LoadLinksFrame)
+        NotesServices().LoadLinksFrame(LinksFrame1, note);
+    FLinkedNoteID = note->idItem();
+}
+
+void TNotesForm::ReleaseLinksFrame()
+{
+    if (LinksFrame1 && FLinkedNoteID != 0 && NotesServices().DoneLinksFrame)
+        NotesServices().DoneLinksFrame(LinksFrame1);
+    FLinkedNoteID = 0;
 }
 
 // ---- reloads
@@ -665,6 +688,9 @@ void TNotesForm::WMDataChanged()
             if (gone.contains(focusedID) && RichEditFrame1->Note() &&
                 RichEditFrame1->Note()->idItem() == focusedID)
                 RichEditFrame1->ReleaseNote();
+            // The References list must not keep a note the list is about to free.
+            if (gone.contains(FLinkedNoteID))
+                ReleaseLinksFrame();
             notes.DeleteWhere([&gone](TQRVLItem *Item) { return gone.contains(Item->idItem()); });
             if (gone.contains(focusedID))
                 focusedDeleted = true;

@@ -32,6 +32,10 @@ struct TNotesServices
     std::function<void(QWidget *ZoomPanel, QWidget *ZoomOwner)> RemoveNotesStatusPanels;
     // The References page of the focused note (item links), made by the window that owns it.
     std::function<QWidget *(QWidget *Parent)> CreateLinksFrame;
+    // Binds that page to the note it lists the links of (null: none; the note stays the window's)
+    // and lets go of it again before the note or the window goes.
+    std::function<void(QWidget *Frame, TQRVLItem *Item)> LoadLinksFrame;
+    std::function<void(QWidget *Frame)> DoneLinksFrame;
     // Text files (.rtf, .txt) become notes in the notebook; Files keeps the new notes' ids.
     std::function<int(TDB *DB, QStringList &Files, qint32 idTree)> ImportNoteTextFiles;
     // The notes (the first with its pages loaded) written as one document file.

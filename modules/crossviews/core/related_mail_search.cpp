@@ -10,7 +10,9 @@
 #include "mail/model/message.h"
 
 #include <QSet>
+#include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -62,25 +64,39 @@ QString RelatedMailAddressCondition(int Count)
     return Count > 1 ? u'(' + condition + u')' : condition;
 }
 
-int RelatedMessagesCount(TDB &DB, const QString &AddressText)
+int RelatedMessagesCount(TDB &DB, const QString &AddressText, const QList<qint64> &Except)
 {
     const QStringList addresses = RelatedMailAddresses(AddressText);
     if (addresses.isEmpty())
         return 0;
     // A message carries one index row per address: count it once. An account without a
     // deleted-items folder keeps a null there, which would make "not in" true for no row at all.
-    TSQL *sql = DB.PrepareReadSQL(
+    const QString base =
         QStringLiteral(
             "select count(distinct E.idMessage) from MessageEmailView E left join MessageView M on "
             "E.idMessage=M.idMessage where ") +
         RelatedMailAddressCondition(int(addresses.size())) +
         QStringLiteral(
-            " and idFolder not in(select DelFolder from MailAccountView where DelFolder is not null)"));
-    relBindAddresses(DB, *sql, addresses);
-    sql->ExecQuery();
-    const int count = sql->Eof() ? 0 : sql->Fields(0).AsInteger();
-    sql->Close();
-    return count;
+            " and idFolder not in(select DelFolder from MailAccountView where DelFolder is not null)");
+    const auto count = [&DB, &addresses](const QString &Text) {
+        TSQL *sql = DB.PrepareReadSQL(Text);
+        relBindAddresses(DB, *sql, addresses);
+        sql->ExecQuery();
+        const int found = sql->Eof() ? 0 : sql->Fields(0).AsInteger();
+        sql->Close();
+        return found;
+    };
+    int total = count(base);
+    // The excepted ones that the addresses find are taken off, a slice at a time: the server takes
+    // at most 1,500 values in one "in" list.
+    constexpr qsizetype slice = 1000;
+    for (qsizetype from = 0; from < Except.size() && total > 0; from += slice) {
+        QStringList ids;
+        for (qsizetype i = from; i < std::min(Except.size(), from + slice); ++i)
+            ids << QString::number(Except[i]);
+        total -= count(base + QStringLiteral(" and E.idMessage in(") + ids.join(u',') + u')');
+    }
+    return total;
 }
 
 TMailSearchThread::TMailSearchThread(const TDB &Source, const QString &AddressText, bool DeletedOnly,

@@ -51,8 +51,9 @@ QStringList RelatedMailAddresses(const QString &AddressText);
 QString RelatedMailAddressCondition(int Count);
 
 // The number of distinct messages carrying one of the addresses, outside every account's
-// deleted-items folder; 0 without addresses. On the caller's thread and connection.
-int RelatedMessagesCount(TDB &DB, const QString &AddressText);
+// deleted-items folder; 0 without addresses. Messages of Except are left out (those the caller
+// lists already). On the caller's thread and connection.
+int RelatedMessagesCount(TDB &DB, const QString &AddressText, const QList<qint64> &Except = {});
 
 // One search. Construct it on the thread that owns Source, connect Found, then start(). With
 // DeletedOnly it lists only messages in a deleted-items folder, otherwise only those outside one.

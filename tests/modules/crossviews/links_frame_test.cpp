@@ -269,6 +269,31 @@ TEST_F(LinksFrameTest, AMessageBothLinkedAndFoundByAddressShowsOnce)
     EXPECT_EQ(frame.Count(cmMail), 1);
 }
 
+TEST_F(LinksFrameTest, TheMailCountBeforeTheSearchReportsCountsEachMessageOnce)
+{
+    // Without the search the count is what the frame works out before any report.
+    const struct
+    {
+        const char *Addresses;
+        bool Linked;
+        int Count;
+    } cases[] = {
+        {"p@example.org", true, 1},      // linked and found by address
+        {"p@example.org", false, 1},     // found only
+        {"nobody@example.org", true, 1}, // linked only
+        {"nobody@example.org", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Addresses) + (c.Linked ? " linked" : ""));
+        execSQL(QStringLiteral("delete from Links where NonText=1"));
+        if (c.Linked)
+            linkFrom(cmContacts, contact, itMessage, message);
+        TLinksFrame &frame = bind(&contactItem(contact), QString::fromLatin1(c.Addresses), false);
+        EXPECT_EQ(frame.Count(cmMail), c.Count);
+        EXPECT_EQ(frame.Count(0), c.Count);
+    }
+}
+
 TEST_F(LinksFrameTest, ALinkedNoteIsABackLinkInTheContactsOwnFrame)
 {
     {

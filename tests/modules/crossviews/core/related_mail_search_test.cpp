@@ -162,6 +162,11 @@ TEST_P(RelatedMailSearchTest, CountAndListTakeEachMessageOnceAndLeaveTheTrashOut
     for (const Case &c : cases) {
         SCOPED_TRACE(c.addresses.toStdString());
         EXPECT_EQ(RelatedMessagesCount(*db, c.addresses), int(c.listed.size()));
+        // Messages the caller lists already are left out; one the addresses do not find (in the
+        // trash) takes nothing off.
+        if (!c.listed.empty())
+            EXPECT_EQ(RelatedMessagesCount(*db, c.addresses, {c.listed.front(), deletedOfAnn, deletedOnly}),
+                      int(c.listed.size()) - 1);
         const std::optional<TMailSearchResult> listed = search(c.addresses, false);
         ASSERT_TRUE(listed);
         EXPECT_EQ(sorted(listed->Messages), storedInfos(c.listed));
