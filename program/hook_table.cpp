@@ -170,6 +170,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(TodayServices, PrivateItemsHidden),
         HOOK(TodayServices, ShowPrivateExecute),
         HOOK(TrashServices, ItemsChanged),
+        HOOK(TrashServices, ToolbarChanged),
         HOOK(ReminderServices, SetReminderPanel),
         HOOK(ReminderServices, EditItem),
         HOOK(ReminderServices, SelectRecord),

@@ -25,4 +25,8 @@ void InstallTrashModuleServices()
         if (TMainForm *main = MainForm())
             main->setItemsChanged(true);
     };
+    TrashServices().ToolbarChanged = [] {
+        if (TMainForm *main = MainForm())
+            main->TBXToolbar2Resize();
+    };
 }

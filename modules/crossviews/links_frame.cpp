@@ -78,6 +78,9 @@ TLinksFrame::TLinksFrame(TDB &DB, QWidget *Parent)
 {
     setObjectName(QStringLiteral("LinksFrame"));
     setMinimumWidth(440);
+    // The tab sits in the preview panes of module windows: its rows must not push the host's
+    // splitter and squeeze the list above it, so it takes the height it is given.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     createControls();
     LanguageChanged();
 }
