@@ -166,6 +166,7 @@ void TPasswordsForm::createControls()
     PreviewLbl->setWordWrap(true);
     preview->addWidget(PreviewLbl);
     Splitter1->addWidget(PreviewPnl);
+    createDetailsPane();
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
 
@@ -476,22 +477,6 @@ void TPasswordsForm::updateFindPrompt()
     // Screen readers name the box as the other modules name theirs; the prompt says what it searches.
     FindCB->setAccessibleName(LangText(formTxtSearch));
     FindCB->setAccessibleDescription(FindCB->GrayText());
-}
-
-void TPasswordsForm::ShowFocusedEntry(bool Force)
-{
-    Q_UNUSED(Force);
-    ShowPassEntryTimer->stop();
-    // The entry's pane with its fields comes with the entry editor; until then it names the entry
-    // and its address, never a masked value.
-    TPassEntry *entry = FocusedEntry();
-    if (!entry) {
-        PreviewLbl->setText(LangText(formTxtNothingShown));
-        return;
-    }
-    const QString second = Passwords::CardSecondLine(entry->GetFieldByID(Passwords::pfURL),
-                                                     entry->GetFieldByID(Passwords::pfUserName));
-    PreviewLbl->setText(entry->Subject() + (second.isEmpty() ? QString() : QStringLiteral("\n") + second));
 }
 
 void TPasswordsForm::showEvent(QShowEvent *Event)

@@ -23,6 +23,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 class QModelIndex;
 class QSplitter;
 class QTimer;
@@ -37,6 +38,7 @@ class TPassEntryList;
 class TPassEntryView;
 class TPassGroup;
 class TPassGroupView;
+class TTagEditFrame;
 class TSearchTextCache;
 class QKeyEvent;
 class TTreeModel;
@@ -87,6 +89,19 @@ public:
     QMenu *ListSortPM = nullptr;
     QWidget *PreviewPnl = nullptr;
     QLabel *PreviewLbl = nullptr;
+    // The focused entry's details: a header with its title and tags, then its fields, groups and
+    // notes in one column, or two when the pane is wide.
+    QWidget *PassNewPnl = nullptr;
+    QLabel *PassNewLbl = nullptr;
+    QWidget *TagsPnl = nullptr;
+    QScrollArea *PassNewSB = nullptr;
+    QWidget *PassNewCol1Pan = nullptr;
+    QWidget *PassNewCol2Pan = nullptr;
+    QWidget *PassNewAdditPan = nullptr;
+    QWidget *PassNewMembPan = nullptr;
+    QLabel *PassNewMembLbl = nullptr;
+    QWidget *PassNewNotesPan = nullptr;
+    TTagEditFrame *PassNewNotesTEF = nullptr;
     QTimer *ShowPassEntryTimer = nullptr;
     QTimer *EditAddNewTimer = nullptr;
     QTimer *CopiedTimer = nullptr;
@@ -129,6 +144,14 @@ public:
     void UpdateFindLabel();
     QString StatusText() const { return FStatusText; }
     void ShowFocusedEntry(bool Force);
+    // The field rows (one per filled field), the groups and the notes of the focused entry.
+    void BuildEntryDetails();
+    void UpdateEntryTitle(TPassEntry *Entry);
+    void BuildTagStrip();
+    void ArrangeDetailColumns();
+    bool DetailTwoColumnsShown() const;
+    // Shows or hides every secret of the pane in clear, and remembers the choice.
+    void MaskBtnClick();
     void ApplySplitLayout();
     void LoadGroups();
     qint32 ColumnField(int Column) const;
@@ -172,6 +195,12 @@ protected:
 
 private:
     void createControls();
+    void createDetailsPane();
+    void addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked);
+    void detailEditExit(qint32 Field, const QString &Text);
+    void detailTagTextExit(TTagEditFrame *Editor, qint32 Field);
+    void detailNotesExit();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void createLists();
     void createMenus();
     void setupInput();
@@ -219,6 +248,9 @@ private:
     void applyPaneSizes();
 
     TDB *FDB;
+    // The entry whose details the pane shows (0 for none), so that the same one is not rebuilt.
+    qint64 FShownEntryID = 0;
+    bool FNotesFilling = false;
     std::unique_ptr<TPassEntryView> FEntryView;
     std::unique_ptr<TPassGroupView> FGroupView;
     std::unique_ptr<TPassEntryList> FNewEntryList;

@@ -116,6 +116,47 @@ TEST_P(PasswordsScreensTest, TheNewEntryLineWhileATitleIsTyped)
     QTest::keyClick(editor, Qt::Key_Escape);
 }
 
+// The details pane of a full entry beside the cards and below the table.
+TEST_P(PasswordsScreensTest, TheEntrysDetailsRightAndBelow)
+{
+    fillDatabase();
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Forum account")},
+                                {pfUserName, QStringLiteral("anna_b")},
+                                {pfPassword, QStringLiteral("tr0ub4dor&3")},
+                                {pfURL, QStringLiteral("https://forum.example")},
+                                {PassNotesFieldID, QStringLiteral("Recovery codes in the safe")}});
+    {
+        TPassEntryList list(db.get(), false);
+        list.Load(QString::number(id));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetTags(QStringLiteral("hobby, web"));
+        list.Get(0)->Store(false);
+    }
+    addGroup(QStringLiteral("Private"), {QString::number(id)});
+    for (const bool beside : {true, false}) {
+        form.reset();
+        ASSERT_NO_FATAL_FAILURE(open(beside));
+        form->resize(beside ? 1000 : 780, 620);
+        // The cards have one column, the table one per field.
+        focusCell(beside ? form->EntriesModel->indexOf(form->EntryNode(id)) : cellOf(id, pfTitle));
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            return form->FocusedEntry() && form->FocusedEntry()->idItem() == id &&
+                   form->PassNewLbl->text() == QLatin1String("Forum account") &&
+                   !form->PassNewAdditPan->isHidden();
+        }));
+        EXPECT_FALSE(form->PassNewMembPan->isHidden()) << "the entry's group is shown";
+        EXPECT_EQ(form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")).size(), 2);
+        const QRect pane(form->PreviewPnl->mapTo(form.get(), QPoint()), form->PreviewPnl->size());
+        const QRect list(form->PassEntriesVT->mapTo(form.get(), QPoint()), form->PassEntriesVT->size());
+        if (beside)
+            EXPECT_GT(pane.left(), list.right()) << "the pane is right of the list";
+        else
+            EXPECT_GT(pane.top(), list.bottom()) << "the pane is below the list";
+        EXPECT_GT(inkIn(form->PassNewPnl, form->PassNewPnl->rect()), 50) << "the header's title is drawn";
+        ASSERT_NO_FATAL_FAILURE(shoot(beside ? "details_right" : "details_below"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, PasswordsScreensTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &Info) {
                              return Info.param ? "Dark" : "Light";

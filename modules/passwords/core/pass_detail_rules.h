@@ -1,0 +1,51 @@
+#pragma once
+
+// What the entry's details pane decides without widgets: which fields get a row, what editor and
+// buttons a row carries, and when the fields page splits into two columns. QtCore only.
+
+#include <QList>
+#include <QString>
+
+namespace Passwords {
+
+// One field definition of the entry list with the focused entry's plain value.
+struct TDetailFieldValue
+{
+    qint32 Field = 0;
+    bool Enabled = true;
+    bool Masked = false;
+    QString Value;
+};
+
+// The fields that get a row, in the definitions' order: enabled, with a value that is not blank,
+// never the second password nor the notes (the notes have their own editor).
+QList<qint32> DetailRowFields(const QList<TDetailFieldValue> &Fields);
+
+// A lone row is the title the header already shows, so the rows panel needs two.
+inline bool DetailRowsShown(int RowCount)
+{
+    return RowCount >= 2;
+}
+
+// The password and every masked field are edited as a plain line that hides its text; the others
+// as tag text with links.
+inline bool DetailRowIsSecret(qint32 Field, bool Masked)
+{
+    return Masked || Field == 803;
+}
+
+// The buttons right of a row's editor.
+enum TDetailButton : unsigned { dbNone = 0, dbCopy = 1, dbMask = 2, dbGenerate = 4 };
+unsigned DetailRowButtons(qint32 Field, bool ReadOnly);
+
+// A pane wider than this (at 96 dpi) shows its panels in two columns.
+inline constexpr int DetailTwoColumnWidth = 800;
+inline bool DetailTwoColumns(int ScaledWidth, int ScaledLimit)
+{
+    return ScaledWidth > ScaledLimit;
+}
+
+// The row height: the default, or two and a half lines of the user's font size when taller.
+int DetailRowHeight(int ScaledDefault, int FontSize);
+
+} // namespace Passwords
