@@ -113,8 +113,13 @@ void paneClearLayout(QLayout *Layout, int Keep)
 {
     while (Layout->count() > Keep) {
         QLayoutItem *item = Layout->takeAt(Keep);
-        if (QWidget *widget = item->widget())
+        // A row's own button may be running this rebuild: it goes once its event is over, and
+        // out of the pane at once.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
 }

@@ -6,6 +6,8 @@
 
 #include "items/core/field_definitions.h"
 #include "modules/passwords/core/pass_list_rules.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +192,26 @@ TEST_F(PasswordsPaneTest, EditsAreStoredWhenTheEditorIsLeft)
         << storedValue(id, pfPassword).toStdString();
     EXPECT_EQ(shownEntry(id)->GetFieldByID(pfPassword), QStringLiteral("new-pw"));
     EXPECT_EQ(storedValue(id, pfUserName), QStringLiteral("sam"));
+}
+
+TEST_F(PasswordsPaneTest, NotesAreStoredWhenTheirEditorIsLeft)
+{
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Router")},
+                                {pfUserName, QStringLiteral("admin")},
+                                {pfNotes, QStringLiteral("first note")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(id));
+    TTagEditFrame *notes = form->PassNewNotesTEF;
+    ASSERT_NE(notes->RichViewEdit, nullptr);
+    EXPECT_EQ(notes->RichViewEdit->toPlainText(), QStringLiteral("first note"));
+    notes->RichViewEdit->setFocus();
+    notes->RichViewEdit->selectAll();
+    QTest::keyClicks(notes->RichViewEdit, QStringLiteral("behind the shelf"));
+    form->PassEntriesVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return storedValue(id, pfNotes).contains(QLatin1String("behind the shelf"));
+    })) << storedValue(id, pfNotes).toStdString();
+    EXPECT_FALSE(storedValue(id, pfNotes).contains(QLatin1String("first note")));
 }
 
 TEST_F(PasswordsPaneTest, TheTagStripShowsShortenedTagsAndRemovesOne)
