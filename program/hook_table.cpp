@@ -180,7 +180,6 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ReminderServices, AskReminderLeadTime),
         HOOK(ReminderServices, Alert),
         HOOK(TagDialogServices, ShortcutsChanged),
-        HOOK(LinkPickerServices, HasHiddenModule),
         HOOK(LinkPickerServices, ModuleIcon),
         HOOK(LinkPickerServices, EditEventModal),
         HOOK(ContactsServices, PrintSelected),
@@ -258,7 +257,6 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(AddAccountsHooks, RunSyncWizard),
         HOOK(AddAccountsHooks, SignInToCloud),
 
-        HOOK(AttachmentManagerHooks, HasHiddenModule),
         HOOK(AttachmentManagerHooks, ItemKindPicture),
 
         HOOK(MailModuleHooks, ImportEmlFiles),

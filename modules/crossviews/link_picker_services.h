@@ -12,9 +12,6 @@ class TTask;
 
 struct TLinkPickerServices
 {
-    // Some module is locked behind the database password (or switched off), so the picker asks
-    // the password before it lists anything.
-    std::function<bool()> HasHiddenModule;
     // The picture of a module (1 calendar ... 6 passwords) in the look-in tree.
     std::function<QIcon(int Module)> ModuleIcon;
     // The modal event editor, asking first whether an occurrence or its series is meant; true

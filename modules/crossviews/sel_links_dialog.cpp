@@ -5,7 +5,6 @@
 #include "modules/crossviews/link_picker_services.h"
 
 #include "app/core/language.h"
-#include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
@@ -571,13 +570,8 @@ void TSelLinksDialog::setModule(int Module)
 bool ChooseLinkedItems(QWidget *Owner, TDB &DB, QString &Names, QString &Links, bool MultiSelect,
                        bool LimitToTen, int StartModule)
 {
-    const TLinkPickerServices &picker = LinkPickerServices();
-    if ((picker.HasHiddenModule && picker.HasHiddenModule()) || !PrivateShownEverywhere()) {
-        // Without a main window to ask, nothing hidden is shown.
-        const auto &check = MainWindowServices().CheckPassword;
-        if (!check || !check(false))
-            return false;
-    }
+    if (!PasswordAllowsEveryModule())
+        return false;
     TSelLinksDialog dialog(Owner, DB);
     dialog.MultiSelect = MultiSelect;
     dialog.ItemsVT->setSelectionMode(MultiSelect ? QAbstractItemView::ExtendedSelection
