@@ -249,13 +249,18 @@ void TSelLinksDialog::closeEvent(QCloseEvent *Event)
     TParentModalForm::closeEvent(Event);
 }
 
-void TSelLinksDialog::storeLayout()
+void TSelLinksDialog::storeColumnLayout()
 {
     TView *view = ItemsVT->CurrentView();
     if (view && ItemsVT->header()->count() == view->Fields().Count()) {
         TViewHeaderLayout layout(*view);
         SaveHeaderLayout(ItemsVT->header(), &layout);
     }
+}
+
+void TSelLinksDialog::storeLayout()
+{
+    storeColumnLayout();
     if (m_layoutStored)
         return;
     Settings::TSelLinksSection &stored = Settings::SelLinks;
@@ -340,7 +345,8 @@ std::vector<std::pair<TQRVLItem *, TQRVLItem *>> TSelLinksDialog::SelectedRows()
 void TSelLinksDialog::buildColumns()
 {
     const int module = SelectedModule(focusedLookIn());
-    storeLayout();
+    // The columns of the view being left keep their widths and order.
+    storeColumnLayout();
     if (module >= cmEvents && module <= cmPasswords)
         ItemsVT->SetupColumns(m_columns->ModuleView(module), module);
     else
@@ -360,23 +366,27 @@ void TSelLinksDialog::ShowItems(bool KeepFocused, bool RebuildColumns)
     TTreeNode *focused = currentListNode();
     TQRVLItem *focusedItem = ItemsVT->NodeItem(focused);
     m_focusedID = focusedItem ? focusedItem->idItem() : 0;
+    if (RebuildColumns) {
+        // The rows belong to the columns being replaced.
+        clearRows();
+        buildColumns();
+    }
+    startFilling();
+}
+
+void TSelLinksDialog::clearRows()
+{
     m_walk.reset();
     m_rowNodes.clear();
     m_rowsShown = 0;
     ItemsVT->ClearRows();
-    UpdateOKButton();
-    if (RebuildColumns)
-        buildColumns();
-    startFilling();
 }
 
 void TSelLinksDialog::startFilling()
 {
     m_restart = false;
-    m_walk.reset();
-    m_rowNodes.clear();
-    m_rowsShown = 0;
-    ItemsVT->ClearRows();
+    clearRows();
+    UpdateOKButton();
     m_containerID = SelectedContainerID();
     m_data->LoadRecords(SelectedModule(focusedLookIn()), m_containerID);
     m_walk =
