@@ -647,6 +647,7 @@ void TLinksFrame::LanguageChanged()
     FindEd->setPlaceholderText(LangText(1982));
     FindEd->setToolTip(LangText(1982));
     FindEd->setAccessibleName(LangText(1982));
+    ItemsVT->setAccessibleName(LangText(243));
     for (const QList<QAction *> &actions : {m_createActions, ResultsPM->actions()})
         for (QAction *a : actions)
             if (const int text = a->property("textNumber").toInt(); text > 0)
