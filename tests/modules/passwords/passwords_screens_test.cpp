@@ -5,6 +5,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
+#include "app/widgets/tab_text_button.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "ui/common/letters_bar.h"
 #include "ui/common/search_edit.h"
@@ -130,9 +131,17 @@ TEST_P(PasswordsScreensTest, TheEntrysDetailsRightAndBelow)
         list.Load(QString::number(id));
         ASSERT_EQ(list.Count(), 1);
         list.Get(0)->SetTags(QStringLiteral("hobby, web"));
+        list.Get(0)->SetIconIndex(12);
         list.Get(0)->Store(false);
     }
     addGroup(QStringLiteral("Private"), {QString::number(id)});
+    // What the program fills in: the references list, the tag picker and the groups dialog; the
+    // pictures show their buttons.
+    PasswordsServices().CreateLinksFrame = [](QWidget *Parent, TDB &, TQRVLItem *) -> QWidget * {
+        return new QLabel(Parent);
+    };
+    PasswordsServices().ChooseItemTags = [](QWidget *, const QPoint &, TQRVLItem *) { return false; };
+    PasswordsServices().ChooseGroupMembership = [](QWidget *, qint64) { return false; };
     for (const bool beside : {true, false}) {
         form.reset();
         ASSERT_NO_FATAL_FAILURE(open(beside));
@@ -153,6 +162,13 @@ TEST_P(PasswordsScreensTest, TheEntrysDetailsRightAndBelow)
         else
             EXPECT_GT(pane.top(), list.bottom()) << "the pane is below the list";
         EXPECT_GT(inkIn(form->PassNewPnl, form->PassNewPnl->rect()), 50) << "the header's title is drawn";
+        EXPECT_GT(inkIn(form->PassAvaPB, form->PassAvaPB->rect()), 10) << "the entry's icon is drawn";
+        EXPECT_FALSE(form->MainTabBtn->isHidden());
+        EXPECT_TRUE(form->MainTabBtn->isChecked());
+        EXPECT_TRUE(form->ReferencesTabBtn->isEnabled());
+        EXPECT_GT(inkIn(form->ReferencesTabBtn, form->ReferencesTabBtn->rect()), 10) << "the page's caption";
+        EXPECT_NE(form->TagsPnl->findChild<QToolButton *>(QStringLiteral("TagAddBtn")), nullptr);
+        EXPECT_FALSE(form->PassMembBtn->isHidden());
         ASSERT_NO_FATAL_FAILURE(shoot(beside ? "details_right" : "details_below"));
     }
 }
