@@ -236,6 +236,8 @@ private:
     void detailEditExit(qint32 Field, const QString &Text);
     void detailTagTextExit(TTagEditFrame *Editor, qint32 Field);
     void detailNotesExit();
+    // A tag typed into one of the pane's editors joins the shown entry's tags.
+    void notesTagAdded(const QString &Tag);
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void createLists();
     void createMenus();

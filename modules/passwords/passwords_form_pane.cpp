@@ -355,6 +355,7 @@ void TPasswordsForm::createDetailsPane()
     if (PassNewNotesTEF->RichViewEdit)
         PassNewNotesTEF->RichViewEdit->installEventFilter(this);
     notes->addWidget(PassNewNotesTEF, 1);
+    PassNewNotesTEF->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { notesTagAdded(Tag); };
     if (TRVEditor *edit = PassNewNotesTEF->RichViewEdit) {
         // The editor grows with its text and the page scrolls, so it never shows a bar of its own.
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -617,6 +618,7 @@ void TPasswordsForm::addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked)
         editor->setObjectName(QStringLiteral("PassNewFieldTEF"));
         editor->setProperty(paneFieldProperty, Field);
         editor->SingleClickLinks = true;
+        editor->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { notesTagAdded(Tag); };
         editor->LoadTagText(Entry.GetFieldByIDHTML(Field));
         editor->SetHighlightWords(FindCB->text());
         editor->setAccessibleName(name);
@@ -843,6 +845,17 @@ void TPasswordsForm::detailTagTextExit(TTagEditFrame *Editor, qint32 Field)
     storeEntry(*entry);
     PassEntriesVT->viewport()->update();
     UpdateEntryTitle(entry);
+}
+
+void TPasswordsForm::notesTagAdded(const QString &Tag)
+{
+    TPassEntry *entry = FocusedEntry();
+    if (!entry || entry->ReadOnly() || entry->idItem() != FShownEntryID || Tag.trimmed().isEmpty())
+        return;
+    entry->AddTag(Tag.trimmed());
+    storeEntry(*entry);
+    PassEntriesVT->viewport()->update();
+    BuildTagStrip();
 }
 
 void TPasswordsForm::detailNotesExit()

@@ -563,4 +563,43 @@ TEST_F(PasswordsPaneTest, TagsThatDoNotFitShrinkAndTheAddButtonStaysInSight)
     }
 }
 
+TEST_F(PasswordsPaneTest, ATagTypedIntoThePanesEditorsJoinsTheEntrysTags)
+{
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Garage door")},
+                                {pfUserName, QStringLiteral("g")},
+                                {pfURL, QStringLiteral("opener.example")}});
+    const qint64 readOnly =
+        addEntry({{pfTitle, QStringLiteral("Shared")}, {pfUserName, QStringLiteral("r")}});
+    ASSERT_NO_FATAL_FAILURE(changeStored(readOnly, [](TPassEntry &E) { E.SetStatusReadOnly(true); }));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(id));
+    // The notes editor and a field's editor report typed tags alike.
+    form->PassNewNotesTEF->ReportTypedTags(QStringLiteral("code changed #house today"));
+    TTagEditFrame *urlEditor = nullptr;
+    for (QWidget *editor : form->PassNewAdditPan->findChildren<QWidget *>(QStringLiteral("PassNewFieldTEF")))
+        if (editor->property("qrvlField").toInt() == pfURL)
+            urlEditor = dynamic_cast<TTagEditFrame *>(editor);
+    ASSERT_NE(urlEditor, nullptr);
+    urlEditor->ReportTypedTags(QStringLiteral("#remote "));
+    QStringList captions;
+    for (QToolButton *tag : form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")))
+        captions << tag->text();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"house", "remote"}));
+    QStringList stored;
+    ASSERT_NO_FATAL_FAILURE(changeStored(
+        id, [&stored](TPassEntry &E) { stored = E.Tags().split(QLatin1Char(','), Qt::SkipEmptyParts); }));
+    for (QString &tag : stored)
+        tag = tag.trimmed();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"house", "remote"}));
+
+    // A read-only entry takes no tag from the pane.
+    ASSERT_NO_FATAL_FAILURE(showEntry(readOnly));
+    ASSERT_TRUE(form->FocusedEntry()->ReadOnly());
+    form->PassNewNotesTEF->ReportTypedTags(QStringLiteral("#never"));
+    EXPECT_TRUE(form->FocusedEntry()->Tags().isEmpty());
+    EXPECT_TRUE(form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")).isEmpty());
+}
+
 } // namespace
