@@ -196,6 +196,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(PasswordsServices, AddEntry),
         HOOK(PasswordsServices, CreateLinksFrame),
         HOOK(PasswordsServices, ChooseItemTags),
+        HOOK(PasswordsServices, OpenTagExplorer),
         HOOK(PasswordsServices, ChooseGroupMembership),
         HOOK(NotesServices, SetStatusPanelText),
         HOOK(NotesServices, AddNotesStatusPanels),

@@ -5,6 +5,7 @@
 #include "modules/contacts/dialogs/membership_dialog.h"
 #include "modules/crossviews/links_frame.h"
 #include "modules/crossviews/select_tags_dialog.h"
+#include "modules/message/tags_frame.h"
 #include "modules/passwords/password_generator_dialog.h"
 #include "modules/passwords/passwords_form.h"
 #include "modules/passwords/passwords_services.h"
@@ -56,6 +57,12 @@ void InstallPasswordsModuleServices()
         const TMainWindowServices &main = MainWindowServices();
         TDB *db = main.Database ? main.Database() : nullptr;
         return db && Item && Item->idItem() != 0 && ChooseItemTags(Owner, *db, *Item, true);
+    };
+    // The explorer the tag strips of every window open, asking for the database password first
+    // where private items are hidden; looked up when clicked, as it is installed after this.
+    services.OpenTagExplorer = [](const QString &Tags, const QString &Tag) {
+        if (TagsFrameHooks().OpenTagExplorer)
+            TagsFrameHooks().OpenTagExplorer(Tags, Tag);
     };
     services.ChooseGroupMembership = [](QWidget *Owner, qint64 idItem) {
         return idItem != 0 && ChooseGroupMembership(Owner, idItem);

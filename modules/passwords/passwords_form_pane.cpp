@@ -523,6 +523,15 @@ void TPasswordsForm::BuildTagStrip()
         button->setToolTip(tag);
         button->setAccessibleName(tag);
         strip->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, id, tag] {
+            TPassEntry *shown = FocusedEntry();
+            if (!shown || shown->idItem() != id || !PasswordsServices().OpenTagExplorer)
+                return;
+            // The strip writes ", " between tags; the explorer reads plain commas.
+            QString all = shown->Tags();
+            all.replace(QStringLiteral(", "), QStringLiteral(","));
+            PasswordsServices().OpenTagExplorer(all, tag);
+        });
         if (!writable)
             continue;
         auto *remove = new QToolButton(TagsPnl);

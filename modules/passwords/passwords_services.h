@@ -34,6 +34,9 @@ struct TPasswordsServices
     // The tag picker for the stored entry Item near At, storing the item itself; true when its
     // tags changed. Empty, the pane's add button is left out.
     std::function<bool(QWidget *Owner, const QPoint &At, TQRVLItem *Item)> ChooseItemTags;
+    // The tag explorer with the entry's tags (a comma list), Tag the one clicked. Empty, the strip's
+    // tag buttons do nothing.
+    std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
     // The groups the stored entry idItem belongs to, picked and stored on OK; true then. Empty,
     // the pane's groups button is left out.
     std::function<bool(QWidget *Owner, qint64 idItem)> ChooseGroupMembership;

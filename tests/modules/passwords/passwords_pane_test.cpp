@@ -248,6 +248,14 @@ TEST_F(PasswordsPaneTest, TheTagStripShowsShortenedTagsAndRemovesOne)
     for (QToolButton *tag : form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")))
         captions << tag->text();
     EXPECT_EQ(captions, (QStringList{"averyveryverylo...", "work"}));
+    // A tag button opens the tag explorer with the entry's tags and the tag, unshortened.
+    QStringList explored;
+    PasswordsServices().OpenTagExplorer = [&explored](const QString &Tags, const QString &Tag) {
+        explored << Tags << Tag;
+    };
+    QTest::mouseClick(form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")).first(),
+                      Qt::LeftButton);
+    EXPECT_EQ(explored, (QStringList{"work,averyveryverylongtagname", "averyveryverylongtagname"}));
     const QList<QToolButton *> removes =
         form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagRemoveBtn"));
     ASSERT_EQ(removes.size(), 2);
