@@ -7,6 +7,7 @@
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
 #include "items/core/field_definitions.h"
+#include "app/widgets/link_opening.h"
 #include "app/widgets/tab_text_button.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -376,7 +378,7 @@ TEST_F(PasswordsPaneTest, TheReferencesPageIsMadeForEachEntryShown)
     EXPECT_EQ(form->PassEntryEditPC->currentWidget(), form->AllNewTS);
 }
 
-TEST_F(PasswordsPaneTest, TheHeaderShowsTheIconAndTheTitlesLink)
+TEST_F(PasswordsPaneTest, TheHeaderShowsTheIconAndOpensTheTitlesLink)
 {
     const qint64 id = addEntry({{pfUserName, QStringLiteral("sam")}});
     ASSERT_NO_FATAL_FAILURE(changeStored(id, [](TPassEntry &E) {
@@ -406,6 +408,14 @@ TEST_F(PasswordsPaneTest, TheHeaderShowsTheIconAndTheTitlesLink)
     ASSERT_TRUE(
         qrvltest::waitUntil([&] { return form->PassNewLbl->cursor().shape() != Qt::PointingHandCursor; }));
     EXPECT_TRUE(form->PassNewLbl->toolTip().isEmpty());
+    // A click opens the link under the mouse and nothing elsewhere.
+    QStringList opened;
+    SetOpenLinkTargetHandler([&opened](const QString &Link) { opened << Link; });
+    const auto resetHandler = qScopeGuard([] { SetOpenLinkTargetHandler(nullptr); });
+    QTest::mouseClick(form->PassNewLbl, Qt::LeftButton, Qt::NoModifier, offLink);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(form->PassNewLbl, Qt::LeftButton, Qt::NoModifier, onLink);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://bank.example.invalid/")});
 
     // An entry without an icon shows the stand-in, a different picture.
     ASSERT_NO_FATAL_FAILURE(showEntry(plain));
