@@ -454,6 +454,8 @@ void TPasswordsForm::LanguageChanged()
     GroupsVT->setAccessibleName(LangText(formTxtGroups));
     PassEntriesVT->setAccessibleName(LangText(formTxtEntries));
     PreviewLbl->setText(LangText(formTxtNothingShown));
+    // The page buttons' captions and widths are the language's.
+    UpdateTabButtons();
     // The menus and commands carry their texts' numbers: the window's translation renames them,
     // also after the main window took them into its own menus.
     BtnPan->LanguageChanged();
