@@ -7,12 +7,15 @@
 
 #include "app/widgets/tab_text_button.h"
 #include "modules/passwords/core/pass_list_rules.h"
+#include "ui/common/attachments_frame.h"
 #include "ui/common/letters_bar.h"
 #include "ui/common/search_edit.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -171,6 +174,37 @@ TEST_P(PasswordsScreensTest, TheEntrysDetailsRightAndBelow)
         EXPECT_FALSE(form->PassMembBtn->isHidden());
         ASSERT_NO_FATAL_FAILURE(shoot(beside ? "details_right" : "details_below"));
     }
+}
+
+// The attachments page of an entry with a file, the files list chosen for the module.
+TEST_P(PasswordsScreensTest, TheEntrysAttachmentsPage)
+{
+    fillDatabase();
+    const qint64 id =
+        addEntry({{pfTitle, QStringLiteral("Tax office")}, {pfUserName, QStringLiteral("anna.berg")}});
+    const QString file = dir.filePath(QStringLiteral("tax-letter.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("PIN letter of March\n");
+    }
+    AttachmentFilesViewModules[PasswordsModule] = true;
+    const auto reset = qScopeGuard([] { AttachmentFilesViewModules[PasswordsModule] = false; });
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    form->resize(1000, 620);
+    focusCell(form->EntriesModel->indexOf(form->EntryNode(id)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->FocusedEntry() && form->FocusedEntry()->idItem() == id &&
+               form->PassNewLbl->text() == QLatin1String("Tax office");
+    }));
+    ASSERT_FALSE(form->AttachmTabBtn->isHidden());
+    QTest::mouseClick(form->AttachmTabBtn, Qt::LeftButton);
+    ASSERT_EQ(form->PassEntryEditPC->currentWidget(), form->AttachmTS);
+    form->AttachmFilesFrame2->AddFiles(QStringList{file}, 0, false);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->AttachmFilesFrame2->ShownAttachments().size() == 1; }));
+    EXPECT_GT(inkIn(form->AttachmFilesFrame2, form->AttachmFilesFrame2->rect()), 50) << "the file is listed";
+    ASSERT_NO_FATAL_FAILURE(shoot("details_attachments"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, PasswordsScreensTest, ::testing::Values(false, true),
