@@ -8,6 +8,11 @@
 
 #include <functional>
 
+class QPoint;
+class QWidget;
+class TDB;
+class TQRVLItem;
+
 // The passwords module's entry of the per-module settings.
 constexpr int PasswordsModule = 6;
 // The status bar panels the window writes: the item counts, the copy notice.
@@ -23,6 +28,18 @@ struct TPasswordsServices
     std::function<bool(qint64 ID)> EditEntry;
     // Opens the editor of a new entry; false without one, and the new-entry line takes the typing.
     std::function<bool()> AddEntry;
+    // The References page of the entry the pane shows (its links, stored as they change), made
+    // for each entry by the window that owns the link lists; null for none.
+    std::function<QWidget *(QWidget *Parent, TDB &DB, TQRVLItem *Item)> CreateLinksFrame;
+    // The tag picker for the stored entry Item near At, storing the item itself; true when its
+    // tags changed. Empty, the pane's add button is left out.
+    std::function<bool(QWidget *Owner, const QPoint &At, TQRVLItem *Item)> ChooseItemTags;
+    // The tag explorer with the entry's tags (a comma list), Tag the one clicked. Empty, the strip's
+    // tag buttons do nothing.
+    std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
+    // The groups the stored entry idItem belongs to, picked and stored on OK; true then. Empty,
+    // the pane's groups button is left out.
+    std::function<bool(QWidget *Owner, qint64 idItem)> ChooseGroupMembership;
 };
 
 TPasswordsServices &PasswordsServices();
