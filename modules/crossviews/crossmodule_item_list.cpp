@@ -314,3 +314,24 @@ void TCrossModuleItemList::customizeColumns()
     SortRows();
     emit ColumnsChanged();
 }
+
+void TCrossModuleItemList::ReportRows(QStringList &Captions, QList<QList<TCrossModuleReportCell>> &Rows) const
+{
+    Captions.clear();
+    Rows.clear();
+    QList<int> columns;
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int logical = header()->logicalIndex(visual);
+        if (header()->isSectionHidden(logical) || ColumnIDAt(logical) == 0)
+            continue;
+        columns << logical;
+        Captions << m_headerColumns[size_t(logical)].Caption;
+    }
+    for (const TTreeNode *node : m_model->allNodes())
+        if (TQRVLItem *item = NodeItem(node)) {
+            QList<TCrossModuleReportCell> cells;
+            for (int column : columns)
+                cells << ReportCellText(m_columns, *item, ColumnIDAt(column));
+            Rows << cells;
+        }
+}

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CrossModuleColumns;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,8 @@ public:
     void DetailsMIClick();
     void GoToItemMIClick();
     void DeleteMIClick(bool ToTrash = true);
+    // Previews the item list as shown (also Ctrl+P anywhere in the window).
+    void PrintMIClick();
     // Tag commands.
     void TagAddMIClick();
     void TagPropMIClick();
@@ -74,6 +77,7 @@ public:
     QLabel *ItemsNothingLbl = nullptr;
     QSplitter *Splitter1 = nullptr;
     QTimer *UpdateTimer = nullptr;
+    QAction *PrintMI = nullptr;
 
     void LanguageChanged() override;
 
@@ -92,6 +96,8 @@ private:
     void updateButtons();
     void fillModulesCombo();
     void showItemsMenu(const QPoint &At);
+    // The item menu's states for the list as it is now.
+    void itemsMenuPopup();
     void showTagsMenu(const QPoint &At);
     TQRVLItem *focusedItem() const;
     std::vector<TQRVLItem *> selectedItems() const;
