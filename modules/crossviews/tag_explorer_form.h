@@ -24,10 +24,11 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTimer;
-class QTreeWidget;
 class TCrossModuleItemList;
 class TDB;
+class TListTreeView;
 class TQRVLItem;
+class TTreeModel;
 
 class TTagExplorerForm : public TAppWindowForm
 {
@@ -65,7 +66,7 @@ public:
     QLineEdit *TagFilterEd = nullptr;
     QComboBox *SearchInCB = nullptr;
     QComboBox *ByColorCB = nullptr;
-    QTreeWidget *TagsVT = nullptr;
+    TListTreeView *TagsVT = nullptr;
     QPushButton *AddBtn = nullptr;
     QPushButton *EditBtn = nullptr;
     QPushButton *DelBtn = nullptr;
@@ -95,6 +96,9 @@ private:
     void tagSelectionChanged();
     void updateButtons();
     void fillModulesCombo();
+    // The tag rows, one per entry of the tag list in its order.
+    void fillTagRows(const QStringList &Selected, const QString &Focused);
+    QString tagOfRow(int Row) const;
     void showItemsMenu(const QPoint &At);
     // The item menu's states for the list as it is now.
     void itemsMenuPopup();
@@ -114,6 +118,7 @@ private:
     bool m_busy = false;
     bool m_again = false;
     bool m_activated = false;
+    TTreeModel *m_tagModel = nullptr;
     QMenu *m_tagsMenu = nullptr;
     QMenu *m_itemsMenu = nullptr;
 };

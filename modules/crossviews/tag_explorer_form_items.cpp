@@ -23,7 +23,6 @@
 #include <QMessageBox>
 #include <QComboBox>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 

@@ -28,7 +28,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
