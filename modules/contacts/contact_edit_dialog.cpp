@@ -56,6 +56,7 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <tuple>
@@ -289,6 +290,9 @@ void TContEditDialog::LanguageChanged()
         t.Button->setFixedWidth(t.Button->fontMetrics().horizontalAdvance(t.Button->text()) + ScaleToDPI(20));
     }
     SelectTagsAC->setText(LangText(ceTxtSelectTags));
+    // The bar's tags button shows only its picture: a screen reader names it by what it does.
+    if (QWidget *tags = TagToolBarFrame1->TBXToolbar1->widgetForAction(TagToolBarFrame1->SelectTagsBtn))
+        tags->setAccessibleName(SelectTagsAC->text());
     AddField->setText(LangText(ceTxtAddField));
     StatusCB->setAccessibleName(LangTextPart(ceTxtStatusBox, 0));
     ReadOnlyCB->setText(LangText(ceTxtReadOnly));

@@ -437,6 +437,9 @@ TEST_F(ContactEditDialogTest, TheFormattingBarFollowsTheEditorInUseAndFormatsIt)
         EXPECT_TRUE(items.contains(own)) << own->objectName().toStdString();
     EXPECT_TRUE(bar->isAncestorOf(editor->StatusCB) || bar->LastMoreMenu->isAncestorOf(editor->StatusCB));
     EXPECT_TRUE(bar->SelectTagsBtn->isVisible()) << "the bar's tags button is the editor's";
+    QWidget *tags = bar->TBXToolbar1->widgetForAction(bar->SelectTagsBtn);
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->accessibleName(), LangText(13229)) << "named by what it does";
     EXPECT_FALSE(editor->AddField->text().isEmpty());
 
     auto *firstName = dynamic_cast<TTagEditFrame *>(editor->FindFieldRow(FirstName)->Control);
