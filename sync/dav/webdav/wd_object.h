@@ -3,7 +3,8 @@
 // One node of the WebDAV resource tree: a folder (collection) or a file. A node owns its loaded
 // children; the tree belongs to the thread that loads it. The transfer fields (Operation, Stream,
 // Data, ErrorText, Attempts, IsNew and the events) are changed by TWDQueue under its lock and by
-// the worker that runs for the node.
+// the worker that runs for the node. A node leaves its queue when it is freed, but the transfer
+// threads must first end a worker that runs for it: a worker never outlives its node.
 
 #include "app/core/datetime.h"
 #include "sync/dav/webdav/wd_operation.h"
