@@ -528,19 +528,22 @@ void TLinksFrame::fillStep()
         return;
     }
     auto &l = *m_lists;
-    if (m_again) {
-        m_again = false;
-        ItemsVT->ClearRows();
-        l.Pending = pendingRows();
-        l.Added = 0;
-    }
-    const size_t end = std::min(l.Pending.size(), l.Added + lfSliceRows);
-    for (; l.Added < end; ++l.Added) {
-        TTreeNode *node = ItemsVT->AddRow(l.Pending[l.Added].Item);
-        for (TQRVLItem *child : l.Pending[l.Added].Children)
-            ItemsVT->AddRow(child, node);
-    }
-    if (l.Added < l.Pending.size() || m_again) {
+    m_fillClock.start();
+    do {
+        if (m_again) {
+            m_again = false;
+            ItemsVT->ClearRows();
+            l.Pending = pendingRows();
+            l.Added = 0;
+        }
+        const size_t end = std::min(l.Pending.size(), l.Added + lfSliceRows);
+        for (; l.Added < end; ++l.Added) {
+            TTreeNode *node = ItemsVT->AddRow(l.Pending[l.Added].Item);
+            for (TQRVLItem *child : l.Pending[l.Added].Children)
+                ItemsVT->AddRow(child, node);
+        }
+    } while (l.Added < l.Pending.size() && m_fillClock.elapsed() < FillPauseMs);
+    if (l.Added < l.Pending.size()) {
         // The rest comes from the event loop, so typing or a reload meanwhile starts over
         // instead of nesting a second fill.
         QTimer::singleShot(0, this, &TLinksFrame::fillStep);

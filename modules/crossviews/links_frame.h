@@ -15,6 +15,7 @@
 #include "modules/crossviews/core/crossmodule_columns.h"
 #include "modules/crossviews/core/related_mail_search.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -94,6 +95,9 @@ public:
     TMailSearchThread *SearchThread() const { return m_search.get(); }
     // Under this client width the tabs show their pictures only and the All tab its short caption.
     static constexpr int NarrowWidth = 500;
+    // How long a fill adds rows before it lets the event loop in (checked every 250 rows), so a
+    // long list stays responsive and a short one is filled in one go; a test sets 0 to see it pause.
+    static inline int FillPauseMs = 500;
     // The row that shows the item, or null.
     TTreeNode *FindItemNode(qint64 ID) const;
 
@@ -176,6 +180,7 @@ private:
     QList<QAction *> m_createActions;
     bool m_busy = false;
     bool m_again = false;
+    QElapsedTimer m_fillClock;
     bool m_released = false;
     int m_animation = 0;
 };

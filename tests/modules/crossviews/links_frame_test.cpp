@@ -254,7 +254,10 @@ TEST_F(LinksFrameTest, AReloadDuringAPausingFillClearsTheRowsBeforeReplacingTheL
     auto frame = std::make_unique<TLinksFrame>(*db);
     frame->resize(820, 460);
     frame->show();
+    const int pause = TLinksFrame::FillPauseMs;
+    TLinksFrame::FillPauseMs = 0;
     frame->Load(&roses, QString(), true, false);
+    TLinksFrame::FillPauseMs = pause;
     ASSERT_TRUE(frame->Busy()) << "the fill pauses after its first slice";
     ASSERT_GT(rowIDs(*frame).size(), 0);
     frame->LoadReferences(false, false);
