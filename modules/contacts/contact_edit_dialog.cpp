@@ -291,8 +291,7 @@ void TContEditDialog::LanguageChanged()
     }
     SelectTagsAC->setText(LangText(ceTxtSelectTags));
     // The bar's tags button shows only its picture: a screen reader names it by what it does.
-    if (QWidget *tags = TagToolBarFrame1->TBXToolbar1->widgetForAction(TagToolBarFrame1->SelectTagsBtn))
-        tags->setAccessibleName(SelectTagsAC->text());
+    TagToolBarFrame1->SetItemAccessibleName(TagToolBarFrame1->SelectTagsBtn, SelectTagsAC->text());
     AddField->setText(LangText(ceTxtAddField));
     StatusCB->setAccessibleName(LangTextPart(ceTxtStatusBox, 0));
     ReadOnlyCB->setText(LangText(ceTxtReadOnly));
