@@ -599,13 +599,18 @@ class Journey:
 
     def contact_references(self):
         a = self.a
-        self.step("the contact pane's References page: the mail sent to %s is found by her address; Add opens the "
-                  "link picker, and the packing list picked there is listed at once; the Contact page again" % CONTACT)
+        self.step("the contact pane's References page: the mail of %s (the account's own address) is found by her "
+                  "address; Add opens the link picker, and the packing list picked there is listed at once; the Contact "
+                  "page again" % CONTACT)
         self.click(self.contact_cell(CONTACT))
         self.click(self.control(self.main, "check box", "References"))
         references = self.control(self.main, "tree", "References")
-        a.wait("the mail to the contact among her references",
-               lambda: self.cell_named(references, "The journey's first mail"), SERVER)
+
+        def her_mail():
+            t = references.queryTable()
+            return next((t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)
+                         if "journey's first mail" in a.name(t.getAccessibleAt(r, c))), None)
+        a.wait("the contact's mail among her references", her_mail, SERVER)
         self.press(self.main, "push button", "Add")
         picker = self.window("dialog", "Link to items")
         items = self.control(picker, "tree", "Link to items")
@@ -618,8 +623,7 @@ class Journey:
         a.wait_gone(picker, "the link picker after OK", WINDOW)
         a.wait("the linked packing list among the contact's references",
                lambda: self.cell_named(references, NOTE), WINDOW)
-        self.expect(self.cell_named(references, "The journey's first mail") is not None,
-                    "the contact's mail left the References page when the note was linked")
+        self.expect(her_mail() is not None, "the contact's mail left the References page when the note was linked")
         self.shot("contact-references")
         self.click(self.control(self.main, "check box", "Contact"))
         a.wait("the contact page back", lambda: a.find(self.main, "tree", "References") is None, WINDOW)
