@@ -45,7 +45,7 @@ enum : int {
     pedTxtDelete = 13,
     pedTxtSaveAndNew = 48,
     pedTxtRestore = 180,
-    pedTxtSaveChanges = 191,
+    pedTxtSaveChanges = 19435, // 191 is the new database's question
     pedTxtGroups = 233,
     pedTxtReferences = 243,
     pedTxtAttachments = 2300,
@@ -150,8 +150,7 @@ void TPassEditDialog::createControls()
     tabs->addStretch(1);
     main->addWidget(tabBar);
 
-    createToolBar();
-    main->addWidget(ForTagsPan);
+    main->addWidget(createToolBar());
 
     PassEntryEditPC = new QStackedWidget(this);
     PassEntryEditPC->setObjectName(QStringLiteral("PassEntryEditPC"));
@@ -160,7 +159,7 @@ void TPassEditDialog::createControls()
     AttachmTS = AddStackPage(PassEntryEditPC, "AttachmTS");
     ReferencesTS = AddStackPage(PassEntryEditPC, "ReferencesTS");
 
-    auto *splitter = new QSplitter(Qt::Vertical, PersonalTS);
+    auto *splitter = Splitter1 = new QSplitter(Qt::Vertical, PersonalTS);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setChildrenCollapsible(false);
     PersonalTS->layout()->addWidget(splitter);
@@ -168,7 +167,20 @@ void TPassEditDialog::createControls()
     gridPan->setObjectName(QStringLiteral("GridPan"));
     auto *gridLayout = new QVBoxLayout(gridPan);
     gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
     createGrid(gridPan);
+    // The entry's tags stand over the grid, on a line of their own.
+    ForTagsPan = new QWidget(gridPan);
+    ForTagsPan->setObjectName(QStringLiteral("ForTagsPan"));
+    auto *tagRow = new QHBoxLayout(ForTagsPan);
+    tagRow->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
+    TagsPnl = new QWidget(ForTagsPan);
+    TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
+    TagsPnl->setFixedSize(0, ScaleToDPI(26));
+    tagRow->addWidget(TagsPnl);
+    tagRow->addStretch(1);
+    ForTagsPan->hide();
+    gridLayout->addWidget(ForTagsPan);
     gridLayout->addWidget(PersonalSG);
     NotesMem = new TTagEditFrame(splitter);
     NotesMem->setObjectName(QStringLiteral("NotesMem"));
@@ -201,14 +213,14 @@ void TPassEditDialog::createControls()
         [this](QWidget *Page) { ShowPage(Page); });
 }
 
-void TPassEditDialog::createToolBar()
+QWidget *TPassEditDialog::createToolBar()
 {
-    ForTagsPan = new QWidget(this);
-    ForTagsPan->setObjectName(QStringLiteral("ForTagsPan"));
-    auto *row = new QHBoxLayout(ForTagsPan);
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("ToolBarPan"));
+    auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
     row->setSpacing(ScaleToDPI(4));
-    TagToolBar = new QToolBar(ForTagsPan);
+    TagToolBar = new QToolBar(bar);
     TagToolBar->setObjectName(QStringLiteral("TagToolBarFrame1"));
     TagToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SelectTagsAC = TagToolBar->addAction(QString(), this, [this] { SelectTagsClick(); });
@@ -226,13 +238,10 @@ void TPassEditDialog::createToolBar()
     ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));
     TagToolBar->addWidget(ReadOnlyCB);
     row->addWidget(TagToolBar);
-    TagsPnl = new QWidget(ForTagsPan);
-    TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
-    TagsPnl->setFixedSize(0, ScaleToDPI(26));
-    row->addWidget(TagsPnl);
     row->addStretch(1);
     connect(StatusCB, &QComboBox::activated, this, [this](int Index) { StatusCBChange(Index); });
     connect(ReadOnlyCB, &QCheckBox::clicked, this, [this] { ReadOnlyCBClick(); });
+    return bar;
 }
 
 void TPassEditDialog::LanguageChanged()
@@ -261,11 +270,12 @@ void TPassEditDialog::LanguageChanged()
     StatusCB->setAccessibleName(LangText(239).section(u'\n', 0, 0));
     PickIconBtn->setToolTip(LangText(2510));
     PickIconBtn->setAccessibleName(LangText(2508));
-    PassGenBtn->setToolTip(LangText(6817));
-    PassGenBtn->setAccessibleName(LangText(6817));
+    PassGenBtn->setToolTip(LangText(16817));
+    PassGenBtn->setAccessibleName(LangText(16817));
     MaskBtn->setToolTip(LangText(6819));
     MaskBtn->setAccessibleName(LangText(6819));
     MembershBtn->setAccessibleName(LangText(pedTxtGroups));
+    NotesMem->SetPromptText(LangText(226));
     if (FEntry) {
         setWindowTitle(FEntry->Subject().isEmpty() ? LangText(pedTxtNoTitle) : FEntry->Subject());
         // Names of standard fields follow the language.

@@ -30,6 +30,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QSplitter;
 class QStackedWidget;
 class QTableWidget;
 class QTimer;
@@ -96,6 +97,7 @@ public:
     TAttachmFilesFrame *AttachmFilesFrame2 = nullptr;
     QWidget *LinksFrame1 = nullptr;
     QTimer *FetchIconTimer = nullptr;
+    QSplitter *Splitter1 = nullptr;
 
     TPassEntry *Entry() const { return FEntry; }
     TPassEntryList *Entries() const { return FEntries.get(); }
@@ -132,6 +134,8 @@ public:
     TTagEditFrame *RowEditor(int Row) const;
     void UpdateColumnWidths();
     void PlaceRowControls();
+    // The grid as high as its rows (and the tags over it), no higher than the window allows.
+    void FitGridHeight();
     // Where Tab goes from the focused control; true when the walk took it.
     bool TabWalk(bool Back);
     // The user-name suggestions for Typed (the cache is filled from all entries on first use).
@@ -175,7 +179,7 @@ protected:
 
 private:
     void createControls();
-    void createToolBar();
+    QWidget *createToolBar();
     void createGrid(QWidget *Parent);
     void fillGrid();
     void appendRow(TPassEntryField *Def, const QString &Value);

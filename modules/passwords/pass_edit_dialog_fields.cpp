@@ -49,6 +49,7 @@ void TPassEditDialog::AddFieldMIClick()
     FieldsModified = true;
     PersonalSG->setCurrentCell(row, 1);
     PersonalSG->editItem(PersonalSG->item(row, 1));
+    FitGridHeight();
     UpdateColumnWidths();
     UpdateButtons();
 }

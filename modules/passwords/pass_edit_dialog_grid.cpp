@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QSplitter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -273,7 +274,6 @@ void TPassEditDialog::ShowRowEditor(int Row)
     } else {
         // Formatting and links mean nothing in a user name.
         editor->PlainText = true;
-        editor->SimpleMode = true;
         editor->ListItemsProvider = [this](const QString &Typed, QVector<TPopListState::Entry> &Items) {
             Items.clear();
             for (const QString &name : UserNameSuggestions(Typed))
@@ -408,6 +408,22 @@ void TPassEditDialog::UpdateColumnWidths()
     PersonalSG->setColumnWidth(0, first);
     PersonalSG->setColumnWidth(1, std::max(ScaleToDPI(60), PersonalSG->viewport()->width() - first));
     PlaceRowControls();
+}
+
+void TPassEditDialog::FitGridHeight()
+{
+    int rows = 2 * PersonalSG->frameWidth();
+    for (int r = 0; r < PersonalSG->rowCount(); ++r)
+        rows += PersonalSG->rowHeight(r);
+    const int tags = ForTagsPan->isVisibleTo(this) ? ForTagsPan->sizeHint().height() : 0;
+    // The rows count their own height plus the scroll area's frame.
+    const QList<int> sizes = Splitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0)
+        return;
+    // The notes keep at least a third of the page.
+    const int grid = std::min(rows + tags, total * 2 / 3);
+    Splitter1->setSizes({grid, total - grid});
 }
 
 void TPassEditDialog::PlaceRowControls()

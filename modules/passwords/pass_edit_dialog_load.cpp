@@ -98,6 +98,7 @@ void TPassEditDialog::FormShow()
     loadReferences();
     ShowPage(PersonalTS);
     BuildTagButtons();
+    FitGridHeight();
     PlaceRowControls();
     FEntry->SetLastUsed(NowDateTime());
     // The first row takes the keyboard.

@@ -51,15 +51,15 @@ void TPassEditDialog::BuildTagButtons()
     TagsPnl->setFixedWidth(0);
     const QStringList tags = TagStripTags(FEntry->Tags(), Settings::Tags.Sort);
     if (tags.isEmpty()) {
-        TagsPnl->hide();
+        ForTagsPan->hide();
         return;
     }
-    TagsPnl->show();
+    ForTagsPan->show();
     QFont font = TagsPnl->font();
     font.setPixelSize(ScaleToDPI(11));
     const QFontMetrics metrics(font);
     const int buttonHeight = TagsPnl->height() - 4;
-    const int room = std::max(ScaleToDPI(100), ForTagsPan->width() - TagToolBar->width() - ScaleToDPI(16));
+    const int room = std::max(ScaleToDPI(100), PersonalSG->width() - ScaleToDPI(8));
     TTagStripLayout strip = LayTagStrip(
         tags, ReadOnlyCB->isChecked(), buttonHeight, room,
         [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);
