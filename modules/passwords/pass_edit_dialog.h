@@ -126,6 +126,8 @@ public:
     TPassEntryField *RowDefinition(int Row) const;
     QString RowValue(int Row) const;
     void SetRowValue(int Row, const QString &Value);
+    // What the value cell shows: a masked value as ten bullets unless the mask button shows it.
+    QString CellDisplayText(int Row) const;
     void FieldsSelectCell(int Row, int Column);
     void FieldsSetEditText(int Row, int Column);
     void FieldsDblClick(int Row, int Column);

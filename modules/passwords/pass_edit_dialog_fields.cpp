@@ -156,10 +156,11 @@ void TPassEditDialog::MaskBtnClick()
     Settings::Passwords.ShowPassword = !Settings::Passwords.ShowPassword;
     MaskBtn->setChecked(Settings::Passwords.ShowPassword);
     // An open cell editor of a masked value loses or gets its password character.
-    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     TPassEntryField *def = RowDefinition(PersonalSG->currentRow());
-    if (edit && PersonalSG->viewport()->isAncestorOf(edit) && def && def->Masked() &&
-        PersonalSG->currentColumn() == 1)
-        edit->setEchoMode(Settings::Passwords.ShowPassword ? QLineEdit::Normal : QLineEdit::Password);
+    if (def && def->Masked() && PersonalSG->currentColumn() == 1)
+        for (QLineEdit *edit :
+             PersonalSG->viewport()->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+            if (edit->isVisible())
+                edit->setEchoMode(Settings::Passwords.ShowPassword ? QLineEdit::Normal : QLineEdit::Password);
     PersonalSG->viewport()->update();
 }

@@ -60,7 +60,7 @@ public:
             if (!current)
                 pen = colours.color(QPalette::Disabled, QPalette::Text);
         } else {
-            text = Passwords::PassEditCellText(text, masked, Settings::Passwords.ShowPassword);
+            text = m_dialog->CellDisplayText(row);
             if (!masked && def && (LooksLikeEmail(text) || LooksLikeURL(text))) {
                 pen = colours.color(QPalette::Link);
                 font.setUnderline(true);
@@ -131,7 +131,9 @@ void TPassEditDialog::createGrid(QWidget *Parent)
     connect(PersonalSG, &QTableWidget::cellDoubleClicked, this,
             [this](int Row, int Column) { FieldsDblClick(Row, Column); });
 
-    QWidget *viewport = PersonalSG->viewport();
+    // The controls on rows float over the grid as its siblings: inside the grid a click on one
+    // would give the grid the focus and close an open cell editor first.
+    QWidget *viewport = Parent;
     IconPnl = new QWidget(viewport);
     IconPnl->setObjectName(QStringLiteral("IconPnl"));
     auto *iconRow = new QHBoxLayout(IconPnl);
@@ -184,8 +186,6 @@ void TPassEditDialog::createGrid(QWidget *Parent)
     connect(DelFieldBtn, &QToolButton::clicked, this, [this] { DelFieldBtnClick(); });
     // The controls on rows follow scrolling and resizing.
     connect(PersonalSG->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceRowControls(); });
-    PersonalSG->installEventFilter(this);
-    viewport->installEventFilter(this);
 }
 
 void TPassEditDialog::fillGrid()
@@ -243,6 +243,14 @@ QString TPassEditDialog::RowValue(int Row) const
         return editor->RichViewEdit->toPlainText().isEmpty() ? QString() : editor->SaveTagText();
     QTableWidgetItem *item = PersonalSG->item(Row, 1);
     return item ? item->text() : QString();
+}
+
+QString TPassEditDialog::CellDisplayText(int Row) const
+{
+    TPassEntryField *def = RowDefinition(Row);
+    QTableWidgetItem *item = PersonalSG->item(Row, 1);
+    return Passwords::PassEditCellText(item ? item->text() : QString(), def && def->Masked(),
+                                       Settings::Passwords.ShowPassword);
 }
 
 void TPassEditDialog::SetRowValue(int Row, const QString &Value)
@@ -434,12 +442,14 @@ void TPassEditDialog::PlaceRowControls()
         QTableWidgetItem *item = Row >= 0 ? PersonalSG->item(Row, Column) : nullptr;
         return item ? PersonalSG->visualItemRect(item) : QRect();
     };
-    const QRect visible = PersonalSG->viewport()->rect();
-    const auto place = [&visible](QWidget *Control, const QRect &Cell, int RightOffset) {
-        const bool shown = !Cell.isNull() && visible.intersects(Cell);
+    QWidget *viewport = PersonalSG->viewport();
+    const QRect visible = viewport->rect();
+    const auto place = [&visible, viewport](QWidget *Control, const QRect &Cell, int RightOffset) {
+        const bool shown = !Cell.isNull() && visible.contains(Cell.center());
+        const QPoint at = viewport->mapTo(Control->parentWidget(), Cell.topLeft());
         if (shown)
-            Control->move(Cell.right() - RightOffset - Control->width() + 1,
-                          Cell.top() + (Cell.height() - Control->height()) / 2);
+            Control->move(at.x() + Cell.width() - RightOffset - Control->width(),
+                          at.y() + (Cell.height() - Control->height()) / 2);
         Control->setVisible(shown);
         if (shown)
             Control->raise();
@@ -468,19 +478,17 @@ Passwords::TPassEditPlace TPassEditDialog::placeOf(QWidget *Focus) const
     using S = Passwords::TPassEditStop;
     if (!Focus)
         return {};
+    if (Focus == PickIconBtn)
+        return {S::PickIcon, -1};
+    if (Focus == PassGenBtn)
+        return {S::PassGen, -1};
+    if (Focus == MembershBtn)
+        return {S::Membersh, -1};
     if (Focus == PersonalSG || PersonalSG->isAncestorOf(Focus)) {
         int row = PersonalSG->currentRow();
         for (int r = 0; r < PersonalSG->rowCount(); ++r)
             if (TTagEditFrame *editor = RowEditor(r); editor && editor->isAncestorOf(Focus))
                 row = r;
-        if (Focus == PickIconBtn)
-            return {S::PickIcon, -1};
-        if (Focus == PassGenBtn)
-            return {S::PassGen, -1};
-        if (Focus == MembershBtn)
-            return {S::Membersh, -1};
-        if (Focus == MaskBtn)
-            return {};
         return {S::Row, row};
     }
     if (NotesMem->isAncestorOf(Focus))

@@ -125,9 +125,17 @@ bool TPassEditDialog::OKBtnClick()
         return true;
     }
     const bool newInGroup = NewEntryGroupID != 0 && !FEntry->IsStored();
-    return StoreAndClose(*FEntry, [this, notes, newInGroup] {
-        if (FieldsModified || FieldOrderChanged)
+    // The definitions first: their store reads the entry again, so the entry handed on below is
+    // the one read with the new definitions.
+    if (FieldsModified || FieldOrderChanged) {
+        try {
             storeFieldDefinitions();
+        } catch (...) {
+            FModalResult = mrNone;
+            throw;
+        }
+    }
+    return StoreAndClose(*FEntry, [this, notes, newInGroup] {
         storeValues();
         FEntry->SetNotesHTML(notes);
         ApplyStatusChoice(*FEntry, StatusCB->currentIndex(), ReadOnlyCB->isChecked(),
