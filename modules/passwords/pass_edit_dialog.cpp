@@ -458,6 +458,8 @@ bool TPassEditDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (PersonalSG)
         eventFilterResize(Watched, Event);
+    if (Event->type() == QEvent::KeyPress && RowKey(Watched, *static_cast<QKeyEvent *>(Event)))
+        return true;
     if (Event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(Event);
         auto *widget = qobject_cast<QWidget *>(Watched);

@@ -29,6 +29,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -128,6 +129,8 @@ public:
     void SetRowValue(int Row, const QString &Value);
     // What the value cell shows: a masked value as ten bullets unless the mask button shows it.
     QString CellDisplayText(int Row) const;
+    // The link a value cell holds (a mail or web address that is not masked), empty for none.
+    QString LinkAtCell(int Row, int Column) const;
     void FieldsSelectCell(int Row, int Column);
     void FieldsSetEditText(int Row, int Column);
     void FieldsDblClick(int Row, int Column);
@@ -140,6 +143,9 @@ public:
     void FitGridHeight();
     // Where Tab goes from the focused control; true when the walk took it.
     bool TabWalk(bool Back);
+    // Enter, Up, Down and the page keys move between rows (from a row editor, the grid and the
+    // notes' first line); true when the key was taken.
+    bool RowKey(QObject *Watched, const QKeyEvent &Key);
     // The user-name suggestions for Typed (the cache is filled from all entries on first use).
     QStringList UserNameSuggestions(const QString &Typed);
 

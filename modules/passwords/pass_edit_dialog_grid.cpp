@@ -20,6 +20,10 @@
 #include <QHeaderView>
 #include <QSplitter>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -51,8 +55,6 @@ public:
             Painter->setPen(colours.color(QPalette::Highlight));
             Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
         }
-        TPassEntryField *def = m_dialog->RowDefinition(row);
-        const bool masked = def && def->Masked();
         QString text = Index.data(Qt::DisplayRole).toString();
         QColor pen = colours.color(QPalette::Text);
         QFont font = Option.font;
@@ -61,7 +63,7 @@ public:
                 pen = colours.color(QPalette::Disabled, QPalette::Text);
         } else {
             text = m_dialog->CellDisplayText(row);
-            if (!masked && def && (LooksLikeEmail(text) || LooksLikeURL(text))) {
+            if (!m_dialog->LinkAtCell(row, 1).isEmpty()) {
                 pen = colours.color(QPalette::Link);
                 font.setUnderline(true);
             }
@@ -130,6 +132,17 @@ void TPassEditDialog::createGrid(QWidget *Parent)
             [this](QTableWidgetItem *Item) { FieldsSetEditText(Item->row(), Item->column()); });
     connect(PersonalSG, &QTableWidget::cellDoubleClicked, this,
             [this](int Row, int Column) { FieldsDblClick(Row, Column); });
+    // Over a link the pointer is a hand; Ctrl+click opens it.
+    PersonalSG->setMouseTracking(true);
+    connect(PersonalSG, &QTableWidget::cellEntered, this, [this](int Row, int Column) {
+        PersonalSG->viewport()->setCursor(LinkAtCell(Row, Column).isEmpty() ? Qt::ArrowCursor
+                                                                            : Qt::PointingHandCursor);
+    });
+    connect(PersonalSG, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
+        const QString link = LinkAtCell(Row, Column);
+        if (!link.isEmpty() && (QApplication::keyboardModifiers() & Qt::ControlModifier))
+            OpenLinkTarget(link, QString(), true);
+    });
 
     // The controls on rows float over the grid as its siblings: inside the grid a click on one
     // would give the grid the focus and close an open cell editor first.
@@ -243,6 +256,14 @@ QString TPassEditDialog::RowValue(int Row) const
         return editor->RichViewEdit->toPlainText().isEmpty() ? QString() : editor->SaveTagText();
     QTableWidgetItem *item = PersonalSG->item(Row, 1);
     return item ? item->text() : QString();
+}
+
+QString TPassEditDialog::LinkAtCell(int Row, int Column) const
+{
+    TPassEntryField *def = RowDefinition(Row);
+    if (Column != 1 || !def || RowEditor(Row))
+        return QString();
+    return Passwords::PassEditValueLink(PersonalSG->item(Row, 1)->text(), def->Masked());
 }
 
 QString TPassEditDialog::CellDisplayText(int Row) const
@@ -566,4 +587,51 @@ bool TPassEditDialog::TabWalk(bool Back)
     }
     target->setFocus(Back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     return true;
+}
+
+bool TPassEditDialog::RowKey(QObject *Watched, const QKeyEvent &Key)
+{
+    if (!FEntry || (Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int key = Key.key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // The row editors: Enter and Down go on, Up goes back, the page keys to the first and last row;
+    // while the user names are offered the keys are the list's.
+    for (int r = 0; r < PersonalSG->rowCount(); ++r) {
+        TTagEditFrame *editor = RowEditor(r);
+        if (!editor || Watched != editor->RichViewEdit)
+            continue;
+        if (editor->PopList())
+            return false;
+        if (enter || key == Qt::Key_Down)
+            focusRow(std::min(r + 1, FRows.GroupsRow));
+        else if (key == Qt::Key_Up)
+            focusRow(std::max(r - 1, 0));
+        else if (key == Qt::Key_PageUp)
+            focusRow(0);
+        else if (key == Qt::Key_PageDown)
+            focusRow(FRows.GroupsRow);
+        else
+            return false;
+        return true;
+    }
+    // Enter in the grid goes to the next row, from the last one into the notes.
+    if (Watched == PersonalSG && enter && PersonalSG->hasFocus()) {
+        const int row = PersonalSG->currentRow();
+        if (row + 1 < PersonalSG->rowCount())
+            focusRow(row + 1);
+        else
+            NotesMem->RichViewEdit->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // Up on the notes' first line goes back to the grid's last row.
+    const QTextCursor caret = NotesMem->RichViewEdit->textCursor();
+    const QTextLayout *layout = caret.block().layout();
+    if (Watched == NotesMem->RichViewEdit && key == Qt::Key_Up &&
+        caret.block() == NotesMem->RichViewEdit->document()->firstBlock() &&
+        (!layout || layout->lineForTextPosition(caret.positionInBlock()).lineNumber() <= 0)) {
+        focusRow(FRows.GroupsRow);
+        return true;
+    }
+    return false;
 }

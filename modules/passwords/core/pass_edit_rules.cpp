@@ -1,5 +1,7 @@
 #include "modules/passwords/core/pass_edit_rules.h"
 
+#include "app/tagtext/url_scan.h"
+
 #include <algorithm>
 
 namespace Passwords {
@@ -118,6 +120,20 @@ QString PassEditCellText(const QString &Value, bool Masked, bool ShowPassword)
     if (!Masked || ShowPassword || Value.isEmpty())
         return Value;
     return QString(10, QChar(0x2022));
+}
+
+QString PassEditValueLink(const QString &Value, bool Masked)
+{
+    const QString value = Value.trimmed();
+    if (Masked || value.isEmpty())
+        return QString();
+    if (LooksLikeEmail(value))
+        return QStringLiteral("mailto:") + value;
+    if (LooksLikeURL(value))
+        return value.startsWith(QLatin1String("http"), Qt::CaseInsensitive)
+                   ? value
+                   : QStringLiteral("http://") + value;
+    return QString();
 }
 
 TPassEditPlace PassEditTabTarget(const TPassEditPlace &From, bool Back, const TPassEditRows &Rows)

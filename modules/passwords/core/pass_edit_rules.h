@@ -82,6 +82,12 @@ QStringList UserNameSuggestions(const QStringList &Cache, const QString &Typed);
 // secret is; an empty one stays empty. ShowPassword shows every value as it is.
 QString PassEditCellText(const QString &Value, bool Masked, bool ShowPassword);
 
+// ---- links
+
+// The link a value cell holds, empty for none: a mail address as a mailto link, a web address with
+// "http://" in front unless it starts with "http". A masked value is never a link.
+QString PassEditValueLink(const QString &Value, bool Masked);
+
 // ---- Tab order
 
 enum class TPassEditStop { Row, PickIcon, PassGen, Membersh, Notes, ReadOnly, OK, Cancel, Tabs, Other };

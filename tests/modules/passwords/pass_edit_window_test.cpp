@@ -63,6 +63,22 @@ TEST_F(PassEditTest, MaskedValuesShowTenBulletsUntilTheMaskButtonShowsThem)
     EXPECT_EQ(cell->echoMode(), QLineEdit::Normal);
 }
 
+TEST_F(PassEditTest, AddressesAreLinksButAGroupNamedLikeOneIsNot)
+{
+    const qint64 entry = addEntry({{801, QStringLiteral("Shop")},
+                                   {802, QStringLiteral("ann@example.org")},
+                                   {805, QStringLiteral("www.example.org")}});
+    addGroup(QStringLiteral("shop.com"), {QString::number(entry)});
+    TPassEditDialog *editor = openEditor(entry);
+    ASSERT_NE(editor, nullptr);
+    const Passwords::TPassEditRows rows = editor->Rows();
+    EXPECT_EQ(editor->RowValue(rows.GroupsRow), QStringLiteral("shop.com"));
+    EXPECT_EQ(editor->LinkAtCell(rows.GroupsRow, 1), QString());
+    EXPECT_EQ(editor->LinkAtCell(rows.URLRow, 1), QStringLiteral("http://www.example.org"));
+    EXPECT_EQ(editor->LinkAtCell(rows.URLRow, 0), QString()) << "names are no links";
+    EXPECT_EQ(editor->LinkAtCell(rows.PasswordRow, 1), QString());
+}
+
 TEST_F(PassEditTest, TabWalksTheRowsAndTheButtonsOnThem)
 {
     const qint64 entry = addEntry({{801, QStringLiteral("Mail")}, {802, QStringLiteral("ann")}});
@@ -103,6 +119,46 @@ TEST_F(PassEditTest, TabWalksTheRowsAndTheButtonsOnThem)
     EXPECT_EQ(focused(), editor->PassGenBtn);
     tab(true);
     EXPECT_EQ(editor->PersonalSG->currentRow(), rows.PasswordRow);
+}
+
+TEST_F(PassEditTest, EnterUpDownAndThePageKeysMoveBetweenRows)
+{
+    const qint64 entry = addEntry({{801, QStringLiteral("Mail")}, {802, QStringLiteral("ann")}});
+    TPassEditDialog *editor = openEditor(entry);
+    ASSERT_NE(editor, nullptr);
+    const Passwords::TPassEditRows rows = editor->Rows();
+    const auto focused = [] { return QApplication::focusWidget(); };
+    QWidget *title = editor->RowEditor(rows.TitleRow)->RichViewEdit;
+    QWidget *user = editor->RowEditor(rows.UserNameRow)->RichViewEdit;
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return focused() == title; }));
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        QWidget *focus; // null: the grid, on Row
+        int row;
+    } steps[] = {
+        {"Enter in the title", Qt::Key_Return, user, rows.UserNameRow},
+        {"Up in the user name", Qt::Key_Up, title, rows.TitleRow},
+        {"Down in the title", Qt::Key_Down, user, rows.UserNameRow},
+        {"Down in the user name", Qt::Key_Down, nullptr, rows.PasswordRow},
+        {"Enter in the grid", Qt::Key_Return, nullptr, rows.PasswordRow + 1},
+    };
+    for (const auto &s : steps) {
+        QTest::keyClick(focused(), s.key);
+        EXPECT_EQ(focused(), s.focus ? s.focus : editor->PersonalSG) << s.name;
+        EXPECT_EQ(editor->PersonalSG->currentRow(), s.row) << s.name;
+    }
+    // From the last row Enter goes into the notes, and Up on their first line comes back.
+    editor->PersonalSG->setCurrentCell(rows.GroupsRow, 1);
+    QTest::keyClick(editor->PersonalSG, Qt::Key_Return);
+    EXPECT_EQ(focused(), editor->NotesMem->RichViewEdit);
+    QTest::keyClick(focused(), Qt::Key_Up);
+    EXPECT_EQ(focused(), editor->PersonalSG);
+    EXPECT_EQ(editor->PersonalSG->currentRow(), rows.GroupsRow);
+    user->setFocus();
+    QTest::keyClick(user, Qt::Key_PageDown);
+    EXPECT_EQ(editor->PersonalSG->currentRow(), rows.GroupsRow);
 }
 
 TEST_F(PassEditTest, TheModalEditorTellsWhetherItClosedWithOK)

@@ -103,6 +103,27 @@ TEST(PassEditCellText, TenBullets)
         EXPECT_EQ(PassEditCellText(QString::fromLatin1(c.value), c.masked, c.show), c.expected) << c.value;
 }
 
+TEST(PassEditValueLink, MailWebAndNone)
+{
+    const struct
+    {
+        const char *value;
+        bool masked;
+        const char *link;
+    } cases[] = {
+        {"ann@example.org", false, "mailto:ann@example.org"},
+        {"www.example.org", false, "http://www.example.org"},
+        {"https://bank.example.org/login", false, "https://bank.example.org/login"},
+        {"HTTP://EXAMPLE.ORG", false, "HTTP://EXAMPLE.ORG"},
+        {"www.example.org", true, ""},
+        {"plain words", false, ""},
+        {"", false, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PassEditValueLink(QString::fromLatin1(c.value), c.masked), QString::fromLatin1(c.link))
+            << c.value;
+}
+
 TEST(PassEditTabOrder, Walk)
 {
     const TPassEditRows rows{0, 1, 2, 3, 5};
