@@ -349,8 +349,10 @@ void TPassEditDialog::ReadOnlyCBClick()
     for (int r = 0; r < FRows.GroupsRow; ++r)
         if (TTagEditFrame *editor = RowEditor(r))
             editor->RichViewEdit->setReadOnly(readOnly);
-    PersonalSG->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                         : QAbstractItemView::AllEditTriggers);
+    // A double click copies a name or opens a value's link: it starts no editing.
+    QAbstractItemView::EditTriggers triggers = QAbstractItemView::AllEditTriggers;
+    triggers.setFlag(QAbstractItemView::DoubleClicked, false);
+    PersonalSG->setEditTriggers(readOnly ? QAbstractItemView::EditTriggers() : triggers);
     AttachmFilesFrame1->Load(FEntry, readOnly, false);
     AttachmFilesFrame2->Load(FEntry, readOnly, false);
     SelectTagsAC->setVisible(!ReadOnlyCB->isChecked());

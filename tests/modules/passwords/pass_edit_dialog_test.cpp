@@ -6,10 +6,13 @@
 
 #include "app/core/language.h"
 #include "modules/contacts/dialogs/membership_dialog.h"
+#include "modules/passwords/pass_field_dialog.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -117,6 +120,68 @@ TEST_F(PassEditTest, ARenamedFieldIsRenamedForEveryEntry)
     EXPECT_EQ(defs.Get(at)->Name(), QStringLiteral("Contract"));
     EXPECT_EQ(storedValue(first, account), QStringLiteral("DE 12"));
     EXPECT_EQ(storedValue(second, account), QStringLiteral("P-998")) << "the other entry keeps its value";
+}
+
+TEST_F(PassEditTest, TheFieldDialogRenamesAndMasksTheRowsOwnDefinition)
+{
+    const qint32 account = addDefinition(QStringLiteral("Account"));
+    const qint64 entry = addEntry({{801, QStringLiteral("Bank")}});
+    setValue(entry, account, QStringLiteral("DE 12"));
+    QPointer<TPassEditDialog> editor = openEditor(entry);
+    ASSERT_TRUE(editor);
+    const int row = rowOf(editor, account);
+    ASSERT_GE(row, 0);
+    editor->PersonalSG->setCurrentCell(row, 1);
+    onNextDialog<TPassFieldDialog>([](TPassFieldDialog *Dialog) {
+        Dialog->NameEd->selectAll();
+        QTest::keyClicks(Dialog->NameEd, QStringLiteral("IBAN"));
+        Dialog->TypeCB->setCurrentIndex(1);
+        QTest::mouseClick(Dialog->OKBtn, Qt::LeftButton);
+    });
+    editor->EditFieldAC->trigger();
+    EXPECT_TRUE(allAnswered());
+    EXPECT_EQ(editor->PersonalSG->item(row, 0)->text(), QStringLiteral("IBAN"));
+    EXPECT_EQ(editor->CellDisplayText(row), QString(10, QChar(0x2022))) << "masked at once";
+    editor->OKBtn->click();
+    ASSERT_TRUE(cardtest::EditorGone(editor));
+    TPassEntryFieldList defs(db.get());
+    defs.LoadAll();
+    const int at = defs.IndexOfField(account, true);
+    ASSERT_GE(at, 0) << "the same definition, not a new one";
+    EXPECT_EQ(defs.Get(at)->Name(), QStringLiteral("IBAN"));
+    EXPECT_TRUE(defs.Get(at)->Masked());
+    EXPECT_EQ(storedValue(entry, account), QStringLiteral("DE 12"));
+}
+
+TEST_F(PassEditTest, NotesLongerThanTheColumnAreStoredOnlyWhenTheUserAgrees)
+{
+    const QString longNotes(70000, u'n');
+    const struct
+    {
+        const char *name;
+        QMessageBox::StandardButton answer;
+        bool stored;
+    } cases[] = {{"No keeps the window", QMessageBox::No, false}, {"Yes stores", QMessageBox::Yes, true}};
+    for (const auto &c : cases) {
+        const qint64 entry = addEntry({{801, QStringLiteral("Notes")}});
+        QPointer<TPassEditDialog> editor = openEditor(entry);
+        ASSERT_TRUE(editor) << c.name;
+        editor->NotesMem->LoadTagText(longNotes);
+        asked.clear();
+        answerNextBox(c.answer);
+        editor->OKBtn->click();
+        EXPECT_TRUE(allAnswered()) << c.name;
+        EXPECT_EQ(asked, QStringList(LangText(628))) << c.name;
+        if (!c.stored) {
+            QApplication::processEvents();
+            EXPECT_TRUE(editor && editor->isVisible()) << c.name;
+            EXPECT_EQ(storedValue(entry, 899), QString()) << c.name;
+            editor->CancelBtn->click();
+        }
+        ASSERT_TRUE(cardtest::EditorGone(editor)) << c.name;
+        EXPECT_EQ(storedValue(entry, 899).size() > 60000, c.stored) << c.name;
+        m_waiting.clear();
+    }
 }
 
 TEST_F(PassEditTest, DeletingAFieldAsksWhenAnEntryHoldsAValue)
