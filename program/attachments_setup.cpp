@@ -92,8 +92,6 @@ void InstallAttachmentServices()
     });
     AttachmentsFrameHooks.OpenAttachmentManager = [](qint64 idParent) { OpenAttachmentManager(idParent); };
     MainCommandHooks().OpenAttachmentManager = [] { OpenAttachmentManager(0); };
-    // Any module locked behind the database password counts, the one on show included.
-    AttachmentManagerHooks().HasHiddenModule = [] { return HasHiddenModule(LockedModuleSet, -1); };
     // An item's picture is its module's, as the navigation panel draws it, in the text's colour.
     AttachmentManagerHooks().ItemKindPicture = [](TItemType Kind) {
         const int module = ModuleOfItemType(Kind);

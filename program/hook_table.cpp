@@ -6,6 +6,7 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
 #include "modules/contacts/contacts_services.h"
+#include "modules/crossviews/crossviews_print_services.h"
 #include "modules/crossviews/reminder_services.h"
 #include "modules/crossviews/link_picker_services.h"
 #include "modules/crossviews/tag_dialog_services.h"
@@ -180,9 +181,10 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ReminderServices, AskReminderLeadTime),
         HOOK(ReminderServices, Alert),
         HOOK(TagDialogServices, ShortcutsChanged),
-        HOOK(LinkPickerServices, HasHiddenModule),
         HOOK(LinkPickerServices, ModuleIcon),
         HOOK(LinkPickerServices, EditEventModal),
+        HOOK(CrossViewsPrintServices, QuickPrint),
+        HOOK(CrossViewsPrintServices, PrintList),
         HOOK(ContactsServices, PrintSelected),
         HOOK(ContactsServices, CreateTaskFromItem),
         HOOK(ContactsServices, CreateToDoFromItem),
@@ -197,6 +199,9 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(PasswordsServices, CreateLinksFrame),
         HOOK(PasswordsServices, ChooseItemTags),
         HOOK(PasswordsServices, OpenTagExplorer),
+        HOOK(PasswordsServices, ChooseGroupMembership),
+        HOOK(PasswordsServices, CreateEditorLinksFrame),
+        HOOK(PasswordsServices, ChooseEditorTags),
         HOOK(PasswordsServices, TrashChanged),
         HOOK(NotesServices, SetStatusPanelText),
         HOOK(NotesServices, AddNotesStatusPanels),
@@ -262,7 +267,6 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(AddAccountsHooks, RunSyncWizard),
         HOOK(AddAccountsHooks, SignInToCloud),
 
-        HOOK(AttachmentManagerHooks, HasHiddenModule),
         HOOK(AttachmentManagerHooks, ItemKindPicture),
 
         HOOK(MailModuleHooks, ImportEmlFiles),
@@ -345,6 +349,8 @@ const std::vector<THookNote> &WaitingHooks()
         {"NotesServices().TagButtonClick", "the note tag commands"},
         {"NotesServices().RemoveTag", "the note tag commands"},
         {"NotesServices().PrintSelected", "the reports (quick print)"},
+        {"CrossViewsPrintServices().QuickPrint", "the reports"},
+        {"CrossViewsPrintServices().PrintList", "the reports"},
         {"MailCompanionHooks().DetectLanguage", "the web services' translation client"},
         {"MailCompanionHooks().Translate", "the web services' translation client"},
         {"MailCompanionHooks().DefaultTranslateLanguage", "the web services' translation client"},
@@ -398,6 +404,8 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/crossviews/trash_services.h", "TTrashServices", "TrashServices"},
         {"modules/crossviews/tag_dialog_services.h", "TTagDialogServices", "TagDialogServices"},
         {"modules/crossviews/link_picker_services.h", "TLinkPickerServices", "LinkPickerServices"},
+        {"modules/crossviews/crossviews_print_services.h", "TCrossViewsPrintServices",
+         "CrossViewsPrintServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

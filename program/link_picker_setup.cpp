@@ -15,7 +15,6 @@
 void InstallLinkPickerServices()
 {
     TLinkPickerServices &services = LinkPickerServices();
-    services.HasHiddenModule = [] { return HasHiddenModule(LockedModuleSet, -1); };
     services.ModuleIcon = [](int Module) {
         return NavGlyphIcon(Module, QApplication::palette().color(QPalette::WindowText));
     };

@@ -3,12 +3,10 @@
 #include "items/modules/pass_groups.h"
 #include "modules/crossviews/links_frame.h"
 #include "modules/crossviews/select_tags_dialog.h"
-#include "modules/crossviews/tag_explorer_form.h"
 #include "modules/passwords/pass_edit_dialog.h"
 #include "modules/passwords/pass_group_dialog.h"
 #include "modules/passwords/passwords_form.h"
 #include "modules/passwords/passwords_services.h"
-#include "ui/common/main_window_services.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
 
@@ -42,18 +40,13 @@ void InstallPasswordDialogServices()
         return true;
     };
     // The editor stores the links with the entry on OK; the mail of the entry is searched.
-    services.CreateLinksFrame = [](QWidget *Parent, TDB &DB, TQRVLItem *Item) -> QWidget * {
+    services.CreateEditorLinksFrame = [](QWidget *Parent, TDB &DB, TQRVLItem *Item) -> QWidget * {
         auto *frame = new TLinksFrame(DB, Parent);
         frame->Load(Item, QString(), false, true);
         return frame;
     };
-    services.ChooseItemTags = [](QWidget *Owner, TDB &DB, TQRVLItem &Item) {
+    services.ChooseEditorTags = [](QWidget *Owner, TDB &DB, TQRVLItem &Item) {
         return ChooseItemTags(Owner, DB, Item, false);
-    };
-    services.OpenTagExplorer = [](const QString &Tags, const QString &Tag) {
-        TDB *db = MainWindowServices().Database ? MainWindowServices().Database() : nullptr;
-        if (db)
-            OpenTagExplorer(*db, Tags, Tag);
     };
     services.TrashChanged = [] {
         TMainForm *main = MainForm();

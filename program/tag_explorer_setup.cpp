@@ -1,6 +1,5 @@
 #include "program/tag_explorer_setup.h"
 
-#include "app/start/environment.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/crossviews/tag_explorer_form.h"
@@ -13,16 +12,15 @@
 
 namespace {
 
-// Private items hidden somewhere could show in the list, so a window not yet open asks the
-// database password first.
+// Items of a module waiting for the database password, or private items hidden somewhere, could
+// show in the list, so a window not yet open asks the password first.
 void tesOpen(const QString &Tags, const QString &Tag)
 {
     const TMainWindowServices &services = MainWindowServices();
     TDB *db = services.Database ? services.Database() : nullptr;
     if (!db)
         return;
-    if (!TagExplorer() && !PrivateShownEverywhere() && services.CheckPassword &&
-        !services.CheckPassword(false))
+    if (!TagExplorer() && !PasswordAllowsEveryModule())
         return;
     // The strips write ", " between tags; the explorer reads plain commas.
     QString tags = Tags;

@@ -1,17 +1,50 @@
 #include "items/core/id_lists.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <QStringTokenizer>
+#include <QStringView>
 
+namespace {
+
+// The blanks a lenient list may use between its entries, beside commas.
+bool idlSeparator(QChar C)
+{
+    switch (C.unicode()) {
+    case u',':
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Both readings scan the text in place: the References tab passes lists of many thousands of ids,
+// and a string per entry cost more than the rest of the reading.
 QList<qint64> ParseIDList(const QString &IDs)
 {
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
     QList<qint64> result;
-    for (const QString &entry : IDs.split(separators, Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = entry.toLongLong(&ok);
-        if (ok)
-            result.append(id);
+    const QStringView text(IDs);
+    const qsizetype size = text.size();
+    for (qsizetype from = 0; from < size;) {
+        while (from < size && idlSeparator(text[from]))
+            ++from;
+        qsizetype end = from;
+        while (end < size && !idlSeparator(text[end]))
+            ++end;
+        if (end > from) {
+            bool ok = false;
+            const qint64 id = text.sliced(from, end - from).toLongLong(&ok);
+            if (ok)
+                result.append(id);
+        }
+        from = end;
     }
     return result;
 }
@@ -19,8 +52,8 @@ QList<qint64> ParseIDList(const QString &IDs)
 QList<qint64> ParseIDListStrict(const QString &IDs)
 {
     QList<qint64> ids;
-    for (const QString &part : IDs.split(u',')) {
-        const QString text = part.trimmed();
+    for (const QStringView part : QStringView(IDs).tokenize(u',')) {
+        const QStringView text = part.trimmed();
         if (text.isEmpty())
             continue;
         bool ok = false;
@@ -34,11 +67,14 @@ QList<qint64> ParseIDListStrict(const QString &IDs)
 
 QString IDListToText(const QList<qint64> &IDs)
 {
-    QStringList parts;
-    parts.reserve(IDs.size());
-    for (qint64 id : IDs)
-        parts << QString::number(id);
-    return parts.join(u',');
+    QString text;
+    text.reserve(IDs.size() * 20);
+    for (qint64 id : IDs) {
+        if (!text.isEmpty())
+            text += u',';
+        text += QString::number(id);
+    }
+    return text;
 }
 
 QString ValidatedIDList(const QString &IDs)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -230,21 +231,43 @@ TItemType ItemTypeOfID(qint64 ID)
     return candidate < ItemTypeCount ? TItemType(candidate) : itContact;
 }
 
+namespace {
+
+// Each module's place in a navigation order for the modules 0 to 9; modules it does not hold, and
+// the last entry (any other module), come after all others.
+std::array<int, 11> itModulePlaces(const QString &Order)
+{
+    QList<int> sequence;
+    for (int i = 0; i < 8; ++i) {
+        const QChar c = i < Order.size() ? Order.at(i) : QChar();
+        sequence << (c.isDigit() ? c.digitValue() : i);
+    }
+    sequence.removeOne(0); // the Today view holds no kind
+    std::array<int, 11> places{};
+    for (int module = 0; module < 10; ++module) {
+        const qsizetype position = sequence.indexOf(module);
+        places[size_t(module)] = int(position < 0 ? sequence.size() : position);
+    }
+    places[10] = int(sequence.size());
+    return places;
+}
+
+} // namespace
+
 int ItemKindSortIndex(qint64 ID)
 {
     const TItemType kind = ItemTypeOfID(ID);
     const int module = ItemKindModules[kind];
-    const QString &order = ItemModelSettings().ModulesOrder;
-    QList<int> sequence;
-    for (int i = 0; i < 8; ++i) {
-        const QChar c = i < order.size() ? order.at(i) : QChar();
-        sequence << (c.isDigit() ? c.digitValue() : i);
+    // Worked out once per order: a sort of a long list asks for every pair it compares.
+    thread_local QString order;
+    thread_local std::array<int, 11> places = itModulePlaces(order);
+    const QString &current = ItemModelSettings().ModulesOrder;
+    if (current != order) {
+        order = current;
+        places = itModulePlaces(order);
     }
-    sequence.removeOne(0); // the Today view holds no kind
-    qsizetype position = module < 0 ? -1 : sequence.indexOf(module);
-    if (position < 0)
-        position = sequence.size();
-    return int(position) * 100 + kind;
+    const int position = places[size_t(module >= 0 && module < 10 ? module : 10)];
+    return position * 100 + kind;
 }
 
 QString ReadQuotedEntry(const QString &Text, qsizetype &Pos)

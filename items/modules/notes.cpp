@@ -3,6 +3,7 @@
 #include "items/core/anchors.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
+#include "items/core/id_lists.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_text.h"
 #include "items/core/links.h"
@@ -18,8 +19,12 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -491,19 +496,24 @@ TNoteTab *TNoteList::FindTab(qint64 idTab) const
 }
 
 namespace {
+// Adds the note of the query's current row when the list may show it.
+void addNoteRow(TNoteList &list, TIBSQL &query,
+                const std::function<TQRVLItem *(std::unique_ptr<TQRVLItem>)> &add)
+{
+    // The whole mask: a note shared only with users of the upper bits is not private.
+    if (list.LoadPrivate() || query.Fields(11).AsInt64() != 0) {
+        auto note = std::make_unique<TNote>(&list);
+        note->LoadFromSQL(query);
+        add(std::move(note));
+    }
+}
+
 // Adds the notes of a query's rows that the list may show.
 void addNoteRows(TNoteList &list, TIBSQL &query,
                  const std::function<TQRVLItem *(std::unique_ptr<TQRVLItem>)> &add)
 {
-    while (!query.Eof()) {
-        // The whole mask: a note shared only with users of the upper bits is not private.
-        if (list.LoadPrivate() || query.Fields(11).AsInt64() != 0) {
-            auto note = std::make_unique<TNote>(&list);
-            note->LoadFromSQL(query);
-            add(std::move(note));
-        }
-        query.Next();
-    }
+    for (; !query.Eof(); query.Next())
+        addNoteRow(list, query, add);
     query.Close();
 }
 } // namespace
@@ -516,17 +526,34 @@ void TNoteList::LoadFromSQL(TIBSQL &Query)
 
 void TNoteList::Load(const QString &IDs)
 {
-    const QList<qint64> ids = ParseIDList(IDs);
+    // A note named twice is loaded once, at its first place.
+    QHash<qint64, int> place;
+    QList<qint64> ids;
+    const QList<qint64> listed = ParseIDList(IDs);
+    for (qint64 id : listed)
+        if (!place.contains(id)) {
+            place.insert(id, int(ids.size()));
+            ids << id;
+        }
     if (ids.isEmpty())
         return;
-    const QString text =
-        QStringLiteral("select %1 from %2 where %3 and idNote=:P0").arg(FLoadFields, FLoadTable, FSelectStr);
-    for (qint64 id : ids) {
-        TSQL *sql = DB()->PrepareReadSQL(text);
-        sql->Params()[0].SetAsInt64(id);
-        sql->ExecQuery();
-        addNoteRows(*this, *sql, [this](std::unique_ptr<TQRVLItem> note) { return Add(std::move(note)); });
-    }
+    // Batches of ids through one prepared statement instead of a round trip per note; the rows come
+    // in the engine's order, so the new notes are then put in the order of the list.
+    const int first = Count();
+    ReadRowsByIDBatches(
+        *DB(),
+        QStringLiteral("select ") + FLoadFields + QStringLiteral(" from ") + FLoadTable +
+            QStringLiteral(" where ") + FSelectStr + QStringLiteral(" and idNote in (%1)"),
+        ids, [this](TIBSQL &Row) {
+            addNoteRow(*this, Row, [this](std::unique_ptr<TQRVLItem> note) { return Add(std::move(note)); });
+        });
+    std::vector<int> order(static_cast<size_t>(Count()));
+    for (int i = 0; i < Count(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin() + first, order.end(), [this, &place](int A, int B) {
+        return place.value(Items(A)->idItem()) < place.value(Items(B)->idItem());
+    });
+    Reorder(order);
 }
 
 void TNoteList::LoadTree(qint32 idTree)

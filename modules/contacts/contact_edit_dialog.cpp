@@ -39,6 +39,7 @@
 #include "ui/common/last_edited_item_link.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/common/item_windows.h"
 
@@ -58,6 +59,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <tuple>
+
 namespace {
 
 enum : int {
@@ -75,6 +78,8 @@ enum : int {
     ceTxtReadOnly = 3456,
     ceTxtPersonal = 6082,
     ceTxtSelectTags = 13229,
+    ceTxtAddField = 613,
+    ceTxtStatusBox = 239,
 };
 
 bool ceMultiUser()
@@ -199,36 +204,38 @@ void TContEditDialog::createControls()
 
 void TContEditDialog::createToolBar()
 {
+    // The formatting bar over the tag strip: it formats whichever notes or text row is in use, and
+    // carries the editor's tag, field, status and read-only commands.
     ForTagsPan = new QWidget(this);
     ForTagsPan->setObjectName(QStringLiteral("ForTagsPan"));
-    auto *row = new QHBoxLayout(ForTagsPan);
-    row->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
-    row->setSpacing(ScaleToDPI(4));
-    TagToolBar = new QToolBar(ForTagsPan);
-    TagToolBar->setObjectName(QStringLiteral("TagToolBarFrame1"));
-    TagToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    SelectTagsAC = TagToolBar->addAction(QString(), this, [this] { SelectTagsACExecute(); });
+    auto *column = new QVBoxLayout(ForTagsPan);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    TagToolBarFrame1 = new TTagToolBarFrame(ForTagsPan);
+    TagToolBarFrame1->setObjectName(QStringLiteral("TagToolBarFrame1"));
+    column->addWidget(TagToolBarFrame1);
+    SelectTagsAC = new QAction(this);
     SelectTagsAC->setObjectName(QStringLiteral("SelectTagsAC"));
-    TagToolBar->addSeparator();
-    AddField = TagToolBar->addAction(QString(), this, [this] { AddFieldBtnClick(); });
-    AddField->setObjectName(QStringLiteral("AddField"));
-    EditFields = TagToolBar->addAction(QString(), this, [this] { EditFieldsBtnClick(); });
-    EditFields->setObjectName(QStringLiteral("EditFields"));
-    TagToolBar->addSeparator();
-    StatusCB = new QComboBox(TagToolBar);
-    StatusCB->setObjectName(QStringLiteral("StatusCB"));
-    TagToolBar->addWidget(StatusCB);
-    ReadOnlyCB = new QCheckBox(TagToolBar);
-    ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));
-    TagToolBar->addWidget(ReadOnlyCB);
-    row->addWidget(TagToolBar);
+    connect(SelectTagsAC, &QAction::triggered, this, [this] { SelectTagsACExecute(); });
+    // The bar's own tags button runs the action and follows its enabled state.
+    QAction *tagsBtn = TagToolBarFrame1->SelectTagsBtn;
+    tagsBtn->setVisible(true);
+    tagsBtn->setEnabled(SelectTagsAC->isEnabled());
+    connect(tagsBtn, &QAction::triggered, SelectTagsAC, &QAction::trigger);
+    connect(SelectTagsAC, &QAction::changed, tagsBtn,
+            [this, tagsBtn] { tagsBtn->setEnabled(SelectTagsAC->isEnabled()); });
+    std::tie(AddField, EditFields, StatusCB, ReadOnlyCB) =
+        AddFieldBarItems(TagToolBarFrame1, "EditFields",
+                         {[this] { AddFieldBtnClick(); }, [this] { EditFieldsBtnClick(); },
+                          [this](int Index) { StatusCBChange(Index); }, [this] { ReadOnlyCBClick(); }});
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
     TagsPnl = new QWidget(ForTagsPan);
     TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
     TagsPnl->setFixedSize(0, ScaleToDPI(26));
-    row->addWidget(TagsPnl);
-    row->addStretch(1);
-    connect(StatusCB, &QComboBox::activated, this, [this](int Index) { StatusCBChange(Index); });
-    connect(ReadOnlyCB, &QCheckBox::clicked, this, [this] { ReadOnlyCBClick(); });
+    strip->addWidget(TagsPnl);
+    strip->addStretch(1);
+    column->addLayout(strip);
 }
 
 void TContEditDialog::createPages()
@@ -283,6 +290,10 @@ void TContEditDialog::LanguageChanged()
         t.Button->setFixedWidth(t.Button->fontMetrics().horizontalAdvance(t.Button->text()) + ScaleToDPI(20));
     }
     SelectTagsAC->setText(LangText(ceTxtSelectTags));
+    // The bar's tags button shows only its picture: a screen reader names it by what it does.
+    TagToolBarFrame1->SetItemAccessibleName(TagToolBarFrame1->SelectTagsBtn, SelectTagsAC->text());
+    AddField->setText(LangText(ceTxtAddField));
+    StatusCB->setAccessibleName(LangTextPart(ceTxtStatusBox, 0));
     ReadOnlyCB->setText(LangText(ceTxtReadOnly));
     ReadOnlyCB->setAccessibleName(ReadOnlyCB->text());
     UpdateFieldActions();

@@ -30,7 +30,6 @@ class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
-class QToolBar;
 class QToolButton;
 class TAttachmFilesFrame;
 class TAttachmFrame2;
@@ -45,6 +44,7 @@ class TFieldGrid;
 struct TFieldRowValue;
 class TTabTextButton;
 class TTagEditFrame;
+class TTagToolBarFrame;
 class TUndoStack;
 
 class TContEditDialog : public TItemEditorWindow
@@ -77,7 +77,7 @@ public:
     QWidget *ReferencesTS = nullptr;
     // The tag tool bar shared by the personal and the all-fields page, with the field commands,
     // the status list and the read-only box.
-    QToolBar *TagToolBar = nullptr;
+    TTagToolBarFrame *TagToolBarFrame1 = nullptr;
     QAction *SelectTagsAC = nullptr;
     QAction *AddField = nullptr;
     QAction *EditFields = nullptr;

@@ -28,7 +28,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScopeGuard>
-#include <QToolBar>
 
 #include <cstdlib>
 
@@ -88,7 +87,7 @@ void TContEditDialog::BuildTagButtons()
     font.setPixelSize(ScaleToDPI(11));
     const QFontMetrics metrics(font);
     const int buttonHeight = TagsPnl->height() - 4;
-    const int room = std::max(ScaleToDPI(100), ForTagsPan->width() - TagToolBar->width() - ScaleToDPI(16));
+    const int room = std::max(ScaleToDPI(100), ForTagsPan->width() - ScaleToDPI(16));
     TTagStripLayout strip = LayTagStrip(
         tags, ReadOnlyCB->isChecked(), buttonHeight, room,
         [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);

@@ -34,6 +34,7 @@
 #include "ui/common/last_edited_item_link.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/common/item_windows.h"
 
@@ -48,7 +49,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolBar>
+
+#include <tuple>
 
 namespace {
 
@@ -179,7 +181,7 @@ void TContGroupEditDialog::createControls()
     ReferencesTS = AddStackPage(ContactEditPC, "ReferencesTS");
 
     createToolBar();
-    PersonalTS->layout()->addWidget(TagToolBar);
+    PersonalTS->layout()->addWidget(TagToolBarFrame1);
     Splitter1 = new QSplitter(Qt::Vertical, PersonalTS);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
@@ -224,22 +226,14 @@ void TContGroupEditDialog::createControls()
 
 void TContGroupEditDialog::createToolBar()
 {
-    TagToolBar = new QToolBar(PersonalTS);
-    TagToolBar->setObjectName(QStringLiteral("TagToolBarFrame1"));
-    TagToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    AddField = TagToolBar->addAction(QString(), this, [this] { AddFieldBtnClick(); });
-    AddField->setObjectName(QStringLiteral("AddField"));
-    EditField = TagToolBar->addAction(QString(), this, [this] { EditFieldsBtnClick(); });
-    EditField->setObjectName(QStringLiteral("EditField"));
-    TagToolBar->addSeparator();
-    StatusCB = new QComboBox(TagToolBar);
-    StatusCB->setObjectName(QStringLiteral("StatusCB"));
-    TagToolBar->addWidget(StatusCB);
-    ReadOnlyCB = new QCheckBox(TagToolBar);
-    ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));
-    TagToolBar->addWidget(ReadOnlyCB);
-    connect(StatusCB, &QComboBox::activated, this, [this](int Index) { StatusCBChange(Index); });
-    connect(ReadOnlyCB, &QCheckBox::clicked, this, [this] { ReadOnlyCBClick(); });
+    // The formatting bar formats the notes or the text row in use and carries the editor's field,
+    // status and read-only commands.
+    TagToolBarFrame1 = new TTagToolBarFrame(PersonalTS);
+    TagToolBarFrame1->setObjectName(QStringLiteral("TagToolBarFrame1"));
+    std::tie(AddField, EditField, StatusCB, ReadOnlyCB) =
+        AddFieldBarItems(TagToolBarFrame1, "EditField",
+                         {[this] { AddFieldBtnClick(); }, [this] { EditFieldsBtnClick(); },
+                          [this](int Index) { StatusCBChange(Index); }, [this] { ReadOnlyCBClick(); }});
 }
 
 void TContGroupEditDialog::LanguageChanged()

@@ -22,7 +22,6 @@ class QCheckBox;
 class QComboBox;
 class QSplitter;
 class QStackedWidget;
-class QToolBar;
 class QToolButton;
 class TAttachmFilesFrame;
 class TAttachmFrame2;
@@ -35,6 +34,7 @@ struct TFieldRowValue;
 class TGroupMembFrame;
 class TTabTextButton;
 class TTagEditFrame;
+class TTagToolBarFrame;
 class TUndoStack;
 
 class TContGroupEditDialog : public TItemEditorWindow
@@ -64,7 +64,7 @@ public:
     QWidget *GroupMembTS = nullptr;
     QWidget *AttachmTS = nullptr;
     QWidget *ReferencesTS = nullptr;
-    QToolBar *TagToolBar = nullptr;
+    TTagToolBarFrame *TagToolBarFrame1 = nullptr;
     QAction *AddField = nullptr;
     QAction *EditField = nullptr;
     QComboBox *StatusCB = nullptr;

@@ -18,10 +18,13 @@
 #include "items/modules/contacts.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
@@ -34,6 +37,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace {
 
@@ -135,6 +139,48 @@ void TItemEditorWindow::WriteInOneTransaction(TDB &DB, const std::function<void(
         Restore();
         throw;
     }
+}
+
+std::tuple<QAction *, QAction *, QComboBox *, QCheckBox *>
+TItemEditorWindow::AddFieldBarItems(TTagToolBarFrame *Bar, const char *EditFieldName,
+                                    const TFieldBarHandlers &Handlers)
+{
+    const auto own = [this, Bar](const char *Name) {
+        auto *item = new QAction(this);
+        item->setObjectName(QLatin1String(Name));
+        Bar->AddItem(item);
+        return item;
+    };
+    const auto gap = [this, Bar] {
+        auto *item = new QAction(this);
+        item->setSeparator(true);
+        Bar->AddItem(item);
+    };
+    gap();
+    QAction *add = own("AddField");
+    QAction *edit = own(EditFieldName);
+    gap();
+    // The action owns the panel; the bar or its overflow menu only shows it.
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panel2"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(ScaleToDPI(4), 0, ScaleToDPI(4), 0);
+    row->setSpacing(ScaleToDPI(6));
+    auto *status = new QComboBox(panel);
+    status->setObjectName(QStringLiteral("StatusCB"));
+    row->addWidget(status);
+    auto *readOnly = new QCheckBox(panel);
+    readOnly->setObjectName(QStringLiteral("ReadOnlyCB"));
+    row->addWidget(readOnly);
+    auto *holder = new QWidgetAction(this);
+    holder->setObjectName(QStringLiteral("Panel2Item"));
+    holder->setDefaultWidget(panel);
+    Bar->AddItem(holder);
+    connect(add, &QAction::triggered, this, [run = Handlers.AddField] { run(); });
+    connect(edit, &QAction::triggered, this, [run = Handlers.EditField] { run(); });
+    connect(status, &QComboBox::activated, this, Handlers.StatusChange);
+    connect(readOnly, &QCheckBox::clicked, this, [run = Handlers.ReadOnlyClick] { run(); });
+    return {add, edit, status, readOnly};
 }
 
 void TItemEditorWindow::CreateButtonRow(QBoxLayout *Main)

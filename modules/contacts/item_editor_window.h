@@ -11,11 +11,14 @@
 #include <QString>
 
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QStackedWidget;
@@ -24,6 +27,7 @@ class TDB;
 class TFieldGrid;
 class TQRVLItem;
 class TTagEditFrame;
+class TTagToolBarFrame;
 
 class TItemEditorWindow : public TAppWindowForm
 {
@@ -74,6 +78,19 @@ protected:
 
     // Delete left; Save and New, OK (the default) and Cancel right; added to Main and wired.
     void CreateButtonRow(QBoxLayout *Main);
+    // The editor's own items behind the formatting bar's: the two field buttons, a gap, and the
+    // status box beside the read-only box as one item, so that the two overflow together. The
+    // caller names the edit button and gives the items their texts. Returns the add and edit
+    // buttons, the status box and the read-only box.
+    struct TFieldBarHandlers
+    {
+        std::function<void()> AddField;
+        std::function<void()> EditField;
+        std::function<void(int Index)> StatusChange;
+        std::function<void()> ReadOnlyClick;
+    };
+    std::tuple<QAction *, QAction *, QComboBox *, QCheckBox *>
+    AddFieldBarItems(TTagToolBarFrame *Bar, const char *EditFieldName, const TFieldBarHandlers &Handlers);
     // The status box's entries for Item (public, private, the custom entry where a custom access
     // exists, the multi-user entry), its status chosen.
     static void FillStatusBox(QComboBox *Box, const TQRVLItem &Item);

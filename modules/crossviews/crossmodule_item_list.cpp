@@ -20,12 +20,15 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 using CmlRow = TItemTreeRow<TQRVLItem>;
 
 constexpr int cmlTextLeft = 3;
 constexpr int cmlIconLeft = 4;
+constexpr int cmlIndentation = 14;
 constexpr int cmlCategoryGap = 14;
 constexpr QRgb cmlCompletedGrey = qRgb(128, 128, 128);
 
@@ -75,7 +78,9 @@ public:
         QRect rect = Option.rect.adjusted(cmlTextLeft, 0, -1, 0);
         if (column == 1002 && Index.column() == CrossModuleColumns::MainColumn(m_list->HeaderColumns()) &&
             IndentsSubject(m_list->Columns().Host(), m_list->CurrentModule(), m_list->rootIsDecorated()))
-            rect.setLeft(Option.rect.left() + SubjectIndent(m_list->Columns().Host(), cmlDepth(Index)));
+            // Measured from the cell's own edge: the tree's indentation lies inside this column.
+            rect.setLeft(m_list->header()->sectionViewportPosition(Index.column()) +
+                         SubjectIndent(m_list->Columns().Host(), cmlDepth(Index)));
         const bool dark = m_list->darkTheme();
         if (IsPictureColumn(column)) {
             const TCrossModulePicture picture = CellPicture(m_list->Columns(), *item, column, false);
@@ -142,6 +147,9 @@ TCrossModuleItemList::TCrossModuleItemList(CrossModuleColumns &Columns, QWidget 
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectRows);
     setRootIsDecorated(false);
+    // Small enough that a row's branch arrow and a child's indentation stay left of where the
+    // title begins (18 px in, 28 px for a child row).
+    setIndentation(cmlIndentation);
     setUniformRowHeights(true);
     m_model->setCellData([this](const TTreeNode &Node, int Column, int Role) -> QVariant {
         auto *row = static_cast<CmlRow *>(Node.item);
@@ -192,6 +200,8 @@ void TCrossModuleItemList::RebuildColumns()
         header()->resizeSection(i, m_headerColumns[size_t(i)].Width);
         setColumnHidden(i, !m_headerColumns[size_t(i)].Visible);
     }
+    // The branch arrows belong to the title, not to the narrow picture column before it.
+    setTreePosition(std::max(0, CrossModuleColumns::MainColumn(m_headerColumns)));
 }
 
 void TCrossModuleItemList::SetItems(const std::vector<TQRVLItem *> &Items,
@@ -303,4 +313,25 @@ void TCrossModuleItemList::customizeColumns()
     RebuildColumns();
     SortRows();
     emit ColumnsChanged();
+}
+
+void TCrossModuleItemList::ReportRows(QStringList &Captions, QList<QList<TCrossModuleReportCell>> &Rows) const
+{
+    Captions.clear();
+    Rows.clear();
+    QList<int> columns;
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int logical = header()->logicalIndex(visual);
+        if (header()->isSectionHidden(logical) || ColumnIDAt(logical) == 0)
+            continue;
+        columns << logical;
+        Captions << m_headerColumns[size_t(logical)].Caption;
+    }
+    for (const TTreeNode *node : m_model->allNodes())
+        if (TQRVLItem *item = NodeItem(node)) {
+            QList<TCrossModuleReportCell> cells;
+            for (int column : columns)
+                cells << ReportCellText(m_columns, *item, ColumnIDAt(column));
+            Rows << cells;
+        }
 }

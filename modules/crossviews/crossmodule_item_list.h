@@ -8,7 +8,11 @@
 // The rows show items the host owns; the list keeps only pointers. UI thread only.
 
 #include "app/widgets/tree_view.h"
+#include "modules/crossviews/core/crossmodule_cells.h"
 #include "modules/crossviews/core/crossmodule_columns.h"
+
+#include <QList>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -49,6 +53,9 @@ public:
     int ColumnIDAt(int Column) const;
     // Sorts the rows by the current view's sort fields; only the top-level rows unless Recursive.
     void SortRows(bool Recursive = true);
+    // The list as a printed list shows it: the captions of the shown columns in header order and,
+    // for every row in row order (children after their parent), its cells in those columns.
+    void ReportRows(QStringList &Captions, QList<QList<TCrossModuleReportCell>> &Rows) const;
     // The header menu as it would pop up now.
     QMenu &HeaderMenu();
 

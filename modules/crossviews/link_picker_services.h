@@ -12,10 +12,8 @@ class TTask;
 
 struct TLinkPickerServices
 {
-    // Some module is locked behind the database password (or switched off), so the picker asks
-    // the password before it lists anything.
-    std::function<bool()> HasHiddenModule;
-    // The picture of a module (1 calendar ... 6 passwords) in the look-in tree.
+    // The picture of a module (1 calendar ... 6 passwords, 7 the trash) in the look-in tree and on
+    // the References tab's tabs.
     std::function<QIcon(int Module)> ModuleIcon;
     // The modal event editor, asking first whether an occurrence or its series is meant; true
     // when closed with OK.

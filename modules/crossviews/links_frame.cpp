@@ -2,6 +2,9 @@
 
 #include "modules/crossviews/core/links_frame_rules.h"
 #include "modules/crossviews/crossmodule_item_list.h"
+#include "modules/crossviews/crossviews_print_services.h"
+#include "modules/crossviews/link_picker_services.h"
+#include "modules/crossviews/links_frame_tabs.h"
 
 #include "app/core/language.h"
 #include "app/start/environment.h"
@@ -35,7 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -58,7 +61,6 @@ namespace {
 // Language texts of the tab captions, by tab module.
 constexpr int lfTabTexts[LinksModuleCount] = {241, 121, 122, 123, 124, 127, 128, 126};
 constexpr int lfNarrowAllText = 8037;
-constexpr int lfNarrowWidth = 500;
 // A fill adds this many rows before it lets the event loop run.
 constexpr size_t lfSliceRows = 250;
 
@@ -118,11 +120,9 @@ void TLinksFrame::createControls()
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    QRVLTabControl = new QTabBar(this);
+    m_tabs = new TLinksTabBar(this);
+    QRVLTabControl = m_tabs;
     QRVLTabControl->setObjectName(QStringLiteral("QRVLTabControl"));
-    QRVLTabControl->setShape(QTabBar::RoundedWest);
-    QRVLTabControl->setExpanding(false);
-    QRVLTabControl->setDrawBase(false);
     body->addWidget(QRVLTabControl, 0, Qt::AlignTop);
     ItemsVT = new TCrossModuleItemList(*m_columns, this);
     ItemsVT->setObjectName(QStringLiteral("ItemsVT"));
@@ -156,6 +156,8 @@ void TLinksFrame::createControls()
     goTo->setProperty("textNumber", 8508);
     QAction *add = ResultsPM->addAction(QString(), this, &TLinksFrame::AddBtnClick);
     add->setProperty("textNumber", 1138);
+    PrintMI = ResultsPM->addAction(QString(), this, &TLinksFrame::PrintMIClick);
+    PrintMI->setProperty("textNumber", 3514);
     DeleteMI = ResultsPM->addAction(QString(), this, [this] {
         DeleteMIClick(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
     });
@@ -169,6 +171,18 @@ void TLinksFrame::createControls()
     HideCompletedMI = ResultsPM->addAction(QString(), this, &TLinksFrame::HideCompletedMIClick);
     HideCompletedMI->setProperty("textNumber", 1928);
     HideCompletedMI->setCheckable(true);
+    ResultsPM->addSeparator();
+    PrintListMI = ResultsPM->addAction(QString(), this, &TLinksFrame::PrintListMIClick);
+    PrintListMI->setProperty("textNumber", 8604);
+    // The entry only shows the key: Ctrl+P recomputes the menu's state first, which a disabled
+    // entry's own shortcut would never get to.
+    PrintListMI->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PrintListMI->setShortcutContext(Qt::WidgetShortcut);
+    auto *printKey = new QAction(this);
+    printKey->setShortcut(PrintListMI->shortcut());
+    printKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(printKey, &QAction::triggered, this, &TLinksFrame::PrintListMIClick);
+    addAction(printKey);
     connect(ItemsVT, &QWidget::customContextMenuRequested, this, [this](const QPoint &At) {
         resultsMenuPopup();
         ResultsPM->popup(ItemsVT->viewport()->mapToGlobal(At));
@@ -227,7 +241,22 @@ void TLinksFrame::buildTabs()
     m_tabModules = modules;
     for (int i = 0; i < m_tabModules.size(); ++i)
         QRVLTabControl->addTab(QString());
+    updateTabIcons();
     QRVLTabControl->setCurrentIndex(std::max(0, TabOfModule(current)));
+}
+
+void TLinksFrame::updateTabIcons()
+{
+    const auto &moduleIcon = LinkPickerServices().ModuleIcon;
+    for (int i = 0; i < m_tabModules.size(); ++i) {
+        const int m = m_tabModules[i];
+        QIcon icon;
+        if (m == LinksAllTab)
+            icon = style()->standardIcon(QStyle::SP_FileDialogListView);
+        else if (moduleIcon)
+            icon = moduleIcon(m);
+        QRVLTabControl->setTabIcon(i, icon);
+    }
 }
 
 void TLinksFrame::saveLayout()
@@ -499,19 +528,22 @@ void TLinksFrame::fillStep()
         return;
     }
     auto &l = *m_lists;
-    if (m_again) {
-        m_again = false;
-        ItemsVT->ClearRows();
-        l.Pending = pendingRows();
-        l.Added = 0;
-    }
-    const size_t end = std::min(l.Pending.size(), l.Added + lfSliceRows);
-    for (; l.Added < end; ++l.Added) {
-        TTreeNode *node = ItemsVT->AddRow(l.Pending[l.Added].Item);
-        for (TQRVLItem *child : l.Pending[l.Added].Children)
-            ItemsVT->AddRow(child, node);
-    }
-    if (l.Added < l.Pending.size() || m_again) {
+    m_fillClock.start();
+    do {
+        if (m_again) {
+            m_again = false;
+            ItemsVT->ClearRows();
+            l.Pending = pendingRows();
+            l.Added = 0;
+        }
+        const size_t end = std::min(l.Pending.size(), l.Added + lfSliceRows);
+        for (; l.Added < end; ++l.Added) {
+            TTreeNode *node = ItemsVT->AddRow(l.Pending[l.Added].Item);
+            for (TQRVLItem *child : l.Pending[l.Added].Children)
+                ItemsVT->AddRow(child, node);
+        }
+    } while (l.Added < l.Pending.size() && m_fillClock.elapsed() < FillPauseMs);
+    if (l.Added < l.Pending.size()) {
         // The rest comes from the event loop, so typing or a reload meanwhile starts over
         // instead of nesting a second fill.
         QTimer::singleShot(0, this, &TLinksFrame::fillStep);
@@ -578,14 +610,16 @@ void TLinksFrame::UpdateCaptions()
         CountLab->clear();
     for (int i = 0; i < m_tabModules.size(); ++i) {
         const int m = m_tabModules[i];
-        QString name =
-            LangText(m == LinksAllTab && width() < lfNarrowWidth ? lfNarrowAllText : lfTabTexts[m]);
+        QString name = LangText(m == LinksAllTab && width() < NarrowWidth ? lfNarrowAllText : lfTabTexts[m]);
         int count = m_counts[size_t(m)];
         if (m == cmEvents && m_hideCompleted[cmEvents])
             count -= m_completedEvents;
         if (m == cmToDos && m_hideCompleted[cmToDos])
             count -= m_completedToDos;
-        QRVLTabControl->setTabText(i, LinksTabCaption(QStringLiteral("  ") + name, count));
+        const QString caption = LinksTabCaption(QStringLiteral("  ") + name, count);
+        QRVLTabControl->setTabText(i, caption);
+        // Picture-only tabs still tell what they hold.
+        QRVLTabControl->setTabToolTip(i, m_tabs->IconsOnly() ? caption.trimmed() : QString());
     }
 }
 
@@ -611,6 +645,9 @@ void TLinksFrame::UpdateButtons()
     DetailsBtn->setEnabled(b.Open);
     GoToItemBtn->setEnabled(b.GoTo);
     DeleteMI->setEnabled(b.Delete);
+    PrintMI->setEnabled(b.GoTo && bool(CrossViewsPrintServices().QuickPrint));
+    PrintListMI->setEnabled(ItemsVT->Model().root()->childCount() > 0 &&
+                            bool(CrossViewsPrintServices().PrintList));
     AddBtn->setEnabled(b.Add);
     CreateBtn->setEnabled(b.Add);
 }
@@ -647,6 +684,7 @@ void TLinksFrame::LanguageChanged()
     FindEd->setPlaceholderText(LangText(1982));
     FindEd->setToolTip(LangText(1982));
     FindEd->setAccessibleName(LangText(1982));
+    ItemsVT->setAccessibleName(LangText(243));
     for (const QList<QAction *> &actions : {m_createActions, ResultsPM->actions()})
         for (QAction *a : actions)
             if (const int text = a->property("textNumber").toInt(); text > 0)
@@ -667,6 +705,14 @@ void TLinksFrame::CreatePMPopup()
 void TLinksFrame::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
+    FrameResize();
+}
+
+void TLinksFrame::FrameResize()
+{
+    LanguageChanged();
+    m_tabs->SetIconsOnly(width() < NarrowWidth);
+    // The captions depend on the look just set: picture-only tabs carry theirs as hints.
     UpdateCaptions();
 }
 
@@ -700,6 +746,7 @@ void TLinksFrame::mailFound(const TMailSearchResult &Result)
             m_lists->Pending.clear();
             m_again = true;
             messages->Load(missing.join(u','));
+            addStandInMessages(*messages, Result.Messages);
         }
         if (!m_trashMode)
             m_counts[cmMail] = messages->Count();
@@ -709,6 +756,27 @@ void TLinksFrame::mailFound(const TMailSearchResult &Result)
     }
     FillList();
     emit MailMerged();
+}
+
+void TLinksFrame::addStandInMessages(TMessageList &Messages, const QList<TMessageInfo> &Found)
+{
+    // A found message the list cannot load (deleted since the search, or its row unreadable) still
+    // gets its row, so the tab's count and its rows agree.
+    QSet<qint64> listed;
+    for (int i = 0; i < Messages.Count(); ++i)
+        listed.insert(Messages.Get(i)->idItem());
+    for (const TMessageInfo &info : Found) {
+        if (listed.contains(info.idMessage))
+            continue;
+        listed.insert(info.idMessage);
+        TMessage *message = Messages.AddNew();
+        message->SetidItem(info.idMessage);
+        message->SetCharSet(info.CharSet);
+        message->SetSize(1);
+        // Last: the setters stamp the change time.
+        message->SetLastChanged(info.LastChanged);
+        message->SetModified(false);
+    }
 }
 
 void TLinksFrame::Done()

@@ -15,6 +15,7 @@
 #include "modules/crossviews/core/crossmodule_columns.h"
 #include "modules/crossviews/core/related_mail_search.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -33,6 +34,7 @@ class QTimer;
 class TContactList;
 class TCrossModuleItemList;
 class TDB;
+class TLinksTabBar;
 class TMessageList;
 class TNoteList;
 class TPassEntryList;
@@ -60,9 +62,11 @@ public:
     QMenu *ResultsPM = nullptr;
     QMenu *CreatePM = nullptr;
     QTimer *SearchTimer = nullptr;
+    QAction *PrintMI = nullptr;
     QAction *DeleteMI = nullptr;
     QAction *DeleteLinkMI = nullptr;
     QAction *HideCompletedMI = nullptr;
+    QAction *PrintListMI = nullptr;
 
     // Binds the frame to Item (null: an empty frame) and fills it. EMails: the contact's addresses
     // as comma text; SearchMail starts the mail search. StoreOnChange: link changes are stored at
@@ -87,6 +91,13 @@ public:
     // A fill is under way, or the mail search has not reported yet.
     bool Busy() const { return m_busy; }
     bool Searching() const { return m_search != nullptr; }
+    // The running mail search, or null; its notice still has to reach the frame.
+    TMailSearchThread *SearchThread() const { return m_search.get(); }
+    // Under this client width the tabs show their pictures only and the All tab its short caption.
+    static constexpr int NarrowWidth = 500;
+    // How long a fill adds rows before it lets the event loop in (checked every 250 rows), so a
+    // long list stays responsive and a short one is filled in one go; a test sets 0 to see it pause.
+    static inline int FillPauseMs = 500;
     // The row that shows the item, or null.
     TTreeNode *FindItemNode(qint64 ID) const;
 
@@ -97,6 +108,10 @@ public:
     void NewItemClick(int ItemType);
     void DeleteMIClick(bool ShiftHeld);
     void DeleteLinkMIClick();
+    // Prints the focused item at once, as its module prints a single item.
+    void PrintMIClick();
+    // Previews the list as shown (Ctrl+P).
+    void PrintListMIClick();
     // Hides or shows again the completed events and to-dos in the current tab (all items,
     // calendar and to-dos only); the choice is kept in the database for every window.
     void HideCompletedMIClick();
@@ -104,6 +119,8 @@ public:
     // The Create menu's entries for the modules that have a tab, in tab order.
     void CreatePMPopup();
     void UpdateCaptions();
+    // The width and captions of the tabs for the frame's width.
+    void FrameResize();
 
 signals:
     // A fill ended with every row shown.
@@ -134,6 +151,8 @@ private:
     std::vector<TPendingRow> pendingRows();
     bool listShown(int Module) const;
     void mailFound(const TMailSearchResult &Result);
+    void updateTabIcons();
+    void addStandInMessages(TMessageList &Messages, const QList<TMessageInfo> &Found);
     void addPickedLinks(const QString &Lines);
     void afterLinksChanged();
     void searchTimerTimer();
@@ -142,6 +161,7 @@ private:
     TQRVLItem *focusedItem() const;
 
     TDB &m_db;
+    TLinksTabBar *m_tabs = nullptr;
     std::unique_ptr<CrossModuleColumns> m_columns;
     std::unique_ptr<TModuleLists> m_lists;
     std::unique_ptr<TMailSearchThread> m_search;
@@ -160,6 +180,7 @@ private:
     QList<QAction *> m_createActions;
     bool m_busy = false;
     bool m_again = false;
+    QElapsedTimer m_fillClock;
     bool m_released = false;
     int m_animation = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "modules/crossviews/core/links_frame_rules.h"
 #include "modules/crossviews/crossmodule_item_list.h"
+#include "modules/crossviews/crossviews_print_services.h"
 #include "modules/crossviews/sel_links_dialog.h"
 
 #include "app/core/language.h"
@@ -59,6 +60,25 @@ void TLinksFrame::GoToItemBtnClick()
     MainWindowServices().SelectRecord(module, item->idItem(), QString());
     if (QWidget *main = QApplication::activeWindow())
         main->raise();
+}
+
+void TLinksFrame::PrintMIClick()
+{
+    UpdateButtons();
+    TQRVLItem *item = focusedItem();
+    if (!item || !PrintMI->isEnabled())
+        return;
+    // The single-item layout of the item's own module.
+    CrossViewsPrintServices().QuickPrint(LinksModuleOfItemType(item->ItemType()),
+                                         QString::number(item->idItem()), 4);
+}
+
+void TLinksFrame::PrintListMIClick()
+{
+    resultsMenuPopup();
+    if (!PrintListMI->isEnabled())
+        return;
+    PrintShownList(window(), *ItemsVT);
 }
 
 void TLinksFrame::AddBtnClick()

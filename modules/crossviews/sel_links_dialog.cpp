@@ -5,7 +5,6 @@
 #include "modules/crossviews/link_picker_services.h"
 
 #include "app/core/language.h"
-#include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
@@ -250,13 +249,18 @@ void TSelLinksDialog::closeEvent(QCloseEvent *Event)
     TParentModalForm::closeEvent(Event);
 }
 
-void TSelLinksDialog::storeLayout()
+void TSelLinksDialog::storeColumnLayout()
 {
     TView *view = ItemsVT->CurrentView();
     if (view && ItemsVT->header()->count() == view->Fields().Count()) {
         TViewHeaderLayout layout(*view);
         SaveHeaderLayout(ItemsVT->header(), &layout);
     }
+}
+
+void TSelLinksDialog::storeLayout()
+{
+    storeColumnLayout();
     if (m_layoutStored)
         return;
     Settings::TSelLinksSection &stored = Settings::SelLinks;
@@ -341,7 +345,8 @@ std::vector<std::pair<TQRVLItem *, TQRVLItem *>> TSelLinksDialog::SelectedRows()
 void TSelLinksDialog::buildColumns()
 {
     const int module = SelectedModule(focusedLookIn());
-    storeLayout();
+    // The columns of the view being left keep their widths and order.
+    storeColumnLayout();
     if (module >= cmEvents && module <= cmPasswords)
         ItemsVT->SetupColumns(m_columns->ModuleView(module), module);
     else
@@ -361,23 +366,27 @@ void TSelLinksDialog::ShowItems(bool KeepFocused, bool RebuildColumns)
     TTreeNode *focused = currentListNode();
     TQRVLItem *focusedItem = ItemsVT->NodeItem(focused);
     m_focusedID = focusedItem ? focusedItem->idItem() : 0;
+    if (RebuildColumns) {
+        // The rows belong to the columns being replaced.
+        clearRows();
+        buildColumns();
+    }
+    startFilling();
+}
+
+void TSelLinksDialog::clearRows()
+{
     m_walk.reset();
     m_rowNodes.clear();
     m_rowsShown = 0;
     ItemsVT->ClearRows();
-    UpdateOKButton();
-    if (RebuildColumns)
-        buildColumns();
-    startFilling();
 }
 
 void TSelLinksDialog::startFilling()
 {
     m_restart = false;
-    m_walk.reset();
-    m_rowNodes.clear();
-    m_rowsShown = 0;
-    ItemsVT->ClearRows();
+    clearRows();
+    UpdateOKButton();
     m_containerID = SelectedContainerID();
     m_data->LoadRecords(SelectedModule(focusedLookIn()), m_containerID);
     m_walk =
@@ -571,13 +580,8 @@ void TSelLinksDialog::setModule(int Module)
 bool ChooseLinkedItems(QWidget *Owner, TDB &DB, QString &Names, QString &Links, bool MultiSelect,
                        bool LimitToTen, int StartModule)
 {
-    const TLinkPickerServices &picker = LinkPickerServices();
-    if ((picker.HasHiddenModule && picker.HasHiddenModule()) || !PrivateShownEverywhere()) {
-        // Without a main window to ask, nothing hidden is shown.
-        const auto &check = MainWindowServices().CheckPassword;
-        if (!check || !check(false))
-            return false;
-    }
+    if (!PasswordAllowsEveryModule())
+        return false;
     TSelLinksDialog dialog(Owner, DB);
     dialog.MultiSelect = MultiSelect;
     dialog.ItemsVT->setSelectionMode(MultiSelect ? QAbstractItemView::ExtendedSelection

@@ -125,6 +125,8 @@ private:
     void finishFilling();
     void buildColumns();
     void storeLayout();
+    void storeColumnLayout();
+    void clearRows();
     void setModule(int Module);
     TTreeNode *currentListNode() const;
 

@@ -3,6 +3,8 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
 #include "db/db_events.h"
 #include "items/core/item.h"
 #include "modules/crossviews/core/crossmodule_columns.h"
@@ -24,7 +26,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,8 +105,10 @@ TTagExplorerForm::TTagExplorerForm(TDB &DB)
 
 TTagExplorerForm::~TTagExplorerForm()
 {
-    // The rows point into the item lists, which go before the child widgets do.
+    // The rows point into the item lists and the tag counts, which go before the child widgets
+    // do; closing the window still lays the trees out.
     ItemsVT->ClearRows();
+    m_tagModel->setCellData(nullptr);
     if (Splitter1->sizes().size() == 2)
         Settings::MainForm.TagExplorerLeftWidth = Splitter1->sizes().first();
     Settings::MainForm.TagExplorerMaximized = isMaximized();
@@ -131,13 +134,36 @@ void TTagExplorerForm::buildLayout()
     Splitter1->setChildrenCollapsible(false);
     QVBoxLayout *left = tefPane(Splitter1, 140, ByColorCB, "ByColorCB");
     QWidget *panel1 = left->parentWidget();
-    TagsVT = new QTreeWidget(panel1);
+    TagsVT = new TListTreeView(panel1);
     TagsVT->setObjectName(QStringLiteral("TagsVT"));
     TagsVT->setAccessibleName(LangText(225));
-    TagsVT->setColumnCount(2);
     TagsVT->setRootIsDecorated(false);
+    TagsVT->setUniformRowHeights(true);
     TagsVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TagsVT->setSelectionBehavior(QAbstractItemView::SelectRows);
     TagsVT->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tagModel = new TTreeModel(2, TagsVT);
+    m_tagModel->setCellData([this](const TTreeNode &Node, int Column, int Role) -> QVariant {
+        const int row = Node.row();
+        if (row < 0 || row >= m_tags.size())
+            return {};
+        const TTagCount &tag = m_tags[row];
+        switch (Role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return Column == 0 ? tag.Tag : QString::number(tag.Count);
+        case Qt::DecorationRole:
+            if (const int color = LookupTagColor(tag.Tag); Column == 0 && color != TagExplorerNoColor)
+                return tefSwatch(color);
+            return {};
+        case Qt::TextAlignmentRole:
+            return Column == 1 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        default:
+            return {};
+        }
+    });
+    TagsVT->setModel(m_tagModel);
+    TagsVT->setItemDelegate(new TTreeRowDelegate(TagsVT));
     TagsVT->header()->setSectionsClickable(true);
     TagsVT->header()->setStretchLastSection(false);
     TagsVT->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -187,9 +213,10 @@ void TTagExplorerForm::buildLayout()
         FillItems(true, false);
     });
 
-    connect(TagsVT, &QTreeWidget::itemSelectionChanged, this, &TTagExplorerForm::tagSelectionChanged);
-    connect(TagsVT, &QTreeWidget::customContextMenuRequested, this, &TTagExplorerForm::showTagsMenu);
-    connect(TagsVT, &QTreeWidget::itemDoubleClicked, this, [this] { TagPropMIClick(); });
+    connect(TagsVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TTagExplorerForm::tagSelectionChanged);
+    connect(TagsVT, &QWidget::customContextMenuRequested, this, &TTagExplorerForm::showTagsMenu);
+    connect(TagsVT, &QAbstractItemView::doubleClicked, this, [this] { TagPropMIClick(); });
     connect(TagsVT->header(), &QHeaderView::sectionClicked, this, [this](int Section) {
         int &sortBy = Settings::TagExplorer.SortBy;
         sortBy = (qAbs(sortBy) == Section + 1) ? -sortBy : Section + 1;
@@ -225,8 +252,8 @@ void TTagExplorerForm::LanguageChanged()
         SearchInCB->addItems({LangTextPart(tefSearchIn, 0), LangTextPart(tefSearchIn, 1)});
         SearchInCB->setCurrentIndex(m_searchIn);
     }
-    TagsVT->setHeaderLabels({LangText(tefTagColumn), LangText(tefCountColumn)});
-    TagsVT->headerItem()->setToolTip(0, LangText(tefTagColumn));
+    m_tagModel->setHeaderTexts({LangText(tefTagColumn), LangText(tefCountColumn)});
+    m_tagModel->setHeaderToolTips({LangText(tefTagColumn), QString()});
     AddBtn->setText(LangText(tefAdd));
     EditBtn->setText(LangText(tefEdit));
     DelBtn->setText(LangText(tefDelete));
@@ -303,41 +330,49 @@ void TTagExplorerForm::FillTags(const QString &NewTag)
 {
     QStringList selected = m_pendingTag.isEmpty() ? SelectedTags() : QStringList();
     QString focused;
-    if (m_pendingTag.isEmpty() && TagsVT->currentItem())
-        focused = TagsVT->currentItem()->text(0);
+    if (m_pendingTag.isEmpty() && TagsVT->currentIndex().isValid())
+        focused = tagOfRow(TagsVT->currentIndex().row());
     if (!NewTag.isEmpty()) {
         m_pendingTag = NewTag;
         focused.clear();
     }
     m_tags = TagExplorerTags(m_db, m_itemTags);
     SortTagCounts(m_tags, Settings::TagExplorer.SortBy);
-    {
-        const QSignalBlocker block(TagsVT);
-        TagsVT->clear();
-        QTreeWidgetItem *current = nullptr;
-        for (const TTagCount &tag : m_tags) {
-            auto *row = new QTreeWidgetItem(TagsVT, {tag.Tag, QString::number(tag.Count)});
-            row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-            if (const int color = LookupTagColor(tag.Tag); color != TagExplorerNoColor)
-                row->setIcon(0, tefSwatch(color));
-            const bool pending = tag.Tag.compare(m_pendingTag, Qt::CaseInsensitive) == 0;
-            if (pending || selected.contains(tag.Tag, Qt::CaseInsensitive))
-                row->setSelected(true);
-            if (pending || (!focused.isEmpty() && tag.Tag.compare(focused, Qt::CaseInsensitive) == 0))
-                current = row;
-        }
-        if (current)
-            TagsVT->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-        const int sortBy = Settings::TagExplorer.SortBy;
-        TagsVT->header()->setSortIndicatorShown(sortBy != 0);
-        TagsVT->header()->setSortIndicator(qAbs(sortBy) - 1,
-                                           sortBy < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
-        if (current)
-            TagsVT->scrollToItem(current);
-    }
+    fillTagRows(selected, focused);
     m_pendingTag.clear();
     updateColorFilter();
     updateButtons();
+}
+
+QString TTagExplorerForm::tagOfRow(int Row) const
+{
+    return Row >= 0 && Row < m_tags.size() ? m_tags[Row].Tag : QString();
+}
+
+void TTagExplorerForm::fillTagRows(const QStringList &Selected, const QString &Focused)
+{
+    const QSignalBlocker block(TagsVT->selectionModel());
+    TagsVT->selectionModel()->clear();
+    m_tagModel->clear();
+    QItemSelection selection;
+    QModelIndex current;
+    for (const TTagCount &tag : m_tags) {
+        const QModelIndex index = m_tagModel->indexOf(m_tagModel->addRow(m_tagModel->root(), rkItem));
+        const bool pending = tag.Tag.compare(m_pendingTag, Qt::CaseInsensitive) == 0;
+        if (pending || Selected.contains(tag.Tag, Qt::CaseInsensitive))
+            selection.select(index, index.siblingAtColumn(1));
+        if (pending || (!Focused.isEmpty() && tag.Tag.compare(Focused, Qt::CaseInsensitive) == 0))
+            current = index;
+    }
+    if (current.isValid())
+        TagsVT->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    TagsVT->selectionModel()->select(selection, QItemSelectionModel::Select);
+    const int sortBy = Settings::TagExplorer.SortBy;
+    TagsVT->header()->setSortIndicatorShown(sortBy != 0);
+    TagsVT->header()->setSortIndicator(qAbs(sortBy) - 1,
+                                       sortBy < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (current.isValid())
+        TagsVT->scrollTo(current);
 }
 
 void TTagExplorerForm::updateColorFilter()
@@ -371,12 +406,13 @@ void TTagExplorerForm::applyTagFilter()
     filter.ColorEntry = ByColorCB->currentIndex();
     filter.EntryColor = ByColorCB->currentData().toInt();
     bool anyShown = false;
-    for (int i = 0; i < TagsVT->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = TagsVT->topLevelItem(i);
-        const bool shown = TagRowShown(row->text(0), LookupTagColor(row->text(0)), filter);
-        row->setHidden(!shown);
-        if (!shown)
-            row->setSelected(false);
+    for (int i = 0; i < m_tags.size(); ++i) {
+        const bool shown = TagRowShown(m_tags[i].Tag, LookupTagColor(m_tags[i].Tag), filter);
+        TagsVT->setRowHidden(i, QModelIndex(), !shown);
+        // A hidden row cannot stay selected: the items would list a tag the user cannot see.
+        if (!shown && TagsVT->selectionModel()->isRowSelected(i, QModelIndex()))
+            TagsVT->selectionModel()->select(m_tagModel->index(i, 0),
+                                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         anyShown = anyShown || shown;
     }
     const bool nothing = !anyShown && m_searchIn == 0 && !filter.Text.trimmed().isEmpty();
@@ -388,20 +424,21 @@ void TTagExplorerForm::applyTagFilter()
 QStringList TTagExplorerForm::SelectedTags() const
 {
     QStringList tags;
-    for (int i = 0; i < TagsVT->topLevelItemCount(); ++i)
-        if (TagsVT->topLevelItem(i)->isSelected())
-            tags << TagsVT->topLevelItem(i)->text(0);
+    for (int i = 0; i < m_tags.size(); ++i)
+        if (TagsVT->selectionModel()->isRowSelected(i, QModelIndex()))
+            tags << m_tags[i].Tag;
     return tags;
 }
 
 void TTagExplorerForm::SelectTags(const QStringList &Tags)
 {
     {
-        const QSignalBlocker block(TagsVT);
-        for (int i = 0; i < TagsVT->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *row = TagsVT->topLevelItem(i);
-            row->setSelected(!row->isHidden() && Tags.contains(row->text(0), Qt::CaseInsensitive));
-        }
+        const QSignalBlocker block(TagsVT->selectionModel());
+        QItemSelection selection;
+        for (int i = 0; i < m_tags.size(); ++i)
+            if (!TagsVT->isRowHidden(i, QModelIndex()) && Tags.contains(m_tags[i].Tag, Qt::CaseInsensitive))
+                selection.select(m_tagModel->index(i, 0), m_tagModel->index(i, 1));
+        TagsVT->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
     tagSelectionChanged();
 }
@@ -409,9 +446,9 @@ void TTagExplorerForm::SelectTags(const QStringList &Tags)
 QStringList TTagExplorerForm::ShownTags() const
 {
     QStringList tags;
-    for (int i = 0; i < TagsVT->topLevelItemCount(); ++i)
-        if (!TagsVT->topLevelItem(i)->isHidden())
-            tags << TagsVT->topLevelItem(i)->text(0);
+    for (int i = 0; i < m_tags.size(); ++i)
+        if (!TagsVT->isRowHidden(i, QModelIndex()))
+            tags << m_tags[i].Tag;
     return tags;
 }
 
@@ -499,12 +536,9 @@ void TTagExplorerForm::TagDeleteMIClick()
         if (m_item)
             m_item->RemoveTag(tag);
     }
-    {
-        const QSignalBlocker block(TagsVT);
-        for (QTreeWidgetItem *row : TagsVT->selectedItems())
-            delete row;
-    }
     m_tags.removeIf([&](const TTagCount &Tag) { return selected.contains(Tag.Tag, Qt::CaseInsensitive); });
+    // The rows stand for the list's entries by position: rebuilt without the deleted ones.
+    fillTagRows({}, QString());
     updateColorFilter();
     tagSelectionChanged();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CrossModuleColumns;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,10 +24,11 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTimer;
-class QTreeWidget;
 class TCrossModuleItemList;
 class TDB;
+class TListTreeView;
 class TQRVLItem;
+class TTreeModel;
 
 class TTagExplorerForm : public TAppWindowForm
 {
@@ -54,6 +56,8 @@ public:
     void DetailsMIClick();
     void GoToItemMIClick();
     void DeleteMIClick(bool ToTrash = true);
+    // Previews the item list as shown (also Ctrl+P anywhere in the window).
+    void PrintMIClick();
     // Tag commands.
     void TagAddMIClick();
     void TagPropMIClick();
@@ -62,7 +66,7 @@ public:
     QLineEdit *TagFilterEd = nullptr;
     QComboBox *SearchInCB = nullptr;
     QComboBox *ByColorCB = nullptr;
-    QTreeWidget *TagsVT = nullptr;
+    TListTreeView *TagsVT = nullptr;
     QPushButton *AddBtn = nullptr;
     QPushButton *EditBtn = nullptr;
     QPushButton *DelBtn = nullptr;
@@ -74,6 +78,7 @@ public:
     QLabel *ItemsNothingLbl = nullptr;
     QSplitter *Splitter1 = nullptr;
     QTimer *UpdateTimer = nullptr;
+    QAction *PrintMI = nullptr;
 
     void LanguageChanged() override;
 
@@ -91,7 +96,12 @@ private:
     void tagSelectionChanged();
     void updateButtons();
     void fillModulesCombo();
+    // The tag rows, one per entry of the tag list in its order.
+    void fillTagRows(const QStringList &Selected, const QString &Focused);
+    QString tagOfRow(int Row) const;
     void showItemsMenu(const QPoint &At);
+    // The item menu's states for the list as it is now.
+    void itemsMenuPopup();
     void showTagsMenu(const QPoint &At);
     TQRVLItem *focusedItem() const;
     std::vector<TQRVLItem *> selectedItems() const;
@@ -108,6 +118,7 @@ private:
     bool m_busy = false;
     bool m_again = false;
     bool m_activated = false;
+    TTreeModel *m_tagModel = nullptr;
     QMenu *m_tagsMenu = nullptr;
     QMenu *m_itemsMenu = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "mail/model/mail_events.h"
 #include "modules/crossviews/core/crossmodule_columns.h"
 #include "modules/crossviews/crossmodule_item_list.h"
+#include "modules/crossviews/crossviews_print_services.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QComboBox>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -37,6 +37,7 @@ enum : int {
     tfiWarning = 81,
     tfiConfirm = 82,
     tfiDeleteItems = 2807,
+    tfiPrintList = 8604,
 };
 
 template <class TSlot> void tfiKeyAction(QWidget *Tree, const QList<QKeySequence> &Keys, TSlot Slot)
@@ -76,17 +77,44 @@ void TTagExplorerForm::buildMenus()
     QFont bold = m_itemsMenu->font();
     bold.setBold(true);
     details->setFont(bold);
+    m_itemsMenu->addSeparator();
+    PrintMI = m_itemsMenu->addAction(LangText(tfiPrintList), this, &TTagExplorerForm::PrintMIClick);
+    PrintMI->setObjectName(QStringLiteral("PrintMI"));
+    // The entry only shows the key: Ctrl+P anywhere in the window recomputes the state first, which
+    // a disabled entry's own shortcut would never get to.
+    PrintMI->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PrintMI->setShortcutContext(Qt::WidgetShortcut);
+    auto *printKey = new QAction(this);
+    printKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    printKey->setShortcutContext(Qt::WindowShortcut);
+    connect(printKey, &QAction::triggered, this, &TTagExplorerForm::PrintMIClick);
+    addAction(printKey);
     tfiKeyAction(ItemsVT, enter, [this] { DetailsMIClick(); });
     tfiKeyAction(ItemsVT, {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
                  [this] { DeleteMIClick(!(QApplication::keyboardModifiers() & Qt::ShiftModifier)); });
 }
 
-void TTagExplorerForm::showItemsMenu(const QPoint &At)
+void TTagExplorerForm::itemsMenuPopup()
 {
     const bool focused = focusedItem() != nullptr;
     for (QAction *action : m_itemsMenu->actions())
         action->setEnabled(focused);
+    PrintMI->setEnabled(ItemsVT->Model().root()->childCount() > 0 &&
+                        bool(CrossViewsPrintServices().PrintList));
+}
+
+void TTagExplorerForm::showItemsMenu(const QPoint &At)
+{
+    itemsMenuPopup();
     m_itemsMenu->popup(ItemsVT->viewport()->mapToGlobal(At));
+}
+
+void TTagExplorerForm::PrintMIClick()
+{
+    itemsMenuPopup();
+    if (!PrintMI->isEnabled())
+        return;
+    PrintShownList(this, *ItemsVT);
 }
 
 void TTagExplorerForm::setupItemColumns()

@@ -11,7 +11,6 @@
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
-#include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/utils/file_utils.h"
 #include "app/widgets/menu_builders.h"
@@ -547,10 +546,7 @@ void OpenAttachmentManager(qint64 Item)
         return;
     QPointer<TAttManForm> &manager = Manager();
     if (!manager) {
-        const bool locked =
-            (AttachmentManagerHooks().HasHiddenModule && AttachmentManagerHooks().HasHiddenModule()) ||
-            !PrivateShownEverywhere();
-        if (locked && MainWindowServices().CheckPassword && !MainWindowServices().CheckPassword(false))
+        if (!PasswordAllowsEveryModule())
             return;
         manager = new TAttManForm(db);
         TDBEvents::RegisterEvent(dbeBeforeClose, &Manager(), CloseAttachmentManager);

@@ -40,8 +40,6 @@ class TListTreeView;
 // What the manager asks of the main window, which lies above it; filled at start-up.
 struct TAttachmentManagerHooks
 {
-    // A module is locked behind the database password or hidden; empty: none is.
-    std::function<bool()> HasHiddenModule;
     // The main window's picture of an item kind, shown in the item lists' first column; empty:
     // the column shows no pictures.
     std::function<QIcon(TItemType Kind)> ItemKindPicture;

@@ -309,8 +309,8 @@ void TPassEditDialog::loadReferences()
         return;
     delete LinksFrame1;
     LinksFrame1 = nullptr;
-    if (PasswordsServices().CreateLinksFrame)
-        LinksFrame1 = PasswordsServices().CreateLinksFrame(ReferencesTS, *FDB, FEntry);
+    if (PasswordsServices().CreateEditorLinksFrame)
+        LinksFrame1 = PasswordsServices().CreateEditorLinksFrame(ReferencesTS, *FDB, FEntry);
     if (LinksFrame1) {
         LinksFrame1->setObjectName(QStringLiteral("LinksFrame1"));
         ReferencesTS->layout()->addWidget(LinksFrame1);
@@ -356,7 +356,7 @@ void TPassEditDialog::ReadOnlyCBClick()
     AttachmFilesFrame1->Load(FEntry, readOnly, false);
     AttachmFilesFrame2->Load(FEntry, readOnly, false);
     SelectTagsAC->setVisible(!ReadOnlyCB->isChecked());
-    SelectTagsAC->setEnabled(!ReadOnlyCB->isChecked() && bool(PasswordsServices().ChooseItemTags));
+    SelectTagsAC->setEnabled(!ReadOnlyCB->isChecked() && bool(PasswordsServices().ChooseEditorTags));
     UpdateButtons();
     BuildTagButtons();
     PlaceRowControls();

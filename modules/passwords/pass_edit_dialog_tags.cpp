@@ -93,9 +93,9 @@ void TPassEditDialog::TagRemoveClick(const QString &Tag)
 
 void TPassEditDialog::SelectTagsClick()
 {
-    if (!FEntry || ReadOnlyCB->isChecked() || !PasswordsServices().ChooseItemTags)
+    if (!FEntry || ReadOnlyCB->isChecked() || !PasswordsServices().ChooseEditorTags)
         return;
-    if (PasswordsServices().ChooseItemTags(this, *FDB, *FEntry))
+    if (PasswordsServices().ChooseEditorTags(this, *FDB, *FEntry))
         EntryTagsChanged();
 }
 

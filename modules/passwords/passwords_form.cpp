@@ -27,6 +27,8 @@
 #include "items/views/contact_views.h"
 #include "items/views/tree_views.h"
 #include "modules/passwords/core/pass_list_rules.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/attachments_strip.h"
 #include "ui/common/letters_bar.h"
 #include "ui/common/find_row.h"
 #include "ui/common/search_edit.h"
@@ -119,6 +121,9 @@ TPasswordsForm::~TPasswordsForm()
     EntriesModel->clear();
     AddNewModel->clear();
     GroupsModel->clear();
+    // The attachment frames let go of the entry and their drop targets before the pane goes.
+    AttachmFilesFrame1->Done();
+    AttachmFilesFrame2->Done();
 }
 
 void TPasswordsForm::FreePasswordsUndoStack()
@@ -449,6 +454,8 @@ void TPasswordsForm::LanguageChanged()
     GroupsVT->setAccessibleName(LangText(formTxtGroups));
     PassEntriesVT->setAccessibleName(LangText(formTxtEntries));
     PreviewLbl->setText(LangText(formTxtNothingShown));
+    // The page buttons' captions and widths are the language's.
+    UpdateTabButtons();
     // The menus and commands carry their texts' numbers: the window's translation renames them,
     // also after the main window took them into its own menus.
     BtnPan->LanguageChanged();

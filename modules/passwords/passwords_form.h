@@ -26,10 +26,13 @@ class QMenuBar;
 class QScrollArea;
 class QModelIndex;
 class QSplitter;
+class QStackedWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
 class TDB;
+class TAttachmFilesFrame;
+class TAttachmFrame2;
 class TLettersBar;
 class TListTreeView;
 class TMySearchEdit;
@@ -43,6 +46,7 @@ class TSearchTextCache;
 class QKeyEvent;
 class TTreeModel;
 struct TTreeNode;
+class TTabTextButton;
 class TUndoStack;
 class IVTEditLink;
 template <class TItem> class TItemTreeRow;
@@ -89,17 +93,33 @@ public:
     QMenu *ListSortPM = nullptr;
     QWidget *PreviewPnl = nullptr;
     QLabel *PreviewLbl = nullptr;
-    // The focused entry's details: a header with its title and tags, then its fields, groups and
-    // notes in one column, or two when the pane is wide.
+    // The focused entry's details: a header with its icon, title and tags, three page buttons, then
+    // its fields, groups and notes in one column, or two when the pane is wide; its attachments and
+    // its references on pages of their own.
     QWidget *PassNewPnl = nullptr;
+    QWidget *PassAvaPB = nullptr;
     QLabel *PassNewLbl = nullptr;
     QWidget *TagsPnl = nullptr;
+    QWidget *PassTabBtnsPnl = nullptr;
+    TTabTextButton *MainTabBtn = nullptr;
+    TTabTextButton *AttachmTabBtn = nullptr;
+    TTabTextButton *ReferencesTabBtn = nullptr;
+    QStackedWidget *PassEntryEditPC = nullptr;
+    QWidget *AllNewTS = nullptr;
+    QWidget *AttachmTS = nullptr;
+    QWidget *ReferencesTS = nullptr;
+    // The strip under the fields, or the list on the attachments page: the module's setting picks.
+    TAttachmFrame2 *AttachmFilesFrame1 = nullptr;
+    TAttachmFilesFrame *AttachmFilesFrame2 = nullptr;
+    // Made for each entry shown, by the window above (PasswordsServices); null without one.
+    QWidget *LinksFrame1 = nullptr;
     QScrollArea *PassNewSB = nullptr;
     QWidget *PassNewCol1Pan = nullptr;
     QWidget *PassNewCol2Pan = nullptr;
     QWidget *PassNewAdditPan = nullptr;
     QWidget *PassNewMembPan = nullptr;
     QLabel *PassNewMembLbl = nullptr;
+    QToolButton *PassMembBtn = nullptr;
     QWidget *PassNewNotesPan = nullptr;
     TTagEditFrame *PassNewNotesTEF = nullptr;
     QTimer *ShowPassEntryTimer = nullptr;
@@ -148,10 +168,22 @@ public:
     void BuildEntryDetails();
     void UpdateEntryTitle(TPassEntry *Entry);
     void BuildTagStrip();
+    // Sizes the page buttons to their captions, checks the shown page's, and hides the attachments
+    // button while the strip on the fields page stands in for that page.
+    void UpdateTabButtons();
+    void ShowDetailPage(QWidget *Page);
     void ArrangeDetailColumns();
+    // The notes editor as tall as its text, so that the fields page scrolls the whole note;
+    // FromChange: after a change of the text, which does nothing while its height is the same.
+    void FitDetailNotes(bool FromChange);
     bool DetailTwoColumnsShown() const;
     // Shows or hides every secret of the pane in clear, and remembers the choice.
     void MaskBtnClick();
+    // The tag picker for the shown entry near At (global); the list and the strip follow its tags.
+    void ChooseEntryTags(QPoint At);
+    // The groups of the shown entry: the window reads the groups again and the pane shows the new
+    // ones.
+    void MembershBtnClick();
     void ApplySplitLayout();
     void LoadGroups();
     qint32 ColumnField(int Column) const;
@@ -196,10 +228,16 @@ protected:
 private:
     void createControls();
     void createDetailsPane();
+    void createDetailPages();
+    // The tag buttons' widths for the header's room.
+    void fitTagStrip();
+    void loadDetailPages(TPassEntry *Entry);
     void addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked);
     void detailEditExit(qint32 Field, const QString &Text);
     void detailTagTextExit(TTagEditFrame *Editor, qint32 Field);
     void detailNotesExit();
+    // A tag typed into one of the pane's editors joins the shown entry's tags.
+    void notesTagAdded(const QString &Tag);
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void createLists();
     void createMenus();
@@ -251,6 +289,10 @@ private:
     // The entry whose details the pane shows (0 for none), so that the same one is not rebuilt.
     qint64 FShownEntryID = 0;
     bool FNotesFilling = false;
+    // The files list has a page of its own (else the strip shows on the fields page).
+    bool FAttachmentsPage = false;
+    // The notes' content height at the last fit.
+    int FNotesContentHeight = -1;
     std::unique_ptr<TPassEntryView> FEntryView;
     std::unique_ptr<TPassGroupView> FGroupView;
     std::unique_ptr<TPassEntryList> FNewEntryList;

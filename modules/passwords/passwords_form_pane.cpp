@@ -1,19 +1,26 @@
-// The details pane of the passwords window: the focused entry's header with its title and tags,
-// one row per filled field with copy, mask and generator buttons, its groups and its notes, in one
-// column or two when the pane is wide. Every edit is stored into the entry at once.
+// The details pane of the passwords window: the focused entry's header with its icon, linked
+// title and tags, page buttons, one row per filled field with copy, mask and generator buttons,
+// its groups and its notes, in one column or two when the pane is wide, and its attachments and
+// references. Every edit is stored into the entry at once.
 
 #include "modules/passwords/passwords_form.h"
 #include "modules/passwords/core/pass_detail_rules.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "modules/passwords/password_generator_dialog.h"
+#include "modules/passwords/passwords_services.h"
 #include "app/core/datetime.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/tab_text_button.h"
+#include "app/widgets/tag_text_draw.h"
 #include "app/widgets/tag_chips.h"
 #include "app/widgets/tree_view.h"
 #include "items/modules/pass_entries.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/note_icon_images.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -23,8 +30,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QtMath>
 #include <QTimer>
 #include <QToolButton>
 
@@ -46,6 +57,9 @@ enum : int {
     paneTxtMaskHint = 16819,
     paneTxtRemoveTag = 3279,
     paneTxtAddTags = 13229,
+    paneTxtEntryPage = 6811,
+    paneTxtAttachmentsPage = 2300,
+    paneTxtReferencesPage = 243,
 };
 
 const char *const paneFieldProperty = "qrvlField";
@@ -64,6 +78,12 @@ QIcon paneGlyph(char Kind, const QColor &Ink)
         painter.drawRect(QRectF(5 * u, 2 * u, 8 * u, 9 * u));
         painter.fillRect(QRectF(2.5 * u, 5 * u, 8 * u, 9 * u), Qt::transparent);
         painter.drawRect(QRectF(2.5 * u, 5 * u, 8 * u, 9 * u));
+    } else if (Kind == 'k') {
+        // The stand-in for an entry without an icon: a key.
+        painter.drawEllipse(QRectF(1.5 * u, 5 * u, 6 * u, 6 * u));
+        painter.drawLine(QPointF(7.5 * u, 8 * u), QPointF(14.5 * u, 8 * u));
+        painter.drawLine(QPointF(12 * u, 8 * u), QPointF(12 * u, 11 * u));
+        painter.drawLine(QPointF(14.5 * u, 8 * u), QPointF(14.5 * u, 11 * u));
     } else {
         painter.drawEllipse(QRectF(1.5 * u, 4.5 * u, 13 * u, 7 * u));
         painter.setBrush(Ink);
@@ -109,6 +129,86 @@ QVBoxLayout *paneSection(QWidget *&Panel, QWidget *Parent, const QString &Name, 
     return layout;
 }
 
+constexpr int paneTitleFlags = DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_END_ELLIPSIS;
+
+// The header's title: the entry's title as tag text on one line, the search words highlighted,
+// its links opened by a click. text() stays the plain title, the pane's name for screen readers.
+class TPaneTitleLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QString TitleHTML;
+    std::function<QString()> SearchWords;
+    std::function<void(const QString &Link)> OpenLink;
+
+    QString LinkAt(QPoint Pos) const
+    {
+        if (TitleHTML.isEmpty())
+            return QString();
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&scratch);
+        canvas.setFont(font());
+        // The hit test reads the line a little above the mouse, where the glyphs' bodies are.
+        return FindTagTextLink(canvas, TitleHTML, contentsRect(), paneTitleFlags, Pos.x(), Pos.y() - 4, 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        PaintTagText(painter, TitleHTML, contentsRect(), paneTitleFlags,
+                     SearchWords ? SearchWords() : QString());
+    }
+    void mouseMoveEvent(QMouseEvent *Event) override
+    {
+        const QString link = LinkAt(Event->position().toPoint());
+        if (link.isEmpty())
+            unsetCursor();
+        else
+            setCursor(Qt::PointingHandCursor);
+        setToolTip(Settings::Options.DisableTooltips ? QString() : link);
+        QLabel::mouseMoveEvent(Event);
+    }
+    void mouseReleaseEvent(QMouseEvent *Event) override
+    {
+        QLabel::mouseReleaseEvent(Event);
+        if (Event->button() != Qt::LeftButton)
+            return;
+        const QString link = LinkAt(Event->position().toPoint());
+        if (!link.isEmpty() && OpenLink)
+            OpenLink(link);
+    }
+};
+
+// The header's icon: the entry's own, or a key for one without; nothing without an entry.
+class TPaneIconBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    // -2: no entry; -1: an entry without an icon.
+    qint32 Icon = -2;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (Icon == -2)
+            return;
+        QPainter painter(this);
+        const int size = ScaleToDPI(16);
+        const QRect target(width() / 2 - size / 2, height() / 2 - size / 2, size, size);
+        QPixmap pixmap;
+        if (Icon >= 0)
+            pixmap = TNoteIconImages::Shared().Pixmap(Icon, size, UseDarkTheme());
+        if (pixmap.isNull())
+            pixmap = paneGlyph('k', palette().color(QPalette::WindowText)).pixmap(size, size);
+        painter.drawPixmap(target, pixmap);
+    }
+};
+
 void paneClearLayout(QLayout *Layout, int Keep)
 {
     while (Layout->count() > Keep) {
@@ -133,16 +233,32 @@ void TPasswordsForm::createDetailsPane()
 
     PassNewPnl = new QWidget(PreviewPnl);
     PassNewPnl->setObjectName(QStringLiteral("PassNewPnl"));
-    PassNewPnl->setFixedHeight(ScaleToDPI(56));
-    auto *header = new QHBoxLayout(PassNewPnl);
+    PassNewPnl->setFixedHeight(ScaleToDPI(89));
+    auto *headerStack = new QVBoxLayout(PassNewPnl);
+    headerStack->setContentsMargins(0, 0, 0, 0);
+    headerStack->setSpacing(0);
+    auto *header = new QHBoxLayout;
     header->setContentsMargins(ScaleToDPI(10), 0, ScaleToDPI(10), 0);
-    PassNewLbl = new QLabel(PassNewPnl);
+    header->setSpacing(ScaleToDPI(6));
+    headerStack->addLayout(header, 1);
+    PassAvaPB = new TPaneIconBox(PassNewPnl);
+    PassAvaPB->setObjectName(QStringLiteral("PassAvaPB"));
+    PassAvaPB->setFixedSize(ScaleToDPI(32), ScaleToDPI(32));
+    header->addWidget(PassAvaPB);
+    auto *title = new TPaneTitleLabel(PassNewPnl);
+    PassNewLbl = title;
     PassNewLbl->setObjectName(QStringLiteral("PassNewLbl"));
     QFont titleFont = PassNewLbl->font();
     titleFont.setPixelSize(ScaleToDPI(22));
     PassNewLbl->setFont(titleFont);
     PassNewLbl->setTextFormat(Qt::PlainText);
     PassNewLbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    PassNewLbl->setMouseTracking(true);
+    title->SearchWords = [this] { return FindCB->text(); };
+    title->OpenLink = [this](const QString &Link) {
+        if (TPassEntry *entry = FocusedEntry())
+            openLink(*entry, pfTitle, Link);
+    };
     header->addWidget(PassNewLbl, 1);
     TagsPnl = new QWidget(PassNewPnl);
     TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
@@ -150,9 +266,34 @@ void TPasswordsForm::createDetailsPane()
     tags->setContentsMargins(0, 0, 0, 0);
     tags->setSpacing(ScaleToDPI(4));
     header->addWidget(TagsPnl, 0);
+
+    PassTabBtnsPnl = new QWidget(PassNewPnl);
+    PassTabBtnsPnl->setObjectName(QStringLiteral("PassTabBtnsPnl"));
+    auto *tabs = new QHBoxLayout(PassTabBtnsPnl);
+    tabs->setContentsMargins(ScaleToDPI(2), 0, 0, 0);
+    tabs->setSpacing(0);
+    const auto makeTab = [this, tabs](const char *Name) {
+        TTabTextButton *button = AddPreviewPageButton(PassTabBtnsPnl, tabs, Name);
+        connect(button, &QToolButton::clicked, this, [this, button] {
+            ShowDetailPage(button == AttachmTabBtn      ? AttachmTS
+                           : button == ReferencesTabBtn ? ReferencesTS
+                                                        : AllNewTS);
+        });
+        return button;
+    };
+    MainTabBtn = makeTab("MainTabBtn");
+    AttachmTabBtn = makeTab("AttachmTabBtn");
+    ReferencesTabBtn = makeTab("ReferencesTabBtn");
+    tabs->addStretch(1);
+    headerStack->addWidget(PassTabBtnsPnl);
+    PassNewPnl->installEventFilter(this);
     pane->insertWidget(0, PassNewPnl);
 
-    PassNewSB = new QScrollArea(PreviewPnl);
+    PassEntryEditPC = new QStackedWidget(PreviewPnl);
+    PassEntryEditPC->setObjectName(QStringLiteral("PassEntryEditPC"));
+    pane->insertWidget(1, PassEntryEditPC, 1);
+    createDetailPages();
+    PassNewSB = new QScrollArea(AllNewTS);
     PassNewSB->setObjectName(QStringLiteral("PassNewSB"));
     PassNewSB->setFrameShape(QFrame::NoFrame);
     PassNewSB->setWidgetResizable(true);
@@ -175,7 +316,7 @@ void TPasswordsForm::createDetailsPane()
     PassNewCol2Pan->hide();
     PassNewSB->setWidget(content);
     PassNewSB->installEventFilter(this);
-    pane->insertWidget(1, PassNewSB, 1);
+    static_cast<QVBoxLayout *>(AllNewTS->layout())->insertWidget(0, PassNewSB, 1);
 
     PassNewAdditPan = new QWidget(PassNewCol1Pan);
     PassNewAdditPan->setObjectName(QStringLiteral("PassNewAdditPan"));
@@ -185,10 +326,24 @@ void TPasswordsForm::createDetailsPane()
 
     QVBoxLayout *membership = paneSection(PassNewMembPan, PassNewCol1Pan, QStringLiteral("PassNewMembPan"),
                                           LangText(paneTxtGroups));
-    PassNewMembLbl = new QLabel(PassNewMembPan);
+    auto *groupsRow = new QWidget(PassNewMembPan);
+    groupsRow->setObjectName(QStringLiteral("PassNewMembRow"));
+    auto *groupsLine = new QHBoxLayout(groupsRow);
+    groupsLine->setContentsMargins(0, 0, 0, 0);
+    groupsLine->setSpacing(ScaleToDPI(5));
+    PassNewMembLbl = new QLabel(groupsRow);
     PassNewMembLbl->setObjectName(QStringLiteral("PassNewMembLbl"));
     PassNewMembLbl->setTextFormat(Qt::PlainText);
-    membership->addWidget(PassNewMembLbl);
+    PassNewMembLbl->setWordWrap(true);
+    groupsLine->addWidget(PassNewMembLbl, 1);
+    PassMembBtn = new QToolButton(groupsRow);
+    PassMembBtn->setObjectName(QStringLiteral("PassMembBtn"));
+    PassMembBtn->setText(QStringLiteral("..."));
+    PassMembBtn->setFixedWidth(ScaleToDPI(23));
+    PassMembBtn->setFocusPolicy(Qt::NoFocus);
+    connect(PassMembBtn, &QToolButton::clicked, this, [this] { MembershBtnClick(); });
+    groupsLine->addWidget(PassMembBtn, 0, Qt::AlignTop);
+    membership->addWidget(groupsRow);
 
     QVBoxLayout *notes = paneSection(PassNewNotesPan, PassNewCol1Pan, QStringLiteral("PassNewNotesPan"),
                                      LangText(paneTxtNotes));
@@ -200,8 +355,100 @@ void TPasswordsForm::createDetailsPane()
     if (PassNewNotesTEF->RichViewEdit)
         PassNewNotesTEF->RichViewEdit->installEventFilter(this);
     notes->addWidget(PassNewNotesTEF, 1);
+    PassNewNotesTEF->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { notesTagAdded(Tag); };
+    if (TRVEditor *edit = PassNewNotesTEF->RichViewEdit) {
+        // The editor grows with its text and the page scrolls, so it never shows a bar of its own.
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(edit->document(), &QTextDocument::contentsChanged, this, [this] {
+            if (!FNotesFilling)
+                FitDetailNotes(true);
+        });
+    }
     PassNewPnl->hide();
+    PassEntryEditPC->hide();
     PassNewSB->hide();
+}
+
+void TPasswordsForm::createDetailPages()
+{
+    const auto page = [this](const char *Name) {
+        auto *widget = new QWidget(PassEntryEditPC);
+        widget->setObjectName(QString::fromLatin1(Name));
+        auto *layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        PassEntryEditPC->addWidget(widget);
+        return widget;
+    };
+    AllNewTS = page("AllNewTS");
+    AttachmTS = page("AttachmTS");
+    ReferencesTS = page("ReferencesTS");
+    AttachmFilesFrame1 = new TAttachmFrame2(AllNewTS);
+    AttachmFilesFrame1->setObjectName(QStringLiteral("AttachmFilesFrame1"));
+    AllNewTS->layout()->addWidget(AttachmFilesFrame1);
+    AttachmFilesFrame2 = new TAttachmFilesFrame(AttachmTS);
+    AttachmFilesFrame2->setObjectName(QStringLiteral("AttachmFilesFrame2"));
+    AttachmTS->layout()->addWidget(AttachmFilesFrame2);
+    connect(PassEntryEditPC, &QStackedWidget::currentChanged, this, [this] {
+        if (isVisible())
+            UpdateTabButtons();
+    });
+}
+
+void TPasswordsForm::UpdateTabButtons()
+{
+    struct TPageButton
+    {
+        TTabTextButton *Button;
+        QWidget *Page;
+        int Text;
+    };
+    const QFontMetrics metrics(TopPan->font());
+    for (const TPageButton &b : {TPageButton{MainTabBtn, AllNewTS, paneTxtEntryPage},
+                                 TPageButton{AttachmTabBtn, AttachmTS, paneTxtAttachmentsPage},
+                                 TPageButton{ReferencesTabBtn, ReferencesTS, paneTxtReferencesPage}}) {
+        const QString text = LangText(b.Text);
+        b.Button->setText(text);
+        b.Button->setAccessibleName(text);
+        b.Button->setFixedWidth(metrics.horizontalAdvance(text) + ScaleToDPI(20));
+        b.Button->setChecked(PassEntryEditPC->currentWidget() == b.Page);
+    }
+    AttachmTabBtn->setVisible(FAttachmentsPage);
+    ReferencesTabBtn->setEnabled(LinksFrame1 != nullptr);
+}
+
+void TPasswordsForm::ShowDetailPage(QWidget *Page)
+{
+    const TDetailPage asked = Page == AttachmTS      ? dpAttachments
+                              : Page == ReferencesTS ? dpReferences
+                                                     : dpFields;
+    const TDetailPage shown = DetailPageShown(asked, FAttachmentsPage, LinksFrame1 != nullptr);
+    PassEntryEditPC->setCurrentWidget(shown == dpAttachments  ? AttachmTS
+                                      : shown == dpReferences ? ReferencesTS
+                                                              : AllNewTS);
+    UpdateTabButtons();
+}
+
+void TPasswordsForm::loadDetailPages(TPassEntry *Entry)
+{
+    // The module's setting picks the strip on the fields page or the list on a page of its own.
+    FAttachmentsPage = SelectAttachmentsView(PassEntryEditPC, PasswordsModule, false) != AttachmFilesFrame1;
+    AttachmFilesFrame1->setVisible(!FAttachmentsPage);
+    const qint64 id = Entry ? Entry->idItem() : 0;
+    const bool readOnly = !Entry || Entry->ReadOnly();
+    AttachmFilesFrame1->Load(FDB, id, readOnly, !Entry);
+    AttachmFilesFrame2->Load(FDB, id, readOnly, !Entry);
+    // The references list is made for its entry: a new one for each entry shown.
+    delete LinksFrame1;
+    LinksFrame1 = nullptr;
+    if (Entry && FDB && PasswordsServices().CreateLinksFrame)
+        LinksFrame1 = PasswordsServices().CreateLinksFrame(ReferencesTS, *FDB, Entry);
+    if (LinksFrame1) {
+        LinksFrame1->setObjectName(QStringLiteral("LinksFrame1"));
+        ReferencesTS->layout()->addWidget(LinksFrame1);
+    }
+    // The page the user chose stays while the next entry can fill it.
+    ShowDetailPage(PassEntryEditPC->currentWidget());
 }
 
 bool TPasswordsForm::DetailTwoColumnsShown() const
@@ -216,6 +463,7 @@ void TPasswordsForm::ShowFocusedEntry(bool Force)
         return;
     TPassEntry *entry = FocusedEntry();
     PassNewPnl->setVisible(entry);
+    PassEntryEditPC->setVisible(entry);
     PassNewSB->setVisible(entry);
     // Without an entry the pane says so, unless a search is under way.
     PreviewLbl->setVisible(!entry);
@@ -226,6 +474,7 @@ void TPasswordsForm::ShowFocusedEntry(bool Force)
     FShownEntryID = id;
     UpdateEntryTitle(entry);
     BuildEntryDetails();
+    loadDetailPages(entry);
     const TTreeNode *node = EntriesModel->nodeOf(PassEntriesVT->currentIndex());
     const bool newLine = node && IsNewEntryKind(node->kind);
     for (QWidget *child : PreviewPnl->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -237,8 +486,13 @@ void TPasswordsForm::ShowFocusedEntry(bool Force)
 
 void TPasswordsForm::UpdateEntryTitle(TPassEntry *Entry)
 {
+    auto *title = static_cast<TPaneTitleLabel *>(PassNewLbl);
+    title->TitleHTML = Entry ? Entry->GetFieldByIDHTML(pfTitle).trimmed() : QString();
     PassNewLbl->setText(Entry ? Entry->Subject().trimmed() : QString());
     PassNewLbl->setAccessibleName(PassNewLbl->text());
+    PassNewLbl->update();
+    static_cast<TPaneIconBox *>(PassAvaPB)->Icon = Entry ? Entry->IconIndex() : -2;
+    PassAvaPB->update();
     BuildTagStrip();
 }
 
@@ -269,6 +523,15 @@ void TPasswordsForm::BuildTagStrip()
         button->setToolTip(tag);
         button->setAccessibleName(tag);
         strip->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, id, tag] {
+            TPassEntry *shown = FocusedEntry();
+            if (!shown || shown->idItem() != id || !PasswordsServices().OpenTagExplorer)
+                return;
+            // The strip writes ", " between tags; the explorer reads plain commas.
+            QString all = shown->Tags();
+            all.replace(QStringLiteral(", "), QStringLiteral(","));
+            PasswordsServices().OpenTagExplorer(all, tag);
+        });
         if (!writable)
             continue;
         auto *remove = new QToolButton(TagsPnl);
@@ -276,6 +539,7 @@ void TPasswordsForm::BuildTagStrip()
         remove->setAutoRaise(true);
         remove->setFocusPolicy(Qt::NoFocus);
         remove->setText(QStringLiteral("\u00D7"));
+        remove->setFixedWidth(ScaleToDPI(15));
         remove->setToolTip(LangText(paneTxtRemoveTag));
         remove->setAccessibleName(LangText(paneTxtRemoveTag) + QStringLiteral(" ") + tag);
         strip->addWidget(remove);
@@ -290,17 +554,42 @@ void TPasswordsForm::BuildTagStrip()
             ShowFocusedEntry(true);
         });
     }
-    if (writable) {
+    if (writable && PasswordsServices().ChooseItemTags) {
         auto *add = new QToolButton(TagsPnl);
         add->setObjectName(QStringLiteral("TagAddBtn"));
         add->setFocusPolicy(Qt::NoFocus);
         add->setText(QStringLiteral("+"));
+        add->setFixedWidth(add->sizeHint().height() + ScaleToDPI(5));
         add->setToolTip(LangText(paneTxtAddTags));
         add->setAccessibleName(LangText(paneTxtAddTags));
-        add->setEnabled(false);
         strip->addWidget(add);
+        connect(add, &QToolButton::clicked, this,
+                [this, add] { ChooseEntryTags(add->mapToGlobal(QPoint(0, add->height()))); });
     }
-    TagsPnl->setMaximumWidth(std::max(1, PassNewPnl->width() / 3));
+    fitTagStrip();
+}
+
+void TPasswordsForm::fitTagStrip()
+{
+    const QList<QToolButton *> tagButtons =
+        TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn"), Qt::FindDirectChildrenOnly);
+    QList<int> texts;
+    for (QToolButton *button : tagButtons)
+        texts << button->fontMetrics().horizontalAdvance(button->text());
+    // Everything of the strip that does not shrink: the remove and add buttons and the gaps.
+    const QLayout *strip = TagsPnl->layout();
+    int fixed = strip->spacing() * std::max(0, strip->count() - 1);
+    for (QToolButton *button : TagsPnl->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!tagButtons.contains(button))
+            fixed += button->sizeHint().width();
+    // The room: a third of the header, and never over the title's text.
+    const QFontMetrics title(PassNewLbl->font());
+    const int besideTitle =
+        PassNewPnl->width() - PassNewLbl->x() - title.horizontalAdvance(PassNewLbl->text()) - ScaleToDPI(20);
+    const int room = std::min(PassNewPnl->width() / 3, besideTitle);
+    const QList<int> widths = DetailTagWidths(texts, ScaleToDPI(12), fixed, room);
+    for (int i = 0; i < tagButtons.size(); ++i)
+        tagButtons[i]->setFixedWidth(widths[i]);
 }
 
 void TPasswordsForm::addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked)
@@ -338,6 +627,7 @@ void TPasswordsForm::addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked)
         editor->setObjectName(QStringLiteral("PassNewFieldTEF"));
         editor->setProperty(paneFieldProperty, Field);
         editor->SingleClickLinks = true;
+        editor->OnTagSelected = [this](TTagEditFrame *, const QString &Tag) { notesTagAdded(Tag); };
         editor->LoadTagText(Entry.GetFieldByIDHTML(Field));
         editor->SetHighlightWords(FindCB->text());
         editor->setAccessibleName(name);
@@ -419,6 +709,10 @@ void TPasswordsForm::BuildEntryDetails()
     const QString groups = entry->GroupNames();
     PassNewMembLbl->setText(groups);
     PassNewMembLbl->setEnabled(!entry->ReadOnly());
+    PassMembBtn->setVisible(bool(PasswordsServices().ChooseGroupMembership));
+    PassMembBtn->setEnabled(!entry->ReadOnly());
+    PassMembBtn->setToolTip(LangText(paneTxtGroups));
+    PassMembBtn->setAccessibleName(LangText(paneTxtGroups));
     PassNewMembPan->setVisible(!groups.isEmpty());
 
     FNotesFilling = true;
@@ -430,6 +724,23 @@ void TPasswordsForm::BuildEntryDetails()
     FNotesFilling = false;
     PassNewNotesPan->show();
     ArrangeDetailColumns();
+    FitDetailNotes(false);
+}
+
+void TPasswordsForm::FitDetailNotes(bool FromChange)
+{
+    TRVEditor *edit = PassNewNotesTEF->RichViewEdit;
+    if (!edit)
+        return;
+    // The text wraps at the editor's width: a page not laid out yet is measured once it is.
+    const int content = qCeil(edit->document()->size().height());
+    if (FromChange && content == FNotesContentHeight)
+        return;
+    FNotesContentHeight = content;
+    const int chrome = PassNewNotesTEF->height() - edit->viewport()->height();
+    const int height = DetailNotesHeight(content, chrome, ScaleToDPI(100));
+    if (PassNewNotesTEF->minimumHeight() != height)
+        PassNewNotesTEF->setMinimumHeight(height);
 }
 
 void TPasswordsForm::ArrangeDetailColumns()
@@ -477,6 +788,38 @@ void TPasswordsForm::ArrangeDetailColumns()
     PassNewCol2Pan->setVisible(two);
 }
 
+void TPasswordsForm::ChooseEntryTags(QPoint At)
+{
+    TPassEntry *entry = FocusedEntry();
+    if (!entry || entry->ReadOnly() || !PasswordsServices().ChooseItemTags)
+        return;
+    if (!PasswordsServices().ChooseItemTags(this, At, entry))
+        return;
+    // The picker stored the entry: the list shows its new tags, the strip too.
+    ReloadEntries(QString(), false);
+    ShowFocusedEntry(true);
+}
+
+void TPasswordsForm::MembershBtnClick()
+{
+    TPassEntry *entry = FocusedEntry();
+    if (!entry || entry->ReadOnly() || !PasswordsServices().ChooseGroupMembership)
+        return;
+    const qint64 id = entry->idItem();
+    if (!PasswordsServices().ChooseGroupMembership(this, id))
+        return;
+    // The dialog wrote the member lists (and may have made or renamed groups): the window reads
+    // the groups again, keeps the group the user looks at, and lists the entry even if it left
+    // that group, so that the pane stays on it.
+    FGroupSelection = SelectedGroupIDs().split(u',', Qt::SkipEmptyParts);
+    LoadGroups();
+    if (auto *shown = dynamic_cast<TPassEntry *>(Entries().FindItem(id)))
+        shown->UpdateGroupNames();
+    ReloadEntries(QString::number(id), true);
+    PassEntriesVT->viewport()->update();
+    ShowFocusedEntry(true);
+}
+
 void TPasswordsForm::MaskBtnClick()
 {
     Settings::Passwords.ShowPassword = !Settings::Passwords.ShowPassword;
@@ -513,6 +856,17 @@ void TPasswordsForm::detailTagTextExit(TTagEditFrame *Editor, qint32 Field)
     UpdateEntryTitle(entry);
 }
 
+void TPasswordsForm::notesTagAdded(const QString &Tag)
+{
+    TPassEntry *entry = FocusedEntry();
+    if (!entry || entry->ReadOnly() || entry->idItem() != FShownEntryID || Tag.trimmed().isEmpty())
+        return;
+    entry->AddTag(Tag.trimmed());
+    storeEntry(*entry);
+    PassEntriesVT->viewport()->update();
+    BuildTagStrip();
+}
+
 void TPasswordsForm::detailNotesExit()
 {
     TPassEntry *entry = FocusedEntry();
@@ -527,6 +881,10 @@ bool TPasswordsForm::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched == PassNewSB && Event->type() == QEvent::Resize) {
         if (DetailTwoColumns(PassNewSB->width(), ScaleToDPI(DetailTwoColumnWidth)) != DetailTwoColumnsShown())
             QTimer::singleShot(0, this, [this] { ArrangeDetailColumns(); });
+        // A new width wraps the notes anew.
+        QTimer::singleShot(0, this, [this] { FitDetailNotes(false); });
+    } else if (Watched == PassNewPnl && Event->type() == QEvent::Resize) {
+        fitTagStrip();
     } else if (Event->type() == QEvent::FocusOut && PassNewNotesTEF &&
                Watched == PassNewNotesTEF->RichViewEdit) {
         detailNotesExit();

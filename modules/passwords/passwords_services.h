@@ -29,13 +29,24 @@ struct TPasswordsServices
     std::function<bool(qint64 ID)> EditEntry;
     // Opens the editor of a new entry; false without one, and the new-entry line takes the typing.
     std::function<bool()> AddEntry;
-    // The entry editor's References page for Item, made by the window that owns it; null for none.
+    // The References page of the entry the pane shows (its links, stored as they change), made
+    // for each entry by the window that owns the link lists; null for none.
     std::function<QWidget *(QWidget *Parent, TDB &DB, TQRVLItem *Item)> CreateLinksFrame;
-    // The tag picker over Owner for Item's tags (kept with the item until its editor stores it);
-    // true on OK. Empty, the editor offers no tag picker.
-    std::function<bool(QWidget *Owner, TDB &DB, TQRVLItem &Item)> ChooseItemTags;
-    // The tag explorer on the item's tags (a comma list) with Tag chosen.
+    // The tag picker for the stored entry Item near At, storing the item itself; true when its
+    // tags changed. Empty, the pane's add button is left out.
+    std::function<bool(QWidget *Owner, const QPoint &At, TQRVLItem *Item)> ChooseItemTags;
+    // The tag explorer with the entry's tags (a comma list), Tag the one clicked. Empty, the strip's
+    // tag buttons do nothing.
     std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
+    // The groups the stored entry idItem belongs to, picked and stored on OK; true then. Empty,
+    // the pane's groups button is left out.
+    std::function<bool(QWidget *Owner, qint64 idItem)> ChooseGroupMembership;
+    // The entry editor's References page for Item, its links stored with the entry on OK; null for
+    // none.
+    std::function<QWidget *(QWidget *Parent, TDB &DB, TQRVLItem *Item)> CreateEditorLinksFrame;
+    // The entry editor's tag picker over Owner for Item's tags, kept with the item until the editor
+    // stores it; true when they changed. Empty, the editor offers no tag picker.
+    std::function<bool(QWidget *Owner, TDB &DB, TQRVLItem &Item)> ChooseEditorTags;
     // An entry came back from the trash: the trash window shows it no more.
     std::function<void()> TrashChanged;
 };

@@ -586,6 +586,7 @@ class Journey:
         self.expect(CONTACT_ADDRESS in a.name(self.contact_cell(CONTACT)),
                     "the contact list shows %r for the kept recipient" % a.name(self.contact_cell(CONTACT)))
         self.shot("contacts")
+        self.contact_references()
         self.quick_add_contact()
         self.card_edit_contact()
         self.contact_editor()
@@ -595,6 +596,33 @@ class Journey:
         self.contact_clipboard()
         self.search_contacts()
         self.shot("contacts-search")
+
+    def contact_references(self):
+        a = self.a
+        self.step("the contact pane's References page: the mail sent to %s is found by her address; Add opens the "
+                  "link picker, and the packing list picked there is listed at once; the Contact page again" % CONTACT)
+        self.click(self.contact_cell(CONTACT))
+        self.click(self.control(self.main, "check box", "References"))
+        references = self.control(self.main, "tree", "References")
+        a.wait("the mail to the contact among her references",
+               lambda: self.cell_named(references, "The journey's first mail"), SERVER)
+        self.press(self.main, "push button", "Add")
+        picker = self.window("dialog", "Link to items")
+        items = self.control(picker, "tree", "Link to items")
+        find = self.control(self.control(picker, "combo box", "Find"), "text")
+        a.set_text(find, "packing")
+        cell = a.wait("the packing list in the picker", lambda: self.cell_named(items, NOTE), SERVER)
+        self.click(cell)
+        a.wait("the packing list's row chosen", lambda: a.selected(self.cell_named(items, NOTE)), WINDOW)
+        self.press(picker, "push button", "OK")
+        a.wait_gone(picker, "the link picker after OK", WINDOW)
+        a.wait("the linked packing list among the contact's references",
+               lambda: self.cell_named(references, NOTE), WINDOW)
+        self.expect(self.cell_named(references, "The journey's first mail") is not None,
+                    "the contact's mail left the References page when the note was linked")
+        self.shot("contact-references")
+        self.click(self.control(self.main, "check box", "Contact"))
+        a.wait("the contact page back", lambda: a.find(self.main, "tree", "References") is None, WINDOW)
 
     def quick_add_contact(self):
         """Types a new contact's whole name into the grey row on top of the two-line contact list;

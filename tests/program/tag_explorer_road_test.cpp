@@ -7,6 +7,7 @@
 #include "program/tag_explorer_setup.h"
 
 #include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
 #include "items/core/tags.h"
 #include "items/modules/notes.h"
 #include "modules/calendar/editor/calendar_services.h"
@@ -18,10 +19,10 @@
 #include "tests/common/wait_until.h"
 #include "ui/main/main_command_hooks.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QPointer>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -67,14 +68,15 @@ TEST_F(TagExplorerRoadTest, ToolsCommandOpensTheExplorerListingATaggedNote)
     QPointer<TTagExplorerForm> explorer = TagExplorer();
     ASSERT_FALSE(explorer.isNull());
     ASSERT_TRUE(qrvltest::waitUntil([&] { return explorer->isVisible(); }));
-    QTreeWidgetItem *row = nullptr;
-    for (int i = 0; i < explorer->TagsVT->topLevelItemCount(); ++i)
-        if (explorer->TagsVT->topLevelItem(i)->text(0) == QLatin1String("travel"))
-            row = explorer->TagsVT->topLevelItem(i);
-    ASSERT_NE(row, nullptr) << "the note's tag is listed";
-    EXPECT_EQ(row->text(1), QStringLiteral("1"));
+    QModelIndex row;
+    const QAbstractItemModel *tags = explorer->TagsVT->model();
+    for (int i = 0; i < tags->rowCount(); ++i)
+        if (tags->index(i, 0).data().toString() == QLatin1String("travel"))
+            row = tags->index(i, 0);
+    ASSERT_TRUE(row.isValid()) << "the note's tag is listed";
+    EXPECT_EQ(row.siblingAtColumn(1).data().toString(), QStringLiteral("1"));
     QTest::mouseClick(explorer->TagsVT->viewport(), Qt::LeftButton, {},
-                      explorer->TagsVT->visualItemRect(row).center());
+                      explorer->TagsVT->visualRect(row).center());
     const auto listed = [&] {
         const TTreeNode *root = explorer->ItemsVT->Model().root();
         return root->childCount() == 1 && explorer->ItemsVT->NodeItem(root->child(0))->idItem() == note;

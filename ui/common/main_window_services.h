@@ -54,6 +54,9 @@ struct TMainWindowServices
     // Puts a password on the clipboard marked as a secret (clipboard managers keep no history of
     // it) and clears it after the user's countdown (Passwords.ClearCBSecondsAfter).
     std::function<void(const QString &Password)> PutPasswordOnClipboard;
+    // Some module waits for the database password (or is switched off), so a window that lists
+    // items of every module asks the password before it lists any.
+    std::function<bool()> HasHiddenModule;
 };
 
 inline TMainWindowServices &MainWindowServices()
@@ -61,3 +64,8 @@ inline TMainWindowServices &MainWindowServices()
     static TMainWindowServices services;
     return services;
 }
+
+// For a window that lists the items of every module: true when nothing is hidden (no module
+// waits for the database password and private items show everywhere) or the user has just
+// given the password; false without a main window to ask.
+bool PasswordAllowsEveryModule();

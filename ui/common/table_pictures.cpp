@@ -167,6 +167,68 @@ void paintFlag(QPainter &P, const PaintInk &Ink, bool Done)
     }
 }
 
+// A page with its corner folded and a few lines of text.
+void paintNotePage(QPainter &P, const PaintInk &Ink)
+{
+    QPainterPath page;
+    page.moveTo(3.5, 2.5);
+    page.lineTo(9.5, 2.5);
+    page.lineTo(12.5, 5.5);
+    page.lineTo(12.5, 13.5);
+    page.lineTo(3.5, 13.5);
+    page.closeSubpath();
+    P.setPen(QPen(Ink.Line, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    P.drawPath(page);
+    P.drawPolyline(QPolygonF({QPointF(9.5, 2.5), QPointF(9.5, 5.5), QPointF(12.5, 5.5)}));
+    P.setPen(QPen(Ink.Accent, 1.1, Qt::SolidLine, Qt::RoundCap));
+    for (qreal y : {7.5, 9.5, 11.5})
+        P.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+}
+
+// A head over shoulders, at a position and scale so that two make a group.
+void paintPerson(QPainter &P, const QColor &Color, QPointF At, qreal Scale)
+{
+    P.setPen(Qt::NoPen);
+    P.setBrush(Color);
+    P.drawEllipse(QRectF(At.x() + 2.5 * Scale, At.y(), 5 * Scale, 5 * Scale));
+    QPainterPath body;
+    body.moveTo(At.x(), At.y() + 12 * Scale);
+    body.cubicTo(At.x(), At.y() + 7 * Scale, At.x() + 10 * Scale, At.y() + 7 * Scale, At.x() + 10 * Scale,
+                 At.y() + 12 * Scale);
+    body.closeSubpath();
+    P.drawPath(body);
+}
+
+void paintEnvelope(QPainter &P, const PaintInk &Ink)
+{
+    P.setPen(QPen(Ink.Line, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    P.drawRoundedRect(QRectF(2, 4, 12, 8.5), 1, 1);
+    P.setPen(QPen(Ink.Accent, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.drawPolyline(QPolygonF({QPointF(2.8, 4.8), QPointF(8, 9), QPointF(13.2, 4.8)}));
+}
+
+void paintKey(QPainter &P, const PaintInk &Ink)
+{
+    P.setPen(QPen(Ink.Amber, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    P.drawEllipse(QRectF(2, 5, 6, 6));
+    P.drawLine(QPointF(8, 8), QPointF(14, 8));
+    P.drawLine(QPointF(12, 8), QPointF(12, 10.5));
+    P.drawLine(QPointF(14, 8), QPointF(14, 10));
+}
+
+// A place inside a note: a pin with its round head.
+void paintAnchor(QPainter &P, const PaintInk &Ink)
+{
+    P.setPen(QPen(Ink.Line, 1.4, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(8, 7), QPointF(8, 14));
+    P.setPen(Qt::NoPen);
+    P.setBrush(Ink.Red);
+    P.drawEllipse(QRectF(5, 2, 6, 6));
+}
+
 // Draws the picture of Index into a 16 × 16 area; false when the number has none.
 bool paintTablePicture(QPainter &P, int Index, bool Dark)
 {
@@ -203,6 +265,25 @@ bool paintTablePicture(QPainter &P, int Index, bool Dark)
         P.fillRect(QRectF(8.5, 8.5, 7.5, 7.5), Qt::transparent);
         P.setCompositionMode(QPainter::CompositionMode_SourceOver);
         paintLoop(P, ink.Accent, QRectF(9.5, 9.5, 5.5, 5.5), false);
+        return true;
+    case picNote:
+        paintNotePage(P, ink);
+        return true;
+    case picContact:
+        paintPerson(P, ink.Accent, QPointF(3, 2), 1);
+        return true;
+    case picContactGroup:
+        paintPerson(P, ink.Grey, QPointF(7, 3), 0.8);
+        paintPerson(P, ink.Accent, QPointF(1, 4), 0.8);
+        return true;
+    case picMessage:
+        paintEnvelope(P, ink);
+        return true;
+    case picPassEntry:
+        paintKey(P, ink);
+        return true;
+    case picAnchor:
+        paintAnchor(P, ink);
         return true;
     case picAttachment:
         paintPaperclip(P, ink.Line);

@@ -28,8 +28,13 @@ enum : int {
     picReadOnlyChild = 16,
     picEvent = 21,
     picToDo = 22,
+    picNote = 23,
+    picContact = 24,
+    picMessage = 25,
+    picPassEntry = 26,
     picEventSeries = 28,
     picToDoSeries = 29,
+    picContactGroup = 30,
     picAttachment = 33,
     picPrivate = 34,
     picRepeating = 35,
@@ -37,6 +42,7 @@ enum : int {
     picSubscription = 38,
     picLastOccurrence = 42,
     picFollowUp = 44,
+    picAnchor = 41,
     picFollowUpDone = 45,
 };
 

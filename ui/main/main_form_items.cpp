@@ -18,6 +18,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_window_logic.h"
+#include "ui/main/navigation_panel_layout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -332,6 +333,7 @@ void TMainForm::installServices()
     };
     services.SetStatusText = [this](int panel, const QString &text) { SetStatusPanelText(panel, text); };
     services.PutPasswordOnClipboard = [this](const QString &password) { PutPasswordOnClipboard(password); };
+    services.HasHiddenModule = [] { return HasHiddenModule(LockedModuleSet, -1); };
     MainWindowServices() = std::move(services);
 
     TLinkOpeningServices links;

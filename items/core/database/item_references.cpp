@@ -370,11 +370,12 @@ void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *N
                                    (BackTextOnly ? QStringLiteral(" and NonText=0") : QString()));
     bindBackLinkPrefix(DB, Kind, back->Params()[0], prefix);
     back->ExecQuery();
+    const QString below = prefix + u'/';
     for (; !back->Eof(); back->Next()) {
         // The prefix also matches longer ids ("/notes/12" for "/notes/1"), and in an enciphered
         // database links that share only the first cipher blocks: the link text decides.
         const QString link = back->Fields(2).AsUTF8String();
-        if (link != prefix && !link.startsWith(prefix + u'/'))
+        if (link != prefix && !link.startsWith(below))
             continue;
         const qint64 item = back->Fields(0).AsInt64();
         if (BackTextOnly && item == ID)

@@ -724,11 +724,17 @@ int CrossModuleColumns::CompareModuleColumn(TQRVLItem &A, TQRVLItem &B, int Sign
 int CrossModuleColumns::CompareItems(TQRVLItem &A, TQRVLItem &B)
 {
     auto &view = static_cast<CmcAllItemsView &>(AllItemsView());
-    QStringList keys = view.SortFields();
-    if (keys.isEmpty())
-        keys << QStringLiteral("1001");
-    for (const QString &key : keys) {
-        const int id = key.toInt();
+    const QStringList &keys = view.SortFields();
+    // Read once per sort order, not for every pair a sort of thousands of rows compares.
+    if (m_sortKeys.empty() || keys != m_sortKeyTexts) {
+        m_sortKeyTexts = keys;
+        m_sortKeys.clear();
+        for (const QString &key : keys)
+            m_sortKeys.push_back(key.toInt());
+        if (m_sortKeys.empty())
+            m_sortKeys.push_back(1001);
+    }
+    for (const int id : m_sortKeys) {
         const int column = std::abs(id);
         int result = 0;
         if (column == 1004)

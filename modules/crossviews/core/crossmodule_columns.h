@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -182,4 +183,7 @@ private:
     std::unique_ptr<TMailFolderView> m_folders;
     std::unique_ptr<TNoteTreeInfoList> m_noteTrees;
     std::unique_ptr<TToDoListInfoList> m_todoLists;
+    // The all-items view's sort order as CompareItems last read it.
+    QStringList m_sortKeyTexts;
+    std::vector<int> m_sortKeys;
 };

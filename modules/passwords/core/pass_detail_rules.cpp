@@ -36,4 +36,33 @@ int DetailRowHeight(int ScaledDefault, int FontSize)
     return std::max(ScaledDefault, lines);
 }
 
+int DetailNotesHeight(int ContentHeight, int Chrome, int MinHeight)
+{
+    return std::max(MinHeight, std::max(0, ContentHeight) + std::max(0, Chrome) + 2);
+}
+
+QList<int> DetailTagWidths(const QList<int> &TextWidths, int Padding, int Fixed, int Room)
+{
+    qint64 total = 0;
+    for (int width : TextWidths)
+        total += std::max(0, width);
+    const qint64 free = qint64(Room) - Fixed - qint64(Padding) * TextWidths.size();
+    // The ratio as a fraction free / total, at most 1 and never below 0.
+    const bool shrink = total > 0 && free < total;
+    const qint64 numerator = std::max<qint64>(0, free);
+    QList<int> widths;
+    for (int width : TextWidths) {
+        const qint64 text = std::max(0, width);
+        widths << int((shrink ? text * numerator / total : text) + Padding);
+    }
+    return widths;
+}
+
+TDetailPage DetailPageShown(TDetailPage Asked, bool AttachmentsPage, bool References)
+{
+    if ((Asked == dpAttachments && !AttachmentsPage) || (Asked == dpReferences && !References))
+        return dpFields;
+    return Asked;
+}
+
 } // namespace Passwords

@@ -48,4 +48,18 @@ inline bool DetailTwoColumns(int ScaledWidth, int ScaledLimit)
 // The row height: the default, or two and a half lines of the user's font size when taller.
 int DetailRowHeight(int ScaledDefault, int FontSize);
 
+// The notes editor's height on the fields page: its whole content plus the frame around the text
+// (Chrome) and two pixels, so that the page scrolls rather than the editor; never below MinHeight,
+// so that a short note still offers room to type.
+int DetailNotesHeight(int ContentHeight, int Chrome, int MinHeight);
+
+// The header's tag buttons: each as wide as its text (TextWidths) plus Padding; when the strip,
+// with Fixed for its other buttons and gaps, is wider than Room, every text's share shrinks by the
+// one ratio that makes it fit, so that the add button stays in sight.
+QList<int> DetailTagWidths(const QList<int> &TextWidths, int Padding, int Fixed, int Room);
+
+// The pane's own pages; a page that cannot be filled gives way to the fields page.
+enum TDetailPage { dpFields, dpAttachments, dpReferences };
+TDetailPage DetailPageShown(TDetailPage Asked, bool AttachmentsPage, bool References);
+
 } // namespace Passwords

@@ -35,6 +35,30 @@ TEST(IDListTest, OnlyWholeIntegersPass)
     }
 }
 
+TEST(IDListTest, TheLenientReadingDropsWhatIsNoIdAndKeepsTheRest)
+{
+    struct Case
+    {
+        const char *text;
+        QList<qint64> ids;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" ,\t\n", {}},
+        {"1,2,3", {1, 2, 3}},
+        {"  7 \r\n8\t, ,9 ", {7, 8, 9}},
+        {"4,x,5,0x10,6", {4, 5, 6}},
+        {"-5,9223372036854775807,9223372036854775808", {-5, 9223372036854775807LL}},
+        {"12;13,14", {14}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseIDList(QLatin1String(c.text)), c.ids);
+    }
+    EXPECT_EQ(IDListToText({}), QString());
+    EXPECT_EQ(IDListToText({3, -1, 20}), QStringLiteral("3,-1,20"));
+}
+
 TEST(IDListTest, FilterAndCountByKind)
 {
     const qint64 contact = NewItemID(itContact), note = NewItemID(itNote), note2 = NewItemID(itNote);

@@ -158,6 +158,11 @@ TEST(ItemIds, KindSortIndexFollowsTheModuleOrder)
     ItemModelSettings().ModulesOrder = QStringLiteral("06123457"); // passwords first
     EXPECT_EQ(ItemKindSortIndex(password), 0 * 100 + 10);
     EXPECT_EQ(ItemKindSortIndex(message), 5 * 100 + 7);
+    // Without the Today view in the order every one of its eight places holds a module, and a kind
+    // of no module comes after all eight.
+    ItemModelSettings().ModulesOrder = QStringLiteral("7123456");
+    EXPECT_EQ(ItemKindSortIndex(attachment), 8 * 100 + int(itAttachment));
+    EXPECT_EQ(ItemKindSortIndex(event), 1 * 100 + 3);
 }
 
 TEST(CommaLists, Difference)

@@ -3,8 +3,10 @@
 
 #include "items/core/anchors.h"
 #include "items/core/attachments.h"
+#include "items/core/id_lists.h"
 #include "items/core/item_services.h"
 #include "items/core/item_stream.h"
+#include "items/core/item_types.h"
 #include "items/core/item_url.h"
 #include "items/core/links.h"
 #include "items/core/rtf_links.h"
@@ -286,6 +288,47 @@ TEST_F(NotesDB, UpdatingAPageKeepsItsCreationTime)
     EXPECT_EQ(db->ReadFieldAsUTF8String(QStringLiteral("select Text from NoteTabs where idNoteTab=:P0"), id),
               QStringLiteral("changed"));
     EXPECT_DOUBLE_EQ(db->ReadFieldAsDateTime(createdSQL, id), earlier);
+}
+
+TEST_F(NotesDB, NotesNamedByIdComeInTheOrderOfTheListAcrossManyBatches)
+{
+    // More notes than one read of a batch takes, named out of their stored order, one twice, one
+    // unknown, one private and one in the trash; the list already holds a note of its own.
+    const qint32 tree = newTree();
+    TNoteList made(db.get());
+    made.SetDefaultidTree(tree);
+    QList<qint64> ids;
+    for (int i = 0; i < 75; ++i) {
+        TNote *note = made.AddNew();
+        note->SetTitle(QStringLiteral("Note %1").arg(i));
+        ids << note->idItem();
+    }
+    made.Items(10)->SetAccess(0);
+    made.Store(false);
+    db->ExecWriteSQL(1, QStringLiteral("update Notes set Status=1 where idNote=:P0"), ids.at(20), false);
+    TNoteList list(db.get());
+    list.SetLoadPrivate(false);
+    list.Load(QString::number(ids.at(74)));
+    ASSERT_EQ(list.Count(), 1);
+
+    QList<qint64> asked;
+    for (int i = 73; i >= 0; i -= 2)
+        asked << ids.at(i);
+    for (int i = 0; i < 73; i += 2)
+        asked << ids.at(i);
+    asked.insert(5, ids.at(3));
+    asked.insert(40, NewItemID(itNote));
+    list.Load(IDListToText(asked));
+
+    QList<qint64> expected{ids.at(74)};
+    for (qint64 id : std::as_const(asked))
+        if (id != ids.at(10) && id != ids.at(20) && ids.contains(id) && !expected.contains(id))
+            expected << id;
+    QList<qint64> loaded;
+    for (int i = 0; i < list.Count(); ++i)
+        loaded << list.Items(i)->idItem();
+    EXPECT_EQ(loaded, expected);
+    EXPECT_EQ(list.Count(), 75 - 2);
 }
 
 TEST_F(NotesDB, RowsSharedOnlyWithUpperUserBitsAreNotPrivate)

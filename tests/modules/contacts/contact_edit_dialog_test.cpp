@@ -22,19 +22,23 @@
 #include "modules/contacts/field_grid.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -410,6 +414,73 @@ TEST_F(ContactEditDialogTest, MainRoadOfANewContact)
     EXPECT_EQ(back->GetFieldByID(FirstName), QStringLiteral("Nora"));
     EXPECT_EQ(back->GetFieldByID(LastName), QStringLiteral("Quist"));
     EXPECT_EQ(relinked, QList<qint64>{id}) << "links showing the contact's name are brought up to date";
+}
+
+// The focus moved into an editor of the window, as a click puts it there.
+void ceFocusEditor(TContEditDialog *Editor, TTagEditFrame *Frame)
+{
+    QApplication::setActiveWindow(Editor);
+    Frame->RichViewEdit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame->RichViewEdit->hasFocus(); }));
+}
+
+TEST_F(ContactEditDialogTest, TheFormattingBarFollowsTheEditorInUseAndFormatsIt)
+{
+    const qint64 id = addFullContact();
+    QPointer<TContEditDialog> editor = openEditor(id);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    TTagToolBarFrame *bar = editor->TagToolBarFrame1;
+    ASSERT_NE(bar, nullptr);
+    const QList<QAction *> items = bar->TBXToolbar1->actions() + bar->LastMoreMenu->actions();
+    for (QAction *own : {editor->AddField, editor->EditFields})
+        EXPECT_TRUE(items.contains(own)) << own->objectName().toStdString();
+    EXPECT_TRUE(bar->isAncestorOf(editor->StatusCB) || bar->LastMoreMenu->isAncestorOf(editor->StatusCB));
+    EXPECT_TRUE(bar->SelectTagsBtn->isVisible()) << "the bar's tags button is the editor's";
+    QWidget *tags = bar->TBXToolbar1->widgetForAction(bar->SelectTagsBtn);
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->accessibleName(), LangText(13229)) << "named by what it does";
+    EXPECT_FALSE(editor->AddField->text().isEmpty());
+
+    auto *firstName = dynamic_cast<TTagEditFrame *>(editor->FindFieldRow(FirstName)->Control);
+    ASSERT_NE(firstName, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ceFocusEditor(editor, firstName));
+    EXPECT_EQ(bar->BoundEditor(), firstName);
+    ASSERT_NO_FATAL_FAILURE(ceFocusEditor(editor, editor->NotesMem));
+    EXPECT_EQ(bar->BoundEditor(), editor->NotesMem);
+    editor->NotesMem->RichViewEdit->selectAll();
+    QWidget *bold = bar->TBXToolbar1->widgetForAction(bar->BoldBtn);
+    ASSERT_NE(bold, nullptr) << "bold fits on the bar";
+    QTest::mouseClick(bold, Qt::LeftButton);
+    EXPECT_EQ(bar->BoundEditor(), editor->NotesMem) << "a click on the bar keeps the editor";
+    editor->OKBtn->click();
+    ASSERT_TRUE(gone(editor));
+
+    TContact *back = stored(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->NotesHTML().contains(QStringLiteral("<b>Wrote the first program.</b>")))
+        << back->NotesHTML().toStdString();
+    EXPECT_EQ(back->GetFieldByID(FirstName), QStringLiteral("Ada")) << "the first name stays plain";
+}
+
+TEST_F(ContactEditDialogTest, AReadOnlyContactLeavesNothingToFormatOrTag)
+{
+    const qint64 id = addFullContact();
+    TContEditDialog *editor = openEditor(id);
+    ASSERT_NE(editor, nullptr);
+    TTagToolBarFrame *bar = editor->TagToolBarFrame1;
+    ASSERT_NO_FATAL_FAILURE(ceFocusEditor(editor, editor->NotesMem));
+    EXPECT_TRUE(bar->BoldBtn->isEnabled());
+    EXPECT_EQ(bar->SelectTagsBtn->isEnabled(), editor->SelectTagsAC->isEnabled());
+    editor->ReadOnlyCB->setChecked(true);
+    editor->ReadOnlyCBClick();
+    for (QAction *item : {bar->BoldBtn, bar->ItalicBtn, bar->FontColorBtn, bar->BulletsBtn, bar->HyperlinkBtn,
+                          bar->SelectTagsBtn, editor->AddField})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    editor->ReadOnlyCB->setChecked(false);
+    editor->ReadOnlyCBClick();
+    EXPECT_TRUE(bar->BoldBtn->isEnabled());
+    EXPECT_EQ(bar->SelectTagsBtn->isEnabled(), editor->SelectTagsAC->isEnabled());
 }
 
 class ContactEditDialogScreens : public ContactEditDialogTest, public ::testing::WithParamInterface<bool>

@@ -32,18 +32,22 @@
 #include "modules/contacts/group_memb_frame.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -681,6 +685,32 @@ TEST_F(GroupEditRowsTest, AnAddedYesNoFieldShowsItsSecondText)
     ASSERT_NE(added, nullptr);
     ASSERT_EQ(added->Values().size(), 2);
     EXPECT_EQ(grid->Cell(rows), added->Values().at(1));
+}
+
+TEST_F(GroupEditDialogTest, TheFormattingBarFormatsTheNotesAndCarriesTheEditorsCommands)
+{
+    const qint64 id =
+        addGroupWith(QStringLiteral("Choir"), {{ContactNotesFieldID, QStringLiteral("Tuesdays")}});
+    QPointer<TContGroupEditDialog> editor = openEditor(id);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    TTagToolBarFrame *bar = editor->TagToolBarFrame1;
+    ASSERT_NE(bar, nullptr);
+    const QList<QAction *> items = bar->TBXToolbar1->actions() + bar->LastMoreMenu->actions();
+    EXPECT_TRUE(items.contains(editor->AddField));
+    EXPECT_TRUE(items.contains(editor->EditField));
+    EXPECT_FALSE(bar->SelectTagsBtn->isVisible()) << "groups carry no tags";
+    QApplication::setActiveWindow(editor);
+    editor->NotesMem->RichViewEdit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->BoundEditor() == editor->NotesMem; }));
+    editor->NotesMem->RichViewEdit->selectAll();
+    bar->ItalicBtn->trigger();
+    editor->OKBtn->click();
+    ASSERT_TRUE(gone(editor));
+    TContactGroup *back = storedGroup(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->NotesHTML().contains(QStringLiteral("<i>Tuesdays</i>")))
+        << back->NotesHTML().toStdString();
 }
 
 TEST_F(GroupEditDialogTest, TheMembersPageCountsTheMembersAndFollowsReadOnly)

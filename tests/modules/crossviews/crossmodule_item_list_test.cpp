@@ -10,7 +10,9 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/window_look.h"
 #include "items/core/item.h"
+#include "items/modules/item_texts.h"
 #include "items/views/trash_views.h"
+#include "ui/common/table_pictures.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -174,3 +176,26 @@ TEST_F(CrossModuleItemListTest, AModuleViewKeepsItsOwnIdsAndHintsTheFullText)
 }
 
 } // namespace
+
+// The kind column of the lists over every module draws the picture of each item's kind: every
+// kind that has a number has a picture, in both looks, and no two kinds share one.
+TEST(CrossModuleKindPictures, EveryItemKindHasItsOwnPicture)
+{
+    std::vector<int> numbers = {28, 29}; // events and to-dos with a series
+    for (int kind = 0; kind < ItemTypeCount; ++kind)
+        if (ItemTypeIcons[kind] >= 0 &&
+            std::find(numbers.begin(), numbers.end(), ItemTypeIcons[kind]) == numbers.end())
+            numbers.push_back(ItemTypeIcons[kind]);
+    std::vector<QImage> seen;
+    for (int number : numbers) {
+        SCOPED_TRACE(number);
+        const QImage light = TableIconPixmap(number, false).toImage();
+        const QImage dark = TableIconPixmap(number, true).toImage();
+        ASSERT_FALSE(light.isNull());
+        ASSERT_FALSE(dark.isNull());
+        EXPECT_NE(light, dark);
+        for (const QImage &other : seen)
+            EXPECT_NE(light, other);
+        seen.push_back(light);
+    }
+}

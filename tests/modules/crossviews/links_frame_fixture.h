@@ -7,6 +7,8 @@
 #include "modules/crossviews/links_frame.h"
 
 #include "modules/crossviews/crossmodule_item_list.h"
+#include "modules/crossviews/crossviews_print_services.h"
+#include "modules/crossviews/link_picker_services.h"
 #include "modules/crossviews/sel_links_dialog.h"
 
 #include "tests/common/wait_until.h"
@@ -43,6 +45,8 @@ protected:
         contacts.reset();
         notes.reset();
         MainWindowServices().EditItemModal = nullptr;
+        LinkPickerServices().ModuleIcon = nullptr;
+        CrossViewsPrintServices() = {};
         LinkPickerItemsTest::TearDown();
     }
 

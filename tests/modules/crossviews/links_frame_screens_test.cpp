@@ -1,5 +1,6 @@
 // Screenshots of the References tab, light and dark: a contact's links in the All tab, the mail
-// tab while the search of the contact's mail runs, and the trash tab.
+// tab while the search of the contact's mail runs, the trash tab, and the tabs narrow (pictures
+// only) and wide.
 
 #include "tests/modules/crossviews/links_frame_fixture.h"
 
@@ -13,6 +14,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QStyle>
 
 namespace {
 
@@ -64,6 +66,40 @@ TEST_P(LinksFrameScreens, AllTabMailSearchAndTrash)
     EXPECT_EQ(rowIDs(frame), QList<qint64>{moveToDo});
     saved << qrvltest::saveScreenshot(&frame, QStringLiteral("references_trash") + suffix);
     for (const QString &path : saved) {
+        const QImage image(path);
+        ASSERT_FALSE(image.isNull()) << path.toStdString();
+        EXPECT_EQ(qrvltest::mostlyDark(image), GetParam()) << path.toStdString();
+    }
+}
+
+TEST_P(LinksFrameScreens, NarrowAndWideTabs)
+{
+    ApplyProgramLook(GetParam());
+    const QString suffix = GetParam() ? QStringLiteral("_dark") : QString();
+    // The program draws its module pictures above this library; the style's stand in.
+    LinkPickerServices().ModuleIcon = [](int Module) {
+        static constexpr QStyle::StandardPixmap pictures[] = {
+            QStyle::SP_FileDialogListView, QStyle::SP_FileDialogDetailedView,
+            QStyle::SP_DialogApplyButton,  QStyle::SP_FileIcon,
+            QStyle::SP_DirHomeIcon,        QStyle::SP_DriveNetIcon,
+            QStyle::SP_DialogSaveButton,   QStyle::SP_TrashIcon};
+        return QApplication::style()->standardIcon(pictures[Module]);
+    };
+    linkFrom(cmContacts, contact, itNote, note);
+    linkFrom(cmContacts, contact, itToDo, todo);
+    TLinksFrame &frame = bind(&contactItem(contact));
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmNotes));
+    for (const int width : {460, 820}) {
+        frame.resize(width, 300);
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            return frame.width() == width &&
+                   frame.QRVLTabControl->rect().contains(
+                       frame.QRVLTabControl->tabRect(frame.QRVLTabControl->count() - 1));
+        }));
+        const QString path = qrvltest::saveScreenshot(&frame, (width < TLinksFrame::NarrowWidth
+                                                                   ? QStringLiteral("references_narrow")
+                                                                   : QStringLiteral("references_wide")) +
+                                                                  suffix);
         const QImage image(path);
         ASSERT_FALSE(image.isNull()) << path.toStdString();
         EXPECT_EQ(qrvltest::mostlyDark(image), GetParam()) << path.toStdString();

@@ -1,7 +1,8 @@
 // The References tab on a real database: a contact linked every way, a series under its head, the
 // trash tab, a switched-off module, Add through the link picker (an existing link adds nothing),
 // Create linking what the editor stored, the reload that replaces lists under a pausing fill, a
-// message both linked and found by address, and a message whose account keeps no deleted items.
+// message both linked and found by address, a found message the list cannot load, a message whose
+// account keeps no deleted items, and the tabs narrow and wide with the current one marked.
 
 #include "tests/modules/crossviews/links_frame_fixture.h"
 
@@ -11,10 +12,17 @@
 #include "app/start/settings.h"
 #include "items/core/database_params.h"
 #include "items/core/item_rows_by_id.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "modules/crossviews/link_picker_services.h"
+#include "modules/crossviews/links_frame_tabs.h"
 #include "ui/common/last_edited_item_link.h"
 
+#include <QDeadlineTimer>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace {
 
@@ -246,7 +254,10 @@ TEST_F(LinksFrameTest, AReloadDuringAPausingFillClearsTheRowsBeforeReplacingTheL
     auto frame = std::make_unique<TLinksFrame>(*db);
     frame->resize(820, 460);
     frame->show();
+    const int pause = TLinksFrame::FillPauseMs;
+    TLinksFrame::FillPauseMs = 0;
     frame->Load(&roses, QString(), true, false);
+    TLinksFrame::FillPauseMs = pause;
     ASSERT_TRUE(frame->Busy()) << "the fill pauses after its first slice";
     ASSERT_GT(rowIDs(*frame).size(), 0);
     frame->LoadReferences(false, false);
@@ -342,17 +353,103 @@ TEST_F(LinksFrameTest, HideCompletedLeavesOutCompletedToDosOfItsTabAndIsKeptInTh
 
 TEST_F(LinksFrameTest, ANarrowFrameShowsTheShortAllCaption)
 {
+    LinkPickerServices().ModuleIcon = [](int) {
+        return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    };
     TLinksFrame &frame = bind(&contactItem(contact));
+    auto *tabs = dynamic_cast<TLinksTabBar *>(frame.QRVLTabControl);
+    ASSERT_NE(tabs, nullptr);
+    const int iconsOnly = tabs->iconSize().width() + TLinksTabBar::ImageMargin + 6;
     const struct
     {
         int Width;
         int Text;
-    } cases[] = {{450, 8037}, {820, 241}, {499, 8037}, {500, 241}};
+        bool IconsOnly;
+    } cases[] = {{450, 8037, true}, {820, 241, false}, {499, 8037, true}, {500, 241, false}};
     for (const auto &c : cases) {
         frame.resize(c.Width, frame.height());
         ASSERT_TRUE(qrvltest::waitUntil([&] { return frame.width() == c.Width; })) << c.Width;
         EXPECT_EQ(frame.QRVLTabControl->tabText(0), QStringLiteral("  ") + LangText(c.Text)) << c.Width;
+        for (int i = 0; i < tabs->count(); ++i) {
+            SCOPED_TRACE(tabs->tabText(i).toStdString() + " at " + std::to_string(c.Width));
+            EXPECT_FALSE(tabs->tabIcon(i).isNull());
+            const int width = tabs->tabRect(i).width();
+            if (c.IconsOnly) {
+                EXPECT_EQ(width, iconsOnly);
+                EXPECT_EQ(tabs->tabToolTip(i), tabs->tabText(i).trimmed());
+            } else {
+                EXPECT_GE(width, iconsOnly + tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
+                EXPECT_TRUE(tabs->tabToolTip(i).isEmpty());
+            }
+        }
     }
+}
+
+TEST_F(LinksFrameTest, TheCurrentTabIsMarkedByFrameLinesOverTheBarsOwnColour)
+{
+    TLinksFrame &frame = bind(&contactItem(contact));
+    auto *tabs = dynamic_cast<TLinksTabBar *>(frame.QRVLTabControl);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(tabs->TabColor().rgb(), tabs->FrameColor().rgb());
+    const int other = frame.TabOfModule(cmContacts);
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return tabs->rect().contains(tabs->tabRect(other)); }));
+    // Every tab is the bar's colour; the current one has the line along its bottom and, except the
+    // first, along its top.
+    const struct
+    {
+        int Current;
+        int Tab;
+        bool Top;
+        bool Bottom;
+    } cases[] = {
+        {0, 0, false, true}, {0, other, false, false}, {other, other, true, true}, {other, 0, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Current) + " current, tab " + std::to_string(c.Tab));
+        tabs->setCurrentIndex(c.Current);
+        ASSERT_TRUE(waitFilled(frame));
+        const QImage image = tabs->grab().toImage();
+        const QRect rect = tabs->tabRect(c.Tab);
+        ASSERT_TRUE(image.rect().contains(rect))
+            << image.width() << "x" << image.height() << " " << rect.x() << "," << rect.y() << " "
+            << rect.width() << "x" << rect.height();
+        const int x = rect.right() - 2;
+        const QRgb back = tabs->TabColor().rgb();
+        const QRgb line = tabs->FrameColor().rgb();
+        EXPECT_EQ(image.pixel(x, rect.center().y()), back);
+        EXPECT_EQ(image.pixel(x, rect.top()), c.Top ? line : back);
+        EXPECT_EQ(image.pixel(x, rect.bottom()), c.Bottom ? line : back);
+    }
+}
+
+TEST_F(LinksFrameTest, AFoundMessageTheListCannotLoadStillGetsItsRow)
+{
+    execSQL(QStringLiteral("update MessageView set CharSet='koi8-r' where idMessage=%1").arg(message));
+    TDateTime changed = 0;
+    {
+        TMessageList list(db.get());
+        list.Load(QString::number(message));
+        ASSERT_EQ(list.Count(), 1);
+        changed = list.Get(0)->LastChanged();
+    }
+    TLinksFrame frame(*db);
+    frame.resize(820, 460);
+    frame.show();
+    frame.Load(&contactItem(contact), QStringLiteral("p@example.org"), true, true);
+    ASSERT_NE(frame.SearchThread(), nullptr);
+    ASSERT_TRUE(frame.SearchThread()->wait(QDeadlineTimer(30000)));
+    // Gone after the search found it and before its notice reached the frame.
+    execSQL(QStringLiteral("delete from MessageView where idMessage=%1").arg(message));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !frame.Searching() && !frame.Busy(); }));
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmMail));
+    EXPECT_EQ(rowIDs(frame), QList<qint64>{message});
+    EXPECT_EQ(frame.Count(cmMail), 1);
+    auto *row = dynamic_cast<TMessage *>(frame.ItemsVT->NodeItem(frame.FindItemNode(message)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->CharSet(), QStringLiteral("koi8-r"));
+    EXPECT_EQ(row->Size(), 1);
+    EXPECT_DOUBLE_EQ(row->LastChanged(), changed);
+    EXPECT_FALSE(row->Modified());
 }
 
 TEST_F(LinksFrameTest, TheCreateMenuFollowsTheModuleOrderAndOpensTheEditorOfItsKind)

@@ -1,7 +1,8 @@
 // The tag explorer window offscreen on a real database: selecting tags lists their items once,
 // the count column sorts ties alphabetically, the colour filter's "no colour" entry hides coloured
 // tags, a recurring event shows once with its occurrences below it, Delete takes a contact group
-// along, and the database closing closes the window.
+// along, the printed list goes to the reports as the list shows it, and the database closing
+// closes the window.
 
 #include "modules/crossviews/tag_explorer_form.h"
 
@@ -16,6 +17,7 @@
 #include "db/db_events.h"
 #include "items/core/item.h"
 #include "modules/crossviews/crossmodule_item_list.h"
+#include "modules/crossviews/crossviews_print_services.h"
 #include "ui/common/main_window_services.h"
 
 #include <QComboBox>
@@ -25,7 +27,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTreeWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@ protected:
     {
         CloseTagExplorer();
         MainWindowServices() = {};
+        CrossViewsPrintServices() = {};
         TagExplorerItemsTest::TearDown();
     }
     TTagExplorerForm &open(const QString &ItemTags = QString(), const QString &Tag = QString())
@@ -246,6 +249,46 @@ TEST_F(TagExplorerFormTest, ClosingTheDatabaseClosesTheWindow)
     EXPECT_EQ(TagExplorer(), nullptr);
     // The next opening makes a new window.
     EXPECT_NE(&open(), nullptr);
+}
+
+TEST_F(TagExplorerFormTest, CtrlPPrintsTheListedItemsOnlyWithTheReportsAndRows)
+{
+    storeItems();
+    TTagExplorerForm &form = open(QStringLiteral("fresh"));
+    ASSERT_TRUE(listTags(form, {QStringLiteral("blue")}, 2));
+    form.PrintMIClick();
+    EXPECT_FALSE(form.PrintMI->isEnabled()) << "the reports are not there";
+
+    QList<QWidget *> owners;
+    QStringList captions;
+    QList<TCrossViewsReportRow> rows;
+    CrossViewsPrintServices().PrintList = [&](QWidget *Owner, const QStringList &Captions,
+                                              const QList<TCrossViewsReportRow> &Rows) {
+        owners << Owner;
+        captions = Captions;
+        rows = Rows;
+    };
+    form.activateWindow();
+    form.TagFilterEd->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form.TagFilterEd->hasFocus(); }));
+    // Anywhere in the window, not only over the item list.
+    QTest::keyClick(form.TagFilterEd, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(owners, QList<QWidget *>{&form});
+    EXPECT_TRUE(form.PrintMI->isEnabled());
+    ASSERT_EQ(rows.size(), 2);
+    // The subject column prints what the list shows, row for row.
+    const int subject = int(captions.indexOf(form.ItemsVT->HeaderColumns()[1].Caption));
+    ASSERT_GE(subject, 0) << captions.join(u'|').toStdString();
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(rows[r][subject].Text, form.ItemsVT->model()->index(r, 1).data().toString());
+
+    // A tag no item carries lists nothing to print.
+    owners.clear();
+    ASSERT_TRUE(listTags(form, {QStringLiteral("fresh")}, 0));
+    form.PrintMIClick();
+    EXPECT_FALSE(form.PrintMI->isEnabled());
+    EXPECT_TRUE(owners.isEmpty());
+    CrossViewsPrintServices() = {};
 }
 
 class TagExplorerScreensTest : public TagExplorerFormTest, public ::testing::WithParamInterface<bool>

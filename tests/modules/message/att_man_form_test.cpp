@@ -382,7 +382,7 @@ TEST_F(AttachmentManagerTest, ALockedModuleAsksForThePasswordFirst)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         int asked = 0;
-        AttachmentManagerHooks().HasHiddenModule = [&c] { return c.hidden; };
+        MainWindowServices().HasHiddenModule = [&c] { return c.hidden; };
         MainWindowServices().CheckPassword = [&](bool) {
             ++asked;
             return c.password;
@@ -393,7 +393,7 @@ TEST_F(AttachmentManagerTest, ALockedModuleAsksForThePasswordFirst)
     }
     // Private items hidden in one module ask as well.
     PrivateHiddenInModule[3] = true;
-    AttachmentManagerHooks().HasHiddenModule = [] { return false; };
+    MainWindowServices().HasHiddenModule = [] { return false; };
     int asked = 0;
     MainWindowServices().CheckPassword = [&](bool) {
         ++asked;

@@ -1,20 +1,35 @@
 // The passwords window's details pane on a real database: which fields get a row, the secrets'
 // mask shared by every password edit, copies through the main window's secret clipboard, edits
-// stored at once, the tag strip, and the second column of a wide pane.
+// stored at once, the tag strip and its tag picker, the groups button, the header's icon and
+// linked title, the attachments and references pages, the notes editor grown to its text, and
+// the second column of a wide pane.
 
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
 #include "items/core/field_definitions.h"
+#include "app/widgets/link_opening.h"
+#include "app/widgets/tab_text_button.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/attachments_strip.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -70,6 +85,15 @@ protected:
         TPassEntryList list(db.get(), false);
         list.Load(QString::number(Entry));
         return list.Count() == 1 ? list.Get(0)->GetFieldByID(Field) : QStringLiteral("<no entry>");
+    }
+    // Changes the stored entry before the window reads it.
+    void changeStored(qint64 Entry, const std::function<void(TPassEntry &)> &Change)
+    {
+        TPassEntryList list(db.get(), false);
+        list.Load(QString::number(Entry));
+        ASSERT_EQ(list.Count(), 1);
+        Change(*list.Get(0));
+        list.Get(0)->Store(false);
     }
 };
 
@@ -217,13 +241,8 @@ TEST_F(PasswordsPaneTest, NotesAreStoredWhenTheirEditorIsLeft)
 TEST_F(PasswordsPaneTest, TheTagStripShowsShortenedTagsAndRemovesOne)
 {
     const qint64 id = addEntry({{pfTitle, QStringLiteral("Tagged")}, {pfUserName, QStringLiteral("tim")}});
-    {
-        TPassEntryList list(db.get(), false);
-        list.Load(QString::number(id));
-        ASSERT_EQ(list.Count(), 1);
-        list.Get(0)->SetTags(QStringLiteral("work, averyveryverylongtagname"));
-        list.Get(0)->Store(false);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        changeStored(id, [](TPassEntry &E) { E.SetTags(QStringLiteral("work, averyveryverylongtagname")); }));
     Settings::Tags.Sort = true;
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(showEntry(id));
@@ -231,6 +250,14 @@ TEST_F(PasswordsPaneTest, TheTagStripShowsShortenedTagsAndRemovesOne)
     for (QToolButton *tag : form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")))
         captions << tag->text();
     EXPECT_EQ(captions, (QStringList{"averyveryverylo...", "work"}));
+    // A tag button opens the tag explorer with the entry's tags and the tag, unshortened.
+    QStringList explored;
+    PasswordsServices().OpenTagExplorer = [&explored](const QString &Tags, const QString &Tag) {
+        explored << Tags << Tag;
+    };
+    QTest::mouseClick(form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")).first(),
+                      Qt::LeftButton);
+    EXPECT_EQ(explored, (QStringList{"work,averyveryverylongtagname", "averyveryverylongtagname"}));
     const QList<QToolButton *> removes =
         form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagRemoveBtn"));
     ASSERT_EQ(removes.size(), 2);
@@ -261,6 +288,336 @@ TEST_F(PasswordsPaneTest, AWidePaneUsesTwoColumns)
         EXPECT_EQ(form->PassNewNotesPan->parentWidget(), two ? form->PassNewCol2Pan : form->PassNewCol1Pan);
         EXPECT_EQ(form->PassNewAdditPan->parentWidget(), form->PassNewCol1Pan);
     }
+}
+
+TEST_F(PasswordsPaneTest, TheAttachmentsPageListsTheShownEntrysFiles)
+{
+    const qint64 first =
+        addEntry({{pfTitle, QStringLiteral("With a file")}, {pfUserName, QStringLiteral("f")}});
+    const qint64 second = addEntry({{pfTitle, QStringLiteral("Without")}, {pfUserName, QStringLiteral("w")}});
+    const QString file = dir.filePath(QStringLiteral("recovery-codes.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("1234-5678\n");
+    }
+    // The module's setting: the files list on a page of its own.
+    AttachmentFilesViewModules[PasswordsModule] = true;
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(first));
+    EXPECT_FALSE(form->AttachmTabBtn->isHidden());
+    EXPECT_TRUE(form->AttachmFilesFrame1->isHidden()) << "no strip beside the page";
+    QTest::mouseClick(form->AttachmTabBtn, Qt::LeftButton);
+    ASSERT_EQ(form->PassEntryEditPC->currentWidget(), form->AttachmTS);
+    EXPECT_TRUE(form->AttachmTabBtn->isChecked());
+    EXPECT_FALSE(form->MainTabBtn->isChecked());
+    form->AttachmFilesFrame2->AddFiles(QStringList{file}, 0, false);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->AttachmFilesFrame2->ShownAttachments().size() == 1; }));
+
+    // Each entry shows its own files, from the database; the page stays chosen.
+    ASSERT_NO_FATAL_FAILURE(showEntry(second));
+    EXPECT_EQ(form->PassEntryEditPC->currentWidget(), form->AttachmTS);
+    EXPECT_TRUE(form->AttachmFilesFrame2->ShownAttachments().empty());
+    ASSERT_NO_FATAL_FAILURE(showEntry(first));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->AttachmFilesFrame2->ShownAttachments().size() == 1; }));
+    {
+        TAttachmentList stored(db.get(), first);
+        LoadAttachments(stored, false);
+        ASSERT_EQ(stored.Count(), 1) << "the file is the entry's in the database";
+    }
+
+    // With the strip the fields page carries the files and the page's button goes.
+    AttachmentFilesViewModules[PasswordsModule] = false;
+    form->ShowFocusedEntry(true);
+    EXPECT_TRUE(form->AttachmTabBtn->isHidden());
+    EXPECT_EQ(form->PassEntryEditPC->currentWidget(), form->AllNewTS);
+    EXPECT_FALSE(form->AttachmFilesFrame1->isHidden());
+    EXPECT_EQ(form->AttachmFilesFrame1->GetAttachments().Count(), 1);
+}
+
+TEST_F(PasswordsPaneTest, TheReferencesPageIsMadeForEachEntryShown)
+{
+    const qint64 first =
+        addEntry({{pfTitle, QStringLiteral("Router")}, {pfUserName, QStringLiteral("admin")}});
+    const qint64 second =
+        addEntry({{pfTitle, QStringLiteral("Printer")}, {pfUserName, QStringLiteral("lp")}});
+    // What the program makes: here a list naming the entry it was made for.
+    QList<qint64> madeFor;
+    PasswordsServices().CreateLinksFrame = [&madeFor](QWidget *Parent, TDB &, TQRVLItem *Item) -> QWidget * {
+        madeFor << Item->idItem();
+        return new QLabel(QStringLiteral("links of %1").arg(Item->idItem()), Parent);
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(first));
+    ASSERT_TRUE(form->ReferencesTabBtn->isEnabled());
+    QTest::mouseClick(form->ReferencesTabBtn, Qt::LeftButton);
+    ASSERT_EQ(form->PassEntryEditPC->currentWidget(), form->ReferencesTS);
+    EXPECT_TRUE(form->ReferencesTabBtn->isChecked());
+    auto *links = qobject_cast<QLabel *>(form->LinksFrame1);
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->parentWidget(), form->ReferencesTS);
+    EXPECT_EQ(links->text(), QStringLiteral("links of %1").arg(first));
+
+    ASSERT_NO_FATAL_FAILURE(showEntry(second));
+    EXPECT_EQ(form->PassEntryEditPC->currentWidget(), form->ReferencesTS);
+    links = qobject_cast<QLabel *>(form->LinksFrame1);
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->text(), QStringLiteral("links of %1").arg(second));
+    EXPECT_EQ(form->ReferencesTS->findChildren<QLabel *>().size(), 1) << "the first entry's list is gone";
+    EXPECT_EQ(madeFor, (QList<qint64>{first, second}));
+
+    // Without the program's list the page cannot be chosen.
+    PasswordsServices().CreateLinksFrame = nullptr;
+    form->ShowFocusedEntry(true);
+    EXPECT_EQ(form->LinksFrame1, nullptr);
+    EXPECT_FALSE(form->ReferencesTabBtn->isEnabled());
+    EXPECT_EQ(form->PassEntryEditPC->currentWidget(), form->AllNewTS);
+    form->ShowDetailPage(form->ReferencesTS);
+    EXPECT_EQ(form->PassEntryEditPC->currentWidget(), form->AllNewTS);
+}
+
+TEST_F(PasswordsPaneTest, TheHeaderShowsTheIconAndOpensTheTitlesLink)
+{
+    const qint64 id = addEntry({{pfUserName, QStringLiteral("sam")}});
+    ASSERT_NO_FATAL_FAILURE(changeStored(id, [](TPassEntry &E) {
+        E.SetFieldByIDHTML(pfTitle,
+                           QStringLiteral(R"(<a href="https://bank.example.invalid/">Bank</a> login)"));
+        E.SetIconIndex(12);
+    }));
+    const qint64 plain = addEntry({{pfTitle, QStringLiteral("Plain")}, {pfUserName, QStringLiteral("p")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(id));
+    EXPECT_EQ(form->PassNewLbl->text(), QStringLiteral("Bank login"));
+    EXPECT_FALSE(form->PassAvaPB->isHidden());
+    const QImage withIcon = form->PassAvaPB->grab().toImage();
+
+    // Over the linked word the mouse shows a hand and the link as its hint; over the rest not.
+    const QRect title = form->PassNewLbl->contentsRect();
+    const QFontMetrics metrics(form->PassNewLbl->font());
+    const QPoint onLink(title.left() + metrics.horizontalAdvance(QStringLiteral("Ba")),
+                        title.center().y() + 4);
+    const QPoint offLink(title.left() + metrics.horizontalAdvance(QStringLiteral("Bank lo")),
+                         title.center().y() + 4);
+    QTest::mouseMove(form->PassNewLbl, onLink);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->PassNewLbl->cursor().shape() == Qt::PointingHandCursor; }));
+    EXPECT_EQ(form->PassNewLbl->toolTip(), QStringLiteral("https://bank.example.invalid/"));
+    QTest::mouseMove(form->PassNewLbl, offLink);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->PassNewLbl->cursor().shape() != Qt::PointingHandCursor; }));
+    EXPECT_TRUE(form->PassNewLbl->toolTip().isEmpty());
+    // A click opens the link under the mouse and nothing elsewhere.
+    QStringList opened;
+    SetOpenLinkTargetHandler([&opened](const QString &Link) { opened << Link; });
+    const auto resetHandler = qScopeGuard([] { SetOpenLinkTargetHandler(nullptr); });
+    QTest::mouseClick(form->PassNewLbl, Qt::LeftButton, Qt::NoModifier, offLink);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(form->PassNewLbl, Qt::LeftButton, Qt::NoModifier, onLink);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://bank.example.invalid/")});
+
+    // An entry without an icon shows the stand-in, a different picture.
+    ASSERT_NO_FATAL_FAILURE(showEntry(plain));
+    const QImage standIn = form->PassAvaPB->grab().toImage();
+    EXPECT_NE(withIcon, standIn);
+    QImage blank(standIn.size(), standIn.format());
+    blank.fill(form->PassAvaPB->palette().color(QPalette::Window));
+    EXPECT_NE(standIn, blank) << "the stand-in draws something";
+}
+
+TEST_F(PasswordsPaneTest, TheAddButtonPicksTagsThatTheListAndStripShow)
+{
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Shop")}, {pfUserName, QStringLiteral("s")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(id));
+    EXPECT_EQ(form->TagsPnl->findChild<QToolButton *>(QStringLiteral("TagAddBtn")), nullptr)
+        << "no picker, no add button";
+
+    // The picker as the program's: the chosen tags set on the item and stored.
+    int asked = 0;
+    PasswordsServices().ChooseItemTags = [&asked](QWidget *, const QPoint &, TQRVLItem *Item) {
+        ++asked;
+        Item->SetTags(QStringLiteral("shopping, family"));
+        Item->Store(false);
+        return true;
+    };
+    form->ShowFocusedEntry(true);
+    QToolButton *add = form->TagsPnl->findChild<QToolButton *>(QStringLiteral("TagAddBtn"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")).size() == 2; }));
+    QStringList captions;
+    for (QToolButton *tag : form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")))
+        captions << tag->text();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"family", "shopping"}));
+    ASSERT_NE(form->FocusedEntry(), nullptr);
+    EXPECT_EQ(form->FocusedEntry()->idItem(), id) << "the pane stays on the entry";
+    TPassEntryList stored(db.get(), false);
+    stored.Load(QString::number(id));
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Get(0)->Tags(), QStringLiteral("shopping, family"));
+}
+
+TEST_F(PasswordsPaneTest, TheGroupsButtonHandsTheNewGroupsBackToTheWindow)
+{
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Mail server")}, {pfUserName, QStringLiteral("m")}});
+    addGroup(QStringLiteral("Work"), {QString::number(id)});
+    const qint64 home = addGroup(QStringLiteral("Home"));
+    // The membership dialog as the program's: it writes the entry's member rows itself; the
+    // second time the user cancels it.
+    int asked = 0;
+    PasswordsServices().ChooseGroupMembership = [this, home, &asked](QWidget *, qint64 Entry) {
+        if (++asked > 1)
+            return false;
+        TPassGroupList groups(db.get(), false);
+        groups.Load(QString::number(home));
+        if (groups.Count() != 1)
+            return false;
+        groups.Get(0)->SetPassEntries({QString::number(Entry)});
+        return true;
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(id));
+    EXPECT_EQ(form->PassNewMembLbl->text(), QStringLiteral("Work"));
+    ASSERT_FALSE(form->PassMembBtn->isHidden());
+
+    QTest::mouseClick(form->PassMembBtn, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->PassNewMembLbl->text().contains(QStringLiteral("Home"));
+    })) << form->PassNewMembLbl->text().toStdString();
+    EXPECT_TRUE(form->PassNewMembLbl->text().contains(QStringLiteral("Work")));
+    ASSERT_NE(form->FocusedEntry(), nullptr) << "the pane stays on the entry";
+    EXPECT_EQ(form->FocusedEntry()->idItem(), id);
+    EXPECT_TRUE(form->FocusedEntry()->GroupNames().contains(QStringLiteral("Home")));
+
+    // Cancelled, nothing is read again.
+    const int before = reloads;
+    const QString shown = form->PassNewMembLbl->text();
+    QTest::mouseClick(form->PassMembBtn, Qt::LeftButton);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(reloads, before);
+    EXPECT_EQ(form->PassNewMembLbl->text(), shown);
+
+    // Without the program's dialog the button is left out.
+    PasswordsServices().ChooseGroupMembership = nullptr;
+    form->ShowFocusedEntry(true);
+    EXPECT_TRUE(form->PassMembBtn->isHidden());
+}
+
+TEST_F(PasswordsPaneTest, TheNotesEditorGrowsWithItsTextAndThePageScrolls)
+{
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("line %1 of the recovery notes").arg(i);
+    const qint64 longNotes = addEntry(
+        {{pfTitle, QStringLiteral("Long")}, {pfUserName, QStringLiteral("l")}, {pfNotes, lines.join(u'\n')}});
+    const qint64 shortNotes = addEntry({{pfTitle, QStringLiteral("Short")},
+                                        {pfUserName, QStringLiteral("s")},
+                                        {pfNotes, QStringLiteral("one line")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(longNotes));
+    TRVEditor *edit = form->PassNewNotesTEF->RichViewEdit;
+    ASSERT_NE(edit, nullptr);
+    // The whole note shows in the editor and the page's scroll bar reaches its end.
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return edit->document()->size().height() > 600 &&
+               edit->viewport()->height() >= int(edit->document()->size().height()) &&
+               form->PassNewSB->verticalScrollBar()->maximum() > 0;
+    })) << "editor "
+        << edit->viewport()->height() << " content " << edit->document()->size().height();
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "the editor itself never scrolls";
+
+    ASSERT_NO_FATAL_FAILURE(showEntry(shortNotes));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->PassNewNotesTEF->minimumHeight() == ScaleToDPI(100);
+    })) << form->PassNewNotesTEF->minimumHeight();
+
+    // Typing more lines grows it again.
+    edit->setFocus();
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    for (int i = 0; i < 40; ++i)
+        end.insertText(QStringLiteral("\nanother typed line"));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return edit->viewport()->height() >= int(edit->document()->size().height()) &&
+               form->PassNewNotesTEF->minimumHeight() > ScaleToDPI(300);
+    })) << form->PassNewNotesTEF->minimumHeight();
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(PasswordsPaneTest, TagsThatDoNotFitShrinkAndTheAddButtonStaysInSight)
+{
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Club")}, {pfUserName, QStringLiteral("c")}});
+    ASSERT_NO_FATAL_FAILURE(changeStored(id, [](TPassEntry &E) {
+        E.SetTags(QStringLiteral("sports, membership, family, weekend, discounts, renewals"));
+    }));
+    PasswordsServices().ChooseItemTags = [](QWidget *, const QPoint &, TQRVLItem *) { return false; };
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(id));
+    for (int width : {760, 1200}) {
+        form->resize(width, 560);
+        QToolButton *add = nullptr;
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            add = form->TagsPnl->findChild<QToolButton *>(QStringLiteral("TagAddBtn"));
+            return add && form->PassNewPnl->width() > width - 60 && add->isVisible();
+        }));
+        // The whole strip lies inside a third of the header, its add button too.
+        const QRect strip(form->TagsPnl->mapTo(form->PassNewPnl, QPoint()), form->TagsPnl->size());
+        EXPECT_LE(strip.width(), form->PassNewPnl->width() / 3 + 2) << "header " << form->PassNewPnl->width();
+        EXPECT_LE(strip.right(), form->PassNewPnl->width());
+        EXPECT_LE(add->geometry().right(), form->TagsPnl->width()) << "header " << form->PassNewPnl->width();
+        const QList<QToolButton *> tags =
+            form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn"));
+        ASSERT_EQ(tags.size(), 6);
+        int shrunk = 0;
+        for (QToolButton *tag : tags)
+            shrunk += tag->width() < tag->fontMetrics().horizontalAdvance(tag->text()) + ScaleToDPI(12);
+        EXPECT_EQ(shrunk, 6) << "every tag gives up its share, header " << form->PassNewPnl->width();
+    }
+}
+
+TEST_F(PasswordsPaneTest, ATagTypedIntoThePanesEditorsJoinsTheEntrysTags)
+{
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Garage door")},
+                                {pfUserName, QStringLiteral("g")},
+                                {pfURL, QStringLiteral("opener.example")}});
+    const qint64 readOnly =
+        addEntry({{pfTitle, QStringLiteral("Shared")}, {pfUserName, QStringLiteral("r")}});
+    ASSERT_NO_FATAL_FAILURE(changeStored(readOnly, [](TPassEntry &E) { E.SetStatusReadOnly(true); }));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(showEntry(id));
+    // The notes editor and a field's editor report typed tags alike.
+    form->PassNewNotesTEF->ReportTypedTags(QStringLiteral("code changed #house today"));
+    TTagEditFrame *urlEditor = nullptr;
+    for (QWidget *editor : form->PassNewAdditPan->findChildren<QWidget *>(QStringLiteral("PassNewFieldTEF")))
+        if (editor->property("qrvlField").toInt() == pfURL)
+            urlEditor = dynamic_cast<TTagEditFrame *>(editor);
+    ASSERT_NE(urlEditor, nullptr);
+    urlEditor->ReportTypedTags(QStringLiteral("#remote "));
+    QStringList captions;
+    for (QToolButton *tag : form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")))
+        captions << tag->text();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"house", "remote"}));
+    QStringList stored;
+    ASSERT_NO_FATAL_FAILURE(changeStored(
+        id, [&stored](TPassEntry &E) { stored = E.Tags().split(QLatin1Char(','), Qt::SkipEmptyParts); }));
+    for (QString &tag : stored)
+        tag = tag.trimmed();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"house", "remote"}));
+
+    // A read-only entry takes no tag from the pane.
+    ASSERT_NO_FATAL_FAILURE(showEntry(readOnly));
+    ASSERT_TRUE(form->FocusedEntry()->ReadOnly());
+    form->PassNewNotesTEF->ReportTypedTags(QStringLiteral("#never"));
+    EXPECT_TRUE(form->FocusedEntry()->Tags().isEmpty());
+    EXPECT_TRUE(form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")).isEmpty());
 }
 
 } // namespace

@@ -5,13 +5,17 @@
 #include "tests/common/screenshot.h"
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
+#include "app/widgets/tab_text_button.h"
 #include "modules/passwords/core/pass_list_rules.h"
+#include "ui/common/attachments_frame.h"
 #include "ui/common/letters_bar.h"
 #include "ui/common/search_edit.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -130,9 +134,17 @@ TEST_P(PasswordsScreensTest, TheEntrysDetailsRightAndBelow)
         list.Load(QString::number(id));
         ASSERT_EQ(list.Count(), 1);
         list.Get(0)->SetTags(QStringLiteral("hobby, web"));
+        list.Get(0)->SetIconIndex(12);
         list.Get(0)->Store(false);
     }
     addGroup(QStringLiteral("Private"), {QString::number(id)});
+    // What the program fills in: the references list, the tag picker and the groups dialog; the
+    // pictures show their buttons.
+    PasswordsServices().CreateLinksFrame = [](QWidget *Parent, TDB &, TQRVLItem *) -> QWidget * {
+        return new QLabel(Parent);
+    };
+    PasswordsServices().ChooseItemTags = [](QWidget *, const QPoint &, TQRVLItem *) { return false; };
+    PasswordsServices().ChooseGroupMembership = [](QWidget *, qint64) { return false; };
     for (const bool beside : {true, false}) {
         form.reset();
         ASSERT_NO_FATAL_FAILURE(open(beside));
@@ -153,8 +165,46 @@ TEST_P(PasswordsScreensTest, TheEntrysDetailsRightAndBelow)
         else
             EXPECT_GT(pane.top(), list.bottom()) << "the pane is below the list";
         EXPECT_GT(inkIn(form->PassNewPnl, form->PassNewPnl->rect()), 50) << "the header's title is drawn";
+        EXPECT_GT(inkIn(form->PassAvaPB, form->PassAvaPB->rect()), 10) << "the entry's icon is drawn";
+        EXPECT_FALSE(form->MainTabBtn->isHidden());
+        EXPECT_TRUE(form->MainTabBtn->isChecked());
+        EXPECT_TRUE(form->ReferencesTabBtn->isEnabled());
+        EXPECT_GT(inkIn(form->ReferencesTabBtn, form->ReferencesTabBtn->rect()), 10) << "the page's caption";
+        EXPECT_NE(form->TagsPnl->findChild<QToolButton *>(QStringLiteral("TagAddBtn")), nullptr);
+        EXPECT_FALSE(form->PassMembBtn->isHidden());
         ASSERT_NO_FATAL_FAILURE(shoot(beside ? "details_right" : "details_below"));
     }
+}
+
+// The attachments page of an entry with a file, the files list chosen for the module.
+TEST_P(PasswordsScreensTest, TheEntrysAttachmentsPage)
+{
+    fillDatabase();
+    const qint64 id =
+        addEntry({{pfTitle, QStringLiteral("Tax office")}, {pfUserName, QStringLiteral("anna.berg")}});
+    const QString file = dir.filePath(QStringLiteral("tax-letter.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("PIN letter of March\n");
+    }
+    AttachmentFilesViewModules[PasswordsModule] = true;
+    const auto reset = qScopeGuard([] { AttachmentFilesViewModules[PasswordsModule] = false; });
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    form->resize(1000, 620);
+    focusCell(form->EntriesModel->indexOf(form->EntryNode(id)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->FocusedEntry() && form->FocusedEntry()->idItem() == id &&
+               form->PassNewLbl->text() == QLatin1String("Tax office");
+    }));
+    ASSERT_FALSE(form->AttachmTabBtn->isHidden());
+    QTest::mouseClick(form->AttachmTabBtn, Qt::LeftButton);
+    ASSERT_EQ(form->PassEntryEditPC->currentWidget(), form->AttachmTS);
+    form->AttachmFilesFrame2->AddFiles(QStringList{file}, 0, false);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->AttachmFilesFrame2->ShownAttachments().size() == 1; }));
+    EXPECT_GT(inkIn(form->AttachmFilesFrame2, form->AttachmFilesFrame2->rect()), 50) << "the file is listed";
+    ASSERT_NO_FATAL_FAILURE(shoot("details_attachments"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, PasswordsScreensTest, ::testing::Values(false, true),

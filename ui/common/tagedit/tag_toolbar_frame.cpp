@@ -101,6 +101,7 @@ const TTagBarItemDef TagBarItemDefs[] = {
 };
 
 constexpr char tagBarOwnCaption[] = "qrvlBarCaption";
+constexpr char tagBarAccessibleName[] = "qrvlBarAccessibleName";
 constexpr char tagBarHintNo[] = "qrvlHintNo";
 constexpr char tagBarTextNo[] = "qrvlBarTextNo";
 
@@ -238,8 +239,7 @@ void TTagToolBarFrame::createItems()
     }
     LastMoreSMI->setVisible(false);
     for (const TItem &item : std::as_const(FItems))
-        if (QWidget *button = TBXToolbar1->widgetForAction(item.Action))
-            button->setAccessibleName(item.Action->text());
+        nameButton(item.Action);
     UpdateColorBars();
     applyState();
 }
@@ -376,6 +376,21 @@ void TTagToolBarFrame::captionItem(QAction *Item, bool InSubmenu)
     }
 }
 
+void TTagToolBarFrame::SetItemAccessibleName(QAction *Item, const QString &Name)
+{
+    Item->setProperty(tagBarAccessibleName, Name);
+    nameButton(Item);
+}
+
+void TTagToolBarFrame::nameButton(QAction *Item)
+{
+    QWidget *button = TBXToolbar1->widgetForAction(Item);
+    if (!button)
+        return;
+    const QVariant own = Item->property(tagBarAccessibleName);
+    button->setAccessibleName(own.isValid() ? own.toString() : Item->text());
+}
+
 void TTagToolBarFrame::LanguageChanged()
 {
     for (QAction *item : TBXToolbar1->actions())
@@ -400,6 +415,8 @@ void TTagToolBarFrame::restoreOverflow()
         LastMoreMenu->removeAction(item);
         TBXToolbar1->insertAction(LastMoreSMI, item);
         captionItem(item, false);
+        // The bar made a new button for the item, which knows nothing of the old one's name.
+        nameButton(item);
     }
     // Buttons made again by the bar lose their drop-down style.
     for (QAction *colored : {FontColorBtn, FontBackColorBtn})

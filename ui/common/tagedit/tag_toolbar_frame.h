@@ -38,6 +38,9 @@ public:
     // An owner's item at the end of the bar (before the overflow button); it overflows like the
     // others but keeps the enabled state its owner gives it. The frame does not take ownership.
     void AddItem(QAction *Item);
+    // The name a screen reader gives an item's button, kept when the bar makes the button again
+    // (after an overflow); without one the button is named by the item's caption.
+    void SetItemAccessibleName(QAction *Item, const QString &Name);
     // The assignee button shows exactly while it has a handler.
     void SetAssigneeHandler(std::function<void()> Handler);
     // Captions and hints again in the current language.
@@ -89,6 +92,7 @@ private:
     void runEditorAction(const char *Name);
     void buildColorMenu(QMenu *Menu, bool Background);
     void captionItem(QAction *Item, bool InSubmenu);
+    void nameButton(QAction *Item);
     // Every overflowed item back on the bar, in order; the overflow button hidden.
     void restoreOverflow();
     // The form the frame belongs to: its nearest form or dialog, else its window.

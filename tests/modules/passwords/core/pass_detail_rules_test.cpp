@@ -86,4 +86,71 @@ TEST(PassDetailLayout, ColumnsAndRowHeight)
         EXPECT_EQ(DetailRowHeight(c.base, c.fontSize), c.height) << c.base << " " << c.fontSize;
 }
 
+TEST(PassDetailRulesTest, TheNotesEditorTakesItsWholeContent)
+{
+    const struct
+    {
+        int content, chrome, least, height;
+    } cases[] = {
+        {0, 4, 100, 100},   // an empty note keeps room to type
+        {90, 4, 100, 100},  // short notes fill the least height
+        {94, 4, 100, 100},  // exactly the least height with frame and spare pixels
+        {95, 4, 100, 101},  // one pixel more grows the editor
+        {400, 4, 100, 406}, // long notes: the page scrolls, not the editor
+        {400, 0, 100, 402}, // no frame
+        {-5, -3, 100, 100}, // a layout not done yet measures nothing
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DetailNotesHeight(c.content, c.chrome, c.least), c.height)
+            << c.content << " " << c.chrome << " " << c.least;
+}
+
+TEST(PassDetailRulesTest, APageThatCannotBeFilledGivesWayToTheFields)
+{
+    const struct
+    {
+        TDetailPage asked;
+        bool attachmentsPage, references;
+        TDetailPage shown;
+    } cases[] = {
+        {dpFields, false, false, dpFields},
+        {dpFields, true, true, dpFields},
+        {dpAttachments, true, false, dpAttachments},
+        {dpAttachments, false, true, dpFields}, // the strip on the fields page stands in
+        {dpReferences, false, true, dpReferences},
+        {dpReferences, true, false, dpFields}, // no references list without the program's
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DetailPageShown(c.asked, c.attachmentsPage, c.references), c.shown)
+            << c.asked << " " << c.attachmentsPage << " " << c.references;
+}
+
+TEST(PassDetailRulesTest, TagButtonsShrinkTogetherToTheRoom)
+{
+    const struct
+    {
+        QList<int> texts;
+        int padding, fixed, room;
+        QList<int> widths;
+    } cases[] = {
+        {{}, 12, 30, 100, {}},
+        {{40, 60}, 12, 30, 500, {52, 72}}, // room enough: the texts' own widths
+        {{40, 60}, 12, 30, 154, {52, 72}}, // exactly fitting
+        {{40, 60}, 12, 30, 104, {32, 42}}, // half the room for the texts: each halves
+        {{40, 60}, 12, 30, 103, {31, 41}}, // rounded down, never over the room
+        {{100}, 12, 20, 50, {30}},         // one long tag
+        {{40, 60}, 12, 30, 10, {12, 12}},  // no room at all: the padding stays
+        {{0, 0}, 12, 0, 5, {12, 12}},      // nothing to shrink
+    };
+    for (const auto &c : cases) {
+        const QList<int> widths = DetailTagWidths(c.texts, c.padding, c.fixed, c.room);
+        EXPECT_EQ(widths, c.widths) << c.room;
+        int sum = c.fixed;
+        for (int w : widths)
+            sum += w;
+        if (!c.texts.isEmpty() && c.room >= c.fixed + c.padding * int(c.texts.size()))
+            EXPECT_LE(sum, c.room) << "the strip fits, room " << c.room;
+    }
+}
+
 } // namespace

@@ -422,6 +422,30 @@ TEST_F(TagToolBarFrameTest, ColourButtonsKeepTheirDropDownAfterComingBack)
     }
 }
 
+// A button the bar makes again after an overflow keeps the name a screen reader reads.
+TEST_F(TagToolBarFrameTest, ButtonsComingBackKeepTheirAccessibleNames)
+{
+    showHost();
+    resizeTo(700);
+    bar->SetItemAccessibleName(bar->SelectTagsBtn, QStringLiteral("Add tags"));
+    resizeTo(280);
+    ASSERT_TRUE(bar->LastMoreMenu->actions().contains(bar->SelectTagsBtn));
+    ASSERT_TRUE(bar->LastMoreMenu->actions().contains(bar->InsDateTimeBtn));
+    resizeTo(700);
+    const struct
+    {
+        QAction *Item;
+        QString Name;
+    } cases[] = {{bar->SelectTagsBtn, QStringLiteral("Add tags")},
+                 {bar->InsDateTimeBtn, bar->InsDateTimeBtn->text()}};
+    for (const auto &c : cases) {
+        QWidget *button = bar->TBXToolbar1->widgetForAction(c.Item);
+        ASSERT_NE(button, nullptr) << c.Item->objectName().toStdString();
+        EXPECT_FALSE(c.Name.isEmpty());
+        EXPECT_EQ(button->accessibleName(), c.Name) << c.Item->objectName().toStdString();
+    }
+}
+
 class TagToolBarFrameScreens : public TagToolBarFrameTest, public ::testing::WithParamInterface<bool>
 {
 protected:
