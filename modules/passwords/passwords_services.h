@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPoint;
+class QString;
 class QWidget;
 class TDB;
 class TQRVLItem;
@@ -40,6 +41,14 @@ struct TPasswordsServices
     // The groups the stored entry idItem belongs to, picked and stored on OK; true then. Empty,
     // the pane's groups button is left out.
     std::function<bool(QWidget *Owner, qint64 idItem)> ChooseGroupMembership;
+    // The entry editor's References page for Item, its links stored with the entry on OK; null for
+    // none.
+    std::function<QWidget *(QWidget *Parent, TDB &DB, TQRVLItem *Item)> CreateEditorLinksFrame;
+    // The entry editor's tag picker over Owner for Item's tags, kept with the item until the editor
+    // stores it; true when they changed. Empty, the editor offers no tag picker.
+    std::function<bool(QWidget *Owner, TDB &DB, TQRVLItem &Item)> ChooseEditorTags;
+    // An entry came back from the trash: the trash window shows it no more.
+    std::function<void()> TrashChanged;
 };
 
 TPasswordsServices &PasswordsServices();

@@ -1,0 +1,170 @@
+// The password entry editor's tags (the strip of chips, the picker, tags typed anywhere) and its
+// icon (the picker and the site icon fetched from the entry's web address).
+
+#include "modules/passwords/pass_edit_dialog.h"
+
+#include "modules/passwords/core/fetch_icon_thread.h"
+#include "modules/passwords/passwords_services.h"
+
+#include "app/start/settings.h"
+#include "app/tagtext/url_scan.h"
+#include "app/utils/tag_strip_rules.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/tag_chips.h"
+#include "app/widgets/window_look.h"
+#include "items/modules/note_icons.h"
+#include "items/modules/pass_entries.h"
+#include "ui/common/icon_picker.h"
+#include "ui/common/note_icon_images.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+
+// ---- tags
+
+void TPassEditDialog::AddTag(const QString &TagName)
+{
+    if (!FEntry || ReadOnlyCB->isChecked())
+        return;
+    FEntry->AddTag(TagName);
+    EntryTagsChanged();
+}
+
+void TPassEditDialog::EntryTagsChanged()
+{
+    EntryModified = true;
+    BuildTagButtons();
+    PersonalSG->viewport()->update();
+}
+
+void TPassEditDialog::BuildTagButtons()
+{
+    if (FLoading || !FEntry)
+        return;
+    for (QWidget *child : TagsPnl->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    TagsPnl->setFixedWidth(0);
+    const QStringList tags = TagStripTags(FEntry->Tags(), Settings::Tags.Sort);
+    if (tags.isEmpty()) {
+        ForTagsPan->hide();
+        return;
+    }
+    ForTagsPan->show();
+    QFont font = TagsPnl->font();
+    font.setPixelSize(ScaleToDPI(11));
+    const QFontMetrics metrics(font);
+    const int buttonHeight = TagsPnl->height() - 4;
+    const int room = std::max(ScaleToDPI(100), PersonalSG->width() - ScaleToDPI(8));
+    TTagStripLayout strip = LayTagStrip(
+        tags, ReadOnlyCB->isChecked(), buttonHeight, room,
+        [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);
+    // The tool bar's select-tags button adds tags: the strip needs no add button of its own.
+    if (strip.HasAddButton) {
+        strip.HasAddButton = false;
+        strip.Width -= strip.AddWidth;
+    }
+    TTagChipActions actions;
+    actions.Remove = [this](const QString &Tag) {
+        // The chip goes once its button's handler has returned.
+        QMetaObject::invokeMethod(
+            this, [this, Tag] { TagRemoveClick(Tag); }, Qt::QueuedConnection);
+    };
+    if (PasswordsServices().OpenTagExplorer)
+        actions.Click = [this](const QString &Tag) {
+            if (FEntry)
+                PasswordsServices().OpenTagExplorer(FEntry->Tags(), Tag);
+        };
+    FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
+}
+
+void TPassEditDialog::TagRemoveClick(const QString &Tag)
+{
+    if (!FEntry || ReadOnlyCB->isChecked())
+        return;
+    FEntry->RemoveTag(Tag);
+    EntryModified = true;
+    BuildTagButtons();
+}
+
+void TPassEditDialog::SelectTagsClick()
+{
+    if (!FEntry || ReadOnlyCB->isChecked() || !PasswordsServices().ChooseEditorTags)
+        return;
+    if (PasswordsServices().ChooseEditorTags(this, *FDB, *FEntry))
+        EntryTagsChanged();
+}
+
+// ---- icon
+
+void TPassEditDialog::IconPBPaint(QPainter &Painter)
+{
+    Painter.fillRect(IconPB->rect(), palette().color(QPalette::Base));
+    if (EntryIcon >= 0) {
+        const QPixmap pixmap = NoteIconPixmap(EntryIcon, IconPB->width(), UseDarkTheme());
+        Painter.drawPixmap(0, (IconPB->height() - pixmap.height()) / 2 + 1, pixmap);
+    }
+}
+
+void TPassEditDialog::PickIconBtnClick()
+{
+    if (!IconList || !FEntry)
+        return;
+    const QString url = FRows.URLRow != Passwords::passNoRow ? RowValue(FRows.URLRow).trimmed() : QString();
+    if (!PickIcon(*IconList, EntryIcon, false, true, LooksLikeURL(url), this))
+        return;
+    EntryModified = true;
+    PlaceRowControls();
+    IconPB->update();
+    if (FaviconRequested())
+        FetchIconBtnClick();
+}
+
+bool TPassEditDialog::FetchRunning() const
+{
+    return FetchIconTimer->isActive();
+}
+
+void TPassEditDialog::AutoFetchIcon()
+{
+    if (URLChanged && EntryIcon == -1)
+        FetchIconBtnClick();
+}
+
+void TPassEditDialog::FetchIconBtnClick()
+{
+    URLChanged = false;
+    if (FetchRunning() || FRows.URLRow == Passwords::passNoRow)
+        return;
+    const QString url = RowValue(FRows.URLRow).trimmed();
+    if (!LooksLikeURL(url))
+        return;
+    FSavedCaption = windowTitle();
+    FetchIconTimer->start();
+    FFetchThread = new TFetchIconThread(
+        url, this, [this](TFetchIconThread &Thread) { FetchIconDone(Thread.Picture()); }, false, TWebAccess{},
+        FetchReach);
+}
+
+void TPassEditDialog::FetchIconDone(const QByteArray &Picture)
+{
+    FetchIconTimer->stop();
+    FFetchThread = nullptr;
+    setWindowTitle(FSavedCaption);
+    const qint32 icon = Picture.isEmpty() || !IconList ? -1 : StoreSiteIcon(*IconList, Picture);
+    if (icon >= 0) {
+        TNoteIconImages::Shared().Refresh(*IconList);
+        EntryIcon = icon;
+        EntryModified = true;
+        PlaceRowControls();
+        IconPB->update();
+    }
+    if (FOKAfterFetch) {
+        FOKAfterFetch = false;
+        OKBtnClick();
+    }
+}
