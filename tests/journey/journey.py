@@ -55,6 +55,8 @@ TODAY_TODO = "Journey parcel pick-up"
 # The delivered message's recipient, kept among the contacts from the address menu (the sender
 # comes with the imported vCards).
 PASSWORD_ENTRY = "Journey harbour bank"
+EDITOR_ENTRY = "Journey ferry pass"
+EDITOR_USER = "anna.ferry"
 CONTACT = "Anna Journey"
 CONTACT_ADDRESS = "anna@journey.invalid"
 # Typed into the contact list's quick-add row.
@@ -2180,6 +2182,49 @@ class Journey:
         a.key("Return")
         a.wait("the new entry in the list", lambda: self.password_cell(PASSWORD_ENTRY), SERVER)
         self.shot("passwords-added")
+        self.password_editor()
+
+    def password_editor(self):
+        a = self.a
+        self.step("Insert > New password entry: the entry editor opens with a generated password; a title and, "
+                  "after Enter, a user name typed into their rows and OK store the entry, listed at once, and its "
+                  "pane shows the user name")
+        self.menu("Insert", "New password entry")
+        editor = self.window(None, "New password entry")
+        grid = self.control(editor, "table", "Entry")
+        password = a.wait("the password row's value", lambda: self.row_value(grid, "Password"), WINDOW)
+        self.expect(len(password) >= 8, "the new entry's password row holds %r, not a generated password" % password)
+        self.keyboard_to_program(grid)
+        a.type_keys(EDITOR_ENTRY)
+        a.wait("the title typed into its row", lambda: self.row_value(grid, "Title") == EDITOR_ENTRY, WINDOW)
+        a.key("Return")
+        a.type_keys(EDITOR_USER)
+        a.wait("the user name typed into its row", lambda: self.row_value(grid, "User name") == EDITOR_USER, WINDOW)
+        self.shot("password-editor")
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the entry editor after OK", WINDOW)
+        def card():
+            tree = a.find(self.main, "tree", "Passwords")
+            if tree is None:
+                return None
+            t = tree.queryTable()
+            return next((t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)
+                         if a.name(t.getAccessibleAt(r, c)).startswith(EDITOR_ENTRY)), None)
+        cell = a.wait("the edited entry in the list", card, SERVER)
+        self.expect(EDITOR_USER in a.name(cell), "the entry's card reads %r, without its user name" % a.name(cell))
+        self.click(cell)
+        a.wait("the entry's user name in its pane",
+               lambda: next((t for t in a.find_all(self.main, "text") if a.text_of(t) == EDITOR_USER), None), WINDOW)
+        self.shot("password-editor-stored")
+
+    def row_value(self, grid, name):
+        """The value cell beside the name cell called name in a two-column grid, as text."""
+        a = self.a
+        t = grid.queryTable()
+        for r in range(t.nRows):
+            if a.name(t.getAccessibleAt(r, 0)) == name:
+                return a.name(t.getAccessibleAt(r, 1))
+        return None
 
     def start_adding_row(self, prompt, what):
         """Clicks the prompt of a list's row for new items (a one-row tree named by its prompt) and
