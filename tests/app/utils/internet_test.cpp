@@ -242,4 +242,51 @@ TEST_F(HttpClient, FailuresRaise)
     EXPECT_LT(timer.elapsed(), 3900);
 }
 
+TEST(InternetHttp, MaskSecretHeaders)
+{
+    const struct
+    {
+        const char *text, *expected;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\nAuthorization: Basic YTpi\r\nHost: h\r\n\r\n",
+         "GET / HTTP/1.1\r\nAuthorization: ***\r\nHost: h\r\n\r\n"},
+        {"proxy-authorization:Basic eDp5\r\n", "proxy-authorization: ***\r\n"},
+        {"Set-Cookie: s=1; Path=/\r\n", "Set-Cookie: ***\r\n"},
+        {"Cookie: s=1\nX-Cookie: kept\n", "Cookie: ***\nX-Cookie: kept\n"},
+        {"<body>Authorization: in a body line is a header line too</body>",
+         "<body>Authorization: in a body line is a header line too</body>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MaskSecretHeaders(c.text), QByteArray(c.expected)) << c.text;
+}
+
+// Send hands back every answer: an error status with its body, a redirect not followed; a body
+// from a device starts at its position and leaves it there.
+TEST_F(HttpClient, SendHandsBackTheAnswer)
+{
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{});
+    QBuffer answer;
+    answer.open(QIODevice::WriteOnly);
+    EXPECT_EQ(client.Send("GET", peers->url("/status/404"), nullptr, QString(), &answer), 404);
+    EXPECT_EQ(answer.data(), "error page");
+    EXPECT_TRUE(client.StatusLine().startsWith("HTTP/1.0 404")) << client.StatusLine().toStdString();
+
+    EXPECT_EQ(client.Send("GET", peers->url("/redirect?to=/hello"), nullptr, QString(), nullptr), 302);
+    EXPECT_EQ(client.ResponseHeader("Location"), "/hello");
+    client.HandleRedirects = true;
+    client.MaxRedirects = 0;
+    EXPECT_EQ(client.Send("GET", peers->url("/redirect?to=/hello"), nullptr, QString(), nullptr), 302)
+        << "a redirect beyond the limit is the answer";
+
+    QBuffer body;
+    body.setData("--device body");
+    body.open(QIODevice::ReadOnly);
+    body.seek(2);
+    EXPECT_EQ(client.Send("POST", peers->url("/from-device"), &body, "text/plain", nullptr), 200);
+    EXPECT_EQ(body.pos(), 2);
+    EXPECT_TRUE(logHas("POST", "body", "device body"));
+    EXPECT_FALSE(logHas("POST", "body", "--device"));
+}
+
 } // namespace
