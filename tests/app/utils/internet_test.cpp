@@ -289,4 +289,33 @@ TEST_F(HttpClient, SendHandsBackTheAnswer)
     EXPECT_FALSE(logHas("POST", "body", "--device"));
 }
 
+// Progress counts in 64 bits and a handler that says stop ends the request with an error.
+TEST_F(HttpClient, ProgressAndCancel)
+{
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{});
+    qint64 lastReceived = 0, lastTotal = 0;
+    client.OnProgress = [&](qint64 received, qint64 total, qint64, qint64) {
+        lastReceived = received;
+        lastTotal = total;
+        return true;
+    };
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    client.Get(peers->url("/big?n=300000"), body);
+    EXPECT_EQ(lastReceived, 300000);
+    EXPECT_EQ(lastTotal, 300000);
+
+    client.OnProgress = [](qint64 received, qint64, qint64, qint64) { return received == 0; };
+    QBuffer cancelled;
+    cancelled.open(QIODevice::WriteOnly);
+    try {
+        client.Get(peers->url("/big?n=3000000"), cancelled);
+        FAIL() << "a cancelled transfer completed";
+    } catch (const EHTTPError &e) {
+        EXPECT_EQ(e.message(), "Cancelled");
+    }
+    EXPECT_LT(cancelled.data().size(), 3000000);
+}
+
 } // namespace
