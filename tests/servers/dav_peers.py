@@ -28,6 +28,8 @@ import json
 import os
 import pty
 import pwd
+import select
+import signal
 import socket
 import socketserver
 import ssl
@@ -198,9 +200,13 @@ def make_digest_user(path, user, password):
     pid, fd = pty.fork()
     if pid == 0:
         os.execvp("htdigest", ["htdigest", "-c", path, REALM, user])
+    deadline = time.time() + 20
     answered = 0
     output = b""
-    while True:
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.time()))
+        if not ready:
+            break
         try:
             data = os.read(fd, 1024)
         except OSError:
@@ -211,6 +217,8 @@ def make_digest_user(path, user, password):
         while answered < 2 and output.lower().count(b"password: ") > answered:
             os.write(fd, password.encode() + b"\n")
             answered += 1
+    if time.time() >= deadline:
+        os.kill(pid, signal.SIGKILL)
     _, status = os.waitpid(pid, 0)
     if status != 0 or not os.path.exists(path):
         sys.exit("htdigest failed: " + output.decode(errors="replace"))

@@ -91,6 +91,8 @@ protected:
     static std::unique_ptr<TIdWebDAV> client(bool challenge = false)
     {
         auto dav = std::make_unique<TIdWebDAV>(10240);
+        // A request that hangs (a body short of its length) fails the test within a minute.
+        dav->HTTP().ReadTimeout = 60000;
         dav->SetAuthentication(challenge, !challenge);
         dav->SetLogin(DavUser, DavPassword);
         dav->ContentType = QStringLiteral("application/xml; charset=\"utf-8\"");
