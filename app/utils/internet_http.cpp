@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -28,6 +29,8 @@ struct WriteTarget
     QIODevice *device;
     qint64 limit;
     QByteArray *errorBody;
+    // Every answer's body goes to the device, an error answer's too.
+    bool allToDevice = false;
     qint64 written = 0;
     bool overLimit = false;
     bool writeFailed = false;
@@ -40,7 +43,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     // An error answer's body is kept for the caller's message, never written to its device.
     long status = 0;
     curl_easy_getinfo(target->curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) {
+    if (status >= 400 && !target->allToDevice) {
         const qint64 room = ErrorBodyLimit - target->errorBody->size();
         if (room > 0)
             target->errorBody->append(data, qMin(room, bytes));
@@ -49,6 +52,10 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     if (target->limit > 0 && target->written + bytes > target->limit) {
         target->overLimit = true;
         return 0; // aborts the transfer
+    }
+    if (!target->device) {
+        target->written += bytes;
+        return size_t(bytes);
     }
     if (target->device->write(data, bytes) != bytes) {
         target->writeFailed = true;
@@ -60,35 +67,94 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
 
 using THeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+struct HttpHeaderTarget
+{
+    THeaderList *headers;
+    QString *statusLine;
+};
+
 // Keeps the headers of the last answer only: a redirect's or an interim answer's are dropped when
 // the next status line arrives.
 size_t readHeader(char *data, size_t size, size_t count, void *user)
 {
-    auto *headers = static_cast<THeaderList *>(user);
+    auto *target = static_cast<HttpHeaderTarget *>(user);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
     if (line.startsWith("HTTP/")) {
-        headers->clear();
+        target->headers->clear();
+        *target->statusLine = QString::fromLatin1(line);
     } else {
         const int colon = line.indexOf(':');
         if (colon > 0)
-            headers->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+            target->headers->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     return size * count;
 }
 
+// A request body read from a device; the library seeks back to its start for a repeated attempt.
+struct HttpUploadSource
+{
+    QIODevice *device;
+    qint64 start;
+};
+
+size_t httpReadUpload(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *source = static_cast<HttpUploadSource *>(user);
+    const qint64 got = source->device->read(buffer, qint64(size * count));
+    return got < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(got);
+}
+
+int httpSeekUpload(void *user, curl_off_t offset, int origin)
+{
+    auto *source = static_cast<HttpUploadSource *>(user);
+    if (origin != SEEK_SET)
+        return CURL_SEEKFUNC_CANTSEEK;
+    return source->device->seek(source->start + qint64(offset)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
+using HttpTrafficFunction = std::function<void(bool, const QByteArray &)>;
+
+int httpTraceTraffic(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    const auto &traffic = *static_cast<const HttpTrafficFunction *>(user);
+    const QByteArray block(data, qsizetype(size));
+    switch (type) {
+    case CURLINFO_HEADER_OUT:
+    case CURLINFO_HEADER_IN:
+        traffic(type == CURLINFO_HEADER_OUT, MaskSecretHeaders(block));
+        break;
+    case CURLINFO_DATA_OUT:
+    case CURLINFO_DATA_IN:
+        traffic(type == CURLINFO_DATA_OUT, block);
+        break;
+    default:
+        break; // the library's own remarks and TLS records
+    }
+    return 0;
+}
+
+using HttpProgressFunction = std::function<bool(qint64, qint64, qint64, qint64)>;
+
 // A read time-out counts from the last byte that moved, not an average speed.
-struct StallWatch
+struct HttpTransferWatch
 {
     std::chrono::milliseconds limit;
+    const HttpProgressFunction *progress;
     std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
     curl_off_t down = 0;
     curl_off_t up = 0;
     bool stalled = false;
+    bool cancelled = false;
 };
 
-int watchStall(void *user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
+int httpWatchTransfer(void *user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
+                      curl_off_t upNow)
 {
-    auto *watch = static_cast<StallWatch *>(user);
+    auto *watch = static_cast<HttpTransferWatch *>(user);
+    if (*watch->progress && !(*watch->progress)(downNow, downTotal, upNow, upTotal)) {
+        watch->cancelled = true;
+        return 1;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (downNow != watch->down || upNow != watch->up) {
         watch->down = downNow;
@@ -96,7 +162,7 @@ int watchStall(void *user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_
         watch->lastMove = now;
         return 0;
     }
-    if (now - watch->lastMove > watch->limit) {
+    if (watch->limit.count() > 0 && now - watch->lastMove > watch->limit) {
         watch->stalled = true;
         return 1;
     }
@@ -104,6 +170,12 @@ int watchStall(void *user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_
 }
 
 } // namespace
+
+struct THTTPClient::TBody
+{
+    const QByteArray *bytes = nullptr;
+    QIODevice *device = nullptr;
+};
 
 struct THTTPClient::Handle
 {
@@ -125,13 +197,29 @@ THTTPClient::~THTTPClient() = default;
 
 void THTTPClient::Get(const QString &url, QIODevice &response)
 {
-    perform(QStringLiteral("GET"), url, nullptr, QString(), response);
+    perform(QStringLiteral("GET"), url, TBody(), QString(), &response, false);
 }
 
 void THTTPClient::Request(const QString &method, const QString &url, const QByteArray *body,
                           const QString &contentType, QIODevice &response)
 {
-    perform(method, url, body, contentType, response);
+    perform(method, url, TBody{body, nullptr}, contentType, &response, false);
+}
+
+int THTTPClient::Send(const QString &method, const QString &url, QIODevice *body, const QString &contentType,
+                      QIODevice *response)
+{
+    const qint64 start = body ? body->pos() : 0;
+    try {
+        perform(method, url, TBody{nullptr, body}, contentType, response, true);
+    } catch (...) {
+        if (body)
+            body->seek(start);
+        throw;
+    }
+    if (body)
+        body->seek(start);
+    return m_responseCode;
 }
 
 QString THTTPClient::ResponseHeader(const QString &name) const
@@ -161,13 +249,15 @@ QString THTTPClient::GetText(const QString &url)
 void THTTPClient::Post(const QString &url, const QByteArray &body, const QString &contentType,
                        QIODevice &response)
 {
-    perform(QStringLiteral("POST"), url, &body, contentType, response);
+    perform(QStringLiteral("POST"), url, TBody{&body, nullptr}, contentType, &response, false);
 }
 
-void THTTPClient::perform(const QString &method, const QString &url, const QByteArray *postBody,
-                          const QString &contentType, QIODevice &response)
+void THTTPClient::perform(const QString &method, const QString &url, const TBody &body,
+                          const QString &contentType, QIODevice *response, bool handBack)
 {
+    const QByteArray *postBody = body.bytes;
     m_responseCode = 0;
+    m_statusLine.clear();
     m_contentType.clear();
     m_errorBody.clear();
     m_responseHeaders.clear();
@@ -179,7 +269,8 @@ void THTTPClient::perform(const QString &method, const QString &url, const QByte
     const QByteArray urlBytes = url.toUtf8();
     const QByteArray agent = UserAgent.toUtf8();
     char errorText[CURL_ERROR_SIZE] = {};
-    WriteTarget target{curl, &response, MaxResponseSize, &m_errorBody};
+    WriteTarget target{curl, response, MaxResponseSize, &m_errorBody, handBack};
+    HttpHeaderTarget headerTarget{&m_responseHeaders, &m_statusLine};
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -197,16 +288,40 @@ void THTTPClient::perform(const QString &method, const QString &url, const QByte
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(MaxRedirects));
     }
+    // Since 7.83 the library withholds credentials, a custom Authorization header and cookies set
+    // by hand from a redirect to another host, port or scheme unless this is on.
+    curl_easy_setopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    if (BufferSize > 0) {
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, long(BufferSize));
+        curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, long(BufferSize));
+    }
+    if (Cookies)
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the jar in the handle outlives a reset
+    const QByteArray user = Username.toUtf8();
+    const QByteArray password = Password.toUtf8();
+    if (ServerLogin != TServerLogin::None) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH,
+                         ServerLogin == TServerLogin::PreemptiveBasic
+                             ? long(CURLAUTH_BASIC)
+                             : long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    }
+    if (OnTraffic) {
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, httpTraceTraffic);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &OnTraffic);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    }
     if (FreshConnection) {
         curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     }
     if (ConnectTimeout > 0)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeout));
-    StallWatch stallWatch{std::chrono::milliseconds(ReadTimeout)};
-    if (ReadTimeout > 0) {
+    HttpTransferWatch stallWatch{std::chrono::milliseconds(ReadTimeout), &OnProgress};
+    if (ReadTimeout > 0 || OnProgress) {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchStall);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, httpWatchTransfer);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stallWatch);
     }
     if (MaxResponseSize > 0)
@@ -214,7 +329,7 @@ void THTTPClient::perform(const QString &method, const QString &url, const QByte
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_responseHeaders);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headerTarget);
 
     // The settings alone decide the proxy: the environment's proxy variables are not used, and
     // a configured proxy is used for every host.
@@ -265,7 +380,22 @@ void THTTPClient::perform(const QString &method, const QString &url, const QByte
                                               : "Content-Type: " + contentType.toUtf8())
                     << "Expect:";
     }
-    if (methodBytes != "GET" && methodBytes != "POST")
+    HttpUploadSource upload{body.device, body.device ? body.device->pos() : 0};
+    if (body.device) {
+        // An upload is sent as PUT unless the method is named; a repeat seeks back to the start.
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, httpReadUpload);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, httpSeekUpload);
+        curl_easy_setopt(curl, CURLOPT_SEEKDATA, &upload);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE,
+                         curl_off_t(body.device->isSequential() ? -1 : body.device->size() - upload.start));
+        if (!contentType.isEmpty())
+            headerLines << "Content-Type: " + contentType.toUtf8();
+    }
+    const bool methodByLibrary =
+        body.device ? methodBytes == "PUT" : (methodBytes == "GET" || methodBytes == "POST");
+    if (!methodByLibrary)
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, methodBytes.constData());
     for (const QByteArray &line : headerLines)
         headers = curl_slist_append(headers, line.constData());
@@ -280,8 +410,11 @@ void THTTPClient::perform(const QString &method, const QString &url, const QByte
     char *type = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         m_contentType = QString::fromLatin1(type);
-    // Drop the proxy credentials from the handle, which lives on between requests.
+    // Drop the credentials from the handle, which lives on between requests.
     curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, "");
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, "");
+    if (handBack && (rc == CURLE_OK || rc == CURLE_TOO_MANY_REDIRECTS) && m_responseCode > 0)
+        return; // the last redirect beyond the limit is the answer
     if (rc == CURLE_OK) {
         // An answer that is not a success (such as a redirect not followed) brings no body the
         // caller asked for.
@@ -289,6 +422,8 @@ void THTTPClient::perform(const QString &method, const QString &url, const QByte
             throw EHTTPError(QStringLiteral("HTTP status %1").arg(m_responseCode), m_responseCode);
         return;
     }
+    if (stallWatch.cancelled)
+        throw EHTTPError(QStringLiteral("Cancelled"), m_responseCode);
     if (stallWatch.stalled)
         throw EHTTPError(QStringLiteral("No data for %1 ms").arg(ReadTimeout), m_responseCode);
     if (target.overLimit || rc == CURLE_FILESIZE_EXCEEDED)
@@ -297,6 +432,23 @@ void THTTPClient::perform(const QString &method, const QString &url, const QByte
     const QString detail =
         errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
     throw EHTTPError(detail, rc == CURLE_HTTP_RETURNED_ERROR ? m_responseCode : 0);
+}
+
+QByteArray MaskSecretHeaders(const QByteArray &text)
+{
+    static const QByteArray Secret[] = {"authorization", "proxy-authorization", "cookie", "set-cookie"};
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray &line : lines) {
+        const int colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if (std::find(std::begin(Secret), std::end(Secret), name) == std::end(Secret))
+            continue;
+        const bool cr = line.endsWith('\r');
+        line = line.left(colon + 1) + " ***" + (cr ? "\r" : "");
+    }
+    return lines.join('\n');
 }
 
 void ConfigureHTTPClient(THTTPClient &client, quint8 proxyType, const QString &host, quint16 port,

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -58,6 +59,27 @@ public:
     QStringList RequestHeaders;
     qint64 MaxResponseSize = 0; // bytes of body; 0: no limit
     QString CAFile;             // PEM file of the CAs trusted in place of the system's; empty: the system's
+    // Receive and send buffer of the connection in bytes; 0: the library's default.
+    int BufferSize = 0;
+    // Keeps the cookies servers set for the life of the client and sends them back.
+    bool Cookies = false;
+
+    // The server login. PreemptiveBasic sends Basic credentials with the first request;
+    // Challenge sends none until a 401 names Basic or Digest, then repeats the request (its body
+    // too) with them. Credentials go only to the scheme, host and port of the request's own URL:
+    // never after a redirect to another host or port, nor from https down to http.
+    enum class TServerLogin : quint8 { None, PreemptiveBasic, Challenge };
+    TServerLogin ServerLogin = TServerLogin::None;
+    QString Username;
+    QString Password;
+
+    // Called with each block sent (sent = true) and received: headers and bodies as they pass.
+    // Authorization, Proxy-Authorization, Cookie and Set-Cookie values are masked first, so no
+    // secret reaches a log through it. Runs on the requesting thread.
+    std::function<void(bool sent, const QByteArray &text)> OnTraffic;
+    // Progress of a transfer in bytes (totals 0 while unknown); returning false cancels it, and
+    // the request throws.
+    std::function<bool(qint64 received, qint64 receiveTotal, qint64 sent, qint64 sendTotal)> OnProgress;
 
     struct TProxyParams
     {
@@ -86,10 +108,22 @@ public:
     void Post(const QString &url, const QByteArray &body, const QString &contentType, QIODevice &response);
     // Any method ("GET", "POST", "PATCH", "PUT", "DELETE"); body may be null. An empty content
     // type sends no Content-Type header.
-    void Request(const QString &method, const QString &url, const QByteArray *body, const QString &contentType,
-                 QIODevice &response);
+    void Request(const QString &method, const QString &url, const QByteArray *body,
+                 const QString &contentType, QIODevice &response);
+
+    // A request whose answer comes back whatever its status: returns the status code, and the
+    // final answer's body goes to response (may be null). The body is read from the seekable
+    // device body (may be null) from its position to its end, and read again from there when a
+    // challenge or redirect repeats the request; on return the device is back at that position.
+    // A redirect that is not followed (HandleRedirects off, or beyond MaxRedirects followed ones)
+    // is handed back as the answer. Throws EHTTPError only when no complete answer came: network,
+    // TLS, time-out, a connection closed mid-answer, a cancel.
+    int Send(const QString &method, const QString &url, QIODevice *body, const QString &contentType,
+             QIODevice *response);
 
     int ResponseCode() const { return m_responseCode; }
+    // The status line of the last answer ("HTTP/1.1 207 Multi-Status").
+    QString StatusLine() const { return m_statusLine; }
     QString ContentType() const { return m_contentType; }
     // The body of the last error answer (status 400 and up), at most 1 MiB; empty after success.
     QByteArray ErrorBody() const { return m_errorBody; }
@@ -97,16 +131,22 @@ public:
     QString ResponseHeader(const QString &name) const;
 
 private:
-    void perform(const QString &method, const QString &url, const QByteArray *postBody,
-                 const QString &contentType, QIODevice &response);
+    struct TBody;
+    void perform(const QString &method, const QString &url, const TBody &body, const QString &contentType,
+                 QIODevice *response, bool handBack);
 
     struct Handle;
     std::unique_ptr<Handle> m_handle;
     int m_responseCode = 0;
+    QString m_statusLine;
     QString m_contentType;
     QByteArray m_errorBody;
     QList<QPair<QByteArray, QByteArray>> m_responseHeaders;
 };
+
+// The text with the values of the Authorization, Proxy-Authorization, Cookie and Set-Cookie
+// header lines replaced by "***".
+QByteArray MaskSecretHeaders(const QByteArray &text);
 
 // Prepares a client for the program: its user agent, and the proxy of the settings (any earlier
 // proxy is removed first). A type of 0, a blank host or a port of 0 means no proxy.

@@ -242,4 +242,80 @@ TEST_F(HttpClient, FailuresRaise)
     EXPECT_LT(timer.elapsed(), 3900);
 }
 
+TEST(InternetHttp, MaskSecretHeaders)
+{
+    const struct
+    {
+        const char *text, *expected;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\nAuthorization: Basic YTpi\r\nHost: h\r\n\r\n",
+         "GET / HTTP/1.1\r\nAuthorization: ***\r\nHost: h\r\n\r\n"},
+        {"proxy-authorization:Basic eDp5\r\n", "proxy-authorization: ***\r\n"},
+        {"Set-Cookie: s=1; Path=/\r\n", "Set-Cookie: ***\r\n"},
+        {"Cookie: s=1\nX-Cookie: kept\n", "Cookie: ***\nX-Cookie: kept\n"},
+        {"<body>Authorization: in a body line is a header line too</body>",
+         "<body>Authorization: in a body line is a header line too</body>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MaskSecretHeaders(c.text), QByteArray(c.expected)) << c.text;
+}
+
+// Send hands back every answer: an error status with its body, a redirect not followed; a body
+// from a device starts at its position and leaves it there.
+TEST_F(HttpClient, SendHandsBackTheAnswer)
+{
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{});
+    QBuffer answer;
+    answer.open(QIODevice::WriteOnly);
+    EXPECT_EQ(client.Send("GET", peers->url("/status/404"), nullptr, QString(), &answer), 404);
+    EXPECT_EQ(answer.data(), "error page");
+    EXPECT_TRUE(client.StatusLine().startsWith("HTTP/1.0 404")) << client.StatusLine().toStdString();
+
+    EXPECT_EQ(client.Send("GET", peers->url("/redirect?to=/hello"), nullptr, QString(), nullptr), 302);
+    EXPECT_EQ(client.ResponseHeader("Location"), "/hello");
+    client.HandleRedirects = true;
+    client.MaxRedirects = 0;
+    EXPECT_EQ(client.Send("GET", peers->url("/redirect?to=/hello"), nullptr, QString(), nullptr), 302)
+        << "a redirect beyond the limit is the answer";
+
+    QBuffer body;
+    body.setData("--device body");
+    body.open(QIODevice::ReadOnly);
+    body.seek(2);
+    EXPECT_EQ(client.Send("POST", peers->url("/from-device"), &body, "text/plain", nullptr), 200);
+    EXPECT_EQ(body.pos(), 2);
+    EXPECT_TRUE(logHas("POST", "body", "device body"));
+    EXPECT_FALSE(logHas("POST", "body", "--device"));
+}
+
+// Progress counts in 64 bits and a handler that says stop ends the request with an error.
+TEST_F(HttpClient, ProgressAndCancel)
+{
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{});
+    qint64 lastReceived = 0, lastTotal = 0;
+    client.OnProgress = [&](qint64 received, qint64 total, qint64, qint64) {
+        lastReceived = received;
+        lastTotal = total;
+        return true;
+    };
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    client.Get(peers->url("/big?n=300000"), body);
+    EXPECT_EQ(lastReceived, 300000);
+    EXPECT_EQ(lastTotal, 300000);
+
+    client.OnProgress = [](qint64 received, qint64, qint64, qint64) { return received == 0; };
+    QBuffer cancelled;
+    cancelled.open(QIODevice::WriteOnly);
+    try {
+        client.Get(peers->url("/big?n=3000000"), cancelled);
+        FAIL() << "a cancelled transfer completed";
+    } catch (const EHTTPError &e) {
+        EXPECT_EQ(e.message(), "Cancelled");
+    }
+    EXPECT_LT(cancelled.data().size(), 3000000);
+}
+
 } // namespace

@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""DAV peers for the request layer tests, all on 127.0.0.1.
+
+Starts a private Apache (mod_dav with dav_fs, a lock database) whose configuration, users and
+files live in the given work folder, and a scripted origin for what no real server sends. Prints
+one JSON line with their ports, then runs until its standard input closes (or 600 seconds pass).
+
+Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
+
+Apache: /basic (Basic login, users of htpasswd), /digest (Digest login, realm "qrvl-dav", users of
+htdigest); with a certificate and key, the same on a second port over TLS ("https").
+Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS with the certificate):
+  /quota            207 with the quota properties
+  /propstat404      207 whose first propstat is the 404 one
+  /continue         a 100 Continue answer with a header, then 207
+  /redirect/N       302 (with a body) to /redirect/N-1 while N > 0, then 207
+  /elsewhere?to=URL 302 to URL (another host, or down to http)
+  /close            Content-Length 1000, 10 bytes, then the connection closes
+  /digest           401 with a Digest challenge unless the request carries Digest credentials
+  /foreignhref      207 listing a file on another host
+  /set-cookie       200 with a session cookie
+  /__log            JSON list of the requests seen: method, path, authorization, cookie, body
+                    (hex), connection (the client's port)
+anything else       207 with an empty multistatus
+"""
+import http.server
+import json
+import os
+import pty
+import pwd
+import select
+import signal
+import socket
+import socketserver
+import ssl
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from http_peer_base import PeerHandler  # noqa: E402
+
+LOG = []
+LOG_LOCK = threading.Lock()
+REALM = "qrvl-dav"
+
+MULTISTATUS_EMPTY = '<?xml version="1.0" encoding="utf-8"?><D:multistatus xmlns:D="DAV:"/>'
+QUOTA = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:"><D:response><D:href>/quota/</D:href><D:propstat><D:prop>
+<D:quota-available-bytes>5000000000</D:quota-available-bytes><D:quota-used-bytes>3000000000</D:quota-used-bytes>
+<D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat>
+</D:response></D:multistatus>"""
+PROPSTAT_404 = """<?xml version="1.0" encoding="utf-8"?>
+<d:multistatus xmlns:d="DAV:"><d:response><d:href>/propstat404/file.txt</d:href>
+<d:propstat><d:prop><d:displayname/><d:quota-used-bytes/></d:prop><d:status>HTTP/1.1 404 Not Found</d:status></d:propstat>
+<d:propstat><d:prop><d:getcontentlength>4294967301</d:getcontentlength>
+<d:getlastmodified>Sun, 06 Nov 1994 08:49:37 GMT</d:getlastmodified>
+<d:creationdate>1994-11-06T07:49:37Z</d:creationdate></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>
+</d:response></d:multistatus>"""
+FOREIGN = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:"><D:response><D:href>/foreignhref/</D:href><D:propstat><D:prop>
+<D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>http://elsewhere.invalid/stolen.txt</D:href><D:propstat><D:prop><D:resourcetype/></D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
+
+
+class Script(PeerHandler):
+    protocol_version = "HTTP/1.1"
+
+    def handle_any(self, method):
+        path = self.path
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        if path != "/__log":
+            with LOG_LOCK:
+                LOG.append({"method": method, "path": path, "authorization": self.headers.get("Authorization", ""),
+                            "cookie": self.headers.get("Cookie", ""), "body": body.hex(),
+                            "connection": self.client_address[1]})
+        xml = "application/xml; charset=utf-8"
+        if path == "/__log":
+            with LOG_LOCK:
+                return self.answer(200, list(LOG))
+        if path.startswith("/quota"):
+            return self.answer(207, QUOTA, xml)
+        if path.startswith("/propstat404"):
+            return self.answer(207, PROPSTAT_404, xml)
+        if path.startswith("/foreignhref"):
+            return self.answer(207, FOREIGN, xml)
+        if path == "/continue":
+            self.wfile.write(b"HTTP/1.1 100 Continue\r\nX-Interim: yes\r\n\r\n")
+            return self.answer(207, MULTISTATUS_EMPTY, xml)
+        if path.startswith("/redirect/"):
+            left = int(path.rsplit("/", 1)[1])
+            if left > 0:
+                return self.answer(302, "redirect body", "text/plain", {"Location": "/redirect/%d" % (left - 1)})
+            return self.answer(207, MULTISTATUS_EMPTY, xml)
+        if path.startswith("/elsewhere?to="):
+            return self.answer(302, "", "text/plain", {"Location": path[len("/elsewhere?to="):]})
+        if path == "/close":
+            self.send_response(207)
+            self.send_header("Content-Type", xml)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"<?xml vers")
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return None
+        if path == "/digest":
+            if not self.headers.get("Authorization", "").startswith("Digest "):
+                challenge = 'Digest realm="%s", nonce="%s", qop="auth", algorithm=MD5' % (REALM, os.urandom(8).hex())
+                return self.answer(401, "login", "text/plain", {"WWW-Authenticate": challenge})
+            return self.answer(207, MULTISTATUS_EMPTY, xml)
+        if path == "/set-cookie":
+            return self.answer(200, "ok", "text/plain", {"Set-Cookie": "session=cookie-secret-7f3; Path=/"})
+        return self.answer(207, MULTISTATUS_EMPTY, xml)
+
+    def do_PROPFIND(self):
+        self.handle_any("PROPFIND")
+
+    def do_REPORT(self):
+        self.handle_any("REPORT")
+
+    def do_PUT(self):
+        self.handle_any("PUT")
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+def start(server):
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.server_address[1]
+
+
+def tls_server(cert, key):
+    server = Server(("127.0.0.1", 0), Script)
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server
+
+
+def wait_for_stdin_to_close(seconds):
+    # The test closes our standard input when it ends; a crashed test leaves us the time limit.
+    reader = threading.Thread(target=sys.stdin.read, daemon=True)
+    reader.start()
+    reader.join(seconds)
+
+
+def stop(process):
+    # SIGTERM makes Apache stop its children and leave at once; a hung one gets SIGKILL.
+    process.terminate()
+    deadline = time.time() + 10
+    while process.poll() is None and time.time() < deadline:
+        time.sleep(0.05)
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+MODULES = ["mpm_event", "authz_core", "authn_core", "authn_file", "authz_user", "auth_basic", "auth_digest",
+           "dav", "dav_fs", "alias", "mime"]
+
+
+def apache_config(work, port, tls):
+    lines = ["ServerRoot %s" % work, "PidFile %s/apache.pid" % work, "ErrorLog %s/error.log" % work,
+             "LogLevel warn", "ServerName 127.0.0.1", "Listen 127.0.0.1:%d" % port,
+             "DavLockDB %s/lock/DavLock" % work, "Timeout 60", "KeepAlive On", "StartServers 1",
+             "ThreadsPerChild 16", "MaxRequestWorkers 32", "ServerLimit 2", "TypesConfig /dev/null"]
+    for module in MODULES + (["ssl", "socache_shmcb"] if tls else []):
+        lines.append("LoadModule %s_module /usr/lib/apache2/modules/mod_%s.so" % (module, module))
+    if os.geteuid() == 0:
+        lines += ["User www-data", "Group www-data"]
+    for name, kind in (("basic", "Basic"), ("digest", "Digest")):
+        lines += ["Alias /%s %s/data/%s" % (name, work, name), "<Directory %s/data/%s>" % (work, name),
+                  "  DAV On", "  AuthType %s" % kind, "  AuthName %s" % REALM]
+        if kind == "Digest":
+            lines += ["  AuthDigestProvider file", "  AuthUserFile %s/htdigest" % work]
+        else:
+            lines += ["  AuthBasicProvider file", "  AuthUserFile %s/htpasswd" % work]
+        lines += ["  Require valid-user", "</Directory>"]
+    if tls:
+        lines += ["Listen 127.0.0.1:%d" % tls["port"], "SSLSessionCache none",
+                  "<VirtualHost 127.0.0.1:%d>" % tls["port"], "  SSLEngine on",
+                  "  SSLCertificateFile %s" % tls["cert"], "  SSLCertificateKeyFile %s" % tls["key"], "</VirtualHost>"]
+    return "\n".join(lines) + "\n"
+
+
+def make_digest_user(path, user, password):
+    # htdigest reads the password twice from its terminal, so it gets one.
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execvp("htdigest", ["htdigest", "-c", path, REALM, user])
+    deadline = time.time() + 20
+    answered = 0
+    output = b""
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.time()))
+        if not ready:
+            break
+        try:
+            data = os.read(fd, 1024)
+        except OSError:
+            break
+        if not data:
+            break
+        output += data
+        while answered < 2 and output.lower().count(b"password: ") > answered:
+            os.write(fd, password.encode() + b"\n")
+            answered += 1
+    if time.time() >= deadline:
+        os.kill(pid, signal.SIGKILL)
+    _, status = os.waitpid(pid, 0)
+    if status != 0 or not os.path.exists(path):
+        sys.exit("htdigest failed: " + output.decode(errors="replace"))
+
+
+def main():
+    work, user, password = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    cert, key = (sys.argv[4], sys.argv[5]) if len(sys.argv) > 5 else (None, None)
+    for folder in ("data/basic", "data/digest", "lock"):
+        os.makedirs(os.path.join(work, folder), exist_ok=True)
+    subprocess.run(["htpasswd", "-b", "-c", os.path.join(work, "htpasswd"), user, password], check=True,
+                   capture_output=True)
+    make_digest_user(os.path.join(work, "htdigest"), user, password)
+    if os.geteuid() == 0:
+        # The server's children run as www-data: they need to reach and write the data and locks.
+        www = pwd.getpwnam("www-data")
+        os.chmod(work, 0o755)
+        for root, dirs, files in os.walk(work):
+            for name in dirs + files:
+                os.chown(os.path.join(root, name), www.pw_uid, www.pw_gid)
+        if cert:
+            os.chmod(os.path.dirname(os.path.abspath(cert)), 0o755)
+
+    facts = {}
+    for attempt in range(5):
+        port = free_port()
+        tls = {"port": free_port(), "cert": cert, "key": key} if cert else None
+        conf = os.path.join(work, "apache.conf")
+        with open(conf, "w") as f:
+            f.write(apache_config(work, port, tls))
+        apache = subprocess.Popen(["/usr/sbin/apache2", "-f", conf, "-DFOREGROUND"], stdin=subprocess.DEVNULL)
+        deadline = time.time() + 30
+        up = False
+        while time.time() < deadline and apache.poll() is None:
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                up = True
+                break
+            except OSError:
+                time.sleep(0.05)
+        if up:
+            facts["apache"] = port
+            if tls:
+                facts["https"] = tls["port"]
+            break
+        if apache.poll() is None:
+            stop(apache)
+    if "apache" not in facts:
+        with open(os.path.join(work, "error.log")) as f:
+            sys.stderr.write(f.read())
+        sys.exit("apache did not start")
+
+    facts["script"] = start(Server(("127.0.0.1", 0), Script))
+    if cert:
+        facts["script_https"] = start(tls_server(cert, key))
+    print(json.dumps(facts), flush=True)
+    wait_for_stdin_to_close(600)
+    stop(apache)
+
+if __name__ == "__main__":
+    main()
