@@ -236,6 +236,9 @@ public:
     void DrawAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache, bool LastNameFirst);
     // Shows the focused contact or group in the preview.
     void UpdatePreview(bool Force);
+    // Empties the card and the references list before a reload frees the item they show or its
+    // field definitions; the next preview fills them again.
+    void releasePreviewItem();
 
     // The customized-view bar's handlers.
     void CustomizedPinBtnClick();
