@@ -841,6 +841,9 @@ private:
     bool FPendingShowSelected = false;
     // A reload's result that came while the list was being filled, merged once the fill ends.
     bool FMergePending = false;
+    // Stores of the window's lists under way, and whether a refresh was asked meanwhile.
+    int FStoringLists = 0;
+    bool FRefreshAfterStore = false;
     // The stored pane sizes wait for the window to be shown (before, the panes have no size).
     bool FPaneSizesDue = false;
     // A reload of the contacts was started for ContactsChanged and has not been merged yet.
@@ -879,8 +882,13 @@ private:
     void quickAddRefreshed();
     void copyColumnsToQuickAdd();
     bool twoLineList() const;
-    // A list, quick-add or card editor is open: merges of reloads wait for it.
+    // A list, quick-add or card editor is open, or a list of the window is being stored: merges
+    // of reloads wait for it.
     bool editsUnderWay() const;
+    // Stores a list of the window's changed items. Storing shows its progress and lets the events
+    // run; a refresh or merge that one of them asks for would reload the list and drop the changes
+    // not yet written, or free the items being written. Those wait until the list is stored.
+    void storeWindowList(TContactList &List);
     // Takes in a merge that waited for an edit, once none is under way.
     void takeWaitingMerge();
     TTreeNode *quickAddNode() const;
