@@ -236,6 +236,9 @@ public:
     void DrawAvatar(TContact *Contact, QPainter &Canvas, const QRect &Rect, bool NoCache, bool LastNameFirst);
     // Shows the focused contact or group in the preview.
     void UpdatePreview(bool Force);
+    // Empties the card and the references list before a reload frees the item they show or its
+    // field definitions; the next preview fills them again.
+    void releasePreviewItem();
 
     // The customized-view bar's handlers.
     void CustomizedPinBtnClick();
@@ -838,6 +841,9 @@ private:
     bool FPendingShowSelected = false;
     // A reload's result that came while the list was being filled, merged once the fill ends.
     bool FMergePending = false;
+    // Stores of the window's lists under way, and whether a refresh was asked meanwhile.
+    int FStoringLists = 0;
+    bool FRefreshAfterStore = false;
     // The stored pane sizes wait for the window to be shown (before, the panes have no size).
     bool FPaneSizesDue = false;
     // A reload of the contacts was started for ContactsChanged and has not been merged yet.
@@ -876,8 +882,13 @@ private:
     void quickAddRefreshed();
     void copyColumnsToQuickAdd();
     bool twoLineList() const;
-    // A list, quick-add or card editor is open: merges of reloads wait for it.
+    // A list, quick-add or card editor is open, or a list of the window is being stored: merges
+    // of reloads wait for it.
     bool editsUnderWay() const;
+    // Stores a list of the window's changed items. Storing shows its progress and lets the events
+    // run; a refresh or merge that one of them asks for would reload the list and drop the changes
+    // not yet written, or free the items being written. Those wait until the list is stored.
+    void storeWindowList(TContactList &List);
     // Takes in a merge that waited for an edit, once none is under way.
     void takeWaitingMerge();
     TTreeNode *quickAddNode() const;

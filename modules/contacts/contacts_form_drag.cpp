@@ -333,7 +333,7 @@ void TContactsForm::dropGroupRows(TTreeNode *Target, TDropMode Mode)
     } else if (FGroupView->SortMode() != 0) {
         GroupsModel->sortChildren(Target, false);
     }
-    GroupList().Store(false);
+    storeWindowList(GroupList());
     StoreAccountOrder();
     GroupsVT->viewport()->update();
 }

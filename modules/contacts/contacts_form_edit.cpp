@@ -30,8 +30,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -143,7 +145,24 @@ void TContactsForm::takeWaitingMerge()
 
 bool TContactsForm::editsUnderWay() const
 {
-    return ContactsVT->IsEditing() || (ContactsAddNewVT && ContactsAddNewVT->IsEditing()) || CardHasFocus();
+    return FStoringLists > 0 || ContactsVT->IsEditing() ||
+           (ContactsAddNewVT && ContactsAddNewVT->IsEditing()) || CardHasFocus();
+}
+
+void TContactsForm::storeWindowList(TContactList &List)
+{
+    {
+        ++FStoringLists;
+        const auto stored = qScopeGuard([this] { --FStoringLists; });
+        List.Store(false);
+    }
+    if (FStoringLists > 0)
+        return;
+    if (FRefreshAfterStore) {
+        FRefreshAfterStore = false;
+        RefreshContacts(std::exchange(FPendingSelectIDs, QString()), FPendingShowSelected);
+    }
+    takeWaitingMerge();
 }
 
 bool TContactsForm::ContactsVTEditing(TListTreeView *Tree, const QModelIndex &Cell) const

@@ -239,7 +239,7 @@ void TContactsForm::GrTagsRemoveAllMIClick()
 
 void TContactsForm::groupTagsChanged()
 {
-    GroupList().Store(false);
+    storeWindowList(GroupList());
     GroupsVT->viewport()->update();
     UpdatePreview(true);
 }

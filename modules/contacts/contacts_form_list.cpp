@@ -69,6 +69,14 @@ QList<qint32> menuFields(const TContactView &View)
 void TContactsForm::RefreshContacts(const QString &SelectIDs, bool ShowSelected)
 {
     ShowContactsTimer->stop();
+    if (FStoringLists > 0) {
+        FRefreshAfterStore = true;
+        if (!SelectIDs.isEmpty()) {
+            FPendingSelectIDs = SelectIDs;
+            FPendingShowSelected = ShowSelected;
+        }
+        return;
+    }
     if (Loading()) {
         // The pass under way starts over with the later request's contacts to select.
         FReloadRequested = true;
@@ -83,6 +91,7 @@ void TContactsForm::RefreshContacts(const QString &SelectIDs, bool ShowSelected)
     FPendingSelectIDs.clear();
     FPendingShowSelected = false;
     FReloadRequested = false;
+    FRefreshAfterStore = false;
     if (FFilter) {
         FFilter->clear();
         if (FFilterTemplates) {
@@ -147,6 +156,11 @@ void TContactsForm::runFill(quint64 Generation)
     if (Generation != FFillGeneration || !FFill)
         return;
     TFill &fill = *FFill;
+    if (FReloadRequested && FStoringLists > 0) {
+        // The pass starts over, reading the lists again, once the list being stored is written.
+        QTimer::singleShot(0, this, [this, Generation] { runFill(Generation); });
+        return;
+    }
     if (FReloadRequested) {
         if (!FPendingSelectIDs.isEmpty()) {
             FSelectIDs = FPendingSelectIDs.split(u',', Qt::SkipEmptyParts);

@@ -134,6 +134,8 @@ void TContactsForm::WMDataChanged()
     }
     FGroupCounts.clear();
     if (FieldsChanged) {
+        // Everything below frees what the card shows: the definitions, the groups, the contacts.
+        releasePreviewItem();
         GroupList().Fields().LoadEnabled();
         FillGroupsTree();
         if (!FColumnFields.empty()) {

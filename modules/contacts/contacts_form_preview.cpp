@@ -118,6 +118,17 @@ void TContactsForm::createPreview()
     AttachmTS->layout()->addWidget(AttachmFrame1);
 }
 
+void TContactsForm::releasePreviewItem()
+{
+    // The card's rows point at the item and at its list's field definitions, the references list
+    // at the item.
+    AllSG->ClearRows();
+    AllSG->SetItem(FDB, nullptr, true);
+    delete LinksFrame1;
+    LinksFrame1 = nullptr;
+    FPreviewID = -1;
+}
+
 void TContactsForm::UpdatePreview(bool Force)
 {
     // The quick-add row is no item: the pane keeps what it shows.

@@ -173,7 +173,7 @@ void TContactsForm::TagsRemoveAllMIClick()
 
 void TContactsForm::contactTagsChanged()
 {
-    shownContactList().Store(false);
+    storeWindowList(shownContactList());
     ContactsVT->viewport()->update();
     UpdatePreview(true);
 }
@@ -190,14 +190,14 @@ void TContactsForm::AddTag(const QString &TagName)
         if (selection.isEmpty())
             return;
         groups.AddTag(tag, selection);
-        groups.Store(false);
+        storeWindowList(groups);
         GroupsVT->viewport()->update();
     } else {
         const QString selection = GetSelectionOrCurrent(true);
         if (selection.isEmpty())
             return;
         shownContactList().AddTag(tag, selection);
-        shownContactList().Store(false);
+        storeWindowList(shownContactList());
         ContactsVT->viewport()->update();
     }
     UpdatePreview(true);

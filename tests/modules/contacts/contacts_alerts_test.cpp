@@ -8,6 +8,7 @@
 #include "items/core/attachments.h"
 #include "items/modules/contact_fields.h"
 #include "items/views/contact_views.h"
+#include "modules/contacts/field_grid.h"
 #include "ui/common/attachments_frame.h"
 
 #include <QCoreApplication>
@@ -141,6 +142,10 @@ TEST_F(ContactsAlertsTest, ANewCustomFieldReloadsTheFieldsAndKeepsTheSelection)
     const qint64 bert = addContact({{1, QStringLiteral("Bert")}});
     ASSERT_NO_FATAL_FAILURE(open());
     selectContacts({bert});
+    // The card shows Bert's rows, which point at the field definitions the alert replaces.
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->AllSG->Item() && form->AllSG->Item()->idItem() == bert;
+    })) << "the card follows the selection";
     std::unique_ptr<TDB> other = CloneDBConnection(*db);
     qint32 added = 0;
     {
@@ -162,6 +167,16 @@ TEST_F(ContactsAlertsTest, ANewCustomFieldReloadsTheFieldsAndKeepsTheSelection)
     ASSERT_NE(form->FocusedContact(), nullptr);
     EXPECT_EQ(form->FocusedContact()->idItem(), bert) << "the selection survives the full reload";
     EXPECT_EQ(form->ContactCount(), 2);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->AllSG->Item() == form->FocusedContact(); }))
+        << "the card shows the contact as reloaded, not the one the reload freed";
+    const TContactFieldList &fields = form->ContactList().Fields();
+    for (int row = 0; row < form->AllSG->rowCount(); ++row)
+        if (const TContactField *field = form->AllSG->RowField(row)) {
+            bool current = false;
+            for (int i = 0; i < fields.Count(); ++i)
+                current = current || fields.Get(i) == field;
+            EXPECT_TRUE(current) << "card row " << row << " names a field definition of the reload";
+        }
 }
 
 TEST_F(ContactsAlertsTest, AHiddenWindowOnlyRemembersAndReloadsWhenShown)

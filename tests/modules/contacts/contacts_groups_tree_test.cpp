@@ -715,6 +715,34 @@ TEST_F(GroupsTreeTest, TheTagsMenuAddsAndRemovesTagsOnTheSelectedGroupsOnly)
     EXPECT_TRUE(groups->FindItem(c)->Tags().isEmpty());
 }
 
+TEST_F(GroupsTreeTest, ATagsChangeSurvivesARefreshThatFallsDueWhileItIsStored)
+{
+    const qint64 a = addGroup(QStringLiteral("A"));
+    {
+        TContactList list(db.get(), true, false, false);
+        list.LoadAll();
+        list.FindItem(a)->SetTags(QStringLiteral("x"));
+        list.Store(false);
+    }
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(waitIdle());
+    selectGroupRows({groupNode(a)});
+    // As after an alert of the window's own last store: the groups are to be read again, and the
+    // refresh falls due while the store shows its progress.
+    GroupsChanged = true;
+    form->ShowContactsTimer->setInterval(0);
+    form->ShowContactsTimer->start();
+    emit form->GrTagsMI->aboutToShow();
+    ASSERT_TRUE(form->GrTagsRemoveAllMI->isEnabled());
+    const int before = refreshes;
+    form->GrTagsRemoveAllMI->trigger();
+    EXPECT_TRUE(storedGroups()->FindItem(a)->Tags().isEmpty()) << "the change is written, not read over";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return refreshes > before && !form->Loading(); }))
+        << "the refresh that waited runs after the store";
+    ASSERT_NE(groupNode(a), nullptr);
+    EXPECT_TRUE(RowContact(groupNode(a))->Tags().isEmpty());
+}
+
 // ---- hover, links
 
 TEST_F(GroupsTreeTest, HoverHintsAndCursors)
