@@ -120,9 +120,12 @@ void SetStatusText(const QString &text)
         status->FText = text;
     }
     if (onMainThread()) {
-        if (statusWindow())
+        // Events run only to keep the progress window painted and its Cancel button live: without
+        // one, a store that names its step would let timers reload the very items it is writing.
+        if (statusWindow()) {
             statusWindow()->SetText(text);
-        processPending();
+            processPending();
+        }
         return;
     }
     if (StatusWindowVisible() || !StatusbarTextHook)
