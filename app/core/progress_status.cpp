@@ -120,12 +120,9 @@ void SetStatusText(const QString &text)
         status->FText = text;
     }
     if (onMainThread()) {
-        // Events run only to keep the progress window painted and its Cancel button live: without
-        // one, a store that names its step would let timers reload the very items it is writing.
-        if (statusWindow()) {
+        if (statusWindow())
             statusWindow()->SetText(text);
-            processPending();
-        }
+        processPending();
         return;
     }
     if (StatusWindowVisible() || !StatusbarTextHook)

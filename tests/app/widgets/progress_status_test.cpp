@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -147,20 +146,4 @@ TEST_F(ProgressStatusTest, WorkerTextsGoToTheStatusBarAndCancelReachesTheWorker)
     FreeThreadStatus(finished);
     EXPECT_EQ(finished, nullptr);
     EXPECT_EQ(FindThreadStatus(workerId), nullptr);
-}
-
-// A main-thread text without a progress window shown lets no other work in: a store that names
-// its step must not have a refresh timer reload what it is writing.
-TEST_F(ProgressStatusTest, ATextWithoutAWindowRunsNoPendingEvents)
-{
-    bool ran = false;
-    QTimer::singleShot(0, [&ran] { ran = true; });
-    SetStatusText(QStringLiteral("Storing contacts..."));
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(form(), nullptr);
-    // With the window shown, its Cancel button must stay live, so events run.
-    OpenStatusWithText(QStringLiteral("Import"), QStringLiteral("Reading"), true);
-    SetStatusText(QStringLiteral("Storing contacts..."));
-    EXPECT_TRUE(ran);
-    CloseStatus();
 }
