@@ -20,7 +20,10 @@
 // operation is queued or running, its transfer fields (Stream, Data, ETag, Attempts, ErrorText) belong
 // to the queue and the worker: the owner reads them again in OnDone or after the operation ended.
 // OnGetStream, OnProgress, OnDone and OnWrongPassword run on the worker threads; a handler must not
-// wait for the owner thread while the owner cancels or frees nodes (that wait would never end).
+// wait for the owner thread while the owner cancels or frees nodes, and must not call
+// CancelOperations or WaitForIdle itself (either wait would never end). CancelOperations and freeing
+// a node block the calling thread, the user-interface thread too, until the workers let go: a
+// cancelled transfer lets go at once, a delete when its answer came.
 // The workers meet the owner only under two locks, taken in this order: the queue's lock (lists and
 // the decision to start a worker) and this object's worker lock (the worker list, the end of each
 // operation, the cancel flags and the clients' Abort). A worker ends its operation only after its
