@@ -513,6 +513,10 @@ TEST_F(WebDAVThreadsTest, CancelOperationsEndsASlowAnswerAndDropsTheQueue)
     ASSERT_EQ(dav.GetPendingCount(), 4);
 
     dav.CancelOperations();
+    {
+        std::lock_guard guard(server.lock);
+        EXPECT_EQ(server.inFlight, 0);
+    }
     waiter.join();
     EXPECT_EQ(dav.GetPendingCount(), 0);
     EXPECT_EQ(waiterError, QStringLiteral("Cancelled"));
@@ -539,8 +543,12 @@ TEST_F(WebDAVThreadsTest, AFreedNodeWaitsForItsWorker)
     ASSERT_TRUE(server.waitFor([&] { return server.inFlight == 1; }));
     const QString runningHref = files[0]->Href;
 
-    // Returns only once the running worker has let go of its node.
+    // Returns only once the running worker has let go of its node, so its request is over.
     root.ClearChildren();
+    {
+        std::lock_guard guard(server.lock);
+        EXPECT_EQ(server.inFlight, 0);
+    }
     ASSERT_TRUE(dav.WaitForIdle(wdtDeadlineMs));
     EXPECT_EQ(dav.GetPendingCount(), 0);
     std::lock_guard guard(seen.lock);
