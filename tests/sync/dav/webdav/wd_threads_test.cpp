@@ -270,14 +270,18 @@ TEST_F(WebDAVThreadsTest, MaxThreadsRunAtOnceAndTheRestWait)
     };
     for (const Case c : {Case{0, 1}, Case{1, 1}, Case{5, 5}}) {
         SCOPED_TRACE(c.set);
-        WdtServer local;
-        TWebDAV owner;
+        // On the heap, as the workers' client and server are: a fresh object per round.
+        const auto localServer = std::make_unique<WdtServer>();
+        WdtServer &local = *localServer;
+        // Before the client, so a round that stops early frees them after its workers ended.
+        std::vector<std::unique_ptr<QBuffer>> into;
+        const auto made = std::make_unique<TWebDAV>();
+        TWebDAV &owner = *made;
         owner.SetClientFactory([&local] { return std::make_unique<WdtFolderClient>(local); });
         local.hold = true;
         EXPECT_EQ(owner.MaxThreads(), 10);
         owner.SetMaxThreads(c.set);
         EXPECT_EQ(owner.MaxThreads(), c.limit);
-        std::vector<std::unique_ptr<QBuffer>> into;
         for (int i = 0; i < 6; ++i) {
             local.store(files[i]->GetName(), wdtBytes(10000, i));
             into.push_back(std::make_unique<QBuffer>());
