@@ -276,7 +276,8 @@ void TWebDAV::Delete(TWDObject &object, bool queued, const QVariant &data)
     }
     if (!object.Parent())
         throw EWebDAVError(QStringLiteral("Can not remove root object"));
-    if (object.m_queue)
+    // Asked under the queue's lock: a worker may be ending the node's operation meanwhile.
+    if (m_queue->IsQueued(object) || m_queue->IsRunning(object))
         throw EWebDAVError(QStringLiteral("Some operation is in progress"));
     if (!m_client) {
         if (!m_factory)

@@ -601,6 +601,21 @@ TEST_F(WebDAVThreadsTest, QueuedAndImmediateDelete)
         EXPECT_FALSE(QFile::exists(server.dir.filePath(name)));
     }
     EXPECT_EQ(wdRaised([&] { dav.Delete(root, false, {}); }), QStringLiteral("Can not remove root object"));
+
+    // A node with a transfer under way is not deleted under its worker.
+    server.hold = true;
+    server.store(files[0]->GetName(), "y");
+    QBuffer into;
+    into.open(QIODevice::ReadWrite);
+    dav.Download(*files[0], &into, QVariant(), false);
+    EXPECT_EQ(wdRaised([&] { dav.Delete(*files[0], false, {}); }),
+              QStringLiteral("Some operation is in progress"));
+    EXPECT_EQ(wdRaised([&] { dav.Delete(*files[0], true, {}); }),
+              QStringLiteral("Some operation is in progress"));
+    server.stopHolding();
+    ASSERT_TRUE(dav.WaitForIdle(wdtDeadlineMs));
+    EXPECT_EQ(into.data(), QByteArray("y"));
+    EXPECT_TRUE(QFile::exists(server.dir.filePath(files[0]->GetName())));
 }
 
 } // namespace
