@@ -15,9 +15,13 @@ TWDObject::TWDObject(const QString &href, TWDObject *parent) : Href(href), m_par
 
 TWDObject::~TWDObject()
 {
-    // Children first, so a queue never holds a freed node.
+    // Children first, so a queue never holds a freed node. Out of the queue before the wait for the
+    // worker, so no worker can start for the node once the wait has begun.
+    unqueueChildren();
     m_children.reset();
-    if (m_queue)
+    if (m_owner)
+        m_owner->releaseNode(*this);
+    else if (m_queue)
         m_queue->forget(*this);
 }
 
@@ -123,5 +127,20 @@ void TWDObject::RemoveFromParent()
 
 void TWDObject::ClearChildren()
 {
+    unqueueChildren();
     m_children.reset();
+}
+
+void TWDObject::unqueueChildren()
+{
+    if (!m_children)
+        return;
+    for (const std::unique_ptr<TWDObject> &child : *m_children) {
+        child->unqueueChildren();
+        // The owner's queue is read, not the node's own pointer: a worker may clear that meanwhile.
+        if (child->m_owner)
+            child->m_owner->unqueue(*child);
+        else if (child->m_queue)
+            child->m_queue->unqueue(*child);
+    }
 }

@@ -20,6 +20,7 @@
 
 class QIODevice;
 class TWDQueue;
+class TWebDAV;
 class TXMLNode;
 
 class TWDObject
@@ -99,13 +100,20 @@ public:
 
 private:
     friend class TWDQueue;
+    friend class TWebDAV;
     TWDObject &addChild(const QString &name, bool collection);
     void requireCollection(const char *message) const;
+    // Takes the queued (not the running) operations of every node below this one out of their
+    // queue, so freeing a tree cancels what runs without starting what waits.
+    void unqueueChildren();
 
     TWDObject *m_parent;
     std::optional<std::vector<std::unique_ptr<TWDObject>>> m_children;
     // The queue that holds this node's operation, while one is queued or running.
     TWDQueue *m_queue = nullptr;
+    // The client whose workers have run for this node: freeing the node waits for its worker there.
+    // Set on the owner's thread when an operation is queued; cleared by that client's destructor.
+    TWebDAV *m_owner = nullptr;
 };
 
 // The body of every PROPFIND of the tree, byte for byte.

@@ -5,6 +5,18 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// A node whose operation has ended or was dropped: free for the next one.
+void wqClearOperation(TWDObject &object, TWDQueue *&queue)
+{
+    object.Stream = nullptr;
+    object.Operation = TWDOperation::None;
+    queue = nullptr;
+}
+
+} // namespace
+
 TWDQueue::TWDQueue(TStartWorker startWorker) : m_startWorker(std::move(startWorker))
 {
 }
@@ -94,9 +106,7 @@ void TWDQueue::FinishOperation(TWDObject &object, const QString &errorText)
         object.OnDone(object, object.ErrorText);
     {
         std::lock_guard lock(m_lock);
-        object.Stream = nullptr;
-        object.Operation = TWDOperation::None;
-        object.m_queue = nullptr;
+        wqClearOperation(object, object.m_queue);
         startQueued();
     }
     if (object.IsNew && !object.ErrorText.isEmpty() && object.Parent())
@@ -108,11 +118,8 @@ void TWDQueue::FinishOperation(TWDObject &object, const QString &errorText)
 void TWDQueue::DropQueued()
 {
     std::lock_guard lock(m_lock);
-    for (TWDObject *object : m_queued) {
-        object->Stream = nullptr;
-        object->Operation = TWDOperation::None;
-        object->m_queue = nullptr;
-    }
+    for (TWDObject *object : m_queued)
+        wqClearOperation(*object, object->m_queue);
     m_queued.clear();
 }
 
@@ -141,4 +148,14 @@ void TWDQueue::forget(TWDObject &object)
     m_running.erase(std::remove(m_running.begin(), m_running.end(), &object), m_running.end());
     object.m_queue = nullptr;
     startQueued();
+}
+
+void TWDQueue::unqueue(TWDObject &object)
+{
+    std::lock_guard lock(m_lock);
+    const auto it = std::find(m_queued.begin(), m_queued.end(), &object);
+    if (it == m_queued.end())
+        return;
+    m_queued.erase(it);
+    wqClearOperation(object, object.m_queue);
 }

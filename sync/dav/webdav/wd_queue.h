@@ -66,8 +66,11 @@ public:
 
 private:
     friend class TWDObject;
+    friend class TWebDAV;
     // A node being freed leaves both lists.
     void forget(TWDObject &object);
+    // A queued (not running) operation of a node is dropped without OnDone; nothing starts.
+    void unqueue(TWDObject &object);
     void startQueued();
 
     TStartWorker m_startWorker;

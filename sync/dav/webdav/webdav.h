@@ -1,7 +1,8 @@
 #pragma once
 
-// The WebDAV file-store client of the cloud sync. So far it holds the cloud-file cipher; the resource tree is
-// TWDObject (wd_object.h), the transfer queue TWDQueue (wd_queue.h), and requests go through IWebDAVClient
+// The WebDAV file-store client of the cloud sync: the cloud-file cipher and the transfer workers. The
+// resource tree is TWDObject (wd_object.h), the transfer queue TWDQueue (wd_queue.h), the workers
+// TWDProgressThread and TWDDeleteThread (wd_threads.h); requests go through IWebDAVClient
 // (webdav_client.h).
 //
 // Cloud-file format, kept exactly so that files other installations wrote still read: 16 bytes MD5
@@ -12,15 +13,42 @@
 //
 // Threading: EncryptStream and DecryptStream run on the transfer workers, several at once; the
 // password is read and replaced under a lock, and OnWrongPassword is asked by one worker at a time.
+//
+// Transfers. The tree and the calls below belong to one owner thread. Download, Upload, UploadNew and
+// the queued Delete put a node into the queue; up to MaxThreads workers run at once, each on its own
+// thread with its own client from the factory (made, used and freed on that thread). While a node's
+// operation is queued or running, its transfer fields (Stream, Data, ETag, Attempts, ErrorText) belong
+// to the queue and the worker: the owner reads them again in OnDone or after the operation ended.
+// OnGetStream, OnProgress, OnDone and OnWrongPassword run on the worker threads; a handler must not
+// wait for the owner thread while the owner cancels or frees nodes, and must not call
+// CancelOperations or WaitForIdle itself (either wait would never end). CancelOperations and freeing
+// a node block the calling thread, the user-interface thread too, until the workers let go: a
+// cancelled transfer lets go at once, a delete when its answer came.
+// The workers meet the owner only under two locks, taken in this order: the queue's lock (lists and
+// the decision to start a worker) and this object's worker lock (the worker list, the end of each
+// operation, the cancel flags and the clients' Abort). A worker ends its operation only after its
+// request has let go of the stream, so OnDone may free the stream. A node being freed waits until its
+// worker is done with it (a running transfer is cancelled first). A new file whose upload failed
+// leaves the tree on the worker thread when its operation ends: walk that folder's children only
+// after the operation ended (the wait returned, OnDone ran, or WaitForIdle).
 
 #include "app/core/exception.h"
+#include "sync/dav/webdav/wd_object.h"
+#include "sync/dav/webdav/webdav_client.h"
 
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
 
 class QIODevice;
+class TWDQueue;
+class TWDWorker;
 
 // A failure of the WebDAV client; the message never carries a password, key or check value.
 class EWebDAVError : public Exception
@@ -37,6 +65,7 @@ public:
     using TWrongPasswordEvent = std::function<void(TWebDAV &sender, bool &cancel)>;
 
     TWebDAV();
+    // Cancels the operations (CancelOperations) before anything is freed.
     ~TWebDAV();
     TWebDAV(const TWebDAV &) = delete;
     TWebDAV &operator=(const TWebDAV &) = delete;
@@ -57,9 +86,76 @@ public:
     // (checked before anything is written).
     bool DecryptStream(QIODevice &source, QIODevice &destination);
 
+    // Where the clients come from: the owner's own (the immediate Delete) and one per worker. Set
+    // before the first operation.
+    void SetClientFactory(TWebDAVClientFactory factory);
+    // Given to a node that has none of its own when its worker starts. Set before the first
+    // operation: the workers read them.
+    void SetOnDone(TWDObject::TDoneEvent handler);
+    void SetOnProgress(TWDObject::TProgressEvent handler);
+    void SetOnGetStream(TWDObject::TGetStreamEvent handler);
+
+    // Values below 2 give 1; 10 after creation. Raising it starts waiting operations.
+    void SetMaxThreads(quint16 value);
+    quint16 MaxThreads() const;
+    // Queued plus running operations.
+    int GetPendingCount() const;
+
+    // Queues the transfer of a file into or out of stream (not owned; OnGetStream may supply it when
+    // the worker starts). With wait, returns when the operation ended and raises EWebDAVError with
+    // its ErrorText when that is not empty; waiting is for worker threads only: on the user-interface
+    // thread it raises at once and queues nothing, and OnDone tells the end there. Raises "Can not
+    // download folder", "Can not update folder" and "Some operation is in progress".
+    void Download(TWDObject &object, QIODevice *stream, const QVariant &data, bool wait);
+    void Upload(TWDObject &object, QIODevice *stream, const QVariant &data, bool wait);
+    // A new file below folder, uploaded as above; it leaves the tree (and is freed) when the upload
+    // fails, so after a wait that raised the returned reference must not be used.
+    TWDObject &UploadNew(TWDObject &folder, const QString &name, QIODevice *stream, const QVariant &data,
+                         bool wait);
+    // Queued: a worker sends DELETE and the node stays in the tree (the caller removes it or loads the
+    // folder again). Immediate: DELETE through the owner's client on this thread, then the node leaves
+    // the tree and is freed; a failure raises and keeps it. The root is never deleted immediately.
+    void Delete(TWDObject &object, bool queued, const QVariant &data);
+
+    // Drops the queued operations (without OnDone; a waiter of one gets "Cancelled"), cancels the
+    // running transfers (deletes run to their end) and returns when no worker runs any more.
+    void CancelOperations();
+    // Worker threads and tests: true once nothing is queued or running and every worker has let go of
+    // its node; false after timeoutMs (negative: no limit).
+    bool WaitForIdle(int timeoutMs);
+
 private:
+    friend class TWDObject;
+    friend class TWDWorker;
+    struct TDoneToken;
+
+    void queueOperation(TWDObject &object, TWDOperation operation, QIODevice *stream, const QVariant &data,
+                        bool wait, bool uploadNew, const QString &name, TWDObject **made);
+    void refuseWaitOnUiThread(bool wait) const;
+    void waitDone(const std::shared_ptr<TDoneToken> &token);
+    // The queue's start callback (under the queue's lock).
+    void startWorker(TWDObject &object);
+    // A worker's end: the operation ends, then the worker lets go of its node.
+    void endOperation(TWDWorker &worker, const QString &errorText);
+    // ~TWDObject: waits until no worker of this client touches the node.
+    void releaseNode(TWDObject &object);
+    // A node below one being freed: its queued operation is dropped.
+    void unqueue(TWDObject &object);
+    void reapWorkers();
+    bool idleLocked() const;
+
     mutable std::mutex m_passwordLock;
     QString m_encryptionPassword;
     // One password question at a time; the others wait and then try the new password.
     std::mutex m_questionLock;
+
+    TWebDAVClientFactory m_factory;
+    std::unique_ptr<IWebDAVClient> m_client;
+    std::unique_ptr<TWDQueue> m_queue;
+    // The worker lock and what it guards.
+    mutable std::mutex m_workerLock;
+    std::condition_variable m_workerChanged;
+    std::vector<std::unique_ptr<TWDWorker>> m_workers;
+    std::map<const TWDObject *, std::shared_ptr<TDoneToken>> m_tokens;
+    std::set<TWDObject *> m_known;
 };

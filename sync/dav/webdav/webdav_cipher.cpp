@@ -118,14 +118,6 @@ bool wdcCheckMatches(const QString &password, const QByteArray &stored)
 
 } // namespace
 
-TWebDAV::TWebDAV() = default;
-
-TWebDAV::~TWebDAV()
-{
-    std::lock_guard lock(m_passwordLock);
-    m_encryptionPassword.fill(QChar(0));
-}
-
 QString TWebDAV::EncryptionPassword() const
 {
     std::lock_guard lock(m_passwordLock);

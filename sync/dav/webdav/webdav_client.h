@@ -40,11 +40,14 @@ public:
     virtual void Get(const QString &url, QIODevice &into) = 0;
     // DELETE; 200 and 204 accepted.
     virtual void Delete(const QString &url) = 0;
-    // Any thread: ends the connection, so a request running on another thread raises at once.
+    // Any thread: ends the connection, so a request running on another thread raises at once; a
+    // request that starts after it raises as well (a worker may be told to stop just before it
+    // sends). The client is not used again after an abort.
     virtual void Abort() = 0;
     // Where the transfer progress of this client's requests goes; none when empty.
     virtual void SetProgressHandler(TTransferProgress handler) = 0;
 };
 
-// A new client with the owner's settings, for one worker thread that then owns it.
+// A new client with the owner's settings, for one worker thread that then owns it. Called on the
+// worker threads, several at once, so it must be safe to call from any thread.
 using TWebDAVClientFactory = std::function<std::unique_ptr<IWebDAVClient>()>;

@@ -4,6 +4,7 @@
 #include "sync/dav/webdav/wd_queue.h"
 
 #include "sync/dav/webdav/webdav.h"
+#include "tests/sync/dav/webdav/wd_raised.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,6 @@ struct WqtQueue
     std::vector<TWDObject *> started;
     TWDQueue queue;
 };
-
-QString wqtError(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EWebDAVError &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 TEST(WDQueueTest, MaxThreadsAndTheSixthWaits)
 {
@@ -94,11 +85,11 @@ TEST(WDQueueTest, Refusals)
     WqtTree tree;
     WqtQueue q;
     QBuffer stream;
-    EXPECT_EQ(wqtError([&] { q.queue.Queue(tree.root, TWDOperation::Download, &stream, {}); }),
+    EXPECT_EQ(wdRaised([&] { q.queue.Queue(tree.root, TWDOperation::Download, &stream, {}); }),
               QStringLiteral("Can not download folder"));
-    EXPECT_EQ(wqtError([&] { q.queue.Queue(tree.root, TWDOperation::Upload, &stream, {}); }),
+    EXPECT_EQ(wdRaised([&] { q.queue.Queue(tree.root, TWDOperation::Upload, &stream, {}); }),
               QStringLiteral("Can not update folder"));
-    EXPECT_EQ(wqtError([&] { q.queue.QueueUploadNew(*tree.files[0], QStringLiteral("x"), &stream, {}); }),
+    EXPECT_EQ(wdRaised([&] { q.queue.QueueUploadNew(*tree.files[0], QStringLiteral("x"), &stream, {}); }),
               QStringLiteral("Can not upload new file to file"));
     EXPECT_EQ(tree.files[0]->Operation, TWDOperation::None);
 
@@ -107,13 +98,13 @@ TEST(WDQueueTest, Refusals)
     q.queue.Queue(*tree.files[1], TWDOperation::Download, &stream, {});
     for (TWDObject *busy : {tree.files[0], tree.files[1]}) // running, then queued
         for (TWDOperation op : {TWDOperation::Download, TWDOperation::Upload, TWDOperation::Delete})
-            EXPECT_EQ(wqtError([&] { q.queue.Queue(*busy, op, &stream, {}); }),
+            EXPECT_EQ(wdRaised([&] { q.queue.Queue(*busy, op, &stream, {}); }),
                       QStringLiteral("Some operation is in progress"));
     EXPECT_EQ(tree.files[0]->Operation, TWDOperation::Upload);
     EXPECT_EQ(tree.files[0]->Data, QVariant(7));
     EXPECT_EQ(tree.files[0]->Stream, &stream);
     // A folder can be deleted.
-    EXPECT_EQ(wqtError([&] { q.queue.Queue(tree.root, TWDOperation::Delete, &stream, {}); }), QString());
+    EXPECT_EQ(wdRaised([&] { q.queue.Queue(tree.root, TWDOperation::Delete, &stream, {}); }), QString());
     EXPECT_EQ(tree.root.Stream, nullptr);
 }
 
@@ -168,7 +159,7 @@ TEST(WDQueueTest, EndOfAnOperation)
             // Once per operation: a second end is ignored, and the node takes a new operation.
             q.queue.FinishOperation(*object, QStringLiteral("late"));
             EXPECT_EQ(done.size(), 1u);
-            EXPECT_EQ(wqtError([&] { q.queue.Queue(*object, TWDOperation::Download, &stream, {}); }),
+            EXPECT_EQ(wdRaised([&] { q.queue.Queue(*object, TWDOperation::Download, &stream, {}); }),
                       QString());
         }
     }
