@@ -19,8 +19,11 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
   /digest           401 with a Digest challenge unless the request carries Digest credentials
   /foreignhref      207 listing a file on another host
   /set-cookie       200 with a session cookie
-  /__log            JSON list of the requests seen: method, path, authorization, cookie, body
-                    (hex), connection (the client's port)
+  /noetag/NAME      PUT: 201 without an ETag; PROPFIND: 207 with getetag "noetag-NAME"
+  /slow             200 announcing 1000000 bytes, 10 of them, then nothing until the client goes
+                    (60 seconds at most)
+  /__log?prefix=P   JSON list of the requests seen whose path starts with P (all without it): method,
+                    path, authorization, cookie, body (hex), connection (the client's port), depth
 anything else       207 with an empty multistatus
 """
 import http.server
@@ -37,6 +40,7 @@ import subprocess
 import sys
 import threading
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from http_peer_base import PeerHandler  # noqa: E402
@@ -64,6 +68,11 @@ FOREIGN = """<?xml version="1.0" encoding="utf-8"?>
 <D:response><D:href>http://elsewhere.invalid/stolen.txt</D:href><D:propstat><D:prop><D:resourcetype/></D:prop>
 <D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
 
+NOETAG = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:"><D:response><D:href>%s</D:href><D:propstat><D:prop>
+<D:getetag>"noetag-%s"</D:getetag></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+</D:multistatus>"""
+
 
 class Script(PeerHandler):
     protocol_version = "HTTP/1.1"
@@ -72,15 +81,17 @@ class Script(PeerHandler):
         path = self.path
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        if path != "/__log":
+        if not path.startswith("/__log"):
             with LOG_LOCK:
                 LOG.append({"method": method, "path": path, "authorization": self.headers.get("Authorization", ""),
                             "cookie": self.headers.get("Cookie", ""), "body": body.hex(),
-                            "connection": self.client_address[1]})
+                            "connection": self.client_address[1],
+                            "depth": self.headers.get("Depth", "")})
         xml = "application/xml; charset=utf-8"
-        if path == "/__log":
+        if path.startswith("/__log"):
+            prefix = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query).get("prefix", [""])[0]
             with LOG_LOCK:
-                return self.answer(200, list(LOG))
+                return self.answer(200, [entry for entry in LOG if entry["path"].startswith(prefix)])
         if path.startswith("/quota"):
             return self.answer(207, QUOTA, xml)
         if path.startswith("/propstat404"):
@@ -112,6 +123,21 @@ class Script(PeerHandler):
                 challenge = 'Digest realm="%s", nonce="%s", qop="auth", algorithm=MD5' % (REALM, os.urandom(8).hex())
                 return self.answer(401, "login", "text/plain", {"WWW-Authenticate": challenge})
             return self.answer(207, MULTISTATUS_EMPTY, xml)
+        if path.startswith("/noetag/"):
+            if method == "PUT":
+                return self.answer(201, "", "text/plain")
+            return self.answer(207, NOETAG % (path, path.rsplit("/", 1)[1]), xml)
+        if path == "/slow":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            # The client's going makes the socket readable (end of stream); it ends the wait.
+            select.select([self.connection], [], [], 60)
+            self.close_connection = True
+            return None
         if path == "/set-cookie":
             return self.answer(200, "ok", "text/plain", {"Set-Cookie": "session=cookie-secret-7f3; Path=/"})
         return self.answer(207, MULTISTATUS_EMPTY, xml)
