@@ -75,16 +75,19 @@ protected:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(peer->Port(QStringLiteral("script"))).arg(path);
     }
-    // The owner's client, as the WebDAV client sets it up: Digest answers a challenge.
+    // The owner's client, as the WebDAV client sets it up: Digest answers a challenge. A request
+    // that hangs fails the test within a minute.
     static std::unique_ptr<TIdWebDAV> owner(bool digest)
     {
         auto http = std::make_unique<TIdWebDAV>(10240);
+        http->HTTP().ReadTimeout = 60000;
         http->SetAuthentication(digest, !digest);
         http->SetLogin(rctUser, rctPassword);
         http->ContentType = QStringLiteral("application/xml; charset=\"utf-8\"");
         return http;
     }
-    // A worker's client made by the factory; a request that hangs fails the test within a minute.
+    // A worker's client made by the factory, with the same minute for a hung request (a worker
+    // starts with the request layer's own time-outs).
     static std::unique_ptr<IWebDAVClient> worker(const TWebDAVClientFactory &factory)
     {
         std::unique_ptr<IWebDAVClient> made = factory();
@@ -136,7 +139,6 @@ TEST_F(DavRequestClient, ATreeFoldersAndFilesBothWaysOnBothLogins)
     for (const char *area : {"/basic", "/digest"}) {
         const bool digest = QByteArray(area) == "/digest";
         TWebDAVRequestClient main(owner(digest));
-        main.HTTP().HTTP().ReadTimeout = 60000;
         const TWebDAVClientFactory factory = MakeWebDAVClientFactory(main.HTTP(), 20480);
         std::unique_ptr<IWebDAVClient> transfer = worker(factory);
         ASSERT_TRUE(transfer) << area;
@@ -257,7 +259,6 @@ TEST_F(DavRequestClient, APutAnswerWithoutETagGetsTheStoredFilesGetetag)
 TEST_F(DavRequestClient, AnswersOutsideSuccessRaise)
 {
     TWebDAVRequestClient client(owner(false));
-    client.HTTP().HTTP().ReadTimeout = 60000;
     const struct
     {
         const char *name;
