@@ -151,7 +151,10 @@ void TWebDAVRequestClient::SetProgressHandler(TTransferProgress handler)
 
 TWebDAVClientFactory MakeWebDAVClientFactory(const TIdWebDAV &owner, int bufferSize)
 {
-    return [&owner, bufferSize] {
-        return std::make_unique<TWebDAVRequestClient>(TIdWebDAV::Worker(owner, bufferSize));
+    // Workers are made on their own threads, several at once: they copy a snapshot that nothing
+    // changes, never the owner's client, which its own thread may be changing meanwhile.
+    std::shared_ptr<const TIdWebDAV> settings = TIdWebDAV::Worker(owner, bufferSize);
+    return [settings, bufferSize] {
+        return std::make_unique<TWebDAVRequestClient>(TIdWebDAV::Worker(*settings, bufferSize));
     };
 }

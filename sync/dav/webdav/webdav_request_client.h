@@ -49,7 +49,8 @@ private:
     qint64 m_uploadTotal = -1;
 };
 
-// Makes each worker's client from owner's settings as they are when it is called (TIdWebDAV::Worker:
-// login, authentication, proxy, CA file, the shared log), with bufferSize bytes of socket buffer.
-// owner must outlive the factory, and its settings must not change while a worker is being made.
+// Makes each worker's client (TIdWebDAV::Worker) from owner's settings as they are now: login,
+// authentication, proxy, CA file and the shared log, with bufferSize bytes of socket buffer. The
+// factory keeps its own copy of them, so it may be called on several threads at once while the
+// owner goes on (or is gone); settings changed later reach the workers of a factory made anew.
 TWebDAVClientFactory MakeWebDAVClientFactory(const TIdWebDAV &owner, int bufferSize);

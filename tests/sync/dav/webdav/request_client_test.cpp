@@ -30,6 +30,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -310,6 +311,45 @@ TEST_F(DavRequestClient, AListingHrefOnAnotherHostIsSkipped)
     ASSERT_TRUE(listing.contains("elsewhere.invalid/stolen.txt")) << "the origin's listing changed";
     root->SetChildrenFromListing(listing, base);
     EXPECT_EQ(root->GetChildCount(), 0);
+}
+
+// Workers make their clients on their own threads, several at once, from the settings the owner had
+// when the factory was made; their traffic reaches the owner's log, without the login.
+TEST_F(DavRequestClient, TheFactoryMakesWorkersOnSeveralThreadsFromTheOwnersSettings)
+{
+    std::mutex logLock;
+    QString log;
+    TWebDAVClientFactory factory;
+    {
+        std::unique_ptr<TIdWebDAV> http = owner(true);
+        http->Log()->SetOnLog([&](const TIdLogEvent &, const QString &block) {
+            std::lock_guard guard(logLock);
+            log += block;
+        });
+        factory = MakeWebDAVClientFactory(*http, 20480);
+        // Changed afterwards, and then gone: neither reaches the workers.
+        http->SetLogin(rctUser, QStringLiteral("changed later"));
+    }
+    constexpr int rctWorkers = 4;
+    std::vector<std::future<QString>> outcomes;
+    for (int i = 0; i < rctWorkers; ++i)
+        outcomes.push_back(std::async(std::launch::async, [&factory] {
+            try {
+                std::unique_ptr<IWebDAVClient> client = factory();
+                const QByteArray answer = client->Propfind(apache("/digest/"), 0, WebDAVPropfindBody());
+                return answer.contains("multistatus") ? QStringLiteral("ok") : QString::fromUtf8(answer);
+            } catch (const EHTTPError &e) {
+                return e.message();
+            }
+        }));
+    for (auto &outcome : outcomes) {
+        ASSERT_EQ(outcome.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(outcome.get(), "ok");
+    }
+    std::lock_guard guard(logLock);
+    EXPECT_EQ(log.count(QStringLiteral("PROPFIND /digest/")), 2 * rctWorkers) << "challenge and answer each";
+    EXPECT_FALSE(log.contains(rctPassword));
+    EXPECT_FALSE(log.contains("response=\""));
 }
 
 TEST_F(DavRequestClient, AbortFromAnotherThreadEndsASlowDownloadAtOnce)
