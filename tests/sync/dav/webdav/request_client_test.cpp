@@ -313,6 +313,57 @@ TEST_F(DavRequestClient, AListingHrefOnAnotherHostIsSkipped)
     EXPECT_EQ(root->GetChildCount(), 0);
 }
 
+// The transfer workers over this client: a new file goes up enciphered on a worker, openssl reads
+// what Apache stored, and a download on a worker deciphers it again.
+TEST_F(DavRequestClient, TransferWorkersMoveAnEncipheredFileThroughApache)
+{
+    TWebDAVRequestClient main(owner(true));
+    const QString base = apache(QStringLiteral("/digest/workers/"));
+    main.MakeCollection(base);
+    std::unique_ptr<TWDObject> root = ReadWebDAVRoot(main.Propfind(base, 0, WebDAVPropfindBody()), base);
+    ASSERT_TRUE(root);
+    root->SetChildrenFromListing(main.Propfind(base, 1, WebDAVPropfindBody()), base);
+
+    TWebDAV dav;
+    dav.SetEncryptionPassword(rctCipherPassword);
+    dav.SetClientFactory(MakeWebDAVClientFactory(main.HTTP(), 20480));
+    std::mutex doneLock;
+    QStringList done;
+    dav.SetOnDone([&](TWDObject &object, const QString &errorText) {
+        std::lock_guard guard(doneLock);
+        done << object.GetName() + u':' + errorText;
+    });
+    const QByteArray plain = rctPattern(100003, 11);
+    QBuffer source;
+    source.setData(plain);
+    source.open(QIODevice::ReadOnly);
+    TWDObject &file = dav.UploadNew(*root, QStringLiteral("sent by a worker.bin"), &source, {}, false);
+    ASSERT_TRUE(dav.WaitForIdle(60000));
+    {
+        std::lock_guard guard(doneLock);
+        ASSERT_EQ(done, QStringList{QStringLiteral("sent by a worker.bin:")});
+    }
+    EXPECT_FALSE(file.ETag.isEmpty());
+
+    QBuffer stored;
+    stored.open(QIODevice::WriteOnly);
+    main.Get(file.Href, stored);
+    EXPECT_EQ(stored.data().size(), 16 + 100016);
+    EXPECT_TRUE(opensslDecipher(stored.data()) == plain) << "openssl read other bytes";
+
+    QBuffer back;
+    back.open(QIODevice::WriteOnly);
+    dav.Download(file, &back, {}, false);
+    ASSERT_TRUE(dav.WaitForIdle(60000));
+    {
+        std::lock_guard guard(doneLock);
+        EXPECT_EQ(done.size(), 2);
+        EXPECT_EQ(done.value(1), QStringLiteral("sent by a worker.bin:"));
+    }
+    EXPECT_TRUE(back.data() == plain) << "the download deciphered to other bytes";
+    main.Delete(base);
+}
+
 // Workers make their clients on their own threads, several at once, from the settings the owner had
 // when the factory was made; their traffic reaches the owner's log, without the login.
 TEST_F(DavRequestClient, TheFactoryMakesWorkersOnSeveralThreadsFromTheOwnersSettings)
