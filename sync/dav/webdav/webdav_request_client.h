@@ -19,9 +19,9 @@ public:
     explicit TWebDAVRequestClient(std::unique_ptr<TIdWebDAV> http);
     ~TWebDAVRequestClient() override;
 
-    // Every request raises EHTTPError with the status line for an answer outside 2xx (a redirect
-    // not followed among them), or an accepted code the request names; 2xx other than the named
-    // codes succeed too, because servers answer a PUT over an existing file with 204.
+    // Every request raises EHTTPError with the status line for an answer outside 2xx, a redirect
+    // handed back among them. Any 2xx succeeds, not only the codes the seam names: servers answer
+    // a PUT over an existing file with 204.
     QByteArray Propfind(const QString &url, int depth, const QByteArray &body) override;
     void MakeCollection(const QString &url) override;
     QString Put(const QString &url, QIODevice &body) override;
