@@ -32,8 +32,8 @@ public:
     virtual QByteArray Propfind(const QString &url, int depth, const QByteArray &body) = 0;
     // MKCOL; 200 and 201 accepted.
     virtual void MakeCollection(const QString &url) = 0;
-    // PUT of body from its current position to its end, redirects not followed; 200 and 201
-    // accepted. The entity tag of the stored file: the answer's ETag header, or, when the answer
+    // PUT of body from its current position to its end, redirects not followed; any 2xx accepted
+    // (a server answers 204 for a file it replaced). The entity tag of the stored file: the answer's ETag header, or, when the answer
     // has none, getetag read by a Depth 0 PROPFIND.
     virtual QString Put(const QString &url, QIODevice &body) = 0;
     // GET into a device (written from its current position); 200 accepted.
