@@ -19,6 +19,7 @@
 #include "ui/common/attachments_strip.h"
 #include "ui/common/item_windows.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -195,6 +197,10 @@ void TPassEditDialog::createControls()
     const int gridHeight =
         Settings::MainForm.PassEditGridHeight > 0 ? Settings::MainForm.PassEditGridHeight : 191;
     splitter->setSizes({ScaleToDPI(gridHeight), ScaleToDPI(200)});
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        PlaceRowControls();
+        PersonalSG->viewport()->update();
+    });
 
     AttachmFilesFrame2 = new TAttachmFilesFrame(AttachmTS);
     AttachmFilesFrame2->setObjectName(QStringLiteral("AttachmFilesFrame2"));
@@ -462,6 +468,19 @@ bool TPassEditDialog::eventFilter(QObject *Watched, QEvent *Event)
         eventFilterResize(Watched, Event);
     if (Event->type() == QEvent::KeyPress && RowKey(Watched, *static_cast<QKeyEvent *>(Event)))
         return true;
+    if (PersonalSG && Watched == PersonalSG->viewport()) {
+        if (Event->type() == QEvent::MouseMove) {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            FieldsMouseMove(mouse->position().toPoint(), mouse->globalPosition().toPoint());
+        } else if (Event->type() == QEvent::Leave) {
+            ShowOrHidePopupHint(PopupHintHook, QPoint(), QString());
+        } else if (Event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            if (mouse->button() == Qt::LeftButton &&
+                PersonalSGMouseUp(mouse->position().toPoint(), mouse->modifiers()))
+                return true;
+        }
+    }
     if (Event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(Event);
         auto *widget = qobject_cast<QWidget *>(Watched);
