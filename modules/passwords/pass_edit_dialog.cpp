@@ -31,9 +31,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -57,6 +59,35 @@ enum : int {
     pedTxtPersonal = 6811,
     pedTxtSelectTags = 13229,
     pedTxtNoTitle = 16830,
+};
+
+// The status list's items: the text 6 px in and vertically centred, grey while the box is
+// disabled, the chosen item framed rather than filled, so its text keeps the window's colours.
+class TPassStatusDelegate : public QStyledItemDelegate
+{
+public:
+    TPassStatusDelegate(QComboBox *Box) : QStyledItemDelegate(Box), m_box(Box) {}
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        const QPalette &colours = Option.palette;
+        Painter->save();
+        Painter->fillRect(Option.rect, colours.color(QPalette::Base));
+        Painter->setFont(Option.font);
+        Painter->setPen(
+            colours.color(m_box->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        Painter->drawText(Option.rect.adjusted(ScaleToDPI(6), 0, 0, 0),
+                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          Index.data(Qt::DisplayRole).toString());
+        if (Option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+            Painter->setPen(colours.color(QPalette::Active, QPalette::Highlight));
+            Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
+        }
+        Painter->restore();
+    }
+
+private:
+    QComboBox *m_box;
 };
 
 } // namespace
@@ -239,6 +270,7 @@ QWidget *TPassEditDialog::createToolBar()
     TagToolBar->addSeparator();
     StatusCB = new QComboBox(TagToolBar);
     StatusCB->setObjectName(QStringLiteral("StatusCB"));
+    StatusCB->setItemDelegate(new TPassStatusDelegate(StatusCB));
     TagToolBar->addWidget(StatusCB);
     ReadOnlyCB = new QCheckBox(TagToolBar);
     ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));

@@ -13,7 +13,10 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -259,6 +262,69 @@ TEST_F(PassEditGridTest, TheSplitterNeverGivesTheGridMoreThanItsRows)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return editor->ForTagsPan->isVisible(); }));
     dragTo(800);
     EXPECT_EQ(gridHeight(), rowsHeight() + editor->ForTagsPan->sizeHint().height());
+}
+
+} // namespace
+
+namespace {
+
+// The status list's items as the box's own delegate paints them, on the box's palette.
+QImage paintStatusItem(QComboBox *Box, int Row, bool Chosen)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(Box->view());
+    option.palette = Box->palette();
+    option.font = Box->font();
+    option.rect = QRect(0, 0, 160, 24);
+    option.state = QStyle::State_Enabled | (Chosen ? QStyle::State_Selected : QStyle::State_None);
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    Box->itemDelegate()->paint(&painter, option, Box->model()->index(Row, 0));
+    return image;
+}
+
+// The leftmost column (inside the frame's place) holding a pixel other than Base, -1 for none.
+int firstInkColumn(const QImage &Image, const QColor &Base)
+{
+    for (int x = 1; x < Image.width() - 1; ++x)
+        for (int y = 1; y < Image.height() - 1; ++y)
+            if (Image.pixelColor(x, y) != Base)
+                return x;
+    return -1;
+}
+
+TEST_F(PassEditGridTest, TheStatusListFramesTheChosenItemAndGreysADisabledBox)
+{
+    const qint64 entry = addEntry({{801, QStringLiteral("Shop")}});
+    TPassEditDialog *editor = openEditor(entry);
+    ASSERT_NE(editor, nullptr);
+    QComboBox *box = editor->StatusCB;
+    ASSERT_GE(box->count(), 2);
+    const QPalette colours = box->palette();
+    const QColor base = colours.color(QPalette::Base);
+    const QColor frame = colours.color(QPalette::Active, QPalette::Highlight);
+    ASSERT_NE(base, frame);
+
+    const QImage plain = paintStatusItem(box, 0, false);
+    const QImage chosen = paintStatusItem(box, 0, true);
+    // Corners: the chosen item has its frame all round, the other none; neither is filled.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(159, 0), QPoint(0, 23), QPoint(159, 23)}) {
+        EXPECT_EQ(plain.pixelColor(corner), base);
+        EXPECT_EQ(chosen.pixelColor(corner), frame);
+    }
+    EXPECT_EQ(chosen.pixelColor(80, 1), base) << "framed, not filled";
+    // The text starts 6 px in.
+    const int ink = firstInkColumn(plain, base);
+    EXPECT_GE(ink, 6);
+    EXPECT_LE(ink, 9);
+
+    // A disabled box draws the same text in another (grey) colour.
+    box->setEnabled(false);
+    const QImage grey = paintStatusItem(box, 0, false);
+    box->setEnabled(true);
+    EXPECT_NE(grey, plain);
+    EXPECT_EQ(firstInkColumn(grey, grey.pixelColor(1, 1)), ink);
 }
 
 } // namespace
