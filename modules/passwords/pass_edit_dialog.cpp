@@ -90,6 +90,31 @@ private:
     QComboBox *m_box;
 };
 
+// The splitter under the grid: a filled bar with a one-pixel line along its top, where the grid's
+// rows end and the notes begin.
+class TPassSplitterHandle : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.fillRect(QRect(0, 0, width(), 1), palette().color(QPalette::Mid));
+    }
+};
+
+class TPassSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new TPassSplitterHandle(orientation(), this); }
+};
+
 } // namespace
 
 // ---- entry functions
@@ -192,7 +217,7 @@ void TPassEditDialog::createControls()
     AttachmTS = AddStackPage(PassEntryEditPC, "AttachmTS");
     ReferencesTS = AddStackPage(PassEntryEditPC, "ReferencesTS");
 
-    auto *splitter = Splitter1 = new QSplitter(Qt::Vertical, PersonalTS);
+    auto *splitter = Splitter1 = new TPassSplitter(Qt::Vertical, PersonalTS);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setChildrenCollapsible(false);
     PersonalTS->layout()->addWidget(splitter);

@@ -262,6 +262,14 @@ TEST_F(PassEditGridTest, TheSplitterNeverGivesTheGridMoreThanItsRows)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return editor->ForTagsPan->isVisible(); }));
     dragTo(800);
     EXPECT_EQ(gridHeight(), rowsHeight() + editor->ForTagsPan->sizeHint().height());
+
+    // The handle: a filled bar with a line along its top.
+    QSplitterHandle *handle = editor->Splitter1->handle(1);
+    ASSERT_GE(handle->height(), 3);
+    const QImage bar = handle->grab().toImage();
+    const QPalette colours = handle->palette();
+    EXPECT_EQ(bar.pixel(bar.width() / 2, 0), colours.color(QPalette::Mid).rgb());
+    EXPECT_EQ(bar.pixel(bar.width() / 2, bar.height() - 1), colours.color(QPalette::Window).rgb());
 }
 
 } // namespace
