@@ -2,10 +2,11 @@
 
 #include "modules/contacts/core/field_grid_rules.h"
 
-#include "app/core/exception.h"
 #include "db/database.h"
 #include "items/core/item_url.h"
 #include "items/modules/item_texts.h"
+
+#include <exception>
 
 namespace {
 
@@ -27,7 +28,7 @@ QString PassLinkedItemText(TDB *DB, const QString &Link)
         return QString();
     try {
         return ItemFullTextByURL(*DB, url);
-    } catch (const Exception &) {
+    } catch (const std::exception &) {
         // A row that cannot be read has no hint.
         return QString();
     }
