@@ -19,6 +19,7 @@
 #include "ui/common/attachments_strip.h"
 #include "ui/common/item_windows.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -29,9 +30,12 @@
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -55,6 +59,60 @@ enum : int {
     pedTxtPersonal = 6811,
     pedTxtSelectTags = 13229,
     pedTxtNoTitle = 16830,
+};
+
+// The status list's items: the text 6 px in and vertically centred, grey while the box is
+// disabled, the chosen item framed rather than filled, so its text keeps the window's colours.
+class TPassStatusDelegate : public QStyledItemDelegate
+{
+public:
+    TPassStatusDelegate(QComboBox *Box) : QStyledItemDelegate(Box), m_box(Box) {}
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        const QPalette &colours = Option.palette;
+        Painter->save();
+        Painter->fillRect(Option.rect, colours.color(QPalette::Base));
+        Painter->setFont(Option.font);
+        Painter->setPen(
+            colours.color(m_box->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        Painter->drawText(Option.rect.adjusted(ScaleToDPI(6), 0, 0, 0),
+                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          Index.data(Qt::DisplayRole).toString());
+        if (Option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+            Painter->setPen(colours.color(QPalette::Active, QPalette::Highlight));
+            Painter->drawRect(Option.rect.adjusted(0, 0, -1, -1));
+        }
+        Painter->restore();
+    }
+
+private:
+    QComboBox *m_box;
+};
+
+// The splitter under the grid: a filled bar with a one-pixel line along its top, where the grid's
+// rows end and the notes begin.
+class TPassSplitterHandle : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.fillRect(QRect(0, 0, width(), 1), palette().color(QPalette::Mid));
+    }
+};
+
+class TPassSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new TPassSplitterHandle(orientation(), this); }
 };
 
 } // namespace
@@ -159,7 +217,7 @@ void TPassEditDialog::createControls()
     AttachmTS = AddStackPage(PassEntryEditPC, "AttachmTS");
     ReferencesTS = AddStackPage(PassEntryEditPC, "ReferencesTS");
 
-    auto *splitter = Splitter1 = new QSplitter(Qt::Vertical, PersonalTS);
+    auto *splitter = Splitter1 = new TPassSplitter(Qt::Vertical, PersonalTS);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setChildrenCollapsible(false);
     PersonalTS->layout()->addWidget(splitter);
@@ -195,6 +253,10 @@ void TPassEditDialog::createControls()
     const int gridHeight =
         Settings::MainForm.PassEditGridHeight > 0 ? Settings::MainForm.PassEditGridHeight : 191;
     splitter->setSizes({ScaleToDPI(gridHeight), ScaleToDPI(200)});
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        PlaceRowControls();
+        PersonalSG->viewport()->update();
+    });
 
     AttachmFilesFrame2 = new TAttachmFilesFrame(AttachmTS);
     AttachmFilesFrame2->setObjectName(QStringLiteral("AttachmFilesFrame2"));
@@ -233,6 +295,7 @@ QWidget *TPassEditDialog::createToolBar()
     TagToolBar->addSeparator();
     StatusCB = new QComboBox(TagToolBar);
     StatusCB->setObjectName(QStringLiteral("StatusCB"));
+    StatusCB->setItemDelegate(new TPassStatusDelegate(StatusCB));
     TagToolBar->addWidget(StatusCB);
     ReadOnlyCB = new QCheckBox(TagToolBar);
     ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));
@@ -462,6 +525,19 @@ bool TPassEditDialog::eventFilter(QObject *Watched, QEvent *Event)
         eventFilterResize(Watched, Event);
     if (Event->type() == QEvent::KeyPress && RowKey(Watched, *static_cast<QKeyEvent *>(Event)))
         return true;
+    if (PersonalSG && Watched == PersonalSG->viewport()) {
+        if (Event->type() == QEvent::MouseMove) {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            FieldsMouseMove(mouse->position().toPoint(), mouse->globalPosition().toPoint());
+        } else if (Event->type() == QEvent::Leave) {
+            ShowOrHidePopupHint(PopupHintHook, QPoint(), QString());
+        } else if (Event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            if (mouse->button() == Qt::LeftButton &&
+                PersonalSGMouseUp(mouse->position().toPoint(), mouse->modifiers()))
+                return true;
+        }
+    }
     if (Event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(Event);
         auto *widget = qobject_cast<QWidget *>(Watched);

@@ -20,10 +20,12 @@
 
 #include "app/utils/web_download.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -131,6 +133,12 @@ public:
     QString CellDisplayText(int Row) const;
     // The link a value cell holds (a mail or web address that is not masked), empty for none.
     QString LinkAtCell(int Row, int Column) const;
+    // The pointer moved over the grid's viewport: the hand over a link and the link's hint.
+    void FieldsMouseMove(QPoint Pos, QPoint Global);
+    // A click released over the grid: Ctrl+click opens the link under the pointer; true when taken.
+    bool PersonalSGMouseUp(QPoint Pos, Qt::KeyboardModifiers Modifiers);
+    // Where the grid's hints go (tests watch them); null shows them.
+    std::function<void(QPoint Global, const QString &Text)> PopupHintHook;
     void FieldsSelectCell(int Row, int Column);
     void FieldsSetEditText(int Row, int Column);
     void FieldsDblClick(int Row, int Column);
@@ -141,6 +149,9 @@ public:
     void PlaceRowControls();
     // The grid as high as its rows (and the tags over it), no higher than the window allows.
     void FitGridHeight();
+    // The height of all rows (and the tags over them): the most the splitter gives the grid.
+    int GridRowsHeight() const;
+    void LimitGridHeight();
     // Where Tab goes from the focused control; true when the walk took it.
     bool TabWalk(bool Back);
     // Enter, Up, Down and the page keys move between rows (from a row editor, the grid and the

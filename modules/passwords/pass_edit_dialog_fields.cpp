@@ -105,6 +105,7 @@ void TPassEditDialog::DelFieldBtnClick()
     if (def)
         FFieldDefs->DeleteField(id, false, false);
     FieldsModified = true;
+    LimitGridHeight();
     UpdateColumnWidths();
     UpdateButtons();
 }

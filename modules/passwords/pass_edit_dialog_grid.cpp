@@ -4,13 +4,18 @@
 
 #include "modules/passwords/pass_edit_dialog.h"
 
+#include "modules/passwords/pass_link_hint.h"
+
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/tagtext/url_scan.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/link_opening.h"
+#include "items/core/item_url.h"
 #include "items/modules/pass_entries.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -132,17 +137,8 @@ void TPassEditDialog::createGrid(QWidget *Parent)
             [this](QTableWidgetItem *Item) { FieldsSetEditText(Item->row(), Item->column()); });
     connect(PersonalSG, &QTableWidget::cellDoubleClicked, this,
             [this](int Row, int Column) { FieldsDblClick(Row, Column); });
-    // Over a link the pointer is a hand; Ctrl+click opens it.
+    // Over a link the pointer is a hand and a hint tells where it leads; Ctrl+click opens it.
     PersonalSG->setMouseTracking(true);
-    connect(PersonalSG, &QTableWidget::cellEntered, this, [this](int Row, int Column) {
-        PersonalSG->viewport()->setCursor(LinkAtCell(Row, Column).isEmpty() ? Qt::ArrowCursor
-                                                                            : Qt::PointingHandCursor);
-    });
-    connect(PersonalSG, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
-        const QString link = LinkAtCell(Row, Column);
-        if (!link.isEmpty() && (QApplication::keyboardModifiers() & Qt::ControlModifier))
-            OpenLinkTarget(link, QString(), true);
-    });
 
     // The controls on rows float over the grid as its siblings: inside the grid a click on one
     // would give the grid the focus and close an open cell editor first.
@@ -263,7 +259,38 @@ QString TPassEditDialog::LinkAtCell(int Row, int Column) const
     TPassEntryField *def = RowDefinition(Row);
     if (Column != 1 || !def || RowEditor(Row))
         return QString();
-    return Passwords::PassEditValueLink(PersonalSG->item(Row, 1)->text(), def->Masked());
+    const QString value = PersonalSG->item(Row, 1)->text();
+    // An item link is a link as it stands: no web scheme goes in front of it.
+    if (!def->Masked() && IsItemURL(value.trimmed()))
+        return value.trimmed();
+    return Passwords::PassEditValueLink(value, def->Masked());
+}
+
+void TPassEditDialog::FieldsMouseMove(QPoint Pos, QPoint Global)
+{
+    const QModelIndex index = PersonalSG->indexAt(Pos);
+    const QString link = index.isValid() ? LinkAtCell(index.row(), index.column()) : QString();
+    PersonalSG->viewport()->setCursor(link.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    ShowOrHidePopupHint(PopupHintHook, Global + QPoint(8, PersonalSG->font().pointSize() + 8),
+                        PassGridLinkHint(FDB, link));
+}
+
+bool TPassEditDialog::PersonalSGMouseUp(QPoint Pos, Qt::KeyboardModifiers Modifiers)
+{
+    if (!(Modifiers & Qt::ControlModifier))
+        return false;
+    const QModelIndex index = PersonalSG->indexAt(Pos);
+    const QString link = index.isValid() ? LinkAtCell(index.row(), index.column()) : QString();
+    if (link.isEmpty())
+        return false;
+    // The title's links are its tag editor's (it drops a link to a file that is gone when the user
+    // says so); the plain values here are mail and web addresses, which the file check passes.
+    try {
+        OpenLinkTarget(link, QString(), true);
+    } catch (const Exception &) {
+        // An answer about a missing file reaches no row: the value keeps its text.
+    }
+    return true;
 }
 
 QString TPassEditDialog::CellDisplayText(int Row) const
@@ -439,19 +466,37 @@ void TPassEditDialog::UpdateColumnWidths()
     PlaceRowControls();
 }
 
-void TPassEditDialog::FitGridHeight()
+int TPassEditDialog::GridRowsHeight() const
 {
+    // The rows count their own height plus the scroll area's frame.
     int rows = 2 * PersonalSG->frameWidth();
     for (int r = 0; r < PersonalSG->rowCount(); ++r)
         rows += PersonalSG->rowHeight(r);
     const int tags = ForTagsPan->isVisibleTo(this) ? ForTagsPan->sizeHint().height() : 0;
-    // The rows count their own height plus the scroll area's frame.
+    return rows + tags;
+}
+
+void TPassEditDialog::LimitGridHeight()
+{
+    // Dragging the splitter down never opens an empty space under the last row: the notes get it.
+    QWidget *grid = Splitter1->widget(0);
+    const int most = std::max(GridRowsHeight(), grid->minimumHeight());
+    grid->setMaximumHeight(most);
+    // Fewer rows: the notes take what the grid gives up (the splitter would leave it empty).
+    const QList<int> sizes = Splitter1->sizes();
+    if (sizes.value(0) > most)
+        Splitter1->setSizes({most, sizes.value(0) + sizes.value(1) - most});
+}
+
+void TPassEditDialog::FitGridHeight()
+{
+    LimitGridHeight();
     const QList<int> sizes = Splitter1->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total <= 0)
         return;
     // The notes keep at least a third of the page.
-    const int grid = std::min(rows + tags, total * 2 / 3);
+    const int grid = std::min(GridRowsHeight(), total * 2 / 3);
     Splitter1->setSizes({grid, total - grid});
 }
 
@@ -613,6 +658,23 @@ bool TPassEditDialog::RowKey(QObject *Watched, const QKeyEvent &Key)
             focusRow(FRows.GroupsRow);
         else
             return false;
+        return true;
+    }
+    // End in the grid (no value being edited) starts editing the current row's value again, caret
+    // at its end, as the grid would otherwise jump to the last column and stop editing.
+    if (Watched == PersonalSG && key == Qt::Key_End && PersonalSG->hasFocus()) {
+        const int row = PersonalSG->currentRow();
+        if (row < 0 || row >= FRows.GroupsRow)
+            return false;
+        if (TTagEditFrame *editor = RowEditor(row)) {
+            editor->RichViewEdit->setFocus(Qt::OtherFocusReason);
+            editor->RichViewEdit->moveCursor(QTextCursor::End);
+            return true;
+        }
+        PersonalSG->setCurrentCell(row, 1);
+        QTableWidgetItem *item = PersonalSG->item(row, 1);
+        if (item && (item->flags() & Qt::ItemIsEditable))
+            PersonalSG->editItem(item);
         return true;
     }
     // Enter in the grid goes to the next row, from the last one into the notes.

@@ -50,11 +50,10 @@ void TPassEditDialog::BuildTagButtons()
         delete child;
     TagsPnl->setFixedWidth(0);
     const QStringList tags = TagStripTags(FEntry->Tags(), Settings::Tags.Sort);
-    if (tags.isEmpty()) {
-        ForTagsPan->hide();
+    ForTagsPan->setVisible(!tags.isEmpty());
+    LimitGridHeight();
+    if (tags.isEmpty())
         return;
-    }
-    ForTagsPan->show();
     QFont font = TagsPnl->font();
     font.setPixelSize(ScaleToDPI(11));
     const QFontMetrics metrics(font);

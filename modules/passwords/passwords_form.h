@@ -9,6 +9,7 @@
 
 #include "app/widgets/base_forms.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -129,6 +130,8 @@ public:
     QLabel *EmptyLbl = nullptr;
 
     TDB *DB() const { return FDB; }
+    // Where the pane's hints go (tests watch them); null shows them.
+    std::function<void(QPoint Global, const QString &Text)> PopupHintHook;
     TPassEntryView &EntryView() const { return *FEntryView; }
     TPassEntryList &Entries() const;
     TPassEntryList &NewEntryList() const { return *FNewEntryList; }

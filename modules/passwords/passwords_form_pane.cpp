@@ -6,6 +6,7 @@
 #include "modules/passwords/passwords_form.h"
 #include "modules/passwords/core/pass_detail_rules.h"
 #include "modules/passwords/core/pass_list_rules.h"
+#include "modules/passwords/pass_link_hint.h"
 #include "modules/passwords/password_generator_dialog.h"
 #include "modules/passwords/passwords_services.h"
 #include "app/core/datetime.h"
@@ -21,6 +22,7 @@
 #include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/note_icon_images.h"
+#include "ui/common/popup_hints.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -141,6 +143,8 @@ public:
     QString TitleHTML;
     std::function<QString()> SearchWords;
     std::function<void(const QString &Link)> OpenLink;
+    // The pointer is over Link (empty: over no link, or gone); Global is where its hint goes.
+    std::function<void(QPoint Global, const QString &Link)> LinkHovered;
 
     QString LinkAt(QPoint Pos) const
     {
@@ -169,8 +173,15 @@ protected:
             unsetCursor();
         else
             setCursor(Qt::PointingHandCursor);
-        setToolTip(Settings::Options.DisableTooltips ? QString() : link);
+        if (LinkHovered)
+            LinkHovered(mapToGlobal(Event->position().toPoint() + QPoint(8, 16)), link);
         QLabel::mouseMoveEvent(Event);
+    }
+    void leaveEvent(QEvent *Event) override
+    {
+        if (LinkHovered)
+            LinkHovered(QPoint(), QString());
+        QLabel::leaveEvent(Event);
     }
     void mouseReleaseEvent(QMouseEvent *Event) override
     {
@@ -258,6 +269,11 @@ void TPasswordsForm::createDetailsPane()
     title->OpenLink = [this](const QString &Link) {
         if (TPassEntry *entry = FocusedEntry())
             openLink(*entry, pfTitle, Link);
+    };
+    title->LinkHovered = [this](QPoint Global, const QString &Link) {
+        // An item link shows what it leads to, read as the entry editor's grid reads it.
+        if (!Settings::Options.DisableTooltips)
+            ShowOrHidePopupHint(PopupHintHook, Global, PassTitleLinkHint(FDB, Link));
     };
     header->addWidget(PassNewLbl, 1);
     TagsPnl = new QWidget(PassNewPnl);

@@ -193,7 +193,9 @@ TEST_F(PassEditTest, SaveAndNewOpensTheNextEntryInTheSameGroup)
     const qint64 stored = first->EntryID;
     first->RowEditor(first->Rows().TitleRow)->LoadTagText(QStringLiteral("VPN"));
     first->FieldsSetEditText(first->Rows().TitleRow, 1);
-    const QSet<QWidget *> before = cardtest::ShownEditors<TPassEditDialog>();
+    // The first window goes: the next one may be made at its address.
+    QSet<QWidget *> before = cardtest::ShownEditors<TPassEditDialog>();
+    before.remove(first.data());
     QTest::mouseClick(first->SaveAndNewBtn, Qt::LeftButton);
     TPassEditDialog *next = cardtest::WaitForNewEditor<TPassEditDialog>(
         before, [](TPassEditDialog *E) { return E->Entry() != nullptr; });

@@ -36,7 +36,7 @@ class PasswordsFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("passwords.fdb"), db));
+        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("passwords.qrvl"), db));
         RegisterPassUndoKind();
         PassEntriesOffset = 0;
         // What the main window would do with a copied secret and a status text, kept for the test.

@@ -7,6 +7,8 @@
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
 #include "items/core/field_definitions.h"
+#include "items/core/item_url.h"
+#include "items/modules/item_texts.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/tab_text_button.h"
 #include "items/core/attachment_store.h"
@@ -378,6 +380,52 @@ TEST_F(PasswordsPaneTest, TheReferencesPageIsMadeForEachEntryShown)
     EXPECT_EQ(form->PassEntryEditPC->currentWidget(), form->AllNewTS);
 }
 
+TEST_F(PasswordsPaneTest, TheTitlesHintShowsTheTextOfALinkedItemOfThisDatabase)
+{
+    const qint64 bank = addEntry({{pfTitle, QStringLiteral("Bank")}, {pfUserName, QStringLiteral("ann")}});
+    const QString bankURL = MakeItemURL(db.get(), itPassEntry, bank, 0);
+    const QString goneURL = MakeItemURL(db.get(), itPassEntry, 987654, 0);
+    const QString otherURL = MakeItemURL(QStringLiteral("/elsewhere/other.qrvl"), itPassEntry, bank, 0);
+    const QString full = ItemFullTextByURL(*db, bankURL);
+    ASSERT_TRUE(full.contains(QStringLiteral("ann"))) << "the linked entry has a text";
+    const struct
+    {
+        QString link;
+        QString hint;
+    } cases[] = {
+        {bankURL, full},
+        {ItemLinkToStored(bankURL, db->DatabaseName()), full}, // the stored short form
+        {goneURL, QString()},
+        {otherURL, otherURL},
+    };
+    QList<qint64> entries;
+    for (const auto &c : cases) {
+        const qint64 id = addEntry({{pfUserName, QStringLiteral("x")}});
+        ASSERT_NO_FATAL_FAILURE(changeStored(id, [&c](TPassEntry &E) {
+            E.SetFieldByIDHTML(pfTitle, QStringLiteral(R"(<a href="%1">Bank</a> login)").arg(c.link));
+        }));
+        entries << id;
+    }
+    QStringList hints;
+    ASSERT_NO_FATAL_FAILURE(open());
+    form->PopupHintHook = [&hints](QPoint, const QString &Text) { hints << Text; };
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.link.toStdString());
+        ASSERT_NO_FATAL_FAILURE(showEntry(entries.at(i)));
+        const QRect title = form->PassNewLbl->contentsRect();
+        const QFontMetrics metrics(form->PassNewLbl->font());
+        // From off the title, so that the move onto the link is a move (the pointer may be there).
+        QTest::mouseMove(form->PassNewLbl, QPoint(1, 1));
+        hints.clear();
+        QTest::mouseMove(
+            form->PassNewLbl,
+            QPoint(title.left() + metrics.horizontalAdvance(QStringLiteral("Ba")), title.center().y() + 4));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !hints.isEmpty(); }));
+        EXPECT_EQ(hints.last().toStdString(), c.hint.toStdString());
+    }
+}
+
 TEST_F(PasswordsPaneTest, TheHeaderShowsTheIconAndOpensTheTitlesLink)
 {
     const qint64 id = addEntry({{pfUserName, QStringLiteral("sam")}});
@@ -400,14 +448,18 @@ TEST_F(PasswordsPaneTest, TheHeaderShowsTheIconAndOpensTheTitlesLink)
                         title.center().y() + 4);
     const QPoint offLink(title.left() + metrics.horizontalAdvance(QStringLiteral("Bank lo")),
                          title.center().y() + 4);
+    QStringList hints;
+    form->PopupHintHook = [&hints](QPoint, const QString &Text) { hints << Text; };
+    QTest::mouseMove(form->PassNewLbl, offLink);
     QTest::mouseMove(form->PassNewLbl, onLink);
     ASSERT_TRUE(
         qrvltest::waitUntil([&] { return form->PassNewLbl->cursor().shape() == Qt::PointingHandCursor; }));
-    EXPECT_EQ(form->PassNewLbl->toolTip(), QStringLiteral("https://bank.example.invalid/"));
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints.last(), QStringLiteral("https://bank.example.invalid/"));
     QTest::mouseMove(form->PassNewLbl, offLink);
     ASSERT_TRUE(
         qrvltest::waitUntil([&] { return form->PassNewLbl->cursor().shape() != Qt::PointingHandCursor; }));
-    EXPECT_TRUE(form->PassNewLbl->toolTip().isEmpty());
+    EXPECT_TRUE(hints.last().isEmpty()) << "the hint goes";
     // A click opens the link under the mouse and nothing elsewhere.
     QStringList opened;
     SetOpenLinkTargetHandler([&opened](const QString &Link) { opened << Link; });
