@@ -57,6 +57,7 @@ TODAY_TODO = "Journey parcel pick-up"
 PASSWORD_ENTRY = "Journey harbour bank"
 EDITOR_ENTRY = "Journey ferry pass"
 EDITOR_USER = "anna.ferry"
+PASSWORD_GROUP = "Journey ferries"
 CONTACT = "Anna Journey"
 CONTACT_ADDRESS = "anna@journey.invalid"
 # Typed into the contact list's quick-add row.
@@ -2201,6 +2202,7 @@ class Journey:
         a.type_keys(EDITOR_USER)
         a.wait("the user name typed into its row", lambda: self.row_value(grid, "User name") == EDITOR_USER, WINDOW)
         self.shot("password-editor")
+        self.password_group(editor, grid)
         self.press(editor, "push button", "OK")
         a.wait_gone(editor, "the entry editor after OK", WINDOW)
         def card():
@@ -2216,6 +2218,36 @@ class Journey:
         a.wait("the entry's user name in its pane",
                lambda: next((t for t in a.find_all(self.main, "text") if a.text_of(t) == EDITOR_USER), None), WINDOW)
         self.shot("password-editor-stored")
+
+    def password_group(self, editor, grid):
+        a = self.a
+        self.step("the editor's groups button: the membership dialog's Add opens the group dialog; the group named "
+                  "there is listed, ticked and OK puts it into the editor's groups row")
+        self.press(editor, "push button", "Groups")
+        groups = self.window("dialog", "Groups")
+        self.press(groups, "push button", "Add")
+        dialog = self.window("dialog", "Password group")
+        name = self.control(dialog, "text", "Group name")
+        self.keyboard_to_program(name)
+        a.type_keys(PASSWORD_GROUP)
+        a.wait("the group's name typed", lambda: a.text_of(name) == PASSWORD_GROUP, WINDOW)
+        self.shot("password-group")
+        self.press(dialog, "push button", "OK")
+        a.wait_gone(dialog, "the group dialog after OK", WINDOW)
+        tree = self.control(groups, "tree", "Groups")
+
+        def tick():
+            t = tree.queryTable()
+            row = next((r for r in range(t.nRows) for c in range(t.nColumns)
+                        if a.name(t.getAccessibleAt(r, c)) == PASSWORD_GROUP), None)
+            return t.getAccessibleAt(row, 0) if row is not None else None
+        box = a.wait("the new group in the membership dialog", tick, WINDOW)
+        self.click(box)
+        a.wait("the new group ticked", lambda: a.checked(tick()), WINDOW)
+        self.press(groups, "push button", "OK")
+        a.wait_gone(groups, "the membership dialog after OK", WINDOW)
+        a.wait("the group in the editor's groups row", lambda: self.row_value(grid, "Groups") == PASSWORD_GROUP,
+               WINDOW)
 
     def row_value(self, grid, name):
         """The value cell beside the name cell called name in a two-column grid, as text."""
