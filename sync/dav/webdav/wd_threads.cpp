@@ -146,8 +146,15 @@ QString TWDProgressThread::run(IWebDAVClient &client)
         ++o.Attempts;
         if (!encipher) {
             o.ETag = client.Put(o.Href, *o.Stream);
+        } else if (!o.Stream->isSequential()) {
+            // Enciphered as the request reads it: no second copy on disk, and the cipher runs while
+            // the bytes go out.
+            const std::unique_ptr<QIODevice> enciphered =
+                MakeWebDAVEncipheringReader(m_owner.EncryptionPassword(), *o.Stream);
+            o.ETag = client.Put(o.Href, *enciphered);
         } else {
-            // Enciphered into a file, so the upload never holds the whole file in memory.
+            // A stream of unknown size is enciphered into a file first, so the request has a length
+            // and can be sent again after a login challenge, and never holds the file in memory.
             QTemporaryFile enciphered;
             wdtOpenTemporary(enciphered);
             m_owner.EncryptStream(*o.Stream, enciphered);

@@ -16,8 +16,15 @@
 #include <memory>
 #include <thread>
 
+class QIODevice;
 class TWDObject;
 class TWebDAV;
+
+// The stored file EncryptStream writes, made as it is read from source's current position on
+// (source must outlive it). The upload worker sends it without a temporary file; when source has a
+// known size so has the reader, and it seeks back to its start for a request sent again. Defined
+// with the cipher (webdav_cipher.cpp).
+std::unique_ptr<QIODevice> MakeWebDAVEncipheringReader(const QString &password, QIODevice &source);
 
 class TWDWorker
 {
@@ -58,9 +65,10 @@ private:
     IWebDAVClient *m_client = nullptr;
 };
 
-// Download or upload of one file, enciphered through a temporary file when the owner has an
-// encryption password. Progress is 64-bit; the position reaches the total only when everything,
-// deciphering included, is done.
+// Download or upload of one file with the owner's encryption password, when it has one: enciphered as
+// it is sent (through a temporary file only from a source of unknown size), deciphered from the
+// temporary file the download went to. Progress is 64-bit; the position reaches the total only when
+// everything, deciphering included, is done.
 class TWDProgressThread : public TWDWorker
 {
 public:
