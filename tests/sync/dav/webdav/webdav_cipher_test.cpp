@@ -3,6 +3,7 @@
 // Failure messages of these tests never print a password, key or check value.
 
 #include "sync/dav/webdav/webdav.h"
+#include "sync/dav/webdav/wd_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -296,3 +298,40 @@ TEST_F(WebDAVCipherTest, CutOrDamagedFilesFailCleanly)
 }
 
 } // namespace
+
+// The reader an upload sends gives the stored file as it is read, whatever the size of each read,
+// and the same bytes again after a seek back to its start (a request sent again after a login
+// challenge).
+TEST_F(WebDAVCipherTest, TheUploadReaderGivesTheStoredFileInAnyReadSizes)
+{
+    TWebDAV dav;
+    dav.SetEncryptionPassword(wctPassword);
+    for (const WctSize &size : wctSizes) {
+        const QByteArray plain = wctPlain(size.plain, size.last);
+        const QByteArray stored = encipher(dav, plain);
+        for (const qint64 chunk : {qint64(1), qint64(7), qint64(4096), qint64(65537), qint64(1) << 21}) {
+            SCOPED_TRACE(testing::Message() << size.plain << " bytes read " << chunk << " at a time");
+            QBuffer source;
+            source.setData(plain);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            std::unique_ptr<QIODevice> reader = MakeWebDAVEncipheringReader(wctPassword, source);
+            ASSERT_TRUE(reader && reader->isOpen());
+            EXPECT_EQ(reader->size(), size.stored);
+            QByteArray got;
+            bool rewound = chunk != 7;
+            while (true) {
+                const QByteArray piece = reader->read(chunk);
+                if (piece.isEmpty())
+                    break;
+                got += piece;
+                if (!rewound && got.size() > size.stored / 2) {
+                    // Half way through: back to the start, as a resent request does.
+                    rewound = true;
+                    ASSERT_TRUE(reader->seek(0));
+                    got.clear();
+                }
+            }
+            EXPECT_TRUE(got == stored) << "the reader's bytes differ from the stored file's";
+        }
+    }
+}
