@@ -1,6 +1,7 @@
 #include "sync/dav/webdav/wd_object.h"
 
 #include "app/core/xml_document.h"
+#include "sync/dav/request/dav_urls.h"
 #include "sync/dav/webdav/webdav.h"
 
 #include <QRegularExpression>
@@ -57,14 +58,6 @@ const TXMLNode *wdlSuccessfulProp(const TXMLNode &response)
     return nullptr;
 }
 
-// Scheme, host and port decide where credentials may go; the default port counts as given.
-bool wdlSameServer(const QUrl &a, const QUrl &b)
-{
-    const int defaultPort = a.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
-}
-
 // The absolute href of a response element without trailing "/", or empty when it has none or names
 // a resource on another server (which is never asked for, so no login reaches it).
 QString wdlHref(const TXMLNode &response, const QUrl &base)
@@ -77,7 +70,7 @@ QString wdlHref(const TXMLNode &response, const QUrl &base)
             base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
         href = server.toString(QUrl::FullyEncoded) +
                (href.startsWith(u'/') ? QString() : QStringLiteral("/")) + href;
-    } else if (!wdlSameServer(QUrl(href), base)) {
+    } else if (!SameOrigin(href, base.toString(QUrl::FullyEncoded))) {
         return QString();
     }
     while (href.endsWith(u'/'))
@@ -250,6 +243,7 @@ void TWDObject::SetChildrenFromListing(const QByteArray &answer, const QString &
         if (!prop)
             continue;
         auto child = std::make_unique<TWDObject>(href, this);
+        child->m_tree = m_tree;
         child->ReadProperties(*prop);
         m_children->push_back(std::move(child));
     }

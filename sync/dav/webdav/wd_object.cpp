@@ -36,9 +36,16 @@ void TWDObject::requireCollection(const char *message) const
         throw EWebDAVError(QString::fromLatin1(message));
 }
 
+void TWDObject::loadChildrenOnFirstUse() const
+{
+    if (!m_children && m_tree)
+        m_tree->LoadChildren(const_cast<TWDObject &>(*this));
+}
+
 int TWDObject::GetChildCount() const
 {
     requireCollection("Object is not collection and has no childs");
+    loadChildrenOnFirstUse();
     if (!m_children)
         throw EWebDAVError(QStringLiteral("The children of %1 are not loaded").arg(Href));
     return int(m_children->size());
@@ -74,9 +81,8 @@ int TWDObject::GetFileCount(bool recursive) const
     return files;
 }
 
-TWDObject &TWDObject::addChild(const QString &name, bool collection)
+QString TWDObject::childHref(const QString &name) const
 {
-    requireCollection("Object is not collection");
     // Joined as plain text and encoded once, so a "%" or "#" in the name stays part of it.
     QUrl url(Href, QUrl::StrictMode);
     QString path = url.path(QUrl::FullyDecoded);
@@ -86,8 +92,15 @@ TWDObject &TWDObject::addChild(const QString &name, bool collection)
     QString href = url.toString(QUrl::FullyEncoded);
     while (href.endsWith(u'/'))
         href.chop(1);
+    return href;
+}
 
-    auto child = std::make_unique<TWDObject>(href, this);
+TWDObject &TWDObject::addChild(const QString &name, bool collection)
+{
+    requireCollection("Object is not collection");
+    loadChildrenOnFirstUse();
+    auto child = std::make_unique<TWDObject>(childHref(name), this);
+    child->m_tree = m_tree;
     child->IsCollection = collection;
     const TDateTime now = qrvl::QDateTimeToDateTime(QDateTime::currentDateTimeUtc());
     child->LastModified = now;

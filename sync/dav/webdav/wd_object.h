@@ -1,9 +1,10 @@
 #pragma once
 
 // One node of the WebDAV resource tree: a folder (collection) or a file. A node owns its loaded
-// children; the tree belongs to the thread that loads it. The transfer fields (Operation, Stream,
-// Data, ErrorText, Attempts, IsNew and the events) are changed by TWDQueue under its lock and by
-// the worker that runs for the node. A node leaves its queue when it is freed, but the transfer
+// children; the tree belongs to the thread that loads it. A node of a client's tree (TWebDAV::GetRoot
+// and what grows from it) loads its children through that client on first use. The transfer fields
+// (Operation, Stream, Data, ErrorText, Attempts, IsNew and the events) are changed by TWDQueue under its lock
+// and by the worker that runs for the node. A node leaves its queue when it is freed, but the transfer
 // threads must first end a worker that runs for it: a worker never outlives its node.
 
 #include "app/core/datetime.h"
@@ -70,8 +71,10 @@ public:
     // The name: the last path segment of Href, percent-decoded.
     QString GetName() const;
 
-    // Children of a collection. They must have been loaded (SetChildrenFromListing or children
-    // added here); on a file these raise "Object is not collection and has no childs".
+    // Children of a collection; on a file these raise "Object is not collection and has no childs".
+    // A node of a client's tree loads them on first use (TWebDAV::LoadChildren, which raises when
+    // the request fails); any other node must have them already (SetChildrenFromListing, or
+    // children added here).
     bool ChildrenLoaded() const { return m_children.has_value(); }
     int GetChildCount() const;
     TWDObject *GetChild(int index) const;
@@ -88,8 +91,9 @@ public:
     void ReadProperties(const TXMLNode &prop);
 
     // A child named name, made here without asking the server (its folder is made by MKCOL, its
-    // file by the upload that follows); a new folder starts with no children. Raises "Object is
-    // not collection" on a file.
+    // file by the upload that follows); a new folder starts with no children. A node of a client's
+    // tree whose children were not loaded loads them first, so the new child does not hide the
+    // others. Raises "Object is not collection" on a file.
     TWDObject &AddNewFolder(const QString &name);
     TWDObject &AddNewFile(const QString &name);
 
@@ -103,6 +107,10 @@ private:
     friend class TWebDAV;
     TWDObject &addChild(const QString &name, bool collection);
     void requireCollection(const char *message) const;
+    // The Href of a child named name: the decoded path joined with it and encoded once.
+    QString childHref(const QString &name) const;
+    // A cache fill, hence const: the children of a tree node are read when first asked for.
+    void loadChildrenOnFirstUse() const;
     // Takes the queued (not the running) operations of every node below this one out of their
     // queue, so freeing a tree cancels what runs without starting what waits.
     void unqueueChildren();
@@ -114,6 +122,9 @@ private:
     // The client whose workers have run for this node: freeing the node waits for its worker there.
     // Set on the owner's thread when an operation is queued; cleared by that client's destructor.
     TWebDAV *m_owner = nullptr;
+    // The client whose tree this node belongs to, which loads its children; none for a node made
+    // on its own.
+    TWebDAV *m_tree = nullptr;
 };
 
 // The body of every PROPFIND of the tree, byte for byte.

@@ -1,9 +1,14 @@
 #pragma once
 
-// The WebDAV file-store client of the cloud sync: the cloud-file cipher and the transfer workers. The
-// resource tree is TWDObject (wd_object.h), the transfer queue TWDQueue (wd_queue.h), the workers
-// TWDProgressThread and TWDDeleteThread (wd_threads.h); requests go through IWebDAVClient
-// (webdav_client.h).
+// The WebDAV file-store client of the cloud sync: the base folder and its login, the resource tree,
+// the cloud-file cipher and the transfer workers. The tree is TWDObject (wd_object.h), the transfer
+// queue TWDQueue (wd_queue.h), the workers TWDProgressThread and TWDDeleteThread (wd_threads.h);
+// requests go through IWebDAVClient (webdav_client.h).
+//
+// Settings and clients. The owner's own client (a TIdWebDAV: pre-emptive Basic, 10240-byte buffers)
+// serves the tree's loads, MKCOL and the immediate Delete on the owner's thread. The setters below
+// change it and make the workers' factory anew from it, so a worker that starts afterwards has the
+// same login, proxy, CA file and log; a worker already running keeps what it started with.
 //
 // Cloud-file format, kept exactly so that files other installations wrote still read: 16 bytes MD5
 // of the password's UTF-8 bytes in clear, then AES-256-CBC of the plain bytes with key = SHA-256 of
@@ -33,8 +38,10 @@
 // after the operation ended (the wait returned, OnDone ran, or WaitForIdle).
 
 #include "app/core/exception.h"
+#include "app/utils/internet_http.h"
 #include "sync/dav/webdav/wd_object.h"
 #include "sync/dav/webdav/webdav_client.h"
+#include "sync/dav/webdav/webdav_request_client.h"
 
 #include <QString>
 
@@ -64,11 +71,51 @@ public:
     // password into EncryptionPassword and leave cancel false to check again, or set cancel.
     using TWrongPasswordEvent = std::function<void(TWebDAV &sender, bool &cancel)>;
 
+    // The traffic of the owner's client and of every worker, secrets masked; called on the thread
+    // that sends, several at once.
+    using TLogEvent = std::function<void(const QString &text)>;
+
     TWebDAV();
     // Cancels the operations (CancelOperations) before anything is freed.
     ~TWebDAV();
     TWebDAV(const TWebDAV &) = delete;
     TWebDAV &operator=(const TWebDAV &) = delete;
+
+    // The base folder, an absolute encoded URL (characters that may not stand in a URL are encoded);
+    // a "/" is added when it has none. Another folder frees the tree (a transfer running for one of
+    // its nodes is cancelled first, as freeing a node does); the same one keeps it.
+    void SetURL(const QString &url);
+    QString URL() const { return m_url; }
+    // The login sent to the base folder's scheme, host and port only.
+    void SetUserName(const QString &userName);
+    void SetPassword(const QString &password);
+    // Pre-emptive Basic (the default) or answering a Basic or Digest challenge (TIdWebDAV).
+    void SetAuthentication(bool inProcessAuthentication, bool preemptiveBasic);
+    void SetProxy(const TProxySettings &proxy);
+    // A PEM file of the CAs trusted in place of the system's; empty: the system's.
+    void SetCAFile(const QString &path);
+    // Time-outs of the owner's client and the workers' in milliseconds; 0 keeps the request layer's.
+    void SetTimeouts(int connectMs, int readMs);
+    void SetOnLog(TLogEvent handler);
+
+    // The root of the tree: the base folder, read by a Depth 0 PROPFIND on the first call; null when
+    // the answer names no resource. A failed request raises and leaves no root, so the next call
+    // asks again. The tree stays until SetURL with another folder, Refresh or destruction. Its
+    // collections load their children on first use (TWDObject::GetChildCount and the like), through
+    // the owner's client, on the thread that asks.
+    TWDObject *GetRoot();
+    // Frees the tree, reads the root again and then the children of every collection below it.
+    void Refresh();
+    // Loads the children of folder and of every collection below it, depth first.
+    void LoadTree(TWDObject &folder);
+    // A Depth 1 PROPFIND of folder replaces its children. On failure it raises and the children are
+    // left unloaded, to be asked for again on next use: an empty list would read as a folder whose
+    // files were all deleted. Raises "Object is not collection and has no childs" on a file.
+    void LoadChildren(TWDObject &folder);
+    // MKCOL of name below folder, then the new, empty child. A folder whose children were not loaded
+    // loads them first, so they are not hidden behind the new one. Raises "Object is not
+    // collection" on a file.
+    TWDObject &CreateFolder(TWDObject &folder, const QString &name);
 
     // Empty: files are stored in plain.
     QString EncryptionPassword() const;
@@ -86,8 +133,9 @@ public:
     // (checked before anything is written).
     bool DecryptStream(QIODevice &source, QIODevice &destination);
 
-    // Where the clients come from: the owner's own (the immediate Delete) and one per worker. Set
-    // before the first operation.
+    // Replaces where the clients come from (tests, another transport): one per worker, and the
+    // owner's own requests then go through one client made by it. Set before the first operation;
+    // the setters above do not undo it.
     void SetClientFactory(TWebDAVClientFactory factory);
     // Given to a node that has none of its own when its worker starts. Set before the first
     // operation: the workers read them.
@@ -128,6 +176,17 @@ private:
     friend class TWDObject;
     friend class TWDWorker;
     struct TDoneToken;
+    // The factory made from the owner's client, replaced under a lock as the settings change.
+    struct TSettingsFactory;
+    class TOwnClient;
+
+    // The client of the owner's own requests: the owner's, or one made by a factory that replaced
+    // the settings-made one.
+    IWebDAVClient &ownClient();
+    std::unique_ptr<IWebDAVClient> makeOwnClient();
+    TWebDAVClientFactory makeSettingsFactory();
+    void settingsChanged();
+    TIdWebDAV &http() { return m_main->HTTP(); }
 
     void queueOperation(TWDObject &object, TWDOperation operation, QIODevice *stream, const QVariant &data,
                         bool wait, bool uploadNew, const QString &name, TWDObject **made);
@@ -149,8 +208,14 @@ private:
     // One password question at a time; the others wait and then try the new password.
     std::mutex m_questionLock;
 
-    TWebDAVClientFactory m_factory;
-    std::unique_ptr<IWebDAVClient> m_client;
+    QString m_url;
+    std::unique_ptr<TWebDAVRequestClient> m_main = makeMainClient();
+    std::shared_ptr<TSettingsFactory> m_settings;
+    TWebDAVClientFactory m_factory = makeSettingsFactory();
+    // What the immediate Delete sends through: it forwards to ownClient.
+    std::unique_ptr<IWebDAVClient> m_client = makeOwnClient();
+    // Made by a factory set with SetClientFactory, for the owner's own requests.
+    std::unique_ptr<IWebDAVClient> m_replacedClient;
     std::unique_ptr<TWDQueue> m_queue;
     // The worker lock and what it guards.
     mutable std::mutex m_workerLock;
@@ -158,4 +223,9 @@ private:
     std::vector<std::unique_ptr<TWDWorker>> m_workers;
     std::map<const TWDObject *, std::shared_ptr<TDoneToken>> m_tokens;
     std::set<TWDObject *> m_known;
+    // Last, so it is freed before the clients and locks; the destructor's body has already ended
+    // every operation, so no node waits for a worker here.
+    std::unique_ptr<TWDObject> m_root;
+
+    static std::unique_ptr<TWebDAVRequestClient> makeMainClient();
 };
