@@ -305,7 +305,7 @@ void THTTPClient::perform(const QString &method, const QString &url, const TBody
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH,
                          ServerLogin == TServerLogin::PreemptiveBasic
                              ? long(CURLAUTH_BASIC)
-                             : long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+                             : long(CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM));
     }
     if (OnTraffic) {
         curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, httpTraceTraffic);

@@ -65,7 +65,7 @@ public:
     bool Cookies = false;
 
     // The server login. PreemptiveBasic sends Basic credentials with the first request;
-    // Challenge sends none until a 401 names Basic or Digest, then repeats the request (its body
+    // Challenge sends none until a 401 names Basic, Digest or NTLM, then repeats the request (its body
     // too) with them. Credentials go only to the scheme, host and port of the request's own URL:
     // never after a redirect to another host or port, nor from https down to http.
     enum class TServerLogin : quint8 { None, PreemptiveBasic, Challenge };

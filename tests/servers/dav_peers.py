@@ -17,6 +17,8 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
   /elsewhere?to=URL 302 to URL (another host, or down to http)
   /close            Content-Length 1000, 10 bytes, then the connection closes
   /digest           401 with a Digest challenge unless the request carries Digest credentials
+  /ntlm             401 with an NTLM challenge unless the request carries an NTLM message (the
+                    handshake is not completed: the log shows what the client answered)
   /foreignhref      207 listing a file on another host
   /set-cookie       200 with a session cookie
   /noetag/NAME      PUT: 201 without an ETag; PROPFIND: 207 with getetag "noetag-NAME"
@@ -123,6 +125,8 @@ class Script(PeerHandler):
                 challenge = 'Digest realm="%s", nonce="%s", qop="auth", algorithm=MD5' % (REALM, os.urandom(8).hex())
                 return self.answer(401, "login", "text/plain", {"WWW-Authenticate": challenge})
             return self.answer(207, MULTISTATUS_EMPTY, xml)
+        if path == "/ntlm":
+            return self.answer(401, "login", "text/plain", {"WWW-Authenticate": "NTLM"})
         if path.startswith("/noetag/"):
             if method == "PUT":
                 return self.answer(201, "", "text/plain")

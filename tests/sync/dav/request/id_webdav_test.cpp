@@ -144,6 +144,27 @@ TEST_F(DavRequest, ADigestChallengeSendsTheBodyAgainByteForByte)
     EXPECT_TRUE(listing.data().contains("getetag") || listing.data().contains("resourcetype"));
 }
 
+// A server that asks for NTLM gets the client's negotiate message (the handshake's first step; no
+// peer here completes it), not the password in Basic form.
+TEST_F(DavRequest, AnNtlmChallengeIsAnsweredWithTheNegotiateMessage)
+{
+    auto dav = client(true);
+    QBuffer answer;
+    answer.open(QIODevice::WriteOnly);
+    try {
+        dav->Propfind(script("/ntlm"), QStringLiteral("0"), nullptr, &answer);
+    } catch (const Exception &) {
+        // The scripted origin refuses every answer: the 401 may come back as an error.
+    }
+    const QList<QJsonObject> requests = seen("/ntlm");
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests[0].value("authorization").toString(), "");
+    const QString login = requests[1].value("authorization").toString();
+    ASSERT_TRUE(login.startsWith("NTLM ")) << "no NTLM answer";
+    const QByteArray message = QByteArray::fromBase64(login.mid(5).toLatin1());
+    EXPECT_TRUE(message.startsWith(QByteArray("NTLMSSP\0\1\0\0\0", 12))) << "not a negotiate message";
+}
+
 TEST_F(DavRequest, NineRedirectsAreFollowedAndTheTenthComesBack)
 {
     auto dav = client();
