@@ -37,7 +37,6 @@ class QSplitter;
 class QStackedWidget;
 class QTableWidget;
 class QTimer;
-class QToolBar;
 class QToolButton;
 class QAction;
 class TAttachmFilesFrame;
@@ -51,6 +50,7 @@ class TPassEntryFieldList;
 class TPassEntryList;
 class TTabTextButton;
 class TTagEditFrame;
+class TTagToolBarFrame;
 class TUndoStack;
 
 class TPassEditDialog : public TItemEditorWindow
@@ -76,7 +76,7 @@ public:
     QWidget *PersonalTS = nullptr;
     QWidget *AttachmTS = nullptr;
     QWidget *ReferencesTS = nullptr;
-    QToolBar *TagToolBar = nullptr;
+    TTagToolBarFrame *TagToolBarFrame1 = nullptr;
     QAction *SelectTagsAC = nullptr;
     QAction *AddFieldAC = nullptr;
     QAction *EditFieldAC = nullptr;
