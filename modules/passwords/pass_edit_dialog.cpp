@@ -41,7 +41,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -504,13 +506,35 @@ bool TPassEditDialog::eventFilter(QObject *Watched, QEvent *Event)
     if (Event->type() == QEvent::KeyPress && RowKey(Watched, *static_cast<QKeyEvent *>(Event)))
         return true;
     if (PersonalSG && Watched == PersonalSG->viewport()) {
-        if (Event->type() == QEvent::MouseMove) {
+        if (Event->type() == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(Event);
-            FieldsMouseMove(mouse->position().toPoint(), mouse->globalPosition().toPoint());
+            const QModelIndex index = PersonalSG->indexAt(mouse->position().toPoint());
+            FDragRow = mouse->button() == Qt::LeftButton && index.isValid() && index.column() == 0 &&
+                               index.row() < FRows.GroupsRow && !EditorReadOnly()
+                           ? index.row()
+                           : -1;
+            FDragStart = mouse->position().toPoint();
+        } else if (Event->type() == QEvent::MouseMove) {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            if (FDragRow >= 0 && (mouse->buttons() & Qt::LeftButton) &&
+                std::abs(mouse->position().toPoint().y() - FDragStart.y()) >=
+                    QApplication::startDragDistance())
+                PersonalSG->viewport()->setCursor(Qt::SizeVerCursor);
+            else
+                FieldsMouseMove(mouse->position().toPoint(), mouse->globalPosition().toPoint());
         } else if (Event->type() == QEvent::Leave) {
             ShowOrHidePopupHint(PopupHintHook, QPoint(), QString());
         } else if (Event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(Event);
+            const int from = std::exchange(FDragRow, -1);
+            if (mouse->button() == Qt::LeftButton && from >= 0 &&
+                std::abs(mouse->position().toPoint().y() - FDragStart.y()) >=
+                    QApplication::startDragDistance()) {
+                PersonalSG->viewport()->setCursor(Qt::ArrowCursor);
+                const QModelIndex over = PersonalSG->indexAt(mouse->position().toPoint());
+                MoveRow(from, over.isValid() ? over.row() : -1);
+                return true;
+            }
             if (mouse->button() == Qt::LeftButton &&
                 PersonalSGMouseUp(mouse->position().toPoint(), mouse->modifiers()))
                 return true;
