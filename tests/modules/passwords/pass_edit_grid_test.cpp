@@ -408,4 +408,28 @@ TEST_F(PassEditGridTest, ARowDraggedByItsNameTakesItsNewPlaceForEveryEntry)
     }
 }
 
+TEST_F(PassEditGridTest, TheRowsOfAReadOnlyEntryCannotBeDragged)
+{
+    const qint64 entry =
+        addEntry({{801, QStringLiteral("Mail")}, {805, QStringLiteral("https://mail.example.org")}});
+    {
+        TPassEntryList list(db.get(), false);
+        list.Load(QString::number(entry));
+        list.Get(0)->SetStatusReadOnly(true);
+        list.Get(0)->Store(false);
+    }
+    QPointer<TPassEditDialog> editor = openEditor(entry);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->EditorReadOnly());
+    const QList<qint32> before = pegRowFields(editor);
+    QTableWidget *grid = editor->PersonalSG;
+    const QPoint from = grid->visualItemRect(grid->item(rowOf(editor, 805), 0)).center();
+    const QPoint to = grid->visualItemRect(grid->item(rowOf(editor, 802), 0)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), to);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(pegRowFields(editor), before);
+    EXPECT_FALSE(editor->FieldOrderChanged);
+}
+
 } // namespace
