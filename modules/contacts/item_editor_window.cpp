@@ -5,6 +5,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/tab_text_button.h"
 #include "app/widgets/window_look.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/window_utils.h"
@@ -424,4 +425,37 @@ void ConnectPageButtons(QStackedWidget *Stack,
                                  other->setChecked(Stack->currentWidget() == shown);
                              }
                          });
+}
+
+void CaptionPageButtons(std::initializer_list<TPageCaption> Pages)
+{
+    for (const TPageCaption &page : Pages) {
+        page.Button->setText(LangText(page.Text));
+        page.Button->setAccessibleName(page.Button->text());
+        page.Button->setFixedWidth(page.Button->fontMetrics().horizontalAdvance(page.Button->text()) +
+                                   ScaleToDPI(20));
+    }
+}
+
+QWidget *AddTagStripRow(QWidget *Parent, QBoxLayout *Column)
+{
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
+    auto *panel = new QWidget(Parent);
+    panel->setObjectName(QStringLiteral("TagsPnl"));
+    panel->setFixedSize(0, ScaleToDPI(26));
+    strip->addWidget(panel);
+    strip->addStretch(1);
+    Column->addLayout(strip);
+    return panel;
+}
+
+void BindSelectTagsButton(TTagToolBarFrame *Bar, QAction *SelectTags)
+{
+    QAction *button = Bar->SelectTagsBtn;
+    button->setVisible(true);
+    button->setEnabled(SelectTags->isEnabled());
+    QObject::connect(button, &QAction::triggered, SelectTags, &QAction::trigger);
+    QObject::connect(SelectTags, &QAction::changed, button,
+                     [SelectTags, button] { button->setEnabled(SelectTags->isEnabled()); });
 }

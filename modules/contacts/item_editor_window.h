@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@ class QToolButton;
 class TDB;
 class TFieldGrid;
 class TQRVLItem;
+class TTabTextButton;
 class TTagEditFrame;
 class TTagToolBarFrame;
 
@@ -159,3 +161,17 @@ bool NoItemHoldsField(TDB *DB, bool Groups, qint32 idField);
 void ConnectPageButtons(QStackedWidget *Stack,
                         const std::vector<std::pair<QAbstractButton *, QWidget *>> &Pages,
                         const std::function<void(QWidget *Page)> &Show);
+
+// A page button and the language text of its caption.
+struct TPageCaption
+{
+    TTabTextButton *Button;
+    int Text;
+};
+// The page buttons captioned in the current language, named so for a screen reader, each as wide
+// as its caption.
+void CaptionPageButtons(std::initializer_list<TPageCaption> Pages);
+// The panel that an editor's tag chips fill from the left, on a row of its own added to Column.
+QWidget *AddTagStripRow(QWidget *Parent, QBoxLayout *Column);
+// The formatting bar's tags button shown; it runs SelectTags and follows its enabled state.
+void BindSelectTagsButton(TTagToolBarFrame *Bar, QAction *SelectTags);

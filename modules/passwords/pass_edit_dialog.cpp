@@ -21,6 +21,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAction>
@@ -38,8 +39,11 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
+
+#include <cstdlib>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -230,13 +234,9 @@ void TPassEditDialog::createControls()
     // The entry's tags stand over the grid, on a line of their own.
     ForTagsPan = new QWidget(gridPan);
     ForTagsPan->setObjectName(QStringLiteral("ForTagsPan"));
-    auto *tagRow = new QHBoxLayout(ForTagsPan);
-    tagRow->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
-    TagsPnl = new QWidget(ForTagsPan);
-    TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
-    TagsPnl->setFixedSize(0, ScaleToDPI(26));
-    tagRow->addWidget(TagsPnl);
-    tagRow->addStretch(1);
+    auto *tagRow = new QVBoxLayout(ForTagsPan);
+    tagRow->setContentsMargins(0, 0, 0, 0);
+    TagsPnl = AddTagStripRow(ForTagsPan, tagRow);
     ForTagsPan->hide();
     gridLayout->addWidget(ForTagsPan);
     gridLayout->addWidget(PersonalSG);
@@ -277,34 +277,20 @@ void TPassEditDialog::createControls()
 
 QWidget *TPassEditDialog::createToolBar()
 {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("ToolBarPan"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
-    row->setSpacing(ScaleToDPI(4));
-    TagToolBar = new QToolBar(bar);
-    TagToolBar->setObjectName(QStringLiteral("TagToolBarFrame1"));
-    TagToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    SelectTagsAC = TagToolBar->addAction(QString(), this, [this] { SelectTagsClick(); });
+    // The formatting bar formats the title row or the notes, whichever is in use, and carries the
+    // editor's tag, field, status and read-only commands.
+    TagToolBarFrame1 = new TTagToolBarFrame(this);
+    TagToolBarFrame1->setObjectName(QStringLiteral("TagToolBarFrame1"));
+    SelectTagsAC = new QAction(this);
     SelectTagsAC->setObjectName(QStringLiteral("SelectTagsAC"));
-    TagToolBar->addSeparator();
-    AddFieldAC = TagToolBar->addAction(QString(), this, [this] { AddFieldMIClick(); });
-    AddFieldAC->setObjectName(QStringLiteral("AddField"));
-    EditFieldAC = TagToolBar->addAction(QString(), this, [this] { EditFieldBtnClick(); });
-    EditFieldAC->setObjectName(QStringLiteral("EditField"));
-    TagToolBar->addSeparator();
-    StatusCB = new QComboBox(TagToolBar);
-    StatusCB->setObjectName(QStringLiteral("StatusCB"));
+    connect(SelectTagsAC, &QAction::triggered, this, [this] { SelectTagsClick(); });
+    BindSelectTagsButton(TagToolBarFrame1, SelectTagsAC);
+    std::tie(AddFieldAC, EditFieldAC, StatusCB, ReadOnlyCB) =
+        AddFieldBarItems(TagToolBarFrame1, "EditField",
+                         {[this] { AddFieldMIClick(); }, [this] { EditFieldBtnClick(); },
+                          [this](int Index) { StatusCBChange(Index); }, [this] { ReadOnlyCBClick(); }});
     StatusCB->setItemDelegate(new TPassStatusDelegate(StatusCB));
-    TagToolBar->addWidget(StatusCB);
-    ReadOnlyCB = new QCheckBox(TagToolBar);
-    ReadOnlyCB->setObjectName(QStringLiteral("ReadOnlyCB"));
-    TagToolBar->addWidget(ReadOnlyCB);
-    row->addWidget(TagToolBar);
-    row->addStretch(1);
-    connect(StatusCB, &QComboBox::activated, this, [this](int Index) { StatusCBChange(Index); });
-    connect(ReadOnlyCB, &QCheckBox::clicked, this, [this] { ReadOnlyCBClick(); });
-    return bar;
+    return TagToolBarFrame1;
 }
 
 void TPassEditDialog::LanguageChanged()
@@ -314,18 +300,12 @@ void TPassEditDialog::LanguageChanged()
     CancelBtn->setText(LangText(pedTxtCancel));
     SaveAndNewBtn->setText(LangText(pedTxtSaveAndNew));
     DeleteBtn->setText(LangText(DeletedView ? pedTxtRestore : pedTxtDelete));
-    struct TTab
-    {
-        TTabTextButton *Button;
-        int Text;
-    };
-    for (const TTab &t : {TTab{PersonalTabBtn, pedTxtPersonal}, TTab{AttachmTabBtn, pedTxtAttachments},
-                          TTab{ReferencesTabBtn, pedTxtReferences}}) {
-        t.Button->setText(LangText(t.Text));
-        t.Button->setAccessibleName(t.Button->text());
-        t.Button->setFixedWidth(t.Button->fontMetrics().horizontalAdvance(t.Button->text()) + ScaleToDPI(20));
-    }
+    CaptionPageButtons({{PersonalTabBtn, pedTxtPersonal},
+                        {AttachmTabBtn, pedTxtAttachments},
+                        {ReferencesTabBtn, pedTxtReferences}});
     SelectTagsAC->setText(LangText(pedTxtSelectTags));
+    // The bar's tags button shows only its picture: a screen reader names it by what it does.
+    TagToolBarFrame1->SetItemAccessibleName(TagToolBarFrame1->SelectTagsBtn, SelectTagsAC->text());
     AddFieldAC->setText(LangText(pedTxtAddField));
     EditFieldAC->setText(LangText(pedTxtEditField));
     ReadOnlyCB->setText(LangText(pedTxtReadOnly));
@@ -526,13 +506,35 @@ bool TPassEditDialog::eventFilter(QObject *Watched, QEvent *Event)
     if (Event->type() == QEvent::KeyPress && RowKey(Watched, *static_cast<QKeyEvent *>(Event)))
         return true;
     if (PersonalSG && Watched == PersonalSG->viewport()) {
-        if (Event->type() == QEvent::MouseMove) {
+        if (Event->type() == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(Event);
-            FieldsMouseMove(mouse->position().toPoint(), mouse->globalPosition().toPoint());
+            const QModelIndex index = PersonalSG->indexAt(mouse->position().toPoint());
+            FDragRow = mouse->button() == Qt::LeftButton && index.isValid() && index.column() == 0 &&
+                               index.row() < FRows.GroupsRow && !EditorReadOnly()
+                           ? index.row()
+                           : -1;
+            FDragStart = mouse->position().toPoint();
+        } else if (Event->type() == QEvent::MouseMove) {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            if (FDragRow >= 0 && (mouse->buttons() & Qt::LeftButton) &&
+                std::abs(mouse->position().toPoint().y() - FDragStart.y()) >=
+                    QApplication::startDragDistance())
+                PersonalSG->viewport()->setCursor(Qt::SizeVerCursor);
+            else
+                FieldsMouseMove(mouse->position().toPoint(), mouse->globalPosition().toPoint());
         } else if (Event->type() == QEvent::Leave) {
             ShowOrHidePopupHint(PopupHintHook, QPoint(), QString());
         } else if (Event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(Event);
+            const int from = std::exchange(FDragRow, -1);
+            if (mouse->button() == Qt::LeftButton && from >= 0 &&
+                std::abs(mouse->position().toPoint().y() - FDragStart.y()) >=
+                    QApplication::startDragDistance()) {
+                PersonalSG->viewport()->setCursor(Qt::ArrowCursor);
+                const QModelIndex over = PersonalSG->indexAt(mouse->position().toPoint());
+                MoveRow(from, over.isValid() ? over.row() : -1);
+                return true;
+            }
             if (mouse->button() == Qt::LeftButton &&
                 PersonalSGMouseUp(mouse->position().toPoint(), mouse->modifiers()))
                 return true;

@@ -37,7 +37,6 @@ class QSplitter;
 class QStackedWidget;
 class QTableWidget;
 class QTimer;
-class QToolBar;
 class QToolButton;
 class QAction;
 class TAttachmFilesFrame;
@@ -51,6 +50,7 @@ class TPassEntryFieldList;
 class TPassEntryList;
 class TTabTextButton;
 class TTagEditFrame;
+class TTagToolBarFrame;
 class TUndoStack;
 
 class TPassEditDialog : public TItemEditorWindow
@@ -76,7 +76,7 @@ public:
     QWidget *PersonalTS = nullptr;
     QWidget *AttachmTS = nullptr;
     QWidget *ReferencesTS = nullptr;
-    QToolBar *TagToolBar = nullptr;
+    TTagToolBarFrame *TagToolBarFrame1 = nullptr;
     QAction *SelectTagsAC = nullptr;
     QAction *AddFieldAC = nullptr;
     QAction *EditFieldAC = nullptr;
@@ -165,6 +165,11 @@ public:
     void EditFieldBtnClick();
     void DelFieldBtnClick();
     void MoveBtnClick(int Direction);
+    // The grid's own row move: a field row dragged by its name onto another field row takes that
+    // place, the rows between move up or down by one.
+    void MoveRow(int From, int To);
+    // A row was moved by the grid: the new order is stored on OK.
+    void FieldsRowMoved();
     void PassGenBtnClick();
     void MaskBtnClick();
     // Stands in for the generator's dialog when set (tests): the password it gives.
@@ -209,6 +214,11 @@ private:
     QWidget *tabStop(Passwords::TPassEditStop Stop) const;
     Passwords::TPassEditPlace placeOf(QWidget *Focus) const;
     void focusRow(int Row);
+    // The row and its neighbour change places with their texts, definitions and tag editors.
+    void exchangeRows(int Row, int Other);
+    // A press on a field row's name, then a drag: the row to move and where the press was.
+    int FDragRow = -1;
+    QPoint FDragStart;
     // The first membership of a new entry made in Group, unless it already has one.
     static void WriteFirstMembership(TDB &DB, qint64 Group, qint64 Entry);
 

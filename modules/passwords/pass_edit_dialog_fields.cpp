@@ -110,36 +110,62 @@ void TPassEditDialog::DelFieldBtnClick()
     UpdateButtons();
 }
 
+void TPassEditDialog::exchangeRows(int Row, int Other)
+{
+    {
+        const QSignalBlocker quiet(PersonalSG);
+        for (int column = 0; column < 2; ++column) {
+            // The tag editors go with their cells; their texts are kept in the cells.
+            PersonalSG->removeCellWidget(Row, column);
+            PersonalSG->removeCellWidget(Other, column);
+            QTableWidgetItem *first = PersonalSG->takeItem(Row, column);
+            QTableWidgetItem *second = PersonalSG->takeItem(Other, column);
+            PersonalSG->setItem(Row, column, second);
+            PersonalSG->setItem(Other, column, first);
+        }
+    }
+    FRows = Passwords::PassEditRowsAfterMove(FRows, Row, Other);
+    // The tag editors are made again over their new cells, from the texts kept in the cells.
+    for (int r : {Row, Other}) {
+        TPassEntryField *def = RowDefinition(r);
+        if (def &&
+            (def->idField() == Passwords::passEditTitleID || def->idField() == Passwords::passEditUserNameID))
+            ShowRowEditor(r);
+    }
+}
+
 void TPassEditDialog::MoveBtnClick(int Direction)
 {
     const int row = PersonalSG->currentRow();
     const int other = row + Direction;
     if (row < 0 || other < 0 || other >= FRows.GroupsRow || row >= FRows.GroupsRow)
         return;
-    {
-        const QSignalBlocker quiet(PersonalSG);
-        for (int column = 0; column < 2; ++column) {
-            // The tag editors go with their cells; their texts are kept in the cells.
-            PersonalSG->removeCellWidget(row, column);
-            PersonalSG->removeCellWidget(other, column);
-            QTableWidgetItem *first = PersonalSG->takeItem(row, column);
-            QTableWidgetItem *second = PersonalSG->takeItem(other, column);
-            PersonalSG->setItem(row, column, second);
-            PersonalSG->setItem(other, column, first);
-        }
-    }
-    FRows = Passwords::PassEditRowsAfterMove(FRows, row, other);
-    // The tag editors are made again over their new cells, from the texts kept in the cells.
-    for (int r : {row, other}) {
-        TPassEntryField *def = RowDefinition(r);
-        if (def &&
-            (def->idField() == Passwords::passEditTitleID || def->idField() == Passwords::passEditUserNameID))
-            ShowRowEditor(r);
-    }
+    exchangeRows(row, other);
     FieldOrderChanged = true;
     PersonalSG->setCurrentCell(other, PersonalSG->currentColumn() < 0 ? 1 : PersonalSG->currentColumn());
     UpdateButtons();
     PlaceRowControls();
+}
+
+void TPassEditDialog::MoveRow(int From, int To)
+{
+    if (From < 0 || To < 0 || From >= FRows.GroupsRow || To >= FRows.GroupsRow || From == To)
+        return;
+    // An open cell editor hands its text to its cell before the cells change places.
+    PersonalSG->setCurrentIndex(QModelIndex());
+    // The rows between move one place towards the dragged row's old place.
+    const int step = To > From ? 1 : -1;
+    for (int row = From; row != To; row += step)
+        exchangeRows(row, row + step);
+    FieldsRowMoved();
+    PersonalSG->setCurrentCell(To, 1);
+    UpdateButtons();
+    PlaceRowControls();
+}
+
+void TPassEditDialog::FieldsRowMoved()
+{
+    FieldOrderChanged = true;
 }
 
 void TPassEditDialog::PassGenBtnClick()

@@ -23,7 +23,6 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolBar>
 
 // ---- tags
 

@@ -180,7 +180,8 @@ void TPasswordsForm::createControls()
     ShowPassEntryTimer->setSingleShot(true);
     ShowPassEntryTimer->setInterval(250);
     connect(ShowPassEntryTimer, &QTimer::timeout, this, [this] {
-        ShowFocusedEntry(true);
+        // The focus came to the entry: rows built for it a moment ago are still true.
+        ShowFocusedEntry(TPaneShow::Again);
         UpdateStatusText();
     });
     CopiedTimer = new QTimer(this);
@@ -445,6 +446,7 @@ void TPasswordsForm::LanguageChanged()
     TSyncForm::LanguageChanged();
     // Date columns and field names read differently now.
     ++FEntriesGeneration;
+    FLastDetailBuild = {};
     if (FDB && FDB->Connected() && FEntryView->Fields().Count() == 0)
         FEntryView->Load(0);
     const int findField = Settings::Passwords.FindField;

@@ -7,6 +7,8 @@
 // list is rebuilt from the passwords core's decisions. Masked values show as bullets unless the
 // user asks to see them. UI thread only.
 
+#include "modules/passwords/core/pass_detail_rules.h"
+
 #include "app/widgets/base_forms.h"
 
 #include <QPoint>
@@ -166,9 +168,21 @@ public:
     void UpdateStatusText();
     void UpdateFindLabel();
     QString StatusText() const { return FStatusText; }
-    void ShowFocusedEntry(bool Force);
-    // The field rows (one per filled field), the groups and the notes of the focused entry.
-    void BuildEntryDetails();
+    // How the pane shows the focused entry: only when it is another one (IfOther); again, though the
+    // rows of an entry built less than two seconds ago stay as they are (Again, when the focus comes
+    // back to it); or rebuilt at once because what the pane shows has changed (Changed).
+    enum class TPaneShow { IfOther, Again, Changed };
+    void ShowFocusedEntry(TPaneShow How);
+    // Force: Changed, else IfOther.
+    void ShowFocusedEntry(bool Force) { ShowFocusedEntry(Force ? TPaneShow::Changed : TPaneShow::IfOther); }
+    // The field rows (one per filled field), the groups and the notes of the focused entry. Unless
+    // Forced, a build of the entry built last less than two seconds ago is left out while the
+    // search box does not have the focus.
+    void BuildEntryDetails(bool Forced = true);
+    // The pane's clock in milliseconds (tests set their own); null: a steady clock.
+    std::function<qint64()> PaneTick;
+    // How many times the pane's rows were built (tests watch it).
+    int DetailBuilds() const { return FDetailBuilds; }
     void UpdateEntryTitle(TPassEntry *Entry);
     void BuildTagStrip();
     // Sizes the page buttons to their captions, checks the shown page's, and hides the attachments
@@ -291,6 +305,10 @@ private:
     TDB *FDB;
     // The entry whose details the pane shows (0 for none), so that the same one is not rebuilt.
     qint64 FShownEntryID = 0;
+    // The entry and the tick of the last build of the rows; reloads and language changes clear it,
+    // as the rows they would keep show what has changed.
+    Passwords::TDetailBuild FLastDetailBuild;
+    int FDetailBuilds = 0;
     bool FNotesFilling = false;
     // The files list has a page of its own (else the strip shows on the fields page).
     bool FAttachmentsPage = false;

@@ -311,6 +311,8 @@ void TPasswordsForm::ReloadEntries(const QString &SelIDs, bool KeepListed)
         return;
     setLoading(true);
     ShowPassEntryTimer->stop();
+    // The entries are read again: the next build shows what they hold now.
+    FLastDetailBuild = {};
     if (FScrollToID != 0)
         FPendingSelection = QStringList{QString::number(FScrollToID)};
     else if (!SelIDs.isEmpty())

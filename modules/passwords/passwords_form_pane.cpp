@@ -42,6 +42,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace Passwords;
 
@@ -472,7 +473,7 @@ bool TPasswordsForm::DetailTwoColumnsShown() const
     return PassNewCol2Pan && !PassNewCol2Pan->isHidden();
 }
 
-void TPasswordsForm::ShowFocusedEntry(bool Force)
+void TPasswordsForm::ShowFocusedEntry(TPaneShow How)
 {
     ShowPassEntryTimer->stop();
     if (!isVisible())
@@ -485,11 +486,11 @@ void TPasswordsForm::ShowFocusedEntry(bool Force)
     PreviewLbl->setVisible(!entry);
     PreviewLbl->setText(FindCB->text().isEmpty() ? LangText(paneTxtNothingShown) : QString());
     const qint64 id = entry ? entry->idItem() : 0;
-    if (id == FShownEntryID && !Force)
+    if (id == FShownEntryID && How == TPaneShow::IfOther)
         return;
     FShownEntryID = id;
     UpdateEntryTitle(entry);
-    BuildEntryDetails();
+    BuildEntryDetails(How != TPaneShow::Again);
     loadDetailPages(entry);
     const TTreeNode *node = EntriesModel->nodeOf(PassEntriesVT->currentIndex());
     const bool newLine = node && IsNewEntryKind(node->kind);
@@ -699,13 +700,24 @@ void TPasswordsForm::addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked)
     PassNewAdditPan->layout()->addWidget(row);
 }
 
-void TPasswordsForm::BuildEntryDetails()
+void TPasswordsForm::BuildEntryDetails(bool Forced)
 {
     TPassEntry *entry = FocusedEntry();
     PassNewSB->setVisible(entry);
-    paneClearLayout(PassNewAdditPan->layout(), 0);
+    // Without an entry the rows stay, hidden: the entry shown again soon after keeps them.
     if (!entry)
         return;
+    const qint64 now = PaneTick ? PaneTick()
+                                : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count();
+    if (Passwords::DetailBuildSkipped(FLastDetailBuild, entry->idItem(), now, Forced, FindCB->hasFocus())) {
+        FitDetailNotes(false);
+        return;
+    }
+    FLastDetailBuild = {entry->idItem(), now};
+    ++FDetailBuilds;
+    paneClearLayout(PassNewAdditPan->layout(), 0);
     QList<TDetailFieldValue> values;
     TPassEntryFieldList &definitions = Entries().Fields();
     for (int i = 0; i < definitions.Count(); ++i) {

@@ -65,4 +65,10 @@ TDetailPage DetailPageShown(TDetailPage Asked, bool AttachmentsPage, bool Refere
     return Asked;
 }
 
+bool DetailBuildSkipped(const TDetailBuild &Last, qint64 Entry, qint64 Now, bool Forced, bool SearchFocused)
+{
+    return !Forced && !SearchFocused && Entry != 0 && Entry == Last.Entry && Now >= Last.Tick &&
+           Now - Last.Tick < DetailRebuildPause;
+}
+
 } // namespace Passwords

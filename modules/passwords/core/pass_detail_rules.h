@@ -62,4 +62,16 @@ QList<int> DetailTagWidths(const QList<int> &TextWidths, int Padding, int Fixed,
 enum TDetailPage { dpFields, dpAttachments, dpReferences };
 TDetailPage DetailPageShown(TDetailPage Asked, bool AttachmentsPage, bool References);
 
+// The last build of the pane's rows: the entry (0: none yet) and the tick it ran at (ms).
+struct TDetailBuild
+{
+    qint64 Entry = 0;
+    qint64 Tick = 0;
+};
+// A build of the same entry less than DetailRebuildPause ms after the last one is left out while
+// the focus is not in the search box (whose typing changes the highlights) — unless it is Forced
+// because what the rows show has changed.
+inline constexpr qint64 DetailRebuildPause = 2000;
+bool DetailBuildSkipped(const TDetailBuild &Last, qint64 Entry, qint64 Now, bool Forced, bool SearchFocused);
+
 } // namespace Passwords

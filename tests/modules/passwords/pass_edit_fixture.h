@@ -9,6 +9,7 @@
 
 #include "modules/passwords/pass_edit_dialog.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTableWidget>

@@ -9,6 +9,7 @@
 #include "app/widgets/link_opening.h"
 #include "items/core/item_url.h"
 #include "items/modules/item_texts.h"
+#include "items/modules/pass_entries.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -333,6 +334,102 @@ TEST_F(PassEditGridTest, TheStatusListFramesTheChosenItemAndGreysADisabledBox)
     box->setEnabled(true);
     EXPECT_NE(grey, plain);
     EXPECT_EQ(firstInkColumn(grey, grey.pixelColor(1, 1)), ink);
+}
+
+// The field ids of the editor's rows, in the grid's order.
+QList<qint32> pegRowFields(TPassEditDialog *Editor)
+{
+    QList<qint32> ids;
+    for (int row = 0; row < Editor->Rows().GroupsRow; ++row)
+        ids << (Editor->RowDefinition(row) ? Editor->RowDefinition(row)->idField() : 0);
+    return ids;
+}
+
+TEST_F(PassEditGridTest, ARowDraggedByItsNameTakesItsNewPlaceForEveryEntry)
+{
+    const struct
+    {
+        const char *what;
+        qint32 dragged;
+        qint32 onto; // 0: the groups row
+        QList<qint32> order;
+    } cases[] = {
+        {"the address above the user name", 805, 802, {801, 805, 802, 803}},
+        {"the user name below the address", 802, 805, {801, 803, 805, 802}},
+        {"onto the groups row: nothing moves", 803, 0, {801, 802, 803, 805}},
+    };
+    for (const auto &c : cases) {
+        {
+            // Every case starts from the standard order.
+            TPassEntryFieldList defs(db.get());
+            defs.LoadAll();
+            qint32 position = 0;
+            for (qint32 id : {801, 802, 803, 805})
+                if (TBaseField *def = defs.FindField(id))
+                    def->SetIndex(position++);
+            defs.Store(false);
+        }
+        const qint64 entry = addEntry({{801, QStringLiteral("Mail")},
+                                       {802, QStringLiteral("ann")},
+                                       {805, QStringLiteral("https://mail.example.org")}});
+        QPointer<TPassEditDialog> editor = openEditor(entry);
+        ASSERT_TRUE(editor) << c.what;
+        ASSERT_EQ(pegRowFields(editor), (QList<qint32>{801, 802, 803, 805})) << c.what;
+        QTableWidget *grid = editor->PersonalSG;
+        const int onto = c.onto ? rowOf(editor, c.onto) : editor->Rows().GroupsRow;
+        const QPoint from = grid->visualItemRect(grid->item(rowOf(editor, c.dragged), 0)).center();
+        const QPoint to = grid->visualItemRect(grid->item(onto, 0)).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(grid->viewport(), (from + to) / 2);
+        QTest::mouseMove(grid->viewport(), to);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_EQ(pegRowFields(editor), c.order) << c.what;
+        EXPECT_EQ(editor->FieldOrderChanged, c.onto != 0) << c.what;
+        EXPECT_EQ(editor->Rows().UserNameRow, c.order.indexOf(802)) << c.what;
+        EXPECT_EQ(editor->Rows().URLRow, c.order.indexOf(805)) << c.what;
+        EXPECT_EQ(editor->RowValue(editor->Rows().UserNameRow), QStringLiteral("ann")) << c.what;
+        editor->OKBtn->click();
+        ASSERT_TRUE(cardtest::EditorGone(editor)) << c.what;
+
+        TPassEntryFieldList defs(db.get());
+        defs.LoadEnabled();
+        QList<qint32> stored;
+        for (const QString &id : defs.GetEnabledID().split(u','))
+            if (const qint32 field = id.toInt(); field != 899)
+                stored << field;
+        EXPECT_EQ(stored, c.order) << c.what << ": a fresh load of the definitions";
+        // Another entry shows its rows in the new order as well.
+        const qint64 other = addEntry({{801, QStringLiteral("Forum")}});
+        editor = openEditor(other);
+        ASSERT_TRUE(editor) << c.what;
+        EXPECT_EQ(pegRowFields(editor), c.order) << c.what;
+        EXPECT_EQ(storedValue(entry, 802), QStringLiteral("ann")) << c.what;
+        delete editor.data();
+    }
+}
+
+TEST_F(PassEditGridTest, TheRowsOfAReadOnlyEntryCannotBeDragged)
+{
+    const qint64 entry =
+        addEntry({{801, QStringLiteral("Mail")}, {805, QStringLiteral("https://mail.example.org")}});
+    {
+        TPassEntryList list(db.get(), false);
+        list.Load(QString::number(entry));
+        list.Get(0)->SetStatusReadOnly(true);
+        list.Get(0)->Store(false);
+    }
+    QPointer<TPassEditDialog> editor = openEditor(entry);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->EditorReadOnly());
+    const QList<qint32> before = pegRowFields(editor);
+    QTableWidget *grid = editor->PersonalSG;
+    const QPoint from = grid->visualItemRect(grid->item(rowOf(editor, 805), 0)).center();
+    const QPoint to = grid->visualItemRect(grid->item(rowOf(editor, 802), 0)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), to);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(pegRowFields(editor), before);
+    EXPECT_FALSE(editor->FieldOrderChanged);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "modules/passwords/pass_field_dialog.h"
 #include "modules/passwords/password_generator_dialog.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_toolbar_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QComboBox>
@@ -41,7 +42,7 @@ TEST_F(PassEditTest, ANewEntryWithAMaskedFieldASuggestedUserNameAndAGeneratedPas
         QTest::keyClick(Dialog->TypeCB, Qt::Key_Down);
         QTest::mouseClick(Dialog->OKBtn, Qt::LeftButton);
     });
-    QWidget *addButton = editor->TagToolBar->widgetForAction(editor->AddFieldAC);
+    QWidget *addButton = editor->TagToolBarFrame1->TBXToolbar1->widgetForAction(editor->AddFieldAC);
     ASSERT_NE(addButton, nullptr);
     QTest::mouseClick(addButton, Qt::LeftButton);
     ASSERT_TRUE(allAnswered());

@@ -672,4 +672,64 @@ TEST_F(PasswordsPaneTest, ATagTypedIntoThePanesEditorsJoinsTheEntrysTags)
     EXPECT_TRUE(form->TagsPnl->findChildren<QToolButton *>(QStringLiteral("TagBtn")).isEmpty());
 }
 
+TEST_F(PasswordsPaneTest, TheSameEntryIsNotRebuiltWithinTwoSecondsUnlessForcedOrSearching)
+{
+    using TShow = TPasswordsForm::TPaneShow;
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Mail")}, {pfPassword, QStringLiteral("pw-old")}});
+    qint64 now = 100000;
+    ASSERT_NO_FATAL_FAILURE(open());
+    form->PaneTick = [&now] { return now; };
+    ASSERT_NO_FATAL_FAILURE(showEntry(id));
+    const struct
+    {
+        const char *what;
+        qint64 after; // ms since the last build
+        TShow how;
+        bool searchFocused;
+        bool languageChanged;
+        bool rebuilt;
+    } cases[] = {
+        {"the focus back soon after", 500, TShow::Again, false, false, false},
+        {"the focus back just before the pause ends", 1999, TShow::Again, false, false, false},
+        {"the focus back once the pause is over", 2000, TShow::Again, false, false, true},
+        {"while the search box has the focus", 500, TShow::Again, true, false, true},
+        {"forced: the entry changed", 500, TShow::Changed, false, false, true},
+        {"after a language change", 500, TShow::Again, false, true, true},
+    };
+    for (const auto &c : cases) {
+        // Every case starts from a build just now.
+        form->ShowFocusedEntry(TShow::Changed);
+        TPassEntry *entry = form->FocusedEntry();
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->idItem(), id);
+        entry->SetFieldByID(pfPassword, QStringLiteral("pw-old"));
+        form->ShowFocusedEntry(TShow::Changed);
+        ASSERT_NE(secretEdit(pfPassword), nullptr) << c.what;
+        ASSERT_EQ(secretEdit(pfPassword)->text(), QStringLiteral("pw-old")) << c.what;
+        const int builds = form->DetailBuilds();
+        // What the entry holds changes behind the pane's back.
+        entry->SetFieldByID(pfPassword, QStringLiteral("pw-new"));
+        if (c.searchFocused) {
+            QApplication::setActiveWindow(form->window());
+            form->FindCB->setFocus();
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FindCB->hasFocus(); })) << c.what;
+        }
+        if (c.languageChanged)
+            form->LanguageChanged();
+        now += c.after;
+        // The language change reads the entries again: the pane looks at the entry read now.
+        ASSERT_NE(form->FocusedEntry(), nullptr) << c.what;
+        if (c.languageChanged)
+            form->FocusedEntry()->SetFieldByID(pfPassword, QStringLiteral("pw-new"));
+        form->ShowFocusedEntry(c.how);
+        EXPECT_EQ(form->DetailBuilds(), builds + (c.rebuilt ? 1 : 0)) << c.what;
+        ASSERT_NE(secretEdit(pfPassword), nullptr) << c.what;
+        EXPECT_EQ(secretEdit(pfPassword)->text(),
+                  c.rebuilt ? QStringLiteral("pw-new") : QStringLiteral("pw-old"))
+            << c.what;
+        if (c.searchFocused)
+            form->PassEntriesVT->setFocus();
+    }
+}
+
 } // namespace

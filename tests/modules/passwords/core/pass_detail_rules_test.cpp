@@ -153,4 +153,30 @@ TEST(PassDetailRulesTest, TagButtonsShrinkTogetherToTheRoom)
     }
 }
 
+TEST(PassDetailRules, ARebuildOfTheSameEntryWithinThePauseIsLeftOut)
+{
+    const TDetailBuild last{42, 10000};
+    const struct
+    {
+        const char *name;
+        qint64 entry;
+        qint64 now;
+        bool forced;
+        bool searchFocused;
+        bool skipped;
+    } cases[] = {
+        {"same entry, soon after", 42, 10500, false, false, true},
+        {"same entry, last millisecond of the pause", 42, 11999, false, false, true},
+        {"same entry, pause over", 42, 12000, false, false, false},
+        {"another entry", 43, 10500, false, false, false},
+        {"forced", 42, 10500, true, false, false},
+        {"search box focused", 42, 10500, false, true, false},
+        {"clock went back", 42, 9000, false, false, false},
+        {"no entry", 0, 10500, false, false, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DetailBuildSkipped(last, c.entry, c.now, c.forced, c.searchFocused), c.skipped) << c.name;
+    EXPECT_FALSE(DetailBuildSkipped(TDetailBuild{}, 0, 0, false, false)) << "nothing built yet";
+}
+
 } // namespace
