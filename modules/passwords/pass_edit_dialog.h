@@ -32,6 +32,7 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QTableWidgetItem;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -131,6 +132,8 @@ public:
     void SetRowValue(int Row, const QString &Value);
     // What the value cell shows: a masked value as ten bullets unless the mask button shows it.
     QString CellDisplayText(int Row) const;
+    // A new value cell, which tells a screen reader what the grid draws: a masked value as bullets.
+    QTableWidgetItem *NewValueItem(const QString &Value) const;
     // The link a value cell holds (a mail or web address that is not masked), empty for none.
     QString LinkAtCell(int Row, int Column) const;
     // The pointer moved over the grid's viewport: the hand over a link and the link's hint.

@@ -43,7 +43,7 @@ void TPassEditDialog::AddFieldMIClick()
         auto *name = new QTableWidgetItem(def->Name());
         name->setData(Qt::UserRole + 1, QVariant::fromValue(reinterpret_cast<quintptr>(def)));
         PersonalSG->setItem(row, 0, name);
-        PersonalSG->setItem(row, 1, new QTableWidgetItem(FEntry->GetFieldByID(def->idField())));
+        PersonalSG->setItem(row, 1, NewValueItem(FEntry->GetFieldByID(def->idField())));
     }
     FRows.GroupsRow += 1;
     FieldsModified = true;

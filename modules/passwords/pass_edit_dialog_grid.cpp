@@ -40,6 +40,26 @@
 
 namespace {
 
+// The value cell: its accessible text is what the grid draws, so a masked value never reaches the
+// accessibility bus in clear (the edit itself holds the value for the editor).
+class PegValueItem : public QTableWidgetItem
+{
+public:
+    PegValueItem(const TPassEditDialog &Dialog, const QString &Value)
+        : QTableWidgetItem(Value), m_dialog(Dialog)
+    {
+    }
+    QVariant data(int Role) const override
+    {
+        if (Role == Qt::AccessibleTextRole && tableWidget())
+            return m_dialog.CellDisplayText(row());
+        return QTableWidgetItem::data(Role);
+    }
+
+private:
+    const TPassEditDialog &m_dialog;
+};
+
 constexpr int pegDefinitionRole = Qt::UserRole + 1;
 
 class TPassEditCellDelegate : public QStyledItemDelegate
@@ -226,7 +246,7 @@ void TPassEditDialog::appendRow(TPassEntryField *Def, const QString &Value)
     auto *name = new QTableWidgetItem(Def ? Def->Name() : QString());
     name->setData(pegDefinitionRole, QVariant::fromValue(reinterpret_cast<quintptr>(Def)));
     PersonalSG->setItem(row, 0, name);
-    PersonalSG->setItem(row, 1, new QTableWidgetItem(Value));
+    PersonalSG->setItem(row, 1, NewValueItem(Value));
     if (Def &&
         (Def->idField() == Passwords::passEditTitleID || Def->idField() == Passwords::passEditUserNameID))
         ShowRowEditor(row);
@@ -291,6 +311,11 @@ bool TPassEditDialog::PersonalSGMouseUp(QPoint Pos, Qt::KeyboardModifiers Modifi
         // An answer about a missing file reaches no row: the value keeps its text.
     }
     return true;
+}
+
+QTableWidgetItem *TPassEditDialog::NewValueItem(const QString &Value) const
+{
+    return new PegValueItem(*this, Value);
 }
 
 QString TPassEditDialog::CellDisplayText(int Row) const

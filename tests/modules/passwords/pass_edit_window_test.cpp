@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -44,9 +45,17 @@ TEST_F(PassEditTest, MaskedValuesShowTenBulletsUntilTheMaskButtonShowsThem)
         if (show)
             QTest::mouseClick(editor->MaskBtn, Qt::LeftButton);
         EXPECT_EQ(Settings::Passwords.ShowPassword, show);
-        for (const auto &r : rows)
+        for (const auto &r : rows) {
             EXPECT_EQ(editor->CellDisplayText(rowOf(editor, r.field)), show ? r.shown : r.hidden)
                 << r.field << (show ? " shown" : " hidden");
+            // A screen reader hears what the grid draws, never a masked value in clear.
+            QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(editor->PersonalSG);
+            ASSERT_TRUE(grid && grid->tableInterface());
+            QAccessibleInterface *cell = grid->tableInterface()->cellAt(rowOf(editor, r.field), 1);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->text(QAccessible::Name), show ? r.shown : r.hidden)
+                << r.field << (show ? " shown" : " hidden") << " to a screen reader";
+        }
     }
     // The open cell editor of a masked value loses its password character with the button.
     QTest::mouseClick(editor->MaskBtn, Qt::LeftButton);
