@@ -217,25 +217,12 @@ void TContEditDialog::createToolBar()
     SelectTagsAC = new QAction(this);
     SelectTagsAC->setObjectName(QStringLiteral("SelectTagsAC"));
     connect(SelectTagsAC, &QAction::triggered, this, [this] { SelectTagsACExecute(); });
-    // The bar's own tags button runs the action and follows its enabled state.
-    QAction *tagsBtn = TagToolBarFrame1->SelectTagsBtn;
-    tagsBtn->setVisible(true);
-    tagsBtn->setEnabled(SelectTagsAC->isEnabled());
-    connect(tagsBtn, &QAction::triggered, SelectTagsAC, &QAction::trigger);
-    connect(SelectTagsAC, &QAction::changed, tagsBtn,
-            [this, tagsBtn] { tagsBtn->setEnabled(SelectTagsAC->isEnabled()); });
+    BindSelectTagsButton(TagToolBarFrame1, SelectTagsAC);
     std::tie(AddField, EditFields, StatusCB, ReadOnlyCB) =
         AddFieldBarItems(TagToolBarFrame1, "EditFields",
                          {[this] { AddFieldBtnClick(); }, [this] { EditFieldsBtnClick(); },
                           [this](int Index) { StatusCBChange(Index); }, [this] { ReadOnlyCBClick(); }});
-    auto *strip = new QHBoxLayout;
-    strip->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
-    TagsPnl = new QWidget(ForTagsPan);
-    TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
-    TagsPnl->setFixedSize(0, ScaleToDPI(26));
-    strip->addWidget(TagsPnl);
-    strip->addStretch(1);
-    column->addLayout(strip);
+    TagsPnl = AddTagStripRow(ForTagsPan, column);
 }
 
 void TContEditDialog::createPages()
@@ -278,17 +265,10 @@ void TContEditDialog::LanguageChanged()
     CancelBtn->setText(LangText(ceTxtCancel));
     SaveAndNewBtn->setText(LangText(ceTxtSaveAndNew));
     DeleteBtn->setText(LangText(FDeleted ? ceTxtRestore : ceTxtDelete));
-    struct TTab
-    {
-        TTabTextButton *Button;
-        int Text;
-    };
-    for (const TTab &t : {TTab{PersonalTabBtn, ceTxtPersonal}, TTab{AllFieldsTabBtn, ceTxtAllFields},
-                          TTab{AttachmTabBtn, ceTxtAttachments}, TTab{ReferencesTabBtn, ceTxtReferences}}) {
-        t.Button->setText(LangText(t.Text));
-        t.Button->setAccessibleName(t.Button->text());
-        t.Button->setFixedWidth(t.Button->fontMetrics().horizontalAdvance(t.Button->text()) + ScaleToDPI(20));
-    }
+    CaptionPageButtons({{PersonalTabBtn, ceTxtPersonal},
+                        {AllFieldsTabBtn, ceTxtAllFields},
+                        {AttachmTabBtn, ceTxtAttachments},
+                        {ReferencesTabBtn, ceTxtReferences}});
     SelectTagsAC->setText(LangText(ceTxtSelectTags));
     // The bar's tags button shows only its picture: a screen reader names it by what it does.
     TagToolBarFrame1->SetItemAccessibleName(TagToolBarFrame1->SelectTagsBtn, SelectTagsAC->text());

@@ -243,17 +243,9 @@ void TContGroupEditDialog::LanguageChanged()
     CancelBtn->setText(LangText(geTxtCancel));
     SaveAndNewBtn->setText(LangText(geTxtSaveAndNew));
     DeleteBtn->setText(LangText(FDeleted ? geTxtRestore : geTxtDelete));
-    struct TTab
-    {
-        TTabTextButton *Button;
-        int Text;
-    };
-    for (const TTab &t : {TTab{PersonalTabBtn, geTxtFields}, TTab{AttachmTabBtn, geTxtAttachments},
-                          TTab{ReferencesTabBtn, geTxtReferences}}) {
-        t.Button->setText(LangText(t.Text));
-        t.Button->setAccessibleName(t.Button->text());
-        t.Button->setFixedWidth(t.Button->fontMetrics().horizontalAdvance(t.Button->text()) + ScaleToDPI(20));
-    }
+    CaptionPageButtons({{PersonalTabBtn, geTxtFields},
+                        {AttachmTabBtn, geTxtAttachments},
+                        {ReferencesTabBtn, geTxtReferences}});
     GroupMembFrame1->UpdateTexts();
     AddField->setText(LangText(geTxtAddField));
     EditField->setText(LangText(geTxtEditField));
