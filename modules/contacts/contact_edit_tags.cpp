@@ -9,6 +9,7 @@
 #include "modules/contacts/dialogs/photo_files.h"
 #include "modules/contacts/dialogs/picture_crop_dialog.h"
 #include "modules/contacts/field_grid.h"
+#include "modules/contacts/item_editor_window.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -83,26 +84,13 @@ void TContEditDialog::BuildTagButtons()
         return;
     }
     TagsPnl->show();
-    QFont font = TagsPnl->font();
-    font.setPixelSize(ScaleToDPI(11));
-    const QFontMetrics metrics(font);
-    const int buttonHeight = TagsPnl->height() - 4;
-    const int room = std::max(ScaleToDPI(100), ForTagsPan->width() - ScaleToDPI(16));
-    TTagStripLayout strip = LayTagStrip(
-        tags, ReadOnlyCB->isChecked(), buttonHeight, room,
-        [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);
-    // The tool bar's select-tags button adds tags: the strip needs no add button of its own.
-    if (strip.HasAddButton) {
-        strip.HasAddButton = false;
-        strip.Width -= strip.AddWidth;
-    }
     TTagChipActions actions;
     actions.Remove = [this](const QString &Tag) {
         // The chip goes once its button's handler has returned.
         QMetaObject::invokeMethod(
             this, [this, Tag] { TagDeleteBtnClick(Tag); }, Qt::QueuedConnection);
     };
-    FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
+    FillEditorTagStrip(TagsPnl, tags, ReadOnlyCB->isChecked(), ForTagsPan->width() - ScaleToDPI(16), actions);
 }
 
 void TContEditDialog::TagDeleteBtnClick(const QString &Tag)

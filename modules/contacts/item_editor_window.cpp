@@ -6,7 +6,9 @@
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/tab_text_button.h"
+#include "app/widgets/tag_chips.h"
 #include "app/widgets/window_look.h"
+#include "app/utils/tag_strip_rules.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/window_utils.h"
 #include "db/database.h"
@@ -448,6 +450,23 @@ QWidget *AddTagStripRow(QWidget *Parent, QBoxLayout *Column)
     strip->addStretch(1);
     Column->addLayout(strip);
     return panel;
+}
+
+void FillEditorTagStrip(QWidget *Panel, const QStringList &Tags, bool ReadOnly, int Room,
+                        const TTagChipActions &Actions)
+{
+    QFont font = Panel->font();
+    font.setPixelSize(ScaleToDPI(11));
+    const QFontMetrics metrics(font);
+    const int buttonHeight = Panel->height() - 4;
+    TTagStripLayout strip = LayTagStrip(
+        Tags, ReadOnly, buttonHeight, std::max(ScaleToDPI(100), Room),
+        [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);
+    if (strip.HasAddButton) {
+        strip.HasAddButton = false;
+        strip.Width -= strip.AddWidth;
+    }
+    FillTagChips(Panel, strip, font, buttonHeight, Actions);
 }
 
 void BindSelectTagsButton(TTagToolBarFrame *Bar, QAction *SelectTags)

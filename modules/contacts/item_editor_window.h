@@ -9,6 +9,7 @@
 #include "app/widgets/base_forms.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
@@ -173,5 +174,10 @@ struct TPageCaption
 void CaptionPageButtons(std::initializer_list<TPageCaption> Pages);
 // The panel that an editor's tag chips fill from the left, on a row of its own added to Column.
 QWidget *AddTagStripRow(QWidget *Parent, QBoxLayout *Column);
+struct TTagChipActions;
+// Fills that panel with a chip per tag in Room pixels (remove buttons unless ReadOnly). The
+// formatting bar's tags button adds tags, so the strip has no add button of its own.
+void FillEditorTagStrip(QWidget *Panel, const QStringList &Tags, bool ReadOnly, int Room,
+                        const TTagChipActions &Actions);
 // The formatting bar's tags button shown; it runs SelectTags and follows its enabled state.
 void BindSelectTagsButton(TTagToolBarFrame *Bar, QAction *SelectTags);

@@ -3,6 +3,7 @@
 
 #include "modules/passwords/pass_edit_dialog.h"
 
+#include "modules/contacts/item_editor_window.h"
 #include "modules/passwords/core/fetch_icon_thread.h"
 #include "modules/passwords/passwords_services.h"
 
@@ -53,19 +54,6 @@ void TPassEditDialog::BuildTagButtons()
     LimitGridHeight();
     if (tags.isEmpty())
         return;
-    QFont font = TagsPnl->font();
-    font.setPixelSize(ScaleToDPI(11));
-    const QFontMetrics metrics(font);
-    const int buttonHeight = TagsPnl->height() - 4;
-    const int room = std::max(ScaleToDPI(100), PersonalSG->width() - ScaleToDPI(8));
-    TTagStripLayout strip = LayTagStrip(
-        tags, ReadOnlyCB->isChecked(), buttonHeight, room,
-        [&metrics](const QString &Text) { return metrics.horizontalAdvance(Text); }, &ShortenTagName);
-    // The tool bar's select-tags button adds tags: the strip needs no add button of its own.
-    if (strip.HasAddButton) {
-        strip.HasAddButton = false;
-        strip.Width -= strip.AddWidth;
-    }
     TTagChipActions actions;
     actions.Remove = [this](const QString &Tag) {
         // The chip goes once its button's handler has returned.
@@ -77,7 +65,7 @@ void TPassEditDialog::BuildTagButtons()
             if (FEntry)
                 PasswordsServices().OpenTagExplorer(FEntry->Tags(), Tag);
         };
-    FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
+    FillEditorTagStrip(TagsPnl, tags, ReadOnlyCB->isChecked(), PersonalSG->width() - ScaleToDPI(8), actions);
 }
 
 void TPassEditDialog::TagRemoveClick(const QString &Tag)
