@@ -6,6 +6,7 @@
 
 #include "modules/message/html_edit_frame.h"
 
+#include "app/widgets/font_families.h"
 #include "modules/message/core/canned_logic.h"
 #include "app/widgets/format_icons.h"
 
@@ -47,7 +48,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
@@ -425,7 +425,7 @@ void THTMLEditFrame::Init(TAttachmentList *Attachments)
     nameControls();
     if (FontsCB->count() == 0) {
         const QSignalBlocker block(FontsCB);
-        FontsCB->addItems(QFontDatabase::families());
+        FontsCB->addItems(EditorFontFamilies());
         FontsCB->setCurrentIndex(-1);
     }
     FFontColor = FDefaultColor;
@@ -545,7 +545,7 @@ void THTMLEditFrame::UpdateEmojiItem()
 {
     if (!EmojiSMI)
         return;
-    const bool font = QFontDatabase::families().contains(QLatin1String(hefEmojiFace));
+    const bool font = EditorFontFamilies().contains(QLatin1String(hefEmojiFace));
     EmojiSMI->setVisible(font);
     if (FEmojiPlaced)
         FEmojiPlaced->setVisible(font);

@@ -5,6 +5,7 @@
 
 #include "modules/message/message_edit_form.h"
 
+#include "app/widgets/font_families.h"
 #include "modules/message/canned_resp_dialog.h"
 #include "modules/message/core/canned_logic.h"
 #include "modules/message/core/compose_setup.h"
@@ -25,7 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -217,7 +217,7 @@ void TMessageEditForm::UpdateEmojiMenu()
     // The palette's own menu takes the focus while it is open: nothing changes then.
     if (!EmojiSMI || QApplication::activePopupWidget())
         return;
-    const QStringList families = FontFamilies ? FontFamilies() : QFontDatabase::families();
+    const QStringList families = FontFamilies ? FontFamilies() : EditorFontFamilies();
     const bool font = families.contains(cannedEmojiFace);
     EmojiSMI->setEnabled(font && !FPlainText && HTMLEditorFocused() && TEmojiDialog::Instance().Loaded());
     if (EmojiSMI->isVisible() != font) {

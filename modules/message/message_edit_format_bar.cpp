@@ -5,6 +5,7 @@
 // here it is only applied to the widgets.
 
 #include "modules/message/html_edit_format.h"
+#include "app/widgets/font_families.h"
 #include "modules/message/message_edit_form.h"
 
 #include "app/widgets/format_icons.h"
@@ -27,7 +28,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -274,7 +274,7 @@ void TMessageEditForm::BuildFormatBar()
             FontsCB->setObjectName(def.Name);
             FontsCB->setEditable(true);
             FontsCB->setInsertPolicy(QComboBox::NoInsert);
-            FontsCB->addItems(QFontDatabase::families());
+            FontsCB->addItems(EditorFontFamilies());
             FontsCB->setItemDelegate(new TBarFontDelegate(FontsCB));
             SetComposerTexts(FontsCB, {barTxtFont});
             SetComposerTexts(FontsCB->lineEdit(), {barTxtFont});

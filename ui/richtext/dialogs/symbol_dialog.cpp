@@ -1,5 +1,6 @@
 #include "ui/richtext/dialogs/symbol_dialog.h"
 
+#include "app/widgets/font_families.h"
 #include "ui/richtext/dialogs/dialog_show.h"
 
 #include "app/core/language.h"
@@ -345,7 +346,11 @@ TfrmRVInsertSymbol::TfrmRVInsertSymbol(QWidget *Owner) : TParentModalForm(Owner)
 
 void TfrmRVInsertSymbol::SelectSymbolFont(const QString &Family)
 {
-    const int i = cmbFont->findText(Family);
+    // Stored names are bare; the box may list the family with its foundry.
+    int i = cmbFont->findText(Family);
+    for (int j = 0; i < 0 && j < cmbFont->count(); ++j)
+        if (PlainFontFamily(cmbFont->itemText(j)) == Family)
+            i = j;
     cmbFont->setCurrentIndex(i >= 0 ? i : 0);
     dg->SelectCell(-1, -1);
     dg->SetSymbolFont(cmbFont->currentFont().family());
@@ -399,10 +404,10 @@ bool ShowInsertSymbolDialog(QWidget *Owner, QString &FontName, char16_t &Char, b
     if (OkCaption)
         d.btnOk->setText(LangText(10));
     const int result = ShowRichDialog(d);
-    Settings::Notes.SymbolFont = d.AlwaysFontCB->isChecked() ? d.cmbFont->currentText() : QString();
+    Settings::Notes.SymbolFont = d.AlwaysFontCB->isChecked() ? PlainFontFamily(d.cmbFont->currentText()) : QString();
     if (result != QDialog::Accepted || d.dg->SelectedCode() < 0)
         return false;
     Char = char16_t(d.dg->SelectedCode());
-    FontName = d.cmbFont->currentText();
+    FontName = PlainFontFamily(d.cmbFont->currentText());
     return true;
 }

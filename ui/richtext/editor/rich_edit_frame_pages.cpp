@@ -3,6 +3,7 @@
 
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include "app/widgets/font_families.h"
 #include "ui/richtext/editor/item_pop_list.h"
 
 #include "ui/richtext/editor/editor_services.h"
@@ -25,7 +26,6 @@
 #include "items/modules/notes.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -171,7 +171,7 @@ void TRichEditFrame::LoadNote(TNote *Note, bool ForceReload, bool Deleted, int G
     QWidget *focused = focusWidget();
     const bool hadFocus = focused && focused->hasFocus();
     if (FontsCB->count() == 0)
-        FontsCB->addItems(QFontDatabase::families());
+        FontsCB->addItems(EditorFontFamilies());
     TabsTC->SetMaxLines(std::max(1, Settings::MainForm.NotesLeafMaxTabLines));
     m_editor->setLineWrapMode(Settings::Notes.WordWrap || Settings::Notes.ShowRuler ? QTextEdit::WidgetWidth
                                                                                     : QTextEdit::NoWrap);

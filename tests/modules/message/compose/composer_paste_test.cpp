@@ -2,6 +2,7 @@
 // test fills: pasted files, bitmaps and HTML, pictures by the 96 % rule, quotes, tables, links,
 // find, the drop panels and the picture resizing handles.
 
+#include "app/widgets/font_families.h"
 #include "tests/modules/message/compose/composer_fixture.h"
 
 #include "tests/common/screenshot.h"
@@ -746,7 +747,7 @@ TEST_F(ComposerPasteTest, SymbolAndDateTime)
             dialog->SelectBlock(0);
             dialog->dg->SelectCell(1, 5);
             code = dialog->dg->SelectedCode();
-            font = dialog->cmbFont->currentText();
+            font = PlainFontFamily(dialog->cmbFont->currentText());
             dialog->accept();
             return;
         }

@@ -1,3 +1,4 @@
+#include "app/widgets/font_families.h"
 #include "ui/richtext/dialogs/dialog_show.h"
 #include "ui/richtext/dialogs/symbol_dialog.h"
 
@@ -120,7 +121,7 @@ TEST(SymbolDialog, UserPicksASymbolAndTheFontIsRemembered)
     RichDialogShowHook() = [&font](TParentModalForm &f) {
         auto &d = static_cast<TfrmRVInsertSymbol &>(f);
         EXPECT_TRUE(d.AlwaysFontCB->isChecked());
-        EXPECT_EQ(d.cmbFont->currentText(), font);
+        EXPECT_EQ(PlainFontFamily(d.cmbFont->currentText()), font);
         EXPECT_EQ(d.btnOk->text(), LangText(10));
         d.AlwaysFontCB->setChecked(false);
         return int(QDialog::Rejected);

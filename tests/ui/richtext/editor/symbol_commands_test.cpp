@@ -1,3 +1,4 @@
+#include "app/widgets/font_families.h"
 #include "editor_fixture.h"
 
 #include "ui/richtext/editor/symbol_commands.h"
@@ -36,7 +37,7 @@ TEST_F(SymbolInsertTest, TheSymbolGoesInWithItsFontAndTheStyleIsAddedOnce)
         d.SelectBlock(8);
         d.dg->setFocus();
         d.dg->SelectCell(1, 3);
-        chosenFont = d.cmbFont->currentText();
+        chosenFont = PlainFontFamily(d.cmbFont->currentText());
         return int(QDialog::Accepted);
     };
     const int stylesBefore = frame->Document().Style().TextStyles.size();
