@@ -44,8 +44,11 @@ void wdPrepare(THTTPClient &client)
 
 TDateTime wdExpires(const THTTPClient &client)
 {
-    const QDateTime expires =
-        QDateTime::fromString(client.ResponseHeader(QStringLiteral("Expires")), Qt::RFC2822Date);
+    // HTTP dates name their zone "GMT", which the mail-date reader does not take.
+    QString text = client.ResponseHeader(QStringLiteral("Expires")).trimmed();
+    if (text.endsWith(QLatin1String(" GMT")))
+        text = text.chopped(4) + QStringLiteral(" +0000");
+    const QDateTime expires = QDateTime::fromString(text, Qt::RFC2822Date);
     return expires.isValid() ? qrvl::QDateTimeToDateTime(expires.toLocalTime()) : 0;
 }
 

@@ -41,7 +41,9 @@ protected:
     {
         std::optional<TSuggestions> got;
         new TGooglePlacesAutocompleteThread(
-            [&](TGooglePlacesAutocompleteThread *t) { got = TSuggestions{t->Result(), t->ResultIDs()}; },
+            [&](TGooglePlacesAutocompleteThread *t) {
+                got = TSuggestions{t->Result(), t->ResultIDs()};
+            },
             QStringLiteral("sess-42"), query, offset, citiesOnly);
         EXPECT_TRUE(qrvltest::waitUntil([&] { return got.has_value(); }));
         return got.value_or(TSuggestions{});
@@ -55,8 +57,10 @@ protected:
     {
         std::optional<TPlace> got;
         new TGooglePlacesReverseThread(
-            [&](TGooglePlacesReverseThread *t) { got = TPlace{t->Result(), t->CountryCode()}; }, lat, lng,
-            GeoCacheFileName);
+            [&](TGooglePlacesReverseThread *t) {
+                got = TPlace{t->Result(), t->CountryCode()};
+            },
+            lat, lng, GeoCacheFileName);
         EXPECT_TRUE(qrvltest::waitUntil([&] { return got.has_value(); }));
         return got.value_or(TPlace{});
     }
@@ -92,7 +96,7 @@ TEST_F(Places, AutocompleteAddressesAndAnswers)
         const char *Query;
         int Offset;
         bool Cities;
-        const char *Tail; // what the query ends with
+        const char *Tail;  // what the query ends with
         const char *Input; // the encoded input
     } cases[] = {
         {"Oslo", 0, false, "&sessiontoken=sess-42", "Oslo"},
@@ -103,7 +107,8 @@ TEST_F(Places, AutocompleteAddressesAndAnswers)
         peer.Forget();
         const TSuggestions got = autocomplete(QString::fromUtf8(c.Query), c.Offset, c.Cities);
         // One prediction has no place id: the lists are built apart.
-        EXPECT_EQ(got.Result, QString::fromUtf8("Tromsø, Norway\r\nTromsdalen, Tromsø, Norway\r\nTroms, Norway"));
+        EXPECT_EQ(got.Result,
+                  QString::fromUtf8("Tromsø, Norway\r\nTromsdalen, Tromsø, Norway\r\nTroms, Norway"));
         EXPECT_EQ(got.IDs, "ChIJrdvoJmvExEURqs9EsyY7Tfc\r\nChIJ0bmY3n3HxEURk9oy0Ta0-Wg");
         const QJsonArray seen = peer.Requests("/maps/api/place/autocomplete/json");
         ASSERT_EQ(seen.size(), 1) << c.Query;
@@ -201,7 +206,10 @@ TEST_F(Places, CacheReachCleaningAndTrim)
         double Lat, Lng;
         bool Asks;
     } reach[] = {
-        {50.05, 8.0, false}, {49.95, 7.95, false}, {50.11, 8.0, true}, {50.0, 7.89, true},
+        {50.05, 8.0, false},
+        {49.95, 7.95, false},
+        {50.11, 8.0, true},
+        {50.0, 7.89, true},
     };
     for (const auto &c : reach) {
         writeCache({"50!8=Frankfurt"});
