@@ -328,20 +328,14 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
         {"MainCommandHooks().OpenGlobalSearch", "the global search window"},
         {"MainCommandHooks().PrintItems", "the reports (quick print)"},
-        {"MainCommandHooks().DeviceLocation", "the web services' device location"},
-        {"MainCommandHooks().RequestIPLocation", "the web services' location by network address"},
-        {"MainCommandHooks().ReverseGeocode", "the web services' place look-up"},
         {"MainEngineHooks().StartSyncScheduler", "the sync framework (scheduler)"},
         {"MainEngineHooks().StopSyncScheduler", "the sync framework (scheduler)"},
         {"MainEngineHooks().RunExitSyncProfiles", "the sync framework"},
         {"MainEngineHooks().WaitForSyncThreads", "the sync status window"},
-        {"IdleHooks().RefreshWeatherLocation", "the web services' weather location"},
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
         {"MainKeyHooks().OpenOptionsDialog", "the options window"},
-        {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
         {"AgendaToDoPaneServices().SelectToDos", "the Today window's to-do pane"},
         {"MailModuleHooks().AdvancedSearch", "the global search window"},
-        {"CalendarServices().PlacesAutocomplete", "the places web service"},
         {"ToDoEditorServices().QuickPrint", "the reports (quick print)"},
         {"ToDosServices().PrintSelected", "the reports (quick print)"},
         {"ContactsServices().PrintSelected", "the reports (quick print)"},
@@ -358,7 +352,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"AddAccountsHooks().RunSyncWizard", "the sync wizard"},
         {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
-        {"WeatherHooks().RequestWeatherData", "the web services' weather forecasts"},
     };
     return waiting;
 }

@@ -49,6 +49,7 @@
 #include "program/outlook_import_setup.h"
 #include "program/pgp_setup.h"
 #include "program/picture_import_setup.h"
+#include "program/web_services_setup.h"
 #include "program/spam_filter_setup.h"
 #include "program/link_picker_setup.h"
 #include "program/links_frame_setup.h"
@@ -142,6 +143,7 @@ void InstallProgramServices()
     InstallSpamFilterServices();
     InstallMailIconServices();
     InstallPictureImportServices();
+    InstallWebServices();
     InstallPGPServices();
     InstallMailSetupServices();
     InstallMailEngineServices();

@@ -658,6 +658,21 @@ struct TProxySection
 };
 extern TProxySection Proxy;
 
+// Where the web services answer: each base address defaults to the service's public endpoint
+// (tests point them at a local peer). The places key is empty until the user enters one, and then
+// no place request goes out; the contact goes into the forecast service's User-Agent.
+struct TWebServicesSection
+{
+    QString WeatherURL;
+    QString USWeatherURL;
+    QString DEWeatherURL;
+    QString PlacesURL;
+    QString IPInfoURL;
+    QString PlacesKey;
+    QString WeatherContact;
+};
+extern TWebServicesSection WebServices;
+
 struct TSyncSection
 {
     bool FullLogs;

@@ -39,6 +39,7 @@ TSecuritySection Security;
 TLockSection Lock;
 TShortCutsSection ShortCuts;
 TProxySection Proxy;
+TWebServicesSection WebServices;
 TSyncSection Sync;
 TBackupSection Backup;
 TDefReminderSection DefReminder;
@@ -717,6 +718,14 @@ const TSettingRow catalogue[] = {
     intKey("Proxy", "Port", &Proxy.Port, "0"),
     textKey("Proxy", "Username", &Proxy.Username, ""),
     cipherKey("Proxy", "Password", &Proxy.Password, ""),
+    // [WebServices]
+    textKey("WebServices", "WeatherURL", &WebServices.WeatherURL, "https://api.met.no"),
+    textKey("WebServices", "USWeatherURL", &WebServices.USWeatherURL, "https://api.weather.gov"),
+    textKey("WebServices", "DEWeatherURL", &WebServices.DEWeatherURL, "https://api.brightsky.dev"),
+    textKey("WebServices", "PlacesURL", &WebServices.PlacesURL, "https://maps.googleapis.com"),
+    textKey("WebServices", "IPInfoURL", &WebServices.IPInfoURL, "http://ip-api.com"),
+    cipherKey("WebServices", "PlacesKey", &WebServices.PlacesKey, ""),
+    textKey("WebServices", "WeatherContact", &WebServices.WeatherContact, "support@quorvantelix.example"),
     // [Sync]
     boolKey("Sync", "FullLogs", &Sync.FullLogs, "1"),
     boolKey("Sync", "ConflictReplace", &Sync.ConflictReplace, "0"),

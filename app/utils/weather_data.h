@@ -80,6 +80,19 @@ public:
     bool FIsUSData = false;
     bool FIsDEData = false; // neither flag: the default service
 
+    // The three readers of a service's answer. Each clears the list first; text that is not JSON
+    // or lacks the expected members leaves it empty, a missing member leaves its field as it starts
+    // (or at the service's "none" value).
+    void Parse(const QString &JSonText);
+    // The US periods carry no symbol of their own: a period without "iconId" borrows one from the
+    // default service's forecast for the same place, which FetchDefaultForecast returns (fetched at
+    // most once per call; a failure it throws leaves this call, the periods read so far kept). The
+    // result is the document with "iconId" in every period, to keep in place of the answer, when a
+    // forecast was fetched; empty otherwise.
+    QString ParseUS(const QString &JSonText, const std::function<QString()> &FetchDefaultForecast = {});
+    // Now: when the answer was read, which the German service does not say itself.
+    void ParseDE(const QString &JSonText, TDateTime Now);
+
     void Add(TWeatherTimeData Record);
     void Clear();
     int Count() const { return int(FItems.size()); }
