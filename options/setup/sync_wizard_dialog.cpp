@@ -183,7 +183,6 @@ TSyncWizardDialog::TSyncWizardDialog(TDB *Database, TSyncType Kind, int ModuleFi
     DateRangeFromCB->setCurrentIndex(DefaultDateRangeFrom);
     DateRangeToCB->setCurrentIndex(DefaultDateRangeTo);
     // Entering page 0 is the first advance.
-    PageControl1->setCurrentIndex(-1);
     advance();
 }
 
@@ -408,7 +407,13 @@ QWidget *TSyncWizardDialog::buildPage3()
 
 int TSyncWizardDialog::ActivePage() const
 {
-    return PageControl1->currentIndex();
+    return FActivePage;
+}
+
+void TSyncWizardDialog::setActivePage(int Page)
+{
+    FActivePage = Page;
+    PageControl1->setCurrentIndex(Page);
 }
 
 bool TSyncWizardDialog::anyBoxChecked() const
@@ -506,7 +511,7 @@ void TSyncWizardDialog::advance()
     int page = ActivePage() + 1;
     while (page < 3 && !pageEnabled(page))
         ++page;
-    PageControl1->setCurrentIndex(page);
+    setActivePage(page);
     if (page == 0)
         setUpPage0();
     else if (page == 1)
@@ -524,7 +529,7 @@ void TSyncWizardDialog::PrevBtnClick()
     int page = ActivePage() - 1;
     while (page > 0 && !pageEnabled(page))
         --page;
-    PageControl1->setCurrentIndex(qMax(0, page));
+    setActivePage(qMax(0, page));
     UpdateBtn();
 }
 

@@ -92,6 +92,7 @@ private:
     QWidget *buildPage0();
     QWidget *buildPage3();
     bool pageEnabled(int Page) const;
+    void setActivePage(int Page);
     void advance();
     void setUpPage0();
     void setUpPage2();
@@ -109,6 +110,8 @@ private:
     bool anyBoxChecked() const;
 
     TDB *FDB;
+    // -1 until the first advance enters page 0.
+    int FActivePage = -1;
     TSyncType FKind;
     int FModuleFilter;
     QString FGoogleEmail, FMicrosoftEmail;
