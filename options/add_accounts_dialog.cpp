@@ -152,7 +152,9 @@ TAddAccountsDialog::TAddAccountsDialog(TDB *Database, int Filter, QWidget *paren
         }
     ItemsLVChange();
 
+    // A click makes the row current before it selects it: Continue follows the selection too.
     connect(ItemsLV, &QListWidget::currentItemChanged, this, &TAddAccountsDialog::ItemsLVChange);
+    connect(ItemsLV, &QListWidget::itemSelectionChanged, this, &TAddAccountsDialog::ItemsLVChange);
     connect(ItemsLV, &QListWidget::itemClicked, this, &TAddAccountsDialog::headerClicked);
     connect(ItemsLV, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         if (item == FFoldedHeader)

@@ -50,6 +50,7 @@
 #include "program/pgp_setup.h"
 #include "program/picture_import_setup.h"
 #include "program/spam_filter_setup.h"
+#include "program/sync_wizard_setup.h"
 #include "program/link_picker_setup.h"
 #include "program/links_frame_setup.h"
 #include "program/tag_dialogs_setup.h"
@@ -169,6 +170,7 @@ void InstallProgramServices()
     InstallTagExplorerServices();
     InstallLinkPickerServices();
     InstallLinksFrameServices();
+    InstallSyncWizardServices();
     installFileHandOver();
     installExceptionReport();
     DatabaseHooks.ShowMessage = ShowDatabaseMessage;
