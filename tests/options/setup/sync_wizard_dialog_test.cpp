@@ -423,6 +423,8 @@ TEST_F(SyncWizardTest, ExchangeWithoutGraphMailboxFallsBackToIMAP)
         TSyncWizardDialog wizard(fresh.get(), stExchange, -1);
         wizard.show();
         EXPECT_TRUE(wizard.OutlComLab->isVisible());
+        EXPECT_FALSE(wizard.LoginPan->isVisible()) << "the sign-in names the account";
+        qrvltest::saveScreenshot(&wizard, "sync_wizard_page0_exchange");
         QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return wizard.result() == QDialog::Accepted; }));
         account = wizard.NewAccountID();
