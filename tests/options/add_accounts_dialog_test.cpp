@@ -149,3 +149,26 @@ TEST_F(AddAccountsDialogTest, AClickedRowCanBeContinuedWith)
     EXPECT_EQ(dialog.SelectedEntry(), 11);
     EXPECT_TRUE(dialog.ContinueBtn->isEnabled());
 }
+
+// A screen reader selects a row without making it current: Continue follows the selected row.
+TEST_F(AddAccountsDialogTest, ARowSelectedByAScreenReaderIsTheOneContinued)
+{
+    std::vector<TSyncType> wizards;
+    AddAccountsHooks().RunSyncWizard = [&](TSyncType kind, int) { wizards.push_back(kind); };
+    int accountWizards = 0;
+    TAddAccountsDialog dialog(fresh.get(), -1);
+    dialog.show();
+    ASSERT_EQ(dialog.SelectedEntry(), 0) << "the first tile";
+    QListWidgetItem *mail = row(dialog, MailAccountEntry);
+    ASSERT_NE(mail, nullptr);
+    dialog.ItemsLV->selectionModel()->select(dialog.ItemsLV->indexFromItem(mail),
+                                             QItemSelectionModel::ClearAndSelect);
+    ASSERT_NE(dialog.ItemsLV->currentItem(), mail);
+    EXPECT_EQ(dialog.SelectedEntry(), MailAccountEntry);
+    ASSERT_TRUE(dialog.ContinueBtn->isEnabled());
+    qrvltest::onNextModal<TAccountWizardDialog>([](TAccountWizardDialog *wizard) { wizard->reject(); },
+                                                &accountWizards);
+    QTest::mouseClick(dialog.ContinueBtn, Qt::LeftButton);
+    EXPECT_TRUE(wizards.empty()) << "the current row's kind went to the sync wizard";
+    EXPECT_EQ(accountWizards, 1);
+}
