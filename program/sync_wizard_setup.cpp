@@ -19,8 +19,7 @@ void runWizard(int Kind, int Filter)
 
 void InstallSyncWizardServices()
 {
-    // The main window's second argument is the module filter of the entry (-1: every module).
-    MainCommandHooks().RunSyncWizard = [](int kind, qint32 filter) { runWizard(kind, int(filter)); };
+    MainCommandHooks().RunSyncWizard = [](int kind, int filter) { runWizard(kind, filter); };
     AddAccountsHooks().RunSyncWizard = [](TSyncType kind, int filter) { runWizard(kind, filter); };
 
     TSyncWizardHooks &hooks = SyncWizardHooks();
