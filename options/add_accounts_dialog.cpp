@@ -152,7 +152,9 @@ TAddAccountsDialog::TAddAccountsDialog(TDB *Database, int Filter, QWidget *paren
         }
     ItemsLVChange();
 
+    // A click makes the row current before it selects it: Continue follows the selection too.
     connect(ItemsLV, &QListWidget::currentItemChanged, this, &TAddAccountsDialog::ItemsLVChange);
+    connect(ItemsLV, &QListWidget::itemSelectionChanged, this, &TAddAccountsDialog::ItemsLVChange);
     connect(ItemsLV, &QListWidget::itemClicked, this, &TAddAccountsDialog::headerClicked);
     connect(ItemsLV, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         if (item == FFoldedHeader)
@@ -166,8 +168,10 @@ TAddAccountsDialog::TAddAccountsDialog(TDB *Database, int Filter, QWidget *paren
 
 int TAddAccountsDialog::SelectedEntry() const
 {
-    const QListWidgetItem *item = ItemsLV->currentItem();
-    if (!item || item == FFoldedHeader || !(item->flags() & Qt::ItemIsEnabled) || !item->isSelected())
+    // The selection, not the current row: a screen reader selects a row without moving the current one.
+    const QList<QListWidgetItem *> selected = ItemsLV->selectedItems();
+    const QListWidgetItem *item = selected.value(0);
+    if (!item || item == FFoldedHeader || !(item->flags() & Qt::ItemIsEnabled))
         return -1;
     return item->data(EntryRole).toInt();
 }

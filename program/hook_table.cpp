@@ -25,6 +25,7 @@
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
+#include "options/setup/sync_wizard_hooks.h"
 #include "program/mail_program_hooks.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form_hooks.h"
@@ -266,6 +267,11 @@ const std::vector<THookMember> &ProgramHookMembers()
 
         HOOK(AddAccountsHooks, RunSyncWizard),
         HOOK(AddAccountsHooks, SignInToCloud),
+        HOOK(SyncWizardHooks, StartSyncThread),
+        HOOK(SyncWizardHooks, UpdateSyncScheduler),
+        HOOK(SyncWizardHooks, CreatePairingServer),
+        HOOK(SyncWizardHooks, UpdateJumpList),
+        HOOK(SyncWizardHooks, CheckAccountMail),
 
         HOOK(AttachmentManagerHooks, ItemKindPicture),
 
@@ -323,7 +329,6 @@ const std::vector<THookNote> &WaitingHooks()
     static const std::vector<THookNote> waiting = {
         {"MainCommandHooks().StartSyncThread", "the sync framework (sync profile threads)"},
         {"MainCommandHooks().IsSyncThreadFinished", "the sync framework (sync profile threads)"},
-        {"MainCommandHooks().RunSyncWizard", "the sync wizard"},
         {"MainCommandHooks().CloudSignIn", "the cloud sign-in window"},
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
         {"MainCommandHooks().OpenGlobalSearch", "the global search window"},
@@ -350,7 +355,8 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailCompanionHooks().DefaultTranslateLanguage", "the web services' translation client"},
         {"MailCompanionHooks().TranslateLanguages", "the web services' translation client"},
         {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
-        {"AddAccountsHooks().RunSyncWizard", "the sync wizard"},
+        {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
+        {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
         {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
     };
     return waiting;
@@ -402,6 +408,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
+        {"options/setup/sync_wizard_hooks.h", "TSyncWizardHooks", "SyncWizardHooks"},
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
         {"modules/mail/core/companion_hooks.h", "TMailCompanionHooks", "MailCompanionHooks"},

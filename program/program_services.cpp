@@ -51,6 +51,7 @@
 #include "program/picture_import_setup.h"
 #include "program/web_services_setup.h"
 #include "program/spam_filter_setup.h"
+#include "program/sync_wizard_setup.h"
 #include "program/link_picker_setup.h"
 #include "program/links_frame_setup.h"
 #include "program/tag_dialogs_setup.h"
@@ -171,6 +172,7 @@ void InstallProgramServices()
     InstallTagExplorerServices();
     InstallLinkPickerServices();
     InstallLinksFrameServices();
+    InstallSyncWizardServices();
     installFileHandOver();
     installExceptionReport();
     DatabaseHooks.ShowMessage = ShowDatabaseMessage;

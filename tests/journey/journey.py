@@ -470,6 +470,40 @@ class Journey:
         self.press(wizard, "push button", "Finish")
         a.wait_gone(wizard, "the account wizard", SERVER)
 
+    def sync_wizard(self):
+        a = self.a
+        self.step("File > Sync > Add account > CalDAV...: the sync wizard stores a CalDAV profile, File > Sync lists it")
+        self.menu("File", "Sync", "Add account", "CalDAV...")
+        wizard = self.window("dialog", "Sync wizard")
+        self.control(wizard, "label", "Choose what to sync")
+        for module in ("Calendar", "To-dos"):
+            if not a.checked(self.control(wizard, "check box", module)):
+                self.expect(False, "the sync wizard does not offer %s checked for CalDAV" % module)
+        next_button = self.control(wizard, "push button", "Next >")
+        self.expect(not a.enabled(next_button), "the sync wizard goes on without a user name")
+        self.type_into(wizard, "text", "User name", "anna@dav.journey.invalid")
+        self.type_into(wizard, "password text", "Password", "dav-secret")
+        self.shot("sync-wizard-modules")
+        self.press(wizard, "push button", "Next >")
+        self.wizard_page(wizard, "Name and schedule")
+        name = self.control(wizard, "text", "Profile name")
+        self.expect(a.text_of(name) == "anna@dav.journey.invalid",
+                    "the profile name is %r, not the user name" % a.text_of(name))
+        self.type_into(wizard, "text", "Profile name", "Journey calendar")
+        self.shot("sync-wizard-name")
+        self.press(wizard, "push button", "Finish")
+        a.wait_gone(wizard, "the sync wizard", WINDOW)
+
+        bar = self.control(self.main, "menu bar")
+        file_menu = self.open(self.control(bar, "menu item", "File"), "popup menu")
+        sync_menu = self.open(self.control(file_menu, "menu item", "Sync"), "popup menu")
+        entries = a.wait("the entries of File > Sync", lambda: self.menu_entries(sync_menu), WINDOW)
+        names = [a.normal(a.name(e)) for e in entries]
+        self.shot("sync-menu-profile")
+        self.expect(a.normal("Journey calendar") in names, "File > Sync holds %s, not the new profile" % names)
+        self.key_until("Escape", lambda: not a.showing(sync_menu), "File > Sync closed", entries[0])
+        self.key_until("Escape", lambda: not a.showing(file_menu), "the File menu closed", bar)
+
     def wizard_page(self, wizard, heading):
         """Waits for the wizard's page with that heading; a message box that comes instead (a
         refused login, a server not reached) fails the step with its text."""
@@ -2488,6 +2522,7 @@ def main():
             journey.import_vcards(vcf, counts)
             journey.contacts()
             journey.passwords()
+            journey.sync_wizard()
             journey.exit(database)
             # The table shows the password column; the copied password's time is short.
             journey.set_setting("Passwords", "VerticalSplit", "0")

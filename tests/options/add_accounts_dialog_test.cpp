@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -124,4 +125,50 @@ TEST_F(AddAccountsDialogTest, AFilterWithoutKindsLeavesContinueDisabled)
     EXPECT_EQ(dialog.ItemsLV->count(), 0);
     EXPECT_EQ(dialog.SelectedEntry(), -1);
     EXPECT_FALSE(dialog.ContinueBtn->isEnabled());
+}
+
+// The user unfolds the less common kinds and clicks one: Continue is on for it at once, and a
+// click on the header after that leaves Continue off.
+TEST_F(AddAccountsDialogTest, AClickedRowCanBeContinuedWith)
+{
+    AddAccountsHooks().RunSyncWizard = [](TSyncType, int) {};
+    TAddAccountsDialog dialog(fresh.get(), -1);
+    dialog.show();
+    QListWidget *list = dialog.ItemsLV;
+    const QList<QListWidgetItem *> headers = list->findItems(LangText(1253), Qt::MatchEndsWith);
+    ASSERT_EQ(headers.size(), 1);
+    QListWidgetItem *calDav = row(dialog, 11);
+    ASSERT_NE(calDav, nullptr);
+    ASSERT_TRUE(calDav->isHidden());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(headers[0]).center());
+    ASSERT_FALSE(calDav->isHidden());
+    EXPECT_FALSE(dialog.ContinueBtn->isEnabled()) << "the header is no kind";
+    list->scrollToItem(calDav);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(calDav).center());
+    EXPECT_EQ(dialog.SelectedEntry(), 11);
+    EXPECT_TRUE(dialog.ContinueBtn->isEnabled());
+}
+
+// A screen reader selects a row without making it current: Continue follows the selected row.
+TEST_F(AddAccountsDialogTest, ARowSelectedByAScreenReaderIsTheOneContinued)
+{
+    std::vector<TSyncType> wizards;
+    AddAccountsHooks().RunSyncWizard = [&](TSyncType kind, int) { wizards.push_back(kind); };
+    int accountWizards = 0;
+    TAddAccountsDialog dialog(fresh.get(), -1);
+    dialog.show();
+    ASSERT_EQ(dialog.SelectedEntry(), 0) << "the first tile";
+    QListWidgetItem *mail = row(dialog, MailAccountEntry);
+    ASSERT_NE(mail, nullptr);
+    dialog.ItemsLV->selectionModel()->select(dialog.ItemsLV->indexFromItem(mail),
+                                             QItemSelectionModel::ClearAndSelect);
+    ASSERT_NE(dialog.ItemsLV->currentItem(), mail);
+    EXPECT_EQ(dialog.SelectedEntry(), MailAccountEntry);
+    ASSERT_TRUE(dialog.ContinueBtn->isEnabled());
+    qrvltest::onNextModal<TAccountWizardDialog>([](TAccountWizardDialog *wizard) { wizard->reject(); },
+                                                &accountWizards);
+    QTest::mouseClick(dialog.ContinueBtn, Qt::LeftButton);
+    EXPECT_TRUE(wizards.empty()) << "the current row's kind went to the sync wizard";
+    EXPECT_EQ(accountWizards, 1);
 }

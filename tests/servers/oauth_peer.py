@@ -19,6 +19,7 @@ Test controls: GET /__log, GET /__state (every secret issued), POST /__control (
   {"no_access": true}   token answers carry no access_token
   {"expire": true}      every access token issued so far is refused (401)
   {"revoke": true}      every refresh token is refused (400)
+  {"withhold": [scope]} token answers grant the asked scopes without these (the user unticked them)
 """
 import hashlib
 import http.server
@@ -41,7 +42,7 @@ TOKEN = {"/o/oauth2/token": "google", "/token": "yandex", "/oauth2/get_token": "
 LOCK = threading.RLock()
 LOG = []
 STATE = {"codes": {}, "access": {}, "refresh": {}, "issued": [], "deny": False, "forge_state": False,
-         "html": False, "no_access": False, "revoke": False}
+         "html": False, "no_access": False, "revoke": False, "withhold": []}
 
 
 def fresh(kind):
@@ -74,7 +75,7 @@ class Handler(PeerHandler):
             control = json.loads(body)
             if control.get("expire"):
                 STATE["access"].clear()
-            for key in ("deny", "forge_state", "html", "no_access", "revoke"):
+            for key in ("deny", "forge_state", "html", "no_access", "revoke", "withhold"):
                 if key in control:
                     STATE[key] = control[key]
             return self.answer(200, {"ok": True})
@@ -123,7 +124,7 @@ class Handler(PeerHandler):
             STATE["refresh"][refresh] = name
             answer["refresh_token"] = refresh
         if PROVIDERS[name].get("scope"):
-            answer["scope"] = scope
+            answer["scope"] = " ".join(s for s in scope.split() if s not in STATE["withhold"])
         self.answer(200, answer)
 
     def token(self, name, body, entry):

@@ -18,7 +18,8 @@ struct TMainCommandHooks
     // Sync framework.
     std::function<void(qint32 profileId)> StartSyncThread;
     std::function<bool(qint32 profileId)> IsSyncThreadFinished;
-    std::function<void(int kind, qint32 profileId)> RunSyncWizard;
+    // The sync wizard for a kind of sync, limited to one item type (-1: every module).
+    std::function<void(int kind, int filter)> RunSyncWizard;
     // The account-kind chooser (-1: every kind).
     std::function<void(int kind)> ShowAddAccountDialog;
     std::function<void()> CloudSignIn;

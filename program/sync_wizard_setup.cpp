@@ -1,0 +1,40 @@
+#include "program/sync_wizard_setup.h"
+
+#include "options/add_accounts_dialog.h"
+#include "options/setup/sync_wizard_dialog.h"
+#include "options/setup/sync_wizard_hooks.h"
+#include "program/program_services.h"
+#include "ui/main/main_command_hooks.h"
+#include "ui/main/main_form.h"
+
+namespace {
+
+void runWizard(int Kind, int Filter)
+{
+    if (TDB *db = ProgramDatabase())
+        RunSyncWizard(db, TSyncType(Kind), Filter, MainForm());
+}
+
+} // namespace
+
+void InstallSyncWizardServices()
+{
+    MainCommandHooks().RunSyncWizard = [](int kind, int filter) { runWizard(kind, filter); };
+    AddAccountsHooks().RunSyncWizard = [](TSyncType kind, int filter) { runWizard(kind, filter); };
+
+    TSyncWizardHooks &hooks = SyncWizardHooks();
+    // The profile threads come with the sync framework: until then the main window's command is
+    // empty and the new profile runs at its next start.
+    hooks.StartSyncThread = [](qint32 id, bool) {
+        if (MainCommandHooks().StartSyncThread)
+            MainCommandHooks().StartSyncThread(id);
+    };
+    hooks.CheckAccountMail = [](qint32 id) {
+        if (MainCommandHooks().CheckAccountMail)
+            MainCommandHooks().CheckAccountMail(id);
+    };
+    hooks.UpdateJumpList = [] {
+        if (TMainForm *form = MainForm())
+            form->UpdateJumpList(false);
+    };
+}
