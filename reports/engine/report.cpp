@@ -83,6 +83,8 @@ TReport::TReport()
         return document;
     };
     PictureLoader = [](const QVariant &Value) {
+        if (Value.typeId() == QMetaType::QImage)
+            return Value.value<QImage>();
         const QString name = Value.toString();
         return name.isEmpty() ? QImage() : QImage(name);
     };

@@ -297,6 +297,15 @@ TReportBand *enginePageBand(const TReportPage *page, TBandKind kind)
     return nullptr;
 }
 
+double enginePageFootersHeight(const TReportPage *page)
+{
+    double height = 0;
+    for (const auto &band : page->Bands())
+        if (band->Kind == TBandKind::PageFooter && band->Visible)
+            height += band->Height;
+    return height;
+}
+
 } // namespace
 
 void TReportEngine::startPage()
@@ -309,8 +318,7 @@ void TReportEngine::startPage()
     m_pageOpen = true;
     m_curY = 0;
     m_column = 0;
-    TReportBand *footer = enginePageBand(m_page, TBandKind::PageFooter);
-    m_bottom = m_page->PrintableHeight() - (footer ? footer->Height : 0);
+    m_bottom = m_page->PrintableHeight() - enginePageFootersHeight(m_page);
     m_inPageFurniture = true;
     for (const auto &band : m_page->Bands())
         if (band->Kind == TBandKind::PageHeader)
@@ -326,11 +334,12 @@ void TReportEngine::endPage()
     m_inPageFurniture = true;
     if (TReportBand *columnFooter = enginePageBand(m_page, TBandKind::ColumnFooter))
         printBand(columnFooter);
-    if (TReportBand *footer = enginePageBand(m_page, TBandKind::PageFooter)) {
-        m_curY = m_page->PrintableHeight() - footer->Height;
-        m_bottom = m_page->PrintableHeight();
-        printBand(footer);
-    }
+    // The page footers stack up from the bottom margin, in the order they were added.
+    m_curY = m_page->PrintableHeight() - enginePageFootersHeight(m_page);
+    m_bottom = m_page->PrintableHeight();
+    for (const auto &band : m_page->Bands())
+        if (band->Kind == TBandKind::PageFooter)
+            printBand(band.get());
     m_inPageFurniture = false;
 }
 
