@@ -115,8 +115,3 @@ QString RemoveSpaces(const QString &Text)
     out.remove(QLatin1Char(' '));
     return out;
 }
-
-int LightenChannel(int Value)
-{
-    return Value + (255 - Value) / 2;
-}

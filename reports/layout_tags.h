@@ -27,5 +27,3 @@ QString PositionToText(int Offset, int Percent);
 void MakeLayoutTag(QString &Tag, int &Position, int &Percent, int Width, int FixedTotal, int Count);
 
 QString RemoveSpaces(const QString &Text);
-// Halfway to 255.
-int LightenChannel(int Value);

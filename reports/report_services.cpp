@@ -27,6 +27,11 @@ int ReportMainViewMode()
     return ReportServices().MainViewMode ? ReportServices().MainViewMode() : -1;
 }
 
+QString ReportLunarDateText(TDateTime Date)
+{
+    return ReportServices().LunarDateText ? ReportServices().LunarDateText(Date) : QString();
+}
+
 TColor EventPrintBackground(TColor Color)
 {
     return servicesBackground(Color, ReportMainViewMode() == 1, Settings::Tasks.PrintBgColor);

@@ -31,6 +31,10 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QPushButton>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QPageSetupDialog>
+#include <QRadioButton>
 
 namespace {
 
@@ -300,4 +304,53 @@ TEST_F(PreviewWindow, AReportWithoutPagesCannotBePrinted)
     EXPECT_EQ(form.Preview->PageCount(), 0);
     form.PreviewPageChanged(1);
     EXPECT_FALSE(form.PrintBtn->isEnabled());
+}
+
+TEST_F(PreviewWindow, PageSetupFromTheToolbarPreparesThePagesAgainWithTheNewSettings)
+{
+    const Settings::TPageSetupSection saved = Settings::PageSetup;
+    Settings::PageSetup = {1000, 1000, 1000, 1000, 9, 29700, 21000, 0}; // A4 upright, 10 mm margins
+    Settings::MainForm.PreviewMaximized = false;
+    Settings::MainForm.Preview = QRect(40, 40, 900, 700);
+    PreviewEventsReport report(*view, 40);
+    const auto firstLeft = [](TPreviewForm &form) {
+        return form.Preview->Engine()->Pages().at(0).Items.at(0).Rect.left();
+    };
+    preview(report, [&](TPreviewForm &form) {
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form.Preview->Running(); }));
+        const double leftBefore = firstLeft(form);
+        EXPECT_NEAR(leftBefore, 10 * ReportUnitsPerMm, 0.5);
+        double shownBefore = 0, shownAfter = 0;
+        const bool stepped = qrvltest::driveModal<QPageSetupDialog>(
+            [&](QPageSetupDialog &dialog) {
+                auto *left = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("leftMargin"));
+                auto *landscape = dialog.findChild<QRadioButton *>(QStringLiteral("landscape"));
+                ASSERT_TRUE(left && landscape);
+                qrvltest::saveScreenshot(&dialog, QStringLiteral("reports_page_setup"));
+                shownBefore = left->value();
+                // The user widens the left margin by one unit of the dialog and turns the paper.
+                left->setFocus();
+                left->selectAll();
+                QTest::keyClicks(left, QLocale().toString(shownBefore + 1, 'f', left->decimals()));
+                QTest::keyClick(left, Qt::Key_Tab);
+                shownAfter = left->value();
+                landscape->click();
+                auto *buttons = dialog.findChild<QDialogButtonBox *>();
+                ASSERT_TRUE(buttons);
+                buttons->button(QDialogButtonBox::Ok)->click();
+            },
+            [&] { buttonOf(form, form.PageSetupBtn)->click(); });
+        ASSERT_TRUE(stepped);
+        ASSERT_DOUBLE_EQ(shownAfter, shownBefore + 1);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form.Preview->Running(); }));
+        // One more millimetre or inch of margin, stored and on the prepared page.
+        const int added = Settings::PageSetup.LeftMargin - 1000;
+        EXPECT_TRUE(added == 100 || added == 2540) << added;
+        EXPECT_EQ(Settings::PageSetup.PageOrientation, 1);
+        EXPECT_EQ(Settings::PageSetup.PaperSize, 9);
+        EXPECT_NEAR(firstLeft(form) - leftBefore, added / 100.0 * ReportUnitsPerMm, 0.5);
+        EXPECT_EQ(form.Preview->Engine()->Pages().at(0).Orientation, QPageLayout::Landscape);
+        QTest::keyClick(form.Preview, Qt::Key_Escape);
+    });
+    Settings::PageSetup = saved;
 }
