@@ -528,3 +528,46 @@ TEST(ReportsTable, ColumnAtPositionFollowsTheColumnsTheUserMoved)
     EXPECT_EQ(dm.TableColumnAtPosition(-1), -1);
     PrintedTree = nullptr;
 }
+
+TEST_F(ReportsDataModule, TheCurrentDayOfAgendaAndYearPages)
+{
+    const auto day = [&] { return qrvl::DateOf(dm->CurrentDay()); };
+    // Week agenda: whole weeks of seven days from the first date.
+    dm->FViewMode = 10;
+    dm->FStartDate = EncodeDate(2026, 3, 2);
+    dm->Weeks.RangeEndCount = 3;
+    dm->Days.RangeEndCount = 7;
+    dm->Weeks.First();
+    dm->Weeks.Next();
+    EXPECT_EQ(qrvl::DateOf(dm->Weeks.GetValue(QStringLiteral("FirstDay")).toDouble()), QDate(2026, 3, 9));
+    EXPECT_EQ(qrvl::DateOf(dm->Weeks.GetValue(QStringLiteral("LastDay")).toDouble()), QDate(2026, 3, 15));
+    dm->Days.First();
+    dm->Days.Next();
+    dm->Days.Next();
+    EXPECT_EQ(day(), QDate(2026, 3, 11));
+
+    // Year page from July: the third month's grid starts on the Monday before September 1st.
+    dm->FViewMode = 3;
+    Settings::Tasks.YearViewMonths = 12;
+    dm->FStartDate = EncodeDate(2026, 7, 1);
+    dm->Months.RangeEndCount = 12;
+    dm->Months.First();
+    dm->Months.Next();
+    dm->Months.Next();
+    dm->Days.First();
+    EXPECT_EQ(day(), QDate(2026, 8, 31));
+    for (int i = 0; i < 3; ++i)
+        dm->Days.Next();
+    EXPECT_EQ(day(), QDate(2026, 9, 3));
+
+    // Week pages of seven printed days with the weekend left out run on into the next week.
+    dm->FViewMode = 1;
+    Settings::Tasks.WeekViewDays = 7;
+    dm->FPrintedDays = 31;
+    dm->FStartDate = EncodeDate(2026, 3, 2);
+    dm->Weeks.First();
+    dm->Days.First();
+    for (int i = 0; i < 5; ++i)
+        dm->Days.Next();
+    EXPECT_EQ(day(), QDate(2026, 3, 9));
+}
