@@ -27,6 +27,7 @@
 #include "options/add_accounts_dialog.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "program/mail_program_hooks.h"
+#include "reports/report_services.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
@@ -320,6 +321,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(TagEditServices, CannedResponses),
         HOOK(TagEditServices, EditCannedResponses),
         HOOK(TagEditServices, ChooseColor),
+        HOOK(ReportServices, MainViewMode),
+        HOOK(ReportServices, LunarDateText),
     };
     return members;
 }
@@ -416,6 +419,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/message/recipient_picker.h", "TRecipientPickerHooks", "RecipientPickerHooks"},
         {"ui/common/tagedit/tag_edit_services.h", "TTagEditServices", "TagEditServices"},
         {"app/utils/weather_data.h", "TWeatherHooks", "WeatherHooks"},
+        {"reports/report_services.h", "TReportServices", "ReportServices"},
     };
     return structs;
 }

@@ -39,6 +39,7 @@
 #include "program/password_dialogs_setup.h"
 #include "program/passwords_setup.h"
 #include "program/trash_setup.h"
+#include "program/reports_setup.h"
 #include "program/notes_setup.h"
 #include "program/event_editor_setup.h"
 #include "program/mail_module_setup.h"
@@ -156,6 +157,7 @@ void InstallProgramServices()
     InstallContactsModuleServices();
     InstallPasswordsModuleServices();
     InstallTrashModuleServices();
+    InstallReportServices();
     InstallPasswordDialogServices();
     InstallCrossViewsServices();
     InstallFindDialogHooks();

@@ -28,6 +28,12 @@ inline constexpr int GetBValue(TColor c)
 {
     return (c >> 16) & 0xFF;
 }
+// A channel moved half way towards white: how printed pages and exported pages lighten item
+// colours behind their text.
+inline constexpr int LightenChannel(int Value)
+{
+    return Value + (255 - Value) / 2;
+}
 
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;

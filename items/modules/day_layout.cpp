@@ -1,6 +1,9 @@
 #include "items/modules/day_layout.h"
 
 #include "app/utils/date_texts.h"
+#include "items/core/item_list.h"
+#include "items/modules/base_task.h"
+#include "items/modules/event.h"
 
 #include <QLocale>
 
@@ -43,6 +46,27 @@ TDayLayoutTexts &DayLayoutTexts()
 {
     static TDayLayoutTexts texts;
     return texts;
+}
+
+int TItemListLayoutSource::LayoutEventCount() const
+{
+    return m_list ? m_list->Count() : 0;
+}
+
+TDayLayoutEvent TItemListLayoutSource::LayoutEvent(int Index) const
+{
+    TDayLayoutEvent e;
+    auto *task = m_list ? dynamic_cast<TBaseTask *>(m_list->Get(Index)) : nullptr;
+    if (!task)
+        return e;
+    e.Task = dynamic_cast<TTask *>(task);
+    e.CalendarStartTime = task->CalendarStartTime();
+    e.CalendarEndTime = task->CalendarEndTime();
+    e.StartTime = task->StartTime();
+    e.EndTime = task->EndTime();
+    e.AllDay = task->AllDay();
+    e.AsAllDay = EventAsAllDay(e.AllDay, e.CalendarStartTime, e.CalendarEndTime);
+    return e;
 }
 
 bool EventAsAllDay(bool AllDay, TDateTime CalendarStartTime, TDateTime CalendarEndTime)

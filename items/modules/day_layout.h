@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+class TQRVLItemList;
 class TTask;
 
 // What the layout reads of one event of the list.
@@ -37,6 +38,20 @@ public:
     virtual ~TDayLayoutSource() = default;
     virtual int LayoutEventCount() const = 0;
     virtual TDayLayoutEvent LayoutEvent(int Index) const = 0;
+};
+
+// The events of an item list (an event list, a view's data list) in list order; items that are
+// no events give empty entries. The list belongs to the caller and may be set again.
+class TItemListLayoutSource : public TDayLayoutSource
+{
+public:
+    explicit TItemListLayoutSource(TQRVLItemList *List = nullptr) : m_list(List) {}
+    void SetList(TQRVLItemList *List) { m_list = List; }
+    int LayoutEventCount() const override;
+    TDayLayoutEvent LayoutEvent(int Index) const override;
+
+private:
+    TQRVLItemList *m_list;
 };
 
 // Whether a timed event is drawn in the all-day lane: it lasts a day or more and does not end on

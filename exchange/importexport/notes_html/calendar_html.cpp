@@ -29,11 +29,6 @@
 
 using namespace schedule_html;
 
-int LightenChannel(int v)
-{
-    return (v + 127 - v / 2) % 256;
-}
-
 int WeekPageDays(int Setting)
 {
     // The page divides its width by the day count: a setting below 1 would divide by zero.
@@ -106,38 +101,12 @@ QString removeSpaces(QString Text)
     return Text.remove(u' ');
 }
 
-// The events of the list as the day layout reads them.
-class TListLayoutSource : public TDayLayoutSource
-{
-public:
-    explicit TListLayoutSource(TQRVLItemList &List) : m_list(List) {}
-    int LayoutEventCount() const override { return m_list.Count(); }
-    TDayLayoutEvent LayoutEvent(int Index) const override
-    {
-        TDayLayoutEvent e;
-        auto *task = dynamic_cast<TBaseTask *>(m_list.Get(Index));
-        if (!task)
-            return e;
-        e.Task = dynamic_cast<TTask *>(task);
-        e.CalendarStartTime = task->CalendarStartTime();
-        e.CalendarEndTime = task->CalendarEndTime();
-        e.StartTime = task->StartTime();
-        e.EndTime = task->EndTime();
-        e.AllDay = task->AllDay();
-        e.AsAllDay = EventAsAllDay(e.AllDay, e.CalendarStartTime, e.CalendarEndTime);
-        return e;
-    }
-
-private:
-    TQRVLItemList &m_list;
-};
-
 class TCalendarPage
 {
 public:
     TCalendarPage(TTaskView &View, const QString &FileName, bool UseColors)
         : m_view(View), m_list(View.DataList()), m_file(FileName), m_useColors(UseColors), m_busy(View.DB()),
-          m_source(m_list)
+          m_source(&m_list)
     {
         m_layout.SetTasks(&m_source);
     }
@@ -168,7 +137,7 @@ private:
     QString m_file;
     bool m_useColors;
     TDatabaseBusyDays m_busy;
-    TListLayoutSource m_source;
+    TItemListLayoutSource m_source;
     TVisualTaskList m_layout;
 };
 

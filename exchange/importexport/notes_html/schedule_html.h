@@ -11,6 +11,7 @@
 // User-interface thread; the caller has opened the progress window, whose cancel is polled after
 // every page or row.
 
+#include "app/core/colors.h"
 #include "app/core/datetime.h"
 
 #include <QString>
@@ -33,8 +34,6 @@ int ExportCalendarHTML(TTaskView &View, TDateTime FromDate, TDateTime ToDate, co
 int ExportToDosHTML(TToDoView &View, const QString &FileName);
 
 // The pieces the two exports share, public for their tests.
-// (v + 127 - v / 2) mod 256: a channel moved half way towards white.
-int LightenChannel(int v);
 // The tag text cut after N visible characters (tags do not count) with "...", no tag left open,
 // line breaks as "<br>".
 QString TruncateHTMLText(const QString &HTML, int N);

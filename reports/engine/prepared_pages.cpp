@@ -1,0 +1,224 @@
+#include "reports/engine/prepared_pages.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+namespace {
+
+// A font as the device must be told so that, drawn through the painter's scale, it is as tall as
+// on the 96-dpi page: the device resolves point sizes at its own resolution.
+QFont preparedDeviceFont(const QFont &Font, const QPaintDevice *Device)
+{
+    QFont f(Font);
+    const int dpi = Device ? Device->logicalDpiY() : 96;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 96.0 / dpi);
+    return f;
+}
+
+void preparedDrawFrame(QPainter &p, const QRectF &r, const TReportFrame &frame)
+{
+    if (frame.Sides == fsNone)
+        return;
+    QPen pen(frame.Color, frame.Width);
+    pen.setCosmetic(false);
+    if (frame.Dashed)
+        pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    if (frame.Sides & fsLeft)
+        p.drawLine(QLineF(r.topLeft(), r.bottomLeft()));
+    if (frame.Sides & fsTop)
+        p.drawLine(QLineF(r.topLeft(), r.topRight()));
+    if (frame.Sides & fsRight)
+        p.drawLine(QLineF(r.topRight(), r.bottomRight()));
+    if (frame.Sides & fsBottom)
+        p.drawLine(QLineF(r.bottomLeft(), r.bottomRight()));
+}
+
+void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item)
+{
+    // Rotated text reads from bottom to top: draw it unrotated into a box of swapped sides.
+    QRectF box = item.Rect;
+    p.save();
+    if (item.Rotation == 90) {
+        p.translate(box.left(), box.bottom());
+        p.rotate(-90);
+        box = QRectF(0, 0, item.Rect.height(), item.Rect.width());
+    }
+    p.setFont(preparedDeviceFont(item.Font, p.device()));
+    p.setPen(item.FontColor);
+    const QRectF inner = box.adjusted(item.GapX, item.GapY, -item.GapX, -item.GapY);
+    const double textHeight = item.LineHeight * item.Lines.size();
+    double y = inner.top();
+    if (item.Alignment & Qt::AlignVCenter)
+        y += (inner.height() - textHeight) / 2;
+    else if (item.Alignment & Qt::AlignBottom)
+        y += inner.height() - textHeight;
+    const Qt::Alignment horizontal = item.Alignment & Qt::AlignHorizontal_Mask;
+    for (const QString &line : item.Lines) {
+        p.drawText(QRectF(inner.left(), y, inner.width(), item.LineHeight),
+                   int(horizontal | Qt::AlignVCenter | Qt::TextDontClip), line);
+        y += item.LineHeight;
+    }
+    p.restore();
+}
+
+void preparedDrawDocument(QPainter &p, const TPreparedItem &item)
+{
+    p.save();
+    QRectF box = item.Rect;
+    if (item.Rotation == 90) {
+        p.translate(box.left(), box.bottom());
+        p.rotate(-90);
+        box = QRectF(0, 0, item.Rect.height(), item.Rect.width());
+    }
+    const QRectF inner = box.adjusted(item.GapX, item.GapY, -item.GapX, -item.GapY);
+    p.translate(inner.left(), inner.top() - item.DocumentOffset);
+    const QRectF clip(0, item.DocumentOffset, inner.width() + item.GapX, inner.height());
+    p.setClipRect(clip, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    item.Document->documentLayout()->draw(&p, context);
+    p.restore();
+}
+
+void preparedDrawPicture(QPainter &p, const TPreparedItem &item)
+{
+    if (item.Picture.isNull())
+        return;
+    QRectF target = item.Rect;
+    const QSizeF own = item.Picture.size();
+    if (item.Stretched) {
+        if (item.KeepAspectRatio) {
+            const QSizeF fitted = own.scaled(target.size(), Qt::KeepAspectRatio);
+            target = QRectF(target.topLeft(), fitted);
+            if (item.Center)
+                target.moveCenter(item.Rect.center());
+        }
+    } else {
+        target = QRectF(target.topLeft(), own);
+        if (item.Center)
+            target.moveCenter(item.Rect.center());
+    }
+    p.save();
+    p.setClipRect(item.Rect, Qt::IntersectClip);
+    p.drawImage(target, item.Picture);
+    p.restore();
+}
+
+void preparedDrawLine(QPainter &p, const TPreparedItem &item)
+{
+    QPen pen(item.Frame.Color, item.Frame.Width);
+    if (item.Frame.Dashed)
+        pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    p.drawLine(QLineF(item.Rect.topLeft(), item.Rect.bottomRight()));
+}
+
+void preparedDrawShape(QPainter &p, const TPreparedItem &item)
+{
+    p.setPen(item.Frame.Sides == fsNone ? QPen(Qt::NoPen) : QPen(item.Frame.Color, item.Frame.Width));
+    p.setBrush(item.Color.isValid() ? QBrush(item.Color) : QBrush(Qt::NoBrush));
+    switch (item.Shape) {
+    case TShapeKind::Rectangle:
+        p.drawRect(item.Rect);
+        break;
+    case TShapeKind::RoundRectangle:
+        p.drawRoundedRect(item.Rect, 4, 4);
+        break;
+    case TShapeKind::Ellipse:
+        p.drawEllipse(item.Rect);
+        break;
+    }
+}
+
+} // namespace
+
+QSizeF TPreparedPage::SizeInUnits() const
+{
+    QSizeF mm = PaperSize.size(QPageSize::Millimeter);
+    if (Orientation == QPageLayout::Landscape)
+        mm.transpose();
+    return mm * ReportUnitsPerMm;
+}
+
+QPageLayout TPreparedPage::Layout() const
+{
+    return QPageLayout(PaperSize, Orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void RenderPreparedPage(QPainter &Painter, const TPreparedPage &Page, double Scale)
+{
+    Painter.save();
+    Painter.scale(Scale, Scale);
+    Painter.setRenderHint(QPainter::Antialiasing, true);
+    Painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const TPreparedItem &item : Page.Items) {
+        switch (item.Kind) {
+        case TObjectKind::Line:
+            preparedDrawLine(Painter, item);
+            continue;
+        case TObjectKind::Shape:
+            preparedDrawShape(Painter, item);
+            continue;
+        default:
+            break;
+        }
+        if (item.Color.isValid())
+            Painter.fillRect(item.Rect, item.Color);
+        if (item.Document)
+            preparedDrawDocument(Painter, item);
+        else if (item.Kind == TObjectKind::Picture)
+            preparedDrawPicture(Painter, item);
+        else if (!item.Lines.isEmpty())
+            preparedDrawMemoLines(Painter, item);
+        preparedDrawFrame(Painter, item.Rect, item.Frame);
+    }
+    Painter.restore();
+}
+
+bool RenderPreparedPages(QPagedPaintDevice &Device, const TPreparedPages &Pages)
+{
+    if (Pages.empty())
+        return true;
+    Device.setPageLayout(Pages.front().Layout());
+    QPainter painter;
+    if (!painter.begin(&Device))
+        return false;
+    for (size_t i = 0; i < Pages.size(); ++i) {
+        if (i > 0) {
+            Device.setPageLayout(Pages[i].Layout());
+            if (!Device.newPage())
+                return false;
+        }
+        // The device's full page from its top left corner: the layout has no margins.
+        const double scale = Device.logicalDpiX() / 96.0;
+        RenderPreparedPage(painter, Pages[i], scale);
+    }
+    return painter.end();
+}
+
+bool ExportPreparedPagesToPdf(const TPreparedPages &Pages, const QString &FileName, const QString &Title)
+{
+    QPdfWriter writer(FileName);
+    writer.setResolution(300);
+    writer.setTitle(Title);
+    writer.setCreator(QStringLiteral("Quorvantelix Mail"));
+    return RenderPreparedPages(writer, Pages);
+}
+
+QPaintDevice *ReportMeasureDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        // 96 dots per inch in dots per metre.
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    return &device;
+}

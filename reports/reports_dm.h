@@ -1,0 +1,113 @@
+#pragma once
+
+// The report data module: the one place every report builder takes its rows and values from. It
+// holds the user data sets the reports read, and the state a builder sets before preparing (the
+// views to print, the first date, the calendar mode, the printed weekdays and hours); the data
+// sets answer the engine from that state and do nothing on their own.
+//
+// One instance, ReportsDM, made at start-up and freed at exit. User-interface thread only; one
+// report is prepared at a time, as all builders share the state.
+
+#include "app/core/datetime.h"
+#include "items/modules/day_layout.h"
+#include "reports/engine/report.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class QTreeView;
+class TTask;
+class TTaskView;
+class TToDoView;
+
+// The font of the HTML-to-RTF conversions of the data sets; the size is the event fields'.
+extern QString ReportFontName;
+extern int ReportFontSize;
+// The list control the table report prints; null for every other report. The caller owns it.
+extern QTreeView *PrintedTree;
+
+// Field names of event-view columns 203 to 219, compared exactly; empty where a column has none.
+QString TaskReportFieldName(int ColumnId);
+
+class TReportsDM
+{
+public:
+    TReportsDM();
+    ~TReportsDM();
+    TReportsDM(const TReportsDM &) = delete;
+    TReportsDM &operator=(const TReportsDM &) = delete;
+
+    // The data sets, named as the reports name them.
+    TUserDataSet Captions{QStringLiteral("Captions")};
+    TUserDataSet Tasks{QStringLiteral("Tasks")};
+    TUserDataSet ToDos{QStringLiteral("ToDos")};
+    TUserDataSet Contacts{QStringLiteral("Contacts")};
+    TUserDataSet ContFields{QStringLiteral("ContFields")};
+    TUserDataSet Groups{QStringLiteral("Groups")};
+    TUserDataSet Notes{QStringLiteral("Notes")};
+    TUserDataSet NoteTabs{QStringLiteral("NoteTabs")};
+    TUserDataSet Days{QStringLiteral("Days")};
+    TUserDataSet Weeks{QStringLiteral("Weeks")};
+    TUserDataSet Months{QStringLiteral("Months")};
+    TUserDataSet Years{QStringLiteral("Years")};
+    TUserDataSet DayTasks{QStringLiteral("DayTasks")};
+    TUserDataSet AllDayTasks{QStringLiteral("AllDayTasks")};
+    TUserDataSet NotTimeTasks{QStringLiteral("NotTimeTasks")};
+    TUserDataSet ContactDates{QStringLiteral("ContactDates")};
+    TUserDataSet Accounts{QStringLiteral("Accounts")};
+    TUserDataSet Folders{QStringLiteral("Folders")};
+    TUserDataSet Passwords{QStringLiteral("Passwords")};
+    TUserDataSet PassGroups{QStringLiteral("PassGroups")};
+    TUserDataSet PassFields{QStringLiteral("PassFields")};
+    TUserDataSet ToDoFields{QStringLiteral("ToDoFields")};
+    TUserDataSet DueDateSections{QStringLiteral("DueDateSections")};
+    TUserDataSet QPItems{QStringLiteral("QPItems")};
+    TUserDataSet TableItems{QStringLiteral("TableItems")};
+    TUserDataSet TableCaptions{QStringLiteral("TableCaptions")};
+
+    // The state a builder sets before preparing; the views belong to the builder's caller.
+    TDateTime FStartDate = 0;
+    TTaskView *FTaskView = nullptr;
+    TToDoView *FToDoView = nullptr;
+    int FViewMode = 0;          // -1 Today, 0 day, 1 week, 2 month, 3 year, 4 list, 10 week agenda
+    quint32 FPrintedDays = 127; // bit 0 Monday to bit 6 Sunday
+    QStringList FTaskPositions; // "event id=row"
+    quint8 FFromHour = 0, FToHourIncl = 23, FFirstHour = 7, FHoursCount = 12;
+    TVisualTaskList &VisualTasks() { return FVisualTasks; }
+    const std::vector<TTask *> &DayTaskList() const { return FDayTasks; }
+
+    // Registers the data sets with a report and gives it the rich-text loader of our RTF reader.
+    void PrepareReport(TReport &Report);
+
+    QVariant GetTaskValue(TTask *Task, const QString &Field);
+    TDateTime CurrentDay() const;
+    int AllDayRowCount();
+    int OutsideHoursCount();
+    int TableColumnAtPosition(int Position) const;
+    int NthWorkDayOffset(int Count, TDateTime FromDate) const;
+    int RealToVisibleCount(int Count, TDateTime FromDate) const;
+
+private:
+    QVariant CaptionsGetValue(const QString &VarName) const;
+    void DaysNext();
+    bool DaysCheckEOF() const;
+    QVariant DaysGetValue(const QString &VarName) const;
+    QVariant WeeksGetValue(const QString &VarName) const;
+    QVariant MonthsGetValue(const QString &VarName) const;
+    TTask *AllDayTask();
+    TTask *NotTimeTask();
+    QString TimeStr(TTask *Task) const;
+    QByteArray FormattedText(TTask *Task, const QString &Field);
+    std::vector<TDateTime> WeekModeDays() const;
+    // The count of the current day; in week mode the largest over the week's printed days.
+    int MostOverShownDays(int (TVisualTaskList::*Count)(TDateTime) const);
+
+    TItemListLayoutSource FLayoutSource;
+    TVisualTaskList FVisualTasks;
+    std::vector<TTask *> FDayTasks;
+};
+
+extern TReportsDM *ReportsDM;
