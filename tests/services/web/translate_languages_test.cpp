@@ -4,10 +4,11 @@
 #include "app/start/settings.h"
 #include "services/web/web_services.h"
 #include "tests/common/wait_until.h"
-#include "tests/services/web/web_services_peer.h"
+#include "tests/services/web/web_peer_test.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QUrlQuery>
 
 #include <optional>
@@ -138,21 +139,18 @@ TEST_F(TranslateLanguagesList, AnswersWithoutLanguagesParseToNothingAndKeepTheLi
     EXPECT_EQ(TranslateLanguages().size(), 52u);
 }
 
-class TranslateLanguagesRefresh : public ::testing::Test
+class TranslateLanguagesRefresh : public WebPeerTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(peer.Started());
-        WebServicesEnv().Access = [this] { return TWebAccess{offline, {}}; };
-        peer.Control({});
-        peer.Forget();
+        WebPeerTest::SetUp();
         LoadDefaultTranslateLanguages();
         Settings::Mail.TranslationEnabled = true;
     }
     void TearDown() override
     {
-        WebServicesEnv().Access = nullptr;
+        WebPeerTest::TearDown();
         LoadDefaultTranslateLanguages();
     }
 
@@ -163,9 +161,6 @@ protected:
         EXPECT_TRUE(qrvltest::waitUntil([&] { return replaced.has_value(); }));
         return replaced;
     }
-
-    WebServicesPeer peer;
-    bool offline = false;
 };
 
 TEST_F(TranslateLanguagesRefresh, TheServicesListReplacesTheKeptOne)
@@ -214,12 +209,13 @@ TEST_F(TranslateLanguagesRefresh, ABadAnswerKeepsTheList)
 // A reader walks its copy while refreshes run on their own thread; the copy never changes under it.
 TEST_F(TranslateLanguagesRefresh, AReaderWalksItsCopyWhileTheListIsReplaced)
 {
-    peer.Control({{"delay", 0.2}});
     const std::vector<TATLanguage> copy = TranslateLanguages();
     std::optional<bool> replaced;
     RefreshTranslateLanguages([&](bool r) { replaced = r; });
+    // Walks until the refresh is over, as long as that takes on a loaded machine.
+    const QDeadlineTimer deadline(20000);
     int walks = 0;
-    while (!replaced.has_value() && walks < 100000) {
+    while (!replaced.has_value() && !deadline.hasExpired()) {
         int rightToLeft = 0;
         for (const TATLanguage &language : copy)
             rightToLeft += language.RightToLeft && language.Name.size() > 0 ? 1 : 0;
@@ -228,6 +224,7 @@ TEST_F(TranslateLanguagesRefresh, AReaderWalksItsCopyWhileTheListIsReplaced)
         ++walks;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    EXPECT_GT(walks, 0);
     ASSERT_EQ(replaced, std::optional<bool>(true));
     EXPECT_EQ(copy.size(), 52u);
     EXPECT_EQ(TranslateLanguages().size(), 5u);

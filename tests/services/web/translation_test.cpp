@@ -4,7 +4,7 @@
 #include "app/start/settings.h"
 #include "services/web/web_services.h"
 #include "tests/common/wait_until.h"
-#include "tests/services/web/web_services_peer.h"
+#include "tests/services/web/web_peer_test.h"
 
 #include <gtest/gtest.h>
 
@@ -98,18 +98,14 @@ const QString MorningHTML =
     QStringLiteral("<html><head><style>p { margin: 0 }</style></head><body><p>Guten Morgen,</p>"
                    "<p>das Treffen ist <b>morgen</b> um zehn Uhr.</p></body></html>");
 
-class Translation : public ::testing::Test
+class Translation : public WebPeerTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(peer.Started());
-        WebServicesEnv().Access = [this] { return TWebAccess{offline, {}}; };
-        peer.Control({});
-        peer.Forget();
+        WebPeerTest::SetUp();
         ClearLogHistories();
     }
-    void TearDown() override { WebServicesEnv().Access = nullptr; }
 
     struct TDetected
     {
@@ -147,9 +143,6 @@ protected:
             texts.append(entry.toObject().value("Text").toString());
         return texts;
     }
-
-    WebServicesPeer peer;
-    bool offline = false;
 };
 
 TEST_F(Translation, DetectionGivesTheTranslatableLanguagesWithTheirAlternatives)
