@@ -40,6 +40,9 @@ EXIT = 90
 CHOSEN_LANGUAGE = "English (United Kingdom)"
 CHOSEN_LANGUAGE_FILE = "EnglishUK.lng"
 
+# The translation key the local web-services peer asks for.
+TRANSLATION_KEY = "5f2c0a9e4b7d4e1f9a3c6b8d2e0f1a7c"
+
 # The to-do the journey adds, marks done and finds again after a restart.
 TODO = "Journey errand"
 NOTE = "Journey packing list"
@@ -2161,6 +2164,35 @@ class Journey:
         return next((t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)
                      if a.name(t.getAccessibleAt(r, c)) == title), None)
 
+    def translation_settings(self):
+        """The translation service at the local peer, with the key it asks for; English as the
+        target. Written while the program is not running."""
+        self.set_setting("WebServices", "TranslationURL", self.s.web_base)
+        self.set_setting("WebServices", "TranslationKey", TRANSLATION_KEY)
+        self.set_setting("Mail", "TranslationLanguage", "en")
+
+    def translation(self):
+        a = self.a
+        self.step("the Mail button after the restart: the service says the delivered message is German; the "
+                  "translation bar offers it, Translate shows the message in English, and Show the original "
+                  "brings the text back")
+        a.press(self.mail_button())
+        # The mail window shows the message it showed before the restart.
+        text = self.control(self.main, "label", "Message text", timeout=SERVER)
+        a.wait("the delivered message in the preview",
+               lambda: "this came through the server" in a.text_of(text), SERVER)
+        language = self.control(self.main, "combo box", "This message seems to be written in", timeout=SERVER)
+        self.expect(a.normal(a.name(language)).startswith("this message seems"),
+                    "the translation bar's language list is named %r" % a.name(language))
+        self.shot("translation-offer")
+        self.press(self.main, "push button", "Translate")
+        a.wait("the message shown in English", lambda: "[en] " in a.text_of(text), SERVER)
+        self.expect("this came through the server" in a.text_of(text),
+                    "the translated message reads %r" % a.text_of(text)[:300])
+        self.shot("translation-translated")
+        self.press(self.main, "push button", "Show the original")
+        a.wait("the original text again", lambda: "[en] " not in a.text_of(text), WINDOW)
+
     def restart(self, ca):
         """The program started again on the database it closed: the main window without questions."""
         a = self.a
@@ -2447,6 +2479,7 @@ def main():
         try:
             ca, certificate, key = s.make_certificates()
             s.start_mail_peers(certificate, key)
+            s.start_web_services_peer()
             s.start_desktop()
             import accessible as a
             a.connect(s.a11y_address)
@@ -2492,7 +2525,9 @@ def main():
             # The table shows the password column; the copied password's time is short.
             journey.set_setting("Passwords", "VerticalSplit", "0")
             journey.set_setting("Passwords", "ClearCBSecondsAfter", "3")
+            journey.translation_settings()
             journey.restart(ca)
+            journey.translation()
             journey.todos_after_restart()
             journey.contacts_after_restart()
             journey.passwords_after_restart()
