@@ -40,8 +40,17 @@ EXIT = 90
 CHOSEN_LANGUAGE = "English (United Kingdom)"
 CHOSEN_LANGUAGE_FILE = "EnglishUK.lng"
 
-# The translation key the local web-services peer asks for.
+# The translation key the local web-services peer asks for, and a German message whose English the
+# peer has recorded.
 TRANSLATION_KEY = "5f2c0a9e4b7d4e1f9a3c6b8d2e0f1a7c"
+GERMAN_MESSAGE = (b"From: Hans Berg <hans@example.de>\r\n"
+                  b"To: Anna Journey <anna@journey.invalid>\r\n"
+                  b"Subject: Treffen morgen\r\n"
+                  b"Message-ID: <journey-german@example.de>\r\n"
+                  b"Date: Wed, 6 Mar 2024 09:00:00 +0000\r\n"
+                  b"Content-Type: text/plain; charset=utf-8\r\n"
+                  b"\r\n"
+                  b"Guten Morgen, das Treffen ist morgen.\r\n")
 
 # The to-do the journey adds, marks done and finds again after a restart.
 TODO = "Journey errand"
@@ -2173,25 +2182,29 @@ class Journey:
 
     def translation(self):
         a = self.a
-        self.step("the Mail button after the restart: the service says the delivered message is German; the "
-                  "translation bar offers it, Translate shows the message in English, and Show the original "
-                  "brings the text back")
+        self.step("a German message delivered after the restart: the service detects its language, the "
+                  "translation bar offers German, Translate shows the message in English, and Show the "
+                  "original brings the German text back")
         a.press(self.mail_button())
-        # The mail window shows the message it showed before the restart.
-        text = self.control(self.main, "label", "Message text", timeout=SERVER)
-        a.wait("the delivered message in the preview",
-               lambda: "this came through the server" in a.text_of(text), SERVER)
+        self.s.deliver(GERMAN_MESSAGE)
+        self.menu("Tools", "Send and receive", "All accounts")
+        messages = self.control(self.main, None, "Messages")
+        row = self.control(messages, None, pattern=r"Treffen morgen", timeout=SERVER)
+        self.click(row)
+        text = self.control(self.main, "label", "Message text")
+        a.wait("the German message in the preview",
+               lambda: "Guten Morgen, das Treffen ist morgen." in a.text_of(text), SERVER)
         language = self.control(self.main, "combo box", "This message seems to be written in", timeout=SERVER)
         self.expect(a.normal(a.name(language)).startswith("this message seems"),
                     "the translation bar's language list is named %r" % a.name(language))
         self.shot("translation-offer")
         self.press(self.main, "push button", "Translate")
-        a.wait("the message shown in English", lambda: "[en] " in a.text_of(text), SERVER)
-        self.expect("this came through the server" in a.text_of(text),
-                    "the translated message reads %r" % a.text_of(text)[:300])
+        a.wait("the message shown in English",
+               lambda: "Good morning, the meeting is tomorrow." in a.text_of(text), SERVER)
         self.shot("translation-translated")
         self.press(self.main, "push button", "Show the original")
-        a.wait("the original text again", lambda: "[en] " not in a.text_of(text), WINDOW)
+        a.wait("the German text again",
+               lambda: "Guten Morgen, das Treffen ist morgen." in a.text_of(text), WINDOW)
 
     def restart(self, ca):
         """The program started again on the database it closed: the main window without questions."""
