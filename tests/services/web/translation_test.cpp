@@ -200,6 +200,11 @@ TEST_F(Translation, AnElementWithoutTranslationKeepsItsOwnRun)
     EXPECT_TRUE(got->contains(QStringLiteral("<p>Good morning,</p><p>das Treffen ist <b>tomorrow</b> at ten "
                                              "o'clock.</p>")))
         << got->toStdString();
+    // Not one translation: the original does not come back as its own translation.
+    peer.Control({{"untranslated", QJsonArray{0, 1, 2, 3}}});
+    const std::optional<QString> none = translate(MorningHTML, "de", "en", true);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->isEmpty()) << none->toStdString();
 }
 
 TEST_F(Translation, HTMLWithoutTextOrWithTooMuchGivesNoTranslation)
