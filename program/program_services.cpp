@@ -27,6 +27,7 @@
 #include "program/todo_editor_setup.h"
 #include "program/ical_import_setup.h"
 #include "program/mail_companions_setup.h"
+#include "program/translation_setup.h"
 #include "program/message_window_setup.h"
 #include "program/impexp_menu_setup.h"
 #include "program/item_model_services.h"
@@ -167,6 +168,7 @@ void InstallProgramServices()
     // After the event editor: its modal entry for events is kept behind the to-dos' one.
     InstallToDoEditorHooks();
     InstallMailCompanionServices();
+    InstallTranslationServices();
     InstallMessageEditorServices();
     InstallMessageWindowServices();
     InstallCalendarMailServices();

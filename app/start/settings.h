@@ -670,6 +670,9 @@ struct TWebServicesSection
     QString IPInfoURL;
     QString PlacesKey;
     QString WeatherContact;
+    // The translation service; without its key no detection or translation is asked.
+    QString TranslationURL;
+    QString TranslationKey;
 };
 extern TWebServicesSection WebServices;
 

@@ -726,6 +726,9 @@ const TSettingRow catalogue[] = {
     textKey("WebServices", "IPInfoURL", &WebServices.IPInfoURL, "http://ip-api.com"),
     cipherKey("WebServices", "PlacesKey", &WebServices.PlacesKey, ""),
     textKey("WebServices", "WeatherContact", &WebServices.WeatherContact, "support@quorvantelix.example"),
+    textKey("WebServices", "TranslationURL", &WebServices.TranslationURL,
+            "https://api.cognitive.microsofttranslator.com"),
+    cipherKey("WebServices", "TranslationKey", &WebServices.TranslationKey, ""),
     // [Sync]
     boolKey("Sync", "FullLogs", &Sync.FullLogs, "1"),
     boolKey("Sync", "ConflictReplace", &Sync.ConflictReplace, "0"),

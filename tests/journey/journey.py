@@ -40,6 +40,18 @@ EXIT = 90
 CHOSEN_LANGUAGE = "English (United Kingdom)"
 CHOSEN_LANGUAGE_FILE = "EnglishUK.lng"
 
+# The translation key the local web-services peer asks for, and a German message whose English the
+# peer has recorded.
+TRANSLATION_KEY = "5f2c0a9e4b7d4e1f9a3c6b8d2e0f1a7c"
+GERMAN_MESSAGE = (b"From: Hans Berg <hans@example.de>\r\n"
+                  b"To: Anna Journey <anna@journey.invalid>\r\n"
+                  b"Subject: Treffen morgen\r\n"
+                  b"Message-ID: <journey-german@example.de>\r\n"
+                  b"Date: Wed, 6 Mar 2024 09:00:00 +0000\r\n"
+                  b"Content-Type: text/plain; charset=utf-8\r\n"
+                  b"\r\n"
+                  b"Guten Morgen, das Treffen ist morgen.\r\n")
+
 # The to-do the journey adds, marks done and finds again after a restart.
 TODO = "Journey errand"
 NOTE = "Journey packing list"
@@ -2195,6 +2207,39 @@ class Journey:
         return next((t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)
                      if a.name(t.getAccessibleAt(r, c)) == title), None)
 
+    def translation_settings(self):
+        """The translation service at the local peer, with the key it asks for; English as the
+        target. Written while the program is not running."""
+        self.set_setting("WebServices", "TranslationURL", self.s.web_base)
+        self.set_setting("WebServices", "TranslationKey", TRANSLATION_KEY)
+        self.set_setting("Mail", "TranslationLanguage", "en")
+
+    def translation(self):
+        a = self.a
+        self.step("a German message delivered after the restart: the service detects its language, the "
+                  "translation bar offers German, Translate shows the message in English, and Show the "
+                  "original brings the German text back")
+        a.press(self.mail_button())
+        self.s.deliver(GERMAN_MESSAGE)
+        self.menu("Tools", "Send and receive", "All accounts")
+        messages = self.control(self.main, None, "Messages")
+        row = self.control(messages, None, pattern=r"Treffen morgen", timeout=SERVER)
+        self.click(row)
+        text = self.control(self.main, "label", "Message text")
+        a.wait("the German message in the preview",
+               lambda: "Guten Morgen, das Treffen ist morgen." in a.text_of(text), SERVER)
+        language = self.control(self.main, "combo box", "This message seems to be written in", timeout=SERVER)
+        self.expect(a.normal(a.name(language)).startswith("this message seems"),
+                    "the translation bar's language list is named %r" % a.name(language))
+        self.shot("translation-offer")
+        self.press(self.main, "push button", "Translate")
+        a.wait("the message shown in English",
+               lambda: "Good morning, the meeting is tomorrow." in a.text_of(text), SERVER)
+        self.shot("translation-translated")
+        self.press(self.main, "push button", "Show the original")
+        a.wait("the German text again",
+               lambda: "Guten Morgen, das Treffen ist morgen." in a.text_of(text), WINDOW)
+
     def restart(self, ca):
         """The program started again on the database it closed: the main window without questions."""
         a = self.a
@@ -2481,6 +2526,7 @@ def main():
         try:
             ca, certificate, key = s.make_certificates()
             s.start_mail_peers(certificate, key)
+            s.start_web_services_peer()
             s.start_desktop()
             import accessible as a
             a.connect(s.a11y_address)
@@ -2527,7 +2573,9 @@ def main():
             # The table shows the password column; the copied password's time is short.
             journey.set_setting("Passwords", "VerticalSplit", "0")
             journey.set_setting("Passwords", "ClearCBSecondsAfter", "3")
+            journey.translation_settings()
             journey.restart(ca)
+            journey.translation()
             journey.todos_after_restart()
             journey.contacts_after_restart()
             journey.passwords_after_restart()

@@ -218,6 +218,14 @@ class Session:
                                               "mailer", "secret"])
         self.sent_folder = sent
 
+    def start_web_services_peer(self):
+        """The local stand-in for the web services (tests/servers/web_services_peer.py); its base
+        address is self.web_base."""
+        fixtures = os.path.join(self.source_dir, "tests", "fixtures", "web_services")
+        facts = self._start_peer("web", [os.path.join(self.source_dir, "tests", "servers", "web_services_peer.py"),
+                                         fixtures])
+        self.web_base = "http://127.0.0.1:%d" % facts["port"]
+
     def deliver(self, message):
         """Saves a message into the dovecot Inbox through the server's own delivery command."""
         done = subprocess.run(self.dovecot["doveadm"], input=message, capture_output=True, timeout=60)

@@ -14,10 +14,18 @@ Routes:
   /weather                the German forecast
   /maps/api/place/autocomplete/json, /maps/api/place/details/json, /maps/api/geocode/json
   /json                   the network-address position
-Test controls: GET /__log (JSON list of the requests seen: path, query, headers),
+  /detect, /translate     the translation service (POST, JSON arrays of {"Text": ...}); both ask for
+                          the subscription key in Ocp-Apim-Subscription-Key and answer 401 without
+                          it. Detection replays translator_detect.json; a translation takes each
+                          text's recorded answer element from translator_translate.json, and a text
+                          that was not recorded comes back with the target code in brackets before it
+  /languages              the language list (translator_languages.json), no key asked
+Test controls: GET /__log (JSON list of the requests seen: path, query, headers, method, body),
   POST /__control with JSON {"delay": seconds, "status": N, "html": true, "routes": [prefixes],
-  "geocode": {...}} sets how the routes named (all when none) answer: after a delay, with an error
-  status, or with an HTML page under 200; "geocode" replaces the reverse answer. {} resets.
+  "geocode": {...}, "untranslated": [indexes]} sets how the routes named (all when none) answer:
+  after a delay, with an error status, or with an HTML page under 200; "geocode" replaces the
+  reverse answer; "untranslated" leaves "translations" out of those elements of a translation
+  answer. {} resets.
 """
 import email.utils
 import json
@@ -36,6 +44,7 @@ LOG = []
 CONTROL = {}
 LOCK = threading.Lock()
 LAST_MODIFIED = "Tue, 12 May 2031 04:00:00 GMT"
+TRANSLATION_KEY = "5f2c0a9e4b7d4e1f9a3c6b8d2e0f1a7c"
 
 ROUTES = [
     ("/weatherapi/locationforecast/2.0/complete", "met_complete.json"),
@@ -46,7 +55,27 @@ ROUTES = [
     ("/maps/api/place/details/json", "place_details.json"),
     ("/maps/api/geocode/json", "geocode_reverse.json"),
     ("/json", "ip_info.json"),
+    ("/detect", "translator_detect.json"),
+    ("/translate", "translator_translate.json"),
+    ("/languages", "translator_languages.json"),
 ]
+
+
+def fixture(name):
+    with open(os.path.join(FIXTURES, name), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def translation_answer(texts, target, untranslated):
+    recorded = fixture("translator_translate.json")
+    elements = []
+    for i, text in enumerate(texts):
+        element = recorded.get(text) or {"translations": [{"text": "[%s] %s" % (target, text), "to": target}]}
+        element = json.loads(json.dumps(element))
+        if i in untranslated:
+            element.pop("translations", None)
+        elements.append(element)
+    return elements
 
 
 class Handler(PeerHandler):
@@ -65,8 +94,10 @@ class Handler(PeerHandler):
                 CONTROL.update(json.loads(body or b"{}"))
             self.answer(200, {"ok": True})
             return
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0") or 0))
         with LOCK:
-            LOG.append({"path": url.path, "query": url.query, "headers": dict(self.headers.items())})
+            LOG.append({"path": url.path, "query": url.query, "headers": dict(self.headers.items()),
+                        "method": method, "body": body.decode("utf-8", "replace")})
             control = dict(CONTROL)
         routes = control.get("routes")
         if not routes or any(url.path.startswith(r) for r in routes):
@@ -84,6 +115,21 @@ class Handler(PeerHandler):
         else:
             self.answer(404, {"error": "no route"})
             return
+        if name in ("translator_detect.json", "translator_translate.json"):
+            if self.headers.get("Ocp-Apim-Subscription-Key") != TRANSLATION_KEY:
+                self.answer(401, {"error": {"code": 401000, "message": "The request is not authorized because "
+                                            "credentials are missing or invalid."}})
+                return
+            try:
+                texts = [entry["Text"] for entry in json.loads(body)]
+            except (ValueError, KeyError, TypeError):
+                self.answer(400, {"error": {"code": 400000, "message": "One of the request inputs is not valid."}})
+                return
+            if name == "translator_translate.json":
+                query = urllib.parse.parse_qs(url.query)
+                self.answer(200, translation_answer(texts, query.get("to", [""])[0],
+                                                    set(control.get("untranslated", []))))
+                return
         if name == "geocode_reverse.json" and "geocode" in control:
             self.answer(200, control["geocode"])
             return

@@ -14,7 +14,9 @@ WebServicesPeer::WebServicesPeer()
     const QString base = Base();
     Settings::TWebServicesSection &web = Settings::WebServices;
     web.WeatherURL = web.USWeatherURL = web.DEWeatherURL = web.PlacesURL = web.IPInfoURL = base;
+    web.TranslationURL = base;
     web.PlacesKey = QString::fromLatin1(Key);
+    web.TranslationKey = QString::fromLatin1(TranslationKey);
     web.WeatherContact = QStringLiteral("weather-desk@example.org");
     WeatherFileName = m_folder.filePath(QStringLiteral("Weather.dat"));
     GeoCacheFileName = m_folder.filePath(QStringLiteral("GeoCache.dat"));

@@ -13,13 +13,16 @@ class WebServicesPeer
 {
 public:
     static constexpr const char *Key = "AIzaTestKey-0123456789_abcdefghijklmnop";
+    // The translation service's key that the peer asks for.
+    static constexpr const char *TranslationKey = "5f2c0a9e4b7d4e1f9a3c6b8d2e0f1a7c";
 
     WebServicesPeer();
     ~WebServicesPeer();
 
     bool Started() const { return m_process.Started(); }
     QString Base() const;
-    // {"delay": s, "status": n, "html": true, "routes": [...], "geocode": {...}}; {} resets.
+    // {"delay": s, "status": n, "html": true, "routes": [...], "geocode": {...},
+    // "untranslated": [indexes]}; {} resets.
     void Control(const QJsonObject &control) const;
     // Requests seen since the last Forget, oldest first; Requests(path) those whose path starts so.
     QJsonArray Requests(const QString &path = QString()) const;
