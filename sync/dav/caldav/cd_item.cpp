@@ -301,32 +301,34 @@ void TCDItem::SetDateProperty(const QString &name, const QTimeZone &zone, TDateT
         SetProperty(name, FormatICalDateTime(value));
 }
 
-void TCDItem::setTextProperty(QString &field, const QString &name, const QString &value)
+void TCDItem::setTextProperty(QString &field, const QString &name, const QString &value,
+                              const QString &written)
 {
     if (field == value)
         return;
     field = value;
-    SetProperty(name, VCardEscape(value));
+    SetProperty(name, written);
 }
 
 void TCDItem::SetSummary(const QString &value)
 {
-    setTextProperty(Summary, QStringLiteral("SUMMARY"), value);
+    setTextProperty(Summary, QStringLiteral("SUMMARY"), value, ICalTextEscape(value));
 }
 
 void TCDItem::SetDescription(const QString &value)
 {
-    setTextProperty(Description, QStringLiteral("DESCRIPTION"), value);
+    setTextProperty(Description, QStringLiteral("DESCRIPTION"), value, ICalTextEscape(value));
 }
 
 void TCDItem::SetLocation(const QString &value)
 {
-    setTextProperty(Location, QStringLiteral("LOCATION"), value);
+    setTextProperty(Location, QStringLiteral("LOCATION"), value, ICalTextEscape(value));
 }
 
 void TCDItem::SetCategories(const QString &value)
 {
-    setTextProperty(Categories, QStringLiteral("CATEGORIES"), value);
+    // The commas of the list separate its values.
+    setTextProperty(Categories, QStringLiteral("CATEGORIES"), value, VCardEscape(value));
 }
 
 void TCDItem::SetRRule(const QString &value)

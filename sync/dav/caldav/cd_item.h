@@ -119,7 +119,7 @@ protected:
     void makeSkeleton(const QString &component);
     // Index of the I-th BEGIN:VALARM line before the end line, or -1.
     int alarmLine(int index) const;
-    void setTextProperty(QString &field, const QString &name, const QString &value);
+    void setTextProperty(QString &field, const QString &name, const QString &value, const QString &written);
 
     // Composing hooks of the event: lines it rewrites before the end line, whether the calendar's
     // zones are written, and the full texts of its changed occurrences.

@@ -110,6 +110,14 @@ QString VCardEscape(const QString &Text)
     return out;
 }
 
+QString ICalTextEscape(const QString &Text)
+{
+    QString out = VCardEscape(Text);
+    out.replace(u';', QLatin1StringView("\\;"));
+    out.replace(u',', QLatin1StringView("\\,"));
+    return out;
+}
+
 QString VCardUnescape(const QString &Text)
 {
     QString out;

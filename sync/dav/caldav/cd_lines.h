@@ -28,6 +28,9 @@ QString FormatICalDate(TDateTime Value);
 // Line breaks as "\n", backslashes doubled; ";" and "," stay. One pass over the text, so any
 // text survives the way back through VCardUnescape.
 QString VCardEscape(const QString &Text);
+// VCardEscape, and "\;" and "\," as a TEXT value needs them: servers that read "," and ";" as
+// value separators would cut a summary at its first comma.
+QString ICalTextEscape(const QString &Text);
 // "\\" gives "\", "\n" and "\N" a CR LF, any other "\" is dropped ("\;" gives ";").
 QString VCardUnescape(const QString &Text);
 

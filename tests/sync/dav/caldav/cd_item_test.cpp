@@ -151,7 +151,7 @@ TEST_F(CdItem, TextSettersEscapeAndReadBack)
     event->SetSummary(QStringLiteral("sum\\mary"));
     const QString text = event->GetICalText();
     EXPECT_TRUE(UnfoldICalLines(text).contains(
-        QStringLiteral("DESCRIPTION:line one\\nC:\\\\path\\\\to <$backslash$>; a, b")));
+        QStringLiteral("DESCRIPTION:line one\\nC:\\\\path\\\\to <$backslash$>\\; a\\, b")));
     TCDEvent *again = calendar.NewEvent();
     again->SetICalText(text);
     EXPECT_EQ(again->Description, QString(description).replace(u'\n', QLatin1StringView("\r\n")));

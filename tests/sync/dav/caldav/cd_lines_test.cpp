@@ -59,6 +59,10 @@ TEST(CdLines, EscapingRoundTrips)
         EXPECT_EQ(VCardUnescape(VCardEscape(c.text)), c.readBack) << c.text.toStdString();
     }
     EXPECT_EQ(VCardUnescape(QStringLiteral("a\\Nb\\x\\")), QStringLiteral("a\r\nbx"));
+    // Text values also escape the separators, and read back the same.
+    const QString text = QStringLiteral("Review; C:\\drafts, v2\n");
+    EXPECT_EQ(ICalTextEscape(text), QStringLiteral("Review\\; C:\\\\drafts\\, v2\\n"));
+    EXPECT_EQ(VCardUnescape(ICalTextEscape(text)), QStringLiteral("Review; C:\\drafts, v2\r\n"));
 }
 
 TEST(CdLines, FormatTrigger)

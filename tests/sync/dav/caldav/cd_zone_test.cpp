@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <libical/ical.h>
+
+#include <QProcess>
+
 #include <QRegularExpression>
 
 #include <thread>
@@ -47,6 +51,98 @@ TEST(CdZones, VTimeZoneTexts)
     EXPECT_EQ(CdtLibicalProblems(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n") +
                                  berlin + QStringLiteral("END:VCALENDAR\r\n")),
               QString());
+}
+
+// Our texts give the offsets the system tzdata gives, from the First World War to 2040, and they
+// carry no RRULE with UNTIL (readers built on python3-icalendar refuse those). London, Tehran and
+// Sao Paulo have the irregular years that libical's own rules get wrong; Tokyo keeps no rule.
+TEST(CdZones, OffsetsMatchTheSystemZones)
+{
+    for (const char *id :
+         {"Europe/Zurich", "Europe/Berlin", "America/New_York", "Australia/Sydney", "Europe/London",
+          "Asia/Tehran", "America/Sao_Paulo", "Asia/Tokyo", "Africa/Casablanca"}) {
+        SCOPED_TRACE(id);
+        const QString text = VTimeZoneText(QString::fromLatin1(id));
+        ASSERT_FALSE(text.isEmpty());
+        for (const QString &line : UnfoldICalLines(text))
+            EXPECT_FALSE(line.startsWith(QLatin1StringView("RRULE")) &&
+                         line.contains(QLatin1StringView("UNTIL=")))
+                << line.toStdString();
+        icalcomponent *component = icalparser_parse_string(text.toUtf8().constData());
+        ASSERT_NE(component, nullptr);
+        icaltimezone *zone = icaltimezone_new();
+        ASSERT_TRUE(icaltimezone_set_component(zone, component));
+        const QTimeZone system(id);
+        for (int year = 1916; year <= 2040; ++year)
+            for (int month : {1, 4, 7, 10}) {
+                const QDateTime utc(QDate(year, month, 15), QTime(12, 0), Qt::UTC);
+                struct icaltimetype moment =
+                    icaltime_from_timet_with_zone(utc.toSecsSinceEpoch(), 0, nullptr);
+                moment.zone = icaltimezone_get_utc_timezone();
+                int daylight = 0;
+                EXPECT_EQ(icaltimezone_get_utc_offset_of_utc_time(zone, &moment, &daylight),
+                          system.offsetFromUtc(utc))
+                    << year << "-" << month;
+            }
+        icaltimezone_free(zone, 1);
+    }
+}
+
+TEST(CdZones, PythonIcalendarReadsOurZones)
+{
+    QString calendar = QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n");
+    for (const char *id : {"Europe/Zurich", "America/New_York", "Asia/Tokyo", "Pacific/Auckland"})
+        calendar += VTimeZoneText(QString::fromLatin1(id));
+    calendar += QStringLiteral("END:VCALENDAR\r\n");
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import sys, icalendar\n"
+                                              "c = icalendar.Calendar.from_ical(sys.stdin.buffer.read())\n"
+                                              "print(len([z.to_tz() for z in c.walk('VTIMEZONE')]))\n")});
+    python.write(calendar.toUtf8());
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(python.readAllStandardOutput().trimmed(), QByteArray("4"));
+}
+
+// Every zone of the system tzdata: a component libical accepts, with the system's offsets from
+// 1970 to 2040 (the years items are made for).
+TEST(CdZones, EveryZoneOfTheSystem)
+{
+    int zones = 0;
+    for (const QByteArray &id : QTimeZone::availableTimeZoneIds()) {
+        // Qt's own fixed-offset names ("UTC+05:30") are not tzdata zones.
+        if (!id.contains('/'))
+            continue;
+        SCOPED_TRACE(id.constData());
+        const QString text = VTimeZoneText(QString::fromUtf8(id));
+        ASSERT_FALSE(text.isEmpty());
+        ++zones;
+        EXPECT_EQ(
+            CdtLibicalProblems(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n") +
+                               text + QStringLiteral("END:VCALENDAR\r\n")),
+            QString());
+        icaltimezone *zone = icaltimezone_new();
+        ASSERT_TRUE(icaltimezone_set_component(zone, icalparser_parse_string(text.toUtf8().constData())));
+        const QTimeZone system(id);
+        int wrong = 0;
+        for (int year = 1970; year <= 2040; ++year)
+            for (int month : {1, 4, 7, 10}) {
+                const QDateTime utc(QDate(year, month, 15), QTime(12, 0), Qt::UTC);
+                struct icaltimetype moment =
+                    icaltime_from_timet_with_zone(utc.toSecsSinceEpoch(), 0, nullptr);
+                moment.zone = icaltimezone_get_utc_timezone();
+                int daylight = 0;
+                if (icaltimezone_get_utc_offset_of_utc_time(zone, &moment, &daylight) !=
+                    system.offsetFromUtc(utc))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        icaltimezone_free(zone, 1);
+    }
+    EXPECT_GT(zones, 300);
 }
 
 TEST(CdZones, SameTextFromManyThreads)
