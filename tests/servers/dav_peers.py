@@ -36,12 +36,14 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
   /cal401/, /cal403/ 401 and 403 (no retry may follow)
   /cal-principal/   home set /cal-home/; /cal-home/ lists the home itself, an inbox, a calendar
                     with an eight-digit colour and both component kinds, one without displayname,
-                    a response without href, one whose 404 propstat comes first, and one on
-                    another origin (localhost)
+                    a response without href, one whose 404 propstat comes first, one named by
+                    host and port 443, and one on another origin (localhost)
   /calforeign/      principal on http://localhost:<port>/cal-principal/ (another origin)
   /calclose/        principal whose home set is /close (the answer ends early)
   /mkrefuse/        principal and home set /mkrefuse/home/; MKCALENDAR below it is refused (403)
                     while the displayname is not empty; PROPFIND of a made one names no displayname
+  /calspace/        principal "/cal principal/" (a path with a space), whose home set is /cal-home/
+  /cal-home/NAME/   404 to every method (DELETE, PROPPATCH): a server that refuses
   /__log?prefix=P   JSON list of the requests seen whose path starts with P (all without it): method,
                     path, authorization, cookie, body (hex), connection (the client's port), depth
 anything else       207 with an empty multistatus
@@ -123,6 +125,8 @@ CAL_LIST = """<?xml version="1.0" encoding="utf-8"?>
 <D:resourcetype><D:collection/><C:calendar/></D:resourcetype>
 <C:supported-calendar-component-set><C:comp name="VTODO"/></C:supported-calendar-component-set>
 </D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>http://cal.example.com:443/cal-home/ported/</D:href><D:propstat><D:prop><D:displayname>Ported</D:displayname>
+<D:resourcetype><D:collection/><C:calendar/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
 <D:response><D:href>http://localhost:%d/cal-home/shared/</D:href><D:propstat><D:prop><D:displayname>Elsewhere</D:displayname>
 <D:resourcetype><D:collection/><C:calendar/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
 </D:multistatus>"""
@@ -213,6 +217,10 @@ class Script(PeerHandler):
             return self.answer(207, CAL_PRINCIPAL % (path, "/cal-principal/"), xml)
         if path == "/calforeign/":
             return self.answer(207, CAL_PRINCIPAL % (path, "http://localhost:%d/cal-principal/" % port), xml)
+        if path == "/calspace/":
+            return self.answer(207, CAL_PRINCIPAL % (path, "/cal principal/"), xml)
+        if path == "/cal%20principal/":
+            return self.answer(207, CAL_HOME_SET % (path, "/cal-home/"), xml)
         if path == "/calclose/":
             return self.answer(207, CAL_PRINCIPAL % (path, "/calclose-principal/"), xml)
         if path == "/calclose-principal/":
@@ -225,7 +233,7 @@ class Script(PeerHandler):
             return self.answer(207, CAL_PRINCIPAL % (path, "/mkrefuse/"), xml) if b"principal" in body \
                 else self.answer(207, CAL_HOME_SET % (path, "/mkrefuse/home/"), xml)
         if path.startswith("/mkrefuse/home/"):
-            if method == "MKCALENDAR":
+            if method in ("MKCALENDAR", "MKCOL"):
                 if b"<![CDATA[]]>" not in body:
                     return self.answer(403, "no names here", "text/plain")
                 return self.answer(201, "", "text/plain")
@@ -239,6 +247,9 @@ class Script(PeerHandler):
 
     def do_MKCALENDAR(self):
         self.handle_any("MKCALENDAR")
+
+    def do_MKCOL(self):
+        self.handle_any("MKCOL")
 
     def do_PROPPATCH(self):
         self.handle_any("PROPPATCH")

@@ -505,13 +505,14 @@ void TCDCalendar::DeleteCalendar()
 
 void TCDCalendar::SetCalendarColor(const QString &Href, TCDColor Color)
 {
-    FHTTP->ContentType = cdcXMLType;
-    send(QStringLiteral("PROPPATCH"), Href, cdcColorBody(Color));
+    // The local list takes the colour also when the server refuses it.
     const auto found =
         std::find_if(FCollections.begin(), FCollections.end(),
                      [&Href](const std::unique_ptr<TCDCollection> &c) { return c->Href == Href; });
     if (found != FCollections.end())
         (*found)->Color = Color;
+    FHTTP->ContentType = cdcXMLType;
+    send(QStringLiteral("PROPPATCH"), Href, cdcColorBody(Color));
     checkStatus();
 }
 

@@ -336,7 +336,7 @@ TEST_F(CdServer, ScriptedCalendarList)
     // No home or inbox, no calendar without displayname, none for a response without href; the
     // one whose 200 propstat comes second is found.
     EXPECT_EQ(names, (QStringList{QStringLiteral("Red one"), QStringLiteral("Found late"),
-                                  QStringLiteral("Elsewhere")}));
+                                  QStringLiteral("Ported"), QStringLiteral("Elsewhere")}));
     const TCDCollection *red = named(*calendar, QStringLiteral("Red one"));
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->Color, TCDColor(0x0000FF));
@@ -355,6 +355,71 @@ TEST_F(CdServer, ScriptedCalendarList)
     EXPECT_EQ(int(after.size()) - before, 1);
     EXPECT_EQ(after.last().toObject().value(QStringLiteral("path")).toString(), QStringLiteral("/cal-home/"));
     EXPECT_EQ(after.last().toObject().value(QStringLiteral("depth")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(CdServer, ScriptedICloudLeavesOutTaskCalendars)
+{
+    auto calendar = std::make_unique<TCDCalendar>();
+    calendar->ICloudDomain =
+        QStringLiteral("127.0.0.1:%1").arg(peers->process->Port(QLatin1StringView("script")));
+    calendar->SetUserName(QString::fromLatin1(cstUser));
+    calendar->SetPassword(QString::fromLatin1(cstPassword));
+    calendar->SetURL(script(QStringLiteral("/cal404/")));
+    const int before = int(seen(QString()).size());
+    calendar->LoadCalendars();
+    // Pre-emptive Basic from the first request on.
+    EXPECT_TRUE(seen(QString())[before]
+                    .toObject()
+                    .value(QStringLiteral("authorization"))
+                    .toString()
+                    .startsWith(QLatin1StringView("Basic ")));
+    QStringList names, hrefs;
+    for (const auto &c : calendar->Collections()) {
+        names.append(c->Name);
+        hrefs.append(c->Href);
+    }
+    // Both calendars that take to-dos are left out; the port 443 leaves the host.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Ported"), QStringLiteral("Elsewhere")}));
+    ASSERT_EQ(hrefs.size(), 2);
+    EXPECT_EQ(hrefs[0], QStringLiteral("http://cal.example.com/cal-home/ported/"));
+
+    // The home set found stays for the object's life, so another object makes the calendar.
+    auto maker = std::make_unique<TCDCalendar>();
+    maker->ICloudDomain = calendar->ICloudDomain;
+    maker->SetURL(script(QStringLiteral("/mkrefuse/")));
+    const int made = int(seen(QStringLiteral("/mkrefuse/home/")).size());
+    ASSERT_NE(maker->CreateCalendar(QStringLiteral("Named"), 1, clNone), nullptr);
+    EXPECT_EQ(
+        seen(QStringLiteral("/mkrefuse/home/"))[made].toObject().value(QStringLiteral("method")).toString(),
+        QStringLiteral("MKCOL"));
+}
+
+TEST_F(CdServer, ScriptedRefusalsStillChangeTheLocalList)
+{
+    auto calendar = client(script(QStringLiteral("/cal404/")));
+    calendar->LoadCalendars();
+    const QString red = script(QStringLiteral("/cal-home/red/"));
+    calendar->SetURL(red);
+    // The refused colour is the local one already, as a later sync would send it again.
+    EXPECT_TRUE(cstRaised([&] { calendar->SetColor(0x00FF00); }).contains(QLatin1StringView("404")));
+    const TCDCollection *listed = named(*calendar, QStringLiteral("Red one"));
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->Color, TCDColor(0x00FF00));
+    EXPECT_TRUE(
+        cstRaised([&] { calendar->Rename(QStringLiteral("New")); }).contains(QLatin1StringView("404")));
+    EXPECT_NE(named(*calendar, QStringLiteral("Red one")), nullptr);
+    // A refused delete still forgets the calendar here, then raises.
+    EXPECT_TRUE(cstRaised([&] { calendar->DeleteCalendar(); }).contains(QLatin1StringView("404")));
+    EXPECT_EQ(named(*calendar, QStringLiteral("Red one")), nullptr);
+    EXPECT_NE(named(*calendar, QStringLiteral("Found late")), nullptr);
+}
+
+TEST_F(CdServer, ScriptedPrincipalPathWithSpace)
+{
+    auto calendar = client(script(QStringLiteral("/calspace/")));
+    EXPECT_EQ(calendar->FindPrincipal(), script(QStringLiteral("/cal%20principal/")));
+    EXPECT_EQ(calendar->GetCalendarHomeSet(), script(QStringLiteral("/cal-home/")));
+    EXPECT_EQ(calendar->URL(), script(QStringLiteral("/calspace/")));
 }
 
 TEST_F(CdServer, ScriptedForeignOriginGetsNoCredentials)
@@ -377,7 +442,7 @@ TEST_F(CdServer, ScriptedForeignOriginGetsNoCredentials)
     // The principal and the home set it names stand on another origin (localhost).
     for (int i = before + 1; i < log.size(); ++i)
         EXPECT_EQ(log[i].toObject().value(QStringLiteral("authorization")).toString(), QString());
-    EXPECT_EQ(calendar->Collections().size(), 3u);
+    EXPECT_EQ(calendar->Collections().size(), 4u);
 }
 
 TEST_F(CdServer, ScriptedEarlyCloseRaisesAndKeepsTheList)

@@ -1,4 +1,4 @@
-// The zone texts from the system tzdata, the computer's zone, colours and GUIDs.
+// The zone texts from the system tzdata, the computer's zone, colours, GUIDs and the URL settings.
 
 #include "sync/dav/caldav/cd_calendar.h"
 #include "sync/dav/caldav/cd_lines.h"
@@ -186,6 +186,43 @@ TEST(CdColors, HexTexts)
         EXPECT_EQ(HexTextToColor(c.text), c.color) << c.text.toStdString();
     EXPECT_EQ(ColorToHexText(0x0000FF), QStringLiteral("#FF0000"));
     EXPECT_EQ(ColorToHexText(0x9CAB12), QStringLiteral("#12AB9C"));
+}
+
+TEST(CdSettings, URLFormsAndLoginMode)
+{
+    struct Case
+    {
+        QString url, stored;
+        bool preemptive;
+    } cases[] = {
+        {QStringLiteral("https://dav.example.org/cal"), QStringLiteral("https://dav.example.org/cal/"),
+         false},
+        {QStringLiteral("https://dav.example.org/a%20b/"), QStringLiteral("https://dav.example.org/a%20b/"),
+         false},
+        {QStringLiteral("https://dav.example.org/a b"), QStringLiteral("https://dav.example.org/a%20b/"),
+         false},
+        // With a "%" the URL counts as encoded already, space and all.
+        {QStringLiteral("https://dav.example.org/50% c"), QStringLiteral("https://dav.example.org/50% c/"),
+         false},
+        // The host is kept in lower case.
+        {QStringLiteral("https://P01-Caldav.ICloud.example/1/"),
+         QStringLiteral("https://p01-caldav.icloud.example/1/"), true},
+        {QStringLiteral("https://sync.cloud.example/dav"), QStringLiteral("https://sync.cloud.example/dav/"),
+         true},
+        // The domain must end the host: a longer host is another server.
+        {QStringLiteral("https://icloud.example.net/"), QStringLiteral("https://icloud.example.net/"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        TCDCalendar calendar;
+        calendar.ICloudDomain = QStringLiteral("icloud.example");
+        calendar.CloudServiceHost = QStringLiteral("sync.cloud.example");
+        calendar.SetURL(c.url);
+        EXPECT_EQ(calendar.URL(), c.stored);
+        EXPECT_EQ(calendar.HTTP().PreemptiveBasic(), c.preemptive);
+        // Without pre-emptive Basic the server's challenge chooses the scheme.
+        EXPECT_EQ(calendar.HTTP().InProcessAuthentication(), !c.preemptive);
+    }
 }
 
 TEST(CdColors, GuidText)
