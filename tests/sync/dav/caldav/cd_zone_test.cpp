@@ -26,6 +26,42 @@ QString czTZID(const QString &text)
     return QString();
 }
 
+QString czCalendar(const QString &zones)
+{
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n") + zones +
+           QStringLiteral("END:VCALENDAR\r\n");
+}
+
+// The mid-month moments of the years whose offset after libical's reading of the text differs
+// from the system zone's, as "year-month: ours, system's"; the text not read gives one entry.
+QStringList czWrongOffsets(const QString &text, const QByteArray &id, int firstYear, int lastYear)
+{
+    icalcomponent *component = icalparser_parse_string(text.toUtf8().constData());
+    icaltimezone *zone = icaltimezone_new();
+    if (!component || !icaltimezone_set_component(zone, component)) {
+        icaltimezone_free(zone, 1);
+        return {QStringLiteral("not read")};
+    }
+    const QTimeZone system(id);
+    QStringList wrong;
+    for (int year = firstYear; year <= lastYear; ++year)
+        for (int month : {1, 4, 7, 10}) {
+            const QDateTime utc(QDate(year, month, 15), QTime(12, 0), Qt::UTC);
+            struct icaltimetype moment = icaltime_from_timet_with_zone(utc.toSecsSinceEpoch(), 0, nullptr);
+            moment.zone = icaltimezone_get_utc_timezone();
+            int daylight = 0;
+            const int ours = icaltimezone_get_utc_offset_of_utc_time(zone, &moment, &daylight);
+            if (ours != system.offsetFromUtc(utc))
+                wrong.append(QStringLiteral("%1-%2: %3, %4")
+                                 .arg(year)
+                                 .arg(month)
+                                 .arg(ours)
+                                 .arg(system.offsetFromUtc(utc)));
+        }
+    icaltimezone_free(zone, 1);
+    return wrong;
+}
+
 TEST(CdZones, VTimeZoneTexts)
 {
     const QString berlin = VTimeZoneText(QStringLiteral("Europe/Berlin"));
@@ -48,9 +84,7 @@ TEST(CdZones, VTimeZoneTexts)
     EXPECT_TRUE(czTZID(link).endsWith(QLatin1StringView("/America/New_York")));
     EXPECT_TRUE(link.contains(QLatin1StringView("BEGIN:DAYLIGHT")));
     EXPECT_FALSE(link.contains(QLatin1StringView("Link:")));
-    EXPECT_EQ(CdtLibicalProblems(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n") +
-                                 berlin + QStringLiteral("END:VCALENDAR\r\n")),
-              QString());
+    EXPECT_EQ(CdtLibicalProblems(czCalendar(berlin)), QString());
 }
 
 // Our texts give the offsets the system tzdata gives, from the First World War to 2040, and they
@@ -68,32 +102,16 @@ TEST(CdZones, OffsetsMatchTheSystemZones)
             EXPECT_FALSE(line.startsWith(QLatin1StringView("RRULE")) &&
                          line.contains(QLatin1StringView("UNTIL=")))
                 << line.toStdString();
-        icalcomponent *component = icalparser_parse_string(text.toUtf8().constData());
-        ASSERT_NE(component, nullptr);
-        icaltimezone *zone = icaltimezone_new();
-        ASSERT_TRUE(icaltimezone_set_component(zone, component));
-        const QTimeZone system(id);
-        for (int year = 1916; year <= 2040; ++year)
-            for (int month : {1, 4, 7, 10}) {
-                const QDateTime utc(QDate(year, month, 15), QTime(12, 0), Qt::UTC);
-                struct icaltimetype moment =
-                    icaltime_from_timet_with_zone(utc.toSecsSinceEpoch(), 0, nullptr);
-                moment.zone = icaltimezone_get_utc_timezone();
-                int daylight = 0;
-                EXPECT_EQ(icaltimezone_get_utc_offset_of_utc_time(zone, &moment, &daylight),
-                          system.offsetFromUtc(utc))
-                    << year << "-" << month;
-            }
-        icaltimezone_free(zone, 1);
+        EXPECT_EQ(czWrongOffsets(text, id, 1916, 2040), QStringList());
     }
 }
 
 TEST(CdZones, PythonIcalendarReadsOurZones)
 {
-    QString calendar = QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n");
+    QString zones;
     for (const char *id : {"Europe/Zurich", "America/New_York", "Asia/Tokyo", "Pacific/Auckland"})
-        calendar += VTimeZoneText(QString::fromLatin1(id));
-    calendar += QStringLiteral("END:VCALENDAR\r\n");
+        zones += VTimeZoneText(QString::fromLatin1(id));
+    const QString calendar = czCalendar(zones);
     QProcess python;
     python.start(
         QStringLiteral("/usr/bin/python3"),
@@ -120,27 +138,8 @@ TEST(CdZones, EveryZoneOfTheSystem)
         const QString text = VTimeZoneText(QString::fromUtf8(id));
         ASSERT_FALSE(text.isEmpty());
         ++zones;
-        EXPECT_EQ(
-            CdtLibicalProblems(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n") +
-                               text + QStringLiteral("END:VCALENDAR\r\n")),
-            QString());
-        icaltimezone *zone = icaltimezone_new();
-        ASSERT_TRUE(icaltimezone_set_component(zone, icalparser_parse_string(text.toUtf8().constData())));
-        const QTimeZone system(id);
-        int wrong = 0;
-        for (int year = 1970; year <= 2040; ++year)
-            for (int month : {1, 4, 7, 10}) {
-                const QDateTime utc(QDate(year, month, 15), QTime(12, 0), Qt::UTC);
-                struct icaltimetype moment =
-                    icaltime_from_timet_with_zone(utc.toSecsSinceEpoch(), 0, nullptr);
-                moment.zone = icaltimezone_get_utc_timezone();
-                int daylight = 0;
-                if (icaltimezone_get_utc_offset_of_utc_time(zone, &moment, &daylight) !=
-                    system.offsetFromUtc(utc))
-                    ++wrong;
-            }
-        EXPECT_EQ(wrong, 0);
-        icaltimezone_free(zone, 1);
+        EXPECT_EQ(CdtLibicalProblems(czCalendar(text)), QString());
+        EXPECT_EQ(czWrongOffsets(text, id, 1970, 2040), QStringList());
     }
     EXPECT_GT(zones, 300);
 }
