@@ -118,8 +118,8 @@ public:
     QString CloudServiceHost;
 
 private:
-    // A PROPFIND with credentials only for FURL's origin; the answer's document element, or null
-    // when the answer has none.
+    // A PROPFIND with credentials only for the base URL's origin; the answer's bytes. A status
+    // outside 200 to 299 raises its status line.
     QByteArray propfind(const QString &url, const QString &depth, const QByteArray &body);
     void send(const QString &method, const QString &url, const QByteArray &body);
     void checkStatus() const;

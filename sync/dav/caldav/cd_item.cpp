@@ -133,7 +133,8 @@ void TCDItem::makeSkeleton(const QString &component)
 
 int TCDItem::GetEndIndex() const
 {
-    for (int i = 0; i < Lines.size(); ++i)
+    // From the component on: in a broken text an end line may stand before it.
+    for (int i = qMax(ComponentIndex, 0); i < Lines.size(); ++i)
         if (Lines[i].startsWith(QLatin1StringView("END:VEVENT")) ||
             Lines[i].startsWith(QLatin1StringView("END:VTODO")))
             return i;
@@ -279,7 +280,7 @@ void TCDItem::SetProperty(const QString &name, const QString &value, const QStri
     if (at >= 0)
         Lines[at] = line;
     else
-        Lines.insert(ComponentIndex + 1, line);
+        Lines.insert(newPropertyLine(), line);
 }
 
 void TCDItem::RemoveProperty(const QString &name)
@@ -476,17 +477,18 @@ QString TCDItem::ComposeICalText(bool componentOnly)
             zoneIds.append(id);
     }
 
-    SetProperty(QStringLiteral("UID"), UID);
+    // One UID line, the component's last. Lines are found by name as the reader finds them
+    // ("uid:" and "A.UID;X=1:" are UID lines too), so a second compose finds nothing to move.
     int end = GetEndIndex();
-    for (int i = ComponentIndex; i < end;) {
-        if (Lines[i].startsWith(QLatin1StringView("UID:"))) {
+    for (int i = ComponentIndex + 1; i < end;) {
+        if (iCalLineName(Lines[i]) == QLatin1StringView("UID")) {
             Lines.removeAt(i);
             --end;
         } else {
             ++i;
         }
     }
-    Lines.insert(end, QStringLiteral("UID:") + UID);
+    Lines.insert(qMin<qsizetype>(end, Lines.size()), QStringLiteral("UID:") + UID);
 
     beforeCompose(componentOnly);
 

@@ -33,6 +33,7 @@ TEST(CdFixtures, EachReadsAndComposesStably)
         {"recurring_exceptions.ics", false, true, "Stand-up", 3},
         {"completed_task.ics", true, true, "Send the report", 0},
         {"broken_nesting.ics", false, false, "", 0},
+        {"end_before_component.ics", false, false, "the real one", 0},
     };
     TCDCalendar calendar;
     for (const Case &c : cases) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 const QStringList citServerEvent = {
@@ -133,6 +135,35 @@ TEST_F(CdItem, ComposedTextIsStableWithUIDLastAndOurZone)
     EXPECT_EQ(again->GetICalText(), first);
 }
 
+// Names compare without case and behind a group, as the reader reads them: the composed text has
+// one UID line, the last, and composes again to itself.
+TEST_F(CdItem, UIDLinesFoundByName)
+{
+    const QStringList cases[] = {
+        {QStringLiteral("uid:low")},
+        {QStringLiteral("A.UID;X-P=1:grouped")},
+        {QStringLiteral("UID:first"), QStringLiteral("uid:second")},
+        {QStringLiteral("UID:plain")},
+    };
+    for (const QStringList &uidLines : cases) {
+        SCOPED_TRACE(uidLines.join(u' ').toStdString());
+        TCDEvent *event =
+            read(QStringList{QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("BEGIN:VEVENT")} + uidLines +
+                 QStringList{QStringLiteral("SUMMARY:s"), QStringLiteral("END:VEVENT"),
+                             QStringLiteral("END:VCALENDAR")});
+        const QString composed = event->GetICalText();
+        EXPECT_EQ(event->GetICalText(), composed);
+        const QStringList lines = UnfoldICalLines(composed);
+        EXPECT_EQ(lines
+                      .filter(QRegularExpression(QStringLiteral("^([^:;]*\\.)?UID[:;]"),
+                                                 QRegularExpression::CaseInsensitiveOption))
+                      .size(),
+                  1);
+        EXPECT_EQ(lines[lines.indexOf(QStringLiteral("END:VEVENT")) - 1],
+                  QStringLiteral("UID:") + event->UID);
+    }
+}
+
 TEST_F(CdItem, ContinuationWithTabIsUnfolded)
 {
     TCDEvent *event =
@@ -141,6 +172,32 @@ TEST_F(CdItem, ContinuationWithTabIsUnfolded)
               QStringLiteral("END:VEVENT"), QStringLiteral("END:VCALENDAR")});
     EXPECT_EQ(event->Summary, QStringLiteral("tabcontinued"));
     EXPECT_FALSE(event->GetICalText().contains(QLatin1StringView("\r\n\t")));
+}
+
+// A server may hand over an empty body or a text without an event or to-do; the setters and the
+// composed text then append their lines, and an all-day event and a dated task still write theirs.
+TEST_F(CdItem, TextsWithoutAComponent)
+{
+    const QString texts[] = {QString(), QStringLiteral("METHOD:PUBLISH\r\n"),
+                             CdtText({QStringLiteral("BEGIN:VTIMEZONE"), QStringLiteral("TZID:X"),
+                                      QStringLiteral("END:VTIMEZONE")}),
+                             CdtText({QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("END:VCALENDAR")})};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TCDEvent *event = calendar.NewEvent();
+        event->SetICalText(text);
+        event->SetSummary(QStringLiteral("kept"));
+        event->SetAllDay(true);
+        event->SetStartDate(qrvl::EncodeDate(2026, 5, 4));
+        const QStringList lines = UnfoldICalLines(event->GetICalText());
+        EXPECT_TRUE(lines.contains(QStringLiteral("SUMMARY:kept")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("DTSTART;VALUE=DATE:20260504")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("UID:") + event->UID));
+        TCDTask *task = calendar.NewTask();
+        task->SetICalText(text);
+        task->SetDue(qrvl::EncodeDate(2026, 5, 6));
+        EXPECT_TRUE(UnfoldICalLines(task->GetICalText()).contains(QStringLiteral("DUE;VALUE=DATE:20260506")));
+    }
 }
 
 TEST_F(CdItem, TextSettersEscapeAndReadBack)
