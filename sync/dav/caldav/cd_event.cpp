@@ -143,7 +143,7 @@ void TCDEvent::SetEnd(TDateTime value)
     } else {
         EndValue = qMax(StartValue + 1, value);
         EndTimeZone = QTimeZone();
-        Lines.insert(newPropertyLine(), QStringLiteral("DTEND;VALUE=DATE:") + FormatICalDate(EndValue));
+        Lines.insert(ComponentIndex + 1, QStringLiteral("DTEND;VALUE=DATE:") + FormatICalDate(EndValue));
     }
 }
 
@@ -156,7 +156,7 @@ void TCDEvent::SetStartDate(TDateTime value)
     RemoveProperty(QStringLiteral("DTSTART"));
     if (AllDay) {
         StartTimeZone = QTimeZone();
-        Lines.insert(newPropertyLine(), QStringLiteral("DTSTART;VALUE=DATE:") + FormatICalDate(StartValue));
+        Lines.insert(ComponentIndex + 1, QStringLiteral("DTSTART;VALUE=DATE:") + FormatICalDate(StartValue));
     } else {
         SetDateProperty(QStringLiteral("DTSTART"), StartTimeZone, StartValue);
     }

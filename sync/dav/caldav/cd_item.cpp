@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -143,8 +144,14 @@ int TCDItem::GetEndIndex() const
 
 void TCDItem::SetICalText(const QString &text)
 {
+    // Lines with no event or to-do have no place for the item's properties; such a text (an empty
+    // answer among them) is refused and the item stays as it was.
+    const QStringList lines = UnfoldICalLines(text);
+    if (std::none_of(lines.begin(), lines.end(),
+                     [](const QString &line) { return cdiIsComponentLine(line, QStringLiteral("BEGIN")); }))
+        throw Exception(QStringLiteral("The text holds no event or to-do"));
     OtherProperties.clear();
-    Lines = UnfoldICalLines(text);
+    Lines = lines;
     Lines.removeIf([](const QString &line) { return line.startsWith(QLatin1StringView("METHOD:")); });
 
     int depth = 0;
@@ -280,7 +287,7 @@ void TCDItem::SetProperty(const QString &name, const QString &value, const QStri
     if (at >= 0)
         Lines[at] = line;
     else
-        Lines.insert(newPropertyLine(), line);
+        Lines.insert(ComponentIndex + 1, line);
 }
 
 void TCDItem::RemoveProperty(const QString &name)

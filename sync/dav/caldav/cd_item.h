@@ -46,6 +46,7 @@ public:
     TCDItem(const TCDItem &) = delete;
     TCDItem &operator=(const TCDItem &) = delete;
 
+    // Raises when the text holds no VEVENT or VTODO; the item is then unchanged.
     virtual void SetICalText(const QString &text);
     virtual void SetStartDate(TDateTime value) = 0;
     virtual void SetTimeZone(const QTimeZone &zone) = 0;
@@ -119,9 +120,6 @@ protected:
     void makeSkeleton(const QString &component);
     // Index of the I-th BEGIN:VALARM line before the end line, or -1.
     int alarmLine(int index) const;
-    // Where a new property line goes: after the component's BEGIN line, or at the end of a text
-    // that has none (an empty one among them).
-    int newPropertyLine() const { return int(qMin<qsizetype>(ComponentIndex + 1, Lines.size())); }
     void setTextProperty(QString &field, const QString &name, const QString &value, const QString &written);
 
     // Composing hooks of the event: lines it rewrites before the end line, whether the calendar's

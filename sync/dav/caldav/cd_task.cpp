@@ -62,7 +62,7 @@ void TCDTask::writeDate(const QString &name, TDateTime value, QTimeZone &zone)
         SetDateProperty(name, zone, value);
     } else {
         zone = QTimeZone();
-        Lines.insert(newPropertyLine(), name + QStringLiteral(";VALUE=DATE:") + FormatICalDate(value));
+        Lines.insert(ComponentIndex + 1, name + QStringLiteral(";VALUE=DATE:") + FormatICalDate(value));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "sync/dav/caldav/cd_event.h"
 #include "sync/dav/caldav/cd_lines.h"
 
+#include "app/core/exception.h"
 #include "tests/sync/dav/caldav/cd_test_support.h"
 
 #include <gtest/gtest.h>
@@ -174,29 +175,30 @@ TEST_F(CdItem, ContinuationWithTabIsUnfolded)
     EXPECT_FALSE(event->GetICalText().contains(QLatin1StringView("\r\n\t")));
 }
 
-// A server may hand over an empty body or a text without an event or to-do; the setters and the
-// composed text then append their lines, and an all-day event and a dated task still write theirs.
-TEST_F(CdItem, TextsWithoutAComponent)
+// A server may hand over an empty body or a text without an event or to-do: it is refused, and
+// the item keeps its lines and composes as before.
+TEST_F(CdItem, TextsWithoutAComponentAreRefused)
 {
     const QString texts[] = {QString(), QStringLiteral("METHOD:PUBLISH\r\n"),
-                             CdtText({QStringLiteral("BEGIN:VTIMEZONE"), QStringLiteral("TZID:X"),
-                                      QStringLiteral("END:VTIMEZONE")}),
-                             CdtText({QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("END:VCALENDAR")})};
+                             QStringLiteral("UID:lonely\r\n"),
+                             CdtText({QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("BEGIN:VJOURNAL"),
+                                      QStringLiteral("END:VJOURNAL"), QStringLiteral("END:VCALENDAR")})};
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
         TCDEvent *event = calendar.NewEvent();
-        event->SetICalText(text);
         event->SetSummary(QStringLiteral("kept"));
-        event->SetAllDay(true);
-        event->SetStartDate(qrvl::EncodeDate(2026, 5, 4));
-        const QStringList lines = UnfoldICalLines(event->GetICalText());
-        EXPECT_TRUE(lines.contains(QStringLiteral("SUMMARY:kept")));
-        EXPECT_TRUE(lines.contains(QStringLiteral("DTSTART;VALUE=DATE:20260504")));
-        EXPECT_TRUE(lines.contains(QStringLiteral("UID:") + event->UID));
+        const QString before = event->GetICalText();
+        QString raised;
+        try {
+            event->SetICalText(text);
+        } catch (const Exception &e) {
+            raised = e.message();
+        }
+        EXPECT_EQ(raised, QStringLiteral("The text holds no event or to-do"));
+        EXPECT_EQ(event->Summary, QStringLiteral("kept"));
+        EXPECT_EQ(event->GetICalText(), before);
         TCDTask *task = calendar.NewTask();
-        task->SetICalText(text);
-        task->SetDue(qrvl::EncodeDate(2026, 5, 6));
-        EXPECT_TRUE(UnfoldICalLines(task->GetICalText()).contains(QStringLiteral("DUE;VALUE=DATE:20260506")));
+        EXPECT_THROW(task->SetICalText(text), Exception);
     }
 }
 
