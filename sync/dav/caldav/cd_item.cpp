@@ -144,15 +144,29 @@ int TCDItem::GetEndIndex() const
 
 void TCDItem::SetICalText(const QString &text)
 {
+    QStringList lines = UnfoldICalLines(text);
+    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1StringView("METHOD:")); });
+    // Zones come from our own table when composing. A block left open ends before the next event
+    // or to-do, so it cannot swallow the component.
+    for (int i = 0; i < lines.size();) {
+        if (lines[i].trimmed() != QLatin1StringView("BEGIN:VTIMEZONE")) {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < lines.size() && lines[end].trimmed() != QLatin1StringView("END:VTIMEZONE") &&
+               !cdiIsComponentLine(lines[end], QStringLiteral("BEGIN")))
+            ++end;
+        const bool closed = end < lines.size() && lines[end].trimmed() == QLatin1StringView("END:VTIMEZONE");
+        lines.erase(lines.begin() + i, lines.begin() + (closed ? end + 1 : end));
+    }
     // Lines with no event or to-do have no place for the item's properties; such a text (an empty
     // answer among them) is refused and the item stays as it was.
-    const QStringList lines = UnfoldICalLines(text);
     if (std::none_of(lines.begin(), lines.end(),
                      [](const QString &line) { return cdiIsComponentLine(line, QStringLiteral("BEGIN")); }))
         throw Exception(QStringLiteral("The text holds no event or to-do"));
     OtherProperties.clear();
     Lines = lines;
-    Lines.removeIf([](const QString &line) { return line.startsWith(QLatin1StringView("METHOD:")); });
 
     int depth = 0;
     for (int i = 0; i < Lines.size();) {
@@ -189,17 +203,6 @@ void TCDItem::SetICalText(const QString &text)
     Reminders.clear();
     LastModified = 0;
     DTStamp = 0;
-
-    for (int i = 0; i < Lines.size();) {
-        if (Lines[i].trimmed() != QLatin1StringView("BEGIN:VTIMEZONE")) {
-            ++i;
-            continue;
-        }
-        int end = i;
-        while (end < Lines.size() && Lines[end].trimmed() != QLatin1StringView("END:VTIMEZONE"))
-            ++end;
-        Lines.erase(Lines.begin() + i, Lines.begin() + qMin<qsizetype>(end + 1, Lines.size()));
-    }
 
     for (int i = 0; i < Lines.size(); ++i)
         if (cdiIsComponentLine(Lines[i], QStringLiteral("BEGIN"))) {

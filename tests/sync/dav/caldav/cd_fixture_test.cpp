@@ -34,6 +34,7 @@ TEST(CdFixtures, EachReadsAndComposesStably)
         {"completed_task.ics", true, true, "Send the report", 0},
         {"broken_nesting.ics", false, false, "", 0},
         {"end_before_component.ics", false, false, "the real one", 0},
+        {"open_zone.ics", false, true, "after the open zone", 0},
     };
     TCDCalendar calendar;
     for (const Case &c : cases) {
