@@ -480,13 +480,6 @@ void TCDItem::DeleteReminder(int index)
 
 QString TCDItem::ComposeICalText(bool componentOnly)
 {
-    QStringList zoneIds;
-    for (const QString &line : std::as_const(Lines)) {
-        const QString id = LineTZID(line);
-        if (!id.isEmpty() && !zoneIds.contains(id))
-            zoneIds.append(id);
-    }
-
     // One UID line, the component's last. Lines are found by name as the reader finds them
     // ("uid:" and "A.UID;X=1:" are UID lines too), so a second compose finds nothing to move.
     int end = GetEndIndex();
@@ -502,6 +495,13 @@ QString TCDItem::ComposeICalText(bool componentOnly)
 
     beforeCompose(componentOnly);
 
+    // The zones of the lines as they are written, after the rewrites above.
+    QStringList zoneIds;
+    for (const QString &line : std::as_const(Lines)) {
+        const QString id = LineTZID(line);
+        if (!id.isEmpty() && !zoneIds.contains(id))
+            zoneIds.append(id);
+    }
     const QStringList occurrences = componentOnly ? QStringList() : occurrenceTexts();
     for (const QString &line : occurrences) {
         const QString id = LineTZID(line);

@@ -165,6 +165,23 @@ TEST_F(CdItem, UIDLinesFoundByName)
     }
 }
 
+// The zones written are those the composed lines name: a zone only a rewritten line named is not
+// written, so a second compose gives the same text.
+TEST_F(CdItem, ZonesOfTheLinesAsWritten)
+{
+    TCDEvent *event =
+        read({QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("BEGIN:VEVENT"),
+              QStringLiteral("UID;TZID=Asia/Tokyo:odd"), QStringLiteral("DTSTART:20260301T090000Z"),
+              QStringLiteral("RRULE:FREQ=DAILY;COUNT=5"),
+              QStringLiteral("EXDATE;TZID=America/New_York:20260303T040000"), QStringLiteral("END:VEVENT"),
+              QStringLiteral("END:VCALENDAR")});
+    const QString composed = event->GetICalText();
+    EXPECT_EQ(event->GetICalText(), composed);
+    EXPECT_FALSE(composed.contains(QLatin1StringView("Asia/Tokyo"))) << composed.toStdString();
+    // The excluded date is written in the start's form (UTC), so no zone is left to write.
+    EXPECT_FALSE(composed.contains(QLatin1StringView("BEGIN:VTIMEZONE"))) << composed.toStdString();
+}
+
 TEST_F(CdItem, ContinuationWithTabIsUnfolded)
 {
     TCDEvent *event =
