@@ -39,6 +39,7 @@ FUZZERS = qrvl_items_stream_fuzz:tests/fixtures/items/stream_lists \
           qrvl_app_tagtext_fuzz:tests/fixtures/tagtext \
           qrvl_html_to_tagtext_fuzz:tests/fixtures/tagtext \
           qrvl_ical_load_fuzz:tests/fixtures/icalendar \
+          qrvl_caldav_item_fuzz:tests/fixtures/caldav \
           qrvl_ui_richtext_rtf_fuzz:tests/fixtures/rtf \
           qrvl_mail_html_prepare_fuzz:tests/fixtures/mail/html \
           $(foreach t,base64 base64_lines uue xxe binhex qp addresses words message imap_reply pop3_reply smtp_reply,\

@@ -6,6 +6,12 @@ files live in the given work folder, and a scripted origin for what no real serv
 one JSON line with their ports, then runs until its standard input closes (or 600 seconds pass).
 
 Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
+       dav_peers.py --caldav <work folder> <user> <password>
+
+With --caldav, no Apache: two CalDAV servers and the scripted origin instead.
+  radicale          Debian's radicale with a private configuration: the user in an htpasswd file
+                    with a bcrypt hash, storage in the work folder
+  xandikos          xandikos --defaults, no login, principal /user/ with a calendar
 
 Apache: /basic (Basic login, users of htpasswd), /digest (Digest login, realm "qrvl-dav", users of
 htdigest); with a certificate and key, the same on a second port over TLS ("https").
@@ -24,6 +30,20 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
   /noetag/NAME      PUT: 201 without an ETag; PROPFIND: 207 with getetag "noetag-NAME"
   /slow             200 announcing 1000000 bytes, 10 of them, then nothing until the client goes
                     (60 seconds at most)
+  CalDAV answers no real server gives (the principal is asked at "/.well-known/caldav/" of the
+  origin once the base answers 404):
+  /cal404/          404, so the client tries the well-known URL, which names /cal-principal/
+  /cal401/, /cal403/ 401 and 403 (no retry may follow)
+  /cal-principal/   home set /cal-home/; /cal-home/ lists the home itself, an inbox, a calendar
+                    with an eight-digit colour and both component kinds, one without displayname,
+                    a response without href, one whose 404 propstat comes first, one named by
+                    host and port 443, and one on another origin (localhost)
+  /calforeign/      principal on http://localhost:<port>/cal-principal/ (another origin)
+  /calclose/        principal whose home set is /close (the answer ends early)
+  /mkrefuse/        principal and home set /mkrefuse/home/; MKCALENDAR below it is refused (403)
+                    while the displayname is not empty; PROPFIND of a made one names no displayname
+  /calspace/        principal "/cal principal/" (a path with a space), whose home set is /cal-home/
+  /cal-home/NAME/   404 to every method (DELETE, PROPPATCH): a server that refuses
   /__log?prefix=P   JSON list of the requests seen whose path starts with P (all without it): method,
                     path, authorization, cookie, body (hex), connection (the client's port), depth
 anything else       207 with an empty multistatus
@@ -75,6 +95,45 @@ NOETAG = """<?xml version="1.0" encoding="utf-8"?>
 <D:getetag>"noetag-%s"</D:getetag></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
 </D:multistatus>"""
 
+CAL_PRINCIPAL = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:"><D:response><D:href>%s</D:href><D:propstat><D:prop>
+<D:current-user-principal><D:href>%s</D:href></D:current-user-principal></D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
+CAL_HOME_SET = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav"><D:response><D:href>%s</D:href>
+<D:propstat><D:prop><C:calendar-home-set><D:href>%s</D:href></C:calendar-home-set></D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
+CAL_LIST = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav" xmlns:CS="http://calendarserver.org/ns/"
+ xmlns:I="http://apple.com/ns/ical/">
+<D:response><D:href>/cal-home/</D:href><D:propstat><D:prop><D:displayname>Home</D:displayname>
+<D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/cal-home/inbox/</D:href><D:propstat><D:prop><D:displayname>Inbox</D:displayname>
+<D:resourcetype><D:collection/><C:schedule-inbox/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/cal-home/red/</D:href><D:propstat><D:prop><D:displayname>Red one</D:displayname>
+<I:calendar-color>#FF0000FF</I:calendar-color><CS:getctag>ctag-red-1</CS:getctag>
+<D:resourcetype><D:collection/><C:calendar/></D:resourcetype>
+<C:supported-calendar-component-set><C:comp name="VEVENT"/><C:comp name="vtodo"/></C:supported-calendar-component-set>
+</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/cal-home/nameless/</D:href><D:propstat><D:prop>
+<D:resourcetype><D:collection/><C:calendar/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:propstat><D:prop><D:displayname>No href</D:displayname>
+<D:resourcetype><D:collection/><C:calendar/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/cal-home/late/</D:href>
+<D:propstat><D:prop><I:calendar-color/><CS:getctag/></D:prop><D:status>HTTP/1.1 404 Not Found</D:status></D:propstat>
+<D:propstat><D:prop><D:displayname>Found late</D:displayname>
+<D:resourcetype><D:collection/><C:calendar/></D:resourcetype>
+<C:supported-calendar-component-set><C:comp name="VTODO"/></C:supported-calendar-component-set>
+</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>http://cal.example.com:443/cal-home/ported/</D:href><D:propstat><D:prop><D:displayname>Ported</D:displayname>
+<D:resourcetype><D:collection/><C:calendar/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>http://localhost:%d/cal-home/shared/</D:href><D:propstat><D:prop><D:displayname>Elsewhere</D:displayname>
+<D:resourcetype><D:collection/><C:calendar/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+</D:multistatus>"""
+CAL_MADE = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:"><D:response><D:href>%s</D:href><D:propstat><D:prop><D:displayname/></D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
+
 
 class Script(PeerHandler):
     protocol_version = "HTTP/1.1"
@@ -94,6 +153,8 @@ class Script(PeerHandler):
             prefix = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query).get("prefix", [""])[0]
             with LOG_LOCK:
                 return self.answer(200, [entry for entry in LOG if entry["path"].startswith(prefix)])
+        if path.startswith("/cal") or path.startswith("/.well-known/caldav") or path.startswith("/mkrefuse"):
+            return self.caldav(method, path, body, xml)
         if path.startswith("/quota"):
             return self.answer(207, QUOTA, xml)
         if path.startswith("/propstat404"):
@@ -146,8 +207,55 @@ class Script(PeerHandler):
             return self.answer(200, "ok", "text/plain", {"Set-Cookie": "session=cookie-secret-7f3; Path=/"})
         return self.answer(207, MULTISTATUS_EMPTY, xml)
 
+    def caldav(self, method, path, body, xml):
+        port = self.server.server_address[1]
+        if path in ("/cal401/", "/cal403/"):
+            return self.answer(int(path[4:7]), "refused", "text/plain")
+        if path == "/cal404/":
+            return self.answer(404, "not here", "text/plain")
+        if path.startswith("/.well-known/caldav"):
+            return self.answer(207, CAL_PRINCIPAL % (path, "/cal-principal/"), xml)
+        if path == "/calforeign/":
+            return self.answer(207, CAL_PRINCIPAL % (path, "http://localhost:%d/cal-principal/" % port), xml)
+        if path == "/calspace/":
+            return self.answer(207, CAL_PRINCIPAL % (path, "/cal principal/"), xml)
+        if path == "/cal%20principal/":
+            return self.answer(207, CAL_HOME_SET % (path, "/cal-home/"), xml)
+        if path == "/calclose/":
+            return self.answer(207, CAL_PRINCIPAL % (path, "/calclose-principal/"), xml)
+        if path == "/calclose-principal/":
+            return self.answer(207, CAL_HOME_SET % (path, "/close"), xml)
+        if path == "/cal-principal/":
+            return self.answer(207, CAL_HOME_SET % (path, "/cal-home/"), xml)
+        if path == "/cal-home/":
+            return self.answer(207, CAL_LIST % port, xml)
+        if path == "/mkrefuse/":
+            return self.answer(207, CAL_PRINCIPAL % (path, "/mkrefuse/"), xml) if b"principal" in body \
+                else self.answer(207, CAL_HOME_SET % (path, "/mkrefuse/home/"), xml)
+        if path.startswith("/mkrefuse/home/"):
+            if method in ("MKCALENDAR", "MKCOL"):
+                if b"<![CDATA[]]>" not in body:
+                    return self.answer(403, "no names here", "text/plain")
+                return self.answer(201, "", "text/plain")
+            if method == "PROPPATCH":
+                return self.answer(207, MULTISTATUS_EMPTY, xml)
+            return self.answer(207, CAL_MADE % path, xml)
+        return self.answer(404, "no such calendar", "text/plain")
+
     def do_PROPFIND(self):
         self.handle_any("PROPFIND")
+
+    def do_MKCALENDAR(self):
+        self.handle_any("MKCALENDAR")
+
+    def do_MKCOL(self):
+        self.handle_any("MKCOL")
+
+    def do_PROPPATCH(self):
+        self.handle_any("PROPPATCH")
+
+    def do_DELETE(self):
+        self.handle_any("DELETE")
 
     def do_REPORT(self):
         self.handle_any("REPORT")
@@ -254,7 +362,64 @@ def make_digest_user(path, user, password):
         sys.exit("htdigest failed: " + output.decode(errors="replace"))
 
 
+def wait_for_port(process, port, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline and process.poll() is None:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return True
+        except OSError:
+            time.sleep(0.05)
+    return False
+
+
+def start_caldav(work, user, password):
+    """Radicale (bcrypt htpasswd login) and xandikos (no login), each on a free port."""
+    import bcrypt
+    os.makedirs(work, exist_ok=True)
+    with open(os.path.join(work, "radicale.htpasswd"), "w") as f:
+        f.write("%s:%s\n" % (user, bcrypt.hashpw(password.encode(), bcrypt.gensalt(rounds=4)).decode()))
+    processes, facts = [], {}
+    for name in ("radicale", "xandikos"):
+        for attempt in range(5):
+            port = free_port()
+            if name == "radicale":
+                conf = os.path.join(work, "radicale.conf")
+                with open(conf, "w") as f:
+                    f.write("[server]\nhosts = 127.0.0.1:%d\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\n"
+                            "htpasswd_encryption = bcrypt\n[storage]\nfilesystem_folder = %s\n[rights]\n"
+                            "type = owner_only\n[logging]\nlevel = warning\n"
+                            % (port, os.path.join(work, "radicale.htpasswd"), os.path.join(work, "radicale-data")))
+                command = [sys.executable, "-m", "radicale", "--config", conf]
+            else:
+                command = ["xandikos", "--defaults", "-d", os.path.join(work, "xandikos-data"), "-l", "127.0.0.1",
+                           "-p", str(port)]
+            process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            if wait_for_port(process, port, 30):
+                processes.append(process)
+                facts[name] = port
+                break
+            if process.poll() is None:
+                stop(process)
+        if name not in facts:
+            for process in processes:
+                stop(process)
+            sys.exit("%s did not start" % name)
+    return processes, facts
+
+
+def main_caldav(work, user, password):
+    processes, facts = start_caldav(os.path.abspath(work), user, password)
+    facts["script"] = start(Server(("127.0.0.1", 0), Script))
+    print(json.dumps(facts), flush=True)
+    wait_for_stdin_to_close(600)
+    for process in processes:
+        stop(process)
+
+
 def main():
+    if sys.argv[1] == "--caldav":
+        return main_caldav(sys.argv[2], sys.argv[3], sys.argv[4])
     work, user, password = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     cert, key = (sys.argv[4], sys.argv[5]) if len(sys.argv) > 5 else (None, None)
     for folder in ("data/basic", "data/digest", "lock"):

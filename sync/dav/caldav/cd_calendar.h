@@ -1,0 +1,139 @@
+#pragma once
+
+// The CalDAV client. One object talks to one URL: a server's base URL, from which it finds the
+// user's calendars (principal, calendar home set, the list with names, colours, ctags and
+// component kinds), or one calendar collection, whose items it holds. It also makes, renames,
+// recolours and deletes calendars, and owns the zone services its items use.
+//
+// An object belongs to the thread that calls it, and so does its HTTP client. Errors raise with
+// the answer's status line as message. Credentials go only to the origin of the URL given to
+// SetURL: a principal, home set or collection href on another origin is asked without them.
+
+#include "app/utils/internet_http.h"
+
+#include <QString>
+#include <QTimeZone>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TIdWebDAV;
+class TCDItem;
+class TCDEvent;
+class TCDTask;
+
+// The colour of a calendar: red in the low byte; clNone means none.
+using TCDColor = quint32;
+inline constexpr TCDColor clNone = 0x1FFFFFFF;
+
+// "#RRGGBB", upper case.
+QString ColorToHexText(TCDColor Color);
+// The (at most) six digits after "#"; clNone when empty, without "#" or not hexadecimal. A
+// server's eight-digit value loses its alpha digits.
+TCDColor HexTextToColor(const QString &Text);
+// A new random GUID, 36 upper-case characters, no braces.
+QString NewGUIDText();
+// The product identifier new items write when the calendar sets none.
+QString CDProductID();
+// The VTIMEZONE component of an IANA zone id from the system tzdata, with its TZID in the
+// "/origin/revision/zone" form; a link name gives its target's component. Empty for an unknown
+// id. Cached, safe on any thread.
+QString VTimeZoneText(const QString &Id);
+
+class TCDCollection
+{
+public:
+    QString Name;
+    bool SupportsTasks = false;
+    bool SupportsEvents = false;
+    QString Href;
+    QString CTag;
+    TCDColor Color = clNone;
+};
+
+class TCDCalendar
+{
+public:
+    TCDCalendar();
+    ~TCDCalendar();
+    TCDCalendar(const TCDCalendar &) = delete;
+    TCDCalendar &operator=(const TCDCalendar &) = delete;
+
+    // Stored with a trailing "/"; a URL without "%" is percent-encoded first. The iCloud service
+    // and the cloud service endpoint get pre-emptive Basic, any other server the challenge.
+    void SetURL(const QString &URL);
+    QString URL() const { return FURL; }
+    void SetUserName(const QString &value);
+    void SetPassword(const QString &value);
+    void SetProxyServer(const QString &value);
+    void SetProxyPort(quint16 value);
+    void SetProxyUserName(const QString &value);
+    void SetProxyPassword(const QString &value);
+    void SetProxyType(quint8 value);
+    bool IsICloud() const;
+    void SetOnLog(std::function<void(const QString &text)> handler);
+
+    // Discovery: the principal (a 404 or a multistatus without one at the base URL retries once
+    // at "/.well-known/caldav/", which FURL then keeps; 401 and 403 raise at once), the home set
+    // (cached for the object's life), whether FURL is a calendar.
+    QString FindPrincipal();
+    QString GetCalendarHomeSet();
+    bool IsCalendar();
+    QString GetCTag();
+
+    // Refills the list from the home set; a failed request leaves the previous list.
+    const std::vector<std::unique_ptr<TCDCollection>> &LoadCalendars();
+    const std::vector<std::unique_ptr<TCDCollection>> &Collections() const { return FCollections; }
+    // Kind 0 events and to-dos, 1 events, 2 to-dos. A refused first MKCALENDAR is tried once more
+    // with an empty name at a new URL; the name and colour are then set where the server differs.
+    TCDCollection *CreateCalendar(const QString &Name, int Kind, TCDColor Color);
+    // Deletes the collection at FURL; the local entry goes also when the server refuses.
+    void DeleteCalendar();
+    void SetCalendarColor(const QString &Href, TCDColor Color);
+    void SetColor(TCDColor Color) { SetCalendarColor(FURL, Color); }
+    void SetCalendarName(const QString &Href, const QString &Name);
+    void Rename(const QString &Name) { SetCalendarName(FURL, Name); }
+
+    // The system zone (tests set TZ); none when it has no VTIMEZONE text.
+    static QTimeZone FindTimeZone();
+    static bool HasVTimeZone(const QString &Id) { return !VTimeZoneText(Id).isEmpty(); }
+    static QString GetVTimeZone(const QTimeZone &Zone) { return VTimeZoneText(QString::fromUtf8(Zone.id())); }
+
+    // Items of the collection; the calendar owns them.
+    TCDEvent *NewEvent();
+    TCDTask *NewTask();
+    const std::vector<std::unique_ptr<TCDEvent>> &Events() const { return FEvents; }
+    const std::vector<std::unique_ptr<TCDTask>> &Tasks() const { return FTasks; }
+    // Frees the item (from the event or the task list).
+    void RemoveItem(TCDItem *item);
+
+    QTimeZone TimeZone() const { return FTimeZone; }
+    TIdWebDAV &HTTP() { return *FHTTP; }
+
+    QString ItemExt;
+    QString ProductID;
+    // The iCloud service's domain and the cloud service endpoint's host; empty: no such service.
+    QString ICloudDomain;
+    QString CloudServiceHost;
+
+private:
+    // A PROPFIND with credentials only for the base URL's origin; the answer's bytes. A status
+    // outside 200 to 299 raises its status line.
+    QByteArray propfind(const QString &url, const QString &depth, const QByteArray &body);
+    void send(const QString &method, const QString &url, const QByteArray &body);
+    void checkStatus() const;
+    void applyProxy();
+    QString findPrincipalOnce();
+
+    std::unique_ptr<TIdWebDAV> FHTTP;
+    QString FURL;
+    QString FOrigin;
+    std::vector<std::unique_ptr<TCDEvent>> FEvents;
+    std::vector<std::unique_ptr<TCDTask>> FTasks;
+    std::vector<std::unique_ptr<TCDCollection>> FCollections;
+    QTimeZone FTimeZone;
+    QString FUserName, FPassword;
+    TProxySettings FProxy;
+    QString FHomeSetURL;
+};
