@@ -89,6 +89,7 @@ TPasswordsForm::TPasswordsForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FD
     createControls();
     createMenus();
     setupInput();
+    setupGroups();
     prepareNewEntry();
     LanguageChanged();
     if (!PasswordsUndoStack && FDB) {
@@ -291,6 +292,7 @@ void TPasswordsForm::UpdateData()
         FGroupView->Load(0);
     FGroupSelection = SelectedGroupIDs().split(u',', Qt::SkipEmptyParts);
     LoadGroups();
+    HideGrSBClick(false);
     ReloadEntries(SelectedEntryIDs(false), false);
     BtnPan->setVisible(Settings::Passwords.ShowLetters);
     ViewLetters->setChecked(BtnPan->ViewLettersChecked(Settings::Passwords.ShowLetters));
@@ -419,21 +421,6 @@ TPassGroup *TPasswordsForm::FocusedGroup() const
 {
     const TTreeNode *node = GroupsModel->nodeOf(GroupsVT->currentIndex());
     return node ? RowGroup(node) : nullptr;
-}
-
-void TPasswordsForm::LoadGroups()
-{
-    // The groups are read for the merges and the members of a chosen group; the tree shows the row
-    // of all entries until the group tree is built.
-    FFillingGroups = true;
-    GroupsModel->clear();
-    FGroupRows.clear();
-    if (FDB && FDB->Connected())
-        FGroupView->Groups().LoadAll();
-    TTreeNode *all = GroupsModel->addRow(GroupsModel->root(), rkItem);
-    GroupsVT->setCurrentIndex(GroupsModel->indexOf(all));
-    FFillingGroups = false;
-    PassGroupsChanged = false;
 }
 
 bool TPasswordsForm::CardMode() const

@@ -12,6 +12,7 @@
 #include "app/widgets/base_forms.h"
 
 #include <QPoint>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -202,7 +203,56 @@ public:
     // ones.
     void MembershBtnClick();
     void ApplySplitLayout();
+
+    // The group tree (passwords_form_groups.cpp): the all-entries row, the groups nested under it
+    // with their counts, and the new-group line, which the keys skip and a click edits.
     void LoadGroups();
+    // Set when the group tree was entered last of the two trees: the shared commands act on groups.
+    bool GroupsActive = false;
+    QMenu *GroupPM = nullptr;
+    QAction *GrEditMI = nullptr;
+    QAction *GrAddPassMI = nullptr;
+    QAction *AddGroup = nullptr;
+    QMenu *GrSortMI = nullptr;
+    QAction *ShowNumber = nullptr;
+    QAction *HideGroup = nullptr;
+    // The group sort menus (the tree's, the menu bar's, the layout button's) tick by the group view.
+    QMenu *SortSMI = nullptr;
+    void AddGroupMIClick();
+    void GrEditMIClick();
+    void GrDeleteMIClick();
+    // Sorts the groups by the view's field Field (0 custom, 2 modified, 3 name, 4 created); the same
+    // field again reverses.
+    void SortGroupsBy(int Field);
+    int GroupSortField() const;
+    void ShowNumberExecute();
+    // FromUser toggles the setting first; without it the stored state is applied.
+    void HideGrSBClick(bool FromUser);
+    void GroupPMPopup();
+    // Starts the new-group line's editor, as its click does.
+    void EditNewGroupLine();
+    void NewGroupLineEdited(const QString &Text);
+    void GroupRenamed(const QString &Text);
+    // Entries of the list dropped on the group row Target: moved from the focused group, or added
+    // with Copy (Ctrl) or from the all-entries row.
+    void DropEntriesOnGroup(TTreeNode *Target, bool Copy);
+    // The tree's own rows dropped above, on or below Target (0, 1, 2).
+    void DropGroupRows(TTreeNode *Target, int At);
+    // The selected groups with all their sub-groups; ForEdit leaves out read-only ones and those
+    // above a read-only one.
+    QString SelectedGroupIDsWithChildren(bool ForEdit);
+    // The count beside a row, "" for none.
+    QString GroupRowCount(const TTreeNode *Node);
+    TTreeNode *NewGroupLineNode() const;
+    TTreeNode *AllEntriesNode() const;
+    TTreeNode *GroupNode(qint64 ID) const;
+    TPassGroupView &GroupView() const { return *FGroupView; }
+    // Questions and warnings go here when set (tests answer them); else to a message box.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> MessageHook;
+    // The group dialog for a group (tests answer it); else the real one.
+    std::function<bool(TPassGroup &Group)> GroupEditorHook;
+    // The tree's clock in milliseconds for spacing double clicks from folds; null: the system's.
+    std::function<qint64()> GroupsClock;
     qint32 ColumnField(int Column) const;
     int ColumnOfField(qint32 Field) const;
     // Whether the search box's text is highlighted in the column of Field.
@@ -243,6 +293,7 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    friend class TPassGroupsHost;
     void createControls();
     void createDetailsPane();
     void createDetailPages();
@@ -257,6 +308,13 @@ private:
     void notesTagAdded(const QString &Tag);
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void createLists();
+    void setupGroups();
+    void groupsMenuTexts();
+    void fillGroupSortMenu(QMenu *Menu);
+    int ask(const QString &Text, int Caption, unsigned Flags);
+    bool runGroupEditor(TPassGroup &Group);
+    void groupsFocusChanging();
+    void storeGroupFolded(const TTreeNode *Node, bool Expanded);
     void createMenus();
     void setupInput();
     void registerAlerts();
@@ -353,6 +411,11 @@ private:
     std::unordered_map<const TPassEntry *, std::unique_ptr<TItemTreeRow<TPassEntry>>> FEntryRowItems;
     std::vector<std::unique_ptr<TItemTreeRow<TPassEntry>>> FNewEntryRows;
     std::vector<std::unique_ptr<TItemTreeRow<TPassGroup>>> FGroupRows;
+    // The entry counts beside the rows by group id (0 for all entries), read once per rebuild.
+    QHash<qint64, int> FGroupCounts;
+    // The group focused before the last focus change of the tree: the new-group line's parent.
+    qint64 FPreviousGroupID = 0;
+    class TContainersPaneCommands *FGroupCommands = nullptr;
     // False once the window's own members are gone: the lists' event filters outlive them while
     // the base class deletes the child widgets, and must then leave the events alone.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
