@@ -203,6 +203,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(PasswordsServices, CreateEditorLinksFrame),
         HOOK(PasswordsServices, ChooseEditorTags),
         HOOK(PasswordsServices, TrashChanged),
+        HOOK(PasswordsServices, StartClearCBTimer),
         HOOK(NotesServices, SetStatusPanelText),
         HOOK(NotesServices, AddNotesStatusPanels),
         HOOK(NotesServices, SetNotesStatusPanel),

@@ -67,6 +67,10 @@ void InstallPasswordsModuleServices()
     services.ChooseGroupMembership = [](QWidget *Owner, qint64 idItem) {
         return idItem != 0 && ChooseGroupMembership(Owner, idItem);
     };
+    services.StartClearCBTimer = [] {
+        if (TMainForm *main = MainForm())
+            main->StartClearCBTimer();
+    };
     // The Tools menu's generator is a window of its own beside the main window.
     MainCommandHooks().ShowPasswordGenerator = [] { ShowPasswordGenerator(MainForm(), true); };
 }

@@ -90,6 +90,7 @@ TPasswordsForm::TPasswordsForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FD
     createMenus();
     setupInput();
     setupGroups();
+    createCommands();
     prepareNewEntry();
     LanguageChanged();
     if (!PasswordsUndoStack && FDB) {

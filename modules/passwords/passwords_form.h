@@ -7,6 +7,7 @@
 // list is rebuilt from the passwords core's decisions. Masked values show as bullets unless the
 // user asks to see them. UI thread only.
 
+#include "modules/passwords/core/pass_command_rules.h"
 #include "modules/passwords/core/pass_detail_rules.h"
 
 #include "app/widgets/base_forms.h"
@@ -247,6 +248,36 @@ public:
     TTreeNode *AllEntriesNode() const;
     TTreeNode *GroupNode(qint64 ID) const;
     TPassGroupView &GroupView() const { return *FGroupView; }
+    // The entry and group commands (passwords_form_commands.cpp), shared by the menus, the tool bar
+    // and the keys.
+    QAction *Add = nullptr;
+    QAction *Edit = nullptr;
+    QAction *Delete = nullptr;
+    QAction *Cut = nullptr;
+    QAction *Copy = nullptr;
+    QAction *Paste = nullptr;
+    QAction *CopyLink = nullptr;
+    QAction *SelectAll = nullptr;
+    QAction *CopyUsername = nullptr;
+    QAction *CopyPassword = nullptr;
+    QMenu *PassEntryPM = nullptr;
+    Passwords::TCommandStates CommandStatesNow();
+    void UpdateCommands();
+    void PassEntryPMPopup();
+    void EditMIClick();
+    void DeleteSBClick();
+    // Shift deletes for good; otherwise to the trash when it is on.
+    void DeleteMIClick(bool Shift);
+    // True when the stream reached the clipboard.
+    bool CopySelectionToClipboard();
+    void CopyMIClick();
+    // Copies, then moves the writable part to the trash: a paste brings it back with its ids.
+    void CutMIClick();
+    void PasteMIClick();
+    void CopyLinkExecute();
+    void SelectAllExecute();
+    void CopyUserMIClick();
+    void CopyPassMIClick();
     // Questions and warnings go here when set (tests answer them); else to a message box.
     std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> MessageHook;
     // The group dialog for a group (tests answer it); else the real one.
@@ -309,6 +340,10 @@ private:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void createLists();
     void setupGroups();
+    void createCommands();
+    void forgetEntries(const QString &IDs);
+    void deleteEntries(const QString &IDs, bool ToTrash);
+    void startClearCountdown();
     void groupsMenuTexts();
     void fillGroupSortMenu(QMenu *Menu);
     int ask(const QString &Text, int Caption, unsigned Flags);

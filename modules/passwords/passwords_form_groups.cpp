@@ -15,6 +15,7 @@
 #include "app/widgets/control_routines.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"

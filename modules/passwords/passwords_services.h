@@ -47,6 +47,9 @@ struct TPasswordsServices
     // The entry editor's tag picker over Owner for Item's tags, kept with the item until the editor
     // stores it; true when they changed. Empty, the editor offers no tag picker.
     std::function<bool(QWidget *Owner, TDB &DB, TQRVLItem &Item)> ChooseEditorTags;
+    // Starts the main window's clipboard clearing countdown after entries were copied (their
+    // passwords go with the copy). Empty, the copy stays.
+    std::function<void()> StartClearCBTimer;
     // An entry came back from the trash: the trash window shows it no more.
     std::function<void()> TrashChanged;
 };
