@@ -191,16 +191,16 @@ void TPasswordsForm::PickIconExecute()
         return;
     const qint64 focusedID = focused->idItem();
     qint32 icon = focused->IconIndex();
-    if (!PickIcon(IconList(), icon, false, true, icHasSiteAddress(*focused), this))
-        return;
+    const bool picked = PickIcon(IconList(), icon, false, true, icHasSiteAddress(*focused), this);
     TNoteIconImages::Shared().Refresh(IconList());
-    // The picker ran events of its own: the selection is read again.
-    const std::vector<TPassEntry *> entries = selectedEntries();
-    if (FaviconRequested()) {
-        FetchFaviconExecute();
+    // The favicon button leaves the picker without a choice. The picker ran events of its own:
+    // the selection is read again either way.
+    if (!picked) {
+        if (FaviconRequested())
+            FetchFaviconExecute();
         return;
     }
-    for (TPassEntry *entry : entries) {
+    for (TPassEntry *entry : selectedEntries()) {
         if (entry->IconIndex() == icon)
             continue;
         entry->SetIconIndex(icon);

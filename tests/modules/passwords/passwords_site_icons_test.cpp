@@ -11,6 +11,9 @@
 #include "app/widgets/status_form.h"
 #include "items/modules/note_icons.h"
 #include "modules/passwords/core/fetch_icon_thread.h"
+#include "tests/common/modal_drive.h"
+#include "ui/common/icon_picker.h"
+#include "ui/common/icon_picker_view.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -221,6 +224,45 @@ TEST_F(PasswordsSiteIconsTest, RemoveIconTakesTheIconsOffTheSelectedEntries)
     EXPECT_EQ(storedIcon(withIcon), -1);
     EXPECT_EQ(storedIcon(without), -1);
     EXPECT_FALSE(form->RemoveIconUpdate());
+}
+
+TEST_F(PasswordsSiteIconsTest, ThePickerSetsTheIconOfEverySelectedEntryOrFetchesTheSiteIcons)
+{
+    peers->putFile(QStringLiteral("shop.html"), "<head><title>no icon link</title></head>");
+    const qint64 site =
+        addEntry({{801, QStringLiteral("Shop")}, {805, peers->url(QStringLiteral("/shop.html"))}});
+    const qint64 plain = addEntry({{801, QStringLiteral("Notes")}});
+    open();
+    form->FetchReach.AllowPrivateHosts = true;
+    const qint32 chosen = 2;
+    bool favicon = false;
+    const auto pick = [&](TSelIconDialog &Dialog) {
+        EXPECT_EQ(Dialog.FavIconBtn->isVisible() && Dialog.FavIconBtn->isEnabled(), favicon);
+        if (favicon) {
+            QTest::mouseClick(Dialog.FavIconBtn, Qt::LeftButton);
+            return;
+        }
+        for (int i = 0; i < Dialog.IconsLV->Count(); ++i) {
+            if (Dialog.IconsLV->Item(i).idIcon == chosen)
+                Dialog.IconsLV->SetSelected(i);
+        }
+        QTest::mouseClick(Dialog.OKBtn, Qt::LeftButton);
+    };
+    // The focused entry has no web address: no favicon button to use.
+    select({plain, site});
+    ASSERT_TRUE(qrvltest::driveModal<TSelIconDialog>(pick, [&] { form->PickIconExecute(); }));
+    EXPECT_EQ(storedIcon(site), chosen);
+    EXPECT_EQ(storedIcon(plain), chosen);
+    EXPECT_FALSE(form->IconFetches) << "no download without the favicon button";
+
+    favicon = true;
+    select({site, plain});
+    ASSERT_TRUE(qrvltest::driveModal<TSelIconDialog>(pick, [&] { form->PickIconExecute(); }));
+    ASSERT_TRUE(form->IconFetches) << "the favicon button starts the download of the selection";
+    EXPECT_EQ(form->IconFetches->size(), 1u) << "only the entry with a web address";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->IconFetches; }, 60000));
+    EXPECT_GE(storedIcon(site), FirstUserNoteIconID) << "the site's own icon";
+    EXPECT_EQ(storedIcon(plain), chosen);
 }
 
 TEST_F(PasswordsSiteIconsTest, WhichEntriesTheCommandsServe)

@@ -89,14 +89,23 @@ int atRunLoginPeer()
             app.quit();
             return;
         }
-        if (QByteArray(line).trimmed() == "other") {
+        const QByteArray command = QByteArray(line).trimmed();
+        if (command == "other") {
             other.show();
             atReportWhenShown(&other, "other");
+        } else if (command == "show") {
+            login.show();
+            atReportWhenShown(&login, "login");
         }
     });
-    login.show();
     user->setFocus();
-    atReportWhenShown(&login, "login");
+    // "hold": the window exists but shows only on "show", so that the test may mark it first.
+    if (qgetenv(atPeerVariable) == "hold") {
+        atReport("created login " + QByteArray::number(quint64(login.winId())));
+    } else {
+        login.show();
+        atReportWhenShown(&login, "login");
+    }
     return app.exec();
 }
 
@@ -112,12 +121,12 @@ const int atPeerExit = [] {
 class TLoginPeer
 {
 public:
-    explicit TLoginPeer(const QString &Display)
+    explicit TLoginPeer(const QString &Display, const QString &Mode = QStringLiteral("1"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), Display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QLatin1String(atPeerVariable), QStringLiteral("1"));
+        env.insert(QLatin1String(atPeerVariable), Mode);
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -148,12 +157,13 @@ public:
         return last;
     }
     bool has(const QByteArray &Report) { return reports().contains(Report); }
-    // The id of a shown window; empty until it is shown.
-    QString shown(const QByteArray &Window)
+    // The id of a shown (or a held) window; empty until then.
+    QString shown(const QByteArray &Window, const QByteArray &How = "shown")
     {
+        const QByteArray head = How + ' ' + Window + ' ';
         for (const QByteArray &line : reports()) {
-            if (line.startsWith("shown " + Window + ' '))
-                return QString::fromLatin1(line.mid(7 + Window.size()));
+            if (line.startsWith(head))
+                return QString::fromLatin1(line.mid(head.size()));
         }
         return QString();
     }
@@ -164,17 +174,20 @@ private:
     QList<QByteArray> m_reports;
 };
 
-// A command's output on the virtual screen (xmodmap, xdotool).
-QByteArray atRunOn(const QString &Display, const QString &Program, const QStringList &Arguments)
+// A command on the virtual screen (xmodmap, xprop); true when it ended well, with its output.
+bool atRunOn(const QString &Display, const QString &Program, const QStringList &Arguments,
+             QByteArray *Output = nullptr)
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), Display);
     tool.setProcessEnvironment(env);
     tool.start(Program, Arguments);
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return QByteArray();
-    return tool.readAllStandardOutput();
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return false;
+    if (Output)
+        *Output = tool.readAllStandardOutput();
+    return true;
 }
 
 class PasswordsAutoTypeTest : public PasswordsFormTest
@@ -193,12 +206,12 @@ protected:
                                              QStringLiteral("echo openbox-ready")});
         ASSERT_TRUE(qrvltest::waitUntil([&] { return ready(); }, 30000))
             << "the window manager did not start";
-        keymapBefore = atRunOn(x.display(), QStringLiteral("xmodmap"), {QStringLiteral("-pke")});
+        ASSERT_TRUE(atRunOn(x.display(), QStringLiteral("xmodmap"), {QStringLiteral("-pke")}, &keymapBefore));
         ASSERT_FALSE(keymapBefore.isEmpty());
         SetDesktopOpenHandler([this](const QString &Link) {
             opened << Link;
             if (browserComes)
-                peer = std::make_unique<TLoginPeer>(x.display());
+                peer = std::make_unique<TLoginPeer>(x.display(), peerMode);
             return true;
         });
     }
@@ -250,7 +263,9 @@ protected:
     }
     bool keymapAsBefore() const
     {
-        return atRunOn(x.display(), QStringLiteral("xmodmap"), {QStringLiteral("-pke")}) == keymapBefore;
+        QByteArray now;
+        return atRunOn(x.display(), QStringLiteral("xmodmap"), {QStringLiteral("-pke")}, &now) &&
+               now == keymapBefore;
     }
 
     desktoptest::TXvfb x;
@@ -258,6 +273,7 @@ protected:
     QByteArray m_wmOutput;
     QByteArray keymapBefore;
     bool browserComes = true;
+    QString peerMode = QStringLiteral("1");
     QStringList opened;
     std::unique_ptr<TLoginPeer> peer;
     qint64 entryID = 0;
@@ -347,6 +363,28 @@ TEST_F(PasswordsAutoTypeTest, NoWindowComingToTheFrontIsBrowserNotFound)
     EXPECT_EQ(opened.size(), 1);
     EXPECT_FALSE(form->AutoTypeRunning());
     EXPECT_TRUE(form->AutoTypeUpdate()) << "it may be tried again";
+}
+
+TEST_F(PasswordsAutoTypeTest, AWindowOfThisProgramIsNeverTheTarget)
+{
+    peerMode = QStringLiteral("hold");
+    ASSERT_NO_FATAL_FAILURE(openWith(QStringLiteral("dave"), QStringLiteral("pw")));
+    form->AutoTypeExecute();
+    ASSERT_TRUE(peer);
+    // The window that comes to the front says it belongs to this process, as the program's own
+    // windows do.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !peer->shown("login", "created").isEmpty(); }));
+    ASSERT_TRUE(
+        atRunOn(x.display(), QStringLiteral("xprop"),
+                {QStringLiteral("-id"), peer->shown("login", "created"), QStringLiteral("-f"),
+                 QStringLiteral("_NET_WM_PID"), QStringLiteral("32c"), QStringLiteral("-set"),
+                 QStringLiteral("_NET_WM_PID"), QString::number(QCoreApplication::applicationPid())}));
+    peer->send("show");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return peer->has("focus user"); }));
+    EXPECT_EQ(shownMessage(QStringLiteral("passwords_autotype_own_window")), LangText(6845));
+    ASSERT_TRUE(x.xdotool({QStringLiteral("type"), QStringLiteral("Z")}));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !peer->text("user").isEmpty(); }));
+    EXPECT_EQ(peer->text("user"), QStringLiteral("Z")) << "nothing was typed before";
 }
 
 TEST_F(PasswordsAutoTypeTest, AWaylandSessionRefusesAndSendsNoKey)
