@@ -220,6 +220,8 @@ void TPasswordsForm::createMenus()
     Redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     edit->addAction(Undo);
     edit->addAction(Redo);
+    // Auto-type and site icons: in the Edit menu until the entry menu and the toolbar take them.
+    addAutoTypeAndIconCommands(edit);
     place(edit, editGroup);
     // Undo works in the focused editing control first, then on the stored changes.
     connect(Undo, &QAction::triggered, this, [this] {

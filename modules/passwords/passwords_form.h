@@ -10,6 +10,7 @@
 #include "modules/passwords/core/pass_command_rules.h"
 #include "modules/passwords/core/pass_detail_rules.h"
 
+#include "app/utils/web_download.h"
 #include "app/widgets/base_forms.h"
 
 #include <QPoint>
@@ -36,6 +37,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TDB;
+class TFetchIconThread;
+class TNoteIconList;
 class TAttachmFilesFrame;
 class TAttachmFrame2;
 class TLettersBar;
@@ -454,4 +457,62 @@ private:
     // False once the window's own members are gone: the lists' event filters outlive them while
     // the base class deletes the child widgets, and must then leave the events alone.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+    // Auto-type and site icons. The Update functions say whether their command is enabled.
+public:
+    // Opens the focused entry's web address and types its user name, Tab, its password and Enter
+    // into the window that comes to the front, never into one of ours. Runs on timers: the window
+    // stays usable, and every step first checks that the same window is still in front.
+    void AutoTypeExecute();
+    bool AutoTypeUpdate();
+    // Downloads the site icons of the selected entries, 25 at a time, in the progress window.
+    void FetchFaviconExecute();
+    bool FetchFaviconUpdate();
+    // The icon picker for the selected entries; its favicon button downloads the site icons.
+    void PickIconExecute();
+    bool PickIconUpdate();
+    void RemoveIconExecute();
+    bool RemoveIconUpdate();
+    bool AutoTypeRunning() const { return FAutoType != nullptr; }
+    // Tests: runs before the check that precedes each step (0 user name, 1 Tab, 2 password,
+    // 3 Enter), with the step's number.
+    std::function<void(int Step)> AutoTypeBeforeStep;
+    // The X display auto-type works on; empty: the session's.
+    QString AutoTypeDisplay;
+    // The state of a running auto-type.
+    struct TAutoTypeRun;
+    // One line per download of the running batch; null between batches.
+    struct TIconFetch
+    {
+        qint64 EntryID = 0;
+        QPointer<TFetchIconThread> Thread;
+        bool Started = false;
+    };
+    struct TOwnDeleter
+    {
+        // A batch freed with lines left (the window closes) detaches them and closes its progress.
+        void operator()(std::vector<TIconFetch> *Fetches) const;
+        void operator()(TNoteIconList *Icons) const;
+        void operator()(TAutoTypeRun *Run) const;
+    };
+    std::unique_ptr<std::vector<TIconFetch>, TOwnDeleter> IconFetches;
+    // Watches the progress window for a cancel while a batch runs.
+    QTimer *FetchIconTimer = nullptr;
+    // How far the downloads may reach (tests let them reach the local peers).
+    TSiteIconReach FetchReach;
+    void FetchIconTimerTimer();
+    void IconFetched(TFetchIconThread &Thread);
+    void StartNextIconFetch();
+    // The module's icon collection, read on first use.
+    TNoteIconList &IconList();
+
+private:
+    void autoTypeWaitForWindow();
+    void autoTypeStep();
+    void autoTypeStop(int TextID);
+    void fetchIconsFor(const std::vector<TPassEntry *> &Entries);
+    std::vector<TPassEntry *> selectedEntries();
+    void addAutoTypeAndIconCommands(QMenu *Menu);
+    std::unique_ptr<TAutoTypeRun, TOwnDeleter> FAutoType;
+    std::unique_ptr<TNoteIconList, TOwnDeleter> FIcons;
 };
