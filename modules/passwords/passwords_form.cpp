@@ -91,6 +91,9 @@ TPasswordsForm::TPasswordsForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FD
     setupInput();
     setupGroups();
     createCommands();
+    setupSearch();
+    setupLayout();
+    setupToolbar();
     prepareNewEntry();
     LanguageChanged();
     if (!PasswordsUndoStack && FDB) {
@@ -150,11 +153,7 @@ void TPasswordsForm::createControls()
     TopTB = findRow.TB;
     FindLbl = findRow.Lbl;
     FindCB = findRow.Edit;
-    connect(FindCB, &TMySearchEdit::Change, this, [this] {
-        ReloadEntries(SelectedEntryIDs(false), false);
-        if (PassEntriesVT->currentIndex().isValid())
-            PassEntriesVT->scrollTo(PassEntriesVT->currentIndex());
-    });
+    connect(FindCB, &TMySearchEdit::Change, this, [this] { FindCBChange(); });
     layout->addWidget(TopPan);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -220,7 +219,8 @@ void TPasswordsForm::createMenus()
     Redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     edit->addAction(Undo);
     edit->addAction(Redo);
-    // Auto-type and site icons: in the Edit menu until the entry menu and the toolbar take them.
+    // Auto-type and site icons: in the Edit menu, the entry menu and (auto-type) the toolbar.
+    createAutoTypeAndIconCommands();
     addAutoTypeAndIconCommands(edit);
     place(edit, editGroup);
     // Undo works in the focused editing control first, then on the stored changes.
@@ -454,6 +454,7 @@ void TPasswordsForm::LanguageChanged()
     BtnPan->setAccessibleName(LangText(formTxtLetters));
     PassEntriesAddNewVT->setAccessibleName(LangText(formTxtNewEntry));
     GroupsVT->viewport()->update();
+    layoutLanguageChanged();
     if (!FColumnFields.empty())
         PassFieldsChanged = true;
     if (isVisible() && FDB && FDB->Connected())

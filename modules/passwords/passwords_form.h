@@ -319,6 +319,8 @@ signals:
     void entriesReloaded();
     // A background reload was merged (also when it found nothing new).
     void dataMerged();
+    // The command states were asked again (the selection, the focus or the clipboard changed).
+    void commandsChanged();
 
 protected:
     bool event(QEvent *Event) override;
@@ -506,12 +508,113 @@ public:
     // The module's icon collection, read on first use.
     TNoteIconList &IconList();
 
+    QAction *AutoType = nullptr;
+    QAction *FetchFavicon = nullptr;
+    QAction *PickIcon = nullptr;
+    QAction *RemoveIcon = nullptr;
+    QMenu *IconSMI = nullptr;
+
+    // The find box's menu, the filters and the entries' tags (passwords_form_filters.cpp).
+    QMenu *FindFieldsPM = nullptr;
+    QMenu *RecentSMI = nullptr;
+    QAction *MenuItem1 = nullptr;
+    QAction *AdvSearchMI = nullptr;
+    // The same filter items in the menu bar's View menu and behind the toolbar's filter button.
+    QMenu *FilterSMI = nullptr;
+    QMenu *FilterTBSMI = nullptr;
+    QMenu *TagsMI = nullptr;
+    void FindCBChange();
+    void FindFieldsPMPopup();
+    void FindPopupClick(QAction *Item);
+    void RecentSMIPopup();
+    void RecentSearchClick(int Index);
+    // Whether a searched field of the entry holds the upper-cased Term.
+    bool MatchFindField(TPassEntry &Entry, const QString &Term);
+    void FilterSMIPopup(QMenu *Menu);
+    void ClearFilterTBMIClick();
+    void HasAttachmentsTBMIClick();
+    void ModiFilterSMIPopup(QMenu *Menu);
+    // Item: 1 today … 5 last year, 0 the custom range; Ticked its state before the click.
+    void ModiFilterTodayTBMIClick(int Item, bool Ticked);
+    void TagsTBSMIPopup(QMenu *Menu);
+    void TagFilterClick(QMenu *Menu, QAction *Item);
+    void UnselectTagsTBMIClick();
+    void ShowTagSelTBMIClick();
+    void TagsMIPopup();
+    void TagMenuClick(QAction *Item);
+    void TagsAddMIClick();
+    void TagsEditMIClick();
+    void TagsRemoveAllMIClick();
+    void AddTag(const QString &TagName) override;
+    const QStringList &TagFilter() const { return FTagFilter; }
+    double ModifiedFrom() const { return FModifiedFrom; }
+    double ModifiedTo() const { return FModifiedTo; }
+    bool AttachmentsOnly() const { return FAttachmentsOnly; }
+    // The filters' clock (tests set their own); null: now.
+    std::function<double()> FilterClock;
+    // The tag filter dialog (tests answer it); else the real one.
+    std::function<bool(QStringList &Tags)> PickTagsHook;
+
+    // Layouts, columns, the customized-view notice and the toolbar (passwords_form_layout.cpp).
+    QMenu *TableViewSMI = nullptr;
+    QMenu *TableViewTBSMI = nullptr;
+    QAction *QuickAddBar = nullptr;
+    QMenu *FieldsPM = nullptr;
+    QAction *FieldsResetMI = nullptr;
+    QAction *PassCustMI = nullptr;
+    QMenu *ApplyColumnsToSMI = nullptr;
+    QAction *AllGroupsMI = nullptr;
+    QAction *FieldsPreventMI = nullptr;
+    QWidget *CustomizedPnl = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    QToolButton *CustHideBtn = nullptr;
+    QMenu *CustomizedPM = nullptr;
+    QToolButton *AddBtn = nullptr;
+    QMenu *AddPM = nullptr;
+    QMenu *CustToolbarPM = nullptr;
+    QAction *RemoveTBItemMI = nullptr;
+    QAction *CustToolbarMI = nullptr;
+    // Item: 0 details below, 1 details right, 2 cards.
+    void SplitModeClick(int Item);
+    void TableViewSMIPopup(QMenu *Menu);
+    // The details pane dragged: too small a pane collapses to one pixel.
+    void Splitter1Moved();
+    void QuickAddBarExecute();
+    void FieldsPMPopup();
+    void PassEntryFieldsPMClick(int Column);
+    void FieldsResetMIClick();
+    void PassCustMIClick();
+    void FieldsPreventMIClick();
+    // Target: -1 every other group and the all-entries row, 0 the all-entries row, else a group.
+    void ApplyColumnsClick(qint64 Target);
+    bool ViewIsCustomized() override;
+    void UpdateCustomizedPnl() override;
+    void UpdateColors() override;
+    void CustomizedShowMIClick();
+    void CustHideBtnClick();
+    void CustToolbarPMPopup(QPoint Pos);
+    void RemoveToolbarButtonClick();
+    void CustToolbarMIClick();
+    // The column chooser and the toolbar customizer (tests answer them); else the real ones.
+    std::function<bool()> ChooseFieldsHook;
+    std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> CustomizeToolbarHook;
+
 private:
+    void setupSearch();
+    void fillFilterMenu(QMenu *Menu, const char *Suffix);
+    void setFiltersAndReload();
+    void entryTagsChanged(bool RepaintList);
+    void setupLayout();
+    void setupToolbar();
+    void layoutLanguageChanged();
+    void fitEntryColumns();
+    QPointer<QAction> FRemoveToolbarItem;
     void autoTypeWaitForWindow();
     void autoTypeStep();
     void autoTypeStop(int TextID);
     void fetchIconsFor(const std::vector<TPassEntry *> &Entries);
     std::vector<TPassEntry *> selectedEntries();
+    void createAutoTypeAndIconCommands();
     void addAutoTypeAndIconCommands(QMenu *Menu);
     std::unique_ptr<TAutoTypeRun, TOwnDeleter> FAutoType;
     std::unique_ptr<TNoteIconList, TOwnDeleter> FIcons;

@@ -58,6 +58,7 @@ enum : int {
     cmdTxtCopyUser = 6809,
     cmdTxtCopyPassword = 6810,
     cmdTxtDamagedPaste = 6847,
+    cmdTxtTags = 225,
 };
 // Entry and group rows as the database's trash lists them.
 const QString cmdTrashGroups = QStringLiteral(
@@ -109,6 +110,13 @@ void TPasswordsForm::createCommands()
     PassEntryPM->addAction(Copy);
     PassEntryPM->addAction(CopyLink);
     PassEntryPM->addAction(Paste);
+    PassEntryPM->addSeparator();
+    PassEntryPM->addMenu(IconSMI);
+    PassEntryPM->addAction(AutoType);
+    TagsMI = PassEntryPM->addMenu(LangText(cmdTxtTags));
+    TagsMI->setObjectName(QStringLiteral("TagsMI"));
+    SetTag(TagsMI->menuAction(), -cmdTxtTags);
+    connect(TagsMI, &QMenu::aboutToShow, this, [this] { TagsMIPopup(); });
     PassEntriesVT->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PassEntriesVT, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
         PassEntryPMPopup();
@@ -175,6 +183,7 @@ void TPasswordsForm::UpdateCommands()
     CopyUsername->setEnabled(states.CopyUserName);
     CopyPassword->setEnabled(states.CopyPassword);
     Add->setEnabled(FDB && FDB->Connected());
+    emit commandsChanged();
 }
 
 void TPasswordsForm::PassEntryPMPopup()

@@ -191,7 +191,7 @@ void TPasswordsForm::PickIconExecute()
         return;
     const qint64 focusedID = focused->idItem();
     qint32 icon = focused->IconIndex();
-    const bool picked = PickIcon(IconList(), icon, false, true, icHasSiteAddress(*focused), this);
+    const bool picked = ::PickIcon(IconList(), icon, false, true, icHasSiteAddress(*focused), this);
     TNoteIconImages::Shared().Refresh(IconList());
     // The favicon button leaves the picker without a choice. The picker ran events of its own:
     // the selection is read again either way.
@@ -230,41 +230,47 @@ void TPasswordsForm::RemoveIconExecute()
         ReloadEntries(SelectedEntryIDs(false), true);
 }
 
-void TPasswordsForm::addAutoTypeAndIconCommands(QMenu *Menu)
+void TPasswordsForm::createAutoTypeAndIconCommands()
 {
     struct TRow
     {
+        QAction *TPasswordsForm::*Action;
         const char *Name;
         int Text;
         void (TPasswordsForm::*Run)();
         bool (TPasswordsForm::*Enabled)();
     };
     static const TRow rows[] = {
-        {"AutoType", icTxtAutoType, &TPasswordsForm::AutoTypeExecute, &TPasswordsForm::AutoTypeUpdate},
-        {"FetchFavicon", icTxtFetchFavicon, &TPasswordsForm::FetchFaviconExecute,
-         &TPasswordsForm::FetchFaviconUpdate},
-        {"PickIcon", icTxtPickIcon, &TPasswordsForm::PickIconExecute, &TPasswordsForm::PickIconUpdate},
-        {"RemoveIcon", icTxtRemoveIcon, &TPasswordsForm::RemoveIconExecute,
+        {&TPasswordsForm::AutoType, "AutoType", icTxtAutoType, &TPasswordsForm::AutoTypeExecute,
+         &TPasswordsForm::AutoTypeUpdate},
+        {&TPasswordsForm::FetchFavicon, "FetchFavicon", icTxtFetchFavicon,
+         &TPasswordsForm::FetchFaviconExecute, &TPasswordsForm::FetchFaviconUpdate},
+        {&TPasswordsForm::PickIcon, "PickIcon", icTxtPickIcon, &TPasswordsForm::PickIconExecute,
+         &TPasswordsForm::PickIconUpdate},
+        {&TPasswordsForm::RemoveIcon, "RemoveIcon", icTxtRemoveIcon, &TPasswordsForm::RemoveIconExecute,
          &TPasswordsForm::RemoveIconUpdate},
     };
-    Menu->addSeparator();
-    QMenu *icons = nullptr;
+    IconSMI = new QMenu(LangText(icTxtIconMenu), this);
+    IconSMI->setObjectName(QStringLiteral("IconSMI"));
+    SetTag(IconSMI->menuAction(), -icTxtIconMenu);
     for (const TRow &row : rows) {
-        auto *action = new QAction(LangText(row.Text), this);
-        action->setObjectName(QLatin1String(row.Name));
-        SetTag(action, -row.Text);
+        auto *action = AddWindowCommand(this, row.Name, row.Text);
+        this->*row.Action = action;
         connect(action, &QAction::triggered, this, [this, Run = row.Run] { (this->*Run)(); });
-        connect(Menu, &QMenu::aboutToShow, action,
+        // The states are asked when a menu opens and when the selection changes (the toolbar's
+        // button shows its state at once).
+        connect(this, &TPasswordsForm::commandsChanged, action,
                 [this, action, Enabled = row.Enabled] { action->setEnabled((this->*Enabled)()); });
-        if (row.Run == &TPasswordsForm::AutoTypeExecute) {
-            Menu->addAction(action);
-            continue;
-        }
-        if (!icons) {
-            icons = Menu->addMenu(LangText(icTxtIconMenu));
-            icons->setObjectName(QStringLiteral("IconSMI"));
-            SetTag(icons->menuAction(), -icTxtIconMenu);
-        }
-        icons->addAction(action);
+        if (row.Run != &TPasswordsForm::AutoTypeExecute)
+            IconSMI->addAction(action);
     }
+    connect(IconSMI, &QMenu::aboutToShow, this, [this] { emit commandsChanged(); });
+}
+
+void TPasswordsForm::addAutoTypeAndIconCommands(QMenu *Menu)
+{
+    Menu->addSeparator();
+    Menu->addAction(AutoType);
+    Menu->addMenu(IconSMI);
+    connect(Menu, &QMenu::aboutToShow, this, [this] { emit commandsChanged(); });
 }

@@ -171,17 +171,19 @@ TEST_F(PasswordsCommandsTest, CutGroupsGoToTheTrashAndComeBackWithTheirMembers)
     child->SetidParent(home);
     child->Store(false);
     const qint64 cellar = child->idItem();
+    // The stored ids come sorted; the two ids are drawn at random.
+    const QList<qint64> both = home < cellar ? QList<qint64>{home, cellar} : QList<qint64>{cellar, home};
     ASSERT_NO_FATAL_FAILURE(openWith());
     ASSERT_NO_FATAL_FAILURE(chooseGroup(home));
     form->CutMIClick();
     EXPECT_EQ(storedGroupIDs(false), QList<qint64>());
-    EXPECT_EQ(storedGroupIDs(true), (QList<qint64>{home, cellar})) << "with its sub-group, in the trash";
+    EXPECT_EQ(storedGroupIDs(true), both) << "with its sub-group, in the trash";
     EXPECT_EQ(storedTitles(false), QStringList{"Router"}) << "the entries stay";
 
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->GroupNode(home) == nullptr && !form->Loading(); }));
     ASSERT_NO_FATAL_FAILURE(chooseGroup(0));
     form->PasteMIClick();
-    EXPECT_EQ(storedGroupIDs(false), (QList<qint64>{home, cellar}));
+    EXPECT_EQ(storedGroupIDs(false), both);
     EXPECT_EQ(storedGroupIDs(true), QList<qint64>());
     TPassGroupList back(db.get(), false);
     back.Load(QString::number(cellar));

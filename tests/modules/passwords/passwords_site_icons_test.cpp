@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 
@@ -310,7 +311,10 @@ TEST_F(PasswordsSiteIconsTest, TheCommandsSitInTheEditMenu)
     focusCell(cellOf(id, 801));
     auto *edit = form->TBXToolbar1->findChild<QMenu *>(QStringLiteral("PassEditMI"));
     ASSERT_NE(edit, nullptr);
-    auto *icons = edit->findChild<QMenu *>(QStringLiteral("IconSMI"));
+    QMenu *icons = nullptr;
+    for (QAction *action : edit->actions())
+        if (action->menu() && action->menu()->objectName() == QLatin1String("IconSMI"))
+            icons = action->menu();
     ASSERT_NE(icons, nullptr);
     EXPECT_EQ(icons->title(), LangText(2517));
     QStringList shown;
@@ -321,6 +325,15 @@ TEST_F(PasswordsSiteIconsTest, TheCommandsSitInTheEditMenu)
     for (QAction *action : icons->actions())
         iconItems << action->text();
     EXPECT_EQ(iconItems, (QStringList{LangText(2515), LangText(2508), LangText(632)}));
+    // The entry menu carries both, the toolbar the auto-type button.
+    EXPECT_TRUE(form->PassEntryPM->actions().contains(icons->menuAction()));
+    EXPECT_TRUE(form->PassEntryPM->actions().contains(form->AutoType));
+    QAction *autoTypeButton = nullptr;
+    for (QAction *action : form->TopTB->actions())
+        if (action->objectName() == QLatin1String("AutoTypeTBI"))
+            autoTypeButton = action;
+    ASSERT_NE(autoTypeButton, nullptr);
+    EXPECT_TRUE(autoTypeButton->isEnabled()) << "it follows the command";
     edit->popup(form->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return edit->isVisible(); }));
     const auto autoType = form->findChild<QAction *>(QStringLiteral("AutoType"));
