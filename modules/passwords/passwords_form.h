@@ -601,6 +601,7 @@ public:
 
 private:
     void setupSearch();
+    void searchLanguageChanged();
     void fillFilterMenu(QMenu *Menu, const char *Suffix);
     void setFiltersAndReload();
     void entryTagsChanged(bool RepaintList);

@@ -84,18 +84,10 @@ private:
 void TPasswordsForm::setupSearch()
 {
     FindFieldsPM = MakeFindFieldsMenu(this, RecentSMI, [this] { RecentSMIPopup(); });
-    MenuItem1 = FindFieldsPM->addAction(QString());
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
-    MenuItem1->setCheckable(true);
+    MenuItem1 =
+        AddAllFieldsEntries(FindFieldsPM, *FindCB, AdvSearchMI, this, [this] { FindPopupClick(MenuItem1); });
     SetTag(MenuItem1, -fltTxtAllFields);
-    connect(MenuItem1, &QAction::triggered, this, [this] { FindPopupClick(MenuItem1); });
-    auto *group = new QActionGroup(FindFieldsPM);
-    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    group->addAction(MenuItem1);
-    FindFieldsPM->addSeparator();
-    AdvSearchMI = AddAdvancedSearchEntry(FindFieldsPM);
     connect(FindFieldsPM, &QMenu::aboutToShow, this, [this] { FindFieldsPMPopup(); });
-    FindCB->SetPopup(FindFieldsPM);
 
     FilterSMI = new QMenu(LangText(fltTxtFilter), this);
     FilterSMI->setObjectName(QStringLiteral("FilterSMI"));
@@ -106,6 +98,15 @@ void TPasswordsForm::setupSearch()
     SetTag(FilterSMI->menuAction(), -fltTxtFilter);
     SetTag(FilterTBSMI->menuAction(), -fltTxtFilter);
     FilterTBSMI->menuAction()->setCheckable(true);
+}
+
+void TPasswordsForm::searchLanguageChanged()
+{
+    RecentSMI->setTitle(LangText(fltTxtRecent));
+    MenuItem1->setText(LangText(fltTxtAllFields));
+    AdvSearchMI->setText(LangText(fltTxtAdvanced));
+    FilterSMI->setTitle(LangText(fltTxtFilter));
+    FilterTBSMI->setTitle(LangText(fltTxtFilter));
 }
 
 void TPasswordsForm::fillFilterMenu(QMenu *Menu, const char *Suffix)
@@ -179,13 +180,7 @@ void TPasswordsForm::FindFieldsPMPopup()
 {
     // The field items of the last pop-up go: the columns may have changed since.
     QActionGroup *group = MenuItem1->actionGroup();
-    for (QAction *item : FindFieldsPM->actions())
-        if (item->property(fltFieldItem).isValid()) {
-            FindFieldsPM->removeAction(item);
-            group->removeAction(item);
-            // Later: the item may be the one whose click runs.
-            item->deleteLater();
-        }
+    RemoveFindFieldEntries(FindFieldsPM, group, fltFieldItem);
     QAction *before = FindFieldsPM->actions().value(FindFieldsPM->actions().size() - 2);
     const TFieldList &fields = FEntryView->Fields();
     for (int i = 0; i < fields.Count(); ++i) {

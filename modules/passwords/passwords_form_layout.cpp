@@ -207,6 +207,7 @@ void TPasswordsForm::setupLayout()
 
 void TPasswordsForm::layoutLanguageChanged()
 {
+    searchLanguageChanged();
     if (AddBtn) {
         AddBtn->setText(LangText(layTxtAdd));
         AddBtn->setAccessibleName(AddBtn->text());
@@ -294,17 +295,9 @@ void TPasswordsForm::FieldsPMPopup()
 
 void TPasswordsForm::PassEntryFieldsPMClick(int Column)
 {
-    TFieldList &fields = FEntryView->Fields();
-    if (Column < 0 || Column >= fields.Count() || Column >= int(FColumnFields.size()))
+    if (Column >= int(FColumnFields.size()) ||
+        !ToggleViewColumn(PassEntriesVT->header(), *FEntryView, Column))
         return;
-    TField *field = fields.Get(Column);
-    field->SetVisible(!field->Visible());
-    QHeaderView *header = PassEntriesVT->header();
-    header->setSectionHidden(Column, !field->Visible());
-    if (field->Visible() && header->sectionSize(Column) < header->minimumSectionSize() + 1)
-        header->resizeSection(Column, field->Width() > 0 ? field->Width() : header->defaultSectionSize());
-    TViewHeaderLayout layout(*FEntryView);
-    SaveHeaderLayout(header, &layout);
     fitEntryColumns();
     copyColumnsToNewEntryLine();
     placeNewEntryLine();
@@ -323,35 +316,17 @@ void TPasswordsForm::fitEntryColumns()
 
 void TPasswordsForm::FieldsResetMIClick()
 {
-    if (QStringList *widths = FEntryView->PersistentWidths())
-        widths->clear();
-    // No layout is stored for this parent: the global one, else the program's defaults, is read
-    // and stored as the group's own.
-    const qint64 parent = FEntryView->idParent();
-    FEntryView->SetidParent(-9999);
-    FEntryView->Fields().Load();
-    FEntryView->SetidParent(parent);
-    FEntryView->Fields().Store();
+    // The global columns, else the program's defaults, become the group's own.
+    ResetViewColumns(*FEntryView);
     PassFieldsChanged = true;
     ReloadEntries(SelectedEntryIDs(false), false);
 }
 
 void TPasswordsForm::PassCustMIClick()
 {
-    if (!FColumnFields.empty()) {
-        TViewHeaderLayout layout(*FEntryView);
-        SaveHeaderLayout(PassEntriesVT->header(), &layout);
-    }
-    const bool confirmed = ChooseFieldsHook
-                               ? ChooseFieldsHook()
-                               : ChooseVisibleFields(this, FEntryView->Fields(), FEntryView.get(), 0);
-    if (!confirmed)
+    if (!ChooseViewColumns(this, FColumnFields.empty() ? nullptr : PassEntriesVT->header(), *FEntryView,
+                           ChooseFieldsHook))
         return;
-    try {
-        FEntryView->Store();
-    } catch (const EViewError &) {
-        // More sort fields than the stored view holds: the list still sorts by them.
-    }
     PassFieldsChanged = true;
     ReloadEntries(SelectedEntryIDs(false), false);
 }

@@ -58,15 +58,6 @@ protected:
         walk(form->GroupsModel->root(), 0);
         return rows;
     }
-    void focusGroup(qint64 ID)
-    {
-        TTreeNode *node = form->GroupNode(ID);
-        ASSERT_NE(node, nullptr);
-        form->GroupsVT->setFocus();
-        form->GroupsVT->selectionModel()->setCurrentIndex(form->GroupsModel->indexOf(node),
-                                                          QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
-    }
     QStringList storedMembers(qint64 Group)
     {
         TPassGroupList list(db.get(), false);

@@ -6,6 +6,7 @@
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
 #include "app/core/datetime.h"
+#include "app/core/language.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
 #include "items/core/tags.h"
@@ -18,6 +19,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -49,15 +52,6 @@ protected:
     }
     // Shows a menu's items as its pop-up would (its aboutToShow runs).
     void popup(QMenu *Menu) { emit Menu->aboutToShow(); }
-    void focusGroup(qint64 ID)
-    {
-        TTreeNode *node = form->GroupNode(ID);
-        ASSERT_NE(node, nullptr);
-        form->GroupsVT->setFocus();
-        form->GroupsVT->selectionModel()->setCurrentIndex(form->GroupsModel->indexOf(node),
-                                                          QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
-    }
     bool storedVisible(qint64 Parent, qint32 Field)
     {
         TPassEntryView view(db.get());
@@ -79,6 +73,8 @@ TEST_F(PasswordsViewTest, EveryWordMustOccurInSomeFieldAndOneFieldSearchesOnlyTh
 
     // The user name field alone: the title's "Bank" no longer counts.
     popup(form->FindFieldsPM);
+    EXPECT_EQ(form->MenuItem1->text(), LangText(208));
+    EXPECT_EQ(form->RecentSMI->title(), LangText(10487));
     QAction *userName = item(form->FindFieldsPM, QStringLiteral("FindField%1").arg(pfUserName));
     ASSERT_NE(userName, nullptr);
     userName->trigger();
@@ -316,6 +312,43 @@ TEST_F(PasswordsViewTest, ColumnsAppliedToAllGroupsOverwriteTheOthersAndAResetBr
     EXPECT_FALSE(form->PassEntriesVT->header()->isSectionHidden(form->ColumnOfField(pfUserName)));
     form->SaveData();
     EXPECT_FALSE(storedVisible(home, pfUserName));
+
+    // The column chooser: Cancel stores nothing, OK what it chose.
+    const auto hideURL = [&](bool Answer) {
+        form->ChooseFieldsHook = [this, Answer] {
+            TFieldList &fields = form->EntryView().Fields();
+            fields.Get(fields.IndexOfField(pfURL))->SetVisible(false);
+            return Answer;
+        };
+        form->PassCustMI->trigger();
+    };
+    ASSERT_TRUE(storedVisible(work, pfURL));
+    hideURL(false);
+    EXPECT_TRUE(storedVisible(work, pfURL));
+    hideURL(true);
+    EXPECT_FALSE(storedVisible(work, pfURL));
+    EXPECT_TRUE(form->PassEntriesVT->header()->isSectionHidden(form->ColumnOfField(pfURL)));
+}
+
+TEST_F(PasswordsViewTest, TheDetailsPaneDraggedTooSmallCollapsesAndHidesItsPages)
+{
+    const qint64 id = addEntry({{pfTitle, QStringLiteral("Bank")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    item(form->TableViewSMI, QStringLiteral("DetRightMI"))->trigger();
+    focusCell(cellOf(id, pfTitle));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->PassEntryEditPC->isVisible(); }));
+    QSplitterHandle *handle = form->Splitter1->handle(form->Splitter1->indexOf(form->PreviewPnl));
+    ASSERT_NE(handle, nullptr);
+    const QPoint start = handle->rect().center();
+    // Dragged to 30 px from the right edge, below the pane's 60 px.
+    const int to = form->Splitter1->width() - 30 - handle->mapTo(form->Splitter1, start).x();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + QPoint(to / 2, 0));
+    QTest::mouseMove(handle, start + QPoint(to, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(to, 0));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->Splitter1->sizes().value(1) == 0; }))
+        << form->Splitter1->sizes().value(1);
+    EXPECT_FALSE(form->PassEntryEditPC->isVisible());
 }
 
 TEST_F(PasswordsViewTest, TheToolbarStartsInTheDefaultOrderAndARemovedButtonOrADefaultCustomizingIsStored)
