@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -238,6 +239,36 @@ TEST_F(PasswordsViewTest, TheEntryTagsMenuAddsRemovesAndClearsTagsOfTheSelection
     popup(form->TagsMI);
     item(form->TagsMI, QStringLiteral("TagsAddMI"))->trigger();
     EXPECT_EQ(stored(), QStringLiteral("Shared"));
+}
+
+TEST_F(PasswordsViewTest, AUserFiltersThroughTheToolbarButtonWithTheMouseAndTheKeys)
+{
+    addEntry({{pfTitle, QStringLiteral("Bank")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    form->resize(1100, 560);
+    QApplication::processEvents();
+    auto *button = form->TopTB->findChild<QToolButton *>(QStringLiteral("FilterTBSMIButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    // Once the button's menu is open: Up wraps to its last item, the attachments filter; Return.
+    QStringList opened;
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || !opened.isEmpty())
+            return;
+        opened << menu->objectName();
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    keys.start(10);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !opened.isEmpty() && !QApplication::activePopupWidget(); }));
+    keys.stop();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("FilterTBSMI")});
+    EXPECT_TRUE(form->AttachmentsOnly());
+    EXPECT_TRUE(shownTitles().isEmpty()) << shownTitles().join(u',').toStdString();
+    EXPECT_TRUE(button->isChecked());
 }
 
 TEST_F(PasswordsViewTest, TheLayoutItemsSwitchTheListAndTickTheChosenOne)
