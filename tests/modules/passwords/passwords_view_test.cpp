@@ -239,6 +239,38 @@ TEST_F(PasswordsViewTest, TheEntryTagsMenuAddsRemovesAndClearsTagsOfTheSelection
     popup(form->TagsMI);
     item(form->TagsMI, QStringLiteral("TagsAddMI"))->trigger();
     EXPECT_EQ(stored(), QStringLiteral("Shared"));
+    // The tag picker starts from the focused entry's tags and its list replaces them.
+    QStringList offered;
+    PasswordsServices().ChooseTags = [&](QWidget *, const QPoint &, QStringList &Tags) {
+        offered = Tags;
+        Tags = QStringList{QStringLiteral("Bills"), QStringLiteral("Family")};
+        return true;
+    };
+    popup(form->TagsMI);
+    ASSERT_TRUE(item(form->TagsMI, QStringLiteral("TagsEditMI"))->isEnabled());
+    item(form->TagsMI, QStringLiteral("TagsEditMI"))->trigger();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Shared")});
+    EXPECT_EQ(stored(), QStringLiteral("Bills, Family"));
+}
+
+TEST_F(PasswordsViewTest, TheTagFilterDialogSetsTheFilterOnOKOnly)
+{
+    addEntry({{pfTitle, QStringLiteral("Bank")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    bool answer = false;
+    form->PickTagsHook = [&](QStringList &Tags) {
+        Tags = QStringList{QString(UntaggedTag), QStringLiteral("Work")};
+        return answer;
+    };
+    QMenu *tags = submenu(form->FilterSMI, QStringLiteral("TagsSMI"));
+    QAction *choose = item(tags, QStringLiteral("ShowTagSelMI"));
+    ASSERT_NE(choose, nullptr);
+    choose->trigger();
+    EXPECT_TRUE(form->TagFilter().isEmpty());
+    answer = true;
+    choose->trigger();
+    EXPECT_EQ(form->TagFilter(), (QStringList{QString(UntaggedTag), QStringLiteral("Work")}));
+    EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("Bank")}) << "an untagged entry passes";
 }
 
 TEST_F(PasswordsViewTest, AUserFiltersThroughTheToolbarButtonWithTheMouseAndTheKeys)
