@@ -2262,6 +2262,14 @@ class Journey:
         a.key("Return")
         a.wait("the new entry in the list", lambda: self.password_cell(PASSWORD_ENTRY), SERVER)
         self.shot("passwords-added")
+        self.step("View > Filter > Only entries with attachments: the new entry, which has none, leaves the "
+                  "list; View > Filter > Clear filter brings it back")
+        self.menu("View", "Filter", "Only entries with attachments")
+        a.wait("the entry gone under the attachments filter", lambda: self.password_cell(PASSWORD_ENTRY) is None,
+               WINDOW)
+        self.shot("passwords-filtered")
+        self.menu("View", "Filter", "Clear filter")
+        a.wait("the entry back after Clear filter", lambda: self.password_cell(PASSWORD_ENTRY), WINDOW)
         self.password_editor()
 
     def password_editor(self):

@@ -5,6 +5,7 @@
 #include "ui/common/popup_hints.h"
 #include "ui/common/search_edit_logic.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -442,6 +443,34 @@ QAction *AddAdvancedSearchEntry(QMenu *Menu)
     entry->setObjectName(QStringLiteral("AdvSearchMI"));
     entry->setEnabled(false);
     return entry;
+}
+
+QAction *AddAllFieldsEntries(QMenu *Menu, TMySearchEdit &Box, QAction *&AdvSearch, QObject *Context,
+                             const std::function<void()> &Clicked)
+{
+    QAction *all = Menu->addAction(QString());
+    all->setObjectName(QStringLiteral("MenuItem1"));
+    all->setCheckable(true);
+    QObject::connect(all, &QAction::triggered, Context, Clicked);
+    // One field is searched; a field the menu does not list leaves every entry unchecked.
+    auto *group = new QActionGroup(Menu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    group->addAction(all);
+    Menu->addSeparator();
+    AdvSearch = AddAdvancedSearchEntry(Menu);
+    Box.SetPopup(Menu);
+    return all;
+}
+
+void RemoveFindFieldEntries(QMenu *Menu, QActionGroup *Group, const char *Property)
+{
+    for (QAction *entry : Menu->actions())
+        if (entry->property(Property).isValid()) {
+            Menu->removeAction(entry);
+            if (Group)
+                Group->removeAction(entry);
+            entry->deleteLater();
+        }
 }
 
 void ChooseRecentSearch(TMySearchEdit &Box, QStringList &History, const QString &Text,
