@@ -57,7 +57,7 @@ enum : int {
     cmdTxtSelectAll = 116,
     cmdTxtCopyUser = 6809,
     cmdTxtCopyPassword = 6810,
-    cmdTxtDamagedPaste = 6847,
+    cmdTxtDamagedPaste = 6848,
     cmdTxtTags = 225,
 };
 // Entry and group rows as the database's trash lists them.

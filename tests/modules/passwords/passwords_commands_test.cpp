@@ -229,7 +229,7 @@ TEST_F(PasswordsCommandsTest, ADamagedStreamStoresNothing)
         asked.clear();
         PutStreamOnClipboard(c.Bytes, PassEntryClipboardFormat, true);
         form->PasteMIClick();
-        EXPECT_EQ(asked, QStringList{LangText(6847)}) << c.Name;
+        EXPECT_EQ(asked, QStringList{LangText(6848)}) << c.Name;
         EXPECT_EQ(storedTitles(false), QStringList{"Bank"}) << c.Name;
         EXPECT_EQ(storedGroupIDs(false), QList<qint64>()) << c.Name;
     }
