@@ -654,7 +654,8 @@ void gsAddRowKeys(const GlobalSearchRow &Row, TIdIMAP4SearchRecArray &Keys)
     case 701:
         if (negative)
             key(skNot);
-        key(skHeader, QStringLiteral("X-Priority: ") + QString::number(Row.Value));
+        // The five entries stand for the header's values 1 (highest) to 5 (lowest).
+        key(skHeader, QStringLiteral("X-Priority: ") + QString::number(Row.Value + 1));
         break;
     case 703: {
         const bool is = Row.Operator == 0;
@@ -1140,12 +1141,10 @@ void TGlobalSearchRun::planMail()
                                                           : false;
             if (m_server.QueueServerSearch && !offline && account->InProtocol() == 1 &&
                 type != mftTemplates && serverWanted) {
-                ++m_pendingServer;
                 std::weak_ptr<bool> alive = m_alive;
                 m_server.QueueServerSearch(*account, id, keys, [this, alive](const QString &Ids) {
                     if (alive.expired())
                         return;
-                    --m_pendingServer;
                     ServerSearchResult(Ids);
                 });
             }

@@ -62,6 +62,7 @@ struct GlobalSearchRow
     // The entries of the operator list: 4 for text fields, 2 for the mail body while IMAP
     // accounts exist (contains / does not contain only).
     int OperatorCount = 4;
+    // The typed text, or the chosen entry's text of a custom field's value list.
     QString Text;
     TDateTime Date = 0;
     // The value list's entry index, the size in kilobytes, or the chosen category or account id.
@@ -144,8 +145,6 @@ public:
     void Stop() { m_stopped = true; }
     bool Stopped() const { return m_stopped; }
     bool Finished() const { return m_finished; }
-    // Server searches queued and not yet answered.
-    int PendingServerSearches() const { return m_pendingServer; }
 
     const std::vector<GlobalSearchHit> &Hits() const { return m_hits; }
     // Hits listed since the last call.
@@ -196,7 +195,6 @@ private:
     size_t m_taken = 0;
     QSet<qint64> m_listed;
     QSet<qint32> m_trashFolders;
-    int m_pendingServer = 0;
     bool m_planned = false;
     bool m_stopped = false;
     bool m_finished = false;
