@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -266,6 +267,12 @@ void TGlobalSearchFrm::DeleteMIClick(bool ToTrash)
     }
     for (const qint32 folder : folders)
         TMailEvents::Instance().PostFolderChanged(folder, 0);
+    // With deleted items asked for, what went to the trash is still a result: the search runs again
+    // and lists it as it now lies there, with the deleted mark.
+    if (ToTrash && InclDeletedCB->isChecked() && !m_replacing) {
+        FindBtnClick(false);
+        return;
+    }
     UpdateCommandStates();
     showResultCount();
 }

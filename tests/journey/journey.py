@@ -2101,6 +2101,37 @@ class Journey:
         a.wait("Back shows the reading list again", lambda: a.selected(self.note_cell(EDITED_NOTE)), WINDOW)
         self.shot("notes-history-back")
 
+    def global_search(self):
+        a = self.a
+        word = NOTE.split()[1]
+        self.step("Tools > Advanced search...: the word %r typed and Enter lists the note %r; Go to item shows "
+                  "the note chosen in the notes; Esc closes the window" % (word, NOTE))
+        # Go to item must bring the notes up from another module.
+        a.press(self.control(self.main, "push button", "To-dos"))
+        a.wait("the notes gone from the main window", lambda: a.find(self.main, "tree", "Notes") is None, WINDOW)
+        self.menu("Tools", "Advanced search...")
+        search = self.window(None, "Advanced search")
+        box = self.control(search, "combo box", "Search for:")
+        field = a.find(box, "text") or box
+        a.set_text(field, word)
+        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
+        self.key_to_window(search, "Return")
+        results = self.control(search, None, "Results", timeout=SERVER)
+        cell = a.wait("the packing list among the results", lambda: self.cell_named(results, NOTE), SERVER)
+        count = self.control(search, "label", pattern=r"^Items found: \d+$", timeout=SERVER)
+        self.expect(a.name(count) != "Items found: 0", "the result count reads %r" % a.name(count))
+        self.expect(self.cell_named(results, EDITED_NOTE) is None,
+                    "the reading list was listed for a word it does not hold")
+        self.shot("global-search-results")
+        self.click(cell)
+        a.wait("the packing list's result chosen", lambda: a.selected(self.cell_named(results, NOTE)), WINDOW)
+        self.press(search, "push button", "Go to item")
+        a.wait("the packing list chosen in the notes after Go to item",
+               lambda: self.note_cell(NOTE) is not None and a.selected(self.note_cell(NOTE)), SERVER)
+        self.shot("global-search-go-to")
+        self.key_to_window(search, "Escape")
+        a.wait_gone(search, "the advanced search window after Esc", WINDOW)
+
     def notes_after_restart(self):
         a = self.a
         import pyatspi
@@ -2483,6 +2514,7 @@ def main():
             journey.note_editor()
             journey.note_commands()
             journey.note_search()
+            journey.global_search()
             journey.today()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)

@@ -84,8 +84,9 @@ protected:
             if (!item || !IDs.contains(item->idItem()))
                 continue;
             const QModelIndex index = form->ResultVT->Model().indexOf(node);
+            // Focusing must not take back the rows selected before.
             if (item->idItem() == IDs.first())
-                form->ResultVT->setCurrentIndex(index);
+                form->ResultVT->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
             form->ResultVT->selectionModel()->select(index,
                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }

@@ -144,6 +144,43 @@ TEST_F(GlobalSearchFormTest, DeleteMovesMailToDeletedItemsUnlessShiftOrNoSuchFol
     EXPECT_EQ(gsfFolderOf(*db, workMail), workInbox);
 }
 
+TEST_F(GlobalSearchFormTest, WithDeletedItemsAskedForWhatGoesToTheTrashStaysListedAsDeleted)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    form->InclDeletedCB->setChecked(true);
+    form->SearchForCB->setEditText(QStringLiteral("cat"));
+    form->MatchWordCB->setChecked(true);
+    ASSERT_TRUE(find());
+    ASSERT_TRUE(listed().contains(pets));
+    ASSERT_TRUE(listed().contains(invoice));
+    select({pets, invoice});
+    ASSERT_EQ(form->SelectedItems().size(), 2u);
+    EXPECT_EQ(answering(QMessageBox::Yes, [&] { form->DeleteMIClick(true); }), QStringList{LangText(8501)});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Searching(); }));
+    TMailAccountList accounts(db.get());
+    accounts.LoadAll();
+    EXPECT_EQ(gsfFolderOf(*db, invoice), accounts.FindAccount(home)->GetSpecialFolders(mftDeletedItems));
+    for (const qint64 id : {pets, invoice}) {
+        const std::vector<TQRVLItem *> items = form->ResultItems();
+        const auto it =
+            std::find_if(items.begin(), items.end(), [&](TQRVLItem *Item) { return Item->idItem() == id; });
+        ASSERT_NE(it, items.end()) << id << " still listed";
+        EXPECT_TRUE(form->IsDeletedResult(**it)) << id << " marked deleted";
+    }
+    TNoteList live(db.get());
+    live.Load(QString::number(pets));
+    EXPECT_EQ(live.Count(), 0) << "the note left the live notes";
+
+    // Without the check box, trashed items leave the list.
+    form->InclDeletedCB->setChecked(false);
+    ASSERT_TRUE(find());
+    ASSERT_TRUE(listed().contains(event));
+    select({event});
+    answering(QMessageBox::Yes, [&] { form->DeleteMIClick(true); });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Searching(); }));
+    EXPECT_FALSE(listed().contains(event));
+}
+
 TEST_F(GlobalSearchFormTest, ATrashedNoteWhoseTreeIsGoneIsRestoredIntoTheDefaultTree)
 {
     TNoteList notes(db.get());
