@@ -2116,15 +2116,15 @@ class Journey:
         a.set_text(field, word)
         a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
         self.key_to_window(search, "Return")
-        results = self.control(search, None, "Results", timeout=SERVER)
-        cell = a.wait("the packing list among the results", lambda: self.cell_named(results, NOTE), SERVER)
+        results = self.control(search, "tree", "Results", timeout=SERVER)
+        cell = a.wait("the packing list among the results", lambda: a.find(results, "table cell", NOTE), SERVER)
         count = self.control(search, "label", pattern=r"^Items found: \d+$", timeout=SERVER)
         self.expect(a.name(count) != "Items found: 0", "the result count reads %r" % a.name(count))
-        self.expect(self.cell_named(results, EDITED_NOTE) is None,
+        self.expect(a.find(results, "table cell", EDITED_NOTE) is None,
                     "the reading list was listed for a word it does not hold")
         self.shot("global-search-results")
         self.click(cell)
-        a.wait("the packing list's result chosen", lambda: a.selected(self.cell_named(results, NOTE)), WINDOW)
+        a.wait("the packing list's result chosen", lambda: a.selected(a.find(results, "table cell", NOTE)), WINDOW)
         self.press(search, "push button", "Go to item")
         a.wait("the packing list chosen in the notes after Go to item",
                lambda: self.note_cell(NOTE) is not None and a.selected(self.note_cell(NOTE)), SERVER)
