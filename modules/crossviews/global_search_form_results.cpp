@@ -14,6 +14,7 @@
 #include "items/core/trash.h"
 #include "items/modules/base_task.h"
 #include "items/modules/item_containers.h"
+#include "items/modules/meeting_notices.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "items/modules/todo.h"
@@ -206,6 +207,12 @@ void TGlobalSearchFrm::DeleteMIClick(bool ToTrash)
     if (QMessageBox::question(this, LangText(gsxConfirm), LangText(gsxDeleteItems),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    // Invitees of a meeting that goes are told first; declining that ends the command.
+    QStringList ids;
+    for (TQRVLItem *item : items)
+        ids << QString::number(item->idItem());
+    if (!CancelMeetingsByIDs(m_db, ids.join(u',')))
+        return;
     // A message of an account without Deleted Items stays where it is when it would go there.
     const auto stays = [&](TQRVLItem *Item) {
         auto *message = dynamic_cast<TMessage *>(Item);
@@ -337,6 +344,17 @@ int TGlobalSearchFrm::CommitChangesBtnClick(bool SelectedOnly, bool Ask)
         if (auto *note = dynamic_cast<TNote *>(item)) {
             note->Store(false);
             note->Tabs().Store(false);
+        } else if (auto *task = dynamic_cast<TBaseTask *>(item)) {
+            // The invitees hear of the changed text when the user wants them told.
+            const int answer = AskSendInviteUpdates(task, false);
+            task->Store(false);
+            if (answer == NoticeYes)
+                if (const QString recipients = InviteRecipientList(task, false); !recipients.isEmpty()) {
+                    // Marked as invited by the list: stored again.
+                    task->Store(false);
+                    if (MeetingNoticeHooks().MailCalendarItems)
+                        MeetingNoticeHooks().MailCalendarItems(id, recipients, false, nullptr, false, false);
+                }
         } else
             item->Store(false);
         ++count;

@@ -6,6 +6,8 @@
 #include "tests/modules/crossviews/global_search_form_fixture.h"
 
 #include "items/modules/item_containers.h"
+#include "items/modules/meeting_notices.h"
+#include "tests/items/modules/participant_rows.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -179,6 +181,91 @@ TEST_F(GlobalSearchFormTest, WithDeletedItemsAskedForWhatGoesToTheTrashStaysList
     answering(QMessageBox::Yes, [&] { form->DeleteMIClick(true); });
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Searching(); }));
     EXPECT_FALSE(listed().contains(event));
+}
+
+TEST_F(GlobalSearchFormTest, DeletingAMeetingTellsItsInviteesFirst)
+{
+    {
+        TTaskList events(db.get(), false);
+        events.Load(QString::number(event));
+        ASSERT_EQ(events.Count(), 1);
+        auto *meeting = static_cast<TTask *>(events.Get(0));
+        AddTestParticipant(*meeting, QStringLiteral("Ann"), QStringLiteral("ann@example.org"), tpsAccepted,
+                           true);
+        meeting->Store(false);
+    }
+    QStringList cancelled;
+    TMeetingNoticeHooks hooks;
+    hooks.WorkOffline = [] { return false; };
+    hooks.CanSendMail = [] { return true; };
+    hooks.AskYesNoCheck = [](const QString &, bool &) { return true; };
+    hooks.MailCalendarItems = [&](const QString &IDs, const QString &Recipients, bool Cancel,
+                                  const TParticipantList *, bool, bool) {
+        if (Cancel)
+            cancelled << IDs << Recipients;
+    };
+    SetMeetingNoticeHooks(hooks);
+    ASSERT_NO_FATAL_FAILURE(open());
+    form->ModulesCB->setCurrentIndex(form->ModulesCB->findData(1));
+    form->SearchForCB->setEditText(QStringLiteral("vet"));
+    ASSERT_TRUE(find());
+    ASSERT_EQ(listed(), QSet<qint64>{event});
+    select({event});
+    answering(QMessageBox::Yes, [&] { form->DeleteMIClick(true); });
+    SetMeetingNoticeHooks({});
+    ASSERT_EQ(cancelled.size(), 2) << "one cancellation";
+    EXPECT_EQ(cancelled.front(), QString::number(event));
+    EXPECT_TRUE(cancelled.back().contains(QStringLiteral("ann@example.org")));
+    EXPECT_EQ(listed(), QSet<qint64>{});
+}
+
+TEST_F(GlobalSearchFormTest, ReplacingInAMeetingSendsTheUpdateWhenTheUserSaysSo)
+{
+    {
+        TTaskList events(db.get(), false);
+        events.Load(QString::number(event));
+        ASSERT_EQ(events.Count(), 1);
+        auto *meeting = static_cast<TTask *>(events.Get(0));
+        AddTestParticipant(*meeting, QStringLiteral("Ann"), QStringLiteral("ann@example.org"), tpsNeedsAction,
+                           false);
+        meeting->Store(false);
+    }
+    for (const bool yes : {false, true}) {
+        QStringList mailed;
+        TMeetingNoticeHooks hooks;
+        hooks.WorkOffline = [] { return false; };
+        hooks.CanSendMail = [] { return true; };
+        hooks.AskYesNoCheck = [&](const QString &, bool &) { return yes; };
+        hooks.MailCalendarItems = [&](const QString &IDs, const QString &Recipients, bool Cancel,
+                                      const TParticipantList *, bool, bool) {
+            if (!Cancel)
+                mailed << IDs << Recipients;
+        };
+        SetMeetingNoticeHooks(hooks);
+        ASSERT_NO_FATAL_FAILURE(open());
+        form->SearchPC->setCurrentWidget(form->ReplaceTS);
+        form->ModulesCB->setCurrentIndex(form->ModulesCB->findData(1));
+        form->SearchForCB->setEditText(yes ? QStringLiteral("bring") : QStringLiteral("cat"));
+        form->SearchInCB->setCurrentIndex(2);
+        form->ReplaceToCB->setEditText(yes ? QStringLiteral("take") : QStringLiteral("dog"));
+        ASSERT_TRUE(find(true));
+        ASSERT_EQ(listed(), QSet<qint64>{event}) << yes;
+        EXPECT_EQ(form->CommitChangesBtnClick(false, false), 1) << yes;
+        SetMeetingNoticeHooks({});
+        CloseGlobalSearch();
+        if (yes) {
+            ASSERT_EQ(mailed.size(), 2);
+            EXPECT_EQ(mailed.front(), QString::number(event));
+            EXPECT_TRUE(mailed.back().contains(QStringLiteral("ann@example.org")));
+        } else {
+            EXPECT_TRUE(mailed.isEmpty());
+        }
+    }
+    TTaskList events(db.get(), false);
+    events.Load(QString::number(event));
+    auto *stored = static_cast<TTask *>(events.Get(0));
+    EXPECT_EQ(stored->Text(), QStringLiteral("take the dog")) << "both replacements stored";
+    EXPECT_TRUE(stored->Participants().Items(0)->InviteSent()) << "marked as invited once told";
 }
 
 TEST_F(GlobalSearchFormTest, ATrashedNoteWhoseTreeIsGoneIsRestoredIntoTheDefaultTree)
