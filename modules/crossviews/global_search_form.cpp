@@ -6,12 +6,12 @@
 #include "db/database.h"
 #include "db/db_events.h"
 #include "items/core/item.h"
-#include "mail/engine/imap_actions.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_services.h"
 #include "modules/crossviews/core/crossmodule_columns.h"
+#include "modules/crossviews/core/global_search_engine.h"
 #include "modules/crossviews/crossmodule_item_list.h"
 #include "items/views/trash_views.h"
 
@@ -592,25 +592,11 @@ void TGlobalSearchFrm::FindBtnClick(bool Replacing)
     ResultSB->setText(LangText(gsfSearching));
     m_dots = 1;
     WaitTMR->start();
-    TGlobalSearchServer server;
-    server.Offline = [] { return bool(MailServices::OfflineMode); };
     QPointer<TGlobalSearchFrm> self(this);
-    server.QueueServerSearch = [self](TMailAccount &Account, qint32 Folder,
-                                      const TIdIMAP4SearchRecArray &Keys,
-                                      std::function<void(const QString &)> Done) {
-        if (!self)
-            return;
-        auto request = std::make_shared<TIMAPSearchRequest>();
-        request->Context = self.data();
-        request->Criteria = Keys;
-        request->Done = [self, Done](const QString &Ids) {
-            if (!self)
-                return;
-            Done(Ids);
+    const TGlobalSearchServer server = MailEngineSearchServer(this, [self] {
+        if (self)
             self->addHits();
-        };
-        QueueIMAPSearch(Account, Folder, request);
-    };
+    });
     m_run = std::make_unique<TGlobalSearchRun>(m_db, query, server);
     m_slices->start();
 }
