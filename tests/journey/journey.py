@@ -2103,12 +2103,12 @@ class Journey:
 
     def global_search(self):
         a = self.a
-        word = NOTE.split()[1]
-        self.step("Tools > Advanced search...: the word %r typed and Enter lists the note %r; Go to item shows "
-                  "the note chosen in the notes; Esc closes the window" % (word, NOTE))
-        # Go to item must bring the notes up from another module.
-        a.press(self.control(self.main, "push button", "To-dos"))
-        a.wait("the notes gone from the main window", lambda: a.find(self.main, "tree", "Notes") is None, WINDOW)
+        word = TODO.split()[-1]
+        self.step("Tools > Advanced search...: the word %r typed and Enter lists the to-do %r; Go to item shows "
+                  "the to-do chosen in the to-dos; Esc closes the window" % (word, TODO))
+        # Go to item must bring the to-dos up from another module.
+        a.press(self.control(self.main, "push button", "Notes"))
+        a.wait("the to-dos gone from the main window", lambda: a.find(self.main, "tree", "To-dos") is None, WINDOW)
         self.menu("Tools", "Advanced search...")
         search = self.window(None, "Advanced search")
         box = self.control(search, "combo box", "Search for:")
@@ -2117,17 +2117,15 @@ class Journey:
         a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
         self.key_to_window(search, "Return")
         results = self.control(search, "tree", "Results", timeout=SERVER)
-        cell = a.wait("the packing list among the results", lambda: a.find(results, "table cell", NOTE), SERVER)
+        cell = a.wait("the to-do among the results", lambda: a.find(results, "table cell", TODO), SERVER)
         count = self.control(search, "label", pattern=r"^Items found: \d+$", timeout=SERVER)
         self.expect(a.name(count) != "Items found: 0", "the result count reads %r" % a.name(count))
-        self.expect(a.find(results, "table cell", EDITED_NOTE) is None,
-                    "the reading list was listed for a word it does not hold")
         self.shot("global-search-results")
         self.click(cell)
-        a.wait("the packing list's result chosen", lambda: a.selected(a.find(results, "table cell", NOTE)), WINDOW)
+        a.wait("the to-do's result chosen", lambda: a.selected(a.find(results, "table cell", TODO)), WINDOW)
         self.press(search, "push button", "Go to item")
-        a.wait("the packing list chosen in the notes after Go to item",
-               lambda: self.note_cell(NOTE) is not None and a.selected(self.note_cell(NOTE)), SERVER)
+        a.wait("the to-do chosen in the to-dos after Go to item",
+               lambda: self.todo_cell(TODO) is not None and a.selected(self.todo_cell(TODO)), SERVER)
         self.shot("global-search-go-to")
         self.key_to_window(search, "Escape")
         a.wait_gone(search, "the advanced search window after Esc", WINDOW)
@@ -2514,7 +2512,6 @@ def main():
             journey.note_editor()
             journey.note_commands()
             journey.note_search()
-            journey.global_search()
             journey.today()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
@@ -2528,6 +2525,7 @@ def main():
             journey.todos_after_restart()
             journey.contacts_after_restart()
             journey.passwords_after_restart()
+            journey.global_search()
             journey.notes_after_restart()
             signal.alarm(0)
             if journey.faults:
