@@ -2120,7 +2120,10 @@ class Journey:
         cell = a.wait("the to-do among the results", lambda: a.find(results, "table cell", TODO), SERVER)
         count = self.control(search, "label", pattern=r"^Items found: \d+$", timeout=SERVER)
         self.expect(a.name(count) != "Items found: 0", "the result count reads %r" % a.name(count))
+        # The servers' answers may still come in and sort the rows anew.
+        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
         self.shot("global-search-results")
+        cell = a.find(results, "table cell", TODO)
         self.click(cell)
         a.wait("the to-do's result chosen", lambda: a.selected(a.find(results, "table cell", TODO)), WINDOW)
         self.press(search, "push button", "Go to item")
