@@ -2147,6 +2147,38 @@ class Journey:
         a.wait("Back shows the reading list again", lambda: a.selected(self.note_cell(EDITED_NOTE)), WINDOW)
         self.shot("notes-history-back")
 
+    def global_search(self):
+        a = self.a
+        word = TODO.split()[-1]
+        self.step("Tools > Advanced search...: the word %r typed and Enter lists the to-do %r; Go to item shows "
+                  "the to-do chosen in the to-dos; Esc closes the window" % (word, TODO))
+        # Go to item must bring the to-dos up from another module.
+        a.press(self.control(self.main, "push button", "Notes"))
+        a.wait("the to-dos gone from the main window", lambda: a.find(self.main, "tree", "To-dos") is None, WINDOW)
+        self.menu("Tools", "Advanced search...")
+        search = self.window(None, "Advanced search")
+        box = self.control(search, "combo box", "Search for:")
+        field = a.find(box, "text") or box
+        a.set_text(field, word)
+        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
+        self.key_to_window(search, "Return")
+        results = self.control(search, "tree", "Results", timeout=SERVER)
+        cell = a.wait("the to-do among the results", lambda: a.find(results, "table cell", TODO), SERVER)
+        count = self.control(search, "label", pattern=r"^Items found: \d+$", timeout=SERVER)
+        self.expect(a.name(count) != "Items found: 0", "the result count reads %r" % a.name(count))
+        # The servers' answers may still come in and sort the rows anew.
+        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
+        self.shot("global-search-results")
+        cell = a.find(results, "table cell", TODO)
+        self.click(cell)
+        a.wait("the to-do's result chosen", lambda: a.selected(a.find(results, "table cell", TODO)), WINDOW)
+        self.press(search, "push button", "Go to item")
+        a.wait("the to-do chosen in the to-dos after Go to item",
+               lambda: self.todo_cell(TODO) is not None and a.selected(self.todo_cell(TODO)), SERVER)
+        self.shot("global-search-go-to")
+        self.key_to_window(search, "Escape")
+        a.wait_gone(search, "the advanced search window after Esc", WINDOW)
+
     def notes_after_restart(self):
         a = self.a
         import pyatspi
@@ -2587,6 +2619,7 @@ def main():
             journey.todos_after_restart()
             journey.contacts_after_restart()
             journey.passwords_after_restart()
+            journey.global_search()
             journey.notes_after_restart()
             signal.alarm(0)
             if journey.faults:
