@@ -332,7 +332,6 @@ const std::vector<THookNote> &WaitingHooks()
     static const std::vector<THookNote> waiting = {
         {"MainCommandHooks().StartSyncThread", "the sync framework (sync profile threads)"},
         {"MainCommandHooks().IsSyncThreadFinished", "the sync framework (sync profile threads)"},
-        {"MainCommandHooks().CloudSignIn", "the cloud sign-in window"},
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
         {"MainCommandHooks().OpenGlobalSearch", "the global search window"},
         {"MainCommandHooks().PrintItems", "the reports (quick print)"},
@@ -356,7 +355,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
-        {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
     };
     return waiting;
 }

@@ -19,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,35 +26,11 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace setuptest;
 
 namespace {
-
-const char *const cdtUser = "cloud-user";
-const char *const cdtPassword = "Cl0ud:pa55-91";
-
-// Apache in a folder its user (www-data) may pass through, so not a private one.
-struct CloudPeer
-{
-    QTemporaryDir folder{QStringLiteral("/tmp/qrvl-cloudt-XXXXXX")};
-    std::unique_ptr<TPeerProcess> process;
-
-    CloudPeer()
-    {
-        QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFileDevice::ExeOther);
-        process = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/dav_peers.py"),
-                                        folder.filePath(QStringLiteral("dav")), QString::fromLatin1(cdtUser),
-                                        QString::fromLatin1(cdtPassword)});
-    }
-    QString root() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/basic/").arg(process->Port(QStringLiteral("apache")));
-    }
-};
 
 // A port nothing listens on: taken from the system, then let go.
 quint16 deadPort()
@@ -72,7 +46,7 @@ protected:
     static void SetUpTestSuite()
     {
         FreshDatabaseTest::SetUpTestSuite();
-        peer = new CloudPeer;
+        peer = new TCloudPeer;
     }
     static void TearDownTestSuite()
     {
@@ -84,7 +58,7 @@ protected:
         ASSERT_TRUE(peer->process->Started()) << peer->process->Errors().toStdString();
         FreshDatabaseTest::SetUp();
         savedURL = Settings::Sync.CloudURL;
-        Settings::Sync.CloudURL = peer->root();
+        Settings::Sync.CloudURL = peer->Root();
         SyncWizardHooks() = {};
         SyncWizardHooks().StartSyncThread = [this](qint32 id, bool restart) {
             started << id;
@@ -122,7 +96,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !dialog.Checking(); }, 60000)) << "the login test never ended";
     }
 
-    static CloudPeer *peer;
+    static TCloudPeer *peer;
     EnglishTexts texts;
     QString savedURL;
     QList<qint32> started;
@@ -130,7 +104,7 @@ protected:
     QStringList asked;
 };
 
-CloudPeer *CloudDialogsTest::peer = nullptr;
+TCloudPeer *CloudDialogsTest::peer = nullptr;
 
 } // namespace
 
@@ -146,9 +120,9 @@ TEST_F(CloudDialogsTest, LoginTestAgainstTheService)
         bool accepted;
         int message;
     } const cases[] = {
-        {"right login", false, cdtPassword, true, 0},
+        {"right login", false, TCloudPeer::Password, true, 0},
         {"wrong password", false, "not-the-password", false, 1037},
-        {"service not reachable", true, cdtPassword, false, 4656},
+        {"service not reachable", true, TCloudPeer::Password, false, 4656},
     };
     for (const Case &c : cases) {
         if (c.deadService)
@@ -158,7 +132,7 @@ TEST_F(CloudDialogsTest, LoginTestAgainstTheService)
         dialog.show();
         if (c.message)
             answerBox();
-        signIn(dialog, QString::fromLatin1(cdtUser), QString::fromLatin1(c.password));
+        signIn(dialog, QString::fromLatin1(TCloudPeer::User), QString::fromLatin1(c.password));
         if (c.message) {
             ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); })) << c.what;
         }
@@ -170,7 +144,7 @@ TEST_F(CloudDialogsTest, LoginTestAgainstTheService)
         if (c.message == 4656) {
             ASSERT_EQ(asked.size(), 1) << c.what;
             EXPECT_TRUE(asked[0].startsWith(LangText(4656).section(QStringLiteral("%s"), 0, 0))) << c.what;
-            EXPECT_FALSE(asked[0].contains(QLatin1StringView(cdtPassword)))
+            EXPECT_FALSE(asked[0].contains(QLatin1StringView(TCloudPeer::Password)))
                 << "the message shows the password";
         }
         EXPECT_TRUE(dialog.LoginBtn->isEnabled()) << c.what;
@@ -183,10 +157,10 @@ TEST_F(CloudDialogsTest, CorrectedPasswordAfterARejection)
     TCloudLoginDialog dialog;
     dialog.show();
     answerBox();
-    signIn(dialog, QString::fromLatin1(cdtUser), QStringLiteral("typo"));
+    signIn(dialog, QString::fromLatin1(TCloudPeer::User), QStringLiteral("typo"));
     ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
     ASSERT_TRUE(dialog.isVisible());
-    signIn(dialog, QString::fromLatin1(cdtUser), QString::fromLatin1(cdtPassword));
+    signIn(dialog, QString::fromLatin1(TCloudPeer::User), QString::fromLatin1(TCloudPeer::Password));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(asked.size(), 1);
 }
@@ -229,8 +203,8 @@ TEST_F(CloudDialogsTest, SignInToCloudStoresTheProfile)
             options->OKBtn->click();
         });
         dialog->OptionsBtn->click();
-        dialog->UserNameEd->setText(QString::fromLatin1(cdtUser));
-        dialog->PasswordEd->setText(QString::fromLatin1(cdtPassword));
+        dialog->UserNameEd->setText(QString::fromLatin1(TCloudPeer::User));
+        dialog->PasswordEd->setText(QString::fromLatin1(TCloudPeer::Password));
         dialog->LoginBtn->click();
     });
     ASSERT_TRUE(SignInToCloud(fresh.get()));
@@ -240,8 +214,8 @@ TEST_F(CloudDialogsTest, SignInToCloudStoresTheProfile)
     const TThreadParam &p = *list->Get(0);
     EXPECT_EQ(p.SyncType(), stQRVLCloud);
     EXPECT_EQ(p.Name(), QStringLiteral("QRVL Cloud"));
-    EXPECT_EQ(p.Login(), QString::fromLatin1(cdtUser));
-    EXPECT_EQ(p.Password(), QString::fromLatin1(cdtPassword));
+    EXPECT_EQ(p.Login(), QString::fromLatin1(TCloudPeer::User));
+    EXPECT_EQ(p.Password(), QString::fromLatin1(TCloudPeer::Password));
     EXPECT_EQ(p.StoredItemTypes(), (TItemTypes{itContact, itNote, itTask, itToDo}));
     EXPECT_EQ(p.Run(), TThreadRuns(ThreadRunBit(trOnStart) | ThreadRunBit(trOnExit)));
     EXPECT_EQ(p.RunEvery(), 60);
@@ -268,13 +242,13 @@ TEST_F(CloudDialogsTest, AskCloudCredentialsWithoutOptions)
 
     qrvltest::onNextModal<TCloudLoginDialog>([&](TCloudLoginDialog *dialog) {
         EXPECT_EQ(dialog->UserNameEd->text(), QStringLiteral("old-name"));
-        dialog->UserNameEd->setText(QString::fromLatin1(cdtUser));
-        dialog->PasswordEd->setText(QString::fromLatin1(cdtPassword));
+        dialog->UserNameEd->setText(QString::fromLatin1(TCloudPeer::User));
+        dialog->PasswordEd->setText(QString::fromLatin1(TCloudPeer::Password));
         dialog->LoginBtn->click();
     });
     EXPECT_TRUE(AskCloudCredentials(fresh.get(), name, password));
-    EXPECT_EQ(name, QString::fromLatin1(cdtUser));
-    EXPECT_EQ(password, QString::fromLatin1(cdtPassword));
+    EXPECT_EQ(name, QString::fromLatin1(TCloudPeer::User));
+    EXPECT_EQ(password, QString::fromLatin1(TCloudPeer::Password));
     EXPECT_EQ(profiles()->Count(), 0) << "credentials alone store no profile";
 }
 
