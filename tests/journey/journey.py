@@ -518,8 +518,8 @@ class Journey:
 
     def cloud_sign_in(self):
         a = self.a
-        self.step("File > Cloud > Sign in: a login the service cannot check is refused with its message")
-        self.menu("File", "Cloud", "Sign in to the cloud...")
+        self.step("File > Sign in to the cloud: a login the service cannot check is refused with its message")
+        self.menu("File", "Sign in to the cloud...")
         dialog = self.window("dialog", "Sign in to QRVL Cloud")
         self.type_into(dialog, "text", "User name", "journey-user")
         self.type_into(dialog, "password text", "Password", "cloud-secret")

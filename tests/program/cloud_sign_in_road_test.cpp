@@ -105,12 +105,12 @@ TEST_F(CloudSignInRoadTest, SignInFromTheFileMenu)
         });
         signIn(dialog, "wrong-password");
     });
-    auto *cloud = form->findChild<QMenu *>(QStringLiteral("CloudSMI"));
-    ASSERT_NE(cloud, nullptr);
-    emit cloud->aboutToShow();
-    QAction *signInItem = form->findChild<QAction *>(QStringLiteral("CloudSingInMI"));
+    auto *file = form->findChild<QMenu *>(QStringLiteral("FileMI"));
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction *signInItem = form->findChild<QAction *>(QStringLiteral("CloudMI"));
     ASSERT_NE(signInItem, nullptr);
-    ASSERT_TRUE(signInItem->isVisible() && signInItem->isEnabled()) << "File > Cloud > Sign in is there";
+    ASSERT_TRUE(signInItem->isVisible() && signInItem->isEnabled()) << "File > Sign in to the cloud is there";
     signInItem->trigger();
 
     EXPECT_EQ(said, QStringList{LangText(1037)});
@@ -124,8 +124,9 @@ TEST_F(CloudSignInRoadTest, SignInFromTheFileMenu)
     EXPECT_EQ(p.StoredItemTypes(), CloudItemTypes);
     EXPECT_EQ(threads, QList<qint32>{p.idThreadParam()});
 
-    emit cloud->aboutToShow();
+    emit file->aboutToShow();
     EXPECT_FALSE(signInItem->isVisible()) << "signed in, the menu offers no second sign-in";
+    EXPECT_TRUE(form->findChild<QMenu *>(QStringLiteral("CloudSMI"))->menuAction()->isVisible());
 }
 
 TEST_F(CloudSignInRoadTest, ChooserCloudEntryOpensTheSignIn)
