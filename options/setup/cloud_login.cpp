@@ -4,14 +4,16 @@
 #include "app/utils/internet_http.h"
 #include "items/core/sync_profiles.h"
 #include "options/setup/sync_wizard_hooks.h"
+#include "sync/dav/request/id_webdav.h"
 #include "sync/dav/webdav/webdav.h"
+#include "sync/dav/webdav/webdav_request_client.h"
 
 #include <QUrl>
 
 namespace {
 
 // A login test that hangs must not hold the dialog for long: the user waits for it.
-constexpr int clConnectMs = 10000, clReadMs = 30000;
+constexpr int clConnectMs = 10000, clReadMs = 30000, clBufferSize = 10240;
 
 } // namespace
 
@@ -43,15 +45,45 @@ TCloudLoginCheck::~TCloudLoginCheck()
         m_thread.join();
 }
 
+void TCloudLoginCheck::Terminate()
+{
+    m_stop.store(true);
+    std::lock_guard guard(m_clientLock);
+    if (m_client)
+        m_client->Abort();
+}
+
 void TCloudLoginCheck::run(QString UserName, QString Password)
 {
     try {
         TWebDAV dav;
-        dav.SetUserName(UserName);
-        dav.SetPassword(Password);
-        dav.SetTimeouts(clConnectMs, clReadMs);
+        // The one client of this test is made here, so Terminate can reach it from the
+        // user-interface thread; a stop asked before it exists ends its first request at once.
+        dav.SetClientFactory([this, UserName, Password]() -> std::unique_ptr<IWebDAVClient> {
+            auto http = std::make_unique<TIdWebDAV>(clBufferSize);
+            http->SetAuthentication(false, true);
+            http->SetLogin(UserName, Password);
+            http->HTTP().ConnectTimeout = clConnectMs;
+            http->HTTP().ReadTimeout = clReadMs;
+            auto client = std::make_unique<TWebDAVRequestClient>(std::move(http));
+            std::lock_guard guard(m_clientLock);
+            m_client = client.get();
+            if (m_stop.load())
+                m_client->Abort();
+            return client;
+        });
+        // Declared after dav, so it lets go of the client before dav frees it, also on a throw.
+        struct TForgetClient
+        {
+            TCloudLoginCheck &check;
+            ~TForgetClient()
+            {
+                std::lock_guard guard(check.m_clientLock);
+                check.m_client = nullptr;
+            }
+        } forget{*this};
         dav.SetURL(CloudServiceURL());
-        if (!m_stop.load() && !dav.GetRoot())
+        if (!dav.GetRoot())
             m_errorText = QStringLiteral("The service's answer names no folder");
     } catch (const EHTTPError &e) {
         if (e.ResponseCode() == 401)

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+class IWebDAVClient;
 class TDB;
 
 // The WebDAV root of the cloud service (setting Sync.CloudURL), always with a trailing "/".
@@ -35,8 +37,8 @@ public:
     bool Rejected() const { return m_rejected.load(); }
     // Empty when the root was read; else the failure (never with the password). Valid once Done.
     QString ErrorText() const { return Done() ? m_errorText : QString(); }
-    // Asks the worker to stop: its answer is then not waited for longer than the request needs.
-    void Terminate() { m_stop.store(true); }
+    // Any thread: ends the running request, so the worker ends within about a second.
+    void Terminate();
     bool Terminated() const { return m_stop.load(); }
 
 private:
@@ -44,6 +46,9 @@ private:
 
     std::atomic<bool> m_done{false}, m_rejected{false}, m_stop{false};
     QString m_errorText;
+    // The worker's request client while it may send, for Terminate; guarded by m_clientLock.
+    std::mutex m_clientLock;
+    IWebDAVClient *m_client = nullptr;
     std::thread m_thread;
 };
 

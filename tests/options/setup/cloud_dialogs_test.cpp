@@ -5,6 +5,7 @@
 #include "options/setup/cloud_dialogs.h"
 
 #include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/start/settings.h"
 #include "items/core/sync_profiles.h"
 #include "options/setup/cloud_login.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -149,6 +151,32 @@ TEST_F(CloudDialogsTest, LoginTestAgainstTheService)
         }
         EXPECT_TRUE(dialog.LoginBtn->isEnabled()) << c.what;
     }
+}
+
+// A service that takes the connection and never answers: cancelling the status ends the test at
+// once (not after the read time-out), shows nothing and keeps the dialog open.
+TEST_F(CloudDialogsTest, CancelledTestEndsAtOnceAndKeepsTheDialog)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    Settings::Sync.CloudURL = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
+    TCloudLoginDialog dialog;
+    dialog.show();
+    qrvltest::ModalCounter boxes;
+    dialog.UserNameEd->setText(QString::fromLatin1(TCloudPeer::User));
+    dialog.PasswordEd->setText(QString::fromLatin1(TCloudPeer::Password));
+    QTest::mouseClick(dialog.LoginBtn, Qt::LeftButton);
+    ASSERT_TRUE(dialog.Checking());
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); })) << "the test never connected";
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(CancelThreadStatus(CurrentStatusThreadId())) << "the test runs without a status to cancel";
+    ASSERT_TRUE(waitUntil([&] { return !dialog.Checking(); }, 20000));
+    EXPECT_LT(clock.elapsed(), 10000) << "the cancel waited for the request's time-out";
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.count(), 0) << "a cancelled test shows no message";
+    EXPECT_TRUE(dialog.LoginBtn->isEnabled());
 }
 
 // A rejected login followed by the right password succeeds in the same dialog.
