@@ -457,9 +457,11 @@ TCloudWizardDialog::TCloudWizardDialog(TDB *Database, QWidget *parent)
 
     auto *page2 = cdNamed(new QWidget(PageControl1), "Page2");
     auto *l2 = new QVBoxLayout(page2);
-    EndTextTT = cdLabel(LangText(cdtEndText), "EndTextTT", page2, true);
+    // A label's links take their colour from the link itself, not from a style sheet.
+    QString endText = LangText(cdtEndText);
+    endText.replace(QLatin1StringView("<a "), QLatin1StringView("<a style=\"color:#0099CC\" "));
+    EndTextTT = cdLabel(endText, "EndTextTT", page2, true);
     EndTextTT->setTextFormat(Qt::RichText);
-    EndTextTT->setStyleSheet(QStringLiteral("QLabel { color: #303030; } a { color: #0099CC; }"));
     connect(EndTextTT, &QLabel::linkActivated, this, [](const QString &link) { OpenLinkTarget(link); });
     l2->addWidget(EndTextTT);
     l2->addWidget(cdLabel(LangText(cdtEndNote1), "Label8", page2, true));
