@@ -74,14 +74,15 @@ protected:
 
 } // namespace
 
-// The tree shows the accounts with folders of their own, the synced folders below their parents,
-// checked as stored; OK stores what the boxes show.
+// The tree shows the accounts with folders of their own, the synced folders below their parents
+// (not the Gmail system folder), checked as stored; OK stores what the boxes show.
 TEST_F(TodayFoldersTest, TreeShowsAndStoresTheChoice)
 {
     TMailAccount &imap = account(QStringLiteral("Work IMAP"), 1, false);
     TMailFolder &projects = folder(imap, QStringLiteral("Projects"), nullptr, 4, true);
     TMailFolder &alpha = folder(imap, QStringLiteral("Alpha"), &projects);
     folder(imap, QStringLiteral("Not synced"), nullptr, -1);
+    folder(imap, QStringLiteral("[Gmail]"));
     TMailAccount &pop = account(QStringLiteral("Home POP"), 0, false);
     TMailFolder &bills = folder(pop, QStringLiteral("Bills"));
     TMailAccount &shared = account(QStringLiteral("Uses global folders"), 0, true);
@@ -95,6 +96,7 @@ TEST_F(TodayFoldersTest, TreeShowsAndStoresTheChoice)
     EXPECT_EQ(node(tree, QStringLiteral("Uses global folders")), nullptr);
     EXPECT_EQ(node(tree, QStringLiteral("Hidden with its account")), nullptr);
     EXPECT_EQ(node(tree, QStringLiteral("Not synced")), nullptr);
+    EXPECT_EQ(node(tree, QStringLiteral("[Gmail]")), nullptr) << "the Gmail system folder shows";
     QTreeWidgetItem *projectsNode = node(tree, QStringLiteral("Projects"));
     QTreeWidgetItem *alphaNode = node(tree, QStringLiteral("Alpha"));
     QTreeWidgetItem *billsNode = node(tree, QStringLiteral("Bills"));
