@@ -337,7 +337,6 @@ const std::vector<THookNote> &WaitingHooks()
     static const std::vector<THookNote> waiting = {
         {"MainCommandHooks().StartSyncThread", "the sync framework (sync profile threads)"},
         {"MainCommandHooks().IsSyncThreadFinished", "the sync framework (sync profile threads)"},
-        {"MainCommandHooks().CloudSignIn", "the cloud sign-in window"},
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
         {"MainCommandHooks().PrintItems", "the reports (quick print)"},
         {"MainEngineHooks().StartSyncScheduler", "the sync framework (scheduler)"},
@@ -359,7 +358,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
-        {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
     };
     return waiting;
 }

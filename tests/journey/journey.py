@@ -516,6 +516,27 @@ class Journey:
         self.key_until("Escape", lambda: not a.showing(sync_menu), "File > Sync closed", entries[0])
         self.key_until("Escape", lambda: not a.showing(file_menu), "the File menu closed", bar)
 
+    def cloud_sign_in(self):
+        a = self.a
+        self.step("File > Sign in to the cloud: a login the service cannot check is refused with its message")
+        self.menu("File", "Sign in to the cloud...")
+        dialog = self.window("dialog", "Sign in to QRVL Cloud")
+        self.type_into(dialog, "text", "User name", "journey-user")
+        self.type_into(dialog, "password text", "Password", "cloud-secret")
+        self.shot("cloud-sign-in")
+        self.press(dialog, "push button", "Sign in")
+        # No cloud service is reachable from the journey: the test fails and says so.
+        box = a.wait("the refused sign-in's message", self.alert, SERVER)
+        said = a.said(box)
+        self.shot("cloud-sign-in-refused")
+        self.expect("could not be checked" in said, "the refused sign-in says %r" % said)
+        self.expect("cloud-secret" not in said, "the message shows the password")
+        self.press(box, "push button", "OK")
+        a.wait_gone(box, "the refused sign-in's message", WINDOW)
+        self.expect(a.showing(dialog), "the sign-in closed although the login was not checked")
+        self.press(dialog, "push button", "Cancel")
+        a.wait_gone(dialog, "the cloud sign-in", WINDOW)
+
     def wizard_page(self, wizard, heading):
         """Waits for the wizard's page with that heading; a message box that comes instead (a
         refused login, a server not reached) fails the step with its text."""
@@ -2609,6 +2630,7 @@ def main():
             journey.contacts()
             journey.passwords()
             journey.sync_wizard()
+            journey.cloud_sign_in()
             journey.exit(database)
             # The table shows the password column; the copied password's time is short.
             journey.set_setting("Passwords", "VerticalSplit", "0")
