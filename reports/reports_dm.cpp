@@ -148,6 +148,8 @@ TReportsDM::TReportsDM()
     Days.OnNext = [this] { DaysNext(); };
     Days.OnGetValue = [this](const QString &name) { return DaysGetValue(name); };
     Weeks.OnGetValue = [this](const QString &name) { return WeeksGetValue(name); };
+    Weeks.OnFirst = [this] { WeeksNext(); };
+    Weeks.OnNext = [this] { WeeksNext(); };
     Months.OnGetValue = [this](const QString &name) { return MonthsGetValue(name); };
     SetCaptionDataSets(&Captions, &TableCaptions);
 }
@@ -335,9 +337,11 @@ int TReportsDM::NthWorkDayOffset(int Count, TDateTime FromDate) const
 
 int TReportsDM::RealToVisibleCount(int Count, TDateTime FromDate) const
 {
+    // No printed weekday at all prints every day, as NthWorkDayOffset walks them.
+    const quint32 mask = (FPrintedDays & 127) == 0 ? 127 : FPrintedDays;
     int visible = 0;
     for (int i = 0; i < Count; ++i)
-        if (FPrintedDays & (1u << (DateOf(FromDate + i).dayOfWeek() - 1)))
+        if (mask & (1u << (DateOf(FromDate + i).dayOfWeek() - 1)))
             ++visible;
     return visible;
 }

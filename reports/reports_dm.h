@@ -12,6 +12,7 @@
 #include "items/modules/day_layout.h"
 #include "reports/engine/report.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 class QTreeView;
+class TBaseTask;
 class TTask;
 class TTaskView;
 class TToDoView;
@@ -90,6 +92,30 @@ public:
     int NthWorkDayOffset(int Count, TDateTime FromDate) const;
     int RealToVisibleCount(int Count, TDateTime FromDate) const;
 
+    // Builds the pages of a calendar printout of View (loaded; the caller keeps it) from FromDate
+    // to ToDate, both included, in the layout of ViewMode (0 day, 1 week, 2 month, 3 year, 4 list,
+    // 10 week agenda). FirstHour and LastHour are -1 when not given; Organiser 0 is a plain page,
+    // 1 and 2 the organiser pages. Settles the calendar state above; does not prepare the report.
+    void BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime FromDate, TDateTime ToDate,
+                             int ViewMode, int FirstHour, int LastHour, quint8 Organiser);
+    // The hour window and printed days of BuildCalendarReport from the settings and the
+    // arguments, without building anything.
+    void SettleCalendarWindow(int FirstHour, int LastHour);
+
+    // The calendar reports' variables; false (Value untouched) for a name it does not serve.
+    bool CalendarReportGetValue(const QString &VarName, QVariant &Value) const;
+    // The functions the report callbacks call by name; an invalid value for an unknown name.
+    // Rich-text arguments are their TRichTextView as a void pointer.
+    QVariant ReportUserFunction(const QString &MethodName, const QVariantList &Params);
+
+    // Row placement: fills FTaskPositions for the days from Start on (printed days only).
+    void SortWeekTasks(TDateTime WeekStart, bool AllDayOnly, int DaysCount);
+    void SortMonthTasks(TDateTime MonthStart, int DaysCount);
+    // The row an event got in the last placement; -1 without one.
+    int TaskPosition(const TBaseTask *Task) const;
+    // Moves DayTasks to the event placed in row Pos; false (at its end) when none is.
+    bool FindTaskAtPos(int Pos);
+
 private:
     QVariant CaptionsGetValue(const QString &VarName) const;
     void DaysNext();
@@ -105,9 +131,17 @@ private:
     // The count of the current day; in week mode the largest over the week's printed days.
     int MostOverShownDays(int (TVisualTaskList::*Count)(TDateTime) const);
 
+    void WeeksNext();
+    void PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount);
+
+    // The row of each placed event by id, beside FTaskPositions, so a cell looks its row up.
+    QHash<qint64, int> FPositionOf;
     TItemListLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     std::vector<TTask *> FDayTasks;
 };
+
+// The order events are placed into rows in: earlier and longer first, then by title.
+int ComparePrintedTasks(const TBaseTask *A, const TBaseTask *B);
 
 extern TReportsDM *ReportsDM;
