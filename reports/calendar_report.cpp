@@ -112,6 +112,8 @@ void TReportsDM::BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime
     FViewMode = ViewMode;
     Q_UNUSED(FromDate);
     Q_UNUSED(ToDate);
+    if (ViewMode == 4)
+        BuildEventListReport(Report, View, Organiser);
     AddPageNumberAndDate(Report, ViewMode != 4 && (Organiser == 1 || Organiser == 2),
                          Settings::Tasks.PrintDate, Settings::Tasks.PrintPageNum);
 }

@@ -102,6 +102,9 @@ public:
     // arguments, without building anything.
     void SettleCalendarWindow(int FirstHour, int LastHour);
 
+    // The list layout: one row per event of View, one column per visible column.
+    void BuildEventListReport(TReport &Report, TTaskView *View, quint8 Organiser);
+
     // The calendar reports' variables; false (Value untouched) for a name it does not serve.
     bool CalendarReportGetValue(const QString &VarName, QVariant &Value) const;
     // The functions the report callbacks call by name; an invalid value for an unknown name.
