@@ -2,6 +2,7 @@
 // view, the captions repeated on every page; and the callbacks its cells name.
 
 #include "app/core/colors.h"
+#include "app/widgets/colors.h"
 #include "app/start/settings.h"
 #include "items/modules/event_list.h"
 #include "items/views/task_view.h"
@@ -35,7 +36,7 @@ const struct
 
 QColor listColor(const QVariant &value)
 {
-    return QColor::fromRgb(QRgb(value.toUInt()));
+    return ToQColor(TColor(value.toUInt()));
 }
 
 void listApplyTag(TReportCallbackArgs &args)
@@ -107,9 +108,9 @@ void RegisterTasksScript(TReport &Report, TReportsDM &DM)
                 object->Height = args.Band->Height;
     });
     Report.SetCallback(QStringLiteral("CategoryOnAfterData"), [tasks](TReportCallbackArgs &args) {
-        const QColor color = listColor(tasks->GetValue(QStringLiteral("Category.Color")));
-        args.Object->Color = color;
-        if (color == QColor::fromRgb(QRgb(clWindow)))
+        const QVariant color = tasks->GetValue(QStringLiteral("Category.Color"));
+        args.Object->Color = listColor(color);
+        if (TColor(color.toUInt()) == clWindow)
             args.Object->Width = 0;
         listApplyTag(args);
     });

@@ -110,9 +110,9 @@ void TReportsDM::BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime
     FVisualTasks.SetHoursCount(FHoursCount);
     FVisualTasks.SetTasks(&FLayoutSource);
     FViewMode = ViewMode;
-    Q_UNUSED(FromDate);
-    Q_UNUSED(ToDate);
-    if (ViewMode == 4)
+    if (ViewMode == 2)
+        BuildMonthReport(Report, FromDate, ToDate, Organiser);
+    else if (ViewMode == 4)
         BuildEventListReport(Report, View, Organiser);
     AddPageNumberAndDate(Report, ViewMode != 4 && (Organiser == 1 || Organiser == 2),
                          Settings::Tasks.PrintDate, Settings::Tasks.PrintPageNum);

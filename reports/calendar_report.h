@@ -3,10 +3,35 @@
 // The calendar printouts' pieces that are not the data module's own: the column arithmetic of the
 // event list and the callbacks the list's cells name.
 
+#include "app/core/datetime.h"
+
+#include <QString>
+
 #include <vector>
 
 class TReport;
+class TReportPage;
 class TReportsDM;
+
+// The sizes the agenda and month scripts reckon with, by organiser layout: the height taken off
+// the page before the week rows share it out, a day box's date line, one event line.
+struct TCalendarScriptConstants
+{
+    int CPageMargin;
+    int CDayHeaderHeight;
+    int CTaskHeight;
+};
+TCalendarScriptConstants CalendarScriptConstants(int Organiser);
+
+// Whether the month printout from FromDate goes by calendar months: six weeks shown and the first
+// week holding a month's 1st.
+bool MonthLayoutByMonths(TDateTime FromDate);
+// The title of a month page whose grid starts on FirstDay: the month by months with six weeks,
+// otherwise the months and years the Weeks rows span ("March - April 2026").
+QString MonthPageTitle(TDateTime FirstDay, bool ByMonthsSixWeeks, int Weeks);
+// Month and year pages: landscape; the organiser layouts turn their area by a quarter and get the
+// cutting lines and margin texts along it.
+void SetupLandscapeCalendarPage(TReportPage &Page, int Organiser);
 
 // The columns of the event list for the visible field ids in the view's order (the notes, 299,
 // never get one) on a page PrintableWidth report units wide. Fixed is the sum of the fixed widths

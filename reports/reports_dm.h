@@ -69,6 +69,8 @@ public:
     TUserDataSet QPItems{QStringLiteral("QPItems")};
     TUserDataSet TableItems{QStringLiteral("TableItems")};
     TUserDataSet TableCaptions{QStringLiteral("TableCaptions")};
+    // The seven weekday headings of the month page.
+    TUserDataSet WeekDayRows{QStringLiteral("WeekDayRows")};
 
     // The state a builder sets before preparing; the views belong to the builder's caller.
     TDateTime FStartDate = 0;
@@ -102,6 +104,8 @@ public:
     // arguments, without building anything.
     void SettleCalendarWindow(int FirstHour, int LastHour);
 
+    // The month layout from FromDate to ToDate.
+    void BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
     // The list layout: one row per event of View, one column per visible column.
     void BuildEventListReport(TReport &Report, TTaskView *View, quint8 Organiser);
 
