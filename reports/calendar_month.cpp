@@ -12,6 +12,8 @@
 #include "reports/layout_tags.h"
 #include "reports/page_setup.h"
 #include "reports/report_cells.h"
+#include "reports/report_services.h"
+#include "items/modules/event.h"
 #include "reports/reports_dm.h"
 
 #include <QDate>
@@ -50,6 +52,9 @@ struct MonthScript
     bool lineVisible = false;
     bool allDayText = false, asAllDay = false;
     double xpand = 0;
+    TDateTime st = 0, et = 0;
+    QColor background;
+    bool hasPriority = false, hasCompletion = false;
     TMemoView *leftText = nullptr, *rightText = nullptr, *itemText = nullptr;
 };
 
@@ -384,7 +389,9 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
     });
     Report.SetCallback(QStringLiteral("LeftTextOnBeforePrint"), [s, dm, today, task,
                                                                  firstDay](TReportCallbackArgs &a) {
-        const int position = task("Position").toInt();
+        const size_t record = size_t(dm->DayTasks.RecNo());
+        const TTask *event = record < dm->DayTaskList().size() ? dm->DayTaskList()[record] : nullptr;
+        const int position = dm->TaskPosition(event);
         s->lineVisible = position >= 0 && position < s->dayTaskCount;
         a.Engine->SetCurY(s->lineVisible ? s->dayTop + s->c.CDayHeaderHeight + s->c.CTaskHeight * position
                                          : s->dayTop);
@@ -392,8 +399,13 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
         memo->Visible = s->lineVisible;
         if (!s->lineVisible)
             return;
-        const TDateTime day = today(), st = task("ST").toDouble(), et = task("ET").toDouble();
-        const bool allDay = task("AllDay").toBool();
+        const TDateTime day = today(), st = event->CalendarStartTime(), et = event->CalendarEndTime();
+        const bool allDay = event->AllDay();
+        s->st = st;
+        s->et = et;
+        s->background = ToQColor(EventPrintBackground(TColor(event->Color())));
+        s->hasPriority = event->Priority() != 0;
+        s->hasCompletion = event->Completion() >= 0;
         s->asAllDay = !allDay && st != et && DateOf(st) != DateOf(et - mnOneMs);
         s->allDayText = allDay || s->asAllDay;
         s->xpand = 0;
@@ -412,38 +424,36 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
             }
         }
         memo->Text = text;
-        memo->Color = ToQColor(TColor(task("BackgroundColor").toUInt()));
-        const int pictures =
-            (task("Priority.Img").isValid() ? 1 : 0) + (task("Completion.Img").isValid() ? 1 : 0);
+        memo->Color = s->background;
+        const int pictures = (s->hasPriority ? 1 : 0) + (s->hasCompletion ? 1 : 0);
         memo->Width = (text.isEmpty() ? 1 : mnTextWidth(*memo, text)) + 11 * pictures;
         memo->Left = s->dayLeft + 2 - s->xpand;
     });
-    Report.SetCallback(
-        QStringLiteral("RightTextOnBeforePrint"), [s, dm, today, task, firstDay](TReportCallbackArgs &a) {
-            auto *memo = static_cast<TMemoView *>(a.Object);
-            memo->Visible = s->lineVisible;
-            if (!s->lineVisible)
-                return;
-            const TDateTime day = today(), st = task("ST").toDouble(), et = task("ET").toDouble();
-            Q_UNUSED(st);
-            QString text;
-            if (s->asAllDay)
-                text = mnTime(et);
-            if (s->allDayText) {
-                const TDateTime lastDay = std::floor(et - mnOneMs);
-                const bool hidden = dm->RealToVisibleCount(1, lastDay) == 0;
-                if (hidden || lastDay - day >= s->n - s->dayLeft / s->dayWidth - 1e-9) {
-                    const bool pageEnd = day == std::floor(firstDay() + 7 * s->rows - 1);
-                    text = s->xpand == 0 && !pageEnd
-                               ? QString(QChar(0x2192))
-                               : mnShortest(*dm, lastDay) + QLatin1Char(' ') + QChar(0x2192);
-                }
-            }
-            memo->Text = text;
-            memo->Color = ToQColor(TColor(task("BackgroundColor").toUInt()));
-            memo->Width = text.isEmpty() ? 1 : mnTextWidth(*memo, text);
-            memo->Left = s->dayLeft + s->dayWidth - memo->Width - 2;
-        });
+    Report.SetCallback(QStringLiteral("RightTextOnBeforePrint"),
+                       [s, dm, today, task, firstDay](TReportCallbackArgs &a) {
+                           auto *memo = static_cast<TMemoView *>(a.Object);
+                           memo->Visible = s->lineVisible;
+                           if (!s->lineVisible)
+                               return;
+                           const TDateTime day = today(), et = s->et;
+                           QString text;
+                           if (s->asAllDay)
+                               text = mnTime(et);
+                           if (s->allDayText) {
+                               const TDateTime lastDay = std::floor(et - mnOneMs);
+                               const bool hidden = dm->RealToVisibleCount(1, lastDay) == 0;
+                               if (hidden || lastDay - day >= s->n - s->dayLeft / s->dayWidth - 1e-9) {
+                                   const bool pageEnd = day == std::floor(firstDay() + 7 * s->rows - 1);
+                                   text = s->xpand == 0 && !pageEnd
+                                              ? QString(QChar(0x2192))
+                                              : mnShortest(*dm, lastDay) + QLatin1Char(' ') + QChar(0x2192);
+                               }
+                           }
+                           memo->Text = text;
+                           memo->Color = s->background;
+                           memo->Width = text.isEmpty() ? 1 : mnTextWidth(*memo, text);
+                           memo->Left = s->dayLeft + s->dayWidth - memo->Width - 2;
+                       });
     Report.SetCallback(QStringLiteral("TaskOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
         auto *memo = static_cast<TMemoView *>(a.Object);
         memo->Visible = s->lineVisible;
@@ -451,7 +461,7 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
             return;
         memo->Left = s->leftText->Left + s->leftText->Width;
         memo->Width = std::max(1.0, s->dayWidth - 4 - s->leftText->Width - s->rightText->Width + s->xpand);
-        memo->Color = ToQColor(TColor(task("BackgroundColor").toUInt()));
+        memo->Color = s->background;
         memo->WordWrap = s->asAllDay;
         memo->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
         if (s->allDayText) {
@@ -470,13 +480,13 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
         a.Object->Color = ToQColor(color);
     });
     Report.SetCallback(QStringLiteral("PriorityImgOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
-        a.Object->Visible = s->lineVisible && task("Priority.Img").isValid();
+        a.Object->Visible = s->lineVisible && s->hasPriority;
         a.Object->Left = s->leftText->Left + 2;
-        a.Object->Color = ToQColor(TColor(task("BackgroundColor").toUInt()));
+        a.Object->Color = s->background;
     });
     Report.SetCallback(QStringLiteral("CompletionImgOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
-        a.Object->Visible = s->lineVisible && task("Completion.Img").isValid();
-        a.Object->Left = s->leftText->Left + (task("Priority.Img").isValid() ? 13 : 1.5);
-        a.Object->Color = ToQColor(TColor(task("BackgroundColor").toUInt()));
+        a.Object->Visible = s->lineVisible && s->hasCompletion;
+        a.Object->Left = s->leftText->Left + (s->hasPriority ? 13 : 1.5);
+        a.Object->Color = s->background;
     });
 }

@@ -203,11 +203,29 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     if (!FTaskView)
         return;
     TTaskList &list = FTaskView->Tasks();
-    std::vector<int> order(size_t(list.Count()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&list](int a, int b) { return ComparePrintedTasks(list.Get(a), list.Get(b)) < 0; });
-    list.Reorder(order);
+    const auto before = [&list](int a, int b) { return ComparePrintedTasks(list.Get(a), list.Get(b)) < 0; };
+    // Every week row and month asks again; after the first the list is in order already.
+    bool sorted = true;
+    for (int i = 1; i < list.Count() && sorted; ++i)
+        sorted = !before(i, i - 1);
+    if (!sorted) {
+        std::vector<int> order(size_t(list.Count()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), before);
+        list.Reorder(order);
+    }
+    if (DaysCount <= 0)
+        return;
+    // Only the events touching the span can get a row; the days then look at those alone.
+    const TDateTime spanStart = Start + NthWorkDayOffset(0, Start);
+    const TDateTime spanEnd = Start + NthWorkDayOffset(DaysCount - 1, Start) + 1;
+    std::vector<TTask *> touching;
+    for (int k = 0; k < list.Count(); ++k) {
+        TTask *task = list.Get(k);
+        const TDateTime start = task->CalendarStartTime(), end = task->CalendarEndTime();
+        if ((end > spanStart || (end == spanStart && end == start)) && start < spanEnd)
+            touching.push_back(task);
+    }
 
     // Per row the event placed in it last: a row is free again once that one has ended.
     std::vector<TTask *> rowLast;
@@ -220,8 +238,7 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     };
     for (int i = 0; i < DaysCount; ++i) {
         const TDateTime dayStart = Start + NthWorkDayOffset(i, Start);
-        for (int k = 0; k < list.Count(); ++k) {
-            TTask *task = list.Get(k);
+        for (TTask *task : touching) {
             const TDateTime start = task->CalendarStartTime(), end = task->CalendarEndTime();
             if (AllDayOnly && !task->AllDay() && !EventAsAllDay(false, start, end))
                 continue;
