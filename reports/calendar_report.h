@@ -29,6 +29,9 @@ bool MonthLayoutByMonths(TDateTime FromDate);
 // The title of a month page whose grid starts on FirstDay: the month by months with six weeks,
 // otherwise the months and years the Weeks rows span ("March - April 2026").
 QString MonthPageTitle(TDateTime FirstDay, bool ByMonthsSixWeeks, int Weeks);
+// Year pages from FromDate to ToDate: the whole months between them (30.4375 days each, cut off)
+// in blocks of YearViewMonths; 0 for less than one month.
+int YearBlockCount(TDateTime FromDate, TDateTime ToDate, int YearViewMonths);
 // Month and year pages: landscape; the organiser layouts turn their area by a quarter and get the
 // cutting lines and margin texts along it.
 void SetupLandscapeCalendarPage(TReportPage &Page, int Organiser);

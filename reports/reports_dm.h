@@ -106,6 +106,10 @@ public:
 
     // The month layout from FromDate to ToDate.
     void BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
+    // The year layout: a page per block of YearViewMonths months from FromDate's month.
+    void BuildYearReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
+    // The Years data set: "FirstDay" of the block and its "YearText" ("2026", "24 - 25").
+    QVariant YearsGetValue(const QString &VarName) const;
     // The list layout: one row per event of View, one column per visible column.
     void BuildEventListReport(TReport &Report, TTaskView *View, quint8 Organiser);
 
