@@ -206,6 +206,20 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
     titleText->WordWrap = false;
     titleText->Events.OnAfterData = QStringLiteral("MonthTitleAfterData");
 
+    const auto firstDayOfPage = [this] { return Months.GetValue(QStringLiteral("FirstDay")).toDouble(); };
+    const std::function<void()> restartMiniCalendars = AddMiniMonthCalendars(
+        Report, *title, Organiser, true, [s, weeks, firstDayOfPage](TDateTime previous) -> TDateTime {
+            const TDateTime first = firstDayOfPage();
+            if (s->byMonths)
+                return previous == 0 ? first - 15 : previous + 84;
+            if (previous == 0)
+                return first;
+            const QDate start = DateOf(first), last = DateOf(first + 7 * weeks - 1);
+            if (last.year() * 12 + last.month() > start.year() * 12 + start.month())
+                return DateToDateTime(last);
+            return DateToDateTime(QDate(start.year(), start.month(), 1)) + 45;
+        });
+
     TReportBand *spacer = page->AddBand(TBandKind::DetailData);
     spacer->Height = organiser ? 0 : 5;
     TReportBand *headings = page->AddBand(TBandKind::DetailData);
@@ -325,20 +339,23 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
     const auto firstDay = [dm] { return dm->Months.GetValue(QStringLiteral("FirstDay")).toDouble(); };
     const auto today = [dm] { return std::floor(dm->Days.GetValue(QStringLiteral("Day")).toDouble()); };
     const auto task = [dm](const char *name) { return dm->DayTasks.GetValue(QString::fromLatin1(name)); };
-    Report.SetCallback(QStringLiteral("CalendarOnBeforePrint"), [s, dm, firstDay](TReportCallbackArgs &a) {
-        QVariant n;
-        dm->CalendarReportGetValue(QStringLiteral("TasksWeekViewDays"), n);
-        s->n = std::max(1, n.toInt());
-        s->calendarStartDate = 0;
-        s->dayWidth = a.Engine->PageWidth() / s->n;
-        const TDateTime first = firstDay();
-        if (s->byMonths)
-            s->rows = DateOf(first + 35).month() != DateOf(first + 7).month() ? 5 : 6;
-        else
-            s->rows = std::max(1, Settings::Tasks.MonthViewWeeks);
-        s->dayHeight = (a.Engine->PageHeight() - s->c.CPageMargin) / s->rows;
-        s->dayTaskCount = std::max(0, int(s->dayHeight - s->c.CDayHeaderHeight) / s->c.CTaskHeight);
-    });
+    Report.SetCallback(QStringLiteral("CalendarOnBeforePrint"),
+                       [s, dm, firstDay, restartMiniCalendars](TReportCallbackArgs &a) {
+                           restartMiniCalendars();
+                           QVariant n;
+                           dm->CalendarReportGetValue(QStringLiteral("TasksWeekViewDays"), n);
+                           s->n = std::max(1, n.toInt());
+                           s->calendarStartDate = 0;
+                           s->dayWidth = a.Engine->PageWidth() / s->n;
+                           const TDateTime first = firstDay();
+                           if (s->byMonths)
+                               s->rows = DateOf(first + 35).month() != DateOf(first + 7).month() ? 5 : 6;
+                           else
+                               s->rows = std::max(1, Settings::Tasks.MonthViewWeeks);
+                           s->dayHeight = (a.Engine->PageHeight() - s->c.CPageMargin) / s->rows;
+                           s->dayTaskCount =
+                               std::max(0, int(s->dayHeight - s->c.CDayHeaderHeight) / s->c.CTaskHeight);
+                       });
     Report.SetCallback(QStringLiteral("MonthTitleAfterData"), [s, firstDay](TReportCallbackArgs &a) {
         if (auto *memo = dynamic_cast<TMemoView *>(a.Object))
             memo->PrintText =

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
     TUserDataSet QPItems{QStringLiteral("QPItems")};
     TUserDataSet TableItems{QStringLiteral("TableItems")};
     TUserDataSet TableCaptions{QStringLiteral("TableCaptions")};
+    // The weekday names and the six weeks of days of the small month calendars.
+    TUserDataSet MiniWeekDays{QStringLiteral("MiniWeekDays")};
+    TUserDataSet MiniDays{QStringLiteral("MiniDays")};
     // The seven weekday headings of the month page.
     TUserDataSet WeekDayRows{QStringLiteral("WeekDayRows")};
 
@@ -104,6 +108,13 @@ public:
     // arguments, without building anything.
     void SettleCalendarWindow(int FirstHour, int LastHour);
 
+    // The two small month calendars at the right of TitleBand. ReferenceDate gives a date in the
+    // month to show from the grid start of the one shown before (0 for the first of the page); the
+    // busy days of each month shown are shaded. Returns what the title's callback runs to start a
+    // page's pair anew.
+    std::function<void()>
+    AddMiniMonthCalendars(TReport &Report, TReportBand &TitleBand, quint8 Organiser, bool MonthLayout,
+                          std::function<TDateTime(TDateTime PreviousStart)> ReferenceDate);
     // The month layout from FromDate to ToDate.
     void BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
     // The year layout: a page per block of YearViewMonths months from FromDate's month.

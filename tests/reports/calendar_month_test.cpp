@@ -53,7 +53,9 @@ TEST_F(CalendarPrintTest, MonthPagesPutEachEventInItsDayBox)
           {QStringLiteral("Overnight"), EncodeDate(2026, 2, 26) + EncodeTime(20, 0),
            EncodeDate(2026, 2, 27) + EncodeTime(8, 0), false},
           {QStringLiteral("Outside"), EncodeDate(2026, 4, 20) + EncodeTime(9, 0),
-           EncodeDate(2026, 4, 20) + EncodeTime(10, 0), false}});
+           EncodeDate(2026, 4, 20) + EncodeTime(10, 0), false},
+          {QStringLiteral("Before"), EncodeDate(2026, 1, 20) + EncodeTime(9, 0),
+           EncodeDate(2026, 1, 20) + EncodeTime(10, 0), false}});
     // February 2026 starts on a Sunday: the grid starts on Monday 26 January and has five rows.
     const QString pdf = print(2, feb, EncodeDate(2026, 3, 31), 0, QStringLiteral("month"));
     ASSERT_FALSE(pdf.isEmpty());
@@ -84,11 +86,27 @@ TEST_F(CalendarPrintTest, MonthPagesPutEachEventInItsDayBox)
     EXPECT_TRUE(inBox(overnight[0], monthDayBox(3, 4, 7, 5).united(monthDayBox(4, 4, 7, 5))));
     EXPECT_TRUE(wordsOf(pdf, QStringLiteral("Outside")).empty());
     int titles = 0;
-    for (const auto &w : qrvltest::pdfWords(pdf))
-        if ((w.text == QLatin1String("February") || w.text == QLatin1String("March")) && w.box.top() < 100)
+    QStringList small;
+    for (const auto &w : qrvltest::pdfWords(pdf)) {
+        if (w.box.top() > 100)
+            continue;
+        if ((w.text == QLatin1String("February") || w.text == QLatin1String("March")) && w.box.left() < 300)
             ++titles;
+        else if (w.box.left() > 600 &&
+                 w.text.startsWith(QLatin1Char('J')) + w.text.startsWith(QLatin1Char('F')) +
+                     w.text.startsWith(QLatin1Char('M')) + w.text.startsWith(QLatin1Char('A')))
+            small << QString::number(w.page) + w.text;
+    }
     EXPECT_EQ(titles, 2); // one title per page, at its top
+    // The small calendars at the right: the months before and after the page's.
+    EXPECT_TRUE(small.contains(QStringLiteral("1January"))) << small.join(' ').toStdString();
+    EXPECT_TRUE(small.contains(QStringLiteral("1March"))) << small.join(' ').toStdString();
+    EXPECT_TRUE(small.contains(QStringLiteral("2February"))) << small.join(' ').toStdString();
+    EXPECT_TRUE(small.contains(QStringLiteral("2April"))) << small.join(' ').toStdString();
     EXPECT_FALSE(keepFirstPage(pdf, QStringLiteral("reports_calendar_month")).isNull());
+    // The small calendars shade the busy days: 20 January has an event, 21 January none.
+    EXPECT_GT(dm->ReportUserFunction(QStringLiteral("TaskCount"), {EncodeDate(2026, 1, 20)}).toInt(), 0);
+    EXPECT_EQ(dm->ReportUserFunction(QStringLiteral("TaskCount"), {EncodeDate(2026, 1, 21)}).toInt(), 0);
 }
 
 TEST_F(CalendarPrintTest, MonthWithWorkDaysOnlyHasFiveColumns)
@@ -136,5 +154,6 @@ TEST_F(CalendarPrintTest, MonthOnOrganiserPagesAndByWeeks)
     const auto planning = wordsOf(pdf, QStringLiteral("Planning"));
     ASSERT_EQ(planning.size(), 1u);
     EXPECT_TRUE(monthDayBox(1, 0, 7, 4).adjusted(-1, -1, 1, 1).contains(planning[0].box));
-    EXPECT_EQ(wordsOf(pdf, QStringLiteral("April")).size(), 2u); // the title and 1 April
+    // The title, 1 April and the second small calendar, which shows the month of the last day.
+    EXPECT_EQ(wordsOf(pdf, QStringLiteral("April")).size(), 3u);
 }
