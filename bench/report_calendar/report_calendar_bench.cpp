@@ -2,7 +2,7 @@
 // printed offscreen to PDF as the year, month and list printouts, timed from building the report
 // to the closed file. In the same run reportlab draws the same pages from a JSON dump of our
 // prepared pages (every box, line and text at its place, the same TrueType font) into a PDF of its
-// own; both files' pages are counted by pdfinfo. Usage: qrvl_bench_report_calendar [rounds]
+// own; both files' pages are counted by pdfinfo. Usage: qrvl_bench_report_calendar [rounds [layout]]
 
 #include "bench/common/bench_database.h"
 
@@ -167,7 +167,10 @@ int main(int argc, char **argv)
     QTemporaryDir out;
     double oursSeconds = 0, peerSeconds = 0;
     int oursPages = 0, peerPages = 0;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const LayoutRun &layout : layouts) {
+        if (!only.isEmpty() && only != QLatin1String(layout.name))
+            continue;
         double best = 1e9;
         std::array<double, 3> phases{};
         TPreparedPages kept;
