@@ -169,4 +169,24 @@ TEST_F(EventListPrint, EachTextLandsInItsColumnAndTheCaptionsRepeat)
                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, shot});
     EXPECT_FALSE(QImage(shot + QStringLiteral(".png")).isNull());
+
+    // Both organiser pages: the margin furniture and every event, on smaller pages.
+    for (int organiser : {1, 2}) {
+        TReport organiserReport;
+        dm->BuildCalendarReport(organiserReport, view.get(), EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 31),
+                                4, -1, -1, quint8(organiser));
+        TReportEngine organiserEngine(organiserReport);
+        organiserEngine.Prepare();
+        const QString organiserPdf = dir.filePath(QStringLiteral("list%1.pdf").arg(organiser));
+        ASSERT_TRUE(ExportPreparedPagesToPdf(organiserEngine.Pages(), organiserPdf));
+        const int organiserPages = qrvltest::pdfInfo(organiserPdf, QStringLiteral("Pages")).toInt();
+        EXPECT_GE(organiserPages, pages) << organiser;
+        int printed = 0, margins = 0;
+        for (const qrvltest::PdfWord &word : qrvltest::pdfWords(organiserPdf)) {
+            printed += word.text.startsWith(QLatin1String("Visit"));
+            margins += word.text == QLatin1String("Printout");
+        }
+        EXPECT_EQ(printed, 70) << organiser;
+        EXPECT_EQ(margins, organiserPages) << organiser;
+    }
 }

@@ -130,6 +130,17 @@ TEST_F(CalendarPrintTest, MonthWithWorkDaysOnlyHasFiveColumns)
     ASSERT_EQ(review.size(), 1u);
     EXPECT_TRUE(monthDayBox(4, 1, 5, 6).adjusted(-1, -1, 1, 1).contains(review[0].box))
         << review[0].box.x() << "," << review[0].box.y();
+
+    // No work day set at all prints every day rather than searching for one forever.
+    Settings::Tasks.WorkDays = 0;
+    const QString all =
+        print(2, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 31), 0, QStringLiteral("month0"));
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(qrvltest::pdfInfo(all, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(wordsOf(all, QStringLiteral("Saturday")).size(), 1u);
+    const auto hike = wordsOf(all, QStringLiteral("Hike"));
+    ASSERT_EQ(hike.size(), 1u);
+    EXPECT_TRUE(monthDayBox(5, 1, 7, 6).adjusted(-1, -1, 1, 1).contains(hike[0].box));
 }
 
 TEST_F(CalendarPrintTest, MonthOnOrganiserPagesAndByWeeks)
