@@ -116,8 +116,12 @@ void RegisterTasksScript(TReport &Report, TReportsDM &DM)
     });
     Report.SetCallback(QStringLiteral("SubjectOnAfterData2"), [tasks](TReportCallbackArgs &args) {
         listApplyTag(args);
-        if (auto *memo = dynamic_cast<TMemoView *>(args.Object))
+        if (auto *memo = dynamic_cast<TMemoView *>(args.Object)) {
             memo->PrintText = tasks->GetValue(QStringLiteral("Subject")).toString();
+            // Most subjects carry no markup: those print as plain lines, without a document each.
+            memo->HtmlTags =
+                memo->PrintText.contains(QLatin1Char('<')) || memo->PrintText.contains(QLatin1Char('&'));
+        }
     });
     Report.SetCallback(QStringLiteral("SubjectOnAfterData"), [tasks](TReportCallbackArgs &args) {
         listApplyTag(args);

@@ -481,6 +481,9 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
         memo->Color = s->background;
         memo->WordWrap = s->asAllDay;
         memo->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        const QString title = task("Title").toString();
+        // A title without markup prints as plain lines, without a document of its own.
+        memo->HtmlTags = title.contains(QLatin1Char('<')) || title.contains(QLatin1Char('&'));
         if (s->allDayText) {
             memo->Text = QStringLiteral("[DayTasks.\"Title\"]");
             if (mnTextWidth(*memo, task("TitlePlain").toString()) < memo->Width - 4)

@@ -82,8 +82,13 @@ TEST_F(CalendarPrintTest, MonthPagesPutEachEventInItsDayBox)
     }
     // A timed event over midnight is drawn as all-day text on both its days.
     const auto overnight = wordsOf(pdf, QStringLiteral("Overnight"));
-    ASSERT_EQ(overnight.size(), 2u);
-    EXPECT_TRUE(inBox(overnight[0], monthDayBox(3, 4, 7, 5).united(monthDayBox(4, 4, 7, 5))));
+    ASSERT_GE(overnight.size(), 2u);
+    for (const auto &w : overnight) {
+        // Page 1 in the last week row of February; page 2 (March) in its first row.
+        const int row = w.page == 1 ? 4 : 0, rows = w.page == 1 ? 5 : 6;
+        EXPECT_TRUE(inBox(w, monthDayBox(3, row, 7, rows).united(monthDayBox(4, row, 7, rows))))
+            << w.page << ": " << w.box.x() << "," << w.box.y();
+    }
     EXPECT_TRUE(wordsOf(pdf, QStringLiteral("Outside")).empty());
     int titles = 0;
     QStringList small;
