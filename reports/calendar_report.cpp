@@ -102,6 +102,7 @@ void TReportsDM::BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime
             View->HideEmptyFields();
     }
     FTaskView = View;
+    FPlacedList = nullptr;
     SettleCalendarWindow(FirstHour, LastHour);
     FLayoutSource.SetList(View ? &View->Tasks() : nullptr);
     FVisualTasks.SetFromHour(FFromHour);
@@ -206,16 +207,22 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
         return;
     TTaskList &list = FTaskView->Tasks();
     const auto before = [&list](int a, int b) { return ComparePrintedTasks(list.Get(a), list.Get(b)) < 0; };
-    // Every week row and month asks again; after the first the list is in order already.
-    bool sorted = true;
-    for (int i = 1; i < list.Count() && sorted; ++i)
-        sorted = !before(i, i - 1);
+    // Every week row and month asks again while one report is prepared; the list it sorted last
+    // is still in order then, and a list of another report is checked first.
+    bool sorted = FPlacedList == &list && FPlacedCount == list.Count();
+    for (int i = 1; i < list.Count() && !sorted; ++i)
+        if (before(i, i - 1))
+            break;
+        else if (i == list.Count() - 1)
+            sorted = true;
     if (!sorted) {
         std::vector<int> order(size_t(list.Count()));
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), before);
         list.Reorder(order);
     }
+    FPlacedList = &list;
+    FPlacedCount = list.Count();
     if (DaysCount <= 0)
         return;
     // Only the events touching the span can get a row; the days then look at those alone.

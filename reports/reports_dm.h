@@ -158,6 +158,9 @@ private:
 
     // The row of each placed event by id, beside FTaskPositions, so a cell looks its row up.
     QHash<qint64, int> FPositionOf;
+    // The list the placement put in order last, and its length then.
+    const void *FPlacedList = nullptr;
+    int FPlacedCount = 0;
     TItemListLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     std::vector<TTask *> FDayTasks;
