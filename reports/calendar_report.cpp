@@ -228,7 +228,10 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     // Only the events touching the span can get a row; the days then look at those alone.
     const TDateTime spanStart = Start + NthWorkDayOffset(0, Start);
     const TDateTime spanEnd = Start + NthWorkDayOffset(DaysCount - 1, Start) + 1;
-    std::vector<TTask *> touching;
+    std::vector<TTask *> &touching = FTouching;
+    touching.clear();
+    FTouchStart = spanStart;
+    FTouchEnd = spanEnd;
     for (int k = 0; k < list.Count(); ++k) {
         TTask *task = list.Get(k);
         const TDateTime start = task->CalendarStartTime(), end = task->CalendarEndTime();

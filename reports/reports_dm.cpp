@@ -387,11 +387,18 @@ void TReportsDM::DaysNext()
         return;
     const TDateTime d = CurrentDay();
     TTaskList &tasks = FTaskView->Tasks();
-    for (int i = 0; i < tasks.Count(); ++i) {
-        TTask *e = tasks.Get(i);
+    const auto collect = [this, d](TTask *e) {
         const TDateTime start = e->CalendarStartTime(), end = e->CalendarEndTime();
         if ((end > d || (end == d && end == start)) && start < d + 1)
             FDayTasks.push_back(e);
+    };
+    // Inside the span the last placement looked at, only its events can touch the day.
+    if (FPlacedList == &tasks && FPlacedCount == tasks.Count() && d >= FTouchStart && d + 1 <= FTouchEnd) {
+        for (TTask *e : FTouching)
+            collect(e);
+    } else {
+        for (int i = 0; i < tasks.Count(); ++i)
+            collect(tasks.Get(i));
     }
     if (FViewMode == 0 || FViewMode == 1) {
         FDayTasks.clear();

@@ -161,6 +161,10 @@ private:
     // The list the placement put in order last, and its length then.
     const void *FPlacedList = nullptr;
     int FPlacedCount = 0;
+    // The events of that list touching the days FTouchStart up to FTouchEnd, in list order: a day
+    // inside them collects its events from these.
+    std::vector<TTask *> FTouching;
+    TDateTime FTouchStart = 0, FTouchEnd = 0;
     TItemListLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     std::vector<TTask *> FDayTasks;
