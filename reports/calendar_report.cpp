@@ -225,17 +225,19 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     FPlacedCount = list.Count();
     if (DaysCount <= 0)
         return;
-    // Only the events touching the span can get a row; the days then look at those alone.
     const TDateTime spanStart = Start + NthWorkDayOffset(0, Start);
     const TDateTime spanEnd = Start + NthWorkDayOffset(DaysCount - 1, Start) + 1;
+    // The week around the span is taken in as well: the days printed next to it (a year row's
+    // leading days, the first day of the next week row) then find their events here too. The days
+    // below test each event again, so the extra ones get no row.
     std::vector<TTask *> &touching = FTouching;
     touching.clear();
-    FTouchStart = spanStart;
-    FTouchEnd = spanEnd;
+    FTouchStart = spanStart - 7;
+    FTouchEnd = spanEnd + 7;
     for (int k = 0; k < list.Count(); ++k) {
         TTask *task = list.Get(k);
         const TDateTime start = task->CalendarStartTime(), end = task->CalendarEndTime();
-        if ((end > spanStart || (end == spanStart && end == start)) && start < spanEnd)
+        if ((end > FTouchStart || (end == FTouchStart && end == start)) && start < FTouchEnd)
             touching.push_back(task);
     }
 
