@@ -3,6 +3,7 @@
 #include "modules/crossviews/global_search_form.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/search_edit.h"
 #include "ui/main/main_command_hooks.h"
 
 namespace {
@@ -26,4 +27,6 @@ void InstallGlobalSearchServices()
 {
     MainCommandHooks().OpenGlobalSearch = gssOpen;
     MailModuleHooks().AdvancedSearch = gssOpen;
+    // The find menus of the module windows and the trash.
+    SearchEditServices().AdvancedSearch = gssOpen;
 }

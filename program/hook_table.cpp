@@ -32,6 +32,7 @@
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/main_keys_hooks.h"
+#include "ui/common/search_edit.h"
 #include "ui/common/tagedit/tag_edit_services.h"
 #include "ui/main/status_bar_hooks.h"
 
@@ -285,6 +286,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MailModuleHooks, SetStatusText),
         HOOK(MailModuleHooks, DrawMailIcon),
         HOOK(MailModuleHooks, AdvancedSearch),
+        HOOK(SearchEditServices, AdvancedSearch),
         HOOK(MailModuleHooks, NewMessage),
         HOOK(MailModuleHooks, PostUsageEvent),
         HOOK(MailModuleHooks, ShowAccountsDialog),
@@ -411,6 +413,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"options/setup/sync_wizard_hooks.h", "TSyncWizardHooks", "SyncWizardHooks"},
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
+        {"ui/common/search_edit.h", "TSearchEditServices", "SearchEditServices"},
         {"modules/mail/core/companion_hooks.h", "TMailCompanionHooks", "MailCompanionHooks"},
         {"modules/message/tags_frame.h", "TTagsFrameHooks", "TagsFrameHooks"},
         {"modules/message/recipient_picker.h", "TRecipientPickerHooks", "RecipientPickerHooks"},

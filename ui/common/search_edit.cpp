@@ -437,11 +437,21 @@ QMenu *MakeFindFieldsMenu(QWidget *Owner, QMenu *&Recent, const std::function<vo
     return menu;
 }
 
+TSearchEditServices &SearchEditServices()
+{
+    static TSearchEditServices services;
+    return services;
+}
+
 QAction *AddAdvancedSearchEntry(QMenu *Menu)
 {
     QAction *entry = Menu->addAction(QString());
     entry->setObjectName(QStringLiteral("AdvSearchMI"));
-    entry->setEnabled(false);
+    entry->setEnabled(bool(SearchEditServices().AdvancedSearch));
+    QObject::connect(entry, &QAction::triggered, entry, [] {
+        if (SearchEditServices().AdvancedSearch)
+            SearchEditServices().AdvancedSearch();
+    });
     return entry;
 }
 

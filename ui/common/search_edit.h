@@ -134,8 +134,15 @@ void FillRecentSearchesMenu(QMenu *Menu, const QStringList &Recent, const QStrin
 // The find box's menu (FindFieldsPM), owned by Owner, starting with the recent searches' submenu
 // (Recent, RecentSMI), which RecentPopup fills each time it opens, and a separator.
 QMenu *MakeFindFieldsMenu(QWidget *Owner, QMenu *&Recent, const std::function<void()> &RecentPopup);
-// The menu's last entry, the main window's advanced search (AdvSearchMI): disabled, since no
-// advanced search reaches the module windows yet.
+// What the find menus need of the program: the advanced search, which program/ fills with the
+// global search window.
+struct TSearchEditServices
+{
+    std::function<void()> AdvancedSearch;
+};
+TSearchEditServices &SearchEditServices();
+// The menu's last entry, the main window's advanced search (AdvSearchMI); disabled while no advanced
+// search is installed.
 QAction *AddAdvancedSearchEntry(QMenu *Menu);
 // The find menu's all-fields entry (MenuItem1, checkable, the first of the menu's exclusive
 // group, which the field entries join), a separator and the advanced search (AdvSearch); the menu
