@@ -111,7 +111,11 @@ void TReportsDM::BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime
     FVisualTasks.SetHoursCount(FHoursCount);
     FVisualTasks.SetTasks(&FLayoutSource);
     FViewMode = ViewMode;
-    if (ViewMode == 2)
+    if (ViewMode == 0)
+        BuildDayReport(Report, FromDate, ToDate, Organiser);
+    else if (ViewMode == 1)
+        BuildWeekReport(Report, FromDate, ToDate, Organiser);
+    else if (ViewMode == 2)
         BuildMonthReport(Report, FromDate, ToDate, Organiser);
     else if (ViewMode == 3)
         BuildYearReport(Report, FromDate, ToDate, Organiser);
@@ -129,7 +133,7 @@ bool TReportsDM::CalendarReportGetValue(const QString &VarName, QVariant &Value)
         Value = qint32(FViewMode == 2 ? Settings::Tasks.MonthViewWeeks : 6);
     else if (crIs(VarName, "TasksWeekViewDays"))
         Value = qint32(FViewMode == 0   ? 1
-                       : FViewMode == 1 ? std::min(Settings::Tasks.WeekViewDays, 7)
+                       : FViewMode == 1 ? std::clamp(Settings::Tasks.WeekViewDays, 1, 7)
                                         : RealToVisibleCount(7, FStartDate));
     else if (crIs(VarName, "WorkDays"))
         Value = qint32(Settings::Tasks.WorkDays);
@@ -169,9 +173,10 @@ QVariant TReportsDM::ReportUserFunction(const QString &MethodName, const QVarian
     }
     if (crIs(MethodName, "DayByIndex")) {
         if (FViewMode == 1)
-            return FStartDate + NthWorkDayOffset(std::min(Settings::Tasks.WeekViewDays, 7) * Weeks.RecNo() +
-                                                     (Params.isEmpty() ? 0 : Params[0].toInt()),
-                                                 FStartDate);
+            return FStartDate +
+                   NthWorkDayOffset(std::clamp(Settings::Tasks.WeekViewDays, 1, 7) * Weeks.RecNo() +
+                                        (Params.isEmpty() ? 0 : Params[0].toInt()),
+                                    FStartDate);
         return FStartDate + NthWorkDayOffset(Days.RecNo(), FStartDate);
     }
     if (crIs(MethodName, "SortWeekTasks")) {
@@ -295,7 +300,7 @@ void TReportsDM::WeeksNext()
         SortWeekTasks(FStartDate + 7 * Weeks.RecNo(), true, 7);
         return;
     }
-    const int w = std::min(Settings::Tasks.WeekViewDays, 7);
+    const int w = std::clamp(Settings::Tasks.WeekViewDays, 1, 7);
     const TDateTime s = FStartDate + NthWorkDayOffset(w * Weeks.RecNo(), FStartDate);
     SortWeekTasks(s, true, RealToVisibleCount(w, s));
 }

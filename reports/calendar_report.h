@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class TReport;
@@ -35,6 +36,29 @@ int YearBlockCount(TDateTime FromDate, TDateTime ToDate, int YearViewMonths);
 // Month and year pages: landscape; the organiser layouts turn their area by a quarter and get the
 // cutting lines and margin texts along it.
 void SetupLandscapeCalendarPage(TReportPage &Page, int Organiser);
+
+// The height of an hour row of the day and week grids: 44 and 46 on the organiser pages, on a
+// plain page 47 landscape and 57 portrait.
+int HourRowHeight(int Organiser, bool Landscape);
+// The half hours the working day starts and ends in (8:00 to 17:00 gives 16 and 34).
+std::pair<int, int> WorkHalfHours(double WorkStart, double WorkEnd);
+// The hour label of a grid row in the program's short time format (12, 1, 2 ... with AM/PM).
+QString HourRowLabel(int Hour);
+// How much of an hour row the grid shades for the day: none, all, or the upper or lower half.
+enum class GrayPart { None, Whole, Upper, Lower };
+GrayPart HourRowShading(int Hour, bool WorkDay, int WorkStartHalfHour, int WorkEndHalfHour);
+// A timed event's box in the grid, relative to the top of the grid on its page; Height 0 when it
+// has no part there. Lines count half hours from the first row printed, EndLine exclusive.
+struct TTimedBox
+{
+    double Top = 0, Height = 0;
+    unsigned Frame = 0;
+    bool Cut = false; // continues on the other page: the joint side has no frame line
+};
+TTimedBox FirstPartBox(double Hght, int StartLine, int EndLine, double StartOffset, double EndOffset,
+                       int Band1Count);
+TTimedBox SecondPartBox(double Hght, int StartLine, int EndLine, double StartOffset, double EndOffset,
+                        int Band1Count, int RowsCount);
 
 // The columns of the event list for the visible field ids in the view's order (the notes, 299,
 // never get one) on a page PrintableWidth report units wide. Fixed is the sum of the fixed widths

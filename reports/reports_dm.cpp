@@ -324,7 +324,8 @@ QByteArray TReportsDM::FormattedText(TTask *Task, const QString &Field)
 
 int TReportsDM::NthWorkDayOffset(int Count, TDateTime FromDate) const
 {
-    if ((FPrintedDays & 127) == 0)
+    // Before the first day there is nothing to walk to (the search would never end).
+    if ((FPrintedDays & 127) == 0 || Count < 0)
         return Count;
     int seen = -1;
     for (int offset = 0;; ++offset) {
@@ -348,7 +349,7 @@ int TReportsDM::RealToVisibleCount(int Count, TDateTime FromDate) const
 
 TDateTime TReportsDM::CurrentDay() const
 {
-    const int w = std::min(Settings::Tasks.WeekViewDays, 7);
+    const int w = std::clamp(Settings::Tasks.WeekViewDays, 1, 7);
     const auto offset = [this](int n) { return NthWorkDayOffset(n, FStartDate); };
     switch (FViewMode) {
     case -1:
@@ -438,7 +439,7 @@ QVariant TReportsDM::WeeksGetValue(const QString &VarName) const
         const TDateTime firstDay = FStartDate + 7 * Weeks.RecNo();
         return first ? firstDay : firstDay + 6;
     }
-    const int w = std::min(Settings::Tasks.WeekViewDays, 7);
+    const int w = std::clamp(Settings::Tasks.WeekViewDays, 1, 7);
     return first ? FStartDate + NthWorkDayOffset(w * Weeks.RecNo(), FStartDate)
                  : FStartDate + NthWorkDayOffset(w * (Weeks.RecNo() + 1) - 1, FStartDate);
 }
@@ -471,7 +472,7 @@ QVariant TReportsDM::MonthsGetValue(const QString &VarName) const
 std::vector<TDateTime> TReportsDM::WeekModeDays() const
 {
     std::vector<TDateTime> days;
-    const int w = std::min(Settings::Tasks.WeekViewDays, 7);
+    const int w = std::clamp(Settings::Tasks.WeekViewDays, 1, 7);
     for (int i = 0; i < RealToVisibleCount(w, FStartDate); ++i)
         days.push_back(FStartDate + NthWorkDayOffset(w * Weeks.RecNo() + i, FStartDate));
     return days;

@@ -115,6 +115,16 @@ public:
     std::function<void()>
     AddMiniMonthCalendars(TReport &Report, TReportBand &TitleBand, quint8 Organiser, bool MonthLayout,
                           std::function<TDateTime(TDateTime PreviousStart)> ReferenceDate);
+    // The day layout (a page per day) and the week layout (a page per week of printed days) with
+    // their hour grids, from FromDate to ToDate.
+    void BuildDayReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
+    void BuildWeekReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
+    // A band of FHoursCount hour rows on Page (its data set is the caller's to set) running
+    // OnBeforePrint for each row; Top is where it stands in the design.
+    TReportBand *AddHourRowsBand(TReportPage &Page, double Top, const QString &OnBeforePrint,
+                                 quint8 Organiser);
+    // The event of the current all-day line of the current day; null for an empty slot.
+    TTask *CurrentAllDayTask() { return AllDayTask(); }
     // The month layout from FromDate to ToDate.
     void BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
     // The year layout: a page per block of YearViewMonths months from FromDate's month.
@@ -139,6 +149,8 @@ public:
     bool FindTaskAtPos(int Pos);
 
 private:
+    void BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser,
+                             bool Week);
     QVariant CaptionsGetValue(const QString &VarName) const;
     void DaysNext();
     bool DaysCheckEOF() const;

@@ -77,10 +77,12 @@ protected:
         dm = std::make_unique<TReportsDM>();
     }
     // Builds, prepares and writes the printout; the PDF's path, empty when it was not written.
-    QString print(int viewMode, TDateTime from, TDateTime to, int organiser, const QString &name)
+    QString print(int viewMode, TDateTime from, TDateTime to, int organiser, const QString &name,
+                  int firstHour = -1, int lastHour = -1)
     {
         TReport report;
-        dm->BuildCalendarReport(report, view.get(), from, to, viewMode, -1, -1, quint8(organiser));
+        dm->BuildCalendarReport(report, view.get(), from, to, viewMode, firstHour, lastHour,
+                                quint8(organiser));
         TReportEngine engine(report);
         engine.Prepare();
         const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
