@@ -235,11 +235,7 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
     RegisterLayoutCallbacks(Report);
 
     TReportPage *page = Report.AddPage();
-    ApplyPageSettings(*page, Organiser);
-    if (organiser) {
-        page->Orientation = QPageLayout::Portrait;
-        AddCalendarOrganiserPageHeader(*page);
-    }
+    SetupPortraitCalendarPage(*page, Organiser);
     s->hght = HourRowHeight(Organiser, page->Orientation == QPageLayout::Landscape);
     const double hght = s->hght;
     const double width = page->PrintableWidth();

@@ -158,6 +158,113 @@ void SetupLandscapeCalendarPage(TReportPage &Page, int Organiser)
     }
 }
 
+void AddDayBoxObjects(TReport &Report, TReportBand &Band, int Organiser, double HeaderHeight,
+                      TUserDataSet &DaySet)
+{
+    const bool organiser = Organiser == 1 || Organiser == 2;
+    const auto dayText = [&](const QString &procedure, Qt::Alignment alignment, const QString &field) {
+        auto *memo = Band.Add<TMemoView>();
+        memo->Name = Report.UniqueName(QStringLiteral("Memo"));
+        memo->Width = 100;
+        memo->Height = HeaderHeight;
+        memo->Alignment = alignment | Qt::AlignVCenter;
+        memo->GapX = 4;
+        memo->Font.setBold(true);
+        if (organiser)
+            memo->Font.setPixelSize(11);
+        else
+            memo->Font.setPointSize(8);
+        memo->Frame.Sides = fsAll;
+        memo->WordWrap = false;
+        if (!field.isEmpty()) {
+            memo->DataSet = &DaySet;
+            memo->DataField = field;
+        }
+        memo->Events.OnBeforePrint = procedure;
+        return memo;
+    };
+    dayText(QStringLiteral("DateOnBeforePrint"), Qt::AlignRight, QString());
+    if (Settings::Tasks.AlternativeCalendar == 1)
+        dayText(QStringLiteral("AlternativeOnBeforePrint"), Qt::AlignLeft, QStringLiteral("Alternative"));
+    auto *box = Band.Add<TMemoView>();
+    box->Name = Report.UniqueName(QStringLiteral("Memo"));
+    box->Top = HeaderHeight;
+    box->Width = 100;
+    box->Height = 60 - HeaderHeight;
+    box->Frame.Sides = fsAll;
+    box->Events.OnBeforePrint = QStringLiteral("DayOnBeforePrint");
+}
+
+void SetupPortraitCalendarPage(TReportPage &Page, int Organiser)
+{
+    ApplyPageSettings(Page, Organiser);
+    if (Organiser == 1 || Organiser == 2) {
+        Page.Orientation = QPageLayout::Portrait;
+        AddCalendarOrganiserPageHeader(Page);
+    }
+}
+
+TEventLineObjects AddEventLineObjects(TReport &Report, TReportBand &Lines, int Organiser,
+                                      double CompletionTop)
+{
+    const bool organiser = Organiser == 1 || Organiser == 2;
+    TEventLineObjects out;
+    const auto lineText = [&](const QString &procedure, Qt::Alignment alignment, unsigned frame) {
+        auto *memo = Lines.Add<TMemoView>();
+        memo->Name = Report.UniqueName(QStringLiteral("Memo"));
+        memo->Left = 2;
+        memo->Top = 2;
+        memo->Width = 96;
+        memo->Height = organiser ? 11 : 16;
+        memo->GapX = 3;
+        memo->GapY = 0;
+        if (organiser)
+            memo->Font.setPixelSize(8);
+        else
+            memo->Font.setPointSize(8);
+        memo->Alignment = alignment | Qt::AlignVCenter;
+        memo->Frame.Sides = frame;
+        memo->WordWrap = false;
+        memo->Events.OnBeforePrint = procedure;
+        return memo;
+    };
+    out.LeftText =
+        lineText(QStringLiteral("LeftTextOnBeforePrint"), Qt::AlignRight, fsLeft | fsTop | fsBottom);
+    out.LeftText->Name = QStringLiteral("LeftTextMM");
+    out.RightText =
+        lineText(QStringLiteral("RightTextOnBeforePrint"), Qt::AlignHCenter, fsRight | fsTop | fsBottom);
+    out.RightText->Name = QStringLiteral("RightTextMM");
+    out.ItemText = lineText(QStringLiteral("TaskOnBeforePrint"), Qt::AlignLeft, fsTop | fsBottom);
+    out.ItemText->HtmlTags = true;
+    auto *category = Lines.Add<TShapeView>();
+    category->Name = QStringLiteral("Category");
+    category->Left = 1;
+    category->Top = 1;
+    category->Width = 12;
+    category->Height = 12;
+    category->Events.OnBeforePrint = QStringLiteral("CategoryOnBeforePrint");
+    const auto linePicture = [&](const QString &procedure, const QString &link, double left, double top,
+                                 double size) {
+        auto *picture = Lines.Add<TPictureView>();
+        picture->Name = Report.UniqueName(QStringLiteral("Picture"));
+        picture->Left = left;
+        picture->Top = top;
+        picture->Width = size;
+        picture->Height = size;
+        picture->FileLink = link;
+        picture->Center = true;
+        picture->Stretched = false;
+        picture->Events.OnBeforePrint = procedure;
+        return picture;
+    };
+    linePicture(QStringLiteral("PriorityImgOnBeforePrint"), QStringLiteral("[DayTasks.\"Priority.Img\"]"), 4,
+                organiser ? 2 : 5, organiser ? 8 : 12);
+    linePicture(QStringLiteral("CompletionImgOnBeforePrint"), QStringLiteral("[DayTasks.\"Completion.Img\"]"),
+                18, CompletionTop, organiser ? 10 : 8);
+
+    return out;
+}
+
 void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser)
 {
     const bool organiser = Organiser == 1 || Organiser == 2;
@@ -242,94 +349,15 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
     TReportBand *days = page->AddBand(TBandKind::DetailData);
     days->DataSet = &Days;
     days->Height = 0;
-    const double headerHeight = s->c.CDayHeaderHeight;
-    const auto dayText = [&](const QString &procedure, Qt::Alignment alignment, const QString &field) {
-        auto *memo = days->Add<TMemoView>();
-        memo->Name = Report.UniqueName(QStringLiteral("Memo"));
-        memo->Width = 100;
-        memo->Height = headerHeight;
-        memo->Alignment = alignment | Qt::AlignVCenter;
-        memo->GapX = 4;
-        memo->Font.setBold(true);
-        if (organiser)
-            memo->Font.setPixelSize(11);
-        else
-            memo->Font.setPointSize(8);
-        memo->Frame.Sides = fsAll;
-        memo->WordWrap = false;
-        if (!field.isEmpty()) {
-            memo->DataSet = &Days;
-            memo->DataField = field;
-        }
-        memo->Events.OnBeforePrint = procedure;
-        return memo;
-    };
-    dayText(QStringLiteral("DateOnBeforePrint"), Qt::AlignRight, QString());
-    if (Settings::Tasks.AlternativeCalendar == 1)
-        dayText(QStringLiteral("AlternativeOnBeforePrint"), Qt::AlignLeft, QStringLiteral("Alternative"));
-    auto *box = days->Add<TMemoView>();
-    box->Name = Report.UniqueName(QStringLiteral("Memo"));
-    box->Top = headerHeight;
-    box->Width = 100;
-    box->Height = 60 - headerHeight;
-    box->Frame.Sides = fsAll;
-    box->Events.OnBeforePrint = QStringLiteral("DayOnBeforePrint");
+    AddDayBoxObjects(Report, *days, Organiser, s->c.CDayHeaderHeight, Days);
 
     TReportBand *lines = page->AddBand(TBandKind::SubdetailData);
     lines->DataSet = &DayTasks;
     lines->Height = organiser ? 12 : 18;
-    const auto lineText = [&](const QString &procedure, Qt::Alignment alignment, unsigned frame) {
-        auto *memo = lines->Add<TMemoView>();
-        memo->Name = Report.UniqueName(QStringLiteral("Memo"));
-        memo->Left = 2;
-        memo->Top = 2;
-        memo->Width = 96;
-        memo->Height = organiser ? 11 : 16;
-        memo->GapX = 3;
-        memo->GapY = 0;
-        if (organiser)
-            memo->Font.setPixelSize(8);
-        else
-            memo->Font.setPointSize(8);
-        memo->Alignment = alignment | Qt::AlignVCenter;
-        memo->Frame.Sides = frame;
-        memo->WordWrap = false;
-        memo->Events.OnBeforePrint = procedure;
-        return memo;
-    };
-    s->leftText =
-        lineText(QStringLiteral("LeftTextOnBeforePrint"), Qt::AlignRight, fsLeft | fsTop | fsBottom);
-    s->leftText->Name = QStringLiteral("LeftTextMM");
-    s->rightText =
-        lineText(QStringLiteral("RightTextOnBeforePrint"), Qt::AlignHCenter, fsRight | fsTop | fsBottom);
-    s->rightText->Name = QStringLiteral("RightTextMM");
-    s->itemText = lineText(QStringLiteral("TaskOnBeforePrint"), Qt::AlignLeft, fsTop | fsBottom);
-    s->itemText->HtmlTags = true;
-    auto *category = lines->Add<TShapeView>();
-    category->Name = QStringLiteral("Category");
-    category->Left = 1;
-    category->Top = 1;
-    category->Width = 12;
-    category->Height = 12;
-    category->Events.OnBeforePrint = QStringLiteral("CategoryOnBeforePrint");
-    const auto linePicture = [&](const QString &procedure, const QString &link, double left, double top,
-                                 double size) {
-        auto *picture = lines->Add<TPictureView>();
-        picture->Name = Report.UniqueName(QStringLiteral("Picture"));
-        picture->Left = left;
-        picture->Top = top;
-        picture->Width = size;
-        picture->Height = size;
-        picture->FileLink = link;
-        picture->Center = true;
-        picture->Stretched = false;
-        picture->Events.OnBeforePrint = procedure;
-        return picture;
-    };
-    linePicture(QStringLiteral("PriorityImgOnBeforePrint"), QStringLiteral("[DayTasks.\"Priority.Img\"]"), 4,
-                organiser ? 2 : 5, organiser ? 8 : 12);
-    linePicture(QStringLiteral("CompletionImgOnBeforePrint"), QStringLiteral("[DayTasks.\"Completion.Img\"]"),
-                18, organiser ? 2.6 : 4.2, organiser ? 10 : 8);
+    const TEventLineObjects objects = AddEventLineObjects(Report, *lines, Organiser, organiser ? 2.6 : 4.2);
+    s->leftText = objects.LeftText;
+    s->rightText = objects.RightText;
+    s->itemText = objects.ItemText;
 
     title->Details = {spacer, headings, days};
     days->Details = {lines};

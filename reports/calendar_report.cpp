@@ -119,6 +119,8 @@ void TReportsDM::BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime
         BuildMonthReport(Report, FromDate, ToDate, Organiser);
     else if (ViewMode == 3)
         BuildYearReport(Report, FromDate, ToDate, Organiser);
+    else if (ViewMode == 10)
+        BuildWeekAgendaReport(Report, FromDate, ToDate, Organiser);
     else if (ViewMode == 4)
         BuildEventListReport(Report, View, Organiser);
     AddPageNumberAndDate(Report, ViewMode != 4 && (Organiser == 1 || Organiser == 2),

@@ -37,6 +37,37 @@ int YearBlockCount(TDateTime FromDate, TDateTime ToDate, int YearViewMonths);
 // cutting lines and margin texts along it.
 void SetupLandscapeCalendarPage(TReportPage &Page, int Organiser);
 
+// The objects of an event line in a day box (week agenda and month): the start and end texts,
+// the event's text, its category square and its priority and completion pictures, added to Lines.
+class TMemoView;
+class TReportBand;
+struct TEventLineObjects
+{
+    TMemoView *LeftText = nullptr, *RightText = nullptr, *ItemText = nullptr;
+};
+TEventLineObjects AddEventLineObjects(TReport &Report, TReportBand &Lines, int Organiser,
+                                      double CompletionTop);
+
+// The objects of a day box (week agenda and month) on Band, reading DaySet: the date line, the
+// alternative date when that calendar is shown, and the box below them.
+class TUserDataSet;
+void AddDayBoxObjects(TReport &Report, TReportBand &Band, int Organiser, double HeaderHeight,
+                      TUserDataSet &DaySet);
+// Day, week and agenda pages: the page setup's, turned to portrait with the organiser header on
+// the organiser layouts.
+void SetupPortraitCalendarPage(TReportPage &Page, int Organiser);
+
+// Where the week agenda puts day Line (1 to 7) of its three rows of two boxes: the weekend days
+// share the last box, one in each half.
+struct TAgendaBox
+{
+    int Row = 0;
+    bool RightColumn = false;
+    bool HalfHeight = false;
+    bool LowerHalf = false;
+};
+TAgendaBox AgendaDayBox(int Line, bool LeftToRight);
+
 // The height of an hour row of the day and week grids: 44 and 46 on the organiser pages, on a
 // plain page 47 landscape and 57 portrait.
 int HourRowHeight(int Organiser, bool Landscape);

@@ -125,6 +125,8 @@ public:
                                  quint8 Organiser);
     // The event of the current all-day line of the current day; null for an empty slot.
     TTask *CurrentAllDayTask() { return AllDayTask(); }
+    // The week agenda: a page per seven days from FromDate, the days as boxes in two columns.
+    void BuildWeekAgendaReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
     // The month layout from FromDate to ToDate.
     void BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
     // The year layout: a page per block of YearViewMonths months from FromDate's month.
