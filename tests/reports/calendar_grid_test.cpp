@@ -247,3 +247,58 @@ TEST_F(CalendarPrintTest, OrganiserGridsArePortrait)
                     pdf, QStringLiteral("calendar_%1_organiser%2").arg(mode ? "week" : "day").arg(organiser));
         }
 }
+
+TEST_F(CalendarPrintTest, TwelveHourLabelsMarkTheFirstRowAndNoon)
+{
+    DisplayFormats.ShortTimeFormat = QStringLiteral("h:mm AMPM");
+    const TDateTime day = EncodeDate(2026, 2, 17);
+    load({{QStringLiteral("Lunch"), day + EncodeTime(12, 0), day + EncodeTime(13, 0), false}});
+    const QString pdf = print(0, day, day, 0, QStringLiteral("ampm"), 8, 15);
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto words = qrvltest::pdfWords(pdf);
+    const QString am = QLocale().amText(), pm = QLocale().pmText();
+    // Rows 8 to 15: "8" with the morning mark, "12" with the afternoon one, then 1 to 3.
+    for (const char *label : {"8", "11", "12", "1", "3"})
+        EXPECT_EQ(gridHourLabels(words, 1, QLatin1String(label)).size(), 1u) << label;
+    EXPECT_EQ(gridHourLabels(words, 1, QStringLiteral("13")).size(), 0u);
+    const auto marks = [&](const QString &text) {
+        int n = 0;
+        for (const auto &w : words)
+            if (w.text == text && w.box.left() > kMargin + 30 * kPt && w.box.left() < kMargin + 60 * kPt)
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(marks(am), 1);
+    EXPECT_EQ(marks(pm), 1);
+}
+
+TEST_F(CalendarPrintTest, WeekLaneShowsWhereAnEarlierStartingEventBegan)
+{
+    DisplayFormats.ShortTimeFormat = QStringLiteral("hh:mm");
+    Settings::Tasks.WeekViewDays = 7;
+    const TDateTime monday = EncodeDate(2026, 2, 2);
+    load({{QStringLiteral("Trip"), monday - 2 + EncodeTime(20, 0), monday + 1 + EncodeTime(8, 0), false}});
+    const QString pdf = print(1, monday, monday + 6, 0, QStringLiteral("lane"));
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto words = qrvltest::pdfWords(pdf);
+    const auto columnOf = [](const qrvltest::PdfWord &w) {
+        return int(std::floor(((w.box.center().x() - kMargin) / kPt - 56) / kDayWidth7));
+    };
+    std::vector<int> arrows, dates, ends;
+    for (const auto &w : words) {
+        if (w.box.top() < kMargin + 125 * kPt) // the title and its small calendars
+            continue;
+        if (w.text == QString(QChar(0x2190)))
+            arrows.push_back(columnOf(w));
+        if (w.text == QStringLiteral("31"))
+            dates.push_back(columnOf(w));
+        if (w.text == QStringLiteral("08:00"))
+            ends.push_back(columnOf(w));
+    }
+    // Tuesday's box reaches back to the grid's left edge, where it names the first day; Monday's
+    // cannot reach back before the week and shows the arrow only, at the same edge. Both end with
+    // the end time, Tuesday being shown.
+    EXPECT_EQ(arrows, (std::vector<int>{0}));
+    EXPECT_EQ(dates, (std::vector<int>{0}));
+    EXPECT_EQ(ends, (std::vector<int>{0, 1}));
+}
