@@ -88,27 +88,10 @@ void TReportsDM::BuildWeekAgendaReport(TReport &Report, TDateTime FromDate, TDat
 
     TReportPage *page = Report.AddPage();
     SetupPortraitCalendarPage(*page, Organiser);
-    const double width = page->PrintableWidth();
 
-    TReportBand *title = page->AddBand(TBandKind::MasterData);
-    title->Name = QStringLiteral("AgendaTitle");
-    title->DataSet = &Weeks;
-    title->StartNewPage = true;
-    title->Height = organiser ? 121 : 125;
-    title->Events.OnBeforePrint = QStringLiteral("CalendarOnBeforePrint");
-    auto *titleText = title->Add<TMemoView>();
-    titleText->Name = Report.UniqueName(QStringLiteral("Memo"));
-    titleText->Width = width;
-    titleText->Height = title->Height;
-    titleText->GapX = 15;
-    titleText->GapY = 30;
-    titleText->Font.setBold(true);
-    if (organiser)
-        titleText->Font.setPixelSize(21);
-    else
-        titleText->Font.setPointSize(20);
-    titleText->Frame.Sides = fsAll;
-    titleText->Events.OnAfterData = QStringLiteral("AgendaTitleAfterData");
+    TReportBand *title =
+        AddCalendarTitleBand(*page, QStringLiteral("AgendaTitle"), Weeks, organiser ? 121 : 125, Organiser,
+                             21, QStringLiteral("AgendaTitleAfterData"));
     TReportsDM *dm = this;
     const auto firstDay = [dm] { return dm->Weeks.GetValue(QStringLiteral("FirstDay")).toDouble(); };
     const std::function<void()> restartMiniCalendars =

@@ -238,24 +238,10 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
     SetupPortraitCalendarPage(*page, Organiser);
     s->hght = HourRowHeight(Organiser, page->Orientation == QPageLayout::Landscape);
     const double hght = s->hght;
-    const double width = page->PrintableWidth();
 
-    TReportBand *title = page->AddBand(TBandKind::MasterData);
-    title->Name = Week ? QStringLiteral("WeekTitle") : QStringLiteral("DayTitle");
-    title->DataSet = Week ? &Weeks : &Days;
-    title->StartNewPage = true;
-    title->Height = organiser ? 121 : 125;
-    title->Events.OnBeforePrint = QStringLiteral("CalendarOnBeforePrint");
-    auto *titleText = grMemo(Report, *title);
-    titleText->Width = width;
-    titleText->Height = title->Height;
-    titleText->GapX = 15;
-    titleText->GapY = 30;
-    titleText->Font.setBold(true);
-    grSetFont(titleText->Font, organiser, 20, 21);
-    titleText->Frame.Sides = fsAll;
-    titleText->WordWrap = true;
-    titleText->Events.OnAfterData = QStringLiteral("GridTitleAfterData");
+    TReportBand *title = AddCalendarTitleBand(
+        *page, Week ? QStringLiteral("WeekTitle") : QStringLiteral("DayTitle"), Week ? Weeks : Days,
+        organiser ? 121 : 125, Organiser, 21, QStringLiteral("GridTitleAfterData"));
     if (!Week)
         for (auto [top, field] :
              {std::pair{65.0, QStringLiteral("Weekday")}, std::pair{95.0, QStringLiteral("Alternative")}}) {

@@ -158,6 +158,32 @@ void SetupLandscapeCalendarPage(TReportPage &Page, int Organiser)
     }
 }
 
+TReportBand *AddCalendarTitleBand(TReportPage &Page, const QString &Name, TUserDataSet &DataSet,
+                                  double Height, int Organiser, int OrganiserPixels,
+                                  const QString &TitleAfterData)
+{
+    TReportBand *title = Page.AddBand(TBandKind::MasterData);
+    title->Name = Name;
+    title->DataSet = &DataSet;
+    title->StartNewPage = true;
+    title->Height = Height;
+    title->Events.OnBeforePrint = QStringLiteral("CalendarOnBeforePrint");
+    auto *titleText = title->Add<TMemoView>();
+    titleText->Name = Page.Report->UniqueName(QStringLiteral("Memo"));
+    titleText->Width = Page.PrintableWidth();
+    titleText->Height = Height;
+    titleText->GapX = 15;
+    titleText->GapY = 30;
+    titleText->Font.setBold(true);
+    if (Organiser == 1 || Organiser == 2)
+        titleText->Font.setPixelSize(OrganiserPixels);
+    else
+        titleText->Font.setPointSize(20);
+    titleText->Frame.Sides = fsAll;
+    titleText->Events.OnAfterData = TitleAfterData;
+    return title;
+}
+
 void AddDayBoxObjects(TReport &Report, TReportBand &Band, int Organiser, double HeaderHeight,
                       TUserDataSet &DaySet)
 {
@@ -290,28 +316,11 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
 
     TReportPage *page = Report.AddPage();
     SetupLandscapeCalendarPage(*page, Organiser);
-    const double width = page->PrintableWidth();
 
-    TReportBand *title = page->AddBand(TBandKind::MasterData);
-    title->Name = QStringLiteral("MonthTitle");
-    title->DataSet = &Months;
-    title->StartNewPage = true;
-    title->Height = organiser ? 115 : 125;
-    title->Events.OnBeforePrint = QStringLiteral("CalendarOnBeforePrint");
-    auto *titleText = title->Add<TMemoView>();
-    titleText->Name = Report.UniqueName(QStringLiteral("Memo"));
-    titleText->Width = width;
-    titleText->Height = title->Height;
-    titleText->GapX = 15;
-    titleText->GapY = 30;
-    titleText->Font.setBold(true);
-    if (organiser)
-        titleText->Font.setPixelSize(27);
-    else
-        titleText->Font.setPointSize(20);
-    titleText->Frame.Sides = fsAll;
-    titleText->WordWrap = false;
-    titleText->Events.OnAfterData = QStringLiteral("MonthTitleAfterData");
+    TReportBand *title =
+        AddCalendarTitleBand(*page, QStringLiteral("MonthTitle"), Months, organiser ? 115 : 125, Organiser,
+                             27, QStringLiteral("MonthTitleAfterData"));
+    static_cast<TMemoView *>(title->Objects().front().get())->WordWrap = false;
 
     const auto firstDayOfPage = [this] { return Months.GetValue(QStringLiteral("FirstDay")).toDouble(); };
     const std::function<void()> restartMiniCalendars = AddMiniMonthCalendars(

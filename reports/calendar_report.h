@@ -13,6 +13,7 @@
 class TReport;
 class TReportPage;
 class TReportsDM;
+class TUserDataSet;
 
 // The sizes the agenda and month scripts reckon with, by organiser layout: the height taken off
 // the page before the week rows share it out, a day box's date line, one event line.
@@ -48,9 +49,15 @@ struct TEventLineObjects
 TEventLineObjects AddEventLineObjects(TReport &Report, TReportBand &Lines, int Organiser,
                                       double CompletionTop);
 
+// The title band of a calendar page, a page per record of DataSet: the framed bold title text
+// (its first object; 20 points, OrganiserPixels high on the organiser layouts) whose text
+// TitleAfterData sets.
+TReportBand *AddCalendarTitleBand(TReportPage &Page, const QString &Name, TUserDataSet &DataSet,
+                                  double Height, int Organiser, int OrganiserPixels,
+                                  const QString &TitleAfterData);
+
 // The objects of a day box (week agenda and month) on Band, reading DaySet: the date line, the
 // alternative date when that calendar is shown, and the box below them.
-class TUserDataSet;
 void AddDayBoxObjects(TReport &Report, TReportBand &Band, int Organiser, double HeaderHeight,
                       TUserDataSet &DaySet);
 // Day, week and agenda pages: the page setup's, turned to portrait with the organiser header on
