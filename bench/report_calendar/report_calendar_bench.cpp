@@ -1,5 +1,5 @@
 // A year of 10,000 events (a tenth of them all-day or over several days) in a real database,
-// printed offscreen to PDF as the year, month and list printouts, timed from building the report
+// printed offscreen to PDF as the year, month, week and list printouts, timed from building the report
 // to the closed file. In the same run reportlab draws the same pages from a JSON dump of our
 // prepared pages (every box, line and text at its place, the same TrueType font) into a PDF of its
 // own; both files' pages are counted by pdfinfo. Usage: qrvl_bench_report_calendar [rounds [layout]]
@@ -163,7 +163,7 @@ int main(int argc, char **argv)
     std::printf("events: %d stored in %.1f s\n", view.Tasks().Count(), made.elapsed() / 1000.0);
 
     TReportsDM dm;
-    const LayoutRun layouts[] = {{"year", 3}, {"month", 2}, {"list", 4}};
+    const LayoutRun layouts[] = {{"year", 3}, {"month", 2}, {"week", 1}, {"list", 4}};
     QTemporaryDir out;
     double oursSeconds = 0, peerSeconds = 0;
     int oursPages = 0, peerPages = 0;
