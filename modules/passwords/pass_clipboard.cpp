@@ -10,6 +10,7 @@
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
+#include "items/core/item_paste.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_types.h"
 #include "items/modules/field_items.h"
@@ -25,27 +26,6 @@ namespace {
 
 // Clipboard managers keep no history of data that carries this hint.
 const QString pclSecretHint = QStringLiteral("x-kde-passwordManagerHint");
-
-template <class TList> void pclLoadStreamParts(TList &List)
-{
-    for (int i = 0; i < List.Count(); ++i)
-        LoadAttachments(List.Get(i)->Attachments(), true);
-    List.LoadNonTextLinks();
-}
-
-// The ids of a kind's rows the user can see: all of them, and those lying in the trash.
-void pclStoredIDs(TDB &DB, const QString &Select, QSet<qint64> &All, QSet<qint64> &Trashed)
-{
-    TSQL *sql = DB.ExecReadSQL(Select);
-    while (!sql->Eof()) {
-        const qint64 id = sql->Fields(0).AsInt64();
-        All.insert(id);
-        if (sql->Fields(1).AsInteger() == 1)
-            Trashed.insert(id);
-        sql->Next();
-    }
-    sql->Close();
-}
 
 // A pasted entry equal to a stored live one is a copy and says so in its title; a cut entry lies in
 // the trash and so keeps its title.
@@ -70,37 +50,6 @@ void pclApplyCopyTitles(TDB &DB, TPassEntryList &Pasted, const QString &CopyWord
         entry->SetFieldByIDHTML(Passwords::pfTitle, title);
         titles.insert(title);
     }
-}
-
-// Every record not lying in the trash gets a new id: an original stays as it is, and an id the
-// user cannot see must not make the insert clash with it. Returns old id -> new id.
-template <class TList>
-QHash<qint64, qint64> pclRenewIDs(TList &Read, const QSet<qint64> &Trashed, TItemType Kind)
-{
-    QHash<qint64, qint64> renamed;
-    for (int i = 0; i < Read.Count(); ++i) {
-        auto *item = Read.Get(i);
-        const qint64 id = item->idItem();
-        if (Trashed.contains(id)) {
-            item->SetIsStored(true);
-            continue;
-        }
-        const qint64 newID = NewItemID(Kind);
-        item->SetidItem(newID);
-        item->SetIsStored(false);
-        renamed.insert(id, newID);
-    }
-    return renamed;
-}
-
-template <class TList, class TItem> TItem *pclTakeOver(TList &Into, TItem &Source)
-{
-    const bool stored = Source.IsStored();
-    TItem *item = Into.AddNew();
-    item->Assign(Source, true);
-    item->SetIsStored(stored);
-    item->SetModified(true);
-    return item;
 }
 
 } // namespace
@@ -131,8 +80,8 @@ bool CopyPassEntriesToClipboard(TDB *DB, const QString &TextGroupIDs, const QStr
         entries.Clear();
         entries.LoadGroups(streamIDs);
     }
-    pclLoadStreamParts(groups);
-    pclLoadStreamParts(entries);
+    LoadItemStreamParts(groups);
+    LoadItemStreamParts(entries);
     if (!PutStreamOnClipboard(WritePassEntryStream(groups, entries), PassEntryClipboardFormat, false))
         return false;
     return PutStreamOnClipboard(QByteArrayLiteral("secret"), pclSecretHint, false);
@@ -163,17 +112,17 @@ TPassPasteResult PastePassEntryStream(const QByteArray &Stream, const TPassPaste
 
     QSet<qint64> entryIDs;
     QSet<qint64> trashedEntries;
-    pclStoredIDs(db, QStringLiteral("select idPassEntry,Status from PassEntryEditView"), entryIDs,
+    ReadStoredAndTrashedIDs(db, QStringLiteral("select idPassEntry,Status from PassEntryEditView"), entryIDs,
                  trashedEntries);
     QSet<qint64> groupIDs;
     QSet<qint64> trashedGroups;
     if (groups.Count() > 0)
-        pclStoredIDs(db, QStringLiteral("select idPassGroup,Status from PassGroupEditView"), groupIDs,
+        ReadStoredAndTrashedIDs(db, QStringLiteral("select idPassGroup,Status from PassGroupEditView"), groupIDs,
                      trashedGroups);
 
     pclApplyCopyTitles(db, entries, Target.CopyWord);
-    pclRenewIDs(entries, trashedEntries, itPassEntry);
-    const QHash<qint64, qint64> renamedGroups = pclRenewIDs(groups, trashedGroups, itPassGroup);
+    RenewPastedIDs(entries, trashedEntries, itPassEntry);
+    const QHash<qint64, qint64> renamedGroups = RenewPastedIDs(groups, trashedGroups, itPassGroup);
 
     // Parents first, each pasted group under its pasted parent; one whose parent stayed behind comes
     // to the top level.
@@ -206,7 +155,7 @@ TPassPasteResult PastePassEntryStream(const QByteArray &Stream, const TPassPaste
     };
     try {
         for (int i = 0; i < entries.Count(); ++i) {
-            TPassEntry *entry = pclTakeOver(into, *entries.Get(i));
+            TPassEntry *entry = TakeOverPasted(into, *entries.Get(i));
             const QString id = QString::number(entry->idItem());
             added.push_back(entry->idItem());
             result.EntryIDs << id;
@@ -216,7 +165,7 @@ TPassPasteResult PastePassEntryStream(const QByteArray &Stream, const TPassPaste
                 Target.Group->AddPassEntry(id);
         }
         for (int i = 0; i < groups.Count(); ++i) {
-            TPassGroup *group = pclTakeOver(*Target.Groups, *groups.Get(i));
+            TPassGroup *group = TakeOverPasted(*Target.Groups, *groups.Get(i));
             const QString id = QString::number(group->idItem());
             addedGroups.push_back(group->idItem());
             result.GroupIDs << id;
