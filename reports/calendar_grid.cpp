@@ -644,8 +644,8 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
     const auto drawInfo = [dm]() -> const TTaskDrawInfo * {
         const TDateTime day = dm->CurrentDay();
         const int record = dm->DayTasks.RecNo();
-        return record < dm->VisualTasks().TaskDrawInfoCount(day)
-                   ? &dm->VisualTasks().TaskDrawInfo(day, record)
+        return record < dm->VisualTasks(day).TaskDrawInfoCount(day)
+                   ? &dm->VisualTasks(day).TaskDrawInfo(day, record)
                    : nullptr;
     };
     const auto finish = [dm, dayTask, taskColor](TReportCallbackArgs &a) {

@@ -210,6 +210,7 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
 {
     FTaskPositions.clear();
     FPositionOf.clear();
+    FRowIds.clear();
     if (!FTaskView)
         return;
     TTaskList &list = FTaskView->Tasks();
@@ -227,6 +228,15 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), before);
         list.Reorder(order);
+        // The day layout's window holds list positions and the list's order: both changed.
+        FLayoutSource.SetList(&list);
+        FVisualTasks.SetTasks(nullptr);
+        FVisualTasks.SetTasks(&FLayoutSource);
+    }
+    if (!sorted || FPlacedList != &list || FPlacedCount != list.Count()) {
+        FTasksById.clear();
+        for (int k = 0; k < list.Count(); ++k)
+            FTasksById[list.Get(k)->idItem()].push_back(list.Get(k));
     }
     FPlacedList = &list;
     FPlacedCount = list.Count();
@@ -274,6 +284,9 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
                 rowLast.resize(row + 1);
             rowLast[row] = task;
             FPositionOf.insert(task->idItem(), int(row));
+            if (row >= FRowIds.size())
+                FRowIds.resize(row + 1);
+            FRowIds[row].push_back(task->idItem());
             FTaskPositions << QString::number(task->idItem()) + QLatin1Char('=') + QString::number(row);
         }
     }

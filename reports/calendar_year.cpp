@@ -152,6 +152,20 @@ void TReportsDM::BuildYearReport(TReport &Report, TDateTime FromDate, TDateTime 
         memo->Events.OnBeforePrint = QStringLiteral("TaskOnBeforePrint");
         taskMemos.push_back(memo);
     }
+    // After all three texts, so each picture finds its own item again by the row in its name.
+    for (const char *kind : {"Priority", "Completion"}) {
+        for (int n = 0; n < 3; ++n) {
+            auto *picture = cells->Add<TPictureView>();
+            picture->Name = QStringLiteral("%1%2Pic").arg(QLatin1String(kind)).arg(n + 1);
+            picture->Width = 8;
+            picture->Height = 8;
+            picture->Center = false;
+            picture->Stretched = true;
+            picture->KeepAspectRatio = false;
+            picture->FileLink = QStringLiteral("[DayTasks.\"%1.Img\"]").arg(QLatin1String(kind));
+            picture->Events.OnBeforePrint = QStringLiteral("%1ImgOnBeforePrint").arg(QLatin1String(kind));
+        }
+    }
     yearRow->Details = {letters, monthRows};
     monthRows->Details = {cells};
 
@@ -239,5 +253,32 @@ void TReportsDM::BuildYearReport(TReport &Report, TDateTime FromDate, TDateTime 
         }
         memo->Color = ToQColor(EventPrintBackground(TColor(event->Color())));
         memo->Text = QStringLiteral("[DayTasks.\"Title\"]");
+        memo->ParagraphGap = 1 + (event->Priority() != 0 ? memo->Height - 2 : 0) +
+                             (event->Completion() >= 0 ? memo->Height - 1 : 0);
     });
+    // A picture stands on its text's row: a square of the text's height less two, centred on it.
+    const auto pictureOfRow = [dm, taskMemos](TReportCallbackArgs &a, bool completion) -> const TTask * {
+        const int row = a.Object->Name.right(4).left(1).toInt() - 1;
+        a.Object->Visible = false;
+        if (row < 0 || row >= int(taskMemos.size()))
+            return nullptr;
+        const TMemoView *memo = taskMemos[size_t(row)];
+        if (!memo->Visible || !dm->FindTaskAtPos(row))
+            return nullptr;
+        const TTask *event = dm->DayTaskList()[size_t(dm->DayTasks.RecNo())];
+        if (completion ? event->Completion() < 0 : event->Priority() == 0)
+            return nullptr;
+        const double size = std::max(1.0, memo->Height - 2);
+        a.Object->Visible = true;
+        a.Object->Width = size;
+        a.Object->Height = size;
+        a.Object->Top = memo->Top + (memo->Height - size) / 2;
+        a.Object->Left = memo->Left + 1 + (completion && event->Priority() != 0 ? size : 0);
+        a.Object->Color = memo->Color;
+        return event;
+    };
+    Report.SetCallback(QStringLiteral("PriorityImgOnBeforePrint"),
+                       [pictureOfRow](TReportCallbackArgs &a) { pictureOfRow(a, false); });
+    Report.SetCallback(QStringLiteral("CompletionImgOnBeforePrint"),
+                       [pictureOfRow](TReportCallbackArgs &a) { pictureOfRow(a, true); });
 }

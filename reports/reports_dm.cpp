@@ -110,7 +110,7 @@ TReportsDM::TReportsDM()
             return Settings::Tasks.DontStrike ? 1 : 0;
         if (FViewMode == 0 || FViewMode == 1) {
             const TDateTime day = CurrentDay();
-            if (DayTasks.RecNo() < FVisualTasks.TaskDrawInfoCount(day)) {
+            if (DayTasks.RecNo() < VisualTasks(day).TaskDrawInfoCount(day)) {
                 const TTaskDrawInfo &info = FVisualTasks.TaskDrawInfo(day, DayTasks.RecNo());
                 const struct
                 {
@@ -403,7 +403,7 @@ void TReportsDM::DaysNext()
     }
     if (FViewMode == 0 || FViewMode == 1) {
         FDayTasks.clear();
-        for (int i = 0; i < FVisualTasks.TaskDrawInfoCount(d); ++i)
+        for (int i = 0; i < VisualTasks(d).TaskDrawInfoCount(d); ++i)
             FDayTasks.push_back(FVisualTasks.TaskDrawInfo(d, i).Task);
     }
 }
@@ -481,11 +481,11 @@ std::vector<TDateTime> TReportsDM::WeekModeDays() const
 int TReportsDM::MostOverShownDays(int (TVisualTaskList::*Count)(TDateTime) const)
 {
     if (FViewMode != 1)
-        return (FVisualTasks.*Count)(CurrentDay());
+        return (VisualTasks(CurrentDay()).*Count)(CurrentDay());
     // A week's lanes are as tall as the fullest of its printed days.
     int most = 0;
     for (const TDateTime day : WeekModeDays())
-        most = std::max(most, (FVisualTasks.*Count)(day));
+        most = std::max(most, (VisualTasks(day).*Count)(day));
     return most;
 }
 
@@ -511,20 +511,21 @@ TTask *TReportsDM::AllDayTask()
         return nullptr;
     const TDateTime day = CurrentDay();
     if (FViewMode == 0) {
-        const int index = FVisualTasks.AllDay(day, AllDayTasks.RecNo());
+        const int index = FLayoutSource.ListIndex(VisualTasks(day).AllDay(day, AllDayTasks.RecNo()));
         return index < 0 ? nullptr : FTaskView->Tasks().Get(index);
     }
-    for (auto it = FTaskPositions.crbegin(); it != FTaskPositions.crend(); ++it) {
-        const qsizetype eq = it->indexOf(QLatin1Char('='));
-        if (eq < 0 || it->mid(eq + 1).toInt() != AllDayTasks.RecNo())
+    // Of the ids placed in the record's row, the last one with an event touching the day.
+    const int row = AllDayTasks.RecNo();
+    if (row < 0 || size_t(row) >= FRowIds.size())
+        return nullptr;
+    const std::vector<qint64> &placed = FRowIds[size_t(row)];
+    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+        const auto found = FTasksById.constFind(*it);
+        if (found == FTasksById.cend())
             continue;
-        const qint64 id = it->left(eq).toLongLong();
-        TTaskList &tasks = FTaskView->Tasks();
-        for (int i = 0; i < tasks.Count(); ++i) {
-            TTask *task = tasks.Get(i);
-            if (task->idItem() == id && task->CalendarEndTime() > day && task->CalendarStartTime() < day + 1)
+        for (TTask *task : *found)
+            if (task->CalendarEndTime() > day && task->CalendarStartTime() < day + 1)
                 return task;
-        }
     }
     return nullptr;
 }
@@ -533,6 +534,17 @@ TTask *TReportsDM::NotTimeTask()
 {
     if (!FTaskView)
         return nullptr;
-    const int index = FVisualTasks.NotTime(CurrentDay(), NotTimeTasks.RecNo());
+    const TDateTime day = CurrentDay();
+    const int index = FLayoutSource.ListIndex(VisualTasks(day).NotTime(day, NotTimeTasks.RecNo()));
     return index < 0 ? nullptr : FTaskView->Tasks().Get(index);
+}
+
+TVisualTaskList &TReportsDM::VisualTasks(TDateTime Day)
+{
+    if (FLayoutSource.Cover(Day)) {
+        // The same source with other events: the layout's cached day must go.
+        FVisualTasks.SetTasks(nullptr);
+        FVisualTasks.SetTasks(&FLayoutSource);
+    }
+    return FVisualTasks;
 }

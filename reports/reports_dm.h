@@ -10,6 +10,7 @@
 
 #include "app/core/datetime.h"
 #include "items/modules/day_layout.h"
+#include "reports/printed_layout_source.h"
 #include "reports/engine/report.h"
 
 #include <QHash>
@@ -84,7 +85,8 @@ public:
     quint32 FPrintedDays = 127; // bit 0 Monday to bit 6 Sunday
     QStringList FTaskPositions; // "event id=row"
     quint8 FFromHour = 0, FToHourIncl = 23, FFirstHour = 7, FHoursCount = 12;
-    TVisualTaskList &VisualTasks() { return FVisualTasks; }
+    // The day layout of the printed events, able to answer about Day.
+    TVisualTaskList &VisualTasks(TDateTime Day);
     const std::vector<TTask *> &DayTaskList() const { return FDayTasks; }
 
     // Registers the data sets with a report and gives it the rich-text loader of our RTF reader.
@@ -172,6 +174,10 @@ private:
 
     // The row of each placed event by id, beside FTaskPositions, so a cell looks its row up.
     QHash<qint64, int> FPositionOf;
+    // The ids placed in each row, in the order they were placed; the events of the placed list by
+    // id in list order (the occurrences of a repeating event share one).
+    std::vector<std::vector<qint64>> FRowIds;
+    QHash<qint64, std::vector<TTask *>> FTasksById;
     // The list the placement put in order last, and its length then.
     const void *FPlacedList = nullptr;
     int FPlacedCount = 0;
@@ -179,7 +185,7 @@ private:
     // inside them collects its events from these.
     std::vector<TTask *> FTouching;
     TDateTime FTouchStart = 0, FTouchEnd = 0;
-    TItemListLayoutSource FLayoutSource;
+    TPrintedLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     std::vector<TTask *> FDayTasks;
 };

@@ -116,6 +116,9 @@ public:
     bool HtmlTags = false;
     bool WordWrap = true;
     double GapX = 2, GapY = 1;
+    // Indent of each paragraph's first line, in report units: room for pictures printed over
+    // the start of the text.
+    double ParagraphGap = 0;
     // Set while printing: the text after substitution; callbacks may change it.
     QString PrintText;
 };

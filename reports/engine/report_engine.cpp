@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
@@ -92,6 +94,15 @@ QStringList engineBreakLines(const QString &text, const QFont &font, double widt
         layout.endLayout();
     }
     return lines;
+}
+
+void engineIndentParagraphs(QTextDocument &document, double indent)
+{
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setTextIndent(indent);
+    cursor.mergeBlockFormat(format);
 }
 
 void engineLayOutDocument(QTextDocument &document, double width)
@@ -482,11 +493,21 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
             item.GapY = memo->GapY;
             const double boxWidth = (memo->Rotation == 90 ? memo->Height : memo->Width) - 2 * memo->GapX;
             double textHeight = 0;
-            if (memo->HtmlTags) {
+            if (memo->HtmlTags || memo->ParagraphGap > 0) {
                 auto document = std::make_shared<QTextDocument>();
                 document->setDocumentMargin(0);
                 document->setDefaultFont(memo->Font);
-                document->setHtml(memo->PrintText);
+                if (memo->HtmlTags)
+                    document->setHtml(memo->PrintText);
+                else
+                    document->setPlainText(memo->PrintText);
+                if (memo->ParagraphGap > 0)
+                    engineIndentParagraphs(*document, memo->ParagraphGap);
+                if (!memo->WordWrap) {
+                    QTextOption option = document->defaultTextOption();
+                    option.setWrapMode(QTextOption::NoWrap);
+                    document->setDefaultTextOption(option);
+                }
                 engineLayOutDocument(*document, boxWidth);
                 textHeight = document->size().height();
                 item.Document = std::move(document);

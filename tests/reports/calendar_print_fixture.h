@@ -29,6 +29,8 @@ protected:
         QString title;
         TDateTime start, end;
         bool allDay;
+        int priority = 0;
+        int completion = -1;
     };
     void SetUp() override
     {
@@ -69,6 +71,8 @@ protected:
             task->SetAllDay(e.allDay);
             task->SetStartTime(e.start);
             task->SetEndTime(e.end);
+            task->SetPriority(e.priority);
+            task->SetCompletion(e.completion);
         }
         list.Store(false);
         view = std::make_unique<TTaskView>(fresh.get());

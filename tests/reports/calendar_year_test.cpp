@@ -97,3 +97,34 @@ TEST_F(CalendarPrintTest, YearCellsHoldThreeEventsAndTwoOnOrganiserPages)
         EXPECT_FALSE(keepFirstPage(org, name).isNull());
     }
 }
+
+TEST_F(CalendarPrintTest, YearCellPicturesStandBeforeTheirTextsWhichMakeRoomForThem)
+{
+    Settings::Tasks.YearViewMonths = 12;
+    const TDateTime day = EncodeDate(2026, 3, 10);
+    // Rows in start order: one plain event, one with a priority, one with both pictures.
+    load({{QStringLiteral("R1"), day + EncodeTime(8, 0), day + EncodeTime(9, 0), false},
+          {QStringLiteral("R2"), day + EncodeTime(9, 0), day + EncodeTime(10, 0), false, 2},
+          {QStringLiteral("R3"), day + EncodeTime(10, 0), day + EncodeTime(11, 0), false, 2, 50}});
+    const QString pdf =
+        print(3, EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31), 0, QStringLiteral("year_pics"));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(qrvltest::pdfImageCount(pdf), 3); // R2's priority, R3's priority and completion
+    const auto r1 = wordsOf(pdf, QStringLiteral("R1")), r2 = wordsOf(pdf, QStringLiteral("R2")),
+               r3 = wordsOf(pdf, QStringLiteral("R3"));
+    ASSERT_EQ(r1.size(), 1u);
+    // Without word wrap the titles stay whole, however little room the pictures leave.
+    ASSERT_EQ(r2.size(), 1u);
+    ASSERT_EQ(r3.size(), 1u);
+    // Each picture is the text's height less two wide; the title moves right by that much per picture.
+    const double taskHeight = ((190 * 3.77953 - 20) / 12 - 14) / 3 - 2, unit = 0.75;
+    EXPECT_NEAR(r2[0].box.x() - r1[0].box.x(), (taskHeight - 2) * unit, 1.0);
+    EXPECT_NEAR(r3[0].box.x() - r1[0].box.x(), (2 * taskHeight - 3) * unit, 1.0);
+    EXPECT_FALSE(keepFirstPage(pdf, QStringLiteral("reports_calendar_year_pictures")).isNull());
+
+    load({{QStringLiteral("R1"), day + EncodeTime(8, 0), day + EncodeTime(9, 0), false}});
+    const QString plain =
+        print(3, EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31), 0, QStringLiteral("year_plain"));
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_EQ(qrvltest::pdfImageCount(plain), 0);
+}

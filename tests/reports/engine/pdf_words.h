@@ -54,6 +54,14 @@ inline std::vector<PdfWord> pdfWords(const QString &pdf)
     return words;
 }
 
+// How many pictures the pages draw (pdfimages -list: two header lines, then one per picture).
+inline int pdfImageCount(const QString &pdf)
+{
+    const QString list =
+        QString::fromUtf8(runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
+    return int(list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+}
+
 // A "Key: value" line of pdfinfo.
 inline QString pdfInfo(const QString &pdf, const QString &key)
 {

@@ -1,0 +1,66 @@
+#include "reports/printed_layout_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPrintedWindowDays = 7;
+
+} // namespace
+
+void TPrintedLayoutSource::SetList(TQRVLItemList *List)
+{
+    m_covering = false;
+    m_events.clear();
+    m_listIndex.clear();
+    m_all.clear();
+    m_byStart.clear();
+    m_long.clear();
+    const TItemListLayoutSource source(List);
+    m_all.reserve(size_t(source.LayoutEventCount()));
+    for (int i = 0; i < source.LayoutEventCount(); ++i) {
+        m_all.push_back(source.LayoutEvent(i));
+        const TDayLayoutEvent &e = m_all.back();
+        (e.CalendarEndTime - e.CalendarStartTime > kPrintedWindowDays ? m_long : m_byStart).push_back(i);
+    }
+    std::stable_sort(m_byStart.begin(), m_byStart.end(), [this](int a, int b) {
+        return m_all[size_t(a)].CalendarStartTime < m_all[size_t(b)].CalendarStartTime;
+    });
+}
+
+bool TPrintedLayoutSource::Cover(TDateTime Day)
+{
+    if (m_covering && Day >= m_from && Day < m_to)
+        return false;
+    m_covering = true;
+    m_from = std::floor(Day);
+    m_to = m_from + kPrintedWindowDays;
+    m_events.clear();
+    m_listIndex.clear();
+    // Every question of the layout about a day D of the window concerns events ending at or after
+    // D and starting before D + 1: these are all of them, in list order, so its answers stay those
+    // of the whole list. A short event touching the window starts at most a window's length before it.
+    const auto touches = [this](const TDayLayoutEvent &e) {
+        return e.CalendarEndTime >= m_from && e.CalendarStartTime < m_to;
+    };
+    const TDateTime earliest = m_from - kPrintedWindowDays;
+    auto it = std::lower_bound(m_byStart.begin(), m_byStart.end(), earliest,
+                               [this](int i, TDateTime t) { return m_all[size_t(i)].CalendarStartTime < t; });
+    for (; it != m_byStart.end() && m_all[size_t(*it)].CalendarStartTime < m_to; ++it)
+        if (touches(m_all[size_t(*it)]))
+            m_listIndex.push_back(*it);
+    for (int i : m_long)
+        if (touches(m_all[size_t(i)]))
+            m_listIndex.push_back(i);
+    std::sort(m_listIndex.begin(), m_listIndex.end());
+    m_events.reserve(m_listIndex.size());
+    for (int i : m_listIndex)
+        m_events.push_back(m_all[size_t(i)]);
+    return true;
+}
+
+int TPrintedLayoutSource::ListIndex(int Index) const
+{
+    return Index >= 0 && size_t(Index) < m_listIndex.size() ? m_listIndex[size_t(Index)] : -1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The events of the printed list that touch a window of seven days, in list order, as the source
+// of the day layout. A printout asks the layout about the same few days many times, and the layout
+// walks its whole source for every question; with a year of events that walk is the printout.
+// Outside its window the source answers nothing, so the owner covers a day before asking about it.
+
+#include "items/modules/day_layout.h"
+
+#include <vector>
+
+class TQRVLItemList;
+
+class TPrintedLayoutSource : public TDayLayoutSource
+{
+public:
+    // A new list (or the same one changed or reordered) empties the window and reads the list's
+    // events once.
+    void SetList(TQRVLItemList *List);
+    // Moves the window to start at Day unless it holds Day already; true when it moved, and the
+    // layout's cached day is stale then.
+    bool Cover(TDateTime Day);
+    int LayoutEventCount() const override { return int(m_events.size()); }
+    TDayLayoutEvent LayoutEvent(int Index) const override { return m_events.at(size_t(Index)); }
+    // The list position of the window's event Index; -1 for an index outside the window.
+    int ListIndex(int Index) const;
+
+private:
+    // Every event of the list once, with its list position: short ones by start, so a window
+    // finds its own by a search; the few longer than a window are looked at every time.
+    std::vector<TDayLayoutEvent> m_all;
+    std::vector<int> m_byStart, m_long;
+    bool m_covering = false;
+    TDateTime m_from = 0, m_to = 0;
+    std::vector<TDayLayoutEvent> m_events;
+    std::vector<int> m_listIndex;
+};

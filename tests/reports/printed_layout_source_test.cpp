@@ -1,0 +1,55 @@
+// The printout's windowed source must leave every answer of the day layout as the whole list gives
+// it: events crossing the window's edges, zero-length ones at midnight, long timed and all-day ones.
+
+#include "reports/printed_layout_source.h"
+#include "tests/reports/calendar_print_fixture.h"
+
+TEST_F(CalendarPrintTest, WindowedLayoutAnswersAsTheWholeList)
+{
+    const TDateTime d0 = EncodeDate(2026, 4, 1);
+    std::vector<Event> events;
+    for (int i = 0; i < 60; ++i) {
+        const TDateTime start = d0 + (i * 7) % 40 + EncodeTime((i * 5) % 24, (i % 2) * 30);
+        const double length = i % 9 == 0 ? 2.5 : i % 11 == 0 ? 0 : (1 + i % 4) / 24.0;
+        events.push_back({QStringLiteral("E%1").arg(i), start, start + length, false});
+    }
+    events.push_back({QStringLiteral("A1"), d0 + 6, d0 + 9, true});  // over a window's edge
+    events.push_back({QStringLiteral("Z1"), d0 + 7, d0 + 7, false}); // zero length at midnight
+    load(events);
+    TItemListLayoutSource whole(&view->Tasks());
+    TPrintedLayoutSource windowed;
+    windowed.SetList(&view->Tasks());
+    TVisualTaskList expected, actual;
+    expected.SetTasks(&whole);
+    for (TVisualTaskList *layout : {&expected, &actual}) {
+        layout->SetFromHour(6);
+        layout->SetToHourIncl(21);
+        layout->SetFirstHour(8);
+        layout->SetHoursCount(10);
+    }
+    // Days asked out of order too, as week rows and the days beside them are.
+    for (int n : {0, 3, 6, 7, 8, 2, 13, 14, 20, 27, 26, 39, 40, 41}) {
+        const TDateTime day = d0 + n;
+        if (windowed.Cover(day)) {
+            actual.SetTasks(nullptr);
+            actual.SetTasks(&windowed);
+        }
+        ASSERT_EQ(actual.AllDayCount(day), expected.AllDayCount(day)) << n;
+        for (int k = 0; k < expected.AllDayCount(day); ++k)
+            EXPECT_EQ(windowed.ListIndex(actual.AllDay(day, k)), expected.AllDay(day, k)) << n << "/" << k;
+        ASSERT_EQ(actual.NotTimeCount(day), expected.NotTimeCount(day)) << n;
+        for (int k = 0; k < expected.NotTimeCount(day); ++k)
+            EXPECT_EQ(windowed.ListIndex(actual.NotTime(day, k)), expected.NotTime(day, k)) << n << "/" << k;
+        ASSERT_EQ(actual.TaskDrawInfoCount(day), expected.TaskDrawInfoCount(day)) << n;
+        for (int k = 0; k < expected.TaskDrawInfoCount(day); ++k) {
+            const TTaskDrawInfo &a = actual.TaskDrawInfo(day, k), &e = expected.TaskDrawInfo(day, k);
+            EXPECT_EQ(a.Task, e.Task) << n << "/" << k;
+            EXPECT_EQ(a.Level, e.Level) << n << "/" << k;
+            EXPECT_EQ(a.MaxLevel, e.MaxLevel) << n << "/" << k;
+            EXPECT_EQ(a.StartLine, e.StartLine) << n << "/" << k;
+            EXPECT_EQ(a.EndLine, e.EndLine) << n << "/" << k;
+        }
+    }
+    // Sanity: the table above is not empty everywhere.
+    EXPECT_GT(expected.TaskDrawInfoCount(d0 + 7) + expected.AllDayCount(d0 + 7), 0);
+}
