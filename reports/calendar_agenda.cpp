@@ -27,18 +27,13 @@ using qrvl::DateOf;
 
 constexpr TDateTime agOneMs = 1.0 / 86400000;
 
-struct AgendaScript
+struct AgendaScript : TEventLineState
 {
     TCalendarScriptConstants c;
     bool ltr = true;
-    double dayWidth = 0, dayHeight = 0, viewTop = 0, dayTop = 0, dayLeft = 0;
+    double dayHeight = 0, viewTop = 0, dayTop = 0;
     int dayTaskCount = 0;
-    // The line being printed.
-    bool lineVisible = false, allDayText = false, asAllDay = false;
     TDateTime st = 0, et = 0;
-    QColor background;
-    bool hasPriority = false, hasCompletion = false;
-    TMemoView *leftText = nullptr, *rightText = nullptr, *itemText = nullptr;
 };
 
 QString agShortest(const TReportsDM &dm, TDateTime day)
@@ -101,23 +96,11 @@ void TReportsDM::BuildWeekAgendaReport(TReport &Report, TDateTime FromDate, TDat
 
     TReportBand *spacer = page->AddBand(TBandKind::DetailData);
     spacer->Height = organiser ? 0 : 5;
-    TReportBand *dayBand = page->AddBand(TBandKind::DetailData);
-    dayBand->DataSet = &Days;
-    dayBand->Height = 0;
-    AddDayBoxObjects(Report, *dayBand, Organiser, s->c.CDayHeaderHeight, Days);
-
-    TReportBand *lines = page->AddBand(TBandKind::SubdetailData);
-    lines->DataSet = &DayTasks;
-    lines->Height = organiser ? 12 : 18;
-    const TEventLineObjects objects = AddEventLineObjects(Report, *lines, Organiser, organiser ? 2.6 : 4);
-    s->leftText = objects.LeftText;
-    s->rightText = objects.RightText;
-    s->itemText = objects.ItemText;
+    TReportBand *dayBand = AddDayBoxBands(Report, *page, Organiser, s->c.CDayHeaderHeight, Days, DayTasks,
+                                          organiser ? 2.6 : 4, *s);
     title->Details = {spacer, dayBand};
-    dayBand->Details = {lines};
 
     const auto today = [dm] { return std::floor(dm->Days.GetValue(QStringLiteral("Day")).toDouble()); };
-    const auto task = [dm](const char *name) { return dm->DayTasks.GetValue(QString::fromLatin1(name)); };
     Report.SetCallback(QStringLiteral("CalendarOnBeforePrint"),
                        [s, restartMiniCalendars](TReportCallbackArgs &a) {
                            restartMiniCalendars();
@@ -212,41 +195,5 @@ void TReportsDM::BuildWeekAgendaReport(TReport &Report, TDateTime FromDate, TDat
             memo->Width = text.isEmpty() ? 1 : agTextWidth(*memo, text);
             memo->Left = s->dayLeft + s->dayWidth - memo->Width - 2;
         });
-    Report.SetCallback(QStringLiteral("TaskOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
-        auto *memo = static_cast<TMemoView *>(a.Object);
-        memo->Visible = s->lineVisible;
-        if (!s->lineVisible)
-            return;
-        memo->Left = s->dayLeft + 2 + s->leftText->Width;
-        memo->Width = std::max(1.0, s->dayWidth - 4 - s->leftText->Width - s->rightText->Width);
-        memo->Color = s->background;
-        memo->WordWrap = s->asAllDay;
-        memo->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        const QString title = task("Title").toString();
-        memo->HtmlTags = title.contains(QLatin1Char('<')) || title.contains(QLatin1Char('&'));
-        if (s->allDayText) {
-            memo->Text = QStringLiteral("[DayTasks.\"Title\"]");
-            if (agTextWidth(*memo, task("TitlePlain").toString()) < memo->Width - 4)
-                memo->Alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-        } else {
-            memo->Text = QStringLiteral("[DayTasks.\"CompactTimeStr\"] [DayTasks.\"Title\"]");
-        }
-    });
-    Report.SetCallback(QStringLiteral("CategoryOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
-        const TColor color = TColor(task("Category.Color").toUInt());
-        a.Object->Visible = s->lineVisible && color != clWindow;
-        a.Object->Left = s->itemText->Left + s->itemText->Width - 10;
-        a.Object->Top = s->itemText->Top + s->itemText->Height - 13;
-        a.Object->Color = ToQColor(color);
-    });
-    Report.SetCallback(QStringLiteral("PriorityImgOnBeforePrint"), [s](TReportCallbackArgs &a) {
-        a.Object->Visible = s->lineVisible && s->hasPriority;
-        a.Object->Left = s->leftText->Left + 2;
-        a.Object->Color = s->background;
-    });
-    Report.SetCallback(QStringLiteral("CompletionImgOnBeforePrint"), [s](TReportCallbackArgs &a) {
-        a.Object->Visible = s->lineVisible && s->hasCompletion;
-        a.Object->Left = s->leftText->Left + (s->hasPriority ? 15 : 3);
-        a.Object->Color = s->background;
-    });
+    SetEventLineCallbacks(Report, s, DayTasks, TEventLineOffsets{10, 15, 3});
 }

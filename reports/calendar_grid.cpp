@@ -655,38 +655,29 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
         grSetTaskCategory(*a.Object, a.Band->Objects().back().get(),
                           TColor(dm->DayTasks.GetValue(QStringLiteral("Category.Color")).toUInt()));
     };
-    Report.SetCallback(
-        QStringLiteral("Task1RVOnBeforePrint"), [s, horizontal, drawInfo, finish](TReportCallbackArgs &a) {
+    // An event's box before and after the page's hour break: the same placing, another part.
+    const auto partOnBeforePrint = [s, horizontal, drawInfo, finish](bool second) {
+        return [s, horizontal, drawInfo, finish, second](TReportCallbackArgs &a) {
             a.Engine->SetCurY(s->timeTop);
             const TTaskDrawInfo *info = drawInfo();
             a.Object->Visible = info != nullptr;
             if (!info)
                 return;
             horizontal(a, *info);
-            const TTimedBox box = FirstPartBox(s->hght, info->StartLine, info->EndLine + 1, info->StartOffset,
-                                               info->EndOffset, s->timeBand1Count);
+            const TTimedBox box =
+                second ? SecondPartBox(s->hght, info->StartLine, info->EndLine + 1, info->StartOffset,
+                                       info->EndOffset, s->timeBand1Count, s->rowsCount)
+                       : FirstPartBox(s->hght, info->StartLine, info->EndLine + 1, info->StartOffset,
+                                      info->EndOffset, s->timeBand1Count);
             a.Object->Top = box.Top;
             a.Object->Height = box.Height;
             a.Object->Frame.Sides = box.Frame;
             a.Object->Visible = box.Height > 0;
             finish(a);
-        });
-    Report.SetCallback(QStringLiteral("Task2RVOnBeforePrint"), [s, horizontal, drawInfo,
-                                                                finish](TReportCallbackArgs &a) {
-        a.Engine->SetCurY(s->timeTop);
-        const TTaskDrawInfo *info = drawInfo();
-        a.Object->Visible = info != nullptr;
-        if (!info)
-            return;
-        horizontal(a, *info);
-        const TTimedBox box = SecondPartBox(s->hght, info->StartLine, info->EndLine + 1, info->StartOffset,
-                                            info->EndOffset, s->timeBand1Count, s->rowsCount);
-        a.Object->Top = box.Top;
-        a.Object->Height = box.Height;
-        a.Object->Frame.Sides = box.Frame;
-        a.Object->Visible = box.Height > 0;
-        finish(a);
-    });
+        };
+    };
+    Report.SetCallback(QStringLiteral("Task1RVOnBeforePrint"), partOnBeforePrint(false));
+    Report.SetCallback(QStringLiteral("Task2RVOnBeforePrint"), partOnBeforePrint(true));
 }
 
 QString HourRowLabel(int Hour)

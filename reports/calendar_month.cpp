@@ -39,23 +39,16 @@ const struct
 
 // What the month's callbacks share while the pages are made: the geometry of the page being
 // printed and of the day and line at hand.
-struct MonthScript
+struct MonthScript : TEventLineState
 {
     TCalendarScriptConstants c;
     bool byMonths = false;
     int n = 7;    // printed weekdays
     int rows = 6; // week rows on the page
-    double dayWidth = 0, dayHeight = 0, dayTop = 0, dayLeft = 0;
+    double dayHeight = 0, dayTop = 0;
     int dayTaskCount = 0;
     TDateTime calendarStartDate = 0;
-    // The line being printed.
-    bool lineVisible = false;
-    bool allDayText = false, asAllDay = false;
-    double xpand = 0;
     TDateTime st = 0, et = 0;
-    QColor background;
-    bool hasPriority = false, hasCompletion = false;
-    TMemoView *leftText = nullptr, *rightText = nullptr, *itemText = nullptr;
 };
 
 double mnTextWidth(const TMemoView &memo, const QString &text)
@@ -355,21 +348,9 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
     heading->WordWrap = false;
     heading->Events.OnBeforePrint = QStringLiteral("WeekDayOnBeforePrint");
 
-    TReportBand *days = page->AddBand(TBandKind::DetailData);
-    days->DataSet = &Days;
-    days->Height = 0;
-    AddDayBoxObjects(Report, *days, Organiser, s->c.CDayHeaderHeight, Days);
-
-    TReportBand *lines = page->AddBand(TBandKind::SubdetailData);
-    lines->DataSet = &DayTasks;
-    lines->Height = organiser ? 12 : 18;
-    const TEventLineObjects objects = AddEventLineObjects(Report, *lines, Organiser, organiser ? 2.6 : 4.2);
-    s->leftText = objects.LeftText;
-    s->rightText = objects.RightText;
-    s->itemText = objects.ItemText;
-
+    TReportBand *days = AddDayBoxBands(Report, *page, Organiser, s->c.CDayHeaderHeight, Days, DayTasks,
+                                       organiser ? 2.6 : 4.2, *s);
     title->Details = {spacer, headings, days};
-    days->Details = {lines};
 
     // The callbacks: the month's own script.
     TReportsDM *dm = this;
@@ -508,6 +489,14 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
                            memo->Width = text.isEmpty() ? 1 : mnTextWidth(*memo, text);
                            memo->Left = s->dayLeft + s->dayWidth - memo->Width - 2;
                        });
+    SetEventLineCallbacks(Report, s, DayTasks, TEventLineOffsets{12, 13, 1.5});
+}
+
+void SetEventLineCallbacks(TReport &Report, std::shared_ptr<TEventLineState> State, TUserDataSet &DayTasks,
+                           const TEventLineOffsets &Offsets)
+{
+    const auto task = [&DayTasks](const char *name) { return DayTasks.GetValue(QString::fromLatin1(name)); };
+    const std::shared_ptr<TEventLineState> s = std::move(State);
     Report.SetCallback(QStringLiteral("TaskOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
         auto *memo = static_cast<TMemoView *>(a.Object);
         memo->Visible = s->lineVisible;
@@ -529,21 +518,44 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
             memo->Text = QStringLiteral("[DayTasks.\"CompactTimeStr\"] [DayTasks.\"Title\"]");
         }
     });
-    Report.SetCallback(QStringLiteral("CategoryOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
-        const TColor color = TColor(task("Category.Color").toUInt());
-        a.Object->Visible = s->lineVisible && color != clWindow;
-        a.Object->Left = s->itemText->Left + s->itemText->Width - 12;
-        a.Object->Top = s->itemText->Top + s->itemText->Height - 13;
-        a.Object->Color = ToQColor(color);
-    });
-    Report.SetCallback(QStringLiteral("PriorityImgOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
+    const double categoryBefore = Offsets.CategoryBeforeRight;
+    Report.SetCallback(QStringLiteral("CategoryOnBeforePrint"),
+                       [s, task, categoryBefore](TReportCallbackArgs &a) {
+                           const TColor color = TColor(task("Category.Color").toUInt());
+                           a.Object->Visible = s->lineVisible && color != clWindow;
+                           a.Object->Left = s->itemText->Left + s->itemText->Width - categoryBefore;
+                           a.Object->Top = s->itemText->Top + s->itemText->Height - 13;
+                           a.Object->Color = ToQColor(color);
+                       });
+    Report.SetCallback(QStringLiteral("PriorityImgOnBeforePrint"), [s](TReportCallbackArgs &a) {
         a.Object->Visible = s->lineVisible && s->hasPriority;
         a.Object->Left = s->leftText->Left + 2;
         a.Object->Color = s->background;
     });
-    Report.SetCallback(QStringLiteral("CompletionImgOnBeforePrint"), [s, task](TReportCallbackArgs &a) {
+    Report.SetCallback(QStringLiteral("CompletionImgOnBeforePrint"), [s, Offsets](TReportCallbackArgs &a) {
         a.Object->Visible = s->lineVisible && s->hasCompletion;
-        a.Object->Left = s->leftText->Left + (s->hasPriority ? 13 : 1.5);
+        a.Object->Left =
+            s->leftText->Left + (s->hasPriority ? Offsets.CompletionWithPriority : Offsets.CompletionAlone);
         a.Object->Color = s->background;
     });
+}
+
+TReportBand *AddDayBoxBands(TReport &Report, TReportPage &Page, int Organiser, double HeaderHeight,
+                            TUserDataSet &Days, TUserDataSet &DayTasks, double CompletionTop,
+                            TEventLineState &State)
+{
+    const bool organiser = Organiser == 1 || Organiser == 2;
+    TReportBand *days = Page.AddBand(TBandKind::DetailData);
+    days->DataSet = &Days;
+    days->Height = 0;
+    AddDayBoxObjects(Report, *days, Organiser, HeaderHeight, Days);
+    TReportBand *lines = Page.AddBand(TBandKind::SubdetailData);
+    lines->DataSet = &DayTasks;
+    lines->Height = organiser ? 12 : 18;
+    const TEventLineObjects objects = AddEventLineObjects(Report, *lines, Organiser, CompletionTop);
+    State.leftText = objects.LeftText;
+    State.rightText = objects.RightText;
+    State.itemText = objects.ItemText;
+    days->Details = {lines};
+    return days;
 }

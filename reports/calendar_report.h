@@ -5,8 +5,10 @@
 
 #include "app/core/datetime.h"
 
+#include <QColor>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,36 @@ struct TEventLineObjects
 };
 TEventLineObjects AddEventLineObjects(TReport &Report, TReportBand &Lines, int Organiser,
                                       double CompletionTop);
+
+// The line being printed in a day box, as the callbacks of its objects share it; the layouts'
+// own script state adds its page geometry.
+struct TEventLineState
+{
+    double dayLeft = 0, dayWidth = 0;
+    bool lineVisible = false, allDayText = false, asAllDay = false;
+    double xpand = 0; // all-day text widened to the left (month only)
+    QColor background;
+    bool hasPriority = false, hasCompletion = false;
+    TMemoView *leftText = nullptr, *rightText = nullptr, *itemText = nullptr;
+};
+// Where the two layouts put the category square (its left edge before the text's right edge) and
+// the completion picture (after the start text's left edge, with and without a priority picture).
+struct TEventLineOffsets
+{
+    double CategoryBeforeRight = 10;
+    double CompletionWithPriority = 15, CompletionAlone = 3;
+};
+class TUserDataSet;
+class TReportPage;
+// The day boxes of Days on Page with, below each, its event lines of DayTasks; the lines' objects
+// go into State. The day band, whose detail the lines are.
+TReportBand *AddDayBoxBands(TReport &Report, TReportPage &Page, int Organiser, double HeaderHeight,
+                            TUserDataSet &Days, TUserDataSet &DayTasks, double CompletionTop,
+                            TEventLineState &State);
+// The callbacks of the event text, the category square and the pictures of a line, reading the
+// line's event from DayTasks.
+void SetEventLineCallbacks(TReport &Report, std::shared_ptr<TEventLineState> State, TUserDataSet &DayTasks,
+                           const TEventLineOffsets &Offsets);
 
 // The title band of a calendar page, a page per record of DataSet: the framed bold title text
 // (its first object; 20 points, OrganiserPixels high on the organiser layouts) whose text
