@@ -22,8 +22,15 @@
 
 class QTreeView;
 class TBaseTask;
+class TContact;
+class TContactDateList;
+class TContactView;
+class TGroupView;
+class TNoteList;
+class TNoteView;
 class TTask;
 class TTaskView;
+class TToDo;
 class TToDoView;
 
 // The font of the HTML-to-RTF conversions of the data sets; the size is the event fields'.
@@ -84,6 +91,13 @@ public:
     quint32 FPrintedDays = 127; // bit 0 Monday to bit 6 Sunday
     QStringList FTaskPositions; // "event id=row"
     quint8 FFromHour = 0, FToHourIncl = 23, FFirstHour = 7, FHoursCount = 12;
+    // The to-do, contact and note reports' state (todo_report.cpp, contact_report.cpp,
+    // note_report.cpp): the views and lists printed, and the days of the dated due-date sections.
+    TContactView *FContactView = nullptr;
+    TGroupView *FGroupView = nullptr;
+    TNoteList *FNotes = nullptr;
+    TContactDateList *FContactDates = nullptr;
+    std::vector<int> FSectionDates;
     TVisualTaskList &VisualTasks() { return FVisualTasks; }
     const std::vector<TTask *> &DayTaskList() const { return FDayTasks; }
 
@@ -124,6 +138,31 @@ public:
     // The list layout: one row per event of View, one column per visible column.
     void BuildEventListReport(TReport &Report, TTaskView *View, quint8 Organiser);
 
+    // The to-do list report (a view with a date mode prints by due-date sections instead);
+    // Layout 0 is a plain page, 1 and 2 the organiser pages. The view belongs to the caller.
+    void BuildToDosReport(TReport &Report, TToDoView *View, int Layout);
+    void BuildDueDateToDosReport(TReport &Report, TToDoView *View, int Layout);
+    // The days of the dated sections of FToDoView's date mode (2 by due, 4 by start) into
+    // FSectionDates, and the rows of DueDateSections.
+    void CollectDueDateSections(TToDoView *View);
+    // The to-dos of FToDoView that belong to section Row.
+    int DueDateSectionCount(int Row);
+    // Whether To-do belongs to section Row of the current date mode.
+    bool ToDoInDueDateSection(TToDo *ToDo, int Row);
+    QVariant ToDosGetValue(const QString &VarName);
+    QVariant DueDateSectionsGetValue(const QString &VarName);
+
+    // Contacts (and, with a group view holding groups, the groups first) as tables.
+    void BuildContactsReport(TReport &Report, TContactView *ContactView, TGroupView *GroupView, int Layout);
+    // Contacts and groups as cards in two columns; the group view is required.
+    void BuildContactCardsReport(TReport &Report, TContactView *ContactView, TGroupView *GroupView,
+                                 bool FieldNames, int Layout);
+    QVariant ContactsGetValue(TContact *Contact, bool Group, const QString &VarName);
+
+    // The notes of View with their pages (loaded with their formatted text by the caller).
+    void BuildNotesReport(TReport &Report, TNoteView *View, bool PrintHeaders, bool PagesOnNewSheets,
+                          bool OrgLayout, bool QuickPrint);
+
     // The calendar reports' variables; false (Value untouched) for a name it does not serve.
     bool CalendarReportGetValue(const QString &VarName, QVariant &Value) const;
     // The functions the report callbacks call by name; an invalid value for an unknown name.
@@ -139,6 +178,9 @@ public:
     bool FindTaskAtPos(int Pos);
 
 private:
+    void InitItemDataSets();
+    void InitContactDataSets();
+    void InitNoteDataSets();
     QVariant CaptionsGetValue(const QString &VarName) const;
     void DaysNext();
     bool DaysCheckEOF() const;

@@ -414,6 +414,7 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
 {
     std::vector<TPreparedItem> items;
     std::vector<bool> toMax;
+    std::vector<TReportObject *> sources; // the object of each item; null inside a subreport
     double height = Band->Height;
     for (const auto &owned : Band->Objects()) {
         TReportObject *object = owned.get();
@@ -463,6 +464,7 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
                 item.Rect.translate(sub->Left, sub->Top);
                 items.push_back(std::move(item));
                 toMax.push_back(false);
+                sources.push_back(nullptr);
             }
             height = std::max(height, sub->Top + std::max(sub->Height, subHeight));
             continue;
@@ -519,15 +521,28 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
             height = std::max(height, item.Rect.bottom());
         items.push_back(std::move(item));
         toMax.push_back(object->StretchToMax);
+        sources.push_back(object);
     }
     for (size_t i = 0; i < items.size(); ++i)
         if (toMax[i])
             items[i].Rect.setBottom(std::max(items[i].Rect.bottom(), height));
 
-    // The after-calc-height callback may change the height the band takes.
+    // The after-calc-height callback may change the height the band takes, and the size of the
+    // objects on it (a card's frame drawn round the fields placed on it).
     const double designed = Band->Height;
     Band->Height = height;
+    std::vector<QSizeF> sizes;
+    if (!Band->Events.OnAfterCalcHeight.isEmpty())
+        for (TReportObject *object : sources)
+            sizes.push_back(object ? QSizeF(object->Width, object->Height) : QSizeF());
     runCallback(Band->Events.OnAfterCalcHeight, nullptr, Band);
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (TReportObject *object = sources[i]) {
+            if (object->Width != sizes[i].width())
+                items[i].Rect.setWidth(object->Width);
+            if (object->Height != sizes[i].height())
+                items[i].Rect.setHeight(object->Height);
+        }
     height = Band->Height;
     Band->Height = designed;
     Height = height;
