@@ -31,8 +31,10 @@ const QColor kContTitleColor(236, 233, 216);
 
 QString contTempFile(const QString &name)
 {
-    QDir().mkpath(TempFolder);
-    return TempFolder + name;
+    // Before start-up has settled the program's folders, the system's temporary folder.
+    const QString folder = TempFolder.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : TempFolder;
+    QDir().mkpath(folder);
+    return folder + name;
 }
 
 // The contact's picture, or a silver square with the initials of its first and last name (else
@@ -188,6 +190,9 @@ void contCardBand(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &v
     band->Stretched = true;
     band->Height = 50;
     band->Events.OnAfterCalcHeight = QStringLiteral("MasterDataOnAfterCalcHeight");
+    // Two cards to a line, 10 apart.
+    band->Columns = 2;
+    band->ColumnWidth = cw + 10;
     auto *frame = band->Add<TMemoView>();
     frame->Name = group ? QStringLiteral("GrMemo") : QStringLiteral("ContMemo");
     frame->Width = cw;
@@ -427,9 +432,6 @@ void TReportsDM::BuildContactCardsReport(TReport &Report, TContactView *ContactV
     const bool organiser = Layout == 1 || Layout == 2;
     if (organiser)
         AddOrganiserPageHeader(*page);
-    // Two columns with a gap of 10 between them.
-    page->Columns = 2;
-    page->ColumnWidth = contCardWidth(*page) + 10;
     contCardBand(*this, *page, Groups, *GroupView, true, FieldNames);
     contCardBand(*this, *page, Contacts, *ContactView, false, FieldNames);
     if (organiser)

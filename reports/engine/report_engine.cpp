@@ -136,6 +136,8 @@ void TReportEngine::reset()
     m_curY = 0;
     m_column = 0;
     m_line = 0;
+    m_acrossPage = -1;
+    m_acrossTop = m_acrossBottom = m_acrossX = m_lastPlacedTop = 0;
     m_prepareTime = QDateTime::currentDateTime();
 }
 
@@ -263,6 +265,9 @@ bool TReportEngine::step()
             TReportBand *footer = band->FooterBand;
             m_stack.pop_back();
             std::erase(m_activeHeaders, header);
+            // After rows side by side, what follows starts below the tallest of the last line.
+            if (band->Columns > 1 && m_acrossPage == PageNo())
+                m_curY = std::max(m_curY, m_acrossBottom);
             if (footer)
                 printBand(footer);
             return true;
@@ -273,7 +278,11 @@ bool TReportEngine::step()
         frame.row = row + 1;
         frame.state = 2;
         m_line = row + 1;
-        printBand(band);
+        if (band->Columns > 1) {
+            printAcross(band, row);
+        } else {
+            printBand(band);
+        }
         const std::vector<TReportBand *> details = band->Details;
         for (auto it = details.rbegin(); it != details.rend(); ++it)
             m_stack.push_back({*it, 0, 0});
@@ -392,6 +401,32 @@ void TReportEngine::runCallback(const QString &Name, TReportObject *Object, TRep
         TReportCallbackArgs args{Object, Band, this};
         (*callback)(args);
     }
+}
+
+void TReportEngine::printAcross(TReportBand *Band, int Row)
+{
+    const int column = Row % Band->Columns;
+    if (column > 0 && m_acrossPage == PageNo()) {
+        m_curY = m_acrossTop;
+        m_acrossX = column * Band->ColumnWidth;
+    } else {
+        // A new line (or a line whose first rows filled the page before): at the left, below
+        // everything placed so far.
+        if (m_acrossPage == PageNo())
+            m_curY = std::max(m_curY, m_acrossBottom);
+        m_acrossX = 0;
+        m_acrossBottom = m_curY;
+    }
+    const int page = PageNo();
+    if (printBand(Band)) {
+        if (PageNo() != page || column == 0 || m_acrossPage != page) {
+            m_acrossTop = m_lastPlacedTop;
+            m_acrossBottom = m_curY;
+        }
+        m_acrossPage = PageNo();
+        m_acrossBottom = std::max(m_acrossBottom, m_curY);
+    }
+    m_acrossX = 0;
 }
 
 bool TReportEngine::printBand(TReportBand *Band)
@@ -591,7 +626,8 @@ void TReportEngine::placeItems(std::vector<TPreparedItem> Items, double Height, 
         const bool fits = Height <= FreeSpace() + 0.01;
         const bool cannotBreak = m_mode == FlowMode::Subreport || m_inPageFurniture;
         if (fits || cannotBreak || (columnEmpty && (!AllowSplit || FreeSpace() <= 1))) {
-            const double x = (FullWidth ? 0 : columnLeft());
+            const double x = (FullWidth ? 0 : columnLeft() + m_acrossX);
+            m_lastPlacedTop = m_curY;
             const QPointF origin = m_mode == FlowMode::Subreport
                                        ? QPointF(x, m_curY)
                                        : QPointF(m_page->LeftMargin * ReportUnitsPerMm + x,
