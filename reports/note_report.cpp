@@ -94,6 +94,8 @@ void TReportsDM::BuildNotesReport(TReport &Report, TNoteView *View, bool PrintHe
     noteBand->DataSet = &Notes;
     noteBand->Height = 40;
     noteBand->Stretched = true;
+    // Every note page on a sheet of its own: the first page of a note too, with its title.
+    noteBand->StartNewPage = newSheets;
     const auto memo = [&Report, width](TReportBand &band, double top, double height, int size, bool bold) {
         auto *m = band.Add<TMemoView>();
         m->Name = Report.UniqueName(QStringLiteral("Memo"));
