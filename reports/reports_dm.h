@@ -26,6 +26,8 @@ class TContact;
 class TContactDateList;
 class TContactView;
 class TGroupView;
+class TMailAccount;
+class TMailFolderView;
 class TNoteList;
 class TNoteView;
 class TTask;
@@ -97,6 +99,7 @@ public:
     TGroupView *FGroupView = nullptr;
     TNoteList *FNotes = nullptr;
     TContactDateList *FContactDates = nullptr;
+    TMailFolderView *FAccountsView = nullptr;
     std::vector<int> FSectionDates;
     TVisualTaskList &VisualTasks() { return FVisualTasks; }
     const std::vector<TTask *> &DayTaskList() const { return FDayTasks; }
@@ -181,6 +184,9 @@ private:
     void InitItemDataSets();
     void InitContactDataSets();
     void InitNoteDataSets();
+    void InitTodayDataSets();
+    // The account of the Accounts row; null past the view's accounts.
+    TMailAccount *CurrentReportAccount() const;
     QVariant CaptionsGetValue(const QString &VarName) const;
     void DaysNext();
     bool DaysCheckEOF() const;

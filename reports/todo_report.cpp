@@ -411,6 +411,7 @@ void TReportsDM::InitItemDataSets()
     DueDateSections.OnGetValue = [this](const QString &name) { return DueDateSectionsGetValue(name); };
     InitContactDataSets();
     InitNoteDataSets();
+    InitTodayDataSets();
 }
 
 QVariant TReportsDM::ToDosGetValue(const QString &VarName)
