@@ -85,13 +85,6 @@ QColor todoColor(const QVariant &value)
     return ToQColor(TColor(value.toUInt()));
 }
 
-void todoApplyTag(TReportCallbackArgs &args)
-{
-    if (args.Object)
-        ApplyLayoutTag(*args.Object, args.Object->TagStr, args.Engine->PageWidth(),
-                       args.Engine->PageHeight());
-}
-
 // The columns the view shows, in its order.
 std::vector<int> todoVisibleIds(TToDoView &view, bool &notesShown)
 {
@@ -180,6 +173,19 @@ void todoAddColumns(TReportsDM &dm, TToDoView &view, TReportBand &header, TRepor
             object->StretchToText = true;
 }
 
+void todoColumnFooter(TReportPage &page, int position, int percent);
+
+// Steps 8 and 9 shared by both builders: bold captions, the closing line, the organiser footer.
+void todoFinishTable(TReportPage &page, TReportBand &header, int position, int percent, int layout)
+{
+    for (const auto &object : header.Objects())
+        if (auto *memo = dynamic_cast<TMemoView *>(object.get()))
+            memo->Font.setBold(true);
+    todoColumnFooter(page, position, percent);
+    if (layout == 1 || layout == 2)
+        AddOrganiserPageFooter(page);
+}
+
 void todoColumnFooter(TReportPage &page, int position, int percent)
 {
     TReportBand *footer = page.AddBand(TBandKind::ColumnFooter);
@@ -202,6 +208,26 @@ void todoPrepare(TReportsDM &dm, TReport &report, TToDoView &view)
     RegisterToDosScript(report, dm);
     dm.ToDos.RangeEndCount = view.ToDos().Count();
     gTodoSectionDays = ToDoSectionDays(todoNow(), false);
+}
+
+TLineView *todoFullWidthLine(TReportBand &band, double top)
+{
+    auto *line = band.Add<TLineView>();
+    line->Name = band.Page->Report->UniqueName(QStringLiteral("Line"));
+    line->Top = top;
+    line->Frame.Width = 0.5;
+    line->TagStr = QStringLiteral("W=100%");
+    line->Events.OnAfterData = QStringLiteral("OnAfterData");
+    return line;
+}
+
+TReportPage *todoStartPage(TReport &report, int layout)
+{
+    TReportPage *page = report.AddPage();
+    ApplyPageSettings(*page, layout);
+    if (layout == 1 || layout == 2)
+        AddOrganiserPageHeader(*page);
+    return page;
 }
 
 TReportBand *todoHeaderBand(TReportPage &page)
@@ -294,8 +320,9 @@ void RegisterToDosScript(TReport &Report, TReportsDM &DM)
 {
     TUserDataSet *todos = &DM.ToDos;
     TUserDataSet *sections = &DM.DueDateSections;
+    RegisterLayoutCallbacks(Report);
     Report.SetCallback(QStringLiteral("OnAfterData"), [todos](TReportCallbackArgs &args) {
-        todoApplyTag(args);
+        ApplyOwnLayoutTag(args);
         auto *memo = dynamic_cast<TMemoView *>(args.Object);
         if (!memo || !args.Band || !args.Band->IsData())
             return;
@@ -309,13 +336,6 @@ void RegisterToDosScript(TReport &Report, TReportsDM &DM)
     });
     const TReportCallback *onAfterData = Report.FindCallback(QStringLiteral("OnAfterData"));
     const TReportCallback afterData = *onAfterData;
-    Report.SetCallback(QStringLiteral("HeaderOnAfterCalcHeight"), [](TReportCallbackArgs &args) {
-        if (!args.Band)
-            return;
-        for (const auto &object : args.Band->Objects())
-            if (object->Kind == TObjectKind::Picture)
-                object->Height = args.Band->Height;
-    });
     const TReportCallback textMem = [todos, afterData](TReportCallbackArgs &args) {
         if (auto *memo = dynamic_cast<TMemoView *>(args.Object)) {
             const bool done =
@@ -603,11 +623,8 @@ void TReportsDM::BuildToDosReport(TReport &Report, TToDoView *View, int Layout)
         return;
     }
     todoPrepare(*this, Report, *View);
-    TReportPage *page = Report.AddPage();
-    ApplyPageSettings(*page, Layout);
     const bool organiser = Layout == 1 || Layout == 2;
-    if (organiser)
-        AddOrganiserPageHeader(*page);
+    TReportPage *page = todoStartPage(Report, Layout);
 
     TReportBand *header = todoHeaderBand(*page);
     header->Events.OnAfterCalcHeight = QStringLiteral("HeaderOnAfterCalcHeight");
@@ -619,12 +636,7 @@ void TReportsDM::BuildToDosReport(TReport &Report, TToDoView *View, int Layout)
 
     int position = 0, percent = 0;
     todoAddColumns(*this, *View, *header, *data, false, position, percent);
-    for (const auto &object : header->Objects())
-        if (auto *memo = dynamic_cast<TMemoView *>(object.get()))
-            memo->Font.setBold(true);
-    todoColumnFooter(*page, position, percent);
-    if (organiser)
-        AddOrganiserPageFooter(*page);
+    todoFinishTable(*page, *header, position, percent, Layout);
     AddPageNumberAndDate(Report, organiser, Settings::ToDos.PrintDate, Settings::ToDos.PrintPageNum);
 }
 
@@ -634,11 +646,7 @@ void TReportsDM::BuildDueDateToDosReport(TReport &Report, TToDoView *View, int L
         return;
     todoPrepare(*this, Report, *View);
     CollectDueDateSections(View);
-    TReportPage *page = Report.AddPage();
-    ApplyPageSettings(*page, Layout);
-    const bool organiser = Layout == 1 || Layout == 2;
-    if (organiser)
-        AddOrganiserPageHeader(*page);
+    TReportPage *page = todoStartPage(Report, Layout);
 
     TReportBand *header = todoHeaderBand(*page);
     TReportBand *section = page->AddBand(TBandKind::MasterData);
@@ -650,12 +658,7 @@ void TReportsDM::BuildDueDateToDosReport(TReport &Report, TToDoView *View, int L
     TMemoView *name = AddCellMemo(*section, 60, QStringLiteral("W=100%"), QStringLiteral("Name"));
     name->Font.setBold(true);
     name->Color = QColor(229, 229, 229);
-    auto *sectionLine = section->Add<TLineView>();
-    sectionLine->Name = Report.UniqueName(QStringLiteral("Line"));
-    sectionLine->Top = 18;
-    sectionLine->Frame.Width = 0.5;
-    sectionLine->TagStr = QStringLiteral("W=100%");
-    sectionLine->Events.OnAfterData = QStringLiteral("OnAfterData");
+    todoFullWidthLine(*section, 18);
 
     TReportBand *data = page->AddBand(TBandKind::DetailData);
     data->DataSet = &ToDos;
@@ -663,19 +666,9 @@ void TReportsDM::BuildDueDateToDosReport(TReport &Report, TToDoView *View, int L
     data->Stretched = true;
     data->Events.OnBeforePrint = QStringLiteral("ToDosOnBeforePrint");
     section->Details.push_back(data);
-    auto *topLine = data->Add<TLineView>();
-    topLine->Name = Report.UniqueName(QStringLiteral("Line"));
-    topLine->Frame.Width = 0.5;
-    topLine->TagStr = QStringLiteral("W=100%");
-    topLine->Events.OnAfterData = QStringLiteral("OnAfterData");
-    topLine->Events.OnBeforePrint = QStringLiteral("DueDateLineOnBeforePrint");
+    todoFullWidthLine(*data, 0)->Events.OnBeforePrint = QStringLiteral("DueDateLineOnBeforePrint");
 
     int position = 0, percent = 0;
     todoAddColumns(*this, *View, *header, *data, true, position, percent);
-    for (const auto &object : header->Objects())
-        if (auto *memo = dynamic_cast<TMemoView *>(object.get()))
-            memo->Font.setBold(true);
-    todoColumnFooter(*page, position, percent);
-    if (organiser)
-        AddOrganiserPageFooter(*page);
+    todoFinishTable(*page, *header, position, percent, Layout);
 }

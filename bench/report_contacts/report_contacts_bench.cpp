@@ -5,6 +5,7 @@
 // Usage: qrvl_bench_report_contacts [rounds]
 
 #include "bench/common/bench_database.h"
+#include "bench/common/bench_pdf.h"
 
 #include "app/start/settings.h"
 #include "items/modules/contacts.h"
@@ -39,14 +40,10 @@ const qint32 kBenchFields[] = {1, 2, 21, 23};
 
 int pdfPages(const QString &pdf)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(120000) || info.exitCode() != 0)
+    const int pages = PdfPageCount(pdf);
+    if (pages < 0)
         benchFail(QStringLiteral("pdfinfo cannot read %1").arg(pdf));
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return 0;
+    return pages;
 }
 
 QString benchValue(int contact, int column)
