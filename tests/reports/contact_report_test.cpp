@@ -106,6 +106,24 @@ TEST_F(ContactPrint, TableColumnsShareThePageAndGroupsComeFirst)
     }
 }
 
+TEST_F(ContactPrint, PictureColumnPrintsInItsOwnColumn)
+{
+    storeContacts({{QStringLiteral("Adaone"), QStringLiteral("Lovelace"), QString()}});
+    addColumns(*contactView, {1, 98});
+    ASSERT_FALSE(printWith([&](TReport &r) { dm->BuildContactsReport(r, contactView.get(), nullptr, 0); },
+                           QStringLiteral("picture"))
+                     .isEmpty());
+    const double left = 10 * ReportUnitsPerMm, half = 718.11 / 2;
+    int pictures = 0;
+    for (const TPreparedItem &item : engine->Pages().front().Items)
+        if (item.Kind == TObjectKind::Picture && !item.Picture.isNull()) {
+            ++pictures;
+            EXPECT_GE(item.Rect.left(), left + half - 1);
+            EXPECT_LE(item.Rect.right(), left + 2 * half + 1);
+        }
+    EXPECT_EQ(pictures, 1);
+}
+
 TEST_F(ContactPrint, DataSetValuesCutLongFieldsAndReadDates)
 {
     const QString longText = QString(990, QLatin1Char('x')) + QStringLiteral(" tail of the text");

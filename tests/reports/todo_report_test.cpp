@@ -418,3 +418,24 @@ TEST_F(ToDoPrint, SectionLevelCountsOnlyAncestorsInTheSameSection)
     EXPECT_EQ(levelIn(otherDay, 1), std::pair(1, false));
     EXPECT_EQ(levelIn(parent, 1), std::pair(0, true));
 }
+
+TEST_F(ToDoPrint, OrganiserPagesCarryTheMarginTextsOnEveryPage)
+{
+    for (int i = 0; i < 90; ++i)
+        add(QStringLiteral("Row%1").arg(i, 2, 10, QLatin1Char('0')));
+    addColumns(*todoView, {306, 313});
+    for (const int layout : {0, 1, 2}) {
+        SCOPED_TRACE(layout);
+        const QString pdf = print(QStringLiteral("organiser%1").arg(layout), layout);
+        ASSERT_FALSE(pdf.isEmpty());
+        int rows = 0, margins = 0;
+        for (const qrvltest::PdfWord &word : qrvltest::pdfWords(pdf)) {
+            rows += word.text.startsWith(QLatin1String("Row"));
+            margins += word.text == QLatin1String("Printout");
+        }
+        EXPECT_EQ(rows, 90);
+        const int pages = pageCount(pdf);
+        EXPECT_GE(pages, 2);
+        EXPECT_EQ(margins, layout == 0 ? 0 : pages);
+    }
+}
