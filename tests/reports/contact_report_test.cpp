@@ -106,6 +106,47 @@ TEST_F(ContactPrint, TableColumnsShareThePageAndGroupsComeFirst)
     }
 }
 
+TEST_F(ContactPrint, CardNotesSpanTheCardAndEmptyNotesTakeNoRoom)
+{
+    storeContacts({{QStringLiteral("Adaone"), QStringLiteral("Lovelace"), QStringLiteral("Engines")},
+                   {QStringLiteral("Charlestwo"), QStringLiteral("Babbage"), QStringLiteral("Mechanism")}});
+    contactView->Contacts().Get(0)->SetNotesHTML(QStringLiteral("Remembers <b>everything</b> about looms"));
+    addColumns(*contactView, {1, 2, 21, 99});
+    addColumns(*groupView, {80});
+    ASSERT_FALSE(
+        printWith(
+            [&](TReport &r) { dm->BuildContactCardsReport(r, contactView.get(), groupView.get(), false, 0); },
+            QStringLiteral("cardnotes"))
+            .isEmpty());
+    const TPreparedItem *notes = nullptr, *engines = nullptr, *mechanism = nullptr;
+    std::vector<QRectF> frames;
+    for (const TPreparedItem &item : engine->Pages().front().Items) {
+        if (item.Kind == TObjectKind::RichText && item.Document &&
+            item.Document->toPlainText().contains(QLatin1String("looms")))
+            notes = &item;
+        if (item.Kind == TObjectKind::Memo && item.Lines.join(QString()) == QLatin1String("Engines"))
+            engines = &item;
+        if (item.Kind == TObjectKind::Memo && item.Lines.join(QString()) == QLatin1String("Mechanism"))
+            mechanism = &item;
+        if (item.Kind == TObjectKind::Memo && item.Frame.Color == QColor(172, 168, 153))
+            frames.push_back(item.Rect);
+    }
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(engines, nullptr);
+    ASSERT_NE(mechanism, nullptr);
+    // No group cards: the view holds no group.
+    ASSERT_EQ(frames.size(), 2u);
+    // Below the company, from the card's left plus 6 to its right edge, inside the card's frame.
+    const QRectF adaCard = frames[0], charlesCard = frames[1];
+    EXPECT_GE(notes->Rect.top(), engines->Rect.bottom() - 0.5);
+    EXPECT_NEAR(notes->Rect.left(), adaCard.left() + 6, 0.5);
+    EXPECT_NEAR(notes->Rect.right(), adaCard.right(), 0.5);
+    EXPECT_LE(notes->Rect.bottom(), adaCard.bottom() + 0.5);
+    // Without notes the card ends a little below its last field.
+    EXPECT_LT(charlesCard.bottom() - mechanism->Rect.bottom(), 10);
+    EXPECT_GT(adaCard.height(), charlesCard.height());
+}
+
 TEST_F(ContactPrint, PictureColumnPrintsInItsOwnColumn)
 {
     storeContacts({{QStringLiteral("Adaone"), QStringLiteral("Lovelace"), QString()}});
