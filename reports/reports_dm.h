@@ -93,8 +93,9 @@ public:
     quint32 FPrintedDays = 127; // bit 0 Monday to bit 6 Sunday
     QStringList FTaskPositions; // "event id=row"
     quint8 FFromHour = 0, FToHourIncl = 23, FFirstHour = 7, FHoursCount = 12;
-    // The to-do, contact and note reports' state (todo_report.cpp, contact_report.cpp,
-    // note_report.cpp): the views and lists printed, and the days of the dated due-date sections.
+    // The to-do, contact, note and Today reports' state (todo_report.cpp, contact_report.cpp,
+    // note_report.cpp, today_datasets.cpp): the views and lists printed, and the days of the dated
+    // due-date sections.
     TContactView *FContactView = nullptr;
     TGroupView *FGroupView = nullptr;
     TNoteList *FNotes = nullptr;
