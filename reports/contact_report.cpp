@@ -8,6 +8,7 @@
 #include "items/modules/contacts.h"
 #include "items/views/contact_views.h"
 #include "items/views/tree_views.h"
+#include "reports/engine/prepared_pages.h"
 #include "reports/engine/report.h"
 #include "reports/engine/report_engine.h"
 #include "reports/layout_tags.h"
@@ -109,7 +110,7 @@ double contCardWidth(const TReportPage &page)
 // The height the memo's text takes at its width, with its gaps.
 double contMemoHeight(const TMemoView &memo)
 {
-    const QFontMetricsF metrics(memo.Font);
+    const QFontMetricsF metrics(memo.Font, ReportMeasureDevice());
     const QRectF box = metrics.boundingRect(QRectF(0, 0, std::max(1.0, memo.Width - 2 * memo.GapX), 1e6),
                                             Qt::TextWordWrap, memo.PrintText);
     return std::ceil(box.height() + 2 * memo.GapY);

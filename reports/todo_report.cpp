@@ -28,7 +28,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 
 namespace {
@@ -168,8 +167,8 @@ void todoAddColumns(TReportsDM &dm, TToDoView &view, TReportBand &header, TRepor
     }
     // Long texts wrap: each text cell grows with its lines and the row with its tallest cell.
     for (const auto &object : data.Objects())
-        if ((object->Kind == TObjectKind::Memo && object->Width > 12) ||
-            object->Kind == TObjectKind::RichText)
+        if ((object->Kind == TObjectKind::Memo || object->Kind == TObjectKind::RichText) &&
+            object->Events.OnAfterData != QLatin1String("CategoryOnAfterData"))
             object->StretchToText = true;
 }
 
@@ -289,7 +288,6 @@ TToDoReportColumns ToDoReportColumns(const std::vector<int> &VisibleIds, double 
 
 int ToDoColumnWidth(int FieldId, float Scale)
 {
-    std::fesetround(FE_TONEAREST);
     return int(std::nearbyint(ToDoColumnDefaultWidth(FieldId) * Scale));
 }
 
