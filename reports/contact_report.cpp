@@ -18,6 +18,7 @@
 #include "reports/reports_dm.h"
 #include "ui/richtext/document/html_import.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
@@ -32,8 +33,12 @@ const QColor kContTitleColor(236, 233, 216);
 
 QString contTempFile(const QString &name)
 {
-    // Before start-up has settled the program's folders, the system's temporary folder.
-    const QString folder = TempFolder.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : TempFolder;
+    // Before start-up has settled the program's folders, a folder of this process in the system's
+    // temporary folder: another process printing at the same time must not swap the pictures.
+    const QString folder =
+        TempFolder.isEmpty()
+            ? QDir::tempPath() + QStringLiteral("/qrvl-report-%1/").arg(QCoreApplication::applicationPid())
+            : TempFolder;
     QDir().mkpath(folder);
     return folder + name;
 }
