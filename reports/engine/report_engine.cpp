@@ -641,6 +641,8 @@ void TReportEngine::placeItems(std::vector<TPreparedItem> Items, double Height, 
             m_curY += Height;
             return;
         }
+        // A row of a line that goes on in the next column or page starts that line at its left.
+        m_acrossX = 0;
         if (!AllowSplit) {
             nextColumn();
             continue;
