@@ -39,13 +39,6 @@ QColor listColor(const QVariant &value)
     return ToQColor(TColor(value.toUInt()));
 }
 
-void listApplyTag(TReportCallbackArgs &args)
-{
-    if (args.Object)
-        ApplyLayoutTag(*args.Object, args.Object->TagStr, args.Engine->PageWidth(),
-                       args.Engine->PageHeight());
-}
-
 TShapeView *listSquare(TReportBand &band, const QString &tag)
 {
     auto *square = band.Add<TShapeView>();
@@ -100,22 +93,15 @@ void RegisterTasksScript(TReport &Report, TReportsDM &DM)
 {
     RegisterLayoutCallbacks(Report);
     TUserDataSet *tasks = &DM.Tasks;
-    Report.SetCallback(QStringLiteral("HeaderOnAfterCalcHeight"), [](TReportCallbackArgs &args) {
-        if (!args.Band)
-            return;
-        for (const auto &object : args.Band->Objects())
-            if (object->Kind == TObjectKind::Picture)
-                object->Height = args.Band->Height;
-    });
     Report.SetCallback(QStringLiteral("CategoryOnAfterData"), [tasks](TReportCallbackArgs &args) {
         const QVariant color = tasks->GetValue(QStringLiteral("Category.Color"));
         args.Object->Color = listColor(color);
         if (TColor(color.toUInt()) == clWindow)
             args.Object->Width = 0;
-        listApplyTag(args);
+        ApplyOwnLayoutTag(args);
     });
     Report.SetCallback(QStringLiteral("SubjectOnAfterData2"), [tasks](TReportCallbackArgs &args) {
-        listApplyTag(args);
+        ApplyOwnLayoutTag(args);
         if (auto *memo = dynamic_cast<TMemoView *>(args.Object)) {
             memo->PrintText = tasks->GetValue(QStringLiteral("Subject")).toString();
             // Most subjects carry no markup: those print as plain lines, without a document each.
@@ -124,7 +110,7 @@ void RegisterTasksScript(TReport &Report, TReportsDM &DM)
         }
     });
     Report.SetCallback(QStringLiteral("SubjectOnAfterData"), [tasks](TReportCallbackArgs &args) {
-        listApplyTag(args);
+        ApplyOwnLayoutTag(args);
         auto *memo = dynamic_cast<TMemoView *>(args.Object);
         if (!memo)
             return;
@@ -136,7 +122,7 @@ void RegisterTasksScript(TReport &Report, TReportsDM &DM)
     });
     const auto picture = [tasks](bool background) {
         return [tasks, background](TReportCallbackArgs &args) {
-            listApplyTag(args);
+            ApplyOwnLayoutTag(args);
             args.Object->Left += 1;
             args.Object->Width -= 1;
             if (background)
@@ -148,7 +134,7 @@ void RegisterTasksScript(TReport &Report, TReportsDM &DM)
     Report.SetCallback(QStringLiteral("BackgroundOnAfterData"), [tasks](TReportCallbackArgs &args) {
         if (args.Object->Kind == TObjectKind::Shape)
             args.Object->Color = listColor(tasks->GetValue(QStringLiteral("BackgroundColor")));
-        listApplyTag(args);
+        ApplyOwnLayoutTag(args);
     });
 }
 

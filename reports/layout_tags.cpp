@@ -71,12 +71,22 @@ void ApplyLayoutTag(TReportObject &Object, const QString &Tag, double PageWidth,
     }
 }
 
+void ApplyOwnLayoutTag(TReportCallbackArgs &Args)
+{
+    if (Args.Object)
+        ApplyLayoutTag(*Args.Object, Args.Object->TagStr, Args.Engine->PageWidth(),
+                       Args.Engine->PageHeight());
+}
+
 void RegisterLayoutCallbacks(TReport &Report)
 {
-    Report.SetCallback(QStringLiteral("OnAfterData"), [](TReportCallbackArgs &Args) {
-        if (Args.Object)
-            ApplyLayoutTag(*Args.Object, Args.Object->TagStr, Args.Engine->PageWidth(),
-                           Args.Engine->PageHeight());
+    Report.SetCallback(QStringLiteral("OnAfterData"), ApplyOwnLayoutTag);
+    Report.SetCallback(QStringLiteral("HeaderOnAfterCalcHeight"), [](TReportCallbackArgs &Args) {
+        if (!Args.Band)
+            return;
+        for (const auto &object : Args.Band->Objects())
+            if (object->Kind == TObjectKind::Picture)
+                object->Height = Args.Band->Height;
     });
 }
 

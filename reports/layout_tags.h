@@ -8,6 +8,7 @@
 
 class TReport;
 class TReportObject;
+struct TReportCallbackArgs;
 
 // Applies Tag to the object: L, T, R, B, W, H set left, top, right edge, bottom edge, width and
 // height; a value with "%" is that share of PageWidth (L, R, W) or PageHeight (T, B, H), and a
@@ -15,8 +16,11 @@ class TReportObject;
 // was applied before stays.
 void ApplyLayoutTag(TReportObject &Object, const QString &Tag, double PageWidth, double PageHeight);
 
+// Applies the object's own tag against the page being printed; nothing for a band's callback.
+void ApplyOwnLayoutTag(TReportCallbackArgs &Args);
 // Registers the after-data callback "OnAfterData" that applies each object's own tag against the
-// page being printed.
+// page being printed, and "HeaderOnAfterCalcHeight" that makes every picture of a header band as
+// tall as the band.
 void RegisterLayoutCallbacks(TReport &Report);
 
 // "" for 0, 0; else "p%" when p is not 0, then the offset: "-n", "+n" after a percentage, "n" alone.

@@ -152,6 +152,7 @@ TReportsDM::TReportsDM()
     Weeks.OnNext = [this] { WeeksNext(); };
     Months.OnGetValue = [this](const QString &name) { return MonthsGetValue(name); };
     SetCaptionDataSets(&Captions, &TableCaptions);
+    InitItemDataSets();
 }
 
 TReportsDM::~TReportsDM()

@@ -23,8 +23,17 @@
 
 class QTreeView;
 class TBaseTask;
+class TContact;
+class TContactDateList;
+class TContactView;
+class TGroupView;
+class TMailAccount;
+class TMailFolderView;
+class TNoteList;
+class TNoteView;
 class TTask;
 class TTaskView;
+class TToDo;
 class TToDoView;
 
 // The font of the HTML-to-RTF conversions of the data sets; the size is the event fields'.
@@ -87,6 +96,15 @@ public:
     quint8 FFromHour = 0, FToHourIncl = 23, FFirstHour = 7, FHoursCount = 12;
     // The day layout of the printed events, able to answer about Day.
     TVisualTaskList &VisualTasks(TDateTime Day);
+    // The to-do, contact, note and Today reports' state (todo_report.cpp, contact_report.cpp,
+    // note_report.cpp, today_datasets.cpp): the views and lists printed, and the days of the dated
+    // due-date sections.
+    TContactView *FContactView = nullptr;
+    TGroupView *FGroupView = nullptr;
+    TNoteList *FNotes = nullptr;
+    TContactDateList *FContactDates = nullptr;
+    TMailFolderView *FAccountsView = nullptr;
+    std::vector<int> FSectionDates;
     const std::vector<TTask *> &DayTaskList() const { return FDayTasks; }
 
     // Registers the data sets with a report and gives it the rich-text loader of our RTF reader.
@@ -138,6 +156,31 @@ public:
     // The list layout: one row per event of View, one column per visible column.
     void BuildEventListReport(TReport &Report, TTaskView *View, quint8 Organiser);
 
+    // The to-do list report (a view with a date mode prints by due-date sections instead);
+    // Layout 0 is a plain page, 1 and 2 the organiser pages. The view belongs to the caller.
+    void BuildToDosReport(TReport &Report, TToDoView *View, int Layout);
+    void BuildDueDateToDosReport(TReport &Report, TToDoView *View, int Layout);
+    // The days of the dated sections of FToDoView's date mode (2 by due, 4 by start) into
+    // FSectionDates, and the rows of DueDateSections.
+    void CollectDueDateSections(TToDoView *View);
+    // The to-dos of FToDoView that belong to section Row.
+    int DueDateSectionCount(int Row);
+    // Whether To-do belongs to section Row of the current date mode.
+    bool ToDoInDueDateSection(TToDo *ToDo, int Row);
+    QVariant ToDosGetValue(const QString &VarName);
+    QVariant DueDateSectionsGetValue(const QString &VarName);
+
+    // Contacts (and, with a group view holding groups, the groups first) as tables.
+    void BuildContactsReport(TReport &Report, TContactView *ContactView, TGroupView *GroupView, int Layout);
+    // Contacts and groups as cards in two columns; the group view is required.
+    void BuildContactCardsReport(TReport &Report, TContactView *ContactView, TGroupView *GroupView,
+                                 bool FieldNames, int Layout);
+    QVariant ContactsGetValue(TContact *Contact, bool Group, const QString &VarName);
+
+    // The notes of View with their pages (loaded with their formatted text by the caller).
+    void BuildNotesReport(TReport &Report, TNoteView *View, bool PrintHeaders, bool PagesOnNewSheets,
+                          bool OrgLayout, bool QuickPrint);
+
     // The calendar reports' variables; false (Value untouched) for a name it does not serve.
     bool CalendarReportGetValue(const QString &VarName, QVariant &Value) const;
     // The functions the report callbacks call by name; an invalid value for an unknown name.
@@ -155,6 +198,12 @@ public:
 private:
     void BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser,
                              bool Week);
+    void InitItemDataSets();
+    void InitContactDataSets();
+    void InitNoteDataSets();
+    void InitTodayDataSets();
+    // The account of the Accounts row; null past the view's accounts.
+    TMailAccount *CurrentReportAccount() const;
     QVariant CaptionsGetValue(const QString &VarName) const;
     void DaysNext();
     bool DaysCheckEOF() const;

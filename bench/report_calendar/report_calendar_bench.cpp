@@ -5,6 +5,7 @@
 // own; both files' pages are counted by pdfinfo. Usage: qrvl_bench_report_calendar [rounds [layout]]
 
 #include "bench/common/bench_database.h"
+#include "bench/common/bench_pdf.h"
 
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
@@ -50,14 +51,10 @@ double peakRssMb()
 
 int pdfPages(const QString &pdf)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(120000) || info.exitCode() != 0)
+    const int pages = PdfPageCount(pdf);
+    if (pages < 0)
         benchFail(QStringLiteral("pdfinfo cannot read %1").arg(pdf));
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return 0;
+    return pages;
 }
 
 // The events: one a working hour most days, a tenth all-day or running over several days.

@@ -81,7 +81,8 @@ void preparedDrawDocument(QPainter &p, const TPreparedItem &item)
     p.setClipRect(clip, Qt::IntersectClip);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = clip;
-    context.palette.setColor(QPalette::Text, Qt::black);
+    // Text without a colour of its own takes the memo's font colour (a late to-do's red).
+    context.palette.setColor(QPalette::Text, item.FontColor);
     item.Document->documentLayout()->draw(&p, context);
     p.restore();
 }

@@ -193,13 +193,17 @@ public:
     QString Name;
     double Height = 0;
     bool Visible = true;
-    bool Stretched = false;             // grows to its objects
-    bool AllowSplit = false;            // may continue on the next page
-    bool StartNewPage = false;          // each row (from the second) starts a page
-    bool ReprintOnNewPage = false;      // a header printed again on every page of its rows
-    TUserDataSet *DataSet = nullptr;    // data bands
-    TReportBand *HeaderBand = nullptr;  // data bands: printed before the first row
-    TReportBand *FooterBand = nullptr;  // data bands: printed after the last row
+    bool Stretched = false;            // grows to its objects
+    bool AllowSplit = false;           // may continue on the next page
+    bool StartNewPage = false;         // each row (from the second) starts a page
+    bool ReprintOnNewPage = false;     // a header printed again on every page of its rows
+    TUserDataSet *DataSet = nullptr;   // data bands
+    TReportBand *HeaderBand = nullptr; // data bands: printed before the first row
+    TReportBand *FooterBand = nullptr; // data bands: printed after the last row
+    // Data bands: rows printed side by side, Columns to a line, each ColumnWidth units right of
+    // the one before; the next line starts below the tallest row of the line.
+    int Columns = 1;
+    double ColumnWidth = 0;
     std::vector<TReportBand *> Details; // data bands: printed for each row
     TReportEvents Events;
     TReportPage *Page = nullptr;

@@ -147,6 +147,8 @@ void TReportEngine::reset()
     m_curY = 0;
     m_column = 0;
     m_line = 0;
+    m_acrossPage = -1;
+    m_acrossTop = m_acrossBottom = m_acrossX = m_lastPlacedTop = 0;
     m_prepareTime = QDateTime::currentDateTime();
 }
 
@@ -274,6 +276,9 @@ bool TReportEngine::step()
             TReportBand *footer = band->FooterBand;
             m_stack.pop_back();
             std::erase(m_activeHeaders, header);
+            // After rows side by side, what follows starts below the tallest of the last line.
+            if (band->Columns > 1 && m_acrossPage == PageNo())
+                m_curY = std::max(m_curY, m_acrossBottom);
             if (footer)
                 printBand(footer);
             return true;
@@ -284,7 +289,11 @@ bool TReportEngine::step()
         frame.row = row + 1;
         frame.state = 2;
         m_line = row + 1;
-        printBand(band);
+        if (band->Columns > 1) {
+            printAcross(band, row);
+        } else {
+            printBand(band);
+        }
         const std::vector<TReportBand *> details = band->Details;
         for (auto it = details.rbegin(); it != details.rend(); ++it)
             m_stack.push_back({*it, 0, 0});
@@ -405,6 +414,32 @@ void TReportEngine::runCallback(const QString &Name, TReportObject *Object, TRep
     }
 }
 
+void TReportEngine::printAcross(TReportBand *Band, int Row)
+{
+    const int column = Row % Band->Columns;
+    if (column > 0 && m_acrossPage == PageNo()) {
+        m_curY = m_acrossTop;
+        m_acrossX = column * Band->ColumnWidth;
+    } else {
+        // A new line (or a line whose first rows filled the page before): at the left, below
+        // everything placed so far.
+        if (m_acrossPage == PageNo())
+            m_curY = std::max(m_curY, m_acrossBottom);
+        m_acrossX = 0;
+        m_acrossBottom = m_curY;
+    }
+    const int page = PageNo();
+    if (printBand(Band)) {
+        if (PageNo() != page || column == 0 || m_acrossPage != page) {
+            m_acrossTop = m_lastPlacedTop;
+            m_acrossBottom = m_curY;
+        }
+        m_acrossPage = PageNo();
+        m_acrossBottom = std::max(m_acrossBottom, m_curY);
+    }
+    m_acrossX = 0;
+}
+
 bool TReportEngine::printBand(TReportBand *Band)
 {
     runCallback(Band->Events.OnBeforePrint, nullptr, Band);
@@ -425,6 +460,7 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
 {
     std::vector<TPreparedItem> items;
     std::vector<bool> toMax;
+    std::vector<TReportObject *> sources; // the object of each item; null inside a subreport
     double height = Band->Height;
     for (const auto &owned : Band->Objects()) {
         TReportObject *object = owned.get();
@@ -474,6 +510,7 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
                 item.Rect.translate(sub->Left, sub->Top);
                 items.push_back(std::move(item));
                 toMax.push_back(false);
+                sources.push_back(nullptr);
             }
             height = std::max(height, sub->Top + std::max(sub->Height, subHeight));
             continue;
@@ -540,15 +577,28 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
             height = std::max(height, item.Rect.bottom());
         items.push_back(std::move(item));
         toMax.push_back(object->StretchToMax);
+        sources.push_back(object);
     }
     for (size_t i = 0; i < items.size(); ++i)
         if (toMax[i])
             items[i].Rect.setBottom(std::max(items[i].Rect.bottom(), height));
 
-    // The after-calc-height callback may change the height the band takes.
+    // The after-calc-height callback may change the height the band takes, and the size of the
+    // objects on it (a card's frame drawn round the fields placed on it).
     const double designed = Band->Height;
     Band->Height = height;
+    std::vector<QSizeF> sizes;
+    if (!Band->Events.OnAfterCalcHeight.isEmpty())
+        for (TReportObject *object : sources)
+            sizes.push_back(object ? QSizeF(object->Width, object->Height) : QSizeF());
     runCallback(Band->Events.OnAfterCalcHeight, nullptr, Band);
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (TReportObject *object = sources[i]) {
+            if (object->Width != sizes[i].width())
+                items[i].Rect.setWidth(object->Width);
+            if (object->Height != sizes[i].height())
+                items[i].Rect.setHeight(object->Height);
+        }
     height = Band->Height;
     Band->Height = designed;
     Height = height;
@@ -597,7 +647,8 @@ void TReportEngine::placeItems(std::vector<TPreparedItem> Items, double Height, 
         const bool fits = Height <= FreeSpace() + 0.01;
         const bool cannotBreak = m_mode == FlowMode::Subreport || m_inPageFurniture;
         if (fits || cannotBreak || (columnEmpty && (!AllowSplit || FreeSpace() <= 1))) {
-            const double x = (FullWidth ? 0 : columnLeft());
+            const double x = (FullWidth ? 0 : columnLeft() + m_acrossX);
+            m_lastPlacedTop = m_curY;
             const QPointF origin = m_mode == FlowMode::Subreport
                                        ? QPointF(x, m_curY)
                                        : QPointF(m_page->LeftMargin * ReportUnitsPerMm + x,
@@ -611,6 +662,8 @@ void TReportEngine::placeItems(std::vector<TPreparedItem> Items, double Height, 
             m_curY += Height;
             return;
         }
+        // A row of a line that goes on in the next column or page starts that line at its left.
+        m_acrossX = 0;
         if (!AllowSplit) {
             nextColumn();
             continue;

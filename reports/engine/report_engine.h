@@ -68,6 +68,7 @@ private:
     void nextColumn();
     void beginReportPage();
     bool printBand(TReportBand *Band);
+    void printAcross(TReportBand *Band, int Row);
     std::vector<TPreparedItem> buildBand(TReportBand *Band, double &Height);
     void placeItems(std::vector<TPreparedItem> Items, double Height, bool AllowSplit, bool FullWidth);
     void reprintHeaders();
@@ -97,4 +98,8 @@ private:
     bool m_inPageFurniture = false;
     std::vector<TReportBand *> m_activeHeaders;
     std::vector<TPreparedItem> *m_flowItems = nullptr; // subreport flow target
+    // Rows of a band with columns: the line's top and bottom on page m_acrossPage, the shift of
+    // the row being placed, and where the last band was placed.
+    double m_acrossTop = 0, m_acrossBottom = 0, m_acrossX = 0, m_lastPlacedTop = 0;
+    int m_acrossPage = -1;
 };

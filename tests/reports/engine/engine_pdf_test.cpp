@@ -388,3 +388,100 @@ TEST(ReportEngineRender, PreviewImageAndPdfShowTheSamePage)
     EXPECT_GT(ink, 20);
     EXPECT_EQ(marginInk, 0);
 }
+
+TEST(ReportEngineAcross, RowsSideBySideAndObjectsResizedAfterTheHeightIsKnown)
+{
+    // Rows of varying height, two to a line: a line starts below the tallest row of the one
+    // before, and a line that does not fit starts the next page at its left.
+    TReport report;
+    TUserDataSet cards{QStringLiteral("Cards")};
+    cards.RangeEndCount = 41;
+    cards.OnGetValue = [&cards](const QString &) -> QVariant { return cards.RecNo(); };
+    report.RegisterDataSet(&cards);
+    TReportPage *page = report.AddPage();
+    TReportBand *band = page->AddBand(TBandKind::MasterData);
+    band->DataSet = &cards;
+    band->Height = 30;
+    band->Stretched = true;
+    band->Columns = 2;
+    band->ColumnWidth = 200;
+    band->Events.OnAfterCalcHeight = QStringLiteral("Grow");
+    auto *frame = band->Add<TMemoView>();
+    frame->Width = 190;
+    frame->Height = 10;
+    frame->Frame.Sides = fsAll;
+    auto *value = band->Add<TMemoView>();
+    value->DataSet = &cards;
+    value->DataField = QStringLiteral("No");
+    value->Width = 100;
+    value->Height = 20;
+    // Every third row is taller; the frame is made as tall as the row once that is known.
+    report.SetCallback(QStringLiteral("Grow"), [&cards, frame](TReportCallbackArgs &args) {
+        args.Band->Height = cards.RecNo() % 3 == 0 ? 90 : 40;
+        frame->Height = args.Band->Height - 4;
+    });
+    TReportEngine engine(report);
+    engine.Prepare();
+    ASSERT_GE(engine.Pages().size(), 2u);
+
+    struct Placed
+    {
+        size_t page;
+        QRectF frame;
+    };
+    std::vector<Placed> rows;
+    for (size_t p = 0; p < engine.Pages().size(); ++p)
+        for (const TPreparedItem &item : engine.Pages()[p].Items)
+            if (item.Frame.Sides == fsAll)
+                rows.push_back({p, item.Rect});
+    ASSERT_EQ(rows.size(), 41u);
+    const double left = page->LeftMargin * ReportUnitsPerMm, top = page->TopMargin * ReportUnitsPerMm;
+    double lineBottom = top; // of the line before, where the next one starts
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double height = (i % 3 == 0 ? 90 : 40);
+        EXPECT_DOUBLE_EQ(rows[i].frame.height(), height - 4);
+        const bool samePage = i > 0 && rows[i].page == rows[i - 1].page;
+        const bool second = i % 2 == 1 && samePage;
+        EXPECT_DOUBLE_EQ(rows[i].frame.left(), left + (second ? 200 : 0));
+        if (second)
+            EXPECT_DOUBLE_EQ(rows[i].frame.top(), rows[i - 1].frame.top());
+        else
+            EXPECT_NEAR(rows[i].frame.top(), samePage ? lineBottom : top, 0.01);
+        const double bottom = rows[i].frame.top() + height;
+        lineBottom = second ? std::max(lineBottom, bottom) : bottom;
+    }
+}
+
+TEST(ReportEngineRender, HtmlMemoTextTakesTheMemosFontColour)
+{
+    const auto redPixels = [](const QColor &fontColor) {
+        TReport report;
+        TReportPage *page = report.AddPage();
+        TReportBand *band = page->AddBand(TBandKind::ReportTitle);
+        band->Height = 40;
+        auto *memo = band->Add<TMemoView>();
+        memo->Width = 300;
+        memo->Height = 40;
+        memo->HtmlTags = true;
+        memo->Text = QStringLiteral("<b>Late</b> and <i>later</i>");
+        memo->Font.setPointSize(14);
+        memo->FontColor = fontColor;
+        TReportEngine engine(report);
+        engine.Prepare();
+        QImage image(800, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        RenderPreparedPage(painter, engine.Pages().front(), 1.0);
+        painter.end();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return red;
+    };
+    EXPECT_GT(redPixels(Qt::red), 50);
+    EXPECT_EQ(redPixels(Qt::black), 0);
+}
