@@ -152,10 +152,14 @@ TReportsDM::TReportsDM()
     Weeks.OnNext = [this] { WeeksNext(); };
     Months.OnGetValue = [this](const QString &name) { return MonthsGetValue(name); };
     SetCaptionDataSets(&Captions, &TableCaptions);
+    SetUpPasswordDataSets();
+    SetUpQuickPrintDataSets();
+    SetUpTableDataSets();
 }
 
 TReportsDM::~TReportsDM()
 {
+    PrintedTree = nullptr;
     SetCaptionDataSets(nullptr, nullptr);
 }
 

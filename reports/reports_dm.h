@@ -13,6 +13,7 @@
 #include "reports/engine/report.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QVariant>
 
@@ -22,6 +23,11 @@
 
 class QTreeView;
 class TBaseTask;
+class TContact;
+class TPassEntry;
+class TPassEntryView;
+class TPassGroupView;
+class TView;
 class TTask;
 class TTaskView;
 class TToDoView;
@@ -31,6 +37,10 @@ extern QString ReportFontName;
 extern int ReportFontSize;
 // The list control the table report prints; null for every other report. The caller owns it.
 extern QTreeView *PrintedTree;
+
+// The cell-text event of the table report: fills Text with what the tree shows for Node in the
+// column of that (logical) index; for a picture column the name of a picture file.
+using TGetCellText = std::function<void(const QModelIndex &Node, int Column, QString &Text)>;
 
 // Field names of event-view columns 203 to 219, compared exactly; empty where a column has none.
 QString TaskReportFieldName(int ColumnId);
@@ -84,6 +94,13 @@ public:
     quint32 FPrintedDays = 127; // bit 0 Monday to bit 6 Sunday
     QStringList FTaskPositions; // "event id=row"
     quint8 FFromHour = 0, FToHourIncl = 23, FFirstHour = 7, FHoursCount = 12;
+    TPassEntryView *FPassEntryView = nullptr;
+    TPassGroupView *FPassGroupView = nullptr;
+    std::vector<TPassEntry *> FPassEntries; // the entries of the current PassGroups row
+    TView *FQuickPrintView = nullptr;
+    QString FQuickPrintFontName;
+    int FQuickPrintFontSize = 0;
+    TGetCellText FGetCellText;
     TVisualTaskList &VisualTasks() { return FVisualTasks; }
     const std::vector<TTask *> &DayTaskList() const { return FDayTasks; }
 
@@ -124,6 +141,20 @@ public:
     // The list layout: one row per event of View, one column per visible column.
     void BuildEventListReport(TReport &Report, TTaskView *View, quint8 Organiser);
 
+    // The passwords table of EntryView (loaded), grouped by the groups of GroupView when there is
+    // one and the settings ask for it. Hides the view's empty columns unless the settings print them.
+    void BuildPasswordsReport(TReport &Report, TPassEntryView *EntryView, TPassGroupView *GroupView,
+                              quint8 Organiser);
+    // The quick print: every item of View's list (events, to-dos, contacts or password entries) as
+    // a block of rich text; any other view gives a report with the page number only.
+    void BuildContentReport(TReport &Report, TView *View);
+    // The HTML block of one item of the quick print of View.
+    QString QuickPrintItemText(TView *View, int Index);
+    // The table report of Tree as it shows: its visible columns in their screen order and widths,
+    // one row per node (collapsed ones too). Nothing without a tree or an event. Until the report
+    // is freed the tree and the event's owner must live; freeing it lets go of the tree.
+    void BuildListReport(TReport &Report, QTreeView *Tree, TGetCellText GetCellText);
+
     // The calendar reports' variables; false (Value untouched) for a name it does not serve.
     bool CalendarReportGetValue(const QString &VarName, QVariant &Value) const;
     // The functions the report callbacks call by name; an invalid value for an unknown name.
@@ -139,6 +170,16 @@ public:
     bool FindTaskAtPos(int Pos);
 
 private:
+    void SetUpPasswordDataSets();
+    void PasswordsFirst();
+    QVariant PasswordsGetValue(const QString &VarName);
+    void SetUpQuickPrintDataSets();
+    void SetUpTableDataSets();
+    QVariant TableCaptionsGetValue(const QString &VarName) const;
+    QVariant TableItemsGetValue(const QString &VarName);
+    // The node of TableItems' current row, found by stepping on from the last row's node.
+    QModelIndex TableNode();
+
     QVariant CaptionsGetValue(const QString &VarName) const;
     void DaysNext();
     bool DaysCheckEOF() const;
@@ -168,6 +209,9 @@ private:
     TItemListLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     std::vector<TTask *> FDayTasks;
+    // The table report's last row and its node, so the next row steps on from there.
+    int FTableRow = -1;
+    QPersistentModelIndex FTableNode;
 };
 
 // The order events are placed into rows in: earlier and longer first, then by title.
