@@ -103,7 +103,7 @@ QString qpTaskText(TView &view, TBaseTask &x, bool toDo)
     const QString period = FormatPeriod(
         x.StartTime(), x.EndTime(), ProgramShortDateFormat() + QLatin1Char(' ') + ProgramShortTimeFormat());
     if (!toDo || !period.trimmed().isEmpty())
-        out += qpLine(LangText(848).section(QLatin1Char('|'), 0, 0), period);
+        out += qpLine(LangTextPart(848, 0), period);
 
     const qint32 priorityColumn = toDo ? 302 : 202;
     const qint32 remindersColumn = toDo ? 316 : 216;
