@@ -166,14 +166,16 @@ void TReportsDM::BuildListReport(TReport &Report, QTreeView *Tree, TGetCellText 
 
     TReportPage *page = Report.AddPage();
     ApplyPageSettings(*page, 0);
-    TReportBand *header = page->AddBand(TBandKind::Header);
+    // Without rows the data band prints nothing, its header neither: the captions then head the
+    // page on their own.
+    TReportBand *header = page->AddBand(nodes > 0 ? TBandKind::Header : TBandKind::PageHeader);
     header->Height = 20;
     header->ReprintOnNewPage = true;
     header->Stretched = true;
     header->Events.OnAfterCalcHeight = QStringLiteral("HeaderOnAfterCalcHeight");
     TReportBand *data = page->AddBand(TBandKind::MasterData);
     data->DataSet = &TableItems;
-    data->HeaderBand = header;
+    data->HeaderBand = nodes > 0 ? header : nullptr;
     data->Height = 18;
     data->Stretched = true;
 
