@@ -122,44 +122,13 @@ void qpsPrintItems(int viewMode, const QString &ids, int, double, double)
     }
 }
 
-// The list as the window handed it over, in a tree of its own: the shown columns in their order,
-// a picture file for each picture cell and the column's first picture as its header image.
 void qpsPrintList(QWidget *Owner, const QStringList &Captions, const QList<TCrossViewsReportRow> &Rows)
 {
     if (!ReportsDM)
         return;
-    QStandardItemModel model(int(Rows.size()), int(Captions.size()));
-    model.setHorizontalHeaderLabels(Captions);
-    std::vector<bool> pictureColumn(size_t(Captions.size()), false);
-    for (int r = 0; r < Rows.size(); ++r)
-        for (int c = 0; c < Rows[r].size() && c < Captions.size(); ++c) {
-            const TCrossModuleReportCell &cell = Rows[r][c];
-            auto *item = new QStandardItem;
-            if (cell.Picture.Valid()) {
-                const int kind = cell.Picture.List + (cell.Picture.Overlay >= 0 ? 100 : 0);
-                item->setText(SaveReportPicture(kind, cell.Picture.Index));
-                if (!pictureColumn[size_t(c)])
-                    model.setHeaderData(c, Qt::Horizontal, ReportPicture(kind, cell.Picture.Index, clWindow),
-                                        Qt::DecorationRole);
-                pictureColumn[size_t(c)] = true;
-            } else {
-                item->setText(cell.Text);
-            }
-            model.setItem(r, c, item);
-        }
-    QTreeView tree;
-    tree.setModel(&model);
-    tree.header()->setStretchLastSection(false);
-    for (int c = 0; c < Captions.size(); ++c) {
-        if (pictureColumn[size_t(c)])
-            tree.header()->resizeSection(c, 20);
-        else
-            tree.resizeColumnToContents(c);
-    }
+    TShownListTable table(Captions, Rows);
     TReport report;
-    ReportsDM->BuildListReport(report, &tree, [&model](const QModelIndex &Node, int Column, QString &Text) {
-        Text = model.index(Node.row(), Column, Node.parent()).data().toString();
-    });
+    table.Build(report);
     PreviewReportModal(report, Owner);
 }
 
@@ -172,6 +141,51 @@ void qpsQuickPrint(int Module, const QString &IDs, int Mode)
 }
 
 } // namespace
+
+TShownListTable::TShownListTable(const QStringList &Captions, const QList<TCrossViewsReportRow> &Rows)
+    : m_model(std::make_unique<QStandardItemModel>(int(Rows.size()), int(Captions.size()))),
+      m_tree(std::make_unique<QTreeView>())
+{
+    m_model->setHorizontalHeaderLabels(Captions);
+    std::vector<bool> pictureColumn(size_t(Captions.size()), false);
+    for (int r = 0; r < Rows.size(); ++r)
+        for (int c = 0; c < Rows[r].size() && c < Captions.size(); ++c) {
+            const TCrossModuleReportCell &cell = Rows[r][c];
+            auto *item = new QStandardItem;
+            if (cell.Picture.Valid()) {
+                const int kind = cell.Picture.List + (cell.Picture.Overlay >= 0 ? 100 : 0);
+                item->setText(SaveReportPicture(kind, cell.Picture.Index));
+                if (!pictureColumn[size_t(c)])
+                    m_model->setHeaderData(c, Qt::Horizontal,
+                                           ReportPicture(kind, cell.Picture.Index, clWindow),
+                                           Qt::DecorationRole);
+                pictureColumn[size_t(c)] = true;
+            } else {
+                item->setText(cell.Text);
+            }
+            m_model->setItem(r, c, item);
+        }
+    m_tree->setModel(m_model.get());
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setMinimumSectionSize(0);
+    for (int c = 0; c < Captions.size(); ++c) {
+        if (pictureColumn[size_t(c)])
+            m_tree->header()->resizeSection(c, 20);
+        else
+            m_tree->resizeColumnToContents(c);
+    }
+}
+
+TShownListTable::~TShownListTable() = default;
+
+void TShownListTable::Build(TReport &Report)
+{
+    QStandardItemModel *model = m_model.get();
+    ReportsDM->BuildListReport(Report, m_tree.get(),
+                               [model](const QModelIndex &Node, int Column, QString &Text) {
+                                   Text = model->index(Node.row(), Column, Node.parent()).data().toString();
+                               });
+}
 
 QPrinter &QuickPrintPrinter()
 {

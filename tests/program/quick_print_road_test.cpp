@@ -7,12 +7,17 @@
 #include "program/quick_print_setup.h"
 #include "program/reports_setup.h"
 
+#include "app/core/program_folders.h"
 #include "items/modules/contacts.h"
 #include "items/modules/pass_entries.h"
 #include "tests/reports/engine/pdf_words.h"
+#include "reports/engine/report_engine.h"
+#include "reports/reports_dm.h"
 #include "ui/main/main_command_hooks.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -78,4 +83,36 @@ TEST_F(QuickPrintRoadTest, PasswordsAndContactsPrintTheirItemsWithoutADialog)
     const QString people = printed(4, QString::number(contact->idItem()), QStringLiteral("contacts.pdf"));
     EXPECT_TRUE(people.contains(QStringLiteral("Marta"))) << people.toStdString();
     EXPECT_TRUE(people.contains(QStringLiteral("Lighthouse Ltd"))) << people.toStdString();
+}
+
+TEST_F(QuickPrintRoadTest, AHandedOverListPrintsItsColumnsCellsAndPictures)
+{
+    const QString savedTemp = TempFolder;
+    TempFolder = m_dir.path() + QLatin1Char('/');
+    TCrossModuleReportCell high;
+    high.Picture.List = cmlPriorities;
+    high.Picture.Index = 9;
+    const QList<TCrossViewsReportRow> rows = {
+        {{QStringLiteral("Dentist"), {}}, {QStringLiteral("Tuesday"), {}}, high},
+        {{QStringLiteral("Plumber"), {}}, {QStringLiteral("Friday"), {}}, {}},
+    };
+    TShownListTable table({QStringLiteral("SUBJECT"), QStringLiteral("WHEN"), QString()}, rows);
+    // Each text column as wide as its texts, the picture column a picture wide.
+    EXPECT_GE(table.Tree().header()->sectionSize(0), 30);
+    EXPECT_EQ(table.Tree().header()->sectionSize(2), 20);
+    EXPECT_FALSE(table.Tree().model()->headerData(2, Qt::Horizontal, Qt::DecorationRole).isNull());
+    TReport report;
+    table.Build(report);
+    TReportEngine engine(report);
+    engine.Prepare();
+    const QString pdf = m_dir.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(ExportPreparedPagesToPdf(engine.Pages(), pdf));
+    std::vector<qrvltest::PdfWord> words = qrvltest::pdfWords(pdf);
+    QStringList texts;
+    for (const qrvltest::PdfWord &w : words)
+        texts << w.text;
+    EXPECT_EQ(texts, QStringList({"SUBJECT", "WHEN", "Dentist", "Tuesday", "Plumber", "Friday"}));
+    // The priority picture is a file of the temporary folder, named by its list and index.
+    EXPECT_TRUE(QFile::exists(TempFolder + QStringLiteral("img029.bmp")));
+    TempFolder = savedTemp;
 }
