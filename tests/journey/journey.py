@@ -2200,6 +2200,32 @@ class Journey:
         self.key_to_window(search, "Escape")
         a.wait_gone(search, "the advanced search window after Esc", WINDOW)
 
+    def quick_print(self):
+        a = self.a
+        import pyatspi
+        pdf = os.path.join(os.path.abspath(self.screenshots), "quick-print.pdf")
+        if os.path.exists(pdf):
+            os.remove(pdf)
+        self.step("the to-do's menu > Print: without a printer the program asks for a PDF file, which "
+                  "then holds the to-do %r" % TODO)
+        a.press(self.control(self.main, "push button", "To-dos"))
+        cell = a.wait("the to-do in the tree", lambda: self.todo_cell(TODO), SERVER)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        self.choose_in_popup("rows' menu", "Print")
+        files = a.wait("the file dialog", lambda: next(
+            (w for w in a.windows(self.app) if a.role(w) == "dialog" and a.find(w, "text", "File name")), None),
+            WINDOW)
+        self.type_into(files, "text", "File name", pdf)
+        self.shot("quick-print-file")
+        self.press(files, "push button", "Save")
+        a.wait_gone(files, "the file dialog", WINDOW)
+        a.wait("the printed PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, SERVER)
+        text = " ".join(subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split())
+        self.expect(TODO in text, "the quick print's PDF holds %r, not the to-do %r" % (text[:200], TODO))
+        subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
+                        os.path.join(self.screenshots, "journey-quick-print-page")])
+
     def notes_after_restart(self):
         a = self.a
         import pyatspi
@@ -2642,6 +2668,7 @@ def main():
             journey.contacts_after_restart()
             journey.passwords_after_restart()
             journey.global_search()
+            journey.quick_print()
             journey.notes_after_restart()
             signal.alarm(0)
             if journey.faults:
