@@ -20,12 +20,14 @@
 #include "program/program_services.h"
 #include "reports/engine/report_engine.h"
 #include "reports/preview/preview_form.h"
-#include "reports/report_pictures.h"
+#include "ui/common/table_pictures.h"
 #include "reports/reports_dm.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPrinter>
@@ -122,6 +124,33 @@ void qpsPrintItems(int viewMode, const QString &ids, int, double, double)
     }
 }
 
+// A picture cell as the list draws it (every picture of the list comes from the table icons, an
+// overlay drawn over it), written as a bitmap of the temporary folder; its file name and image.
+std::pair<QString, QImage> qpsListPicture(const TCrossModulePicture &Picture)
+{
+    QImage icon = TableIconPixmap(Picture.Index, false).toImage();
+    if (icon.isNull()) {
+        // A picture the icons do not have prints as an empty square.
+        icon = QImage(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+    }
+    // A bitmap holds no transparency: what is clear shows as white paper.
+    QImage opaque(icon.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, icon);
+    if (Picture.Overlay >= 0)
+        painter.drawImage(0, 0, TableIconPixmap(Picture.Overlay, false).toImage());
+    painter.end();
+    QDir().mkpath(TempFolder);
+    const QString name =
+        TempFolder + (Picture.Overlay >= 0
+                          ? QStringLiteral("imgtbl%1o%2.bmp").arg(Picture.Index).arg(Picture.Overlay)
+                          : QStringLiteral("imgtbl%1.bmp").arg(Picture.Index));
+    opaque.save(name, "BMP");
+    return {name, opaque};
+}
+
 void qpsPrintList(QWidget *Owner, const QStringList &Captions, const QList<TCrossViewsReportRow> &Rows)
 {
     if (!ReportsDM)
@@ -153,12 +182,10 @@ TShownListTable::TShownListTable(const QStringList &Captions, const QList<TCross
             const TCrossModuleReportCell &cell = Rows[r][c];
             auto *item = new QStandardItem;
             if (cell.Picture.Valid()) {
-                const int kind = cell.Picture.List + (cell.Picture.Overlay >= 0 ? 100 : 0);
-                item->setText(SaveReportPicture(kind, cell.Picture.Index));
+                const auto [file, image] = qpsListPicture(cell.Picture);
+                item->setText(file);
                 if (!pictureColumn[size_t(c)])
-                    m_model->setHeaderData(c, Qt::Horizontal,
-                                           ReportPicture(kind, cell.Picture.Index, clWindow),
-                                           Qt::DecorationRole);
+                    m_model->setHeaderData(c, Qt::Horizontal, image, Qt::DecorationRole);
                 pictureColumn[size_t(c)] = true;
             } else {
                 item->setText(cell.Text);

@@ -2225,6 +2225,31 @@ class Journey:
         self.expect(TODO in text, "the quick print's PDF holds %r, not the to-do %r" % (text[:200], TODO))
         subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
                         os.path.join(self.screenshots, "journey-quick-print-page")])
+        word = TODO.split()[-1]
+        self.step("Tools > Advanced search...: the results of %r, Print list...: the printed list of the results "
+                  "in the print preview from the results' menu; Esc closes the preview, then the search" % word)
+        self.menu("Tools", "Advanced search...")
+        search = self.window(None, "Advanced search")
+        box = self.control(search, "combo box", "Search for:")
+        field = a.find(box, "text") or box
+        a.set_text(field, word)
+        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
+        self.key_to_window(search, "Return")
+        results = self.control(search, "tree", "Results", timeout=SERVER)
+        a.wait("the to-do among the results", lambda: a.find(results, "table cell", TODO), SERVER)
+        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
+        cell = a.find(results, "table cell", TODO)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        self.choose_in_popup("results' menu", "Print list...")
+        preview = self.window(None, "Print preview", timeout=SERVER)
+        page = self.control(preview, "text", "Page", timeout=SERVER)
+        self.expect(a.text_of(page) == "1", "the preview's page box reads %r" % a.text_of(page))
+        self.shot("printed-list-preview")
+        self.key_to_window(preview, "Escape")
+        a.wait_gone(preview, "the print preview after Esc", WINDOW)
+        self.key_to_window(search, "Escape")
+        a.wait_gone(search, "the advanced search window after Esc", WINDOW)
 
     def notes_after_restart(self):
         a = self.a

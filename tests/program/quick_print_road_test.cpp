@@ -92,15 +92,20 @@ TEST_F(QuickPrintRoadTest, AHandedOverListPrintsItsColumnsCellsAndPictures)
     TCrossModuleReportCell high;
     high.Picture.List = cmlPriorities;
     high.Picture.Index = 9;
+    TCrossModuleReportCell kind;
+    kind.Picture.List = cmlItems;
+    kind.Picture.Index = 22;
     const QList<TCrossViewsReportRow> rows = {
-        {{QStringLiteral("Dentist"), {}}, {QStringLiteral("Tuesday"), {}}, high},
-        {{QStringLiteral("Plumber"), {}}, {QStringLiteral("Friday"), {}}, {}},
+        {kind, {QStringLiteral("Dentist"), {}}, {QStringLiteral("Tuesday"), {}}, high},
+        {kind, {QStringLiteral("Plumber"), {}}, {QStringLiteral("Friday"), {}}, {}},
     };
-    TShownListTable table({QStringLiteral("SUBJECT"), QStringLiteral("WHEN"), QString()}, rows);
+    TShownListTable table({QString(), QStringLiteral("SUBJECT"), QStringLiteral("WHEN"), QString()}, rows);
     // Each text column as wide as its texts, the picture column a picture wide.
-    EXPECT_GE(table.Tree().header()->sectionSize(0), 30);
-    EXPECT_EQ(table.Tree().header()->sectionSize(2), 20);
-    EXPECT_FALSE(table.Tree().model()->headerData(2, Qt::Horizontal, Qt::DecorationRole).isNull());
+    EXPECT_GE(table.Tree().header()->sectionSize(1), 30);
+    for (const int picture : {0, 3}) {
+        EXPECT_EQ(table.Tree().header()->sectionSize(picture), 20);
+        EXPECT_FALSE(table.Tree().model()->headerData(picture, Qt::Horizontal, Qt::DecorationRole).isNull());
+    }
     TReport report;
     table.Build(report);
     TReportEngine engine(report);
@@ -112,7 +117,10 @@ TEST_F(QuickPrintRoadTest, AHandedOverListPrintsItsColumnsCellsAndPictures)
     for (const qrvltest::PdfWord &w : words)
         texts << w.text;
     EXPECT_EQ(texts, QStringList({"SUBJECT", "WHEN", "Dentist", "Tuesday", "Plumber", "Friday"}));
-    // The priority picture is a file of the temporary folder, named by its list and index.
-    EXPECT_TRUE(QFile::exists(TempFolder + QStringLiteral("img029.bmp")));
+    // The pictures are files of the temporary folder, drawn as the list draws them.
+    for (const char *file : {"imgtbl9.bmp", "imgtbl22.bmp"}) {
+        const QImage picture(TempFolder + QString::fromLatin1(file));
+        EXPECT_GE(picture.width(), 12) << file;
+    }
     TempFolder = savedTemp;
 }
