@@ -2176,19 +2176,9 @@ class Journey:
         # Go to item must bring the to-dos up from another module.
         a.press(self.control(self.main, "push button", "Notes"))
         a.wait("the to-dos gone from the main window", lambda: a.find(self.main, "tree", "To-dos") is None, WINDOW)
-        self.menu("Tools", "Advanced search...")
-        search = self.window(None, "Advanced search")
-        box = self.control(search, "combo box", "Search for:")
-        field = a.find(box, "text") or box
-        a.set_text(field, word)
-        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
-        self.key_to_window(search, "Return")
-        results = self.control(search, "tree", "Results", timeout=SERVER)
-        cell = a.wait("the to-do among the results", lambda: a.find(results, "table cell", TODO), SERVER)
+        search, results = self.search_for(word, TODO)
         count = self.control(search, "label", pattern=r"^Items found: \d+$", timeout=SERVER)
         self.expect(a.name(count) != "Items found: 0", "the result count reads %r" % a.name(count))
-        # The servers' answers may still come in and sort the rows anew.
-        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
         self.shot("global-search-results")
         cell = a.find(results, "table cell", TODO)
         self.click(cell)
@@ -2199,6 +2189,23 @@ class Journey:
         self.shot("global-search-go-to")
         self.key_to_window(search, "Escape")
         a.wait_gone(search, "the advanced search window after Esc", WINDOW)
+
+    def search_for(self, word, expected):
+        """Tools > Advanced search...: word typed and Enter; the window and its results once the row
+        named expected is listed and the search is over."""
+        a = self.a
+        self.menu("Tools", "Advanced search...")
+        search = self.window(None, "Advanced search")
+        box = self.control(search, "combo box", "Search for:")
+        field = a.find(box, "text") or box
+        a.set_text(field, word)
+        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
+        self.key_to_window(search, "Return")
+        results = self.control(search, "tree", "Results", timeout=SERVER)
+        a.wait("%r among the results" % expected, lambda: a.find(results, "table cell", expected), SERVER)
+        # The servers' answers may still come in and sort the rows anew.
+        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
+        return search, results
 
     def quick_print(self):
         a = self.a
@@ -2228,16 +2235,7 @@ class Journey:
         word = TODO.split()[-1]
         self.step("Tools > Advanced search...: the results of %r, Print list...: the printed list of the results "
                   "in the print preview from the results' menu; Esc closes the preview, then the search" % word)
-        self.menu("Tools", "Advanced search...")
-        search = self.window(None, "Advanced search")
-        box = self.control(search, "combo box", "Search for:")
-        field = a.find(box, "text") or box
-        a.set_text(field, word)
-        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
-        self.key_to_window(search, "Return")
-        results = self.control(search, "tree", "Results", timeout=SERVER)
-        a.wait("the to-do among the results", lambda: a.find(results, "table cell", TODO), SERVER)
-        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
+        search, results = self.search_for(word, TODO)
         cell = a.find(results, "table cell", TODO)
         box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)

@@ -13,6 +13,7 @@
 #include "reports/reports_dm.h"
 #include "tests/items/fresh_database.h"
 #include "tests/reports/engine/pdf_words.h"
+#include "tests/reports/report_print_support.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,7 @@ protected:
         ASSERT_TRUE(fresh);
         m_passwords = Settings::Passwords;
         m_pageSetup = Settings::PageSetup;
-        Settings::PageSetup.PaperSize = 9; // A4
-        Settings::PageSetup.PageOrientation = 0;
-        Settings::PageSetup.LeftMargin = Settings::PageSetup.RightMargin = 1000;
-        Settings::PageSetup.TopMargin = Settings::PageSetup.BottomMargin = 1000;
+        qrvltest::useA4WithTenMillimetreMargins();
         Settings::Passwords.PrintGroups = true;
         Settings::Passwords.PrintEmptyFields = false;
         Settings::Passwords.PrintDate = false;
@@ -117,21 +115,6 @@ protected:
                 out << w.text;
         return out;
     }
-    static void keepFirstPage(const QString &pdf, const QString &name)
-    {
-        QString dir = qEnvironmentVariable("QRVL_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath() + QStringLiteral("/qrvl-screenshots");
-        QDir().mkpath(dir);
-        const QString shot = dir + QLatin1Char('/') + name;
-        QFile::remove(shot + QStringLiteral(".png"));
-        qrvltest::runPdfTool(QStringLiteral("pdftoppm"),
-                             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                              QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, shot});
-        EXPECT_FALSE(QImage(shot + QStringLiteral(".png")).isNull()) << name.toStdString();
-    }
-
     std::unique_ptr<TReportsDM> dm;
     QString m_ids, m_groupIds;
 
@@ -161,7 +144,7 @@ TEST_F(PasswordsReportTest, EntriesPrintUnderEachOfTheirGroupsAfterTheUngroupedO
     // The notes print from their rich text, and the captions stand over each group's rows.
     EXPECT_EQ(sequence(pdf, {"Lisbon"}), QStringList({"Lisbon"}));
     EXPECT_EQ(sequence(pdf, {entries->GetFieldName(802).split(QLatin1Char(' ')).first()}).size(), 3);
-    keepFirstPage(pdf, QStringLiteral("reports_passwords"));
+    EXPECT_FALSE(qrvltest::keepFirstPage(pdf, QStringLiteral("reports_passwords")).isNull());
 }
 
 TEST_F(PasswordsReportTest, WithoutGroupsOrWithGroupingOffOnePassOverAllEntries)

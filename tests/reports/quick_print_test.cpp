@@ -18,6 +18,7 @@
 #include "reports/reports_dm.h"
 #include "tests/items/fresh_database.h"
 #include "tests/reports/engine/pdf_words.h"
+#include "tests/reports/report_print_support.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,7 @@ protected:
         m_tasks = Settings::Tasks;
         m_todos = Settings::ToDos;
         m_pageSetup = Settings::PageSetup;
-        Settings::PageSetup.PaperSize = 9; // A4
-        Settings::PageSetup.PageOrientation = 0;
-        Settings::PageSetup.LeftMargin = Settings::PageSetup.RightMargin = 1000;
-        Settings::PageSetup.TopMargin = Settings::PageSetup.BottomMargin = 1000;
+        qrvltest::useA4WithTenMillimetreMargins();
         dm = std::make_unique<TReportsDM>();
     }
     void TearDown() override
@@ -271,17 +269,7 @@ TEST_F(QuickPrintTest, EveryItemPrintsInListOrderAndOtherViewsPrintNothing)
     EXPECT_EQ(titles, expected);
     EXPECT_EQ(words(pdf).count(QStringLiteral("Agenda")), 40);
 
-    QString dir = qEnvironmentVariable("QRVL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/qrvl-screenshots");
-    QDir().mkpath(dir);
-    const QString shot = dir + QStringLiteral("/reports_quick_print");
-    QFile::remove(shot + QStringLiteral(".png"));
-    qrvltest::runPdfTool(QStringLiteral("pdftoppm"),
-                         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, shot});
-    EXPECT_FALSE(QImage(shot + QStringLiteral(".png")).isNull());
+    EXPECT_FALSE(qrvltest::keepFirstPage(pdf, QStringLiteral("reports_quick_print")).isNull());
 
     // A view of another kind: only the page number is printed.
     TTrashView trash(fresh.get(), 7);

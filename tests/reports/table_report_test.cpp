@@ -11,6 +11,7 @@
 #include "reports/report_pictures.h"
 #include "reports/reports_dm.h"
 #include "tests/reports/engine/pdf_words.h"
+#include "tests/reports/report_print_support.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,7 @@ protected:
     void SetUp() override
     {
         m_pageSetup = Settings::PageSetup;
-        Settings::PageSetup.PaperSize = 9; // A4
-        Settings::PageSetup.PageOrientation = 0;
-        Settings::PageSetup.LeftMargin = Settings::PageSetup.RightMargin = 1000;
-        Settings::PageSetup.TopMargin = Settings::PageSetup.BottomMargin = 1000;
+        qrvltest::useA4WithTenMillimetreMargins();
         m_tempFolder = TempFolder;
         TempFolder = m_dir.path() + QLatin1Char('/');
         dm = std::make_unique<TReportsDM>();
@@ -184,19 +182,7 @@ TEST_F(TableReportTest, HiddenAndCollapsedAndPictureColumns)
     EXPECT_EQ(rows, QStringList({"aP0", "aP0c0", "aP0c1", "aP1", "aP1c0", "aP1c1", "aP2", "aP2c0", "aP2c1"}));
 
     // The picture column shows its header image and the event's picture in every row.
-    const QString shot = [] {
-        QString dir = qEnvironmentVariable("QRVL_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath() + QStringLiteral("/qrvl-screenshots");
-        QDir().mkpath(dir);
-        return dir + QStringLiteral("/reports_table");
-    }();
-    QFile::remove(shot + QStringLiteral(".png"));
-    qrvltest::runPdfTool(QStringLiteral("pdftoppm"),
-                         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, shot});
-    const QImage page(shot + QStringLiteral(".png"));
+    const QImage page = qrvltest::keepFirstPage(pdf, QStringLiteral("reports_table"), 96);
     ASSERT_FALSE(page.isNull());
     // At 96 dpi a report unit is a pixel: the picture column starts after 160 units of text.
     const int x0 = int(10 * 96 / 25.4) + 160, y0 = int(10 * 96 / 25.4);
