@@ -4,6 +4,8 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/utils/date_texts.h"
+#include "items/modules/reminders.h"
 #include "items/modules/contacts.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -23,10 +25,13 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -276,4 +281,46 @@ TEST_F(QuickPrintTest, EveryItemPrintsInListOrderAndOtherViewsPrintNothing)
     const QString empty = pdfOf(&trash, QStringLiteral("trash"));
     ASSERT_FALSE(empty.isEmpty());
     EXPECT_EQ(words(empty), QStringList({QStringLiteral("1")}));
+}
+
+TEST_F(QuickPrintTest, EachReminderPrintsALineOfItsOwn)
+{
+    const TDateTime start = EncodeDate(2026, 5, 4) + EncodeTime(9, 0);
+    const TDateTime reminders[] = {start - EncodeTime(0, 15), start - EncodeTime(1, 0)};
+    auto events = this->events({206, 216});
+    TTask *task = events->Tasks().AddNew();
+    task->SetTitle(QStringLiteral("Call"));
+    task->SetStartTime(start);
+    task->SetEndTime(start + EncodeTime(0, 30));
+    TToDoView todos(fresh.get(), TToDoView::ModuleView);
+    todos.Fields().AddNew()->SetidField(316);
+    TToDo *todo = todos.ToDos().AddNew();
+    todo->SetTitle(QStringLiteral("Call"));
+    todo->SetEndTime(start);
+    for (const TDateTime time : reminders) {
+        task->Reminders().AddNew()->SetTime(time);
+        todo->Reminders().AddNew()->SetTime(time);
+    }
+    const struct
+    {
+        TView *view;
+        qint32 column;
+        std::function<QString(TDateTime)> text;
+    } cases[] = {
+        // Events: how long before the start; to-dos: the reminder's own date and time.
+        {events.get(), 216, [start](TDateTime t) { return IntervalToText(t, start, false); }},
+        {&todos, 316,
+         [](TDateTime t) { return QLocale().toString(qrvl::DateTimeToQDateTime(t), QLocale::ShortFormat); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString html = dm->QuickPrintItemText(c.view, 0);
+        const QString caption = c.view->GetFieldName(c.column).toHtmlEscaped() + QStringLiteral(": ");
+        EXPECT_EQ(html.count(caption), 2) << html.toStdString();
+        for (const TDateTime time : reminders) {
+            ASSERT_FALSE(c.text(time).trimmed().isEmpty());
+            EXPECT_TRUE(html.contains(caption + c.text(time).toHtmlEscaped() + QStringLiteral("<br>")))
+                << html.toStdString();
+        }
+    }
 }
