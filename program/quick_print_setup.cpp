@@ -3,6 +3,7 @@
 #include "app/core/item_kind.h"
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
+#include "exchange/importexport/commands/impexp_hooks.h"
 #include "items/core/item_types.h"
 #include "items/modules/contacts.h"
 #include "items/modules/event_list.h"
@@ -96,7 +97,10 @@ void qpsPrintItems(int viewMode, const QString &ids, int, double, double)
         return;
     }
     case 4: {
-        TContactView contacts(db, false, false);
+        // The collected addresses print as the contacts window shows them.
+        TMainForm *form = MainForm();
+        const auto &collected = ImpExpHost().ShowsCollectedAddresses;
+        TContactView contacts(db, form && collected && collected(form->ModuleForm(4)), false);
         contacts.Load(DefaultLayout);
         contacts.Contacts().Load(ids);
         contacts.Sort();
