@@ -41,6 +41,7 @@
 #include "program/password_dialogs_setup.h"
 #include "program/passwords_setup.h"
 #include "program/trash_setup.h"
+#include "program/quick_print_setup.h"
 #include "program/reports_setup.h"
 #include "program/notes_setup.h"
 #include "program/event_editor_setup.h"
@@ -160,6 +161,7 @@ void InstallProgramServices()
     InstallPasswordsModuleServices();
     InstallTrashModuleServices();
     InstallReportServices();
+    InstallQuickPrintServices();
     InstallPasswordDialogServices();
     InstallCrossViewsServices();
     InstallFindDialogHooks();

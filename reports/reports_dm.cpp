@@ -153,10 +153,14 @@ TReportsDM::TReportsDM()
     Months.OnGetValue = [this](const QString &name) { return MonthsGetValue(name); };
     SetCaptionDataSets(&Captions, &TableCaptions);
     InitItemDataSets();
+    SetUpPasswordDataSets();
+    SetUpQuickPrintDataSets();
+    SetUpTableDataSets();
 }
 
 TReportsDM::~TReportsDM()
 {
+    PrintedTree = nullptr;
     SetCaptionDataSets(nullptr, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "reports/engine/report.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QVariant>
 
@@ -31,6 +32,10 @@ class TMailAccount;
 class TMailFolderView;
 class TNoteList;
 class TNoteView;
+class TPassEntry;
+class TPassEntryView;
+class TPassGroupView;
+class TView;
 class TTask;
 class TTaskView;
 class TToDo;
@@ -41,6 +46,10 @@ extern QString ReportFontName;
 extern int ReportFontSize;
 // The list control the table report prints; null for every other report. The caller owns it.
 extern QTreeView *PrintedTree;
+
+// The cell-text event of the table report: fills Text with what the tree shows for Node in the
+// column of that (logical) index; for a picture column the name of a picture file.
+using TGetCellText = std::function<void(const QModelIndex &Node, int Column, QString &Text)>;
 
 // Field names of event-view columns 203 to 219, compared exactly; empty where a column has none.
 QString TaskReportFieldName(int ColumnId);
@@ -105,6 +114,13 @@ public:
     TContactDateList *FContactDates = nullptr;
     TMailFolderView *FAccountsView = nullptr;
     std::vector<int> FSectionDates;
+    TPassEntryView *FPassEntryView = nullptr;
+    TPassGroupView *FPassGroupView = nullptr;
+    std::vector<TPassEntry *> FPassEntries; // the entries of the current PassGroups row
+    TView *FQuickPrintView = nullptr;
+    QString FQuickPrintFontName;
+    int FQuickPrintFontSize = 0;
+    TGetCellText FGetCellText;
     const std::vector<TTask *> &DayTaskList() const { return FDayTasks; }
 
     // Registers the data sets with a report and gives it the rich-text loader of our RTF reader.
@@ -180,6 +196,19 @@ public:
     // The notes of View with their pages (loaded with their formatted text by the caller).
     void BuildNotesReport(TReport &Report, TNoteView *View, bool PrintHeaders, bool PagesOnNewSheets,
                           bool OrgLayout, bool QuickPrint);
+    // The passwords table of EntryView (loaded), grouped by the groups of GroupView when there is
+    // one and the settings ask for it. Hides the view's empty columns unless the settings print them.
+    void BuildPasswordsReport(TReport &Report, TPassEntryView *EntryView, TPassGroupView *GroupView,
+                              quint8 Organiser);
+    // The quick print: every item of View's list (events, to-dos, contacts or password entries) as
+    // a block of rich text; any other view gives a report with the page number only.
+    void BuildContentReport(TReport &Report, TView *View);
+    // The HTML block of one item of the quick print of View.
+    QString QuickPrintItemText(TView *View, int Index);
+    // The table report of Tree as it shows: its visible columns in their screen order and widths,
+    // one row per node (collapsed ones too). Nothing without a tree or an event. Until the report
+    // is freed the tree and the event's owner must live; freeing it lets go of the tree.
+    void BuildListReport(TReport &Report, QTreeView *Tree, TGetCellText GetCellText);
 
     // The calendar reports' variables; false (Value untouched) for a name it does not serve.
     bool CalendarReportGetValue(const QString &VarName, QVariant &Value) const;
@@ -204,6 +233,16 @@ private:
     void InitTodayDataSets();
     // The account of the Accounts row; null past the view's accounts.
     TMailAccount *CurrentReportAccount() const;
+    void SetUpPasswordDataSets();
+    void PasswordsFirst();
+    QVariant PasswordsGetValue(const QString &VarName);
+    void SetUpQuickPrintDataSets();
+    void SetUpTableDataSets();
+    QVariant TableCaptionsGetValue(const QString &VarName) const;
+    QVariant TableItemsGetValue(const QString &VarName);
+    // The node of TableItems' current row, found by stepping on from the last row's node.
+    QModelIndex TableNode();
+
     QVariant CaptionsGetValue(const QString &VarName) const;
     void DaysNext();
     bool DaysCheckEOF() const;
@@ -237,6 +276,9 @@ private:
     TPrintedLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     std::vector<TTask *> FDayTasks;
+    // The table report's last row and its node, so the next row steps on from there.
+    int FTableRow = -1;
+    QPersistentModelIndex FTableNode;
 };
 
 // The order events are placed into rows in: earlier and longer first, then by title.

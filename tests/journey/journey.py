@@ -2176,19 +2176,9 @@ class Journey:
         # Go to item must bring the to-dos up from another module.
         a.press(self.control(self.main, "push button", "Notes"))
         a.wait("the to-dos gone from the main window", lambda: a.find(self.main, "tree", "To-dos") is None, WINDOW)
-        self.menu("Tools", "Advanced search...")
-        search = self.window(None, "Advanced search")
-        box = self.control(search, "combo box", "Search for:")
-        field = a.find(box, "text") or box
-        a.set_text(field, word)
-        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
-        self.key_to_window(search, "Return")
-        results = self.control(search, "tree", "Results", timeout=SERVER)
-        cell = a.wait("the to-do among the results", lambda: a.find(results, "table cell", TODO), SERVER)
+        search, results = self.search_for(word, TODO)
         count = self.control(search, "label", pattern=r"^Items found: \d+$", timeout=SERVER)
         self.expect(a.name(count) != "Items found: 0", "the result count reads %r" % a.name(count))
-        # The servers' answers may still come in and sort the rows anew.
-        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
         self.shot("global-search-results")
         cell = a.find(results, "table cell", TODO)
         self.click(cell)
@@ -2197,6 +2187,65 @@ class Journey:
         a.wait("the to-do chosen in the to-dos after Go to item",
                lambda: self.todo_cell(TODO) is not None and a.selected(self.todo_cell(TODO)), SERVER)
         self.shot("global-search-go-to")
+        self.key_to_window(search, "Escape")
+        a.wait_gone(search, "the advanced search window after Esc", WINDOW)
+
+    def search_for(self, word, expected):
+        """Tools > Advanced search...: word typed and Enter; the window and its results once the row
+        named expected is listed and the search is over."""
+        a = self.a
+        self.menu("Tools", "Advanced search...")
+        search = self.window(None, "Advanced search")
+        box = self.control(search, "combo box", "Search for:")
+        field = a.find(box, "text") or box
+        a.set_text(field, word)
+        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
+        self.key_to_window(search, "Return")
+        results = self.control(search, "tree", "Results", timeout=SERVER)
+        a.wait("%r among the results" % expected, lambda: a.find(results, "table cell", expected), SERVER)
+        # The servers' answers may still come in and sort the rows anew.
+        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
+        return search, results
+
+    def quick_print(self):
+        a = self.a
+        import pyatspi
+        pdf = os.path.join(os.path.abspath(self.screenshots), "quick-print.pdf")
+        if os.path.exists(pdf):
+            os.remove(pdf)
+        self.step("the to-do's menu > Print: without a printer the program asks for a PDF file, which "
+                  "then holds the to-do %r" % TODO)
+        a.press(self.control(self.main, "push button", "To-dos"))
+        cell = a.wait("the to-do in the tree", lambda: self.todo_cell(TODO), SERVER)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        self.choose_in_popup("rows' menu", "Print")
+        files = a.wait("the file dialog", lambda: next(
+            (w for w in a.windows(self.app) if a.role(w) == "dialog" and a.find(w, "text", "File name")), None),
+            WINDOW)
+        self.type_into(files, "text", "File name", pdf)
+        self.shot("quick-print-file")
+        self.press(files, "push button", "Save")
+        a.wait_gone(files, "the file dialog", WINDOW)
+        a.wait("the printed PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, SERVER)
+        text = " ".join(subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split())
+        self.expect(TODO in text, "the quick print's PDF holds %r, not the to-do %r" % (text[:200], TODO))
+        subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
+                        os.path.join(self.screenshots, "journey-quick-print-page")])
+        word = TODO.split()[-1]
+        self.step("Tools > Advanced search...: the results of %r, Print list...: the printed list of the results "
+                  "in the print preview from the results' menu; Esc closes the preview, then the search" % word)
+        search, results = self.search_for(word, TODO)
+        cell = a.find(results, "table cell", TODO)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        self.choose_in_popup("results' menu", "Print list...")
+        preview = self.window(None, "Print preview", timeout=SERVER)
+        page = self.control(preview, "text", "Page", timeout=SERVER)
+        self.expect(a.text_of(page) == "1", "the preview's page box reads %r" % a.text_of(page))
+        self.shot("printed-list-preview")
+        self.key_to_window(preview, "Escape")
+        a.wait_gone(preview, "the print preview after Esc", WINDOW)
         self.key_to_window(search, "Escape")
         a.wait_gone(search, "the advanced search window after Esc", WINDOW)
 
@@ -2642,6 +2691,7 @@ def main():
             journey.contacts_after_restart()
             journey.passwords_after_restart()
             journey.global_search()
+            journey.quick_print()
             journey.notes_after_restart()
             signal.alarm(0)
             if journey.faults:

@@ -12,6 +12,7 @@
 #include "reports/reports_dm.h"
 #include "tests/items/fresh_database.h"
 #include "tests/reports/engine/pdf_words.h"
+#include "tests/reports/report_print_support.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,7 @@ protected:
         m_locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         DisplayFormats.FirstDay = 0;
-        Settings::PageSetup.PaperSize = 9; // A4
-        Settings::PageSetup.PageOrientation = 0;
-        Settings::PageSetup.LeftMargin = Settings::PageSetup.RightMargin = 1000;
-        Settings::PageSetup.TopMargin = Settings::PageSetup.BottomMargin = 1000;
+        qrvltest::useA4WithTenMillimetreMargins();
         Settings::Tasks.PrintEmptyFields = true;
         Settings::Tasks.ShowOnlyWorkDays = false;
         Settings::Tasks.WorkDays = 31;
@@ -95,17 +93,7 @@ protected:
     // The first page as a picture among the screenshots, for a person to look at.
     static QImage keepFirstPage(const QString &pdf, const QString &name)
     {
-        QString dir = qEnvironmentVariable("QRVL_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath() + QStringLiteral("/qrvl-screenshots");
-        QDir().mkpath(dir);
-        const QString shot = dir + QLatin1Char('/') + name;
-        QFile::remove(shot + QStringLiteral(".png"));
-        qrvltest::runPdfTool(QStringLiteral("pdftoppm"),
-                             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                              QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, shot});
-        return QImage(shot + QStringLiteral(".png"));
+        return qrvltest::keepFirstPage(pdf, name);
     }
     static std::vector<qrvltest::PdfWord> wordsOf(const QString &pdf, const QString &text)
     {
