@@ -11,6 +11,7 @@
 #include "items/modules/event_list.h"
 #include "items/views/task_view.h"
 #include "reports/engine/report.h"
+#include "reports/report_checkboxes.h"
 #include "reports/report_cells.h"
 #include "reports/reports_dm.h"
 
@@ -166,6 +167,11 @@ QVariant TReportsDM::ReportUserFunction(const QString &MethodName, const QVarian
         std::unique_ptr<QTextDocument> copy(view->PrintDocument->clone());
         copy->setTextWidth(std::max(0.0, view->Width - 2 * view->GapX));
         return copy->size().height() + 2 * view->GapY;
+    }
+    if (crIs(MethodName, "CheckForCheckboxes")) {
+        if (TRichTextView *view = richText(); view && view->PrintDocument)
+            PrepareCheckBoxes(*view->PrintDocument);
+        return true;
     }
     if (crIs(MethodName, "TaskCount")) {
         if (!FTaskView)

@@ -155,8 +155,16 @@ TEST(ReportCheckBoxes, EveryBoxInTextAndTablesIsMadeReady)
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), box(CheckBoxUnchecked));
 
     ASSERT_EQ(document.documentLayout()->handlerForObject(CheckBoxObjectType), nullptr);
-    PrepareCheckBoxes(document);
+    // As a report's script asks for it: the report function on a rich-text object's document.
+    TReportsDM dm;
+    TRichTextView view;
+    view.PrintDocument = std::shared_ptr<QTextDocument>(&document, [](QTextDocument *) {});
+    EXPECT_TRUE(dm.ReportUserFunction(QStringLiteral("CheckForCheckboxes"),
+                                      {QVariant::fromValue(static_cast<void *>(&view))})
+                    .toBool());
     EXPECT_NE(document.documentLayout()->handlerForObject(CheckBoxObjectType), nullptr);
+    EXPECT_TRUE(dm.ReportUserFunction(QStringLiteral("CheckForCheckboxes"), {}).toBool())
+        << "no object: nothing to prepare";
 
     int boxes = 0, others = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
