@@ -4,6 +4,9 @@
 #include "reports/printed_layout_source.h"
 #include "tests/reports/calendar_print_fixture.h"
 
+using qrvl::EncodeDate;
+using qrvl::EncodeTime;
+
 TEST_F(CalendarPrintTest, WindowedLayoutAnswersAsTheWholeList)
 {
     const TDateTime d0 = EncodeDate(2026, 4, 1);
