@@ -394,6 +394,9 @@ private:
     void storeEntry(TPassEntry &Entry);
     void headerClicked(int Column, Qt::KeyboardModifiers Modifiers);
     bool editing() const;
+    // Whether a running edit holds something of the user's: the quick-add line opened by the focus
+    // and never typed in holds nothing.
+    bool editHoldsTyping() const;
     void mergeGroups(bool &Changed, bool &Merged);
     bool mergeEntries(bool &Changed);
     QVariant entryCell(const TTreeNode &Node, int Column, int Role) const;

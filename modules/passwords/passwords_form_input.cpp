@@ -74,6 +74,16 @@ public:
                 this->Edit()->setEchoMode(QLineEdit::Password);
         return true;
     }
+    // The user changed the editor's text since the edit began.
+    bool Touched() const
+    {
+        if constexpr (std::is_same_v<TEditor, TVTTextEdit>)
+            return this->Edit() && this->Edit()->isModified();
+        else if constexpr (std::is_same_v<TEditor, TVTTagTextEdit>)
+            return this->Frame() && this->Frame()->Modified();
+        else
+            return true;
+    }
 };
 
 QList<int> inVisibleColumns(const QTreeView *Tree)
@@ -906,4 +916,21 @@ void TPasswordsForm::NewEntryEditCancelled()
     PassEntriesVT->setFocus(Qt::OtherFocusReason);
     FLeavingNewEntry = false;
     PassEntriesAddNewVT->viewport()->update();
+}
+
+bool TPasswordsForm::editHoldsTyping() const
+{
+    if (PassEntriesVT->IsEditing())
+        return true;
+    if (!PassEntriesAddNewVT->IsEditing())
+        return false;
+    const TPassEntry *blank = templateEntry();
+    if (!blank || blank->Modified())
+        return true;
+    IVTEditLink *link = PassEntriesAddNewVT->EditLink();
+    if (const auto *text = dynamic_cast<const TPassCellEdit<TVTTextEdit> *>(link))
+        return text->Touched();
+    if (const auto *tagText = dynamic_cast<const TPassCellEdit<TVTTagTextEdit> *>(link))
+        return tagText->Touched();
+    return true;
 }

@@ -164,7 +164,9 @@ void TPasswordsForm::WMDataChanged()
 {
     if (!FDB || !FDB->Connected())
         return;
-    if (Loading() || editing()) {
+    // A result waits for an edit of the user's to end; an empty quick-add line that the focus
+    // opened would otherwise hold the window's first lists back until the user left it.
+    if (Loading() || editHoldsTyping()) {
         FMergePending = true;
         return;
     }

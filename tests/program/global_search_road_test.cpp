@@ -30,7 +30,8 @@
 
 namespace {
 
-class GlobalSearchRoadTest : public MainFormTest
+// With the passwords slot looked at before or never opened: Go to item then loads it first.
+class GlobalSearchRoadTest : public MainFormTest, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
@@ -53,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(GlobalSearchRoadTest, ToolsCommandFindsANoteAndAnEntrySharingAWordAndGoesToTheEntry)
+TEST_P(GlobalSearchRoadTest, ToolsCommandFindsANoteAndAnEntrySharingAWordAndGoesToTheEntry)
 {
     form->resize(1100, 700);
     form->show();
@@ -83,7 +84,7 @@ TEST_F(GlobalSearchRoadTest, ToolsCommandFindsANoteAndAnEntrySharingAWordAndGoes
     }
     // The passwords were looked at before, then the notes: Go to item has to bring the passwords
     // slot back.
-    {
+    if (GetParam()) {
         TNavButton *button = navigationButton(Nav::PasswordsModule);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -128,10 +129,19 @@ TEST_F(GlobalSearchRoadTest, ToolsCommandFindsANoteAndAnEntrySharingAWordAndGoes
         passwords = qobject_cast<TPasswordsForm *>(form->ActiveForm());
         return passwords && !passwords->Loading() && passwords->FocusedEntry() &&
                passwords->FocusedEntry()->idItem() == entry;
-    })) << "the passwords slot shows the entry chosen";
+    })) << "the passwords slot shows the entry chosen"
+        << (passwords ? passwords->Loading() : -1) << " " << (passwords ? passwords->EntryCount() : -1) << " "
+        << (passwords && passwords->FocusedEntry() ? passwords->FocusedEntry()->idItem() : -1) << " want "
+        << entry << " groups " << (passwords ? passwords->GroupsVT->model()->rowCount() : -1) << " cur "
+        << (passwords ? passwords->GroupsVT->currentIndex().row() : -9);
 
     form->DBClose();
     EXPECT_TRUE(search.isNull()) << "closing the database closes the window";
 }
+
+INSTANTIATE_TEST_SUITE_P(PasswordsSlot, GlobalSearchRoadTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "OpenedBefore" : "NeverOpened";
+                         });
 
 } // namespace

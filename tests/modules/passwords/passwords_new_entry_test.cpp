@@ -5,6 +5,7 @@
 
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
+#include "db/db_connection.h"
 #include "modules/passwords/core/pass_list_rules.h"
 
 #include <QHeaderView>
@@ -172,6 +173,40 @@ TEST_F(PasswordsNewEntryTest, WithoutQuickAddThereIsNoLineAndNoPlaceholder)
     EXPECT_EQ(form->EntriesModel->root()->child(0)->kind, prEntry);
     form->CommitNewEntry(false);
     EXPECT_EQ(storedTitles(), QStringList{"Bank"});
+}
+
+// Entries stored elsewhere reach the list while the new-entry line is open: an empty line the user
+// never typed in lets them in at once (it used to hold a window's first lists back until the user
+// left it), a line with typing keeps them waiting until the edit ends, its text untouched.
+TEST_F(PasswordsNewEntryTest, ArrivalsWaitOnlyForALineTypedIn)
+{
+    addEntry({{pfTitle, QStringLiteral("Bank")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto other = CloneDBConnection(*db);
+
+    ASSERT_NE(clickLine(pfTitle), nullptr);
+    int before = merges;
+    addEntry({{pfTitle, QStringLiteral("Mail")}}, other.get());
+    ASSERT_TRUE(waitForMerge(before)) << "an untouched line holds nothing back";
+    EXPECT_EQ(shownTitles(), (QStringList{"Bank", "Mail"}));
+
+    QWidget *editor = clickLine(pfTitle);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Shop"));
+    before = merges;
+    addEntry({{pfTitle, QStringLiteral("Post")}}, other.get());
+    // The arrival's load is done and its notice delivered: it must still wait.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return WaitViewLoadThreadsIdle(100); }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(merges, before);
+    ASSERT_TRUE(form->PassEntriesAddNewVT->IsEditing());
+    EXPECT_EQ(shownTitles(), (QStringList{"Bank", "Mail"}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitForMerge(before));
+    EXPECT_EQ(storedTitles(), (QStringList{"Bank", "Mail", "Post", "Shop"})) << "the typed entry was kept";
+    EXPECT_TRUE(shownTitles().contains(QStringLiteral("Post")));
 }
 
 } // namespace
