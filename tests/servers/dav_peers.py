@@ -51,6 +51,7 @@ anything else       207 with an empty multistatus
 import http.server
 import json
 import os
+import re
 import pty
 import pwd
 import select
@@ -135,6 +136,16 @@ CAL_MADE = """<?xml version="1.0" encoding="utf-8"?>
 <D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
 
 
+CAL_ITEM = """<D:response><D:href>%s</D:href><D:propstat><D:prop><D:getetag>"e1"</D:getetag>%s</D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"""
+CAL_DATA = ("<C:calendar-data>BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:%s\r\n"
+            "DTSTART:20260301T090000Z\r\nSUMMARY:scripted\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n</C:calendar-data>")
+CAL_MULTI = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">%s</D:multistatus>"""
+# REPORTs answered so far per path, for answers that change after some tries.
+REPORTS = {}
+
+
 class Script(PeerHandler):
     protocol_version = "HTTP/1.1"
 
@@ -213,6 +224,22 @@ class Script(PeerHandler):
             return self.answer(int(path[4:7]), "refused", "text/plain")
         if path == "/cal404/":
             return self.answer(404, "not here", "text/plain")
+        if method == "REPORT" and path.startswith("/calitems/"):
+            with LOG_LOCK:
+                REPORTS[path] = REPORTS.get(path, 0) + 1
+                seen = REPORTS[path]
+            kind = path.split("/")[2]
+            if kind.startswith("busy"):
+                # /calitems/busyN/: 503 for the first N reports, then the items asked for.
+                if seen <= int(kind[4:]):
+                    return self.answer(503, "busy", "text/plain", {"Retry-After": "1"})
+            if kind == "garbage":
+                return self.answer(200, "this is no multistatus", "text/plain")
+            hrefs = re.findall(r"<D:href[^>]*>([^<]*)</D:href>", body.decode("utf-8"))
+            data = "" if kind == "nodata" else None
+            items = "".join(CAL_ITEM % (h, data if data is not None else CAL_DATA % h.rsplit("/", 1)[1])
+                            for h in hrefs)
+            return self.answer(207, CAL_MULTI % items, xml)
         if path.startswith("/.well-known/caldav"):
             return self.answer(207, CAL_PRINCIPAL % (path, "/cal-principal/"), xml)
         if path == "/calforeign/":
@@ -394,7 +421,10 @@ def start_caldav(work, user, password):
             else:
                 command = ["xandikos", "--defaults", "-d", os.path.join(work, "xandikos-data"), "-l", "127.0.0.1",
                            "-p", str(port)]
-            process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            # Their request logs go to a file: a pipe nobody reads fills up after some hundred
+            # requests and the server then stops in the middle of one.
+            with open(os.path.join(work, name + ".log"), "ab") as log:
+                process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             if wait_for_port(process, port, 30):
                 processes.append(process)
                 facts[name] = port

@@ -90,16 +90,7 @@ QByteArray cdcMakeBody(const QString &name, int kind, TCDColor color)
 // The first element child of node with that local name in namespace ns (any namespace when empty).
 TXMLNode *cdcChild(TXMLNode *node, const QString &localName, const QString &ns = QString())
 {
-    if (!node || !node->HasChildNodes())
-        return nullptr;
-    TXMLNodeList *children = node->GetChildNodes();
-    for (int i = 0; i < children->Count(); ++i) {
-        TXMLNode *child = children->GetNode(i);
-        if (child->Kind() == TXMLNodeKind::Element && child->LocalName() == localName &&
-            (ns.isEmpty() || child->GetNamespaceURI() == ns))
-            return child;
-    }
-    return nullptr;
+    return DAVChild(node, localName, ns);
 }
 
 QString cdcText(TXMLNode *node)
@@ -191,7 +182,12 @@ TCDCalendar::TCDCalendar() : FHTTP(std::make_unique<TIdWebDAV>(51200))
     FTimeZone = FindTimeZone();
 }
 
-TCDCalendar::~TCDCalendar() = default;
+TCDCalendar::~TCDCalendar()
+{
+    // The runs wait for their workers, so none is left here; the flags stop one that a handler
+    // on another thread might still be starting.
+    AbortWorkers();
+}
 
 void TCDCalendar::SetURL(const QString &URL)
 {
@@ -535,18 +531,6 @@ void TCDCalendar::SetCalendarName(const QString &Href, const QString &Name)
     FHTTP->ContentType = cdcXMLType;
     send(QStringLiteral("PROPPATCH"), Href, body);
     checkStatus();
-}
-
-TCDEvent *TCDCalendar::NewEvent()
-{
-    FEvents.push_back(std::make_unique<TCDEvent>(this));
-    return FEvents.back().get();
-}
-
-TCDTask *TCDCalendar::NewTask()
-{
-    FTasks.push_back(std::make_unique<TCDTask>(this));
-    return FTasks.back().get();
 }
 
 void TCDCalendar::RemoveItem(TCDItem *item)

@@ -11,17 +11,23 @@
 
 #include "app/utils/internet_http.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QTimeZone>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TIdWebDAV;
 class TCDItem;
 class TCDEvent;
 class TCDTask;
+class TMultigetThread;
+class TStoreThread;
 
 // The colour of a calendar: red in the low byte; clNone means none.
 using TCDColor = quint32;
@@ -100,9 +106,57 @@ public:
     static bool HasVTimeZone(const QString &Id) { return !VTimeZoneText(Id).isEmpty(); }
     static QString GetVTimeZone(const QTimeZone &Zone) { return VTimeZoneText(QString::fromUtf8(Zone.id())); }
 
-    // Items of the collection; the calendar owns them.
-    TCDEvent *NewEvent();
-    TCDTask *NewTask();
+    // Items of the collection; the calendar owns them. FItems holds what the listing found (href,
+    // entity tag, modification time, no text); the same href may also stand in FEvents or FTasks.
+    TCDEvent *NewEvent() { return AddEvent(); }
+    TCDTask *NewTask() { return AddTask(); }
+    TCDEvent *AddEvent();
+    TCDTask *AddTask();
+    TCDItem *AddItem();
+    int GetEventCount() const { return int(FEvents.size()); }
+    int GetTaskCount() const { return int(FTasks.size()); }
+    int GetItemCount() const { return int(FItems.size()); }
+    // A bad index throws std::out_of_range.
+    TCDEvent *GetEvent(int index) const;
+    TCDTask *GetTask(int index) const;
+    TCDItem *GetItem(int index) const;
+    // The last element whose Href is the text (case-sensitive); null when none.
+    TCDEvent *FindEventByHref(const QString &Href) const;
+    TCDTask *FindTaskByHref(const QString &Href) const;
+    TCDItem *FindItemByHref(const QString &Href) const;
+    // The index of the last task with that file name; -1 when none.
+    int IndexOfTaskFileName(const QString &FileName) const;
+
+    // Empties the three lists and lists the collection's items into FItems (DataMissing and
+    // ExistsOnServer set). A close of the connection before the answer raises.
+    void LoadItemList();
+    // One run over the elements flagged NeedsMultiget: batches of at most BatchSize (up to 1000)
+    // hrefs, asked by at most MaxThreads workers at a time; the answers go into FEvents and FTasks
+    // whatever list is walked (of FItems only Loaded changes). An element answered without data
+    // is asked once more in the same run and then stays DataMissing. A failure raises "Error
+    // loading items: " and the reason, after every worker of the run has ended.
+    void MultigetItems(quint16 MaxThreads, quint16 BatchSize);
+    void MultigetEvents(quint16 MaxThreads, quint16 BatchSize);
+    void MultigetTasks(quint16 MaxThreads, quint16 BatchSize);
+    // One run over the pending elements (Modified or ToDelete; for FItems only ToDelete): at most
+    // MaxThreads workers send PUT or DELETE with the entity-tag checks. Returns when its last
+    // worker has ended; elements stored are no longer Modified, deleted ones leave the list, and a
+    // failed one keeps its StoreResult (entity tag, CR LF, reason) and raises it unless
+    // OnStoreError takes it.
+    void StoreItems(qint32 MaxThreads);
+    void StoreEvents(qint32 MaxThreads);
+    void StoreTasks(qint32 MaxThreads);
+    // Reads one multiget answer into FEvents and FTasks; an answer that is not a multistatus
+    // raises. Safe on the workers' threads while their run waits.
+    void ParseMultigetResponse(const QByteArray &answer);
+    // Asks the running workers to stop (any thread); the runs still wait for them to end.
+    void AbortWorkers();
+
+    // Store runs of events and to-dos, after each pass, on the calling thread; setting Cancel ends
+    // the run.
+    std::function<void(TCDCalendar *Sender, int Done, int Total, bool &Cancel)> OnProgress;
+    // When set, a store run that finds a failed item calls it instead of raising.
+    std::function<void(TCDItem *Item, const QString &ErrorText)> OnStoreError;
     const std::vector<std::unique_ptr<TCDEvent>> &Events() const { return FEvents; }
     const std::vector<std::unique_ptr<TCDTask>> &Tasks() const { return FTasks; }
     // Frees the item (from the event or the task list).
@@ -118,6 +172,14 @@ public:
     QString CloudServiceHost;
 
 private:
+    friend class TMultigetThread;
+    friend class TStoreThread;
+    enum class CdcList { Items, Events, Tasks };
+    std::vector<TCDItem *> elementsOf(CdcList which) const;
+    void multigetRun(CdcList which, quint16 MaxThreads, quint16 BatchSize);
+    void storeRun(CdcList which, qint32 MaxThreads);
+    void eraseStored(CdcList which);
+
     // A PROPFIND with credentials only for the base URL's origin; the answer's bytes. A status
     // outside 200 to 299 raises its status line.
     QByteArray propfind(const QString &url, const QString &depth, const QByteArray &body);
@@ -136,4 +198,18 @@ private:
     QString FUserName, FPassword;
     TProxySettings FProxy;
     QString FHomeSetURL;
+    std::vector<std::unique_ptr<TCDItem>> FItems;
+
+    // Shared with the workers of a run: the lists, the worker lists, the run's error and index.
+    mutable std::mutex FLock;
+    std::vector<TMultigetThread *> FMultigetThreads;
+    std::vector<TStoreThread *> FStoreThreads;
+    QString FMultigetError;
+    std::atomic<bool> FMultigetCancelled{false};
+    std::atomic<bool> FStoreCancelled{false};
+    // During a multiget run: href to the last element of each list, and the hrefs answered
+    // without data once already.
+    QHash<QString, TCDItem *> FEventIndex, FTaskIndex, FItemIndex;
+    QSet<QString> FAskedAgain;
+    bool FIndexValid = false;
 };

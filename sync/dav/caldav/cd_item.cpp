@@ -554,6 +554,11 @@ void TCDItem::Store(bool deferred)
         ToDelete = false;
         return;
     }
+    PutOn(Calendar->HTTP());
+}
+
+void TCDItem::PutOn(TIdWebDAV &http)
+{
     SetProperty(QStringLiteral("DTSTAMP"), FormatICalDateTime(NowUTC()) + u'Z');
     RemoveProperty(QStringLiteral("LAST-MODIFIED"));
     ++Sequence;
@@ -563,7 +568,6 @@ void TCDItem::Store(bool deferred)
     QByteArray body = GetICalText().toUtf8();
     QBuffer source(&body);
     source.open(QIODevice::ReadOnly);
-    TIdWebDAV &http = Calendar->HTTP();
     const QStringList saved = http.HTTP().RequestHeaders;
     if (!ExistsOnServer)
         http.HTTP().RequestHeaders << QStringLiteral("If-None-Match: *");
@@ -594,18 +598,22 @@ void TCDItem::Delete(bool deferred)
         ToDelete = true;
         return;
     }
-    if (!Href.isEmpty()) {
-        TIdWebDAV &http = Calendar->HTTP();
-        const QStringList saved = http.HTTP().RequestHeaders;
-        if (ExistsOnServer && !ETag.isEmpty())
-            http.HTTP().RequestHeaders << QStringLiteral("If-Match: ") + ETag;
-        try {
-            http.Delete(Calendar->URL() + URLFileName(Href), {404});
-        } catch (...) {
-            http.HTTP().RequestHeaders = saved;
-            throw;
-        }
-        http.HTTP().RequestHeaders = saved;
-    }
+    DeleteOn(Calendar->HTTP());
     Calendar->RemoveItem(this);
+}
+
+void TCDItem::DeleteOn(TIdWebDAV &http)
+{
+    if (Href.isEmpty())
+        return;
+    const QStringList saved = http.HTTP().RequestHeaders;
+    if (ExistsOnServer && !ETag.isEmpty())
+        http.HTTP().RequestHeaders << QStringLiteral("If-Match: ") + ETag;
+    try {
+        http.Delete(Calendar->URL() + URLFileName(Href), {404});
+    } catch (...) {
+        http.HTTP().RequestHeaders = saved;
+        throw;
+    }
+    http.HTTP().RequestHeaders = saved;
 }
