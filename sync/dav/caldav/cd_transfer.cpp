@@ -470,7 +470,9 @@ void TCDCalendar::multigetRun(CdcList which, quint16 MaxThreads, quint16 BatchSi
     };
     try {
         for (;;) {
-            while (startBatch() && running() < maxThreads) {
+            // Counted before each start: a worker's wake-up may come after the run has already
+            // refilled its place, and must not let one more in.
+            while (running() < maxThreads && startBatch()) {
             }
             if (running() == 0)
                 break;
