@@ -142,8 +142,11 @@ CAL_DATA = ("<C:calendar-data>BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n
             "DTSTART:20260301T090000Z\r\nSUMMARY:scripted\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n</C:calendar-data>")
 CAL_MULTI = """<?xml version="1.0" encoding="utf-8"?>
 <D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">%s</D:multistatus>"""
-# REPORTs answered so far per path, for answers that change after some tries.
+# REPORTs answered so far per path, for answers that change after some tries; and for the slow
+# paths, the REPORTs in work now and the most at once.
 REPORTS = {}
+IN_WORK = {}
+MOST_AT_ONCE = {}
 
 
 class Script(PeerHandler):
@@ -224,6 +227,16 @@ class Script(PeerHandler):
             return self.answer(int(path[4:7]), "refused", "text/plain")
         if path == "/cal404/":
             return self.answer(404, "not here", "text/plain")
+        if method == "GET" and path.startswith("/calitems/") and path.endswith("/most-at-once"):
+            with LOG_LOCK:
+                return self.answer(200, str(MOST_AT_ONCE.get(path[:-len("most-at-once")], 0)), "text/plain")
+        if method == "REPORT" and path.startswith("/calitems/slow"):
+            with LOG_LOCK:
+                IN_WORK[path] = IN_WORK.get(path, 0) + 1
+                MOST_AT_ONCE[path] = max(MOST_AT_ONCE.get(path, 0), IN_WORK[path])
+            time.sleep(1)
+            with LOG_LOCK:
+                IN_WORK[path] -= 1
         if method == "REPORT" and path.startswith("/calitems/"):
             with LOG_LOCK:
                 REPORTS[path] = REPORTS.get(path, 0) + 1

@@ -354,6 +354,22 @@ TEST_F(CdTransferServer, BatchesAndWorkersFollowTheLimits)
     }
 }
 
+TEST_F(CdTransferServer, NoMoreWorkersAtOnceThanAsked)
+{
+    const QString path = QStringLiteral("/calitems/slow/");
+    auto calendar = CstClient(script(path));
+    for (int i = 0; i < 40; ++i)
+        flag(*calendar, path + QStringLiteral("item%1.ics").arg(i));
+    calendar->MultigetItems(3, 4);
+    EXPECT_EQ(calendar->GetEventCount(), 40);
+    EXPECT_EQ(seen(path).size(), 10);
+    THTTPClient reader;
+    const int most = reader.GetText(script(path + QStringLiteral("most-at-once"))).toInt();
+    EXPECT_LE(most, 3);
+    // Each answer takes a second: the second worker has started long before the first is done.
+    EXPECT_GE(most, 2);
+}
+
 TEST_F(CdTransferServer, CancelFromTheProgressHandlerEndsTheRunAfterItsWorkers)
 {
     auto base = CstClient(peers->at("radicale", QStringLiteral("/")));
