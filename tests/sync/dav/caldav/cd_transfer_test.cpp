@@ -12,12 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
 #include <stdexcept>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,20 @@ QString ctrData(const QString &component, const QString &uid, const QString &sum
                "<C:calendar-data>BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:%1\r\nUID:%2\r\n"
                "DTSTART:20260301T090000Z\r\nSUMMARY:%3\r\nEND:%1\r\nEND:VCALENDAR\r\n</C:calendar-data>")
         .arg(component, uid, summary);
+}
+
+// Sockets this process holds open: a worker whose client is not freed with it keeps one.
+int ctrOpenSockets()
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = QFile::encodeName(fds.filePath(name));
+        if (readlink(path.constData(), target, sizeof target - 1) > 0)
+            count += std::string_view(target).starts_with("socket:");
+    }
+    return count;
 }
 
 TEST(CdTransfer, LookupsFindTheLastMatchAndBadIndexesRaise)
@@ -189,10 +208,17 @@ TEST_F(CdTransferServer, HundredsStoredListedFetchedChangedAndDeletedInParallel)
         EXPECT_EQ(calendar->GetItemCount(), count + 1 - 100);
 
         // Changes of fetched events go back with their entity tags, which the answers renew.
+        // The listing comes in the server's own order (xandikos: none in particular), so the one
+        // to-do may sit anywhere among the items; every other listed item is a fetched event.
         std::vector<TCDEvent *> changed;
-        for (int i = 0; i < 20; ++i) {
-            TCDEvent *event = calendar->FindEventByHref(calendar->GetItem(i)->Href);
-            ASSERT_NE(event, nullptr);
+        for (int i = 0; changed.size() < 20; ++i) {
+            ASSERT_LT(i, calendar->GetItemCount());
+            const QString href = calendar->GetItem(i)->Href;
+            TCDEvent *event = calendar->FindEventByHref(href);
+            if (!event) {
+                ASSERT_NE(calendar->FindTaskByHref(href), nullptr) << href.toStdString();
+                continue;
+            }
             event->SetSummary(QStringLiteral("changed %1").arg(i));
             event->Store(true);
             changed.push_back(event);
@@ -250,6 +276,34 @@ TEST_F(CdTransferServer, StaleEntityTagFailsTheRunOrGoesToTheHandler)
         };
         EXPECT_EQ(CstRaised([&] { calendar->StoreEvents(2); }), QString());
         EXPECT_EQ(reported, stale);
+        calendar->DeleteCalendar();
+    }
+}
+
+TEST_F(CdTransferServer, WorkersCloseTheirConnectionsWhenTheRunEnds)
+{
+    for (const char *server : ctrServers) {
+        SCOPED_TRACE(server);
+        auto base = CstClient(peers->at(server, QStringLiteral("/")));
+        auto calendar = CstClient(base->CreateCalendar(QStringLiteral("Sockets"), 0, clNone)->Href);
+        // The main client keeps at most one connection to the server between its requests.
+        calendar->LoadItemList();
+        const int before = ctrOpenSockets();
+        ASSERT_GT(before, 0);
+        for (int i = 0; i < 60; ++i)
+            calendar->AddEvent()->Store(true);
+        calendar->StoreEvents(4);
+        calendar->LoadItemList();
+        ASSERT_EQ(calendar->GetItemCount(), 60);
+        for (int i = 0; i < calendar->GetItemCount(); ++i)
+            calendar->GetItem(i)->NeedsMultiget = true;
+        calendar->MultigetItems(4, 5);
+        ASSERT_EQ(calendar->GetEventCount(), 60);
+        for (int i = 0; i < calendar->GetItemCount(); ++i)
+            calendar->GetItem(i)->Delete(true);
+        calendar->StoreItems(4);
+        // 60 stores, 12 multigets and 60 deletes ran on workers of their own; none stays open.
+        EXPECT_LE(ctrOpenSockets(), before + 1);
         calendar->DeleteCalendar();
     }
 }
