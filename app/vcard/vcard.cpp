@@ -303,9 +303,11 @@ TVCardField *TCDContact::insertBeforeEnd(std::unique_ptr<TVCardField> field)
 
 TVCardField *TCDContact::EnsureField(const QString &name)
 {
-    for (const auto &f : Fields)
-        if (f->Name == name)
-            return f.get();
+    // Reading keeps the value of the last line of a name, so that line takes it back; an earlier
+    // line of the same name (a second NOTE, say) keeps its own text.
+    for (auto it = Fields.rbegin(); it != Fields.rend(); ++it)
+        if ((*it)->Name == name)
+            return it->get();
     auto field = std::make_unique<TVCardField>();
     field->SetText(name + u':');
     return insertBeforeEnd(std::move(field));
