@@ -34,6 +34,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
 FUZZERS = qrvl_items_stream_fuzz:tests/fixtures/items/stream_lists \
           qrvl_items_note_stream_fuzz:tests/fixtures/notes/streams \
           qrvl_items_todo_stream_fuzz:tests/fixtures/todos/streams \
+          qrvl_items_pass_stream_fuzz:tests/fixtures/passwords/streams \
           qrvl_items_captions_fuzz:tests/fixtures/items/captions \
           qrvl_items_rtf_links_fuzz:tests/fixtures/rtf \
           qrvl_app_tagtext_fuzz:tests/fixtures/tagtext \

@@ -32,6 +32,7 @@
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/main_keys_hooks.h"
+#include "ui/common/search_edit.h"
 #include "ui/common/tagedit/tag_edit_services.h"
 #include "ui/main/status_bar_hooks.h"
 
@@ -205,6 +206,11 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(PasswordsServices, CreateEditorLinksFrame),
         HOOK(PasswordsServices, ChooseEditorTags),
         HOOK(PasswordsServices, TrashChanged),
+        HOOK(PasswordsServices, StartClearCBTimer),
+        HOOK(PasswordsServices, NewTag),
+        HOOK(PasswordsServices, ChooseTags),
+        HOOK(PasswordsServices, AskDateRange),
+        HOOK(PasswordsServices, ShowPrivateItems),
         HOOK(NotesServices, SetStatusPanelText),
         HOOK(NotesServices, AddNotesStatusPanels),
         HOOK(NotesServices, SetNotesStatusPanel),
@@ -280,6 +286,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MailModuleHooks, SetStatusText),
         HOOK(MailModuleHooks, DrawMailIcon),
         HOOK(MailModuleHooks, AdvancedSearch),
+        HOOK(SearchEditServices, AdvancedSearch),
         HOOK(MailModuleHooks, NewMessage),
         HOOK(MailModuleHooks, PostUsageEvent),
         HOOK(MailModuleHooks, ShowAccountsDialog),
@@ -332,9 +339,7 @@ const std::vector<THookNote> &WaitingHooks()
     static const std::vector<THookNote> waiting = {
         {"MainCommandHooks().StartSyncThread", "the sync framework (sync profile threads)"},
         {"MainCommandHooks().IsSyncThreadFinished", "the sync framework (sync profile threads)"},
-        {"MainCommandHooks().CloudSignIn", "the cloud sign-in window"},
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
-        {"MainCommandHooks().OpenGlobalSearch", "the global search window"},
         {"MainCommandHooks().PrintItems", "the reports (quick print)"},
         {"MainEngineHooks().StartSyncScheduler", "the sync framework (scheduler)"},
         {"MainEngineHooks().StopSyncScheduler", "the sync framework (scheduler)"},
@@ -343,7 +348,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
         {"MainKeyHooks().OpenOptionsDialog", "the options window"},
         {"AgendaToDoPaneServices().SelectToDos", "the Today window's to-do pane"},
-        {"MailModuleHooks().AdvancedSearch", "the global search window"},
         {"ToDoEditorServices().QuickPrint", "the reports (quick print)"},
         {"ToDosServices().PrintSelected", "the reports (quick print)"},
         {"ContactsServices().PrintSelected", "the reports (quick print)"},
@@ -356,7 +360,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
-        {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
     };
     return waiting;
 }
@@ -410,6 +413,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"options/setup/sync_wizard_hooks.h", "TSyncWizardHooks", "SyncWizardHooks"},
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
+        {"ui/common/search_edit.h", "TSearchEditServices", "SearchEditServices"},
         {"modules/mail/core/companion_hooks.h", "TMailCompanionHooks", "MailCompanionHooks"},
         {"modules/message/tags_frame.h", "TTagsFrameHooks", "TagsFrameHooks"},
         {"modules/message/recipient_picker.h", "TRecipientPickerHooks", "RecipientPickerHooks"},

@@ -1,10 +1,12 @@
 #include "program/passwords_setup.h"
 
+#include "app/start/settings.h"
 #include "db/database.h"
 #include "items/core/item.h"
 #include "modules/contacts/dialogs/membership_dialog.h"
 #include "modules/crossviews/links_frame.h"
 #include "modules/crossviews/select_tags_dialog.h"
+#include "modules/crossviews/trash_pickers.h"
 #include "modules/message/tags_frame.h"
 #include "modules/passwords/password_generator_dialog.h"
 #include "modules/passwords/passwords_form.h"
@@ -66,6 +68,19 @@ void InstallPasswordsModuleServices()
     };
     services.ChooseGroupMembership = [](QWidget *Owner, qint64 idItem) {
         return idItem != 0 && ChooseGroupMembership(Owner, idItem);
+    };
+    services.StartClearCBTimer = [] {
+        if (TMainForm *main = MainForm())
+            main->StartClearCBTimer();
+    };
+    services.AskDateRange = [](double &From, double &To) { return AskDateRange(From, To); };
+    // The main window asks the database password and shows the module again.
+    services.ShowPrivateItems = [] {
+        TMainForm *main = MainForm();
+        if (!main)
+            return false;
+        main->ShowPrivateExecute();
+        return !PrivateHiddenInModule[PasswordsModule];
     };
     // The Tools menu's generator is a window of its own beside the main window.
     MainCommandHooks().ShowPasswordGenerator = [] { ShowPasswordGenerator(MainForm(), true); };

@@ -21,6 +21,7 @@
 #include "program/calendar_mail_setup.h"
 #include "program/contact_exchange_setup.h"
 #include "program/crossviews_setup.h"
+#include "program/global_search_setup.h"
 #include "program/tag_explorer_setup.h"
 #include "program/find_dialog_setup.h"
 #include "program/note_editor_setup.h"
@@ -174,6 +175,7 @@ void InstallProgramServices()
     InstallCalendarMailServices();
     InstallTagDialogServices();
     InstallTagExplorerServices();
+    InstallGlobalSearchServices();
     InstallLinkPickerServices();
     InstallLinksFrameServices();
     InstallSyncWizardServices();

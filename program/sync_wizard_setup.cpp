@@ -1,6 +1,7 @@
 #include "program/sync_wizard_setup.h"
 
 #include "options/add_accounts_dialog.h"
+#include "options/setup/cloud_dialogs.h"
 #include "options/setup/sync_wizard_dialog.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "program/program_services.h"
@@ -15,12 +16,20 @@ void runWizard(int Kind, int Filter)
         RunSyncWizard(db, TSyncType(Kind), Filter, MainForm());
 }
 
+void signInToCloud()
+{
+    if (TDB *db = ProgramDatabase())
+        SignInToCloud(db, MainForm());
+}
+
 } // namespace
 
 void InstallSyncWizardServices()
 {
     MainCommandHooks().RunSyncWizard = [](int kind, int filter) { runWizard(kind, filter); };
     AddAccountsHooks().RunSyncWizard = [](TSyncType kind, int filter) { runWizard(kind, filter); };
+    MainCommandHooks().CloudSignIn = [] { signInToCloud(); };
+    AddAccountsHooks().SignInToCloud = [] { signInToCloud(); };
 
     TSyncWizardHooks &hooks = SyncWizardHooks();
     // The profile threads come with the sync framework: until then the main window's command is

@@ -10,6 +10,7 @@
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/message/tags_frame.h"
 #include "modules/notes/notes_services.h"
+#include "modules/passwords/passwords_services.h"
 #include "modules/todos/todos_services.h"
 #include "ui/common/main_window_services.h"
 #include "ui/main/main_form.h"
@@ -84,6 +85,8 @@ void InstallTagDialogServices()
     NotesServices().ChooseItemTags = [](TNote &Note, const QPoint &) {
         return tdsChooseItemTags(nullptr, &Note);
     };
+    PasswordsServices().NewTag = tdsEditTag;
+    PasswordsServices().ChooseTags = tdsChooseTagList;
     ContactsServices().NewTag = newTag;
     ContactsServices().ChooseTags = chooseTags;
     ContactsServices().AssignTagsToItems = [](TDB &DB, const QString &IDs) {

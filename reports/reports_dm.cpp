@@ -148,6 +148,8 @@ TReportsDM::TReportsDM()
     Days.OnNext = [this] { DaysNext(); };
     Days.OnGetValue = [this](const QString &name) { return DaysGetValue(name); };
     Weeks.OnGetValue = [this](const QString &name) { return WeeksGetValue(name); };
+    Weeks.OnFirst = [this] { WeeksNext(); };
+    Weeks.OnNext = [this] { WeeksNext(); };
     Months.OnGetValue = [this](const QString &name) { return MonthsGetValue(name); };
     SetCaptionDataSets(&Captions, &TableCaptions);
 }
@@ -335,9 +337,11 @@ int TReportsDM::NthWorkDayOffset(int Count, TDateTime FromDate) const
 
 int TReportsDM::RealToVisibleCount(int Count, TDateTime FromDate) const
 {
+    // No printed weekday at all prints every day, as NthWorkDayOffset walks them.
+    const quint32 mask = (FPrintedDays & 127) == 0 ? 127 : FPrintedDays;
     int visible = 0;
     for (int i = 0; i < Count; ++i)
-        if (FPrintedDays & (1u << (DateOf(FromDate + i).dayOfWeek() - 1)))
+        if (mask & (1u << (DateOf(FromDate + i).dayOfWeek() - 1)))
             ++visible;
     return visible;
 }
@@ -383,11 +387,18 @@ void TReportsDM::DaysNext()
         return;
     const TDateTime d = CurrentDay();
     TTaskList &tasks = FTaskView->Tasks();
-    for (int i = 0; i < tasks.Count(); ++i) {
-        TTask *e = tasks.Get(i);
+    const auto collect = [this, d](TTask *e) {
         const TDateTime start = e->CalendarStartTime(), end = e->CalendarEndTime();
         if ((end > d || (end == d && end == start)) && start < d + 1)
             FDayTasks.push_back(e);
+    };
+    // Inside the span the last placement looked at, only its events can touch the day.
+    if (FPlacedList == &tasks && FPlacedCount == tasks.Count() && d >= FTouchStart && d + 1 <= FTouchEnd) {
+        for (TTask *e : FTouching)
+            collect(e);
+    } else {
+        for (int i = 0; i < tasks.Count(); ++i)
+            collect(tasks.Get(i));
     }
     if (FViewMode == 0 || FViewMode == 1) {
         FDayTasks.clear();

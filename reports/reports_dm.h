@@ -12,13 +12,16 @@
 #include "items/modules/day_layout.h"
 #include "reports/engine/report.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QTreeView;
+class TBaseTask;
 class TTask;
 class TTaskView;
 class TToDoView;
@@ -67,6 +70,11 @@ public:
     TUserDataSet QPItems{QStringLiteral("QPItems")};
     TUserDataSet TableItems{QStringLiteral("TableItems")};
     TUserDataSet TableCaptions{QStringLiteral("TableCaptions")};
+    // The weekday names and the six weeks of days of the small month calendars.
+    TUserDataSet MiniWeekDays{QStringLiteral("MiniWeekDays")};
+    TUserDataSet MiniDays{QStringLiteral("MiniDays")};
+    // The seven weekday headings of the month page.
+    TUserDataSet WeekDayRows{QStringLiteral("WeekDayRows")};
 
     // The state a builder sets before preparing; the views belong to the builder's caller.
     TDateTime FStartDate = 0;
@@ -90,6 +98,46 @@ public:
     int NthWorkDayOffset(int Count, TDateTime FromDate) const;
     int RealToVisibleCount(int Count, TDateTime FromDate) const;
 
+    // Builds the pages of a calendar printout of View (loaded; the caller keeps it) from FromDate
+    // to ToDate, both included, in the layout of ViewMode (0 day, 1 week, 2 month, 3 year, 4 list,
+    // 10 week agenda). FirstHour and LastHour are -1 when not given; Organiser 0 is a plain page,
+    // 1 and 2 the organiser pages. Settles the calendar state above; does not prepare the report.
+    void BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime FromDate, TDateTime ToDate,
+                             int ViewMode, int FirstHour, int LastHour, quint8 Organiser);
+    // The hour window and printed days of BuildCalendarReport from the settings and the
+    // arguments, without building anything.
+    void SettleCalendarWindow(int FirstHour, int LastHour);
+
+    // The two small month calendars at the right of TitleBand. ReferenceDate gives a date in the
+    // month to show from the grid start of the one shown before (0 for the first of the page); the
+    // busy days of each month shown are shaded. Returns what the title's callback runs to start a
+    // page's pair anew.
+    std::function<void()>
+    AddMiniMonthCalendars(TReport &Report, TReportBand &TitleBand, quint8 Organiser, bool MonthLayout,
+                          std::function<TDateTime(TDateTime PreviousStart)> ReferenceDate);
+    // The month layout from FromDate to ToDate.
+    void BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
+    // The year layout: a page per block of YearViewMonths months from FromDate's month.
+    void BuildYearReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
+    // The Years data set: "FirstDay" of the block and its "YearText" ("2026", "24 - 25").
+    QVariant YearsGetValue(const QString &VarName) const;
+    // The list layout: one row per event of View, one column per visible column.
+    void BuildEventListReport(TReport &Report, TTaskView *View, quint8 Organiser);
+
+    // The calendar reports' variables; false (Value untouched) for a name it does not serve.
+    bool CalendarReportGetValue(const QString &VarName, QVariant &Value) const;
+    // The functions the report callbacks call by name; an invalid value for an unknown name.
+    // Rich-text arguments are their TRichTextView as a void pointer.
+    QVariant ReportUserFunction(const QString &MethodName, const QVariantList &Params);
+
+    // Row placement: fills FTaskPositions for the days from Start on (printed days only).
+    void SortWeekTasks(TDateTime WeekStart, bool AllDayOnly, int DaysCount);
+    void SortMonthTasks(TDateTime MonthStart, int DaysCount);
+    // The row an event got in the last placement; -1 without one.
+    int TaskPosition(const TBaseTask *Task) const;
+    // Moves DayTasks to the event placed in row Pos; false (at its end) when none is.
+    bool FindTaskAtPos(int Pos);
+
 private:
     QVariant CaptionsGetValue(const QString &VarName) const;
     void DaysNext();
@@ -105,9 +153,24 @@ private:
     // The count of the current day; in week mode the largest over the week's printed days.
     int MostOverShownDays(int (TVisualTaskList::*Count)(TDateTime) const);
 
+    void WeeksNext();
+    void PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount);
+
+    // The row of each placed event by id, beside FTaskPositions, so a cell looks its row up.
+    QHash<qint64, int> FPositionOf;
+    // The list the placement put in order last, and its length then.
+    const void *FPlacedList = nullptr;
+    int FPlacedCount = 0;
+    // The events of that list touching the days FTouchStart up to FTouchEnd, in list order: a day
+    // inside them collects its events from these.
+    std::vector<TTask *> FTouching;
+    TDateTime FTouchStart = 0, FTouchEnd = 0;
     TItemListLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     std::vector<TTask *> FDayTasks;
 };
+
+// The order events are placed into rows in: earlier and longer first, then by title.
+int ComparePrintedTasks(const TBaseTask *A, const TBaseTask *B);
 
 extern TReportsDM *ReportsDM;

@@ -680,6 +680,8 @@ struct TSyncSection
 {
     bool FullLogs;
     bool ConflictReplace;
+    // The WebDAV root of the cloud service; the cloud sign-in tests its login there.
+    QString CloudURL;
 };
 extern TSyncSection Sync;
 

@@ -371,9 +371,18 @@ bool TIdIMAP4::SearchMailBox(const TIdIMAP4SearchRecArray &ACriteria)
         const QByteArray key = SearchKeyWords[rec.SearchKey];
         switch (rec.SearchKey) {
         case skAll:
-        case skHeader:
         case skKeyword:
             break;
+        case skHeader: {
+            // "Name: value" becomes HEADER "Name" "value"; a NOT or OR before it needs the key
+            // written, or it would take the next key instead.
+            const qsizetype colon = rec.Text.indexOf(u':');
+            const QByteArray name = IMAPQuoted(rec.Text.left(colon).trimmed().toUtf8());
+            const QByteArray value = IMAPQuoted(rec.Text.mid(colon + 1).trimmed().toUtf8());
+            if (colon > 0 && !name.isEmpty() && !value.isEmpty())
+                text += ' ' + key + ' ' + name + ' ' + value;
+            break;
+        }
         case skBcc:
         case skBody:
         case skCc:

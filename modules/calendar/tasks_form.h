@@ -429,7 +429,7 @@ public:
     void searchLanguageChanged();
     QMenu *FindFieldsPM = nullptr;
     QMenu *RecentSMI = nullptr;
-    QAction *AdvSearchMI = nullptr; // disabled: no advanced search reaches the calendar yet
+    QAction *AdvSearchMI = nullptr;
     QMenu *DuraPM = nullptr;
     QLabel *FromLbl = nullptr;
     QLabel *ToLbl = nullptr;

@@ -8,6 +8,7 @@
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
+#include "items/core/item_paste.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_types.h"
 #include "items/modules/contact_fields.h"
@@ -23,27 +24,6 @@
 namespace {
 
 constexpr qint32 clipFirstNameField = 1;
-
-void clipLoadStreamParts(TContactList &List)
-{
-    for (int i = 0; i < List.Count(); ++i)
-        LoadAttachments(List.Get(i)->Attachments(), true);
-    List.LoadNonTextLinks();
-}
-
-// The ids of a kind's rows: all of them, and those lying in the trash.
-void clipStoredIDs(TDB &DB, const QString &View, QSet<qint64> &All, QSet<qint64> &Trashed)
-{
-    TSQL *sql = DB.ExecReadSQL(QStringLiteral("select idContact,Status from %1").arg(View));
-    while (!sql->Eof()) {
-        const qint64 id = sql->Fields(0).AsInt64();
-        All.insert(id);
-        if (sql->Fields(1).AsInteger() == 1)
-            Trashed.insert(id);
-        sql->Next();
-    }
-    sql->Close();
-}
 
 // What the copy-name rule compares: the trimmed plain values of the enabled definitions of the
 // stored book, in their order.
@@ -81,37 +61,6 @@ void clipApplyCopyNames(TDB &DB, TContactList &Pasted, const QString &CopyWord)
     }
 }
 
-// Gives every record not lying in the trash a new id: its original (if any) stays as it is, and an
-// id the user cannot see (another user's private row, a row of another database) must not make
-// the insert clash with it. Returns old id -> new id.
-QHash<qint64, qint64> clipRenewIDs(TContactList &Read, const QSet<qint64> &Trashed, TItemType Kind)
-{
-    QHash<qint64, qint64> renamed;
-    for (int i = 0; i < Read.Count(); ++i) {
-        TContact *item = Read.Get(i);
-        const qint64 id = item->idItem();
-        if (Trashed.contains(id)) {
-            item->SetIsStored(true);
-            continue;
-        }
-        const qint64 newID = NewItemID(Kind);
-        item->SetidItem(newID);
-        item->SetIsStored(false);
-        renamed.insert(id, newID);
-    }
-    return renamed;
-}
-
-TContact *clipTakeOver(TContactList &Into, TContact &Source)
-{
-    const bool stored = Source.IsStored();
-    TContact *item = Into.AddNew();
-    item->Assign(Source, true);
-    item->SetIsStored(stored);
-    item->SetModified(true);
-    return item;
-}
-
 } // namespace
 
 bool CopyContactsToClipboard(TDB *DB, bool Collected, const QString &TextGroupIDs,
@@ -141,8 +90,8 @@ bool CopyContactsToClipboard(TDB *DB, bool Collected, const QString &TextGroupID
         contacts.Clear();
         contacts.LoadGroups(streamIDs);
     }
-    clipLoadStreamParts(groups);
-    clipLoadStreamParts(contacts);
+    LoadItemStreamParts(groups);
+    LoadItemStreamParts(contacts);
     return PutStreamOnClipboard(WriteContactClipboardStream(groups, contacts), ContactClipboardFormat, false);
 }
 
@@ -165,15 +114,15 @@ TContactPasteResult PasteContactsStream(const QByteArray &Stream, const TContact
 
     QSet<qint64> contactIDs;
     QSet<qint64> trashedContacts;
-    clipStoredIDs(db, QStringLiteral("ContactEditView"), contactIDs, trashedContacts);
+    ReadStoredAndTrashedIDs(db, QStringLiteral("select idContact,Status from ContactEditView"), contactIDs, trashedContacts);
     QSet<qint64> groupIDs;
     QSet<qint64> trashedGroups;
     if (groups.Count() > 0)
-        clipStoredIDs(db, QStringLiteral("GroupEditView"), groupIDs, trashedGroups);
+        ReadStoredAndTrashedIDs(db, QStringLiteral("select idContact,Status from GroupEditView"), groupIDs, trashedGroups);
 
     clipApplyCopyNames(db, contacts, Target.CopyWord);
-    clipRenewIDs(contacts, trashedContacts, itContact);
-    const QHash<qint64, qint64> renamedGroups = clipRenewIDs(groups, trashedGroups, itContGroup);
+    RenewPastedIDs(contacts, trashedContacts, itContact);
+    const QHash<qint64, qint64> renamedGroups = RenewPastedIDs(groups, trashedGroups, itContGroup);
 
     // Parents first, each pasted group under its pasted parent; a group whose parent stayed behind
     // comes to the top level.
@@ -206,7 +155,7 @@ TContactPasteResult PasteContactsStream(const QByteArray &Stream, const TContact
     };
     try {
         for (int i = 0; i < contacts.Count(); ++i) {
-            TContact *contact = clipTakeOver(into, *contacts.Get(i));
+            TContact *contact = TakeOverPasted(into, *contacts.Get(i));
             const QString id = QString::number(contact->idItem());
             added.push_back(contact->idItem());
             result.ContactIDs << id;
@@ -216,7 +165,7 @@ TContactPasteResult PasteContactsStream(const QByteArray &Stream, const TContact
                 Target.Group->AddContact(id);
         }
         for (int i = 0; i < groups.Count(); ++i) {
-            auto *group = static_cast<TContactGroup *>(clipTakeOver(*Target.Groups, *groups.Get(i)));
+            auto *group = static_cast<TContactGroup *>(TakeOverPasted(*Target.Groups, *groups.Get(i)));
             const QString id = QString::number(group->idItem());
             addedGroups.push_back(group->idItem());
             result.GroupIDs << id;

@@ -53,19 +53,10 @@ QList<Contacts::TViewColumn> srchViewColumns(const TContactView &View)
 void TContactsForm::setupSearch()
 {
     FindFieldsPM = MakeFindFieldsMenu(this, RecentSMI, [this] { RecentSMIPopup(); });
-    MenuItem1 = FindFieldsPM->addAction(QString());
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
-    MenuItem1->setCheckable(true);
+    MenuItem1 =
+        AddAllFieldsEntries(FindFieldsPM, *FindCB, AdvSearchMI, this, [this] { FindPopupClick(MenuItem1); });
     SetTag(MenuItem1, -srchTxtAllFields);
-    connect(MenuItem1, &QAction::triggered, this, [this] { FindPopupClick(MenuItem1); });
-    // One field is searched; a field the menu does not list leaves every entry unchecked.
-    auto *group = new QActionGroup(FindFieldsPM);
-    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    group->addAction(MenuItem1);
-    FindFieldsPM->addSeparator();
-    AdvSearchMI = AddAdvancedSearchEntry(FindFieldsPM);
     connect(FindFieldsPM, &QMenu::aboutToShow, this, [this] { FindFieldsPMPopup(); });
-    FindCB->SetPopup(FindFieldsPM);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
         if (Now && Now == FindCB)
             FindCBEnter();
@@ -109,13 +100,7 @@ void TContactsForm::FindFieldsPMPopup()
 {
     // The field entries of the last pop-up go; the view's columns may have changed since.
     QActionGroup *group = MenuItem1->actionGroup();
-    for (QAction *entry : FindFieldsPM->actions())
-        if (entry->property(srchFieldEntry).isValid()) {
-            FindFieldsPM->removeAction(entry);
-            group->removeAction(entry);
-            // Later: the entry may be the one whose click is running.
-            entry->deleteLater();
-        }
+    RemoveFindFieldEntries(FindFieldsPM, group, srchFieldEntry);
     QAction *before = FindFieldsPM->actions().value(FindFieldsPM->actions().size() - 2);
     const QList<Contacts::TFindFieldEntry> entries =
         Contacts::FindFieldEntries(srchViewColumns(*FContactView));

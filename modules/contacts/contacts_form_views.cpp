@@ -353,17 +353,8 @@ void TContactsForm::FieldsPMPopup()
 
 void TContactsForm::ContactFieldsPMClick(int Column)
 {
-    TFieldList &fields = FContactView->Fields();
-    if (Column < 0 || Column >= fields.Count() || Column >= int(FColumnFields.size()))
+    if (Column >= int(FColumnFields.size()) || !ToggleViewColumn(ContactsVT->header(), *FContactView, Column))
         return;
-    TField *field = fields.Get(Column);
-    field->SetVisible(!field->Visible());
-    QHeaderView *header = ContactsVT->header();
-    header->setSectionHidden(Column, !field->Visible());
-    if (field->Visible() && header->sectionSize(Column) < header->minimumSectionSize() + 1)
-        header->resizeSection(Column, field->Width() > 0 ? field->Width() : header->defaultSectionSize());
-    TViewHeaderLayout layout(*FContactView);
-    SaveHeaderLayout(header, &layout);
     RecalcNodeHeights(ContactsVT);
     copyColumnsToQuickAdd();
     fitContactColumns();
@@ -381,14 +372,8 @@ void TContactsForm::fitContactColumns()
 
 void TContactsForm::FieldsResetMIClick()
 {
-    if (QStringList *widths = FContactView->PersistentWidths())
-        widths->clear();
     // The program's default columns, stored as the list's own.
-    const qint64 container = FContactView->idParent();
-    FContactView->SetidParent(-9999);
-    FContactView->Fields().Load();
-    FContactView->SetidParent(container);
-    FContactView->Fields().Store();
+    ResetViewColumns(*FContactView);
     FieldsChanged = true;
     FViewTemplateID = 0;
     RefreshContacts(GetSelectionOrCurrent(false));
@@ -396,20 +381,9 @@ void TContactsForm::FieldsResetMIClick()
 
 void TContactsForm::ContCustMIClick()
 {
-    if (!FColumnFields.empty()) {
-        TViewHeaderLayout layout(*FContactView);
-        SaveHeaderLayout(ContactsVT->header(), &layout);
-    }
-    const bool confirmed = ChooseFieldsHook
-                               ? ChooseFieldsHook()
-                               : ChooseVisibleFields(this, FContactView->Fields(), FContactView.get(), 0);
-    if (!confirmed)
+    if (!ChooseViewColumns(this, FColumnFields.empty() ? nullptr : ContactsVT->header(), *FContactView,
+                           ChooseFieldsHook))
         return;
-    try {
-        FContactView->Store();
-    } catch (const EViewError &) {
-        // More sort fields than the stored view holds: the list still sorts by them.
-    }
     FieldsChanged = true;
     RefreshContacts(GetSelectionOrCurrent(false));
 }

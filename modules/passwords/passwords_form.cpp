@@ -89,6 +89,11 @@ TPasswordsForm::TPasswordsForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FD
     createControls();
     createMenus();
     setupInput();
+    setupGroups();
+    createCommands();
+    setupSearch();
+    setupLayout();
+    setupToolbar();
     prepareNewEntry();
     LanguageChanged();
     if (!PasswordsUndoStack && FDB) {
@@ -148,11 +153,7 @@ void TPasswordsForm::createControls()
     TopTB = findRow.TB;
     FindLbl = findRow.Lbl;
     FindCB = findRow.Edit;
-    connect(FindCB, &TMySearchEdit::Change, this, [this] {
-        ReloadEntries(SelectedEntryIDs(false), false);
-        if (PassEntriesVT->currentIndex().isValid())
-            PassEntriesVT->scrollTo(PassEntriesVT->currentIndex());
-    });
+    connect(FindCB, &TMySearchEdit::Change, this, [this] { FindCBChange(); });
     layout->addWidget(TopPan);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -218,6 +219,9 @@ void TPasswordsForm::createMenus()
     Redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     edit->addAction(Undo);
     edit->addAction(Redo);
+    // Auto-type and site icons: in the Edit menu, the entry menu and (auto-type) the toolbar.
+    createAutoTypeAndIconCommands();
+    addAutoTypeAndIconCommands(edit);
     place(edit, editGroup);
     // Undo works in the focused editing control first, then on the stored changes.
     connect(Undo, &QAction::triggered, this, [this] {
@@ -291,6 +295,7 @@ void TPasswordsForm::UpdateData()
         FGroupView->Load(0);
     FGroupSelection = SelectedGroupIDs().split(u',', Qt::SkipEmptyParts);
     LoadGroups();
+    HideGrSBClick(false);
     ReloadEntries(SelectedEntryIDs(false), false);
     BtnPan->setVisible(Settings::Passwords.ShowLetters);
     ViewLetters->setChecked(BtnPan->ViewLettersChecked(Settings::Passwords.ShowLetters));
@@ -421,21 +426,6 @@ TPassGroup *TPasswordsForm::FocusedGroup() const
     return node ? RowGroup(node) : nullptr;
 }
 
-void TPasswordsForm::LoadGroups()
-{
-    // The groups are read for the merges and the members of a chosen group; the tree shows the row
-    // of all entries until the group tree is built.
-    FFillingGroups = true;
-    GroupsModel->clear();
-    FGroupRows.clear();
-    if (FDB && FDB->Connected())
-        FGroupView->Groups().LoadAll();
-    TTreeNode *all = GroupsModel->addRow(GroupsModel->root(), rkItem);
-    GroupsVT->setCurrentIndex(GroupsModel->indexOf(all));
-    FFillingGroups = false;
-    PassGroupsChanged = false;
-}
-
 bool TPasswordsForm::CardMode() const
 {
     return Passwords::CardMode(Settings::Passwords.VerticalSplit, Settings::Passwords.VertEntryMode);
@@ -464,6 +454,7 @@ void TPasswordsForm::LanguageChanged()
     BtnPan->setAccessibleName(LangText(formTxtLetters));
     PassEntriesAddNewVT->setAccessibleName(LangText(formTxtNewEntry));
     GroupsVT->viewport()->update();
+    layoutLanguageChanged();
     if (!FColumnFields.empty())
         PassFieldsChanged = true;
     if (isVisible() && FDB && FDB->Connected())

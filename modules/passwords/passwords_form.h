@@ -7,11 +7,14 @@
 // list is rebuilt from the passwords core's decisions. Masked values show as bullets unless the
 // user asks to see them. UI thread only.
 
+#include "modules/passwords/core/pass_command_rules.h"
 #include "modules/passwords/core/pass_detail_rules.h"
 
+#include "app/utils/web_download.h"
 #include "app/widgets/base_forms.h"
 
 #include <QPoint>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -34,6 +37,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TDB;
+class TFetchIconThread;
+class TNoteIconList;
 class TAttachmFilesFrame;
 class TAttachmFrame2;
 class TLettersBar;
@@ -202,7 +207,86 @@ public:
     // ones.
     void MembershBtnClick();
     void ApplySplitLayout();
+
+    // The group tree (passwords_form_groups.cpp): the all-entries row, the groups nested under it
+    // with their counts, and the new-group line, which the keys skip and a click edits.
     void LoadGroups();
+    // Set when the group tree was entered last of the two trees: the shared commands act on groups.
+    bool GroupsActive = false;
+    QMenu *GroupPM = nullptr;
+    QAction *GrEditMI = nullptr;
+    QAction *GrAddPassMI = nullptr;
+    QAction *AddGroup = nullptr;
+    QMenu *GrSortMI = nullptr;
+    QAction *ShowNumber = nullptr;
+    QAction *HideGroup = nullptr;
+    // The group sort menus (the tree's, the menu bar's, the layout button's) tick by the group view.
+    QMenu *SortSMI = nullptr;
+    void AddGroupMIClick();
+    void GrEditMIClick();
+    void GrDeleteMIClick();
+    // Sorts the groups by the view's field Field (0 custom, 2 modified, 3 name, 4 created); the same
+    // field again reverses.
+    void SortGroupsBy(int Field);
+    int GroupSortField() const;
+    void ShowNumberExecute();
+    // FromUser toggles the setting first; without it the stored state is applied.
+    void HideGrSBClick(bool FromUser);
+    void GroupPMPopup();
+    // Starts the new-group line's editor, as its click does.
+    void EditNewGroupLine();
+    void NewGroupLineEdited(const QString &Text);
+    void GroupRenamed(const QString &Text);
+    // Entries of the list dropped on the group row Target: moved from the focused group, or added
+    // with Copy (Ctrl) or from the all-entries row.
+    void DropEntriesOnGroup(TTreeNode *Target, bool Copy);
+    // The tree's own rows dropped above, on or below Target (0, 1, 2).
+    void DropGroupRows(TTreeNode *Target, int At);
+    // The selected groups with all their sub-groups; ForEdit leaves out read-only ones and those
+    // above a read-only one.
+    QString SelectedGroupIDsWithChildren(bool ForEdit);
+    // The count beside a row, "" for none.
+    QString GroupRowCount(const TTreeNode *Node);
+    TTreeNode *NewGroupLineNode() const;
+    TTreeNode *AllEntriesNode() const;
+    TTreeNode *GroupNode(qint64 ID) const;
+    TPassGroupView &GroupView() const { return *FGroupView; }
+    // The entry and group commands (passwords_form_commands.cpp), shared by the menus, the tool bar
+    // and the keys.
+    QAction *Add = nullptr;
+    QAction *Edit = nullptr;
+    QAction *Delete = nullptr;
+    QAction *Cut = nullptr;
+    QAction *Copy = nullptr;
+    QAction *Paste = nullptr;
+    QAction *CopyLink = nullptr;
+    QAction *SelectAll = nullptr;
+    QAction *CopyUsername = nullptr;
+    QAction *CopyPassword = nullptr;
+    QMenu *PassEntryPM = nullptr;
+    Passwords::TCommandStates CommandStatesNow();
+    void UpdateCommands();
+    void PassEntryPMPopup();
+    void EditMIClick();
+    void DeleteSBClick();
+    // Shift deletes for good; otherwise to the trash when it is on.
+    void DeleteMIClick(bool Shift);
+    // True when the stream reached the clipboard.
+    bool CopySelectionToClipboard();
+    void CopyMIClick();
+    // Copies, then moves the writable part to the trash: a paste brings it back with its ids.
+    void CutMIClick();
+    void PasteMIClick();
+    void CopyLinkExecute();
+    void SelectAllExecute();
+    void CopyUserMIClick();
+    void CopyPassMIClick();
+    // Questions and warnings go here when set (tests answer them); else to a message box.
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> MessageHook;
+    // The group dialog for a group (tests answer it); else the real one.
+    std::function<bool(TPassGroup &Group)> GroupEditorHook;
+    // The tree's clock in milliseconds for spacing double clicks from folds; null: the system's.
+    std::function<qint64()> GroupsClock;
     qint32 ColumnField(int Column) const;
     int ColumnOfField(qint32 Field) const;
     // Whether the search box's text is highlighted in the column of Field.
@@ -235,6 +319,8 @@ signals:
     void entriesReloaded();
     // A background reload was merged (also when it found nothing new).
     void dataMerged();
+    // The command states were asked again (the selection, the focus or the clipboard changed).
+    void commandsChanged();
 
 protected:
     bool event(QEvent *Event) override;
@@ -243,6 +329,7 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    friend class TPassGroupsHost;
     void createControls();
     void createDetailsPane();
     void createDetailPages();
@@ -257,6 +344,17 @@ private:
     void notesTagAdded(const QString &Tag);
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void createLists();
+    void setupGroups();
+    void createCommands();
+    void forgetEntries(const QString &IDs);
+    void deleteEntries(const QString &IDs, bool ToTrash);
+    void startClearCountdown();
+    void groupsMenuTexts();
+    void fillGroupSortMenu(QMenu *Menu);
+    int ask(const QString &Text, int Caption, unsigned Flags);
+    bool runGroupEditor(TPassGroup &Group);
+    void groupsFocusChanging();
+    void storeGroupFolded(const TTreeNode *Node, bool Expanded);
     void createMenus();
     void setupInput();
     void registerAlerts();
@@ -353,7 +451,172 @@ private:
     std::unordered_map<const TPassEntry *, std::unique_ptr<TItemTreeRow<TPassEntry>>> FEntryRowItems;
     std::vector<std::unique_ptr<TItemTreeRow<TPassEntry>>> FNewEntryRows;
     std::vector<std::unique_ptr<TItemTreeRow<TPassGroup>>> FGroupRows;
+    // The entry counts beside the rows by group id (0 for all entries), read once per rebuild.
+    QHash<qint64, int> FGroupCounts;
+    // The group focused before the last focus change of the tree: the new-group line's parent.
+    qint64 FPreviousGroupID = 0;
+    class TContainersPaneCommands *FGroupCommands = nullptr;
     // False once the window's own members are gone: the lists' event filters outlive them while
     // the base class deletes the child widgets, and must then leave the events alone.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+    // Auto-type and site icons. The Update functions say whether their command is enabled.
+public:
+    // Opens the focused entry's web address and types its user name, Tab, its password and Enter
+    // into the window that comes to the front, never into one of ours. Runs on timers: the window
+    // stays usable, and every step first checks that the same window is still in front.
+    void AutoTypeExecute();
+    bool AutoTypeUpdate();
+    // Downloads the site icons of the selected entries, 25 at a time, in the progress window.
+    void FetchFaviconExecute();
+    bool FetchFaviconUpdate();
+    // The icon picker for the selected entries; its favicon button downloads the site icons.
+    void PickIconExecute();
+    bool PickIconUpdate();
+    void RemoveIconExecute();
+    bool RemoveIconUpdate();
+    bool AutoTypeRunning() const { return FAutoType != nullptr; }
+    // Tests: runs before the check that precedes each step (0 user name, 1 Tab, 2 password,
+    // 3 Enter), with the step's number.
+    std::function<void(int Step)> AutoTypeBeforeStep;
+    // The X display auto-type works on; empty: the session's.
+    QString AutoTypeDisplay;
+    // The state of a running auto-type.
+    struct TAutoTypeRun;
+    // One line per download of the running batch; null between batches.
+    struct TIconFetch
+    {
+        qint64 EntryID = 0;
+        QPointer<TFetchIconThread> Thread;
+        bool Started = false;
+    };
+    struct TOwnDeleter
+    {
+        // A batch freed with lines left (the window closes) detaches them and closes its progress.
+        void operator()(std::vector<TIconFetch> *Fetches) const;
+        void operator()(TNoteIconList *Icons) const;
+        void operator()(TAutoTypeRun *Run) const;
+    };
+    std::unique_ptr<std::vector<TIconFetch>, TOwnDeleter> IconFetches;
+    // Watches the progress window for a cancel while a batch runs.
+    QTimer *FetchIconTimer = nullptr;
+    // How far the downloads may reach (tests let them reach the local peers).
+    TSiteIconReach FetchReach;
+    void FetchIconTimerTimer();
+    void IconFetched(TFetchIconThread &Thread);
+    void StartNextIconFetch();
+    // The module's icon collection, read on first use.
+    TNoteIconList &IconList();
+
+    QAction *AutoType = nullptr;
+    QAction *FetchFavicon = nullptr;
+    QAction *PickIcon = nullptr;
+    QAction *RemoveIcon = nullptr;
+    QMenu *IconSMI = nullptr;
+
+    // The find box's menu, the filters and the entries' tags (passwords_form_filters.cpp).
+    QMenu *FindFieldsPM = nullptr;
+    QMenu *RecentSMI = nullptr;
+    QAction *MenuItem1 = nullptr;
+    QAction *AdvSearchMI = nullptr;
+    // The same filter items in the menu bar's View menu and behind the toolbar's filter button.
+    QMenu *FilterSMI = nullptr;
+    QMenu *FilterTBSMI = nullptr;
+    QMenu *TagsMI = nullptr;
+    void FindCBChange();
+    void FindFieldsPMPopup();
+    void FindPopupClick(QAction *Item);
+    void RecentSMIPopup();
+    void RecentSearchClick(int Index);
+    // Whether a searched field of the entry holds the upper-cased Term.
+    bool MatchFindField(TPassEntry &Entry, const QString &Term);
+    void FilterSMIPopup(QMenu *Menu);
+    void ClearFilterTBMIClick();
+    void HasAttachmentsTBMIClick();
+    void ModiFilterSMIPopup(QMenu *Menu);
+    // Item: 1 today … 5 last year, 0 the custom range; Ticked its state before the click.
+    void ModiFilterTodayTBMIClick(int Item, bool Ticked);
+    void TagsTBSMIPopup(QMenu *Menu);
+    void TagFilterClick(QMenu *Menu, QAction *Item);
+    void UnselectTagsTBMIClick();
+    void ShowTagSelTBMIClick();
+    void TagsMIPopup();
+    void TagMenuClick(QAction *Item);
+    void TagsAddMIClick();
+    void TagsEditMIClick();
+    void TagsRemoveAllMIClick();
+    void AddTag(const QString &TagName) override;
+    const QStringList &TagFilter() const { return FTagFilter; }
+    double ModifiedFrom() const { return FModifiedFrom; }
+    double ModifiedTo() const { return FModifiedTo; }
+    bool AttachmentsOnly() const { return FAttachmentsOnly; }
+    // The filters' clock (tests set their own); null: now.
+    std::function<double()> FilterClock;
+    // The tag filter dialog (tests answer it); else the real one.
+    std::function<bool(QStringList &Tags)> PickTagsHook;
+
+    // Layouts, columns, the customized-view notice and the toolbar (passwords_form_layout.cpp).
+    QMenu *TableViewSMI = nullptr;
+    QMenu *TableViewTBSMI = nullptr;
+    QAction *QuickAddBar = nullptr;
+    QMenu *FieldsPM = nullptr;
+    QAction *FieldsResetMI = nullptr;
+    QAction *PassCustMI = nullptr;
+    QMenu *ApplyColumnsToSMI = nullptr;
+    QAction *AllGroupsMI = nullptr;
+    QAction *FieldsPreventMI = nullptr;
+    QWidget *CustomizedPnl = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    QToolButton *CustHideBtn = nullptr;
+    QMenu *CustomizedPM = nullptr;
+    QToolButton *AddBtn = nullptr;
+    QMenu *AddPM = nullptr;
+    QMenu *CustToolbarPM = nullptr;
+    QAction *RemoveTBItemMI = nullptr;
+    QAction *CustToolbarMI = nullptr;
+    // Item: 0 details below, 1 details right, 2 cards.
+    void SplitModeClick(int Item);
+    void TableViewSMIPopup(QMenu *Menu);
+    // The details pane dragged: too small a pane collapses to one pixel.
+    void Splitter1Moved();
+    void QuickAddBarExecute();
+    void FieldsPMPopup();
+    void PassEntryFieldsPMClick(int Column);
+    void FieldsResetMIClick();
+    void PassCustMIClick();
+    void FieldsPreventMIClick();
+    // Target: -1 every other group and the all-entries row, 0 the all-entries row, else a group.
+    void ApplyColumnsClick(qint64 Target);
+    bool ViewIsCustomized() override;
+    void UpdateCustomizedPnl() override;
+    void UpdateColors() override;
+    void CustomizedShowMIClick();
+    void CustHideBtnClick();
+    void CustToolbarPMPopup(QPoint Pos);
+    void RemoveToolbarButtonClick();
+    void CustToolbarMIClick();
+    // The column chooser and the toolbar customizer (tests answer them); else the real ones.
+    std::function<bool()> ChooseFieldsHook;
+    std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> CustomizeToolbarHook;
+
+private:
+    void setupSearch();
+    void searchLanguageChanged();
+    void fillFilterMenu(QMenu *Menu, const char *Suffix);
+    void setFiltersAndReload();
+    void entryTagsChanged(bool RepaintList);
+    void setupLayout();
+    void setupToolbar();
+    void layoutLanguageChanged();
+    void fitEntryColumns();
+    QPointer<QAction> FRemoveToolbarItem;
+    void autoTypeWaitForWindow();
+    void autoTypeStep();
+    void autoTypeStop(int TextID);
+    void fetchIconsFor(const std::vector<TPassEntry *> &Entries);
+    std::vector<TPassEntry *> selectedEntries();
+    void createAutoTypeAndIconCommands();
+    void addAutoTypeAndIconCommands(QMenu *Menu);
+    std::unique_ptr<TAutoTypeRun, TOwnDeleter> FAutoType;
+    std::unique_ptr<TNoteIconList, TOwnDeleter> FIcons;
 };

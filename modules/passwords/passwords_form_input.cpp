@@ -28,6 +28,7 @@
 #include "items/views/contact_views.h"
 #include "modules/calendar/core/calendar_keys.h"
 #include "modules/passwords/core/pass_list_rules.h"
+#include "ui/common/view_load_threads.h"
 #include "ui/common/inplace_editors.h"
 #include "ui/common/keyed_cell_edit.h"
 #include "ui/common/main_window_services.h"

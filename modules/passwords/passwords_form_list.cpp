@@ -25,6 +25,7 @@
 #include "items/modules/pass_groups.h"
 #include "items/views/contact_views.h"
 #include "items/views/search_text_cache.h"
+#include "modules/passwords/core/pass_group_rules.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "ui/common/find_row.h"
 #include "ui/common/letters_bar.h"
@@ -202,13 +203,21 @@ void TPasswordsForm::createLists()
         }
         UpdateStatusText();
     });
-    connect(GroupsVT->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (Loading() || FFillingGroups)
-            return;
-        // Each group keeps its own columns: the list is laid out for the group chosen now.
-        PassFieldsChanged = true;
-        ReloadEntries(QString(), false);
-    });
+    connect(GroupsVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &Now, const QModelIndex &Before) {
+                const TTreeNode *before = GroupsModel->nodeOf(Before);
+                const TTreeNode *now = GroupsModel->nodeOf(Now);
+                if (before && before->kind != gkNewGroupLine) {
+                    const TPassGroup *group = RowGroup(before);
+                    FPreviousGroupID = group ? group->idItem() : 0;
+                }
+                // The new-group line only edits; the list stays as it is.
+                if (Loading() || FFillingGroups || !now || now->kind == gkNewGroupLine)
+                    return;
+                groupsFocusChanging();
+                FGroupSelection = SelectedGroupIDs().split(u',', Qt::SkipEmptyParts);
+                ReloadEntries(QString(), false);
+            });
     connect(header, &TListHeaderView::sortClicked, this,
             [this](int Column, Qt::KeyboardModifiers Modifiers) { headerClicked(Column, Modifiers); });
     header->setSortOrderSource([this](int Column) {

@@ -4,12 +4,14 @@
 // (ui/common/main_window_services.h: the status bar, the password clipboard). program/ fills the
 // members; an empty one leaves the feature out.
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
 
 class QPoint;
 class QString;
+
 class QWidget;
 class TDB;
 class TQRVLItem;
@@ -47,8 +49,20 @@ struct TPasswordsServices
     // The entry editor's tag picker over Owner for Item's tags, kept with the item until the editor
     // stores it; true when they changed. Empty, the editor offers no tag picker.
     std::function<bool(QWidget *Owner, TDB &DB, TQRVLItem &Item)> ChooseEditorTags;
+    // Starts the main window's clipboard clearing countdown after entries were copied (their
+    // passwords go with the copy). Empty, the copy stays.
+    std::function<void()> StartClearCBTimer;
     // An entry came back from the trash: the trash window shows it no more.
     std::function<void()> TrashChanged;
+    // The tag dialogs: a new tag's name and look (true when confirmed with a name), and the tag
+    // picker near At editing a tag list. Empty, the entry menu's items for them are off.
+    std::function<bool(QWidget *Owner, QString &TagName)> NewTag;
+    std::function<bool(QWidget *Owner, const QPoint &At, QStringList &Tags)> ChooseTags;
+    // The date range box; on OK From and To become the whole days chosen. Empty, the custom date
+    // filter is off.
+    std::function<bool(double &From, double &To)> AskDateRange;
+    // Asks for the database password and shows private items again; true when they show.
+    std::function<bool()> ShowPrivateItems;
 };
 
 TPasswordsServices &PasswordsServices();

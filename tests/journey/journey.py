@@ -516,6 +516,27 @@ class Journey:
         self.key_until("Escape", lambda: not a.showing(sync_menu), "File > Sync closed", entries[0])
         self.key_until("Escape", lambda: not a.showing(file_menu), "the File menu closed", bar)
 
+    def cloud_sign_in(self):
+        a = self.a
+        self.step("File > Sign in to the cloud: a login the service cannot check is refused with its message")
+        self.menu("File", "Sign in to the cloud...")
+        dialog = self.window("dialog", "Sign in to QRVL Cloud")
+        self.type_into(dialog, "text", "User name", "journey-user")
+        self.type_into(dialog, "password text", "Password", "cloud-secret")
+        self.shot("cloud-sign-in")
+        self.press(dialog, "push button", "Sign in")
+        # No cloud service is reachable from the journey: the test fails and says so.
+        box = a.wait("the refused sign-in's message", self.alert, SERVER)
+        said = a.said(box)
+        self.shot("cloud-sign-in-refused")
+        self.expect("could not be checked" in said, "the refused sign-in says %r" % said)
+        self.expect("cloud-secret" not in said, "the message shows the password")
+        self.press(box, "push button", "OK")
+        a.wait_gone(box, "the refused sign-in's message", WINDOW)
+        self.expect(a.showing(dialog), "the sign-in closed although the login was not checked")
+        self.press(dialog, "push button", "Cancel")
+        a.wait_gone(dialog, "the cloud sign-in", WINDOW)
+
     def wizard_page(self, wizard, heading):
         """Waits for the wizard's page with that heading; a message box that comes instead (a
         refused login, a server not reached) fails the step with its text."""
@@ -2147,6 +2168,38 @@ class Journey:
         a.wait("Back shows the reading list again", lambda: a.selected(self.note_cell(EDITED_NOTE)), WINDOW)
         self.shot("notes-history-back")
 
+    def global_search(self):
+        a = self.a
+        word = TODO.split()[-1]
+        self.step("Tools > Advanced search...: the word %r typed and Enter lists the to-do %r; Go to item shows "
+                  "the to-do chosen in the to-dos; Esc closes the window" % (word, TODO))
+        # Go to item must bring the to-dos up from another module.
+        a.press(self.control(self.main, "push button", "Notes"))
+        a.wait("the to-dos gone from the main window", lambda: a.find(self.main, "tree", "To-dos") is None, WINDOW)
+        self.menu("Tools", "Advanced search...")
+        search = self.window(None, "Advanced search")
+        box = self.control(search, "combo box", "Search for:")
+        field = a.find(box, "text") or box
+        a.set_text(field, word)
+        a.wait("the word in the search box", lambda: a.text_of(field) == word, WINDOW)
+        self.key_to_window(search, "Return")
+        results = self.control(search, "tree", "Results", timeout=SERVER)
+        cell = a.wait("the to-do among the results", lambda: a.find(results, "table cell", TODO), SERVER)
+        count = self.control(search, "label", pattern=r"^Items found: \d+$", timeout=SERVER)
+        self.expect(a.name(count) != "Items found: 0", "the result count reads %r" % a.name(count))
+        # The servers' answers may still come in and sort the rows anew.
+        a.wait("the search over", lambda: a.enabled(self.control(search, "push button", "Find")), SERVER)
+        self.shot("global-search-results")
+        cell = a.find(results, "table cell", TODO)
+        self.click(cell)
+        a.wait("the to-do's result chosen", lambda: a.selected(a.find(results, "table cell", TODO)), WINDOW)
+        self.press(search, "push button", "Go to item")
+        a.wait("the to-do chosen in the to-dos after Go to item",
+               lambda: self.todo_cell(TODO) is not None and a.selected(self.todo_cell(TODO)), SERVER)
+        self.shot("global-search-go-to")
+        self.key_to_window(search, "Escape")
+        a.wait_gone(search, "the advanced search window after Esc", WINDOW)
+
     def notes_after_restart(self):
         a = self.a
         import pyatspi
@@ -2262,6 +2315,14 @@ class Journey:
         a.key("Return")
         a.wait("the new entry in the list", lambda: self.password_cell(PASSWORD_ENTRY), SERVER)
         self.shot("passwords-added")
+        self.step("View > Filter > Only entries with attachments: the new entry, which has none, leaves the "
+                  "list; View > Filter > Clear filter brings it back")
+        self.menu("View", "Filter", "Only entries with attachments")
+        a.wait("the entry gone under the attachments filter", lambda: self.password_cell(PASSWORD_ENTRY) is None,
+               WINDOW)
+        self.shot("passwords-filtered")
+        self.menu("View", "Filter", "Clear filter")
+        a.wait("the entry back after Clear filter", lambda: self.password_cell(PASSWORD_ENTRY), WINDOW)
         self.password_editor()
 
     def password_editor(self):
@@ -2569,6 +2630,7 @@ def main():
             journey.contacts()
             journey.passwords()
             journey.sync_wizard()
+            journey.cloud_sign_in()
             journey.exit(database)
             # The table shows the password column; the copied password's time is short.
             journey.set_setting("Passwords", "VerticalSplit", "0")
@@ -2579,6 +2641,7 @@ def main():
             journey.todos_after_restart()
             journey.contacts_after_restart()
             journey.passwords_after_restart()
+            journey.global_search()
             journey.notes_after_restart()
             signal.alarm(0)
             if journey.faults:

@@ -5,6 +5,7 @@
 #include "ui/common/popup_hints.h"
 #include "ui/common/search_edit_logic.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -436,12 +437,50 @@ QMenu *MakeFindFieldsMenu(QWidget *Owner, QMenu *&Recent, const std::function<vo
     return menu;
 }
 
+TSearchEditServices &SearchEditServices()
+{
+    static TSearchEditServices services;
+    return services;
+}
+
 QAction *AddAdvancedSearchEntry(QMenu *Menu)
 {
     QAction *entry = Menu->addAction(QString());
     entry->setObjectName(QStringLiteral("AdvSearchMI"));
-    entry->setEnabled(false);
+    entry->setEnabled(bool(SearchEditServices().AdvancedSearch));
+    QObject::connect(entry, &QAction::triggered, entry, [] {
+        if (SearchEditServices().AdvancedSearch)
+            SearchEditServices().AdvancedSearch();
+    });
     return entry;
+}
+
+QAction *AddAllFieldsEntries(QMenu *Menu, TMySearchEdit &Box, QAction *&AdvSearch, QObject *Context,
+                             const std::function<void()> &Clicked)
+{
+    QAction *all = Menu->addAction(QString());
+    all->setObjectName(QStringLiteral("MenuItem1"));
+    all->setCheckable(true);
+    QObject::connect(all, &QAction::triggered, Context, Clicked);
+    // One field is searched; a field the menu does not list leaves every entry unchecked.
+    auto *group = new QActionGroup(Menu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    group->addAction(all);
+    Menu->addSeparator();
+    AdvSearch = AddAdvancedSearchEntry(Menu);
+    Box.SetPopup(Menu);
+    return all;
+}
+
+void RemoveFindFieldEntries(QMenu *Menu, QActionGroup *Group, const char *Property)
+{
+    for (QAction *entry : Menu->actions())
+        if (entry->property(Property).isValid()) {
+            Menu->removeAction(entry);
+            if (Group)
+                Group->removeAction(entry);
+            entry->deleteLater();
+        }
 }
 
 void ChooseRecentSearch(TMySearchEdit &Box, QStringList &History, const QString &Text,

@@ -16,6 +16,7 @@
 #include <functional>
 
 class QMenu;
+class QActionGroup;
 class QToolButton;
 class TMySearchEdit;
 
@@ -133,9 +134,24 @@ void FillRecentSearchesMenu(QMenu *Menu, const QStringList &Recent, const QStrin
 // The find box's menu (FindFieldsPM), owned by Owner, starting with the recent searches' submenu
 // (Recent, RecentSMI), which RecentPopup fills each time it opens, and a separator.
 QMenu *MakeFindFieldsMenu(QWidget *Owner, QMenu *&Recent, const std::function<void()> &RecentPopup);
-// The menu's last entry, the main window's advanced search (AdvSearchMI): disabled, since no
-// advanced search reaches the module windows yet.
+// What the find menus need of the program: the advanced search, which program/ fills with the
+// global search window.
+struct TSearchEditServices
+{
+    std::function<void()> AdvancedSearch;
+};
+TSearchEditServices &SearchEditServices();
+// The menu's last entry, the main window's advanced search (AdvSearchMI); disabled while no advanced
+// search is installed.
 QAction *AddAdvancedSearchEntry(QMenu *Menu);
+// The find menu's all-fields entry (MenuItem1, checkable, the first of the menu's exclusive
+// group, which the field entries join), a separator and the advanced search (AdvSearch); the menu
+// becomes Box's pop-up. Clicked runs when the all-fields entry is picked.
+QAction *AddAllFieldsEntries(QMenu *Menu, TMySearchEdit &Box, QAction *&AdvSearch, QObject *Context,
+                             const std::function<void()> &Clicked);
+// Takes the entries that carry Property out of the menu and of its exclusive group; they go later,
+// as one of them may be the entry whose click runs.
+void RemoveFindFieldEntries(QMenu *Menu, QActionGroup *Group, const char *Property);
 // A recent search chosen again: it moves to the top of History, which the box then offers, and the
 // box shows it; the box's change searches, or Search runs when the box holds the text already.
 void ChooseRecentSearch(TMySearchEdit &Box, QStringList &History, const QString &Text,

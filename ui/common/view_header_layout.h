@@ -8,6 +8,7 @@
 #include "items/views/view.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 class TViewHeaderLayout : public THeaderLayout
@@ -73,3 +74,18 @@ private:
     std::unique_ptr<TView> m_view;
     std::unique_ptr<TViewHeaderLayout> m_layout;
 };
+
+class QHeaderView;
+class QWidget;
+
+// The column menu's toggle of the view's field at Column: the header's section shows or hides with
+// it (one shown again without a width gets the field's, else the header's default), and the
+// layout is written into the view. False for a column the view does not have.
+bool ToggleViewColumn(QHeaderView *Header, TView &View, int Column);
+// The column menu's reset: the remembered widths go, and the view's container takes the columns
+// stored for none (the global layout, else the program's defaults) as its own, stored.
+void ResetViewColumns(TView &View);
+// The column menu's column chooser for the view: the header's layout (when it has columns) is
+// written into the view first; on OK the view is stored. Choose stands in for the chooser when set.
+// True on OK.
+bool ChooseViewColumns(QWidget *Owner, QHeaderView *Header, TView &View, const std::function<bool()> &Choose);

@@ -537,6 +537,11 @@ TEST(IMAPClient, SearchSendsCriteriaQuotedOrAsLiterals)
     TIdIMAP4SearchRec larger;
     larger.SearchKey = skLarger;
     larger.Size = 1000;
+    TIdIMAP4SearchRec negate;
+    negate.SearchKey = skNot;
+    TIdIMAP4SearchRec priority;
+    priority.SearchKey = skHeader;
+    priority.Text = QStringLiteral("X-Priority: 1");
     const Case cases[] = {
         {"quoted", {subject}, {"C1 UID SEARCH SUBJECT \"Rechnung\"\r\n"}},
         {"literal",
@@ -545,6 +550,7 @@ TEST(IMAPClient, SearchSendsCriteriaQuotedOrAsLiterals)
           "Gr\xc3\xbc\xc3\x9f"
           "e UNSEEN\r\n"}},
         {"date and size", {since, larger}, {"C1 UID SEARCH SINCE 5-MAR-2024 LARGER 1000\r\n"}},
+        {"negated header", {negate, priority}, {"C1 UID SEARCH NOT HEADER \"X-Priority\" \"1\"\r\n"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -13,6 +13,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/search_edit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QMenu>

@@ -126,6 +126,16 @@ protected:
         form->PassEntriesVT->setFocus();
         form->PassEntriesVT->selectionModel()->setCurrentIndex(Cell, QItemSelectionModel::ClearAndSelect);
     }
+    // Focuses the group row of the tree, as a click does.
+    void focusGroup(qint64 ID)
+    {
+        TTreeNode *node = form->GroupNode(ID);
+        ASSERT_NE(node, nullptr);
+        form->GroupsVT->setFocus();
+        form->GroupsVT->selectionModel()->setCurrentIndex(form->GroupsModel->indexOf(node),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+    }
     // Waits for the merge after another connection's change.
     bool waitForMerge(int Before) const
     {

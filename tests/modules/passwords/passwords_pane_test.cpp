@@ -15,6 +15,7 @@
 #include "items/core/attachments.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
+#include "ui/common/search_edit.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"

@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -205,6 +207,40 @@ TEST_P(PasswordsScreensTest, TheEntrysAttachmentsPage)
         qrvltest::waitUntil([&] { return form->AttachmFilesFrame2->ShownAttachments().size() == 1; }));
     EXPECT_GT(inkIn(form->AttachmFilesFrame2, form->AttachmFilesFrame2->rect()), 50) << "the file is listed";
     ASSERT_NO_FATAL_FAILURE(shoot("details_attachments"));
+}
+
+TEST_P(PasswordsScreensTest, TheGroupTreeWithCountsAndItsMenu)
+{
+    fillDatabase();
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    const std::vector<TPassEntry *> shown = form->ShownEntries();
+    ASSERT_GE(shown.size(), 3u);
+    const qint64 work = addGroup(QStringLiteral("Work"),
+                                 {QString::number(shown[0]->idItem()), QString::number(shown[1]->idItem())});
+    addGroup(QStringLiteral("Home"), {QString::number(shown[2]->idItem())});
+    addGroup(QStringLiteral("Empty"));
+    form->LoadGroups();
+    form->GroupsVT->expandAll();
+    EXPECT_EQ(form->GroupRowCount(form->AllEntriesNode()), QStringLiteral("5"));
+    EXPECT_EQ(form->GroupRowCount(form->GroupNode(work)), QStringLiteral("2"));
+    // The counts are drawn at the rows' right ends.
+    const QRect allRow = form->GroupsVT->visualRect(form->GroupsModel->indexOf(form->AllEntriesNode()));
+    const int width = form->GroupsVT->viewport()->width();
+    EXPECT_GT(inkIn(form->GroupsVT->viewport(), QRect(width - 24, allRow.top(), 20, allRow.height())), 0);
+    ASSERT_NO_FATAL_FAILURE(shoot("group_tree"));
+
+    form->GroupsVT->setFocus();
+    const QRect workRow = form->GroupsVT->visualRect(form->GroupsModel->indexOf(form->GroupNode(work)));
+    form->GroupsVT->selectionModel()->setCurrentIndex(form->GroupsModel->indexOf(form->GroupNode(work)),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    form->GroupPMPopup();
+    form->GroupPM->popup(form->GroupsVT->viewport()->mapToGlobal(workRow.center()));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->GroupPM->isVisible(); }));
+    EXPECT_TRUE(form->GrEditMI->isEnabled());
+    qrvltest::saveScreenshot(form->GroupPM,
+                             QStringLiteral("passwords_group_menu_") + (dark ? "dark" : "light"));
+    form->GroupPM->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, PasswordsScreensTest, ::testing::Values(false, true),

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 namespace setuptest {
 
@@ -60,6 +61,31 @@ struct TSyncLogsOn
     QTemporaryDir folder;
     QString savedFolder;
     bool savedOn;
+};
+
+// The private Apache of tests/servers/dav_peers.py standing in for the cloud service, in a folder
+// its user (www-data) may pass through, so not a private one. Its /basic folder asks for User and
+// Password.
+struct TCloudPeer
+{
+    static constexpr const char *User = "cloud-user";
+    static constexpr const char *Password = "Cl0ud:pa55-91";
+
+    QTemporaryDir folder{QStringLiteral("/tmp/qrvl-cloudt-XXXXXX")};
+    std::unique_ptr<TPeerProcess> process;
+
+    TCloudPeer()
+    {
+        QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFileDevice::ExeOther);
+        process = std::make_unique<TPeerProcess>(
+            SystemPython(), QStringList{QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/dav_peers.py"),
+                                        folder.filePath(QStringLiteral("dav")), QString::fromLatin1(User),
+                                        QString::fromLatin1(Password)});
+    }
+    QString Root() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/basic/").arg(process->Port(QStringLiteral("apache")));
+    }
 };
 
 // tests/servers/oauth_peer.py as Google, the provider table pointed at it while the object lives.

@@ -218,3 +218,21 @@ TEST_P(SearchEditLookTest, Screenshots)
 INSTANTIATE_TEST_SUITE_P(Looks, SearchEditLookTest, ::testing::Values(false, true));
 
 } // namespace
+
+// The find menus' advanced-search entry follows what the program installed.
+TEST_F(SearchEditTest, AdvancedSearchEntryOpensWhatTheProgramInstalled)
+{
+    const TSearchEditServices saved = SearchEditServices();
+    SearchEditServices().AdvancedSearch = nullptr;
+    QMenu menu;
+    QAction *without = AddAdvancedSearchEntry(&menu);
+    EXPECT_FALSE(without->isEnabled()) << "nothing to open";
+    int opened = 0;
+    SearchEditServices().AdvancedSearch = [&opened] { ++opened; };
+    QAction *with = AddAdvancedSearchEntry(&menu);
+    EXPECT_EQ(with->objectName(), QStringLiteral("AdvSearchMI"));
+    ASSERT_TRUE(with->isEnabled());
+    with->trigger();
+    EXPECT_EQ(opened, 1);
+    SearchEditServices() = saved;
+}
