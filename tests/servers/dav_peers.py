@@ -44,6 +44,15 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
                     while the displayname is not empty; PROPFIND of a made one names no displayname
   /calspace/        principal "/cal principal/" (a path with a space), whose home set is /cal-home/
   /cal-home/NAME/   404 to every method (DELETE, PROPPATCH): a server that refuses
+  CardDAV answers no real server gives:
+  /card404/         404, so the client tries "/.well-known/carddav/", which names /card-principal/
+                    (home set /card-home/, whose listing holds an attribute "c:dt=" with an
+                    undeclared prefix, the home itself and two address books, one without name)
+  /card401/         401 (no retry may follow)
+  /cardloop/N/      301 to /cardloop/N+1/, for ever
+  /carditems/busy1/ 503 for the first REPORT, then the cards asked for; /carditems/nodata/ cards
+                    without address-data; /carditems/garbage/ 200 with no multistatus
+  /cardphoto.png    200 image/png with 8 bytes; /cardphoto-big 200 with 100000 bytes
   /__log?prefix=P   JSON list of the requests seen whose path starts with P (all without it): method,
                     path, authorization, cookie, body (hex), connection (the client's port), depth
 anything else       207 with an empty multistatus
@@ -142,6 +151,28 @@ CAL_DATA = ("<C:calendar-data>BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n
             "DTSTART:20260301T090000Z\r\nSUMMARY:scripted\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n</C:calendar-data>")
 CAL_MULTI = """<?xml version="1.0" encoding="utf-8"?>
 <D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">%s</D:multistatus>"""
+CARD_HOME_SET = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><D:response><D:href>%s</D:href>
+<D:propstat><D:prop><C:addressbook-home-set><D:href>%s</D:href></C:addressbook-home-set></D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
+CARD_LIST = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav" xmlns:CS="http://calendarserver.org/ns/">
+<D:response c:dt="x"><D:href>/card-home/</D:href><D:propstat><D:prop><D:displayname>Home</D:displayname>
+<D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/card-home/work/</D:href><D:propstat><D:prop><D:displayname>Work &amp; more</D:displayname>
+<CS:getctag>ctag-work-7</CS:getctag><D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>
+</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/card-home/nameless/</D:href><D:propstat><D:prop>
+<D:resourcetype><D:collection/><C:addressbook/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/card-home/family/</D:href><D:propstat><D:prop><D:displayname>Family</D:displayname>
+<D:resourcetype><D:collection/><C:addressbook/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+</D:multistatus>"""
+CARD_ITEM = """<D:response><D:href>%s</D:href><D:propstat><D:prop><D:getetag>"c1"</D:getetag>
+<D:getcontenttype>text/vcard; charset=utf-8</D:getcontenttype>%s</D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"""
+CARD_DATA = "<C:address-data>BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%s\r\nFN:Scripted\r\nN:;Scripted;;;\r\nEND:VCARD\r\n</C:address-data>"
+CARD_MULTI = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">%s</D:multistatus>"""
 # REPORTs answered so far per path, for answers that change after some tries; and for the slow
 # paths, the REPORTs in work now and the most at once.
 REPORTS = {}
@@ -167,6 +198,8 @@ class Script(PeerHandler):
             prefix = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query).get("prefix", [""])[0]
             with LOG_LOCK:
                 return self.answer(200, [entry for entry in LOG if entry["path"].startswith(prefix)])
+        if path.startswith("/card") or path.startswith("/.well-known/carddav"):
+            return self.carddav(method, path, body, xml)
         if path.startswith("/cal") or path.startswith("/.well-known/caldav") or path.startswith("/mkrefuse"):
             return self.caldav(method, path, body, xml)
         if path.startswith("/quota"):
@@ -281,6 +314,39 @@ class Script(PeerHandler):
                 return self.answer(207, MULTISTATUS_EMPTY, xml)
             return self.answer(207, CAL_MADE % path, xml)
         return self.answer(404, "no such calendar", "text/plain")
+
+    def carddav(self, method, path, body, xml):
+        if path == "/card404/":
+            return self.answer(404, "not here", "text/plain")
+        if path == "/card401/":
+            return self.answer(401, "refused", "text/plain")
+        if path.startswith("/cardloop/"):
+            step = int(path.strip("/").split("/")[1])
+            return self.answer(301, "", "text/plain", {"Location": "/cardloop/%d/" % (step + 1)})
+        if path == "/cardphoto.png":
+            return self.answer(200, b"\x89PNG\r\n\x1a\n", "image/png")
+        if path == "/cardphoto-big":
+            return self.answer(200, b"x" * 100000, "image/jpeg")
+        if path.startswith("/.well-known/carddav"):
+            return self.answer(207, CAL_PRINCIPAL % (path, "/card-principal/"), xml)
+        if path == "/card-principal/":
+            return self.answer(207, CARD_HOME_SET % (path, "/card-home/"), xml)
+        if path == "/card-home/":
+            return self.answer(207, CARD_LIST, xml)
+        if method == "REPORT" and path.startswith("/carditems/"):
+            with LOG_LOCK:
+                REPORTS[path] = REPORTS.get(path, 0) + 1
+                seen = REPORTS[path]
+            kind = path.split("/")[2]
+            if kind.startswith("busy") and seen <= int(kind[4:]):
+                return self.answer(503, "busy", "text/plain", {"Retry-After": "1"})
+            if kind == "garbage":
+                return self.answer(200, "this is no multistatus", "text/plain")
+            hrefs = re.findall(r"<D:href[^>]*>([^<]*)</D:href>", body.decode("utf-8"))
+            items = "".join(CARD_ITEM % (h, "" if kind == "nodata" else CARD_DATA % h.rsplit("/", 1)[1])
+                            for h in hrefs)
+            return self.answer(207, CARD_MULTI % items, xml)
+        return self.answer(404, "no such address book", "text/plain")
 
     def do_PROPFIND(self):
         self.handle_any("PROPFIND")

@@ -10,6 +10,8 @@
 // SetURL: a principal, home set or collection href on another origin is asked without them.
 
 #include "app/utils/internet_http.h"
+#include "sync/dav/request/dav_client.h"
+#include "sync/dav/request/dav_client_base.h"
 
 #include <QHash>
 #include <QSet>
@@ -26,7 +28,6 @@ class TIdWebDAV;
 class TCDItem;
 class TCDEvent;
 class TCDTask;
-class TMultigetThread;
 class TStoreThread;
 
 // The colour of a calendar: red in the low byte; clNone means none.
@@ -38,8 +39,6 @@ QString ColorToHexText(TCDColor Color);
 // The (at most) six digits after "#"; clNone when empty, without "#" or not hexadecimal. A
 // server's eight-digit value loses its alpha digits.
 TCDColor HexTextToColor(const QString &Text);
-// A new random GUID, 36 upper-case characters, no braces.
-QString NewGUIDText();
 // The product identifier new items write when the calendar sets none.
 QString CDProductID();
 // The VTIMEZONE component of an IANA zone id from the system tzdata, with its TZID in the
@@ -58,7 +57,7 @@ public:
     TCDColor Color = clNone;
 };
 
-class TCDCalendar
+class TCDCalendar : public TDAVClientBase
 {
 public:
     TCDCalendar();
@@ -70,15 +69,7 @@ public:
     // and the cloud service endpoint get pre-emptive Basic, any other server the challenge.
     void SetURL(const QString &URL);
     QString URL() const { return FURL; }
-    void SetUserName(const QString &value);
-    void SetPassword(const QString &value);
-    void SetProxyServer(const QString &value);
-    void SetProxyPort(quint16 value);
-    void SetProxyUserName(const QString &value);
-    void SetProxyPassword(const QString &value);
-    void SetProxyType(quint8 value);
     bool IsICloud() const;
-    void SetOnLog(std::function<void(const QString &text)> handler);
 
     // Discovery: the principal (a 404 or a multistatus without one at the base URL retries once
     // at "/.well-known/caldav/", which FURL then keeps; 401 and 403 raise at once), the home set
@@ -148,9 +139,7 @@ public:
     void StoreTasks(qint32 MaxThreads);
     // Reads one multiget answer into FEvents and FTasks; an answer that is not a multistatus
     // raises. Safe on the workers' threads while their run waits.
-    void ParseMultigetResponse(const QByteArray &answer);
-    // Asks the running workers to stop (any thread); the runs still wait for them to end.
-    void AbortWorkers();
+    void ParseMultigetResponse(const QByteArray &answer) override;
 
     // Store runs of events and to-dos, after each pass, on the calling thread; setting Cancel ends
     // the run.
@@ -163,7 +152,6 @@ public:
     void RemoveItem(TCDItem *item);
 
     QTimeZone TimeZone() const { return FTimeZone; }
-    TIdWebDAV &HTTP() { return *FHTTP; }
 
     QString ItemExt;
     QString ProductID;
@@ -172,7 +160,6 @@ public:
     QString CloudServiceHost;
 
 private:
-    friend class TMultigetThread;
     friend class TStoreThread;
     enum class CdcList { Items, Events, Tasks };
     std::vector<TCDItem *> elementsOf(CdcList which) const;
@@ -185,31 +172,18 @@ private:
     QByteArray propfind(const QString &url, const QString &depth, const QByteArray &body);
     void send(const QString &method, const QString &url, const QByteArray &body);
     void checkStatus() const;
-    void applyProxy();
     QString findPrincipalOnce();
 
-    std::unique_ptr<TIdWebDAV> FHTTP;
     QString FURL;
     QString FOrigin;
     std::vector<std::unique_ptr<TCDEvent>> FEvents;
     std::vector<std::unique_ptr<TCDTask>> FTasks;
     std::vector<std::unique_ptr<TCDCollection>> FCollections;
     QTimeZone FTimeZone;
-    QString FUserName, FPassword;
-    TProxySettings FProxy;
     QString FHomeSetURL;
     std::vector<std::unique_ptr<TCDItem>> FItems;
 
-    // Shared with the workers of a run: the lists, the worker lists, the run's error and index.
-    mutable std::mutex FLock;
-    std::vector<TMultigetThread *> FMultigetThreads;
-    std::vector<TStoreThread *> FStoreThreads;
-    QString FMultigetError;
-    std::atomic<bool> FMultigetCancelled{false};
-    std::atomic<bool> FStoreCancelled{false};
-    // During a multiget run: href to the last element of each list, and the hrefs answered
-    // without data once already.
+    // Under FLock, shared with the workers of a run. During a multiget run: href to the last element of each
+    // list, and the hrefs answered without data once already.
     QHash<QString, TCDItem *> FEventIndex, FTaskIndex, FItemIndex;
-    QSet<QString> FAskedAgain;
-    bool FIndexValid = false;
 };

@@ -8,7 +8,9 @@
 #include "app/core/exception.h"
 #include "app/core/xml_document.h"
 #include "app/vcard/vcard.h"
+#include "sync/dav/request/dav_client.h"
 #include "sync/dav/request/dav_properties.h"
+#include "sync/dav/request/dav_workers.h"
 #include "sync/dav/request/id_webdav.h"
 
 #include <QBuffer>
@@ -42,21 +44,9 @@ QByteArray cdxMultigetBody(const QString &hrefLines)
            hrefLines.toUtf8() + QByteArrayLiteral("</C:calendar-multiget>");
 }
 
-// A href holding "&" or "<" would break the body (or smuggle elements into it), so it is escaped.
-QString cdxHrefLine(const QString &href)
-{
-    return QStringLiteral("    <D:href xmlns:D=\"DAV:\">") + href.toHtmlEscaped() +
-           QStringLiteral("</D:href>\r\n");
-}
-
 TXMLNode *cdxChildNS(TXMLNode *node, const QString &localName, const QString &ns)
 {
     return DAVChild(node, localName, ns);
-}
-
-QString cdxText(TXMLNode *node)
-{
-    return node ? node->ReadText().trimmed() : QString();
 }
 
 QString cdxItemExt(const QString &href)
@@ -80,23 +70,15 @@ bool cdxReadResponse(TXMLNode *response, CdxResponse &out)
     if (response->Kind() != TXMLNodeKind::Element ||
         !cdxChildNS(response, QStringLiteral("propstat"), cdxDAV))
         return false;
-    out.href = cdxText(DAVChild(response, QStringLiteral("href")));
+    out.href = DAVText(DAVChild(response, QStringLiteral("href")));
     if (URLFileName(out.href).isEmpty())
         return false;
     out.prop = DAVChild(DAVChild(response, QStringLiteral("propstat")), QStringLiteral("prop"));
     TXMLNode *modified = cdxChildNS(out.prop, QStringLiteral("getlastmodified"), cdxDAV);
-    out.modified = modified ? ReadDAVDate(cdxText(modified)) : 0;
+    out.modified = modified ? ReadDAVDate(DAVText(modified)) : 0;
     TXMLNode *etag = cdxChildNS(out.prop, QStringLiteral("getetag"), cdxDAV);
-    out.etag = etag ? cdxText(etag) : QString();
+    out.etag = etag ? DAVText(etag) : QString();
     return true;
-}
-
-std::unique_ptr<TXMLDocument> cdxParse(const QByteArray &answer)
-{
-    auto doc = std::make_unique<TXMLDocument>();
-    doc->SetText(QString::fromUtf8(answer));
-    doc->SetActive(true);
-    return doc;
 }
 
 // What the listing makes: an entry with a server's href, entity tag and time, without text.
@@ -133,165 +115,28 @@ template <class T> QHash<QString, TCDItem *> cdxIndex(const std::vector<std::uni
     return index;
 }
 
-// The HTTP client of a worker: the main client's settings, and a cancel the abort can pull.
-std::unique_ptr<TIdWebDAV> cdxWorkerClient(const TIdWebDAV &main, const std::atomic<bool> &terminated)
-{
-    auto http = TIdWebDAV::Worker(main, cdxBufferSize);
-    http->HTTP().OnProgress = [&terminated](qint64, qint64, qint64, qint64) { return !terminated.load(); };
-    return http;
-}
-
 } // namespace
 
-// A worker of a run: its own HTTP client, a thread that starts when the subclass is made, and a
-// terminate request the abort sets. The run that made it joins it (its destructor does).
-class TCDWorker
-{
-public:
-    TCDWorker(const TCDWorker &) = delete;
-    TCDWorker &operator=(const TCDWorker &) = delete;
-    void Terminate() { m_terminated = true; }
-    void Join()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-protected:
-    TCDWorker(TCDCalendar *calendar, TAutoResetEvent *doneEvent)
-        : FCalendar(calendar), FHTTP(cdxWorkerClient(calendar->HTTP(), m_terminated)), FDoneEvent(doneEvent)
-    {
-    }
-    // Subclasses join in their own destructor, before their members go.
-    virtual ~TCDWorker() = default;
-    // The last step of a subclass's constructor.
-    void start()
-    {
-        m_thread = std::thread([this] { Execute(); });
-    }
-    virtual void Execute() = 0;
-
-    TCDCalendar *FCalendar;
-    std::atomic<bool> m_terminated{false};
-    std::unique_ptr<TIdWebDAV> FHTTP;
-    TAutoResetEvent *FDoneEvent;
-
-private:
-    std::thread m_thread;
-};
-
-// One batch of hrefs asked with one REPORT on the worker's own client.
-class TMultigetThread : public TCDWorker
-{
-public:
-    TMultigetThread(TCDCalendar *calendar, QString hrefs, TAutoResetEvent *doneEvent)
-        : TCDWorker(calendar, doneEvent), FHrefs(std::move(hrefs))
-    {
-        start();
-    }
-    ~TMultigetThread() override { Join(); }
-
-private:
-    void Execute() override;
-
-    QString FHrefs;
-};
-
-void TMultigetThread::Execute()
-{
-    QByteArray body = cdxMultigetBody(FHrefs);
-    QByteArray answer;
-    QString error;
-    FHTTP->ContentType = cdxXMLType;
-    for (int attempt = 0;; ++attempt) {
-        {
-            // The login may have changed since the worker was made.
-            const std::lock_guard<std::mutex> guard(FCalendar->FLock);
-            const TIdWebDAV &main = FCalendar->HTTP();
-            FHTTP->SetAuthentication(main.InProcessAuthentication(), main.PreemptiveBasic());
-            FHTTP->SetLogin(FCalendar->FUserName, FCalendar->FPassword);
-        }
-        answer.clear();
-        QBuffer source(&body);
-        source.open(QIODevice::ReadOnly);
-        QBuffer response(&answer);
-        response.open(QIODevice::WriteOnly);
-        int code = -1;
-        try {
-            FHTTP->Report(FCalendar->FURL, &source, &response);
-            code = FHTTP->ResponseCode();
-            if (code < 200 || code > 299)
-                throw EHTTPError(FHTTP->ResponseText(), code);
-            break;
-        } catch (const Exception &e) {
-            const auto *http = dynamic_cast<const EHTTPError *>(&e);
-            code = http && http->ResponseCode() > 0 ? http->ResponseCode() : -1;
-            if (attempt < cdxRetries && (code == 503 || code == 401 || code == -1) && !m_terminated) {
-                for (int slept = 0; slept < 20 && !m_terminated; ++slept)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                continue;
-            }
-            if (code != 207)
-                error = e.message();
-            break;
-        }
-    }
-    if (error.isEmpty() && !m_terminated && !FCalendar->FMultigetCancelled) {
-        try {
-            FCalendar->ParseMultigetResponse(answer);
-        } catch (const Exception &e) {
-            error = e.message();
-        }
-    }
-    {
-        const std::lock_guard<std::mutex> guard(FCalendar->FLock);
-        std::erase(FCalendar->FMultigetThreads, this);
-        if (!error.isEmpty() && FCalendar->FMultigetError.isEmpty())
-            FCalendar->FMultigetError = error;
-    }
-    FDoneEvent->SetEvent();
-}
-
 // One PUT or DELETE of one item on the worker's own client.
-class TStoreThread : public TCDWorker
+class TStoreThread : public TDAVStoreWorker<TCDItem>
 {
 public:
     TStoreThread(TCDCalendar *calendar, TCDItem *item, TAutoResetEvent *doneEvent)
-        : TCDWorker(calendar, doneEvent), FItem(item)
+        : TDAVStoreWorker(calendar->HTTP(), calendar->FLock, calendar->FStoreThreads, item, doneEvent)
     {
         start();
     }
     ~TStoreThread() override { Join(); }
 
 private:
-    void Execute() override;
-
-    TCDItem *FItem;
-};
-
-void TStoreThread::Execute()
-{
-    QString result;
-    try {
-        if (FItem->ToDelete)
-            FItem->DeleteOn(*FHTTP);
-        else if (FItem->Modified)
-            FItem->PutOn(*FHTTP);
-        result = QStringLiteral("OK");
-    } catch (const Exception &e) {
-        // A request the abort cut short leaves the item pending; a result text would keep later
-        // runs from sending it again.
-        if (!m_terminated)
-            result = FItem->ETag + QStringLiteral("\r\n") + e.message();
-    }
+    void Send() override
     {
-        const std::lock_guard<std::mutex> guard(FCalendar->FLock);
-        FItem->StoreResult = result;
-        FItem->StoreThread = nullptr;
-        std::erase(FCalendar->FStoreThreads, this);
+        if (FElement->ToDelete)
+            FElement->DeleteOn(*FHTTP);
+        else if (FElement->Modified)
+            FElement->PutOn(*FHTTP);
     }
-    FDoneEvent->SetEvent();
-}
+};
 
 TCDEvent *TCDCalendar::AddEvent()
 {
@@ -356,7 +201,7 @@ void TCDCalendar::LoadItemList()
     FTasks.clear();
     if (FURL.trimmed().isEmpty())
         throw Exception(QStringLiteral("Base URL can not be empty"));
-    const auto doc = cdxParse(propfind(FURL, QStringLiteral("1"), cdxListBody));
+    const auto doc = ParseDAVAnswer(propfind(FURL, QStringLiteral("1"), cdxListBody));
     TXMLNode *root = doc->GetDocumentElement();
     if (!root || !root->HasChildNodes())
         return;
@@ -415,93 +260,25 @@ void TCDCalendar::MultigetTasks(quint16 MaxThreads, quint16 BatchSize)
 void TCDCalendar::multigetRun(CdcList which, quint16 MaxThreads, quint16 BatchSize)
 {
     const int batchSize = std::clamp(int(BatchSize), 1, cdxMaxBatch);
-    const size_t maxThreads = std::max<size_t>(MaxThreads, 1);
     {
         const std::lock_guard<std::mutex> guard(FLock);
-        FMultigetError.clear();
-        FMultigetCancelled = false;
         for (TCDItem *element : elementsOf(which))
             element->Loaded = false;
         FEventIndex = cdxIndex(FEvents);
         FTaskIndex = cdxIndex(FTasks);
         FItemIndex = cdxIndex(FItems);
-        FAskedAgain.clear();
-        FIndexValid = true;
     }
-    TAutoResetEvent done;
-    std::vector<std::unique_ptr<TMultigetThread>> workers;
-    // Only workers that have taken themselves off the list are joined here, so this never waits
-    // for a request.
-    auto reap = [&] {
-        const std::lock_guard<std::mutex> guard(FLock);
-        std::erase_if(workers, [this](const std::unique_ptr<TMultigetThread> &w) {
-            return std::find(FMultigetThreads.begin(), FMultigetThreads.end(), w.get()) ==
-                   FMultigetThreads.end();
-        });
-    };
-    // The next batch's worker, when anything is flagged; the walk starts at the first element
-    // each time, as workers flag elements again that came back without data.
-    auto startBatch = [&] {
-        const std::lock_guard<std::mutex> guard(FLock);
-        QString lines;
-        int count = 0;
-        for (TCDItem *element : elementsOf(which)) {
-            if (count >= batchSize)
-                break;
-            if (!element->NeedsMultiget)
-                continue;
-            lines += cdxHrefLine(element->Href);
-            element->NeedsMultiget = false;
-            ++count;
-        }
-        if (count == 0)
-            return false;
-        workers.push_back(std::make_unique<TMultigetThread>(this, lines, &done));
-        FMultigetThreads.push_back(workers.back().get());
-        return true;
-    };
-    auto running = [&] {
-        const std::lock_guard<std::mutex> guard(FLock);
-        return FMultigetThreads.size();
-    };
-    auto failure = [&] {
-        const std::lock_guard<std::mutex> guard(FLock);
-        return FMultigetError;
-    };
-    try {
-        for (;;) {
-            // Counted before each start: a worker's wake-up may come after the run has already
-            // refilled its place, and must not let one more in.
-            while (running() < maxThreads && startBatch()) {
-            }
-            if (running() == 0)
-                break;
-            done.WaitFor(-1);
-            reap();
-            if (!failure().isEmpty() || FMultigetCancelled)
-                break;
-        }
-    } catch (...) {
-        FMultigetCancelled = true;
-        workers.clear();
-        FIndexValid = false;
-        throw;
-    }
-    // A failed or cancelled run still waits for its other workers: they use this object.
-    workers.clear();
-    FIndexValid = false;
-    const QString error = failure();
-    if (!error.isEmpty())
-        throw Exception(QStringLiteral("Error loading items: ") + error);
+    // The walk starts at the first element each time, as workers flag elements again that came
+    // back without data.
+    runMultigets(
+        MaxThreads, FURL, cdxRetries, [&] { return DAVTakeBatch(elementsOf(which), batchSize); },
+        cdxMultigetBody);
 }
 
 void TCDCalendar::ParseMultigetResponse(const QByteArray &answer)
 {
-    const auto doc = cdxParse(answer);
-    TXMLNode *root = doc->GetDocumentElement();
-    // A 2xx answer that is not a multistatus would otherwise load nothing and pass as success.
-    if (!root || root->LocalName() != QLatin1StringView("multistatus") || root->GetNamespaceURI() != cdxDAV)
-        throw Exception(QStringLiteral("The answer is not a multistatus"));
+    const auto doc = ParseDAVAnswer(answer);
+    TXMLNode *root = DAVMultistatusRoot(*doc);
     if (!root->HasChildNodes())
         return;
     {
@@ -572,84 +349,15 @@ void TCDCalendar::StoreTasks(qint32 MaxThreads)
 
 void TCDCalendar::storeRun(CdcList which, qint32 MaxThreads)
 {
-    FStoreCancelled = false;
-    const int maxThreads = std::max(MaxThreads, 1);
     // The pending elements, counted once: the passes walk these instead of the whole list.
     std::vector<TCDItem *> pending;
     for (TCDItem *element : elementsOf(which))
         if (element->ToDelete || (which != CdcList::Items && element->Modified))
             pending.push_back(element);
-
-    TAutoResetEvent done;
-    std::vector<std::unique_ptr<TStoreThread>> workers;
-    auto waitForAll = [&] {
-        for (;;) {
-            {
-                const std::lock_guard<std::mutex> guard(FLock);
-                if (FStoreThreads.empty())
-                    break;
-            }
-            done.WaitFor(-1);
-        }
-        workers.clear();
-    };
-    TCDItem *failed = nullptr;
-    QString failedText;
-    try {
-        int started = 0;
-        int running = 0;
-        do {
-            done.ResetEvent();
-            running = 0;
-            int total = 0, doneCount = 0;
-            {
-                const std::lock_guard<std::mutex> guard(FLock);
-                for (TCDItem *element : pending) {
-                    ++total;
-                    if (element->StoreThread) {
-                        ++running;
-                        if (!element->StoreResult.isEmpty())
-                            ++doneCount;
-                    } else if (!element->StoreResult.isEmpty()) {
-                        ++doneCount;
-                    } else if (started < maxThreads) {
-                        ++running;
-                        ++started;
-                        workers.push_back(std::make_unique<TStoreThread>(this, element, &done));
-                        element->StoreThread = workers.back().get();
-                        FStoreThreads.push_back(workers.back().get());
-                    }
-                }
-            }
-            started = running;
-            if (which != CdcList::Items && OnProgress) {
-                bool cancel = FStoreCancelled;
-                OnProgress(this, doneCount, total, cancel);
-                if (cancel)
-                    FStoreCancelled = true;
-            }
-            if (running > 0)
-                done.WaitFor(-1);
-            {
-                const std::lock_guard<std::mutex> guard(FLock);
-                for (auto it = pending.rbegin(); it != pending.rend() && !failed; ++it)
-                    if (!(*it)->StoreResult.isEmpty() && (*it)->StoreResult != QLatin1StringView("OK")) {
-                        failed = *it;
-                        failedText = failed->StoreResult;
-                    }
-            }
-        } while (!failed && running > 0 && !FStoreCancelled);
-        if (failed && OnStoreError)
-            OnStoreError(failed, failedText);
-    } catch (...) {
-        waitForAll();
-        eraseStored(which);
-        throw;
-    }
-    waitForAll();
-    eraseStored(which);
-    if (failed && !OnStoreError)
-        throw Exception(failedText);
+    std::function<void(int, int, bool &)> progress;
+    if (which != CdcList::Items && OnProgress)
+        progress = [this](int done, int total, bool &cancel) { OnProgress(this, done, total, cancel); };
+    runStores<TStoreThread>(this, pending, MaxThreads, progress, OnStoreError, [&] { eraseStored(which); });
 }
 
 void TCDCalendar::eraseStored(CdcList which)
@@ -674,15 +382,4 @@ void TCDCalendar::eraseStored(CdcList which)
         erase(FTasks);
         break;
     }
-}
-
-void TCDCalendar::AbortWorkers()
-{
-    FMultigetCancelled = true;
-    FStoreCancelled = true;
-    const std::lock_guard<std::mutex> guard(FLock);
-    for (auto it = FMultigetThreads.rbegin(); it != FMultigetThreads.rend(); ++it)
-        (*it)->Terminate();
-    for (auto it = FStoreThreads.rbegin(); it != FStoreThreads.rend(); ++it)
-        (*it)->Terminate();
 }
