@@ -51,7 +51,8 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
   /card401/         401 (no retry may follow)
   /cardloop/N/      301 to /cardloop/N+1/, for ever
   /carditems/busy1/ 503 for the first REPORT, then the cards asked for; /carditems/nodata/ cards
-                    without address-data; /carditems/garbage/ 200 with no multistatus
+                    without address-data; /carditems/garbage/ 200 with no multistatus;
+                    /carditems/hold/ no answer until the client goes
   /cardphoto.png    200 image/png with 8 bytes; /cardphoto-big 200 with 100000 bytes
   /__log?prefix=P   JSON list of the requests seen whose path starts with P (all without it): method,
                     path, authorization, cookie, body (hex), connection (the client's port), depth
@@ -338,6 +339,11 @@ class Script(PeerHandler):
                 REPORTS[path] = REPORTS.get(path, 0) + 1
                 seen = REPORTS[path]
             kind = path.split("/")[2]
+            if kind == "hold":
+                # Held until the client goes (an abort cuts its request short), 30 seconds at most.
+                select.select([self.connection], [], [], 30)
+                self.close_connection = True
+                return None
             if kind.startswith("busy") and seen <= int(kind[4:]):
                 return self.answer(503, "busy", "text/plain", {"Retry-After": "1"})
             if kind == "garbage":

@@ -5,6 +5,7 @@
 
 #include "sync/dav/carddav/cdv_addressbook.h"
 
+#include "app/core/auto_reset_event.h"
 #include "app/core/datetime.h"
 #include "app/core/exception.h"
 #include "sync/dav/request/id_webdav.h"
@@ -20,6 +21,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <stdexcept>
 
 namespace {
@@ -95,6 +98,38 @@ TEST(CdvText, GUIDTextIsUpperCaseWithoutBraces)
 {
     const QUuid guid = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
     EXPECT_EQ(GUIDToText(guid), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
+}
+
+TEST(CdvContacts, TheURLDecidesTheLoginModeAndTheService)
+{
+    const struct
+    {
+        const char *url;
+        bool preemptive, icloud;
+    } cases[] = {
+        {"https://dav.example.org/cards/", false, false},
+        {"https://sync.cloud.example/cards/", true, false},
+        {"https://contacts.icloud.example/123/", false, true},
+        {"https://contacts.ICLOUD.example:443/123/", false, true},
+        {"https://icloud.example.org/", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        TCardDAVClient book;
+        book.CloudServiceHost = QStringLiteral("sync.cloud.example");
+        book.ICloudDomain = QStringLiteral("icloud.example");
+        book.SetURL(QString::fromLatin1(c.url));
+        EXPECT_EQ(book.HTTP().PreemptiveBasic(), c.preemptive);
+        EXPECT_EQ(book.HTTP().InProcessAuthentication(), !c.preemptive);
+        EXPECT_EQ(book.IsICloud(), c.icloud);
+        EXPECT_EQ(book.URL, QString::fromLatin1(c.url)); // new cards are made below it
+    }
+    // The same URL again changes nothing, not even a mode set since.
+    TCardDAVClient book;
+    book.SetURL(QStringLiteral("https://dav.example.org/cards/"));
+    book.HTTP().SetAuthentication(false, true);
+    book.SetURL(QStringLiteral("https://dav.example.org/cards/"));
+    EXPECT_TRUE(book.HTTP().PreemptiveBasic());
 }
 
 TEST(CdvContacts, LookupsFindTheFirstHrefAndTheLastFileName)
@@ -517,6 +552,55 @@ TEST_F(CdvServer, ImmediateStoreAndDeleteOfOneCard)
         EXPECT_TRUE(CstRaised([&] { gone->Delete(false); }).contains(QLatin1StringView("404")));
         EXPECT_EQ(book->GetContactCount(), 1);
     }
+}
+
+TEST_F(CdvServer, WorkersDeletingMissingCardsFailButCardsWithoutLocationGo)
+{
+    for (const char *server : cdvServers) {
+        SCOPED_TRACE(server);
+        auto base = cdvClient(peers->at(server, QStringLiteral("/")));
+        auto book = cdvClient(base->CreateAddressbook(QStringLiteral("Missing")));
+        TCDContact *missing = book->AddContact();
+        missing->Href = book->GetURL() + QStringLiteral("never-stored.vcf");
+        missing->ETag = QStringLiteral("\"gone\"");
+        missing->Delete(true);
+        TCDContact *local = book->AddContact();
+        local->Href.clear();
+        local->Delete(true);
+        const QString raised = CstRaised([&] { book->StoreContacts(2); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("\"gone\"\r\n"))) << raised.toStdString();
+        EXPECT_TRUE(raised.contains(QLatin1StringView("404")) || raised.contains(QLatin1StringView("412")))
+            << raised.toStdString();
+        ASSERT_EQ(book->GetContactCount(), 1);
+        EXPECT_EQ(book->GetContact(0), missing);
+        EXPECT_TRUE(missing->ToDelete);
+    }
+}
+
+TEST_F(CdvServer, AnAbortFromAnotherThreadEndsAMultigetRunThatWaitsOnTheServer)
+{
+    const QString path = QStringLiteral("/carditems/hold/");
+    auto book = cdvClient(script(path));
+    for (int i = 0; i < 6; ++i)
+        flag(*book, path + QStringLiteral("card%1.vcf").arg(i));
+    // The traffic log tells when the workers' REPORTs are out.
+    TAutoResetEvent sent;
+    std::atomic<int> reports{0};
+    book->SetOnLog([&](const QString &text) {
+        if (text.startsWith(QStringLiteral("REPORT ")) && ++reports == 3)
+            sent.SetEvent();
+    });
+    QString raised;
+    std::thread run([&] { raised = CstRaised([&] { book->MultigetContacts(3, 2); }); });
+    const bool out = sent.WaitFor(30000);
+    book->AbortWorkers();
+    run.join();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(reports, 3);
+    for (const auto &card : book->Contacts)
+        EXPECT_FALSE(card->Loaded);
+    book->SetOnLog(nullptr);
+    book.reset();
 }
 
 TEST_F(CdvServer, AClientDestroyedWhileItsWorkersRunIsClean)
