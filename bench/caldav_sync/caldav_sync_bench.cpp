@@ -3,7 +3,7 @@
 //     StoreEvents(4) into a new calendar, vdirsyncer uploading the same files into another;
 //  2. fetching cards with 50 KB photos: ours by LoadItemList and MultigetContacts(4, 50),
 //     vdirsyncer syncing the address book into a fresh folder;
-//  3. fetching the calendar: ours by LoadItemList, all flagged, MultigetEvents(4, 50) into parsed
+//  3. fetching the calendar: ours by LoadItemList, all flagged, MultigetItems(4, 50) into parsed
 //     events, vdirsyncer syncing it into a fresh folder ("discover" untimed, "sync" timed).
 // Usage: qrvl_bench_caldav_sync [events [cards]]
 
@@ -216,7 +216,7 @@ int main(int argc, char **argv)
             fetcher->LoadItemList();
             for (int i = 0; i < fetcher->GetItemCount(); ++i)
                 fetcher->GetItem(i)->NeedsMultiget = true;
-            fetcher->MultigetEvents(4, 50);
+            fetcher->MultigetItems(4, 50);
         });
         CbSyncer fetch(work.filePath(QStringLiteral("fetch")), QStringLiteral("caldav"), ourURL,
                        QStringLiteral(".ics"), false);
