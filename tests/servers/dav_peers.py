@@ -49,6 +49,8 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
                     (home set /card-home/, whose listing holds an attribute "c:dt=" with an
                     undeclared prefix, the home itself and two address books, one without name)
   /card401/         401 (no retry may follow)
+  /cardmkrefuse/    principal and home set /cardmkrefuse/home/; MKCOL below it is refused (403)
+                    while the displayname is not empty; PROPFIND of a made one names no displayname
   /cardloop/N/      301 to /cardloop/N+1/, for ever
   /carditems/busy1/ 503 for the first REPORT, then the cards asked for; /carditems/nodata/ cards
                     without address-data; /carditems/garbage/ 200 with no multistatus;
@@ -328,6 +330,17 @@ class Script(PeerHandler):
             return self.answer(200, b"\x89PNG\r\n\x1a\n", "image/png")
         if path == "/cardphoto-big":
             return self.answer(200, b"x" * 100000, "image/jpeg")
+        if path == "/cardmkrefuse/":
+            return self.answer(207, CAL_PRINCIPAL % (path, "/cardmkrefuse/"), xml) if b"principal" in body \
+                else self.answer(207, CARD_HOME_SET % (path, "/cardmkrefuse/home/"), xml)
+        if path.startswith("/cardmkrefuse/home/"):
+            if method == "MKCOL":
+                if b"<![CDATA[]]>" not in body:
+                    return self.answer(403, "no names here", "text/plain")
+                return self.answer(201, "", "text/plain")
+            if method == "PROPPATCH":
+                return self.answer(207, MULTISTATUS_EMPTY, xml)
+            return self.answer(207, CAL_MADE % path, xml)
         if path.startswith("/.well-known/carddav"):
             return self.answer(207, CAL_PRINCIPAL % (path, "/card-principal/"), xml)
         if path == "/card-principal/":

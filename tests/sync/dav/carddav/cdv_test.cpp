@@ -282,6 +282,36 @@ TEST_F(CdvServer, RefusedLoginRaisesAtOnceAndEndlessRedirectsStop)
     EXPECT_EQ(seen(QStringLiteral("/cardloop/")).size(), 11);
 }
 
+TEST_F(CdvServer, ARefusedNameIsLeftOutOfTheSecondMakeAndSetAfterwards)
+{
+    auto base = cdvClient(script(QStringLiteral("/cardmkrefuse/")));
+    const QString url = base->CreateAddressbook(QStringLiteral("Named <one> & ]]> more"));
+    std::vector<QJsonObject> makes, patches;
+    for (const auto &entry : seen(QStringLiteral("/cardmkrefuse/home/"))) {
+        const QJsonObject request = entry.toObject();
+        const QString method = request.value(QStringLiteral("method")).toString();
+        if (method == QLatin1StringView("MKCOL"))
+            makes.push_back(request);
+        else if (method == QLatin1StringView("PROPPATCH"))
+            patches.push_back(request);
+    }
+    auto body = [](const QJsonObject &request) {
+        return QString::fromUtf8(
+            QByteArray::fromHex(request.value(QStringLiteral("body")).toString().toLatin1()));
+    };
+    ASSERT_EQ(makes.size(), 2u);
+    EXPECT_NE(makes[0].value(QStringLiteral("path")), makes[1].value(QStringLiteral("path")));
+    // The first carries the name over two CDATA sections, the second none.
+    EXPECT_TRUE(body(makes[0]).contains(QStringLiteral("<![CDATA[Named <one> & ]]]]><![CDATA[> more]]>")));
+    EXPECT_TRUE(body(makes[1]).contains(QStringLiteral("<![CDATA[]]>")));
+    EXPECT_EQ(script(makes[1].value(QStringLiteral("path")).toString()), url);
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_TRUE(body(patches[0]).contains(QStringLiteral("Named &lt;one&gt; &amp; ]]&gt; more")))
+        << body(patches[0]).toStdString();
+    EXPECT_EQ(base->AddressbookNames(), QStringList{QStringLiteral("Named <one> & ]]> more=") + url});
+    EXPECT_EQ(base->AddressbookCTags(), QStringList{QString()});
+}
+
 TEST_F(CdvServer, ScriptedMultigetAnswersFailOrAskAgainOnce)
 {
     const struct
