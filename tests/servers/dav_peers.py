@@ -54,7 +54,8 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
   /cardloop/N/      301 to /cardloop/N+1/, for ever
   /carditems/busy1/ 503 for the first REPORT, then the cards asked for; /carditems/nodata/ cards
                     without address-data; /carditems/garbage/ 200 with no multistatus;
-                    /carditems/hold/ no answer until the client goes
+                    /carditems/hold/ no answer until the client goes; /carditems/slow/ (and
+                    /calitems/slow/) each REPORT held a second, the most at once counted
   /cardphoto.png    200 image/png with 8 bytes; /cardphoto-big 200 with 100000 bytes
   /__log?prefix=P   JSON list of the requests seen whose path starts with P (all without it): method,
                     path, authorization, cookie, body (hex), connection (the client's port), depth
@@ -263,16 +264,8 @@ class Script(PeerHandler):
             return self.answer(int(path[4:7]), "refused", "text/plain")
         if path == "/cal404/":
             return self.answer(404, "not here", "text/plain")
-        if method == "GET" and path.startswith("/calitems/") and path.endswith("/most-at-once"):
-            with LOG_LOCK:
-                return self.answer(200, str(MOST_AT_ONCE.get(path[:-len("most-at-once")], 0)), "text/plain")
-        if method == "REPORT" and path.startswith("/calitems/slow"):
-            with LOG_LOCK:
-                IN_WORK[path] = IN_WORK.get(path, 0) + 1
-                MOST_AT_ONCE[path] = max(MOST_AT_ONCE.get(path, 0), IN_WORK[path])
-            time.sleep(1)
-            with LOG_LOCK:
-                IN_WORK[path] -= 1
+        if self.slow_items(method, path, "/calitems/"):
+            return None
         if method == "REPORT" and path.startswith("/calitems/"):
             with LOG_LOCK:
                 REPORTS[path] = REPORTS.get(path, 0) + 1
@@ -318,6 +311,22 @@ class Script(PeerHandler):
             return self.answer(207, CAL_MADE % path, xml)
         return self.answer(404, "no such calendar", "text/plain")
 
+    def slow_items(self, method, path, prefix):
+        """Counts the REPORTs of <prefix>slow.../ in work at once, each held for a second; a GET of
+        <prefix>.../most-at-once answers the most seen (True when answered)."""
+        if method == "GET" and path.startswith(prefix) and path.endswith("/most-at-once"):
+            with LOG_LOCK:
+                self.answer(200, str(MOST_AT_ONCE.get(path[:-len("most-at-once")], 0)), "text/plain")
+            return True
+        if method == "REPORT" and path.startswith(prefix + "slow"):
+            with LOG_LOCK:
+                IN_WORK[path] = IN_WORK.get(path, 0) + 1
+                MOST_AT_ONCE[path] = max(MOST_AT_ONCE.get(path, 0), IN_WORK[path])
+            time.sleep(1)
+            with LOG_LOCK:
+                IN_WORK[path] -= 1
+        return False
+
     def carddav(self, method, path, body, xml):
         if path == "/card404/":
             return self.answer(404, "not here", "text/plain")
@@ -347,6 +356,8 @@ class Script(PeerHandler):
             return self.answer(207, CARD_HOME_SET % (path, "/card-home/"), xml)
         if path == "/card-home/":
             return self.answer(207, CARD_LIST, xml)
+        if self.slow_items(method, path, "/carditems/"):
+            return None
         if method == "REPORT" and path.startswith("/carditems/"):
             with LOG_LOCK:
                 REPORTS[path] = REPORTS.get(path, 0) + 1

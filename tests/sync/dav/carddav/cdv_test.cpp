@@ -381,6 +381,22 @@ TEST_F(CdvServer, BatchesFollowTheSizeAndTheCap)
     }
 }
 
+TEST_F(CdvServer, NoMoreWorkersAtOnceThanAsked)
+{
+    const QString path = QStringLiteral("/carditems/slow/");
+    auto book = cdvClient(script(path));
+    for (int i = 0; i < 24; ++i)
+        flag(*book, path + QStringLiteral("card%1.vcf").arg(i));
+    book->MultigetContacts(3, 4);
+    EXPECT_EQ(book->GetContactCount(), 24);
+    EXPECT_EQ(count(seen(path), "REPORT"), 6);
+    THTTPClient reader;
+    const int most = reader.GetText(script(path + QStringLiteral("most-at-once"))).toInt();
+    EXPECT_LE(most, 3);
+    // Each answer takes a second: the second worker has started long before the first is done.
+    EXPECT_GE(most, 2);
+}
+
 TEST_F(CdvServer, PhotosComeOnlyFromTheWebWithinTheLimitAndTheLoginStaysHome)
 {
     const struct
