@@ -233,6 +233,11 @@ bool TCardDAVClient::IsAddressbook()
             ParseDAVAnswer(propfind(FURL, QStringLiteral("0"), DAVResourceTypeBody, cdvXMLQuoted));
         return cdvIsAddressbookProp(
             OKPropOf(cdvChild(doc->GetDocumentElement(), QStringLiteral("response"))));
+    } catch (const EHTTPError &e) {
+        // No answer at all (time-out, proxy, network) says nothing about the URL: it propagates.
+        if (e.ResponseCode() == 0)
+            throw;
+        return false;
     } catch (const Exception &) {
         return false;
     }

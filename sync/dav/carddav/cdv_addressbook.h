@@ -57,6 +57,8 @@ public:
     // the cloud service endpoint) stop after ten. The home set is looked up anew on each call.
     QString FindPrincipal();
     QString GetAddressbookHomeSet();
+    // False for an answer that is no address book or an error status; a request that got no
+    // answer at all raises.
     bool IsAddressbook();
     // Raises "URL is not addressbook" unless FURL is one; empty when the server names no ctag.
     QString GetCTag();

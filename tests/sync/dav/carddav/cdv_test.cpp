@@ -477,7 +477,14 @@ TEST_F(CdvServer, AddressBooksAreFoundMadeNamedAndTagged)
 
         auto notBook = cdvClient(peers->at(server, cdvHome(server)));
         EXPECT_EQ(CstRaised([&] { notBook->GetCTag(); }), QStringLiteral("URL is not addressbook"));
+        auto missing = cdvClient(peers->at(server, QStringLiteral("/no/such/book/")));
+        EXPECT_FALSE(missing->IsAddressbook());
     }
+    // Nobody listens on port 1: that is no answer, not a resource of another type.
+    auto unreachable = cdvClient(QStringLiteral("http://127.0.0.1:1/book/"));
+    const QString raised = CstRaised([&] { unreachable->GetCTag(); });
+    EXPECT_FALSE(raised.isEmpty());
+    EXPECT_NE(raised, QStringLiteral("URL is not addressbook"));
 }
 
 TEST_F(CdvServer, HundredsStoredListedFetchedAndDeletedInParallel)
