@@ -267,21 +267,7 @@ class Script(PeerHandler):
         if self.slow_items(method, path, "/calitems/"):
             return None
         if method == "REPORT" and path.startswith("/calitems/"):
-            with LOG_LOCK:
-                REPORTS[path] = REPORTS.get(path, 0) + 1
-                seen = REPORTS[path]
-            kind = path.split("/")[2]
-            if kind.startswith("busy"):
-                # /calitems/busyN/: 503 for the first N reports, then the items asked for.
-                if seen <= int(kind[4:]):
-                    return self.answer(503, "busy", "text/plain", {"Retry-After": "1"})
-            if kind == "garbage":
-                return self.answer(200, "this is no multistatus", "text/plain")
-            hrefs = re.findall(r"<D:href[^>]*>([^<]*)</D:href>", body.decode("utf-8"))
-            data = "" if kind == "nodata" else None
-            items = "".join(CAL_ITEM % (h, data if data is not None else CAL_DATA % h.rsplit("/", 1)[1])
-                            for h in hrefs)
-            return self.answer(207, CAL_MULTI % items, xml)
+            return self.scripted_report(path, body, xml, CAL_ITEM, CAL_DATA, CAL_MULTI)
         if path.startswith("/.well-known/caldav"):
             return self.answer(207, CAL_PRINCIPAL % (path, "/cal-principal/"), xml)
         if path == "/calforeign/":
@@ -310,6 +296,26 @@ class Script(PeerHandler):
                 return self.answer(207, MULTISTATUS_EMPTY, xml)
             return self.answer(207, CAL_MADE % path, xml)
         return self.answer(404, "no such calendar", "text/plain")
+
+    def scripted_report(self, path, body, xml, item, data, multi):
+        """A multiget REPORT of /calitems/KIND/ or /carditems/KIND/: busyN 503 for the first N
+        reports, garbage no multistatus, hold no answer until the client goes (30 seconds at most),
+        nodata the items without data, anything else the items asked for."""
+        with LOG_LOCK:
+            REPORTS[path] = REPORTS.get(path, 0) + 1
+            seen = REPORTS[path]
+        kind = path.split("/")[2]
+        if kind == "hold":
+            select.select([self.connection], [], [], 30)
+            self.close_connection = True
+            return None
+        if kind.startswith("busy") and seen <= int(kind[4:]):
+            return self.answer(503, "busy", "text/plain", {"Retry-After": "1"})
+        if kind == "garbage":
+            return self.answer(200, "this is no multistatus", "text/plain")
+        hrefs = re.findall(r"<D:href[^>]*>([^<]*)</D:href>", body.decode("utf-8"))
+        items = "".join(item % (h, "" if kind == "nodata" else data % h.rsplit("/", 1)[1]) for h in hrefs)
+        return self.answer(207, multi % items, xml)
 
     def slow_items(self, method, path, prefix):
         """Counts the REPORTs of <prefix>slow.../ in work at once, each held for a second; a GET of
@@ -359,23 +365,7 @@ class Script(PeerHandler):
         if self.slow_items(method, path, "/carditems/"):
             return None
         if method == "REPORT" and path.startswith("/carditems/"):
-            with LOG_LOCK:
-                REPORTS[path] = REPORTS.get(path, 0) + 1
-                seen = REPORTS[path]
-            kind = path.split("/")[2]
-            if kind == "hold":
-                # Held until the client goes (an abort cuts its request short), 30 seconds at most.
-                select.select([self.connection], [], [], 30)
-                self.close_connection = True
-                return None
-            if kind.startswith("busy") and seen <= int(kind[4:]):
-                return self.answer(503, "busy", "text/plain", {"Retry-After": "1"})
-            if kind == "garbage":
-                return self.answer(200, "this is no multistatus", "text/plain")
-            hrefs = re.findall(r"<D:href[^>]*>([^<]*)</D:href>", body.decode("utf-8"))
-            items = "".join(CARD_ITEM % (h, "" if kind == "nodata" else CARD_DATA % h.rsplit("/", 1)[1])
-                            for h in hrefs)
-            return self.answer(207, CARD_MULTI % items, xml)
+            return self.scripted_report(path, body, xml, CARD_ITEM, CARD_DATA, CARD_MULTI)
         return self.answer(404, "no such address book", "text/plain")
 
     def do_PROPFIND(self):
