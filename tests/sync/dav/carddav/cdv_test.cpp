@@ -228,6 +228,10 @@ TEST(CdvContacts, ABookWithoutServerNeverFetchesAPhoto)
     ASSERT_TRUE(card->Photo);
     EXPECT_TRUE(card->Photo->GetStream().isEmpty());
     EXPECT_EQ(card->Photo->URL, QStringLiteral("http://127.0.0.1:1/p.png"));
+    // Nor does it claim to have stored or deleted a card.
+    EXPECT_FALSE(CstRaised([&] { card->Store(false); }).isEmpty());
+    EXPECT_FALSE(CstRaised([&] { card->Delete(false); }).isEmpty());
+    EXPECT_EQ(book.Contacts.size(), 1u);
 }
 
 class CdvServer : public CstPeerTest
