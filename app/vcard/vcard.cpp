@@ -2,6 +2,7 @@
 #include "app/vcard/vcard_text.h"
 
 #include "app/core/datetime_zone.h"
+#include "app/core/exception.h"
 
 #include <QRandomGenerator>
 
@@ -96,10 +97,71 @@ TCDContact::~TCDContact()
     clearContent();
 }
 
-TCDContact *TCDAddressbook::NewContact()
+TCDAddressbook::~TCDAddressbook() = default;
+
+TCDContact *TCDAddressbook::AddContact()
 {
     Contacts.push_back(std::make_unique<TCDContact>(this));
     return Contacts.back().get();
+}
+
+TCDContact *TCDAddressbook::FindContactByHref(const QString &Href) const
+{
+    for (const auto &contact : Contacts)
+        if (contact->Href == Href)
+            return contact.get();
+    return nullptr;
+}
+
+int TCDAddressbook::IndexOfFileName(const QString &FileName) const
+{
+    for (int i = int(Contacts.size()) - 1; i >= 0; --i)
+        if (Contacts[size_t(i)]->GetFileName() == FileName)
+            return i;
+    return -1;
+}
+
+void TCDAddressbook::RemoveContact(TCDContact *contact)
+{
+    std::erase_if(Contacts, [contact](const std::unique_ptr<TCDContact> &c) { return c.get() == contact; });
+}
+
+const QByteArray &TVCardEmbeddedObject::GetStream()
+{
+    if (Data.isEmpty() && !URL.isEmpty() && Contact && Contact->Addressbook && Contact->Addressbook->Server)
+        Data = Contact->Addressbook->Server->DownloadObject(*this);
+    return Data;
+}
+
+void TCDContact::Store(bool Deferred)
+{
+    if (FormattedName.isEmpty())
+        return;
+    if (Deferred) {
+        ToStore = true;
+        ToDelete = false;
+        return;
+    }
+    if (!Addressbook || !Addressbook->Server)
+        throw Exception(QStringLiteral("The address book has no server"));
+    Addressbook->Server->StoreContact(*this);
+}
+
+void TCDContact::Delete(bool Deferred)
+{
+    if (Deferred) {
+        ToStore = false;
+        ToDelete = true;
+        return;
+    }
+    if (!Addressbook)
+        return;
+    if (!Href.isEmpty()) {
+        if (!Addressbook->Server)
+            throw Exception(QStringLiteral("The address book has no server"));
+        Addressbook->Server->DeleteContact(*this);
+    }
+    Addressbook->RemoveContact(this);
 }
 
 void TCDContact::clearContent()
@@ -303,9 +365,11 @@ TVCardField *TCDContact::insertBeforeEnd(std::unique_ptr<TVCardField> field)
 
 TVCardField *TCDContact::EnsureField(const QString &name)
 {
-    for (const auto &f : Fields)
-        if (f->Name == name)
-            return f.get();
+    // Reading keeps the value of the last line of a name, so that line takes it back; an earlier
+    // line of the same name (a second NOTE, say) keeps its own text.
+    for (auto it = Fields.rbegin(); it != Fields.rend(); ++it)
+        if ((*it)->Name == name)
+            return it->get();
     auto field = std::make_unique<TVCardField>();
     field->SetText(name + u':');
     return insertBeforeEnd(std::move(field));

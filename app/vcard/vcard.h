@@ -19,6 +19,23 @@
 
 class TCDAddressbook;
 class TCDContact;
+class TCardDAVStoreThread;
+class TVCardEmbeddedObject;
+
+// What a card needs of its address book's server. The address book client implements it; this
+// library only calls it, so it never fetches or sends anything itself.
+class TCDContactServer
+{
+public:
+    // The immediate PUT and DELETE of one card; they raise on failure and leave the card as it was.
+    virtual void StoreContact(TCDContact &contact) = 0;
+    virtual void DeleteContact(TCDContact &contact) = 0;
+    // The bytes at the object's URL; the object's ContentType becomes the answer's media type.
+    virtual QByteArray DownloadObject(TVCardEmbeddedObject &object) = 0;
+
+protected:
+    ~TCDContactServer() = default;
+};
 
 // A string list whose item read gives an empty text past the end, so a missing component of a
 // value or parameter list reads as empty.
@@ -62,10 +79,15 @@ public:
     explicit TVCardEmbeddedObject(TCDContact *contact) : Contact(contact) {}
 
     QString ContentType;
-    QString URL; // the referenced location when the value is a URI; never fetched by this model
+    QString URL; // the referenced location when the value is a URI
     QString Encoding = QStringLiteral("b");
     QByteArray Data;
     TCDContact *Contact = nullptr;
+
+    // The object's bytes. Empty data with a URL is first asked of the contact's address book
+    // server (once it has data it is not asked again); without a server it stays empty. The
+    // server's errors propagate.
+    const QByteArray &GetStream();
 };
 
 // Table A, bit n of `Types`: 0 HOME, 1 DOM, 2 INTL, 3 POSTAL, 4 PARCEL, 5 WORK, 6 PREF, 7 OTHER.
@@ -171,6 +193,16 @@ public:
     QString StoreResult;
     bool Loaded = false;
     bool ExistsOnServer = false;
+    // The store worker working on the card; set and cleared under the address book's lock.
+    TCardDAVStoreThread *StoreThread = nullptr;
+
+    // A card without a formatted name is never stored. Deferred only flags the card for the
+    // address book's store run; otherwise the address book's server stores it now.
+    void Store(bool Deferred);
+    // Deferred only flags the card. Otherwise the server deletes it now (when it has a location)
+    // and the card leaves its address book and is freed: the caller must not use it afterwards.
+    // A failure raises and keeps the card.
+    void Delete(bool Deferred);
 
     // Replaces the whole content by the parsed card.
     void SetVCardText(const QString &text);
@@ -236,15 +268,32 @@ private:
     std::unique_ptr<TVCardEmbeddedObject> ReadEmbeddedObject(const TVCardField &field);
 };
 
-// The smallest address book: the base location of new cards and the contacts it owns. The DAV
-// client builds its server side on it; the file import and export use one that never connects.
+// The address book: the base location of new cards and the contacts it owns. The DAV client
+// builds its server side on it and sets Server; the file import and export use one that never
+// connects (no server).
 class TCDAddressbook
 {
 public:
+    TCDAddressbook() = default;
+    virtual ~TCDAddressbook();
+    TCDAddressbook(const TCDAddressbook &) = delete;
+    TCDAddressbook &operator=(const TCDAddressbook &) = delete;
+
     QString URL;
     std::vector<std::unique_ptr<TCDContact>> Contacts;
+    TCDContactServer *Server = nullptr;
 
-    TCDContact *NewContact();
+    TCDContact *AddContact();
+    TCDContact *NewContact() { return AddContact(); }
+    int GetContactCount() const { return int(Contacts.size()); }
+    // A bad index throws std::out_of_range.
+    TCDContact *GetContact(int index) const { return Contacts.at(size_t(index)).get(); }
+    // The first contact with that Href (case-sensitive); null when none.
+    TCDContact *FindContactByHref(const QString &Href) const;
+    // The index of the last contact with that file name (case-sensitive); -1 when none.
+    int IndexOfFileName(const QString &FileName) const;
+    // Frees the contact.
+    void RemoveContact(TCDContact *contact);
 };
 
 // Escaping of a whole property line: "\" "\\", line break "\n", "," "\,". Unescaping keeps other

@@ -5,6 +5,11 @@
 
 TPeerProcess::TPeerProcess(const QString &program, const QStringList &arguments)
 {
+    // Peers started outside the test: a ThreadSanitizer runtime cannot follow this process's fork.
+    if (const QByteArray facts = qgetenv("QRVL_PEER_FACTS"); !facts.isEmpty()) {
+        m_facts = QJsonDocument::fromJson(facts).object();
+        return;
+    }
     m_process.start(program, arguments);
     // Generous limits: on a loaded machine an interpreter and a server start slowly.
     if (!m_process.waitForStarted(30000))

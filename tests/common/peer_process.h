@@ -10,7 +10,8 @@
 class TPeerProcess
 {
 public:
-    // Starts Program with Arguments and waits for its JSON line.
+    // Starts Program with Arguments and waits for its JSON line. With QRVL_PEER_FACTS set in the
+    // environment, nothing is started: that JSON line names peers someone else runs.
     TPeerProcess(const QString &program, const QStringList &arguments);
     ~TPeerProcess();
 

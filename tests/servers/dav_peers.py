@@ -44,6 +44,19 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
                     while the displayname is not empty; PROPFIND of a made one names no displayname
   /calspace/        principal "/cal principal/" (a path with a space), whose home set is /cal-home/
   /cal-home/NAME/   404 to every method (DELETE, PROPPATCH): a server that refuses
+  CardDAV answers no real server gives:
+  /card404/         404, so the client tries "/.well-known/carddav/", which names /card-principal/
+                    (home set /card-home/, whose listing holds an attribute "c:dt=" with an
+                    undeclared prefix, the home itself and two address books, one without name)
+  /card401/         401 (no retry may follow)
+  /cardmkrefuse/    principal and home set /cardmkrefuse/home/; MKCOL below it is refused (403)
+                    while the displayname is not empty; PROPFIND of a made one names no displayname
+  /cardloop/N/      301 to /cardloop/N+1/, for ever
+  /carditems/busy1/ 503 for the first REPORT, then the cards asked for; /carditems/nodata/ cards
+                    without address-data; /carditems/garbage/ 200 with no multistatus;
+                    /carditems/hold/ no answer until the client goes; /carditems/slow/ (and
+                    /calitems/slow/) each REPORT held a second, the most at once counted
+  /cardphoto.png    200 image/png with 8 bytes; /cardphoto-big 200 with 100000 bytes
   /__log?prefix=P   JSON list of the requests seen whose path starts with P (all without it): method,
                     path, authorization, cookie, body (hex), connection (the client's port), depth
 anything else       207 with an empty multistatus
@@ -51,6 +64,7 @@ anything else       207 with an empty multistatus
 import http.server
 import json
 import os
+import re
 import pty
 import pwd
 import select
@@ -135,6 +149,41 @@ CAL_MADE = """<?xml version="1.0" encoding="utf-8"?>
 <D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
 
 
+CAL_ITEM = """<D:response><D:href>%s</D:href><D:propstat><D:prop><D:getetag>"e1"</D:getetag>%s</D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"""
+CAL_DATA = ("<C:calendar-data>BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:%s\r\n"
+            "DTSTART:20260301T090000Z\r\nSUMMARY:scripted\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n</C:calendar-data>")
+CAL_MULTI = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">%s</D:multistatus>"""
+CARD_HOME_SET = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><D:response><D:href>%s</D:href>
+<D:propstat><D:prop><C:addressbook-home-set><D:href>%s</D:href></C:addressbook-home-set></D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"""
+CARD_LIST = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav" xmlns:CS="http://calendarserver.org/ns/">
+<D:response c:dt="x"><D:href>/card-home/</D:href><D:propstat><D:prop><D:displayname>Home</D:displayname>
+<D:resourcetype><D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/card-home/work/</D:href><D:propstat><D:prop><D:displayname>Work &amp; more</D:displayname>
+<CS:getctag>ctag-work-7</CS:getctag><D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>
+</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/card-home/nameless/</D:href><D:propstat><D:prop>
+<D:resourcetype><D:collection/><C:addressbook/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/card-home/family/</D:href><D:propstat><D:prop><D:displayname>Family</D:displayname>
+<D:resourcetype><D:collection/><C:addressbook/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+</D:multistatus>"""
+CARD_ITEM = """<D:response><D:href>%s</D:href><D:propstat><D:prop><D:getetag>"c1"</D:getetag>
+<D:getcontenttype>text/vcard; charset=utf-8</D:getcontenttype>%s</D:prop>
+<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"""
+CARD_DATA = "<C:address-data>BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%s\r\nFN:Scripted\r\nN:;Scripted;;;\r\nEND:VCARD\r\n</C:address-data>"
+CARD_MULTI = """<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">%s</D:multistatus>"""
+# REPORTs answered so far per path, for answers that change after some tries; and for the slow
+# paths, the REPORTs in work now and the most at once.
+REPORTS = {}
+IN_WORK = {}
+MOST_AT_ONCE = {}
+
+
 class Script(PeerHandler):
     protocol_version = "HTTP/1.1"
 
@@ -153,6 +202,8 @@ class Script(PeerHandler):
             prefix = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query).get("prefix", [""])[0]
             with LOG_LOCK:
                 return self.answer(200, [entry for entry in LOG if entry["path"].startswith(prefix)])
+        if path.startswith("/card") or path.startswith("/.well-known/carddav"):
+            return self.carddav(method, path, body, xml)
         if path.startswith("/cal") or path.startswith("/.well-known/caldav") or path.startswith("/mkrefuse"):
             return self.caldav(method, path, body, xml)
         if path.startswith("/quota"):
@@ -213,6 +264,10 @@ class Script(PeerHandler):
             return self.answer(int(path[4:7]), "refused", "text/plain")
         if path == "/cal404/":
             return self.answer(404, "not here", "text/plain")
+        if self.slow_items(method, path, "/calitems/"):
+            return None
+        if method == "REPORT" and path.startswith("/calitems/"):
+            return self.scripted_report(path, body, xml, CAL_ITEM, CAL_DATA, CAL_MULTI)
         if path.startswith("/.well-known/caldav"):
             return self.answer(207, CAL_PRINCIPAL % (path, "/cal-principal/"), xml)
         if path == "/calforeign/":
@@ -241,6 +296,77 @@ class Script(PeerHandler):
                 return self.answer(207, MULTISTATUS_EMPTY, xml)
             return self.answer(207, CAL_MADE % path, xml)
         return self.answer(404, "no such calendar", "text/plain")
+
+    def scripted_report(self, path, body, xml, item, data, multi):
+        """A multiget REPORT of /calitems/KIND/ or /carditems/KIND/: busyN 503 for the first N
+        reports, garbage no multistatus, hold no answer until the client goes (30 seconds at most),
+        nodata the items without data, anything else the items asked for."""
+        with LOG_LOCK:
+            REPORTS[path] = REPORTS.get(path, 0) + 1
+            seen = REPORTS[path]
+        kind = path.split("/")[2]
+        if kind == "hold":
+            select.select([self.connection], [], [], 30)
+            self.close_connection = True
+            return None
+        if kind.startswith("busy") and seen <= int(kind[4:]):
+            return self.answer(503, "busy", "text/plain", {"Retry-After": "1"})
+        if kind == "garbage":
+            return self.answer(200, "this is no multistatus", "text/plain")
+        hrefs = re.findall(r"<D:href[^>]*>([^<]*)</D:href>", body.decode("utf-8"))
+        items = "".join(item % (h, "" if kind == "nodata" else data % h.rsplit("/", 1)[1]) for h in hrefs)
+        return self.answer(207, multi % items, xml)
+
+    def slow_items(self, method, path, prefix):
+        """Counts the REPORTs of <prefix>slow.../ in work at once, each held for a second; a GET of
+        <prefix>.../most-at-once answers the most seen (True when answered)."""
+        if method == "GET" and path.startswith(prefix) and path.endswith("/most-at-once"):
+            with LOG_LOCK:
+                self.answer(200, str(MOST_AT_ONCE.get(path[:-len("most-at-once")], 0)), "text/plain")
+            return True
+        if method == "REPORT" and path.startswith(prefix + "slow"):
+            with LOG_LOCK:
+                IN_WORK[path] = IN_WORK.get(path, 0) + 1
+                MOST_AT_ONCE[path] = max(MOST_AT_ONCE.get(path, 0), IN_WORK[path])
+            time.sleep(1)
+            with LOG_LOCK:
+                IN_WORK[path] -= 1
+        return False
+
+    def carddav(self, method, path, body, xml):
+        if path == "/card404/":
+            return self.answer(404, "not here", "text/plain")
+        if path == "/card401/":
+            return self.answer(401, "refused", "text/plain")
+        if path.startswith("/cardloop/"):
+            step = int(path.strip("/").split("/")[1])
+            return self.answer(301, "", "text/plain", {"Location": "/cardloop/%d/" % (step + 1)})
+        if path == "/cardphoto.png":
+            return self.answer(200, b"\x89PNG\r\n\x1a\n", "image/png")
+        if path == "/cardphoto-big":
+            return self.answer(200, b"x" * 100000, "image/jpeg")
+        if path == "/cardmkrefuse/":
+            return self.answer(207, CAL_PRINCIPAL % (path, "/cardmkrefuse/"), xml) if b"principal" in body \
+                else self.answer(207, CARD_HOME_SET % (path, "/cardmkrefuse/home/"), xml)
+        if path.startswith("/cardmkrefuse/home/"):
+            if method == "MKCOL":
+                if b"<![CDATA[]]>" not in body:
+                    return self.answer(403, "no names here", "text/plain")
+                return self.answer(201, "", "text/plain")
+            if method == "PROPPATCH":
+                return self.answer(207, MULTISTATUS_EMPTY, xml)
+            return self.answer(207, CAL_MADE % path, xml)
+        if path.startswith("/.well-known/carddav"):
+            return self.answer(207, CAL_PRINCIPAL % (path, "/card-principal/"), xml)
+        if path == "/card-principal/":
+            return self.answer(207, CARD_HOME_SET % (path, "/card-home/"), xml)
+        if path == "/card-home/":
+            return self.answer(207, CARD_LIST, xml)
+        if self.slow_items(method, path, "/carditems/"):
+            return None
+        if method == "REPORT" and path.startswith("/carditems/"):
+            return self.scripted_report(path, body, xml, CARD_ITEM, CARD_DATA, CARD_MULTI)
+        return self.answer(404, "no such address book", "text/plain")
 
     def do_PROPFIND(self):
         self.handle_any("PROPFIND")
@@ -394,7 +520,10 @@ def start_caldav(work, user, password):
             else:
                 command = ["xandikos", "--defaults", "-d", os.path.join(work, "xandikos-data"), "-l", "127.0.0.1",
                            "-p", str(port)]
-            process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            # Their request logs go to a file: a pipe nobody reads fills up after some hundred
+            # requests and the server then stops in the middle of one.
+            with open(os.path.join(work, name + ".log"), "ab") as log:
+                process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             if wait_for_port(process, port, 30):
                 processes.append(process)
                 facts[name] = port

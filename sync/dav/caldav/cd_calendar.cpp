@@ -3,13 +3,12 @@
 #include "sync/dav/caldav/cd_event.h"
 
 #include "app/core/xml_document.h"
+#include "sync/dav/request/dav_client.h"
 #include "sync/dav/request/dav_properties.h"
 #include "sync/dav/request/dav_urls.h"
 #include "sync/dav/request/id_webdav.h"
 
-#include <QBuffer>
 #include <QUrl>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -17,28 +16,14 @@ namespace {
 
 const QString cdcDAV = QStringLiteral("DAV:");
 const QString cdcCalDAV = QStringLiteral("urn:ietf:params:xml:ns:caldav");
-// The namespaces of the getctag and calendar-color properties, as their publishers name them.
-const QString cdcCalendarServer = QStringLiteral("http://calendarserver.org/ns/");
+// The namespace of the calendar-color property, as its publisher names it.
+const QString &cdcCalendarServer = DAVCalendarServerNS;
 const QString cdcICal = QStringLiteral("http://apple.com/ns/ical/");
 const QString cdcXMLType = QStringLiteral("application/xml; charset=utf-8");
 
-const QByteArray cdcPrincipalBody =
-    "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propfind xmlns:D=\"DAV:\"><D:prop>   "
-    "<D:current-user-principal/></D:prop></D:propfind>";
 const QByteArray cdcHomeSetBody =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propfind xmlns:D=\"DAV:\"><D:prop>   <C:calendar-home-set "
     "xmlns:C=\"urn:ietf:params:xml:ns:caldav\"/></D:prop></D:propfind>";
-const QByteArray cdcResourceTypeBody =
-    "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propfind xmlns:D=\"DAV:\"> <D:prop>  <D:resourcetype/> "
-    "</D:prop></D:propfind>";
-
-QByteArray cdcCTagBody()
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<D:propfind xmlns:D=\"DAV:\" xmlns:cs=\"" +
-           cdcCalendarServer.toUtf8() +
-           "\">\r\n  <D:prop>\r\n    <cs:getctag/>\r\n  </D:prop>\r\n</D:propfind>";
-}
-
 QByteArray cdcListBody()
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:propfind xmlns:D=\"DAV:\" xmlns:cs=\"" +
@@ -68,14 +53,11 @@ QByteArray cdcColorBody(TCDColor color)
 
 QByteArray cdcMakeBody(const QString &name, int kind, TCDColor color)
 {
-    // CDATA cannot hold "]]>": such a name goes over two sections.
-    QString cdata = name;
-    cdata.replace(QLatin1StringView("]]>"), QLatin1StringView("]]]]><![CDATA[>"));
     QString body =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<C:mkcalendar xmlns:D=\"DAV:\" "
                        "xmlns:C=\"urn:ietf:params:xml:ns:caldav\" xmlns:ical=\"") +
-        cdcICal + QStringLiteral("\">\r\n  <D:set>\r\n    <D:prop>\r\n      <D:displayname><![CDATA[") +
-        cdata + QStringLiteral("]]></D:displayname>\r\n");
+        cdcICal + QStringLiteral("\">\r\n  <D:set>\r\n    <D:prop>\r\n      <D:displayname>") +
+        DAVCDataSections(name) + QStringLiteral("</D:displayname>\r\n");
     if (color != clNone)
         body += QStringLiteral("      <ical:calendar-color>") + ColorToHexText(color) +
                 QStringLiteral("</ical:calendar-color>\r\n");
@@ -90,67 +72,8 @@ QByteArray cdcMakeBody(const QString &name, int kind, TCDColor color)
 // The first element child of node with that local name in namespace ns (any namespace when empty).
 TXMLNode *cdcChild(TXMLNode *node, const QString &localName, const QString &ns = QString())
 {
-    if (!node || !node->HasChildNodes())
-        return nullptr;
-    TXMLNodeList *children = node->GetChildNodes();
-    for (int i = 0; i < children->Count(); ++i) {
-        TXMLNode *child = children->GetNode(i);
-        if (child->Kind() == TXMLNodeKind::Element && child->LocalName() == localName &&
-            (ns.isEmpty() || child->GetNamespaceURI() == ns))
-            return child;
-    }
-    return nullptr;
+    return DAVChild(node, localName, ns);
 }
-
-QString cdcText(TXMLNode *node)
-{
-    return node ? node->ReadText().trimmed() : QString();
-}
-
-std::unique_ptr<TXMLDocument> cdcParse(const QByteArray &answer)
-{
-    auto doc = std::make_unique<TXMLDocument>();
-    doc->SetText(QString::fromUtf8(answer));
-    doc->SetActive(true);
-    return doc;
-}
-
-QString cdcAbsolute(const QString &href, const QString &base)
-{
-    QString url = href.contains(QLatin1StringView("://")) ? href : URLServerWithScheme(base) + href;
-    return url.replace(u' ', QLatin1StringView("%20"));
-}
-
-// Only the base URL's origin learns the login; a href may name any host, which is asked without
-// it. Restores the login when the request is done.
-class CdcOriginLogin
-{
-public:
-    CdcOriginLogin(TIdWebDAV &http, bool foreign, QString user, QString password)
-        : m_http(http), m_foreign(foreign), m_user(std::move(user)), m_password(std::move(password)),
-          m_inProcess(http.InProcessAuthentication()), m_preemptive(http.PreemptiveBasic())
-    {
-        if (!m_foreign)
-            return;
-        m_http.SetLogin(QString(), QString());
-        m_http.SetAuthentication(false, false);
-    }
-    ~CdcOriginLogin()
-    {
-        if (!m_foreign)
-            return;
-        m_http.SetLogin(m_user, m_password);
-        m_http.SetAuthentication(m_inProcess, m_preemptive);
-    }
-    CdcOriginLogin(const CdcOriginLogin &) = delete;
-    CdcOriginLogin &operator=(const CdcOriginLogin &) = delete;
-
-private:
-    TIdWebDAV &m_http;
-    bool m_foreign;
-    QString m_user, m_password;
-    bool m_inProcess, m_preemptive;
-};
 
 } // namespace
 
@@ -175,19 +98,13 @@ TCDColor HexTextToColor(const QString &Text)
     return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
-QString NewGUIDText()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
 QString CDProductID()
 {
     return QStringLiteral("-//Quorvantelix//Quorvantelix Mail CalDAV//EN");
 }
 
-TCDCalendar::TCDCalendar() : FHTTP(std::make_unique<TIdWebDAV>(51200))
+TCDCalendar::TCDCalendar()
 {
-    FHTTP->SetAuthentication(true, false);
     FTimeZone = FindTimeZone();
 }
 
@@ -203,109 +120,35 @@ void TCDCalendar::SetURL(const QString &URL)
     FHTTP->SetAuthentication(!basic, basic);
 }
 
-void TCDCalendar::SetUserName(const QString &value)
-{
-    FUserName = value;
-    FHTTP->SetLogin(FUserName, FPassword);
-}
-
-void TCDCalendar::SetPassword(const QString &value)
-{
-    FPassword = value;
-    FHTTP->SetLogin(FUserName, FPassword);
-}
-
-void TCDCalendar::applyProxy()
-{
-    FHTTP->SetProxy(FProxy);
-}
-
-void TCDCalendar::SetProxyServer(const QString &value)
-{
-    if (std::exchange(FProxy.Host, value) != value)
-        applyProxy();
-}
-
-void TCDCalendar::SetProxyPort(quint16 value)
-{
-    if (std::exchange(FProxy.Port, int(value)) != int(value))
-        applyProxy();
-}
-
-void TCDCalendar::SetProxyUserName(const QString &value)
-{
-    if (std::exchange(FProxy.Username, value) != value)
-        applyProxy();
-}
-
-void TCDCalendar::SetProxyPassword(const QString &value)
-{
-    if (std::exchange(FProxy.Password, value) != value)
-        applyProxy();
-}
-
-void TCDCalendar::SetProxyType(quint8 value)
-{
-    if (std::exchange(FProxy.Type, int(value)) != int(value))
-        applyProxy();
-}
-
 bool TCDCalendar::IsICloud() const
 {
     return !ICloudDomain.isEmpty() && FURL.toLower().contains(ICloudDomain.toLower() + u'/');
 }
 
-void TCDCalendar::SetOnLog(std::function<void(const QString &text)> handler)
-{
-    if (!handler) {
-        FHTTP->Log()->SetOnLog(nullptr);
-        return;
-    }
-    FHTTP->Log()->SetOnLog([handler](const TIdLogEvent &, const QString &text) { handler(text); });
-}
-
 void TCDCalendar::send(const QString &method, const QString &url, const QByteArray &body)
 {
-    QByteArray copy = body;
-    QBuffer source(&copy);
-    source.open(QIODevice::ReadOnly);
-    const CdcOriginLogin login(*FHTTP, !SameOrigin(url, FOrigin), FUserName, FPassword);
-    FHTTP->SendRequest(method, url, body.isEmpty() ? nullptr : &source, nullptr);
+    DAVSend(*FHTTP, FOrigin, method, url, body);
 }
 
 QByteArray TCDCalendar::propfind(const QString &url, const QString &depth, const QByteArray &body)
 {
-    QByteArray copy = body;
-    QBuffer source(&copy);
-    source.open(QIODevice::ReadOnly);
-    QByteArray answer;
-    QBuffer response(&answer);
-    response.open(QIODevice::WriteOnly);
-    FHTTP->ContentType = cdcXMLType;
-    {
-        const CdcOriginLogin login(*FHTTP, !SameOrigin(url, FOrigin), FUserName, FPassword);
-        FHTTP->Propfind(url, depth, &source, &response);
-    }
-    checkStatus();
-    return answer;
+    return DAVPropfind(*FHTTP, FOrigin, url, depth, body, cdcXMLType);
 }
 
 void TCDCalendar::checkStatus() const
 {
-    const int code = FHTTP->ResponseCode();
-    if (code < 200 || code > 299)
-        throw EHTTPError(FHTTP->ResponseText(), code);
+    DAVCheckStatus(*FHTTP);
 }
 
 QString TCDCalendar::findPrincipalOnce()
 {
-    const auto doc = cdcParse(propfind(FURL, QStringLiteral("0"), cdcPrincipalBody));
+    const auto doc = ParseDAVAnswer(propfind(FURL, QStringLiteral("0"), DAVPrincipalBody));
     TXMLNode *response = cdcChild(doc->GetDocumentElement(), QStringLiteral("response"));
     TXMLNode *principal = cdcChild(OKPropOf(response), QStringLiteral("current-user-principal"));
-    const QString href = cdcText(cdcChild(principal, QStringLiteral("href")));
+    const QString href = DAVText(cdcChild(principal, QStringLiteral("href")));
     if (href.isEmpty())
         throw Exception(QStringLiteral("No user-principal"));
-    return cdcAbsolute(href, FURL);
+    return DAVAbsoluteHref(href, FURL);
 }
 
 QString TCDCalendar::FindPrincipal()
@@ -330,20 +173,20 @@ QString TCDCalendar::GetCalendarHomeSet()
     const QString principal = FindPrincipal();
     if (principal.isEmpty())
         return QString();
-    const auto doc = cdcParse(propfind(principal, QStringLiteral("0"), cdcHomeSetBody));
+    const auto doc = ParseDAVAnswer(propfind(principal, QStringLiteral("0"), cdcHomeSetBody));
     TXMLNode *prop = OKPropOf(cdcChild(doc->GetDocumentElement(), QStringLiteral("response")));
     TXMLNode *homeSet = cdcChild(prop, QStringLiteral("calendar-home-set"), cdcCalDAV);
-    const QString href = cdcText(cdcChild(homeSet, QStringLiteral("href"), cdcDAV));
+    const QString href = DAVText(cdcChild(homeSet, QStringLiteral("href"), cdcDAV));
     if (href.isEmpty())
         throw Exception(QStringLiteral("Calendar home set not found"));
-    FHomeSetURL = cdcAbsolute(href, principal);
+    FHomeSetURL = DAVAbsoluteHref(href, principal);
     return FHomeSetURL;
 }
 
 bool TCDCalendar::IsCalendar()
 {
     try {
-        const auto doc = cdcParse(propfind(FURL, QStringLiteral("0"), cdcResourceTypeBody));
+        const auto doc = ParseDAVAnswer(propfind(FURL, QStringLiteral("0"), DAVResourceTypeBody));
         TXMLNode *prop = OKPropOf(cdcChild(doc->GetDocumentElement(), QStringLiteral("response")));
         return cdcChild(cdcChild(prop, QStringLiteral("resourcetype"), cdcDAV), QStringLiteral("calendar"),
                         cdcCalDAV);
@@ -356,9 +199,9 @@ QString TCDCalendar::GetCTag()
 {
     if (!IsCalendar())
         throw Exception(QStringLiteral("URL is not calendar"));
-    const auto doc = cdcParse(propfind(FURL, QStringLiteral("0"), cdcCTagBody()));
+    const auto doc = ParseDAVAnswer(propfind(FURL, QStringLiteral("0"), DAVCTagBody()));
     TXMLNode *prop = OKPropOf(cdcChild(doc->GetDocumentElement(), QStringLiteral("response")));
-    return cdcText(cdcChild(prop, QStringLiteral("getctag"), cdcCalendarServer));
+    return DAVText(cdcChild(prop, QStringLiteral("getctag"), cdcCalendarServer));
 }
 
 const std::vector<std::unique_ptr<TCDCollection>> &TCDCalendar::LoadCalendars()
@@ -366,7 +209,7 @@ const std::vector<std::unique_ptr<TCDCollection>> &TCDCalendar::LoadCalendars()
     const QString home = GetCalendarHomeSet();
     if (home.isEmpty())
         return FCollections;
-    const auto doc = cdcParse(propfind(home, QStringLiteral("1"), cdcListBody()));
+    const auto doc = ParseDAVAnswer(propfind(home, QStringLiteral("1"), cdcListBody()));
     FCollections.clear();
     TXMLNode *root = doc->GetDocumentElement();
     if (!root || !root->HasChildNodes())
@@ -377,10 +220,10 @@ const std::vector<std::unique_ptr<TCDCollection>> &TCDCalendar::LoadCalendars()
         if (response->Kind() != TXMLNodeKind::Element)
             continue;
         // A response without its own href names nothing: it is not given a neighbour's.
-        QString href = cdcText(cdcChild(response, QStringLiteral("href"), cdcDAV));
+        QString href = DAVText(cdcChild(response, QStringLiteral("href"), cdcDAV));
         if (href.isEmpty())
             continue;
-        href = cdcAbsolute(href, home);
+        href = DAVAbsoluteHref(href, home);
         TXMLNode *prop = OKPropOf(response);
         if (!cdcChild(cdcChild(prop, QStringLiteral("resourcetype"), cdcDAV), QStringLiteral("calendar"),
                       cdcCalDAV))
@@ -396,8 +239,8 @@ const std::vector<std::unique_ptr<TCDCollection>> &TCDCalendar::LoadCalendars()
                 href.replace(at, 8, QStringLiteral("com/"));
         }
         collection->Href = href;
-        collection->CTag = cdcText(cdcChild(prop, QStringLiteral("getctag"), cdcCalendarServer));
-        const QString color = cdcText(cdcChild(prop, QStringLiteral("calendar-color"), cdcICal));
+        collection->CTag = DAVText(cdcChild(prop, QStringLiteral("getctag"), cdcCalendarServer));
+        const QString color = DAVText(cdcChild(prop, QStringLiteral("calendar-color"), cdcICal));
         collection->Color = color.isEmpty() ? clNone : HexTextToColor(color);
         bool keep = true;
         if (TXMLNode *set = cdcChild(prop, QStringLiteral("supported-calendar-component-set"), cdcCalDAV);
@@ -459,11 +302,11 @@ TCDCollection *TCDCalendar::CreateCalendar(const QString &Name, int Kind, TCDCol
     TCDColor serverColor = clNone;
     bool colorReported = false;
     try {
-        const auto doc = cdcParse(propfind(url, QStringLiteral("0"), cdcCheckBody()));
+        const auto doc = ParseDAVAnswer(propfind(url, QStringLiteral("0"), cdcCheckBody()));
         if (TXMLNode *prop = OKPropOf(cdcChild(doc->GetDocumentElement(), QStringLiteral("response")))) {
-            serverName = cdcText(cdcChild(prop, QStringLiteral("displayname"), cdcDAV));
+            serverName = DAVText(cdcChild(prop, QStringLiteral("displayname"), cdcDAV));
             if (TXMLNode *color = cdcChild(prop, QStringLiteral("calendar-color"), cdcICal)) {
-                serverColor = HexTextToColor(cdcText(color));
+                serverColor = HexTextToColor(DAVText(color));
                 colorReported = true;
             }
         }
@@ -518,35 +361,9 @@ void TCDCalendar::SetCalendarColor(const QString &Href, TCDColor Color)
 
 void TCDCalendar::SetCalendarName(const QString &Href, const QString &Name)
 {
-    TXMLDocument doc;
-    doc.SetText(
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<D:propertyupdate "
-                       "xmlns:D=\"DAV:\">\r\n  <D:set>\r\n    <D:prop>\r\n      <D:displayname/>\r\n    "
-                       "</D:prop>\r\n  </D:set>\r\n</D:propertyupdate>"));
-    doc.SetActive(true);
-    TXMLNode *name =
-        cdcChild(cdcChild(cdcChild(doc.GetDocumentElement(), QStringLiteral("set")), QStringLiteral("prop")),
-                 QStringLiteral("displayname"));
-    name->WriteText(Name);
-    QByteArray body;
-    QBuffer stream(&body);
-    stream.open(QIODevice::WriteOnly);
-    doc.SaveToStream(stream);
     FHTTP->ContentType = cdcXMLType;
-    send(QStringLiteral("PROPPATCH"), Href, body);
+    send(QStringLiteral("PROPPATCH"), Href, DAVDisplayNameUpdate(Name));
     checkStatus();
-}
-
-TCDEvent *TCDCalendar::NewEvent()
-{
-    FEvents.push_back(std::make_unique<TCDEvent>(this));
-    return FEvents.back().get();
-}
-
-TCDTask *TCDCalendar::NewTask()
-{
-    FTasks.push_back(std::make_unique<TCDTask>(this));
-    return FTasks.back().get();
 }
 
 void TCDCalendar::RemoveItem(TCDItem *item)

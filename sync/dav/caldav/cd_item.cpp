@@ -7,6 +7,7 @@
 #include "app/utils/internet_http.h"
 #include "app/vcard/vcard.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
+#include "sync/dav/request/dav_client.h"
 #include "sync/dav/request/dav_urls.h"
 #include "sync/dav/request/id_webdav.h"
 
@@ -554,37 +555,21 @@ void TCDItem::Store(bool deferred)
         ToDelete = false;
         return;
     }
+    PutOn(Calendar->HTTP());
+}
+
+void TCDItem::PutOn(TIdWebDAV &http)
+{
     SetProperty(QStringLiteral("DTSTAMP"), FormatICalDateTime(NowUTC()) + u'Z');
     RemoveProperty(QStringLiteral("LAST-MODIFIED"));
     ++Sequence;
     SetProperty(QStringLiteral("SEQUENCE"), QString::number(Sequence));
 
     const QString url = Calendar->URL() + URLFileName(Href);
-    QByteArray body = GetICalText().toUtf8();
-    QBuffer source(&body);
-    source.open(QIODevice::ReadOnly);
-    TIdWebDAV &http = Calendar->HTTP();
-    const QStringList saved = http.HTTP().RequestHeaders;
-    if (!ExistsOnServer)
-        http.HTTP().RequestHeaders << QStringLiteral("If-None-Match: *");
-    else if (!ETag.isEmpty())
-        http.HTTP().RequestHeaders << QStringLiteral("If-Match: ") + ETag;
-    const QString contentType = http.ContentType;
-    http.ContentType = QStringLiteral("text/calendar; charset=UTF-8");
-    try {
-        http.Put(url, &source, nullptr);
-        if (http.ResponseCode() / 100 != 2)
-            throw EHTTPError(http.ResponseText(), http.ResponseCode());
-    } catch (...) {
-        http.HTTP().RequestHeaders = saved;
-        http.ContentType = contentType;
-        throw;
-    }
-    http.HTTP().RequestHeaders = saved;
-    http.ContentType = contentType;
+    ETag = DAVPutChecked(http, url, GetICalText().toUtf8(), QStringLiteral("text/calendar; charset=UTF-8"),
+                         ExistsOnServer, ETag);
     Href = url;
     ExistsOnServer = true;
-    ETag = http.ResponseHeader(QStringLiteral("ETag"));
 }
 
 void TCDItem::Delete(bool deferred)
@@ -594,18 +579,13 @@ void TCDItem::Delete(bool deferred)
         ToDelete = true;
         return;
     }
-    if (!Href.isEmpty()) {
-        TIdWebDAV &http = Calendar->HTTP();
-        const QStringList saved = http.HTTP().RequestHeaders;
-        if (ExistsOnServer && !ETag.isEmpty())
-            http.HTTP().RequestHeaders << QStringLiteral("If-Match: ") + ETag;
-        try {
-            http.Delete(Calendar->URL() + URLFileName(Href), {404});
-        } catch (...) {
-            http.HTTP().RequestHeaders = saved;
-            throw;
-        }
-        http.HTTP().RequestHeaders = saved;
-    }
+    DeleteOn(Calendar->HTTP());
     Calendar->RemoveItem(this);
+}
+
+void TCDItem::DeleteOn(TIdWebDAV &http)
+{
+    if (Href.isEmpty())
+        return;
+    DAVDeleteChecked(http, Calendar->URL() + URLFileName(Href), ExistsOnServer, ETag, {404});
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 class TCDCalendar;
+class TIdWebDAV;
+class TStoreThread;
 
 // One VALARM block of an item.
 class TCDReminder
@@ -92,6 +94,10 @@ public:
     void Store(bool deferred);
     // Immediate: DELETE (If-Match as above; 404 counts as gone), then the calendar frees the item.
     void Delete(bool deferred);
+    // The requests of Store and Delete on a given client (a store worker's own); Delete's request
+    // leaves the item in its list.
+    void PutOn(TIdWebDAV &http);
+    void DeleteOn(TIdWebDAV &http);
 
     TCDCalendar *Calendar;
     QStringList Lines;
@@ -112,6 +118,8 @@ public:
     bool DataMissing = false, NeedsMultiget = false, Loaded = false;
     bool ToDelete = false, Modified = false;
     QString StoreResult;
+    // The worker of the running store run that has the item; null when none.
+    TStoreThread *StoreThread = nullptr;
     bool ExistsOnServer = false;
     QString UID;
 

@@ -33,14 +33,15 @@ qint64 ReadDAVSize(const QString &text)
     return ok ? value : 0;
 }
 
-TXMLNode *DAVChild(TXMLNode *node, const QString &localName)
+TXMLNode *DAVChild(TXMLNode *node, const QString &localName, const QString &ns)
 {
     if (!node || !node->HasChildNodes())
         return nullptr;
     TXMLNodeList *children = node->GetChildNodes();
     for (int i = 0; i < children->Count(); ++i) {
         TXMLNode *child = children->GetNode(i);
-        if (child->Kind() == TXMLNodeKind::Element && child->LocalName() == localName)
+        if (child->Kind() == TXMLNodeKind::Element && child->LocalName() == localName &&
+            (ns.isEmpty() || child->GetNamespaceURI() == ns))
             return child;
     }
     return nullptr;

@@ -17,5 +17,6 @@ qint64 ReadDAVSize(const QString &text);
 // (servers list the 404 one for missing properties first as often as last); null when none.
 // Element names match by local name, whatever prefix the server chose.
 TXMLNode *OKPropOf(TXMLNode *response);
-// The child element of node with that local name; null when none.
-TXMLNode *DAVChild(TXMLNode *node, const QString &localName);
+// The first child element of node with that local name, in namespace ns unless ns is empty; null
+// when none.
+TXMLNode *DAVChild(TXMLNode *node, const QString &localName, const QString &ns = QString());

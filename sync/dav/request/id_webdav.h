@@ -51,6 +51,7 @@ public:
     bool PreemptiveBasic() const { return m_preemptive; }
     void SetLogin(const QString &userName, const QString &password);
     QString UserName() const { return m_http.Username; }
+    QString Password() const { return m_http.Password; }
     // Applies the proxy through ConfigureHTTPClient, only when it differs from the one applied.
     void SetProxy(const TProxySettings &proxy);
     TProxySettings Proxy() const { return m_proxy; }

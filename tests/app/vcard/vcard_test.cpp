@@ -280,10 +280,24 @@ TEST(VCardCard, SimplePropertiesRoundTrip)
 
 TEST(VCardCard, RepeatedSingleLinesKeepTheLaterValue)
 {
-    TCDContact c;
-    c.SetVCardText(card({"NOTE:first", "NOTE:second"}));
-    EXPECT_EQ(c.Note, "second");
-    EXPECT_EQ(linesOf(c, "NOTE"), QStringList({"NOTE:second", "NOTE:second"}));
+    // The value read is the last line's; written back, each line keeps its own text, and a change
+    // goes to the line the value came from.
+    const struct
+    {
+        const char *name;
+        QString TCDContact::*value;
+    } cases[] = {
+        {"NOTE", &TCDContact::Note}, {"FN", &TCDContact::FormattedName}, {"TITLE", &TCDContact::Title}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString name = QString::fromLatin1(k.name);
+        TCDContact c;
+        c.SetVCardText(card({name + ":first", "TEL:1", name + ":second"}));
+        EXPECT_EQ(c.*k.value, "second");
+        EXPECT_EQ(linesOf(c, name), QStringList({name + ":first", name + ":second"}));
+        c.*k.value = QStringLiteral("changed");
+        EXPECT_EQ(linesOf(c, name), QStringList({name + ":first", name + ":changed"}));
+    }
 }
 
 TEST(VCardCard, EmbeddedObjects)

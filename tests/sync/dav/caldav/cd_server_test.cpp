@@ -11,6 +11,7 @@
 #include "app/utils/internet_http.h"
 #include "sync/dav/request/id_webdav.h"
 #include "tests/common/peer_process.h"
+#include "tests/sync/dav/caldav/cd_peers.h"
 #include "tests/sync/dav/caldav/cd_test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,36 +29,6 @@
 
 namespace {
 
-const char *const cstUser = "cal-user";
-const char *const cstPassword = "C4l:pa55-9e2b";
-
-QString cstRaised(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Exception &e) {
-        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
-    }
-    return QString();
-}
-
-struct CstPeers
-{
-    QTemporaryDir folder;
-    std::unique_ptr<TPeerProcess> process;
-    CstPeers()
-    {
-        process = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/dav_peers.py"),
-                                        QStringLiteral("--caldav"), folder.filePath(QStringLiteral("peers")),
-                                        QString::fromLatin1(cstUser), QString::fromLatin1(cstPassword)});
-    }
-    QString at(const char *peer, const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(process->Port(QLatin1StringView(peer))).arg(path);
-    }
-};
-
 // A real server: where its base URL is and whether it asks for the login.
 struct CstServer
 {
@@ -68,35 +39,10 @@ struct CstServer
 };
 const CstServer cstServers[] = {{"radicale", true}, {"xandikos", false}};
 
-class CdServer : public ::testing::Test
+class CdServer : public CstPeerTest
 {
 protected:
-    static void SetUpTestSuite() { peers = new CstPeers; }
-    static void TearDownTestSuite()
-    {
-        delete peers;
-        peers = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(peers->process->Started()) << peers->process->Errors().toStdString();
-    }
-
-    static std::unique_ptr<TCDCalendar> client(const QString &url)
-    {
-        auto calendar = std::make_unique<TCDCalendar>();
-        calendar->SetUserName(QString::fromLatin1(cstUser));
-        calendar->SetPassword(QString::fromLatin1(cstPassword));
-        calendar->SetURL(url);
-        return calendar;
-    }
-    static QString script(const QString &path) { return peers->at("script", path); }
-    static QJsonArray seen(const QString &prefix)
-    {
-        THTTPClient reader;
-        const QString query = QString::fromLatin1(QUrl::toPercentEncoding(prefix));
-        return QJsonDocument::fromJson(reader.GetText(script("/__log?prefix=" + query)).toUtf8()).array();
-    }
+    static std::unique_ptr<TCDCalendar> client(const QString &url) { return CstClient(url); }
     // The text the server holds at url, read with a client of our own.
     static QString serverText(const QString &url, QString *etag = nullptr)
     {
@@ -119,10 +65,7 @@ protected:
                 return c.get();
         return nullptr;
     }
-
-    static CstPeers *peers;
 };
-CstPeers *CdServer::peers = nullptr;
 
 // Lines outside VTIMEZONE blocks, sorted: what a server kept, whatever order it writes them in.
 QStringList cstContentLines(const QString &text)
@@ -200,7 +143,7 @@ TEST_F(CdServer, CalendarsFoundMadeRenamedRecolouredDeleted)
 
         auto home_ = client(home);
         EXPECT_FALSE(home_->IsCalendar());
-        EXPECT_EQ(cstRaised([&] { home_->GetCTag(); }), QStringLiteral("URL is not calendar"));
+        EXPECT_EQ(CstRaised([&] { home_->GetCTag(); }), QStringLiteral("URL is not calendar"));
 
         one->DeleteCalendar();
         client(tasksHref)->DeleteCalendar();
@@ -255,14 +198,14 @@ TEST_F(CdServer, ItemsRoundTripWithEntityTagChecks)
         twin->SetICalText(sent);
         twin->ExistsOnServer = false;
         twin->Href = event->Href;
-        EXPECT_TRUE(cstRaised([&] { twin->Store(false); }).contains(QLatin1StringView("412")));
+        EXPECT_TRUE(CstRaised([&] { twin->Store(false); }).contains(QLatin1StringView("412")));
 
         // Another client changes it; our copy with the old entity tag is refused, not written over.
         read->SetSummary(QStringLiteral("changed elsewhere"));
         read->Store(false);
         EXPECT_EQ(read->Sequence, 2);
         event->SetSummary(QStringLiteral("our stale change"));
-        EXPECT_TRUE(cstRaised([&] { event->Store(false); }).contains(QLatin1StringView("412")));
+        EXPECT_TRUE(CstRaised([&] { event->Store(false); }).contains(QLatin1StringView("412")));
         EXPECT_TRUE(serverText(event->Href).contains(QLatin1StringView("SUMMARY:changed elsewhere")));
         EXPECT_TRUE(UnfoldICalLines(serverText(event->Href)).contains(QStringLiteral("SEQUENCE:2")));
 
@@ -274,7 +217,7 @@ TEST_F(CdServer, ItemsRoundTripWithEntityTagChecks)
                   0);
         twin->ETag.clear();
         twin->Delete(false);
-        EXPECT_TRUE(cstRaised([&] { serverText(itemHref); }).contains(QLatin1StringView("404")));
+        EXPECT_TRUE(CstRaised([&] { serverText(itemHref); }).contains(QLatin1StringView("404")));
 
         TCDTask *task = calendar->NewTask();
         task->SetSummary(QStringLiteral("a task"));
@@ -298,7 +241,7 @@ TEST_F(CdServer, WrongPasswordRaisesTheLoginFailure)
 {
     auto calendar = client(peers->at("radicale", QStringLiteral("/")));
     calendar->SetPassword(QStringLiteral("wrong"));
-    EXPECT_TRUE(cstRaised([&] { calendar->LoadCalendars(); }).contains(QLatin1StringView("401")));
+    EXPECT_TRUE(CstRaised([&] { calendar->LoadCalendars(); }).contains(QLatin1StringView("401")));
     EXPECT_TRUE(calendar->Collections().empty());
 }
 
@@ -317,13 +260,13 @@ TEST_F(CdServer, ScriptedDiscovery)
         SCOPED_TRACE(c.base.toStdString());
         auto calendar = client(script(c.base));
         const int before = int(seen(QString()).size());
-        const QString raised = cstRaised([&] { calendar->FindPrincipal(); });
+        const QString raised = CstRaised([&] { calendar->FindPrincipal(); });
         EXPECT_EQ(raised.contains(c.raised) && raised.isEmpty() == c.raised.isEmpty(), true)
             << raised.toStdString();
         EXPECT_EQ(calendar->URL(), script(c.finalURL));
         EXPECT_EQ(int(seen(QString()).size()) - before, c.requests);
     }
-    EXPECT_EQ(cstRaised([] { TCDCalendar().FindPrincipal(); }), QStringLiteral("Base URL can not be empty"));
+    EXPECT_EQ(CstRaised([] { TCDCalendar().FindPrincipal(); }), QStringLiteral("Base URL can not be empty"));
 }
 
 TEST_F(CdServer, ScriptedCalendarList)
@@ -401,15 +344,15 @@ TEST_F(CdServer, ScriptedRefusalsStillChangeTheLocalList)
     const QString red = script(QStringLiteral("/cal-home/red/"));
     calendar->SetURL(red);
     // The refused colour is the local one already, as a later sync would send it again.
-    EXPECT_TRUE(cstRaised([&] { calendar->SetColor(0x00FF00); }).contains(QLatin1StringView("404")));
+    EXPECT_TRUE(CstRaised([&] { calendar->SetColor(0x00FF00); }).contains(QLatin1StringView("404")));
     const TCDCollection *listed = named(*calendar, QStringLiteral("Red one"));
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->Color, TCDColor(0x00FF00));
     EXPECT_TRUE(
-        cstRaised([&] { calendar->Rename(QStringLiteral("New")); }).contains(QLatin1StringView("404")));
+        CstRaised([&] { calendar->Rename(QStringLiteral("New")); }).contains(QLatin1StringView("404")));
     EXPECT_NE(named(*calendar, QStringLiteral("Red one")), nullptr);
     // A refused delete still forgets the calendar here, then raises.
-    EXPECT_TRUE(cstRaised([&] { calendar->DeleteCalendar(); }).contains(QLatin1StringView("404")));
+    EXPECT_TRUE(CstRaised([&] { calendar->DeleteCalendar(); }).contains(QLatin1StringView("404")));
     EXPECT_EQ(named(*calendar, QStringLiteral("Red one")), nullptr);
     EXPECT_NE(named(*calendar, QStringLiteral("Found late")), nullptr);
 }
@@ -448,7 +391,7 @@ TEST_F(CdServer, ScriptedForeignOriginGetsNoCredentials)
 TEST_F(CdServer, ScriptedEarlyCloseRaisesAndKeepsTheList)
 {
     auto calendar = client(script(QStringLiteral("/calclose/")));
-    EXPECT_FALSE(cstRaised([&] { calendar->LoadCalendars(); }).isEmpty());
+    EXPECT_FALSE(CstRaised([&] { calendar->LoadCalendars(); }).isEmpty());
     EXPECT_TRUE(calendar->Collections().empty());
 }
 
