@@ -8,7 +8,6 @@
 #include "app/start/startup.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
-#include "app/widgets/window_look.h"
 #include "db/db_connection.h"
 #include "items/core/database_params.h"
 #include "items/core/sync_info.h"
@@ -76,12 +75,6 @@ int messageBox(QWidget *owner, const QString &text, const QString &caption, unsi
 bool localDatabase(TDB *db)
 {
     return db && db->Connected() && db->DatabaseName().startsWith(u'/');
-}
-
-// The darkness a theme setting gives: 2 follows the desktop.
-bool themeIsDark(int theme)
-{
-    return theme == 1 || (theme == 2 && WindowsDarkModeOn());
 }
 
 void connectChanges(QWidget *dialog, const std::function<void()> &changed)
@@ -525,9 +518,9 @@ void TOptionsDialog::applyTheme()
     const int theme = index <= 0 ? 2 : index - 1;
     const bool wasDark = UseDarkTheme();
     Settings::Options.Theme = theme;
-    if (themeIsDark(theme) == wasDark)
+    const bool dark = UseDarkTheme();
+    if (dark == wasDark)
         return;
-    const bool dark = !wasDark;
     int &alternate = Settings::Options.AlternateLinesColor;
     if (alternate == 0x383838 && !dark)
         alternate = 0xFFEEEE;
