@@ -110,7 +110,7 @@ TOptionsDialog::TOptionsDialog(TDB *db, QWidget *parent)
     left->setObjectName(QStringLiteral("LeftPan"));
     left->setAutoFillBackground(true);
     auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 6);
+    leftLayout->setContentsMargins(0, 6, 0, 6);
     m_tree = new QTreeWidget(left);
     m_tree->setObjectName(QStringLiteral("ContentsVT"));
     m_tree->setHeaderHidden(true);

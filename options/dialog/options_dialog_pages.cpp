@@ -77,7 +77,7 @@ const TControlSpec Controls[] = {
     {"GeneralTS", W::Check, "SysFormatsCB", 1569},
     {"GeneralTS", W::Combo, "DateFormatCB", 841, "M/d/yyyy|dd/MM/yyyy|yyyy-MM-dd|MM-dd-yyyy|M-d-yyyy|dd.MM.yyyy|d.M.yyyy"},
     {"GeneralTS", W::Combo, "TimeFormatCB", 1619, "H:mm|HH:mm|h:mm tt|hh:mm tt", 0, 0, 1, nullptr, SameLine},
-    {"GeneralTS", W::Group, "StartModuleGB", 1588},
+    {"GeneralTS", W::Group, "StartModuleGB", 0},
     {"GeneralTS", W::Radio, "StartModuleRB", 1588},
     {"GeneralTS", W::Combo, "StartModuleCB", 0, nullptr, 0, 0, 1, nullptr, SameLine},
     {"GeneralTS", W::Radio, "StartLastRB", 1589},
