@@ -25,9 +25,11 @@
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
+#include "options/dialog/options_dialog.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "program/mail_program_hooks.h"
 #include "reports/report_services.h"
+#include "ui/common/properties_dialog.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
@@ -330,6 +332,15 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(TagEditServices, ChooseColor),
         HOOK(ReportServices, MainViewMode),
         HOOK(ReportServices, LunarDateText),
+        HOOK(OptionsDialogHooks, UpdateSyncScheduler),
+        HOOK(OptionsDialogHooks, ApplyTheme),
+        HOOK(OptionsDialogHooks, DBCheckPassword),
+        HOOK(OptionsDialogHooks, DeleteGoogleSharedCategories),
+        HOOK(OptionsDialogHooks, AfterApply),
+        HOOK(OptionsDialogHooks, PostUsageEvent),
+        HOOK(PropertiesDialogHooks, LastContactDate),
+        HOOK(PropertiesDialogHooks, ShowVersion),
+        HOOK(PropertiesDialogHooks, OpenOptionsDialog),
     };
     return members;
 }
@@ -346,7 +357,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainEngineHooks().RunExitSyncProfiles", "the sync framework"},
         {"MainEngineHooks().WaitForSyncThreads", "the sync status window"},
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
-        {"MainKeyHooks().OpenOptionsDialog", "the options window"},
         {"AgendaToDoPaneServices().SelectToDos", "the Today window's to-do pane"},
         {"ToDoEditorServices().QuickPrint", "the reports (quick print)"},
         {"ToDosServices().PrintSelected", "the reports (quick print)"},
@@ -357,8 +367,10 @@ const std::vector<THookNote> &WaitingHooks()
         {"NotesServices().PrintSelected", "the reports (quick print)"},
         {"CrossViewsPrintServices().QuickPrint", "the reports"},
         {"CrossViewsPrintServices().PrintList", "the reports"},
-        {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
+        {"OptionsDialogHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
+        {"PropertiesDialogHooks().LastContactDate", "the properties window's last mail of a contact"},
+        {"PropertiesDialogHooks().ShowVersion", "the item editors showing an earlier version"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
     };
     return waiting;
@@ -420,6 +432,8 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"ui/common/tagedit/tag_edit_services.h", "TTagEditServices", "TagEditServices"},
         {"app/utils/weather_data.h", "TWeatherHooks", "WeatherHooks"},
         {"reports/report_services.h", "TReportServices", "ReportServices"},
+        {"options/dialog/options_dialog.h", "TOptionsDialogHooks", "OptionsDialogHooks"},
+        {"ui/common/properties_dialog.h", "TPropertiesDialogHooks", "PropertiesDialogHooks"},
     };
     return structs;
 }

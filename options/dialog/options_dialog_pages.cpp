@@ -386,6 +386,10 @@ struct TPageBuilder
             control->setAccessibleName(plainText(spec.TextId).remove(u':'));
             line->addWidget(control);
         } else {
+            // Named after the box or radio button it belongs to, for a screen reader.
+            if (line && (spec.Flags & SameLine) && line->count() > 0)
+                if (auto *owner = qobject_cast<QAbstractButton *>(line->itemAt(line->count() - 1)->widget()))
+                    control->setAccessibleName(QString(owner->text()).remove(u'&'));
             place(control, spec.Flags & SameLine);
         }
     }
