@@ -168,6 +168,28 @@ TOptionsDialog::TOptionsDialog(TDB *db, QWidget *parent)
     connect(m_tree, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *node) { FCollapsedItems.removeAll(nodeKey(node)); });
 
+    // The module list's order buttons move the chosen module one place.
+    auto *modules = findChild<QListWidget *>(QStringLiteral("ModulesCBL"));
+    auto *up = findChild<QPushButton *>(QStringLiteral("ModuleUpBtn"));
+    auto *down = findChild<QPushButton *>(QStringLiteral("ModuleDownBtn"));
+    const auto moveModule = [this, modules](int by) {
+        const int row = modules->currentRow();
+        if (row < 0 || row + by < 0 || row + by >= modules->count())
+            return;
+        QListWidgetItem *item = modules->takeItem(row);
+        modules->insertItem(row + by, item);
+        modules->setCurrentRow(row + by);
+        UpdateButtons();
+    };
+    const auto orderButtons = [modules, up, down] {
+        up->setEnabled(modules->currentRow() > 0);
+        down->setEnabled(modules->currentRow() >= 0 && modules->currentRow() < modules->count() - 1);
+    };
+    connect(up, &QPushButton::clicked, this, [moveModule] { moveModule(-1); });
+    connect(down, &QPushButton::clicked, this, [moveModule] { moveModule(1); });
+    connect(modules, &QListWidget::currentRowChanged, this, orderButtons);
+    orderButtons();
+
     m_context = std::make_unique<TOptionsPageContext>();
     m_context->Dialog = this;
     m_context->Updating = [this] { return FUpdating; };
@@ -361,6 +383,10 @@ void TOptionsDialog::FormShow()
     if (auto *reset = findChild<QPushButton *>(QStringLiteral("SpamResetBtn")))
         reset->setVisible(FDB != nullptr);
     findChild<QCheckBox *>(QStringLiteral("MailCheckDefClientCB"))->setVisible(!PortableMode);
+    // Commands whose work this window does not do yet are shown disabled, never silently dead.
+    for (const char *name :
+         {"PrevVerDelBtn", "SyncDelAllBtn", "AddSubsBtn", "DropboxBtn", "GoogleMeetingAuthBtn"})
+        findChild<QPushButton *>(QLatin1String(name))->setEnabled(false);
     UpdateButtons();
 
     // 7. Apply waits for a change; the focused node's page shows.

@@ -151,7 +151,7 @@ TEST_F(OptionsFrameTest, ProfilesHaveTheirNodesAndKeys)
         EXPECT_EQ(tree->indexOfTopLevelItem(cloudNode), tree->indexOfTopLevelItem(sync) + 1);
         EXPECT_EQ(node(QStringLiteral("Work Google"))->parent(), sync);
         EXPECT_EQ(node(QStringLiteral("Holidays feed"))->parent(), node(QStringLiteral("Subscriptions")));
-        EXPECT_TRUE(control<QPushButton>(QStringLiteral("SyncDelAllBtn"))->isEnabled());
+        EXPECT_EQ(sync->childCount(), 1);
         EXPECT_EQ(currentCaption(), c.caption);
         EXPECT_EQ(dialog->CurrentPageName(), QStringLiteral("SyncTS"));
         dialog->hide();
@@ -324,6 +324,32 @@ TEST_F(OptionsFrameTest, ModuleListGivesOrderRanksAndSwitches)
               QStringLiteral("40512367"));
     EXPECT_EQ(ini.value(QStringLiteral("Options"), QStringLiteral("DisabledViewModes")),
               QStringLiteral("Notes"));
+}
+
+TEST_F(OptionsFrameTest, OrderButtonsMoveTheChosenModule)
+{
+    readSettings("");
+    open();
+    auto *list = control<QListWidget>(QStringLiteral("ModulesCBL"));
+    auto *up = control<QPushButton>(QStringLiteral("ModuleUpBtn"));
+    auto *down = control<QPushButton>(QStringLiteral("ModuleDownBtn"));
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+    list->setCurrentRow(0);
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+    list->setCurrentRow(5); // contacts
+    ASSERT_EQ(list->item(5)->data(Qt::UserRole).toInt(), 4);
+    up->click();
+    up->click();
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(list->item(3)->data(Qt::UserRole).toInt(), 4);
+    EXPECT_TRUE(dialog->ApplyBtn()->isEnabled());
+    list->setCurrentRow(list->count() - 1);
+    EXPECT_FALSE(down->isEnabled());
+    ASSERT_TRUE(dialog->OKBtnClick());
+    EXPECT_EQ(written().value(QStringLiteral("Options"), QStringLiteral("ModulesOrder")),
+              QStringLiteral("05142367"));
 }
 
 TEST_F(OptionsFrameTest, SingleInstanceLockIsTakenAndReleasedByOk)

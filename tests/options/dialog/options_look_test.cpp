@@ -81,12 +81,14 @@ TEST_F(OptionsLookTest, PortableCopyRegistersWithTheDesktop)
     const QString text = QString::fromUtf8(entryFile.readAll());
     EXPECT_TRUE(text.contains(QLatin1String("MimeType=application/x-qrvl-database;x-scheme-handler/qrvl;")));
     EXPECT_TRUE(text.contains(QCoreApplication::applicationFilePath()));
-    EXPECT_EQ(TPrivateXdg::run(QStringLiteral("xdg-mime"),
-                               {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/qrvl")}),
-              QStringLiteral("quorvantelix-mail-portable.desktop"));
-    EXPECT_EQ(TPrivateXdg::run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                           QStringLiteral("application/x-qrvl-database")}),
-              QStringLiteral("quorvantelix-mail-portable.desktop"));
+    EXPECT_EQ(
+        TPrivateXdg::run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                      QStringLiteral("x-scheme-handler/qrvl")}),
+        QStringLiteral("quorvantelix-mail-portable.desktop"));
+    EXPECT_EQ(
+        TPrivateXdg::run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                      QStringLiteral("application/x-qrvl-database")}),
+        QStringLiteral("quorvantelix-mail-portable.desktop"));
     // The mime database the package was compiled into knows the extension.
     QFile globs(xdg.data(QStringLiteral("mime/globs2")));
     ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
@@ -115,7 +117,10 @@ TEST_F(OptionsLookTest, InstalledCopyRegistersNothing)
     TPrivateXdg xdg;
     readSettings("");
     open();
-    EXPECT_EQ(dialog->ContentsVT()->findItems(QStringLiteral("Portable"), Qt::MatchExactly | Qt::MatchRecursive).size(), 0);
+    EXPECT_EQ(dialog->ContentsVT()
+                  ->findItems(QStringLiteral("Portable"), Qt::MatchExactly | Qt::MatchRecursive)
+                  .size(),
+              0);
     control<QCheckBox>(QStringLiteral("AssociateExtCB"))->setChecked(true);
     ASSERT_TRUE(dialog->OKBtnClick());
     EXPECT_FALSE(QFile::exists(xdg.data(QStringLiteral("mime/packages/quorvantelix-mail.xml"))));
@@ -139,7 +144,8 @@ TEST_F(OptionsLookTest, EveryPageInBothLooks)
             EXPECT_EQ(dialog->CurrentPageName(), name);
             QCoreApplication::processEvents();
             const QString file = qrvltest::saveScreenshot(
-                dialog.get(), QStringLiteral("options_%1_%2").arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                dialog.get(), QStringLiteral("options_%1_%2")
+                                  .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
             if (dark)
                 EXPECT_TRUE(qrvltest::mostlyDark(QImage(file)));
         }
