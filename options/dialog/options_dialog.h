@@ -54,7 +54,7 @@ TOptionsDialogHooks &OptionsDialogHooks();
 extern std::function<int(QWidget *owner, const QString &text, const QString &caption, unsigned flags)>
     OptionsMessageBox;
 
-// Module numbers in the order of the pages' conditions and the module list.
+// A page of the window in page order: its object name, caption and the module it belongs to.
 struct TOptionsPageInfo
 {
     const char *Name; // the page's object name
@@ -103,7 +103,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    friend struct TOptionsDialogAccess;
     void buildPages();
     void buildTree();
     bool pageShown(int page) const;

@@ -5,7 +5,6 @@
 #include "app/core/language.h"
 #include "app/start/environment.h"
 #include "app/start/settings.h"
-#include "app/utils/date_texts.h"
 #include "app/utils/file_utils.h"
 #include "app/widgets/select_combos.h"
 #include "db/db_connection.h"

@@ -9,6 +9,7 @@
 
 #include "app/core/ini_file.h"
 #include "app/widgets/select_combos.h"
+#include "modules/mail/core/companion_hooks.h"
 #include "options/dialog/options_dialog.h"
 #include "program/options_dialog_setup.h"
 #include "ui/common/properties_dialog.h"
@@ -42,6 +43,7 @@ protected:
         MainFormTest::TearDown();
         OptionsDialogHooks() = {};
         PropertiesDialogHooks().OpenOptionsDialog = nullptr;
+        MailCompanionHooks().OpenTranslationOptions = nullptr;
         ResetSettings();
         LanguageSearchFolder.clear();
         IniFileName = savedIni;
@@ -131,4 +133,12 @@ TEST_F(OptionsWindowRoadTest, OtherEntriesOpenTheirPages)
     });
     form->ToolsOptionsMIClick(QStringLiteral("SpamTS"));
     EXPECT_EQ(page, QStringLiteral("SpamTS"));
+
+    page.clear();
+    qrvltest::onNextModal<TOptionsDialog>([&page](TOptionsDialog *d) {
+        page = d->CurrentPageName();
+        d->CancelBtn()->click();
+    });
+    MailCompanionHooks().OpenTranslationOptions(form.get());
+    EXPECT_EQ(page, QStringLiteral("TranslationTS"));
 }

@@ -10,6 +10,8 @@
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
 #include "items/modules/calendar_list.h"
+#include "app/start/startup.h"
+#include "mail/model/mail_services.h"
 #include "tests/ui/common/modal_helper.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,23 @@ TEST_F(OptionsFrameTest, TheTreeShowsThePagesWhoseConditionsHold)
         EXPECT_EQ(node(QLatin1String(c.caption)) != nullptr, c.shown);
         dialog.reset();
     }
+}
+
+// Offline, the Dropbox page stays in the tree but cannot be chosen.
+TEST_F(OptionsFrameTest, DropboxPageIsDisabledOffline)
+{
+    readSettings("");
+    MailServices::OfflineMode = true;
+    open();
+    QTreeWidgetItem *dropbox = node(QStringLiteral("Dropbox"));
+    ASSERT_NE(dropbox, nullptr);
+    EXPECT_TRUE(dropbox->isDisabled());
+    dialog->ContentsVT()->setCurrentItem(dropbox);
+    EXPECT_EQ(dialog->CurrentPageName(), QStringLiteral("GeneralTS"));
+    dialog.reset();
+    MailServices::OfflineMode = false;
+    open();
+    EXPECT_FALSE(node(QStringLiteral("Dropbox"))->isDisabled());
 }
 
 TEST_F(OptionsFrameTest, StartPageIsTheKeyOrTheNearestShownPageBeforeIt)
@@ -350,6 +369,65 @@ TEST_F(OptionsFrameTest, OrderButtonsMoveTheChosenModule)
     ASSERT_TRUE(dialog->OKBtnClick());
     EXPECT_EQ(written().value(QStringLiteral("Options"), QStringLiteral("ModulesOrder")),
               QStringLiteral("05142367"));
+}
+
+// A new place or unit drops the cached forecast; an OK without such a change keeps it.
+TEST_F(OptionsFrameTest, NewWeatherPlaceDropsTheCachedForecast)
+{
+    readSettings("[Tasks]\nWeatherLocation=Berlin\nWeatherWeatherLat=52.5\nWeatherWeatherLng=13.4\n");
+    const QString saved = WeatherFileName;
+    WeatherFileName = DataFolder + QStringLiteral("Weather.dat");
+    const auto cache = [] {
+        QFile file(WeatherFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("forecast");
+        Settings::Tasks.WeatherExpires = 46000;
+        Settings::Tasks.WeatherLastModified = QStringLiteral("yesterday");
+    };
+    cache();
+    open();
+    control<QCheckBox>(QStringLiteral("MinimizeCB"))->setChecked(true);
+    ASSERT_TRUE(dialog->OKBtnClick());
+    EXPECT_TRUE(QFile::exists(WeatherFileName));
+    EXPECT_EQ(Settings::Tasks.WeatherExpires, 46000);
+    EXPECT_EQ(Settings::Tasks.WeatherWeatherLat, 52.5);
+
+    control<QComboBox>(QStringLiteral("WeatherLocationCB"))->setEditText(QStringLiteral("Hamburg"));
+    ASSERT_TRUE(dialog->OKBtnClick());
+    EXPECT_FALSE(QFile::exists(WeatherFileName));
+    EXPECT_EQ(Settings::Tasks.WeatherExpires, 0);
+    EXPECT_TRUE(Settings::Tasks.WeatherLastModified.isEmpty());
+    EXPECT_EQ(Settings::Tasks.WeatherLocation, QStringLiteral("Hamburg"));
+    // Its coordinates are not known until the place is looked up.
+    EXPECT_EQ(Settings::Tasks.WeatherWeatherLat, 999);
+
+    cache();
+    control<QGroupBox>(QStringLiteral("WeatherTempRG"))
+        ->findChildren<QRadioButton *>()
+        .at(1)
+        ->setChecked(true);
+    ASSERT_TRUE(dialog->OKBtnClick());
+    EXPECT_FALSE(QFile::exists(WeatherFileName));
+    EXPECT_EQ(Settings::Tasks.WeatherTempUnits, 1);
+    WeatherFileName = saved;
+}
+
+// A new mail font is counted once in the usage statistics.
+TEST_F(OptionsFrameTest, NewMailFontIsCounted)
+{
+    readSettings("");
+    QStringList events;
+    OptionsDialogHooks().PostUsageEvent = [&](const QString &name, const QString &value) {
+        events << name + u'=' + value;
+    };
+    open();
+    ASSERT_TRUE(dialog->OKBtnClick());
+    EXPECT_TRUE(events.isEmpty());
+    control(QStringLiteral("MailFontEd"))->setFont(QFont(QStringLiteral("Courier"), 14));
+    ASSERT_TRUE(dialog->OKBtnClick());
+    EXPECT_EQ(events, QStringList{QStringLiteral("MailFontOptions=Courier 14")});
+    EXPECT_EQ(Settings::MailDefFont.Name, QStringLiteral("Courier"));
+    EXPECT_EQ(Settings::MailDefFont.Size, 14);
 }
 
 TEST_F(OptionsFrameTest, SingleInstanceLockIsTakenAndReleasedByOk)
