@@ -94,7 +94,7 @@ const TControlSpec Controls[] = {
     {"AutoSaveTS", W::Label, "AutoSaveLbl", 1409, nullptr, 0, 0, 1, nullptr, SameLine},
     {"AutoSaveTS", W::Check, "MinimSaveCB", 1410},
 
-    {"BackupTS", W::Group, "BackupFolderGB", 1361},
+    {"BackupTS", W::Group, "BackupFolderGB", 0},
     {"BackupTS", W::Check, "BackupFolderCB", 1361},
     {"BackupTS", W::Combo, "BackupFolderTypeCB", 0, "#1415|#1417", 0, 0, 1, nullptr, SameLine},
     {"BackupTS", W::Edit, "SelFolderEd"},
@@ -373,7 +373,8 @@ struct TPageBuilder
             line = new QHBoxLayout;
             current()->addLayout(line);
         }
-        line->addWidget(widget);
+        // Buttons keep their own width at the start of their place.
+        line->addWidget(widget, 0, qobject_cast<QPushButton *>(widget) ? Qt::AlignLeft : Qt::Alignment());
     }
 
     void labelled(QWidget *control, const TControlSpec &spec)
@@ -409,6 +410,8 @@ struct TPageBuilder
             button->setObjectName(name);
             if (spec.TextId)
                 button->setText(LangText(spec.TextId));
+            if (spec.Widget == W::Button)
+                button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
             place(button, same);
             break;
         }
