@@ -337,6 +337,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(OptionsDialogHooks, DBCheckPassword),
         HOOK(OptionsDialogHooks, DeleteGoogleSharedCategories),
         HOOK(OptionsDialogHooks, AfterApply),
+        HOOK(OptionsDialogHooks, GoogleMeetAccount),
+        HOOK(OptionsDialogHooks, SetGoogleMeetAccount),
         HOOK(OptionsDialogHooks, PostUsageEvent),
         HOOK(PropertiesDialogHooks, LastContactDate),
         HOOK(PropertiesDialogHooks, ShowVersion),

@@ -50,6 +50,18 @@ void InstallOptionsDialogServices()
         if (TSyncForm *active = form->ActiveForm())
             active->UpdateData();
     };
+    hooks.GoogleMeetAccount = [](QString &email, QString &token) {
+        if (TMainForm *form = MainForm()) {
+            email = form->DatabaseState().MeetEMail;
+            token = form->DatabaseState().MeetRefreshToken;
+        }
+    };
+    hooks.SetGoogleMeetAccount = [](const QString &email, const QString &token) {
+        if (TMainForm *form = MainForm()) {
+            form->DatabaseState().MeetEMail = email;
+            form->DatabaseState().MeetRefreshToken = token;
+        }
+    };
     hooks.PostUsageEvent = [](const QString &name, const QString &value) {
         if (MainCommandHooks().PostUsageEvent)
             MainCommandHooks().PostUsageEvent(name, value);

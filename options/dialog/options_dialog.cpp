@@ -358,8 +358,8 @@ void TOptionsDialog::FormShow()
                                    .split(u',', Qt::SkipEmptyParts);
         FTodayToDoCategories = ReadDatabaseParam(*FDB, QStringLiteral("TodayToDosShowCategories"))
                                    .split(u',', Qt::SkipEmptyParts);
-        FGoogleMeetEMail = ReadDatabaseParam(*FDB, QStringLiteral("TasksGoogleMeetEMail"));
-        FGoogleMeetToken = ReadDatabaseParam(*FDB, QStringLiteral("TasksGoogleMeetRefreshToken"));
+        if (OptionsDialogHooks().GoogleMeetAccount)
+            OptionsDialogHooks().GoogleMeetAccount(FGoogleMeetEMail, FGoogleMeetToken);
     }
     FAttachmentKeywords = Settings::MailAttachmentsKeywords;
     if (FAttachmentKeywords.isEmpty())
@@ -641,9 +641,10 @@ bool TOptionsDialog::OKBtnClick()
     if (m_apply->isEnabled() && FDB) {
         WriteDatabaseParam(*FDB, QStringLiteral("TodayTasksShowCategories"), FTodayTaskCategories.join(u','));
         WriteDatabaseParam(*FDB, QStringLiteral("TodayToDosShowCategories"), FTodayToDoCategories.join(u','));
-        WriteDatabaseParam(*FDB, QStringLiteral("TasksGoogleMeetEMail"), FGoogleMeetEMail);
-        WriteDatabaseParam(*FDB, QStringLiteral("TasksGoogleMeetRefreshToken"), FGoogleMeetToken);
     }
+    // The main window keeps the account and stores it with the database's other state.
+    if (FDB && OptionsDialogHooks().SetGoogleMeetAccount)
+        OptionsDialogHooks().SetGoogleMeetAccount(FGoogleMeetEMail, FGoogleMeetToken);
 
     // 8. The desktop integration of a portable copy.
     if (PortableMode)

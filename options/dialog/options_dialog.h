@@ -44,6 +44,10 @@ struct TOptionsDialogHooks
     std::function<void()> DeleteGoogleSharedCategories;
     // After Apply: the main window takes the new font size and refreshes its windows.
     std::function<void()> AfterApply;
+    // The Google Meet account the main window holds for the open database (e-mail, refresh
+    // token), read when the window shows and handed back by OK.
+    std::function<void(QString &email, QString &token)> GoogleMeetAccount;
+    std::function<void(const QString &email, const QString &token)> SetGoogleMeetAccount;
     // A usage event of the program's statistics.
     std::function<void(const QString &name, const QString &value)> PostUsageEvent;
 };

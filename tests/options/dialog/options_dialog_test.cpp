@@ -10,6 +10,7 @@
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
 #include "items/modules/calendar_list.h"
+#include "items/core/database_params.h"
 #include "app/start/startup.h"
 #include "mail/model/mail_services.h"
 #include "tests/ui/common/modal_helper.h"
@@ -428,6 +429,28 @@ TEST_F(OptionsFrameTest, NewMailFontIsCounted)
     EXPECT_EQ(events, QStringList{QStringLiteral("MailFontOptions=Courier 14")});
     EXPECT_EQ(Settings::MailDefFont.Name, QStringLiteral("Courier"));
     EXPECT_EQ(Settings::MailDefFont.Size, 14);
+}
+
+// The Google Meet account stays with the main window, which stores its token enciphered: OK
+// hands it back and writes nothing of it into the database itself.
+TEST_F(OptionsFrameTest, GoogleMeetAccountGoesBackToTheMainWindow)
+{
+    readSettings("");
+    QStringList handedBack;
+    OptionsDialogHooks().GoogleMeetAccount = [](QString &email, QString &token) {
+        email = QStringLiteral("ann@example.com");
+        token = QStringLiteral("refresh-token-7");
+    };
+    OptionsDialogHooks().SetGoogleMeetAccount = [&](const QString &email, const QString &token) {
+        handedBack << email << token;
+    };
+    open();
+    control<QCheckBox>(QStringLiteral("MinimizeCB"))->setChecked(true);
+    ASSERT_TRUE(dialog->OKBtnClick());
+    EXPECT_EQ(handedBack,
+              (QStringList{QStringLiteral("ann@example.com"), QStringLiteral("refresh-token-7")}));
+    EXPECT_TRUE(ReadDatabaseParam(*fresh, QStringLiteral("TasksGoogleMeetRefreshToken")).isEmpty());
+    EXPECT_TRUE(ReadDatabaseParam(*fresh, QStringLiteral("TasksGoogleMeetEMail")).isEmpty());
 }
 
 TEST_F(OptionsFrameTest, SingleInstanceLockIsTakenAndReleasedByOk)
