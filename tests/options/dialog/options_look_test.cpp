@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -124,6 +126,41 @@ TEST_F(OptionsLookTest, InstalledCopyRegistersNothing)
     control<QCheckBox>(QStringLiteral("AssociateExtCB"))->setChecked(true);
     ASSERT_TRUE(dialog->OKBtnClick());
     EXPECT_FALSE(QFile::exists(xdg.data(QStringLiteral("mime/packages/quorvantelix-mail.xml"))));
+}
+
+// A text number without English wording would show an empty caption, label or list entry.
+TEST_F(OptionsLookTest, EveryTextTheWindowShowsHasItsEnglishWording)
+{
+    readSettings("");
+    PortableMode = true;
+    open();
+    QStringList empty;
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        if (!button->objectName().isEmpty() && !button->objectName().startsWith(QLatin1String("qt_")) &&
+            !button->objectName().startsWith(QLatin1String("CheckBox")) && button->text().isEmpty())
+            empty << button->objectName();
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        const auto *label = w->property("labelWidget").value<QWidget *>();
+        if (label && static_cast<const QLabel *>(label)->text().isEmpty())
+            empty << w->objectName() + QStringLiteral(" label");
+    }
+    for (QComboBox *combo : dialog->findChildren<QComboBox *>())
+        for (int i = 0; i < combo->count(); ++i)
+            if (!combo->itemData(i, ComboColorRole).isValid() && i + 1 < combo->count() &&
+                combo->itemText(i).isEmpty())
+                empty << combo->objectName() + QStringLiteral(" item %1").arg(i);
+    for (QGroupBox *group : dialog->findChildren<QGroupBox *>())
+        for (QRadioButton *radio : group->findChildren<QRadioButton *>())
+            if (radio->text().isEmpty())
+                empty << group->objectName() + QStringLiteral(" radio");
+    for (QTreeWidgetItemIterator it(dialog->ContentsVT()); *it; ++it)
+        if ((*it)->text(0).isEmpty())
+            empty << QStringLiteral("page node");
+    for (const TOptionsPageInfo &page : TOptionsDialog::Pages())
+        if (page.TextId && LangText(page.TextId).isEmpty())
+            empty << QLatin1String(page.Name);
+    EXPECT_TRUE(empty.isEmpty()) << empty.join(u',').toStdString();
+    EXPECT_FALSE(dialog->windowTitle().isEmpty());
 }
 
 TEST_F(OptionsLookTest, EveryPageInBothLooks)
