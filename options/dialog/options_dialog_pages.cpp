@@ -97,7 +97,7 @@ const TControlSpec Controls[] = {
     {"BackupTS", W::Group, "BackupFolderGB", 0},
     {"BackupTS", W::Check, "BackupFolderCB", 1361},
     {"BackupTS", W::Combo, "BackupFolderTypeCB", 0, "#1415|#1417", 0, 0, 1, nullptr, SameLine},
-    {"BackupTS", W::Edit, "SelFolderEd"},
+    {"BackupTS", W::Edit, "SelFolderEd", 1417},
     {"BackupTS", W::Button, "BrowseBtn", 40, nullptr, 0, 0, 1, nullptr, SameLine},
     {"BackupTS", W::EndGroup, nullptr},
     {"BackupTS", W::Check, "BackupOnlineCB", 4202},
@@ -392,6 +392,13 @@ struct TPageBuilder
                 if (auto *owner = qobject_cast<QAbstractButton *>(line->itemAt(line->count() - 1)->widget()))
                     control->setAccessibleName(QString(owner->text()).remove(u'&'));
             place(control, spec.Flags & SameLine);
+            // Else after the group it stands in.
+            if (control->accessibleName().isEmpty())
+                for (QWidget *up = control->parentWidget(); up && up != page; up = up->parentWidget())
+                    if (auto *group = qobject_cast<QGroupBox *>(up); group && !group->title().isEmpty()) {
+                        control->setAccessibleName(group->title());
+                        break;
+                    }
         }
     }
 

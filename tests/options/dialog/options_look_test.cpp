@@ -163,6 +163,29 @@ TEST_F(OptionsLookTest, EveryTextTheWindowShowsHasItsEnglishWording)
     EXPECT_FALSE(dialog->windowTitle().isEmpty());
 }
 
+// A screen reader names every control a user can change.
+TEST_F(OptionsLookTest, EveryControlHasAnAccessibleName)
+{
+    readSettings("");
+    PortableMode = true;
+    open();
+    QStringList unnamed;
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const bool field =
+            qobject_cast<QComboBox *>(w) || qobject_cast<QSpinBox *>(w) || qobject_cast<QListWidget *>(w) ||
+            qobject_cast<QTimeEdit *>(w) ||
+            (qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()) &&
+             !qobject_cast<QComboBox *>(w->parentWidget()));
+        const auto *button = qobject_cast<QAbstractButton *>(w);
+        if ((field && w->accessibleName().isEmpty()) ||
+            (button && button->text().isEmpty() && !w->objectName().startsWith(QLatin1String("CheckBox"))))
+            unnamed << w->objectName();
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u',').toStdString();
+}
+
 TEST_F(OptionsLookTest, EveryPageInBothLooks)
 {
     readSettings("[Proxy]\nType=1\nHost=proxy.example\nPort=3128\n");
