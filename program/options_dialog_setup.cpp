@@ -5,6 +5,7 @@
 #include "options/dialog/options_dialog.h"
 #include "program/program_services.h"
 #include "ui/common/properties_dialog.h"
+#include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_keys_hooks.h"
@@ -23,6 +24,11 @@ void InstallOptionsDialogServices()
     PropertiesDialogHooks().OpenOptionsDialog = [](const QString &page) {
         if (TMainForm *form = MainForm())
             form->ToolsOptionsMIClick(page);
+    };
+    // The spelling settings of the editors' menus and of the spelling check.
+    SpellOptionsOpener = [](QWidget *) {
+        if (TMainForm *form = MainForm())
+            form->ToolsOptionsMIClick(QStringLiteral("SpellingTS"));
     };
     MailCompanionHooks().OpenTranslationOptions = [](QWidget *) {
         if (TMainForm *form = MainForm())

@@ -13,6 +13,7 @@
 #include "options/dialog/options_dialog.h"
 #include "program/options_dialog_setup.h"
 #include "ui/common/properties_dialog.h"
+#include "ui/richtext/spelling/live/frame_spelling.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,6 +45,7 @@ protected:
         OptionsDialogHooks() = {};
         PropertiesDialogHooks().OpenOptionsDialog = nullptr;
         MailCompanionHooks().OpenTranslationOptions = nullptr;
+        SpellOptionsOpener = nullptr;
         ResetSettings();
         LanguageSearchFolder.clear();
         IniFileName = savedIni;
@@ -141,4 +143,13 @@ TEST_F(OptionsWindowRoadTest, OtherEntriesOpenTheirPages)
     });
     MailCompanionHooks().OpenTranslationOptions(form.get());
     EXPECT_EQ(page, QStringLiteral("TranslationTS"));
+
+    page.clear();
+    qrvltest::onNextModal<TOptionsDialog>([&page](TOptionsDialog *d) {
+        page = d->CurrentPageName();
+        d->CancelBtn()->click();
+    });
+    ASSERT_TRUE(SpellOptionsOpener);
+    SpellOptionsOpener(form.get());
+    EXPECT_EQ(page, QStringLiteral("SpellingTS"));
 }
