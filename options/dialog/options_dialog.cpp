@@ -291,8 +291,10 @@ void TOptionsDialog::buildTree()
             default:
                 last = pageNode(page, parent);
             }
-            if (qstrcmp(Pages()[size_t(page)].Name, "DropboxTS") == 0 && MailServices::OfflineMode)
+            if (qstrcmp(Pages()[size_t(page)].Name, "DropboxTS") == 0 && MailServices::OfflineMode) {
                 last->setDisabled(true);
+                last->setForeground(0, QColor(0xA4A0A0));
+            }
         }
         if (!focused && last && LastOptionsPage == QLatin1String(Pages()[size_t(page)].Name))
             focused = last;
