@@ -599,15 +599,17 @@ void TOptionsDialog::storeProfiles()
 
 bool TOptionsDialog::OKBtnClick()
 {
-    if (!checkEntries())
-        return false;
-
-    // 1. The cloud backup space (the backup page raises the need).
+    // 1. A new copy count or an online backup needs the cloud space checked, which the backup
+    // page does with the other checks.
     FBackupCheckNeeded =
         FBackupCheckNeeded || m_context->BackupCheckNeeded ||
         findChild<QSpinBox *>(QStringLiteral("BackupCopUD"))->value() != Settings::Backup.Copies ||
         Settings::Backup.OnlineType != 0;
     m_context->BackupCheckNeeded = FBackupCheckNeeded;
+    const bool checked = checkEntries();
+    FBackupCheckNeeded = m_context->BackupCheckNeeded;
+    if (!checked)
+        return false;
 
     // 2. The default reminder, offered to every calendar.
     if (!askDefaultReminder())
