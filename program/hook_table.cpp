@@ -25,9 +25,11 @@
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
+#include "options/dialog/options_dialog.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "program/mail_program_hooks.h"
 #include "reports/report_services.h"
+#include "ui/common/properties_dialog.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
@@ -330,6 +332,17 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(TagEditServices, ChooseColor),
         HOOK(ReportServices, MainViewMode),
         HOOK(ReportServices, LunarDateText),
+        HOOK(OptionsDialogHooks, UpdateSyncScheduler),
+        HOOK(OptionsDialogHooks, ApplyTheme),
+        HOOK(OptionsDialogHooks, DBCheckPassword),
+        HOOK(OptionsDialogHooks, DeleteGoogleSharedCategories),
+        HOOK(OptionsDialogHooks, AfterApply),
+        HOOK(OptionsDialogHooks, GoogleMeetAccount),
+        HOOK(OptionsDialogHooks, SetGoogleMeetAccount),
+        HOOK(OptionsDialogHooks, PostUsageEvent),
+        HOOK(PropertiesDialogHooks, LastContactDate),
+        HOOK(PropertiesDialogHooks, ShowVersion),
+        HOOK(PropertiesDialogHooks, OpenOptionsDialog),
     };
     return members;
 }
@@ -345,14 +358,15 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainEngineHooks().RunExitSyncProfiles", "the sync framework"},
         {"MainEngineHooks().WaitForSyncThreads", "the sync status window"},
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
-        {"MainKeyHooks().OpenOptionsDialog", "the options window"},
         {"AgendaToDoPaneServices().SelectToDos", "the Today window's to-do pane"},
         {"TodayServices().PrepareReport", "the Today report"},
         {"NotesServices().TagButtonClick", "the note tag commands"},
         {"NotesServices().RemoveTag", "the note tag commands"},
         {"NotesServices().PrintSelected", "the reports (quick print)"},
-        {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
+        {"OptionsDialogHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
+        {"PropertiesDialogHooks().LastContactDate", "the properties window's last mail of a contact"},
+        {"PropertiesDialogHooks().ShowVersion", "the item editors showing an earlier version"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
     };
     return waiting;
@@ -414,6 +428,8 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"ui/common/tagedit/tag_edit_services.h", "TTagEditServices", "TagEditServices"},
         {"app/utils/weather_data.h", "TWeatherHooks", "WeatherHooks"},
         {"reports/report_services.h", "TReportServices", "ReportServices"},
+        {"options/dialog/options_dialog.h", "TOptionsDialogHooks", "OptionsDialogHooks"},
+        {"ui/common/properties_dialog.h", "TPropertiesDialogHooks", "PropertiesDialogHooks"},
     };
     return structs;
 }

@@ -55,6 +55,7 @@
 #include "program/picture_import_setup.h"
 #include "program/web_services_setup.h"
 #include "program/spam_filter_setup.h"
+#include "program/options_dialog_setup.h"
 #include "program/sync_wizard_setup.h"
 #include "program/link_picker_setup.h"
 #include "program/links_frame_setup.h"
@@ -181,6 +182,7 @@ void InstallProgramServices()
     InstallLinkPickerServices();
     InstallLinksFrameServices();
     InstallSyncWizardServices();
+    InstallOptionsDialogServices();
     installFileHandOver();
     installExceptionReport();
     DatabaseHooks.ShowMessage = ShowDatabaseMessage;

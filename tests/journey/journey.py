@@ -537,6 +537,23 @@ class Journey:
         self.press(dialog, "push button", "Cancel")
         a.wait_gone(dialog, "the cloud sign-in", WINDOW)
 
+    def options_window(self):
+        a = self.a
+        self.step("Tools > Options: the start module set to Contacts, OK; the settings file the main window "
+                  "writes then holds it")
+        self.menu("Tools", "Options...")
+        dialog = self.window("dialog", "Options")
+        starts = self.control(dialog, "radio button", "Start with")
+        if not a.checked(starts):
+            a.act(starts, "Toggle")
+        a.wait("the start module chosen by name", lambda: a.checked(starts), WINDOW)
+        self.choose(self.control(dialog, "combo box", "Start with"), "Contacts")
+        self.shot("options-window")
+        self.press(dialog, "push button", "OK")
+        a.wait_gone(dialog, "the options window", WINDOW)
+        a.wait("the start module in the settings file", lambda: self.setting("Options", "StartModule") == "4",
+               WINDOW)
+
     def wizard_page(self, wizard, heading):
         """Waits for the wizard's page with that heading; a message box that comes instead (a
         refused login, a server not reached) fails the step with its text."""
@@ -2481,6 +2498,22 @@ class Journey:
                        and a.normal(a.name(t.getColumnHeader(c))) == column.lower()), None)
         return t.getAccessibleAt(row, wanted) if wanted is not None else None
 
+    def setting(self, section, key):
+        """One value of the settings file as the program last wrote it; None when it has none."""
+        path = os.path.join(self.s.data_folder, "QRVL.ini")
+        with open(path, encoding="utf-8-sig", errors="surrogateescape") as f:
+            lines = [line.rstrip("\r") for line in f.read().split("\n")]
+        start = next((i for i, line in enumerate(lines) if line.strip() == "[%s]" % section), None)
+        if start is None:
+            return None
+        for line in lines[start + 1:]:
+            if line.startswith("["):
+                return None
+            name, _, value = line.partition("=")
+            if name == key:
+                return value
+        return None
+
     def set_setting(self, section, key, value):
         """Writes one value into the settings file while the program is not running, as the
         program's options would."""
@@ -2680,6 +2713,7 @@ def main():
             journey.passwords()
             journey.sync_wizard()
             journey.cloud_sign_in()
+            journey.options_window()
             journey.exit(database)
             # The table shows the password column; the copied password's time is short.
             journey.set_setting("Passwords", "VerticalSplit", "0")

@@ -53,6 +53,7 @@ enum : int {
     txtCloudSync = 19656,
     txtCloudOptions = 19657,
     txtTools = 19658,
+    txtOptionsDots = 1623,
     txtSendReceive = 19659,
     txtReceive = 19660,
     txtSend = 19661,
@@ -267,6 +268,10 @@ void TMainForm::buildCommandMenus()
                 (hooks.*row.Hook)();
         });
     }
+    tools->addSeparator();
+    QAction *options = tools->addAction(LangText(txtOptionsDots));
+    options->setObjectName(QStringLiteral("ToolsOptionsMI"));
+    connect(options, &QAction::triggered, this, [this] { ToolsOptionsMIClick(); });
     connect(tools, &QMenu::aboutToShow, this, &TMainForm::ToolsMIPopup);
 
     if (QMenu *help = TopMenu(QStringLiteral("HelpMI"))) {
@@ -507,6 +512,7 @@ void TMainForm::ToolsMIPopup()
     // A tool whose window is not in the program is shown disabled.
     for (const TToolRow &row : ToolRows)
         Action(QLatin1String(row.Name))->setEnabled(bool(MainCommandHooks().*row.Hook));
+    Action(QStringLiteral("ToolsOptionsMI"))->setEnabled(bool(MainKeyHooks().OpenOptionsDialog));
 }
 
 void TMainForm::SendReceiveUpdate()
