@@ -1,0 +1,91 @@
+#pragma once
+
+// The behaviour of the general pages' controls: backup (with the cloud space check before OK),
+// auto save, appearance (colour combos, line colours, font preview), proxy, the general page's
+// start module, update check and logs folder, the Dropbox state, the security locks, trash
+// cleaning and the password clipboard countdown. Each behaviour finds its controls by name under
+// the dialog and skips what is missing. User-interface thread only.
+
+#include "options/dialog/options_page_controls.h"
+#include "options/dialog/options_pages.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QComboBox;
+class QTimer;
+class TDatabase;
+class TFontPreview;
+
+class TBackupPageBehaviour : public QObject, public TOptionsPageBehaviour
+{
+public:
+    explicit TBackupPageBehaviour(TOptionsPageContext &ctx);
+
+    void AfterLoad() override;
+    // Stops OK when the cloud backup space is short and the user was told so (message empty).
+    bool Check(QWidget **field, QString *message) override;
+    void AfterApply() override {}
+
+    void BackupFolderRBClick();
+    void BrowseBtnClick();
+    void BackupBtnClick();
+    void BackupAuthBtnClick();
+    void BackupSizeLBURLClick();
+    void BackupTimerTimer();
+    void UpdateBackupControls();
+    void UpdateBackupStatus();
+    // True when the user was warned of a shortage of cloud space. Without Force only when a check
+    // is due (the context's BackupCheckNeeded), which it consumes.
+    bool CheckCloudBackupSpace(bool Force);
+
+    QTimer *BackupTimer() const { return m_timer; }
+
+private:
+    TDatabase *backupDatabase() const;
+
+    TPageControls m_c;
+    QTimer *m_timer;
+    bool m_busy = false;
+};
+
+class TGeneralPagesBehaviour : public QObject, public TOptionsPageBehaviour
+{
+public:
+    explicit TGeneralPagesBehaviour(TOptionsPageContext &ctx);
+    ~TGeneralPagesBehaviour() override;
+
+    void AfterLoad() override;
+    bool Check(QWidget **, QString *) override { return true; }
+    void AfterApply() override {}
+
+    void AutoSaveCBClick();
+    void AutoSaveEdChange();
+    void ColorCBSelect(QComboBox *combo, int index);
+    void GridLinesColorCBSelect(QComboBox *combo, int index);
+    void GridLinesColorDefBtnClick();
+    void AlternateLinesColorDefBtnClick();
+    void FontSizeCBChange();
+    void ProxyCBClick();
+    void ProxyTypeCBChange();
+    void ProxyAuthCBClick();
+    void StartModuleRBClick();
+    void CheckUpdBtnClick();
+    void LogBrowseBtnClick();
+    void LockMinModulesCBLClickCheck(QObject *sender);
+    void CleaningCBClick();
+    void AutoPurgeEdChange();
+    void PassClearCBCBClick();
+
+    TFontPreview *FontPreview() const { return m_preview; }
+
+private:
+    void connectColorCombos();
+    void connectProxy();
+    void connectLocks();
+
+    TPageControls m_c;
+    TFontPreview *m_preview = nullptr;
+    bool m_busy = false;
+};

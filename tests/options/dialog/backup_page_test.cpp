@@ -1,0 +1,275 @@
+// The backup page on a real database: the cloud space check before OK and from the size link,
+// against the private Apache WebDAV peer (which tells no quota) and its scripted origin (which
+// answers the quota properties with the numbers a test asks for).
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/file_utils.h"
+#include "app/utils/internet_http.h"
+#include "options/dialog/options_general_pages.h"
+#include "options/dialog/options_page_tools.h"
+#include "tests/common/message_box_answer.h"
+#include "tests/items/english_texts.h"
+#include "tests/items/fresh_database.h"
+#include "tests/options/dialog/pages_fixture.h"
+#include "tests/options/setup/setup_test_support.h"
+#include "tests/ui/common/modal_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QUrlQuery>
+
+using namespace pagestest;
+
+namespace {
+
+class BackupPageTest : public FreshDatabaseTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FreshDatabaseTest::SetUpTestSuite();
+        peer = new setuptest::TCloudPeer;
+    }
+    static void TearDownTestSuite()
+    {
+        delete peer;
+        peer = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer->process->Started()) << peer->process->Errors().toStdString();
+        FreshDatabaseTest::SetUp();
+        savedURL = Settings::Sync.CloudURL;
+        savedBackup = Settings::Backup;
+        savedProxy = Settings::Proxy;
+        Settings::Proxy = {};
+        Settings::Backup.ECLogin = {QStringLiteral("ann+b@mail.example"), QStringLiteral("pw")};
+        pages = std::make_unique<TPagesFixture>(fresh.get());
+        OptionsPageHooks().OpenURL = [this](const QString &url) { opened << url; };
+        pages->get<QCheckBox>("BackupOnlineCB")->setChecked(true);
+        pages->get<QComboBox>("BackupServiceCB")->setCurrentIndex(bsCloud);
+        pages->attach();
+        dbSize = QFileInfo(fresh->DatabaseName()).size();
+        ASSERT_GT(dbSize, 0);
+    }
+    void TearDown() override
+    {
+        pages.reset();
+        Settings::Sync.CloudURL = savedURL;
+        Settings::Backup = savedBackup;
+        Settings::Proxy = savedProxy;
+        FreshDatabaseTest::TearDown();
+    }
+
+    QString script() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(peer->process->Port(QStringLiteral("script")));
+    }
+    // The cloud service is the scripted origin, telling free and used bytes.
+    void serviceTells(qint64 free, qint64 used)
+    {
+        Settings::Sync.CloudURL =
+            script() + QStringLiteral("/quota/sized/%1/%2/qrvl/remote.php/webdav/").arg(free).arg(used);
+    }
+    // Answers the next message box with the button, keeping its text.
+    void answerNextBox(QMessageBox::StandardButton button)
+    {
+        qrvltest::onNextModal<QMessageBox>([this, button](QMessageBox *box) {
+            asked << box->text();
+            box->button(button)->click();
+        });
+    }
+    TBackupPageBehaviour &backup()
+    {
+        return dynamic_cast<TBackupPageBehaviour &>(*pages->behaviours.front());
+    }
+    // The paths the scripted origin was asked for below prefix.
+    QStringList askedPaths(const QString &prefix) const
+    {
+        THTTPClient client;
+        QStringList paths;
+        const QJsonArray log =
+            QJsonDocument::fromJson(client.GetText(script() + "/__log?prefix=" + prefix).toUtf8()).array();
+        for (const auto &entry : log)
+            paths << entry.toObject().value("path").toString();
+        return paths;
+    }
+
+    static setuptest::TCloudPeer *peer;
+    EnglishTexts texts;
+    std::unique_ptr<TPagesFixture> pages;
+    QString savedURL;
+    Settings::TBackupSection savedBackup;
+    Settings::TProxySection savedProxy;
+    QStringList asked, opened;
+    qint64 dbSize = 0;
+};
+
+setuptest::TCloudPeer *BackupPageTest::peer = nullptr;
+
+} // namespace
+
+// Three copies of the database and the one being made must fit below the free space: 3.5 times
+// the file warns and keeps the dialog open, 4.5 times lets OK go on without a word.
+TEST_F(BackupPageTest, OkWarnsWhenTheCopiesDoNotFitIntoTheCloud)
+{
+    struct Case
+    {
+        double freeTimesSize;
+        bool okGoesOn;
+    } cases[] = {{3.5, false}, {4.5, true}};
+    for (const Case &c : cases) {
+        asked.clear();
+        const qint64 free = qint64(dbSize * c.freeTimesSize);
+        serviceTells(free, 7000);
+        pages->ctx.BackupCheckNeeded = true;
+        if (!c.okGoesOn)
+            answerNextBox(QMessageBox::No);
+        EXPECT_EQ(pages->ok(), c.okGoesOn) << c.freeTimesSize;
+        EXPECT_FALSE(pages->ctx.BackupCheckNeeded) << "the check is consumed";
+        if (c.okGoesOn) {
+            EXPECT_TRUE(asked.isEmpty());
+        } else {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked.front(),
+                      FormatText(LangText(1368), {FormatByteSize(free), FormatByteSize(free + 7000)}));
+        }
+        EXPECT_TRUE(opened.isEmpty()) << "No asks for nothing";
+    }
+    // The login went into the address as one encoded path segment.
+    const QStringList paths = askedPaths(QStringLiteral("/quota/sized/"));
+    ASSERT_FALSE(paths.isEmpty());
+    const QString path = paths.back();
+    EXPECT_TRUE(path.contains(QStringLiteral("/qrvl/remote.php/dav/files/"))) << path.toStdString();
+    EXPECT_EQ(path.section(u'/', -1, -1, QString::SectionSkipEmpty),
+              QStringLiteral("ann%2Bb%40mail.example"));
+}
+
+// Without a check due, OK asks nothing of the service at all.
+TEST_F(BackupPageTest, OkAsksNothingWhenNoCheckIsDue)
+{
+    serviceTells(1, 1);
+    const qsizetype before = askedPaths(QStringLiteral("/quota/sized/1/")).size();
+    pages->ctx.BackupCheckNeeded = false;
+    EXPECT_TRUE(pages->ok());
+    EXPECT_EQ(askedPaths(QStringLiteral("/quota/sized/1/")).size(), before);
+}
+
+// The size link always shows the quota, even with room to spare; Yes writes to the support with
+// the account, the database size and the copies in a UTF-8 body.
+TEST_F(BackupPageTest, SizeLinkShowsTheQuotaAndYesWritesToSupport)
+{
+    const qint64 free = dbSize * 1000;
+    serviceTells(free, 5);
+    pages->get<QSpinBox>("BackupCopUD")->setValue(5);
+    answerNextBox(QMessageBox::Yes);
+    EXPECT_TRUE(backup().CheckCloudBackupSpace(true));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), FormatText(LangText(1368), {FormatByteSize(free), FormatByteSize(free + 5)}));
+    ASSERT_EQ(opened.size(), 1);
+    const QString url = opened.front();
+    ASSERT_TRUE(url.startsWith(QStringLiteral("mailto:") + SupportMailAddress + u'?')) << url.toStdString();
+    const QUrlQuery query(url.mid(url.indexOf(u'?') + 1));
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), LangText(1370));
+    EXPECT_EQ(
+        query.queryItemValue("body", QUrl::FullyDecoded),
+        FormatText(LangText(1371), {QStringLiteral("ann+b@mail.example"), FormatByteSize(dbSize), "5"}));
+    EXPECT_TRUE(pages->get<QPushButton>("BackupBtn")->isEnabled())
+        << "the button comes back after the question";
+}
+
+// A service that tells no quota, refuses the login or does not answer leaves the space unknown:
+// no warning, OK goes on.
+TEST_F(BackupPageTest, UnknownSpaceNeverStopsOk)
+{
+    // The real WebDAV server, with the account's folder in place: it answers, but names no quota.
+    const QString account = peer->folder.filePath(QStringLiteral("dav/data/basic/remote.php/dav/files/") +
+                                                  QLatin1String(setuptest::TCloudPeer::User));
+    ASSERT_TRUE(QDir().mkpath(account));
+    struct Case
+    {
+        const char *what;
+        QString root;
+        QString user, password;
+    } cases[] = {
+        {"no quota told", peer->Root(), setuptest::TCloudPeer::User, setuptest::TCloudPeer::Password},
+        {"login refused", peer->Root(), setuptest::TCloudPeer::User, QStringLiteral("wrong")},
+        {"no account folder", peer->Root(), QStringLiteral("nobody"), QStringLiteral("x")},
+        {"nothing listens", QStringLiteral("http://127.0.0.1:9/qrvl/remote.php/webdav/"), "a", "b"},
+    };
+    for (const Case &c : cases) {
+        Settings::Sync.CloudURL = c.root;
+        Settings::Backup.ECLogin = {c.user, c.password};
+        pages->ctx.BackupCheckNeeded = true;
+        const auto shown = qrvltest::AnswerMessageBoxes([&] {
+            EXPECT_TRUE(pages->ok()) << c.what;
+            EXPECT_FALSE(backup().CheckCloudBackupSpace(true))
+                << c.what << ": even the size link shows nothing";
+        });
+        EXPECT_TRUE(shown.empty()) << c.what << ": " << shown.front().Text.toStdString();
+    }
+}
+
+// The check needs the cloud service chosen, a login and password, and an open database file.
+TEST_F(BackupPageTest, NoCheckWithoutCloudBackupOrLogin)
+{
+    serviceTells(1, 1);
+    struct Case
+    {
+        const char *what;
+        bool online;
+        int service;
+        TStoredLogin login;
+    } cases[] = {
+        {"online backup off", false, bsCloud, {"a", "b"}},
+        {"another service", true, bsDropbox, {"a", "b"}},
+        {"no password", true, bsCloud, {"a", ""}},
+        {"no login", true, bsCloud, {"", "b"}},
+    };
+    const qsizetype before = askedPaths(QStringLiteral("/quota/sized/1/")).size();
+    for (const Case &c : cases) {
+        pages->get<QCheckBox>("BackupOnlineCB")->setChecked(c.online);
+        pages->get<QComboBox>("BackupServiceCB")->setCurrentIndex(c.service);
+        Settings::Backup.ECLogin = c.login;
+        EXPECT_FALSE(backup().CheckCloudBackupSpace(true)) << c.what;
+    }
+    EXPECT_EQ(askedPaths(QStringLiteral("/quota/sized/1/")).size(), before) << "the service was asked";
+}
+
+// The page's controls follow the backup targets: the folder edit only for a chosen folder, the
+// service list only with online backup, and no backup button for an empty chosen folder.
+TEST_F(BackupPageTest, ControlsFollowTheChosenTargets)
+{
+    auto *folder = pages->get<QCheckBox>("BackupFolderCB");
+    auto *type = pages->get<QComboBox>("BackupFolderTypeCB");
+    auto *edit = pages->get<QLineEdit>("SelFolderEd");
+    auto *online = pages->get<QCheckBox>("BackupOnlineCB");
+    online->setChecked(false);
+    folder->setChecked(true);
+    type->setCurrentIndex(0);
+    EXPECT_EQ(edit->text(), QFileInfo(fresh->DatabaseName()).absolutePath()) << "the database's own folder";
+    EXPECT_TRUE(type->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+    type->setCurrentIndex(1);
+    edit->clear();
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(pages->get<QPushButton>("BrowseBtn")->isEnabled());
+    EXPECT_FALSE(pages->get<QComboBox>("BackupServiceCB")->isEnabled());
+    EXPECT_FALSE(pages->get<QPushButton>("BackupBtn")->isEnabled());
+    EXPECT_GT(pages->changes, 0) << "the user's changes reach Apply";
+    folder->setChecked(false);
+    EXPECT_FALSE(type->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+    online->setChecked(true);
+    EXPECT_TRUE(pages->get<QComboBox>("BackupServiceCB")->isEnabled());
+    EXPECT_EQ(pages->get<QPushButton>("BackupAuthBtn")->text(), LangText(1363)) << "the cloud login is set";
+    // Without a database object of the program (this connection is a plain one) the status says never.
+    EXPECT_EQ(pages->get<QLabel>("BackupLastLB")->text(), LangText(4474));
+}
