@@ -25,6 +25,7 @@
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
+#include "options/dialog/options_page_hooks.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "program/mail_program_hooks.h"
 #include "reports/report_services.h"
@@ -279,6 +280,18 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(SyncWizardHooks, CreatePairingServer),
         HOOK(SyncWizardHooks, UpdateJumpList),
         HOOK(SyncWizardHooks, CheckAccountMail),
+        HOOK(OptionsPageHooks, ChooseColor),
+        HOOK(OptionsPageHooks, ChooseFont),
+        HOOK(OptionsPageHooks, ChooseFolder),
+        HOOK(OptionsPageHooks, ChooseFile),
+        HOOK(OptionsPageHooks, OpenURL),
+        HOOK(OptionsPageHooks, CheckOnline),
+        HOOK(OptionsPageHooks, CheckNewVersion),
+        HOOK(OptionsPageHooks, FilePassword),
+        HOOK(OptionsPageHooks, PlaySound),
+        HOOK(OptionsPageHooks, DatabaseOnDropbox),
+        HOOK(OptionsPageHooks, TranslateLanguages),
+        HOOK(OptionsPageHooks, InterfaceLanguageCode),
 
         HOOK(AttachmentManagerHooks, ItemKindPicture),
 
@@ -360,6 +373,7 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
+        {"OptionsPageHooks().DatabaseOnDropbox", "keeping the database on Dropbox"},
     };
     return waiting;
 }
@@ -411,6 +425,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
         {"options/setup/sync_wizard_hooks.h", "TSyncWizardHooks", "SyncWizardHooks"},
+        {"options/dialog/options_page_hooks.h", "TOptionsPageHooks", "OptionsPageHooks"},
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
         {"ui/common/search_edit.h", "TSearchEditServices", "SearchEditServices"},

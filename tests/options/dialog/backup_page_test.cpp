@@ -8,6 +8,8 @@
 #include "app/utils/internet_http.h"
 #include "options/dialog/options_general_pages.h"
 #include "options/dialog/options_page_tools.h"
+#include "options/setup/cloud_dialogs.h"
+#include "app/widgets/message_dialog.h"
 #include "tests/common/message_box_answer.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
@@ -272,4 +274,45 @@ TEST_F(BackupPageTest, ControlsFollowTheChosenTargets)
     EXPECT_EQ(pages->get<QPushButton>("BackupAuthBtn")->text(), LangText(1363)) << "the cloud login is set";
     // Without a database object of the program (this connection is a plain one) the status says never.
     EXPECT_EQ(pages->get<QLabel>("BackupLastLB")->text(), LangText(4474));
+}
+
+// Signing in to the cloud from the page stores the tested login, and ticking "back up now" in the
+// message that follows starts the backup with what the page shows (stored as OK would).
+TEST_F(BackupPageTest, SignInStoresTheLoginAndBacksUpWhenAsked)
+{
+    Settings::Sync.CloudURL = peer->Root();
+    Settings::Backup.ECLogin = {};
+    Settings::Backup.FolderType = -1;
+    Settings::Backup.Copies = 3;
+    pages->get<QCheckBox>("BackupFolderCB")->setChecked(true);
+    pages->get<QComboBox>("BackupFolderTypeCB")->setCurrentIndex(1);
+    pages->get<QLineEdit>("SelFolderEd")->setText(QStringLiteral("/tmp/qrvl-backups"));
+    pages->get<QSpinBox>("BackupCopUD")->setValue(7);
+    EXPECT_EQ(pages->get<QPushButton>("BackupAuthBtn")->text(), LangText(1362));
+    bool signInShown = false, messageShown = false;
+    qrvltest::onNextModal<TCloudLoginDialog>([&](TCloudLoginDialog *dialog) {
+        signInShown = true;
+        dialog->UserNameEd->setText(QLatin1String(setuptest::TCloudPeer::User));
+        dialog->PasswordEd->setText(QLatin1String(setuptest::TCloudPeer::Password));
+        dialog->LoginBtn->click();
+        qrvltest::onNextModal<TMessageDialog>([&](TMessageDialog *message) {
+            messageShown = true;
+            EXPECT_EQ(message->DontShowCB->text().remove(u'&'), LangText(1419).remove(u'&'));
+            EXPECT_FALSE(message->DontShowCB->isChecked());
+            message->DontShowCB->setChecked(true);
+            message->OKBtn->click();
+        });
+    });
+    pages->get<QPushButton>("BackupAuthBtn")->click();
+    ASSERT_TRUE(signInShown);
+    ASSERT_TRUE(messageShown) << "the sign-in did not succeed";
+    EXPECT_EQ(Settings::Backup.ECLogin.UserName, QLatin1String(setuptest::TCloudPeer::User));
+    EXPECT_EQ(Settings::Backup.ECLogin.Password, QLatin1String(setuptest::TCloudPeer::Password));
+    EXPECT_EQ(pages->get<QPushButton>("BackupAuthBtn")->text(), LangText(1363));
+    // The backup asked for took the page's choices at once.
+    EXPECT_EQ(Settings::Backup.FolderType, 1);
+    EXPECT_EQ(Settings::Backup.Folder, QStringLiteral("/tmp/qrvl-backups"));
+    EXPECT_EQ(Settings::Backup.OnlineType, bsCloud);
+    EXPECT_EQ(Settings::Backup.Copies, 7);
+    EXPECT_FALSE(pages->ctx.BackupCheckNeeded) << "the backup's own check consumed it";
 }
