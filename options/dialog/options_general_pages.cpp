@@ -87,8 +87,7 @@ void gpRefillLineCombo(QComboBox *combo, std::span<const TColor> colors, TColor 
 
 // ---- backup page
 
-TBackupPageBehaviour::TBackupPageBehaviour(TOptionsPageContext &ctx)
-    : m_c(ctx), m_timer(new QTimer(ctx.Dialog))
+TBackupPageBehaviour::TBackupPageBehaviour(TOptionsPageContext &ctx) : m_c(ctx), m_timer(new QTimer(this))
 {
     m_timer->setInterval(gpBackupTimerMs);
     connect(m_timer, &QTimer::timeout, this, &TBackupPageBehaviour::BackupTimerTimer);
@@ -104,12 +103,9 @@ TBackupPageBehaviour::TBackupPageBehaviour(TOptionsPageContext &ctx)
     for (const char *base : {"BackupInt", "BackupCop"})
         if (QSpinBox *box = m_c.spin(base))
             connect(box, &QSpinBox::valueChanged, this, folderClick);
-    if (auto *button = m_c.find<QAbstractButton>("BrowseBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TBackupPageBehaviour::BrowseBtnClick);
-    if (auto *button = m_c.find<QAbstractButton>("BackupBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TBackupPageBehaviour::BackupBtnClick);
-    if (auto *button = m_c.find<QAbstractButton>("BackupAuthBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TBackupPageBehaviour::BackupAuthBtnClick);
+    m_c.onClicked("BrowseBtn", this, &TBackupPageBehaviour::BrowseBtnClick);
+    m_c.onClicked("BackupBtn", this, &TBackupPageBehaviour::BackupBtnClick);
+    m_c.onClicked("BackupAuthBtn", this, &TBackupPageBehaviour::BackupAuthBtnClick);
     if (auto *label = m_c.find<QLabel>("BackupSizeLB"))
         connect(label, &QLabel::linkActivated, this, &TBackupPageBehaviour::BackupSizeLBURLClick);
 }
@@ -344,29 +340,20 @@ bool TBackupPageBehaviour::CheckCloudBackupSpace(bool Force)
 
 TGeneralPagesBehaviour::TGeneralPagesBehaviour(TOptionsPageContext &ctx) : m_c(ctx)
 {
-    if (auto *box = m_c.find<QAbstractButton>("AutoSaveCB"))
-        connect(box, &QAbstractButton::clicked, this, &TGeneralPagesBehaviour::AutoSaveCBClick);
-    if (QSpinBox *minutes = m_c.spin("AutoSave")) {
-        // Minutes 0 (off) leave the edit empty.
-        minutes->setSpecialValueText(QStringLiteral(" "));
-        connect(minutes, &QSpinBox::valueChanged, this, &TGeneralPagesBehaviour::AutoSaveEdChange);
-    }
+    new TBoxNumberPair(this, m_c, "AutoSaveCB", "AutoSave", 0);
     connectColorCombos();
     connectProxy();
     for (const char *name : {"StartModuleRB", "StartLastRB"})
         if (auto *radio = m_c.find<QAbstractButton>(name))
             connect(radio, &QAbstractButton::toggled, this, &TGeneralPagesBehaviour::StartModuleRBClick);
-    if (auto *button = m_c.find<QAbstractButton>("CheckUpdBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TGeneralPagesBehaviour::CheckUpdBtnClick);
+    m_c.onClicked("CheckUpdBtn", this, &TGeneralPagesBehaviour::CheckUpdBtnClick);
     if (auto *link = m_c.find<QWidget>("LogsFolderLbl"))
         gpOnClick(this, link, [this] { LogBrowseBtnClick(); });
     connectLocks();
-    if (auto *box = m_c.find<QAbstractButton>("CleaningCB"))
-        connect(box, &QAbstractButton::toggled, this, &TGeneralPagesBehaviour::CleaningCBClick);
+    m_c.onToggled("CleaningCB", this, &TGeneralPagesBehaviour::CleaningCBClick);
     if (QSpinBox *days = m_c.spin("AutoPurge"))
         connect(days, &QSpinBox::valueChanged, this, &TGeneralPagesBehaviour::AutoPurgeEdChange);
-    if (auto *box = m_c.find<QAbstractButton>("PassClearCBCB"))
-        connect(box, &QAbstractButton::toggled, this, &TGeneralPagesBehaviour::PassClearCBCBClick);
+    m_c.onToggled("PassClearCBCB", this, &TGeneralPagesBehaviour::PassClearCBCBClick);
 }
 
 TGeneralPagesBehaviour::~TGeneralPagesBehaviour() = default;
@@ -387,8 +374,7 @@ void TGeneralPagesBehaviour::connectColorCombos()
                 ColorCBSelect(combo, index);
         });
     }
-    if (auto *button = m_c.find<QAbstractButton>("GridLinesColorDefBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TGeneralPagesBehaviour::GridLinesColorDefBtnClick);
+    m_c.onClicked("GridLinesColorDefBtn", this, &TGeneralPagesBehaviour::GridLinesColorDefBtnClick);
     if (auto *button = m_c.find<QAbstractButton>("AlternateLinesColorDefBtn"))
         connect(button, &QAbstractButton::clicked, this,
                 &TGeneralPagesBehaviour::AlternateLinesColorDefBtnClick);
@@ -401,12 +387,10 @@ void TGeneralPagesBehaviour::connectColorCombos()
 
 void TGeneralPagesBehaviour::connectProxy()
 {
-    if (auto *box = m_c.find<QAbstractButton>("ProxyCB"))
-        connect(box, &QAbstractButton::toggled, this, &TGeneralPagesBehaviour::ProxyCBClick);
+    m_c.onToggled("ProxyCB", this, &TGeneralPagesBehaviour::ProxyCBClick);
     if (auto *combo = m_c.find<QComboBox>("ProxyTypeCB"))
         connect(combo, &QComboBox::currentIndexChanged, this, &TGeneralPagesBehaviour::ProxyTypeCBChange);
-    if (auto *box = m_c.find<QAbstractButton>("ProxyAuthCB"))
-        connect(box, &QAbstractButton::toggled, this, &TGeneralPagesBehaviour::ProxyAuthCBClick);
+    m_c.onToggled("ProxyAuthCB", this, &TGeneralPagesBehaviour::ProxyAuthCBClick);
 }
 
 void TGeneralPagesBehaviour::connectLocks()
@@ -444,28 +428,6 @@ void TGeneralPagesBehaviour::AfterLoad()
     }
 }
 
-void TGeneralPagesBehaviour::AutoSaveCBClick()
-{
-    if (m_busy || m_c.updating())
-        return;
-    {
-        const TBusyFlag busy(m_busy);
-        PairBoxClicked(m_c.find<QAbstractButton>("AutoSaveCB"), m_c.spin("AutoSave"), 0);
-    }
-    m_c.changed();
-}
-
-void TGeneralPagesBehaviour::AutoSaveEdChange()
-{
-    if (m_busy || m_c.updating())
-        return;
-    {
-        const TBusyFlag busy(m_busy);
-        PairNumberChanged(m_c.find<QAbstractButton>("AutoSaveCB"), m_c.spin("AutoSave"), 0);
-    }
-    m_c.changed();
-}
-
 void TGeneralPagesBehaviour::ColorCBSelect(QComboBox *combo, int index)
 {
     if (index == combo->count() - 1 && OptionsPageHooks().ChooseColor) {
@@ -487,21 +449,23 @@ void TGeneralPagesBehaviour::GridLinesColorCBSelect(QComboBox *combo, int index)
 
 void TGeneralPagesBehaviour::GridLinesColorDefBtnClick()
 {
-    gpRefillLineCombo(m_c.find<QComboBox>("GridLinesColorCB"), StandardColors,
-                      UseDarkTheme() ? 0x626262 : 0xE3E3E3);
-    if (m_preview)
-        m_preview->Repaint();
-    gpEnable(m_c.find<QWidget>("GridLinesColorDefBtn"), false);
-    m_c.changed();
+    resetLineColor("GridLinesColorCB", StandardColors, UseDarkTheme() ? 0x626262 : 0xE3E3E3,
+                   "GridLinesColorDefBtn");
 }
 
 void TGeneralPagesBehaviour::AlternateLinesColorDefBtnClick()
 {
-    gpRefillLineCombo(m_c.find<QComboBox>("AlternateLinesColorCB"), LineColors,
-                      UseDarkTheme() ? 0x383838 : 0xFFEEEE);
+    resetLineColor("AlternateLinesColorCB", LineColors, UseDarkTheme() ? 0x383838 : 0xFFEEEE,
+                   "AlternateLinesColorDefBtn");
+}
+
+void TGeneralPagesBehaviour::resetLineColor(const char *comboName, std::span<const TColor> colors,
+                                            TColor color, const char *buttonName)
+{
+    gpRefillLineCombo(m_c.find<QComboBox>(comboName), colors, color);
     if (m_preview)
         m_preview->Repaint();
-    gpEnable(m_c.find<QWidget>("AlternateLinesColorDefBtn"), false);
+    gpEnable(m_c.find<QWidget>(buttonName), false);
     m_c.changed();
 }
 

@@ -9,7 +9,11 @@
 #include "options/dialog/options_page_controls.h"
 #include "options/dialog/options_pages.h"
 
+#include "app/core/colors.h"
+
 #include <QObject>
+
+#include <span>
 
 #include <memory>
 
@@ -60,8 +64,6 @@ public:
     bool Check(QWidget **, QString *) override { return true; }
     void AfterApply() override {}
 
-    void AutoSaveCBClick();
-    void AutoSaveEdChange();
     void ColorCBSelect(QComboBox *combo, int index);
     void GridLinesColorCBSelect(QComboBox *combo, int index);
     void GridLinesColorDefBtnClick();
@@ -84,6 +86,9 @@ private:
     void connectColorCombos();
     void connectProxy();
     void connectLocks();
+    // Refills a line-colour combo with its table and the look's own colour; the default is in use.
+    void resetLineColor(const char *comboName, std::span<const TColor> colors, TColor color,
+                        const char *buttonName);
 
     TPageControls m_c;
     TFontPreview *m_preview = nullptr;

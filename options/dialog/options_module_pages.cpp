@@ -56,27 +56,14 @@ TModulePagesBehaviour::TModulePagesBehaviour(TOptionsPageContext &ctx) : m_c(ctx
             connect(fontButton, &QAbstractButton::clicked, this,
                     [this, fontEdit] { FontBtnClick(fontEdit); });
     }
-    if (auto *box = m_c.find<QAbstractButton>("MailMarkReadCB"))
-        connect(box, &QAbstractButton::clicked, this, &TModulePagesBehaviour::MailMarkReadCBClick);
-    if (QSpinBox *delay = m_c.spin("MailMarkRead")) {
-        // -1 (never) leaves the edit empty.
-        delay->setSpecialValueText(QStringLiteral(" "));
-        connect(delay, &QSpinBox::valueChanged, this, &TModulePagesBehaviour::MailMarkReadEdChange);
-    }
-    if (auto *box = m_c.find<QAbstractButton>("MailAutosaveCB"))
-        connect(box, &QAbstractButton::clicked, this, &TModulePagesBehaviour::MailAutosaveCBClick);
-    if (QSpinBox *minutes = m_c.spin("MailAutosave"))
-        connect(minutes, &QSpinBox::valueChanged, this, &TModulePagesBehaviour::MailAutosaveEdChange);
-    if (auto *box = m_c.find<QAbstractButton>("MailSendImmCB"))
-        connect(box, &QAbstractButton::toggled, this, &TModulePagesBehaviour::MailSendImmCBClick);
-    if (auto *button = m_c.find<QAbstractButton>("MailKeywordsBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TModulePagesBehaviour::MailKeywordsBtnClick);
-    if (auto *button = m_c.find<QAbstractButton>("MailPlayBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TModulePagesBehaviour::MailPlayBtnClick);
-    if (auto *button = m_c.find<QAbstractButton>("MailSoundBrowseBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TModulePagesBehaviour::MailSoundBrowseBtnClick);
-    if (auto *box = m_c.find<QAbstractButton>("MailTransEnabledCB"))
-        connect(box, &QAbstractButton::toggled, this, &TModulePagesBehaviour::MailTransEnabledCBClick);
+    // -1 never marks as read; 0 minutes save no draft.
+    new TBoxNumberPair(this, m_c, "MailMarkReadCB", "MailMarkRead", -1);
+    new TBoxNumberPair(this, m_c, "MailAutosaveCB", "MailAutosave", 0);
+    m_c.onToggled("MailSendImmCB", this, &TModulePagesBehaviour::MailSendImmCBClick);
+    m_c.onClicked("MailKeywordsBtn", this, &TModulePagesBehaviour::MailKeywordsBtnClick);
+    m_c.onClicked("MailPlayBtn", this, &TModulePagesBehaviour::MailPlayBtnClick);
+    m_c.onClicked("MailSoundBrowseBtn", this, &TModulePagesBehaviour::MailSoundBrowseBtnClick);
+    m_c.onToggled("MailTransEnabledCB", this, &TModulePagesBehaviour::MailTransEnabledCBClick);
     if (auto *list = m_c.find<QListWidget>("MailTransNeverLB")) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         connect(list, &QListWidget::itemSelectionChanged, this,
@@ -85,18 +72,15 @@ TModulePagesBehaviour::TModulePagesBehaviour(TOptionsPageContext &ctx) : m_c(ctx
     if (auto *button = m_c.find<QAbstractButton>("MailTransNeverRemoveBtn"))
         connect(button, &QAbstractButton::clicked, this,
                 &TModulePagesBehaviour::MailTransNeverRemoveBtnClick);
-    if (auto *button = m_c.find<QAbstractButton>("SpamResetBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TModulePagesBehaviour::SpamResetBtnClick);
+    m_c.onClicked("SpamResetBtn", this, &TModulePagesBehaviour::SpamResetBtnClick);
     if (auto *button = m_c.find<QAbstractButton>("CategoriesBtn"))
         connect(button, &QAbstractButton::clicked, this,
                 [this] { CategoriesBtnClick("FTodayTaskCategories"); });
     if (auto *button = m_c.find<QAbstractButton>("ToDosCategoriesBtn"))
         connect(button, &QAbstractButton::clicked, this,
                 [this] { CategoriesBtnClick("FTodayToDoCategories"); });
-    if (auto *button = m_c.find<QAbstractButton>("FoldersBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TModulePagesBehaviour::FoldersBtnClick);
-    if (auto *button = m_c.find<QAbstractButton>("GoogleMeetingUnauthBtn"))
-        connect(button, &QAbstractButton::clicked, this, &TModulePagesBehaviour::GoogleMeetingUnauthBtnClick);
+    m_c.onClicked("FoldersBtn", this, &TModulePagesBehaviour::FoldersBtnClick);
+    m_c.onClicked("GoogleMeetingUnauthBtn", this, &TModulePagesBehaviour::GoogleMeetingUnauthBtnClick);
 }
 
 void TModulePagesBehaviour::AfterLoad()
@@ -181,50 +165,6 @@ void TModulePagesBehaviour::FontBtnClick(QLineEdit *edit)
         return;
     edit->setFont(font);
     edit->setText(font.family() + u' ' + QString::number(font.pointSize()));
-    m_c.changed();
-}
-
-void TModulePagesBehaviour::MailMarkReadCBClick()
-{
-    if (m_busy || m_c.updating())
-        return;
-    {
-        const TBusyFlag busy(m_busy);
-        PairBoxClicked(m_c.find<QAbstractButton>("MailMarkReadCB"), m_c.spin("MailMarkRead"), -1);
-    }
-    MailMarkReadEdChange();
-}
-
-void TModulePagesBehaviour::MailMarkReadEdChange()
-{
-    if (m_busy || m_c.updating())
-        return;
-    {
-        const TBusyFlag busy(m_busy);
-        PairNumberChanged(m_c.find<QAbstractButton>("MailMarkReadCB"), m_c.spin("MailMarkRead"), -1);
-    }
-    m_c.changed();
-}
-
-void TModulePagesBehaviour::MailAutosaveCBClick()
-{
-    if (m_busy || m_c.updating())
-        return;
-    {
-        const TBusyFlag busy(m_busy);
-        PairBoxClicked(m_c.find<QAbstractButton>("MailAutosaveCB"), m_c.spin("MailAutosave"), 0);
-    }
-    m_c.changed();
-}
-
-void TModulePagesBehaviour::MailAutosaveEdChange()
-{
-    if (m_busy || m_c.updating())
-        return;
-    {
-        const TBusyFlag busy(m_busy);
-        PairNumberChanged(m_c.find<QAbstractButton>("MailAutosaveCB"), m_c.spin("MailAutosave"), 0);
-    }
     m_c.changed();
 }
 

@@ -27,10 +27,6 @@ public:
     void TasksDefReminderCBClick(int index);
     void TasksDefReminderCBDropDown();
     void FontBtnClick(QLineEdit *edit);
-    void MailMarkReadCBClick();
-    void MailMarkReadEdChange();
-    void MailAutosaveCBClick();
-    void MailAutosaveEdChange();
     void MailSendImmCBClick();
     void MailKeywordsBtnClick();
     void MailPlayBtnClick();

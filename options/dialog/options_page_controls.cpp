@@ -22,18 +22,51 @@ TDB *TPageControls::database() const
     return MainWindowServices().Database();
 }
 
-void PairBoxClicked(QAbstractButton *box, QSpinBox *number, int offValue)
+TBoxNumberPair::TBoxNumberPair(QObject *owner, const TPageControls &controls, const char *boxName,
+                               const char *numberBase, int offValue)
+    : QObject(owner), m_c(controls), m_box(controls.find<QAbstractButton>(boxName)),
+      m_number(controls.spin(numberBase)), m_off(offValue)
 {
-    if (!box || !number)
+    if (!m_box || !m_number)
         return;
-    if (box->isChecked() && number->value() == offValue)
-        number->setValue(1);
-    else if (!box->isChecked())
-        number->setValue(offValue);
+    // The off value is the lowest the number takes: it shows as an empty edit.
+    if (m_number->minimum() == m_off)
+        m_number->setSpecialValueText(QStringLiteral(" "));
+    connect(m_box, &QAbstractButton::clicked, this, &TBoxNumberPair::BoxClick);
+    connect(m_number, &QSpinBox::valueChanged, this, &TBoxNumberPair::NumberChange);
 }
 
-void PairNumberChanged(QAbstractButton *box, const QSpinBox *number, int offValue)
+void TBoxNumberPair::BoxClick()
 {
-    if (box && number)
-        box->setChecked(number->value() != offValue);
+    if (m_busy || m_c.updating())
+        return;
+    {
+        const TBusyFlag busy(m_busy);
+        if (m_box->isChecked() && m_number->value() == m_off)
+            m_number->setValue(1);
+        else if (!m_box->isChecked())
+            m_number->setValue(m_off);
+    }
+    NumberChange();
+}
+
+void TBoxNumberPair::NumberChange()
+{
+    if (m_busy || m_c.updating())
+        return;
+    {
+        const TBusyFlag busy(m_busy);
+        m_box->setChecked(m_number->value() != m_off);
+    }
+    m_c.changed();
+}
+
+int SyncDirectionIndex(const QWidget *dialog)
+{
+    for (const auto &[name, index] : {std::pair{"Direction1RB", 0}, std::pair{"Direction2RB", 1}}) {
+        const auto *radio = dialog->findChild<QAbstractButton *>(QLatin1String(name));
+        if (radio && radio->isChecked())
+            return index;
+    }
+    return 2;
 }

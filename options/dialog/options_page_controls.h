@@ -5,10 +5,10 @@
 
 #include "options/dialog/options_pages.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QWidget>
 
-class QAbstractButton;
 class QSpinBox;
 class TDB;
 
@@ -24,6 +24,19 @@ public:
     }
     // The number of an edit with its up-down: the spin box named base + "UD", "Ed" or "ED".
     QSpinBox *spin(const char *base) const;
+
+    // Connects the click (or the toggling) of the named button to slot of receiver; nothing when the
+    // dialog has no such button.
+    template <class R, class F> void onClicked(const char *name, R *receiver, F slot) const
+    {
+        if (auto *button = find<QAbstractButton>(name))
+            QObject::connect(button, &QAbstractButton::clicked, receiver, slot);
+    }
+    template <class R, class F> void onToggled(const char *name, R *receiver, F slot) const
+    {
+        if (auto *button = find<QAbstractButton>(name))
+            QObject::connect(button, &QAbstractButton::toggled, receiver, slot);
+    }
 
     // The dialog itself is changing controls.
     bool updating() const { return m_ctx.Updating && m_ctx.Updating(); }
@@ -56,7 +69,28 @@ private:
     bool m_old;
 };
 
-// A check box with its number, where offValue means "off" (shown as an empty edit): checking
-// while off gives 1, unchecking gives offValue; any other number checks the box.
-void PairBoxClicked(QAbstractButton *box, QSpinBox *number, int offValue);
-void PairNumberChanged(QAbstractButton *box, const QSpinBox *number, int offValue);
+// A check box with its number, where offValue means "off" (an empty edit): checking while off
+// gives 1, unchecking gives offValue, any other number the user gives checks the box. Serves the
+// auto-save pair of the general pages (AutoSaveCBClick, AutoSaveEdChange) and the mark-read and
+// auto-save pairs of the mail display page. Absent controls make it do nothing.
+class TBoxNumberPair : public QObject
+{
+public:
+    // owner: the page behaviour, which the pair must not outlive.
+    TBoxNumberPair(QObject *owner, const TPageControls &controls, const char *boxName, const char *numberBase,
+                   int offValue);
+
+    void BoxClick();
+    void NumberChange();
+
+private:
+    TPageControls m_c;
+    QAbstractButton *m_box;
+    QSpinBox *m_number;
+    int m_off;
+    bool m_busy = false;
+};
+
+// The sync direction chosen on the sync profile page: 0 with Direction1RB checked, 1 with
+// Direction2RB, 2 otherwise (both ways).
+int SyncDirectionIndex(const QWidget *dialog);

@@ -74,6 +74,16 @@ QColor pixelIn(QWidget *widget, QPoint at)
     return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
 }
 
+// The appearance page alone, attached and on screen.
+bool showAppearance(TPagesFixture &pages)
+{
+    pages.others->hide();
+    pages.attach();
+    pages.dialog.resize(520, 420);
+    pages.dialog.show();
+    return QTest::qWaitForWindowExposed(&pages.dialog);
+}
+
 // The middle of a cell of the preview, clear of its text and lines.
 QPoint cellPoint(QAbstractItemView *view, int row, int column)
 {
@@ -89,11 +99,7 @@ TEST(AppearancePage, PreviewFollowsANewLineColourBeforeOk)
 {
     EnglishTexts texts;
     TPagesFixture pages;
-    pages.others->hide();
-    pages.attach();
-    pages.dialog.resize(520, 420);
-    pages.dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages.dialog));
+    ASSERT_TRUE(showAppearance(pages));
     auto *view = pages.get<QAbstractItemView>("FontPreviewVT");
     auto *alternate = pages.get<QComboBox>("AlternateLinesColorCB");
     ASSERT_EQ(view->model()->rowCount(), 4);
@@ -189,11 +195,7 @@ TEST(AppearancePage, Screenshots)
         Settings::Options.Theme = dark ? 1 : 0;
         {
             TPagesFixture pages;
-            pages.others->hide();
-            pages.attach();
-            pages.dialog.resize(520, 420);
-            pages.dialog.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages.dialog));
+            ASSERT_TRUE(showAppearance(pages));
             const QString path = qrvltest::saveScreenshot(pages.appearance, dark ? "options_appearance_dark"
                                                                                  : "options_appearance");
             const QImage shot(path);

@@ -5,6 +5,7 @@
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
+#include "options/dialog/options_page_controls.h"
 #include "options/dialog/options_page_tools.h"
 #include "tests/common/message_box_answer.h"
 #include "tests/items/english_texts.h"
@@ -245,4 +246,27 @@ TEST(GeneralPages, LocksWithoutADatabaseStay)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(pages.get<QListWidget>("LockMinModulesCBL")->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(pages.changes, 1);
+}
+
+// The sync direction follows the profile page's radio buttons; none of the two means both ways.
+TEST(GeneralPages, SyncDirectionFollowsTheRadioButtons)
+{
+    QWidget page;
+    QWidget group(&page);
+    auto *first = new QRadioButton(&group);
+    first->setObjectName(QStringLiteral("Direction1RB"));
+    auto *second = new QRadioButton(&group);
+    second->setObjectName(QStringLiteral("Direction2RB"));
+    auto *both = new QRadioButton(&group);
+    struct Case
+    {
+        QRadioButton *checked;
+        int index;
+    } cases[] = {{first, 0}, {second, 1}, {both, 2}};
+    for (const Case &c : cases) {
+        c.checked->setChecked(true);
+        EXPECT_EQ(SyncDirectionIndex(&page), c.index);
+    }
+    QWidget empty;
+    EXPECT_EQ(SyncDirectionIndex(&empty), 2);
 }
