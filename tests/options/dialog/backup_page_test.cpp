@@ -6,11 +6,15 @@
 #include "app/start/settings.h"
 #include "app/utils/file_utils.h"
 #include "app/utils/internet_http.h"
+#include "db/database.h"
+#include "items/core/database_params.h"
 #include "options/dialog/options_general_pages.h"
 #include "options/dialog/options_page_tools.h"
 #include "options/setup/cloud_dialogs.h"
 #include "app/widgets/message_dialog.h"
 #include "tests/common/message_box_answer.h"
+#include "tests/common/wait_until.h"
+#include "tests/db/db_test_support.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
 #include "tests/options/dialog/pages_fixture.h"
@@ -25,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 using namespace pagestest;
@@ -315,4 +320,86 @@ TEST_F(BackupPageTest, SignInStoresTheLoginAndBacksUpWhenAsked)
     EXPECT_EQ(Settings::Backup.OnlineType, bsCloud);
     EXPECT_EQ(Settings::Backup.Copies, 7);
     EXPECT_FALSE(pages->ctx.BackupCheckNeeded) << "the backup's own check consumed it";
+}
+
+namespace {
+
+// The program's database object on a copy of a new database in a folder of its own, which is also
+// the backup folder.
+class BackupRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::PrepareQuietOpen();
+        saved = Settings::Backup;
+        InstallDatabaseParamHooks();
+        file = folder.filePath(QStringLiteral("Mail.qrvl"));
+        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), file));
+        ASSERT_TRUE(db.Open(file, QString()));
+        ASSERT_TRUE(db.BackupServiceEnabled());
+    }
+    void TearDown() override
+    {
+        db.WaitForBackup();
+        db.Close();
+        DatabaseHooks = {};
+        Settings::Backup = saved;
+    }
+    QStringList backups() const
+    {
+        return QDir(folder.path()).entryList({QStringLiteral("Mail.backup_*")}, QDir::Files);
+    }
+
+    EnglishTexts texts;
+    QTemporaryDir folder;
+    QString file;
+    TDatabase db;
+    Settings::TBackupSection saved;
+};
+
+} // namespace
+
+// The backup button starts a backup at once: the page shows it running, tells once that backups
+// are uploaded, and switches to the new backup's size when it has ended.
+TEST_F(BackupRunTest, BackupButtonRunsABackupAndShowsItsEnd)
+{
+    Settings::Backup.UploadWarning = true;
+    Settings::Backup.UploadError.clear();
+    TPagesFixture pages(&db);
+    pages.get<QCheckBox>("BackupFolderCB")->setChecked(true);
+    pages.get<QComboBox>("BackupFolderTypeCB")->setCurrentIndex(0);
+    pages.attach();
+    auto *button = pages.get<QPushButton>("BackupBtn");
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), LangText(1419));
+    ASSERT_TRUE(backups().isEmpty());
+
+    const auto shown = qrvltest::AnswerMessageBoxes([&] { button->click(); });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().Text, LangText(1367));
+    EXPECT_EQ(shown.front().Caption, LangText(1412));
+    EXPECT_FALSE(Settings::Backup.UploadWarning) << "told once";
+    EXPECT_EQ(Settings::Backup.FolderType, 0) << "the page's choice is stored for the backup";
+
+    auto *last = pages.get<QLabel>("BackupLastLB");
+    // The backup may already have ended when the button's handler returned; then the timer never
+    // ran and the page shows the end straight away.
+    if (last->text() == LangText(1366)) {
+        EXPECT_EQ(button->text(), LangText(11));
+        auto &backup = dynamic_cast<TBackupPageBehaviour &>(*pages.behaviours.front());
+        EXPECT_TRUE(backup.BackupTimer()->isActive());
+    }
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return db.BackupThreadID() == 0 && last->text() != LangText(1366); }, 60000))
+        << "the page never showed the end of the backup";
+    EXPECT_EQ(button->text(), LangText(1419));
+    EXPECT_EQ(backups().size(), 1);
+    ASSERT_GT(db.BackupSize(), 0);
+    EXPECT_EQ(pages.get<QLabel>("BackupSizeLB")->text(),
+              QStringLiteral("<a href=\"size\">%1</a>").arg(FormatByteSize(db.BackupSize()).toHtmlEscaped()));
+
+    // A second backup says nothing more.
+    const auto again = qrvltest::AnswerMessageBoxes([&] { button->click(); });
+    EXPECT_TRUE(again.empty());
 }
