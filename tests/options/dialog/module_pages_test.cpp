@@ -9,8 +9,10 @@
 #include "options/dialog/options_page_tools.h"
 #include "tests/common/message_box_answer.h"
 #include "tests/items/english_texts.h"
+#include "tests/items/fresh_database.h"
 #include "tests/options/dialog/pages_fixture.h"
 #include "tests/ui/common/modal_helper.h"
+#include "ui/common/category_picker.h"
 #include "ui/common/rem_before_dialog.h"
 
 #include <gtest/gtest.h>
@@ -365,4 +367,49 @@ TEST(ModulePages, SpamResetHiddenWithoutDatabase)
     TPagesFixture pages;
     pages.attach();
     EXPECT_TRUE(pages.get<QPushButton>("SpamResetBtn")->isHidden());
+}
+
+namespace {
+
+class TodayPageTest : public FreshDatabaseTest
+{
+};
+
+} // namespace
+
+// The Today page's category buttons edit the dialog's working copies through the picker on the
+// open database: OK hands the chosen categories back and enables Apply, Cancel changes nothing.
+TEST_F(TodayPageTest, CategoryButtonsEditTheWorkingCopies)
+{
+    struct Case
+    {
+        const char *button, *property, *other;
+    } cases[] = {{"CategoriesBtn", "FTodayTaskCategories", "FTodayToDoCategories"},
+                 {"ToDosCategoriesBtn", "FTodayToDoCategories", "FTodayTaskCategories"}};
+    for (const Case &c : cases) {
+        TPagesFixture pages(fresh.get());
+        pages.dialog.setProperty(c.property, QStringList());
+        pages.dialog.setProperty(c.other, QStringList{QStringLiteral("untouched")});
+        pages.attach();
+        QStringList offered, chosen;
+        qrvltest::onNextModal<TSelCatDialog>([&](TSelCatDialog *dialog) {
+            for (int i = 0; i < dialog->CategoriesLB->count(); ++i)
+                offered << dialog->CategoriesLB->item(i)->text();
+            dialog->CategoriesLB->clearSelection();
+            dialog->CategoriesLB->item(1)->setSelected(true);
+            chosen = dialog->ChosenValues();
+            dialog->OKBtn->click();
+        });
+        pages.get<QPushButton>(c.button)->click();
+        ASSERT_GE(offered.size(), 2) << c.button << ": the database's categories are offered";
+        ASSERT_FALSE(chosen.isEmpty());
+        EXPECT_EQ(pages.dialog.property(c.property).toStringList(), chosen) << c.button;
+        EXPECT_EQ(pages.dialog.property(c.other).toStringList(), QStringList{QStringLiteral("untouched")});
+        EXPECT_EQ(pages.changes, 1) << c.button;
+
+        qrvltest::onNextModal<TSelCatDialog>([](TSelCatDialog *dialog) { dialog->CancelBtn->click(); });
+        pages.get<QPushButton>(c.button)->click();
+        EXPECT_EQ(pages.dialog.property(c.property).toStringList(), chosen) << c.button;
+        EXPECT_EQ(pages.changes, 1) << c.button;
+    }
 }
