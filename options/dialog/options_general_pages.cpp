@@ -123,6 +123,11 @@ void TBackupPageBehaviour::AfterLoad()
 
 bool TBackupPageBehaviour::Check(QWidget **field, QString *message)
 {
+    // More copies, or a backup service chosen anew, may no longer fit into the cloud account.
+    const QSpinBox *copies = m_c.spin("BackupCop");
+    TOptionsPageContext &ctx = m_c.context();
+    ctx.BackupCheckNeeded = ctx.BackupCheckNeeded || (copies && copies->value() != Settings::Backup.Copies) ||
+                            Settings::Backup.OnlineType != bsCloud;
     if (!CheckCloudBackupSpace(false))
         return true;
     if (field)

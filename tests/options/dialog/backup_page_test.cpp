@@ -58,6 +58,9 @@ protected:
         savedProxy = Settings::Proxy;
         Settings::Proxy = {};
         Settings::Backup.ECLogin = {QStringLiteral("ann+b@mail.example"), QStringLiteral("pw")};
+        // Stored as the page shows them: no check is due until something changes.
+        Settings::Backup.OnlineType = bsCloud;
+        Settings::Backup.Copies = 3;
         pages = std::make_unique<TPagesFixture>(fresh.get());
         OptionsPageHooks().OpenURL = [this](const QString &url) { opened << url; };
         pages->get<QCheckBox>("BackupOnlineCB")->setChecked(true);
@@ -123,10 +126,13 @@ setuptest::TCloudPeer *BackupPageTest::peer = nullptr;
 
 } // namespace
 
-// Three copies of the database and the one being made must fit below the free space: 3.5 times
-// the file warns and keeps the dialog open, 4.5 times lets OK go on without a word.
+// After the copies went from 2 to 3, three copies of the database and the one being made must fit
+// below the free space: 3.5 times the file warns and keeps the dialog open, 4.5 times lets OK go
+// on without a word.
 TEST_F(BackupPageTest, OkWarnsWhenTheCopiesDoNotFitIntoTheCloud)
 {
+    Settings::Backup.Copies = 2;
+    pages->get<QSpinBox>("BackupCopUD")->setValue(3);
     struct Case
     {
         double freeTimesSize;
@@ -136,7 +142,6 @@ TEST_F(BackupPageTest, OkWarnsWhenTheCopiesDoNotFitIntoTheCloud)
         asked.clear();
         const qint64 free = qint64(dbSize * c.freeTimesSize);
         serviceTells(free, 7000);
-        pages->ctx.BackupCheckNeeded = true;
         if (!c.okGoesOn)
             answerNextBox(QMessageBox::No);
         EXPECT_EQ(pages->ok(), c.okGoesOn) << c.freeTimesSize;
@@ -159,14 +164,32 @@ TEST_F(BackupPageTest, OkWarnsWhenTheCopiesDoNotFitIntoTheCloud)
               QStringLiteral("ann%2Bb%40mail.example"));
 }
 
-// Without a check due, OK asks nothing of the service at all.
-TEST_F(BackupPageTest, OkAsksNothingWhenNoCheckIsDue)
+// A check is due when the copies or the stored service changed, or the page asked for one; else
+// OK asks nothing of the service at all.
+TEST_F(BackupPageTest, OkChecksOnlyWhenACheckIsDue)
 {
     serviceTells(1, 1);
-    const qsizetype before = askedPaths(QStringLiteral("/quota/sized/1/")).size();
-    pages->ctx.BackupCheckNeeded = false;
-    EXPECT_TRUE(pages->ok());
-    EXPECT_EQ(askedPaths(QStringLiteral("/quota/sized/1/")).size(), before);
+    struct Case
+    {
+        const char *what;
+        int storedCopies, storedService;
+        bool raised, asks;
+    } cases[] = {
+        {"nothing changed", 3, bsCloud, false, false},
+        {"copies changed", 5, bsCloud, false, true},
+        {"service chosen anew", 3, -1, false, true},
+        {"raised by the page", 3, bsCloud, true, true},
+    };
+    for (const Case &c : cases) {
+        Settings::Backup.Copies = c.storedCopies;
+        Settings::Backup.OnlineType = c.storedService;
+        pages->ctx.BackupCheckNeeded = c.raised;
+        const qsizetype before = askedPaths(QStringLiteral("/quota/sized/1/")).size();
+        const auto shown = qrvltest::AnswerMessageBoxes([&] { EXPECT_EQ(pages->ok(), !c.asks) << c.what; });
+        EXPECT_EQ(askedPaths(QStringLiteral("/quota/sized/1/")).size() > before, c.asks) << c.what;
+        EXPECT_EQ(shown.size(), c.asks ? 1u : 0u) << c.what << ": 1 byte free is short";
+        EXPECT_FALSE(pages->ctx.BackupCheckNeeded) << c.what;
+    }
 }
 
 // The size link always shows the quota, even with room to spare; Yes writes to the support with
