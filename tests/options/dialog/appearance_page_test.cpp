@@ -214,3 +214,26 @@ TEST(AppearancePage, Screenshots)
     }
     ApplyProgramLook(false);
 }
+
+// The open list of a colour combo: swatches over the whole entry, the default named at the left,
+// the custom slot last with its square and name.
+TEST(AppearancePage, OpenColourListScreenshot)
+{
+    EnglishTexts texts;
+    TPagesFixture pages;
+    ASSERT_TRUE(showAppearance(pages));
+    auto *anchor = pages.get<QComboBox>("NotesAnchorLineColorCB");
+    anchor->showPopup();
+    QWidget *popup = anchor->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    const QString path = qrvltest::saveScreenshot(popup, "options_color_list");
+    const QImage shot(path);
+    ASSERT_FALSE(shot.isNull());
+    // The first entry names the default, the second is a black swatch across the whole entry.
+    const QRect first = anchor->view()->visualRect(anchor->model()->index(0, 0));
+    const QRect second = anchor->view()->visualRect(anchor->model()->index(1, 0));
+    const QImage list = anchor->view()->viewport()->grab().toImage();
+    EXPECT_GT(qrvltest::inkedPixels(list, first.adjusted(0, 0, -first.width() / 2, 0)), 5);
+    EXPECT_EQ(list.pixelColor(second.center() * list.devicePixelRatioF()), QColor(Qt::black));
+    anchor->hidePopup();
+}
