@@ -199,8 +199,18 @@ TEST_F(BackupPageTest, SizeLinkShowsTheQuotaAndYesWritesToSupport)
     const qint64 free = dbSize * 1000;
     serviceTells(free, 5);
     pages->get<QSpinBox>("BackupCopUD")->setValue(5);
+    // Offline, the user keeps it so: nothing is asked of the service.
+    bool online = false;
+    OptionsPageHooks().CheckOnline = [&online](QWidget *) { return online; };
+    auto *sizeLink = pages->get<QLabel>("BackupSizeLB");
+    const QString prefix = QStringLiteral("/quota/sized/%1/").arg(free);
+    const auto offline =
+        qrvltest::AnswerMessageBoxes([&] { emit sizeLink->linkActivated(QStringLiteral("size")); });
+    EXPECT_TRUE(offline.empty());
+    EXPECT_TRUE(askedPaths(prefix).isEmpty());
+    online = true;
     answerNextBox(QMessageBox::Yes);
-    EXPECT_TRUE(backup().CheckCloudBackupSpace(true));
+    emit sizeLink->linkActivated(QStringLiteral("size"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), FormatText(LangText(1368), {FormatByteSize(free), FormatByteSize(free + 5)}));
     ASSERT_EQ(opened.size(), 1);
