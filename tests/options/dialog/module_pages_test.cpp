@@ -5,6 +5,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
+#include "mail/model/spam_filter.h"
 #include "options/dialog/options_module_pages.h"
 #include "options/dialog/options_page_tools.h"
 #include "tests/common/message_box_answer.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -412,4 +414,36 @@ TEST_F(TodayPageTest, CategoryButtonsEditTheWorkingCopies)
         EXPECT_EQ(pages.dialog.property(c.property).toStringList(), chosen) << c.button;
         EXPECT_EQ(pages.changes, 1) << c.button;
     }
+}
+
+// The spam reset forgets what the filter learned at once, whatever the dialog does afterwards;
+// Cancel keeps it.
+TEST_F(TodayPageTest, SpamResetForgetsTheTrainingAtOnce)
+{
+    EnglishTexts texts;
+    SpamFilterConnection = [this] { return fresh.get(); };
+    struct Case
+    {
+        QMessageBox::StandardButton answer;
+        int wordsLeft;
+    } cases[] = {{QMessageBox::Cancel, 2}, {QMessageBox::Ok, 0}};
+    for (const Case &c : cases) {
+        SpamFilterInstance()->Words().Find(QStringLiteral("lottery"), true);
+        SpamFilterInstance()->Words().Find(QStringLiteral("winner"), true);
+        TPagesFixture pages(fresh.get());
+        pages.attach();
+        auto *button = pages.get<QPushButton>("SpamResetBtn");
+        ASSERT_FALSE(button->isHidden()) << "a database is open";
+        QString text;
+        qrvltest::onNextModal<QMessageBox>([&](QMessageBox *box) {
+            text = box->text();
+            box->button(c.answer)->click();
+        });
+        button->click();
+        EXPECT_EQ(text, LangText(1548));
+        EXPECT_EQ(SpamFilterInstance()->Words().Count(), c.wordsLeft);
+        EXPECT_EQ(pages.changes, 0) << "nothing waits for OK";
+    }
+    FreeSpamFilter();
+    SpamFilterConnection = nullptr;
 }
