@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,43 @@ void mpEnable(QWidget *widget, bool enabled)
         widget->setEnabled(enabled);
 }
 
+// The reminder choices as plain text lines: 2 pixels in, grey while the box is disabled, the
+// entry under the mouse or keys framed in the selection colour.
+class TReminderEntryDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TReminderEntryDelegate(QComboBox *combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QPalette &palette = option.palette;
+        painter->save();
+        painter->fillRect(option.rect, palette.brush(QPalette::Base));
+        painter->setPen(
+            palette.color(m_combo->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawText(option.rect.adjusted(2, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) {
+            painter->setPen(palette.color(QPalette::Highlight));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 6));
+        return size;
+    }
+
+private:
+    QComboBox *m_combo;
+};
+
 // The name part of a weather place entry ("name=lat;lng").
 QString mpPlaceName(const QString &entry)
 {
@@ -47,8 +86,10 @@ QString mpPlaceName(const QString &entry)
 
 TModulePagesBehaviour::TModulePagesBehaviour(TOptionsPageContext &ctx) : m_c(ctx)
 {
-    if (auto *combo = m_c.find<QComboBox>("TasksDefReminderCB"))
+    if (auto *combo = m_c.find<QComboBox>("TasksDefReminderCB")) {
+        combo->setItemDelegate(new TReminderEntryDelegate(combo));
         connect(combo, &QComboBox::activated, this, &TModulePagesBehaviour::TasksDefReminderCBClick);
+    }
     for (const char *edit : {"NotesFontEd", "MailFontEd"}) {
         const QByteArray button = QByteArray(edit).chopped(2) + "Btn";
         auto *fontEdit = m_c.find<QLineEdit>(edit);

@@ -9,6 +9,7 @@
 #include "options/dialog/options_module_pages.h"
 #include "options/dialog/options_page_tools.h"
 #include "tests/common/message_box_answer.h"
+#include "tests/common/screenshot.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
 #include "tests/options/dialog/pages_fixture.h"
@@ -446,4 +447,30 @@ TEST_F(TodayPageTest, SpamResetForgetsTheTrainingAtOnce)
     }
     FreeSpamFilter();
     SpamFilterConnection = nullptr;
+}
+
+// The open reminder list draws every choice as a line of text, the chosen one framed.
+TEST(ModulePages, ReminderListScreenshot)
+{
+    EnglishTexts texts;
+    TPagesFixture pages;
+    auto *combo = pages.get<QComboBox>("TasksDefReminderCB");
+    fillReminders(combo);
+    combo->setParent(&pages.dialog);
+    pages.dialog.layout()->addWidget(combo);
+    pages.others->hide();
+    pages.attach();
+    pages.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages.dialog));
+    combo->showPopup();
+    QWidget *popup = combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    qrvltest::saveScreenshot(popup, "options_reminder_list");
+    const QImage list = combo->view()->viewport()->grab().toImage();
+    for (int row = 0; row < combo->count(); ++row) {
+        const QRect entry = combo->view()->visualRect(combo->model()->index(row, 0));
+        EXPECT_GT(qrvltest::inkedPixels(list, entry.adjusted(0, 1, 0, -1)), 5)
+            << "entry " << row << " shows its text";
+    }
+    combo->hidePopup();
 }
