@@ -66,7 +66,8 @@ TBackupControlStates BackupControlStates(const TBackupControlFacts &f)
         else
             s.BackupEnabled = onlineReady;
     }
-    s.AuthEnabled = f.OnlineChecked && !f.OfflineMode;
+    // Only the cloud service can be signed in to from here; the button of the others would do nothing.
+    s.AuthEnabled = f.OnlineChecked && !f.OfflineMode && f.Service == bsCloud;
     s.AuthTextId = s.SignedIn ? 1363 : 1362;
     return s;
 }

@@ -42,7 +42,7 @@ struct TBackupControlStates
 {
     bool SignedIn = false;
     bool BackupEnabled = false;
-    bool AuthEnabled = false;
+    bool AuthEnabled = false; // the sign-in, for the cloud service only
     int AuthTextId = 0;
 };
 TBackupControlStates BackupControlStates(const TBackupControlFacts &facts);

@@ -109,7 +109,7 @@ TEST(OptionsPageTools, BackupButtonFollowsTheChosenTargets)
              f.GDToken = "t";
              return f;
          }(),
-         true, true, true},
+         true, true, false},
         {"OneDrive needs its own token",
          [&] {
              auto f = facts();
@@ -118,7 +118,7 @@ TEST(OptionsPageTools, BackupButtonFollowsTheChosenTargets)
              f.GDToken = "t";
              return f;
          }(),
-         false, false, true},
+         false, false, false},
         {"Dropbox token",
          [&] {
              auto f = facts();
@@ -127,7 +127,7 @@ TEST(OptionsPageTools, BackupButtonFollowsTheChosenTargets)
              f.DBToken = "t";
              return f;
          }(),
-         true, true, true},
+         true, true, false},
         {"offline with online backup",
          [&] {
              auto f = facts();
