@@ -2,11 +2,6 @@
 
 #include "sync/dav/webdav/webdav.h"
 
-#include <QCoreApplication>
-
-#include <chrono>
-#include <future>
-
 namespace {
 
 // The user waits for the answer with the dialog on hold: a service that hangs must not hold it
@@ -37,14 +32,4 @@ TCloudQuota ReadCloudQuota(const QString &url, const QString &userName, const QS
         quota = {};
     }
     return quota;
-}
-
-TCloudQuota ReadCloudQuotaOnWorker(const QString &url, const QString &userName, const QString &password,
-                                   const TProxySettings &proxy)
-{
-    std::future<TCloudQuota> answer =
-        std::async(std::launch::async, [=] { return ReadCloudQuota(url, userName, password, proxy); });
-    while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    return answer.get();
 }

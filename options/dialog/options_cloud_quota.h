@@ -19,8 +19,3 @@ struct TCloudQuota
 
 TCloudQuota ReadCloudQuota(const QString &url, const QString &userName, const QString &password,
                            const TProxySettings &proxy);
-
-// The same on a worker thread while the user-interface thread keeps painting (the status window
-// shows meanwhile); user input waits until the answer came or the request timed out.
-TCloudQuota ReadCloudQuotaOnWorker(const QString &url, const QString &userName, const QString &password,
-                                   const TProxySettings &proxy);

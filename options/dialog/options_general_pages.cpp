@@ -29,8 +29,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -123,18 +126,30 @@ void TBackupPageBehaviour::AfterLoad()
 
 bool TBackupPageBehaviour::Check(QWidget **field, QString *message)
 {
+    if (field)
+        *field = nullptr;
+    if (message)
+        message->clear();
+    // OK waits for the answer; it comes back through the context's Resubmit.
+    if (m_quotaRunning)
+        return false;
+    if (m_shortageTold) {
+        // The user was told already: the dialog only shows the copies.
+        m_shortageTold = false;
+        if (field)
+            *field = m_c.spin("BackupCop");
+        return false;
+    }
+    if (m_spaceConfirmed) {
+        m_spaceConfirmed = false;
+        return true;
+    }
     // More copies, or a backup service chosen anew, may no longer fit into the cloud account.
     const QSpinBox *copies = m_c.spin("BackupCop");
     TOptionsPageContext &ctx = m_c.context();
     ctx.BackupCheckNeeded = ctx.BackupCheckNeeded || (copies && copies->value() != Settings::Backup.Copies) ||
                             Settings::Backup.OnlineType != bsCloud;
-    if (!CheckCloudBackupSpace(false))
-        return true;
-    if (field)
-        *field = m_c.spin("BackupCop");
-    if (message)
-        message->clear();
-    return false;
+    return !CheckCloudBackupSpace(false, TAfterQuota::ResumeOK);
 }
 
 void TBackupPageBehaviour::BackupFolderRBClick()
@@ -244,9 +259,16 @@ void TBackupPageBehaviour::BackupBtnClick()
             button->setText(LangText(6306));
         return;
     }
-    m_c.context().BackupCheckNeeded = true;
-    if (CheckCloudBackupSpace(false))
+    if (m_quotaRunning)
         return;
+    m_c.context().BackupCheckNeeded = true;
+    if (!CheckCloudBackupSpace(false, TAfterQuota::StartBackup))
+        startBackup();
+}
+
+void TBackupPageBehaviour::startBackup()
+{
+    TDatabase *db = backupDatabase();
     // The backup starts now, so it must use what the page shows, as OK would store it.
     auto *folderBox = m_c.find<QAbstractButton>("BackupFolderCB");
     auto *onlineBox = m_c.find<QAbstractButton>("BackupOnlineCB");
@@ -298,10 +320,10 @@ void TBackupPageBehaviour::BackupSizeLBURLClick()
         CheckCloudBackupSpace(true);
 }
 
-bool TBackupPageBehaviour::CheckCloudBackupSpace(bool Force)
+bool TBackupPageBehaviour::CheckCloudBackupSpace(bool Force, TAfterQuota Then)
 {
     TOptionsPageContext &ctx = m_c.context();
-    if (!Force && !ctx.BackupCheckNeeded)
+    if (m_quotaRunning || (!Force && !ctx.BackupCheckNeeded))
         return false;
     ctx.BackupCheckNeeded = false;
     auto *service = m_c.find<QComboBox>("BackupServiceCB");
@@ -315,21 +337,54 @@ bool TBackupPageBehaviour::CheckCloudBackupSpace(bool Force)
     OpenStatusWithText(LangText(1412), LangText(6664), false);
     const TProxySettings proxy{Settings::Proxy.Type, Settings::Proxy.Host, Settings::Proxy.Port,
                                Settings::Proxy.Username, Settings::Proxy.Password};
-    const TCloudQuota quota = ReadCloudQuotaOnWorker(CloudQuotaURL(CloudServiceURL(), login.UserName),
-                                                     login.UserName, login.Password, proxy);
+    m_quotaRunning = true;
+    m_quotaForce = Force;
+    m_quotaThen = Then;
+    // The request blocks its thread for up to its time-outs; the answer comes back as a queued
+    // call, dropped when the page has gone meanwhile (the thread then ends on its own).
+    auto answer = std::make_shared<TCloudQuota>();
+    QThread *worker =
+        QThread::create([answer, url = CloudQuotaURL(CloudServiceURL(), login.UserName), login, proxy] {
+            *answer = ReadCloudQuota(url, login.UserName, login.Password, proxy);
+        });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, answer] { quotaAnswered(*answer); });
+    worker->start();
+    return true;
+}
+
+void TBackupPageBehaviour::quotaAnswered(const TCloudQuota &Quota)
+{
+    m_quotaRunning = false;
     CloseStatus();
-    if (!quota.Known)
-        return false;
+    const TAfterQuota then = m_quotaThen;
+    const auto goOn = [this, then] {
+        if (then == TAfterQuota::ResumeOK) {
+            m_spaceConfirmed = true;
+            if (m_c.context().Resubmit)
+                m_c.context().Resubmit();
+        } else if (then == TAfterQuota::StartBackup) {
+            startBackup();
+        }
+    };
+    const TDB *db = m_c.database();
+    if (!Quota.Known || !db) {
+        goOn();
+        return;
+    }
+    const TStoredLogin login = Settings::Backup.ECLogin;
     const qint64 dbSize = QFileInfo(db->DatabaseName()).size();
     const QSpinBox *copiesBox = m_c.spin("BackupCop");
     const int copies = copiesBox ? copiesBox->value() : Settings::Backup.Copies;
-    if (!Force && !BackupSpaceShort(dbSize, copies, quota.Free))
-        return false;
+    if (!m_quotaForce && !BackupSpaceShort(dbSize, copies, Quota.Free)) {
+        goOn();
+        return;
+    }
 
     auto *button = m_c.find<QAbstractButton>("BackupBtn");
     gpEnable(button, false);
     const QString warning =
-        FormatText(LangText(1368), {FormatByteSize(quota.Free), FormatByteSize(quota.Total)});
+        FormatText(LangText(1368), {FormatByteSize(Quota.Free), FormatByteSize(Quota.Total)});
     if (ShowWindowMessageBox(m_c.dialog(), warning, LangText(81), MB_YESNO | MB_ICONWARNING) == IDYES &&
         OptionsPageHooks().OpenURL) {
         const QString body =
@@ -338,7 +393,11 @@ bool TBackupPageBehaviour::CheckCloudBackupSpace(bool Force)
             SupportMailURL(QString::fromLatin1(SupportMailAddress), LangText(1370), body));
     }
     gpEnable(button, true);
-    return true;
+    if (then == TAfterQuota::ResumeOK && m_c.context().Resubmit) {
+        // OK stops at the copies, without a second word.
+        m_shortageTold = true;
+        m_c.context().Resubmit();
+    }
 }
 
 // ---- the other general pages

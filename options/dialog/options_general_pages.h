@@ -6,6 +6,7 @@
 // cleaning and the password clipboard countdown. Each behaviour finds its controls by name under
 // the dialog and skips what is missing. User-interface thread only.
 
+#include "options/dialog/options_cloud_quota.h"
 #include "options/dialog/options_page_controls.h"
 #include "options/dialog/options_pages.h"
 
@@ -40,18 +41,30 @@ public:
     void BackupTimerTimer();
     void UpdateBackupControls();
     void UpdateBackupStatus();
-    // True when the user was warned of a shortage of cloud space. Without Force only when a check
-    // is due (the context's BackupCheckNeeded), which it consumes.
-    bool CheckCloudBackupSpace(bool Force);
+    // What follows the space check's answer when the space suffices (a shortage is told first):
+    // nothing more (the size link), OK again (through the context's Resubmit), or the backup.
+    enum class TAfterQuota { Show, ResumeOK, StartBackup };
+    // Starts reading the cloud account's space on a worker while the status window shows; true
+    // when it started, and Then follows the answer. Without Force only when a check is due (the
+    // context's BackupCheckNeeded), which it consumes.
+    bool CheckCloudBackupSpace(bool Force, TAfterQuota Then = TAfterQuota::Show);
+    bool QuotaCheckRunning() const { return m_quotaRunning; }
 
     QTimer *BackupTimer() const { return m_timer; }
 
 private:
     TDatabase *backupDatabase() const;
+    void quotaAnswered(const TCloudQuota &Quota);
+    void startBackup();
 
     TPageControls m_c;
     QTimer *m_timer;
     bool m_busy = false;
+    bool m_quotaRunning = false, m_quotaForce = false;
+    TAfterQuota m_quotaThen = TAfterQuota::Show;
+    // The answer came for OK: the resubmitted OK stops at the copies (the space is short, the user
+    // was told) or goes on without asking again (it suffices).
+    bool m_shortageTold = false, m_spaceConfirmed = false;
 };
 
 class TGeneralPagesBehaviour : public QObject, public TOptionsPageBehaviour

@@ -96,6 +96,22 @@ protected:
             box->button(button)->click();
         });
     }
+    // OK as the dialog runs it: a check that waits for the cloud's answer brings OK back through
+    // Resubmit once the answer is in; what the last OK gave.
+    bool okToTheEnd()
+    {
+        const int before = pages->resubmits;
+        if (pages->ok())
+            return true;
+        if (!backup().QuotaCheckRunning())
+            return false;
+        waitForAnswer();
+        return pages->resubmits > before && pages->resubmitted;
+    }
+    void waitForAnswer()
+    {
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return !backup().QuotaCheckRunning(); })) << "no answer came";
+    }
     TBackupPageBehaviour &backup()
     {
         return dynamic_cast<TBackupPageBehaviour &>(*pages->behaviours.front());
@@ -144,7 +160,10 @@ TEST_F(BackupPageTest, OkWarnsWhenTheCopiesDoNotFitIntoTheCloud)
         serviceTells(free, 7000);
         if (!c.okGoesOn)
             answerNextBox(QMessageBox::No);
-        EXPECT_EQ(pages->ok(), c.okGoesOn) << c.freeTimesSize;
+        EXPECT_FALSE(pages->ok()) << "OK waits for the cloud's answer";
+        EXPECT_TRUE(backup().QuotaCheckRunning());
+        waitForAnswer();
+        EXPECT_EQ(pages->resubmitted, c.okGoesOn) << c.freeTimesSize;
         EXPECT_FALSE(pages->ctx.BackupCheckNeeded) << "the check is consumed";
         if (c.okGoesOn) {
             EXPECT_TRUE(asked.isEmpty());
@@ -185,7 +204,7 @@ TEST_F(BackupPageTest, OkChecksOnlyWhenACheckIsDue)
         Settings::Backup.OnlineType = c.storedService;
         pages->ctx.BackupCheckNeeded = c.raised;
         const qsizetype before = askedPaths(QStringLiteral("/quota/sized/1/")).size();
-        const auto shown = qrvltest::AnswerMessageBoxes([&] { EXPECT_EQ(pages->ok(), !c.asks) << c.what; });
+        const auto shown = qrvltest::AnswerMessageBoxes([&] { EXPECT_EQ(okToTheEnd(), !c.asks) << c.what; });
         EXPECT_EQ(askedPaths(QStringLiteral("/quota/sized/1/")).size() > before, c.asks) << c.what;
         EXPECT_EQ(shown.size(), c.asks ? 1u : 0u) << c.what << ": 1 byte free is short";
         EXPECT_FALSE(pages->ctx.BackupCheckNeeded) << c.what;
@@ -211,6 +230,8 @@ TEST_F(BackupPageTest, SizeLinkShowsTheQuotaAndYesWritesToSupport)
     online = true;
     answerNextBox(QMessageBox::Yes);
     emit sizeLink->linkActivated(QStringLiteral("size"));
+    EXPECT_TRUE(backup().QuotaCheckRunning()) << "the page keeps answering while the cloud is asked";
+    waitForAnswer();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), FormatText(LangText(1368), {FormatByteSize(free), FormatByteSize(free + 5)}));
     ASSERT_EQ(opened.size(), 1);
@@ -223,6 +244,30 @@ TEST_F(BackupPageTest, SizeLinkShowsTheQuotaAndYesWritesToSupport)
         FormatText(LangText(1371), {QStringLiteral("ann+b@mail.example"), FormatByteSize(dbSize), "5"}));
     EXPECT_TRUE(pages->get<QPushButton>("BackupBtn")->isEnabled())
         << "the button comes back after the question";
+}
+
+// The backup button asks the cloud first when a check is due and starts the backup with the
+// page's choices only when the copies fit (the choices are stored the moment it starts).
+TEST_F(BackupPageTest, BackupButtonStartsOnlyWhenTheCopiesFit)
+{
+    struct Case
+    {
+        double freeTimesSize;
+        bool starts;
+    } cases[] = {{3.5, false}, {4.5, true}};
+    for (const Case &c : cases) {
+        Settings::Backup.Copies = 2;
+        pages->get<QSpinBox>("BackupCopUD")->setValue(3);
+        serviceTells(qint64(dbSize * c.freeTimesSize), 7000);
+        const auto shown = qrvltest::AnswerMessageBoxes([&] {
+            backup().BackupBtnClick();
+            EXPECT_TRUE(backup().QuotaCheckRunning()) << c.freeTimesSize;
+            EXPECT_EQ(Settings::Backup.Copies, 2) << "nothing starts before the answer";
+            waitForAnswer();
+        });
+        EXPECT_EQ(shown.size(), c.starts ? 0u : 1u) << c.freeTimesSize;
+        EXPECT_EQ(Settings::Backup.Copies, c.starts ? 3 : 2) << c.freeTimesSize;
+    }
 }
 
 // A service that tells no quota, refuses the login or does not answer leaves the space unknown:
@@ -249,11 +294,11 @@ TEST_F(BackupPageTest, UnknownSpaceNeverStopsOk)
         Settings::Backup.ECLogin = {c.user, c.password};
         pages->ctx.BackupCheckNeeded = true;
         const auto shown = qrvltest::AnswerMessageBoxes([&] {
-            EXPECT_TRUE(pages->ok()) << c.what;
-            EXPECT_FALSE(backup().CheckCloudBackupSpace(true))
-                << c.what << ": even the size link shows nothing";
+            EXPECT_TRUE(okToTheEnd()) << c.what;
+            EXPECT_TRUE(backup().CheckCloudBackupSpace(true)) << c.what << ": the size link asks";
+            waitForAnswer();
         });
-        EXPECT_TRUE(shown.empty()) << c.what << ": " << shown.front().Text.toStdString();
+        EXPECT_TRUE(shown.empty()) << c.what << ": even the size link shows nothing";
     }
 }
 
@@ -347,7 +392,9 @@ TEST_F(BackupPageTest, SignInStoresTheLoginAndBacksUpWhenAsked)
     EXPECT_EQ(Settings::Backup.ECLogin.UserName, QLatin1String(setuptest::TCloudPeer::User));
     EXPECT_EQ(Settings::Backup.ECLogin.Password, QLatin1String(setuptest::TCloudPeer::Password));
     EXPECT_EQ(pages->get<QPushButton>("BackupAuthBtn")->text(), LangText(1363));
-    // The backup asked for took the page's choices at once.
+    // The backup asked for waits for the space check (the real server tells no quota), then takes
+    // the page's choices.
+    waitForAnswer();
     EXPECT_EQ(Settings::Backup.FolderType, 1);
     EXPECT_EQ(Settings::Backup.Folder, QStringLiteral("/tmp/qrvl-backups"));
     EXPECT_EQ(Settings::Backup.OnlineType, bsCloud);

@@ -54,6 +54,10 @@ public:
         ctx.DatabaseOpen = database != nullptr;
         ctx.Updating = [this] { return updating; };
         ctx.Changed = [this] { ++changes; };
+        ctx.Resubmit = [this] {
+            ++resubmits;
+            resubmitted = ok();
+        };
     }
     ~TPagesFixture()
     {
@@ -96,6 +100,9 @@ public:
     TOptionsPageContext ctx;
     bool updating = false;
     int changes = 0;
+    // OK asked again by a check that waited for an answer, and what that OK gave.
+    int resubmits = 0;
+    bool resubmitted = false;
     std::vector<std::unique_ptr<TOptionsPageBehaviour>> behaviours;
 
 private:
