@@ -26,6 +26,7 @@
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
 #include "options/dialog/options_dialog.h"
+#include "options/dialog/options_page_hooks.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "program/mail_program_hooks.h"
 #include "reports/report_services.h"
@@ -281,6 +282,18 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(SyncWizardHooks, CreatePairingServer),
         HOOK(SyncWizardHooks, UpdateJumpList),
         HOOK(SyncWizardHooks, CheckAccountMail),
+        HOOK(OptionsPageHooks, ChooseColor),
+        HOOK(OptionsPageHooks, ChooseFont),
+        HOOK(OptionsPageHooks, ChooseFolder),
+        HOOK(OptionsPageHooks, ChooseFile),
+        HOOK(OptionsPageHooks, OpenURL),
+        HOOK(OptionsPageHooks, CheckOnline),
+        HOOK(OptionsPageHooks, CheckNewVersion),
+        HOOK(OptionsPageHooks, FilePassword),
+        HOOK(OptionsPageHooks, PlaySound),
+        HOOK(OptionsPageHooks, DatabaseOnDropbox),
+        HOOK(OptionsPageHooks, TranslateLanguages),
+        HOOK(OptionsPageHooks, InterfaceLanguageCode),
 
         HOOK(AttachmentManagerHooks, ItemKindPicture),
 
@@ -368,6 +381,7 @@ const std::vector<THookNote> &WaitingHooks()
         {"PropertiesDialogHooks().LastContactDate", "the properties window's last mail of a contact"},
         {"PropertiesDialogHooks().ShowVersion", "the item editors showing an earlier version"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
+        {"OptionsPageHooks().DatabaseOnDropbox", "keeping the database on Dropbox"},
     };
     return waiting;
 }
@@ -419,6 +433,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
         {"options/setup/sync_wizard_hooks.h", "TSyncWizardHooks", "SyncWizardHooks"},
+        {"options/dialog/options_page_hooks.h", "TOptionsPageHooks", "OptionsPageHooks"},
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
         {"ui/common/search_edit.h", "TSearchEditServices", "SearchEditServices"},

@@ -28,6 +28,7 @@
 #include "program/todo_editor_setup.h"
 #include "program/ical_import_setup.h"
 #include "program/mail_companions_setup.h"
+#include "program/options_pages_setup.h"
 #include "program/translation_setup.h"
 #include "program/message_window_setup.h"
 #include "program/impexp_menu_setup.h"
@@ -173,6 +174,7 @@ void InstallProgramServices()
     InstallToDoEditorHooks();
     InstallMailCompanionServices();
     InstallTranslationServices();
+    InstallOptionsPageServices();
     InstallMessageEditorServices();
     InstallMessageWindowServices();
     InstallCalendarMailServices();

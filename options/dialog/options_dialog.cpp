@@ -139,6 +139,7 @@ TOptionsDialog::TOptionsDialog(TDB *db, QWidget *parent)
     m_apply->setObjectName(QStringLiteral("ApplyBtn"));
     m_apply->setEnabled(false);
     connect(m_ok, &QPushButton::clicked, this, [this] {
+        m_resubmitApply = false;
         if (OKBtnClick())
             accept();
     });
@@ -195,6 +196,13 @@ TOptionsDialog::TOptionsDialog(TDB *db, QWidget *parent)
     m_context->Updating = [this] { return FUpdating; };
     m_context->Changed = [this] { UpdateButtons(); };
     m_context->DatabaseOpen = FDB != nullptr;
+    // A check that waited for an answer (the cloud backup space) presses the same button again.
+    m_context->Resubmit = [this] {
+        if (m_resubmitApply)
+            ApplyBtnClick();
+        else if (OKBtnClick())
+            accept();
+    };
     m_behaviours = CreateOptionsPageBehaviours(*m_context);
 }
 
@@ -367,6 +375,12 @@ void TOptionsDialog::FormShow()
     if (FAttachmentKeywords.isEmpty())
         FAttachmentKeywords = {QStringLiteral("file"), QStringLiteral("attach"), QStringLiteral("CV"),
                                QStringLiteral("application letter")};
+    // The page behaviours edit the working copies as properties of the dialog.
+    setProperty("FTodayTaskCategories", FTodayTaskCategories);
+    setProperty("FTodayToDoCategories", FTodayToDoCategories);
+    setProperty("FAttachmentKeywords", FAttachmentKeywords);
+    setProperty("FGoogleMeetEMail", FGoogleMeetEMail);
+    setProperty("FGoogleMeetToken", FGoogleMeetToken);
 
     // 5. The tree, then every setting into its control, with the change handlers quiet.
     FUpdating = true;
@@ -628,6 +642,11 @@ bool TOptionsDialog::OKBtnClick()
     const TOptionsTableContext ctx{this, FDB};
     for (const TOptionRow &row : OptionsSettingsTable())
         StoreOptionRow(ctx, row);
+    FTodayTaskCategories = property("FTodayTaskCategories").toStringList();
+    FTodayToDoCategories = property("FTodayToDoCategories").toStringList();
+    FAttachmentKeywords = property("FAttachmentKeywords").toStringList();
+    FGoogleMeetEMail = property("FGoogleMeetEMail").toString();
+    FGoogleMeetToken = property("FGoogleMeetToken").toString();
     Settings::MailAttachmentsKeywords = FAttachmentKeywords;
 
     // 5. The single-instance lock.
@@ -704,6 +723,7 @@ bool TOptionsDialog::OKBtnClick()
 
 void TOptionsDialog::ApplyBtnClick()
 {
+    m_resubmitApply = true;
     if (!OKBtnClick())
         return;
     QCoreApplication::processEvents();

@@ -126,6 +126,8 @@ private:
     bool FProfilesChanged = false;
     bool FShown = false;
     bool FBackupCheckNeeded = false;
+    // The button whose press a waiting check repeats: Apply, or else OK.
+    bool m_resubmitApply = false;
     bool FResetGoogleSync = false;
     bool FPhoneNotice = false;
     std::unique_ptr<TThreadParamList> FProfiles;

@@ -28,6 +28,9 @@ struct TOptionsPageContext
     bool DatabaseOpen = false;
     // Raised by the backup page when the cloud backup space must be checked before OK.
     bool BackupCheckNeeded = false;
+    // A check waiting for an answer (Check gave false with neither field nor message) asks for OK
+    // again through this once the answer came; the dialog then runs OK as if pressed.
+    std::function<void()> Resubmit;
 };
 
 class TOptionsPageBehaviour
@@ -37,7 +40,8 @@ public:
     // After the dialog filled the controls from the settings, still while Updating() is true.
     virtual void AfterLoad() = 0;
     // Before OK or Apply changes anything. False stops it: *field is the control to show (the
-    // dialog opens its page and focuses it) and *message what to tell the user.
+    // dialog opens its page and focuses it) and *message what to tell the user; with neither the
+    // check waits for an answer and resubmits (TOptionsPageContext::Resubmit).
     virtual bool Check(QWidget **field, QString *message) = 0;
     // After the dialog wrote the controls back into the settings (OK or Apply).
     virtual void AfterApply() = 0;

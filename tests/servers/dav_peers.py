@@ -17,6 +17,7 @@ Apache: /basic (Basic login, users of htpasswd), /digest (Digest login, realm "q
 htdigest); with a certificate and key, the same on a second port over TLS ("https").
 Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS with the certificate):
   /quota            207 with the quota properties
+  /quota/sized/F/U/ 207 with F bytes available and U bytes used (any path below it too)
   /propstat404      207 whose first propstat is the 404 one
   /continue         a 100 Continue answer with a header, then 207
   /redirect/N       302 (with a body) to /redirect/N-1 while N > 0, then 207
@@ -206,6 +207,10 @@ class Script(PeerHandler):
             return self.carddav(method, path, body, xml)
         if path.startswith("/cal") or path.startswith("/.well-known/caldav") or path.startswith("/mkrefuse"):
             return self.caldav(method, path, body, xml)
+        if path.startswith("/quota/sized/"):
+            free, used = path.split("/")[3:5]
+            return self.answer(207, QUOTA.replace("5000000000", str(int(free))).replace("3000000000", str(int(used))),
+                               xml)
         if path.startswith("/quota"):
             return self.answer(207, QUOTA, xml)
         if path.startswith("/propstat404"):
