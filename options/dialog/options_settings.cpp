@@ -8,6 +8,8 @@
 #include "app/utils/file_utils.h"
 #include "app/widgets/select_combos.h"
 #include "db/db_connection.h"
+#include "options/dialog/options_color_combos.h"
+#include "options/dialog/options_page_tools.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -54,18 +56,10 @@ template <class T> T &value(const TOptionRow &row)
 }
 
 constexpr int YearViewMonthChoices[] = {3, 6, 9, 12, 18, 24, 30, 36, 42, 48};
-constexpr int ToDoPurgeDays[] = {-1, 1, 7, 30, 62, 183, 365, 0};
 constexpr int LockIntervals[] = {0, 5, 30, 120};
 constexpr int DisplCatValues[] = {1, 0};
 constexpr int PartItemsValues[] = {0, 1, -1};
 
-constexpr unsigned StandardColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                       0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                       0xFF0000, 0xFF00FF, 0xFFFF00, 0xC0C0C0, 0x808080, 0xFFFFFF,
-                                       0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0xE3E3E3, 0x626262};
-constexpr unsigned LineColors[] = {0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                   0xFF0000, 0xFF00FF, 0xFFFF00, 0xC0C0C0, 0x808080, 0xFFFFFF,
-                                   0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x383838, 0xFFEEEE};
 constexpr unsigned OverdueColors[] = {
     0x20000000, 0x1FFFFFFF, 0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
     0xFFFF00,   0xC0C0C0,   0x808080, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x383838, 0xFFEEEE};
