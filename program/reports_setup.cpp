@@ -2,8 +2,17 @@
 
 #include "app/start/settings.h"
 #include "modules/calendar/core/lunar_dates.h"
+#include "db/database.h"
+#include "items/modules/base_task_list.h"
+#include "items/modules/event_list.h"
+#include "items/views/task_view.h"
+#include "reports/dialogs/print_dialogs.h"
+#include "reports/engine/report.h"
+#include "reports/page_setup.h"
+#include "reports/preview/preview_form.h"
 #include "reports/report_services.h"
 #include "reports/reports_dm.h"
+#include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form.h"
 
 #include <memory>
@@ -15,6 +24,33 @@ std::unique_ptr<TReportsDM> &programReportsDM()
 {
     static std::unique_ptr<TReportsDM> dm;
     return dm;
+}
+
+// The events of the ids (events and scheduled to-dos), built as the calendar printout of the
+// view mode and range, previewed at once.
+void previewEvents(const TModulePrintRequest &Request)
+{
+    TMainForm *main = MainForm();
+    if (!main)
+        return;
+    TTaskView view(&main->Database());
+    view.Load(0);
+    view.Tasks().SetLoadPrivate(Settings::Options.ExportPrivate);
+    if (!Request.Ids.isEmpty())
+        view.Tasks().Load(Request.Ids, ScheduleItems);
+    TReport report;
+    ReportsDM->BuildCalendarReport(report, &view, Request.From, Request.To, Request.CalendarViewMode, -1, -1,
+                                   0);
+    PreviewReportModal(report, Request.Owner);
+}
+
+void printEvents(const TModulePrintRequest &Request)
+{
+    TMainForm *main = MainForm();
+    if (!main)
+        return;
+    TPrintSource source{&main->Database(), Request.Selection, Request.Displayed, Request.Owner};
+    RunPrintEventsDialog(source, Request.CalendarViewMode, Request.From, Request.To);
 }
 
 } // namespace
@@ -35,4 +71,12 @@ void InstallReportServices()
     services.LunarDateText = [](TDateTime Date) {
         return LunarDateText(Date, Settings::Tasks.AlternativeCalendar);
     };
+
+    // The File menu's printing. The other modules' reports are not built yet: their members stay
+    // empty (on the waiting list), which keeps their Print and Print preview disabled.
+    TMainCommandHooks &hooks = MainCommandHooks();
+    hooks.PageSetup = [](QWidget *Owner) { RunPageSetup(nullptr, nullptr, Owner); };
+    hooks.CalendarPrint.Preview = previewEvents;
+    hooks.CalendarPrint.Print = printEvents;
+    hooks.PrintedDayOffset = [](int Count, double From) { return ReportsDM->NthWorkDayOffset(Count, From); };
 }

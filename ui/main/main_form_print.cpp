@@ -1,0 +1,115 @@
+#include "ui/main/main_form.h"
+
+#include "app/start/settings.h"
+#include "ui/main/main_command_hooks.h"
+#include "ui/main/main_commands_logic.h"
+
+#include "app/core/datetime.h"
+
+#include <QAction>
+
+namespace {
+
+// The printing of a module, by the main window's view mode; null for mail and the trash.
+TModulePrint *modulePrint(int ViewMode)
+{
+    TMainCommandHooks &hooks = MainCommandHooks();
+    TModulePrint *const modules[] = {&hooks.TodayPrint,     &hooks.CalendarPrint,
+                                     &hooks.ToDosPrint,     &hooks.NotesPrint,
+                                     &hooks.ContactsPrint,  nullptr,
+                                     &hooks.PasswordsPrint, nullptr};
+    return ViewMode >= 0 && ViewMode < 8 ? modules[ViewMode] : nullptr;
+}
+
+int idCount(const QString &Ids)
+{
+    return int(Ids.split(u',', Qt::SkipEmptyParts).size());
+}
+
+} // namespace
+
+void TMainForm::FilePrintUpdate()
+{
+    const TModulePrint *print = modulePrint(FViewMode);
+    const int selected = FActiveForm && FViewMode == 5 ? idCount(FActiveForm->GetSelection(false)) : 0;
+    const TFilePrintEnabled enabled =
+        FilePrintEnabled(FDB->Connected(), FViewMode, FActiveForm != nullptr, selected,
+                         print && print->Preview, print && print->Print);
+    // The mail view brings its own Print and Print preview into the File menu.
+    const bool visible = FViewMode != 5;
+    for (auto [name, on] :
+         {std::pair{"FilePrintPreview", enabled.Preview}, std::pair{"FilePrint", enabled.Print}})
+        if (QAction *action = Action(QLatin1String(name))) {
+            action->setEnabled(on);
+            action->setVisible(visible);
+        }
+}
+
+void TMainForm::FilePageSetupExecute()
+{
+    if (MainCommandHooks().PageSetup)
+        MainCommandHooks().PageSetup(this);
+}
+
+void TMainForm::FilePrintPreviewExecute()
+{
+    FilePrintUpdate();
+    TModulePrint *print = modulePrint(FViewMode);
+    const QAction *action = Action(QStringLiteral("FilePrintPreview"));
+    if (!print || !print->Preview || !action || !action->isEnabled())
+        return;
+    FActiveForm->SaveData();
+    TModulePrintRequest request;
+    request.Owner = this;
+    request.Form = FActiveForm;
+    request.Selection = FActiveForm->GetSelection(false);
+    request.Displayed = FActiveForm->GetDisplayed();
+    request.Ids = PrintPreviewIds(request.Selection, request.Displayed, FViewMode);
+    if (FViewMode == 1 && !calendarPrintRange(request, nullptr))
+        return;
+    print->Preview(request);
+}
+
+void TMainForm::FilePrintExecute()
+{
+    FilePrintUpdate();
+    TModulePrint *print = modulePrint(FViewMode);
+    const QAction *action = Action(QStringLiteral("FilePrint"));
+    if (!print || !print->Print || !action || !action->isEnabled())
+        return;
+    FActiveForm->SaveData();
+    TModulePrintRequest request;
+    request.Owner = this;
+    request.Form = FActiveForm;
+    request.Selection = FActiveForm->GetSelection(false);
+    request.Displayed = FActiveForm->GetDisplayed();
+    bool known = true;
+    if (FViewMode == 1 && (!calendarPrintRange(request, &known) || !known))
+        return;
+    print->Print(request);
+}
+
+bool TMainForm::calendarPrintRange(TModulePrintRequest &Request, bool *Known)
+{
+    TCalendarPrintState state;
+    double first = 0, current = 0, from = 0, to = 0;
+    if (!MainCommandHooks().CalendarPrintState ||
+        !MainCommandHooks().CalendarPrintState(FActiveForm, state.ViewMode, first, current, from, to))
+        return false;
+    state.PlannerFirst = qrvl::DateOf(first);
+    state.Current = qrvl::DateOf(current);
+    state.RangeFrom = qrvl::DateOf(from);
+    state.RangeTo = qrvl::DateOf(to);
+    const TCalendarViewSizes sizes{Settings::Tasks.WeekViewDays, Settings::Tasks.MonthViewWeeks,
+                                   Settings::Tasks.YearViewMonths};
+    const auto offset = [](int Count, QDate From) {
+        return MainCommandHooks().PrintedDayOffset
+                   ? MainCommandHooks().PrintedDayOffset(Count, qrvl::DateToDateTime(From))
+                   : Count;
+    };
+    const TPrintRange range = FilePrintRange(state, sizes, offset, Known);
+    Request.CalendarViewMode = state.ViewMode;
+    Request.From = qrvl::DateToDateTime(range.Start);
+    Request.To = qrvl::DateToDateTime(range.End);
+    return true;
+}
