@@ -76,7 +76,7 @@ void InstallReportServices()
     // empty (on the waiting list), which keeps their Print and Print preview disabled.
     TMainCommandHooks &hooks = MainCommandHooks();
     hooks.PageSetup = [](QWidget *Owner) { RunPageSetup(nullptr, nullptr, Owner); };
-    hooks.CalendarPrint.Preview = previewEvents;
-    hooks.CalendarPrint.Print = printEvents;
+    hooks.PreviewCalendar = previewEvents;
+    hooks.PrintCalendar = printEvents;
     hooks.PrintedDayOffset = [](int Count, double From) { return ReportsDM->NthWorkDayOffset(Count, From); };
 }

@@ -28,12 +28,6 @@ struct TModulePrintRequest
     double From = 0;
     double To = 0;
 };
-// A module's Print preview (its report at once) and Print (its print dialog).
-struct TModulePrint
-{
-    std::function<void(const TModulePrintRequest &request)> Preview;
-    std::function<void(const TModulePrintRequest &request)> Print;
-};
 
 struct TMainCommandHooks
 {
@@ -63,12 +57,19 @@ struct TMainCommandHooks
     std::function<void(QWidget *owner)> PageSetup;
     // File > Print preview and Print by module; a module whose members are empty has both commands
     // disabled. The mail view brings its own print commands.
-    TModulePrint TodayPrint;
-    TModulePrint CalendarPrint;
-    TModulePrint ToDosPrint;
-    TModulePrint NotesPrint;
-    TModulePrint ContactsPrint;
-    TModulePrint PasswordsPrint;
+    // Preview…: the module's report at once; Print…: its print dialog.
+    std::function<void(const TModulePrintRequest &request)> PreviewToday;
+    std::function<void(const TModulePrintRequest &request)> PrintToday;
+    std::function<void(const TModulePrintRequest &request)> PreviewCalendar;
+    std::function<void(const TModulePrintRequest &request)> PrintCalendar;
+    std::function<void(const TModulePrintRequest &request)> PreviewToDos;
+    std::function<void(const TModulePrintRequest &request)> PrintToDos;
+    std::function<void(const TModulePrintRequest &request)> PreviewNotes;
+    std::function<void(const TModulePrintRequest &request)> PrintNotes;
+    std::function<void(const TModulePrintRequest &request)> PreviewContacts;
+    std::function<void(const TModulePrintRequest &request)> PrintContacts;
+    std::function<void(const TModulePrintRequest &request)> PreviewPasswords;
+    std::function<void(const TModulePrintRequest &request)> PrintPasswords;
     // The offset from a date of its Count-th printed day (0 the first), for the printed week.
     std::function<int(int count, double from)> PrintedDayOffset;
     // The calendar window's print state (view mode, planner, dates); false when it cannot tell.

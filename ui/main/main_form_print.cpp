@@ -10,15 +10,28 @@
 
 namespace {
 
-// The printing of a module, by the main window's view mode; null for mail and the trash.
-TModulePrint *modulePrint(int ViewMode)
+using TModulePrintHook = std::function<void(const TModulePrintRequest &)>;
+struct TModulePrint
 {
-    TMainCommandHooks &hooks = MainCommandHooks();
-    TModulePrint *const modules[] = {&hooks.TodayPrint,     &hooks.CalendarPrint,
-                                     &hooks.ToDosPrint,     &hooks.NotesPrint,
-                                     &hooks.ContactsPrint,  nullptr,
-                                     &hooks.PasswordsPrint, nullptr};
-    return ViewMode >= 0 && ViewMode < 8 ? modules[ViewMode] : nullptr;
+    TModulePrintHook *Preview = nullptr;
+    TModulePrintHook *Print = nullptr;
+};
+
+// The printing of a module, by the main window's view mode; none for mail and the trash.
+TModulePrint modulePrint(int ViewMode)
+{
+    TMainCommandHooks &h = MainCommandHooks();
+    const TModulePrint modules[] = {
+        {&h.PreviewToday, &h.PrintToday},         {&h.PreviewCalendar, &h.PrintCalendar},
+        {&h.PreviewToDos, &h.PrintToDos},         {&h.PreviewNotes, &h.PrintNotes},
+        {&h.PreviewContacts, &h.PrintContacts},   {},
+        {&h.PreviewPasswords, &h.PrintPasswords}, {}};
+    return ViewMode >= 0 && ViewMode < 8 ? modules[ViewMode] : TModulePrint{};
+}
+
+bool filled(const TModulePrintHook *Hook)
+{
+    return Hook && *Hook;
 }
 
 int idCount(const QString &Ids)
@@ -30,11 +43,10 @@ int idCount(const QString &Ids)
 
 void TMainForm::FilePrintUpdate()
 {
-    const TModulePrint *print = modulePrint(FViewMode);
+    const TModulePrint print = modulePrint(FViewMode);
     const int selected = FActiveForm && FViewMode == 5 ? idCount(FActiveForm->GetSelection(false)) : 0;
-    const TFilePrintEnabled enabled =
-        FilePrintEnabled(FDB->Connected(), FViewMode, FActiveForm != nullptr, selected,
-                         print && print->Preview, print && print->Print);
+    const TFilePrintEnabled enabled = FilePrintEnabled(FDB->Connected(), FViewMode, FActiveForm != nullptr,
+                                                       selected, filled(print.Preview), filled(print.Print));
     // The mail view brings its own Print and Print preview into the File menu.
     const bool visible = FViewMode != 5;
     for (auto [name, on] :
@@ -54,9 +66,9 @@ void TMainForm::FilePageSetupExecute()
 void TMainForm::FilePrintPreviewExecute()
 {
     FilePrintUpdate();
-    TModulePrint *print = modulePrint(FViewMode);
+    const TModulePrint print = modulePrint(FViewMode);
     const QAction *action = Action(QStringLiteral("FilePrintPreview"));
-    if (!print || !print->Preview || !action || !action->isEnabled())
+    if (!filled(print.Preview) || !action || !action->isEnabled())
         return;
     FActiveForm->SaveData();
     TModulePrintRequest request;
@@ -67,15 +79,15 @@ void TMainForm::FilePrintPreviewExecute()
     request.Ids = PrintPreviewIds(request.Selection, request.Displayed, FViewMode);
     if (FViewMode == 1 && !calendarPrintRange(request, nullptr))
         return;
-    print->Preview(request);
+    (*print.Preview)(request);
 }
 
 void TMainForm::FilePrintExecute()
 {
     FilePrintUpdate();
-    TModulePrint *print = modulePrint(FViewMode);
+    const TModulePrint print = modulePrint(FViewMode);
     const QAction *action = Action(QStringLiteral("FilePrint"));
-    if (!print || !print->Print || !action || !action->isEnabled())
+    if (!filled(print.Print) || !action || !action->isEnabled())
         return;
     FActiveForm->SaveData();
     TModulePrintRequest request;
@@ -86,7 +98,7 @@ void TMainForm::FilePrintExecute()
     bool known = true;
     if (FViewMode == 1 && (!calendarPrintRange(request, &known) || !known))
         return;
-    print->Print(request);
+    (*print.Print)(request);
 }
 
 bool TMainForm::calendarPrintRange(TModulePrintRequest &Request, bool *Known)

@@ -1,0 +1,148 @@
+// File > Print in the calendar module as a user reaches it: the events dialog opens on the view's
+// range, prints to a PDF file the user names (read back with poppler's tools), and a cancelled
+// file question prints nothing. The other modules keep Print and Print preview disabled until
+// their reports exist; Page setup stays available.
+
+#include "tests/program/calendar_program_fixture.h"
+
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "modules/calendar/core/calendar_dates.h"
+#include "program/reports_setup.h"
+#include "reports/dialogs/print_dialogs.h"
+#include "reports/dialogs/print_target.h"
+#include "tests/common/modal_drive.h"
+#include "tests/common/wait_until.h"
+#include "tests/reports/engine/pdf_words.h"
+#include "ui/main/main_command_hooks.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class CalendarPrintRoadTest : public CalendarProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        CalendarProgramTest::SetUp();
+        InstallReportServices();
+        CurrentPrinter().setOutputFileName(QString());
+    }
+    void TearDown() override
+    {
+        CurrentPrinter().setOutputFileName(QString());
+        CalendarProgramTest::TearDown();
+    }
+    // Opens the database with one event today and shows the calendar in its list view.
+    void openCalendar()
+    {
+        form->show();
+        ASSERT_TRUE(form->DBOpen(file, true, 0));
+        const TDateTime today = std::floor(CalendarCurrentDate);
+        const qint32 calendar = EnsureDefaultCalendar(form->Database(), 0, false);
+        TTaskList list(&form->Database(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QStringLiteral("Lighthouse inspection"));
+        event->SetidCalendar(calendar);
+        event->SetStartTime(today + 10.0 / 24);
+        event->SetEndTime(today + 11.0 / 24);
+        event->Store(false);
+        TNavButton *button = navigationButton(1);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(form->ViewMode(), 1);
+    }
+    // File > Print with print to file; the file question answered with Path (empty: cancelled).
+    bool printToFile(const QString &Path, bool &Asked, QDate &ShownFrom)
+    {
+        QAction *print = form->Action(QStringLiteral("FilePrint"));
+        if (!print)
+            return false;
+        form->FilePrintUpdate();
+        EXPECT_TRUE(print->isEnabled());
+        return qrvltest::driveModal<TPrintTasksDialog>(
+            [&](TPrintTasksDialog &dialog) {
+                ShownFrom = dialog.FromDateDTP->date();
+                dialog.FileCB->setChecked(true);
+                bool done = false;
+                QTimer answer;
+                QObject::connect(&answer, &QTimer::timeout, [&] {
+                    auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                    if (done || !files || !files->isVisible())
+                        return;
+                    done = Asked = true;
+                    if (Path.isEmpty()) {
+                        files->reject();
+                        return;
+                    }
+                    files->selectFile(Path);
+                    static_cast<QDialog *>(files)->accept();
+                });
+                answer.start(5);
+                dialog.OKBtn->click();
+            },
+            [&] { print->trigger(); });
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarPrintRoadTest, FilePrintInTheCalendarPrintsTheEventsToANamedPdf)
+{
+    openCalendar();
+    const QString pdf = dir.filePath(QStringLiteral("calendar.pdf"));
+    bool asked = false;
+    QDate shownFrom;
+    ASSERT_TRUE(printToFile(pdf, asked, shownFrom));
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QStringList words;
+    for (const qrvltest::PdfWord &word : qrvltest::pdfWords(pdf))
+        words << word.text;
+    EXPECT_TRUE(words.join(u' ').contains(QLatin1String("Lighthouse inspection")))
+        << words.join(u' ').toStdString();
+    EXPECT_TRUE(shownFrom.isValid());
+    EXPECT_LE(shownFrom, QDate::currentDate()) << "the range of the view shown holds today";
+}
+
+TEST_F(CalendarPrintRoadTest, CancellingTheFileQuestionPrintsNothing)
+{
+    openCalendar();
+    bool asked = false;
+    QDate shownFrom;
+    ASSERT_TRUE(printToFile(QString(), asked, shownFrom));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(CurrentPrinter().outputFileName().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+}
+
+TEST_F(CalendarPrintRoadTest, ModulesWithoutTheirReportKeepPrintDisabled)
+{
+    openCalendar();
+    QAction *print = form->Action(QStringLiteral("FilePrint"));
+    QAction *preview = form->Action(QStringLiteral("FilePrintPreview"));
+    QAction *pageSetup = form->Action(QStringLiteral("FilePageSetup"));
+    ASSERT_TRUE(print && preview && pageSetup);
+    form->FilePrintUpdate();
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(preview->isEnabled());
+    // A module window that answers the selection, in the to-do slot whose report is not built.
+    RegisterModuleForm(2, [](QWidget *Parent) { return std::make_unique<TSyncForm>(Parent); });
+    form->setViewMode(2);
+    form->FilePrintUpdate();
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_FALSE(preview->isEnabled());
+    EXPECT_TRUE(pageSetup->isEnabled());
+}
