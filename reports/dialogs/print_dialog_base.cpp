@@ -1,5 +1,6 @@
 #include "reports/dialogs/print_dialog_base.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "app/widgets/language_form.h"
@@ -251,5 +252,8 @@ void TPrintDialogBase::Finish(TReport &Report, int ReportText)
     printer.setCopyCount(Copies());
     printer.setDocName(ProgramTitle + QLatin1Char(' ') + LangText(ReportText));
     printer.setFullPage(true);
-    RenderPreparedPages(printer, engine.Pages());
+    // A printer that would not start (or a file that cannot be written) must not pass for printed.
+    if (!RenderPreparedPages(printer, engine.Pages()))
+        throw Exception(LangText(3827).arg(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                              : printer.outputFileName()));
 }

@@ -4,6 +4,7 @@
 
 #include "reports/dialogs/print_dialogs.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
@@ -550,4 +551,28 @@ TEST_F(PrintDialogsTest, Screenshots)
         qrvltest::saveScreenshot(dialog.get(), name);
         dialog->hide();
     }
+}
+
+TEST_F(PrintDialogsTest, AFileThatCannotBeWrittenIsReportedNotTakenForPrinted)
+{
+    const QStringList ids = storeEvents({QStringLiteral("Dentist")}, day(6, 8));
+    const QString unwritable = QStringLiteral("/nonexistent-folder-for-print/events.pdf");
+    const TPrintSource source{fresh.get(), ids[0], QString(), nullptr};
+    bool failed = false;
+    qrvltest::driveModal<TPrintTasksDialog>(
+        [&](TPrintTasksDialog &dialog) {
+            dialog.SelectedRB->setChecked(true);
+            dialog.FileCB->setChecked(true);
+            auto answer = answerFileDialog(unwritable, nullptr);
+            dialog.OKBtn->click();
+        },
+        [&] {
+            try {
+                RunPrintEventsDialog(source, 4, day(6, 8), day(6, 14));
+            } catch (const Exception &e) {
+                failed = e.message().contains(unwritable);
+            }
+        });
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
 }
