@@ -70,8 +70,7 @@ protected:
         QAction *print = form->Action(QStringLiteral("FilePrint"));
         if (!print)
             return false;
-        form->FilePrintUpdate();
-        EXPECT_TRUE(print->isEnabled());
+        EXPECT_TRUE(print->isEnabled()) << "showing the calendar enabled it";
         return qrvltest::driveModal<TPrintTasksDialog>(
             [&](TPrintTasksDialog &dialog) {
                 ShownFrom = dialog.FromDateDTP->date();
@@ -135,13 +134,11 @@ TEST_F(CalendarPrintRoadTest, ModulesWithoutTheirReportKeepPrintDisabled)
     QAction *preview = form->Action(QStringLiteral("FilePrintPreview"));
     QAction *pageSetup = form->Action(QStringLiteral("FilePageSetup"));
     ASSERT_TRUE(print && preview && pageSetup);
-    form->FilePrintUpdate();
     EXPECT_TRUE(print->isEnabled());
     EXPECT_TRUE(preview->isEnabled());
     // A module window that answers the selection, in the to-do slot whose report is not built.
     RegisterModuleForm(2, [](QWidget *Parent) { return std::make_unique<TSyncForm>(Parent); });
     form->setViewMode(2);
-    form->FilePrintUpdate();
     EXPECT_FALSE(print->isEnabled());
     EXPECT_FALSE(preview->isEnabled());
     EXPECT_TRUE(pageSetup->isEnabled());
