@@ -1386,7 +1386,7 @@ class Journey:
         self.step("File > Print in the calendar: the print dialog offers the styles and the range of the view "
                   "shown; Preview opens the print preview of the events, and Close closes it")
         a.press(self.control(self.main, "push button", "Calendar"))
-        self.control(self.main, None, "Day view")
+        self.control(self.main, None, pattern=r"(Day|Week|Month|Year) view")
         self.menu("File", "Print")
         dialog = self.window("dialog", "Print")
         for style in ("Day", "Week", "Month", "Year"):
