@@ -12,6 +12,8 @@
 #include "program/reports_setup.h"
 #include "reports/dialogs/print_dialogs.h"
 #include "reports/dialogs/print_target.h"
+#include "reports/preview/preview_form.h"
+#include "reports/preview/report_preview.h"
 #include "tests/common/modal_drive.h"
 #include "tests/common/wait_until.h"
 #include "tests/reports/engine/pdf_words.h"
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -142,4 +145,34 @@ TEST_F(CalendarPrintRoadTest, ModulesWithoutTheirReportKeepPrintDisabled)
     EXPECT_FALSE(print->isEnabled());
     EXPECT_FALSE(preview->isEnabled());
     EXPECT_TRUE(pageSetup->isEnabled());
+}
+
+TEST_F(CalendarPrintRoadTest, FilePrintPreviewShowsTheViewsEventsAtOnce)
+{
+    openCalendar();
+    QAction *preview = form->Action(QStringLiteral("FilePrintPreview"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->isEnabled());
+    // The calendar loads its events in the background; the preview prints what it displays.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ActiveForm()->GetDisplayed().isEmpty(); }))
+        << "the calendar shows the event";
+    int pages = 0;
+    bool found = false;
+    const bool shown = qrvltest::driveModal<TPreviewForm>(
+        [&](TPreviewForm &window) {
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return !window.Preview->Running(); }));
+            pages = window.Preview->PageCount();
+            for (const TPreparedPage &page : window.Preview->Engine()->Pages())
+                for (const TPreparedItem &item : page.Items) {
+                    QString text = item.Lines.join(u' ');
+                    if (item.Document)
+                        text += item.Document->toPlainText();
+                    found = found || text.contains(QLatin1String("Lighthouse inspection"));
+                }
+            window.reject();
+        },
+        [&] { preview->trigger(); });
+    EXPECT_TRUE(shown);
+    EXPECT_GE(pages, 1);
+    EXPECT_TRUE(found) << "the event of the view shown is on the pages";
 }

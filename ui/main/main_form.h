@@ -371,6 +371,8 @@ private:
     void buildDialogCommands();
     void changeDatabasePassword(const QString &Password, int Algorithm);
     void fillRecentFileMenu();
+    // File > Print preview (Preview) or Print for the module shown.
+    void runModulePrint(bool Preview);
     // The calendar's view mode and printed range into Request; false when the calendar cannot tell.
     bool calendarPrintRange(TModulePrintRequest &Request, bool *Known);
     bool preparedToReplaceDatabase();

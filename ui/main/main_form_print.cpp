@@ -65,29 +65,22 @@ void TMainForm::FilePageSetupExecute()
 
 void TMainForm::FilePrintPreviewExecute()
 {
-    FilePrintUpdate();
-    const TModulePrint print = modulePrint(FViewMode);
-    const QAction *action = Action(QStringLiteral("FilePrintPreview"));
-    if (!filled(print.Preview) || !action || !action->isEnabled())
-        return;
-    FActiveForm->SaveData();
-    TModulePrintRequest request;
-    request.Owner = this;
-    request.Form = FActiveForm;
-    request.Selection = FActiveForm->GetSelection(false);
-    request.Displayed = FActiveForm->GetDisplayed();
-    request.Ids = PrintPreviewIds(request.Selection, request.Displayed, FViewMode);
-    if (FViewMode == 1 && !calendarPrintRange(request, nullptr))
-        return;
-    (*print.Preview)(request);
+    runModulePrint(true);
 }
 
 void TMainForm::FilePrintExecute()
 {
+    runModulePrint(false);
+}
+
+void TMainForm::runModulePrint(bool Preview)
+{
     FilePrintUpdate();
     const TModulePrint print = modulePrint(FViewMode);
-    const QAction *action = Action(QStringLiteral("FilePrint"));
-    if (!filled(print.Print) || !action || !action->isEnabled())
+    TModulePrintHook *hook = Preview ? print.Preview : print.Print;
+    const QAction *action =
+        Action(Preview ? QStringLiteral("FilePrintPreview") : QStringLiteral("FilePrint"));
+    if (!filled(hook) || !action || !action->isEnabled())
         return;
     FActiveForm->SaveData();
     TModulePrintRequest request;
@@ -95,10 +88,13 @@ void TMainForm::FilePrintExecute()
     request.Form = FActiveForm;
     request.Selection = FActiveForm->GetSelection(false);
     request.Displayed = FActiveForm->GetDisplayed();
+    if (Preview)
+        request.Ids = PrintPreviewIds(request.Selection, request.Displayed, FViewMode);
+    // The print dialog needs a view it can open on; the preview prints the current date otherwise.
     bool known = true;
-    if (FViewMode == 1 && (!calendarPrintRange(request, &known) || !known))
+    if (FViewMode == 1 && (!calendarPrintRange(request, &known) || (!Preview && !known)))
         return;
-    (*print.Print)(request);
+    (*hook)(request);
 }
 
 bool TMainForm::calendarPrintRange(TModulePrintRequest &Request, bool *Known)
