@@ -16,6 +16,7 @@
 #include "ui/common/category_picker.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -400,7 +401,11 @@ TPrintTodayDialog::TPrintTodayDialog(QWidget *Owner)
     : TPrintDialogBase(Owner, Settings::Today.PrintDate, Settings::Today.PrintPageNum)
 {
     setObjectName(QStringLiteral("PrintTodayDialog"));
+    // Nothing to choose a range of: the copies take the whole row.
     GroupBox3->hide();
+    Grid->removeWidget(GroupBox3);
+    Grid->removeWidget(GroupBox2);
+    Grid->addWidget(GroupBox2, 1, 0, 1, 2);
 }
 
 void TPrintTodayDialog::Prepare()
