@@ -48,20 +48,12 @@ protected:
         CurrentPrinter().setOutputFileName(QString());
         CalendarProgramTest::TearDown();
     }
-    // Opens the database with one event today and shows the calendar in its list view.
+    // Opens the database with one event today and shows the calendar.
     void openCalendar()
     {
         form->show();
         ASSERT_TRUE(form->DBOpen(file, true, 0));
-        const TDateTime today = std::floor(CalendarCurrentDate);
-        const qint32 calendar = EnsureDefaultCalendar(form->Database(), 0, false);
-        TTaskList list(&form->Database(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(QStringLiteral("Lighthouse inspection"));
-        event->SetidCalendar(calendar);
-        event->SetStartTime(today + 10.0 / 24);
-        event->SetEndTime(today + 11.0 / 24);
-        event->Store(false);
+        storeEventToday(QStringLiteral("Lighthouse inspection"));
         TNavButton *button = navigationButton(1);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
