@@ -34,6 +34,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -575,4 +576,82 @@ TEST_F(PrintDialogsTest, AFileThatCannotBeWrittenIsReportedNotTakenForPrinted)
         });
     EXPECT_TRUE(failed);
     EXPECT_FALSE(QFileInfo::exists(unwritable));
+}
+
+TEST_F(PrintDialogsTest, TheNotesDialogShowsAndStoresItsRangeAndPages)
+{
+    const Settings::TNotesSection saved = Settings::Notes;
+    const auto restore = qScopeGuard([&] { Settings::Notes = saved; });
+    const struct
+    {
+        int range;
+        const char *checked;
+        bool allLeafsEnabled;
+    } cases[] = {{0, "AllRB", false}, {1, "SelectedRB", true}, {2, "SelTextRB", false}};
+    for (const auto &c : cases) {
+        Settings::Notes.PrintRange = c.range;
+        Settings::Notes.PrintHeaders = c.range != 1;
+        Settings::Notes.PrintLeafsOnPages = c.range == 1;
+        Settings::Notes.PrintAllLeafs = c.range == 2;
+        TPrintNotesDialog dialog(nullptr);
+        dialog.Prepare(false);
+        EXPECT_TRUE(dialog.findChild<QRadioButton *>(QLatin1String(c.checked))->isChecked()) << c.range;
+        EXPECT_EQ(dialog.AllLeafsCB->isEnabled(), c.allLeafsEnabled) << c.range;
+        EXPECT_EQ(dialog.HeadersCB->isChecked(), c.range != 1) << c.range;
+        EXPECT_EQ(dialog.LeafsOnPagesCB->isChecked(), c.range == 1) << c.range;
+        EXPECT_EQ(dialog.AllLeafsCB->isChecked(), c.range == 2) << c.range;
+        // The next range round and flipped boxes come back as settings.
+        const int next = (c.range + 1) % 3;
+        dialog.findChild<QRadioButton *>(QLatin1String(cases[next].checked))->setChecked(true);
+        dialog.HeadersCB->setChecked(!dialog.HeadersCB->isChecked());
+        dialog.StoreSettings();
+        EXPECT_EQ(Settings::Notes.PrintRange, next) << c.range;
+        EXPECT_EQ(Settings::Notes.PrintHeaders, c.range == 1) << c.range;
+    }
+    // A note given alone leaves no range to choose.
+    TPrintNotesDialog alone(nullptr);
+    alone.Prepare(true);
+    EXPECT_FALSE(alone.GroupBox3->isEnabled());
+}
+
+TEST_F(PrintDialogsTest, TheToDoAndPasswordDialogsKeepAllOrSelectedAndEmptyFields)
+{
+    const Settings::TToDosSection savedToDos = Settings::ToDos;
+    const Settings::TPasswordsSection savedPasswords = Settings::Passwords;
+    const auto restore = qScopeGuard([&] {
+        Settings::ToDos = savedToDos;
+        Settings::Passwords = savedPasswords;
+    });
+    for (bool all : {true, false}) {
+        Settings::ToDos.PrintAll = all;
+        Settings::ToDos.PrintEmptyFields = all;
+        Settings::ToDos.PrintBgColor = !all;
+        TPrintToDosDialog todos(nullptr, fresh.get(), nullptr);
+        todos.Prepare(false);
+        EXPECT_EQ(todos.AllRB->isChecked(), all);
+        EXPECT_EQ(todos.SelectedRB->isChecked(), !all);
+        EXPECT_EQ(todos.HideEmptyFieldCB->isChecked(), !all) << "the box shows the opposite";
+        EXPECT_EQ(todos.BGColorsCB->isChecked(), !all);
+        (all ? todos.SelectedRB : todos.AllRB)->setChecked(true);
+        todos.HideEmptyFieldCB->setChecked(all);
+        todos.StoreSettings();
+        EXPECT_EQ(Settings::ToDos.PrintAll, !all);
+        EXPECT_EQ(Settings::ToDos.PrintEmptyFields, !all);
+
+        Settings::Passwords.PrintAll = all;
+        Settings::Passwords.PrintGroups = !all;
+        Settings::Passwords.PrintEmptyFields = all;
+        TPrintPasswordsDialog passwords(nullptr, nullptr);
+        passwords.Prepare();
+        EXPECT_EQ(passwords.AllRB->isChecked(), all);
+        EXPECT_EQ(passwords.GroupsCB->isChecked(), !all);
+        EXPECT_EQ(passwords.HideEmptyFieldCB->isChecked(), !all);
+        (all ? passwords.SelectedRB : passwords.AllRB)->setChecked(true);
+        passwords.GroupsCB->setChecked(all);
+        passwords.PageNumPrintedCB->setChecked(all);
+        passwords.StoreSettings();
+        EXPECT_EQ(Settings::Passwords.PrintAll, !all);
+        EXPECT_EQ(Settings::Passwords.PrintGroups, all);
+        EXPECT_EQ(Settings::Passwords.PrintPageNum, all);
+    }
 }
