@@ -2,6 +2,9 @@
 #include "program/program_services.h"
 
 #include "controls/planner/day_planner.h"
+#include "controls/planner/month_planner.h"
+#include "controls/planner/week_planner.h"
+#include "controls/planner/year_planner.h"
 #include "app/core/item_kind.h"
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
@@ -132,7 +135,20 @@ void InstallCalendarModuleServices()
         if (!form || form->ViewMode() < 0)
             return false;
         ViewMode = form->ViewMode();
-        PlannerFirst = form->DayViewDP->Date();
+        // The first date the shown view displays: the bar planners start at their first cell.
+        switch (ViewMode) {
+        case 2:
+            PlannerFirst = form->MonthViewMP->StartDate();
+            break;
+        case 3:
+            PlannerFirst = form->YearViewYP->StartDate();
+            break;
+        case 10:
+            PlannerFirst = form->FWeekAgenda ? form->FWeekAgenda->StartDate() : form->DayViewDP->Date();
+            break;
+        default:
+            PlannerFirst = form->DayViewDP->Date();
+        }
         Current = GetCalendarCurrentDate();
         // The table prints the range its pickers show.
         TDateTime from = 0, to = 0;

@@ -1398,6 +1398,26 @@ class Journey:
         a.wait("the all-day event in the month view", lambda: "Journey offsite" in a.description(month), SERVER)
         self.shot("calendar-new-all-day")
 
+    def print_events(self):
+        a = self.a
+        self.step("File > Print in the calendar: the print dialog offers the styles and the range of the view "
+                  "shown; Preview opens the print preview of the events, and Close closes it")
+        a.press(self.control(self.main, "push button", "Calendar"))
+        self.control(self.main, None, pattern=r"(Day|Week|Month|Year) view")
+        self.menu("File", "Print")
+        dialog = self.window("dialog", "Print")
+        for style in ("Day", "Week", "Month", "Year"):
+            self.control(dialog, "radio button", style)
+        self.control(dialog, "check box", "Print to file")
+        self.shot("print-events-dialog")
+        self.press(dialog, "push button", "Preview")
+        a.wait_gone(dialog, "the print dialog", WINDOW)
+        preview = self.window(None, "Print preview")
+        self.control(preview, None, "Page")
+        self.shot("print-events-preview")
+        self.press(preview, None, "Close")
+        a.wait_gone(preview, "the print preview", WINDOW)
+
     def calendar_pane(self):
         a = self.a
         import pyatspi
@@ -2693,6 +2713,7 @@ def main():
             journey.find_and_delete()
             journey.attachment_manager()
             journey.calendar()
+            journey.print_events()
             journey.calendar_pane()
             journey.calendar_table()
             journey.calendar_views()

@@ -5,6 +5,9 @@
 
 #include "tests/ui/main/main_form_fixture.h"
 
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
 #include "modules/calendar/tasks_form.h"
 #include "program/calendar_setup.h"
 #include "ui/common/view_load_threads.h"
@@ -16,6 +19,19 @@ protected:
     {
         MainFormTest::SetUp();
         InstallCalendarModuleServices();
+    }
+    // Stores an event of today from 10 to 11 in the default calendar of the open database.
+    void storeEventToday(const QString &Title)
+    {
+        const TDateTime today = std::floor(CalendarCurrentDate);
+        const qint32 calendar = EnsureDefaultCalendar(form->Database(), 0, false);
+        TTaskList list(&form->Database(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(Title);
+        event->SetidCalendar(calendar);
+        event->SetStartTime(today + 10.0 / 24);
+        event->SetEndTime(today + 11.0 / 24);
+        event->Store(false);
     }
     void TearDown() override
     {

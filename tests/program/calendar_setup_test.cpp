@@ -60,16 +60,7 @@ TEST_F(CalendarSlotTest, TheCalendarButtonShowsTheCalendarAndItsViewsMoveByButto
     ASSERT_TRUE(form->DBOpen(file, true, 0));
     const TDateTime today = std::floor(CalendarCurrentDate);
     ASSERT_EQ(today, qrvl::DateToDateTime(QDate::currentDate())) << "opening the database sets the date";
-    {
-        const qint32 calendar = EnsureDefaultCalendar(form->Database(), 0, false);
-        TTaskList list(&form->Database(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(QStringLiteral("Planning meeting"));
-        event->SetidCalendar(calendar);
-        event->SetStartTime(today + 10.0 / 24);
-        event->SetEndTime(today + 11.0 / 24);
-        event->Store(false);
-    }
+    storeEventToday(QStringLiteral("Planning meeting"));
 
     TNavButton *button = navigationButton(1);
     ASSERT_NE(button, nullptr);

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace {
 

@@ -11,7 +11,23 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 class TSyncForm;
+
+// What File > Print preview and File > Print hand a module's printing: the main window as owner,
+// the module window shown, its selection and what it displays (comma-separated ids), the ids the
+// preview prints, and for the calendar its view mode and the range (days since 1899-12-30).
+struct TModulePrintRequest
+{
+    QWidget *Owner = nullptr;
+    TSyncForm *Form = nullptr;
+    QString Selection;
+    QString Displayed;
+    QString Ids;
+    int CalendarViewMode = 0;
+    double From = 0;
+    double To = 0;
+};
 
 struct TMainCommandHooks
 {
@@ -37,6 +53,25 @@ struct TMainCommandHooks
     // Printing of items without dialogs, by view mode; dates as days since 1899-12-30.
     std::function<void(int viewMode, const QString &ids, int tasksViewMode, double startDate, double endDate)>
         PrintItems;
+    // File > Page setup: the page defaults of later reports.
+    std::function<void(QWidget *owner)> PageSetup;
+    // File > Print preview and Print by module; a module whose members are empty has both commands
+    // disabled. The mail view brings its own print commands.
+    // Preview…: the module's report at once; Print…: its print dialog.
+    std::function<void(const TModulePrintRequest &request)> PreviewToday;
+    std::function<void(const TModulePrintRequest &request)> PrintToday;
+    std::function<void(const TModulePrintRequest &request)> PreviewCalendar;
+    std::function<void(const TModulePrintRequest &request)> PrintCalendar;
+    std::function<void(const TModulePrintRequest &request)> PreviewToDos;
+    std::function<void(const TModulePrintRequest &request)> PrintToDos;
+    std::function<void(const TModulePrintRequest &request)> PreviewNotes;
+    std::function<void(const TModulePrintRequest &request)> PrintNotes;
+    std::function<void(const TModulePrintRequest &request)> PreviewContacts;
+    std::function<void(const TModulePrintRequest &request)> PrintContacts;
+    std::function<void(const TModulePrintRequest &request)> PreviewPasswords;
+    std::function<void(const TModulePrintRequest &request)> PrintPasswords;
+    // The offset from a date of its Count-th printed day (0 the first), for the printed week.
+    std::function<int(int count, double from)> PrintedDayOffset;
     // The calendar window's print state (view mode, planner, dates); false when it cannot tell.
     std::function<bool(TSyncForm *calendar, int &viewMode, double &plannerFirst, double &current,
                        double &rangeFrom, double &rangeTo)>

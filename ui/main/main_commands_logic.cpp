@@ -172,6 +172,59 @@ TPrintRange CalendarPrintRange(const TCalendarPrintState &state, QDate today)
     }
 }
 
+TPrintRange FilePrintRange(const TCalendarPrintState &state, const TCalendarViewSizes &sizes,
+                           const std::function<int(int count, QDate from)> &dayOffset, bool *known)
+{
+    if (known)
+        *known = true;
+    switch (state.ViewMode) {
+    case 0:
+        return {state.Current, state.Current};
+    case 1: {
+        const int days = sizes.WeekViewDays > 7 ? 14 : std::max(1, sizes.WeekViewDays);
+        return {state.PlannerFirst, state.PlannerFirst.addDays(dayOffset(days, state.PlannerFirst) - 1)};
+    }
+    case 2: {
+        const int weeks = std::max(1, sizes.MonthViewWeeks);
+        if (weeks == 6 && state.PlannerFirst.addDays(6).day() <= 7) {
+            const QDate first(state.Current.year(), state.Current.month(), 1);
+            return {first, first.addMonths(1).addDays(-1)};
+        }
+        return {state.PlannerFirst, state.PlannerFirst.addDays(7 * weeks - 1)};
+    }
+    case 3: {
+        const QDate first(state.PlannerFirst.year(), state.PlannerFirst.month(), 1);
+        return {first, first.addMonths(std::max(1, sizes.YearViewMonths)).addDays(-1)};
+    }
+    case 4:
+        return {state.RangeFrom, state.RangeTo};
+    case 10:
+        return {state.PlannerFirst, state.PlannerFirst.addDays(6)};
+    default:
+        if (known)
+            *known = false;
+        return {state.Current, state.Current};
+    }
+}
+
+TFilePrintEnabled FilePrintEnabled(bool connected, int viewMode, bool hasModuleForm, int selectedCount,
+                                   bool modulePreview, bool modulePrint)
+{
+    if (!connected || viewMode == 7 || !hasModuleForm)
+        return {};
+    if (viewMode == 5)
+        return {selectedCount == 1, selectedCount >= 1};
+    return {modulePreview, modulePrint};
+}
+
+QString PrintPreviewIds(const QString &selection, const QString &displayed, int viewMode)
+{
+    // Several selected items print alone, and so does one selected note.
+    if (!selection.contains(u',') && (selection.isEmpty() || viewMode != 3))
+        return displayed;
+    return selection;
+}
+
 TTodayPrint TodayPrintKind(int eventsFound)
 {
     return eventsFound > 0 ? TTodayPrint::EventsAndToDos : TTodayPrint::ToDos;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -93,6 +94,36 @@ struct TCalendarPrintState
     QDate RangeTo;
 };
 TPrintRange CalendarPrintRange(const TCalendarPrintState &state, QDate today);
+
+// The range File > Print preview and File > Print take from the calendar: 0 the current date, 1
+// the week view from its first date over WeekViewDays printed days (two weeks above 7), 2 exactly
+// the month when a six-week view's first week holds a 1st, else its weeks, 3 the year view's
+// months, 4 the list's range, 10 the week agenda's seven days; any other the current date, with
+// Known false (File > Print then does nothing). dayOffset gives the offset of the Count-th printed
+// day from a date.
+struct TCalendarViewSizes
+{
+    int WeekViewDays = 7;
+    int MonthViewWeeks = 6;
+    int YearViewMonths = 12;
+};
+TPrintRange FilePrintRange(const TCalendarPrintState &state, const TCalendarViewSizes &sizes,
+                           const std::function<int(int count, QDate from)> &dayOffset, bool *known = nullptr);
+
+// Which of File > Print preview and File > Print are enabled: none without a database, in the
+// trash or without a module window; in mail the preview for exactly one selected message and Print
+// for at least one; elsewhere each where the module can print.
+struct TFilePrintEnabled
+{
+    bool Preview = false;
+    bool Print = false;
+    bool operator==(const TFilePrintEnabled &) const = default;
+};
+TFilePrintEnabled FilePrintEnabled(bool connected, int viewMode, bool hasModuleForm, int selectedCount,
+                                   bool modulePreview, bool modulePrint);
+// The ids File > Print preview prints: the selection when it holds several ids, or one note;
+// otherwise everything displayed.
+QString PrintPreviewIds(const QString &selection, const QString &displayed, int viewMode);
 
 // What quick printing of Today's items prints: events with the scheduled to-dos when any event is
 // among them, else the to-dos alone.

@@ -276,6 +276,8 @@ void TMainForm::SetViewMode(int Index, bool AskPassword)
         {
             f->FSetViewMode = false;
             f->FormPan->setUpdatesEnabled(true);
+            // The print shortcut works with the menu closed, so its state follows the module.
+            f->FilePrintUpdate();
         }
     } guard{this};
     MainLogStep(QStringLiteral("SetViewMode %1").arg(Index));
@@ -393,7 +395,8 @@ void TMainForm::UpdateSideBar()
     }
     // Edits made in the pane are undone with the window beside it.
     if (layout.ToDos && FSubForm && SideBarHooks().AttachToDoPaneUndoStack)
-        SideBarHooks().AttachToDoPaneUndoStack(FSubForm.get(), FActiveForm ? FActiveForm->UndoStack() : nullptr);
+        SideBarHooks().AttachToDoPaneUndoStack(FSubForm.get(),
+                                               FActiveForm ? FActiveForm->UndoStack() : nullptr);
     const QList<int> sizes = Splitter2->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total > layout.Width)

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QAction;
+struct TModulePrintRequest;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -294,6 +295,12 @@ public:
     void NewAccountExecute();
     void QuickPrint(int ViewMode, const QString &IDs, int TasksViewMode, double StartDate, double EndDate);
     void PrintSelected();
+    // File > Page setup, Print preview and Print (main_form_print.cpp), routed to the module shown;
+    // FilePrintUpdate enables the two print commands.
+    void FilePageSetupExecute();
+    void FilePrintPreviewExecute();
+    void FilePrintExecute();
+    void FilePrintUpdate();
     void CancelTask(qint64 Item);
     void FileImportCSV(bool ToDos);
 
@@ -364,6 +371,10 @@ private:
     void buildDialogCommands();
     void changeDatabasePassword(const QString &Password, int Algorithm);
     void fillRecentFileMenu();
+    // File > Print preview (Preview) or Print for the module shown.
+    void runModulePrint(bool Preview);
+    // The calendar's view mode and printed range into Request; false when the calendar cannot tell.
+    bool calendarPrintRange(TModulePrintRequest &Request, bool *Known);
     bool preparedToReplaceDatabase();
     void registerAlerts();
     void handleAlert(const QString &Name);

@@ -35,6 +35,9 @@ enum : int {
     txtToolBar = 19412,
     txtNextModule = 19413,
     txtExit = 1502,
+    txtPrintPreview = 3500,
+    txtPrint = 3501,
+    txtPageSetup = 3506,
 };
 
 // Top menus of the main window by position; module menus take a position by their group index.
@@ -122,6 +125,11 @@ void TMainForm::buildMenus()
         ->setShortcut(QKeySequence::Save);
     addAction(file, "FileSaveAs", LangText(txtSaveAs), &TMainForm::FileSaveAsExecute);
     addAction(file, "FileClose", LangText(txtClose), &TMainForm::FileCloseExecute);
+    file->addSeparator();
+    addAction(file, "FilePageSetup", LangText(txtPageSetup), &TMainForm::FilePageSetupExecute);
+    addAction(file, "FilePrintPreview", LangText(txtPrintPreview), &TMainForm::FilePrintPreviewExecute);
+    addAction(file, "FilePrint", LangText(txtPrint), &TMainForm::FilePrintExecute)
+        ->setShortcut(QKeySequence::Print);
     file->addSeparator();
     addAction(file, "FilePassword", LangText(txtPassword), &TMainForm::FilePasswordExecute);
     file->addSeparator();
@@ -222,6 +230,8 @@ void TMainForm::UpdateActions()
     set("FileClose", connected);
     set("FilePassword", connected, connected && FDB->UserID() == 1);
     set("FileDBMan", connected);
+    set("FilePageSetup", !FOpening);
+    FilePrintUpdate();
     for (const TInsertRow &row : InsertRows) {
         QAction *action = Action(QLatin1String(row.Name));
         const bool visible =

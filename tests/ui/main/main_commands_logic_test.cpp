@@ -117,6 +117,157 @@ TEST(PrintRangeTest, CalendarRangeFollowsItsViewMode)
     }
 }
 
+TEST(PrintRangeTest, FileCommandsTakeTheShownViewsRange)
+{
+    TCalendarPrintState s;
+    s.Current = QDate(2026, 4, 15);
+    s.RangeFrom = QDate(2026, 1, 5);
+    s.RangeTo = QDate(2026, 1, 9);
+    // Every day is printed but Sunday, so fourteen printed days take sixteen.
+    const auto noSundays = [](int count, QDate from) {
+        int seen = -1;
+        for (int offset = 0;; ++offset)
+            if (from.addDays(offset).dayOfWeek() != 7 && ++seen == count)
+                return offset;
+    };
+    const auto everyDay = [](int count, QDate) { return count; };
+    struct Row
+    {
+        const char *name;
+        int mode;
+        QDate first;
+        TCalendarViewSizes sizes;
+        bool sundaysOff;
+        TPrintRange want;
+        bool known;
+    };
+    const Row rows[] = {
+        {"day: the current date",
+         0,
+         QDate(2026, 3, 30),
+         {},
+         false,
+         {QDate(2026, 4, 15), QDate(2026, 4, 15)},
+         true},
+        {"week of seven days",
+         1,
+         QDate(2026, 4, 13),
+         {7, 6, 12},
+         false,
+         {QDate(2026, 4, 13), QDate(2026, 4, 19)},
+         true},
+        {"week of five days",
+         1,
+         QDate(2026, 4, 13),
+         {5, 6, 12},
+         false,
+         {QDate(2026, 4, 13), QDate(2026, 4, 17)},
+         true},
+        {"eight days print two weeks",
+         1,
+         QDate(2026, 4, 13),
+         {8, 6, 12},
+         false,
+         {QDate(2026, 4, 13), QDate(2026, 4, 26)},
+         true},
+        {"two weeks without Sundays",
+         1,
+         QDate(2026, 4, 13),
+         {8, 6, 12},
+         true,
+         {QDate(2026, 4, 13), QDate(2026, 4, 28)},
+         true},
+        {"six weeks holding the 1st: exactly the month",
+         2,
+         QDate(2026, 3, 30),
+         {7, 6, 12},
+         false,
+         {QDate(2026, 4, 1), QDate(2026, 4, 30)},
+         true},
+        {"six weeks starting late: the weeks shown",
+         2,
+         QDate(2026, 3, 23),
+         {7, 6, 12},
+         false,
+         {QDate(2026, 3, 23), QDate(2026, 5, 3)},
+         true},
+        {"four weeks shown",
+         2,
+         QDate(2026, 3, 30),
+         {7, 4, 12},
+         false,
+         {QDate(2026, 3, 30), QDate(2026, 4, 26)},
+         true},
+        {"year of six months",
+         3,
+         QDate(2026, 3, 1),
+         {7, 6, 6},
+         false,
+         {QDate(2026, 3, 1), QDate(2026, 8, 31)},
+         true},
+        {"list: its range", 4, QDate(2026, 3, 30), {}, false, {QDate(2026, 1, 5), QDate(2026, 1, 9)}, true},
+        {"week agenda: seven days",
+         10,
+         QDate(2026, 4, 13),
+         {},
+         false,
+         {QDate(2026, 4, 13), QDate(2026, 4, 19)},
+         true},
+        {"unknown view", 6, QDate(2026, 3, 30), {}, false, {QDate(2026, 4, 15), QDate(2026, 4, 15)}, false},
+    };
+    for (const Row &r : rows) {
+        s.ViewMode = r.mode;
+        s.PlannerFirst = r.first;
+        bool known = !r.known;
+        const std::function<int(int, QDate)> offset = r.sundaysOff ? std::function<int(int, QDate)>(noSundays)
+                                                                   : std::function<int(int, QDate)>(everyDay);
+        EXPECT_EQ(FilePrintRange(s, r.sizes, offset, &known), r.want) << r.name;
+        EXPECT_EQ(known, r.known) << r.name;
+    }
+}
+
+TEST(PrintRangeTest, PrintCommandsAreEnabledByModuleSelectionAndDatabase)
+{
+    struct Row
+    {
+        const char *name;
+        bool connected;
+        int mode;
+        bool form;
+        int selected;
+        bool preview, print;
+        TFilePrintEnabled want;
+    };
+    const Row rows[] = {
+        {"mail, two selected", true, 5, true, 2, false, false, {false, true}},
+        {"mail, one selected", true, 5, true, 1, false, false, {true, true}},
+        {"mail, none selected", true, 5, true, 0, false, false, {false, false}},
+        {"calendar with its printing", true, 1, true, 0, true, true, {true, true}},
+        {"module without its report yet", true, 2, true, 3, false, false, {false, false}},
+        {"trash", true, 7, true, 1, true, true, {false, false}},
+        {"no database", false, 1, true, 1, true, true, {false, false}},
+        {"no module window", true, 1, false, 0, true, true, {false, false}},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(FilePrintEnabled(r.connected, r.mode, r.form, r.selected, r.preview, r.print), r.want)
+            << r.name;
+}
+
+TEST(PrintRangeTest, PreviewPrintsSeveralSelectedOrOneNoteElseAllDisplayed)
+{
+    const QString shown = QStringLiteral("1,2,3");
+    const struct
+    {
+        const char *selection;
+        int mode;
+        const char *want;
+    } rows[] = {{"2,3", 1, "2,3"}, {"2", 1, "1,2,3"}, {"", 1, "1,2,3"},
+                {"2", 3, "2"},     {"", 3, "1,2,3"},  {"2,3", 3, "2,3"}};
+    for (const auto &r : rows)
+        EXPECT_EQ(PrintPreviewIds(QLatin1String(r.selection), shown, r.mode), QLatin1String(r.want))
+            << r.selection << " " << r.mode;
+}
+
 TEST(PrintRangeTest, TodayItemsWithoutEventsPrintAsToDos)
 {
     EXPECT_EQ(TodayPrintKind(0), TTodayPrint::ToDos);
