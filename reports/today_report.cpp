@@ -73,15 +73,23 @@ TSubreportView *todaySubreport(TReportBand &band, TReportPage &page, double widt
     return sub;
 }
 
+// An object of kind T on Band at the designed place, named after Base.
+template <class T>
+T *todayPlace(TReportBand &band, const char *base, double left, double top, double width, double height)
+{
+    T *object = band.Add<T>();
+    object->Name = band.Page->Report->UniqueName(QLatin1String(base));
+    object->Left = left;
+    object->Top = top;
+    object->Width = width;
+    object->Height = height;
+    return object;
+}
+
 TMemoView *todayMemo(TReportBand &band, double left, double top, double width, double height, int size,
                      bool bold = false)
 {
-    auto *memo = band.Add<TMemoView>();
-    memo->Name = band.Page->Report->UniqueName(QStringLiteral("Memo"));
-    memo->Left = left;
-    memo->Top = top;
-    memo->Width = width;
-    memo->Height = height;
+    auto *memo = todayPlace<TMemoView>(band, "Memo", left, top, width, height);
     memo->Font = band.Page->Font;
     memo->Font.setPointSize(size);
     memo->Font.setBold(bold);
@@ -101,12 +109,7 @@ TMemoView *todayField(TReportBand &band, double left, double top, double width, 
 TLineView *todayLine(TReportBand &band, double left, double top, double width, double height,
                      const QColor &color)
 {
-    auto *line = band.Add<TLineView>();
-    line->Name = band.Page->Report->UniqueName(QStringLiteral("Line"));
-    line->Left = left;
-    line->Top = top;
-    line->Width = width;
-    line->Height = height;
+    auto *line = todayPlace<TLineView>(band, "Line", left, top, width, height);
     line->Frame.Color = color;
     return line;
 }
@@ -114,12 +117,7 @@ TLineView *todayLine(TReportBand &band, double left, double top, double width, d
 TPictureView *todayPicture(TReportBand &band, double left, double top, double width, double height,
                            const QString &fileLink)
 {
-    auto *picture = band.Add<TPictureView>();
-    picture->Name = band.Page->Report->UniqueName(QStringLiteral("Picture"));
-    picture->Left = left;
-    picture->Top = top;
-    picture->Width = width;
-    picture->Height = height;
+    auto *picture = todayPlace<TPictureView>(band, "Picture", left, top, width, height);
     picture->FileLink = fileLink;
     picture->Stretched = false;
     return picture;
@@ -127,11 +125,7 @@ TPictureView *todayPicture(TReportBand &band, double left, double top, double wi
 
 TShapeView *todaySquare(TReportBand &band, double left, const QString &tag, const QString &event)
 {
-    auto *square = band.Add<TShapeView>();
-    square->Name = band.Page->Report->UniqueName(QStringLiteral("Shape"));
-    square->Left = left;
-    square->Top = 4;
-    square->Width = square->Height = 12;
+    auto *square = todayPlace<TShapeView>(band, "Shape", left, 4, 12, 12);
     square->TagStr = tag;
     square->Events.OnAfterData = event;
     return square;

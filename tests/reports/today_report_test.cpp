@@ -227,14 +227,7 @@ protected:
         Settings::Today = m_today;
         ItemPrintTest::TearDown();
     }
-    TToDo *add(const QString &title, TToDo *parent = nullptr)
-    {
-        TToDo *todo = todoView->ToDos().AddNew();
-        todo->SetTitle(title);
-        if (parent)
-            todo->SetidParent(parent->idItem());
-        return todo;
-    }
+    TToDo *add(const QString &title, TToDo *parent = nullptr) { return addToDo(*todoView, title, parent); }
     // The drawn items whose text holds Text, in drawing order.
     std::vector<const TPreparedItem *> drawn(const QString &text) const
     {
