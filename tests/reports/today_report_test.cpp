@@ -206,6 +206,28 @@ TEST(TodayColumns, WidthsLeftsSeparatorsAndWhereTheAnniversariesHang)
     Settings::Today = saved;
 }
 
+TEST(TodayColumns, WithoutModulesOnlyThePageNumberIsDrawn)
+{
+    const Settings::TTodaySection saved = Settings::Today;
+    for (const bool pageNumber : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "page number " << pageNumber);
+        Settings::Today.PrintDate = false;
+        Settings::Today.PrintPageNum = pageNumber;
+        TodayModules modules(false, false, false, true);
+        TReportsDM dm;
+        TReport report;
+        dm.BuildTodayReport(report, nullptr, nullptr, nullptr, nullptr, false);
+        TReportEngine engine(report);
+        engine.Prepare();
+        ASSERT_EQ(engine.Pages().size(), 1u);
+        QStringList texts;
+        for (const TPreparedItem &item : engine.Pages().front().Items)
+            texts << todayDrawnText(item);
+        EXPECT_EQ(texts, pageNumber ? QStringList{QStringLiteral("1")} : QStringList());
+    }
+    Settings::Today = saved;
+}
+
 namespace {
 
 class TodayPrint : public ItemPrintTest
@@ -337,6 +359,7 @@ TEST_F(TodayPrint, EventsToDosFoldersAndAnniversariesReachThePdf)
     // One arrow, in the row of the first timed event that has not ended.
     const auto arrow = arrows();
     ASSERT_EQ(arrow.size(), 1u);
+    EXPECT_FALSE(arrow.front()->Picture.isNull());
     const auto next = drawn(QStringLiteral("Nextmeeting"));
     ASSERT_FALSE(next.empty());
     EXPECT_NEAR(arrow.front()->Rect.top() - next.front()->Rect.top(), 5, 0.01);
