@@ -186,6 +186,13 @@ public:
     QVariant ToDosGetValue(const QString &VarName);
     QVariant DueDateSectionsGetValue(const QString &VarName);
 
+    // The Today report: the schedule, the to-dos and the mail folders side by side as far as their
+    // modules are enabled, the anniversaries under the last column; OrgLayout puts the page number
+    // and date into the organiser page header. The views and the list belong to the caller and
+    // must live until the report is prepared.
+    void BuildTodayReport(TReport &Report, TTaskView *TaskView, TToDoView *ToDoView,
+                          TMailFolderView *AccountsView, TContactDateList *ContactDates, bool OrgLayout);
+
     // Contacts (and, with a group view holding groups, the groups first) as tables.
     void BuildContactsReport(TReport &Report, TContactView *ContactView, TGroupView *GroupView, int Layout);
     // Contacts and groups as cards in two columns; the group view is required.

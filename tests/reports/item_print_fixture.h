@@ -4,6 +4,8 @@
 // builders to a PDF read back with poppler's tools; the module settings the reports read are
 // restored afterwards, and the to-do views keep their display options in the fixture.
 
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "items/views/todo_view.h"
 #include "reports/engine/prepared_pages.h"
 #include "tests/reports/calendar_print_fixture.h"
@@ -63,6 +65,15 @@ protected:
     static int pageCount(const QString &pdf)
     {
         return qrvltest::pdfInfo(pdf, QStringLiteral("Pages")).toInt();
+    }
+    // A to-do titled Title at the end of View's list, under Parent when one is given.
+    static TToDo *addToDo(TToDoView &View, const QString &Title, TToDo *Parent = nullptr)
+    {
+        TToDo *todo = View.ToDos().AddNew();
+        todo->SetTitle(Title);
+        if (Parent)
+            todo->SetidParent(Parent->idItem());
+        return todo;
     }
     static void addColumns(TView &view, std::initializer_list<int> ids)
     {

@@ -127,14 +127,7 @@ protected:
         todoView.reset();
         ItemPrintTest::TearDown();
     }
-    TToDo *add(const QString &title, TToDo *parent = nullptr)
-    {
-        TToDo *todo = todoView->ToDos().AddNew();
-        todo->SetTitle(title);
-        if (parent)
-            todo->SetidParent(parent->idItem());
-        return todo;
-    }
+    TToDo *add(const QString &title, TToDo *parent = nullptr) { return addToDo(*todoView, title, parent); }
     QString print(const QString &name, int layout = 0)
     {
         return printWith([&](TReport &r) { dm->BuildToDosReport(r, todoView.get(), layout); }, name);
