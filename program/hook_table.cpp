@@ -380,8 +380,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainCommandHooks().StartSyncThread", "the sync framework (sync profile threads)"},
         {"MainCommandHooks().IsSyncThreadFinished", "the sync framework (sync profile threads)"},
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
-        {"MainCommandHooks().PreviewToday", "the Today report"},
-        {"MainCommandHooks().PrintToday", "the Today report"},
         {"MainEngineHooks().StartSyncScheduler", "the sync framework (scheduler)"},
         {"MainEngineHooks().StopSyncScheduler", "the sync framework (scheduler)"},
         {"MainEngineHooks().RunExitSyncProfiles", "the sync framework"},

@@ -2,6 +2,7 @@
 
 #include "app/start/settings.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
+#include "items/modules/contact_dates.h"
 #include "items/modules/contacts.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -10,6 +11,10 @@
 #include "items/views/contact_views.h"
 #include "items/views/todo_view.h"
 #include "items/views/tree_views.h"
+#include "mail/model/mail_account_list.h"
+#include "modules/crossviews/today_contacts_pane.h"
+#include "modules/crossviews/today_form.h"
+#include "modules/crossviews/today_messages_pane.h"
 #include "modules/notes/notes_services.h"
 #include "modules/calendar/core/lunar_dates.h"
 #include "db/database.h"
@@ -148,6 +153,37 @@ void buildPasswords(TDB &DB, const QString &Ids, const TShowReport &Show)
     Show(report);
 }
 
+// What the Today window lists, read for its report: its events and to-dos again by id, its mail
+// folders and anniversaries as its panes hold them. Lives until the report is prepared.
+struct TTodayPrintData
+{
+    TTodayPrintData(TTodayForm &Today, TDB &DB)
+        : events(&DB), todos(&DB, 3),
+          folders(Today.MessagesSubForm() ? &Today.MessagesSubForm()->FolderView() : nullptr)
+    {
+        events.Load(0);
+        if (TSyncForm *pane = Today.TasksSubForm(); pane && !pane->GetDisplayed().isEmpty())
+            events.Tasks().Load(pane->GetDisplayed(), ScheduleItems);
+        events.Sort();
+        todos.Load(0);
+        if (TSyncForm *pane = Today.ToDosSubForm(); pane && !pane->GetDisplayed().isEmpty())
+            todos.ToDos().Load(pane->GetDisplayed());
+        todos.Sort();
+        if (const TContSubForm *pane = Today.ContSubForm())
+            for (const TContactDate *date : pane->Dates())
+                dates.Add(std::make_unique<TContactDate>(*date));
+    }
+    void Build(TReport &Report, bool OrgLayout)
+    {
+        ReportsDM->BuildTodayReport(Report, &events, &todos, folders, &dates, OrgLayout);
+    }
+
+    TTaskView events;
+    TToDoView todos;
+    TContactDateList dates;
+    TMailFolderView *folders;
+};
+
 void printToDos(const TModulePrintRequest &Request)
 {
     if (TMainForm *main = MainForm())
@@ -217,12 +253,30 @@ void InstallReportServices()
         return LunarDateText(Date, Settings::Tasks.AlternativeCalendar);
     };
 
-    // The File menu's printing. The Today report is not built yet: its members stay empty (on the
-    // waiting list), which keeps Print and Print preview disabled there.
+    // The File menu's printing, module by module.
     TMainCommandHooks &hooks = MainCommandHooks();
     hooks.PageSetup = [](QWidget *Owner) { RunPageSetup(nullptr, nullptr, Owner); };
     hooks.PreviewCalendar = previewEvents;
     hooks.PrintCalendar = printEvents;
+    hooks.PreviewToday = [](const TModulePrintRequest &Request) {
+        auto *today = qobject_cast<TTodayForm *>(Request.Form);
+        if (TMainForm *main = MainForm(); today && main) {
+            TTodayPrintData data(*today, main->Database());
+            TReport report;
+            data.Build(report, false);
+            PreviewReportModal(report, Request.Owner);
+        }
+    };
+    hooks.PrintToday = [](const TModulePrintRequest &Request) {
+        auto *today = qobject_cast<TTodayForm *>(Request.Form);
+        TMainForm *main = MainForm();
+        if (!today || !main)
+            return;
+        TTodayPrintData data(*today, main->Database());
+        RunPrintTodayDialog(printSource(Request, *main), [&data](TReport &Report, const TPrintJob &Job) {
+            data.Build(Report, Job.Organiser != 0);
+        });
+    };
     hooks.PreviewToDos = [](const TModulePrintRequest &Request) { previewBuilt(Request, buildToDos); };
     hooks.PrintToDos = printToDos;
     hooks.PreviewNotes = [](const TModulePrintRequest &Request) { previewBuilt(Request, buildNotes); };

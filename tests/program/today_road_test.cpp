@@ -25,8 +25,16 @@
 #include "program/calendar_setup.h"
 #include "program/crossviews_setup.h"
 #include "program/item_model_services.h"
+#include "program/reports_setup.h"
+#include "reports/engine/prepared_pages.h"
+#include "reports/engine/report_engine.h"
+#include "reports/preview/preview_form.h"
+#include "reports/preview/report_preview.h"
+#include "tests/common/modal_drive.h"
 
+#include <QAction>
 #include <QDate>
+#include <QTextDocument>
 #include <QTest>
 
 namespace {
@@ -256,3 +264,42 @@ TEST_F(TodayRoadTest, ACategoryLimitOfTheEventsPaneShowsInTheBarAfterItsReload)
 }
 
 } // namespace
+
+// File > Print preview in the Today slot prints what the Today window lists: today's event and the
+// to-do due today, not the one the Today filter leaves out.
+TEST_F(TodayRoadTest, PrintPreviewShowsWhatTheTodayWindowLists)
+{
+    InstallReportServices();
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
+    const qint64 list = makeList(QStringLiteral("Errands"));
+    storeToDo(list, QStringLiteral("Pay the rent"), today() + 0.75);
+    storeToDo(list, QStringLiteral("Renew the passport"), today() + 10);
+    ASSERT_NE(agendaListing(dentist), nullptr);
+    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    ASSERT_NE(todayForm, nullptr);
+    auto *toDos = qobject_cast<TToDosSubForm *>(todayForm->ToDosSubForm());
+    ASSERT_NE(toDos, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(toDos).contains(QStringLiteral("Pay the rent")); }));
+
+    QAction *preview = form->Action(QStringLiteral("FilePrintPreview"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->isEnabled()) << "the Today slot prints";
+    QString shown;
+    const bool opened = qrvltest::driveModal<TPreviewForm>(
+        [&](TPreviewForm &window) {
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return !window.Preview->Running(); }));
+            for (const TPreparedPage &page : window.Preview->Engine()->Pages())
+                for (const TPreparedItem &item : page.Items) {
+                    shown += item.Lines.join(u' ') + u' ';
+                    if (item.Document)
+                        shown += item.Document->toPlainText() + u' ';
+                }
+            window.reject();
+        },
+        [&] { preview->trigger(); });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(shown.contains(QLatin1String("Dentist"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("Pay the rent"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String("Renew the passport"))) << "left out by the Today filter";
+}
