@@ -9,17 +9,35 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "items/modules/contacts.h"
+#include "items/views/contact_views.h"
+#include "items/views/view.h"
 #include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_form.h"
 #include "modules/contacts/contacts_services.h"
 #include "program/contacts_setup.h"
+#include "exchange/importexport/dialogs/select_dialogs.h"
+#include "program/reports_setup.h"
+#include "reports/dialogs/print_dialogs.h"
+#include "reports/dialogs/print_target.h"
+#include "tests/common/modal_drive.h"
+#include "tests/reports/engine/pdf_words.h"
+#include "tests/ui/common/modal_helper.h"
 #include "tests/common/wait_until.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
 #include "ui/main/navigation_panel.h"
 #include "ui/main/status_panels.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -125,3 +143,87 @@ TEST_F(ContactsMainRoadTest, ChoosingAGroupAndTypingNarrowTheListAndTheBarsFollo
 }
 
 } // namespace
+
+// File > Print in the contacts module as a new user tries it: cards with field names, two fields
+// chosen in the fields dialog, printed to a PDF file the user names; the PDF holds the contacts'
+// names under those two fields' names and no third field's.
+TEST_F(ContactsMainRoadTest, PrintingCardsWithTwoChosenFieldsToAFile)
+{
+    InstallReportServices();
+    CurrentPrinter().setOutputFileName(QString());
+    form->resize(1200, 720);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    fill();
+    // Anna has a company and an e-mail address: the two fields printed.
+    QStringList wanted;
+    {
+        TContactList list(&form->Database(), false, false, false);
+        list.LoadAll();
+        for (int i = 0; i < list.Count(); ++i)
+            if (TContact *contact = list.Get(i); contact->GetFieldByID(1) == QLatin1String("Anna")) {
+                contact->SetFieldByID(21, QStringLiteral("Lighthouse Ltd"));
+                contact->SetFieldByID(5, QStringLiteral("anna@harbour.example"));
+                contact->Store(false);
+            }
+        TContactView view(&form->Database(), false, false);
+        view.Load(0);
+        for (const qint32 id : {21, 5})
+            if (const TField *field = view.Fields().FindField(id))
+                wanted << field->Name();
+        ASSERT_EQ(wanted.size(), 2);
+    }
+    QTest::mouseClick(navigationButton(ContactsModule), Qt::LeftButton);
+    auto *contacts = qobject_cast<TContactsForm *>(form->ActiveForm());
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return contacts->ContactCount() == 4 && !contacts->Loading(); }));
+
+    QAction *print = form->Action(QStringLiteral("FilePrint"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled()) << "the contacts module prints";
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    QStringList chosen, left;
+    const bool ran = qrvltest::driveModal<TPrintContactsDialog>(
+        [&](TPrintContactsDialog &dialog) {
+            dialog.CardRB->setChecked(true);
+            dialog.FieldNamesCB->setChecked(true);
+            qrvltest::onNextModal<TSelectFieldsDialog>([&](TSelectFieldsDialog *fields) {
+                for (int row = 0; row < fields->FieldsLB->count(); ++row) {
+                    QListWidgetItem *item = fields->FieldsLB->item(row);
+                    const bool on = wanted.contains(item->text());
+                    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+                    (on ? chosen : left) << item->text();
+                }
+                fields->OKBtn->click();
+            });
+            dialog.ContFieldsBtn->click();
+            dialog.FileCB->setChecked(true);
+            bool answered = false;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (answered || !files || !files->isVisible())
+                    return;
+                answered = true;
+                files->selectFile(pdf);
+                static_cast<QDialog *>(files)->accept();
+            });
+            answer.start(5);
+            dialog.OKBtn->click();
+        },
+        [&] { print->trigger(); });
+    ASSERT_TRUE(ran) << "the print dialog opened";
+    ASSERT_EQ(chosen.size(), 2) << (chosen + left).join(u',').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << "printed to the file named";
+    QStringList words;
+    for (const qrvltest::PdfWord &word : qrvltest::pdfWords(pdf))
+        words << word.text;
+    const QString text = words.join(u' ');
+    for (const char *value : {"Anna", "Berg", "Bernd", "Holm", "Lighthouse", "anna@harbour.example"})
+        EXPECT_TRUE(text.contains(QLatin1String(value))) << value << ": " << text.toStdString();
+    for (const QString &field : chosen)
+        EXPECT_TRUE(text.contains(field + u':')) << field.toStdString() << ": " << text.toStdString();
+    for (const QString &field : left)
+        EXPECT_FALSE(text.contains(field + u':')) << "not chosen: " << field.toStdString();
+    CurrentPrinter().setOutputFileName(QString());
+}

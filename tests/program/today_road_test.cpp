@@ -280,7 +280,8 @@ TEST_F(TodayRoadTest, PrintPreviewShowsWhatTheTodayWindowLists)
     ASSERT_NE(todayForm, nullptr);
     auto *toDos = qobject_cast<TToDosSubForm *>(todayForm->ToDosSubForm());
     ASSERT_NE(toDos, nullptr);
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(toDos).contains(QStringLiteral("Pay the rent")); }));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return paneTitles(toDos).contains(QStringLiteral("Pay the rent")); }));
 
     QAction *preview = form->Action(QStringLiteral("FilePrintPreview"));
     ASSERT_NE(preview, nullptr);
