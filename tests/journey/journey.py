@@ -1370,7 +1370,6 @@ class Journey:
                   "clicked day; a title typed and OK store it, and the month view shows it")
         import pyatspi
         box = month.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
 
         def item_menu():
             for w in a.windows(self.app):
@@ -1380,11 +1379,22 @@ class Journey:
                 if inner is not None and a.showing(inner):
                     return inner
             return None
-        menu = a.wait("the month view's item menu", item_menu, WINDOW)
-        entries = a.wait("the items of the item menu", lambda: a.find_all(menu, "menu item"), WINDOW)
-        names = [a.normal(a.name(e)) for e in entries]
-        if a.normal("New event") not in names:
-            raise a.NotFound("the item menu holds %s, not 'New event'" % names)
+        # A click on an event brings the event's own menu; the events of other steps may fill any
+        # day, so the clicks go to the lower parts of a few days until one is free of events.
+        tried = []
+        for fx, fy in ((0.5, 0.5), (0.1, 0.95), (0.9, 0.95), (0.1, 0.6), (0.9, 0.6), (0.5, 0.95)):
+            pyatspi.Registry.generateMouseEvent(box.x + int(box.width * fx), box.y + int(box.height * fy),
+                                                pyatspi.MOUSE_B3C)
+            menu = a.wait("the month view's item menu", item_menu, WINDOW)
+            entries = a.wait("the items of the item menu", lambda: a.find_all(menu, "menu item"), WINDOW)
+            names = [a.normal(a.name(e)) for e in entries]
+            if a.normal("New event") in names:
+                break
+            tried.append(names)
+            a.key("Escape")
+            a.wait("the item menu closed", lambda: not a.showing(menu), WINDOW)
+        else:
+            raise a.NotFound("every day clicked held an event: the menus held %s, not 'New event'" % tried)
         self.shot("calendar-item-menu")
         self.arrow_to(entries, names.index(a.normal("New event")), lambda e: a.focused(e), "menu item 'New event'")
         a.key("Return")
