@@ -247,7 +247,7 @@ TEST_F(ShortCutsPageTest, OkKeepsTheShortcutsOfDisabledModules)
     load();
     focus(700);
     type(edit, Qt::Key_F9, 0);
-    EXPECT_EQ(changes > 0, true);
+    EXPECT_GT(changes, 0);
     page->AfterApply();
     EXPECT_EQ(LookupShortcut(700, false), 0x78);
     EXPECT_EQ(LookupShortcut(300, false), Ctrl | 'Y');
@@ -300,7 +300,7 @@ TEST_F(ShortCutsPageTest, ConflictsAskWithinTheModuleAndTheProgramWideGroups)
         EXPECT_EQ(shortCut(c.other), c.asks && c.taken ? 0 : word);
         // No shows the focused command's own shortcut again.
         EXPECT_EQ(edit->HotKey(), shortCut(c.focused));
-        EXPECT_EQ(node(c.focused)->text(0).endsWith(ShortCutCaption(shortCut(c.focused))), true);
+        EXPECT_TRUE(node(c.focused)->text(0).endsWith(ShortCutCaption(shortCut(c.focused))));
     }
 }
 
