@@ -690,6 +690,11 @@ bool TOptionsDialog::OKBtnClick()
         OptionsDialogHooks().PostUsageEvent(QStringLiteral("MailFontOptions"),
                                             font.Name + u' ' + QString::number(font.Size));
 
+    // 12. What the page behaviours hold beyond the settings table: the shortcuts, the
+    // translation lists, the weather places.
+    for (const auto &behaviour : m_behaviours)
+        behaviour->AfterApply();
+
     // 13. The modules: order, navigation ranks and which are switched on.
     auto *modules = findChild<QListWidget *>(QStringLiteral("ModulesCBL"));
     TModuleInts order = ModuleOrder;

@@ -5,6 +5,7 @@
 #include "options/dialog/options_dialog.h"
 
 #include "app/core/language.h"
+#include "options/dialog/options_hotkey_edit.h"
 #include "options/dialog/options_settings.h"
 
 #include <QBoxLayout>
@@ -44,9 +45,14 @@ enum class W : unsigned char {
     EndGroup,
     RadioGroup, // a group of radio buttons, one per item
     Tree,
+    HotKey,      // the key-capture edit of the hot keys page
+    CommandTree, // one column of commands under their groups
 };
 
-enum : unsigned { SameLine = 1 };
+enum : unsigned {
+    SameLine = 1,
+    LineEnds = 2, // the line keeps its controls together at its start
+};
 
 struct TControlSpec
 {
@@ -111,6 +117,12 @@ const TControlSpec Controls[] = {
     {"BackupTS", W::Label, "BackupSizeLB", 0, nullptr, 0, 0, 1, nullptr, SameLine},
     {"BackupTS", W::Label, "BackupNoteLbl", 6148},
     {"BackupTS", W::Button, "BackupBtn", 1419},
+
+    {"ShortCutsTS", W::HotKey, "ShortCutHK", 1442, nullptr, 0, 0, 1, nullptr, LineEnds},
+    {"ShortCutsTS", W::CommandTree, "ShortCutsVT", 1449},
+    {"ShortCutsTS", W::Button, "ShortCutDisableBtn", 55},
+    {"ShortCutsTS", W::Button, "ShortCutResetBtn", 57, nullptr, 0, 0, 1, nullptr, SameLine},
+    {"ShortCutsTS", W::Button, "ShortCutNoneBtn", 61, nullptr, 0, 0, 1, nullptr, SameLine | LineEnds},
 
     {"SpellingTS", W::Check, "SpChTasksCB", 121},
     {"SpellingTS", W::Check, "SpChToDosCB", 122},
@@ -518,7 +530,27 @@ struct TPageBuilder
             place(tree, false);
             break;
         }
+        case W::HotKey: {
+            auto *edit = new THotKey(page);
+            edit->setObjectName(name);
+            edit->setFixedWidth(220);
+            labelled(edit, spec);
+            line->setSpacing(8);
+            break;
         }
+        case W::CommandTree: {
+            auto *tree = new QTreeWidget(page);
+            tree->setObjectName(name);
+            tree->setColumnCount(1);
+            tree->setHeaderHidden(true);
+            tree->setMinimumHeight(420);
+            tree->setAccessibleName(plainText(spec.TextId));
+            place(tree, false);
+            break;
+        }
+        }
+        if ((spec.Flags & LineEnds) && line)
+            line->addStretch(1);
     }
 };
 

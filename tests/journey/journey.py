@@ -554,6 +554,26 @@ class Journey:
         a.wait("the start module in the settings file", lambda: self.setting("Options", "StartModule") == "4",
                WINDOW)
 
+    def hot_keys(self):
+        a = self.a
+        self.step("Tools > Options > Hot keys: No shortcuts and OK empty every shortcut in the settings file; "
+                  "Reset to defaults and OK give them back")
+        for button, expected, shown in (("No shortcuts", "0", r"None"),
+                                        ("Reset to defaults", str(0x6053), r"Ctrl\+Shift\+S")):
+            self.menu("Tools", "Options...")
+            dialog = self.window("dialog", "Options")
+            # Only the page tree's entry shows under that name until the page opens.
+            self.click(self.control(dialog, None, "Hot keys"))
+            self.control(dialog, None, "Hot key")
+            self.press(dialog, "push button", button)
+            self.control(dialog, None, pattern=r"^New sticky note:\s+%s$" % shown)
+            self.shot("options-hot-keys-" + button.lower().replace(" ", "-"))
+            self.press(dialog, "push button", "OK")
+            a.wait_gone(dialog, "the options window", WINDOW)
+            a.wait("shortcut of the first command %s in the settings file" % expected,
+                   lambda: self.setting("ShortCuts", "100") == expected and self.setting("ShortCuts", "709") ==
+                   (expected if expected == "0" else str(0x72)), WINDOW)
+
     def wizard_page(self, wizard, heading):
         """Waits for the wizard's page with that heading; a message box that comes instead (a
         refused login, a server not reached) fails the step with its text."""
@@ -2745,6 +2765,7 @@ def main():
             journey.sync_wizard()
             journey.cloud_sign_in()
             journey.options_window()
+            journey.hot_keys()
             journey.exit(database)
             # The table shows the password column; the copied password's time is short.
             journey.set_setting("Passwords", "VerticalSplit", "0")
