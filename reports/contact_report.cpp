@@ -405,6 +405,8 @@ void TReportsDM::BuildContactsReport(TReport &Report, TContactView *ContactView,
     }
     FContactView = ContactView;
     FGroupView = GroupView;
+    // The events of an earlier printout may be gone: this one prints none.
+    FTaskView = nullptr;
     PrepareReport(Report);
     RegisterLayoutCallbacks(Report);
     Contacts.RangeEndCount = ContactView->Contacts().Count();
@@ -429,6 +431,8 @@ void TReportsDM::BuildContactCardsReport(TReport &Report, TContactView *ContactV
         return;
     FContactView = ContactView;
     FGroupView = GroupView;
+    // The events of an earlier printout may be gone: this one prints none.
+    FTaskView = nullptr;
     PrepareReport(Report);
     registerContScript(Report, *this);
     Contacts.RangeEndCount = ContactView->Contacts().Count();

@@ -73,6 +73,8 @@ void TReportsDM::BuildNotesReport(TReport &Report, TNoteView *View, bool PrintHe
     if (!View)
         return;
     FNotes = &View->Notes();
+    // The events of an earlier printout may be gone: this one prints none.
+    FTaskView = nullptr;
     PrepareReport(Report);
     RegisterToDosScript(Report, *this);
     // The page's rich text is placed by its tag, and its check boxes made printable.

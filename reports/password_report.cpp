@@ -113,6 +113,8 @@ void TReportsDM::BuildPasswordsReport(TReport &Report, TPassEntryView *EntryView
     FPassEntryView = EntryView;
     FPassGroupView = GroupView;
     FPassEntries.clear();
+    // The events of an earlier printout may be gone: this one prints none.
+    FTaskView = nullptr;
     PrepareReport(Report);
     RegisterTasksScript(Report, *this);
 

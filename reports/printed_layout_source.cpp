@@ -11,13 +11,21 @@ constexpr double kPrintedWindowDays = 7;
 
 void TPrintedLayoutSource::SetList(TQRVLItemList *List)
 {
+    m_list = List;
+    m_read = false;
     m_covering = false;
     m_events.clear();
     m_listIndex.clear();
     m_all.clear();
     m_byStart.clear();
     m_long.clear();
-    const TItemListLayoutSource source(List);
+}
+
+void TPrintedLayoutSource::readList()
+{
+    // Read on the first question: most printouts never ask the day layout anything.
+    m_read = true;
+    const TItemListLayoutSource source(m_list);
     m_all.reserve(size_t(source.LayoutEventCount()));
     for (int i = 0; i < source.LayoutEventCount(); ++i) {
         m_all.push_back(source.LayoutEvent(i));
@@ -33,6 +41,8 @@ bool TPrintedLayoutSource::Cover(TDateTime Day)
 {
     if (m_covering && Day >= m_from && Day < m_to)
         return false;
+    if (!m_read)
+        readList();
     m_covering = true;
     m_from = std::floor(Day);
     m_to = m_from + kPrintedWindowDays;

@@ -14,8 +14,8 @@ class TQRVLItemList;
 class TPrintedLayoutSource : public TDayLayoutSource
 {
 public:
-    // A new list (or the same one changed or reordered) empties the window and reads the list's
-    // events once.
+    // A new list (or the same one changed or reordered) empties the window; the list's events are
+    // read once, at the first Cover.
     void SetList(TQRVLItemList *List);
     // Moves the window to start at Day unless it holds Day already; true when it moved, and the
     // layout's cached day is stale then.
@@ -28,6 +28,10 @@ public:
 private:
     // Every event of the list once, with its list position: short ones by start, so a window
     // finds its own by a search; the few longer than a window are looked at every time.
+    void readList();
+
+    TQRVLItemList *m_list = nullptr;
+    bool m_read = false;
     std::vector<TDayLayoutEvent> m_all;
     std::vector<int> m_byStart, m_long;
     bool m_covering = false;

@@ -247,6 +247,8 @@ void TReportsDM::SetUpQuickPrintDataSets()
 void TReportsDM::BuildContentReport(TReport &Report, TView *View)
 {
     FQuickPrintView = View;
+    // The events of an earlier printout may be gone: this one prints none.
+    FTaskView = nullptr;
     PrepareReport(Report);
     RegisterLayoutCallbacks(Report);
     const QFont font;

@@ -155,6 +155,8 @@ void TReportsDM::BuildListReport(TReport &Report, QTreeView *Tree, TGetCellText 
     release->tree = Tree;
     Report.SetCallback(QStringLiteral("TableReportRelease"), [release](TReportCallbackArgs &) {});
 
+    // The events of an earlier printout may be gone: this one prints none.
+    FTaskView = nullptr;
     PrepareReport(Report);
     RegisterTasksScript(Report, *this);
     QAbstractItemModel &model = *Tree->model();

@@ -203,6 +203,8 @@ void todoPrepare(TReportsDM &dm, TReport &report, TToDoView &view)
     if (!Settings::ToDos.PrintEmptyFields)
         view.HideEmptyFields();
     dm.FToDoView = &view;
+    // The events of an earlier printout may be gone: this one prints none.
+    dm.FTaskView = nullptr;
     dm.PrepareReport(report);
     RegisterToDosScript(report, dm);
     dm.ToDos.RangeEndCount = view.ToDos().Count();
