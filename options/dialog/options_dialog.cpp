@@ -683,6 +683,11 @@ bool TOptionsDialog::OKBtnClick()
             QFile::remove(WeatherFileName);
     }
 
+    // 10. The page behaviours store what they keep beside the plain settings (the dictionaries in
+    // use among them).
+    for (const auto &behaviour : m_behaviours)
+        behaviour->AfterApply();
+
     // 11. The mail font.
     const TFontSetting &font = Settings::MailDefFont;
     if ((font.Name != oldMailFont.Name || font.Size != oldMailFont.Size) &&
