@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -250,6 +251,9 @@ bool ExtractDictionaryPair(const QByteArray &zip, const QString &name, const QSt
     }
     unzClose(file);
     if (!intact || !found[0] || !found[1])
+        return false;
+    // A fresh data folder has no dictionary folder yet.
+    if (!QDir().mkpath(folder))
         return false;
     const QString target[2] = {folder + name + QStringLiteral(".aff"),
                                folder + name + QStringLiteral(".dic")};

@@ -305,9 +305,9 @@ TEST_F(DictionariesPageTest, ArchivesGiveOnlyTheirPair)
         };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.archive);
+        // The dictionary folder is made when missing.
         QTemporaryDir root;
         const QString folder = root.path() + QStringLiteral("/Dict/");
-        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("sub")));
         EXPECT_EQ(
             ExtractDictionaryPair(archives().get(QLatin1String(c.archive)), QStringLiteral("en_US"), folder),
             c.installs);
