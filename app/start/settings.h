@@ -673,6 +673,9 @@ struct TWebServicesSection
     // The translation service; without its key no detection or translation is asked.
     QString TranslationURL;
     QString TranslationKey;
+    // Where the spelling dictionaries are fetched: the address ends with "/", a ZIP per dictionary
+    // lies below it.
+    QString DictionariesURL;
 };
 extern TWebServicesSection WebServices;
 

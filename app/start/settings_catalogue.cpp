@@ -729,6 +729,8 @@ const TSettingRow catalogue[] = {
     textKey("WebServices", "TranslationURL", &WebServices.TranslationURL,
             "https://api.cognitive.microsofttranslator.com"),
     cipherKey("WebServices", "TranslationKey", &WebServices.TranslationKey, ""),
+    textKey("WebServices", "DictionariesURL", &WebServices.DictionariesURL,
+            "https://www.quorvantelix.com/download/dict/"),
     // [Sync]
     boolKey("Sync", "FullLogs", &Sync.FullLogs, "1"),
     boolKey("Sync", "ConflictReplace", &Sync.ConflictReplace, "0"),

@@ -214,7 +214,8 @@ private:
 
 } // namespace
 
-bool DownloadToStream(const QString &url, QIODevice &stream, const TWebAccess &access, qint64 maxSize)
+bool DownloadToStream(const QString &url, QIODevice &stream, const TWebAccess &access, qint64 maxSize,
+                      const TDownloadProgress &progress)
 {
     if (access.Offline)
         return false;
@@ -224,6 +225,10 @@ bool DownloadToStream(const QString &url, QIODevice &stream, const TWebAccess &a
         client.ConnectTimeout = DownloadTimeout;
         client.ReadTimeout = DownloadTimeout;
         client.MaxResponseSize = maxSize;
+        if (progress)
+            client.OnProgress = [&progress](qint64 received, qint64 total, qint64, qint64) {
+                return progress(received, total);
+            };
         ConfigureHTTPClient(client, access.Proxy);
         client.Get(url, stream);
         return true;

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 // What the program-wide settings say about going on the web: the offline switch of the main
@@ -22,10 +24,14 @@ inline constexpr qint64 DefaultDownloadLimit = 16 * 1024 * 1024;
 inline constexpr qint64 SiteIconPageLimit = 2 * 1024 * 1024;
 inline constexpr qint64 SiteIconLimit = 1024 * 1024;
 
+// Bytes received so far and the announced size (0 while unknown); false stops the transfer.
+// Called on the downloading thread.
+using TDownloadProgress = std::function<bool(qint64 received, qint64 total)>;
+
 // True when the whole body arrived; never throws. Offline: false without any traffic. A failed
-// download may leave a partial body in the stream.
+// or stopped download may leave a partial body in the stream.
 bool DownloadToStream(const QString &url, QIODevice &stream, const TWebAccess &access,
-                      qint64 maxSize = DefaultDownloadLimit);
+                      qint64 maxSize = DefaultDownloadLimit, const TDownloadProgress &progress = {});
 
 // Where a site icon fetch may go. A web page decides which addresses the fetch asks next (its icon
 // link, its redirects), so without a check any page could make the program knock on the user's own

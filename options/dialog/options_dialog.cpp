@@ -683,17 +683,17 @@ bool TOptionsDialog::OKBtnClick()
             QFile::remove(WeatherFileName);
     }
 
+    // 10. and 12. The page behaviours store what they keep beside the plain settings: the
+    // dictionaries in use, the shortcuts, the translation lists, the weather places.
+    for (const auto &behaviour : m_behaviours)
+        behaviour->AfterApply();
+
     // 11. The mail font.
     const TFontSetting &font = Settings::MailDefFont;
     if ((font.Name != oldMailFont.Name || font.Size != oldMailFont.Size) &&
         OptionsDialogHooks().PostUsageEvent)
         OptionsDialogHooks().PostUsageEvent(QStringLiteral("MailFontOptions"),
                                             font.Name + u' ' + QString::number(font.Size));
-
-    // 12. What the page behaviours hold beyond the settings table: the shortcuts, the
-    // translation lists, the weather places.
-    for (const auto &behaviour : m_behaviours)
-        behaviour->AfterApply();
 
     // 13. The modules: order, navigation ranks and which are switched on.
     auto *modules = findChild<QListWidget *>(QStringLiteral("ModulesCBL"));

@@ -132,6 +132,8 @@ const TControlSpec Controls[] = {
     {"SpellingTS", W::Check, "SpChPassCB", 128},
     {"SpellingTS", W::Check, "CapitalizeFirstCB", 1490},
     {"SpellingTS", W::CheckList, "DictionariesLB", 729},
+    {"SpellingTS", W::CheckList, "AvailDictsLB", 734},
+    {"SpellingTS", W::Button, "DictDownloadBtn", 730},
 
     {"DropboxTS", W::Label, "DropboxLab", 2411},
     {"DropboxTS", W::Button, "DropboxBtn", 2419},

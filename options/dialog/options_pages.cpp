@@ -1,5 +1,6 @@
 #include "options/dialog/options_pages.h"
 
+#include "options/dialog/options_dictionaries.h"
 #include "options/dialog/options_general_pages.h"
 #include "options/dialog/options_module_pages.h"
 #include "options/dialog/options_shortcuts_page.h"
@@ -11,5 +12,6 @@ std::vector<std::unique_ptr<TOptionsPageBehaviour>> CreateOptionsPageBehaviours(
     behaviours.push_back(std::make_unique<TGeneralPagesBehaviour>(ctx));
     behaviours.push_back(std::make_unique<TModulePagesBehaviour>(ctx));
     behaviours.push_back(std::make_unique<TShortCutsPageBehaviour>(ctx));
+    behaviours.push_back(std::make_unique<TDictionariesPageBehaviour>(ctx));
     return behaviours;
 }

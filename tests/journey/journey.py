@@ -574,6 +574,61 @@ class Journey:
                    lambda: self.setting("ShortCuts", "100") == expected and self.setting("ShortCuts", "709") ==
                    (expected if expected == "0" else str(0x72)), WINDOW)
 
+    def dictionary_settings(self):
+        """A local web site offering the Albanian dictionary (row "sq" of the catalogue) as the
+        program's dictionary downloads. Written while the program is not running."""
+        import http.server
+        import threading
+        import zipfile
+        site = os.path.join(self.s.root, "dictionary-site")
+        os.makedirs(site, exist_ok=True)
+        with zipfile.ZipFile(os.path.join(site, "sq.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("Dict/sq.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n")
+            z.writestr("Dict/sq.dic", "2\nmirdita\nshqip\n")
+
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=site, **kwargs)
+
+            def log_message(self, *args):
+                pass
+
+        self.dictionary_site = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
+        threading.Thread(target=self.dictionary_site.serve_forever, daemon=True).start()
+        self.set_setting("WebServices", "DictionariesURL",
+                         "http://127.0.0.1:%d/" % self.dictionary_site.server_address[1])
+
+    def spelling_dictionaries(self):
+        a = self.a
+        self.step("Tools > Options, Spelling: Albanian checked among the dictionaries to download and "
+                  "Download and remove pressed; it is installed and in use, its pair of files in the "
+                  "dictionary folder")
+        self.menu("Tools", "Options...")
+        dialog = self.window("dialog", "Options")
+        self.click(self.control(dialog, None, "Spelling"))
+        offered = self.control(dialog, "list", "Dictionaries to download")
+        albanian = self.control(offered, "list item", "Albanian")
+        if not a.checked(albanian):
+            # Its box stands at the start of the row.
+            import pyatspi
+            box = albanian.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            pyatspi.Registry.generateMouseEvent(box.x + 10, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("Albanian chosen for download", lambda: a.checked(albanian), WINDOW)
+        self.press(dialog, "push button", "Download and remove")
+        installed = self.control(dialog, "list", "Dictionaries")
+        entry = self.control(installed, "list item", "Albanian", timeout=SERVER)
+        a.wait("the downloaded dictionary in use", lambda: a.checked(entry), WINDOW)
+        self.shot("options-dictionary-downloaded")
+        self.press(dialog, "push button", "OK")
+        a.wait_gone(dialog, "the options window", WINDOW)
+        folder = os.path.join(self.s.data_folder, "Dict")
+        self.expect(sorted(f for f in os.listdir(folder) if f.startswith("sq")) == ["sq.aff", "sq.dic"],
+                    "the dictionary folder holds %r" % sorted(os.listdir(folder)))
+        checked = subprocess.run(["hunspell", "-d", os.path.join(folder, "sq"), "-l"], input="mirdita shqipp\n",
+                                 capture_output=True, text=True, timeout=60)
+        self.expect(checked.stdout.split() == ["shqipp"], "hunspell with the downloaded pair says %r"
+                    % checked.stdout)
+
     def wizard_page(self, wizard, heading):
         """Waits for the wizard's page with that heading; a message box that comes instead (a
         refused login, a server not reached) fails the step with its text."""
@@ -2771,8 +2826,10 @@ def main():
             journey.set_setting("Passwords", "VerticalSplit", "0")
             journey.set_setting("Passwords", "ClearCBSecondsAfter", "3")
             journey.translation_settings()
+            journey.dictionary_settings()
             journey.restart(ca)
             journey.translation()
+            journey.spelling_dictionaries()
             journey.todos_after_restart()
             journey.contacts_after_restart()
             journey.passwords_after_restart()

@@ -259,6 +259,12 @@ TDictionary *TDictionaries::AddDictionary(const QString &AName)
     return m_items.back().get();
 }
 
+void TDictionaries::Delete(int AIndex)
+{
+    if (AIndex >= 0 && AIndex < Count())
+        m_items.erase(m_items.begin() + AIndex);
+}
+
 void TDictionaries::SetActive(bool AValue)
 {
     if (AValue == Active)

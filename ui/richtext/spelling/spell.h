@@ -94,6 +94,8 @@ public:
     // Finds the dictionaries of Folder, then those of SystemDictFolder whose name is not taken.
     void ScanFolder();
     TDictionary *AddDictionary(const QString &AName = QString());
+    // Closes the dictionary and takes it from the list.
+    void Delete(int AIndex);
     void SetActive(bool AValue);
     QString InactiveNames() const;
     int IndexOfName(const QString &AName) const;
