@@ -402,7 +402,7 @@ void TOptionsDialog::FormShow()
     findChild<QCheckBox *>(QStringLiteral("MailCheckDefClientCB"))->setVisible(!PortableMode);
     // Commands whose work this window does not do yet are shown disabled, never silently dead.
     for (const char *name :
-         {"PrevVerDelBtn", "AddSubsBtn", "DropboxBtn", "GoogleMeetingAuthBtn"})
+         {"AddSubsBtn", "DropboxBtn", "GoogleMeetingAuthBtn"})
         findChild<QPushButton *>(QLatin1String(name))->setEnabled(false);
     UpdateButtons();
 

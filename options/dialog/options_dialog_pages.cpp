@@ -77,6 +77,8 @@ const TControlSpec Controls[] = {
     {"GeneralTS", W::Check, "SysFormatsCB", 1569},
     {"GeneralTS", W::Combo, "DateFormatCB", 841, "M/d/yyyy|dd/MM/yyyy|yyyy-MM-dd|MM-dd-yyyy|M-d-yyyy|dd.MM.yyyy|d.M.yyyy"},
     {"GeneralTS", W::Combo, "TimeFormatCB", 1619, "H:mm|HH:mm|h:mm tt|hh:mm tt", 0, 0, 1, nullptr, SameLine},
+    {"GeneralTS", W::Edit, "DatePreviewEd", 1570},
+    {"GeneralTS", W::Edit, "TimePreviewEd", 1568, nullptr, 0, 0, 1, nullptr, SameLine},
     {"GeneralTS", W::Group, "StartModuleGB", 0},
     {"GeneralTS", W::Radio, "StartModuleRB", 1588},
     {"GeneralTS", W::Combo, "StartModuleCB", 0, nullptr, 0, 0, 1, nullptr, SameLine},
