@@ -136,6 +136,14 @@ private:
 QString JoinSyncLogin(const QString &Login, const QString &Password);
 void SplitSyncLogin(const QString &Column, QString &Login, QString &Password);
 
+// The Params that hold secrets ("Password", "DataPassword", "MasterPass", "AccessToken",
+// "RefreshToken") are kept as the same mark and the stored-login cipher, so a row of Threads never
+// shows them. Reading takes a value without the mark (written before they were enciphered) as it
+// stands; setting an empty value removes the line. Other names read and write as they are.
+bool IsSecretSyncParam(const QString &Name);
+QString SecretSyncParam(const TStringList_ &Params, const QString &Name);
+void SetSecretSyncParam(TStringList_ &Params, const QString &Name, const QString &Value);
+
 class TThreadParamList
 {
 public:

@@ -160,6 +160,7 @@ TOptionsDialog::TOptionsDialog(TDB *db, QWidget *parent)
     main->addLayout(right, 1);
 
     connectChanges(this, [this] { UpdateButtons(); });
+    connectProfilePage();
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TOptionsDialog::focusChanged);
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) {
         const QString key = nodeKey(node);
@@ -401,7 +402,7 @@ void TOptionsDialog::FormShow()
     findChild<QCheckBox *>(QStringLiteral("MailCheckDefClientCB"))->setVisible(!PortableMode);
     // Commands whose work this window does not do yet are shown disabled, never silently dead.
     for (const char *name :
-         {"PrevVerDelBtn", "SyncDelAllBtn", "AddSubsBtn", "DropboxBtn", "GoogleMeetingAuthBtn"})
+         {"AddSubsBtn", "DropboxBtn", "GoogleMeetingAuthBtn"})
         findChild<QPushButton *>(QLatin1String(name))->setEnabled(false);
     UpdateButtons();
 

@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 class TDB;
 class TThreadParam;
 class TThreadParamList;
+class TCalendarList;
 class TOptionsPageBehaviour;
 struct TOptionsPageContext;
 
@@ -96,9 +97,11 @@ public:
     void ApplyBtnClick();
     void UpdateButtons();
 
-    // Hands-off points for the pages that later work fills; until then they answer neutrally.
-    virtual bool StoreSyncProfile() { return true; }
-    virtual void ShowSyncProfile(TThreadParam *) {}
+    // The sync profile page (options_dialog_profile.cpp): fills the page from a profile's node,
+    // and writes it back into the shown profile when the node is left and on OK (false keeps the
+    // node). Virtual so that a test can stand in a page that refuses.
+    virtual bool StoreSyncProfile();
+    virtual void ShowSyncProfile(TThreadParam *profile);
 
     static const std::vector<TOptionsPageInfo> &Pages();
 
@@ -118,6 +121,14 @@ private:
     void applyPortableIntegration();
     void storeProfiles();
     QString nodeKey(QTreeWidgetItem *node) const;
+    void connectProfilePage();
+    void SyncParamChange(bool fromControl);
+    void SyncPassEntrCBClick();
+    void RunEveryCBClick();
+    void RunEveryEdChange();
+    void DirectionRBClick();
+    void SyncDeleteBtnClick();
+    void SyncDelAllBtnClick();
 
     TDB *FDB;
     bool FApplied = false;
@@ -131,6 +142,8 @@ private:
     bool FResetGoogleSync = false;
     bool FPhoneNotice = false;
     std::unique_ptr<TThreadParamList> FProfiles;
+    TThreadParam *FShownProfile = nullptr;
+    std::unique_ptr<TCalendarList> FCalendars;
     QTreeWidgetItem *FSubscriptionsNode = nullptr;
     QStringList FCollapsedItems;
     QStringList FTodayTaskCategories;

@@ -1,6 +1,7 @@
 #include "options/dialog/options_pages.h"
 
 #include "options/dialog/options_dictionaries.h"
+#include "options/dialog/options_format_pages.h"
 #include "options/dialog/options_general_pages.h"
 #include "options/dialog/options_module_pages.h"
 #include "options/dialog/options_shortcuts_page.h"
@@ -13,5 +14,6 @@ std::vector<std::unique_ptr<TOptionsPageBehaviour>> CreateOptionsPageBehaviours(
     behaviours.push_back(std::make_unique<TModulePagesBehaviour>(ctx));
     behaviours.push_back(std::make_unique<TShortCutsPageBehaviour>(ctx));
     behaviours.push_back(std::make_unique<TDictionariesPageBehaviour>(ctx));
+    behaviours.push_back(std::make_unique<TFormatPagesBehaviour>(ctx));
     return behaviours;
 }

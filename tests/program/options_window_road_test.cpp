@@ -9,6 +9,7 @@
 
 #include "app/core/ini_file.h"
 #include "app/widgets/select_combos.h"
+#include "items/core/sync_profiles.h"
 #include "modules/mail/core/companion_hooks.h"
 #include "options/dialog/options_dialog.h"
 #include "program/options_dialog_setup.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -152,4 +154,60 @@ TEST_F(OptionsWindowRoadTest, OtherEntriesOpenTheirPages)
     ASSERT_TRUE(SpellOptionsOpener);
     SpellOptionsOpener(form.get());
     EXPECT_EQ(page, QStringLiteral("SpellingTS"));
+}
+
+// As a new user would: Tools > Options, on a CalDAV profile's node change URL, login and password,
+// go to another node and press OK; the profile reads back, its row holds no password as typed.
+TEST_F(OptionsWindowRoadTest, ProfileChangedOnItsNodeIsStoredWithItsPasswordEnciphered)
+{
+    qint32 id = 0;
+    {
+        TThreadParamList list(&form->Database());
+        TThreadParam *p = list.AddNew();
+        p->SetSyncType(stCalDav);
+        p->SetName(QStringLiteral("Team calendar"));
+        p->SetURL(QStringLiteral("https://old.example.org/"));
+        p->SetItemTypes({itTask});
+        list.Store(false);
+        id = p->idThreadParam();
+    }
+    QAction *options = form->findChild<QAction *>(QStringLiteral("ToolsOptionsMI"));
+    ASSERT_NE(options, nullptr);
+    bool reachedNode = false, leftNode = false;
+    int shown = 0;
+    qrvltest::onNextModal<TOptionsDialog>(
+        [&](TOptionsDialog *d) {
+            const auto found = d->ContentsVT()->findItems(QStringLiteral("Team calendar"),
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+            if (found.isEmpty()) {
+                d->CancelBtn()->click();
+                return;
+            }
+            d->ContentsVT()->setCurrentItem(found.first());
+            reachedNode = d->CurrentPageName() == QLatin1String("SyncTS");
+            d->findChild<QLineEdit *>(QStringLiteral("SyncURLEd"))
+                ->setText(QStringLiteral("https://dav.local/cal/"));
+            d->findChild<QLineEdit *>(QStringLiteral("SyncLoginEd"))->setText(QStringLiteral("team"));
+            d->findChild<QLineEdit *>(QStringLiteral("SyncPassEd"))->setText(QStringLiteral("t3am pass"));
+            qrvltest::saveScreenshot(d, QStringLiteral("options_profile_from_main_window"));
+            leftNode = d->ShowPageKey(QStringLiteral("GeneralTS"));
+            d->OKBtn()->click();
+        },
+        &shown);
+    options->trigger();
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(reachedNode);
+    EXPECT_TRUE(leftNode);
+
+    TThreadParamList list(&form->Database());
+    list.LoadAll();
+    TThreadParam *p = list.FindParam(id);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->URL(), QStringLiteral("https://dav.local/cal/"));
+    EXPECT_EQ(p->Login(), QStringLiteral("team"));
+    EXPECT_EQ(p->Password(), QStringLiteral("t3am pass"));
+    const QString row = form->Database().ReadFieldAsUTF8String(
+        QStringLiteral("select Login from Threads where idThread=:P0"), id);
+    EXPECT_TRUE(row.startsWith(QStringLiteral("team|")));
+    EXPECT_FALSE(row.contains(QStringLiteral("t3am pass")));
 }

@@ -135,9 +135,25 @@ constexpr QChar EncipheredPasswordMark = QChar(0x0001);
 
 } // namespace
 
+namespace {
+
+QString decipheredPassword(const QString &stored)
+{
+    return stored.startsWith(EncipheredPasswordMark)
+               ? QString::fromUtf8(DecipherText(stored.mid(1).toLatin1()))
+               : stored;
+}
+
+QString encipheredPassword(const QString &password)
+{
+    return EncipheredPasswordMark + QString::fromLatin1(EncipherText(password.toUtf8()));
+}
+
+} // namespace
+
 QString JoinSyncLogin(const QString &Login, const QString &Password)
 {
-    return Login + u'|' + EncipheredPasswordMark + QString::fromLatin1(EncipherText(Password.toUtf8()));
+    return Login + u'|' + encipheredPassword(Password);
 }
 
 void SplitSyncLogin(const QString &Column, QString &Login, QString &Password)
@@ -147,9 +163,34 @@ void SplitSyncLogin(const QString &Column, QString &Login, QString &Password)
         return;
     Login = Column.left(bar);
     const QString stored = Column.mid(bar + 1);
-    Password = stored.startsWith(EncipheredPasswordMark)
-                   ? QString::fromUtf8(DecipherText(stored.mid(1).toLatin1()))
-                   : stored;
+    Password = decipheredPassword(stored);
+}
+
+bool IsSecretSyncParam(const QString &Name)
+{
+    static const QStringList secrets = {QStringLiteral("Password"), QStringLiteral("DataPassword"),
+                                        QStringLiteral("MasterPass"), QStringLiteral("AccessToken"),
+                                        QStringLiteral("RefreshToken")};
+    return secrets.contains(Name, Qt::CaseInsensitive);
+}
+
+QString SecretSyncParam(const TStringList_ &Params, const QString &Name)
+{
+    const QString stored = Params.Value(Name);
+    return IsSecretSyncParam(Name) ? decipheredPassword(stored) : stored;
+}
+
+void SetSecretSyncParam(TStringList_ &Params, const QString &Name, const QString &Value)
+{
+    if (!IsSecretSyncParam(Name) || Value.isEmpty()) {
+        Params.SetValue(Name, Value);
+        return;
+    }
+    // The cipher may differ from one run to the next; an unchanged secret keeps its stored text so
+    // that showing and leaving a profile does not mark it modified.
+    if (SecretSyncParam(Params, Name) == Value && Params.Value(Name).startsWith(EncipheredPasswordMark))
+        return;
+    Params.SetValue(Name, encipheredPassword(Value));
 }
 
 // --- TThreadParam ---

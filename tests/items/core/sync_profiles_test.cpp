@@ -91,6 +91,56 @@ TEST(SyncLogin, PasswordIsEncipheredAndSplitAtTheFirstBar)
     EXPECT_EQ(password, "plain pw");
 }
 
+// Secret parameters never stand in a profile's Params as typed; older plain values still read, and
+// other parameters stay as they are.
+TEST(SyncLogin, SecretParamsAreEnciphered)
+{
+    struct Case
+    {
+        const char *name;
+        const char *value;
+        bool secret;
+    };
+    const Case cases[] = {{"Password", "server pw", true},      {"DataPassword", "data 1", true},
+                          {"MasterPass", "master|x", true},     {"AccessToken", "ya29.token", true},
+                          {"RefreshToken", "1//refresh", true}, {"Port", "8080", false},
+                          {"idCalendar", "42", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TStringList_ params;
+        params.SetValue(QStringLiteral("Other"), QStringLiteral("kept"));
+        SetSecretSyncParam(params, QString::fromLatin1(c.name), QString::fromUtf8(c.value));
+        EXPECT_EQ(IsSecretSyncParam(QString::fromLatin1(c.name)), c.secret);
+        EXPECT_EQ(params.Text().contains(QString::fromUtf8(c.value)), !c.secret);
+        EXPECT_EQ(SecretSyncParam(params, QString::fromLatin1(c.name)).toStdString(), c.value);
+        // Through the stored text, as a row of Threads carries it.
+        TStringList_ reread;
+        reread.SetText(params.Text());
+        EXPECT_EQ(SecretSyncParam(reread, QString::fromLatin1(c.name)).toStdString(), c.value);
+        EXPECT_EQ(reread.Value(QStringLiteral("Other")), QStringLiteral("kept"));
+        // Setting the same secret again is no change.
+        int changes = 0;
+        reread.OnChange = [&] { ++changes; };
+        SetSecretSyncParam(reread, QString::fromLatin1(c.name), QString::fromUtf8(c.value));
+        EXPECT_EQ(changes, 0);
+        // An empty value removes the line.
+        SetSecretSyncParam(reread, QString::fromLatin1(c.name), QString());
+        EXPECT_TRUE(reread.Value(QString::fromLatin1(c.name)).isEmpty());
+        EXPECT_EQ(changes, 1);
+    }
+    // A value written before secrets were enciphered reads as it stands, hex digits or not.
+    for (const char *legacy : {"plain", "ABCDEF12", "00"}) {
+        SCOPED_TRACE(legacy);
+        TStringList_ params;
+        params.SetValue(QStringLiteral("MasterPass"), QString::fromLatin1(legacy));
+        EXPECT_EQ(SecretSyncParam(params, QStringLiteral("MasterPass")).toStdString(), legacy);
+        // Writing it back enciphers it.
+        SetSecretSyncParam(params, QStringLiteral("MasterPass"), QString::fromLatin1(legacy));
+        EXPECT_NE(params.Value(QStringLiteral("MasterPass")).toStdString(), legacy);
+        EXPECT_EQ(SecretSyncParam(params, QStringLiteral("MasterPass")).toStdString(), legacy);
+    }
+}
+
 TEST_F(SyncProfiles, StoreAndLoadKeepEveryField)
 {
     TThreadParamList list(db.get());
