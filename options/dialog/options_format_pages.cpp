@@ -1,13 +1,16 @@
 #include "options/dialog/options_format_pages.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/message_dialog.h"
 #include "items/core/trash.h"
 #include "options/dialog/options_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
@@ -15,7 +18,10 @@
 
 namespace {
 
-enum : int { txtClearVersions = 2638, txtConfirmCaption = 82 };
+enum : int { txtClearVersions = 2638, txtConfirmCaption = 82, txtTrashHidden = 1561 };
+
+// The trash module's entry in the module list.
+constexpr int TrashModuleEntry = 7;
 
 // The controls each Today box enables, and its button that needs the database.
 struct TTodayGroup
@@ -86,6 +92,9 @@ TFormatPagesBehaviour::TFormatPagesBehaviour(TOptionsPageContext &ctx) : m_c(ctx
     if (auto *steps = m_c.find<QSpinBox>("PrevVerStepsUD"))
         connect(steps, &QSpinBox::valueChanged, this, [this] { PrevVerEdChange(false); });
     m_c.onClicked("PrevVerDelBtn", this, [this] { PrevVerDelBtnClick(); });
+    if (auto *modules = m_c.find<QListWidget>("ModulesCBL"))
+        connect(modules, &QListWidget::itemChanged, this,
+                [this](QListWidgetItem *item) { ModulesCBLClick(item); });
 }
 
 void TFormatPagesBehaviour::AfterLoad()
@@ -213,4 +222,14 @@ void TFormatPagesBehaviour::PrevVerDelBtnClick()
     // Days and count 0: every stored version goes, before OK.
     PruneItemHistory(db, 0, 0);
     del->setEnabled(false);
+}
+
+void TFormatPagesBehaviour::ModulesCBLClick(QListWidgetItem *item)
+{
+    if (m_c.updating() || !item || item->data(Qt::UserRole).toInt() != TrashModuleEntry ||
+        item->checkState() == Qt::Checked || !Settings::Trash.InvMessage)
+        return;
+    bool show = true;
+    ShowMessageDialogCheck(LangText(txtTrashHidden), show, false, 0);
+    Settings::Trash.InvMessage = show;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The behaviour of the date and time formats with their previews, the working hours, the Today
-// page's groups and the previous-versions page (clearing every stored version at once). User-
-// interface thread only.
+// page's groups, the notice when the trash module is switched off, and the previous-versions page
+// (clearing every stored version at once). User-interface thread only.
 
 #include "options/dialog/options_page_controls.h"
 #include "options/dialog/options_pages.h"
@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+
+class QListWidgetItem;
 
 // The date format the preview shows: one without four-digit years gets "yy" inserted at its first
 // "yy" (at its start when it has none), so the year shows with four digits.
@@ -36,6 +38,7 @@ public:
     void PrevVerBoxClick(bool days);
     void PrevVerEdChange(bool days);
     void PrevVerDelBtnClick();
+    void ModulesCBLClick(QListWidgetItem *item);
 
     // The clock of the previews; tests fix it.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };

@@ -6,10 +6,14 @@
 #include "items/core/trash.h"
 #include "options/dialog/options_format_pages.h"
 #include "tests/items/core/bookkeeping_rows.h"
+#include "tests/ui/common/modal_helper.h"
 #include "ui/common/main_window_services.h"
+
+#include "app/widgets/message_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QPushButton>
 
 using namespace optionstest;
@@ -193,6 +197,38 @@ TEST_F(FormatPagesTest, PreviousVersionsBoxesAndClearingAll)
     // At once, before OK.
     EXPECT_EQ(CountHistoryVersions(fresh.get()), 0);
     EXPECT_FALSE(del->isEnabled());
+}
+
+// Switching the trash module off tells where deleted items go, until the user ticks the box that
+// switches the notice off.
+TEST_F(FormatPagesTest, TrashSwitchedOffShowsItsNoticeUntilSwitchedOff)
+{
+    readSettings("");
+    Settings::Trash.InvMessage = true;
+    open();
+    auto *modules = control<QListWidget>("ModulesCBL");
+    QListWidgetItem *trash = nullptr;
+    for (int i = 0; i < modules->count(); ++i)
+        if (modules->item(i)->data(Qt::UserRole).toInt() == 7)
+            trash = modules->item(i);
+    ASSERT_NE(trash, nullptr);
+    ASSERT_EQ(trash->checkState(), Qt::Checked);
+
+    int shown = 0;
+    qrvltest::onNextModal<TMessageDialog>(
+        [&](TMessageDialog *d) {
+            d->DontShowCB->setChecked(true);
+            d->OKBtn->click();
+        },
+        &shown);
+    trash->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(Settings::Trash.InvMessage);
+
+    // Switched on again and off again: no notice any more (one would wait here for a press).
+    trash->setCheckState(Qt::Checked);
+    trash->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(Settings::Trash.InvMessage);
 }
 
 } // namespace

@@ -524,6 +524,8 @@ TEST_F(OptionsFrameTest, OkWithProfilesReloadsTheScheduler)
     EXPECT_TRUE(OpenOptionsDialog(fresh.get(), nullptr, modulesChanged));
     EXPECT_EQ(reloads, 1);
 
+    // The trash module goes last; switching it off would stop for its notice.
+    Settings::Trash.InvMessage = false;
     qrvltest::onNextModal<TOptionsDialog>([](TOptionsDialog *d) {
         auto *list = d->findChild<QListWidget *>(QStringLiteral("ModulesCBL"));
         list->item(list->count() - 1)->setCheckState(Qt::Unchecked);
