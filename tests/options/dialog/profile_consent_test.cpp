@@ -253,6 +253,60 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
     }
 }
 
+// Through the window's own entry point, started on the profile: OK after ticking the to-dos runs
+// the consent. Granted, OK closes the window and the scheduler reloads the profile with its
+// tokens; with the tasks scope unticked, OK shows 4320 and the window stays until Cancel, which
+// stores nothing.
+TEST_F(ProfileConsentTest, OkOnAGoogleProfileRunsTheConsentFirst)
+{
+    const struct
+    {
+        const char *name;
+        QJsonObject control;
+        bool granted;
+    } cases[] = {
+        {"granted", {}, true},
+        {"tasks scope unticked", {{"withhold", QJsonArray{"https://www.googleapis.com/auth/tasks"}}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setuptest::TGooglePeer google;
+        ASSERT_TRUE(google.Started()) << google.Errors().toStdString();
+        google.Control(c.control);
+        mailsetuptest::TCurlBrowser browser;
+        const qint32 id = storeProfile(stGoogle, {itTask});
+        asked.clear();
+        int reloads = 0;
+        OptionsDialogHooks().UpdateSyncScheduler = [&reloads] { ++reloads; };
+        bool stayedOpen = false;
+        qrvltest::onNextModal<TOptionsDialog>([&stayedOpen](TOptionsDialog *d) {
+            d->findChild<QCheckBox *>(QStringLiteral("SyncToDosCB"))->click();
+            d->OKBtn()->click();
+            stayedOpen = d->isVisible();
+            if (stayedOpen)
+                d->CancelBtn()->click();
+        });
+        bool modulesChanged = true;
+        const bool applied =
+            OpenOptionsDialog(fresh.get(), nullptr, modulesChanged, QStringLiteral("Sync:%1").arg(id));
+        EXPECT_EQ(browser.opened.size(), 1);
+        EXPECT_EQ(applied, c.granted);
+        EXPECT_EQ(stayedOpen, !c.granted);
+        EXPECT_EQ(reloads, c.granted ? 1 : 0);
+        EXPECT_EQ(asked, c.granted ? QStringList() : QStringList{LangText(4320)});
+        auto list = stored();
+        TThreadParam *p = list->FindParam(id);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->StoredItemTypes(), c.granted ? (TItemTypes{itTask, itToDo}) : TItemTypes{itTask});
+        const QString refresh = SecretSyncParam(p->Params(), QStringLiteral("RefreshToken"));
+        if (c.granted)
+            EXPECT_TRUE(!refresh.isEmpty() && google.Issued().contains(refresh));
+        else
+            EXPECT_TRUE(refresh.isEmpty());
+        OptionsDialogHooks() = {};
+    }
+}
+
 // Dropping a module or changing nothing else signs in nowhere; OK keeps what the boxes say.
 TEST_F(ProfileConsentTest, GoogleProfileWithoutANewTypeSignsInNowhere)
 {
