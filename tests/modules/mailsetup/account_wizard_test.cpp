@@ -98,17 +98,16 @@ protected:
         user = Peers::dovecot->Text("user");
         password = Peers::dovecot->Text("password");
         address = user + "@mailtest.example";
-        const QByteArray config =
-            QStringLiteral(R"(<?xml version="1.0"?>
+        const QByteArray config = QStringLiteral(R"(<?xml version="1.0"?>
 <clientConfig version="1.1"><emailProvider id="mailtest.example">
   <incomingServer type="imap"><hostname>localhost</hostname><port>%1</port><socketType>SSL</socketType></incomingServer>
   <incomingServer type="pop3"><hostname>localhost</hostname><port>%2</port><socketType>SSL</socketType></incomingServer>
   <outgoingServer type="smtp"><hostname>localhost</hostname><port>%3</port><socketType>SSL</socketType></outgoingServer>
 </emailProvider></clientConfig>)")
-                .arg(Peers::dovecot->Port("imaps"))
-                .arg(Peers::dovecot->Port("pop3s"))
-                .arg(Peers::smtp->Port("smtps"))
-                .toUtf8();
+                                      .arg(Peers::dovecot->Port("imaps"))
+                                      .arg(Peers::dovecot->Port("pop3s"))
+                                      .arg(Peers::smtp->Port("smtps"))
+                                      .toUtf8();
         MailSetupHooks().Discovery.Download = [config](const QString &url) {
             return url.contains("autodiscover") ? QByteArray() : config;
         };
@@ -177,7 +176,9 @@ TEST_P(AccountWizardTest, IMAPAccountEndToEnd)
     qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_finish");
     EXPECT_EQ(count("MailAccountView where idAccount<>1"), 0); // nothing before Finish
     bool restarted = false;
-    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) { restarted = Database.DatabaseName() == fresh->DatabaseName(); };
+    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) {
+        restarted = Database.DatabaseName() == fresh->DatabaseName();
+    };
     QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_TRUE(restarted);
@@ -201,8 +202,9 @@ TEST_P(AccountWizardTest, IMAPAccountEndToEnd)
     EXPECT_EQ(server->Pass(), password);
     EXPECT_EQ(a->Folders().Count(), 0); // an IMAP account's folders come from its server
     // The stored login column never holds the password in clear.
-    EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
-                     .contains(password));
+    EXPECT_FALSE(
+        fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
+            .contains(password));
 }
 
 TEST_P(AccountWizardTest, POP3AccountGetsItsFolders)
@@ -444,8 +446,10 @@ TEST_P(AccountWizardTest, GoogleSignInAtTheFakeProvider)
         EXPECT_EQ(a->InLogin(), OAuthLoginName);
         EXPECT_EQ(a->InPass(), refresh);
         EXPECT_EQ(a->InServer(), "imap.gmail.com"); // from the shipped provider table
-        EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
-                         .contains(refresh));
+        EXPECT_FALSE(
+            fresh
+                ->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
+                .contains(refresh));
     }
 }
 
@@ -456,18 +460,15 @@ TEST_P(AccountWizardTest, MailboxWithoutGraphAccessOffersTheMailProtocols)
 {
     GraphPeer peer(0);
     ASSERT_TRUE(peer.Started()) << peer.Errors().toStdString();
-    const TOAuthProviderTable saved = OAuthProviders();
-    TOAuthProviderTable &t = OAuthProviders();
-    t.MicrosoftClientId = QString::fromLatin1(GraphPeer::ClientId);
-    t.MicrosoftLoginHost = peer.Base();
-    t.MicrosoftGraphEndpoint = peer.Base() + "/v1.0";
-    t.Timeout = 20000;
+    mailsetuptest::TMicrosoftOnPeer microsoft(peer.Base(), GraphPeer::ClientId);
     TFullLogsOn logs;
     mailsetuptest::TCurlBrowser browser;
     MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkOffice365; };
-    const QJsonObject refuseMailbox{
-        {"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"}, {"status", 400}, {"times", 1},
-                                        {"code", "ErrorNoRestApiSupport"}, {"message", "norestapisupport"}}}}};
+    const QJsonObject refuseMailbox{{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"},
+                                                                    {"status", 400},
+                                                                    {"times", 1},
+                                                                    {"code", "ErrorNoRestApiSupport"},
+                                                                    {"message", "norestapisupport"}}}}};
 
     TMailAccount *account = accounts->AddNew();
     TAccountWizardDialog wizard(*account);
@@ -506,7 +507,6 @@ TEST_P(AccountWizardTest, MailboxWithoutGraphAccessOffersTheMailProtocols)
     for (const QString &secret : issued)
         EXPECT_FALSE(text.contains(secret)) << "a code or token reached the log";
     EXPECT_FALSE(text.contains(wizard.InPassEd->text()));
-    OAuthProviders() = saved;
 }
 
 // The password check's steps reach the log with hosts and logins, never the password.

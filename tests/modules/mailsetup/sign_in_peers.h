@@ -48,14 +48,15 @@ class TFakeGoogle
 {
 public:
     TFakeGoogle()
-        : m_peer(SystemPython(), {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/oauth_peer.py"), "g-id", "g-secret",
-                                  "y-id", "y-secret", "a-id"}),
+        : m_peer(SystemPython(), {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/oauth_peer.py"), "g-id",
+                                  "g-secret", "y-id", "y-secret", "a-id"}),
           m_saved(OAuthProviders())
     {
         TOAuthProviderTable &t = OAuthProviders();
         t.GoogleClientId = "g-id";
         t.GoogleClientSecret = "g-secret";
-        t.GoogleAccountsHost = t.GoogleAPIHost = QStringLiteral("http://127.0.0.1:%1").arg(m_peer.Port("port"));
+        t.GoogleAccountsHost = t.GoogleAPIHost =
+            QStringLiteral("http://127.0.0.1:%1").arg(m_peer.Port("port"));
         t.GoogleRedirectURI = QStringLiteral("http://127.0.0.1/");
         t.Timeout = 20000;
     }
@@ -68,6 +69,27 @@ public:
 
 private:
     TPeerProcess m_peer;
+    TOAuthProviderTable m_saved;
+};
+
+// The provider table's Microsoft entries point at a Graph peer (tests/mail/engine/graph_peer.h)
+// while the object lives; a failed assertion cannot leave them pointed there.
+class TMicrosoftOnPeer
+{
+public:
+    TMicrosoftOnPeer(const QString &Base, const char *ClientId) : m_saved(OAuthProviders())
+    {
+        TOAuthProviderTable &t = OAuthProviders();
+        t.MicrosoftClientId = QString::fromLatin1(ClientId);
+        t.MicrosoftLoginHost = Base;
+        t.MicrosoftGraphEndpoint = Base + "/v1.0";
+        t.Timeout = 20000;
+    }
+    ~TMicrosoftOnPeer() { OAuthProviders() = m_saved; }
+    TMicrosoftOnPeer(const TMicrosoftOnPeer &) = delete;
+    TMicrosoftOnPeer &operator=(const TMicrosoftOnPeer &) = delete;
+
+private:
     TOAuthProviderTable m_saved;
 };
 

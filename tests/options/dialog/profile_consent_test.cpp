@@ -58,6 +58,14 @@ TEST(ProfileConsent, OnlyAGainedTypeOfAGoogleOrMicrosoftProfileAsks)
     }
 }
 
+// A row of the tests below: what the fake provider is told, and whether the consent holds.
+struct TPeerCase
+{
+    const char *name;
+    QJsonObject control;
+    bool granted;
+};
+
 // The window that lets the test see the profile it shows (the dialog's own list entry).
 class TWatchedOptionsDialog : public TOptionsDialog
 {
@@ -127,6 +135,21 @@ protected:
         auto list = std::make_unique<TThreadParamList>(fresh.get());
         list->LoadAll();
         return list;
+    }
+    // The stored profile carries the types and tokens the provider issued, enciphered in its row.
+    void expectStoredWithTokens(qint32 id, TItemTypes types, const QStringList &issued)
+    {
+        auto list = stored();
+        TThreadParam *p = list->FindParam(id);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->StoredItemTypes(), types);
+        const QString access = SecretSyncParam(p->Params(), QStringLiteral("AccessToken"));
+        const QString refresh = SecretSyncParam(p->Params(), QStringLiteral("RefreshToken"));
+        EXPECT_TRUE(!access.isEmpty() && issued.contains(access));
+        EXPECT_TRUE(!refresh.isEmpty() && issued.contains(refresh));
+        const QString row = rawParams(id);
+        for (const QString &secret : issued)
+            EXPECT_FALSE(row.contains(secret)) << "a token stands in the row as it is";
     }
     QString rawParams(qint32 id)
     {
@@ -220,18 +243,7 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
         if (c.granted) {
             EXPECT_EQ(dialog->CurrentPageName(), QStringLiteral("GeneralTS"));
             ASSERT_TRUE(dialog->OKBtnClick());
-            auto list = stored();
-            TThreadParam *p = list->FindParam(id);
-            ASSERT_NE(p, nullptr);
-            EXPECT_EQ(p->StoredItemTypes(), (TItemTypes{itTask, itContact}));
-            const QStringList issued = google.Issued();
-            const QString access = SecretSyncParam(p->Params(), QStringLiteral("AccessToken"));
-            const QString refresh = SecretSyncParam(p->Params(), QStringLiteral("RefreshToken"));
-            EXPECT_TRUE(!access.isEmpty() && issued.contains(access));
-            EXPECT_TRUE(!refresh.isEmpty() && issued.contains(refresh));
-            const QString row = rawParams(id);
-            for (const QString &secret : issued)
-                EXPECT_FALSE(row.contains(secret)) << "a token stands in the row as it is";
+            expectStoredWithTokens(id, (TItemTypes{itTask, itContact}), google.Issued());
         } else {
             EXPECT_TRUE(onProfileNode(id)) << "the node was left";
             EXPECT_EQ(shown.Shown->StoredItemTypes(), TItemTypes{itTask}) << "the old types are back";
@@ -259,12 +271,7 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
 // stores nothing.
 TEST_F(ProfileConsentTest, OkOnAGoogleProfileRunsTheConsentFirst)
 {
-    const struct
-    {
-        const char *name;
-        QJsonObject control;
-        bool granted;
-    } cases[] = {
+    const TPeerCase cases[] = {
         {"granted", {}, true},
         {"tasks scope unticked", {{"withhold", QJsonArray{"https://www.googleapis.com/auth/tasks"}}}, false},
     };
@@ -333,12 +340,7 @@ TEST_F(ProfileConsentTest, GoogleProfileWithoutANewTypeSignsInNowhere)
 // A sign-in whose account look-up fails tells the user and keeps the old types.
 TEST_F(ProfileConsentTest, MicrosoftProfileGainingAModule)
 {
-    const struct
-    {
-        const char *name;
-        QJsonObject control;
-        bool granted;
-    } cases[] = {
+    const TPeerCase cases[] = {
         {"granted", {}, true},
         {"account look-up fails",
          {{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"},
@@ -352,12 +354,7 @@ TEST_F(ProfileConsentTest, MicrosoftProfileGainingAModule)
         SCOPED_TRACE(c.name);
         GraphPeer peer(0);
         ASSERT_TRUE(peer.Started()) << peer.Errors().toStdString();
-        const TOAuthProviderTable saved = OAuthProviders();
-        TOAuthProviderTable &t = OAuthProviders();
-        t.MicrosoftClientId = QString::fromLatin1(GraphPeer::ClientId);
-        t.MicrosoftLoginHost = peer.Base();
-        t.MicrosoftGraphEndpoint = peer.Base() + "/v1.0";
-        t.Timeout = 20000;
+        mailsetuptest::TMicrosoftOnPeer microsoft(peer.Base(), GraphPeer::ClientId);
         if (!c.control.isEmpty())
             peer.Control(c.control);
         asked.clear();
@@ -374,18 +371,7 @@ TEST_F(ProfileConsentTest, MicrosoftProfileGainingAModule)
         if (c.granted) {
             EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
             ASSERT_TRUE(dialog->OKBtnClick());
-            auto list = stored();
-            TThreadParam *p = list->FindParam(id);
-            ASSERT_NE(p, nullptr);
-            EXPECT_EQ(p->StoredItemTypes(), (TItemTypes{itContact, itNote}));
-            const QStringList issued = peer.Issued();
-            const QString access = SecretSyncParam(p->Params(), QStringLiteral("AccessToken"));
-            const QString refresh = SecretSyncParam(p->Params(), QStringLiteral("RefreshToken"));
-            EXPECT_TRUE(!access.isEmpty() && issued.contains(access));
-            EXPECT_TRUE(!refresh.isEmpty() && issued.contains(refresh));
-            const QString row = rawParams(id);
-            for (const QString &secret : issued)
-                EXPECT_FALSE(row.contains(secret)) << "a token stands in the row as it is";
+            expectStoredWithTokens(id, (TItemTypes{itContact, itNote}), peer.Issued());
         } else {
             ASSERT_EQ(asked.size(), 1);
             EXPECT_TRUE(asked[0].startsWith(LangText(4270))) << asked[0].toStdString();
@@ -397,7 +383,6 @@ TEST_F(ProfileConsentTest, MicrosoftProfileGainingAModule)
             EXPECT_TRUE(shown.Shown->Params().Value(QStringLiteral("AccessToken")).isEmpty());
         }
         dialog.reset();
-        OAuthProviders() = saved;
     }
 }
 
