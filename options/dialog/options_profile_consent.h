@@ -10,7 +10,6 @@
 
 #include <functional>
 
-class QWidget;
 class TThreadParam;
 
 // A message box of the options window (text, caption, MB_ flags; the pressed button's ID).
@@ -19,6 +18,6 @@ using TProfileMessage = std::function<int(const QString &text, const QString &ca
 // Runs the consent for the profile's item types when ProfileConsentNeeded says so. True when none
 // was needed or the new tokens are in the profile's "AccessToken" and "RefreshToken" (enciphered).
 // False when no code came, the exchange failed or a scope is missing: the profile has oldTypes
-// again, and Message has told the user of a missing scope or a failed Microsoft sign-in. Codes and
+// again, and message has told the user of a missing scope or a failed Microsoft sign-in. Codes and
 // tokens are never shown or logged.
 bool ConsentToNewItemTypes(TThreadParam &profile, TItemTypes oldTypes, const TProfileMessage &message);

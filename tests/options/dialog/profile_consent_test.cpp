@@ -7,6 +7,7 @@
 
 #include "options_dialog_fixture.h"
 
+#include "app/core/progress_status.h"
 #include "app/widgets/link_opening.h"
 #include "items/core/sync_profiles.h"
 #include "mail/oauth/oauth_providers.h"
@@ -80,12 +81,47 @@ public:
     TThreadParam *Shown = nullptr;
 };
 
+// A browser that only notes the links the program opens: no redirect ever comes back.
+struct TIdleBrowser
+{
+    TIdleBrowser()
+    {
+        SetOpenLinkTargetHandler([this](const QString &url) { opened << url; });
+    }
+    ~TIdleBrowser() { SetOpenLinkTargetHandler(nullptr); }
+    TIdleBrowser(const TIdleBrowser &) = delete;
+    TIdleBrowser &operator=(const TIdleBrowser &) = delete;
+    QStringList opened;
+};
+
+// The progress window of the main thread's status: what it was shown with, and whether it closed.
+class TRecordedStatusWindow : public IStatusWindow
+{
+public:
+    struct TTrace
+    {
+        QStringList shown;
+        int open = 0;
+    };
+    explicit TRecordedStatusWindow(TTrace &trace) : m_trace(trace) { ++m_trace.open; }
+    ~TRecordedStatusWindow() override { --m_trace.open; }
+    void ShowFor(TStatus &status, bool) override { m_trace.shown << status.Text(); }
+    void SetText(const QString &text) override { m_trace.shown << text; }
+    void SetBarPosition(int) override {}
+    void SetBarRange(int) override {}
+    bool IsVisible() const override { return true; }
+
+private:
+    TTrace &m_trace;
+};
+
 class ProfileConsentTest : public OptionsDialogTest
 {
 protected:
     void SetUp() override
     {
         OptionsDialogTest::SetUp();
+        StatusWindowFactory = [this] { return std::make_unique<TRecordedStatusWindow>(status); };
         OptionsMessageBox = [this](QWidget *, const QString &text, const QString &caption, unsigned flags) {
             asked << text;
             captions << caption;
@@ -93,6 +129,11 @@ protected:
             return int(IDOK);
         };
         readSettings("");
+    }
+    void TearDown() override
+    {
+        StatusWindowFactory = nullptr;
+        OptionsDialogTest::TearDown();
     }
 
     qint32 storeProfile(TSyncType kind, TItemTypes types)
@@ -159,6 +200,7 @@ protected:
 
     QStringList captions;
     QList<unsigned> flags;
+    TRecordedStatusWindow::TTrace status;
 };
 
 // Leaving a Google profile's node after ticking a module. Every row starts from a profile that
@@ -172,26 +214,29 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
         QJsonObject control;
         TBrowser browser;
         bool cancelWait;
+        bool exchanges; // a code came and went to the token endpoint
         bool granted;
         int message; // 0: none
     } cases[] = {
-        {"granted", {}, TBrowser::Follows, false, true, 0},
+        {"granted", {}, TBrowser::Follows, false, true, true, 0},
         {"contacts scope unticked",
          {{"withhold", QJsonArray{ContactsScope}}},
          TBrowser::Follows,
          false,
+         true,
          false,
          4320},
         {"address scope unticked",
          {{"withhold", QJsonArray{EmailScope}}},
          TBrowser::Follows,
          false,
+         true,
          false,
          4320},
-        {"consent denied: no code", {{"deny", true}}, TBrowser::Follows, false, false, 0},
-        {"wait window cancelled", {}, TBrowser::Idle, true, false, 0},
-        {"token answer not JSON", {{"html", true}}, TBrowser::Follows, false, false, 0},
-        {"token answer without a token", {{"no_access", true}}, TBrowser::Follows, false, false, 0},
+        {"consent denied: no code", {{"deny", true}}, TBrowser::Follows, false, false, false, 0},
+        {"wait window cancelled", {}, TBrowser::Idle, true, false, false, 0},
+        {"token answer not JSON", {{"html", true}}, TBrowser::Follows, false, true, false, 0},
+        {"token answer without a token", {{"no_access", true}}, TBrowser::Follows, false, true, false, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,13 +247,14 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
         asked.clear();
         captions.clear();
         flags.clear();
+        status = {};
 
         std::unique_ptr<mailsetuptest::TCurlBrowser> browser;
-        QStringList idleOpened;
+        std::unique_ptr<TIdleBrowser> idle;
         if (c.browser == TBrowser::Follows)
             browser = std::make_unique<mailsetuptest::TCurlBrowser>();
         else
-            SetOpenLinkTargetHandler([&idleOpened](const QString &url) { idleOpened << url; });
+            idle = std::make_unique<TIdleBrowser>();
         int waitWindows = 0;
         if (c.cancelWait)
             qrvltest::onNextModal<TAuthWaitDlg>(
@@ -221,7 +267,7 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
         TWatchedOptionsDialog &shown = openAt(id);
         click("SyncContCB");
         const bool left = dialog->ShowPageKey(QStringLiteral("GeneralTS"));
-        const QStringList opened = browser ? browser->opened : idleOpened;
+        const QStringList opened = browser ? browser->opened : idle->opened;
         ASSERT_EQ(opened.size(), 1) << "one sign-in page";
         EXPECT_TRUE(opened[0].contains(QLatin1String("scope="))) << opened[0].toStdString();
         EXPECT_TRUE(opened[0].contains(QUrl::toPercentEncoding(QLatin1String(ContactsScope))));
@@ -231,6 +277,9 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
             EXPECT_EQ(waitWindows, 1);
 
         EXPECT_EQ(left, c.granted);
+        // The code exchange runs under the status "please wait", which is closed again.
+        EXPECT_EQ(status.shown, c.exchanges ? QStringList{LangText(6664)} : QStringList());
+        EXPECT_EQ(status.open, 0);
         if (c.message) {
             ASSERT_EQ(asked.size(), 1);
             EXPECT_EQ(asked[0], LangText(c.message));
@@ -252,7 +301,7 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
             // Unticking the module again lets the user leave without a second sign-in.
             click("SyncContCB");
             EXPECT_TRUE(dialog->ShowPageKey(QStringLiteral("GeneralTS")));
-            EXPECT_EQ((browser ? browser->opened : idleOpened).size(), 1);
+            EXPECT_EQ((browser ? browser->opened : idle->opened).size(), 1);
             ASSERT_TRUE(dialog->OKBtnClick());
             auto list = stored();
             TThreadParam *p = list->FindParam(id);
@@ -260,8 +309,6 @@ TEST_F(ProfileConsentTest, GoogleProfileGainingAModule)
             EXPECT_EQ(p->StoredItemTypes(), TItemTypes{itTask});
         }
         dialog.reset();
-        if (!browser)
-            SetOpenLinkTargetHandler(nullptr);
     }
 }
 
@@ -317,8 +364,7 @@ TEST_F(ProfileConsentTest, OkOnAGoogleProfileRunsTheConsentFirst)
 // Dropping a module or changing nothing else signs in nowhere; OK keeps what the boxes say.
 TEST_F(ProfileConsentTest, GoogleProfileWithoutANewTypeSignsInNowhere)
 {
-    QStringList opened;
-    SetOpenLinkTargetHandler([&opened](const QString &url) { opened << url; });
+    TIdleBrowser browser;
     qrvltest::ModalCounter modals;
     const qint32 id = storeProfile(stGoogle, {itTask, itContact});
     openAt(id);
@@ -327,8 +373,7 @@ TEST_F(ProfileConsentTest, GoogleProfileWithoutANewTypeSignsInNowhere)
     ASSERT_TRUE(dialog->ShowPageKey(QString::number(id)));
     EXPECT_TRUE(dialog->ShowPageKey(QStringLiteral("GeneralTS")));
     ASSERT_TRUE(dialog->OKBtnClick());
-    SetOpenLinkTargetHandler(nullptr);
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(browser.opened.isEmpty());
     EXPECT_EQ(modals.count(), 0);
     auto list = stored();
     TThreadParam *p = list->FindParam(id);
