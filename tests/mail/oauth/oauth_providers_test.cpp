@@ -181,9 +181,8 @@ TEST(OAuthTexts, RegistrationsFromSettings)
     // The shipped file beside the program fills every registration.
     TOAuthProviderTable shipped;
     ASSERT_TRUE(LoadOAuthProviderSettings(shipped, ProgramFolder() + "Mail/oauth.ini"));
-    for (const QString *value :
-         {&shipped.GoogleClientId, &shipped.GoogleClientSecret, &shipped.MicrosoftClientId,
-          &shipped.YandexClientId, &shipped.YandexClientSecret, &shipped.YahooClientId})
+    for (const QString *value : {&shipped.GoogleClientId, &shipped.GoogleClientSecret, &shipped.MicrosoftClientId,
+                                 &shipped.YandexClientId, &shipped.YandexClientSecret, &shipped.YahooClientId})
         EXPECT_FALSE(value->isEmpty());
     EXPECT_TRUE(shipped.GoogleRedirectURI.startsWith("com.googleusercontent.apps."));
 }

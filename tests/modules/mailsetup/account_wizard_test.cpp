@@ -98,16 +98,17 @@ protected:
         user = Peers::dovecot->Text("user");
         password = Peers::dovecot->Text("password");
         address = user + "@mailtest.example";
-        const QByteArray config = QStringLiteral(R"(<?xml version="1.0"?>
+        const QByteArray config =
+            QStringLiteral(R"(<?xml version="1.0"?>
 <clientConfig version="1.1"><emailProvider id="mailtest.example">
   <incomingServer type="imap"><hostname>localhost</hostname><port>%1</port><socketType>SSL</socketType></incomingServer>
   <incomingServer type="pop3"><hostname>localhost</hostname><port>%2</port><socketType>SSL</socketType></incomingServer>
   <outgoingServer type="smtp"><hostname>localhost</hostname><port>%3</port><socketType>SSL</socketType></outgoingServer>
 </emailProvider></clientConfig>)")
-                                      .arg(Peers::dovecot->Port("imaps"))
-                                      .arg(Peers::dovecot->Port("pop3s"))
-                                      .arg(Peers::smtp->Port("smtps"))
-                                      .toUtf8();
+                .arg(Peers::dovecot->Port("imaps"))
+                .arg(Peers::dovecot->Port("pop3s"))
+                .arg(Peers::smtp->Port("smtps"))
+                .toUtf8();
         MailSetupHooks().Discovery.Download = [config](const QString &url) {
             return url.contains("autodiscover") ? QByteArray() : config;
         };
@@ -176,9 +177,7 @@ TEST_P(AccountWizardTest, IMAPAccountEndToEnd)
     qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_finish");
     EXPECT_EQ(count("MailAccountView where idAccount<>1"), 0); // nothing before Finish
     bool restarted = false;
-    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) {
-        restarted = Database.DatabaseName() == fresh->DatabaseName();
-    };
+    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) { restarted = Database.DatabaseName() == fresh->DatabaseName(); };
     QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_TRUE(restarted);
@@ -202,9 +201,8 @@ TEST_P(AccountWizardTest, IMAPAccountEndToEnd)
     EXPECT_EQ(server->Pass(), password);
     EXPECT_EQ(a->Folders().Count(), 0); // an IMAP account's folders come from its server
     // The stored login column never holds the password in clear.
-    EXPECT_FALSE(
-        fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
-            .contains(password));
+    EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
+                     .contains(password));
 }
 
 TEST_P(AccountWizardTest, POP3AccountGetsItsFolders)
@@ -446,10 +444,8 @@ TEST_P(AccountWizardTest, GoogleSignInAtTheFakeProvider)
         EXPECT_EQ(a->InLogin(), OAuthLoginName);
         EXPECT_EQ(a->InPass(), refresh);
         EXPECT_EQ(a->InServer(), "imap.gmail.com"); // from the shipped provider table
-        EXPECT_FALSE(
-            fresh
-                ->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
-                .contains(refresh));
+        EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
+                         .contains(refresh));
     }
 }
 
@@ -464,11 +460,9 @@ TEST_P(AccountWizardTest, MailboxWithoutGraphAccessOffersTheMailProtocols)
     TFullLogsOn logs;
     mailsetuptest::TCurlBrowser browser;
     MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkOffice365; };
-    const QJsonObject refuseMailbox{{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"},
-                                                                    {"status", 400},
-                                                                    {"times", 1},
-                                                                    {"code", "ErrorNoRestApiSupport"},
-                                                                    {"message", "norestapisupport"}}}}};
+    const QJsonObject refuseMailbox{
+        {"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"}, {"status", 400}, {"times", 1},
+                                        {"code", "ErrorNoRestApiSupport"}, {"message", "norestapisupport"}}}}};
 
     TMailAccount *account = accounts->AddNew();
     TAccountWizardDialog wizard(*account);

@@ -48,15 +48,14 @@ class TFakeGoogle
 {
 public:
     TFakeGoogle()
-        : m_peer(SystemPython(), {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/oauth_peer.py"), "g-id",
-                                  "g-secret", "y-id", "y-secret", "a-id"}),
+        : m_peer(SystemPython(), {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/oauth_peer.py"), "g-id", "g-secret",
+                                  "y-id", "y-secret", "a-id"}),
           m_saved(OAuthProviders())
     {
         TOAuthProviderTable &t = OAuthProviders();
         t.GoogleClientId = "g-id";
         t.GoogleClientSecret = "g-secret";
-        t.GoogleAccountsHost = t.GoogleAPIHost =
-            QStringLiteral("http://127.0.0.1:%1").arg(m_peer.Port("port"));
+        t.GoogleAccountsHost = t.GoogleAPIHost = QStringLiteral("http://127.0.0.1:%1").arg(m_peer.Port("port"));
         t.GoogleRedirectURI = QStringLiteral("http://127.0.0.1/");
         t.Timeout = 20000;
     }
