@@ -275,10 +275,11 @@ bool RedirectStateMatches(const QString &Text, const TOAuthSession &Session)
            Session.State;
 }
 
-QString GoogleAuthorizationURL(bool Calendar, bool Tasks, bool Drive, bool Contacts, bool Mail,
-                               TOAuthSession &Session)
+namespace {
+
+// The scopes a Google sign-in asks for these choices; the account address's always comes last.
+QStringList googleScopes(bool Calendar, bool Tasks, bool Drive, bool Contacts, bool Mail)
 {
-    const TOAuthProviderTable &table = OAuthProviders();
     const struct
     {
         bool wanted;
@@ -288,11 +289,36 @@ QString GoogleAuthorizationURL(bool Calendar, bool Tasks, bool Drive, bool Conta
     QStringList chosen;
     for (const auto &s : scopes)
         if (s.wanted)
-            chosen << enc(QString::fromLatin1(s.scope));
+            chosen << QString::fromLatin1(s.scope);
+    return chosen;
+}
+
+} // namespace
+
+QString GoogleAuthorizationURL(bool Calendar, bool Tasks, bool Drive, bool Contacts, bool Mail,
+                               TOAuthSession &Session)
+{
+    const TOAuthProviderTable &table = OAuthProviders();
+    QStringList chosen;
+    for (const QString &scope : googleScopes(Calendar, Tasks, Drive, Contacts, Mail))
+        chosen << enc(scope);
     startSession(Session, table.GoogleRedirectURI);
     return host(table.GoogleAccountsHost) + "/o/oauth2/auth?client_id=" + enc(table.GoogleClientId) +
            "&redirect_uri=" + enc(Session.RedirectURI) + "&scope=" + chosen.join(u'+') +
            "&response_type=code" + sessionQuery(Session);
+}
+
+bool GoogleScopesGranted(const QString &GrantedScope, bool Calendar, bool Tasks, bool Drive, bool Contacts,
+                         bool Mail)
+{
+    if (GrantedScope.trimmed().isEmpty())
+        return true;
+    // Whole identifiers only: ".../auth/calendar.readonly" does not stand in for ".../auth/calendar".
+    const QStringList granted = GrantedScope.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &scope : googleScopes(Calendar, Tasks, Drive, Contacts, Mail))
+        if (!granted.contains(scope))
+            return false;
+    return true;
 }
 
 QString GoogleMailAuthorizationURL(const QString &LoginHint, TOAuthSession &Session)

@@ -80,6 +80,11 @@ bool RedirectStateMatches(const QString &Text, const TOAuthSession &Session);
 QString GoogleAuthorizationURL(bool Calendar, bool Tasks, bool Drive, bool Contacts, bool Mail,
                                TOAuthSession &Session);
 QString GoogleMailAuthorizationURL(const QString &LoginHint, TOAuthSession &Session);
+// True when a token answer's scope list (identifiers apart by blanks) holds every scope that
+// GoogleAuthorizationURL asks for these choices, the account address's included: the consent page
+// lets the user untick some. An empty list grants all (the answer named none).
+bool GoogleScopesGranted(const QString &GrantedScope, bool Calendar, bool Tasks, bool Drive, bool Contacts,
+                         bool Mail);
 // False on any failure, the outputs untouched. GrantedScope, when given, receives the token
 // answer's "scope".
 bool GoogleExchangeCode(const QString &Code, const TOAuthSession &Session, QString &AccessToken,

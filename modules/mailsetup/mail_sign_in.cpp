@@ -13,8 +13,6 @@ namespace {
 
 constexpr int txtCaption = 6500, txtChecking = 6665;
 constexpr int txtNoMailAccess = 4320, txtOtherAccount = 4290;
-constexpr const char *GoogleMailScope = "https://mail.google.com/";
-constexpr const char *GoogleEmailScope = "https://www.googleapis.com/auth/userinfo.email";
 
 // The provider's page in the browser; empty when no code came.
 QString codeFromProvider(int Kind, const QString &Address, TOAuthSession &Session)
@@ -51,8 +49,7 @@ void exchangeCode(int Kind, const QString &Code, const TOAuthSession &Session, T
         QString scope;
         if (!GoogleExchangeCode(Code, Session, access, Result.RefreshToken, &scope))
             return;
-        if (!scope.isEmpty() && (!scope.contains(QLatin1StringView(GoogleMailScope)) ||
-                                 !scope.contains(QLatin1StringView(GoogleEmailScope)))) {
+        if (!GoogleScopesGranted(scope, false, false, false, false, true)) {
             Result.Refusal = LangText(txtNoMailAccess);
             return;
         }

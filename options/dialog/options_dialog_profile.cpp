@@ -13,6 +13,7 @@
 #include "items/core/sync_profiles.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/default_calendars.h"
+#include "options/dialog/options_profile_consent.h"
 #include "options/dialog/options_settings.h"
 #include "options/dialog/options_sync_profile_parts.h"
 #include "options/setup/sync_wizard_hooks.h"
@@ -295,7 +296,8 @@ bool TOptionsDialog::StoreSyncProfile()
     // 3. The module boxes keep the types of disabled modules the profile carried.
     p.SetLogin(edit("SyncLoginEd")->text());
     p.SetPassword(edit("SyncPassEd")->text());
-    TItemTypes types = p.StoredItemTypes();
+    const TItemTypes oldTypes = p.StoredItemTypes();
+    TItemTypes types = oldTypes;
     const char *const moduleBoxes[] = {"SyncTasksCB", "SyncToDosCB", "SyncNotesCB", "SyncContCB",
                                        "SyncPassEntrCB"};
     for (size_t i = 0; i < SyncProfileModules.size(); ++i) {
@@ -307,6 +309,13 @@ bool TOptionsDialog::StoreSyncProfile()
             types.remove(SyncProfileModules[i]);
     }
     p.SetItemTypes(types);
+
+    // A Google or Microsoft profile that gains a type needs the provider's consent for it.
+    if (!ConsentToNewItemTypes(p, oldTypes,
+                               [this](const QString &text, const QString &caption, unsigned flags) {
+                                   return profileMessage(this, text, caption, flags);
+                               }))
+        return false;
 
     // 5. A Google calendar made on the other side starts the Google sync afresh.
     if (kind == stGoogle) {

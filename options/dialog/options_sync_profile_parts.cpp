@@ -51,3 +51,8 @@ int SubsRefreshIndex(int minutes)
 {
     return NearestValueIndex(minutes, SubsRefreshMinutes);
 }
+
+bool ProfileConsentNeeded(TSyncType kind, TItemTypes oldTypes, TItemTypes newTypes)
+{
+    return (kind == stGoogle || kind == stOutlookCom) && (newTypes.bits() & ~oldTypes.bits()) != 0;
+}

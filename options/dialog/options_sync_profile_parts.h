@@ -42,3 +42,7 @@ TSyncProfileParts SyncProfileParts(TSyncType kind, bool googleSyncCalendars, boo
 inline constexpr std::array<int, 3> SubsRefreshMinutes{5, 60, 1440};
 // The entry nearest a stored interval.
 int SubsRefreshIndex(int minutes);
+
+// Whether storing a profile with newTypes in place of oldTypes needs a new consent of the
+// provider: a Google or Microsoft profile that gains an item type (dropping one needs none).
+bool ProfileConsentNeeded(TSyncType kind, TItemTypes oldTypes, TItemTypes newTypes);

@@ -41,9 +41,6 @@ enum : int {
     sstChecking = 6665,
 };
 
-constexpr const char *sstGmailScope = "https://mail.google.com/";
-constexpr const char *sstEmailScope = "https://www.googleapis.com/auth/userinfo.email";
-
 struct TSignInStatus
 {
     TSignInStatus() { OpenStatusWithText(LangText(sstCaption), LangText(sstChecking), false); }
@@ -106,10 +103,9 @@ bool TSyncWizardDialog::googlePage1()
         TSignInStatus status;
         SyncWizardLog(-1, QStringLiteral("Getting tokens"));
         exchanged = GoogleExchangeCode(GoogleCodeEd->text(), FSession, FAccessToken, FRefreshToken, &scope);
-        // The consent page lets the user untick scopes; an answer without a scope list grants all.
-        scopesMissing = exchanged && !scope.isEmpty() &&
-                        ((MailCB->isChecked() && !scope.contains(QLatin1StringView(sstGmailScope))) ||
-                         !scope.contains(QLatin1StringView(sstEmailScope)));
+        // The consent page lets the user untick scopes; here mail and the address must stay.
+        scopesMissing =
+            exchanged && !GoogleScopesGranted(scope, false, false, false, false, MailCB->isChecked());
         if (exchanged && !scopesMissing) {
             try {
                 FGoogleEmail = GoogleFetchAccountEmail(FAccessToken, FRefreshToken);

@@ -410,4 +410,33 @@ TEST_F(OAuthProviders_, MicrosoftSignInAndRenewalFromAWorkerThread)
         EXPECT_FALSE(text.contains(secret));
 }
 
+// The scope list of a token answer against what the sign-in asked for: whole identifiers only.
+TEST(OAuthTexts, GrantedGoogleScopesMustHoldEveryAskedOne)
+{
+    const QString calendar = QStringLiteral("https://www.googleapis.com/auth/calendar"),
+                  contacts = QStringLiteral("https://www.google.com/m8/feeds"),
+                  email = QStringLiteral("https://www.googleapis.com/auth/userinfo.email");
+    const struct
+    {
+        const char *name;
+        QString granted;
+        bool calendarAsked, contactsAsked;
+        bool granting;
+    } cases[] = {
+        {"all asked", calendar + u' ' + contacts + u' ' + email, true, true, true},
+        {"no list named", QString(), true, true, true},
+        {"contacts unticked", calendar + u' ' + email, true, true, false},
+        {"address unticked", calendar + u' ' + contacts, true, true, false},
+        {"more than asked", calendar + u' ' + contacts + u' ' + email, false, true, true},
+        {"read-only in place of full", calendar + QStringLiteral(".readonly ") + email, true, false, false},
+        {"blanks around", QStringLiteral("  ") + email + QStringLiteral("  ") + calendar + u' ', true, false,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GoogleScopesGranted(c.granted, c.calendarAsked, false, false, c.contactsAsked, false),
+                  c.granting);
+    }
+}
+
 } // namespace

@@ -456,12 +456,7 @@ TEST_P(AccountWizardTest, MailboxWithoutGraphAccessOffersTheMailProtocols)
 {
     GraphPeer peer(0);
     ASSERT_TRUE(peer.Started()) << peer.Errors().toStdString();
-    const TOAuthProviderTable saved = OAuthProviders();
-    TOAuthProviderTable &t = OAuthProviders();
-    t.MicrosoftClientId = QString::fromLatin1(GraphPeer::ClientId);
-    t.MicrosoftLoginHost = peer.Base();
-    t.MicrosoftGraphEndpoint = peer.Base() + "/v1.0";
-    t.Timeout = 20000;
+    mailsetuptest::TMicrosoftOnPeer microsoft(peer.Base(), GraphPeer::ClientId);
     TFullLogsOn logs;
     mailsetuptest::TCurlBrowser browser;
     MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkOffice365; };
@@ -506,7 +501,6 @@ TEST_P(AccountWizardTest, MailboxWithoutGraphAccessOffersTheMailProtocols)
     for (const QString &secret : issued)
         EXPECT_FALSE(text.contains(secret)) << "a code or token reached the log";
     EXPECT_FALSE(text.contains(wizard.InPassEd->text()));
-    OAuthProviders() = saved;
 }
 
 // The password check's steps reach the log with hosts and logins, never the password.

@@ -71,4 +71,25 @@ private:
     TOAuthProviderTable m_saved;
 };
 
+// The provider table's Microsoft entries point at a Graph peer (tests/mail/engine/graph_peer.h)
+// while the object lives; a failed assertion cannot leave them pointed there.
+class TMicrosoftOnPeer
+{
+public:
+    TMicrosoftOnPeer(const QString &Base, const char *ClientId) : m_saved(OAuthProviders())
+    {
+        TOAuthProviderTable &t = OAuthProviders();
+        t.MicrosoftClientId = QString::fromLatin1(ClientId);
+        t.MicrosoftLoginHost = Base;
+        t.MicrosoftGraphEndpoint = Base + "/v1.0";
+        t.Timeout = 20000;
+    }
+    ~TMicrosoftOnPeer() { OAuthProviders() = m_saved; }
+    TMicrosoftOnPeer(const TMicrosoftOnPeer &) = delete;
+    TMicrosoftOnPeer &operator=(const TMicrosoftOnPeer &) = delete;
+
+private:
+    TOAuthProviderTable m_saved;
+};
+
 } // namespace mailsetuptest

@@ -355,7 +355,7 @@ TEST_F(SyncProfilePageTest, DeleteAllAsksAndRemovesTheProfilesBelowTheSyncNode)
     EXPECT_NE(list->FindParam(feed), nullptr);
 }
 
-// What a user sees of the page for a server, a phone and a subscription.
+// What a user sees of the page for a server, a phone, a Google account and a subscription.
 TEST_F(SyncProfilePageTest, ProfilePagesScreenshots)
 {
     readSettings("");
@@ -372,6 +372,10 @@ TEST_F(SyncProfilePageTest, ProfilePagesScreenshots)
         TThreadParam *phone = addProfile(list, stAndroid, QStringLiteral("Phone"));
         phone->SetItemTypes({itTask, itContact});
         shots.emplace_back(phone->idThreadParam(), QStringLiteral("options_SyncTS_android"));
+        TThreadParam *google = addProfile(list, stGoogle, QStringLiteral("someone@gmail.example"));
+        google->SetItemTypes({itTask, itContact});
+        google->SetRunEvery(60);
+        shots.emplace_back(google->idThreadParam(), QStringLiteral("options_SyncTS_google"));
         TThreadParam *feed = addProfile(list, stiCalFeed, QStringLiteral("Holidays"));
         feed->SetURL(QStringLiteral("https://feeds.example.org/holidays.ics"));
         feed->SetRunEvery(1440);

@@ -400,12 +400,7 @@ TEST_F(SyncWizardTest, ExchangeWithoutGraphMailboxFallsBackToIMAP)
 {
     GraphPeer peer(0);
     ASSERT_TRUE(peer.Started()) << peer.Errors().toStdString();
-    const TOAuthProviderTable saved = OAuthProviders();
-    TOAuthProviderTable &t = OAuthProviders();
-    t.MicrosoftClientId = QString::fromLatin1(GraphPeer::ClientId);
-    t.MicrosoftLoginHost = peer.Base();
-    t.MicrosoftGraphEndpoint = peer.Base() + "/v1.0";
-    t.Timeout = 20000;
+    mailsetuptest::TMicrosoftOnPeer microsoft(peer.Base(), GraphPeer::ClientId);
     TSyncLogsOn logs;
     mailsetuptest::TCurlBrowser browser;
     peer.Control(QJsonObject{{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"},
@@ -443,5 +438,4 @@ TEST_F(SyncWizardTest, ExchangeWithoutGraphMailboxFallsBackToIMAP)
     EXPECT_TRUE(log.contains("The account has no mailbox for the Graph protocol")) << log.toStdString();
     for (const QString &secret : peer.Issued())
         EXPECT_FALSE(log.contains(secret)) << "a code or token reached the log";
-    OAuthProviders() = saved;
 }
