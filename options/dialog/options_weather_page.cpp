@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/start/settings.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/gp_combo_box.h"
@@ -139,7 +140,7 @@ public:
             if (strip)
                 mark.setBottom(box.bottom() - WeatherStripHeight);
             p.fillRect(mark, palette.color(QPalette::Highlight));
-            p.setPen(palette.color(QPalette::Active, QPalette::Link));
+            p.setPen(ToQColor(clSystemColor | 2)); // the active caption's colour
             p.drawRect(mark.adjusted(0, 0, -1, -1));
         }
         const bool remembered = !suggesting && m_page->ListOpen() && Index.row() < count - 1;
@@ -182,9 +183,12 @@ bool WeatherPlacePosition(const QString &Value, double &Lat, double &Lng)
     const qsizetype semicolon = Value.indexOf(u';');
     if (semicolon < 0)
         return false;
+    // Places seeded from an older weather setting were written in the user's number format.
     const auto read = [](const QString &text) {
         bool ok = false;
-        const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+        double value = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (!ok)
+            value = QLocale().toDouble(text.trimmed(), &ok);
         return ok && std::isfinite(value) ? value : WeatherNoCoordinate;
     };
     Lat = read(Value.left(semicolon));

@@ -30,8 +30,8 @@ class TabTimer;
 
 inline constexpr double WeatherNoCoordinate = 999;
 
-// A remembered place's value "latitude;longitude" in the fixed number format: false without ";"
-// (no place); a part that does not read as a number gives 999.
+// A remembered place's value "latitude;longitude" in the fixed number format (or the user's):
+// false without ";" (no place); a part that does not read as a number gives 999.
 bool WeatherPlacePosition(const QString &Value, double &Lat, double &Lng);
 // The text after a position label: the degrees with four decimals in the user's number format.
 QString WeatherCoordinateText(double Value);

@@ -241,7 +241,7 @@ TEST(WeatherPlaceRules, RememberedPlaceValues)
         {"12.5", false, 999, 999},
         {"", false, 999, 999},
         {"north;16", true, 999, 16},
-        {"52,5;13", true, 999, 13}, // the fixed format has a point, never a comma
+        {"52,5;13", true, 999, 13}, // a comma is no decimal point where the user's format has none
     };
     for (const Case &c : cases) {
         double lat = 999, lng = 999;
@@ -249,6 +249,14 @@ TEST(WeatherPlaceRules, RememberedPlaceValues)
         EXPECT_DOUBLE_EQ(lat, c.lat) << c.value;
         EXPECT_DOUBLE_EQ(lng, c.lng) << c.value;
     }
+    // A place written in the user's format reads too.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    double lat = 999, lng = 999;
+    EXPECT_TRUE(WeatherPlacePosition(QStringLiteral("52,5;13,25"), lat, lng));
+    QLocale::setDefault(saved);
+    EXPECT_DOUBLE_EQ(lat, 52.5);
+    EXPECT_DOUBLE_EQ(lng, 13.25);
 }
 
 TEST(WeatherPlaceRules, StripAndReverseLookUp)
