@@ -561,8 +561,8 @@ TEST_F(WeatherPage, EscapeRestores)
     EXPECT_EQ(page->LocationName(), QStringLiteral("Berlin"));
     EXPECT_EQ(page->LocationLat(), 52.52);
     EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("Berlin"));
-    // Nothing is looked up after the list went.
-    QTest::qWait(20);
+    // Nothing is looked up after the list went (its close-up would be queued).
+    QCoreApplication::processEvents();
     EXPECT_TRUE(services.details.empty());
 }
 
@@ -623,13 +623,20 @@ TEST_F(WeatherPage, ListScreenshots)
                               QStringLiteral("s1\r\ns2\r\ns3\r\ns4\r\ns5"));
     ASSERT_TRUE(listOpen());
     QWidget *list = box->view()->parentWidget();
-    QTest::qWait(50);
-    const QString results = qrvltest::saveScreenshot(list, QStringLiteral("options_weather_place_results"));
-    const QImage resultsImage(results);
     const auto inList = [&](const QRect &rect) {
         return QRect(box->view()->viewport()->mapTo(list, rect.topLeft()), rect.size());
     };
-    const QRect last = inList(box->view()->visualRect(box->model()->index(4, 0)));
+    const auto entryRect = [&](int row) { return box->view()->visualRect(box->model()->index(row, 0)); };
+    // The list is laid out again for the taller last entry before it is pictured.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return entryRect(4).height() > entryRect(0).height() &&
+                   box->view()->viewport()->rect().contains(entryRect(4));
+        },
+        5000));
+    qrvltest::saveScreenshot(list, QStringLiteral("options_weather_place_results"));
+    const QImage resultsImage = list->grab().toImage();
+    const QRect last = inList(entryRect(4));
     // The attribution picture sits at the right end of the strip under the last suggestion.
     EXPECT_GT(qrvltest::inkedPixels(resultsImage, QRect(last.right() - 24, last.bottom() - 16, 20, 14)), 10);
     QTest::keyClick(box->view(), Qt::Key_Escape);
@@ -637,9 +644,8 @@ TEST_F(WeatherPage, ListScreenshots)
 
     openList();
     ASSERT_TRUE(QTest::qWaitFor([this] { return page->DeleteIconLeft() > 0; }, 5000));
-    const QString remembered =
-        qrvltest::saveScreenshot(list, QStringLiteral("options_weather_place_remembered"));
-    const QImage rememberedImage(remembered);
+    qrvltest::saveScreenshot(list, QStringLiteral("options_weather_place_remembered"));
+    const QImage rememberedImage = list->grab().toImage();
     const int iconLeft = inList(QRect(page->DeleteIconLeft() + 4, 0, 12, 1)).left();
     const QRect first = inList(box->view()->visualRect(box->model()->index(1, 0)));
     EXPECT_GT(
