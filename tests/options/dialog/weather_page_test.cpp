@@ -406,9 +406,13 @@ TEST_F(WeatherPage, ChosenSuggestionIsLookedUp)
         ASSERT_EQ(services.details.size(), 1u) << c.what;
         EXPECT_EQ(services.details[0].PlaceID, QStringLiteral("p2"));
         EXPECT_EQ(services.details[0].Session, session);
-        // The remembered places are back in the list.
+        // The remembered places are back in the list, the chosen text in the box while the position
+        // is asked.
         EXPECT_FALSE(page->Suggesting());
         EXPECT_EQ(box->count(), 5);
+        clock.advance(10);
+        EXPECT_EQ(box->currentText(), QStringLiteral("Paris, TX, USA"));
+        EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("Paris, TX, USA"));
         services.details[0].Done(c.lat, c.lng);
         services.details.clear();
         EXPECT_EQ(page->LocationName(), c.name) << c.what;
