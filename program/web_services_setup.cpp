@@ -50,7 +50,7 @@ void InstallOptionsPlaceServices()
                 [Guard = QPointer<QObject>(Context),
                  Done = std::move(Done)](TGooglePlacesAutocompleteThread *Sender) {
                     if (Guard && Done)
-                        Done(Sender->Query(), Sender->Result(), Sender->ResultIDs());
+                        Done(Sender->Query(), Sender->Result(), Sender->ResultLineIDs());
                 },
                 Session, Query, Offset, true);
         };
