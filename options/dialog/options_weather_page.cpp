@@ -243,7 +243,8 @@ TWeatherPageBehaviour::TWeatherPageBehaviour(TOptionsPageContext &ctx)
     LocBugTimer->SetInterval(WeatherBugPauseMs);
     LocBugTimer->OnTimer = [this] { LocBugTimerTimer(); };
 
-    m_c.onClicked("WeatherCB", this, [this] { WeatherCBClick(); });
+    // Also when a screen reader toggles the box, which clicks nothing.
+    m_c.onToggled("WeatherCB", this, [this] { WeatherCBClick(); });
     m_c.onClicked("WeatherLocBtn", this, [this] { WeatherLocBtnClick(false); });
     if (auto *provider = m_c.find<QLabel>("WeatherProviderLbl")) {
         provider->setTextFormat(Qt::RichText);

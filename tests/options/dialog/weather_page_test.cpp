@@ -600,13 +600,13 @@ TEST_F(WeatherPage, OfflineTypingAsksToGoOnline)
     }
 }
 
-// The switch enables the place controls.
+// The switch enables the place controls, however it is toggled.
 TEST_F(WeatherPage, SwitchEnablesThePlace)
 {
     auto *check = pages.get<QCheckBox>("WeatherCB");
     for (bool on : {false, true}) {
+        // Toggled as a screen reader toggles it, without a click.
         check->setChecked(on);
-        page->WeatherCBClick();
         for (const char *name :
              {"WeatherLocationCB", "WeatherLocBtn", "WeatherLatLbl", "WeatherTempRG", "WeatherLocalUSCB"})
             EXPECT_EQ(pages.get<QWidget>(name)->isEnabled(), on) << name;
