@@ -434,6 +434,27 @@ TEST_F(WeatherPage, ChosenSuggestionIsLookedUp)
     }
 }
 
+// Emptying the box while suggestions are shown closes the list and chooses none of them.
+TEST_F(WeatherPage, EmptiedSearchChoosesNothing)
+{
+    clear();
+    type(QStringLiteral("Nan"));
+    clock.advance(200);
+    ASSERT_EQ(services.searches.size(), 1u);
+    services.searches[0].Done(QStringLiteral("Nan"), QStringLiteral("Nantes, France\r\nNancy, France"),
+                              QStringLiteral("n1\r\nn2"));
+    ASSERT_TRUE(listOpen());
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    waitClosed();
+    clock.advance(10);
+    EXPECT_TRUE(services.details.empty());
+    EXPECT_FALSE(page->Suggesting());
+    EXPECT_EQ(box->count(), 5);
+    EXPECT_EQ(box->currentText(), QString());
+    EXPECT_TRUE(page->LocationName().isEmpty());
+}
+
 // A remembered place gives its stored position; one stored without ";" is no place.
 TEST_F(WeatherPage, RememberedPlaces)
 {
