@@ -308,6 +308,11 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(OptionsPageHooks, DatabaseOnDropbox),
         HOOK(OptionsPageHooks, TranslateLanguages),
         HOOK(OptionsPageHooks, InterfaceLanguageCode),
+        HOOK(OptionsPageHooks, PlacesAutocomplete),
+        HOOK(OptionsPageHooks, PlaceDetails),
+        HOOK(OptionsPageHooks, DevicePosition),
+        HOOK(OptionsPageHooks, IPLocation),
+        HOOK(OptionsPageHooks, ReverseGeocode),
 
         HOOK(AttachmentManagerHooks, ItemKindPicture),
 

@@ -5,6 +5,7 @@
 #include "app/start/startup.h"
 #include "app/utils/weather_data.h"
 #include "modules/calendar/editor/calendar_services.h"
+#include "options/dialog/options_page_hooks.h"
 #include "program/mail_icons_setup.h"
 #include "services/web/geo_location.h"
 #include "services/web/places.h"
@@ -35,6 +36,62 @@ void wsLocate(void (TMainForm::*Then)())
             },
             Qt::QueuedConnection);
     });
+}
+
+// The weather page of the options window: place search, a place's position, the device and
+// network-address positions and the name of a position.
+void InstallOptionsPlaceServices()
+{
+    TOptionsPageHooks &hooks = OptionsPageHooks();
+    hooks.PlacesAutocomplete =
+        [](const QString &Session, const QString &Query, int Offset, QObject *Context,
+           std::function<void(const QString &, const QString &, const QString &)> Done) {
+            new TGooglePlacesAutocompleteThread(
+                [Guard = QPointer<QObject>(Context),
+                 Done = std::move(Done)](TGooglePlacesAutocompleteThread *Sender) {
+                    if (Guard && Done)
+                        Done(Sender->Query(), Sender->Result(), Sender->ResultLineIDs());
+                },
+                Session, Query, Offset, true);
+        };
+    hooks.PlaceDetails = [](const QString &Session, const QString &PlaceID, QObject *Context,
+                            std::function<void(double, double)> Done) {
+        new TGooglePlacesGetDetailsThread(
+            [Guard = QPointer<QObject>(Context),
+             Done = std::move(Done)](TGooglePlacesGetDetailsThread *Sender) {
+                if (Guard && Done)
+                    Done(Sender->ResultLat(), Sender->ResultLng());
+            },
+            Session, PlaceID);
+    };
+    hooks.DevicePosition = [](QObject *Context, std::function<void(double, double)> Done) {
+        // The answer comes on a thread of the position request; the page continues on its own.
+        GetGeoPositionAsync([Guard = QPointer<QObject>(Context), Done = std::move(Done)](bool) {
+            const double lat = GeoLatitude, lng = GeoLongitude;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [Guard, Done, lat, lng] {
+                    if (Guard && Done)
+                        Done(lat, lng);
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    hooks.IPLocation = [](QObject *Context, std::function<void(bool, double, double)> Done) {
+        if (MainCommandHooks().RequestIPLocation)
+            MainCommandHooks().RequestIPLocation(Context, std::move(Done));
+        else if (Done)
+            Done(false, GeoNoCoordinate, GeoNoCoordinate);
+    };
+    hooks.ReverseGeocode = [](double Lat, double Lng, QObject *Context,
+                              std::function<void(double, double, const QString &)> Done) {
+        new TGooglePlacesReverseThread(
+            [Guard = QPointer<QObject>(Context), Done = std::move(Done)](TGooglePlacesReverseThread *Sender) {
+                if (Guard && Done)
+                    Done(Sender->Lat(), Sender->Lng(), Sender->Result());
+            },
+            Lat, Lng, GeoCacheFileName);
+    };
 }
 
 } // namespace
@@ -86,6 +143,7 @@ void InstallWebServices()
             wsLocate(&TMainForm::ResolveWeatherPlace);
         }
     };
+    InstallOptionsPlaceServices();
     CalendarServices().PlacesAutocomplete =
         [](const QString &Session, const QString &Query, int Offset, QObject *Context,
            std::function<void(const QString &Query, const QString &Result)> Done) {

@@ -2,6 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -53,4 +57,63 @@ void TGPComboBox::Remeasure()
         setItemText(i, itemText(i));
     if (view())
         view()->doItemsLayout();
+}
+
+TComboEditSelection ComboEditSelection(const QLineEdit *Edit)
+{
+    if (Edit->hasSelectedText())
+        return {Edit->selectionStart(), int(Edit->selectedText().size())};
+    return {Edit->cursorPosition(), 0};
+}
+
+void RestoreComboEditSelection(QLineEdit *Edit, TComboEditSelection Selection)
+{
+    if (Selection.Length > 0)
+        Edit->setSelection(Selection.Start, Selection.Length);
+    else
+        Edit->setCursorPosition(Selection.Start);
+}
+
+QStringList ComboEntries(const QComboBox *Combo)
+{
+    QStringList entries;
+    for (int i = 0; i < Combo->count(); ++i)
+        entries << Combo->itemText(i);
+    return entries;
+}
+
+bool ComboListKeepsKey(const QKeyEvent *Key)
+{
+    switch (Key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_F4:
+        return true;
+    default:
+        return Key->modifiers() & Qt::AltModifier;
+    }
+}
+
+QIcon PlacePinIcon(const QColor &Color)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath pin;
+    pin.moveTo(16, 30);
+    pin.cubicTo(10, 21, 6, 16, 6, 11);
+    pin.arcTo(6, 1, 20, 20, 180, -180);
+    pin.cubicTo(26, 16, 22, 21, 16, 30);
+    QPainterPath hole;
+    hole.addEllipse(QPointF(16, 11), 4, 4);
+    painter.fillPath(pin.subtracted(hole), Color);
+    return QIcon(pixmap);
 }

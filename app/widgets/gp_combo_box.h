@@ -5,8 +5,12 @@
 // a place suggestion may run over two lines, and each row asks OnMeasureItem for its height.
 
 #include <QComboBox>
+#include <QIcon>
 
 #include <functional>
+
+class QKeyEvent;
+class QLineEdit;
 
 class TGPComboBox : public QComboBox
 {
@@ -26,3 +30,18 @@ public:
     // The height the row Index gets.
     int ItemHeightOf(int Index) const;
 };
+
+// What the location fields share around their combo: the caret or selection of the edit kept
+// across writes that reset it, the entries as texts, the keys the open list keeps for itself
+// (the rest go on into the edit while suggestions are shown), and the map pin picture.
+struct TComboEditSelection
+{
+    int Start = 0;
+    int Length = 0;
+};
+TComboEditSelection ComboEditSelection(const QLineEdit *Edit);
+void RestoreComboEditSelection(QLineEdit *Edit, TComboEditSelection Selection);
+QStringList ComboEntries(const QComboBox *Combo);
+bool ComboListKeepsKey(const QKeyEvent *Key);
+// A map pin in Color, 32 pixels square.
+QIcon PlacePinIcon(const QColor &Color);

@@ -217,9 +217,16 @@ const TControlSpec Controls[] = {
 
     {"WeatherTS", W::Check, "WeatherCB", 8201},
     {"WeatherTS", W::EditCombo, "WeatherLocationCB", 8203},
+    {"WeatherTS", W::Button, "WeatherLocBtn", 8214, nullptr, 0, 0, 1, nullptr, SameLine},
+    {"WeatherTS", W::Label, "WeatherLatLbl", 8206},
+    {"WeatherTS", W::Label, "WeatherLngLbl", 8207, nullptr, 0, 0, 1, nullptr, SameLine},
     {"WeatherTS", W::RadioGroup, "WeatherTempRG", 8208, "#8209"},
+    {"WeatherTS", W::Label, "WeatherProviderLabLbl", 8212},
+    {"WeatherTS", W::Label, "WeatherProviderLbl", 0, nullptr, 0, 0, 1, nullptr, SameLine},
+    {"WeatherTS", W::Group, "WeatherLocalGB", 8223},
     {"WeatherTS", W::Check, "WeatherLocalUSCB", 8224},
     {"WeatherTS", W::Check, "WeatherLocalDECB", 8225},
+    {"WeatherTS", W::EndGroup, nullptr},
 
     {"GoogleMeetingTS", W::Label, "GoogleMeetingLbl", 962},
     {"GoogleMeetingTS", W::Label, "GoogleMeeting2Lbl", 964},

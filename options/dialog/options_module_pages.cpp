@@ -7,6 +7,7 @@
 #include "mail/model/spam_filter.h"
 #include "options/dialog/options_page_hooks.h"
 #include "options/dialog/options_page_tools.h"
+#include "options/dialog/options_weather_page.h"
 #include "options/setup/today_settings_dialogs.h"
 #include "ui/common/category_picker.h"
 #include "ui/common/rem_before_dialog.h"
@@ -380,6 +381,14 @@ void TModulePagesBehaviour::FillWeatherLocations()
 {
     const QString current = LangText(8214);
     QStringList &history = Settings::TasksWeatherLocHistory;
+    // The places removed from the weather page's list leave the history too.
+    QVariantList removed = m_c.dialog()->property("FRemovedWeatherPlaces").toList();
+    std::sort(removed.begin(), removed.end(),
+              [](const QVariant &a, const QVariant &b) { return a.toInt() > b.toInt(); });
+    for (const QVariant &position : removed)
+        if (position.toInt() >= 1 && position.toInt() <= history.size())
+            history.removeAt(position.toInt() - 1);
+    m_c.dialog()->setProperty("FRemovedWeatherPlaces", QVariant());
     for (qsizetype i = history.size() - 1; i >= 0; --i) {
         const QString name = mpPlaceName(history[i]);
         if (name.isEmpty() || name == QLatin1String("0") || name == current)
@@ -394,8 +403,7 @@ void TModulePagesBehaviour::FillWeatherLocations()
     combo->clear();
     for (qsizetype i = 0; i < history.size(); ++i)
         combo->addItem(mpPlaceName(history[i]), int(i + 1));
-    const QString place = Settings::Tasks.WeatherCurrLocation;
-    combo->addItem(place.isEmpty() ? current : current + QStringLiteral(" (") + place + u')', 0);
+    combo->addItem(WeatherCurrentLocationCaption(Settings::Tasks.WeatherCurrLocation), 0);
     if (combo->isEditable())
         combo->setEditText(typed);
 }

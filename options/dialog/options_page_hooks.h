@@ -18,6 +18,7 @@
 #include <vector>
 
 class QFont;
+class QObject;
 class QWidget;
 
 // A language the translation service offers, named in the user-interface language.
@@ -51,6 +52,29 @@ struct TOptionsPageHooks
     // The translation languages, and the code of the user-interface language.
     std::function<std::vector<TOptionsTranslateLanguage>()> TranslateLanguages;
     std::function<QString()> InterfaceLanguageCode;
+
+    // The weather page's place services (program/ fills them from the web services). Each runs in
+    // the background and calls Done once on the user-interface thread, also after a failure;
+    // Done is dropped when Context is gone. 999 stands for a coordinate not known.
+    // Place suggestions for Query, cities only, in the search Session (Offset: the caret): the
+    // query, the suggestion texts and their place ids (CR LF between lines; both empty on failure).
+    std::function<void(
+        const QString &Session, const QString &Query, int Offset, QObject *Context,
+        std::function<void(const QString &Query, const QString &Texts, const QString &PlaceIDs)> Done)>
+        PlacesAutocomplete;
+    // The position of a suggested place.
+    std::function<void(const QString &Session, const QString &PlaceID, QObject *Context,
+                       std::function<void(double Lat, double Lng)> Done)>
+        PlaceDetails;
+    // The device's position, when the desktop offers one.
+    std::function<void(QObject *Context, std::function<void(double Lat, double Lng)> Done)> DevicePosition;
+    // The position of the computer's public network address.
+    std::function<void(QObject *Context, std::function<void(bool Found, double Lat, double Lng)> Done)>
+        IPLocation;
+    // The name of the place at a position (through the program's place cache).
+    std::function<void(double Lat, double Lng, QObject *Context,
+                       std::function<void(double Lat, double Lng, const QString &Place)> Done)>
+        ReverseGeocode;
 };
 
 TOptionsPageHooks &OptionsPageHooks();

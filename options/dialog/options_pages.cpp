@@ -5,6 +5,7 @@
 #include "options/dialog/options_general_pages.h"
 #include "options/dialog/options_module_pages.h"
 #include "options/dialog/options_shortcuts_page.h"
+#include "options/dialog/options_weather_page.h"
 
 std::vector<std::unique_ptr<TOptionsPageBehaviour>> CreateOptionsPageBehaviours(TOptionsPageContext &ctx)
 {
@@ -15,5 +16,6 @@ std::vector<std::unique_ptr<TOptionsPageBehaviour>> CreateOptionsPageBehaviours(
     behaviours.push_back(std::make_unique<TShortCutsPageBehaviour>(ctx));
     behaviours.push_back(std::make_unique<TDictionariesPageBehaviour>(ctx));
     behaviours.push_back(std::make_unique<TFormatPagesBehaviour>(ctx));
+    behaviours.push_back(std::make_unique<TWeatherPageBehaviour>(ctx));
     return behaviours;
 }

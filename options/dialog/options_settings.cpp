@@ -239,20 +239,23 @@ void loadWeather(const TOptionsTableContext &ctx, const TOptionRow &)
     box(ctx, "WeatherCB")->setChecked(Tasks.WeatherEnabled && Tasks.WeatherLocation != QLatin1String("0"));
     auto *place = child<QComboBox>(ctx.Dialog, "WeatherLocationCB");
     place->setEditText(Tasks.WeatherLocation == QLatin1String("0") ? QString() : Tasks.WeatherLocation);
+    // The weather page keeps the chosen place beside the box, whose text may be a search.
+    ctx.Dialog->setProperty("FLocationName", Tasks.WeatherLocation);
+    ctx.Dialog->setProperty("FLocationLat", Tasks.WeatherWeatherLat);
+    ctx.Dialog->setProperty("FLocationLng", Tasks.WeatherWeatherLng);
     box(ctx, "WeatherLocalUSCB")->setChecked(Tasks.WeatherLocalProviders.contains(QLatin1String("US")));
     box(ctx, "WeatherLocalDECB")->setChecked(Tasks.WeatherLocalProviders.contains(QLatin1String("DE")));
 }
 
-// A place typed by hand has no known coordinates until the weather page looks it up.
+// The place chosen on the weather page with its position; a text typed into the box but never
+// chosen is no place.
 void storeWeather(const TOptionsTableContext &ctx, const TOptionRow &)
 {
-    const QString place = child<QComboBox>(ctx.Dialog, "WeatherLocationCB")->currentText().trimmed();
+    const QString place = ctx.Dialog->property("FLocationName").toString().trimmed();
     const QString location = place.isEmpty() ? QStringLiteral("0") : place;
-    if (location != Tasks.WeatherLocation) {
-        Tasks.WeatherLocation = location;
-        Tasks.WeatherWeatherLat = 999;
-        Tasks.WeatherWeatherLng = 999;
-    }
+    Tasks.WeatherLocation = location;
+    Tasks.WeatherWeatherLat = ctx.Dialog->property("FLocationLat").toDouble();
+    Tasks.WeatherWeatherLng = ctx.Dialog->property("FLocationLng").toDouble();
     Tasks.WeatherEnabled = box(ctx, "WeatherCB")->isChecked() && location != QLatin1String("0");
     QString providers;
     if (box(ctx, "WeatherLocalUSCB")->isChecked())

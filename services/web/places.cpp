@@ -124,9 +124,14 @@ void TGooglePlacesAutocompleteThread::run()
         if (plGet(RequestURL(), answer) && answer.is_object() && answer.contains("predictions") &&
             answer["predictions"].is_array())
             for (const TPlJson &prediction : answer["predictions"]) {
-                if (plHas(prediction, "description"))
-                    FResult += (FResult.isEmpty() ? QString() : QStringLiteral("\r\n")) +
-                               plText(prediction, "description");
+                if (plHas(prediction, "description")) {
+                    const bool first = FResult.isEmpty();
+                    FResult +=
+                        (first ? QString() : QStringLiteral("\r\n")) + plText(prediction, "description");
+                    FResultLineIDs +=
+                        (first ? QString() : QStringLiteral("\r\n")) +
+                        (plHas(prediction, "place_id") ? plText(prediction, "place_id") : QString());
+                }
                 if (plHas(prediction, "place_id"))
                     FResultIDs += (FResultIDs.isEmpty() ? QString() : QStringLiteral("\r\n")) +
                                   plText(prediction, "place_id");

@@ -27,6 +27,9 @@ public:
     // One suggestion a line, and the place ids, both CR LF separated; built independently.
     QString Result() const { return FResult; }
     QString ResultIDs() const { return FResultIDs; }
+    // The place id of each suggestion, line for line with Result: empty where the service named
+    // none, so that a chosen line never looks up the place of another.
+    QString ResultLineIDs() const { return FResultLineIDs; }
 
     // The request's address; the key's value stands in it, so it never goes to a log.
     QString RequestURL() const;
@@ -38,7 +41,7 @@ private:
     QString FSessionID, FQuery;
     int FOffset;
     TResultEvent FOnResult;
-    QString FResult, FResultIDs;
+    QString FResult, FResultIDs, FResultLineIDs;
     bool FCitiesOnly;
 };
 

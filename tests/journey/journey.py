@@ -554,6 +554,31 @@ class Journey:
         a.wait("the start module in the settings file", lambda: self.setting("Options", "StartModule") == "4",
                WINDOW)
 
+    def weather_place(self):
+        a = self.a
+        self.step("Tools > Options > Weather: the forecast switched on and Current location pressed without "
+                  "a network: the program says the location was not found and the place stays unchanged")
+        self.menu("Tools", "Options...")
+        dialog = self.window("dialog", "Options")
+        self.click(self.control(dialog, None, "Weather"))
+        switch = self.control(dialog, "check box", "Show the weather forecast")
+        if not a.checked(switch):
+            a.act(switch, "Toggle")
+        a.wait("the weather forecast switched on", lambda: a.checked(switch), WINDOW)
+        place = self.control(dialog, "combo box", "Place")
+        before = a.text_of(place)
+        self.press(dialog, "push button", "Current location")
+        # The device has no position and the network-address service cannot be reached.
+        alert = a.wait("the message that the location was not found", self.alert, SERVER)
+        self.shot("options-weather-not-located")
+        self.expect("current location could not be found" in a.said(alert),
+                    "the message says: %s" % a.said(alert))
+        self.press(alert, "push button", "OK")
+        a.wait_gone(alert, "the message", WINDOW)
+        a.wait("the place shown before (%r)" % before, lambda: a.text_of(place) == before, WINDOW)
+        self.press(dialog, "push button", "Cancel")
+        a.wait_gone(dialog, "the options window", WINDOW)
+
     def hot_keys(self):
         a = self.a
         self.step("Tools > Options > Hot keys: No shortcuts and OK empty every shortcut in the settings file; "
@@ -2820,6 +2845,7 @@ def main():
             journey.sync_wizard()
             journey.cloud_sign_in()
             journey.options_window()
+            journey.weather_place()
             journey.hot_keys()
             journey.exit(database)
             # The table shows the password column; the copied password's time is short.

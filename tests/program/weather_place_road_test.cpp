@@ -13,23 +13,15 @@
 #include "services/web/geo_location.h"
 #include "services/web/web_services.h"
 #include "tests/common/wait_until.h"
+#include "tests/services/web/nmea_track.h"
 #include "tests/services/web/web_services_peer.h"
 
 #include <QAction>
 #include <QFile>
-#include <QGeoPositionInfoSource>
 #include <QMenu>
 #include <QTest>
 
 namespace {
-
-QByteArray roadSentence(const QByteArray &body)
-{
-    quint8 sum = 0;
-    for (char c : body)
-        sum ^= quint8(c);
-    return '$' + body + '*' + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
-}
 
 class WeatherPlaceRoadTest : public CalendarProgramTest
 {
@@ -40,16 +32,7 @@ protected:
         peer = std::make_unique<WebServicesPeer>();
         ASSERT_TRUE(peer->Started());
         InstallWebServices();
-        const QString track = peer->Folder() + QStringLiteral("/track.nmea");
-        QFile out(track);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(roadSentence("GPRMC,120000.00,A,4807.0380,N,01134.9480,E,0.0,0.0,120531,,,A") +
-                  roadSentence("GPRMC,120001.00,A,4807.0380,N,01134.9480,E,0.0,0.0,120531,,,A"));
-        out.close();
-        GeoPositionSourceFactory() = [track](QObject *Parent) {
-            return QGeoPositionInfoSource::createSource(QStringLiteral("nmea"),
-                                                        {{QStringLiteral("nmea.source"), track}}, Parent);
-        };
+        ASSERT_TRUE(qrvltest::ReplayNmeaTrack(peer->Folder(), qrvltest::MunichTrack()));
         peer->Control({{"geocode", GeocodeAnswer(QString::fromUtf8("München, Germany"), "DE")}});
     }
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/event_filter_function.h"
+#include "app/widgets/gp_combo_box.h"
 #include "items/core/database_params.h"
 #include "items/modules/default_calendars.h"
 #include "mail/model/mail_services.h"
@@ -91,24 +92,6 @@ private:
     std::function<bool()> m_suggesting;
 };
 
-// A map pin for the map button, in the button's text colour.
-QIcon locationPinIcon(const QColor &Color)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath pin;
-    pin.moveTo(16, 30);
-    pin.cubicTo(10, 21, 6, 16, 6, 11);
-    pin.arcTo(6, 1, 20, 20, 180, -180);
-    pin.cubicTo(26, 16, 22, 21, 16, 30);
-    QPainterPath hole;
-    hole.addEllipse(QPointF(16, 11), 4, 4);
-    painter.fillPath(pin.subtracted(hole), Color);
-    return QIcon(pixmap);
-}
-
 // The arrow of the field was hit: the list is about to open.
 bool locationArrowHit(QComboBox *Combo, const QPoint &Pos)
 {
@@ -126,56 +109,6 @@ bool locationOpensList(const QKeyEvent *Key)
 {
     const bool alt = Key->modifiers() & Qt::AltModifier;
     return Key->key() == Qt::Key_F4 || (alt && (Key->key() == Qt::Key_Down || Key->key() == Qt::Key_Up));
-}
-
-// Keys the open list keeps; the rest go on into the field while suggestions are shown.
-bool locationListKey(const QKeyEvent *Key)
-{
-    switch (Key->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_F4:
-        return true;
-    default:
-        return Key->modifiers() & Qt::AltModifier;
-    }
-}
-
-// The caret or selection of the field, kept across writes that reset it.
-struct TLocationSelection
-{
-    int Start = 0;
-    int Length = 0;
-};
-
-TLocationSelection locationSelection(const QLineEdit *Edit)
-{
-    if (Edit->hasSelectedText())
-        return {Edit->selectionStart(), int(Edit->selectedText().size())};
-    return {Edit->cursorPosition(), 0};
-}
-
-void locationRestoreSelection(QLineEdit *Edit, TLocationSelection Selection)
-{
-    if (Selection.Length > 0)
-        Edit->setSelection(Selection.Start, Selection.Length);
-    else
-        Edit->setCursorPosition(Selection.Start);
-}
-
-QStringList locationEntries(const QComboBox *Combo)
-{
-    QStringList entries;
-    for (int i = 0; i < Combo->count(); ++i)
-        entries << Combo->itemText(i);
-    return entries;
 }
 
 } // namespace
@@ -219,7 +152,7 @@ void TLocationBox::LanguageChanged()
     FMapBtn->setText(LangText(locationTxtMap));
     FMapBtn->setToolTip(LangText(locationTxtMap));
     FMapBtn->setAccessibleName(LangText(locationTxtMap));
-    FMapBtn->setIcon(locationPinIcon(FMapBtn->palette().color(QPalette::Active, QPalette::ButtonText)));
+    FMapBtn->setIcon(PlacePinIcon(FMapBtn->palette().color(QPalette::Active, QPalette::ButtonText)));
 }
 
 void TLocationBox::Load()
@@ -265,7 +198,7 @@ void TLocationBox::StoreHistory(TDB &DB, bool Changed)
         FCombo->setEditText(location);
     }
     try {
-        SaveLocationList(DB, locationEntries(FCombo));
+        SaveLocationList(DB, ComboEntries(FCombo));
     } catch (const std::exception &) {
         // The history is a convenience: the item itself is stored.
     }
@@ -302,7 +235,7 @@ bool TLocationBox::fieldEvent(QObject *Watched, QEvent *Event)
         QTimer::singleShot(0, this, [this] { CloseUp(); });
     } else if (Watched == view && type == QEvent::KeyPress && Suggesting()) {
         auto *key = static_cast<QKeyEvent *>(Event);
-        if (!locationListKey(key)) {
+        if (!ComboListKeepsKey(key)) {
             QCoreApplication::sendEvent(FCombo->lineEdit(), key);
             return true;
         }
@@ -314,7 +247,7 @@ void TLocationBox::setEntries(const QStringList &Entries, bool Attribution)
 {
     QLineEdit *edit = FCombo->lineEdit();
     const QString text = edit->text();
-    const TLocationSelection selection = locationSelection(edit);
+    const TComboEditSelection selection = ComboEditSelection(edit);
     {
         const QSignalBlocker blocker(FCombo);
         FCombo->clear();
@@ -329,7 +262,7 @@ void TLocationBox::setEntries(const QStringList &Entries, bool Attribution)
         FCombo->setCurrentIndex(-1);
         FCombo->setEditText(text);
     }
-    locationRestoreSelection(edit, selection);
+    RestoreComboEditSelection(edit, selection);
     FCombo->view()->doItemsLayout();
 }
 
@@ -361,16 +294,16 @@ void TLocationBox::Changed()
         break;
     }
     if (!Suggesting())
-        FSavedLocations = CalendarView::SavedLocationsText(locationEntries(FCombo));
+        FSavedLocations = CalendarView::SavedLocationsText(ComboEntries(FCombo));
     setEntries(CalendarView::LocationTypingEntries(text));
     openList();
     {
         const QSignalBlocker blocker(FCombo);
         QLineEdit *edit = FCombo->lineEdit();
-        const TLocationSelection selection = locationSelection(edit);
+        const TComboEditSelection selection = ComboEditSelection(edit);
         FCombo->setCurrentIndex(0);
         FCombo->view()->setCurrentIndex(FCombo->model()->index(0, 0));
-        locationRestoreSelection(edit, selection);
+        RestoreComboEditSelection(edit, selection);
     }
     FTimer->stop();
     FTimer->start();
@@ -383,7 +316,7 @@ void TLocationBox::TimerFired()
     if (!places || MailServices::OfflineMode)
         return;
     QLineEdit *edit = FCombo->lineEdit();
-    const int offset = locationSelection(edit).Start;
+    const int offset = ComboEditSelection(edit).Start;
     QPointer<TLocationBox> self(this);
     places(Session, FCombo->currentText(), offset, this, [self](const QString &Query, const QString &Result) {
         if (self)
@@ -401,11 +334,11 @@ void TLocationBox::SuggestionsReceived(const QString &Query, const QString &Resu
     {
         const QSignalBlocker blocker(FCombo);
         QLineEdit *edit = FCombo->lineEdit();
-        const TLocationSelection selection = locationSelection(edit);
+        const TComboEditSelection selection = ComboEditSelection(edit);
         FCombo->setCurrentIndex(0);
         FCombo->setEditText(Query);
         FCombo->view()->setCurrentIndex(FCombo->model()->index(0, 0));
-        locationRestoreSelection(edit, selection);
+        RestoreComboEditSelection(edit, selection);
     }
     // The list grows or shrinks with its entries.
     if (FCombo->view()->isVisible())
@@ -419,7 +352,7 @@ void TLocationBox::DropDown()
     const bool suggesting = Suggesting();
     if (!suggesting) {
         const QString text = FCombo->currentText();
-        QStringList history = locationEntries(FCombo);
+        QStringList history = ComboEntries(FCombo);
         // Left from an earlier opening that was not closed through here.
         if (!history.isEmpty() && history.last() == LangText(locationTxtEditList))
             history.removeLast();
@@ -430,9 +363,9 @@ void TLocationBox::DropDown()
         const int current = FCombo->findText(text);
         if (current >= 0) {
             QLineEdit *edit = FCombo->lineEdit();
-            const TLocationSelection selection = locationSelection(edit);
+            const TComboEditSelection selection = ComboEditSelection(edit);
             FCombo->setCurrentIndex(current);
-            locationRestoreSelection(edit, selection);
+            RestoreComboEditSelection(edit, selection);
         }
     }
     const int width = CalendarView::LocationListWidth(FCombo->width(), suggesting);
@@ -468,7 +401,7 @@ void TLocationBox::CloseUp()
     if (count == 0 || FCombo->itemText(count - 1) != LangText(locationTxtEditList))
         return; // not opened through here
     const bool editList = chosen == count - 1;
-    QStringList history = locationEntries(FCombo);
+    QStringList history = ComboEntries(FCombo);
     history.removeLast();
     // The typed text shown first is no history entry yet: storing the item adds it at the top.
     if (FTextInserted && !history.isEmpty() && !editList)

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace optionstest;
@@ -393,14 +395,35 @@ TEST_F(OptionsFrameTest, NewWeatherPlaceDropsTheCachedForecast)
     EXPECT_EQ(Settings::Tasks.WeatherExpires, 46000);
     EXPECT_EQ(Settings::Tasks.WeatherWeatherLat, 52.5);
 
-    control<QComboBox>(QStringLiteral("WeatherLocationCB"))->setEditText(QStringLiteral("Hamburg"));
+    // A text typed into the place box but never chosen is no new place.
+    auto *place = control<QComboBox>(QStringLiteral("WeatherLocationCB"));
+    place->setEditText(QStringLiteral("Hamb"));
+    ASSERT_TRUE(dialog->OKBtnClick());
+    EXPECT_TRUE(QFile::exists(WeatherFileName));
+    EXPECT_EQ(Settings::Tasks.WeatherLocation, QStringLiteral("Berlin"));
+
+    // A remembered place chosen from the list brings its position along.
+    dialog.reset();
+    Settings::TasksWeatherLocHistory << QStringLiteral("Hamburg=53.55;9.99");
+    open();
+    ASSERT_TRUE(dialog->ShowPageKey(QStringLiteral("WeatherTS")));
+    place = control<QComboBox>(QStringLiteral("WeatherLocationCB"));
+    ASSERT_TRUE(QTest::qWaitFor([place] { return place->isVisible(); }, 5000));
+    ASSERT_EQ(place->findText(QStringLiteral("Hamburg")), 1);
+    place->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([place] { return place->view()->isVisible(); }, 5000));
+    QAbstractItemView *list = place->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return dialog->property("FLocationName").toString() == "Hamburg"; }, 5000));
     ASSERT_TRUE(dialog->OKBtnClick());
     EXPECT_FALSE(QFile::exists(WeatherFileName));
     EXPECT_EQ(Settings::Tasks.WeatherExpires, 0);
     EXPECT_TRUE(Settings::Tasks.WeatherLastModified.isEmpty());
     EXPECT_EQ(Settings::Tasks.WeatherLocation, QStringLiteral("Hamburg"));
-    // Its coordinates are not known until the place is looked up.
-    EXPECT_EQ(Settings::Tasks.WeatherWeatherLat, 999);
+    EXPECT_EQ(Settings::Tasks.WeatherWeatherLat, 53.55);
+    EXPECT_EQ(Settings::Tasks.WeatherWeatherLng, 9.99);
 
     cache();
     control<QGroupBox>(QStringLiteral("WeatherTempRG"))

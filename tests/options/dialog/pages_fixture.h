@@ -97,6 +97,7 @@ public:
     QDialog dialog;
     QWidget *appearance = nullptr;
     QWidget *others = nullptr;
+    QWidget *weather = nullptr;
     TOptionsPageContext ctx;
     bool updating = false;
     int changes = 0;
@@ -264,7 +265,48 @@ private:
         add<QLabel>(others, "GoogleMeeting2Lbl");
         add<QPushButton>(others, "GoogleMeetingAuthBtn");
         add<QPushButton>(others, "GoogleMeetingUnauthBtn");
-        add<QComboBox>(others, "WeatherLocationCB");
+        buildWeather();
+    }
+
+    // The weather page, hidden until a test shows it in place of the appearance page.
+    void buildWeather()
+    {
+        weather = new QWidget(&dialog);
+        weather->setObjectName(QStringLiteral("WeatherTS"));
+        weather->hide();
+        dialog.layout()->addWidget(weather);
+        auto *check = add<QCheckBox>(weather, "WeatherCB");
+        check->setText(QStringLiteral("Show the weather forecast"));
+        check->setChecked(true);
+        auto *caption = new QLabel(QStringLiteral("Place:"), weather);
+        auto *place = add<QComboBox>(weather, "WeatherLocationCB");
+        place->setEditable(true);
+        place->setMinimumWidth(320);
+        place->setProperty("labelWidget", QVariant::fromValue<QWidget *>(caption));
+        auto *locate = add<QPushButton>(weather, "WeatherLocBtn");
+        locate->setText(QStringLiteral("Current location"));
+        auto *lat = add<QLabel>(weather, "WeatherLatLbl");
+        lat->setText(QStringLiteral("Latitude:"));
+        auto *lng = add<QLabel>(weather, "WeatherLngLbl");
+        lng->setText(QStringLiteral("Longitude:"));
+        auto *units = add<QGroupBox>(weather, "WeatherTempRG");
+        auto *local = add<QGroupBox>(weather, "WeatherLocalGB");
+        new QVBoxLayout(local);
+        add<QCheckBox>(local, "WeatherLocalUSCB");
+        add<QCheckBox>(local, "WeatherLocalDECB");
+        auto *provider = add<QLabel>(weather, "WeatherProviderLbl");
+        // Laid out once every control exists (add() would put them into the layout as well).
+        auto *grid = new QGridLayout(weather);
+        grid->addWidget(check, 0, 0, 1, 3);
+        grid->addWidget(caption, 1, 0);
+        grid->addWidget(place, 1, 1);
+        grid->addWidget(locate, 1, 2);
+        grid->addWidget(lat, 2, 1);
+        grid->addWidget(lng, 3, 1);
+        grid->addWidget(units, 4, 1);
+        grid->addWidget(local, 5, 1);
+        grid->addWidget(provider, 6, 1);
+        grid->setRowStretch(7, 1);
     }
 
     TOptionsPageHooks m_savedHooks;

@@ -22,7 +22,7 @@ namespace {
 
 struct TSuggestions
 {
-    QString Result, IDs;
+    QString Result, IDs, LineIDs;
 };
 
 class Places : public ::testing::Test
@@ -42,7 +42,7 @@ protected:
         std::optional<TSuggestions> got;
         new TGooglePlacesAutocompleteThread(
             [&](TGooglePlacesAutocompleteThread *t) {
-                got = TSuggestions{t->Result(), t->ResultIDs()};
+                got = TSuggestions{t->Result(), t->ResultIDs(), t->ResultLineIDs()};
             },
             QStringLiteral("sess-42"), query, offset, citiesOnly);
         EXPECT_TRUE(qrvltest::waitUntil([&] { return got.has_value(); }));
@@ -110,6 +110,8 @@ TEST_F(Places, AutocompleteAddressesAndAnswers)
         EXPECT_EQ(got.Result,
                   QString::fromUtf8("Tromsø, Norway\r\nTromsdalen, Tromsø, Norway\r\nTroms, Norway"));
         EXPECT_EQ(got.IDs, "ChIJrdvoJmvExEURqs9EsyY7Tfc\r\nChIJ0bmY3n3HxEURk9oy0Ta0-Wg");
+        // Line for line, the one without an id has an empty line.
+        EXPECT_EQ(got.LineIDs, "ChIJrdvoJmvExEURqs9EsyY7Tfc\r\n\r\nChIJ0bmY3n3HxEURk9oy0Ta0-Wg");
         const QJsonArray seen = peer.Requests("/maps/api/place/autocomplete/json");
         ASSERT_EQ(seen.size(), 1) << c.Query;
         const QString query = seen[0].toObject().value("query").toString();
