@@ -469,13 +469,17 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
             continue;
         // Values first, so the after-data callback (the layout tag) sees them.
         QVariant value;
-        if (object->DataSet && !object->DataField.isEmpty())
+        auto *richText = dynamic_cast<TRichTextView *>(object);
+        bool direct = false;
+        if (richText && object->DataSet && !object->DataField.isEmpty() && object->DataSet->OnGetRichText)
+            direct = object->DataSet->OnGetRichText(object->DataField, richText->PrintDocument);
+        if (!direct && object->DataSet && !object->DataField.isEmpty())
             value = object->DataSet->GetValue(object->DataField);
         if (auto *memo = dynamic_cast<TMemoView *>(object))
             memo->PrintText = object->DataSet && !object->DataField.isEmpty()
                                   ? value.toString()
                                   : engineSubstitute(memo->Text, *this);
-        else if (auto *rich = dynamic_cast<TRichTextView *>(object))
+        else if (TRichTextView *rich = richText; rich && !direct)
             rich->PrintDocument = value.isValid() && !value.toString().isEmpty()
                                       ? m_report.RichTextLoader(value, m_page->Font)
                                       : nullptr;
