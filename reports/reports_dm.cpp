@@ -378,13 +378,15 @@ int TReportsDM::NthWorkDayOffset(int Count, TDateTime FromDate) const
     // Before the first day there is nothing to walk to (the search would never end).
     if ((FPrintedDays & 127) == 0 || Count < 0)
         return Count;
-    int seen = -1;
-    for (int offset = 0;; ++offset) {
+    // The printed days of the first week repeat every week: walk that week only.
+    int inWeek[7];
+    int printed = 0;
+    for (int offset = 0; offset < 7; ++offset) {
         const int weekday = DateOf(FromDate + offset).dayOfWeek() - 1; // Monday 0
         if (FPrintedDays & (1u << weekday))
-            if (++seen == Count)
-                return offset;
+            inWeek[printed++] = offset;
     }
+    return 7 * (Count / printed) + inWeek[Count % printed];
 }
 
 int TReportsDM::RealToVisibleCount(int Count, TDateTime FromDate) const

@@ -107,6 +107,9 @@ void engineIndentParagraphs(QTextDocument &document, double indent)
 
 void engineLayOutDocument(QTextDocument &document, double width)
 {
+    // A null page size keeps the layout from running on the default device when it is made: the
+    // document is laid out once, on the measuring device at its width.
+    document.setPageSize(QSizeF(0, 0));
     document.documentLayout()->setPaintDevice(ReportMeasureDevice());
     document.setTextWidth(std::max(1.0, width));
 }
@@ -149,12 +152,13 @@ void TReportEngine::reset()
     m_line = 0;
     m_acrossPage = -1;
     m_acrossTop = m_acrossBottom = m_acrossX = m_lastPlacedTop = 0;
-    m_prepareTime = QDateTime::currentDateTime();
 }
 
 void TReportEngine::Prepare()
 {
     reset();
+    // Once per report, not per subreport: reading the clock reads the time zone too.
+    m_prepareTime = QDateTime::currentDateTime();
     m_running = true;
     while (!m_cancelled && step()) {
     }
@@ -164,6 +168,7 @@ void TReportEngine::Prepare()
 void TReportEngine::StartPrepare()
 {
     reset();
+    m_prepareTime = QDateTime::currentDateTime();
     m_running = true;
     QTimer::singleShot(0, this, &TReportEngine::runSlice);
 }
