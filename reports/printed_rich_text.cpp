@@ -2,11 +2,12 @@
 
 #include "ui/richtext/document/html_import.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -143,46 +144,86 @@ std::shared_ptr<QTextDocument> TPrintedRichTexts::Document(const QString &HTML, 
     if (found == m_shapes.end()) {
         if (m_shapes.size() >= kRichMostShapes)
             m_shapes.clear();
-        Shape shape;
-        shape.Document = ThroughRtf(skeleton, FontName, FontSize);
-        // Each stand-in must come back once, as one character, or the shape is not filled in.
-        std::vector<int> positions(runs.size(), -1);
-        bool usable = shape.Document != nullptr;
-        for (int pos = 0; usable && shape.Document && pos < shape.Document->characterCount(); ++pos) {
-            const char16_t u = shape.Document->characterAt(pos).unicode();
-            if (u < kRichStandIn || u >= kRichStandIn + kRichMostRuns)
-                continue;
-            const size_t run = u - kRichStandIn;
-            usable = run < runs.size() && positions[run] < 0;
-            if (usable)
-                positions[run] = pos;
-        }
-        usable = usable && std::find(positions.begin(), positions.end(), -1) == positions.end();
-        if (!usable)
-            shape.Document.reset();
-        shape.Positions = std::move(positions);
-        found = m_shapes.insert(key, std::move(shape));
+        found = m_shapes.insert(key, makeShape(skeleton, runs.size(), FontName, FontSize));
     }
     if (!found->Document)
         return ThroughRtf(HTML, FontName, FontSize);
 
-    std::shared_ptr<QTextDocument> document(found->Document->clone());
-    // From the last stand-in back, so the positions before stay where they are.
-    std::vector<size_t> order(runs.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return found->Positions[a] > found->Positions[b]; });
+    // A new document as the copy of the shape's would be, each stand-in replaced by its run.
+    const QTextDocument &shape = *found->Document;
+    auto document = std::make_shared<QTextDocument>();
     document->setUndoRedoEnabled(false);
+    document->setDefaultFont(shape.defaultFont());
+    document->setDefaultTextOption(shape.defaultTextOption());
+    document->setIndentWidth(shape.indentWidth());
+    document->setPageSize(shape.pageSize());
+    document->setDefaultStyleSheet(shape.defaultStyleSheet());
+    document->rootFrame()->setFrameFormat(shape.rootFrame()->frameFormat());
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
-    for (size_t run : order) {
-        const int pos = found->Positions[run];
-        cursor.setPosition(pos);
-        cursor.setPosition(pos + 1, QTextCursor::KeepAnchor);
-        const QTextCharFormat format = cursor.charFormat();
-        cursor.insertText(runs[run], format);
+    bool first = true;
+    QString text;
+    for (const ShapeBlock &block : found->Blocks) {
+        if (first) {
+            cursor.setBlockFormat(block.Format);
+            cursor.setBlockCharFormat(block.CharFormat);
+            first = false;
+        } else {
+            cursor.insertBlock(block.Format, block.CharFormat);
+        }
+        for (const ShapeFragment &fragment : block.Fragments) {
+            text.clear();
+            for (QChar c : fragment.Text) {
+                const char16_t u = c.unicode();
+                if (u >= kRichStandIn && u < kRichStandIn + runs.size())
+                    text += runs[u - kRichStandIn];
+                else
+                    text += c;
+            }
+            cursor.insertText(text, fragment.Format);
+        }
     }
     cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
     return document;
+}
+
+TPrintedRichTexts::Shape TPrintedRichTexts::makeShape(const QString &Skeleton, size_t Runs,
+                                                      const QString &FontName, int FontSize)
+{
+    Shape shape;
+    std::shared_ptr<QTextDocument> document = ThroughRtf(Skeleton, FontName, FontSize);
+    if (!document)
+        return shape;
+    // Only blocks of text in the page's frame, and each stand-in back once as one character: then
+    // the runs can be written in its place. Anything else (a table, a list, a picture) takes the
+    // round trip.
+    if (!document->rootFrame()->childFrames().isEmpty())
+        return shape;
+    std::vector<int> seen(Runs, 0);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            return shape;
+        ShapeBlock out{block.blockFormat(), block.charFormat(), {}};
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            for (QChar c : text) {
+                const char16_t u = c.unicode();
+                if (c == QChar::ObjectReplacementCharacter)
+                    return shape;
+                if (u >= kRichStandIn && u < kRichStandIn + kRichMostRuns) {
+                    if (u - kRichStandIn >= int(Runs))
+                        return shape;
+                    ++seen[u - kRichStandIn];
+                }
+            }
+            out.Fragments.push_back({fragment.charFormat(), text});
+        }
+        shape.Blocks.push_back(std::move(out));
+    }
+    if (std::any_of(seen.begin(), seen.end(), [](int n) { return n != 1; }))
+        return shape;
+    shape.Document = std::move(document);
+    return shape;
 }

@@ -4,12 +4,14 @@
 // from an item's HTML, read back by our RTF reader; printed for thousands of events, that round trip
 // is most of the time a calendar printout takes to lay out. The event cells' HTML has a few shapes
 // only (escaped text in bold, italic, line breaks, centring): every text of one shape gets the same
-// formats, so the round trip runs once per shape, on stand-in characters, and each text is written
-// over the stand-ins of a copy of that document. HTML of any other form takes the round trip.
+// formats, so the round trip runs once per shape, on stand-in characters, and each text is built
+// from that document's blocks and formats with its runs in place of the stand-ins. HTML of any
+// other form takes the round trip.
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QTextFormat>
 
 #include <memory>
 #include <vector>
@@ -38,10 +40,23 @@ public:
                                                      int FontSize);
 
 private:
+    struct ShapeFragment
+    {
+        QTextCharFormat Format;
+        QString Text; // with the stand-ins
+    };
+    struct ShapeBlock
+    {
+        QTextBlockFormat Format;
+        QTextCharFormat CharFormat;
+        std::vector<ShapeFragment> Fragments;
+    };
     struct Shape
     {
         std::shared_ptr<QTextDocument> Document; // null when the shape cannot be filled in
-        std::vector<int> Positions;              // of each run's stand-in
+        std::vector<ShapeBlock> Blocks;
     };
+    static Shape makeShape(const QString &Skeleton, size_t Runs, const QString &FontName, int FontSize);
+
     QHash<QString, Shape> m_shapes;
 };
