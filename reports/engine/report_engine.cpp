@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTextBlockFormat>
@@ -13,6 +14,28 @@
 
 #include <algorithm>
 #include <cmath>
+
+struct TReportEngine::Measures
+{
+    struct Key
+    {
+        QString text;
+        QFont font;
+        double width;
+        bool operator==(const Key &other) const
+        {
+            return width == other.width && text == other.text && font == other.font;
+        }
+    };
+    friend size_t qHash(const Key &key, size_t seed)
+    {
+        return qHashMulti(seed, key.text, key.font, key.width);
+    }
+    // Past this many texts the report is no calendar of repeated labels: start over.
+    static constexpr qsizetype MostTexts = 50000;
+    QHash<Key, QStringList> lines;
+    QHash<QFont, double> lineHeights;
+};
 
 struct TReportEngine::Frame
 {
@@ -138,6 +161,7 @@ double TReportEngine::PageHeight() const
 
 void TReportEngine::reset()
 {
+    m_measures = std::make_shared<Measures>();
     m_pages.clear();
     m_stack.clear();
     m_activeHeaders.clear();
@@ -558,8 +582,24 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
                 textHeight = document->size().height();
                 item.Document = std::move(document);
             } else {
-                item.Lines = engineBreakLines(memo->PrintText, memo->Font, boxWidth, memo->WordWrap);
-                item.LineHeight = QFontMetricsF(memo->Font, ReportMeasureDevice()).height();
+                if (memo->WordWrap) {
+                    Measures::Key key{memo->PrintText, memo->Font, boxWidth};
+                    auto known = m_measures->lines.constFind(key);
+                    if (known == m_measures->lines.cend()) {
+                        if (m_measures->lines.size() >= Measures::MostTexts)
+                            m_measures->lines.clear();
+                        known = m_measures->lines.insert(
+                            key, engineBreakLines(memo->PrintText, memo->Font, boxWidth, true));
+                    }
+                    item.Lines = *known;
+                } else {
+                    item.Lines = engineBreakLines(memo->PrintText, memo->Font, boxWidth, false);
+                }
+                auto height = m_measures->lineHeights.constFind(memo->Font);
+                if (height == m_measures->lineHeights.cend())
+                    height = m_measures->lineHeights.insert(
+                        memo->Font, QFontMetricsF(memo->Font, ReportMeasureDevice()).height());
+                item.LineHeight = *height;
                 textHeight = item.LineHeight * item.Lines.size();
             }
             if (memo->StretchToText && memo->Rotation == 0)
@@ -711,6 +751,7 @@ std::vector<TPreparedItem> TReportEngine::prepareSubreport(TReportPage *Page, do
     TReportEngine child(m_report);
     child.reset();
     child.m_prepareTime = m_prepareTime;
+    child.m_measures = m_measures;
     child.m_mode = FlowMode::Subreport;
     child.m_page = Page;
     child.m_flowWidth = Width;
