@@ -440,6 +440,12 @@ void TReportsDM::DaysNext()
     if (!FTaskView)
         return;
     const TDateTime d = CurrentDay();
+    // The day and week grids take the day's events from its layout, in its order.
+    if (FViewMode == 0 || FViewMode == 1) {
+        for (int i = 0; i < VisualTasks(d).TaskDrawInfoCount(d); ++i)
+            FDayTasks.push_back(FVisualTasks.TaskDrawInfo(d, i).Task);
+        return;
+    }
     TTaskList &tasks = FTaskView->Tasks();
     const auto collect = [this, d](TTask *e) {
         const TDateTime start = e->CalendarStartTime(), end = e->CalendarEndTime();
@@ -453,11 +459,6 @@ void TReportsDM::DaysNext()
     } else {
         for (int i = 0; i < tasks.Count(); ++i)
             collect(tasks.Get(i));
-    }
-    if (FViewMode == 0 || FViewMode == 1) {
-        FDayTasks.clear();
-        for (int i = 0; i < VisualTasks(d).TaskDrawInfoCount(d); ++i)
-            FDayTasks.push_back(FVisualTasks.TaskDrawInfo(d, i).Task);
     }
 }
 
