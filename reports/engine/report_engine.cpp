@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -134,6 +135,9 @@ void engineLayOutDocument(QTextDocument &document, double width)
     // document is laid out once, on the measuring device at its width.
     document.setPageSize(QSizeF(0, 0));
     document.documentLayout()->setPaintDevice(ReportMeasureDevice());
+    // Each block keeps the glyphs its layout shaped, or drawing the page shapes the text again.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     document.setTextWidth(std::max(1.0, width));
 }
 
