@@ -9,6 +9,7 @@
 #include "items/modules/event_list.h"
 #include "items/views/task_view.h"
 #include "reports/layout_tags.h"
+#include "reports/printed_rich_text.h"
 #include "reports/report_cells.h"
 #include "reports/report_pictures.h"
 #include "reports/report_services.h"
@@ -85,6 +86,15 @@ QString dmShortTime(TDateTime t)
 
 } // namespace
 
+std::shared_ptr<QTextDocument> LoadReportRichText(const QByteArray &RTF)
+{
+    if (RTF.isEmpty())
+        return nullptr;
+    TRVDocument document;
+    LoadRTFFromStream(document, RTF);
+    return std::shared_ptr<QTextDocument>(document.Document()->clone());
+}
+
 QString TaskReportFieldName(int ColumnId)
 {
     if (ColumnId < 203 || ColumnId > 219)
@@ -101,6 +111,21 @@ TReportsDM::TReportsDM()
         if (!FTaskView || Tasks.RecNo() >= FTaskView->Tasks().Count())
             return {};
         return GetTaskValue(FTaskView->Tasks().Get(Tasks.RecNo()), name);
+    };
+    // The events' formatted texts become documents without going through their RTF value.
+    Tasks.OnGetRichText = [this](const QString &name, std::shared_ptr<QTextDocument> &document) {
+        const bool row = FTaskView && Tasks.RecNo() < FTaskView->Tasks().Count();
+        return TaskRichText(row ? FTaskView->Tasks().Get(Tasks.RecNo()) : nullptr, name, document);
+    };
+    DayTasks.OnGetRichText = [this](const QString &name, std::shared_ptr<QTextDocument> &document) {
+        const bool row = DayTasks.RecNo() < int(FDayTasks.size());
+        return TaskRichText(row ? FDayTasks[size_t(DayTasks.RecNo())] : nullptr, name, document);
+    };
+    AllDayTasks.OnGetRichText = [this](const QString &name, std::shared_ptr<QTextDocument> &document) {
+        return TaskRichText(AllDayTask(), name, document);
+    };
+    NotTimeTasks.OnGetRichText = [this](const QString &name, std::shared_ptr<QTextDocument> &document) {
+        return TaskRichText(NotTimeTask(), name, document);
     };
     DayTasks.OnCheckEOF = [this] { return DayTasks.RecNo() >= int(FDayTasks.size()); };
     DayTasks.OnGetValue = [this](const QString &name) -> QVariant {
@@ -175,10 +200,9 @@ void TReportsDM::PrepareReport(TReport &Report)
         Report.RegisterDataSet(set);
     // Rich-text values are RTF made by the HTML import; our reader turns them into a document.
     Report.RichTextLoader = [](const QVariant &Value, const QFont &) -> std::shared_ptr<QTextDocument> {
-        TRVDocument document;
-        LoadRTFFromStream(document, Value.toByteArray());
-        return std::shared_ptr<QTextDocument>(document.Document()->clone());
+        return LoadReportRichText(Value.toByteArray());
     };
+    FRichTexts.Clear();
     FLayoutSource.SetList(FTaskView ? &FTaskView->Tasks() : nullptr);
     FVisualTasks.SetTasks(&FLayoutSource);
     FVisualTasks.SetFromHour(FFromHour);
@@ -288,6 +312,30 @@ QVariant TReportsDM::GetTaskValue(TTask *Task, const QString &Field)
 
 QByteArray TReportsDM::FormattedText(TTask *Task, const QString &Field)
 {
+    const QString html = FormattedHtml(Task, Field);
+    QByteArray rtf;
+    ConvertHtmlFragmentToRtf(html, rtf, ReportFontName, ReportFontSize);
+    return rtf;
+}
+
+std::shared_ptr<QTextDocument> TReportsDM::FormattedDocument(TTask *Task, const QString &Field)
+{
+    if (!Task)
+        return nullptr;
+    const QString html = FormattedHtml(Task, Field);
+    return FRichTexts.Document(html, ReportFontName, ReportFontSize);
+}
+
+bool TReportsDM::TaskRichText(TTask *Task, const QString &Field, std::shared_ptr<QTextDocument> &Document)
+{
+    if (!Field.startsWith(QLatin1String("Formatted"), Qt::CaseInsensitive))
+        return false;
+    Document = FormattedDocument(Task, Field);
+    return true;
+}
+
+QString TReportsDM::FormattedHtml(TTask *Task, const QString &Field)
+{
     const auto columnShown = [this](int id) {
         const TField *field = FTaskView ? FTaskView->Fields().FindField(id) : nullptr;
         return field && field->Visible();
@@ -322,9 +370,7 @@ QByteArray TReportsDM::FormattedText(TTask *Task, const QString &Field)
     if (Field == QLatin1String("FormattedSubjectAndNotesForAllDay") && !Task->AllDay() &&
         Task->Text().trimmed().isEmpty() && !Task->Title().trimmed().isEmpty())
         s = QStringLiteral("<center>") + s + QStringLiteral("</center>");
-    QByteArray rtf;
-    ConvertHtmlFragmentToRtf(s, rtf, ReportFontName, ReportFontSize);
-    return rtf;
+    return s;
 }
 
 int TReportsDM::NthWorkDayOffset(int Count, TDateTime FromDate) const
@@ -332,13 +378,15 @@ int TReportsDM::NthWorkDayOffset(int Count, TDateTime FromDate) const
     // Before the first day there is nothing to walk to (the search would never end).
     if ((FPrintedDays & 127) == 0 || Count < 0)
         return Count;
-    int seen = -1;
-    for (int offset = 0;; ++offset) {
+    // The printed days of the first week repeat every week: walk that week only.
+    int inWeek[7];
+    int printed = 0;
+    for (int offset = 0; offset < 7; ++offset) {
         const int weekday = DateOf(FromDate + offset).dayOfWeek() - 1; // Monday 0
         if (FPrintedDays & (1u << weekday))
-            if (++seen == Count)
-                return offset;
+            inWeek[printed++] = offset;
     }
+    return 7 * (Count / printed) + inWeek[Count % printed];
 }
 
 int TReportsDM::RealToVisibleCount(int Count, TDateTime FromDate) const
@@ -392,6 +440,12 @@ void TReportsDM::DaysNext()
     if (!FTaskView)
         return;
     const TDateTime d = CurrentDay();
+    // The day and week grids take the day's events from its layout, in its order.
+    if (FViewMode == 0 || FViewMode == 1) {
+        for (int i = 0; i < VisualTasks(d).TaskDrawInfoCount(d); ++i)
+            FDayTasks.push_back(FVisualTasks.TaskDrawInfo(d, i).Task);
+        return;
+    }
     TTaskList &tasks = FTaskView->Tasks();
     const auto collect = [this, d](TTask *e) {
         const TDateTime start = e->CalendarStartTime(), end = e->CalendarEndTime();
@@ -405,11 +459,6 @@ void TReportsDM::DaysNext()
     } else {
         for (int i = 0; i < tasks.Count(); ++i)
             collect(tasks.Get(i));
-    }
-    if (FViewMode == 0 || FViewMode == 1) {
-        FDayTasks.clear();
-        for (int i = 0; i < VisualTasks(d).TaskDrawInfoCount(d); ++i)
-            FDayTasks.push_back(FVisualTasks.TaskDrawInfo(d, i).Task);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/core/datetime.h"
 #include "items/modules/day_layout.h"
 #include "reports/printed_layout_source.h"
+#include "reports/printed_rich_text.h"
 #include "reports/engine/report.h"
 
 #include <QHash>
@@ -260,6 +261,12 @@ private:
     TTask *NotTimeTask();
     QString TimeStr(TTask *Task) const;
     QByteArray FormattedText(TTask *Task, const QString &Field);
+    // The HTML FormattedText converts, in ReportFontName and ReportFontSize (which it may set).
+    QString FormattedHtml(TTask *Task, const QString &Field);
+    // The document of FormattedText's value; null for no event.
+    std::shared_ptr<QTextDocument> FormattedDocument(TTask *Task, const QString &Field);
+    // The data sets' rich-text hook for an event's "Formatted…" fields; false for other fields.
+    bool TaskRichText(TTask *Task, const QString &Field, std::shared_ptr<QTextDocument> &Document);
     std::vector<TDateTime> WeekModeDays() const;
     // The count of the current day; in week mode the largest over the week's printed days.
     int MostOverShownDays(int (TVisualTaskList::*Count)(TDateTime) const);
@@ -283,6 +290,7 @@ private:
     TPrintedLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     std::vector<TTask *> FDayTasks;
+    TPrintedRichTexts FRichTexts;
     // The table report's last row and its node, so the next row steps on from there.
     int FTableRow = -1;
     QPersistentModelIndex FTableNode;

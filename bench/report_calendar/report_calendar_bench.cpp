@@ -2,7 +2,8 @@
 // printed offscreen to PDF as the year, month, week and list printouts, timed from building the report
 // to the closed file. In the same run reportlab draws the same pages from a JSON dump of our
 // prepared pages (every box, line and text at its place, the same TrueType font) into a PDF of its
-// own; both files' pages are counted by pdfinfo. Usage: qrvl_bench_report_calendar [rounds [layout]]
+// own; both files' pages are counted by pdfinfo. Usage: qrvl_bench_report_calendar [rounds [layout [folder]]]; with a folder
+// (layout "all" for every one) the PDFs are kept there, to compare the pages of two builds.
 
 #include "bench/common/bench_database.h"
 #include "bench/common/bench_pdf.h"
@@ -164,14 +165,18 @@ int main(int argc, char **argv)
     QTemporaryDir out;
     double oursSeconds = 0, peerSeconds = 0;
     int oursPages = 0, peerPages = 0;
-    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only == QLatin1String("all"))
+        only.clear();
+    const QString keepIn = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (const LayoutRun &layout : layouts) {
         if (!only.isEmpty() && only != QLatin1String(layout.name))
             continue;
         double best = 1e9;
         std::array<double, 3> phases{};
         TPreparedPages kept;
-        const QString pdf = out.filePath(QString::fromLatin1(layout.name) + QStringLiteral(".pdf"));
+        const QString pdf = (keepIn.isEmpty() ? out.path() : keepIn) + QLatin1Char('/') +
+                            QString::fromLatin1(layout.name) + QStringLiteral(".pdf");
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer timer;
             timer.start();

@@ -40,10 +40,13 @@ void preparedDrawFrame(QPainter &p, const QRectF &r, const TReportFrame &frame)
 
 void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item)
 {
-    // Rotated text reads from bottom to top: draw it unrotated into a box of swapped sides.
+    // Rotated text reads from bottom to top: draw it unrotated into a box of swapped sides. Only
+    // that needs the painter's state kept: every item sets the font and pen it draws with, and a
+    // state saved and restored per memo is written into the PDF again each time.
     QRectF box = item.Rect;
-    p.save();
-    if (item.Rotation == 90) {
+    const bool turned = item.Rotation == 90;
+    if (turned) {
+        p.save();
         p.translate(box.left(), box.bottom());
         p.rotate(-90);
         box = QRectF(0, 0, item.Rect.height(), item.Rect.width());
@@ -63,7 +66,8 @@ void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item)
                    int(horizontal | Qt::AlignVCenter | Qt::TextDontClip), line);
         y += item.LineHeight;
     }
-    p.restore();
+    if (turned)
+        p.restore();
 }
 
 void preparedDrawDocument(QPainter &p, const TPreparedItem &item)

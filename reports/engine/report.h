@@ -46,6 +46,9 @@ public:
     std::function<void()> OnNext;
     std::function<bool()> OnCheckEOF; // true at the end
     std::function<QVariant(const QString &VarName)> OnGetValue;
+    // The document of a rich-text field made straight from the row, skipping the value and the
+    // report's RichTextLoader; false to take the value instead. A null document prints nothing.
+    std::function<bool(const QString &Field, std::shared_ptr<QTextDocument> &Document)> OnGetRichText;
 
     int RecNo() const { return m_recNo; }
     void First();

@@ -3,8 +3,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +15,28 @@
 
 #include <algorithm>
 #include <cmath>
+
+struct TReportEngine::Measures
+{
+    struct Key
+    {
+        QString text;
+        QFont font;
+        double width;
+        bool operator==(const Key &other) const
+        {
+            return width == other.width && text == other.text && font == other.font;
+        }
+    };
+    friend size_t qHash(const Key &key, size_t seed)
+    {
+        return qHashMulti(seed, key.text, key.font, key.width);
+    }
+    // Past this many texts the report is no calendar of repeated labels: start over.
+    static constexpr qsizetype MostTexts = 50000;
+    QHash<Key, QStringList> lines;
+    QHash<QFont, double> lineHeights;
+};
 
 struct TReportEngine::Frame
 {
@@ -107,7 +131,13 @@ void engineIndentParagraphs(QTextDocument &document, double indent)
 
 void engineLayOutDocument(QTextDocument &document, double width)
 {
+    // A null page size keeps the layout from running on the default device when it is made: the
+    // document is laid out once, on the measuring device at its width.
+    document.setPageSize(QSizeF(0, 0));
     document.documentLayout()->setPaintDevice(ReportMeasureDevice());
+    // Each block keeps the glyphs its layout shaped, or drawing the page shapes the text again.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     document.setTextWidth(std::max(1.0, width));
 }
 
@@ -135,6 +165,7 @@ double TReportEngine::PageHeight() const
 
 void TReportEngine::reset()
 {
+    m_measures = std::make_shared<Measures>();
     m_pages.clear();
     m_stack.clear();
     m_activeHeaders.clear();
@@ -149,12 +180,13 @@ void TReportEngine::reset()
     m_line = 0;
     m_acrossPage = -1;
     m_acrossTop = m_acrossBottom = m_acrossX = m_lastPlacedTop = 0;
-    m_prepareTime = QDateTime::currentDateTime();
 }
 
 void TReportEngine::Prepare()
 {
     reset();
+    // Once per report, not per subreport: reading the clock reads the time zone too.
+    m_prepareTime = QDateTime::currentDateTime();
     m_running = true;
     while (!m_cancelled && step()) {
     }
@@ -164,6 +196,7 @@ void TReportEngine::Prepare()
 void TReportEngine::StartPrepare()
 {
     reset();
+    m_prepareTime = QDateTime::currentDateTime();
     m_running = true;
     QTimer::singleShot(0, this, &TReportEngine::runSlice);
 }
@@ -469,13 +502,17 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
             continue;
         // Values first, so the after-data callback (the layout tag) sees them.
         QVariant value;
-        if (object->DataSet && !object->DataField.isEmpty())
+        auto *richText = dynamic_cast<TRichTextView *>(object);
+        bool direct = false;
+        if (richText && object->DataSet && !object->DataField.isEmpty() && object->DataSet->OnGetRichText)
+            direct = object->DataSet->OnGetRichText(object->DataField, richText->PrintDocument);
+        if (!direct && object->DataSet && !object->DataField.isEmpty())
             value = object->DataSet->GetValue(object->DataField);
         if (auto *memo = dynamic_cast<TMemoView *>(object))
             memo->PrintText = object->DataSet && !object->DataField.isEmpty()
                                   ? value.toString()
                                   : engineSubstitute(memo->Text, *this);
-        else if (auto *rich = dynamic_cast<TRichTextView *>(object))
+        else if (TRichTextView *rich = richText; rich && !direct)
             rich->PrintDocument = value.isValid() && !value.toString().isEmpty()
                                       ? m_report.RichTextLoader(value, m_page->Font)
                                       : nullptr;
@@ -549,8 +586,24 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
                 textHeight = document->size().height();
                 item.Document = std::move(document);
             } else {
-                item.Lines = engineBreakLines(memo->PrintText, memo->Font, boxWidth, memo->WordWrap);
-                item.LineHeight = QFontMetricsF(memo->Font, ReportMeasureDevice()).height();
+                if (memo->WordWrap) {
+                    Measures::Key key{memo->PrintText, memo->Font, boxWidth};
+                    auto known = m_measures->lines.constFind(key);
+                    if (known == m_measures->lines.cend()) {
+                        if (m_measures->lines.size() >= Measures::MostTexts)
+                            m_measures->lines.clear();
+                        known = m_measures->lines.insert(
+                            key, engineBreakLines(memo->PrintText, memo->Font, boxWidth, true));
+                    }
+                    item.Lines = *known;
+                } else {
+                    item.Lines = engineBreakLines(memo->PrintText, memo->Font, boxWidth, false);
+                }
+                auto height = m_measures->lineHeights.constFind(memo->Font);
+                if (height == m_measures->lineHeights.cend())
+                    height = m_measures->lineHeights.insert(
+                        memo->Font, QFontMetricsF(memo->Font, ReportMeasureDevice()).height());
+                item.LineHeight = *height;
                 textHeight = item.LineHeight * item.Lines.size();
             }
             if (memo->StretchToText && memo->Rotation == 0)
@@ -702,6 +755,7 @@ std::vector<TPreparedItem> TReportEngine::prepareSubreport(TReportPage *Page, do
     TReportEngine child(m_report);
     child.reset();
     child.m_prepareTime = m_prepareTime;
+    child.m_measures = m_measures;
     child.m_mode = FlowMode::Subreport;
     child.m_page = Page;
     child.m_flowWidth = Width;

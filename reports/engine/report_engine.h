@@ -57,6 +57,7 @@ signals:
 
 private:
     struct Frame;
+    struct Measures;
     enum class FlowMode { Pages, Subreport };
 
     void reset();
@@ -102,4 +103,7 @@ private:
     // the row being placed, and where the last band was placed.
     double m_acrossTop = 0, m_acrossBottom = 0, m_acrossX = 0, m_lastPlacedTop = 0;
     int m_acrossPage = -1;
+    // The lines and line heights measured so far, shared with the subreports' engines: the same
+    // texts (day numbers, hours, weekday names) come back on every page.
+    std::shared_ptr<Measures> m_measures;
 };

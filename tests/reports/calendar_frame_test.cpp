@@ -19,6 +19,7 @@
 
 namespace {
 
+using qrvl::DateOf;
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
@@ -106,6 +107,33 @@ TEST(CalendarFrame, PrintedWeekdaysSkipTheDaysNotPrinted)
     }
     TReportsDM dm;
     EXPECT_EQ(dm.RealToVisibleCount(-3, monday), 0);
+}
+
+// Every set of printed weekdays, from each day of a week and far past the first weeks: the offset
+// is the day the walk over the calendar lands on.
+TEST(CalendarFrame, PrintedWeekdayOffsetsMatchAWalkOverTheDays)
+{
+    CalendarSettingsGuard guard;
+    Settings::Tasks.ShowOnlyWorkDays = true;
+    const TDateTime first = EncodeDate(2026, 3, 2);
+    for (int mask = 1; mask < 128; ++mask) {
+        Settings::Tasks.WorkDays = mask;
+        TReportsDM dm;
+        dm.SettleCalendarWindow(-1, -1);
+        const unsigned printed = dm.FPrintedDays & 127u;
+        ASSERT_NE(printed, 0u);
+        for (int start = 0; start < 7; ++start) {
+            const TDateTime from = first + start;
+            int seen = -1, offset = 0;
+            for (int count = 0; count < 40; ++count) {
+                for (;; ++offset)
+                    if (printed & (1u << (DateOf(from + offset).dayOfWeek() - 1)) && ++seen == count)
+                        break;
+                ASSERT_EQ(dm.NthWorkDayOffset(count, from), offset) << mask << " " << start << " " << count;
+                ++offset;
+            }
+        }
+    }
 }
 
 TEST(CalendarFrame, ReportVariablesByLayout)
