@@ -4,11 +4,14 @@
 #include "app/widgets/tree_model.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QPixmap>
 #include <QPointer>
 
+#include <exception>
 #include <vector>
 
 void SelectSectionRows(QTreeView *Tree, TTreeModel *Model, TTreeNode *Section)
@@ -27,7 +30,8 @@ void SelectSectionRows(QTreeView *Tree, TTreeModel *Model, TTreeNode *Section)
     }
     Tree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (Section->childCount() > 0)
-        Tree->selectionModel()->setCurrentIndex(Model->indexOf(Section->child(0)), QItemSelectionModel::NoUpdate);
+        Tree->selectionModel()->setCurrentIndex(Model->indexOf(Section->child(0)),
+                                                QItemSelectionModel::NoUpdate);
 }
 
 bool ToggleRowCheckBox(TTreeModel *Model, const QModelIndex &Index)
@@ -64,4 +68,53 @@ void FollowTreeDrag(QObject *Watcher, QObject *Child, QObject *Context, std::fun
             });
         },
         Qt::QueuedConnection);
+}
+
+bool NodeLiesIn(const TTreeNode *Node, const TTreeNode *Branch)
+{
+    for (; Node; Node = Node->parent)
+        if (Node == Branch)
+            return true;
+    return false;
+}
+
+QTimer *NewDragScrollTimer(QObject *Owner, int IntervalMs, std::function<void()> Tick)
+{
+    auto *timer = new QTimer(Owner);
+    timer->setObjectName(QStringLiteral("ScrollTimer"));
+    timer->setInterval(IntervalMs);
+    QObject::connect(timer, &QTimer::timeout, Owner, std::move(Tick));
+    return timer;
+}
+
+bool AnswerTreeDragOver(QDragMoveEvent *Event, bool Accepted, int Cursor)
+{
+    if (!Accepted && Event->type() != QEvent::DragEnter) {
+        Event->ignore();
+        return false;
+    }
+    Event->setDropAction(Cursor == crDragCopy ? Qt::CopyAction : Qt::MoveAction);
+    Event->accept();
+    return true;
+}
+
+bool RunTreeDrop(QObject *Context, const std::function<bool()> &Drop)
+{
+    try {
+        return Drop();
+    } catch (...) {
+        QMetaObject::invokeMethod(
+            Context, [error = std::current_exception()] { std::rethrow_exception(error); },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void FinishTreeDrop(QDropEvent *Event, bool Dropped)
+{
+    Event->setDropAction(Qt::CopyAction);
+    if (Dropped)
+        Event->accept();
+    else
+        Event->ignore();
 }

@@ -33,8 +33,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <exception>
-
 namespace {
 
 const int scrollTimerInterval = 100;
@@ -44,14 +42,6 @@ TTreeNode *topLevelRow(TTreeNode *Node)
     while (Node && Node->parent && Node->parent->parent)
         Node = Node->parent;
     return Node;
-}
-
-bool liesIn(const TTreeNode *Node, const TTreeNode *Branch)
-{
-    for (; Node; Node = Node->parent)
-        if (Node == Branch)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -103,14 +93,8 @@ private:
         int cursor = crDrag;
         const bool accepted =
             m_form->ToDosVTDragOver(Event->source(), Event->position().toPoint(), ctrl, &cursor);
-        // A drag that enters refused gets no moves at all: each move tells.
-        if (accepted || Event->type() == QEvent::DragEnter) {
-            Event->setDropAction(cursor == crDragCopy ? Qt::CopyAction : Qt::MoveAction);
-            Event->accept();
-        } else {
+        if (!AnswerTreeDragOver(Event, accepted, cursor))
             m_form->ToDosVT->setDropState({}, TDropMode::Nowhere, false);
-            Event->ignore();
-        }
         return true;
     }
 
@@ -119,23 +103,11 @@ private:
         if (!ownDrag(Event))
             return false;
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
-        bool dropped = false;
-        try {
-            dropped = m_form->ToDosVTDragDrop(Event->source(), ctrl);
-        } catch (...) {
-            // Reported once the drag has ended, not from inside the drag's event handling.
-            QMetaObject::invokeMethod(
-                m_form, [error = std::current_exception()] { std::rethrow_exception(error); },
-                Qt::QueuedConnection);
-        }
+        const bool dropped =
+            RunTreeDrop(m_form, [&] { return m_form->ToDosVTDragDrop(Event->source(), ctrl); });
         m_form->ToDosVT->setDropState({}, TDropMode::Nowhere, false);
         m_form->ToDosVTEndDrag();
-        // Handled here: the tree must not take the dragged rows away afterwards.
-        Event->setDropAction(Qt::CopyAction);
-        if (dropped)
-            Event->accept();
-        else
-            Event->ignore();
+        FinishTreeDrop(Event, dropped);
         return true;
     }
 
@@ -154,10 +126,7 @@ private:
 
 void TToDosForm::setupDrag()
 {
-    ScrollTimer = new QTimer(this);
-    ScrollTimer->setObjectName(QStringLiteral("ScrollTimer"));
-    ScrollTimer->setInterval(scrollTimerInterval);
-    connect(ScrollTimer, &QTimer::timeout, this, [this] { ScrollTimerTimer(); });
+    ScrollTimer = NewDragScrollTimer(this, scrollTimerInterval, [this] { ScrollTimerTimer(); });
     auto *input = new TToDosDragInput(this);
     ToDosVT->viewport()->installEventFilter(input);
     ToDosVT->installEventFilter(input);
@@ -223,7 +192,7 @@ bool TToDosForm::dropAccepted(const QObject *Source, bool Ctrl)
             row.ReadOnly = toDo->ReadOnly();
             row.ParentSelected = node->parent != ToDosModel->root() &&
                                  selection->isSelected(ToDosModel->indexOf(node->parent));
-            row.TargetInBranch = liesIn(target, node);
+            row.TargetInBranch = NodeLiesIn(target, node);
             row.TargetIsSibling = target && target->parent == node->parent;
             rows << row;
         }

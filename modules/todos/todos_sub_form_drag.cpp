@@ -35,8 +35,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <exception>
-
 // A namespace of its own inside the file's: the unity build puts other files' helpers beside these.
 namespace {
 namespace paneDrag {
@@ -57,14 +55,6 @@ QString idsOf(const QMimeData *Data, const char *Format)
 TToDosSubForm::TDraggedItems draggedItemsOf(const QMimeData *Data)
 {
     return {idsOf(Data, messageIDsMimeType), idsOf(Data, eventRowsMimeType)};
-}
-
-bool liesIn(const TTreeNode *Node, const TTreeNode *Branch)
-{
-    for (; Node; Node = Node->parent)
-        if (Node == Branch)
-            return true;
-    return false;
 }
 
 ToDos::TPaneDropMode paneDropModeOf(TDropMode Mode)
@@ -144,36 +134,19 @@ private:
         int cursor = crDrag;
         const bool accepted = m_pane->ToDosVTDragOver(Event->source(), Event->position().toPoint(), ctrl,
                                                       &cursor, paneDrag::draggedItemsOf(Event->mimeData()));
-        // A drag that enters refused gets no moves at all: each move tells.
-        if (accepted || Event->type() == QEvent::DragEnter) {
-            Event->setDropAction(cursor == crDragCopy ? Qt::CopyAction : Qt::MoveAction);
-            Event->accept();
-        } else {
-            Event->ignore();
-        }
+        AnswerTreeDragOver(Event, accepted, cursor);
         return true;
     }
 
     bool drop(QDropEvent *Event)
     {
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
-        bool dropped = false;
-        try {
-            dropped =
-                m_pane->ToDosVTDragDrop(Event->source(), ctrl, paneDrag::draggedItemsOf(Event->mimeData()));
-        } catch (...) {
-            // Reported once the drag has ended, not from inside the drag's event handling.
-            QMetaObject::invokeMethod(
-                m_pane, [error = std::current_exception()] { std::rethrow_exception(error); },
-                Qt::QueuedConnection);
-        }
+        const bool dropped = RunTreeDrop(m_pane, [&] {
+            return m_pane->ToDosVTDragDrop(Event->source(), ctrl,
+                                           paneDrag::draggedItemsOf(Event->mimeData()));
+        });
         m_pane->ToDosVTDragLeave();
-        // Handled here: neither the tree nor the dragging window takes anything away afterwards.
-        Event->setDropAction(Qt::CopyAction);
-        if (dropped)
-            Event->accept();
-        else
-            Event->ignore();
+        FinishTreeDrop(Event, dropped);
         return true;
     }
 
@@ -192,10 +165,7 @@ private:
 
 void TToDosSubForm::setupDrag()
 {
-    ScrollTimer = new QTimer(this);
-    ScrollTimer->setObjectName(QStringLiteral("ScrollTimer"));
-    ScrollTimer->setInterval(paneDrag::scrollTimerInterval);
-    connect(ScrollTimer, &QTimer::timeout, this, [this] { ScrollTimerTimer(); });
+    ScrollTimer = NewDragScrollTimer(this, paneDrag::scrollTimerInterval, [this] { ScrollTimerTimer(); });
     ToDosVT->setDragEnabled(true);
     ToDosVT->viewport()->setAcceptDrops(true);
     auto *input = new TToDoPaneDragInput(this);
@@ -245,7 +215,7 @@ bool TToDosSubForm::dropAccepted(ToDos::TPaneDragKind Kind, bool Ctrl, ToDos::TP
             if (!NodeToDo(node))
                 continue;
             any = true;
-            in.TargetInDraggedBranch = in.TargetInDraggedBranch || paneDrag::liesIn(target, node);
+            in.TargetInDraggedBranch = in.TargetInDraggedBranch || NodeLiesIn(target, node);
         }
         in.OwnSelectionEmpty = !any;
     }
