@@ -3,6 +3,8 @@
 #include "app/widgets/cursors.h"
 #include "app/widgets/tree_model.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QItemSelectionModel>
@@ -117,4 +119,38 @@ void FinishTreeDrop(QDropEvent *Event, bool Dropped)
         Event->accept();
     else
         Event->ignore();
+}
+
+TTreeDragInput::TTreeDragInput(QTreeView *Tree) : QObject(Tree->viewport()), m_tree(Tree)
+{
+    Tree->viewport()->installEventFilter(this);
+    Tree->installEventFilter(this);
+}
+
+bool TTreeDragInput::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == m_tree) {
+        if (Event->type() == QEvent::ChildAdded)
+            dragMayStart(static_cast<QChildEvent *>(Event)->child());
+        return false;
+    }
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        return !m_forwarding && dragOver(static_cast<QDragMoveEvent *>(Event));
+    case QEvent::DragLeave:
+        dragLeave();
+        return false;
+    case QEvent::Drop:
+        return drop(static_cast<QDropEvent *>(Event));
+    default:
+        return false;
+    }
+}
+
+void TTreeDragInput::letTreeMark(QDragMoveEvent *Event)
+{
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_tree->viewport(), Event);
+    m_forwarding = false;
 }

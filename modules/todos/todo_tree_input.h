@@ -4,12 +4,13 @@
 // selected, a row's check box toggled as a click on it does, a drag of the tree's own rows
 // followed to its end, and the answers to drags and drops over a tree. UI thread only.
 
+#include <QObject>
+
 #include <functional>
 
 class QDragMoveEvent;
 class QDropEvent;
 class QModelIndex;
-class QObject;
 class QTimer;
 class QTreeView;
 class TTreeModel;
@@ -46,3 +47,30 @@ bool RunTreeDrop(QObject *Context, const std::function<bool()> &Drop);
 // Ends a drop the tree's window handled itself: with the copy action, so that neither the tree nor
 // the dragging side takes the rows away afterwards; accepted when Dropped.
 void FinishTreeDrop(QDropEvent *Event, bool Dropped);
+
+// Hears the drags over a tree's viewport, and the tree's own drags as they start; the window's
+// part says what each does. Lives with the viewport it watches, so it never hears a tree that is
+// going away; it watches the viewport and the tree from its making.
+class TTreeDragInput : public QObject
+{
+public:
+    explicit TTreeDragInput(QTreeView *Tree);
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+protected:
+    // Entering or moving; true when handled here. Events the tree is being handed come back
+    // unanswered.
+    virtual bool dragOver(QDragMoveEvent *Event) = 0;
+    virtual void dragLeave() = 0;
+    virtual bool drop(QDropEvent *Event) = 0;
+    // Child is an object the tree just made: perhaps the drag of its rows.
+    virtual void dragMayStart(QObject *Child) = 0;
+    // Hands the drag to the tree itself, which works out the row and the drop position and draws
+    // its marks.
+    void letTreeMark(QDragMoveEvent *Event);
+
+    QTreeView *m_tree;
+
+private:
+    bool m_forwarding = false;
+};

@@ -22,8 +22,6 @@
 #include "modules/todos/todo_tree_rows.h"
 #include "ui/common/view_header_layout.h"
 
-#include <QChildEvent>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDrag>
@@ -46,49 +44,24 @@ TTreeNode *topLevelRow(TTreeNode *Node)
 
 } // namespace
 
-// The drags over the tree's viewport, and the tree's own drags as they start.
-class TToDosDragInput : public QObject
+// The to-do window's answers to the drags of its tree's rows.
+class TToDosDragInput : public TTreeDragInput
 {
 public:
-    // Lives with the viewport it watches, so it never hears a tree that is going away.
-    explicit TToDosDragInput(TToDosForm *Form) : QObject(Form->ToDosVT->viewport()), m_form(Form) {}
-
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Watched == m_form->ToDosVT) {
-            if (Event->type() == QEvent::ChildAdded)
-                dragMayStart(static_cast<QChildEvent *>(Event)->child());
-            return false;
-        }
-        switch (Event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            return dragOver(static_cast<QDragMoveEvent *>(Event));
-        case QEvent::DragLeave:
-            m_form->dragAutoScroll(QPoint(-1, -1));
-            return false;
-        case QEvent::Drop:
-            return drop(static_cast<QDropEvent *>(Event));
-        default:
-            return false;
-        }
-    }
+    explicit TToDosDragInput(TToDosForm *Form) : TTreeDragInput(Form->ToDosVT), m_form(Form) {}
 
 private:
     bool ownDrag(const QDropEvent *Event) const { return Event->source() == m_form->ToDosVT; }
 
-    bool dragOver(QDragMoveEvent *Event)
+    bool dragOver(QDragMoveEvent *Event) override
     {
-        if (m_forwarding || !ownDrag(Event))
+        if (!ownDrag(Event))
             return false;
         if (Event->type() == QEvent::DragEnter) {
             m_form->FTreeAutoScroll = m_form->ToDosVT->hasAutoScroll();
             m_form->ToDosVT->setAutoScroll(false); // ScrollTimer scrolls instead
         }
-        // The tree works out the row and the drop position and draws its marks first.
-        m_forwarding = true;
-        QCoreApplication::sendEvent(m_form->ToDosVT->viewport(), Event);
-        m_forwarding = false;
+        letTreeMark(Event);
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
         int cursor = crDrag;
         const bool accepted =
@@ -98,7 +71,9 @@ private:
         return true;
     }
 
-    bool drop(QDropEvent *Event)
+    void dragLeave() override { m_form->dragAutoScroll(QPoint(-1, -1)); }
+
+    bool drop(QDropEvent *Event) override
     {
         if (!ownDrag(Event))
             return false;
@@ -111,7 +86,7 @@ private:
         return true;
     }
 
-    void dragMayStart(QObject *Child)
+    void dragMayStart(QObject *Child) override
     {
         QPointer<TToDosForm> form(m_form);
         FollowTreeDrag(this, Child, m_form, [form] {
@@ -121,15 +96,12 @@ private:
     }
 
     TToDosForm *m_form;
-    bool m_forwarding = false;
 };
 
 void TToDosForm::setupDrag()
 {
     ScrollTimer = NewDragScrollTimer(this, scrollTimerInterval, [this] { ScrollTimerTimer(); });
-    auto *input = new TToDosDragInput(this);
-    ToDosVT->viewport()->installEventFilter(input);
-    ToDosVT->installEventFilter(input);
+    new TToDosDragInput(this);
 }
 
 void TToDosForm::dragAutoScroll(QPoint Pos)

@@ -24,8 +24,6 @@
 #include "modules/todos/todo_tree_input.h"
 #include "modules/todos/todo_tree_rows.h"
 
-#include <QChildEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDrag>
 #include <QDropEvent>
@@ -90,46 +88,19 @@ TDropMode dropModeAt(const TListTreeView *Tree, const QModelIndex &Index, QPoint
 } // namespace paneDrag
 } // namespace
 
-// The drags over the tree's viewport, and the tree's own drags as they start.
-class TToDoPaneDragInput : public QObject
+// The to-do pane's answers to the drags over its tree: its own rows' and those from other windows.
+class TToDoPaneDragInput : public TTreeDragInput
 {
 public:
-    // Lives with the viewport it watches, so it never hears a tree that is going away.
-    explicit TToDoPaneDragInput(TToDosSubForm *Pane) : QObject(Pane->ToDosVT->viewport()), m_pane(Pane) {}
-
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Watched == m_pane->ToDosVT) {
-            if (Event->type() == QEvent::ChildAdded)
-                dragMayStart(static_cast<QChildEvent *>(Event)->child());
-            return false;
-        }
-        switch (Event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            return dragOver(static_cast<QDragMoveEvent *>(Event));
-        case QEvent::DragLeave:
-            m_pane->ToDosVTDragLeave();
-            return false;
-        case QEvent::Drop:
-            return drop(static_cast<QDropEvent *>(Event));
-        default:
-            return false;
-        }
-    }
+    explicit TToDoPaneDragInput(TToDosSubForm *Pane) : TTreeDragInput(Pane->ToDosVT), m_pane(Pane) {}
 
 private:
-    bool dragOver(QDragMoveEvent *Event)
+    bool dragOver(QDragMoveEvent *Event) override
     {
-        if (m_forwarding)
-            return false;
         const bool own = Event->source() == m_pane->ToDosVT;
         // The tree draws the marks of its own drags; the pane decides.
-        if (own) {
-            m_forwarding = true;
-            QCoreApplication::sendEvent(m_pane->ToDosVT->viewport(), Event);
-            m_forwarding = false;
-        }
+        if (own)
+            letTreeMark(Event);
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
         int cursor = crDrag;
         const bool accepted = m_pane->ToDosVTDragOver(Event->source(), Event->position().toPoint(), ctrl,
@@ -138,7 +109,9 @@ private:
         return true;
     }
 
-    bool drop(QDropEvent *Event)
+    void dragLeave() override { m_pane->ToDosVTDragLeave(); }
+
+    bool drop(QDropEvent *Event) override
     {
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
         const bool dropped = RunTreeDrop(m_pane, [&] {
@@ -150,7 +123,7 @@ private:
         return true;
     }
 
-    void dragMayStart(QObject *Child)
+    void dragMayStart(QObject *Child) override
     {
         QPointer<TToDosSubForm> pane(m_pane);
         FollowTreeDrag(this, Child, m_pane, [pane] {
@@ -160,7 +133,6 @@ private:
     }
 
     TToDosSubForm *m_pane;
-    bool m_forwarding = false;
 };
 
 void TToDosSubForm::setupDrag()
@@ -168,9 +140,7 @@ void TToDosSubForm::setupDrag()
     ScrollTimer = NewDragScrollTimer(this, paneDrag::scrollTimerInterval, [this] { ScrollTimerTimer(); });
     ToDosVT->setDragEnabled(true);
     ToDosVT->viewport()->setAcceptDrops(true);
-    auto *input = new TToDoPaneDragInput(this);
-    ToDosVT->viewport()->installEventFilter(input);
-    ToDosVT->installEventFilter(input);
+    new TToDoPaneDragInput(this);
 }
 
 QString TToDosSubForm::draggedMessageIDs(const TDraggedItems &Items) const

@@ -9,6 +9,7 @@
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 #include <stdexcept>
@@ -24,7 +25,63 @@ std::unique_ptr<QDragMoveEvent> dragEvent(QEvent::Type Type, const QMimeData &Da
                                             Qt::LeftButton, Qt::NoModifier, Type);
 }
 
+class RecordingDragInput : public TTreeDragInput
+{
+public:
+    using TTreeDragInput::TTreeDragInput;
+    int Overs = 0;
+    int Leaves = 0;
+    int Drops = 0;
+    QList<QObject *> Children;
+
+private:
+    bool dragOver(QDragMoveEvent *Event) override
+    {
+        ++Overs;
+        // Handing the drag to the tree must not come back here.
+        letTreeMark(Event);
+        Event->accept();
+        return true;
+    }
+    void dragLeave() override { ++Leaves; }
+    bool drop(QDropEvent *) override
+    {
+        ++Drops;
+        return true;
+    }
+    void dragMayStart(QObject *Child) override { Children << Child; }
+};
+
 } // namespace
+
+TEST(ToDoTreeInput, DragInputHearsTheViewportsDragsAndTheTreesNewChildren)
+{
+    QTreeView tree;
+    tree.setAcceptDrops(true);
+    tree.viewport()->setAcceptDrops(true);
+    auto *input = new RecordingDragInput(&tree);
+    EXPECT_EQ(input->parent(), tree.viewport());
+    QMimeData data;
+
+    auto enter = dragEvent(QEvent::DragEnter, data);
+    EXPECT_TRUE(QCoreApplication::sendEvent(tree.viewport(), enter.get()));
+    auto move = dragEvent(QEvent::DragMove, data);
+    QCoreApplication::sendEvent(tree.viewport(), move.get());
+    EXPECT_EQ(input->Overs, 2) << "once per event, not again for the event handed to the tree";
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(QCoreApplication::sendEvent(tree.viewport(), &drop));
+    EXPECT_EQ(input->Drops, 1);
+    // The drop ended the drag: a new one enters before it leaves.
+    auto again = dragEvent(QEvent::DragEnter, data);
+    QCoreApplication::sendEvent(tree.viewport(), again.get());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(tree.viewport(), &leave);
+    EXPECT_EQ(input->Leaves, 1);
+
+    auto *child = new QObject(&tree);
+    EXPECT_TRUE(input->Children.contains(child)) << "a drag the tree starts is its child";
+    EXPECT_EQ(input->Overs, 3) << "the tree's own events are not drags over the viewport";
+}
 
 TEST(ToDoTreeInput, DragOverIsTakenWhenAcceptedOrEnteringWithTheCursorsAction)
 {
