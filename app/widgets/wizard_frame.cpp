@@ -36,7 +36,7 @@ private:
 
 } // namespace
 
-QListWidget *NewWizardStepList(QWidget *Parent, int Width, std::function<int()> CurrentPage)
+QListWidget *NewWizardStepList(QWidget *Parent, int Width)
 {
     auto *steps = new QListWidget(Parent);
     steps->setObjectName(QStringLiteral("StepsLB"));
@@ -47,6 +47,12 @@ QListWidget *NewWizardStepList(QWidget *Parent, int Width, std::function<int()> 
     pal.setColor(QPalette::Base, QColor(240, 240, 240));
     pal.setColor(QPalette::Text, Qt::black);
     steps->setPalette(pal);
+    return steps;
+}
+
+QListWidget *NewWizardStepList(QWidget *Parent, int Width, std::function<int()> CurrentPage)
+{
+    QListWidget *steps = NewWizardStepList(Parent, Width);
     steps->setItemDelegate(new TWizardStepsDelegate(steps, std::move(CurrentPage)));
     return steps;
 }

@@ -15,7 +15,9 @@ class QPushButton;
 class QWidget;
 
 // The step list at a wizard's left, Width wide: not focusable or clickable, light and frameless,
-// each entry painted by DrawWizardStepItem with CurrentPage() as the current step.
+// with no painter of its own (the wizard sets one).
+QListWidget *NewWizardStepList(QWidget *Parent, int Width);
+// The same with each entry painted by DrawWizardStepItem, CurrentPage() being the current step.
 QListWidget *NewWizardStepList(QWidget *Parent, int Width, std::function<int()> CurrentPage);
 
 // A page's heading: bold, 1.3 times the size of the normal font.
