@@ -118,6 +118,22 @@ TRowKey KeyOf(const TPaneRow &Row)
     return {TRowKind::AddRow, 0};
 }
 
+qint32 AccountIDOf(const TPaneRow &Row)
+{
+    if (Row.Account)
+        return Row.Account->idAccount();
+    return Row.Container ? Row.Container->idAccount() : 0;
+}
+
+void LoadPaneData(TAccountList &Accounts, TTreeInfoList &Containers, bool HidePrivate)
+{
+    Accounts.Load();
+    Containers.SetLoadPrivate(!HidePrivate);
+    Containers.Load();
+    if (Containers.Count() == 0)
+        Containers.AddNew()->Store(false);
+}
+
 QString RowText(const TPaneRow &Row)
 {
     switch (Row.Kind) {

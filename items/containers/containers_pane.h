@@ -11,6 +11,8 @@
 //
 // User-interface thread, with the window's connection.
 
+#include "items/core/accounts.h"
+
 #include <QHash>
 #include <QList>
 #include <QRect>
@@ -59,6 +61,18 @@ template <class TModuleKey> QList<TRowKey> SharedKeys(const QList<TModuleKey> &K
     return keys;
 }
 
+// The key type of every module: its own kind enum (in TRowKind's order) beside the id.
+template <class TKind> struct TModuleRowKey
+{
+    TKind Kind = TKind(TRowKind::Container);
+    qint64 ID = 0;
+    bool operator==(const TModuleRowKey &Other) const { return Kind == Other.Kind && ID == Other.ID; }
+};
+template <class TKind> size_t qHash(const TModuleRowKey<TKind> &Key, size_t Seed = 0)
+{
+    return ::qHash(Key.ID, Seed) ^ size_t(Key.Kind);
+}
+
 // The pane's rows by kind, top to bottom: what depends on the shape of the pane alone.
 using TRowKinds = std::vector<TRowKind>;
 template <class TModuleRow> TRowKinds KindsOf(const std::vector<TModuleRow> &Rows)
@@ -81,6 +95,23 @@ int NextSibling(const TRowKinds &Kinds, int Row);
 QString ContainerIDsText(const QList<TRowKey> &Keys);
 // The ids of the keys of one kind.
 QSet<qint32> IDsOf(const QList<TRowKey> &Keys, TRowKind Kind);
+
+// The pane's chosen rows in a module's keys, in the order the user chose them. A module's selection
+// derives from it and names the containers in its own words.
+template <class TKey> struct TModuleSelection
+{
+    QList<TKey> Rows;
+
+    bool HasContainer(qint64 idContainer) const { return has(TRowKind::Container, idContainer); }
+    bool HasAccount(qint64 idAccount) const { return has(TRowKind::Account, idAccount); }
+    QString ContainerIDsText() const { return ContainersPane::ContainerIDsText(SharedKeys(Rows)); }
+    // The two kinds apart.
+    QSet<qint32> ContainerIDs() const { return IDsOf(SharedKeys(Rows), TRowKind::Container); }
+    QSet<qint32> AccountIDs() const { return IDsOf(SharedKeys(Rows), TRowKind::Account); }
+
+private:
+    bool has(TRowKind Kind, qint64 ID) const { return Rows.contains(TKey{decltype(TKey::Kind)(Kind), ID}); }
+};
 
 struct TPaneRow
 {
@@ -111,6 +142,41 @@ struct TPaneFill
     QList<int> Selected;        // indexes into Rows, in selection order
     int Focused = -1;           // index into Rows; -1 none
 };
+
+// One refill of a module's pane in its own rows (each with idAccount() and Key()) and selection.
+// StopAtAddRow: how the focused row's account is looked for (see AccountRowAbove).
+template <class TRow, class TSelection, bool StopAtAddRow> struct TModulePaneFill
+{
+    std::vector<TRow> Rows; // top to bottom; the add row last
+    QList<int> Selected;    // indexes into Rows, in selection order
+    int Focused = -1;       // index into Rows; -1 none
+
+    const TRow *FocusedRow() const { return Focused >= 0 ? &Rows[size_t(Focused)] : nullptr; }
+    // The account of the top-level row above the focused row (above the first row when none is
+    // focused); account 1 when none is found.
+    qint32 FocusedAccountID() const
+    {
+        const int row = AccountRowAbove(KindsOf(Rows), Focused, StopAtAddRow);
+        return row >= 0 ? Rows[size_t(row)].idAccount() : LocalAccountID;
+    }
+    TSelection Selection() const
+    {
+        TSelection selection;
+        for (int r : Selected)
+            selection.Rows << Rows[size_t(r)].Key();
+        return selection;
+    }
+    // Index of the previous or next row with the same parent; -1 none.
+    int PreviousSibling(int Row) const { return ContainersPane::PreviousSibling(KindsOf(Rows), Row); }
+    int NextSibling(int Row) const { return ContainersPane::NextSibling(KindsOf(Rows), Row); }
+};
+
+// Loads the accounts and the containers (private ones only when they are shown); a database
+// without any container gets one, stored here.
+void LoadPaneData(TAccountList &Accounts, TTreeInfoList &Containers, bool HidePrivate);
+
+// The account a row belongs to: an account row's own, the account a container row hangs under.
+qint32 AccountIDOf(const TPaneRow &Row);
 
 // A module's fill of the same rows: its rows are made as {Kind, Account, Container, Expanded}.
 template <class TModuleFill> TModuleFill ModuleFill(const TPaneFill &Fill)
@@ -190,6 +256,39 @@ private:
 void ReadGroupedCounts(TDB &DB, const QString &SQLText, const std::function<void(qint64 ID, int Count)> &Row);
 // The static text of a count: nothing for 0.
 QString CountText(int Count);
+// The static text of a module row's count: nothing for 0, for the add row or while counts are off
+// (Counts is not asked then).
+template <class TCounts, class TRow> QString RowCountText(TCounts &Counts, const TRow &Row, bool ShowCount)
+{
+    if (!ShowCount || TRowKind(Row.Kind) == TRowKind::AddRow)
+        return QString();
+    return CountText(Counts.Count(Row.Key()));
+}
+// Every row's count in a module's keys from two grouped statements of (id, count): one over the
+// containers, one over the accounts.
+template <class TKey>
+QHash<TKey, int> ReadPaneCounts(TDB &DB, const QString &ContainersSQL, const QString &AccountsSQL)
+{
+    using TKind = decltype(TKey::Kind);
+    QHash<TKey, int> counts;
+    ReadGroupedCounts(DB, ContainersSQL, [&](qint64 ID, int Count) {
+        counts.insert(TKey{TKind(TRowKind::Container), ID}, Count);
+    });
+    ReadGroupedCounts(DB, AccountsSQL, [&](qint64 ID, int Count) {
+        counts.insert(TKey{TKind(TRowKind::Account), ID}, Count);
+    });
+    return counts;
+}
+// Counts one key at a time: an account's with CountAccount, a container's with CountContainer.
+template <class TKey>
+std::function<int(const TKey &)> PaneCounter(TDB &DB, int (*CountAccount)(TDB &, qint32),
+                                             int (*CountContainer)(TDB &, qint32))
+{
+    return [&DB, CountAccount, CountContainer](const TKey &Key) {
+        return TRowKind(Key.Kind) == TRowKind::Account ? CountAccount(DB, qint32(Key.ID))
+                                                       : CountContainer(DB, qint32(Key.ID));
+    };
+}
 // The hint over a row's count; empty when none shows.
 QString CountHint(bool ShowCount, bool OverCount);
 
@@ -248,5 +347,23 @@ bool DropRows(TPaneOrder &Order, TTreeInfoList &Containers, const QList<TRowKey>
 // Writes the row order into the containers' and accounts' order (and each container's account)
 // and stores the containers and the accounts' order.
 void StorePaneOrder(const TPaneOrder &Order, TTreeInfoList &Containers, TAccountList &Accounts);
+
+// The same three in a module's keys.
+template <class TKind> bool MoveRow(TPaneOrder &Order, const TModuleRowKey<TKind> &Row, int Step)
+{
+    return MoveRow(Order, SharedKey(Row), Step);
+}
+template <class TKind>
+bool RowsDropAllowed(const QList<TModuleRowKey<TKind>> &Dragged, const TModuleRowKey<TKind> &Target,
+                     TDropPos Pos)
+{
+    return RowsDropAllowed(SharedKeys(Dragged), SharedKey(Target), Pos);
+}
+template <class TKind>
+bool DropRows(TPaneOrder &Order, TTreeInfoList &Containers, const QList<TModuleRowKey<TKind>> &Dragged,
+              const TModuleRowKey<TKind> &Target, TDropPos Pos, bool Copy)
+{
+    return DropRows(Order, Containers, SharedKeys(Dragged), SharedKey(Target), Pos, Copy);
+}
 
 } // namespace ContainersPane

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class TDB;
 
@@ -18,6 +21,39 @@ template <class TList> void LoadItemStreamParts(TList &List)
     for (int i = 0; i < List.Count(); ++i)
         LoadAttachments(List.Get(i)->Attachments(), true);
     List.LoadNonTextLinks();
+}
+
+// A copy's text: the groups of TextGroupIDs (when not empty) with their own members, else the items
+// of ItemIDs.
+template <class TGroups, class TItems>
+QString LoadCopiedText(TGroups &Groups, TItems &Items, const QString &TextGroupIDs, const QString &ItemIDs)
+{
+    if (!TextGroupIDs.isEmpty()) {
+        Groups.Load(TextGroupIDs);
+        Items.LoadGroups(TextGroupIDs);
+    } else {
+        Items.Load(ItemIDs);
+    }
+    return (Groups.FullText() + QStringLiteral("\r\n\r\n") + Items.FullText()).trimmed();
+}
+
+// After LoadCopiedText, the lists as the copy's stream carries them: the text names the chosen
+// groups, the stream their whole subtrees (StreamGroupIDs, or the chosen ones when empty), parents
+// first, with every member and the items' stream parts.
+template <class TGroups, class TItems>
+void LoadCopiedStreamLists(TGroups &Groups, TItems &Items, const QString &TextGroupIDs,
+                           const QString &StreamGroupIDs)
+{
+    if (!TextGroupIDs.isEmpty()) {
+        const QString streamIDs = StreamGroupIDs.isEmpty() ? TextGroupIDs : StreamGroupIDs;
+        Groups.Clear();
+        Groups.Load(streamIDs);
+        Groups.SortByLevel(false);
+        Items.Clear();
+        Items.LoadGroups(streamIDs);
+    }
+    LoadItemStreamParts(Groups);
+    LoadItemStreamParts(Items);
 }
 
 // The ids of a kind's rows the user can see, and those of them lying in the trash. Select names
@@ -57,3 +93,50 @@ template <class TList, class TItem> TItem *TakeOverPasted(TList &Into, TItem &So
     item->SetModified(true);
     return item;
 }
+
+// Sorts pasted groups parents first and puts each under its pasted parent (Renamed: old id -> new
+// id, as RenewPastedIDs returned it); a group whose parent stayed behind comes to the top level.
+template <class TList> void ReparentPastedGroups(TList &Groups, const QHash<qint64, qint64> &Renamed)
+{
+    Groups.SortByLevel(false);
+    QSet<qint64> pasted;
+    for (int i = 0; i < Groups.Count(); ++i)
+        pasted.insert(Groups.Get(i)->idItem());
+    for (int i = 0; i < Groups.Count(); ++i) {
+        auto *group = Groups.Get(i);
+        qint64 parent = Renamed.value(group->idParent(), group->idParent());
+        if (!pasted.contains(parent))
+            parent = 0;
+        group->LoadBaseFields(parent, group->ReadAccess(), group->WriteAccess(), group->idEditor());
+    }
+}
+
+// What a paste took over into one of the window's lists: the ids as the paste reports them, those
+// that came back from the trash, and what to take out of the list again when the store fails.
+struct TPastedIDs
+{
+    QStringList IDs;
+    QStringList Restored;
+    std::vector<qint64> Added;
+
+    // Records a taken-over item; returns its id as text.
+    QString Add(qint64 ID, const QSet<qint64> &Trashed)
+    {
+        const QString id = QString::number(ID);
+        Added.push_back(ID);
+        IDs << id;
+        if (Trashed.contains(ID))
+            Restored << id;
+        return id;
+    }
+
+    // Takes the recorded items out of From (null: nothing to do), so the list is as before the paste.
+    template <class TList> void Drop(TList *From) const
+    {
+        if (!From)
+            return;
+        for (qint64 id : Added)
+            if (const int at = From->IndexOfItem(id); at >= 0)
+                From->Delete(at);
+    }
+};

@@ -71,27 +71,9 @@ bool CopyContactsToClipboard(TDB *DB, bool Collected, const QString &TextGroupID
         return false;
     TContactList groups(DB, true, Collected, false);
     TContactList contacts(DB, false, Collected, false);
-    if (groupsMode) {
-        groups.Load(TextGroupIDs);
-        contacts.LoadGroups(TextGroupIDs);
-    } else {
-        contacts.Load(ContactIDs);
-    }
-    const QString text = (groups.FullText() + QStringLiteral("\r\n\r\n") + contacts.FullText()).trimmed();
-    if (!PutTextOnClipboard(text, true))
+    if (!PutTextOnClipboard(LoadCopiedText(groups, contacts, TextGroupIDs, ContactIDs), true))
         return false;
-
-    if (groupsMode) {
-        // The text names the chosen groups; the stream carries their whole subtrees.
-        const QString streamIDs = StreamGroupIDs.isEmpty() ? TextGroupIDs : StreamGroupIDs;
-        groups.Clear();
-        groups.Load(streamIDs);
-        groups.SortByLevel(false);
-        contacts.Clear();
-        contacts.LoadGroups(streamIDs);
-    }
-    LoadItemStreamParts(groups);
-    LoadItemStreamParts(contacts);
+    LoadCopiedStreamLists(groups, contacts, TextGroupIDs, StreamGroupIDs);
     return PutStreamOnClipboard(WriteContactClipboardStream(groups, contacts), ContactClipboardFormat, false);
 }
 
@@ -114,63 +96,38 @@ TContactPasteResult PasteContactsStream(const QByteArray &Stream, const TContact
 
     QSet<qint64> contactIDs;
     QSet<qint64> trashedContacts;
-    ReadStoredAndTrashedIDs(db, QStringLiteral("select idContact,Status from ContactEditView"), contactIDs, trashedContacts);
+    ReadStoredAndTrashedIDs(db, QStringLiteral("select idContact,Status from ContactEditView"), contactIDs,
+                            trashedContacts);
     QSet<qint64> groupIDs;
     QSet<qint64> trashedGroups;
     if (groups.Count() > 0)
-        ReadStoredAndTrashedIDs(db, QStringLiteral("select idContact,Status from GroupEditView"), groupIDs, trashedGroups);
+        ReadStoredAndTrashedIDs(db, QStringLiteral("select idContact,Status from GroupEditView"), groupIDs,
+                                trashedGroups);
 
     clipApplyCopyNames(db, contacts, Target.CopyWord);
     RenewPastedIDs(contacts, trashedContacts, itContact);
     const QHash<qint64, qint64> renamedGroups = RenewPastedIDs(groups, trashedGroups, itContGroup);
 
-    // Parents first, each pasted group under its pasted parent; a group whose parent stayed behind
-    // comes to the top level.
-    groups.SortByLevel(false);
-    QSet<qint64> pastedGroups;
-    for (int i = 0; i < groups.Count(); ++i)
-        pastedGroups.insert(groups.Get(i)->idItem());
-    for (int i = 0; i < groups.Count(); ++i) {
-        TContact *group = groups.Get(i);
-        qint64 parent = renamedGroups.value(group->idParent(), group->idParent());
-        if (!pastedGroups.contains(parent))
-            parent = 0;
-        group->LoadBaseFields(parent, group->ReadAccess(), group->WriteAccess(), group->idEditor());
-    }
+    ReparentPastedGroups(groups, renamedGroups);
 
-    TContactPasteResult result;
-    QStringList restoredContacts;
-    QStringList restoredGroups;
-    std::vector<qint64> added;
-    std::vector<qint64> addedGroups;
+    TPastedIDs pastedContacts;
+    TPastedIDs pastedGroups;
     const auto undo = [&] {
-        for (qint64 id : added)
-            if (const int at = into.IndexOfItem(id); at >= 0)
-                into.Delete(at);
-        for (qint64 id : addedGroups)
-            if (const int at = Target.Groups->IndexOfItem(id); at >= 0)
-                Target.Groups->Delete(at);
+        pastedContacts.Drop(&into);
+        pastedGroups.Drop(Target.Groups);
         if (Target.Group)
             Target.Group->LoadContacts();
     };
     try {
         for (int i = 0; i < contacts.Count(); ++i) {
             TContact *contact = TakeOverPasted(into, *contacts.Get(i));
-            const QString id = QString::number(contact->idItem());
-            added.push_back(contact->idItem());
-            result.ContactIDs << id;
-            if (trashedContacts.contains(contact->idItem()))
-                restoredContacts << id;
+            const QString id = pastedContacts.Add(contact->idItem(), trashedContacts);
             if (Target.Group)
                 Target.Group->AddContact(id);
         }
         for (int i = 0; i < groups.Count(); ++i) {
             auto *group = static_cast<TContactGroup *>(TakeOverPasted(*Target.Groups, *groups.Get(i)));
-            const QString id = QString::number(group->idItem());
-            addedGroups.push_back(group->idItem());
-            result.GroupIDs << id;
-            if (trashedGroups.contains(group->idItem()))
-                restoredGroups << id;
+            pastedGroups.Add(group->idItem(), trashedGroups);
             // The members as copied, as far as they are contacts of this database.
             const QStringList members = group->Contacts();
             for (const QString &member : members)
@@ -180,22 +137,22 @@ TContactPasteResult PasteContactsStream(const QByteArray &Stream, const TContact
         }
 
         TWriteTransaction transaction(db, 1);
-        TContactList::RestoreContacts(db, restoredContacts.join(u','), true);
-        if (!restoredContacts.isEmpty()) {
+        TContactList::RestoreContacts(db, pastedContacts.Restored.join(u','), true);
+        if (!pastedContacts.Restored.isEmpty()) {
             // A contact cut from the other book comes back into the one pasted into.
             TSQL *book = db.PrepareWriteSQL(
                 1, QStringLiteral("update ContactEditView set CollAdr=:P0 where idContact=:P1"));
-            for (const QString &id : restoredContacts) {
+            for (const QString &id : pastedContacts.Restored) {
                 book->Params()[0].SetAsInteger(into.CollectedAdr() ? 1 : 0);
                 book->Params()[1].SetAsInt64(id.toLongLong());
                 book->ExecQuery();
             }
         }
-        TContactList::RestoreContactGroups(db, restoredGroups.join(u','), true);
+        TContactList::RestoreContactGroups(db, pastedGroups.Restored.join(u','), true);
         into.Store(true);
         if (Target.Group)
             Target.Group->StoreContacts(true);
-        if (Target.Groups && !addedGroups.empty())
+        if (Target.Groups && !pastedGroups.Added.empty())
             Target.Groups->Store(true);
         transaction.Commit();
     } catch (...) {
@@ -203,5 +160,5 @@ TContactPasteResult PasteContactsStream(const QByteArray &Stream, const TContact
         into.Fields().MarkUnstored();
         throw;
     }
-    return result;
+    return {pastedContacts.IDs, pastedGroups.IDs};
 }

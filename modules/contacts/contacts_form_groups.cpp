@@ -14,6 +14,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/list_header.h"
+#include "app/widgets/pane_layout.h"
 #include "app/widgets/row_metrics.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
@@ -69,24 +70,10 @@ private:
 
 void TContactsForm::createLists()
 {
-    ListsPan = new QWidget(Splitter1);
-    ListsPan->setObjectName(QStringLiteral("ListsPan"));
-    auto *lists = new QVBoxLayout(ListsPan);
-    lists->setContentsMargins(0, 0, 0, 0);
-    lists->setSpacing(0);
-    Splitter2 = new QSplitter(Qt::Horizontal, ListsPan);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setChildrenCollapsible(false);
-    lists->addWidget(Splitter2);
-    Splitter1->addWidget(ListsPan);
+    ListsPan = AddSplitPane(Splitter1, QStringLiteral("ListsPan"), QStringLiteral("Splitter2"), Splitter2);
 
-    GroupsVT = new TListTreeView(Splitter2);
-    GroupsVT->setObjectName(QStringLiteral("GroupsVT"));
-    GroupsModel = new TTreeModel(1, GroupsVT);
-    GroupsVT->setModel(GroupsModel);
-    GroupsVT->setHeaderHidden(true);
+    GroupsVT = NewHeaderlessTree(Splitter2, QStringLiteral("GroupsVT"), GroupsModel);
     GroupsVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    GroupsVT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GroupsVT->setItemDelegate(new TRowHeightDelegate(&CompactRowHeight, GroupsVT));
     GroupsModel->setCellData([this](const TTreeNode &Node, int, int Role) { return groupCell(Node, Role); });
     // The closing row is never selected; a click on it offers to add a group or an account. Rows
@@ -137,9 +124,7 @@ void TContactsForm::createLists()
 
     ContactsPan = new QWidget(Splitter2);
     ContactsPan->setObjectName(QStringLiteral("ContactsPan"));
-    auto *contacts = new QVBoxLayout(ContactsPan);
-    contacts->setContentsMargins(0, 0, 0, 0);
-    contacts->setSpacing(0);
+    auto *contacts = SetFlatColumnLayout(ContactsPan);
     contacts->addWidget(QuickFilterPan);
     createLettersBar(ContactsPan);
     contacts->addWidget(Splitter3, 1);

@@ -2,7 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
-#include "app/widgets/colors.h"
+#include "app/widgets/wizard_frame.h"
 #include "db/db_connection.h"
 #include "mail/discovery/check_thread.h"
 #include "mail/discovery/cred_check_thread.h"
@@ -23,10 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,7 +53,7 @@ struct TKnownDomain
     int Kind;
 };
 constexpr TKnownDomain KnownDomains[] = {
-    {"yahoo.com", mpkYahoo}, {"gmail.com", mpkGoogle}, {"outlook.com", mpkOutlookCom},
+    {"yahoo.com", mpkYahoo},        {"gmail.com", mpkGoogle},    {"outlook.com", mpkOutlookCom},
     {"hotmail.com", mpkOutlookCom}, {"live.com", mpkOutlookCom},
 };
 
@@ -66,37 +64,6 @@ int knownKind(const QString &Address)
         if (domain == QLatin1String(d.Domain))
             return d.Kind;
     return 0;
-}
-
-class TWizardStepDelegate : public QStyledItemDelegate
-{
-public:
-    TWizardStepDelegate(QListWidget *List, const TAccountWizardDialog *Wizard)
-        : QStyledItemDelegate(List), m_list(List), m_wizard(Wizard)
-    {
-    }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        DrawWizardStepItem(m_list, *painter, index.row(), m_wizard->ActivePage(), option.rect);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return QSize(option.rect.width(), option.fontMetrics.height() + 13);
-    }
-
-private:
-    QListWidget *m_list;
-    const TAccountWizardDialog *m_wizard;
-};
-
-QLabel *heading(const QString &Text, QWidget *Parent)
-{
-    auto *label = new QLabel(Text, Parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
-    return label;
 }
 
 QLabel *explanation(int Text, QWidget *Parent)
@@ -135,16 +102,7 @@ TAccountWizardDialog::TAccountWizardDialog(TMailAccount &Account, QWidget *paren
 {
     setObjectName(QStringLiteral("TAccountWizardDialog"));
     setWindowTitle(LangText(txtCaption));
-    StepsLB = new QListWidget(this);
-    StepsLB->setObjectName(QStringLiteral("StepsLB"));
-    StepsLB->setEnabled(false);
-    StepsLB->setFrameShape(QFrame::NoFrame);
-    StepsLB->setFixedWidth(170);
-    QPalette pal = StepsLB->palette();
-    pal.setColor(QPalette::Base, QColor(240, 240, 240));
-    pal.setColor(QPalette::Text, Qt::black);
-    StepsLB->setPalette(pal);
-    StepsLB->setItemDelegate(new TWizardStepDelegate(StepsLB, this));
+    StepsLB = NewWizardStepList(this, 170, [this] { return ActivePage(); });
     for (int caption : PageCaptions)
         new QListWidgetItem(LangText(caption), StepsLB);
     Pages = new QStackedWidget(this);
@@ -164,19 +122,7 @@ TAccountWizardDialog::TAccountWizardDialog(TMailAccount &Account, QWidget *paren
     connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PrevBtn);
-    buttons->addWidget(NextBtn);
-    buttons->addSpacing(12);
-    buttons->addWidget(CancelBtn);
-    auto *right = new QVBoxLayout;
-    right->addWidget(Pages, 1);
-    right->addLayout(buttons);
-    auto *top = new QHBoxLayout(this);
-    top->setContentsMargins(0, 0, 10, 10);
-    top->addWidget(StepsLB);
-    top->addLayout(right, 1);
+    LayOutWizard(this, StepsLB, Pages, PrevBtn, NextBtn, CancelBtn);
     resize(640, 420);
     goToPage(0);
 }
@@ -198,7 +144,7 @@ void TAccountWizardDialog::buildPages()
 {
     auto *page1 = new QWidget;
     auto *l1 = new QVBoxLayout(page1);
-    l1->addWidget(heading(LangText(PageCaptions[0]), page1));
+    l1->addWidget(NewWizardHeading(LangText(PageCaptions[0]), page1));
     l1->addWidget(explanation(txtExplainName, page1));
     auto *f1 = new QFormLayout;
     NameEd = NamedEdit(page1, "NameEd");
@@ -212,7 +158,7 @@ void TAccountWizardDialog::buildPages()
 
     auto *page2 = new QWidget;
     auto *l2 = new QVBoxLayout(page2);
-    l2->addWidget(heading(LangText(PageCaptions[1]), page2));
+    l2->addWidget(NewWizardHeading(LangText(PageCaptions[1]), page2));
     auto *f2 = new QFormLayout;
     ProtocolCB = new QComboBox(page2);
     ProtocolCB->setObjectName(QStringLiteral("ProtocolCB"));
@@ -228,8 +174,8 @@ void TAccountWizardDialog::buildPages()
     f2->addRow(LangText(txtSecurity), InSSLCB);
     f2->addRow(LangText(txtPort), InPortEd);
     l2->addLayout(f2);
-    YahooPassLab = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(LangText(txtAppPassword).toHtmlEscaped()),
-                              page2);
+    YahooPassLab = new QLabel(
+        QStringLiteral("<a href=\"#\">%1</a>").arg(LangText(txtAppPassword).toHtmlEscaped()), page2);
     YahooPassLab->setObjectName(QStringLiteral("YahooPassLab"));
     YahooPassLab->setCursor(Qt::PointingHandCursor);
     YahooPassLab->hide();
@@ -248,7 +194,7 @@ void TAccountWizardDialog::buildPages()
 
     auto *page3 = new QWidget;
     auto *l3 = new QVBoxLayout(page3);
-    l3->addWidget(heading(LangText(PageCaptions[2]), page3));
+    l3->addWidget(NewWizardHeading(LangText(PageCaptions[2]), page3));
     auto *f3 = new QFormLayout;
     OutServCB = new QComboBox(page3);
     OutServCB->setObjectName(QStringLiteral("OutServCB"));
@@ -271,7 +217,7 @@ void TAccountWizardDialog::buildPages()
 
     auto *page4 = new QWidget;
     auto *l4 = new QVBoxLayout(page4);
-    l4->addWidget(heading(LangText(PageCaptions[3]), page4));
+    l4->addWidget(NewWizardHeading(LangText(PageCaptions[3]), page4));
     auto *f4 = new QFormLayout;
     AccNameEd = NamedEdit(page4, "AccNameEd");
     f4->addRow(LangText(txtAccountName), AccNameEd);
@@ -423,8 +369,8 @@ void TAccountWizardDialog::DiscoveryDone(int Kind, const TMailServerList &Server
                               QString::number(server.security)));
     if (Kind == mpkNoDomain) {
         const QString domain = EmailEd->text().trimmed().section(QLatin1Char('@'), 1);
-        if (MailSetupAsk(this, LangText(txtNoDomain).replace(QStringLiteral("%s"), domain), txtWarningCaption, QMessageBox::Warning,
-                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
+        if (MailSetupAsk(this, LangText(txtNoDomain).replace(QStringLiteral("%s"), domain), txtWarningCaption,
+                         QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
             EmailEd->setFocus();
             EmailEd->setCursorPosition(EmailEd->text().size());
             UpdateButtons();
@@ -557,7 +503,8 @@ void TAccountWizardDialog::startCredentialCheck(bool IncomingPage)
     input.OutMode = OutSSLCB->currentIndex();
     if (OutAuthCB->isChecked()) {
         input.OutLogin = OutLoginEd->text();
-        input.OutPassword = OutPassEd->text().isEmpty() && IncomingPage ? InPassEd->text() : OutPassEd->text();
+        input.OutPassword =
+            OutPassEd->text().isEmpty() && IncomingPage ? InPassEd->text() : OutPassEd->text();
     }
     // The outgoing page is first filled with the incoming password, as most providers use one.
     if (IncomingPage && OutPassEd->text().isEmpty())
@@ -569,8 +516,9 @@ void TAccountWizardDialog::startCredentialCheck(bool IncomingPage)
                      .arg(input.InLogin, input.InHost, QString::number(input.InPort), input.OutLogin,
                           input.OutHost, QString::number(input.OutPort)));
     OpenStatusWithText(LangText(txtCaption), LangText(txtChecking), false);
-    FCred = std::make_unique<TCredCheckThread>(
-        input, [this, IncomingPage](const TCredCheckResult &result) { credentialsChecked(IncomingPage, result); });
+    FCred = std::make_unique<TCredCheckThread>(input, [this, IncomingPage](const TCredCheckResult &result) {
+        credentialsChecked(IncomingPage, result);
+    });
     FCred->start();
 }
 
@@ -581,7 +529,9 @@ void TAccountWizardDialog::credentialsChecked(bool IncomingPage, const TCredChec
     dropThread(FCred);
     UpdateButtons();
     WizardLogAdd(QStringLiteral("Logins checked: incoming %1, outgoing %2, not reachable %3")
-                     .arg(int(Result.IncomingAccepted)).arg(int(Result.OutgoingAccepted)).arg(int(Result.NotReachable)));
+                     .arg(int(Result.IncomingAccepted))
+                     .arg(int(Result.OutgoingAccepted))
+                     .arg(int(Result.NotReachable)));
     const bool offline = NoInternetFlag.load();
     if (offline && MailSetupAsk(this, LangText(txtOffline), txtErrorCaption, QMessageBox::Critical,
                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

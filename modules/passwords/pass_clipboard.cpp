@@ -62,26 +62,9 @@ bool CopyPassEntriesToClipboard(TDB *DB, const QString &TextGroupIDs, const QStr
         return false;
     TPassGroupList groups(DB, false);
     TPassEntryList entries(DB, false);
-    if (groupsMode) {
-        groups.Load(TextGroupIDs);
-        entries.LoadGroups(TextGroupIDs);
-    } else {
-        entries.Load(EntryIDs);
-    }
-    const QString text = (groups.FullText() + QStringLiteral("\r\n\r\n") + entries.FullText()).trimmed();
-    if (!PutTextOnClipboard(text, true))
+    if (!PutTextOnClipboard(LoadCopiedText(groups, entries, TextGroupIDs, EntryIDs), true))
         return false;
-    if (groupsMode) {
-        // The text names the chosen groups; the stream carries their whole subtrees.
-        const QString streamIDs = StreamGroupIDs.isEmpty() ? TextGroupIDs : StreamGroupIDs;
-        groups.Clear();
-        groups.Load(streamIDs);
-        groups.SortByLevel(false);
-        entries.Clear();
-        entries.LoadGroups(streamIDs);
-    }
-    LoadItemStreamParts(groups);
-    LoadItemStreamParts(entries);
+    LoadCopiedStreamLists(groups, entries, TextGroupIDs, StreamGroupIDs);
     if (!PutStreamOnClipboard(WritePassEntryStream(groups, entries), PassEntryClipboardFormat, false))
         return false;
     return PutStreamOnClipboard(QByteArrayLiteral("secret"), pclSecretHint, false);
@@ -113,64 +96,37 @@ TPassPasteResult PastePassEntryStream(const QByteArray &Stream, const TPassPaste
     QSet<qint64> entryIDs;
     QSet<qint64> trashedEntries;
     ReadStoredAndTrashedIDs(db, QStringLiteral("select idPassEntry,Status from PassEntryEditView"), entryIDs,
-                 trashedEntries);
+                            trashedEntries);
     QSet<qint64> groupIDs;
     QSet<qint64> trashedGroups;
     if (groups.Count() > 0)
-        ReadStoredAndTrashedIDs(db, QStringLiteral("select idPassGroup,Status from PassGroupEditView"), groupIDs,
-                     trashedGroups);
+        ReadStoredAndTrashedIDs(db, QStringLiteral("select idPassGroup,Status from PassGroupEditView"),
+                                groupIDs, trashedGroups);
 
     pclApplyCopyTitles(db, entries, Target.CopyWord);
     RenewPastedIDs(entries, trashedEntries, itPassEntry);
     const QHash<qint64, qint64> renamedGroups = RenewPastedIDs(groups, trashedGroups, itPassGroup);
 
-    // Parents first, each pasted group under its pasted parent; one whose parent stayed behind comes
-    // to the top level.
-    groups.SortByLevel(false);
-    QSet<qint64> pastedGroups;
-    for (int i = 0; i < groups.Count(); ++i)
-        pastedGroups.insert(groups.Get(i)->idItem());
-    for (int i = 0; i < groups.Count(); ++i) {
-        TPassGroup *group = groups.Get(i);
-        qint64 parent = renamedGroups.value(group->idParent(), group->idParent());
-        if (!pastedGroups.contains(parent))
-            parent = 0;
-        group->LoadBaseFields(parent, group->ReadAccess(), group->WriteAccess(), group->idEditor());
-    }
+    ReparentPastedGroups(groups, renamedGroups);
 
-    TPassPasteResult result;
-    QStringList restoredEntries;
-    QStringList restoredGroups;
-    std::vector<qint64> added;
-    std::vector<qint64> addedGroups;
+    TPastedIDs pastedEntries;
+    TPastedIDs pastedGroups;
     const auto undo = [&] {
-        for (qint64 id : added)
-            if (const int at = into.IndexOfItem(id); at >= 0)
-                into.Delete(at);
-        for (qint64 id : addedGroups)
-            if (const int at = Target.Groups->IndexOfItem(id); at >= 0)
-                Target.Groups->Delete(at);
+        pastedEntries.Drop(&into);
+        pastedGroups.Drop(Target.Groups);
         if (Target.Group)
             Target.Group->LoadPassEntries();
     };
     try {
         for (int i = 0; i < entries.Count(); ++i) {
             TPassEntry *entry = TakeOverPasted(into, *entries.Get(i));
-            const QString id = QString::number(entry->idItem());
-            added.push_back(entry->idItem());
-            result.EntryIDs << id;
-            if (trashedEntries.contains(entry->idItem()))
-                restoredEntries << id;
+            const QString id = pastedEntries.Add(entry->idItem(), trashedEntries);
             if (Target.Group)
                 Target.Group->AddPassEntry(id);
         }
         for (int i = 0; i < groups.Count(); ++i) {
             TPassGroup *group = TakeOverPasted(*Target.Groups, *groups.Get(i));
-            const QString id = QString::number(group->idItem());
-            addedGroups.push_back(group->idItem());
-            result.GroupIDs << id;
-            if (trashedGroups.contains(group->idItem()))
-                restoredGroups << id;
+            pastedGroups.Add(group->idItem(), trashedGroups);
             // The members as copied, as far as they are entries of this database; a group back from
             // the trash kept its own.
             for (const QString &member : groups.Get(i)->PassEntries())
@@ -181,18 +137,18 @@ TPassPasteResult PastePassEntryStream(const QByteArray &Stream, const TPassPaste
         TWriteTransaction transaction(db, 1);
         // Back from the trash in the paste's own transaction, so that a failing store leaves them there.
         RunForIDs(db, QStringLiteral("update PassEntryEditView set Status=0 where idPassEntry=:P0"),
-                  restoredEntries.join(u','), QString(), true);
+                  pastedEntries.Restored.join(u','), QString(), true);
         RunForIDs(db, QStringLiteral("update PassGroupEditView set Status=0 where idPassGroup=:P0"),
-                  restoredGroups.join(u','), QString(), true);
+                  pastedGroups.Restored.join(u','), QString(), true);
         into.Store(true);
         if (Target.Group)
             Target.Group->StorePassEntries(true);
-        if (Target.Groups && !addedGroups.empty())
+        if (Target.Groups && !pastedGroups.Added.empty())
             Target.Groups->Store(true);
         transaction.Commit();
     } catch (...) {
         undo();
         throw;
     }
-    return result;
+    return {pastedEntries.IDs, pastedGroups.IDs};
 }

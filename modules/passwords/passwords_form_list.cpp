@@ -15,6 +15,7 @@
 #include "app/widgets/control_routines.h"
 #include "app/widgets/event_filter_function.h"
 #include "app/widgets/list_header.h"
+#include "app/widgets/pane_layout.h"
 #include "app/widgets/row_metrics.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
@@ -81,24 +82,10 @@ constexpr qint32 lstSortMenuFields[] = {pfTitle, pfLastUsed, pfLastChanged, pfCr
 
 void TPasswordsForm::createLists()
 {
-    ListsPan = new QWidget(Splitter1);
-    ListsPan->setObjectName(QStringLiteral("ListsPan"));
-    auto *lists = new QVBoxLayout(ListsPan);
-    lists->setContentsMargins(0, 0, 0, 0);
-    lists->setSpacing(0);
-    Splitter2 = new QSplitter(Qt::Horizontal, ListsPan);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setChildrenCollapsible(false);
-    lists->addWidget(Splitter2);
-    Splitter1->addWidget(ListsPan);
+    ListsPan = AddSplitPane(Splitter1, QStringLiteral("ListsPan"), QStringLiteral("Splitter2"), Splitter2);
 
-    GroupsVT = new TListTreeView(Splitter2);
-    GroupsVT->setObjectName(QStringLiteral("GroupsVT"));
-    GroupsModel = new TTreeModel(1, GroupsVT);
-    GroupsVT->setModel(GroupsModel);
-    GroupsVT->setHeaderHidden(true);
+    GroupsVT = NewHeaderlessTree(Splitter2, QStringLiteral("GroupsVT"), GroupsModel);
     GroupsVT->setRootIsDecorated(false);
-    GroupsVT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GroupsVT->setItemDelegate(new TTreeRowDelegate(GroupsVT));
     GroupsModel->setCellData([](const TTreeNode &Node, int, int Role) -> QVariant {
         if (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole)
@@ -111,9 +98,7 @@ void TPasswordsForm::createLists()
 
     PassEntriesPan = new QWidget(Splitter2);
     PassEntriesPan->setObjectName(QStringLiteral("PassEntriesPan"));
-    auto *entries = new QVBoxLayout(PassEntriesPan);
-    entries->setContentsMargins(0, 0, 0, 0);
-    entries->setSpacing(0);
+    auto *entries = SetFlatColumnLayout(PassEntriesPan);
     Splitter3 = new QSplitter(Qt::Horizontal, PassEntriesPan);
     Splitter3->setObjectName(QStringLiteral("Splitter3"));
     Splitter3->setChildrenCollapsible(true);

@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/utils/file_utils.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/wizard_frame.h"
 #include "app/widgets/control_routines.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
@@ -120,15 +121,7 @@ TPGPWizardDialog::TPGPWizardDialog(TDB *Database, const QStringList &Identities,
     setObjectName(QStringLiteral("TPGPWizardDialog"));
     setWindowTitle(LangText(txtCaption));
 
-    StepsLB = new QListWidget(this);
-    StepsLB->setObjectName(QStringLiteral("StepsLB"));
-    StepsLB->setEnabled(false);
-    StepsLB->setFrameShape(QFrame::NoFrame);
-    StepsLB->setFixedWidth(170);
-    QPalette pal = StepsLB->palette();
-    pal.setColor(QPalette::Base, QColor(240, 240, 240));
-    pal.setColor(QPalette::Text, Qt::black);
-    StepsLB->setPalette(pal);
+    StepsLB = NewWizardStepList(this, 170);
     StepsLB->setItemDelegate(new TStepDelegate(StepsLB, [this] { return ActivePage(); }));
 
     PageControl = new QStackedWidget(this);

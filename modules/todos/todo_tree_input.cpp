@@ -3,12 +3,17 @@
 #include "app/widgets/cursors.h"
 #include "app/widgets/tree_model.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QPixmap>
 #include <QPointer>
 
+#include <exception>
 #include <vector>
 
 void SelectSectionRows(QTreeView *Tree, TTreeModel *Model, TTreeNode *Section)
@@ -27,7 +32,8 @@ void SelectSectionRows(QTreeView *Tree, TTreeModel *Model, TTreeNode *Section)
     }
     Tree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (Section->childCount() > 0)
-        Tree->selectionModel()->setCurrentIndex(Model->indexOf(Section->child(0)), QItemSelectionModel::NoUpdate);
+        Tree->selectionModel()->setCurrentIndex(Model->indexOf(Section->child(0)),
+                                                QItemSelectionModel::NoUpdate);
 }
 
 bool ToggleRowCheckBox(TTreeModel *Model, const QModelIndex &Index)
@@ -64,4 +70,87 @@ void FollowTreeDrag(QObject *Watcher, QObject *Child, QObject *Context, std::fun
             });
         },
         Qt::QueuedConnection);
+}
+
+bool NodeLiesIn(const TTreeNode *Node, const TTreeNode *Branch)
+{
+    for (; Node; Node = Node->parent)
+        if (Node == Branch)
+            return true;
+    return false;
+}
+
+QTimer *NewDragScrollTimer(QObject *Owner, int IntervalMs, std::function<void()> Tick)
+{
+    auto *timer = new QTimer(Owner);
+    timer->setObjectName(QStringLiteral("ScrollTimer"));
+    timer->setInterval(IntervalMs);
+    QObject::connect(timer, &QTimer::timeout, Owner, std::move(Tick));
+    return timer;
+}
+
+bool AnswerTreeDragOver(QDragMoveEvent *Event, bool Accepted, int Cursor)
+{
+    if (!Accepted && Event->type() != QEvent::DragEnter) {
+        Event->ignore();
+        return false;
+    }
+    Event->setDropAction(Cursor == crDragCopy ? Qt::CopyAction : Qt::MoveAction);
+    Event->accept();
+    return true;
+}
+
+bool RunTreeDrop(QObject *Context, const std::function<bool()> &Drop)
+{
+    try {
+        return Drop();
+    } catch (...) {
+        QMetaObject::invokeMethod(
+            Context, [error = std::current_exception()] { std::rethrow_exception(error); },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void FinishTreeDrop(QDropEvent *Event, bool Dropped)
+{
+    Event->setDropAction(Qt::CopyAction);
+    if (Dropped)
+        Event->accept();
+    else
+        Event->ignore();
+}
+
+TTreeDragInput::TTreeDragInput(QTreeView *Tree) : QObject(Tree->viewport()), m_tree(Tree)
+{
+    Tree->viewport()->installEventFilter(this);
+    Tree->installEventFilter(this);
+}
+
+bool TTreeDragInput::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == m_tree) {
+        if (Event->type() == QEvent::ChildAdded)
+            dragMayStart(static_cast<QChildEvent *>(Event)->child());
+        return false;
+    }
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        return !m_forwarding && dragOver(static_cast<QDragMoveEvent *>(Event));
+    case QEvent::DragLeave:
+        dragLeave();
+        return false;
+    case QEvent::Drop:
+        return drop(static_cast<QDropEvent *>(Event));
+    default:
+        return false;
+    }
+}
+
+void TTreeDragInput::letTreeMark(QDragMoveEvent *Event)
+{
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_tree->viewport(), Event);
+    m_forwarding = false;
 }

@@ -22,8 +22,6 @@
 #include "modules/todos/todo_tree_rows.h"
 #include "ui/common/view_header_layout.h"
 
-#include <QChildEvent>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDrag>
@@ -32,8 +30,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
-
-#include <exception>
 
 namespace {
 
@@ -46,100 +42,51 @@ TTreeNode *topLevelRow(TTreeNode *Node)
     return Node;
 }
 
-bool liesIn(const TTreeNode *Node, const TTreeNode *Branch)
-{
-    for (; Node; Node = Node->parent)
-        if (Node == Branch)
-            return true;
-    return false;
-}
-
 } // namespace
 
-// The drags over the tree's viewport, and the tree's own drags as they start.
-class TToDosDragInput : public QObject
+// The to-do window's answers to the drags of its tree's rows.
+class TToDosDragInput : public TTreeDragInput
 {
 public:
-    // Lives with the viewport it watches, so it never hears a tree that is going away.
-    explicit TToDosDragInput(TToDosForm *Form) : QObject(Form->ToDosVT->viewport()), m_form(Form) {}
-
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Watched == m_form->ToDosVT) {
-            if (Event->type() == QEvent::ChildAdded)
-                dragMayStart(static_cast<QChildEvent *>(Event)->child());
-            return false;
-        }
-        switch (Event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            return dragOver(static_cast<QDragMoveEvent *>(Event));
-        case QEvent::DragLeave:
-            m_form->dragAutoScroll(QPoint(-1, -1));
-            return false;
-        case QEvent::Drop:
-            return drop(static_cast<QDropEvent *>(Event));
-        default:
-            return false;
-        }
-    }
+    explicit TToDosDragInput(TToDosForm *Form) : TTreeDragInput(Form->ToDosVT), m_form(Form) {}
 
 private:
     bool ownDrag(const QDropEvent *Event) const { return Event->source() == m_form->ToDosVT; }
 
-    bool dragOver(QDragMoveEvent *Event)
+    bool dragOver(QDragMoveEvent *Event) override
     {
-        if (m_forwarding || !ownDrag(Event))
+        if (!ownDrag(Event))
             return false;
         if (Event->type() == QEvent::DragEnter) {
             m_form->FTreeAutoScroll = m_form->ToDosVT->hasAutoScroll();
             m_form->ToDosVT->setAutoScroll(false); // ScrollTimer scrolls instead
         }
-        // The tree works out the row and the drop position and draws its marks first.
-        m_forwarding = true;
-        QCoreApplication::sendEvent(m_form->ToDosVT->viewport(), Event);
-        m_forwarding = false;
+        letTreeMark(Event);
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
         int cursor = crDrag;
         const bool accepted =
             m_form->ToDosVTDragOver(Event->source(), Event->position().toPoint(), ctrl, &cursor);
-        // A drag that enters refused gets no moves at all: each move tells.
-        if (accepted || Event->type() == QEvent::DragEnter) {
-            Event->setDropAction(cursor == crDragCopy ? Qt::CopyAction : Qt::MoveAction);
-            Event->accept();
-        } else {
+        if (!AnswerTreeDragOver(Event, accepted, cursor))
             m_form->ToDosVT->setDropState({}, TDropMode::Nowhere, false);
-            Event->ignore();
-        }
         return true;
     }
 
-    bool drop(QDropEvent *Event)
+    void dragLeave() override { m_form->dragAutoScroll(QPoint(-1, -1)); }
+
+    bool drop(QDropEvent *Event) override
     {
         if (!ownDrag(Event))
             return false;
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
-        bool dropped = false;
-        try {
-            dropped = m_form->ToDosVTDragDrop(Event->source(), ctrl);
-        } catch (...) {
-            // Reported once the drag has ended, not from inside the drag's event handling.
-            QMetaObject::invokeMethod(
-                m_form, [error = std::current_exception()] { std::rethrow_exception(error); },
-                Qt::QueuedConnection);
-        }
+        const bool dropped =
+            RunTreeDrop(m_form, [&] { return m_form->ToDosVTDragDrop(Event->source(), ctrl); });
         m_form->ToDosVT->setDropState({}, TDropMode::Nowhere, false);
         m_form->ToDosVTEndDrag();
-        // Handled here: the tree must not take the dragged rows away afterwards.
-        Event->setDropAction(Qt::CopyAction);
-        if (dropped)
-            Event->accept();
-        else
-            Event->ignore();
+        FinishTreeDrop(Event, dropped);
         return true;
     }
 
-    void dragMayStart(QObject *Child)
+    void dragMayStart(QObject *Child) override
     {
         QPointer<TToDosForm> form(m_form);
         FollowTreeDrag(this, Child, m_form, [form] {
@@ -149,18 +96,12 @@ private:
     }
 
     TToDosForm *m_form;
-    bool m_forwarding = false;
 };
 
 void TToDosForm::setupDrag()
 {
-    ScrollTimer = new QTimer(this);
-    ScrollTimer->setObjectName(QStringLiteral("ScrollTimer"));
-    ScrollTimer->setInterval(scrollTimerInterval);
-    connect(ScrollTimer, &QTimer::timeout, this, [this] { ScrollTimerTimer(); });
-    auto *input = new TToDosDragInput(this);
-    ToDosVT->viewport()->installEventFilter(input);
-    ToDosVT->installEventFilter(input);
+    ScrollTimer = NewDragScrollTimer(this, scrollTimerInterval, [this] { ScrollTimerTimer(); });
+    new TToDosDragInput(this);
 }
 
 void TToDosForm::dragAutoScroll(QPoint Pos)
@@ -223,7 +164,7 @@ bool TToDosForm::dropAccepted(const QObject *Source, bool Ctrl)
             row.ReadOnly = toDo->ReadOnly();
             row.ParentSelected = node->parent != ToDosModel->root() &&
                                  selection->isSelected(ToDosModel->indexOf(node->parent));
-            row.TargetInBranch = liesIn(target, node);
+            row.TargetInBranch = NodeLiesIn(target, node);
             row.TargetIsSibling = target && target->parent == node->parent;
             rows << row;
         }

@@ -360,29 +360,9 @@ void TToDosForm::ToDosVTChecked(TListTreeView *Tree, TTreeNode *Node)
 
 void TToDosForm::dropRowsOfFreedToDos()
 {
-    // Rows must never name a freed to-do: every row whose to-do left the loaded list loses it
-    // before any row goes (removing a row makes the tree read its neighbours).
-    QSet<const TToDo *> live;
-    TToDoList &toDos = ToDos();
-    live.reserve(toDos.Count());
-    for (int i = 0; i < toDos.Count(); ++i)
-        live.insert(toDos.Get(i));
-    const TToDo *blank = blankToDo();
-    QSet<const TTreeItem *> gone;
-    for (const std::unique_ptr<TToDoRowItem> &row : FRowItems)
-        if (row->Item && row->Item != blank && !live.contains(row->Item)) {
-            row->Item = nullptr;
-            gone.insert(row.get());
-        }
-    for (auto it = FRowItemByID.begin(); it != FRowItemByID.end();)
-        it = gone.contains(it.value()) ? FRowItemByID.erase(it) : std::next(it);
-    std::vector<TTreeNode *> doomed;
-    for (TTreeNode *node : ToDosModel->allNodes())
-        if (node->item && gone.contains(node->item))
-            doomed.push_back(node);
-    // Deepest first, so no row is freed with a parent before its own turn.
-    for (auto node = doomed.rbegin(); node != doomed.rend(); ++node)
-        ToDosModel->deleteNode(*node);
+    // Rows must never name a freed to-do.
+    const QSet<const TToDo *> live =
+        DropRowsOfFreedToDos(ToDos(), blankToDo(), FRowItems, FRowItemByID, *ToDosModel);
     // The board's cards name the same to-dos (their pointers are compared, never followed).
     for (TListTreeView *column : KanbanFrame1->Columns()) {
         auto *model = static_cast<TTreeModel *>(column->model());

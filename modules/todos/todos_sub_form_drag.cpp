@@ -24,8 +24,6 @@
 #include "modules/todos/todo_tree_input.h"
 #include "modules/todos/todo_tree_rows.h"
 
-#include <QChildEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDrag>
 #include <QDropEvent>
@@ -34,8 +32,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
-
-#include <exception>
 
 // A namespace of its own inside the file's: the unity build puts other files' helpers beside these.
 namespace {
@@ -57,14 +53,6 @@ QString idsOf(const QMimeData *Data, const char *Format)
 TToDosSubForm::TDraggedItems draggedItemsOf(const QMimeData *Data)
 {
     return {idsOf(Data, messageIDsMimeType), idsOf(Data, eventRowsMimeType)};
-}
-
-bool liesIn(const TTreeNode *Node, const TTreeNode *Branch)
-{
-    for (; Node; Node = Node->parent)
-        if (Node == Branch)
-            return true;
-    return false;
 }
 
 ToDos::TPaneDropMode paneDropModeOf(TDropMode Mode)
@@ -100,84 +88,42 @@ TDropMode dropModeAt(const TListTreeView *Tree, const QModelIndex &Index, QPoint
 } // namespace paneDrag
 } // namespace
 
-// The drags over the tree's viewport, and the tree's own drags as they start.
-class TToDoPaneDragInput : public QObject
+// The to-do pane's answers to the drags over its tree: its own rows' and those from other windows.
+class TToDoPaneDragInput : public TTreeDragInput
 {
 public:
-    // Lives with the viewport it watches, so it never hears a tree that is going away.
-    explicit TToDoPaneDragInput(TToDosSubForm *Pane) : QObject(Pane->ToDosVT->viewport()), m_pane(Pane) {}
-
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Watched == m_pane->ToDosVT) {
-            if (Event->type() == QEvent::ChildAdded)
-                dragMayStart(static_cast<QChildEvent *>(Event)->child());
-            return false;
-        }
-        switch (Event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            return dragOver(static_cast<QDragMoveEvent *>(Event));
-        case QEvent::DragLeave:
-            m_pane->ToDosVTDragLeave();
-            return false;
-        case QEvent::Drop:
-            return drop(static_cast<QDropEvent *>(Event));
-        default:
-            return false;
-        }
-    }
+    explicit TToDoPaneDragInput(TToDosSubForm *Pane) : TTreeDragInput(Pane->ToDosVT), m_pane(Pane) {}
 
 private:
-    bool dragOver(QDragMoveEvent *Event)
+    bool dragOver(QDragMoveEvent *Event) override
     {
-        if (m_forwarding)
-            return false;
         const bool own = Event->source() == m_pane->ToDosVT;
         // The tree draws the marks of its own drags; the pane decides.
-        if (own) {
-            m_forwarding = true;
-            QCoreApplication::sendEvent(m_pane->ToDosVT->viewport(), Event);
-            m_forwarding = false;
-        }
+        if (own)
+            letTreeMark(Event);
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
         int cursor = crDrag;
         const bool accepted = m_pane->ToDosVTDragOver(Event->source(), Event->position().toPoint(), ctrl,
                                                       &cursor, paneDrag::draggedItemsOf(Event->mimeData()));
-        // A drag that enters refused gets no moves at all: each move tells.
-        if (accepted || Event->type() == QEvent::DragEnter) {
-            Event->setDropAction(cursor == crDragCopy ? Qt::CopyAction : Qt::MoveAction);
-            Event->accept();
-        } else {
-            Event->ignore();
-        }
+        AnswerTreeDragOver(Event, accepted, cursor);
         return true;
     }
 
-    bool drop(QDropEvent *Event)
+    void dragLeave() override { m_pane->ToDosVTDragLeave(); }
+
+    bool drop(QDropEvent *Event) override
     {
         const bool ctrl = Event->modifiers().testFlag(Qt::ControlModifier);
-        bool dropped = false;
-        try {
-            dropped =
-                m_pane->ToDosVTDragDrop(Event->source(), ctrl, paneDrag::draggedItemsOf(Event->mimeData()));
-        } catch (...) {
-            // Reported once the drag has ended, not from inside the drag's event handling.
-            QMetaObject::invokeMethod(
-                m_pane, [error = std::current_exception()] { std::rethrow_exception(error); },
-                Qt::QueuedConnection);
-        }
+        const bool dropped = RunTreeDrop(m_pane, [&] {
+            return m_pane->ToDosVTDragDrop(Event->source(), ctrl,
+                                           paneDrag::draggedItemsOf(Event->mimeData()));
+        });
         m_pane->ToDosVTDragLeave();
-        // Handled here: neither the tree nor the dragging window takes anything away afterwards.
-        Event->setDropAction(Qt::CopyAction);
-        if (dropped)
-            Event->accept();
-        else
-            Event->ignore();
+        FinishTreeDrop(Event, dropped);
         return true;
     }
 
-    void dragMayStart(QObject *Child)
+    void dragMayStart(QObject *Child) override
     {
         QPointer<TToDosSubForm> pane(m_pane);
         FollowTreeDrag(this, Child, m_pane, [pane] {
@@ -187,20 +133,14 @@ private:
     }
 
     TToDosSubForm *m_pane;
-    bool m_forwarding = false;
 };
 
 void TToDosSubForm::setupDrag()
 {
-    ScrollTimer = new QTimer(this);
-    ScrollTimer->setObjectName(QStringLiteral("ScrollTimer"));
-    ScrollTimer->setInterval(paneDrag::scrollTimerInterval);
-    connect(ScrollTimer, &QTimer::timeout, this, [this] { ScrollTimerTimer(); });
+    ScrollTimer = NewDragScrollTimer(this, paneDrag::scrollTimerInterval, [this] { ScrollTimerTimer(); });
     ToDosVT->setDragEnabled(true);
     ToDosVT->viewport()->setAcceptDrops(true);
-    auto *input = new TToDoPaneDragInput(this);
-    ToDosVT->viewport()->installEventFilter(input);
-    ToDosVT->installEventFilter(input);
+    new TToDoPaneDragInput(this);
 }
 
 QString TToDosSubForm::draggedMessageIDs(const TDraggedItems &Items) const
@@ -245,7 +185,7 @@ bool TToDosSubForm::dropAccepted(ToDos::TPaneDragKind Kind, bool Ctrl, ToDos::TP
             if (!NodeToDo(node))
                 continue;
             any = true;
-            in.TargetInDraggedBranch = in.TargetInDraggedBranch || paneDrag::liesIn(target, node);
+            in.TargetInDraggedBranch = in.TargetInDraggedBranch || NodeLiesIn(target, node);
         }
         in.OwnSelectionEmpty = !any;
     }

@@ -363,27 +363,8 @@ void TToDosSubForm::ToDosVTChecked(TListTreeView *Tree, TTreeNode *Node)
 
 void TToDosSubForm::dropRowsOfFreedToDos()
 {
-    // Rows must never name a freed to-do: every row whose to-do left the loaded list loses it
-    // before any row goes (removing a row makes the tree read its neighbours).
-    QSet<const TToDo *> live;
-    TToDoList &toDos = ToDos();
-    for (int i = 0; i < toDos.Count(); ++i)
-        live.insert(toDos.Get(i));
-    const TToDo *blank = BlankToDo();
-    QSet<const TTreeItem *> gone;
-    for (const std::unique_ptr<TToDoRowItem> &row : FRowItems)
-        if (row->Item && row->Item != blank && !live.contains(row->Item)) {
-            row->Item = nullptr;
-            gone.insert(row.get());
-        }
-    for (auto it = FRowItemByID.begin(); it != FRowItemByID.end();)
-        it = gone.contains(it.value()) ? FRowItemByID.erase(it) : std::next(it);
-    std::vector<TTreeNode *> doomed;
-    for (TTreeNode *node : ToDosModel->allNodes())
-        if (node->item && gone.contains(node->item))
-            doomed.push_back(node);
-    for (auto node = doomed.rbegin(); node != doomed.rend(); ++node)
-        ToDosModel->deleteNode(*node);
+    // Rows must never name a freed to-do.
+    DropRowsOfFreedToDos(ToDos(), BlankToDo(), FRowItems, FRowItemByID, *ToDosModel);
 }
 
 // ---- folding

@@ -3,7 +3,7 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/environment.h"
-#include "app/widgets/colors.h"
+#include "app/widgets/wizard_frame.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/link_opening.h"
 #include "items/core/sync_captions.h"
@@ -23,12 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -89,37 +87,6 @@ constexpr int swPageCaptions[] = {swtPage0, swtPage1, swtPage2, swtPage3};
 constexpr quint16 swiPhoneFirstPort = 21108, swAndroidFirstPort = 21114, swPortTries = 10;
 constexpr int swRunEveryDefault = 10;
 
-class TSyncStepDelegate : public QStyledItemDelegate
-{
-public:
-    TSyncStepDelegate(QListWidget *List, const TSyncWizardDialog *Wizard)
-        : QStyledItemDelegate(List), m_list(List), m_wizard(Wizard)
-    {
-    }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        DrawWizardStepItem(m_list, *painter, index.row(), m_wizard->ActivePage(), option.rect);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return QSize(option.rect.width(), option.fontMetrics.height() + 13);
-    }
-
-private:
-    QListWidget *m_list;
-    const TSyncWizardDialog *m_wizard;
-};
-
-QLabel *swHeading(int Text, QWidget *Parent)
-{
-    auto *label = new QLabel(LangText(Text), Parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
-    return label;
-}
-
 QLabel *swNote(const QString &Text, QWidget *Parent)
 {
     auto *label = new QLabel(Text, Parent);
@@ -146,15 +113,7 @@ TSyncWizardDialog::TSyncWizardDialog(TDB *Database, TSyncType Kind, int ModuleFi
 {
     setObjectName(QStringLiteral("TSyncWizardDialog"));
     setWindowTitle(LangText(swtCaption));
-    StepsLB = named(new QListWidget(this), "StepsLB");
-    StepsLB->setEnabled(false);
-    StepsLB->setFrameShape(QFrame::NoFrame);
-    StepsLB->setFixedWidth(180);
-    QPalette pal = StepsLB->palette();
-    pal.setColor(QPalette::Base, QColor(240, 240, 240));
-    pal.setColor(QPalette::Text, Qt::black);
-    StepsLB->setPalette(pal);
-    StepsLB->setItemDelegate(new TSyncStepDelegate(StepsLB, this));
+    StepsLB = NewWizardStepList(this, 180, [this] { return ActivePage(); });
     PageControl1 = named(new QStackedWidget(this), "PageControl1");
     buildPages();
     PrevBtn = named(new QPushButton(LangText(swtBack), this), "PrevBtn");
@@ -165,19 +124,7 @@ TSyncWizardDialog::TSyncWizardDialog(TDB *Database, TSyncType Kind, int ModuleFi
     connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PrevBtn);
-    buttons->addWidget(NextBtn);
-    buttons->addSpacing(12);
-    buttons->addWidget(CancelBtn);
-    auto *right = new QVBoxLayout;
-    right->addWidget(PageControl1, 1);
-    right->addLayout(buttons);
-    auto *top = new QHBoxLayout(this);
-    top->setContentsMargins(0, 0, 10, 10);
-    top->addWidget(StepsLB);
-    top->addLayout(right, 1);
+    LayOutWizard(this, StepsLB, PageControl1, PrevBtn, NextBtn, CancelBtn);
     resize(700, 480);
 
     DateRangeFromCB->setCurrentIndex(DefaultDateRangeFrom);
@@ -206,7 +153,7 @@ void TSyncWizardDialog::buildPages()
 
     auto *page1 = named(new QWidget, "TabSheet1");
     auto *l1 = new QVBoxLayout(page1);
-    Label10 = named(swHeading(swtPage1, page1), "Label10");
+    Label10 = named(NewWizardHeading(LangText(swtPage1), page1), "Label10");
     TagText1 = named(swNote(QString(), page1), "TagText1");
     GoogleCodeEd = named(new QLineEdit(page1), "GoogleCodeEd");
     GoogleCodeEd->setAccessibleName(QStringLiteral("Code"));
@@ -219,7 +166,7 @@ void TSyncWizardDialog::buildPages()
 
     auto *page2 = named(new QWidget, "TabSheet2");
     auto *l2 = new QVBoxLayout(page2);
-    Label19 = named(swHeading(swtPage2, page2), "Label19");
+    Label19 = named(NewWizardHeading(LangText(swtPage2), page2), "Label19");
     TagText2 = named(swNote(QString(), page2), "TagText2");
     TagText2->setTextFormat(Qt::RichText);
     AndrPan = named(new QWidget(page2), "AndrPan");
@@ -250,7 +197,7 @@ QWidget *TSyncWizardDialog::buildPage0()
     auto *page = named(new QWidget, "TabSheet0");
     auto *l0 = new QVBoxLayout(page);
     OutlComLab = named(swNote(LangText(swtMicrosoftNote), page), "OutlComLab");
-    Label9 = named(swHeading(swtPage0, page), "Label9");
+    Label9 = named(NewWizardHeading(LangText(swtPage0), page), "Label9");
     Label20 = named(new QLabel(LangText(swtModules), page), "Label20");
     TasksPan = named(new QWidget(page), "TasksPan");
     auto *tasks = new QVBoxLayout(TasksPan);
@@ -328,7 +275,7 @@ QWidget *TSyncWizardDialog::buildPage3()
 {
     auto *page = named(new QWidget, "TabSheet3");
     auto *l3 = new QVBoxLayout(page);
-    Label12 = named(swHeading(swtPage3, page), "Label12");
+    Label12 = named(NewWizardHeading(LangText(swtPage3), page), "Label12");
     auto *name = new QHBoxLayout;
     auto *nameLabel = new QLabel(LangText(swtProfileName), page);
     NameEd = named(new QLineEdit(page), "NameEd");

@@ -52,9 +52,7 @@ const std::array<qint32, NotebookColorCount> NotebookColors = {
 
 qint32 TNotebooksRow::idAccount() const
 {
-    if (Account)
-        return Account->idAccount();
-    return Notebook ? Notebook->idAccount() : 0;
+    return ContainersPane::AccountIDOf(sharedRow(*this));
 }
 
 qint64 TNotebooksRow::idNotebook() const
@@ -68,53 +66,15 @@ TRowKey TNotebooksRow::Key() const
     return {TRowKind(key.Kind), key.ID};
 }
 
-QString TNotebooksSelection::NotebookIDsText() const
-{
-    return ContainersPane::ContainerIDsText(ContainersPane::SharedKeys(Rows));
-}
-
-QSet<qint32> TNotebooksSelection::idsOf(TRowKind Kind) const
-{
-    return ContainersPane::IDsOf(ContainersPane::SharedKeys(Rows), ContainersPane::TRowKind(Kind));
-}
-
 void LoadNotebooksPaneData(TAccountList &Accounts, TNoteTreeInfoList &Notebooks, bool HidePrivate)
 {
-    Accounts.Load();
-    Notebooks.SetLoadPrivate(!HidePrivate);
-    Notebooks.Load();
-    if (Notebooks.Count() == 0)
-        Notebooks.AddNew()->Store(false);
-}
-
-qint32 TNotebooksFill::FocusedAccountID() const
-{
-    const int row = ContainersPane::AccountRowAbove(ContainersPane::KindsOf(Rows), Focused, true);
-    return row >= 0 ? Rows[size_t(row)].idAccount() : LocalAccountID;
+    ContainersPane::LoadPaneData(Accounts, Notebooks, HidePrivate);
 }
 
 qint64 TNotebooksFill::FocusedNotebookID() const
 {
     const TNotebooksRow *row = FocusedRow();
     return row ? row->idNotebook() : 0;
-}
-
-TNotebooksSelection TNotebooksFill::Selection() const
-{
-    TNotebooksSelection selection;
-    for (int r : Selected)
-        selection.Rows << Rows[size_t(r)].Key();
-    return selection;
-}
-
-int TNotebooksFill::PreviousSibling(int Row) const
-{
-    return ContainersPane::PreviousSibling(ContainersPane::KindsOf(Rows), Row);
-}
-
-int TNotebooksFill::NextSibling(int Row) const
-{
-    return ContainersPane::NextSibling(ContainersPane::KindsOf(Rows), Row);
 }
 
 TNotebooksFill FillNotebooksPane(const TAccountList &Accounts, const TNoteTreeInfoList &Notebooks,
@@ -173,28 +133,18 @@ std::optional<qint32> ColorOfMenuEntry(int Entry)
 
 TNotebookCounts::TCounter TNotebookCounts::DatabaseCounter(TDB &DB)
 {
-    return [&DB](const TRowKey &Key) {
-        return Key.Kind == TRowKind::Account ? CountNotesOfAccount(DB, qint32(Key.ID))
-                                             : CountNotesOfTree(DB, qint32(Key.ID));
-    };
+    return ContainersPane::PaneCounter<TRowKey>(DB, CountNotesOfAccount, CountNotesOfTree);
 }
 
 TNotebookCounts::TAllCounter TNotebookCounts::DatabaseAllCounter(TDB &DB)
 {
     return [&DB] {
-        QHash<TRowKey, int> counts;
-        const auto read = [&](const QString &SQLText, TRowKind Kind) {
-            ContainersPane::ReadGroupedCounts(DB, SQLText, [&](qint64 ID, int Count) {
-                counts.insert(TRowKey{Kind, ID}, Count);
-            });
-        };
-        read(QStringLiteral(
-                 "select idNoteTree, count(idNote) from NoteEditView where Status=0 group by idNoteTree"),
-             TRowKind::Notebook);
-        read(QStringLiteral("select t.idAccount, count(n.idNote) from NoteEditView n join NoteTreeEditView t "
-                            "on t.idNoteTree=n.idNoteTree where n.Status=0 group by t.idAccount"),
-             TRowKind::Account);
-        return counts;
+        return ContainersPane::ReadPaneCounts<TRowKey>(
+            DB,
+            QStringLiteral(
+                "select idNoteTree, count(idNote) from NoteEditView where Status=0 group by idNoteTree"),
+            QStringLiteral("select t.idAccount, count(n.idNote) from NoteEditView n join NoteTreeEditView t "
+                           "on t.idNoteTree=n.idNoteTree where n.Status=0 group by t.idAccount"));
     };
 }
 
@@ -217,9 +167,7 @@ QHash<TRowKey, int> TNotebookCounts::ListCounts(const TNoteList &Notes, const TN
 
 QString CountText(TNotebookCounts &Counts, const TNotebooksRow &Row, bool ShowCount)
 {
-    if (!ShowCount || Row.Kind == TRowKind::AddRow)
-        return QString();
-    return ContainersPane::CountText(Counts.Count(Row.Key()));
+    return ContainersPane::RowCountText(Counts, Row, ShowCount);
 }
 
 bool RowEditable(const TNotebooksRow &Row)
@@ -363,29 +311,6 @@ TPaneOrder PaneOrder(const TNotebooksFill &Fill)
     for (const TNotebooksRow &row : Fill.Rows)
         rows.push_back(sharedRow(row));
     return ContainersPane::PaneOrderOf(rows);
-}
-
-bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
-{
-    return ContainersPane::MoveRow(Order, ContainersPane::SharedKey(Row), Step);
-}
-
-bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
-{
-    return ContainersPane::RowsDropAllowed(ContainersPane::SharedKeys(Dragged),
-                                           ContainersPane::SharedKey(Target), Pos);
-}
-
-bool DropRows(TPaneOrder &Order, TNoteTreeInfoList &Notebooks, const QList<TRowKey> &Dragged,
-              const TRowKey &Target, TDropPos Pos, bool Copy)
-{
-    return ContainersPane::DropRows(Order, Notebooks, ContainersPane::SharedKeys(Dragged),
-                                    ContainersPane::SharedKey(Target), Pos, Copy);
-}
-
-void StorePaneOrder(const TPaneOrder &Order, TNoteTreeInfoList &Notebooks, TAccountList &Accounts)
-{
-    ContainersPane::StorePaneOrder(Order, Notebooks, Accounts);
 }
 
 bool NotesDropAllowed(const TNotebooksRow *Target)

@@ -40,16 +40,7 @@ enum class TRowKind { Account, Notebook, AddRow };
 static_assert(int(TRowKind::Notebook) == int(ContainersPane::TRowKind::Container) &&
               int(TRowKind::AddRow) == int(ContainersPane::TRowKind::AddRow));
 
-struct TRowKey
-{
-    TRowKind Kind = TRowKind::Notebook;
-    qint64 ID = 0;
-    bool operator==(const TRowKey &Other) const { return Kind == Other.Kind && ID == Other.ID; }
-};
-inline size_t qHash(const TRowKey &Key, size_t Seed = 0)
-{
-    return ::qHash(Key.ID, Seed) ^ size_t(Key.Kind);
-}
+using TRowKey = ContainersPane::TModuleRowKey<TRowKind>;
 
 struct TNotebooksRow
 {
@@ -66,23 +57,13 @@ struct TNotebooksRow
 };
 
 // The pane's chosen rows in the order the user chose them.
-struct TNotebooksSelection
+struct TNotebooksSelection : ContainersPane::TModuleSelection<TRowKey>
 {
-    QList<TRowKey> Rows;
-
-    bool HasNotebook(qint64 idNotebook) const
-    {
-        return Rows.contains(TRowKey{TRowKind::Notebook, idNotebook});
-    }
-    bool HasAccount(qint64 idAccount) const { return Rows.contains(TRowKey{TRowKind::Account, idAccount}); }
+    bool HasNotebook(qint64 idNotebook) const { return HasContainer(idNotebook); }
     // The chosen notebooks as a comma list, for deleting: account rows never name a notebook.
-    QString NotebookIDsText() const;
-    // The two kinds apart, as the test of which notes show takes them.
-    QSet<qint32> NotebookIDs() const { return idsOf(TRowKind::Notebook); }
-    QSet<qint32> AccountIDs() const { return idsOf(TRowKind::Account); }
-
-private:
-    QSet<qint32> idsOf(TRowKind Kind) const;
+    QString NotebookIDsText() const { return ContainerIDsText(); }
+    // Apart from the accounts, as the test of which notes show takes them.
+    QSet<qint32> NotebookIDs() const { return ContainerIDs(); }
 };
 
 // Loads the accounts and the notebooks (private ones only when they are shown); a database without
@@ -90,22 +71,11 @@ private:
 void LoadNotebooksPaneData(TAccountList &Accounts, TNoteTreeInfoList &Notebooks, bool HidePrivate);
 
 // One refill of the pane.
-struct TNotebooksFill
+// The focused account is the one above the focused row, account 1 when the add row comes first.
+struct TNotebooksFill : ContainersPane::TModulePaneFill<TNotebooksRow, TNotebooksSelection, true>
 {
-    std::vector<TNotebooksRow> Rows; // top to bottom; the add row last
-    QList<int> Selected;             // indexes into Rows, in selection order
-    int Focused = -1;                // index into Rows; -1 none
-
-    const TNotebooksRow *FocusedRow() const { return Focused >= 0 ? &Rows[size_t(Focused)] : nullptr; }
-    // The account of the top-level row above the focused row (above the first row when none is
-    // focused); account 1 when there is none or the add row is the one found.
-    qint32 FocusedAccountID() const;
     // 0 when nothing or an account is focused.
     qint64 FocusedNotebookID() const;
-    TNotebooksSelection Selection() const;
-    // Index of the previous or next row with the same parent; -1 none.
-    int PreviousSibling(int Row) const;
-    int NextSibling(int Row) const;
 };
 
 struct TNotebooksFillInput
@@ -249,21 +219,20 @@ using ContainersPane::TPaneOrder;
 TPaneOrder PaneOrder(const TNotebooksFill &Fill);
 
 // Moves the row one place up (-1) or down (+1) among its siblings; false when it has none there.
-bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step);
+using ContainersPane::MoveRow;
 
 using ContainersPane::TDropPos;
 // An account row lands only above or below another account row; a notebook row only on an account
 // row, or above or below another notebook row. Every dragged row must land; none on itself.
-bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos);
+using ContainersPane::RowsDropAllowed;
 // Moves the dragged rows (accounts first, then notebooks, each in the given order) to the drop
 // position, where they keep that order; a notebook takes the account it lands in. Copy: each
 // dragged notebook stays and an empty twin (its settings, none of its notes), new in Notebooks,
 // lands instead. False, and nothing changed, when refused.
-bool DropRows(TPaneOrder &Order, TNoteTreeInfoList &Notebooks, const QList<TRowKey> &Dragged,
-              const TRowKey &Target, TDropPos Pos, bool Copy);
+using ContainersPane::DropRows;
 // Writes the row order into the notebooks' and accounts' order (and each notebook's account) and
 // stores the notebooks and the accounts' order.
-void StorePaneOrder(const TPaneOrder &Order, TNoteTreeInfoList &Notebooks, TAccountList &Accounts);
+using ContainersPane::StorePaneOrder;
 
 // Notes dragged from the note tree land only on a notebook that is not read-only.
 bool NotesDropAllowed(const TNotebooksRow *Target);

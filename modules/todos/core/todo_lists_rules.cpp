@@ -33,9 +33,7 @@ ContainersPane::TPaneRow sharedRow(const TListsRow &Row)
 
 qint32 TListsRow::idAccount() const
 {
-    if (Account)
-        return Account->idAccount();
-    return List ? List->idAccount() : 0;
+    return ContainersPane::AccountIDOf(sharedRow(*this));
 }
 
 qint64 TListsRow::idList() const
@@ -49,53 +47,15 @@ TRowKey TListsRow::Key() const
     return {TRowKind(key.Kind), key.ID};
 }
 
-QString TListsSelection::ListIDsText() const
-{
-    return ContainersPane::ContainerIDsText(ContainersPane::SharedKeys(Rows));
-}
-
-QSet<qint32> TListsSelection::idsOf(TRowKind Kind) const
-{
-    return ContainersPane::IDsOf(ContainersPane::SharedKeys(Rows), ContainersPane::TRowKind(Kind));
-}
-
 void LoadListsPaneData(TAccountList &Accounts, TToDoListInfoList &Lists, bool HidePrivate)
 {
-    Accounts.Load();
-    Lists.SetLoadPrivate(!HidePrivate);
-    Lists.Load();
-    if (Lists.Count() == 0)
-        Lists.AddNew()->Store(false);
-}
-
-qint32 TListsFill::FocusedAccountID() const
-{
-    const int row = ContainersPane::AccountRowAbove(ContainersPane::KindsOf(Rows), Focused, false);
-    return row >= 0 ? Rows[size_t(row)].idAccount() : LocalAccountID;
+    ContainersPane::LoadPaneData(Accounts, Lists, HidePrivate);
 }
 
 qint64 TListsFill::FocusedListID() const
 {
     const TListsRow *row = FocusedRow();
     return row ? row->idList() : 0;
-}
-
-TListsSelection TListsFill::Selection() const
-{
-    TListsSelection selection;
-    for (int r : Selected)
-        selection.Rows << Rows[size_t(r)].Key();
-    return selection;
-}
-
-int TListsFill::PreviousSibling(int Row) const
-{
-    return ContainersPane::PreviousSibling(ContainersPane::KindsOf(Rows), Row);
-}
-
-int TListsFill::NextSibling(int Row) const
-{
-    return ContainersPane::NextSibling(ContainersPane::KindsOf(Rows), Row);
 }
 
 TListsFill FillListsPane(const TAccountList &Accounts, const TToDoListInfoList &Lists,
@@ -128,35 +88,23 @@ QString RowText(const TListsRow &Row)
 
 TListCounts::TCounter TListCounts::DatabaseCounter(TDB &DB)
 {
-    return [&DB](const TRowKey &Key) {
-        return Key.Kind == TRowKind::Account ? CountToDosOfAccount(DB, qint32(Key.ID))
-                                             : CountToDosOfList(DB, qint32(Key.ID));
-    };
+    return ContainersPane::PaneCounter<TRowKey>(DB, CountToDosOfAccount, CountToDosOfList);
 }
 
 TListCounts::TAllCounter TListCounts::DatabaseAllCounter(TDB &DB)
 {
     return [&DB] {
-        QHash<TRowKey, int> counts;
-        const auto read = [&](const QString &SQLText, TRowKind Kind) {
-            ContainersPane::ReadGroupedCounts(DB, SQLText, [&](qint64 ID, int Count) {
-                counts.insert(TRowKey{Kind, ID}, Count);
-            });
-        };
-        read(QStringLiteral("select idList, count(idToDo) from ToDoEditView where Status=0 group by idList"),
-             TRowKind::List);
-        read(QStringLiteral("select l.idAccount, count(t.idToDo) from ToDoEditView t join ToDoListEditView l "
-                            "on l.idToDoList=t.idList where t.Status=0 group by l.idAccount"),
-             TRowKind::Account);
-        return counts;
+        return ContainersPane::ReadPaneCounts<TRowKey>(
+            DB,
+            QStringLiteral("select idList, count(idToDo) from ToDoEditView where Status=0 group by idList"),
+            QStringLiteral("select l.idAccount, count(t.idToDo) from ToDoEditView t join ToDoListEditView l "
+                           "on l.idToDoList=t.idList where t.Status=0 group by l.idAccount"));
     };
 }
 
 QString CountText(TListCounts &Counts, const TListsRow &Row, bool ShowCount)
 {
-    if (!ShowCount || Row.Kind == TRowKind::AddRow)
-        return QString();
-    return ContainersPane::CountText(Counts.Count(Row.Key()));
+    return ContainersPane::RowCountText(Counts, Row, ShowCount);
 }
 
 bool RowRenamable(const TListsRow &Row)
@@ -279,29 +227,6 @@ TPaneOrder PaneOrder(const TListsFill &Fill)
     for (const TListsRow &row : Fill.Rows)
         rows.push_back(sharedRow(row));
     return ContainersPane::PaneOrderOf(rows);
-}
-
-bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step)
-{
-    return ContainersPane::MoveRow(Order, ContainersPane::SharedKey(Row), Step);
-}
-
-bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos)
-{
-    return ContainersPane::RowsDropAllowed(ContainersPane::SharedKeys(Dragged),
-                                           ContainersPane::SharedKey(Target), Pos);
-}
-
-bool DropRows(TPaneOrder &Order, TToDoListInfoList &Lists, const QList<TRowKey> &Dragged,
-              const TRowKey &Target, TDropPos Pos, bool Copy)
-{
-    return ContainersPane::DropRows(Order, Lists, ContainersPane::SharedKeys(Dragged),
-                                    ContainersPane::SharedKey(Target), Pos, Copy);
-}
-
-void StorePaneOrder(const TPaneOrder &Order, TToDoListInfoList &Lists, TAccountList &Accounts)
-{
-    ContainersPane::StorePaneOrder(Order, Lists, Accounts);
 }
 
 bool ToDosDropAllowed(const TListsRow *Target)

@@ -37,16 +37,7 @@ enum class TRowKind { Account, List, AddRow };
 static_assert(int(TRowKind::List) == int(ContainersPane::TRowKind::Container) &&
               int(TRowKind::AddRow) == int(ContainersPane::TRowKind::AddRow));
 
-struct TRowKey
-{
-    TRowKind Kind = TRowKind::List;
-    qint64 ID = 0;
-    bool operator==(const TRowKey &Other) const { return Kind == Other.Kind && ID == Other.ID; }
-};
-inline size_t qHash(const TRowKey &Key, size_t Seed = 0)
-{
-    return ::qHash(Key.ID, Seed) ^ size_t(Key.Kind);
-}
+using TRowKey = ContainersPane::TModuleRowKey<TRowKind>;
 
 struct TListsRow
 {
@@ -64,20 +55,13 @@ struct TListsRow
 };
 
 // The pane's chosen rows in the order the user chose them.
-struct TListsSelection
+struct TListsSelection : ContainersPane::TModuleSelection<TRowKey>
 {
-    QList<TRowKey> Rows;
-
-    bool HasList(qint64 idList) const { return Rows.contains(TRowKey{TRowKind::List, idList}); }
-    bool HasAccount(qint64 idAccount) const { return Rows.contains(TRowKey{TRowKind::Account, idAccount}); }
+    bool HasList(qint64 idList) const { return HasContainer(idList); }
     // The chosen lists as a comma list, for deleting: account rows never name a list.
-    QString ListIDsText() const;
-    // The two kinds apart, as the visibility test of the to-dos takes them.
-    QSet<qint32> ListIDs() const { return idsOf(TRowKind::List); }
-    QSet<qint32> AccountIDs() const { return idsOf(TRowKind::Account); }
-
-private:
-    QSet<qint32> idsOf(TRowKind Kind) const;
+    QString ListIDsText() const { return ContainerIDsText(); }
+    // Apart from the accounts, as the visibility test of the to-dos takes them.
+    QSet<qint32> ListIDs() const { return ContainerIDs(); }
 };
 
 // Loads the accounts and the lists (private ones only when they are shown); a database without any
@@ -85,22 +69,11 @@ private:
 void LoadListsPaneData(TAccountList &Accounts, TToDoListInfoList &Lists, bool HidePrivate);
 
 // One refill of the pane.
-struct TListsFill
+// The focused account is the one above the focused row, account 1 when the pane shows no account.
+struct TListsFill : ContainersPane::TModulePaneFill<TListsRow, TListsSelection, false>
 {
-    std::vector<TListsRow> Rows; // top to bottom; the add row last
-    QList<int> Selected;         // indexes into Rows, in selection order
-    int Focused = -1;            // index into Rows; -1 none
-
-    const TListsRow *FocusedRow() const { return Focused >= 0 ? &Rows[size_t(Focused)] : nullptr; }
-    // The account of the top-level row above the focused row (above the first row when none is
-    // focused); account 1 when the pane shows no account.
-    qint32 FocusedAccountID() const;
     // 0 when nothing or an account is focused.
     qint64 FocusedListID() const;
-    TListsSelection Selection() const;
-    // Index of the previous or next row with the same parent; -1 none.
-    int PreviousSibling(int Row) const;
-    int NextSibling(int Row) const;
 };
 
 struct TListsFillInput
@@ -210,20 +183,19 @@ using ContainersPane::TPaneOrder;
 TPaneOrder PaneOrder(const TListsFill &Fill);
 
 // Moves the row one place up (-1) or down (+1) among its siblings; false when it has none there.
-bool MoveRow(TPaneOrder &Order, const TRowKey &Row, int Step);
+using ContainersPane::MoveRow;
 
 using ContainersPane::TDropPos;
 // An account row lands only above or below another account row; a list row only on an account
 // row, or above or below another list row. Every dragged row must land; none on itself.
-bool RowsDropAllowed(const QList<TRowKey> &Dragged, const TRowKey &Target, TDropPos Pos);
+using ContainersPane::RowsDropAllowed;
 // Moves the dragged rows (accounts first, then lists, each in the given order) to the drop position,
 // where they keep that order; a list takes the account it lands in. Copy: each dragged list stays
 // and a copy of its settings, new in Lists, lands instead. False, and nothing changed, when refused.
-bool DropRows(TPaneOrder &Order, TToDoListInfoList &Lists, const QList<TRowKey> &Dragged,
-              const TRowKey &Target, TDropPos Pos, bool Copy);
+using ContainersPane::DropRows;
 // Writes the row order into the lists' and accounts' order (and each list's account) and stores
 // the lists and the accounts' order.
-void StorePaneOrder(const TPaneOrder &Order, TToDoListInfoList &Lists, TAccountList &Accounts);
+using ContainersPane::StorePaneOrder;
 
 // To-dos dragged from the to-do tree land only on a list that is not read-only.
 bool ToDosDropAllowed(const TListsRow *Target);

@@ -392,7 +392,10 @@ TEST_F(ContactsClipboardTest, AFailingStoreLeavesTheDatabaseAndTheListsAsBefore)
     selectContacts({anna, boom});
     ASSERT_TRUE(form->CopyMIClick());
     const QByteArray stream = clipboardStream();
-    form->ContactList().DeleteItems(QString::number(anna), true, false);
+    // Through the window's own cut: deleting behind its back would leave its rows naming a freed
+    // contact, which a repaint during the store then reads.
+    selectContacts({anna});
+    form->CutMIClick();
     ASSERT_EQ(contactStatus(anna), 1);
 
     TContactGroup *group = nullptr;

@@ -823,7 +823,9 @@ TEST_F(NotebooksPaneTest, DeletingTakesOnlyTheChosenWritableNotebooks)
     EXPECT_EQ(chosen.NotebookIDs(), (QSet<qint32>{trashed, locked}));
     EXPECT_EQ(chosen.AccountIDs(), QSet<qint32>{keep});
     DeleteChosenNotebooks(notebooks, chosen, false);
-    DeleteChosenNotebooks(notebooks, TNotebooksSelection{{{TRowKind::Notebook, gone}}}, true);
+    TNotebooksSelection goneOnly;
+    goneOnly.Rows << TRowKey{TRowKind::Notebook, gone};
+    DeleteChosenNotebooks(notebooks, goneOnly, true);
 
     EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("Keep@1"), QStringLiteral("Locked@1")}));
     EXPECT_EQ(status(inKeep), 0);

@@ -645,7 +645,9 @@ TEST_F(ToDoListsPaneTest, DeletingTakesOnlyTheChosenWritableLists)
     EXPECT_EQ(chosen.ListIDs(), (QSet<qint32>{trashed, locked}));
     EXPECT_EQ(chosen.AccountIDs(), QSet<qint32>{keep});
     DeleteChosenLists(lists, chosen, false);
-    DeleteChosenLists(lists, TListsSelection{{{TRowKind::List, gone}}}, true);
+    TListsSelection goneOnly;
+    goneOnly.Rows << TRowKey{TRowKind::List, gone};
+    DeleteChosenLists(lists, goneOnly, true);
 
     TToDoListInfoList stored(fresh.get());
     stored.Load();
