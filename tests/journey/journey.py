@@ -810,7 +810,8 @@ class Journey:
         a.wait_gone(picker, "the link picker after OK", WINDOW)
         a.wait("the linked packing list among the contact's references",
                lambda: self.cell_named(references, NOTE), WINDOW)
-        self.expect(her_mail() is not None, "the contact's mail left the References page when the note was linked")
+        # The new link reloads the page and searches her mail again; the mail is back once that search reports.
+        a.wait("the contact's mail among her references again after the note was linked", her_mail, SERVER)
         self.shot("contact-references")
         self.click(self.control(self.main, "check box", "Contact"))
         a.wait("the contact page back", lambda: a.find(self.main, "tree", "References") is None, WINDOW)
