@@ -138,6 +138,7 @@ void TDB::Open(const QString &FileName)
 {
     SetPassword({}, craRijndael_128);
     FidDB = 0;
+    FidDBRead = false;
     FUserID = 0;
     FDB->SetDatabaseName(UNCToServerFileName(FileName));
     OpenDataBase();
@@ -593,8 +594,10 @@ void TDB::ExecSQLBatch(int idTR, const QString &SQLText, const QString &SQLParam
 
 int TDB::idDB()
 {
-    if (FidDB == 0)
+    if (!FidDBRead) {
         FidDB = ReadFieldAsInteger(QStringLiteral("select ID from DBParams"));
+        FidDBRead = true;
+    }
     return FidDB;
 }
 

@@ -98,9 +98,14 @@ public:
     // quotes), every parameter getting that value.
     void ExecSQLBatch(int idTR, const QString &SQLText, const QString &SQLParams, bool InTransaction);
 
-    // The database id (DBParams.ID) and the connected user's id, read once per attachment.
+    // The database id (DBParams.ID) and the connected user's id, read once per attachment. A stored
+    // id of 0 is a value like any other: it is not read again.
     int idDB();
-    void SetidDB(int Value) { FidDB = Value; }
+    void SetidDB(int Value)
+    {
+        FidDB = Value;
+        FidDBRead = true;
+    }
     int UserID();
 
     // The column cipher. Password: the data password in the stored code page; empty = no cipher.
@@ -138,6 +143,7 @@ private:
     void DoBeforeSQLWrite(TIBSQL *Sender);
 
     int FidDB = 0;
+    bool FidDBRead = false;
     std::unique_ptr<TIBDatabase> FDB;
     std::unique_ptr<TPool> FReadSQLs;
     std::unique_ptr<TIBTransaction> FReadTR;

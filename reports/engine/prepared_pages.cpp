@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -38,7 +39,69 @@ void preparedDrawFrame(QPainter &p, const QRectF &r, const TReportFrame &frame)
         p.drawLine(QLineF(r.bottomLeft(), r.bottomRight()));
 }
 
-void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item)
+// A memo line drawn on one line, left, centred or right of its box, without the per-call shaping
+// of QPainter::drawText: the same layout and placing drawText gives such a line, made once per text
+// and font for a whole printout (dates, times and captions repeat on every page).
+bool preparedPlainLine(const QString &line, const QFont &font)
+{
+    if (line.isEmpty() || line.front() == u' ' || line.back() == u' ' || font.underline() ||
+        font.strikeOut() || font.overline())
+        return false;
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029 || c.isSurrogate() || c.isMark() ||
+            c.direction() == QChar::DirR || c.direction() == QChar::DirAL ||
+            c.category() == QChar::Other_Format)
+            return false;
+    }
+    return true;
+}
+
+void preparedDrawMemoLine(QPainter &p, TPreparedLineLayouts *layouts, const QRectF &box,
+                          Qt::Alignment horizontal, const QString &line)
+{
+    const int flags = int(horizontal | Qt::AlignVCenter | Qt::TextDontClip);
+    // A right-to-left painter swaps left and right alignment: that stays with drawText.
+    if (!layouts || p.layoutDirection() == Qt::RightToLeft || !preparedPlainLine(line, p.font())) {
+        p.drawText(box, flags, line);
+        return;
+    }
+    if (layouts->Count >= 50000) {
+        layouts->ByFont.clear();
+        layouts->Count = 0;
+    }
+    std::shared_ptr<QTextLayout> &layout = layouts->ByFont[p.font()][line];
+    if (!layout) {
+        // As drawText lays a line out: left-aligned on a line too wide to wrap, the glyphs kept.
+        ++layouts->Count;
+        layout = std::make_shared<QTextLayout>(line, p.font());
+        QTextOption option;
+        option.setTextDirection(p.layoutDirection());
+        option.setAlignment(Qt::AlignLeft);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine first = layout->createLine();
+        first.setLineWidth(0x01000000);
+        first.setPosition(QPointF(0., 0.));
+        layout->endLayout();
+    }
+    if (layout->lineCount() != 1) {
+        p.drawText(box, flags, line);
+        return;
+    }
+    const QTextLine laid = layout->lineAt(0);
+    const qreal height = laid.ascent() + laid.descent();
+    qreal yoff = (box.height() - height) / 2;
+    qreal xoff = 0;
+    if (horizontal & Qt::AlignRight)
+        xoff = box.width() - laid.horizontalAdvance();
+    else if (horizontal & Qt::AlignHCenter)
+        xoff = (box.width() - laid.horizontalAdvance()) / 2;
+    laid.draw(&p, QPointF(box.x() + xoff, box.y() + yoff));
+}
+
+void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item, TPreparedLineLayouts *layouts)
 {
     // Rotated text reads from bottom to top: draw it unrotated into a box of swapped sides. Only
     // that needs the painter's state kept: every item sets the font and pen it draws with, and a
@@ -62,8 +125,8 @@ void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item)
         y += inner.height() - textHeight;
     const Qt::Alignment horizontal = item.Alignment & Qt::AlignHorizontal_Mask;
     for (const QString &line : item.Lines) {
-        p.drawText(QRectF(inner.left(), y, inner.width(), item.LineHeight),
-                   int(horizontal | Qt::AlignVCenter | Qt::TextDontClip), line);
+        preparedDrawMemoLine(p, layouts, QRectF(inner.left(), y, inner.width(), item.LineHeight), horizontal,
+                             line);
         y += item.LineHeight;
     }
     if (turned)
@@ -158,6 +221,13 @@ QPageLayout TPreparedPage::Layout() const
 
 void RenderPreparedPage(QPainter &Painter, const TPreparedPage &Page, double Scale)
 {
+    TPreparedLineLayouts layouts;
+    RenderPreparedPage(Painter, Page, Scale, &layouts);
+}
+
+void RenderPreparedPage(QPainter &Painter, const TPreparedPage &Page, double Scale,
+                        TPreparedLineLayouts *LineLayouts)
+{
     Painter.save();
     Painter.scale(Scale, Scale);
     Painter.setRenderHint(QPainter::Antialiasing, true);
@@ -180,7 +250,7 @@ void RenderPreparedPage(QPainter &Painter, const TPreparedPage &Page, double Sca
         else if (item.Kind == TObjectKind::Picture)
             preparedDrawPicture(Painter, item);
         else if (!item.Lines.isEmpty())
-            preparedDrawMemoLines(Painter, item);
+            preparedDrawMemoLines(Painter, item, LineLayouts);
         preparedDrawFrame(Painter, item.Rect, item.Frame);
     }
     Painter.restore();
@@ -194,6 +264,7 @@ bool RenderPreparedPages(QPagedPaintDevice &Device, const TPreparedPages &Pages)
     QPainter painter;
     if (!painter.begin(&Device))
         return false;
+    TPreparedLineLayouts layouts;
     for (size_t i = 0; i < Pages.size(); ++i) {
         if (i > 0) {
             Device.setPageLayout(Pages[i].Layout());
@@ -202,7 +273,7 @@ bool RenderPreparedPages(QPagedPaintDevice &Device, const TPreparedPages &Pages)
         }
         // The device's full page from its top left corner: the layout has no margins.
         const double scale = Device.logicalDpiX() / 96.0;
-        RenderPreparedPage(painter, Pages[i], scale);
+        RenderPreparedPage(painter, Pages[i], scale, &layouts);
     }
     return painter.end();
 }

@@ -7,6 +7,8 @@
 
 #include "reports/engine/report.h"
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -20,6 +22,7 @@
 class QPainter;
 class QPagedPaintDevice;
 class QTextDocument;
+class QTextLayout;
 
 struct TPreparedItem
 {
@@ -62,6 +65,16 @@ using TPreparedPages = std::vector<TPreparedPage>;
 // Draws a page with the painter's origin at the paper's top left corner, Scale device pixels to
 // the report unit.
 void RenderPreparedPage(QPainter &Painter, const TPreparedPage &Page, double Scale);
+
+// The laid-out memo lines of one painter's device, by font and text, shared by the pages drawn
+// with them: a line printed on many pages is shaped once.
+struct TPreparedLineLayouts
+{
+    QHash<QFont, QHash<QString, std::shared_ptr<QTextLayout>>> ByFont;
+    int Count = 0;
+};
+void RenderPreparedPage(QPainter &Painter, const TPreparedPage &Page, double Scale,
+                        TPreparedLineLayouts *LineLayouts);
 
 // Draws every page on a paged device (a PDF writer, a printer), starting a device page for each,
 // each with its own paper and orientation. Returns false when the device would not paint.

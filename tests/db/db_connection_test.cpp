@@ -166,7 +166,8 @@ TEST_F(DBTest, WriteTransactionRollsBackWhatAFailedRoutineStarted)
     // Another connection may take the row's key at once: nothing of the failed routine holds it.
     std::unique_ptr<TDB> other = OpenDB(s_file->Path());
     insert(*other, 7, QStringLiteral("other"));
-    EXPECT_EQ(db->ReadFieldAsString(QStringLiteral("select NAME from T where ID=7")), QStringLiteral("other"));
+    EXPECT_EQ(db->ReadFieldAsString(QStringLiteral("select NAME from T where ID=7")),
+              QStringLiteral("other"));
     other->ExecWriteSQL(1, QStringLiteral("delete from T"), false);
 
     // Inside a caller's transaction the routine leaves both the commit and the rollback to it.
@@ -192,6 +193,23 @@ TEST_F(DBTest, OpenResetsTheCachedIds)
     db->Close();
     db->Open(s_file->Path());
     EXPECT_EQ(db->idDB(), 6);
+}
+
+// A stored id of 0 is read once like any other: printouts ask for it per event.
+TEST_F(DBTest, StoredZeroIdIsReadOnce)
+{
+    db->ExecWriteSQL(1, QStringLiteral("update DBPARAMS set ID=0"), false);
+    db->Close();
+    db->Open(s_file->Path());
+    EXPECT_EQ(db->idDB(), 0);
+    db->ExecWriteSQL(1, QStringLiteral("update DBPARAMS set ID=8"), false);
+    EXPECT_EQ(db->idDB(), 0); // kept, not read again
+    db->SetidDB(0);
+    db->ExecWriteSQL(1, QStringLiteral("update DBPARAMS set ID=9"), false);
+    EXPECT_EQ(db->idDB(), 0); // a set id of 0 is not read over either
+    db->Close();
+    db->Open(s_file->Path());
+    EXPECT_EQ(db->idDB(), 9);
 }
 
 // Text columns and blobs go to the engine enciphered under each of the eight choices and come back
