@@ -2,8 +2,9 @@
 // printed offscreen to PDF as the year, month, week and list printouts, timed from building the report
 // to the closed file. In the same run reportlab draws the same pages from a JSON dump of our
 // prepared pages (every box, line and text at its place, the same TrueType font) into a PDF of its
-// own; both files' pages are counted by pdfinfo. Usage: qrvl_bench_report_calendar [rounds [layout [folder]]]; with a folder
-// (layout "all" for every one) the PDFs are kept there, to compare the pages of two builds.
+// own; both files' pages are counted by pdfinfo. Usage: qrvl_bench_report_calendar [rounds [layout
+// [folder]]]; with a folder (layout "all" for every one) the PDFs are kept there, to compare the pages of two
+// builds.
 
 #include "bench/common/bench_database.h"
 #include "bench/common/bench_pdf.h"
@@ -23,7 +24,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -143,9 +143,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     UseEnglishTexts();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const QString regular = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    const QString bold = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    if (!QFile::exists(regular) || !QFile::exists(bold))
+    if (DejaVuFontFiles().isEmpty())
         benchFail(QStringLiteral("the DejaVu fonts are missing (fonts-dejavu-core)"));
 
     TBenchDatabase bench;
@@ -211,17 +209,11 @@ int main(int argc, char **argv)
         file.close();
         const QString peerPdf =
             out.filePath(QString::fromLatin1(layout.name) + QStringLiteral("-reportlab.pdf"));
-        double peerBest = 1e9;
-        for (int round = 0; round < rounds; ++round) {
-            QProcess peer;
-            peer.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(QRVL_BENCH_SCRIPT), dump, peerPdf, regular, bold});
-            if (!peer.waitForFinished(600000) || peer.exitCode() != 0)
-                benchFail(QStringLiteral("reportlab failed: %1")
-                              .arg(QString::fromUtf8(peer.readAllStandardError())));
-            peerBest =
-                std::min(peerBest, QString::fromUtf8(peer.readAllStandardOutput()).trimmed().toDouble());
-        }
+        QString error;
+        const double peerBest =
+            BestReportlabSeconds(QStringLiteral(QRVL_BENCH_SCRIPT), dump, peerPdf, rounds, 600000, error);
+        if (peerBest < 0)
+            benchFail(error);
         const int peerCount = pdfPages(peerPdf);
         if (peerCount != pages)
             benchFail(QStringLiteral("%1: reportlab wrote %2 pages, we %3")

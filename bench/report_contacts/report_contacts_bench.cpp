@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -137,18 +136,10 @@ Run printPeer(const QJsonArray &header, const QJsonArray &rows, const QString &d
     file.close();
     const QString pdf = dir + QLatin1Char('/') + name + QStringLiteral("-reportlab.pdf");
     Run run;
-    for (int round = 0; round < rounds; ++round) {
-        QProcess peer;
-        peer.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(QRVL_BENCH_SCRIPT), dump, pdf,
-                    QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                    QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")});
-        if (!peer.waitForFinished(1800000) || peer.exitCode() != 0)
-            benchFail(
-                QStringLiteral("reportlab failed: %1").arg(QString::fromUtf8(peer.readAllStandardError())));
-        run.seconds =
-            std::min(run.seconds, QString::fromUtf8(peer.readAllStandardOutput()).trimmed().toDouble());
-    }
+    QString error;
+    run.seconds = BestReportlabSeconds(QStringLiteral(QRVL_BENCH_SCRIPT), dump, pdf, rounds, 1800000, error);
+    if (run.seconds < 0)
+        benchFail(error);
     run.pages = pdfPages(pdf);
     return run;
 }
@@ -162,7 +153,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     UseEnglishTexts();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
-    if (!QFile::exists(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")))
+    if (DejaVuFontFiles().isEmpty())
         benchFail(QStringLiteral("the DejaVu fonts are missing (fonts-dejavu-core)"));
 
     TBenchDatabase bench;
