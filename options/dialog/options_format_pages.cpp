@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 
+#include <utility>
+
 namespace {
 
 enum : int { txtClearVersions = 2638, txtConfirmCaption = 82, txtTrashHidden = 1561 };
@@ -39,6 +41,13 @@ const TTodayGroup TodayGroups[] = {
 // Days kept, versions kept: what checking a box with nothing set gives.
 constexpr int PrevVerDaysOn = 90;
 constexpr int PrevVerStepsOn = 100;
+
+// The box and the number of one of the previous-versions limits: days or versions.
+std::pair<QCheckBox *, QSpinBox *> prevVerPair(const TPageControls &c, bool days)
+{
+    return {c.find<QCheckBox>(days ? "PrevVerDaysCB" : "PrevVerStepsCB"),
+            c.find<QSpinBox>(days ? "PrevVerDaysUD" : "PrevVerStepsUD")};
+}
 
 } // namespace
 
@@ -180,8 +189,7 @@ void TFormatPagesBehaviour::PrevVerBoxClick(bool days)
 {
     if (m_c.updating())
         return;
-    auto *box = m_c.find<QCheckBox>(days ? "PrevVerDaysCB" : "PrevVerStepsCB");
-    auto *number = m_c.find<QSpinBox>(days ? "PrevVerDaysUD" : "PrevVerStepsUD");
+    const auto [box, number] = prevVerPair(m_c, days);
     if (!box || !number)
         return;
     if (!box->isChecked())
@@ -195,8 +203,7 @@ void TFormatPagesBehaviour::PrevVerEdChange(bool days)
 {
     if (m_c.updating())
         return;
-    auto *box = m_c.find<QCheckBox>(days ? "PrevVerDaysCB" : "PrevVerStepsCB");
-    auto *number = m_c.find<QSpinBox>(days ? "PrevVerDaysUD" : "PrevVerStepsUD");
+    const auto [box, number] = prevVerPair(m_c, days);
     if (!box || !number)
         return;
     {
