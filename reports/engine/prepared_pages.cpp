@@ -1,11 +1,18 @@
 #include "reports/engine/prepared_pages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPaintEngine>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextList>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -20,14 +27,47 @@ QFont preparedDeviceFont(const QFont &Font, const QPaintDevice *Device)
     return f;
 }
 
-void preparedDrawFrame(QPainter &p, const QRectF &r, const TReportFrame &frame)
+// The PDF writer writes its whole graphics state again whenever the pen turns cosmetic or back, and
+// text is drawn with a cosmetic pen: every framed box with text in it did that twice. Where the
+// painter neither scales nor turns, a cosmetic pen is as wide in report units as the same pen
+// otherwise, so there the lines of a PDF page are drawn with cosmetic pens too.
+bool preparedOnPdf(const QPainter &p)
+{
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+QPen preparedLinePen(const QPainter &p, const QColor &color, double width)
+{
+    QPen pen(color, width);
+    pen.setCosmetic(preparedOnPdf(p) && p.transform().type() <= QTransform::TxTranslate);
+    return pen;
+}
+
+// Text is filled with its pen's brush whatever the pen's width. The pen the text layout takes for
+// coloured text has no width: with the same pen set, drawing a line of text does not change it.
+QPen preparedTextPen(const QColor &color)
+{
+    return QPen(QBrush(color), 0);
+}
+
+void preparedDrawFrame(QPainter &p, const QRectF &r, const TReportFrame &frame, const QColor &fill = {})
 {
     if (frame.Sides == fsNone)
         return;
-    QPen pen(frame.Color, frame.Width);
-    pen.setCosmetic(false);
+    QPen pen = preparedLinePen(p, frame.Color, frame.Width);
     if (frame.Dashed)
         pen.setStyle(Qt::DashLine);
+    if (frame.Sides == fsAll && !frame.Dashed && preparedOnPdf(p)) {
+        // One stroked rectangle: the PDF writer turns every separate side into a path of its own,
+        // four times the page content for the boxes of a table or a time grid. Mitred corners cover
+        // the same squares the sides' square caps do. (On screen the sides stay lines: the raster
+        // engine draws thin rectangles with other corners.)
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+        p.drawRect(r);
+        return;
+    }
     p.setPen(pen);
     if (frame.Sides & fsLeft)
         p.drawLine(QLineF(r.topLeft(), r.bottomLeft()));
@@ -115,7 +155,7 @@ void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item, TPreparedLine
         box = QRectF(0, 0, item.Rect.height(), item.Rect.width());
     }
     p.setFont(preparedDeviceFont(item.Font, p.device()));
-    p.setPen(item.FontColor);
+    p.setPen(preparedTextPen(item.FontColor));
     const QRectF inner = box.adjusted(item.GapX, item.GapY, -item.GapX, -item.GapY);
     const double textHeight = item.LineHeight * item.Lines.size();
     double y = inner.top();
@@ -133,8 +173,80 @@ void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item, TPreparedLine
         p.restore();
 }
 
+// Whether the document is plain paragraphs, drawn by its lines alone: no tables or other frames, no
+// lists, rules or backgrounds, which the document's own drawing adds around the lines.
+bool preparedPlainDocument(QTextDocument &document)
+{
+    QTextFrame *root = document.rootFrame();
+    const QTextFrameFormat frame = root->frameFormat();
+    if (!root->childFrames().isEmpty() || frame.hasProperty(QTextFormat::BackgroundBrush) ||
+        frame.border() > 0)
+        return false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (block.textList() || format.hasProperty(QTextFormat::BackgroundBrush) ||
+            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            return false;
+    }
+    return true;
+}
+
+// A plain document drawn line by line where it stands on the page, as the document's drawing would
+// draw it translated there. The PDF writer repeats the painter's transformation in front of every
+// run of text and writes the whole graphics state again for each clip: a document drawn translated
+// and clipped is several times the size of its text. Only the lines the box cuts are drawn clipped.
+void preparedDrawPlainDocument(QPainter &p, const TPreparedItem &item, const QRectF &inner)
+{
+    const QPointF origin(inner.left(), inner.top() - item.DocumentOffset);
+    const QRectF clip(0, item.DocumentOffset, inner.width() + item.GapX, inner.height());
+    // The blocks stand in the root frame, which stands inside the document's margin.
+    QTextDocument &document = *item.Document;
+    const QPointF frame = document.documentLayout()->frameBoundingRect(document.rootFrame()).topLeft();
+    struct CutLine
+    {
+        QTextLine Line;
+        QPointF At;
+    };
+    std::vector<CutLine> cut;
+    // Text without a colour of its own takes the memo's font colour (a late to-do's red).
+    p.setPen(preparedTextPen(item.FontColor));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const QTextLayout *layout = block.layout();
+        const QPointF position = frame + layout->position();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = position.y() + line.y();
+            if (top > clip.bottom())
+                break;
+            if (top + line.height() < clip.top())
+                continue;
+            // Glyphs may reach a little past their line's box: only a line well inside the box is
+            // drawn unclipped.
+            const double slack = std::max(2.0, line.height() / 4);
+            const QRectF box = line.naturalTextRect().translated(position);
+            if (clip.adjusted(slack, slack, -slack, -slack).contains(box))
+                line.draw(&p, origin + position);
+            else
+                cut.push_back({line, origin + position});
+        }
+    }
+    if (cut.empty())
+        return;
+    p.save();
+    p.setClipRect(clip.translated(origin), Qt::IntersectClip);
+    for (const CutLine &line : cut)
+        line.Line.draw(&p, line.At);
+    p.restore();
+}
+
 void preparedDrawDocument(QPainter &p, const TPreparedItem &item)
 {
+    if (item.Rotation != 90 && preparedPlainDocument(*item.Document)) {
+        preparedDrawPlainDocument(p, item, item.Rect.adjusted(item.GapX, item.GapY, -item.GapX, -item.GapY));
+        return;
+    }
     p.save();
     QRectF box = item.Rect;
     if (item.Rotation == 90) {
@@ -180,7 +292,7 @@ void preparedDrawPicture(QPainter &p, const TPreparedItem &item)
 
 void preparedDrawLine(QPainter &p, const TPreparedItem &item)
 {
-    QPen pen(item.Frame.Color, item.Frame.Width);
+    QPen pen = preparedLinePen(p, item.Frame.Color, item.Frame.Width);
     if (item.Frame.Dashed)
         pen.setStyle(Qt::DashLine);
     p.setPen(pen);
@@ -189,7 +301,8 @@ void preparedDrawLine(QPainter &p, const TPreparedItem &item)
 
 void preparedDrawShape(QPainter &p, const TPreparedItem &item)
 {
-    p.setPen(item.Frame.Sides == fsNone ? QPen(Qt::NoPen) : QPen(item.Frame.Color, item.Frame.Width));
+    p.setPen(item.Frame.Sides == fsNone ? QPen(Qt::NoPen)
+                                        : preparedLinePen(p, item.Frame.Color, item.Frame.Width));
     p.setBrush(item.Color.isValid() ? QBrush(item.Color) : QBrush(Qt::NoBrush));
     switch (item.Shape) {
     case TShapeKind::Rectangle:
@@ -243,8 +356,15 @@ void RenderPreparedPage(QPainter &Painter, const TPreparedPage &Page, double Sca
         default:
             break;
         }
-        if (item.Color.isValid())
+        if (item.Color.isValid()) {
+            // An empty framed box is filled and framed in one go.
+            if (item.Frame.Sides == fsAll && !item.Frame.Dashed && !item.Document &&
+                item.Kind != TObjectKind::Picture && item.Lines.isEmpty() && preparedOnPdf(Painter)) {
+                preparedDrawFrame(Painter, item.Rect, item.Frame, item.Color);
+                continue;
+            }
             Painter.fillRect(item.Rect, item.Color);
+        }
         if (item.Document)
             preparedDrawDocument(Painter, item);
         else if (item.Kind == TObjectKind::Picture)
@@ -281,7 +401,10 @@ bool RenderPreparedPages(QPagedPaintDevice &Device, const TPreparedPages &Pages)
 bool ExportPreparedPagesToPdf(const TPreparedPages &Pages, const QString &FileName, const QString &Title)
 {
     QPdfWriter writer(FileName);
-    writer.setResolution(300);
+    // The pages' own 96 dots per inch: the painter then draws in report units without a scale, and
+    // the writer need not repeat a transformation in front of every text and line it writes. The
+    // page stays vector drawing, text and pictures at their own resolution.
+    writer.setResolution(96);
     writer.setTitle(Title);
     writer.setCreator(QStringLiteral("Quorvantelix Mail"));
     return RenderPreparedPages(writer, Pages);
