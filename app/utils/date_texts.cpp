@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -372,13 +373,16 @@ QString ProgramShortTimeFormat()
 
 QString FormatDateTimePicture(const QString &picture, TDateTime value)
 {
-    // Lists write thousands of dates with the same one or two pictures.
-    thread_local QString lastPicture, lastFormat;
-    if (picture != lastPicture || lastFormat.isEmpty()) {
-        lastFormat = qtFormatOfPicture(picture);
-        lastPicture = picture;
+    // Lists write thousands of dates with a few pictures taken in turn (a date, its time, its day's
+    // name): each picture is turned into a Qt format once.
+    thread_local QHash<QString, QString> formats;
+    auto known = formats.constFind(picture);
+    if (known == formats.cend()) {
+        if (formats.size() >= 64)
+            formats.clear();
+        known = formats.insert(picture, qtFormatOfPicture(picture));
     }
-    return QLocale().toString(wallDateTime(value), lastFormat);
+    return QLocale().toString(wallDateTime(value), *known);
 }
 
 QString LocaleDateText(TDateTime date, const QString &picture)
