@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double kPrintedWindowDays = 7;
+constexpr double kPrintedWindowDays = PrintedWindowDays;
 
 } // namespace
 
@@ -43,8 +43,11 @@ bool TPrintedLayoutSource::Cover(TDateTime Day)
         return false;
     if (!m_read)
         readList();
+    // A printout walks forward a week at a time and asks about each week's days over and over:
+    // moving on past the window, the window keeps the week before the asked day.
+    const bool onward = m_covering && Day >= m_to;
     m_covering = true;
-    m_from = std::floor(Day);
+    m_from = std::floor(Day) - (onward ? kPrintedWindowDays / 2 : 0);
     m_to = m_from + kPrintedWindowDays;
     m_events.clear();
     m_listIndex.clear();

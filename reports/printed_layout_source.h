@@ -1,6 +1,6 @@
 #pragma once
 
-// The events of the printed list that touch a window of seven days, in list order, as the source
+// The events of the printed list that touch a window of two weeks, in list order, as the source
 // of the day layout. A printout asks the layout about the same few days many times, and the layout
 // walks its whole source for every question; with a year of events that walk is the printout.
 // Outside its window the source answers nothing, so the owner covers a day before asking about it.
@@ -11,14 +11,19 @@
 
 class TQRVLItemList;
 
+// The days a window holds: two weeks, so a printed week and the days beside it fit in one, and the
+// day layouts worth keeping while it stays.
+inline constexpr int PrintedWindowDays = 14;
+
 class TPrintedLayoutSource : public TDayLayoutSource
 {
 public:
     // A new list (or the same one changed or reordered) empties the window; the list's events are
     // read once, at the first Cover.
     void SetList(TQRVLItemList *List);
-    // Moves the window to start at Day unless it holds Day already; true when it moved, and the
-    // layout's cached day is stale then.
+    // Moves the window to hold Day unless it holds Day already: to start at Day, or when Day lies
+    // past the window, to hold the week before it too. True when it moved, and the layout's cached
+    // days are stale then.
     bool Cover(TDateTime Day);
     int LayoutEventCount() const override { return int(m_events.size()); }
     TDayLayoutEvent LayoutEvent(int Index) const override { return m_events.at(size_t(Index)); }

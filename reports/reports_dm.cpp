@@ -205,6 +205,8 @@ void TReportsDM::PrepareReport(TReport &Report)
     FRichTexts.Clear();
     FLayoutSource.SetList(FTaskView ? &FTaskView->Tasks() : nullptr);
     FVisualTasks.SetTasks(&FLayoutSource);
+    // A printed week asks about its days in turn, many times each; the window moving drops them.
+    FVisualTasks.SetKeptDays(PrintedWindowDays);
     FVisualTasks.SetFromHour(FFromHour);
     FVisualTasks.SetToHourIncl(FToHourIncl);
     FVisualTasks.SetFirstHour(FFirstHour);

@@ -24,14 +24,18 @@ TEST_F(CalendarPrintTest, WindowedLayoutAnswersAsTheWholeList)
     windowed.SetList(&view->Tasks());
     TVisualTaskList expected, actual;
     expected.SetTasks(&whole);
+    // The printout keeps the window's day layouts: they must stay those of a fresh layout.
+    actual.SetKeptDays(PrintedWindowDays);
     for (TVisualTaskList *layout : {&expected, &actual}) {
         layout->SetFromHour(6);
         layout->SetToHourIncl(21);
         layout->SetFirstHour(8);
         layout->SetHoursCount(10);
     }
-    // Days asked out of order too, as week rows and the days beside them are.
-    for (int n : {0, 3, 6, 7, 8, 2, 13, 14, 20, 27, 26, 39, 40, 41}) {
+    // Days asked out of order too, as week rows and the days beside them are, and weeks with the
+    // day after them asked over and over as a printed week does.
+    for (int n : {0,  3,  6,  7,  8,  2,  13, 14, 20, 27, 26, 39, 40, 41, 10, 11, 12, 13, 14, 15,
+                  16, 17, 10, 17, 11, 16, 17, 18, 24, 17, 24, 18, 19, 30, 31, 29, 38, 30, 1,  0}) {
         const TDateTime day = d0 + n;
         if (windowed.Cover(day)) {
             actual.SetTasks(nullptr);
@@ -51,6 +55,9 @@ TEST_F(CalendarPrintTest, WindowedLayoutAnswersAsTheWholeList)
             EXPECT_EQ(a.MaxLevel, e.MaxLevel) << n << "/" << k;
             EXPECT_EQ(a.StartLine, e.StartLine) << n << "/" << k;
             EXPECT_EQ(a.EndLine, e.EndLine) << n << "/" << k;
+            EXPECT_EQ(a.StartOffset, e.StartOffset) << n << "/" << k;
+            EXPECT_EQ(a.EndOffset, e.EndOffset) << n << "/" << k;
+            EXPECT_EQ(a.TimeStr, e.TimeStr) << n << "/" << k;
         }
     }
     // Sanity: the table above is not empty everywhere.
