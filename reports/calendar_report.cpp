@@ -24,6 +24,8 @@
 namespace {
 
 constexpr TDateTime crOneMinute = 1.0 / 1440;
+// The small calendars reach this far around the printed dates (a month and its six weeks).
+constexpr TDateTime kBusyMarginDays = 75;
 
 bool crIs(const QString &name, const char *wanted)
 {
@@ -104,6 +106,9 @@ void TReportsDM::BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime
     }
     FTaskView = View;
     FPlacedList = nullptr;
+    // The small calendars show the months before and after the printed ones: read their busy days
+    // once for the whole printout, afresh for each printout.
+    FBusyDays.SetSpan(FromDate - kBusyMarginDays, ToDate + kBusyMarginDays);
     SettleCalendarWindow(FirstHour, LastHour);
     FLayoutSource.SetList(View ? &View->Tasks() : nullptr);
     FVisualTasks.SetFromHour(FFromHour);
@@ -177,7 +182,7 @@ QVariant TReportsDM::ReportUserFunction(const QString &MethodName, const QVarian
         if (!FTaskView)
             return 0;
         TDatabaseBusyDays source(FTaskView->Tasks().DB());
-        return DayBusyCount(source, crArg(Params, 0));
+        return FBusyDays.Count(source, crArg(Params, 0));
     }
     if (crIs(MethodName, "DayByIndex")) {
         if (FViewMode == 1)
