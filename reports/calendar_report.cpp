@@ -246,8 +246,14 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     }
     if (!sorted || FPlacedList != &list || FPlacedCount != list.Count()) {
         FTasksById.clear();
-        for (int k = 0; k < list.Count(); ++k)
-            FTasksById[list.Get(k)->idItem()].push_back(list.Get(k));
+        std::vector<std::pair<TDateTime, TDateTime>> periods;
+        periods.reserve(size_t(list.Count()));
+        for (int k = 0; k < list.Count(); ++k) {
+            TTask *task = list.Get(k);
+            FTasksById[task->idItem()].push_back(task);
+            periods.emplace_back(task->CalendarStartTime(), task->CalendarEndTime());
+        }
+        FTouchIndex.Build(std::move(periods));
     }
     FPlacedList = &list;
     FPlacedCount = list.Count();
@@ -262,12 +268,8 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     touching.clear();
     FTouchStart = spanStart - 7;
     FTouchEnd = spanEnd + 7;
-    for (int k = 0; k < list.Count(); ++k) {
-        TTask *task = list.Get(k);
-        const TDateTime start = task->CalendarStartTime(), end = task->CalendarEndTime();
-        if ((end > FTouchStart || (end == FTouchStart && end == start)) && start < FTouchEnd)
-            touching.push_back(task);
-    }
+    for (int k : FTouchIndex.Touching(FTouchStart, FTouchEnd))
+        touching.push_back(list.Get(k));
 
     // Per row the event placed in it last: a row is free again once that one has ended.
     std::vector<TTask *> rowLast;

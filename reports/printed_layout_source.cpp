@@ -6,6 +6,7 @@
 namespace {
 
 constexpr double kPrintedWindowDays = PrintedWindowDays;
+constexpr double kTouchShortDays = 14;
 
 } // namespace
 
@@ -76,4 +77,40 @@ bool TPrintedLayoutSource::Cover(TDateTime Day)
 int TPrintedLayoutSource::ListIndex(int Index) const
 {
     return Index >= 0 && size_t(Index) < m_listIndex.size() ? m_listIndex[size_t(Index)] : -1;
+}
+
+void TPrintedTouchIndex::Build(std::vector<std::pair<TDateTime, TDateTime>> Periods)
+{
+    m_periods = std::move(Periods);
+    m_byStart.clear();
+    m_long.clear();
+    for (int i = 0; i < int(m_periods.size()); ++i) {
+        const auto &[start, end] = m_periods[size_t(i)];
+        (end - start > kTouchShortDays ? m_long : m_byStart).push_back(i);
+    }
+    std::stable_sort(m_byStart.begin(), m_byStart.end(), [this](int a, int b) {
+        return m_periods[size_t(a)].first < m_periods[size_t(b)].first;
+    });
+}
+
+std::vector<int> TPrintedTouchIndex::Touching(TDateTime From, TDateTime To) const
+{
+    std::vector<int> out;
+    const auto touches = [From, To](const std::pair<TDateTime, TDateTime> &p) {
+        const auto [start, end] = p;
+        return (end > From || (end == From && end == start)) && start < To;
+    };
+    // A short event that touches the span ends at From or later, so it starts at most its length
+    // before From.
+    const TDateTime earliest = From - kTouchShortDays;
+    auto it = std::lower_bound(m_byStart.begin(), m_byStart.end(), earliest,
+                               [this](int i, TDateTime t) { return m_periods[size_t(i)].first < t; });
+    for (; it != m_byStart.end() && m_periods[size_t(*it)].first < To; ++it)
+        if (touches(m_periods[size_t(*it)]))
+            out.push_back(*it);
+    for (int i : m_long)
+        if (touches(m_periods[size_t(i)]))
+            out.push_back(i);
+    std::sort(out.begin(), out.end());
+    return out;
 }

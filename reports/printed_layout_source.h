@@ -7,6 +7,7 @@
 
 #include "items/modules/day_layout.h"
 
+#include <utility>
 #include <vector>
 
 class TQRVLItemList;
@@ -43,4 +44,21 @@ private:
     TDateTime m_from = 0, m_to = 0;
     std::vector<TDayLayoutEvent> m_events;
     std::vector<int> m_listIndex;
+};
+
+// The events of a list that touch a span of days, found from their starts instead of a walk of the
+// whole list: a printout asks once per week row or month, and a year holds thousands of events.
+class TPrintedTouchIndex
+{
+public:
+    // Each event's calendar start and end, in list order.
+    void Build(std::vector<std::pair<TDateTime, TDateTime>> Periods);
+    // The list positions, ascending, of the events with End > From (or End == From == Start, one of
+    // no length at From) and Start < To.
+    std::vector<int> Touching(TDateTime From, TDateTime To) const;
+
+private:
+    std::vector<std::pair<TDateTime, TDateTime>> m_periods;
+    // Events no longer than kTouchShortDays, by start; the longer ones are looked at every time.
+    std::vector<int> m_byStart, m_long;
 };

@@ -288,6 +288,8 @@ private:
     // inside them collects its events from these.
     std::vector<TTask *> FTouching;
     TDateTime FTouchStart = 0, FTouchEnd = 0;
+    // The placed list's events by their days, made with FTasksById.
+    TPrintedTouchIndex FTouchIndex;
     TPrintedLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
     // The small calendars' busy days of the printout's dates and the months beside them.

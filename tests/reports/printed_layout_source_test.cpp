@@ -63,3 +63,39 @@ TEST_F(CalendarPrintTest, WindowedLayoutAnswersAsTheWholeList)
     // Sanity: the table above is not empty everywhere.
     EXPECT_GT(expected.TaskDrawInfoCount(d0 + 7) + expected.AllDayCount(d0 + 7), 0);
 }
+
+TEST(PrintedTouchIndex, FindsWhatAWalkOfTheWholeListFinds)
+{
+    const TDateTime d0 = EncodeDate(2026, 4, 1);
+    std::vector<std::pair<TDateTime, TDateTime>> periods;
+    for (int i = 0; i < 400; ++i) {
+        const TDateTime start =
+            d0 + (i * 13) % 120 + (i % 5 == 0 ? 0 : EncodeTime((i * 7) % 24, (i % 4) * 15));
+        // Of no length, short, ending at midnight, a day or two, just over and far over the short ones.
+        const double lengths[] = {0, 1 / 24.0, 1, 2.5, 14, 14.5, 40, 0.5, 3 / 24.0, 7};
+        periods.emplace_back(start, start + lengths[i % 10]);
+    }
+    periods.emplace_back(d0 - 100, d0 + 300); // over everything
+    TPrintedTouchIndex index;
+    index.Build(periods);
+    const auto walk = [&periods](TDateTime from, TDateTime to) {
+        std::vector<int> out;
+        for (int k = 0; k < int(periods.size()); ++k) {
+            const auto [start, end] = periods[size_t(k)];
+            if ((end > from || (end == from && end == start)) && start < to)
+                out.push_back(k);
+        }
+        return out;
+    };
+    size_t found = 0;
+    // Spans of weeks and months on whole days, as the printouts ask, and a few odd ones.
+    for (double from = -20; from < 150; from += 3) {
+        for (double days : {1.0, 7.0, 21.0, 42.0, 0.5}) {
+            SCOPED_TRACE(testing::Message() << from << " + " << days);
+            const std::vector<int> want = walk(d0 + from, d0 + from + days);
+            ASSERT_EQ(index.Touching(d0 + from, d0 + from + days), want);
+            found += want.size();
+        }
+    }
+    EXPECT_GT(found, 5000u) << "the spans hold events";
+}
