@@ -24,6 +24,8 @@
 namespace {
 
 constexpr TDateTime crOneMinute = 1.0 / 1440;
+// The small calendars reach this far around the printed dates (a month and its six weeks).
+constexpr TDateTime kBusyMarginDays = 75;
 
 bool crIs(const QString &name, const char *wanted)
 {
@@ -104,6 +106,9 @@ void TReportsDM::BuildCalendarReport(TReport &Report, TTaskView *View, TDateTime
     }
     FTaskView = View;
     FPlacedList = nullptr;
+    // The small calendars show the months before and after the printed ones: read their busy days
+    // once for the whole printout, afresh for each printout.
+    FBusyDays.SetSpan(FromDate - kBusyMarginDays, ToDate + kBusyMarginDays);
     SettleCalendarWindow(FirstHour, LastHour);
     FLayoutSource.SetList(View ? &View->Tasks() : nullptr);
     FVisualTasks.SetFromHour(FFromHour);
@@ -177,7 +182,7 @@ QVariant TReportsDM::ReportUserFunction(const QString &MethodName, const QVarian
         if (!FTaskView)
             return 0;
         TDatabaseBusyDays source(FTaskView->Tasks().DB());
-        return DayBusyCount(source, crArg(Params, 0));
+        return FBusyDays.Count(source, crArg(Params, 0));
     }
     if (crIs(MethodName, "DayByIndex")) {
         if (FViewMode == 1)
@@ -241,8 +246,14 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     }
     if (!sorted || FPlacedList != &list || FPlacedCount != list.Count()) {
         FTasksById.clear();
-        for (int k = 0; k < list.Count(); ++k)
-            FTasksById[list.Get(k)->idItem()].push_back(list.Get(k));
+        std::vector<std::pair<TDateTime, TDateTime>> periods;
+        periods.reserve(size_t(list.Count()));
+        for (int k = 0; k < list.Count(); ++k) {
+            TTask *task = list.Get(k);
+            FTasksById[task->idItem()].push_back(task);
+            periods.emplace_back(task->CalendarStartTime(), task->CalendarEndTime());
+        }
+        FTouchIndex.Build(std::move(periods));
     }
     FPlacedList = &list;
     FPlacedCount = list.Count();
@@ -257,12 +268,8 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     touching.clear();
     FTouchStart = spanStart - 7;
     FTouchEnd = spanEnd + 7;
-    for (int k = 0; k < list.Count(); ++k) {
-        TTask *task = list.Get(k);
-        const TDateTime start = task->CalendarStartTime(), end = task->CalendarEndTime();
-        if ((end > FTouchStart || (end == FTouchStart && end == start)) && start < FTouchEnd)
-            touching.push_back(task);
-    }
+    for (int k : FTouchIndex.Touching(FTouchStart, FTouchEnd))
+        touching.push_back(list.Get(k));
 
     // Per row the event placed in it last: a row is free again once that one has ended.
     std::vector<TTask *> rowLast;

@@ -157,7 +157,9 @@ std::shared_ptr<QTextDocument> TPrintedRichTexts::Document(const QString &HTML, 
     document->setDefaultTextOption(shape.defaultTextOption());
     document->setIndentWidth(shape.indentWidth());
     document->setPageSize(shape.pageSize());
-    document->setDefaultStyleSheet(shape.defaultStyleSheet());
+    // Setting a style sheet parses it, even an empty one: a new document has none already.
+    if (!shape.defaultStyleSheet().isEmpty())
+        document->setDefaultStyleSheet(shape.defaultStyleSheet());
     document->rootFrame()->setFrameFormat(shape.rootFrame()->frameFormat());
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();

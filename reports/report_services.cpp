@@ -44,6 +44,13 @@ TColor ToDoPrintBackground(TColor Color)
 
 QString StripTagTextLinks(const QString &TagText)
 {
+    // Without markup or entities there is no link to strip, and the parse would write the text back
+    // as it is: most subjects and notes are plain, and a printout strips thousands of them.
+    if (!TagText.contains(u'<') && !TagText.contains(u'>') && !TagText.contains(u'&')) {
+        QString text = TagText;
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        return text;
+    }
     TTagsList list;
     list.SetTagText(TagText);
     for (int line = 0; line < list.Count(); ++line)

@@ -205,6 +205,8 @@ void TReportsDM::PrepareReport(TReport &Report)
     FRichTexts.Clear();
     FLayoutSource.SetList(FTaskView ? &FTaskView->Tasks() : nullptr);
     FVisualTasks.SetTasks(&FLayoutSource);
+    // A printed week asks about its days in turn, many times each; the window moving drops them.
+    FVisualTasks.SetKeptDays(PrintedWindowDays);
     FVisualTasks.SetFromHour(FFromHour);
     FVisualTasks.SetToHourIncl(FToHourIncl);
     FVisualTasks.SetFirstHour(FFirstHour);
@@ -244,8 +246,12 @@ QVariant TReportsDM::GetTaskValue(TTask *Task, const QString &Field)
 {
     if (!Task)
         return {};
+    // Compared with the names as they are: a printout asks thousands of values, and making each
+    // column's name a string to compare was a third of their time. A column without a name is
+    // taken for an empty field name, as its empty name was.
     for (int column = 203; column <= 219; ++column)
-        if (Field == TaskReportFieldName(column)) {
+        if (const char *name = kDmTaskFieldNames[column - 203];
+            name ? Field == QLatin1String(name) : Field.isEmpty()) {
             if (column == 206)
                 return StripTagTextLinks(Task->TitleHTML());
             return FTaskView ? FTaskView->GetFieldText(Task, column, false) : QString();

@@ -9,6 +9,7 @@
 // report is prepared at a time, as all builders share the state.
 
 #include "app/core/datetime.h"
+#include "items/modules/busy_counts.h"
 #include "items/modules/day_layout.h"
 #include "reports/printed_layout_source.h"
 #include "reports/printed_rich_text.h"
@@ -287,8 +288,12 @@ private:
     // inside them collects its events from these.
     std::vector<TTask *> FTouching;
     TDateTime FTouchStart = 0, FTouchEnd = 0;
+    // The placed list's events by their days, made with FTasksById.
+    TPrintedTouchIndex FTouchIndex;
     TPrintedLayoutSource FLayoutSource;
     TVisualTaskList FVisualTasks;
+    // The small calendars' busy days of the printout's dates and the months beside them.
+    TBusyDaySpan FBusyDays;
     std::vector<TTask *> FDayTasks;
     TPrintedRichTexts FRichTexts;
     // The table report's last row and its node, so the next row steps on from there.

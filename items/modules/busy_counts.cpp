@@ -29,17 +29,54 @@ TBusyDayCache &Cache()
     return cache;
 }
 
+// Change notices so far: a span read before the last one is stale.
+quint64 &BusyNotices()
+{
+    static quint64 notices = 0;
+    return notices;
+}
+
 int DayNumber(TDateTime Value)
 {
     return int(std::floor(Value));
 }
 
-void CountDays(TBusyDayCache &cache, int FirstDay, int LastDay)
+void CountDays(qint32 *Counts, int Base, int Days, int FirstDay, int LastDay)
 {
-    const int first = std::max(0, FirstDay - cache.Base);
-    const int last = std::min(BusyDayWindow - 1, LastDay - cache.Base);
+    const int first = std::max(0, FirstDay - Base);
+    const int last = std::min(Days - 1, LastDay - Base);
     for (int i = first; i <= last; ++i)
-        ++cache.Counts[size_t(i)];
+        ++Counts[size_t(i)];
+}
+
+// The counts of the Days days from Base on, added into Counts (zeroed by the caller).
+void ReadBusyDays(TBusyDaySource &Database, int Base, int Days, qint32 *Counts)
+{
+    const TDateTime from = Base;
+    const TDateTime to = Base + Days + 1;
+    const std::vector<TBusyPeriod> events = Database.EventPeriods(from, to);
+    const std::vector<TBusyPeriod> todos = Database.ScheduledToDoPeriods(from, to);
+
+    // An event that ends exactly at midnight does not touch the day that begins there; one of no
+    // length touches its start day.
+    for (const TBusyPeriod &e : events)
+        CountDays(Counts, Base, Days, DayNumber(e.StartTime),
+                  DayNumber(std::max(e.StartTime, e.EndTime - OneMillisecond)));
+
+    for (const TBusyPeriod &t : todos) {
+        TDateTime s = t.StartTime, e = t.EndTime;
+        // A to-do with only a due time touches the due day; due at midnight, the day before.
+        if (s == 0)
+            s = e != std::floor(e) ? std::floor(e) : e - 1;
+        if (e == 0)
+            e = std::floor(s) + 1;
+        CountDays(Counts, Base, Days, DayNumber(s), DayNumber(e - OneMillisecond));
+    }
+}
+
+bool BusyCountsAsked(TBusyDaySource &Database)
+{
+    return Database.Connected() && BusyCountsEventsEnabled() && BusyCountsEventsEnabled()();
 }
 
 } // namespace
@@ -103,11 +140,12 @@ std::function<bool()> &BusyCountsEventsEnabled()
 void MarkBusyCountsStale()
 {
     Cache().Stale = true;
+    ++BusyNotices();
 }
 
 int DayBusyCount(TBusyDaySource &Database, TDateTime Date)
 {
-    if (!Database.Connected() || !(BusyCountsEventsEnabled() && BusyCountsEventsEnabled()()))
+    if (!BusyCountsAsked(Database))
         return 0;
     TBusyDayCache &cache = Cache();
     const int d = DayNumber(Date);
@@ -119,31 +157,37 @@ int DayBusyCount(TBusyDaySource &Database, TDateTime Date)
     cache.Counts.fill(0);
     // Read everything first: a failing query leaves the cache marked unfilled, not half counted.
     cache.Filled = false;
-    const TDateTime from = cache.Base;
-    const TDateTime to = cache.Base + BusyDayWindow + 1;
-    const std::vector<TBusyPeriod> events = Database.EventPeriods(from, to);
-    const std::vector<TBusyPeriod> todos = Database.ScheduledToDoPeriods(from, to);
-
-    // An event that ends exactly at midnight does not touch the day that begins there; one of no
-    // length touches its start day.
-    for (const TBusyPeriod &e : events)
-        CountDays(cache, DayNumber(e.StartTime),
-                  DayNumber(std::max(e.StartTime, e.EndTime - OneMillisecond)));
-
-    for (const TBusyPeriod &t : todos) {
-        TDateTime s = t.StartTime, e = t.EndTime;
-        // A to-do with only a due time touches the due day; due at midnight, the day before.
-        if (s == 0)
-            s = e != std::floor(e) ? std::floor(e) : e - 1;
-        if (e == 0)
-            e = std::floor(s) + 1;
-        CountDays(cache, DayNumber(s), DayNumber(e - OneMillisecond));
-    }
-
+    ReadBusyDays(Database, cache.Base, BusyDayWindow, cache.Counts.data());
     cache.Stale = false;
     cache.Filled = true;
     cache.idDB = Database.idDB();
     return cache.Counts[size_t(d - cache.Base)];
+}
+
+void TBusyDaySpan::SetSpan(TDateTime First, TDateTime Last)
+{
+    m_first = DayNumber(First);
+    m_counts.assign(size_t(std::max(0, DayNumber(Last) - m_first + 1)), 0);
+    m_filled = false;
+}
+
+int TBusyDaySpan::Count(TBusyDaySource &Database, TDateTime Date)
+{
+    if (!BusyCountsAsked(Database))
+        return 0;
+    const int d = DayNumber(Date);
+    if (d < m_first || d >= m_first + int(m_counts.size()))
+        return DayBusyCount(Database, Date);
+    if (!m_filled || m_notices != BusyNotices() || m_idDB != Database.idDB()) {
+        // Read everything first: a failing query leaves the span unread, not half counted.
+        m_filled = false;
+        std::fill(m_counts.begin(), m_counts.end(), 0);
+        ReadBusyDays(Database, m_first, int(m_counts.size()), m_counts.data());
+        m_filled = true;
+        m_notices = BusyNotices();
+        m_idDB = Database.idDB();
+    }
+    return m_counts[size_t(d - m_first)];
 }
 
 QString OverlapCountSQL(bool AllDay)

@@ -67,6 +67,25 @@ int DayBusyCount(TBusyDaySource &Database, TDateTime Date);
 // The change notice for events ("TASK") makes the next request refill the window.
 void MarkBusyCountsStale();
 
+// The counts of a span of days of one printout, read at once on its first question: a printout's
+// small calendars ask about more days than the window holds, and it would be read again and again.
+// Its answers are DayBusyCount's; a day outside the span is asked of DayBusyCount. A change notice
+// or another database makes the next question read the span again.
+class TBusyDaySpan
+{
+public:
+    // The days First up to Last (whole days) to read on the first question; drops what was read.
+    void SetSpan(TDateTime First, TDateTime Last);
+    int Count(TBusyDaySource &Database, TDateTime Date);
+
+private:
+    int m_first = 0;
+    std::vector<qint32> m_counts;
+    bool m_filled = false;
+    quint64 m_notices = 0;
+    qint32 m_idDB = 0;
+};
+
 // The conflict checks of the event editor. idTask is the event under test and never counts.
 // OverlapCount: other events of the calendar overlapping the period, among all-day events only
 // (AllDay) or among the others. BusyOverlapCount: other busy events overlapping the period or

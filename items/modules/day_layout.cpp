@@ -83,13 +83,26 @@ void TVisualTaskList::SetTasks(const TDayLayoutSource *Value)
     if (Value == FTasks)
         return;
     FTasks = Value;
-    FTaskDrawDate = 0;
-    FTaskDrawInfo.clear();
+    DropKeptDays();
+}
+
+void TVisualTaskList::DropKeptDays()
+{
+    FKept.clear();
+    FCurrent = FNextSlot = 0;
+}
+
+void TVisualTaskList::SetKeptDays(int Value)
+{
+    FKeptDays = size_t(std::max(1, Value));
+    DropKeptDays();
 }
 
 void TVisualTaskList::ClampCount()
 {
     FHoursCount = quint8(std::max(1, std::min(int(FHoursCount), 24 - FFirstHour)));
+    // The lanes and positions hang on the hours.
+    DropKeptDays();
 }
 
 void TVisualTaskList::SetFromHour(quint8 Value)
@@ -120,7 +133,8 @@ void TVisualTaskList::SetFirstHour(quint8 Value)
 
 void TVisualTaskList::SetHoursCount(quint8 Value)
 {
-    FHoursCount = quint8(std::max(1, std::min(int(Value), 24 - FFirstHour)));
+    FHoursCount = Value;
+    ClampCount();
 }
 
 bool TVisualTaskList::InRange(TDateTime Date, const TDayLayoutEvent &Event) const
@@ -197,22 +211,33 @@ int TVisualTaskList::NotTimeCount(TDateTime Date) const
 const TTaskDrawInfo &TVisualTaskList::TaskDrawInfo(TDateTime Date, int Index)
 {
     LayoutDay(Date);
-    return FTaskDrawInfo.at(size_t(Index));
+    return FKept[FCurrent].Infos.at(size_t(Index));
 }
 
 int TVisualTaskList::TaskDrawInfoCount(TDateTime Date)
 {
     LayoutDay(Date);
-    return int(FTaskDrawInfo.size());
+    return int(FKept[FCurrent].Infos.size());
 }
 
 void TVisualTaskList::LayoutDay(TDateTime Date)
 {
     const int lines = std::max(1, 2 * int(FHoursCount));
-    if (Date == FTaskDrawDate)
+    if (FCurrent < FKept.size() && FKept[FCurrent].Date == Date)
         return;
-    FTaskDrawDate = Date;
-    FTaskDrawInfo.clear();
+    for (size_t k = 0; k < FKept.size(); ++k)
+        if (FKept[k].Date == Date) {
+            FCurrent = k;
+            return;
+        }
+    // A new day takes a free slot, or the one laid out longest ago.
+    if (FKept.size() < FKeptDays)
+        FKept.emplace_back();
+    FCurrent = std::min(FNextSlot, FKept.size() - 1);
+    FNextSlot = (FCurrent + 1) % FKeptDays;
+    FKept[FCurrent].Date = Date;
+    std::vector<TTaskDrawInfo> &infos = FKept[FCurrent].Infos;
+    infos.clear();
 
     std::vector<TDayLayoutEvent> events;
     for (int i = 0; FTasks && i < FTasks->LayoutEventCount(); ++i) {
@@ -221,7 +246,7 @@ void TVisualTaskList::LayoutDay(TDateTime Date)
             TTaskDrawInfo info;
             info.Task = event.Task;
             info.TaskIndex = i;
-            FTaskDrawInfo.push_back(info);
+            infos.push_back(info);
             events.push_back(event);
         }
     }
@@ -237,12 +262,13 @@ void TVisualTaskList::LayoutDay(TDateTime Date)
         return (event.CalendarStartTime - Date + OneMillisecond) * LinesPerDay - 2 * FFirstHour;
     };
 
-    std::vector<int> grid(GridSize, 0);
+    std::vector<int> &grid = FGrid;
+    grid.assign(GridSize, 0);
     for (int pass = 1;; ++pass) {
         bool placed = false;
         double lastEnd = 0;
-        for (size_t r = 0; r < FTaskDrawInfo.size(); ++r) {
-            TTaskDrawInfo &info = FTaskDrawInfo[r];
+        for (size_t r = 0; r < infos.size(); ++r) {
+            TTaskDrawInfo &info = infos[r];
             const TDayLayoutEvent &event = events[r];
             if (info.Level != 0)
                 continue;
@@ -302,7 +328,7 @@ void TVisualTaskList::LayoutDay(TDateTime Date)
             break;
     }
 
-    for (TTaskDrawInfo &info : FTaskDrawInfo) {
+    for (TTaskDrawInfo &info : infos) {
         const auto [first, last] = GridSpan(info.StartLine + info.StartOffset, info.EndLine + info.EndOffset);
         info.MaxLevel = 0;
         for (int i = first; i <= last; ++i)

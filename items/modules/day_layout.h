@@ -5,8 +5,9 @@
 // timed events of the day that fall outside the shown hours.
 //
 // The day is cut into 48 half-hour lines; positions are line + fraction, counted from the top of
-// the shown hours. The layout of one day is cached until another day is asked for or another list
-// is set; the owner sets the list again after changing its contents or the hours.
+// the shown hours. The layout of one day is cached until another day is asked for, another list
+// is set or the hours change; the owner sets the list again after changing its contents. An owner
+// that asks about the same few days in turn (a printed week) may keep more days' layouts.
 // User-interface thread only.
 
 #include "app/core/datetime.h"
@@ -112,6 +113,8 @@ public:
     int TaskDrawInfoCount(TDateTime Date);
 
     void LayoutDay(TDateTime Date);
+    // How many days' layouts are kept (1 and more); setting it drops them.
+    void SetKeptDays(int Value);
 
 private:
     bool InRange(TDateTime Date, const TDayLayoutEvent &Event) const;
@@ -119,9 +122,20 @@ private:
     bool InAllDayLane(TDateTime Date, const TDayLayoutEvent &Event) const;
     void ClampCount();
 
+    void DropKeptDays();
+
+    struct TKeptDay
+    {
+        TDateTime Date = 0;
+        std::vector<TTaskDrawInfo> Infos;
+    };
     const TDayLayoutSource *FTasks = nullptr;
-    TDateTime FTaskDrawDate = 0;
-    std::vector<TTaskDrawInfo> FTaskDrawInfo;
+    // The kept days' layouts; FCurrent is the one asked for last, FNextSlot the one a new day takes.
+    std::vector<TKeptDay> FKept;
+    size_t FCurrent = 0;
+    size_t FNextSlot = 0;
+    size_t FKeptDays = 1;
+    std::vector<int> FGrid;
     quint8 FFromHour = 0;
     quint8 FToHourIncl = 23;
     quint8 FFirstHour = 7;

@@ -1,5 +1,6 @@
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
+#include "app/tagtext/text_tags.h"
 #include "reports/engine/report.h"
 #include "reports/engine/report_engine.h"
 #include "reports/layout_tags.h"
@@ -174,6 +175,35 @@ TEST(ReportText, StripsLinksAndTabsAndSpaces)
     EXPECT_TRUE(stripped.contains(QLatin1String("link")));
     EXPECT_TRUE(stripped.contains(QLatin1String("<b>")));
     EXPECT_EQ(RemoveSpaces(QStringLiteral(" 9:00 – 10:00 ")), QStringLiteral("9:00–10:00"));
+}
+
+TEST(ReportText, PlainTextsComeBackAsTheParseWritesThem)
+{
+    // What stripping does by the parse, for every text: the short way for plain ones must agree.
+    const auto parsed = [](const QString &text) {
+        TTagsList list;
+        list.SetTagText(text);
+        for (int line = 0; line < list.Count(); ++line)
+            for (TTag &tag : list[line])
+                tag.URL.clear();
+        return list.TagText().replace(QLatin1Char('\t'), QLatin1Char(' '));
+    };
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("Meeting 12 room 3"),
+        QStringLiteral("a\tb\t"),
+        QStringLiteral("line one\r\nline two\nthree\r"),
+        QStringLiteral("\nleading and trailing breaks\r\n"),
+        QStringLiteral("  spaces  around  "),
+        QStringLiteral("quotes \"x\" 'y' and ; = / \\"),
+        QString::fromUtf8("umlauts \u00fc\u00df, a smile \U0001F600, right-to-left \u05d0\u05d1"),
+        QStringLiteral("a > b"),
+        QStringLiteral("fish & chips"),
+        QStringLiteral("&lt;kept&gt;"),
+        QStringLiteral("<i>Italic</i> and <a href=\"mailto:a@b.test\">mail</a>"),
+    };
+    for (const QString &text : texts)
+        EXPECT_EQ(StripTagTextLinks(text), parsed(text)) << text.toStdString();
 }
 
 TEST(PageSetup, DialogUnitsAndPaperNumbers)

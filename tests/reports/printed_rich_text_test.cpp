@@ -98,6 +98,7 @@ TEST(PrintedRichText, SimpleShapesPrintAsTheRoundTripDoes)
                     EXPECT_EQ(fast->toHtml(), slow->toHtml());
                     EXPECT_EQ(fast->defaultFont(), slow->defaultFont());
                     EXPECT_EQ(fast->documentMargin(), slow->documentMargin());
+                    EXPECT_EQ(fast->defaultStyleSheet(), slow->defaultStyleSheet());
                     EXPECT_TRUE(fast->rootFrame()->frameFormat() == slow->rootFrame()->frameFormat());
                     for (double width : {60.0, 300.0}) {
                         const QImage a = richDrawn(*fast, width), b = richDrawn(*slow, width);

@@ -109,6 +109,50 @@ TEST_F(BusyCountsTest, WindowIsRefilledOnlyWhenNeeded)
     EXPECT_EQ(other.Queries, 2) << "another database refills";
 }
 
+TEST_F(BusyCountsTest, SpanAnswersAsTheWindowFromOneReading)
+{
+    Periods db;
+    // Events and to-dos of every shape, over more days than the window holds.
+    for (int i = 0; i < 300; ++i) {
+        const TDateTime start = At((i * 37) % 700 - 250, (i * 7) % 24 + (i % 4) * 0.25);
+        const double length = i % 17 == 0 ? 0 : i % 11 == 0 ? 3 + i % 5 : i % 5 == 0 ? 1 : (1 + i % 6) / 24.0;
+        db.Events.push_back({start, start + length});
+        if (i % 3 == 0)
+            db.ToDos.push_back({i % 2 ? 0 : start, i % 9 == 0 ? 0 : std::floor(start) + 1 + (i % 2) * 0.5});
+    }
+    db.Events.push_back({At(-400, 0), At(400, 0)}); // runs through the whole span
+    Periods window = db;
+    TBusyDaySpan span;
+    span.SetSpan(Day - 240, Day + 300);
+    int busyDays = 0;
+    for (int offset = -240; offset <= 300; ++offset) {
+        SCOPED_TRACE(offset);
+        const int count = span.Count(db, Day + offset + 0.3);
+        ASSERT_EQ(count, DayBusyCount(window, Day + offset + 0.7));
+        busyDays += count > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(db.Queries, 2) << "the span is read once";
+    EXPECT_GT(window.Queries, 2) << "the window was refilled on the way: the table is wider than it";
+    EXPECT_GT(busyDays, 200);
+    for (int offset : {-241, -300, 301, 330})
+        EXPECT_EQ(span.Count(db, Day + offset), DayBusyCount(window, Day + offset)) << offset;
+
+    // A change notice or another database reads the span again; setting a span drops it.
+    db.Events.push_back({At(5, 9), At(5, 10)});
+    const int before = span.Count(db, At(5, 12));
+    EXPECT_EQ(span.Count(db, At(5, 12)), before) << "a change without notice is not seen";
+    MarkBusyCountsStale();
+    EXPECT_EQ(span.Count(db, At(5, 12)), before + 1);
+    db.Events.push_back({At(5, 11), At(5, 12)});
+    db.m_id = 9;
+    EXPECT_EQ(span.Count(db, At(5, 12)), before + 2);
+    db.Events.push_back({At(5, 13), At(5, 14)});
+    span.SetSpan(Day - 10, Day + 10);
+    EXPECT_EQ(span.Count(db, At(5, 12)), before + 3);
+    db.m_connected = false;
+    EXPECT_EQ(span.Count(db, At(5, 12)), 0);
+}
+
 TEST_F(BusyCountsTest, NothingIsBusyWithoutDatabaseOrEventModule)
 {
     Periods db;

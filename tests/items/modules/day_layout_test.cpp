@@ -198,6 +198,57 @@ TEST_F(DayLayoutTest, LayoutIsCachedUntilAnotherListIsSet)
     EXPECT_EQ(m_layout.TaskDrawInfo(Day, 1).MaxLevel, 2);
 }
 
+TEST_F(DayLayoutTest, KeptDaysAnswerAsAFreshLayout)
+{
+    EventList events;
+    for (int i = 0; i < 80; ++i) {
+        const double start = (i * 5) % 22 + (i % 3) * 0.25;
+        const double length = i % 13 == 0 ? 0 : i % 7 == 0 ? 0.1 : 0.5 + (i % 5) * 0.75;
+        events.Timed(At(start, i % 9), At(start + length, i % 9));
+    }
+    events.Timed(At(22, 2), At(3, 3)); // over midnight
+    events.WholeDays(Day + 4, Day + 6);
+    struct Step
+    {
+        int day;
+        int firstHour; // set before asking when not 0
+    };
+    // Days again and out of order, more than are kept, and the hours changed on the way.
+    const Step steps[] = {{0, 0}, {1, 0}, {2, 0}, {0, 0}, {3, 0}, {1, 0}, {4, 0}, {5, 0}, {6, 0}, {0, 0},
+                          {7, 0}, {2, 9}, {2, 0}, {8, 0}, {3, 0}, {2, 6}, {8, 0}, {0, 0}, {6, 0}, {6, 0}};
+    for (int keep : {1, 3, 7}) {
+        SCOPED_TRACE(keep);
+        TVisualTaskList kept;
+        kept.SetKeptDays(keep);
+        kept.SetTasks(&events);
+        int firstHour = 7, compared = 0;
+        for (const Step &step : steps) {
+            if (step.firstHour != 0) {
+                firstHour = step.firstHour;
+                kept.SetFirstHour(quint8(firstHour));
+            }
+            TVisualTaskList fresh;
+            fresh.SetFirstHour(quint8(firstHour));
+            fresh.SetTasks(&events);
+            const TDateTime day = Day + step.day;
+            ASSERT_EQ(kept.TaskDrawInfoCount(day), fresh.TaskDrawInfoCount(day)) << step.day;
+            for (int k = 0; k < fresh.TaskDrawInfoCount(day); ++k) {
+                const TTaskDrawInfo &a = kept.TaskDrawInfo(day, k), &e = fresh.TaskDrawInfo(day, k);
+                EXPECT_EQ(a.TaskIndex, e.TaskIndex) << step.day << "/" << k;
+                EXPECT_EQ(a.Level, e.Level) << step.day << "/" << k;
+                EXPECT_EQ(a.MaxLevel, e.MaxLevel) << step.day << "/" << k;
+                EXPECT_EQ(a.StartLine, e.StartLine) << step.day << "/" << k;
+                EXPECT_EQ(a.EndLine, e.EndLine) << step.day << "/" << k;
+                EXPECT_EQ(a.StartOffset, e.StartOffset) << step.day << "/" << k;
+                EXPECT_EQ(a.EndOffset, e.EndOffset) << step.day << "/" << k;
+                EXPECT_EQ(a.TimeStr, e.TimeStr) << step.day << "/" << k;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 100) << "the table lays out events on most of its days";
+    }
+}
+
 TEST_F(DayLayoutTest, HourSettersKeepTheRangeConsistent)
 {
     struct Step
