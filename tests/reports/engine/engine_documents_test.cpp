@@ -4,7 +4,7 @@
 // drawing for documents that are more than paragraphs), the same lines for every frame.
 
 #include "reports/engine/prepared_pages.h"
-#include "tests/reports/engine/pdf_words.h"
+#include "tests/reports/engine/page_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -32,62 +32,30 @@ struct DocumentCase
     double indent; // first-line indent of every paragraph
 };
 
+// clang-format off
 const DocumentCase kDocumentCases[] = {
     {"one line", "Meeting 1826 room 36", {10, 10, 300, 30}, 0, 4, 0},
-    {"runs in a narrow box",
-     "<b>18:00 - 19:00 Meeting 12</b><br>(Room 4)<br><i>bring the notes</i>",
-     {10, 10, 24, 260},
-     0,
-     4,
-     0},
-    {"cut at the bottom",
-     "<b>18:00 - 19:00 Meeting 12</b><br>(Room 4)<br><i>bring the notes</i>",
-     {10, 10, 24, 27},
-     0,
-     4,
-     0},
-    {"cut at the right",
-     "<p style=\"white-space:pre\">a line that does not wrap at all here</p>",
-     {10, 10, 60, 40},
-     0,
-     0,
-     0},
-    {"paragraphs and colours",
-     "<p align=center>Centred title</p><p>second <span style=\"color:#c00000\">red</span> <s>done</s> "
-     "<u>under</u></p>",
-     {10, 10, 180, 80},
-     0,
-     4,
-     0},
-    {"continued from a page before",
-     "<p>first paragraph of some length to wrap</p><p>second one</p>",
-     {10, 10, 70, 50},
-     23,
-     4,
-     0},
-    {"indented paragraphs",
-     "<p>indented first line and more words</p><p>another one here</p>",
-     {10, 10, 120, 90},
-     0,
-     0,
-     12},
-    {"right to left",
-     "<p dir=rtl>\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd</p>",
-     {10, 10, 120, 30},
-     0,
-     4,
-     0},
+    {"runs in a narrow box", "<b>18:00 - 19:00 Meeting 12</b><br>(Room 4)<br><i>bring the notes</i>",
+     {10, 10, 24, 260}, 0, 4, 0},
+    {"cut at the bottom", "<b>18:00 - 19:00 Meeting 12</b><br>(Room 4)<br><i>bring the notes</i>",
+     {10, 10, 24, 27}, 0, 4, 0},
+    {"cut at the right", "<p style=\"white-space:pre\">a line that does not wrap at all here</p>",
+     {10, 10, 60, 40}, 0, 0, 0},
+    {"paragraphs and colours", "<p align=center>Centred title</p><p>second <span style=\"color:#c00000\">red"
+     "</span> <s>done</s> <u>under</u></p>", {10, 10, 180, 80}, 0, 4, 0},
+    {"continued from a page before", "<p>first paragraph of some length to wrap</p><p>second one</p>",
+     {10, 10, 70, 50}, 23, 4, 0},
+    {"indented paragraphs", "<p>indented first line and more words</p><p>another one here</p>",
+     {10, 10, 120, 90}, 0, 0, 12},
+    {"right to left", "<p dir=rtl>\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd</p>",
+     {10, 10, 120, 30}, 0, 4, 0},
     // More than paragraphs: these keep the document's own drawing (the bullets, the cell borders and
     // the background would be lost by lines alone).
     {"list", "<ul><li>one</li><li>two</li></ul>", {10, 10, 150, 60}, 0, 4, 0},
-    {"table",
-     "<table border=1 cellspacing=0><tr><td>a</td><td>b</td></tr></table>",
-     {10, 10, 150, 60},
-     0,
-     4,
-     0},
+    {"table", "<table border=1 cellspacing=0><tr><td>a</td><td>b</td></tr></table>", {10, 10, 150, 60}, 0, 4, 0},
     {"background", "<p style=\"background-color:#ffff00\">marked</p>", {10, 10, 150, 40}, 0, 4, 0},
 };
+// clang-format on
 
 // The document as the engine hands it to the pages: laid out on the measuring device at the
 // box's inner width.
@@ -127,9 +95,7 @@ TPreparedItem documentItem(const DocumentCase &c)
 void drawDocumentAsBefore(QPainter &p, const TPreparedItem &item, double scale)
 {
     p.save();
-    p.scale(scale, scale);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+    qrvltest::scaleSmoothly(p, scale);
     const QRectF inner = item.Rect.adjusted(item.GapX, item.GapY, -item.GapX, -item.GapY);
     p.translate(inner.left(), inner.top() - item.DocumentOffset);
     const QRectF clip(0, item.DocumentOffset, inner.width() + item.GapX, inner.height());
@@ -141,26 +107,6 @@ void drawDocumentAsBefore(QPainter &p, const TPreparedItem &item, double scale)
     p.restore();
 }
 
-int documentDifferingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differ += a.pixel(x, y) != b.pixel(x, y);
-    return differ;
-}
-
-int documentInk(const QImage &image)
-{
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink += qGray(image.pixel(x, y)) < 200;
-    return ink;
-}
-
 TEST(ReportDocuments, PlainDocumentsDrawThePixelsTheDocumentDrew)
 {
     for (const DocumentCase &c : kDocumentCases) {
@@ -169,20 +115,11 @@ TEST(ReportDocuments, PlainDocumentsDrawThePixelsTheDocumentDrew)
         page.Items.push_back(documentItem(c));
         for (double scale : {1.0, 2.0}) {
             SCOPED_TRACE(scale);
-            const QSize size(int(340 * scale), int(300 * scale));
-            QImage now(size, QImage::Format_RGB32), before(size, QImage::Format_RGB32);
-            now.fill(Qt::white);
-            before.fill(Qt::white);
-            {
-                QPainter p(&now);
-                RenderPreparedPage(p, page, scale);
-            }
-            {
-                QPainter p(&before);
-                drawDocumentAsBefore(p, page.Items.front(), scale);
-            }
-            EXPECT_GT(documentInk(before), 20);
-            EXPECT_EQ(documentDifferingPixels(now, before), 0);
+            const auto [now, before] = qrvltest::drawnBothWays(
+                page, scale, QSize(int(340 * scale), int(300 * scale)),
+                [&](QPainter &p) { drawDocumentAsBefore(p, page.Items.front(), scale); });
+            EXPECT_GT(qrvltest::inkPixels(before, 200), 20);
+            EXPECT_EQ(qrvltest::differingPixels(now, before), 0);
         }
     }
 }
@@ -204,28 +141,16 @@ TEST(ReportDocuments, PdfPagesMatchTheDocumentsDrawing)
     const QString now = dir.filePath(QStringLiteral("now.pdf"));
     ASSERT_TRUE(ExportPreparedPagesToPdf({page}, now));
     const QString before = dir.filePath(QStringLiteral("before.pdf"));
-    {
-        QPdfWriter writer(before);
-        writer.setResolution(300);
-        writer.setPageLayout(page.Layout());
-        QPainter p;
-        ASSERT_TRUE(p.begin(&writer));
+    ASSERT_TRUE(qrvltest::writePdfAsBefore(before, page.Layout(), 1, [&](QPainter &p, double scale) {
         for (const TPreparedItem &item : page.Items)
-            drawDocumentAsBefore(p, item, writer.logicalDpiX() / 96.0);
-        p.end();
-    }
-    const auto raster = [&](const QString &pdf, const QString &name) {
-        const QString out = dir.filePath(name);
-        qrvltest::runPdfTool(QStringLiteral("pdftoppm"),
-                             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
-                              QStringLiteral("-singlefile"), pdf, out});
-        return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage a = raster(now, QStringLiteral("now"));
-    const QImage b = raster(before, QStringLiteral("before"));
+            drawDocumentAsBefore(p, item, scale);
+    }));
+    const QStringList at110{QStringLiteral("-r"), QStringLiteral("110")};
+    const QImage a = qrvltest::rasterisedPdfPage(now, dir.filePath(QStringLiteral("now")), at110);
+    const QImage b = qrvltest::rasterisedPdfPage(before, dir.filePath(QStringLiteral("before")), at110);
     ASSERT_FALSE(a.isNull());
-    EXPECT_GT(documentInk(b), 500);
-    EXPECT_EQ(documentDifferingPixels(a, b), 0);
+    EXPECT_GT(qrvltest::inkPixels(b, 200), 500);
+    EXPECT_EQ(qrvltest::differingPixels(a, b), 0);
 }
 
 // The frames as they were drawn before: each side a line of its own with square ends.
@@ -239,6 +164,10 @@ void drawFrameSidesAsBefore(QPainter &p, const QRectF &r, const QColor &color, d
     p.drawLine(QLineF(r.topRight(), r.bottomRight()));
     p.drawLine(QLineF(r.bottomLeft(), r.bottomRight()));
 }
+
+// Four pixels to the report unit, without smoothing.
+const QStringList kSharpAt384{QStringLiteral("-r"), QStringLiteral("384"),       QStringLiteral("-aa"),
+                              QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no")};
 
 struct FrameCase
 {
@@ -281,22 +210,13 @@ TEST(ReportFrames, ImagesShowTheFramesAsBefore)
         page.Items.push_back(frameItem(c));
         for (double scale : {1.0, 3.125}) {
             SCOPED_TRACE(scale);
-            const QSize size(int(110 * scale), int(110 * scale));
-            QImage now(size, QImage::Format_RGB32), before(size, QImage::Format_RGB32);
-            now.fill(Qt::white);
-            before.fill(Qt::white);
-            {
-                QPainter p(&now);
-                RenderPreparedPage(p, page, scale);
-            }
-            {
-                QPainter p(&before);
-                p.scale(scale, scale);
-                p.setRenderHint(QPainter::Antialiasing, true);
-                drawFrameAsBefore(p, page.Items.front());
-            }
-            EXPECT_GT(documentInk(before), 50);
-            EXPECT_EQ(documentDifferingPixels(now, before), 0);
+            const auto [now, before] = qrvltest::drawnBothWays(
+                page, scale, QSize(int(110 * scale), int(110 * scale)), [&](QPainter &p) {
+                    qrvltest::scaleSmoothly(p, scale);
+                    drawFrameAsBefore(p, page.Items.front());
+                });
+            EXPECT_GT(qrvltest::inkPixels(before, 200), 50);
+            EXPECT_EQ(qrvltest::differingPixels(now, before), 0);
         }
     }
 }
@@ -315,27 +235,13 @@ TEST(ReportFrames, PdfRectanglesCoverWhatTheFourSidesCovered)
     const QString now = dir.filePath(QStringLiteral("now.pdf"));
     ASSERT_TRUE(ExportPreparedPagesToPdf({page}, now));
     const QString before = dir.filePath(QStringLiteral("before.pdf"));
-    {
-        QPdfWriter writer(before);
-        writer.setResolution(300);
-        writer.setPageLayout(page.Layout());
-        QPainter p;
-        ASSERT_TRUE(p.begin(&writer));
-        p.scale(writer.logicalDpiX() / 96.0, writer.logicalDpiX() / 96.0);
+    ASSERT_TRUE(qrvltest::writePdfAsBefore(before, page.Layout(), 1, [&](QPainter &p, double scale) {
+        qrvltest::scaleSmoothly(p, scale);
         for (const TPreparedItem &item : page.Items)
             drawFrameAsBefore(p, item);
-        p.end();
-    }
-    const auto raster = [&](const QString &pdf, const QString &name) {
-        const QString out = dir.filePath(name);
-        qrvltest::runPdfTool(QStringLiteral("pdftoppm"),
-                             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("384"),
-                              QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
-                              QStringLiteral("no"), QStringLiteral("-singlefile"), pdf, out});
-        return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage a = raster(now, QStringLiteral("now"));
-    const QImage b = raster(before, QStringLiteral("before"));
+    }));
+    const QImage a = qrvltest::rasterisedPdfPage(now, dir.filePath(QStringLiteral("now")), kSharpAt384);
+    const QImage b = qrvltest::rasterisedPdfPage(before, dir.filePath(QStringLiteral("before")), kSharpAt384);
     ASSERT_FALSE(a.isNull());
     ASSERT_EQ(a.size(), b.size());
     // Every pixel's shade must be found within a pixel of it on the other page.
@@ -386,13 +292,7 @@ TEST(ReportFrames, PdfFrameLinesKeepTheirWidths)
     }
     for (const QString &pdf : {exported, scaled}) {
         SCOPED_TRACE(pdf.toStdString());
-        const QString out = pdf + QStringLiteral("-frames");
-        // 384 dots per inch: four pixels to the report unit.
-        qrvltest::runPdfTool(QStringLiteral("pdftoppm"),
-                             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("384"),
-                              QStringLiteral("-singlefile"), QStringLiteral("-aa"), QStringLiteral("no"),
-                              QStringLiteral("-aaVector"), QStringLiteral("no"), pdf, out});
-        const QImage image = QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        const QImage image = qrvltest::rasterisedPdfPage(pdf, pdf + QStringLiteral("-frames"), kSharpAt384);
         ASSERT_FALSE(image.isNull());
         // The dark run across each left side, half way down.
         const auto runAcross = [&](double left) {

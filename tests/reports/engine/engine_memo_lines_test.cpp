@@ -3,7 +3,7 @@
 // place, for every text, font, alignment and box, and again where a text repeats elsewhere.
 
 #include "reports/engine/prepared_pages.h"
-#include "tests/reports/engine/pdf_words.h"
+#include "tests/reports/engine/page_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +90,7 @@ TPreparedPage memoLinesPage()
 void drawMemoLinesAsBefore(QPainter &p, const TPreparedPage &page, double scale)
 {
     p.save();
-    p.scale(scale, scale);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+    qrvltest::scaleSmoothly(p, scale);
     const int dpi = p.device()->logicalDpiY();
     for (const TPreparedItem &item : page.Items) {
         QFont font(item.Font);
@@ -110,26 +108,6 @@ void drawMemoLinesAsBefore(QPainter &p, const TPreparedPage &page, double scale)
         }
     }
     p.restore();
-}
-
-int memoLinesDifferingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differ += a.pixel(x, y) != b.pixel(x, y);
-    return differ;
-}
-
-int memoLinesInk(const QImage &image)
-{
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink += qGray(image.pixel(x, y)) < 160;
-    return ink;
 }
 
 TEST(ReportMemoLines, KeptLayoutsDrawTheSamePixelsAsDrawText)
@@ -154,8 +132,8 @@ TEST(ReportMemoLines, KeptLayoutsDrawTheSamePixelsAsDrawText)
             QPainter p(&before);
             drawMemoLinesAsBefore(p, page, scale);
         }
-        EXPECT_GT(memoLinesInk(before), 20000);
-        EXPECT_EQ(memoLinesDifferingPixels(kept, before), 0);
+        EXPECT_GT(qrvltest::inkPixels(before, 160), 20000);
+        EXPECT_EQ(qrvltest::differingPixels(kept, before), 0);
     }
 }
 
@@ -172,32 +150,19 @@ TEST(ReportMemoLines, PdfPagesMatchThePagesDrawTextWrites)
     ASSERT_TRUE(ExportPreparedPagesToPdf(pages, kept));
 
     const QString before = dir.filePath(QStringLiteral("before.pdf"));
-    {
-        QPdfWriter writer(before);
-        writer.setResolution(300);
-        writer.setPageLayout(page.Layout());
-        QPainter p;
-        ASSERT_TRUE(p.begin(&writer));
-        drawMemoLinesAsBefore(p, page, writer.logicalDpiX() / 96.0);
-        ASSERT_TRUE(writer.newPage());
-        drawMemoLinesAsBefore(p, page, writer.logicalDpiX() / 96.0);
-        p.end();
-    }
+    ASSERT_TRUE(qrvltest::writePdfAsBefore(
+        before, page.Layout(), 2, [&](QPainter &p, double scale) { drawMemoLinesAsBefore(p, page, scale); }));
     for (const QString &pageNumber : {QStringLiteral("1"), QStringLiteral("2")}) {
         SCOPED_TRACE(pageNumber.toStdString());
-        const auto raster = [&](const QString &pdf, const QString &name) {
-            const QString out = dir.filePath(name);
-            qrvltest::runPdfTool(QStringLiteral("pdftoppm"),
-                                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
-                                  QStringLiteral("-f"), pageNumber, QStringLiteral("-l"), pageNumber,
-                                  QStringLiteral("-singlefile"), pdf, out});
-            return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-        };
-        const QImage a = raster(kept, QStringLiteral("kept") + pageNumber);
-        const QImage b = raster(before, QStringLiteral("before") + pageNumber);
+        const QStringList options{QStringLiteral("-r"), QStringLiteral("110"), QStringLiteral("-f"),
+                                  pageNumber,           QStringLiteral("-l"),  pageNumber};
+        const QImage a =
+            qrvltest::rasterisedPdfPage(kept, dir.filePath(QStringLiteral("kept") + pageNumber), options);
+        const QImage b =
+            qrvltest::rasterisedPdfPage(before, dir.filePath(QStringLiteral("before") + pageNumber), options);
         ASSERT_FALSE(a.isNull());
-        EXPECT_GT(memoLinesInk(b), 20000);
-        EXPECT_EQ(memoLinesDifferingPixels(a, b), 0);
+        EXPECT_GT(qrvltest::inkPixels(b, 160), 20000);
+        EXPECT_EQ(qrvltest::differingPixels(a, b), 0);
     }
     // The words and their places as a text extractor reads them.
     const std::vector<qrvltest::PdfWord> keptWords = qrvltest::pdfWords(kept);
