@@ -1,5 +1,7 @@
 #include "reports/engine/prepared_pages.h"
 
+#include "reports/engine/document_lines.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPaintEngine>
 #include <QPagedPaintDevice>
@@ -201,7 +203,11 @@ void preparedDrawPlainDocument(QPainter &p, const TPreparedItem &item, const QRe
     const QRectF clip(0, item.DocumentOffset, inner.width() + item.GapX, inner.height());
     // The blocks stand in the root frame, which stands inside the document's margin.
     QTextDocument &document = *item.Document;
-    const QPointF frame = document.documentLayout()->frameBoundingRect(document.rootFrame()).topLeft();
+    QPointF frame;
+    if (item.DocumentLines)
+        EnsureDocumentLines(document, *item.DocumentLines, clip.bottom());
+    else
+        frame = document.documentLayout()->frameBoundingRect(document.rootFrame()).topLeft();
     struct CutLine
     {
         QTextLine Line;
@@ -214,6 +220,9 @@ void preparedDrawPlainDocument(QPainter &p, const TPreparedItem &item, const QRe
         if (!block.isVisible())
             continue;
         const QTextLayout *layout = block.layout();
+        // Lines laid out only as far as the box shows end at the first block left without lines.
+        if (item.DocumentLines && layout->lineCount() == 0)
+            break;
         const QPointF position = frame + layout->position();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
@@ -243,7 +252,7 @@ void preparedDrawPlainDocument(QPainter &p, const TPreparedItem &item, const QRe
 
 void preparedDrawDocument(QPainter &p, const TPreparedItem &item)
 {
-    if (item.Rotation != 90 && preparedPlainDocument(*item.Document)) {
+    if (item.DocumentLines || (item.Rotation != 90 && preparedPlainDocument(*item.Document))) {
         preparedDrawPlainDocument(p, item, item.Rect.adjusted(item.GapX, item.GapY, -item.GapX, -item.GapY));
         return;
     }

@@ -23,6 +23,7 @@ class QPainter;
 class QPagedPaintDevice;
 class QTextDocument;
 class QTextLayout;
+struct TDocumentLines;
 
 struct TPreparedItem
 {
@@ -42,6 +43,9 @@ struct TPreparedItem
     // cut off above (the part printed on an earlier page).
     std::shared_ptr<QTextDocument> Document;
     double DocumentOffset = 0;
+    // Set when the document's lines were laid out only as far as the box shows (document_lines.h)
+    // instead of by the document's layout.
+    std::shared_ptr<TDocumentLines> DocumentLines;
     // Picture
     QImage Picture;
     bool Center = true, Stretched = false, KeepAspectRatio = true;

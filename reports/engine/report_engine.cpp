@@ -1,5 +1,7 @@
 #include "reports/engine/report_engine.h"
 
+#include "reports/engine/document_lines.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -612,7 +614,12 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
             item.GapX = rich->GapX;
             item.GapY = rich->GapY;
             if (rich->PrintDocument) {
-                engineLayOutDocument(*rich->PrintDocument, rich->Width - 2 * rich->GapX);
+                // A box of its own height shows only its first lines: only those are laid out.
+                if (!rich->StretchToText && DocumentLinesFit(*rich->PrintDocument))
+                    item.DocumentLines = LayOutDocumentLines(*rich->PrintDocument, rich->Width - 2 * rich->GapX,
+                                                             rich->Height - 2 * rich->GapY);
+                else
+                    engineLayOutDocument(*rich->PrintDocument, rich->Width - 2 * rich->GapX);
                 item.Document = rich->PrintDocument;
                 if (rich->StretchToText)
                     item.Rect.setHeight(
