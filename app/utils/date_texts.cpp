@@ -371,18 +371,64 @@ QString ProgramShortTimeFormat()
     return f;
 }
 
+namespace {
+
+// Whether a Qt format writes the time of day only: hours, minutes, seconds, milliseconds and the
+// day's half, no date and no time zone (whose name and offset follow the date).
+bool timeOnlyQtFormat(const QString &format)
+{
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c.isLetter() && !QStringView(u"hHmszaApP").contains(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString FormatDateTimePicture(const QString &picture, TDateTime value)
 {
     // Lists write thousands of dates with a few pictures taken in turn (a date, its time, its day's
-    // name): each picture is turned into a Qt format once.
-    thread_local QHash<QString, QString> formats;
-    auto known = formats.constFind(picture);
-    if (known == formats.cend()) {
+    // name): each picture is turned into a Qt format once. A time-only picture writes the same text
+    // for the same wall-clock time on every day, and printouts write the same few times thousands of
+    // times: those texts are kept, for the locale they were written in.
+    struct Known
+    {
+        QString Format;
+        bool TimeOnly = false;
+        QHash<int, QString> Texts; // by milliseconds of the day
+    };
+    thread_local QHash<QString, Known> formats;
+    thread_local QLocale formatsLocale;
+    const QLocale locale;
+    if (locale != formatsLocale) {
+        formats.clear();
+        formatsLocale = locale;
+    }
+    auto known = formats.find(picture);
+    if (known == formats.end()) {
         if (formats.size() >= 64)
             formats.clear();
-        known = formats.insert(picture, qtFormatOfPicture(picture));
+        Known entry;
+        entry.Format = qtFormatOfPicture(picture);
+        entry.TimeOnly = timeOnlyQtFormat(entry.Format);
+        known = formats.insert(picture, std::move(entry));
     }
-    return QLocale().toString(wallDateTime(value), *known);
+    const QDateTime wall = wallDateTime(value);
+    // Only plain wall-clock times: a local time the clocks skip is written as local time makes it.
+    if (!known->TimeOnly || wall.timeSpec() != Qt::UTC)
+        return locale.toString(wall, known->Format);
+    const int ms = wall.time().msecsSinceStartOfDay();
+    auto text = known->Texts.constFind(ms);
+    if (text == known->Texts.cend()) {
+        if (known->Texts.size() >= 4096)
+            known->Texts.clear();
+        text = known->Texts.insert(ms, locale.toString(wall, known->Format));
+    }
+    return *text;
 }
 
 QString LocaleDateText(TDateTime date, const QString &picture)

@@ -217,6 +217,32 @@ TEST_F(DateTextsTest, PicturesKeepQuotedTextAndLettersQtWouldTakeForFields)
     EXPECT_EQ(LocaleShortDatePickerFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "M/d/yy");
 }
 
+TEST_F(DateTextsTest, TimeOnlyPicturesWriteTheirTimesInTheLocaleInUse)
+{
+    // Times of day are written once per picture and locale and then taken again: the same texts
+    // as written afresh, on any day, after a change of locale too.
+    const QString pictures[] = {"h:mm tt", "HH:mm:ss", "'at' h:mm", "h:mm AMPM", "dd h:mm"};
+    const TDateTime days[] = {EncodeDate(2024, 7, 4), EncodeDate(2026, 1, 1), EncodeDate(1999, 12, 31)};
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::Korean, QLocale::SouthKorea),
+                               QLocale(QLocale::English, QLocale::UnitedStates)};
+    for (const QLocale &locale : locales) {
+        QLocale::setDefault(locale);
+        for (int round = 0; round < 2; ++round)
+            for (const QString &picture : pictures)
+                for (TDateTime day : days)
+                    for (int minute : {0, 7, 59, 12 * 60, 15 * 60 + 7, 23 * 60 + 59}) {
+                        const TDateTime value = day + minute / (24.0 * 60);
+                        const QString fresh = QLocale().toString(qrvl::DateTimeToQDateTime(value),
+                                                                 QtFormatFromPicture(picture));
+                        EXPECT_EQ(FormatDateTimePicture(picture, value), fresh)
+                            << locale.name().toStdString() << ' ' << picture.toStdString() << ' ' << minute;
+                    }
+    }
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    EXPECT_NE(FormatDateTimePicture("h:mm tt", EncodeDate(2024, 7, 4) + EncodeTime(15, 7)), "3:07 PM");
+}
+
 TEST_F(DateTextsTest, AbsoluteReminderTimesEndInOneSecond)
 {
     const TDateTime day = EncodeDate(2024, 5, 6);
@@ -295,7 +321,7 @@ TEST_F(DateTextsTest, TimesAroundClockChangesReadAsTheirLocalTime)
         {"Europe/Berlin", QDate(1950, 4, 16), 1, false},
         {"Europe/Berlin", QDate(2040, 3, 25), 1, true},
     };
-    const QString pictures[] = {"yyyy-MM-dd HH:mm:ss", "d MMM yyyy h:mm tt"};
+    const QString pictures[] = {"yyyy-MM-dd HH:mm:ss", "d MMM yyyy h:mm tt", "h:mm:ss tt"};
     for (const auto &c : changes) {
         const DateTextsZone zone(c.Zone);
         int moved = 0;
