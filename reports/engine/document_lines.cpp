@@ -104,18 +104,17 @@ bool linesLayOutBlock(const QTextDocument &document, const QTextBlock &block, co
         const LinesFixed right = r;
         line.setLineWidth((right - left).ToReal());
         if (LinesFixed::FromReal(line.naturalTextWidth()) > right - left) {
-            // A word wider than the line: broken anywhere, the line as wide as what it holds.
-            line.setLineWidth((right - left).ToReal());
-            if (LinesFixed::FromReal(line.naturalTextWidth()) > right - left) {
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    layout->setTextOption(option);
-                }
-                line.setLineWidth(std::max(line.naturalTextWidth(), (right - left).ToReal()));
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    layout->setTextOption(option);
-                }
+            // A word wider than the line: broken anywhere, the line as wide as what it holds. (The
+            // document's layout breaks such a line once more at the same width first, for floating
+            // frames placed meanwhile; without any that gives the same line again.)
+            if (wordOrAnywhere) {
+                option.setWrapMode(QTextOption::WrapAnywhere);
+                layout->setTextOption(option);
+            }
+            line.setLineWidth(std::max(line.naturalTextWidth(), (right - left).ToReal()));
+            if (wordOrAnywhere) {
+                option.setWrapMode(QTextOption::WordWrap);
+                layout->setTextOption(option);
             }
         }
         const LinesFixed height = LinesFixed::FromReal(line.height());
