@@ -90,6 +90,18 @@ void TVisualTaskList::DropKeptDays()
 {
     FKept.clear();
     FCurrent = FNextSlot = 0;
+    FCounts.clear();
+}
+
+TVisualTaskList::TKeptCounts &TVisualTaskList::KeptCounts(TDateTime Date) const
+{
+    for (TKeptCounts &counts : FCounts)
+        if (counts.Date == Date)
+            return counts;
+    if (FCounts.size() >= 64)
+        FCounts.clear();
+    FCounts.push_back({Date, -1, -1});
+    return FCounts.back();
 }
 
 void TVisualTaskList::SetKeptDays(int Value)
@@ -177,10 +189,14 @@ int TVisualTaskList::AllDay(TDateTime Date, int AIndex) const
 
 int TVisualTaskList::AllDayCount(TDateTime Date) const
 {
+    TKeptCounts &counts = KeptCounts(Date);
+    if (counts.AllDay >= 0)
+        return counts.AllDay;
     int n = 0;
     for (int i = 0; FTasks && i < FTasks->LayoutEventCount(); ++i)
         if (InAllDayLane(Date, FTasks->LayoutEvent(i)))
             ++n;
+    counts.AllDay = n;
     return n;
 }
 
@@ -199,12 +215,16 @@ int TVisualTaskList::NotTime(TDateTime Date, int AIndex) const
 
 int TVisualTaskList::NotTimeCount(TDateTime Date) const
 {
+    TKeptCounts &counts = KeptCounts(Date);
+    if (counts.NotTime >= 0)
+        return counts.NotTime;
     int n = 0;
     for (int i = 0; FTasks && i < FTasks->LayoutEventCount(); ++i) {
         const TDayLayoutEvent event = FTasks->LayoutEvent(i);
         if (InRange(Date, event) && !Shown(Date, event) && !event.AllDay && !event.AsAllDay)
             ++n;
     }
+    counts.NotTime = n;
     return n;
 }
 

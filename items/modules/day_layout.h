@@ -129,6 +129,16 @@ private:
         TDateTime Date = 0;
         std::vector<TTaskDrawInfo> Infos;
     };
+    // The lane counts of the days asked for, kept as the day layouts are: a printed week asks
+    // them of each of its days for every row it prints.
+    struct TKeptCounts
+    {
+        TDateTime Date = 0;
+        int AllDay = -1;
+        int NotTime = -1;
+    };
+    TKeptCounts &KeptCounts(TDateTime Date) const;
+    mutable std::vector<TKeptCounts> FCounts;
     const TDayLayoutSource *FTasks = nullptr;
     // The kept days' layouts; FCurrent is the one asked for last, FNextSlot the one a new day takes.
     std::vector<TKeptDay> FKept;

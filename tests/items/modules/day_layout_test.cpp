@@ -196,6 +196,15 @@ TEST_F(DayLayoutTest, LayoutIsCachedUntilAnotherListIsSet)
     m_layout.SetTasks(&two);
     EXPECT_EQ(m_layout.TaskDrawInfoCount(Day), 2);
     EXPECT_EQ(m_layout.TaskDrawInfo(Day, 1).MaxLevel, 2);
+
+    // The lane counts go with the list as well.
+    EventList lanes;
+    lanes.WholeDays(Day, Day + 1).Timed(At(2), At(3));
+    EXPECT_EQ(m_layout.AllDayCount(Day), 0);
+    EXPECT_EQ(m_layout.NotTimeCount(Day), 0);
+    m_layout.SetTasks(&lanes);
+    EXPECT_EQ(m_layout.AllDayCount(Day), 1);
+    EXPECT_EQ(m_layout.NotTimeCount(Day), 1);
 }
 
 TEST_F(DayLayoutTest, KeptDaysAnswerAsAFreshLayout)
@@ -221,7 +230,7 @@ TEST_F(DayLayoutTest, KeptDaysAnswerAsAFreshLayout)
         TVisualTaskList kept;
         kept.SetKeptDays(keep);
         kept.SetTasks(&events);
-        int firstHour = 7, compared = 0;
+        int firstHour = 7, compared = 0, allDay = 0, notTime = 0;
         for (const Step &step : steps) {
             if (step.firstHour != 0) {
                 firstHour = step.firstHour;
@@ -231,7 +240,13 @@ TEST_F(DayLayoutTest, KeptDaysAnswerAsAFreshLayout)
             fresh.SetFirstHour(quint8(firstHour));
             fresh.SetTasks(&events);
             const TDateTime day = Day + step.day;
+            // The lane counts too, asked before and after the day's layout.
+            EXPECT_EQ(kept.NotTimeCount(day), fresh.NotTimeCount(day)) << step.day;
             ASSERT_EQ(kept.TaskDrawInfoCount(day), fresh.TaskDrawInfoCount(day)) << step.day;
+            EXPECT_EQ(kept.AllDayCount(day), fresh.AllDayCount(day)) << step.day;
+            EXPECT_EQ(kept.NotTimeCount(day), fresh.NotTimeCount(day)) << step.day;
+            allDay += fresh.AllDayCount(day);
+            notTime += fresh.NotTimeCount(day);
             for (int k = 0; k < fresh.TaskDrawInfoCount(day); ++k) {
                 const TTaskDrawInfo &a = kept.TaskDrawInfo(day, k), &e = fresh.TaskDrawInfo(day, k);
                 EXPECT_EQ(a.TaskIndex, e.TaskIndex) << step.day << "/" << k;
@@ -246,6 +261,8 @@ TEST_F(DayLayoutTest, KeptDaysAnswerAsAFreshLayout)
             }
         }
         EXPECT_GT(compared, 100) << "the table lays out events on most of its days";
+        EXPECT_GT(allDay, 0);
+        EXPECT_GT(notTime, 0);
     }
 }
 
