@@ -338,26 +338,58 @@ QString LocaleShortDatePickerFormat(const QLocale &locale)
     return f;
 }
 
+namespace {
+
+enum class LocalePicture { ShortDate, LongDate, ShortTime };
+
+// The locale's own formats as pictures, made once per locale: lists ask for them on every row.
+QString localePicture(LocalePicture which)
+{
+    thread_local QLocale pictured;
+    thread_local QString pictures[3];
+    thread_local bool made[3] = {false, false, false};
+    const QLocale locale;
+    if (locale != pictured) {
+        pictured = locale;
+        std::fill(std::begin(made), std::end(made), false);
+    }
+    const int i = int(which);
+    if (!made[i]) {
+        switch (which) {
+        case LocalePicture::ShortDate:
+            pictures[i] = PictureFromQtFormat(locale.dateFormat(QLocale::ShortFormat));
+            break;
+        case LocalePicture::LongDate:
+            pictures[i] = PictureFromQtFormat(locale.dateFormat(QLocale::LongFormat));
+            break;
+        case LocalePicture::ShortTime:
+            pictures[i] = PictureFromQtFormat(locale.timeFormat(QLocale::ShortFormat));
+            break;
+        }
+        made[i] = true;
+    }
+    return pictures[i];
+}
+
+} // namespace
+
 QString ProgramShortDateFormat()
 {
-    return DisplayFormats.ShortDateFormat.isEmpty()
-               ? PictureFromQtFormat(QLocale().dateFormat(QLocale::ShortFormat))
-               : DisplayFormats.ShortDateFormat;
+    return DisplayFormats.ShortDateFormat.isEmpty() ? localePicture(LocalePicture::ShortDate)
+                                                    : DisplayFormats.ShortDateFormat;
 }
 
 QString ProgramLongDateFormat()
 {
-    return DisplayFormats.LongDateFormat.isEmpty()
-               ? PictureFromQtFormat(QLocale().dateFormat(QLocale::LongFormat))
-               : DisplayFormats.LongDateFormat;
+    return DisplayFormats.LongDateFormat.isEmpty() ? localePicture(LocalePicture::LongDate)
+                                                   : DisplayFormats.LongDateFormat;
 }
 
 QString ProgramTimeFormat()
 {
     if (!DisplayFormats.TimeFormat.isEmpty())
         return DisplayFormats.TimeFormat;
-    QString f = PictureFromQtFormat(QLocale().timeFormat(QLocale::ShortFormat));
-    return f;
+    return localePicture(LocalePicture::ShortTime);
 }
 
 QString ProgramShortTimeFormat()
@@ -373,18 +405,31 @@ QString ProgramShortTimeFormat()
 
 namespace {
 
-// Whether a Qt format writes the time of day only: hours, minutes, seconds, milliseconds and the
-// day's half, no date and no time zone (whose name and offset follow the date).
-bool timeOnlyQtFormat(const QString &format)
+// Whether a Qt format writes only fields of the given letters (outside quoted text).
+bool qtFormatOnly(const QString &format, QStringView letters)
 {
     bool quoted = false;
     for (QChar c : format) {
         if (c == u'\'')
             quoted = !quoted;
-        else if (!quoted && c.isLetter() && !QStringView(u"hHmszaApP").contains(c))
+        else if (!quoted && c.isLetter() && !letters.contains(c))
             return false;
     }
     return true;
+}
+
+// What a format's text follows: the time of day only (hours, minutes, seconds, milliseconds and
+// the day's half), the date only (day, weekday, month, year), or more (both, or a time zone, whose
+// name and offset follow the date and time).
+enum class FormatFollows { TimeOfDay, Date, More };
+
+FormatFollows qtFormatFollows(const QString &format)
+{
+    if (qtFormatOnly(format, u"hHmszaApP"))
+        return FormatFollows::TimeOfDay;
+    if (qtFormatOnly(format, u"dMy"))
+        return FormatFollows::Date;
+    return FormatFollows::More;
 }
 
 } // namespace
@@ -392,14 +437,15 @@ bool timeOnlyQtFormat(const QString &format)
 QString FormatDateTimePicture(const QString &picture, TDateTime value)
 {
     // Lists write thousands of dates with a few pictures taken in turn (a date, its time, its day's
-    // name): each picture is turned into a Qt format once. A time-only picture writes the same text
-    // for the same wall-clock time on every day, and printouts write the same few times thousands of
-    // times: those texts are kept, for the locale they were written in.
+    // name): each picture is turned into a Qt format once. A picture of the time of day only writes
+    // the same text for the same wall-clock time on every day, one of the date only the same for
+    // every time of a day, and printouts write the same times and days many times over: those
+    // texts are kept, for the locale they were written in.
     struct Known
     {
         QString Format;
-        bool TimeOnly = false;
-        QHash<int, QString> Texts; // by milliseconds of the day
+        FormatFollows Follows = FormatFollows::More;
+        QHash<qint64, QString> Texts; // by milliseconds of the day or by day
     };
     thread_local QHash<QString, Known> formats;
     thread_local QLocale formatsLocale;
@@ -414,19 +460,20 @@ QString FormatDateTimePicture(const QString &picture, TDateTime value)
             formats.clear();
         Known entry;
         entry.Format = qtFormatOfPicture(picture);
-        entry.TimeOnly = timeOnlyQtFormat(entry.Format);
+        entry.Follows = qtFormatFollows(entry.Format);
         known = formats.insert(picture, std::move(entry));
     }
     const QDateTime wall = wallDateTime(value);
     // Only plain wall-clock times: a local time the clocks skip is written as local time makes it.
-    if (!known->TimeOnly || wall.timeSpec() != Qt::UTC)
+    if (known->Follows == FormatFollows::More || wall.timeSpec() != Qt::UTC)
         return locale.toString(wall, known->Format);
-    const int ms = wall.time().msecsSinceStartOfDay();
-    auto text = known->Texts.constFind(ms);
+    const qint64 key = known->Follows == FormatFollows::TimeOfDay ? wall.time().msecsSinceStartOfDay()
+                                                                  : wall.date().toJulianDay();
+    auto text = known->Texts.constFind(key);
     if (text == known->Texts.cend()) {
         if (known->Texts.size() >= 4096)
             known->Texts.clear();
-        text = known->Texts.insert(ms, locale.toString(wall, known->Format));
+        text = known->Texts.insert(key, locale.toString(wall, known->Format));
     }
     return *text;
 }

@@ -217,11 +217,12 @@ TEST_F(DateTextsTest, PicturesKeepQuotedTextAndLettersQtWouldTakeForFields)
     EXPECT_EQ(LocaleShortDatePickerFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "M/d/yy");
 }
 
-TEST_F(DateTextsTest, TimeOnlyPicturesWriteTheirTimesInTheLocaleInUse)
+TEST_F(DateTextsTest, TimeAndDayPicturesWriteTheirTextsInTheLocaleInUse)
 {
-    // Times of day are written once per picture and locale and then taken again: the same texts
-    // as written afresh, on any day, after a change of locale too.
-    const QString pictures[] = {"h:mm tt", "HH:mm:ss", "'at' h:mm", "h:mm AMPM", "dd h:mm"};
+    // Times of day and days are written once per picture and locale and then taken again: the
+    // same texts as written afresh, on any day and at any time, after a change of locale too.
+    const QString pictures[] = {"h:mm tt",        "HH:mm:ss", "'at' h:mm", "h:mm AMPM", "dd h:mm",
+                                "ddd dd.MM.yyyy", "dddd",     "d MMM yy",  "'day' d"};
     const TDateTime days[] = {EncodeDate(2024, 7, 4), EncodeDate(2026, 1, 1), EncodeDate(1999, 12, 31)};
     const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
                                QLocale(QLocale::Korean, QLocale::SouthKorea),
@@ -241,6 +242,18 @@ TEST_F(DateTextsTest, TimeOnlyPicturesWriteTheirTimesInTheLocaleInUse)
     }
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     EXPECT_NE(FormatDateTimePicture("h:mm tt", EncodeDate(2024, 7, 4) + EncodeTime(15, 7)), "3:07 PM");
+    EXPECT_NE(FormatDateTimePicture("dddd", EncodeDate(2024, 7, 4)), "Thursday");
+
+    // Without pictures of the program's own, the locale's formats, as the locale changes.
+    DisplayFormats = TDisplayFormats();
+    for (const QLocale &locale : locales) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(ProgramShortDateFormat(), PictureFromQtFormat(locale.dateFormat(QLocale::ShortFormat)));
+        EXPECT_EQ(ProgramLongDateFormat(), PictureFromQtFormat(locale.dateFormat(QLocale::LongFormat)));
+        EXPECT_EQ(ProgramTimeFormat(), PictureFromQtFormat(locale.timeFormat(QLocale::ShortFormat)));
+    }
+    EXPECT_NE(PictureFromQtFormat(locales[0].dateFormat(QLocale::ShortFormat)),
+              PictureFromQtFormat(locales[1].dateFormat(QLocale::ShortFormat)));
 }
 
 TEST_F(DateTextsTest, AbsoluteReminderTimesEndInOneSecond)
@@ -321,7 +334,7 @@ TEST_F(DateTextsTest, TimesAroundClockChangesReadAsTheirLocalTime)
         {"Europe/Berlin", QDate(1950, 4, 16), 1, false},
         {"Europe/Berlin", QDate(2040, 3, 25), 1, true},
     };
-    const QString pictures[] = {"yyyy-MM-dd HH:mm:ss", "d MMM yyyy h:mm tt", "h:mm:ss tt"};
+    const QString pictures[] = {"yyyy-MM-dd HH:mm:ss", "d MMM yyyy h:mm tt", "h:mm:ss tt", "ddd d MMM"};
     for (const auto &c : changes) {
         const DateTextsZone zone(c.Zone);
         int moved = 0;
