@@ -584,8 +584,13 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
                     option.setWrapMode(QTextOption::NoWrap);
                     document->setDefaultTextOption(option);
                 }
-                engineLayOutDocument(*document, boxWidth);
-                textHeight = document->size().height();
+                if (!memo->StretchToText && memo->Rotation == 0 && DocumentLinesFit(*document)) {
+                    item.DocumentLines =
+                        LayOutDocumentLines(*document, boxWidth, memo->Height - 2 * memo->GapY);
+                } else {
+                    engineLayOutDocument(*document, boxWidth);
+                    textHeight = document->size().height();
+                }
                 item.Document = std::move(document);
             } else {
                 if (memo->WordWrap) {
@@ -616,8 +621,8 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
             if (rich->PrintDocument) {
                 // A box of its own height shows only its first lines: only those are laid out.
                 if (!rich->StretchToText && DocumentLinesFit(*rich->PrintDocument))
-                    item.DocumentLines = LayOutDocumentLines(*rich->PrintDocument, rich->Width - 2 * rich->GapX,
-                                                             rich->Height - 2 * rich->GapY);
+                    item.DocumentLines = LayOutDocumentLines(
+                        *rich->PrintDocument, rich->Width - 2 * rich->GapX, rich->Height - 2 * rich->GapY);
                 else
                     engineLayOutDocument(*rich->PrintDocument, rich->Width - 2 * rich->GapX);
                 item.Document = rich->PrintDocument;

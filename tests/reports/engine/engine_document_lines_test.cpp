@@ -31,6 +31,7 @@ struct LinesCase
     const char *html;
     double margin;
     double indent;
+    bool noWrap = false; // the document's own option: lines are not broken
 };
 
 // clang-format off
@@ -48,6 +49,7 @@ const LinesCase kLinesCases[] = {
     {"empty paragraphs", "<p>one</p><p></p><p>three</p>", 4, 0},
     {"no wrap", "<p style=\"white-space:pre\">a line that does not wrap at all here</p>", 0, 0},
     {"spaces", "a  b   c    d\u00a0\u00a0e words", 4, 0},
+    {"lines not broken", "10:00 <b>Meeting 12 room 4</b><br>second line here", 0, 0, true},
 };
 const double kLinesWidths[] = {1, 3, 7.5, 12, 17.3, 24, 40, 61.9, 95, 180, 400};
 const double kLinesSizes[] = {7, 8.3, 9, 11.5, 13.1};
@@ -64,6 +66,11 @@ std::unique_ptr<QTextDocument> linesDocument(const LinesCase &c, double size, bo
     document->setDefaultFont(font);
     document->setDocumentMargin(c.margin);
     document->setHtml(QString::fromUtf8(c.html));
+    if (c.noWrap) {
+        QTextOption option = document->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        document->setDefaultTextOption(option);
+    }
     // Paragraphs of HTML come with space above and below, which the lines laid out here do not take.
     QTextCursor cursor(document.get());
     cursor.select(QTextCursor::Document);
