@@ -27,6 +27,14 @@ struct TDocumentLines;
 
 struct TPreparedItem
 {
+    // Moved, not copied, when a page's items grow: QFont has no move of its own, and without a
+    // move that cannot throw a vector copies every item it holds each time it grows.
+    TPreparedItem() = default;
+    TPreparedItem(const TPreparedItem &) = default;
+    TPreparedItem &operator=(const TPreparedItem &) = default;
+    TPreparedItem(TPreparedItem &&) noexcept = default;
+    TPreparedItem &operator=(TPreparedItem &&) noexcept = default;
+
     TObjectKind Kind = TObjectKind::Memo;
     QRectF Rect;  // report units from the paper's top left corner
     QColor Color; // fill; invalid for none
@@ -55,6 +63,13 @@ struct TPreparedItem
 
 struct TPreparedPage
 {
+    // Moved as the items are when the pages grow (QPageSize has no move of its own either).
+    TPreparedPage() = default;
+    TPreparedPage(const TPreparedPage &) = default;
+    TPreparedPage &operator=(const TPreparedPage &) = default;
+    TPreparedPage(TPreparedPage &&) noexcept = default;
+    TPreparedPage &operator=(TPreparedPage &&) noexcept = default;
+
     QPageSize PaperSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
     std::vector<TPreparedItem> Items;
