@@ -130,21 +130,25 @@ void linesLayOut(QTextDocument &document, TDocumentLines &lines, double bottom)
     const LinesFrame frame = linesFrame(document, lines.Width);
     LinesFixed y = frame.Top;
     lines.Complete = true;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    lines.Blocks = 0;
+    QTextBlock block = document.begin();
+    for (; block.isValid(); block = block.next()) {
         if (!block.isVisible())
             continue;
         if (y.ToReal() > bottom) {
             lines.Complete = false;
-            // What an earlier lay-out left of the rest goes: drawing stops at the first block
-            // without lines.
-            block.layout()->clearLayout();
             break;
         }
+        ++lines.Blocks;
         if (!linesLayOutBlock(document, block, frame, y, bottom)) {
             lines.Complete = false;
+            block = block.next();
             break;
         }
     }
+    // What an earlier lay-out left of the rest goes: drawing stops at the first block without lines.
+    for (; block.isValid(); block = block.next())
+        block.layout()->clearLayout();
     lines.Bottom = bottom;
 }
 
@@ -187,9 +191,17 @@ std::shared_ptr<TDocumentLines> LayOutDocumentLines(QTextDocument &Document, dou
 
 void EnsureDocumentLines(QTextDocument &Document, TDocumentLines &Lines, double Bottom)
 {
-    const QTextBlock first = Document.begin();
-    const bool dropped = first.isValid() && first.layout()->lineCount() == 0;
+    // A change to the document drops the lines of the paragraphs it touched.
+    bool dropped = false;
+    int visible = 0;
+    for (QTextBlock block = Document.begin(); block.isValid() && visible < Lines.Blocks && !dropped;
+         block = block.next())
+        if (block.isVisible()) {
+            ++visible;
+            dropped = block.layout()->lineCount() == 0;
+        }
     if (!dropped && (Lines.Complete || Bottom <= Lines.Bottom))
         return;
-    linesLayOut(Document, Lines, Lines.Complete ? std::numeric_limits<double>::max() : Bottom);
+    linesLayOut(Document, Lines,
+                Lines.Complete ? std::numeric_limits<double>::max() : std::max(Bottom, Lines.Bottom));
 }

@@ -22,6 +22,7 @@ struct TDocumentLines
     double Width = 0;      // the text width the lines were broken for
     double Bottom = 0;     // every line whose top lies above this (document units) is laid out
     bool Complete = false; // every line of the document is laid out
+    int Blocks = 0;        // the visible paragraphs given lines, from the first
 };
 
 // Whether the document is one the lines can be laid out for here.

@@ -199,14 +199,32 @@ TEST(DocumentLinesTest, PartWayLaysOutTheFirstLinesOnlyAndMoreOnDemand)
         EXPECT_TRUE(state->Complete);
     }
 
-    // Lines dropped by a change to the document are laid out again when drawn.
-    auto document = linesDocument(cell, 9);
-    auto state = LayOutDocumentLines(*document, 12, 1e9);
-    QTextCursor(document.get()).insertText(QStringLiteral("x"));
-    document->undo();
-    EXPECT_EQ(document->begin().layout()->lineCount(), 0);
-    EnsureDocumentLines(*document, *state, 30);
-    EXPECT_FALSE(laidLines(*document, QPointF()).empty());
+    // Lines dropped by a change to the document are laid out again when drawn: a change to the
+    // first paragraph and one to the last, the document laid out whole and part-way.
+    const LinesCase &paragraphs = kLinesCases[2];
+    auto whole = linesDocument(paragraphs, 9);
+    layOutWhole(*whole, 12);
+    const std::vector<LaidLine> wholeLines = laidLines(*whole, QPointF());
+    for (bool last : {false, true})
+        for (double bottom : {1e9, 60.0}) {
+            SCOPED_TRACE(std::string(last ? "last" : "first") + " paragraph, bottom " +
+                         std::to_string(bottom));
+            auto document = linesDocument(paragraphs, 9);
+            auto state = LayOutDocumentLines(*document, 12, bottom);
+            ASSERT_EQ(document->blockCount(), 2);
+            const QTextBlock changed = last ? document->lastBlock() : document->begin();
+            if (bottom < 1e9 && last)
+                ASSERT_EQ(changed.layout()->lineCount(), 0) << "the last paragraph lies below the box";
+            QTextCursor cursor(changed);
+            cursor.insertText(QStringLiteral("x"));
+            cursor.deletePreviousChar();
+            EnsureDocumentLines(*document, *state, bottom);
+            const std::vector<LaidLine> got = laidLines(*document, QPointF());
+            ASSERT_FALSE(got.empty());
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), wholeLines.begin()));
+            EnsureDocumentLines(*document, *state, 1e9);
+            EXPECT_TRUE(laidLines(*document, QPointF()) == wholeLines);
+        }
 }
 
 TEST(DocumentLinesTest, OnlyPlainParagraphsLeftToRightFit)
