@@ -154,21 +154,33 @@ void linesLayOut(QTextDocument &document, TDocumentLines &lines, double bottom)
 
 } // namespace
 
-bool DocumentLinesFit(const QTextDocument &Document)
+bool DocumentOfPlainParagraphs(const QTextDocument &Document)
 {
-    if (Document.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        return false;
     QTextFrame *root = Document.rootFrame();
     const QTextFrameFormat frame = root->frameFormat();
     if (!root->childFrames().isEmpty() || frame.hasProperty(QTextFormat::BackgroundBrush) ||
-        frame.border() > 0 || frame.hasProperty(QTextFormat::FrameWidth) ||
-        frame.hasProperty(QTextFormat::FrameHeight))
+        frame.border() > 0)
         return false;
     for (QTextBlock block = Document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
         if (block.textList() || format.hasProperty(QTextFormat::BackgroundBrush) ||
-            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) || format.indent() != 0 ||
-            format.topMargin() != 0 || format.bottomMargin() != 0 ||
+            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentLinesFit(const QTextDocument &Document)
+{
+    if (Document.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        return false;
+    const QTextFrameFormat frame = Document.rootFrame()->frameFormat();
+    if (frame.hasProperty(QTextFormat::FrameWidth) || frame.hasProperty(QTextFormat::FrameHeight) ||
+        !DocumentOfPlainParagraphs(Document))
+        return false;
+    for (QTextBlock block = Document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.indent() != 0 || format.topMargin() != 0 || format.bottomMargin() != 0 ||
             format.lineHeightType() != QTextBlockFormat::SingleHeight ||
             block.textDirection() != Qt::LeftToRight ||
             block.text().contains(QChar::ObjectReplacementCharacter))

@@ -25,7 +25,12 @@ struct TDocumentLines
     int Blocks = 0;        // the visible paragraphs given lines, from the first
 };
 
-// Whether the document is one the lines can be laid out for here.
+// Whether the document is plain paragraphs, drawn by its lines alone: no tables or other frames, no
+// lists, rules or backgrounds, which the document's own drawing adds around the lines.
+bool DocumentOfPlainParagraphs(const QTextDocument &Document);
+
+// Whether the document is one the lines can be laid out for here: plain paragraphs written left to
+// right, without space between them, indents by level, line heights of their own or inline objects.
 bool DocumentLinesFit(const QTextDocument &Document);
 
 // Lays the document's paragraphs out at Width on the report's measuring device, every line that

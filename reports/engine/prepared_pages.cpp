@@ -11,7 +11,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-#include <QTextList>
 
 #include <algorithm>
 #include <vector>
@@ -175,24 +174,6 @@ void preparedDrawMemoLines(QPainter &p, const TPreparedItem &item, TPreparedLine
         p.restore();
 }
 
-// Whether the document is plain paragraphs, drawn by its lines alone: no tables or other frames, no
-// lists, rules or backgrounds, which the document's own drawing adds around the lines.
-bool preparedPlainDocument(QTextDocument &document)
-{
-    QTextFrame *root = document.rootFrame();
-    const QTextFrameFormat frame = root->frameFormat();
-    if (!root->childFrames().isEmpty() || frame.hasProperty(QTextFormat::BackgroundBrush) ||
-        frame.border() > 0)
-        return false;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        if (block.textList() || format.hasProperty(QTextFormat::BackgroundBrush) ||
-            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
-            return false;
-    }
-    return true;
-}
-
 // A plain document drawn line by line where it stands on the page, as the document's drawing would
 // draw it translated there. The PDF writer repeats the painter's transformation in front of every
 // run of text and writes the whole graphics state again for each clip: a document drawn translated
@@ -252,7 +233,7 @@ void preparedDrawPlainDocument(QPainter &p, const TPreparedItem &item, const QRe
 
 void preparedDrawDocument(QPainter &p, const TPreparedItem &item)
 {
-    if (item.DocumentLines || (item.Rotation != 90 && preparedPlainDocument(*item.Document))) {
+    if (item.DocumentLines || (item.Rotation != 90 && DocumentOfPlainParagraphs(*item.Document))) {
         preparedDrawPlainDocument(p, item, item.Rect.adjusted(item.GapX, item.GapY, -item.GapX, -item.GapY));
         return;
     }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 struct TReportEngine::Measures
 {
@@ -131,8 +132,14 @@ void engineIndentParagraphs(QTextDocument &document, double indent)
     cursor.mergeBlockFormat(format);
 }
 
-void engineLayOutDocument(QTextDocument &document, double width)
+// Lays the document out at its box's inner width. A box whose height does not follow its text shows
+// no more than its first Shown units: of a document that fits, only those lines are laid out, and
+// the state of that lay-out is returned.
+std::shared_ptr<TDocumentLines> engineLayOutDocument(QTextDocument &document, double width,
+                                                     std::optional<double> shown)
 {
+    if (shown && DocumentLinesFit(document))
+        return LayOutDocumentLines(document, width, *shown);
     // A null page size keeps the layout from running on the default device when it is made: the
     // document is laid out once, on the measuring device at its width.
     document.setPageSize(QSizeF(0, 0));
@@ -141,6 +148,7 @@ void engineLayOutDocument(QTextDocument &document, double width)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
     document.setTextWidth(std::max(1.0, width));
+    return nullptr;
 }
 
 } // namespace
@@ -584,13 +592,11 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
                     option.setWrapMode(QTextOption::NoWrap);
                     document->setDefaultTextOption(option);
                 }
-                if (!memo->StretchToText && memo->Rotation == 0 && DocumentLinesFit(*document)) {
-                    item.DocumentLines =
-                        LayOutDocumentLines(*document, boxWidth, memo->Height - 2 * memo->GapY);
-                } else {
-                    engineLayOutDocument(*document, boxWidth);
+                const bool fixed = !memo->StretchToText && memo->Rotation == 0;
+                item.DocumentLines = engineLayOutDocument(
+                    *document, boxWidth, fixed ? std::optional(memo->Height - 2 * memo->GapY) : std::nullopt);
+                if (!item.DocumentLines)
                     textHeight = document->size().height();
-                }
                 item.Document = std::move(document);
             } else {
                 if (memo->WordWrap) {
@@ -619,12 +625,9 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
             item.GapX = rich->GapX;
             item.GapY = rich->GapY;
             if (rich->PrintDocument) {
-                // A box of its own height shows only its first lines: only those are laid out.
-                if (!rich->StretchToText && DocumentLinesFit(*rich->PrintDocument))
-                    item.DocumentLines = LayOutDocumentLines(
-                        *rich->PrintDocument, rich->Width - 2 * rich->GapX, rich->Height - 2 * rich->GapY);
-                else
-                    engineLayOutDocument(*rich->PrintDocument, rich->Width - 2 * rich->GapX);
+                item.DocumentLines = engineLayOutDocument(
+                    *rich->PrintDocument, rich->Width - 2 * rich->GapX,
+                    rich->StretchToText ? std::nullopt : std::optional(rich->Height - 2 * rich->GapY));
                 item.Document = rich->PrintDocument;
                 if (rich->StretchToText)
                     item.Rect.setHeight(
