@@ -307,9 +307,11 @@ void TPasswordsForm::SaveData()
 {
     if (!FDB || !FDB->Connected())
         return;
-    // A value typed into an editor of the list is stored first.
+    // A value typed into an editor of the list or of the pane is stored first: the module is left
+    // or the program closes without that editor losing the focus.
     PassEntriesVT->EndEditNode();
     PassEntriesAddNewVT->EndEditNode();
+    storeDetailEdit(focusWidget());
     PushHistoryItem(Settings::PassFind, FindCB->text());
     FindCB->SetListItems(Settings::PassFind);
     TPassEntry *focused = FocusedEntry();

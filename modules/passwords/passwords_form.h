@@ -340,6 +340,8 @@ private:
     void detailEditExit(qint32 Field, const QString &Text);
     void detailTagTextExit(TTagEditFrame *Editor, qint32 Field);
     void detailNotesExit();
+    // Stores what the pane's editor Editor holds, as leaving it does; other widgets are left alone.
+    void storeDetailEdit(QWidget *Editor);
     // A tag typed into one of the pane's editors joins the shown entry's tags.
     void notesTagAdded(const QString &Tag);
     bool eventFilter(QObject *Watched, QEvent *Event) override;

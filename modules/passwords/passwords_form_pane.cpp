@@ -913,16 +913,31 @@ bool TPasswordsForm::eventFilter(QObject *Watched, QEvent *Event)
         QTimer::singleShot(0, this, [this] { FitDetailNotes(false); });
     } else if (Watched == PassNewPnl && Event->type() == QEvent::Resize) {
         fitTagStrip();
-    } else if (Event->type() == QEvent::FocusOut && PassNewNotesTEF &&
-               Watched == PassNewNotesTEF->RichViewEdit) {
-        detailNotesExit();
-    } else if (Event->type() == QEvent::FocusOut && Watched->property(paneFieldProperty).isValid()) {
-        for (QWidget *parent = static_cast<QWidget *>(Watched)->parentWidget(); parent;
-             parent = parent->parentWidget())
-            if (auto *frame = dynamic_cast<TTagEditFrame *>(parent)) {
-                detailTagTextExit(frame, Watched->property(paneFieldProperty).toInt());
-                break;
-            }
+    } else if (Event->type() == QEvent::FocusOut && Watched->isWidgetType()) {
+        // The rich editors; the secret lines store on their editingFinished.
+        storeDetailEdit(static_cast<QWidget *>(Watched));
     }
     return TSyncForm::eventFilter(Watched, Event);
+}
+
+void TPasswordsForm::storeDetailEdit(QWidget *Editor)
+{
+    if (!Editor)
+        return;
+    if (PassNewNotesTEF && Editor == PassNewNotesTEF->RichViewEdit) {
+        detailNotesExit();
+        return;
+    }
+    const QVariant field = Editor->property(paneFieldProperty);
+    if (!field.isValid() || !PassNewAdditPan->isAncestorOf(Editor))
+        return;
+    if (auto *edit = qobject_cast<QLineEdit *>(Editor)) {
+        detailEditExit(field.toInt(), edit->text());
+        return;
+    }
+    for (QWidget *parent = Editor->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *frame = dynamic_cast<TTagEditFrame *>(parent)) {
+            detailTagTextExit(frame, field.toInt());
+            return;
+        }
 }

@@ -241,6 +241,66 @@ TEST_F(PasswordsPaneTest, NotesAreStoredWhenTheirEditorIsLeft)
     EXPECT_FALSE(storedValue(id, pfNotes).contains(QLatin1String("first note")));
 }
 
+TEST_F(PasswordsPaneTest, SaveDataStoresTheEditStillOpenInThePane)
+{
+    // The main window calls SaveData before it switches the module or closes; the pane's editor
+    // keeps the focus until then, so nothing but SaveData can store what was typed.
+    enum class TEditor { Password, Field, Notes };
+    enum class TLeave { Switch, Close };
+    const struct
+    {
+        const char *name;
+        TEditor editor;
+        qint32 field;
+        TLeave leave;
+    } cases[] = {
+        {"password line, module switched", TEditor::Password, pfPassword, TLeave::Switch},
+        {"user name editor, module switched", TEditor::Field, pfUserName, TLeave::Switch},
+        {"notes, module switched", TEditor::Notes, pfNotes, TLeave::Switch},
+        {"password line, program closed", TEditor::Password, pfPassword, TLeave::Close},
+        {"notes, program closed", TEditor::Notes, pfNotes, TLeave::Close},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = addEntry({{pfTitle, QStringLiteral("Router")},
+                                    {pfUserName, QStringLiteral("admin")},
+                                    {pfPassword, QStringLiteral("old-pw")},
+                                    {pfNotes, QStringLiteral("old notes")}});
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(showEntry(id));
+        QWidget *editor = nullptr;
+        if (c.editor == TEditor::Password) {
+            editor = secretEdit(pfPassword);
+        } else if (c.editor == TEditor::Notes) {
+            editor = form->PassNewNotesTEF->RichViewEdit;
+        } else {
+            for (auto *frame :
+                 form->PassNewAdditPan->findChildren<TTagEditFrame *>(QStringLiteral("PassNewFieldTEF")))
+                if (frame->property("qrvlField").toInt() == c.field)
+                    editor = frame->RichViewEdit;
+        }
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return editor->hasFocus(); }));
+        ASSERT_TRUE(QMetaObject::invokeMethod(editor, "selectAll"));
+        const QString typed = QStringLiteral("typed %1").arg(int(c.editor));
+        QTest::keyClicks(editor, typed);
+        ASSERT_TRUE(editor->hasFocus()) << "the editor was never left";
+        ASSERT_FALSE(storedValue(id, c.field).contains(typed)) << "nothing is stored before SaveData";
+
+        form->SaveData();
+        EXPECT_EQ(storedValue(id, c.field).trimmed(), typed);
+        EXPECT_EQ(shownEntry(id)->GetFieldByID(c.field).trimmed(), typed);
+        if (c.leave == TLeave::Switch)
+            form->hide();
+        else
+            form.reset();
+        EXPECT_EQ(storedValue(id, c.field).trimmed(), typed);
+        EXPECT_EQ(storedValue(id, pfTitle), QStringLiteral("Router")) << "the other fields stay";
+        form.reset();
+    }
+}
+
 TEST_F(PasswordsPaneTest, TheTagStripShowsShortenedTagsAndRemovesOne)
 {
     const qint64 id = addEntry({{pfTitle, QStringLiteral("Tagged")}, {pfUserName, QStringLiteral("tim")}});
