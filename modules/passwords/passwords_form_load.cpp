@@ -171,6 +171,7 @@ void TPasswordsForm::WMDataChanged()
         return;
     }
     FMergePending = false;
+    const bool fieldsReloaded = PassFieldsChanged;
     if (PassFieldsChanged) {
         // A field definition changed: every entry is read again with the new definitions, and the
         // columns are laid out anew keeping the user's widths and order.
@@ -225,6 +226,9 @@ void TPasswordsForm::WMDataChanged()
         // Only deletions: the rows went without a rebuild.
         UpdateStatusText();
     }
+    // New, deleted and moved entries change the counts beside the groups: they are read again.
+    if (fieldsReloaded || groupsMerged || entriesMerged)
+        FGroupCounts.clear();
     GroupsVT->viewport()->update();
     emit dataMerged();
 }

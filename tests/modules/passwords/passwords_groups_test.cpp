@@ -8,6 +8,9 @@
 #include "tests/ui/common/tagedit/qstring_print.h"
 
 #include "app/widgets/control_routines.h"
+#include "db/db_connection.h"
+#include "items/core/categories.h"
+#include "items/views/tree_views.h"
 #include "modules/passwords/core/pass_group_rules.h"
 
 #include <QKeyEvent>
@@ -116,6 +119,78 @@ TEST_F(PasswordsGroupsTest, GroupsNestUnderTheAllEntriesRowWithTheirCounts)
     form->ShowNumberExecute();
     EXPECT_FALSE(Settings::Passwords.ShowCount);
     EXPECT_EQ(treeRows().filter(QStringLiteral("|")), QStringList());
+}
+
+TEST_F(PasswordsGroupsTest, CountsFollowEntriesThatAnotherConnectionAddsDeletesOrMoves)
+{
+    const qint64 mail = addEntry({{801, "Mail"}});
+    const qint64 bank = addEntry({{801, "Bank"}});
+    const qint64 shop = addEntry({{801, "Shop"}});
+    addEntry({{801, "Loose"}});
+    const qint64 work = addGroup(QStringLiteral("Work"), {QString::number(mail), QString::number(bank)});
+    const qint64 home = addGroup(QStringLiteral("Home"), {QString::number(shop)});
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(treeRows(), (QStringList{"*|4", "  Home|1", "  Work|2", "+"}));
+
+    auto other = CloneDBConnection(*db);
+    const auto changeMembers = [&](qint64 Group, const std::function<void(TPassGroup &)> &Change) {
+        TPassGroupList groups(other.get(), false);
+        groups.Load(QString::number(Group));
+        ASSERT_EQ(groups.Count(), 1);
+        Change(*groups.Get(0));
+        groups.Get(0)->StorePassEntries(false);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QStringList rows;
+    } steps[] = {
+        {"a new entry put into a group",
+         [&] {
+             const qint64 added = addEntry({{801, "Wiki"}}, other.get());
+             changeMembers(work, [&](TPassGroup &G) { G.AddPassEntry(QString::number(added)); });
+         },
+         {"*|5", "  Home|1", "  Work|3", "+"}},
+        {"a new entry in no group",
+         [&] {
+             addEntry({{801, "Forum"}}, other.get());
+         },
+         {"*|6", "  Home|1", "  Work|3", "+"}},
+        {"an entry of a group moved to the trash",
+         [&] { trashEntry(mail, other.get()); },
+         {"*|5", "  Home|1", "  Work|2", "+"}},
+        {"an entry moved to another group",
+         [&] {
+             changeMembers(work, [&](TPassGroup &G) { G.DeletePassEntry(QString::number(bank)); });
+             changeMembers(home, [&](TPassGroup &G) { G.AddPassEntry(QString::number(bank)); });
+         },
+         {"*|5", "  Home|2", "  Work|1", "+"}},
+        {"an entry of a group deleted for good",
+         [&] {
+             TPassEntryList list(other.get(), false);
+             list.Load(QString::number(shop));
+             ASSERT_EQ(list.Count(), 1);
+             list.DeleteItem(list.Get(0), false, false);
+         },
+         {"*|4", "  Home|1", "  Work|1", "+"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = merges;
+        ASSERT_NO_FATAL_FAILURE(step.change());
+        ASSERT_TRUE(waitForMerge(before));
+        // A change may reach the window in more than one merge (the entry, then its group); the
+        // counts are read between them too, as the tree is painted.
+        const bool matched = qrvltest::waitUntil([&] {
+            return treeRows() == step.rows && !ViewLoadPending(&form->Entries()) &&
+                   !ViewLoadPending(&form->GroupView().Groups());
+        });
+        EXPECT_TRUE(matched);
+        EXPECT_EQ(treeRows(), step.rows);
+        EXPECT_EQ(CountPassEntriesOfGroup(*other, 0), step.rows.front().section(u'|', 1).toInt())
+            << "the database holds what the tree shows";
+    }
 }
 
 TEST_F(PasswordsGroupsTest, KeysSkipTheNewGroupLineAndAClickTypesANewGroup)
