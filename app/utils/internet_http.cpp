@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 
@@ -169,6 +170,21 @@ int httpWatchTransfer(void *user, curl_off_t downTotal, curl_off_t downNow, curl
     return 0;
 }
 
+THTTPClient::TNoAnswer noAnswerOf(CURL *curl, CURLcode rc, const QString &detail)
+{
+    using TNoAnswer = THTTPClient::TNoAnswer;
+    if (rc == CURLE_COULDNT_CONNECT) {
+        long error = 0;
+        curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &error);
+        return error == ECONNREFUSED ? TNoAnswer::Refused : TNoAnswer::Other;
+    }
+    // The TLS library's words for a first record that is no TLS at all; the library hands no code
+    // for it on.
+    if (rc == CURLE_SSL_CONNECT_ERROR && detail.contains(QLatin1StringView("wrong version number")))
+        return TNoAnswer::NoTLS;
+    return TNoAnswer::Other;
+}
+
 } // namespace
 
 struct THTTPClient::TBody
@@ -257,6 +273,7 @@ void THTTPClient::perform(const QString &method, const QString &url, const TBody
 {
     const QByteArray *postBody = body.bytes;
     m_responseCode = 0;
+    m_noAnswer = TNoAnswer::None;
     m_statusLine.clear();
     m_contentType.clear();
     m_errorBody.clear();
@@ -422,6 +439,10 @@ void THTTPClient::perform(const QString &method, const QString &url, const TBody
             throw EHTTPError(QStringLiteral("HTTP status %1").arg(m_responseCode), m_responseCode);
         return;
     }
+    const QString detail =
+        errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
+    if (m_responseCode == 0)
+        m_noAnswer = noAnswerOf(curl, rc, detail);
     if (stallWatch.cancelled)
         throw EHTTPError(QStringLiteral("Cancelled"), m_responseCode);
     if (stallWatch.stalled)
@@ -429,8 +450,6 @@ void THTTPClient::perform(const QString &method, const QString &url, const TBody
     if (target.overLimit || rc == CURLE_FILESIZE_EXCEEDED)
         throw EHTTPError(QStringLiteral("The answer is larger than %1 bytes").arg(MaxResponseSize),
                          m_responseCode);
-    const QString detail =
-        errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
     throw EHTTPError(detail, rc == CURLE_HTTP_RETURNED_ERROR ? m_responseCode : 0);
 }
 

@@ -122,6 +122,12 @@ public:
              QIODevice *response);
 
     int ResponseCode() const { return m_responseCode; }
+    // Why the last request got no answer at all. Refused: nothing listens on the port. NoTLS: an
+    // https request met a server that does not speak TLS there (it answered in plain text).
+    // Other: any other failure, TLS failures of a server that does speak TLS among them (an
+    // untrusted or expired certificate, a wrong host name, a broken handshake), and time-outs.
+    enum class TNoAnswer : quint8 { None, Refused, NoTLS, Other };
+    TNoAnswer NoAnswer() const { return m_noAnswer; }
     // The status line of the last answer ("HTTP/1.1 207 Multi-Status").
     QString StatusLine() const { return m_statusLine; }
     QString ContentType() const { return m_contentType; }
@@ -138,6 +144,7 @@ private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
     int m_responseCode = 0;
+    TNoAnswer m_noAnswer = TNoAnswer::None;
     QString m_statusLine;
     QString m_contentType;
     QByteArray m_errorBody;

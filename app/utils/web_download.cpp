@@ -154,7 +154,7 @@ public:
                     continue;
                 case Answer::Failed:
                     return false;
-                case Answer::NoConnection:
+                case Answer::NoHttps:
                     m_plainOnly.insert(url.authority());
                     break;
                 }
@@ -167,7 +167,7 @@ public:
                 url = url.resolved(next);
                 continue;
             case Answer::Failed:
-            case Answer::NoConnection:
+            case Answer::NoHttps:
                 return false;
             }
         }
@@ -177,7 +177,7 @@ public:
     QString contentType() const { return m_client.ContentType(); }
 
 private:
-    enum class Answer { Body, Redirect, Failed, NoConnection };
+    enum class Answer { Body, Redirect, Failed, NoHttps };
 
     bool reachable(const QString &host) const
     {
@@ -188,8 +188,13 @@ private:
     {
         EmptyStream(stream);
         m_client.MaxResponseSize = limit;
+        QUrl asked = url;
+        const bool secure = url.scheme().compare(QLatin1StringView("https"), Qt::CaseInsensitive) == 0;
+        const int standardPort = secure ? m_reach.HttpsPort : m_reach.HttpPort;
+        if (url.port() < 0 && standardPort != (secure ? 443 : 80))
+            asked.setPort(standardPort);
         try {
-            m_client.Get(url.toString(QUrl::FullyEncoded), stream);
+            m_client.Get(asked.toString(QUrl::FullyEncoded), stream);
             return Answer::Body;
         } catch (const EHTTPError &e) {
             EmptyStream(stream);
@@ -200,9 +205,14 @@ private:
                 location = QUrl(target);
                 return Answer::Redirect;
             }
-            // No answer at all (refused, no TLS, time-out) tells that the host offers no https;
-            // an error status is the host's answer.
-            return m_client.ResponseCode() == 0 ? Answer::NoConnection : Answer::Failed;
+            // Only a host without any https may be asked over plain http: nothing listens on the
+            // port, or what listens there speaks no TLS. A server that speaks TLS but fails it
+            // (a certificate not trusted, a wrong name) may be someone in between: never plain
+            // http then. A time-out tells nothing either way, and an error status is the host's
+            // answer.
+            using TNoAnswer = THTTPClient::TNoAnswer;
+            const TNoAnswer none = m_client.NoAnswer();
+            return none == TNoAnswer::Refused || none == TNoAnswer::NoTLS ? Answer::NoHttps : Answer::Failed;
         }
     }
 

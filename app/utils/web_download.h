@@ -44,13 +44,18 @@ struct TSiteIconReach
     bool AllowPrivateHosts = false;
     // PEM file of the CAs trusted in place of the system's; empty: the system's.
     QString CAFile;
+    // Tests only: the ports an address without a port of its own is asked on, in place of 80 and
+    // 443, so that one local host can stand in for a site with or without https.
+    int HttpPort = 80;
+    int HttpsPort = 443;
 };
 
 // Writes the site's icon into the stream (emptied first); an empty stream means no icon. The
 // icon named in the page head wins (PNG before ICO before any other), else "/favicon.ico" of the
-// site. Each request tries https first and plain http only when the host offers no https; the
-// redirects are followed one by one, each target checked as above. Page and icon stay under
-// SiteIconPageLimit and SiteIconLimit. Offline: nothing is fetched. Never throws.
+// site. Each request tries https first and plain http only when the host offers no https at all
+// (the port refuses, or the server there speaks no TLS): a failed certificate or handshake never
+// falls back to plain http. The redirects are followed one by one, each target checked as above. Page and
+// icon stay under SiteIconPageLimit and SiteIconLimit. Offline: nothing is fetched. Never throws.
 void DownloadFavIcon(const QString &pageUrl, QIODevice &stream, const TWebAccess &access,
                      const TSiteIconReach &reach = {});
 

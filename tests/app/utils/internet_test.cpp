@@ -9,6 +9,13 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 
+#include <QScopeGuard>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <ostream>
 
 static void PrintTo(const QString &s, std::ostream *os)
@@ -240,6 +247,53 @@ TEST_F(HttpClient, FailuresRaise)
     timer.start();
     EXPECT_THROW(client.Get(peers->url("/slow"), body), EHTTPError);
     EXPECT_LT(timer.elapsed(), 3900);
+}
+
+TEST_F(HttpClient, AFailureWithoutAnswerTellsWhetherTheHostHasNoTLSThere)
+{
+    // What a site icon fetch may fall back to plain http on: only a port that refuses, or one
+    // where the server speaks no TLS; a TLS server whose certificate fails is never such a host.
+    using TNoAnswer = THTTPClient::TNoAnswer;
+    const QString plain = QString::number(peers->httpPort());
+    const QString secure = QString::number(peers->httpsPort());
+    // A port that listens but never accepts: connections wait in its backlog, nothing is said.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    const auto closeSilent = qScopeGuard([silent] { close(silent); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const QString silentPort = QString::number(ntohs(address.sin_port));
+    const struct
+    {
+        const char *name;
+        QString url;
+        TNoAnswer expected;
+    } cases[] = {
+        {"nothing listens", "https://127.0.0.1:1/", TNoAnswer::Refused},
+        {"https asked of a plain http server", "https://127.0.0.1:" + plain + "/hello", TNoAnswer::NoTLS},
+        {"certificate nobody trusts", "https://127.0.0.1:" + secure + "/hello", TNoAnswer::Other},
+        {"a port that never answers", "https://127.0.0.1:" + silentPort + "/", TNoAnswer::Other},
+        {"the server's error answer", peers->url("/status/404"), TNoAnswer::None},
+        {"an answer that stalls", peers->url("/slow"), TNoAnswer::None},
+    };
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{});
+    client.ReadTimeout = 1000;
+    for (const auto &c : cases) {
+        QBuffer body;
+        body.open(QIODevice::WriteOnly);
+        EXPECT_THROW(client.Get(c.url, body), EHTTPError) << c.name;
+        EXPECT_EQ(client.NoAnswer(), c.expected) << c.name;
+    }
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    client.Get(peers->url("/hello"), body);
+    EXPECT_EQ(client.NoAnswer(), TNoAnswer::None) << "a success clears it";
 }
 
 TEST(InternetHttp, MaskSecretHeaders)

@@ -4,6 +4,8 @@
 
 #include "tests/app/utils/web_peers.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/test_certificates.h"
+#include "tests/common/tls_folder_server.h"
 #include "tests/modules/passwords/passwords_form_fixture.h"
 
 #include "app/core/language.h"
@@ -26,6 +28,7 @@
 #include <QToolBar>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -193,6 +196,93 @@ TEST_F(PasswordsSiteIconsTest, CancelInTheProgressWindowStoresNothing)
     EXPECT_NE(siProgressWindow(), nullptr);
     QTest::mouseClick(siProgressWindow()->CancelBtn, Qt::LeftButton);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return !form->IconFetches; }, 5000));
+}
+
+TEST_F(PasswordsSiteIconsTest, AFailedCertificateNeverFallsBackToPlainHttp)
+{
+    // One host with both servers: https on the port that stands for 443, and the web peer, which
+    // logs what it is asked, on the one that stands for 80. The entries' addresses name no port.
+    QTemporaryDir certificateFolder;
+    QTemporaryDir secureSite;
+    TTestCertificates certificates(certificateFolder.path());
+    ASSERT_TRUE(certificates.Ok());
+    QImage secureIcon(16, 16, QImage::Format_RGB32);
+    secureIcon.fill(qRgb(200, 30, 30));
+    ASSERT_TRUE(secureIcon.save(secureSite.path() + QStringLiteral("/favicon.ico"), "PNG"));
+    for (const QString &folder : {secureSite.path(), peers->staticFolder()}) {
+        QFile page(folder + QStringLiteral("/login.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>Sign in</title></head></html>");
+    }
+    enum class TOver { Nothing, Https, Http };
+    const struct
+    {
+        const char *name;
+        std::optional<TTestCertificate> certificate; // none: the https port refuses
+        TOver icon;
+    } cases[] = {
+        {"certificate of a CA nobody trusts", certificates.UnknownCA(), TOver::Nothing},
+        {"expired certificate", certificates.Expired(), TOver::Nothing},
+        {"certificate of another host", certificates.OtherHost(), TOver::Nothing},
+        {"trusted certificate", certificates.Localhost(), TOver::Https},
+        {"no https at all", std::nullopt, TOver::Http},
+    };
+    std::vector<qint64> ids;
+    for (const auto &c : cases)
+        ids.push_back(
+            addEntry({{801, QLatin1String(c.name)}, {805, QStringLiteral("http://127.0.0.1/login.html")}}));
+    open();
+    form->FetchReach.AllowPrivateHosts = true;
+    form->FetchReach.CAFile = certificates.CAFile();
+    form->FetchReach.HttpPort = peers->httpPort();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::optional<TTlsFolderServer> secure;
+        if (c.certificate) {
+            secure.emplace(secureSite.path(), *c.certificate);
+            ASSERT_NE(secure->Port(), 0) << "the https server did not start";
+        }
+        // Nothing listens on port 1.
+        form->FetchReach.HttpsPort = secure ? secure->Port() : 1;
+        const qsizetype logged = peers->log().size();
+        select({ids[i]});
+        ASSERT_TRUE(form->FetchFaviconUpdate());
+        form->FetchFaviconExecute();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->IconFetches; }, 60000));
+        ASSERT_TRUE(qrvltest::waitUntil([] { return TFetchIconThread::LiveCount() == 0; }, 60000));
+
+        const QJsonArray log = peers->log();
+        QStringList plainRequests;
+        for (qsizetype at = logged; at < log.size(); ++at)
+            // Reading the log is a request of its own.
+            if (const QString path = log.at(at).toObject().value(QStringLiteral("path")).toString();
+                path != QLatin1String("/__log"))
+                plainRequests << path;
+        if (c.icon == TOver::Http) {
+            EXPECT_TRUE(plainRequests.contains(QStringLiteral("/login.html")))
+                << plainRequests.join(u' ').toStdString();
+            EXPECT_TRUE(plainRequests.contains(QStringLiteral("/favicon.ico")))
+                << plainRequests.join(u' ').toStdString();
+        } else {
+            EXPECT_EQ(plainRequests.join(u' ').toStdString(), "")
+                << "no request reaches the plain http server";
+        }
+        const qint32 icon = storedIcon(ids[i]);
+        if (c.icon == TOver::Nothing) {
+            EXPECT_EQ(icon, -1) << "no icon is taken";
+            continue;
+        }
+        ASSERT_GE(icon, 0) << "the site icon is taken";
+        TNoteIconList icons(db.get());
+        icons.LoadAll();
+        const TNoteIcon *stored = icons.FindIcon(icon);
+        ASSERT_NE(stored, nullptr);
+        const QImage picture = QImage::fromData(stored->Icon());
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.pixelColor(8, 8),
+                  c.icon == TOver::Https ? QColor(200, 30, 30) : QColor(0, 120, 200));
+    }
 }
 
 TEST_F(PasswordsSiteIconsTest, RemoveIconTakesTheIconsOffTheSelectedEntries)

@@ -11,6 +11,7 @@
 #include "app/widgets/link_opening.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/test_certificates.h"
+#include "tests/common/tls_folder_server.h"
 #include "tests/common/wait_until.h"
 #include "ui/main/auto_update_form.h"
 #include "ui/main/update_check.h"
@@ -134,37 +135,6 @@ TEST(UpdateWindowTest, TheHistoryLoadsNothingAndOnlyWebLinksOpen)
     SetOpenLinkTargetHandler(nullptr);
 }
 
-// openssl s_server answering GET requests with the files of a folder.
-class TFolderServer
-{
-public:
-    TFolderServer(const QString &Folder, const TTestCertificate &Certificate)
-    {
-        m_process.setWorkingDirectory(Folder);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start("openssl", {"s_server", "-accept", "127.0.0.1:0", "-cert", Certificate.Certificate,
-                                    "-key", Certificate.Key, "-WWW"});
-        const QRegularExpression accept("ACCEPT 127\\.0\\.0\\.1:(\\d+)");
-        QByteArray output;
-        while (m_port == 0 && m_process.waitForReadyRead(30000)) {
-            output += m_process.readAll();
-            if (const QRegularExpressionMatch m = accept.match(QString::fromLatin1(output)); m.hasMatch())
-                m_port = quint16(m.captured(1).toUInt());
-        }
-    }
-    ~TFolderServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString Base() const { return QString("https://127.0.0.1:%1").arg(m_port); }
-    quint16 Port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
-
 class UpdateCheckTest : public MainFormTest
 {
 protected:
@@ -222,7 +192,7 @@ const char *const History = "<!--500x300-->\n"
 
 TEST_F(UpdateCheckTest, ANewerVersionIsOfferedWithItsHistoryAndTheCurrentOneIsNot)
 {
-    TFolderServer server(site.path(), certificates.Localhost());
+    TTlsFolderServer server(site.path(), certificates.Localhost());
     ASSERT_NE(server.Port(), 0);
     UpdateServer = server.Base();
     write("history.htm", History);
@@ -266,7 +236,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedWithItsHistoryAndTheCurrentOneIsNo
 
 TEST_F(UpdateCheckTest, ANewerTagWhoseHistoryHasNoNewerLineOffersNothingAndLanguagesPickTheirHistory)
 {
-    TFolderServer server(site.path(), certificates.Localhost());
+    TTlsFolderServer server(site.path(), certificates.Localhost());
     ASSERT_NE(server.Port(), 0);
     UpdateServer = server.Base();
     write("history.htm", "<!--500x300-->\n<!--12.6.0-->\n<p>Same</p>\n");
@@ -288,7 +258,7 @@ TEST_F(UpdateCheckTest, ANewerTagWhoseHistoryHasNoNewerLineOffersNothingAndLangu
 
 TEST_F(UpdateCheckTest, ACertificateFromAnUnknownAuthorityFails)
 {
-    TFolderServer server(site.path(), certificates.UnknownCA());
+    TTlsFolderServer server(site.path(), certificates.UnknownCA());
     ASSERT_NE(server.Port(), 0);
     UpdateServer = server.Base();
     write("history.htm", History);
