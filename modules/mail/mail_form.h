@@ -949,6 +949,10 @@ private:
     // Customized-view bar (mail_form_custom_view.cpp).
     void createCustomizedBar();
     void applyViewTemplate(int Index);
+    // The place's own columns, widths, order and sort, kept in the database before the first saved
+    // view replaces them, and brought back (and forgotten) by "no saved view".
+    void keepOwnLayout();
+    void restoreOwnLayout();
     std::unique_ptr<TTemplateList> FViewTemplates;
     qint32 FViewTemplateId = -1;
     bool m_customizedFilling = false;

@@ -9,6 +9,9 @@
 #include "app/start/settings.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "items/core/templates.h"
 #include "items/views/view.h"
 #include "mail/model/message_view.h"
@@ -49,6 +52,40 @@ bool viewTemplateKey(const QString &Line, QString &Key, QString &Value)
     Key = Line.left(eq);
     Value = Line.mid(eq + 1);
     return true;
+}
+
+// Where a place keeps its own columns and sort while a saved view shows in it: beyond every
+// folder, account and reserved layout id, so that no list ever reads its layout from there.
+qint64 ownLayoutSlot(qint64 Place)
+{
+    return -((qint64(1) << 32) + Place);
+}
+
+// The columns of one layout become those of another, in the caller's write transaction 1; a
+// layout without rows of its own gives one without rows, which shows the defaults.
+void copyLayoutRows(TDB &DB, qint64 From, qint64 To)
+{
+    TSQL *sql =
+        DB.PrepareWriteSQL(1, QStringLiteral("delete from FieldEditView where idTable=:P0 and idParent=:P1"));
+    sql->Params()[0].SetAsInteger(TMessageView::ViewNumber);
+    sql->Params()[1].SetAsInt64(To);
+    sql->ExecQuery();
+    sql = DB.PrepareWriteSQL(
+        1, QStringLiteral("insert into FieldEditView (idField,idTable,idParent,Visible,Width,FieldIndex) "
+                          "select idField,idTable,cast(:P0 as bigint),Visible,Width,FieldIndex from "
+                          "FieldEditView where idTable=:P1 and idParent=:P2"));
+    sql->Params()[0].SetAsInt64(To);
+    sql->Params()[1].SetAsInteger(TMessageView::ViewNumber);
+    sql->Params()[2].SetAsInt64(From);
+    sql->ExecQuery();
+}
+
+bool ownLayoutKept(TDB &DB, qint64 Place)
+{
+    return DB.ReadFieldAsInteger(QStringLiteral("select count(*) from ViewParamView where idView=%1 and "
+                                                "idParent=:P0")
+                                     .arg(TMessageView::ViewNumber),
+                                 ownLayoutSlot(Place)) > 0;
 }
 
 } // namespace
@@ -191,8 +228,9 @@ void TMailForm::ViewTemplatesCBChange(int Index)
     if (m_customizedFilling || Index < 0)
         return;
     if (Index == 0) {
-        // Back to the plain view: the folder's columns as they come, nothing narrowed.
-        FMessageView->Fields().Reset();
+        // Back to the plain view: the place's own columns as they were before a saved view came,
+        // nothing narrowed.
+        restoreOwnLayout();
         if (FColumnFilter)
             switchColumnFilterOff();
         FHideReadMsg = false;
@@ -221,7 +259,7 @@ void TMailForm::applyViewTemplate(int Index)
     if (!FViewTemplates || Index < 0 || Index >= FViewTemplates->Count())
         return;
     TTemplate *view = FViewTemplates->Get(Index);
-    saveHeaderLayout();
+    keepOwnLayout();
     FViewTemplateId = view->idTemplate();
     QStringList filterLines;
     for (const QString &line : view->Text()) {
@@ -261,4 +299,66 @@ void TMailForm::applyViewTemplate(int Index)
     UpdateCustomizedPnl();
     if (MailModuleHooks().PostUsageEvent)
         MailModuleHooks().PostUsageEvent(QStringLiteral("CustomizedViewLoad"));
+}
+
+void TMailForm::keepOwnLayout()
+{
+    if (!FDB || !FDB->Connected())
+        return;
+    const qint64 place = FMessageView->idParent();
+    // A saved view shows already: what was kept before it is the user's own.
+    if (ownLayoutKept(*FDB, place)) {
+        saveHeaderLayout();
+        return;
+    }
+    // The layout as the user sees it, whole, as a folder change would store it.
+    if (m_headerChanged) {
+        saveHeaderLayout();
+        FMessageView->Fields().SetAllModified(true);
+    }
+    FMessageView->Store();
+    const qint64 slot = ownLayoutSlot(place);
+    TWriteTransaction tr(*FDB, 1);
+    copyLayoutRows(*FDB, place, slot);
+    // The slot's sort row says that something is kept, even a layout without rows of its own.
+    TSQL *sql = FDB->PrepareWriteSQL(
+        1, QStringLiteral(
+               "insert into ViewParamView (idView,idParent,SortFields,SelectedItem) values(:P0,:P1,:P2,0)"));
+    sql->Params()[0].SetAsInteger(TMessageView::ViewNumber);
+    sql->Params()[1].SetAsInt64(slot);
+    sql->Params()[2].SetAsString(FMessageView->SortFields().join(u','));
+    sql->ExecQuery();
+    tr.Commit();
+}
+
+void TMailForm::restoreOwnLayout()
+{
+    if (!FDB || !FDB->Connected())
+        return;
+    const qint64 place = FMessageView->idParent();
+    // No saved view came in this place: its columns are the user's own already.
+    if (!ownLayoutKept(*FDB, place))
+        return;
+    const qint64 slot = ownLayoutSlot(place);
+    const QString sortFields = FDB->ReadFieldAsString(
+        QStringLiteral("select SortFields from ViewParamView where idView=%1 and idParent=:P0")
+            .arg(TMessageView::ViewNumber),
+        slot);
+    {
+        TWriteTransaction tr(*FDB, 1);
+        copyLayoutRows(*FDB, slot, place);
+        for (const char *statement : {"delete from FieldEditView where idTable=:P0 and idParent=:P1",
+                                      "delete from ViewParamView where idView=:P0 and idParent=:P1"}) {
+            TSQL *sql = FDB->PrepareWriteSQL(1, QLatin1String(statement));
+            sql->Params()[0].SetAsInteger(TMessageView::ViewNumber);
+            sql->Params()[1].SetAsInt64(slot);
+            sql->ExecQuery();
+        }
+        tr.Commit();
+    }
+    // The header takes the restored columns; the grouping chosen meanwhile stays.
+    LoadColumns();
+    FMessageView->SortFields() = sortFields.split(u',', Qt::SkipEmptyParts);
+    FMessageView->SetModified(true);
+    FMessageView->Store();
 }

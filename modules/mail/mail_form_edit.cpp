@@ -389,34 +389,44 @@ bool TMailForm::runDelete(bool Unattended, bool Cut)
     const std::vector<qint64> ids = selectedIds();
     if (ids.empty())
         return false;
-    switch (DeleteQuestion(input)) {
-    case TDeleteQuestion::WholeAccount:
-        if (!AskYesNo || !AskYesNo(LangText(txtDeleteFromAccount)))
+    // Where each folder's share goes is known before anything is asked, so that a question covers
+    // every message that would go for good, whichever folder or account it lies in.
+    TMailAccountList &accounts = FFolderView->Accounts();
+    struct TShare
+    {
+        TFolderGroup Group;
+        TMailAccount *Owner;
+        qint64 Trash;
+    };
+    std::vector<TShare> shares;
+    std::vector<bool> movable;
+    for (TFolderGroup &group : GroupSelectedByFolder(ids)) {
+        TMailFolder *source = accounts.FindFolder(group.Folder);
+        TMailAccount *owner = source ? source->Account() : nullptr;
+        const qint64 trash = owner ? owner->GetSpecialFolders(mftDeletedItems) : 0;
+        movable.push_back(trash != 0 && trash != group.Folder);
+        shares.push_back({std::move(group), owner, trash});
+    }
+    const TDeletePlan plan = PlanDelete(input, movable);
+    for (TDeleteQuestion question : plan.Questions) {
+        const int text = question == TDeleteQuestion::WholeAccount ? txtDeleteFromAccount : txtDeleteForGood;
+        if (!AskYesNo || !AskYesNo(LangText(text)))
             return false;
-        break;
-    case TDeleteQuestion::ForGood:
-        if (!AskYesNo || !AskYesNo(LangText(txtDeleteForGood)))
-            return false;
-        break;
-    case TDeleteQuestion::None:
-        break;
     }
     TMessage *next = nextUnselectedMessage();
     const qint64 nextId = next ? next->idItem() : 0;
 
-    TMailAccountList &accounts = FFolderView->Accounts();
     std::vector<TMessage *> gone;
-    for (const TFolderGroup &group : GroupSelectedByFolder(ids)) {
-        TMailFolder *source = accounts.FindFolder(group.Folder);
-        TMailAccount *owner = source ? source->Account() : nullptr;
-        const qint64 trash = owner ? owner->GetSpecialFolders(mftDeletedItems) : 0;
-        const TDeleteAction action = DeleteActionFor(input, trash != 0 && trash != group.Folder);
+    for (size_t i = 0; i < shares.size(); ++i) {
+        const TFolderGroup &group = shares[i].Group;
+        TMailAccount *owner = shares[i].Owner;
+        const TDeleteAction action = plan.Actions[i];
         if (action == TDeleteAction::Keep)
             continue;
         const QString list = joinIds(group.Ids);
         if (action == TDeleteAction::MoveToDeletedItems) {
-            FDB->ExecSQLBatch(1, MailFiling::MoveMessageSQL(trash, true), list, false);
-            QueueIMAPSeenAndMove(*owner, qint32(group.Folder), qint32(trash), list);
+            FDB->ExecSQLBatch(1, MailFiling::MoveMessageSQL(shares[i].Trash, true), list, false);
+            QueueIMAPSeenAndMove(*owner, qint32(group.Folder), qint32(shares[i].Trash), list);
         } else {
             FDB->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"), list, false);
             if (owner)

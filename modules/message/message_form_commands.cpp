@@ -6,6 +6,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/control_routines.h"
 #include "db/db_connection.h"
 #include "items/core/attachments.h"
 #include "items/core/categories.h"
@@ -19,6 +20,7 @@
 #include "mail/model/mail_services.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "modules/mail/core/mail_edit_logic.h"
 #include "modules/mail/core/message_save_as.h"
 #include "modules/mail/mail_form.h"
 #include "modules/mail/mail_module_hooks.h"
@@ -55,7 +57,8 @@ constexpr int cmdTxtClose = 41, cmdTxtSaveAs = 104, cmdTxtUndo = 111, cmdTxtCut 
               cmdTxtReplyAll = 6019, cmdTxtForward = 6020, cmdTxtForwardAsAttachment = 6021,
               cmdTxtDelete = 6039, cmdTxtMessageSource = 6063, cmdTxtFlag = 6113, cmdTxtClearFlag = 6175,
               cmdTxtNewMessage = 6200, cmdTxtSave = 103, cmdTxtSaveAttachments = 6292, cmdTxtToolbar = 6295,
-              cmdTxtPrevious = 6290, cmdTxtNext = 6291, cmdTxtAddSender = 6293, cmdTxtAddRecipients = 6294;
+              cmdTxtPrevious = 6290, cmdTxtNext = 6291, cmdTxtAddSender = 6293, cmdTxtAddRecipients = 6294,
+              cmdTxtConfirm = 82, cmdTxtDeleteForGood = 6012;
 // The mail module's place among the per-module settings.
 constexpr int cmdMailModule = 5;
 // Item data of the category box: the colour of an entry with a category.
@@ -483,16 +486,25 @@ void TMessageForm::DeleteMIClick()
     TMailAccount *account = Account();
     if (!FMessage || FidAccount == 0 || !account)
         return;
+    const qint32 folder = FMessage->idFolder();
+    const qint32 trash = account->GetSpecialFolders(mftDeletedItems);
+    // The mail window's rule: what cannot go to Deleted Items goes for good, and only after a Yes.
+    MailEdit::TDeleteInput input;
+    input.FolderSelected = true;
+    input.InDeletedItems = folder == trash;
+    const MailEdit::TDeletePlan plan = MailEdit::PlanDelete(input, {trash != 0 && folder != trash});
+    if (!plan.Questions.empty() &&
+        ShowWindowMessageBox(this, LangText(cmdTxtDeleteForGood), LangText(cmdTxtConfirm),
+                             MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
     ShowBodyTimer.stop();
     // The neighbours as the list orders them before the message leaves it.
     const qint64 next = cmdNeighbourId(*this, true);
     const qint64 previous = next ? 0 : cmdNeighbourId(*this, false);
     const qint64 id = FMessage->idItem();
-    const qint32 folder = FMessage->idFolder();
-    const qint32 trash = account->GetSpecialFolders(mftDeletedItems);
     const QString ids = QString::number(id);
     try {
-        if (trash == 0 || folder == trash) {
+        if (plan.Actions.front() == MailEdit::TDeleteAction::DeleteForGood) {
             FDB->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idMessage=:P0"), id, false);
             QueueIMAPChangeFlags(*account, folder, ids, QStringLiteral("\\Deleted"), true, false);
             TMailEvents::Instance().PostFolderChanged(0, folder);

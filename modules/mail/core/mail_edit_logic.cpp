@@ -35,6 +35,25 @@ TDeleteAction DeleteActionFor(const TDeleteInput &Input, bool FolderCanMoveToDel
     return TDeleteAction::MoveToDeletedItems;
 }
 
+TDeletePlan PlanDelete(const TDeleteInput &Input, const std::vector<bool> &Movable)
+{
+    TDeletePlan plan;
+    for (bool movable : Movable)
+        plan.Actions.push_back(DeleteActionFor(Input, movable));
+    if (const TDeleteQuestion place = DeleteQuestion(Input); place != TDeleteQuestion::None)
+        plan.Questions.push_back(place);
+    // An account without Deleted Items, or a thread or account list reaching into them, removes
+    // messages for good as surely as Deleted Items itself does.
+    const bool forGood = std::find(plan.Actions.begin(), plan.Actions.end(), TDeleteAction::DeleteForGood) !=
+                         plan.Actions.end();
+    const bool agreed = Input.Shift || Input.Unattended || (Input.GroupConfirmed && Input.InDeletedItems);
+    if (forGood && !agreed &&
+        std::find(plan.Questions.begin(), plan.Questions.end(), TDeleteQuestion::ForGood) ==
+            plan.Questions.end())
+        plan.Questions.push_back(TDeleteQuestion::ForGood);
+    return plan;
+}
+
 std::vector<TFolderGroup> GroupByFolder(const std::vector<qint64> &Ids, const std::vector<qint64> &Folders)
 {
     std::vector<TFolderGroup> groups;

@@ -41,9 +41,21 @@ TDeleteQuestion DeleteQuestion(const TDeleteInput &Input);
 
 enum class TDeleteAction { MoveToDeletedItems, DeleteForGood, Keep };
 
-// What becomes of the messages of one folder: ToDeletedItems is false when the folder is its
-// account's Deleted Items or the account has none to move to.
+// What becomes of the messages of one folder: FolderCanMoveToDeletedItems is false when the folder
+// is its account's Deleted Items or the account has none to move to.
 TDeleteAction DeleteActionFor(const TDeleteInput &Input, bool FolderCanMoveToDeletedItems);
+
+// A whole Delete once the folders of its messages are known: the questions it asks first, in
+// order (a No to any of them leaves every message where it was), and each folder's action.
+struct TDeletePlan
+{
+    std::vector<TDeleteQuestion> Questions;
+    std::vector<TDeleteAction> Actions; // one per entry of Movable, in its order
+};
+// Movable[i] as FolderCanMoveToDeletedItems for the i-th folder of the selection. Whatever would
+// go for good is asked about (text 6012) unless the user said so with Shift, the program runs the
+// delete itself, or the user already agreed to a whole section of Deleted Items.
+TDeletePlan PlanDelete(const TDeleteInput &Input, const std::vector<bool> &Movable);
 
 // Messages grouped by the folder they lie in, folders in the order first met.
 struct TFolderGroup

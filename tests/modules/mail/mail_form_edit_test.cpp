@@ -1,10 +1,12 @@
 // The mail window's editing commands on a real database: Delete in its places (a folder, Deleted
-// Items, a section, an account, All Inboxes) with and without Shift, the double press, Cut, the read
-// state queued per folder on its own account, copy and paste with attachments, a broken clipboard
-// stream, and the files of a drag out of the list.
+// Items, an account without Deleted Items, a section, an account, All Inboxes) with and without
+// Shift, a selection whose messages go different ways, the real question for good, the double
+// press, Cut, the read state queued per folder on its own account, copy and paste with attachments,
+// a broken clipboard stream, and the files of a drag out of the list.
 
 #include "tests/modules/mail/mail_form_fixture.h"
 #include "tests/modules/mail/held_send_run.h"
+#include "tests/common/message_box_answer.h"
 #include "tests/common/screenshot.h"
 #include "tests/mail/engine/scripted_worker.h"
 #include "tests/ui/common/category_fixture.h"
@@ -30,8 +32,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 using namespace mailviewtest;
 
@@ -111,6 +115,13 @@ protected:
         const QMimeData *data = QApplication::clipboard()->mimeData();
         return data && data->hasFormat(MessageClipboardFormat);
     }
+    // The account keeps its folders, but none of them is its Deleted Items any more.
+    void withoutDeletedItems(qint32 idAccount)
+    {
+        TMailAccount &account = *accounts->FindAccount(idAccount);
+        account.SetSpecialFolders(mftDeletedItems, 0);
+        account.Store(false);
+    }
     void trigger(const char *Name)
     {
         form->UpdateEditActions();
@@ -128,7 +139,7 @@ protected:
 
 TEST_F(MailEditTest, DeleteAsksWhereItMustAndMovesOrDeletesAsThePlaceSays)
 {
-    enum class Place { Work, DeletedItems, AccountRow };
+    enum class Place { Work, DeletedItems, AccountRow, NoDeletedItems };
     enum class Run { Key, Unattended };
     enum class Outcome { Trash, Gone, Stays };
     const struct
@@ -150,12 +161,19 @@ TEST_F(MailEditTest, DeleteAsksWhereItMustAndMovesOrDeletesAsThePlaceSays)
         // An account's list moves to its Deleted Items, as All Inboxes does, after asking.
         {"account row", Place::AccountRow, false, Run::Key, true, 6694, Outcome::Trash},
         {"account row, no", Place::AccountRow, false, Run::Key, false, 6694, Outcome::Stays},
+        // An account without Deleted Items removes for good, so it asks as Deleted Items does.
+        {"no deleted items", Place::NoDeletedItems, false, Run::Key, true, 6012, Outcome::Gone},
+        {"no deleted items, no", Place::NoDeletedItems, false, Run::Key, false, 6012, Outcome::Stays},
+        {"shift without deleted items", Place::NoDeletedItems, true, Run::Key, true, 0, Outcome::Gone},
     };
+    withoutDeletedItems(idB);
     openEditing();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        const qint64 home = c.Where == Place::DeletedItems ? trashA : work;
-        const qint64 id = storedMessage(*accounts->FindAccount(idA), home, QString::fromLatin1(c.Name), true);
+        const bool ofB = c.Where == Place::NoDeletedItems;
+        const qint64 home = c.Where == Place::DeletedItems ? trashA : ofB ? inboxB : work;
+        const qint64 id =
+            storedMessage(*accounts->FindAccount(ofB ? idB : idA), home, QString::fromLatin1(c.Name), true);
         if (c.Where == Place::AccountRow) {
             ASSERT_TRUE(focusFolder(work)); // the list is read anew with the message made here
             ASSERT_TRUE(focusAccountRow(idA));
@@ -190,6 +208,85 @@ TEST_F(MailEditTest, DeleteAsksWhereItMustAndMovesOrDeletesAsThePlaceSays)
             EXPECT_EQ(editListed(id), nullptr);
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning(); }));
     }
+}
+
+TEST_F(MailEditTest, AMixedSelectionAsksBeforeAnyMessageMovesOrGoes)
+{
+    // The account's list holds a message of Work, bound for Deleted Items, and one already there.
+    const qint64 binned = storedMessage(*accounts->FindAccount(idA), trashA, QStringLiteral("binned"), false);
+    const struct
+    {
+        const char *Name;
+        std::vector<bool> Answers; // to the account's question, then to the one for good
+        qint64 WorkMessageIn, BinnedIn;
+    } cases[] = {
+        {"no to for good", {true, false}, work, trashA},
+        {"no to the account", {false}, work, trashA},
+        {"yes to both", {true, true}, trashA, 0},
+    };
+    openEditing();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<bool> answers = c.Answers;
+        form->AskYesNo = [&](const QString &Text) {
+            asked << Text;
+            const bool yes = !answers.empty() && answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return yes;
+        };
+        ASSERT_TRUE(focusFolder(work));
+        ASSERT_TRUE(focusAccountRow(idA));
+        selectInList({msg1, binned});
+        asked.clear();
+        trigger("Delete");
+        QStringList expected{LangText(6694)};
+        if (c.Answers.front())
+            expected << LangText(6012);
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(folderOf(msg1), c.WorkMessageIn);
+        EXPECT_EQ(folderOf(binned), c.BinnedIn);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning(); }));
+    }
+}
+
+TEST_F(MailEditTest, WithoutDeletedItemsTheMessageBoxsNoKeepsTheMessageAndYesRemovesIt)
+{
+    withoutDeletedItems(idB);
+    const qint64 id = storedMessage(*accounts->FindAccount(idB), inboxB, QStringLiteral("of b"), true);
+    open();
+    // The window's own message boxes answer; only the clock and the keys are the test's.
+    form->DeleteClock = [this] { return now += 1000; };
+    form->KeyboardModifiers = [] { return Qt::NoModifier; };
+    ASSERT_TRUE(focusFolder(inboxB));
+    selectInList({id});
+    const std::vector<qrvltest::TShownBox> boxes = qrvltest::AnswerMessageBoxes([&] { trigger("Delete"); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, LangText(6012));
+    EXPECT_EQ(boxes[0].Caption, LangText(82));
+    EXPECT_EQ(folderOf(id), inboxB);
+    EXPECT_NE(editListed(id), nullptr);
+
+    selectInList({id});
+    // From inside the question's own modal loop: its picture is kept, then Yes.
+    QTimer yes;
+    bool answered = false;
+    QObject::connect(&yes, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (answered || !box || !box->isVisible())
+            return;
+        answered = true;
+        qrvltest::saveScreenshot(box, QStringLiteral("mail_delete_for_good_question"));
+        box->button(QMessageBox::Yes)->click();
+    });
+    yes.start(5);
+    trigger("Delete");
+    yes.stop();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(folderOf(id), 0);
+    EXPECT_EQ(editListed(id), nullptr);
+    // Nothing of it is left anywhere: no folder of the account took it in.
+    EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), idB), 0);
 }
 
 TEST_F(MailEditTest, TheOutboxOfASendingAccountRefusesDelete)

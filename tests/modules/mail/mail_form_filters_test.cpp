@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -259,6 +260,107 @@ TEST_F(MailFormFiltersTest, ViewTemplatesApplyTheirKeysAndTheRestAsTheFolderFilt
         EXPECT_EQ(listedSubjects(), (QStringList{"first", "second", "third"}));
         form.reset();
     }
+}
+
+// The folder's own columns (one switched off, one moved first and widened, the sort reversed)
+// are kept while saved views show and come back with the first entry, also across restarts.
+TEST_F(MailFormFiltersTest, NoSavedViewBringsTheFoldersOwnColumnsBack)
+{
+    storeTemplate(ttMailView, QStringLiteral("Narrow"),
+                  {QStringLiteral("SortFields=706"), QStringLiteral("Fields=706=300,704=150")});
+    storeTemplate(ttMailView, QStringLiteral("Wide"),
+                  {QStringLiteral("SortFields=-709"), QStringLiteral("Fields=704=90,706=400,709=60")});
+    // The columns in screen order with their widths, and the sort keys, as the database keeps them.
+    const auto stored = [&](qint64 Place) {
+        TMessageView view(fresh.get());
+        view.Load(Place);
+        std::vector<TField *> fields;
+        for (int i = 0; i < view.Fields().Count(); ++i)
+            if (view.Fields().Get(i)->Visible() && view.Fields().Get(i)->idField() != 790)
+                fields.push_back(view.Fields().Get(i));
+        std::stable_sort(fields.begin(), fields.end(),
+                         [](TField *a, TField *b) { return a->Index() < b->Index(); });
+        QStringList columns;
+        for (TField *field : fields)
+            columns << QStringLiteral("%1=%2").arg(field->idField()).arg(field->Width());
+        return (columns.join(u',') + QStringLiteral(" / ") + view.SortFields().join(u',')).toStdString();
+    };
+    QHeaderView *header = nullptr;
+    const auto shown = [&] {
+        QStringList columns;
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (const int column = header->logicalIndex(visual); !header->isSectionHidden(column))
+                columns << QString::number(form->MessageModel->fieldOf(column));
+        return columns.join(u',').toStdString();
+    };
+    const auto columnOf = [&](qint32 Field) {
+        for (int column = 0; column < form->MessageModel->columnCount(); ++column)
+            if (form->MessageModel->fieldOf(column) == Field)
+                return column;
+        return -1;
+    };
+    const auto reopen = [&] {
+        form.reset();
+        open();
+        ASSERT_TRUE(focusFolder(work));
+        header = form->MessagesVT->header();
+    };
+    const std::string inboxBefore = stored(inboxA);
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    const int sizeColumn = form->MessageView().Fields().IndexOfField(709);
+    ASSERT_GE(sizeColumn, 0);
+    rebuiltBy([&] { form->FieldsPMClick(sizeColumn); });
+    header->resizeSection(columnOf(706), 333);
+    header->moveSection(header->visualIndex(columnOf(706)), 0);
+    form->MessagesVTHeaderClick(columnOf(704), Qt::NoModifier);
+    form->MessagesVTHeaderClick(columnOf(704), Qt::NoModifier);
+    // What the user sees now, not yet stored: the header's order and widths and the sort.
+    QStringList ownColumns;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int column = header->logicalIndex(visual); !header->isSectionHidden(column))
+            ownColumns << QStringLiteral("%1=%2")
+                              .arg(form->MessageModel->fieldOf(column))
+                              .arg(header->sectionSize(column));
+    const std::string own = (ownColumns.join(u',') + QStringLiteral(" / -704")).toStdString();
+    ASSERT_EQ(own.rfind("706=333,", 0), 0u) << own;
+    ASSERT_EQ(own.find("709="), std::string::npos) << own;
+    ASSERT_EQ(form->MessageView().SortFields(), QStringList{QStringLiteral("-704")});
+    const std::string ownShown = shown();
+
+    form->UpdateCustomizedPnl();
+    rebuiltBy([&] { form->ViewTemplatesCBChange(1); });
+    // The saved view's columns and sort show instead of the user's.
+    const auto endsWith = [](const std::string &Text, const std::string &End) {
+        return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
+    };
+    EXPECT_TRUE(endsWith(stored(work), " / 706")) << stored(work);
+    EXPECT_NE(stored(work).find("706=300"), std::string::npos) << stored(work);
+    EXPECT_NE(shown(), ownShown);
+    // A second saved view over the first, and a restart, keep what the user had.
+    rebuiltBy([&] { form->ViewTemplatesCBChange(2); });
+    EXPECT_TRUE(endsWith(stored(work), " / -709")) << stored(work);
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_NE(shown().find("709"), std::string::npos) << shown();
+
+    form->UpdateCustomizedPnl();
+    rebuiltBy([&] { form->ViewTemplatesCBChange(0); });
+    EXPECT_EQ(stored(work), own);
+    EXPECT_EQ(shown(), ownShown);
+    EXPECT_EQ(form->MessageView().SortFields(), QStringList{QStringLiteral("-704")});
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_EQ(stored(work), own);
+    EXPECT_EQ(shown(), ownShown);
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_own_columns_back"));
+    // The kept copy is gone with its use: a later saved view keeps the columns of then.
+    EXPECT_EQ(
+        fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from ViewParamView where idParent<-1")), 0);
+    // Another folder never saw any of it.
+    EXPECT_EQ(stored(inboxA), inboxBefore);
+
+    // "No saved view" where none was applied keeps the columns as they are.
+    ASSERT_TRUE(focusFolder(inboxA));
+    rebuiltBy([&] { form->ViewTemplatesCBChange(0); });
+    EXPECT_EQ(stored(inboxA), inboxBefore);
 }
 
 TEST_F(MailFormFiltersTest, TheLastEntryOpensTheManagerAndRefillsTheChoice)

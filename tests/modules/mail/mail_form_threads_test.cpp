@@ -2,12 +2,14 @@
 // their parents, a parent from another folder brought in and linked into the Inbox's
 // conversations), a conversation closed and opened by keys and remembered, the arrow keys over a
 // closed conversation, replies in another date section of a grouped list, the Threads command's
-// steps, a folder change that stops a thread run, and a screenshot of a threaded list.
+// steps, a folder change that stops a thread run, a deleted conversation reaching into Deleted
+// Items, and a screenshot of a threaded list.
 
 #include "tests/common/screenshot.h"
 #include "tests/modules/mail/mail_form_fixture.h"
 
 #include "app/core/datetime.h"
+#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
@@ -227,6 +229,47 @@ TEST_F(MailThreadsFormTest, GroupedByDateAReplyOfAnotherSectionStandsThere)
     QTest::keyClick(form->MessagesVT, Qt::Key_Left);
     EXPECT_EQ(focused(), listed(t->idItem()));
     qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_threads_grouped"));
+}
+
+// A conversation of the Inbox whose first message was moved to Deleted Items after it joined
+// the conversation: deleting the conversation would move the reply and remove that message for
+// good, so it asks first, and a No keeps both where they are.
+TEST_F(MailThreadsFormTest, DeletingAConversationReachingIntoDeletedItemsAsksFirst)
+{
+    storeConversations();
+    open();
+    ASSERT_TRUE(form->ThreadsShown());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return listed(q) != nullptr; }));
+    ASSERT_EQ(storedParent(qReply), q);
+    fresh->ExecWriteSQL(
+        1, QStringLiteral("update MessageView set idFolder=%1 where idMessage=:P0").arg(trashA), q, false);
+    ASSERT_TRUE(reloaded([&] { form->LoadMessages(true, QString(), false, true); }));
+    ASSERT_NE(listed(q), nullptr);
+    ASSERT_EQ(listed(q)->idFolder(), trashA);
+    ASSERT_EQ(rowOf(qReply).parent(), rowOf(q));
+    QStringList asked;
+    bool answer = false;
+    form->AskYesNo = [&](const QString &Text) {
+        asked << Text;
+        return answer;
+    };
+    qint64 now = 100000;
+    form->DeleteClock = [&] { return now += 1000; };
+    form->KeyboardModifiers = [] { return Qt::NoModifier; };
+    const QString folderOf = QStringLiteral("select idFolder from MessageView where idMessage=:P0");
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        form->MessagesVT->setFocus();
+        selectMessages({q}, q);
+        answer = yes;
+        asked.clear();
+        form->DeleteConversationExecute();
+        EXPECT_EQ(asked, QStringList{LangText(6012)});
+        EXPECT_EQ(readInt(folderOf, qReply), yes ? trashA : inboxA);
+        EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), q),
+                  yes ? 0 : 1);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning(); }));
+    }
 }
 
 TEST_F(MailThreadsFormTest, ThreadsCommandStepsThroughItsModes)

@@ -88,6 +88,54 @@ TEST(MailEditLogicTest, OnlyShiftOrDeletedItemsDeleteForGoodAndCutNever)
     }
 }
 
+TEST(MailEditLogicTest, NothingGoesForGoodWithoutAYesUnlessShiftSaidSo)
+{
+    using A = TDeleteAction;
+    using Q = TDeleteQuestion;
+    // What the user or the program said before the delete ran.
+    enum class Said { Nothing, Shift, Unattended, SectionYes };
+    const struct
+    {
+        const char *Name;
+        EditPlace Place;
+        Said Before;
+        std::vector<bool> Movable; // per folder of the selection
+        std::vector<Q> Questions;
+        std::vector<A> Actions;
+    } cases[] = {
+        // clang-format off
+        {"with deleted items", EditPlace::Folder, Said::Nothing, {true}, {}, {A::MoveToDeletedItems}},
+        {"without deleted items", EditPlace::Folder, Said::Nothing, {false}, {Q::ForGood}, {A::DeleteForGood}},
+        {"without, section", EditPlace::Folder, Said::SectionYes, {false}, {Q::ForGood}, {A::DeleteForGood}},
+        {"without, shift", EditPlace::Folder, Said::Shift, {false}, {}, {A::DeleteForGood}},
+        {"without, unattended", EditPlace::Folder, Said::Unattended, {false}, {}, {A::DeleteForGood}},
+        {"in deleted items", EditPlace::DeletedItems, Said::Nothing, {false}, {Q::ForGood}, {A::DeleteForGood}},
+        {"in deleted items, section", EditPlace::DeletedItems, Said::SectionYes, {false}, {}, {A::DeleteForGood}},
+        {"thread into deleted items", EditPlace::ThreadedFolder, Said::Nothing, {true, false}, {Q::ForGood},
+         {A::MoveToDeletedItems, A::DeleteForGood}},
+        {"thread in its folder", EditPlace::ThreadedFolder, Said::Nothing, {true, true}, {},
+         {A::MoveToDeletedItems, A::MoveToDeletedItems}},
+        {"thread into deleted items, shift", EditPlace::ThreadedFolder, Said::Shift, {true, false}, {},
+         {A::DeleteForGood, A::DeleteForGood}},
+        {"all inboxes, one without", EditPlace::AllInboxes, Said::Nothing, {true, false}, {Q::ForGood},
+         {A::MoveToDeletedItems, A::DeleteForGood}},
+        {"account row into deleted items", EditPlace::Account, Said::Nothing, {true, false},
+         {Q::WholeAccount, Q::ForGood}, {A::MoveToDeletedItems, A::DeleteForGood}},
+        {"account row, its folders", EditPlace::Account, Said::Nothing, {true, true}, {Q::WholeAccount},
+         {A::MoveToDeletedItems, A::MoveToDeletedItems}},
+        // clang-format on
+    };
+    for (const auto &c : cases) {
+        TDeleteInput input = editInputAt(c.Place);
+        input.Shift = c.Before == Said::Shift;
+        input.Unattended = c.Before == Said::Unattended;
+        input.GroupConfirmed = c.Before == Said::SectionYes;
+        const TDeletePlan plan = PlanDelete(input, c.Movable);
+        EXPECT_EQ(plan.Questions, c.Questions) << c.Name;
+        EXPECT_EQ(plan.Actions, c.Actions) << c.Name;
+    }
+}
+
 TEST(MailEditLogicTest, GroupsKeepTheFirstMetOrderOfFolders)
 {
     const std::vector<TFolderGroup> groups = GroupByFolder({1, 2, 3, 4, 5}, {30, 10, 30, 20, 10});

@@ -1,11 +1,15 @@
-// The message window's commands on a real database: delete (for good in Deleted Items, moved
-// elsewhere) and what comes after it, save as template, the star, the edited subject, the category
-// box, and the way from the mail window's list through a message window with the keys.
+// The message window's commands on a real database: delete (for good in Deleted Items or without
+// them, after a Yes; moved elsewhere) and what comes after it, save as template, the star, the
+// edited subject, the category box, and the way from the mail window's list through a message
+// window with the keys.
 
 #include "tests/modules/message/window/message_window_fixture.h"
 
+#include "tests/common/message_box_answer.h"
+#include "tests/common/modal_drive.h"
 #include "tests/common/screenshot.h"
 
+#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "items/core/categories.h"
 #include "items/modules/contacts.h"
@@ -26,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,21 +208,43 @@ TEST_F(MessageCommandsTest, DeleteRemovesForGoodInDeletedItemsAndMovesToThemElse
         const char *Name;
         qint64 Message;
         qint64 Folder;
+        bool Yes; // the answer to the question for good
     };
-    for (const Case &c : {Case{"in Deleted Items", binned, trashA}, Case{"in Work", msg1, work}}) {
+    for (const Case &c :
+         {Case{"in Deleted Items, no", binned, trashA, false}, Case{"in Deleted Items", binned, trashA, true},
+          Case{"in Work", msg1, work, true}}) {
         SCOPED_TRACE(c.Name);
         QPointer<TMessageForm> window = openWindow(idA, c.Message);
         ASSERT_TRUE(window);
-        online(window->Action("Delete"));
+        const QString id = QString::number(c.Message);
+        if (!c.Yes) {
+            const std::vector<qrvltest::TShownBox> boxes =
+                qrvltest::AnswerMessageBoxes([&] { online(window->Action("Delete")); });
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].Text, LangText(6012));
+            EXPECT_EQ(boxes[0].Caption, LangText(82));
+            EXPECT_TRUE(exists(c.Message));
+            EXPECT_TRUE(window && window->isVisible());
+            EXPECT_TRUE(queued(iaChangeFlags).isEmpty()) << queued(iaChangeFlags).join(u'|').toStdString();
+            // Closed and gone, so that the next case opens the message afresh.
+            window->close();
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return !window; }));
+            continue;
+        }
+        QStringList shown;
+        qrvltest::driveModal<QMessageBox>([](QMessageBox &Box) { Box.button(QMessageBox::Yes)->click(); },
+                                          [&] { online(window->Action("Delete")); }, QMessageBox::Yes,
+                                          &shown);
         // Without "ShowNext" the window ends with its message.
         EXPECT_TRUE(closes(window));
-        const QString id = QString::number(c.Message);
         if (c.Folder == trashA) {
             EXPECT_FALSE(exists(c.Message));
             EXPECT_TRUE(
                 queued(iaChangeFlags).contains(QStringLiteral("%1 %2 \\Deleted 1").arg(trashA).arg(id)))
                 << queued(iaChangeFlags).join(u'|').toStdString();
         } else {
+            // A move asks nothing.
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
             ASSERT_TRUE(exists(c.Message));
             EXPECT_EQ(
                 readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), c.Message),
@@ -231,6 +258,28 @@ TEST_F(MessageCommandsTest, DeleteRemovesForGoodInDeletedItemsAndMovesToThemElse
                       QStringLiteral("%1 %2 %3").arg(work).arg(id).arg(trashA));
         }
     }
+}
+
+// An account without Deleted Items can only remove its messages for good: the window asks first.
+TEST_F(MessageCommandsTest, DeleteWithoutDeletedItemsAsksAndANoKeepsTheMessage)
+{
+    TMailAccount &b = *accounts->FindAccount(idB);
+    b.SetSpecialFolders(mftDeletedItems, 0);
+    b.Store(false);
+    const qint64 id = storedMessage(b, inboxB, QStringLiteral("of b"), true);
+    QPointer<TMessageForm> window = openWindow(idB, id);
+    ASSERT_TRUE(window);
+    const std::vector<qrvltest::TShownBox> boxes =
+        qrvltest::AnswerMessageBoxes([&] { window->Action("Delete")->trigger(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, LangText(6012));
+    EXPECT_TRUE(exists(id));
+    ASSERT_TRUE(window && window->isVisible());
+    qrvltest::driveModal<QMessageBox>([](QMessageBox &Box) { Box.button(QMessageBox::Yes)->click(); },
+                                      [&] { window->Action("Delete")->trigger(); });
+    EXPECT_TRUE(closes(window));
+    EXPECT_FALSE(exists(id));
+    EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), idB), 0);
 }
 
 TEST_F(MessageCommandsTest, DeleteWithShowNextMovesOnToThePreviousAtTheEndAndClosesWhenAlone)
