@@ -504,6 +504,20 @@ def wait_for_port(process, port, seconds):
     return False
 
 
+# Radicale with the given configuration file, without a sync to disk after every change: the
+# storage is a test's throw-away folder, and the syncs took a third of the time of the runs that
+# store a few hundred items. Only a privileged source may set that option, not a configuration file.
+RADICALE_LAUNCH = """
+import sys
+from radicale import config, log, server
+log.setup()
+configuration = config.load([(sys.argv[1], False)])
+configuration.update({"storage": {"_filesystem_fsync": "False"}}, "dav_peers.py", privileged=True)
+log.set_level(configuration.get("logging", "level"))
+server.serve(configuration)
+"""
+
+
 def start_caldav(work, user, password):
     """Radicale (bcrypt htpasswd login) and xandikos (no login), each on a free port."""
     import bcrypt
@@ -521,7 +535,7 @@ def start_caldav(work, user, password):
                             "htpasswd_encryption = bcrypt\n[storage]\nfilesystem_folder = %s\n[rights]\n"
                             "type = owner_only\n[logging]\nlevel = warning\n"
                             % (port, os.path.join(work, "radicale.htpasswd"), os.path.join(work, "radicale-data")))
-                command = [sys.executable, "-m", "radicale", "--config", conf]
+                command = [sys.executable, "-c", RADICALE_LAUNCH, conf]
             else:
                 command = ["xandikos", "--defaults", "-d", os.path.join(work, "xandikos-data"), "-l", "127.0.0.1",
                            "-p", str(port)]

@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QUrl>
 
 #include <QTemporaryDir>
@@ -48,6 +49,38 @@ inline std::unique_ptr<TCDCalendar> CstClient(const QString &url)
     calendar->SetPassword(QString::fromLatin1(cstPassword));
     calendar->SetURL(url);
     return calendar;
+}
+
+// The resources the server lists in a collection (Depth 1, the collection itself left out), asked
+// by Python's own HTTP client with the test login, so that what counts is what the server holds,
+// not what our client believes it sent; -1 when the server could not be asked.
+inline int CstServerItemCount(const QString &collectionURL)
+{
+    static const char *const script = R"(
+import base64, sys, urllib.parse, urllib.request, xml.etree.ElementTree as ET
+url, user, password = sys.argv[1:4]
+login = base64.b64encode(("%s:%s" % (user, password)).encode()).decode()
+body = b'<?xml version="1.0" encoding="utf-8"?><propfind xmlns="DAV:"><prop><getetag/></prop></propfind>'
+request = urllib.request.Request(url, data=body, method="PROPFIND", headers={
+    "Depth": "1", "Content-Type": "application/xml; charset=utf-8", "Authorization": "Basic " + login})
+with urllib.request.urlopen(request, timeout=60) as answer:
+    root = ET.fromstring(answer.read())
+own = urllib.parse.urlsplit(url).path.rstrip("/")
+paths = [urllib.parse.urlsplit(h.text.strip()).path.rstrip("/") for h in root.iter("{DAV:}href")]
+print(sum(1 for p in paths if p != own))
+)";
+    QProcess python;
+    python.start(SystemPython(), {QStringLiteral("-c"), QString::fromLatin1(script), collectionURL,
+                                  QString::fromLatin1(cstUser), QString::fromLatin1(cstPassword)});
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
+        ADD_FAILURE() << "PROPFIND of " << collectionURL.toStdString()
+                      << " failed: " << python.readAllStandardError().toStdString();
+        return -1;
+    }
+    bool ok = false;
+    const int count = python.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? count : -1;
 }
 
 // The message the call raised; empty when it raised nothing.

@@ -581,6 +581,36 @@ TEST_F(CdvServer, HundredsStoredListedFetchedAndDeletedInParallel)
     }
 }
 
+TEST_F(CdvServer, StoreRunsSendEveryPendingCardWhateverTheWorkerCount)
+{
+    const struct
+    {
+        int workers, cards;
+    } cases[] = {{1, 40}, {4, 40}};
+    auto base = cdvClient(peers->at("radicale", QStringLiteral("/")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.cards << " cards");
+        auto book = cdvClient(base->CreateAddressbook(QStringLiteral("Run")));
+        ASSERT_EQ(CstServerItemCount(book->GetURL()), 0);
+        for (int i = 0; i < c.cards; ++i) {
+            TCDContact *card = book->AddContact();
+            card->FormattedName = QStringLiteral("Run %1").arg(i);
+            card->Store(true);
+        }
+        EXPECT_EQ(CstRaised([&] { book->StoreContacts(c.workers); }), QString());
+        EXPECT_EQ(CstServerItemCount(book->GetURL()), c.cards);
+        for (const auto &card : book->Contacts) {
+            EXPECT_FALSE(card->ToStore);
+            EXPECT_TRUE(card->StoreResult.isEmpty());
+        }
+        for (const auto &card : book->Contacts)
+            card->Delete(true);
+        EXPECT_EQ(CstRaised([&] { book->StoreContacts(c.workers); }), QString());
+        EXPECT_EQ(CstServerItemCount(book->GetURL()), 0);
+        EXPECT_EQ(book->GetContactCount(), 0);
+    }
+}
+
 TEST_F(CdvServer, ImmediateStoreAndDeleteOfOneCard)
 {
     for (const char *server : cdvServers) {
