@@ -83,6 +83,19 @@ print(sum(1 for p in paths if p != own))
     return ok ? count : -1;
 }
 
+// Listings of the scripted origin answered 2xx: what the client must raise, empty when the
+// answer is a real empty collection.
+struct CstListing
+{
+    const char *path;
+    const char *raised;
+};
+inline const CstListing cstListings[] = {
+    {"/davlist/html/", "The answer is not a multistatus"},
+    {"/davlist/empty/", "The answer is not a multistatus"},
+    {"/davlist/none/", ""},
+};
+
 // The message the call raised; empty when it raised nothing.
 inline QString CstRaised(const std::function<void()> &call)
 {

@@ -408,6 +408,16 @@ TEST_F(CdTransferServer, ScriptedAnswersRetryFailOrAskAgainOnce)
     }
 }
 
+TEST_F(CdTransferServer, AnItemListingThatIsNoMultistatusFails)
+{
+    for (const CstListing &c : cstListings) {
+        SCOPED_TRACE(c.path);
+        auto calendar = CstClient(script(QString::fromLatin1(c.path)));
+        EXPECT_EQ(CstRaised([&] { calendar->LoadItemList(); }), QString::fromLatin1(c.raised));
+        EXPECT_EQ(calendar->GetItemCount(), 0);
+    }
+}
+
 TEST_F(CdTransferServer, ScriptedAnswerWithoutDataIsAskedOnceMore)
 {
     const QString path = QStringLiteral("/calitems/nodata/");

@@ -271,6 +271,29 @@ TEST_F(CdvServer, DiscoveryFallsBackToTheWellKnownURLAndListsAddressBooks)
     EXPECT_EQ(book->AddressbookCTags().size(), 2);
 }
 
+TEST_F(CdvServer, ListingsThatAreNoMultistatusFailAndKeepWhatWasKnown)
+{
+    for (const CstListing &c : cstListings) {
+        SCOPED_TRACE(c.path);
+        const QString expected = QString::fromLatin1(c.raised);
+        auto book = cdvClient(script(QStringLiteral("/card404/")));
+        ASSERT_EQ(book->LoadAddressbooks().size(), 2);
+        book->SetURL(script(QString::fromLatin1(c.path)));
+        const QString raised = CstRaised([&] { book->LoadAddressbooks(); });
+        EXPECT_EQ(raised, expected);
+        EXPECT_EQ(book->AddressbookNames().size(), expected.isEmpty() ? 0 : 2);
+        EXPECT_EQ(book->AddressbookCTags().size(), expected.isEmpty() ? 0 : 2);
+        EXPECT_EQ(
+            seen(QString::fromLatin1(c.path)).last().toObject().value(QStringLiteral("depth")).toString(),
+            QStringLiteral("1"));
+
+        // The cards of the address book itself.
+        book->AddContact()->Href = QString::fromLatin1(c.path) + QStringLiteral("known.vcf");
+        EXPECT_EQ(CstRaised([&] { book->LoadItemList(); }), expected);
+        EXPECT_EQ(book->GetContactCount(), expected.isEmpty() ? 0 : 1);
+    }
+}
+
 TEST_F(CdvServer, RefusedLoginRaisesAtOnceAndEndlessRedirectsStop)
 {
     const qsizetype wellKnown = seen(QStringLiteral("/.well-known/carddav")).size();
