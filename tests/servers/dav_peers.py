@@ -10,7 +10,8 @@ Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
 
 With --caldav, no Apache: two CalDAV servers and the scripted origin instead.
   radicale          Debian's radicale with a private configuration: the user in an htpasswd file
-                    with a bcrypt hash, storage in the work folder
+                    with a bcrypt hash, storage in the work folder (its collections below the
+                    folder named "radicale_storage", by their paths)
   xandikos          xandikos --defaults, no login, principal /user/ with a calendar
 
 Apache: /basic (Basic login, users of htpasswd), /digest (Digest login, realm "qrvl-dav", users of
@@ -571,6 +572,8 @@ def start_caldav(work, user, password):
             if wait_for_port(process, port, 30):
                 processes.append(process)
                 facts[name] = port
+                if name == "radicale":
+                    facts["radicale_storage"] = os.path.join(work, "radicale-data", "collection-root")
                 break
             if process.poll() is None:
                 stop(process)

@@ -13,7 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
+#include <QDir>
 #include <QUrl>
 
 #include <QTemporaryDir>
@@ -51,36 +51,15 @@ inline std::unique_ptr<TCDCalendar> CstClient(const QString &url)
     return calendar;
 }
 
-// The resources the server lists in a collection (Depth 1, the collection itself left out), asked
-// by Python's own HTTP client with the test login, so that what counts is what the server holds,
-// not what our client believes it sent; -1 when the server could not be asked.
-inline int CstServerItemCount(const QString &collectionURL)
+// The items radicale keeps in the collection at url, counted in its storage folder (one file an
+// item; its own files are hidden): what the server holds, whatever our client believes it sent.
+// -1 when the collection has no folder there.
+inline int CstRadicaleItemCount(const TPeerProcess &peers, const QString &url)
 {
-    static const char *const script = R"(
-import base64, sys, urllib.parse, urllib.request, xml.etree.ElementTree as ET
-url, user, password = sys.argv[1:4]
-login = base64.b64encode(("%s:%s" % (user, password)).encode()).decode()
-body = b'<?xml version="1.0" encoding="utf-8"?><propfind xmlns="DAV:"><prop><getetag/></prop></propfind>'
-request = urllib.request.Request(url, data=body, method="PROPFIND", headers={
-    "Depth": "1", "Content-Type": "application/xml; charset=utf-8", "Authorization": "Basic " + login})
-with urllib.request.urlopen(request, timeout=60) as answer:
-    root = ET.fromstring(answer.read())
-own = urllib.parse.urlsplit(url).path.rstrip("/")
-paths = [urllib.parse.urlsplit(h.text.strip()).path.rstrip("/") for h in root.iter("{DAV:}href")]
-print(sum(1 for p in paths if p != own))
-)";
-    QProcess python;
-    python.start(SystemPython(), {QStringLiteral("-c"), QString::fromLatin1(script), collectionURL,
-                                  QString::fromLatin1(cstUser), QString::fromLatin1(cstPassword)});
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0) {
-        ADD_FAILURE() << "PROPFIND of " << collectionURL.toStdString()
-                      << " failed: " << python.readAllStandardError().toStdString();
+    const QDir collection(peers.Text(QStringLiteral("radicale_storage")) + QUrl(url).path());
+    if (peers.Text(QStringLiteral("radicale_storage")).isEmpty() || !collection.exists())
         return -1;
-    }
-    bool ok = false;
-    const int count = python.readAllStandardOutput().trimmed().toInt(&ok);
-    return ok ? count : -1;
+    return int(collection.entryList(QDir::Files).size());
 }
 
 // Listings of the scripted origin answered 2xx: what the client must raise, empty when the

@@ -262,14 +262,14 @@ TEST_P(CdTransferStoreRun, EveryPendingItemReachesTheServer)
     const CtrStoreRun c = GetParam();
     auto base = CstClient(peers->at("radicale", QStringLiteral("/")));
     auto calendar = CstClient(base->CreateCalendar(QStringLiteral("Run"), 0, clNone)->Href);
-    ASSERT_EQ(CstServerItemCount(calendar->URL()), 0);
+    ASSERT_EQ(CstRadicaleItemCount(*peers->process, calendar->URL()), 0);
     for (int i = 0; i < c.items; ++i) {
         TCDEvent *event = calendar->AddEvent();
         event->SetSummary(QStringLiteral("run item %1").arg(i));
         event->Store(true);
     }
     EXPECT_EQ(CstRaised([&] { calendar->StoreEvents(c.workers); }), QString());
-    EXPECT_EQ(CstServerItemCount(calendar->URL()), c.items);
+    EXPECT_EQ(CstRadicaleItemCount(*peers->process, calendar->URL()), c.items);
     int left = 0;
     for (const auto &event : calendar->Events())
         left += event->Modified || !event->StoreResult.isEmpty() || !event->ExistsOnServer;
@@ -278,7 +278,7 @@ TEST_P(CdTransferStoreRun, EveryPendingItemReachesTheServer)
     for (const auto &event : calendar->Events())
         event->Delete(true);
     EXPECT_EQ(CstRaised([&] { calendar->StoreEvents(c.workers); }), QString());
-    EXPECT_EQ(CstServerItemCount(calendar->URL()), 0);
+    EXPECT_EQ(CstRadicaleItemCount(*peers->process, calendar->URL()), 0);
     EXPECT_EQ(calendar->GetEventCount(), 0);
     calendar->DeleteCalendar();
 }

@@ -614,14 +614,14 @@ TEST_F(CdvServer, StoreRunsSendEveryPendingCardWhateverTheWorkerCount)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.cards << " cards");
         auto book = cdvClient(base->CreateAddressbook(QStringLiteral("Run")));
-        ASSERT_EQ(CstServerItemCount(book->GetURL()), 0);
+        ASSERT_EQ(CstRadicaleItemCount(*peers->process, book->GetURL()), 0);
         for (int i = 0; i < c.cards; ++i) {
             TCDContact *card = book->AddContact();
             card->FormattedName = QStringLiteral("Run %1").arg(i);
             card->Store(true);
         }
         EXPECT_EQ(CstRaised([&] { book->StoreContacts(c.workers); }), QString());
-        EXPECT_EQ(CstServerItemCount(book->GetURL()), c.cards);
+        EXPECT_EQ(CstRadicaleItemCount(*peers->process, book->GetURL()), c.cards);
         for (const auto &card : book->Contacts) {
             EXPECT_FALSE(card->ToStore);
             EXPECT_TRUE(card->StoreResult.isEmpty());
@@ -629,7 +629,7 @@ TEST_F(CdvServer, StoreRunsSendEveryPendingCardWhateverTheWorkerCount)
         for (const auto &card : book->Contacts)
             card->Delete(true);
         EXPECT_EQ(CstRaised([&] { book->StoreContacts(c.workers); }), QString());
-        EXPECT_EQ(CstServerItemCount(book->GetURL()), 0);
+        EXPECT_EQ(CstRadicaleItemCount(*peers->process, book->GetURL()), 0);
         EXPECT_EQ(book->GetContactCount(), 0);
     }
 }
