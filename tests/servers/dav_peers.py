@@ -10,7 +10,8 @@ Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
 
 With --caldav, no Apache: two CalDAV servers and the scripted origin instead.
   radicale          Debian's radicale with a private configuration: the user in an htpasswd file
-                    with a bcrypt hash, storage in the work folder
+                    with a bcrypt hash, storage in the work folder (its collections below the
+                    folder named "radicale_storage", by their paths)
   xandikos          xandikos --defaults, no login, principal /user/ with a calendar
 
 Apache: /basic (Basic login, users of htpasswd), /digest (Digest login, realm "qrvl-dav", users of
@@ -58,6 +59,11 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
                     /carditems/hold/ no answer until the client goes; /carditems/slow/ (and
                     /calitems/slow/) each REPORT held a second, the most at once counted
   /cardphoto.png    200 image/png with 8 bytes; /cardphoto-big 200 with 100000 bytes
+  Listings that are no multistatus (the principal and home set of /davlist/KIND/ are that path
+  itself, for both clients' discovery; any other PROPFIND gets the KIND's answer):
+  /davlist/html/    200 text/html with a sign-in page (well-formed XML)
+  /davlist/empty/   200 with an empty body
+  /davlist/none/    207 with an empty multistatus (a real empty collection)
   /__log?prefix=P   JSON list of the requests seen whose path starts with P (all without it): method,
                     path, authorization, cookie, body (hex), connection (the client's port), depth
 anything else       207 with an empty multistatus
@@ -178,6 +184,10 @@ CARD_ITEM = """<D:response><D:href>%s</D:href><D:propstat><D:prop><D:getetag>"c1
 CARD_DATA = "<C:address-data>BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%s\r\nFN:Scripted\r\nN:;Scripted;;;\r\nEND:VCARD\r\n</C:address-data>"
 CARD_MULTI = """<?xml version="1.0" encoding="utf-8"?>
 <D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">%s</D:multistatus>"""
+SIGN_IN_PAGE = """<?xml version="1.0" encoding="utf-8"?>
+<html xmlns="http://www.w3.org/1999/xhtml"><head><title>Sign in</title></head>
+<body><form action="/login" method="post"><p>Your session has ended. Please sign in again.</p>
+<input name="user"/><input name="password" type="password"/></form></body></html>"""
 # REPORTs answered so far per path, for answers that change after some tries; and for the slow
 # paths, the REPORTs in work now and the most at once.
 REPORTS = {}
@@ -203,6 +213,8 @@ class Script(PeerHandler):
             prefix = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query).get("prefix", [""])[0]
             with LOG_LOCK:
                 return self.answer(200, [entry for entry in LOG if entry["path"].startswith(prefix)])
+        if path.startswith("/davlist/"):
+            return self.listing(path, body, xml)
         if path.startswith("/card") or path.startswith("/.well-known/carddav"):
             return self.carddav(method, path, body, xml)
         if path.startswith("/cal") or path.startswith("/.well-known/caldav") or path.startswith("/mkrefuse"):
@@ -337,6 +349,20 @@ class Script(PeerHandler):
             with LOG_LOCK:
                 IN_WORK[path] -= 1
         return False
+
+    def listing(self, path, body, xml):
+        if b"current-user-principal" in body:
+            return self.answer(207, CAL_PRINCIPAL % (path, path), xml)
+        if b"calendar-home-set" in body:
+            return self.answer(207, CAL_HOME_SET % (path, path), xml)
+        if b"addressbook-home-set" in body:
+            return self.answer(207, CARD_HOME_SET % (path, path), xml)
+        kind = path.split("/")[2]
+        if kind == "html":
+            return self.answer(200, SIGN_IN_PAGE, "text/html; charset=utf-8")
+        if kind == "empty":
+            return self.answer(200, "", "text/plain")
+        return self.answer(207, MULTISTATUS_EMPTY, xml)
 
     def carddav(self, method, path, body, xml):
         if path == "/card404/":
@@ -504,6 +530,20 @@ def wait_for_port(process, port, seconds):
     return False
 
 
+# Radicale with the given configuration file, without a sync to disk after every change: the
+# storage is a test's throw-away folder, and the syncs took a third of the time of the runs that
+# store a few hundred items. Only a privileged source may set that option, not a configuration file.
+RADICALE_LAUNCH = """
+import sys
+from radicale import config, log, server
+log.setup()
+configuration = config.load([(sys.argv[1], False)])
+configuration.update({"storage": {"_filesystem_fsync": "False"}}, "dav_peers.py", privileged=True)
+log.set_level(configuration.get("logging", "level"))
+server.serve(configuration)
+"""
+
+
 def start_caldav(work, user, password):
     """Radicale (bcrypt htpasswd login) and xandikos (no login), each on a free port."""
     import bcrypt
@@ -521,7 +561,7 @@ def start_caldav(work, user, password):
                             "htpasswd_encryption = bcrypt\n[storage]\nfilesystem_folder = %s\n[rights]\n"
                             "type = owner_only\n[logging]\nlevel = warning\n"
                             % (port, os.path.join(work, "radicale.htpasswd"), os.path.join(work, "radicale-data")))
-                command = [sys.executable, "-m", "radicale", "--config", conf]
+                command = [sys.executable, "-c", RADICALE_LAUNCH, conf]
             else:
                 command = ["xandikos", "--defaults", "-d", os.path.join(work, "xandikos-data"), "-l", "127.0.0.1",
                            "-p", str(port)]
@@ -532,6 +572,8 @@ def start_caldav(work, user, password):
             if wait_for_port(process, port, 30):
                 processes.append(process)
                 facts[name] = port
+                if name == "radicale":
+                    facts["radicale_storage"] = os.path.join(work, "radicale-data", "collection-root")
                 break
             if process.poll() is None:
                 stop(process)

@@ -210,9 +210,10 @@ const std::vector<std::unique_ptr<TCDCollection>> &TCDCalendar::LoadCalendars()
     if (home.isEmpty())
         return FCollections;
     const auto doc = ParseDAVAnswer(propfind(home, QStringLiteral("1"), cdcListBody()));
+    // No multistatus, no list: the calendars known so far stay.
+    TXMLNode *root = DAVMultistatusRoot(*doc);
     FCollections.clear();
-    TXMLNode *root = doc->GetDocumentElement();
-    if (!root || !root->HasChildNodes())
+    if (!root->HasChildNodes())
         return FCollections;
     TXMLNodeList *responses = root->GetChildNodes();
     for (int r = 0; r < responses->Count(); ++r) {

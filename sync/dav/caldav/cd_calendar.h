@@ -79,7 +79,8 @@ public:
     bool IsCalendar();
     QString GetCTag();
 
-    // Refills the list from the home set; a failed request leaves the previous list.
+    // Refills the list from the home set; a failed request, or an answer that is no multistatus,
+    // leaves the previous list.
     const std::vector<std::unique_ptr<TCDCollection>> &LoadCalendars();
     const std::vector<std::unique_ptr<TCDCollection>> &Collections() const { return FCollections; }
     // Kind 0 events and to-dos, 1 events, 2 to-dos. A refused first MKCALENDAR is tried once more
@@ -119,7 +120,8 @@ public:
     int IndexOfTaskFileName(const QString &FileName) const;
 
     // Empties the three lists and lists the collection's items into FItems (DataMissing and
-    // ExistsOnServer set). A close of the connection before the answer raises.
+    // ExistsOnServer set). A close of the connection before the answer raises, as does an answer
+    // that is no multistatus.
     void LoadItemList();
     // One run over the elements flagged NeedsMultiget: batches of at most BatchSize (up to 1000)
     // hrefs, asked by at most MaxThreads workers at a time; the answers go into FEvents and FTasks
@@ -130,10 +132,10 @@ public:
     void MultigetEvents(quint16 MaxThreads, quint16 BatchSize);
     void MultigetTasks(quint16 MaxThreads, quint16 BatchSize);
     // One run over the pending elements (Modified or ToDelete; for FItems only ToDelete): at most
-    // MaxThreads workers send PUT or DELETE with the entity-tag checks. Returns when its last
-    // worker has ended; elements stored are no longer Modified, deleted ones leave the list, and a
-    // failed one keeps its StoreResult (entity tag, CR LF, reason) and raises it unless
-    // OnStoreError takes it.
+    // MaxThreads workers send PUT or DELETE with the entity-tag checks, every pending element
+    // unless the run is cancelled. Returns when its last worker has ended; elements stored are no
+    // longer Modified, deleted ones leave the list, and a failed one keeps its StoreResult (entity
+    // tag, CR LF, reason); the last failed one in list order is raised unless OnStoreError takes it.
     void StoreItems(qint32 MaxThreads);
     void StoreEvents(qint32 MaxThreads);
     void StoreTasks(qint32 MaxThreads);

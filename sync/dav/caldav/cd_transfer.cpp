@@ -202,8 +202,10 @@ void TCDCalendar::LoadItemList()
     if (FURL.trimmed().isEmpty())
         throw Exception(QStringLiteral("Base URL can not be empty"));
     const auto doc = ParseDAVAnswer(propfind(FURL, QStringLiteral("1"), cdxListBody));
-    TXMLNode *root = doc->GetDocumentElement();
-    if (!root || !root->HasChildNodes())
+    // An answer that is no multistatus (a sign-in page, an empty body) lists nothing; taken as an
+    // empty calendar, it would have a sync delete every item.
+    TXMLNode *root = DAVMultistatusRoot(*doc);
+    if (!root->HasChildNodes())
         return;
     TXMLNodeList *responses = root->GetChildNodes();
     for (int i = 0; i < responses->Count(); ++i) {

@@ -200,10 +200,11 @@ const QStringList &TCardDAVClient::LoadAddressbooks()
     if (url.isEmpty())
         return FAddressbookNames;
     const auto doc = cdvParseFixed(propfind(url, QStringLiteral("1"), cdvListBody(), cdvXMLQuoted));
+    // No multistatus, no list: the address books known so far stay.
+    TXMLNode *root = DAVMultistatusRoot(*doc);
     FAddressbookNames.clear();
     FAddressbookCTags.clear();
-    TXMLNode *root = doc->GetDocumentElement();
-    if (!root || !root->HasChildNodes())
+    if (!root->HasChildNodes())
         return FAddressbookNames;
     TXMLNodeList *responses = root->GetChildNodes();
     for (int r = 0; r < responses->Count(); ++r) {

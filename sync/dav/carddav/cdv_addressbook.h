@@ -63,8 +63,8 @@ public:
     // Raises "URL is not addressbook" unless FURL is one; empty when the server names no ctag.
     QString GetCTag();
 
-    // "displayname=URL" per address book, and their ctags at the same indexes; a failed request
-    // leaves the previous lists.
+    // "displayname=URL" per address book, and their ctags at the same indexes; a failed request,
+    // or an answer that is no multistatus, leaves the previous lists.
     const QStringList &LoadAddressbooks();
     const QStringList &AddressbookNames() const { return FAddressbookNames; }
     const QStringList &AddressbookCTags() const { return FAddressbookCTags; }
@@ -73,7 +73,8 @@ public:
     QString CreateAddressbook(const QString &Name);
     void SetAddressbookName(const QString &URL, const QString &Name);
 
-    // Replaces the contact list by the listing of FURL (DataMissing and ExistsOnServer set).
+    // Replaces the contact list by the listing of FURL (DataMissing and ExistsOnServer set); an
+    // answer that is no multistatus raises and leaves the list.
     void LoadItemList();
     // One run over the contacts flagged NeedsMultiget: batches of at most BatchSize (up to 1000)
     // hrefs, asked by at most MaxThreads workers at a time. A card answered without data is asked
@@ -81,9 +82,10 @@ public:
     // and the reason, after every worker of the run has ended.
     void MultigetContacts(quint16 MaxThreads, quint16 BatchSize);
     // One run over the contacts flagged ToStore or ToDelete: at most MaxThreads workers send PUT or
-    // DELETE with the entity-tag checks. Returns when its last worker has ended; stored cards are
-    // no longer ToStore, deleted ones leave the list, and a failed one keeps its StoreResult
-    // (entity tag, CR LF, reason) and raises it unless OnStoreError takes it.
+    // DELETE with the entity-tag checks, every pending card unless the run is cancelled. Returns
+    // when its last worker has ended; stored cards are no longer ToStore, deleted ones leave the
+    // list, and a failed one keeps its StoreResult (entity tag, CR LF, reason); the last failed one
+    // in list order is raised unless OnStoreError takes it.
     void StoreContacts(qint32 MaxThreads);
     // Reads one multiget answer into the contact list; an answer that is not a multistatus raises.
     // Safe on the workers' threads while their run waits.

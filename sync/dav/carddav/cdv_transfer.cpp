@@ -130,9 +130,11 @@ void TCardDAVClient::LoadItemList()
     }
     const QByteArray answer = propfind(FURL, QStringLiteral("1"), cdtListBody, cdtXMLType);
     const auto doc = ParseDAVAnswer(FixResponseXML(QString::fromUtf8(answer)).toUtf8());
+    // An answer that is no multistatus (a sign-in page, an empty body) lists nothing; taken as an
+    // empty address book, it would have a sync delete every card. The cards so far stay.
+    TXMLNode *root = DAVMultistatusRoot(*doc);
     Contacts.clear();
-    TXMLNode *root = doc->GetDocumentElement();
-    if (!root || !root->HasChildNodes())
+    if (!root->HasChildNodes())
         return;
     TXMLNodeList *responses = root->GetChildNodes();
     for (int i = 0; i < responses->Count(); ++i) {

@@ -102,33 +102,28 @@ void DAVRunMultigets(std::mutex &lock, std::vector<TMultigetThread *> &running, 
             return std::find(running.begin(), running.end(), w.get()) == running.end();
         });
     };
-    auto startNext = [&] {
+    // Starts workers up to the limit; false when none runs and nothing is left to ask. Both are
+    // decided under the one lock: a worker flags hrefs again and leaves the list under it, so a
+    // flag set just after the last batch was taken is never mistaken for the run's end.
+    auto fill = [&] {
         const std::lock_guard<std::mutex> guard(lock);
         // Counted before each start: a worker's wake-up may come after the run has already
         // refilled its place, and must not let one more in.
-        if (running.size() >= maxThreads)
-            return false;
-        std::unique_ptr<TMultigetThread> worker = next(&done);
-        if (!worker)
-            return false;
-        running.push_back(worker.get());
-        workers.push_back(std::move(worker));
-        return true;
-    };
-    auto count = [&] {
-        const std::lock_guard<std::mutex> guard(lock);
-        return running.size();
+        while (running.size() < maxThreads) {
+            std::unique_ptr<TMultigetThread> worker = next(&done);
+            if (!worker)
+                break;
+            running.push_back(worker.get());
+            workers.push_back(std::move(worker));
+        }
+        return !running.empty();
     };
     auto failed = [&] {
         const std::lock_guard<std::mutex> guard(lock);
         return !error.isEmpty();
     };
     try {
-        for (;;) {
-            while (startNext()) {
-            }
-            if (count() == 0)
-                break;
+        while (fill()) {
             done.WaitFor(-1);
             reap();
             if (failed() || cancelled)

@@ -131,9 +131,10 @@ void DAVRunMultigets(std::mutex &lock, std::vector<TMultigetThread *> &running, 
 // One store run over the pending elements, each with StoreThread and StoreResult (under lock): at
 // most maxThreads workers at once (start makes one for an element, under lock, and the worker
 // clears StoreThread and leaves the list at its end), progress after each pass with the elements
-// that have a result (Done) out of all (Total). It ends when all are done, on a cancel, or at a
-// failed result (the last in list order, given back with its text), and returns only when every
-// worker it started has ended.
+// that have a result (Done) out of all (Total). Every pending element is sent, and a failed one
+// does not keep the others from going; only a cancel ends the run early, leaving the elements
+// not yet started without a result. Returns only when every worker it started has ended, with
+// the failed element last in list order (its text in failedText), or null.
 template <class Element, class Worker>
 Element *DAVRunStores(std::mutex &lock, const std::vector<TDAVWorker *> &running,
                       const std::vector<Element *> &pending, int maxThreads, std::atomic<bool> &cancelled,
@@ -144,6 +145,19 @@ Element *DAVRunStores(std::mutex &lock, const std::vector<TDAVWorker *> &running
     maxThreads = std::max(maxThreads, 1);
     TAutoResetEvent done;
     std::vector<std::unique_ptr<Worker>> workers;
+    // Under lock: the workers that have left the list, which have only their signal left to give.
+    auto takeEnded = [&] {
+        std::vector<std::unique_ptr<Worker>> ended;
+        for (auto it = workers.begin(); it != workers.end();) {
+            if (std::find(running.begin(), running.end(), it->get()) == running.end()) {
+                ended.push_back(std::move(*it));
+                it = workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return ended;
+    };
     auto waitForAll = [&] {
         for (;;) {
             {
@@ -155,51 +169,49 @@ Element *DAVRunStores(std::mutex &lock, const std::vector<TDAVWorker *> &running
         }
         workers.clear();
     };
-    Element *failed = nullptr;
     try {
-        int started = 0;
-        int runningNow = 0;
-        do {
+        for (;;) {
             done.ResetEvent();
-            runningNow = 0;
-            int total = 0, doneCount = 0;
+            int inWork = 0, total = 0, doneCount = 0;
+            std::vector<std::unique_ptr<Worker>> ended;
             {
                 const std::lock_guard<std::mutex> guard(lock);
+                ended = takeEnded();
+                // Counted before any start, so that the places of workers still in work are
+                // taken wherever their elements stand in the list.
+                for (const Element *element : pending)
+                    inWork += element->StoreThread != nullptr;
                 for (Element *element : pending) {
                     ++total;
-                    if (element->StoreThread) {
-                        ++runningNow;
-                        if (!element->StoreResult.isEmpty())
-                            ++doneCount;
-                    } else if (!element->StoreResult.isEmpty()) {
+                    if (!element->StoreResult.isEmpty()) {
                         ++doneCount;
-                    } else if (started < maxThreads) {
-                        ++runningNow;
-                        ++started;
+                    } else if (!element->StoreThread && inWork < maxThreads && !cancelled) {
+                        ++inWork;
                         workers.push_back(start(element, &done));
                     }
                 }
             }
-            started = runningNow;
+            ended.clear();
             if (progress) {
                 bool cancel = cancelled;
                 progress(doneCount, total, cancel);
                 if (cancel)
                     cancelled = true;
             }
-            if (runningNow > 0)
-                done.WaitFor(-1);
-            const std::lock_guard<std::mutex> guard(lock);
-            for (auto it = pending.rbegin(); it != pending.rend() && !failed; ++it)
-                if (!(*it)->StoreResult.isEmpty() && (*it)->StoreResult != QLatin1StringView("OK")) {
-                    failed = *it;
-                    failedText = failed->StoreResult;
-                }
-        } while (!failed && runningNow > 0 && !cancelled);
+            if (inWork == 0 || cancelled)
+                break;
+            done.WaitFor(-1);
+        }
     } catch (...) {
         waitForAll();
         throw;
     }
     waitForAll();
-    return failed;
+    const std::lock_guard<std::mutex> guard(lock);
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        if (!(*it)->StoreResult.isEmpty() && (*it)->StoreResult != QLatin1StringView("OK")) {
+            failedText = (*it)->StoreResult;
+            return *it;
+        }
+    return nullptr;
 }

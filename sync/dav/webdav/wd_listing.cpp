@@ -89,8 +89,13 @@ std::unique_ptr<TXMLDocument> wdlParse(const QByteArray &answer)
     doc->SetText(QString::fromUtf8(answer));
     // A cut-off answer lacks its end tags and raises here: it must not read as a short listing.
     doc->SetActive(true);
-    if (!doc->GetDocumentElement())
+    const TXMLNode *root = doc->GetDocumentElement();
+    if (!root)
         throw EWebDAVError(QStringLiteral("The server's listing is empty"));
+    // Nor may a 2xx answer that is no multistatus (a sign-in page): it would read as an empty
+    // folder, whose files a sync then takes as deleted.
+    if (root->LocalName() != QLatin1StringView("multistatus"))
+        throw EWebDAVError(QStringLiteral("The answer is not a multistatus"));
     return doc;
 }
 

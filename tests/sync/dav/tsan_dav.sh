@@ -42,4 +42,4 @@ with_peers() {
 }
 
 with_peers "$out/bin/qrvl_sync_dav_carddav_tests"
-with_peers "$out/bin/qrvl_sync_dav_caldav_tests" --gtest_filter='CdTransfer*'
+with_peers "$out/bin/qrvl_sync_dav_caldav_tests" --gtest_filter='CdTransfer*:*/CdTransferStoreRun.*:-*items300'

@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDir>
 #include <QUrl>
 
 #include <QTemporaryDir>
@@ -49,6 +50,30 @@ inline std::unique_ptr<TCDCalendar> CstClient(const QString &url)
     calendar->SetURL(url);
     return calendar;
 }
+
+// The items radicale keeps in the collection at url, counted in its storage folder (one file an
+// item; its own files are hidden): what the server holds, whatever our client believes it sent.
+// -1 when the collection has no folder there.
+inline int CstRadicaleItemCount(const TPeerProcess &peers, const QString &url)
+{
+    const QDir collection(peers.Text(QStringLiteral("radicale_storage")) + QUrl(url).path());
+    if (peers.Text(QStringLiteral("radicale_storage")).isEmpty() || !collection.exists())
+        return -1;
+    return int(collection.entryList(QDir::Files).size());
+}
+
+// Listings of the scripted origin answered 2xx: what the client must raise, empty when the
+// answer is a real empty collection.
+struct CstListing
+{
+    const char *path;
+    const char *raised;
+};
+inline const CstListing cstListings[] = {
+    {"/davlist/html/", "The answer is not a multistatus"},
+    {"/davlist/empty/", "The answer is not a multistatus"},
+    {"/davlist/none/", ""},
+};
 
 // The message the call raised; empty when it raised nothing.
 inline QString CstRaised(const std::function<void()> &call)

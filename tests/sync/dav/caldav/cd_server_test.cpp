@@ -300,6 +300,20 @@ TEST_F(CdServer, ScriptedCalendarList)
     EXPECT_EQ(after.last().toObject().value(QStringLiteral("depth")).toString(), QStringLiteral("1"));
 }
 
+TEST_F(CdServer, ACalendarListThatIsNoMultistatusFails)
+{
+    for (const CstListing &c : cstListings) {
+        SCOPED_TRACE(c.path);
+        auto calendar = client(script(QString::fromLatin1(c.path)));
+        EXPECT_EQ(CstRaised([&] { calendar->LoadCalendars(); }), QString::fromLatin1(c.raised));
+        EXPECT_TRUE(calendar->Collections().empty());
+        // The list itself was asked for, after the discovery steps.
+        EXPECT_EQ(
+            seen(QString::fromLatin1(c.path)).last().toObject().value(QStringLiteral("depth")).toString(),
+            QStringLiteral("1"));
+    }
+}
+
 TEST_F(CdServer, ScriptedICloudLeavesOutTaskCalendars)
 {
     auto calendar = std::make_unique<TCDCalendar>();

@@ -242,6 +242,56 @@ TEST_F(CdTransferServer, HundredsStoredListedFetchedChangedAndDeletedInParallel)
     }
 }
 
+struct CtrStoreRun
+{
+    int workers, items;
+};
+
+void PrintTo(const CtrStoreRun &c, std::ostream *out)
+{
+    *out << c.workers << " workers, " << c.items << " items";
+}
+
+class CdTransferStoreRun : public CdTransferServer, public ::testing::WithParamInterface<CtrStoreRun>
+{
+};
+
+// Each pending event is sent, whatever the worker count, and so is each deletion afterwards.
+TEST_P(CdTransferStoreRun, EveryPendingItemReachesTheServer)
+{
+    const CtrStoreRun c = GetParam();
+    auto base = CstClient(peers->at("radicale", QStringLiteral("/")));
+    auto calendar = CstClient(base->CreateCalendar(QStringLiteral("Run"), 0, clNone)->Href);
+    ASSERT_EQ(CstRadicaleItemCount(*peers->process, calendar->URL()), 0);
+    for (int i = 0; i < c.items; ++i) {
+        TCDEvent *event = calendar->AddEvent();
+        event->SetSummary(QStringLiteral("run item %1").arg(i));
+        event->Store(true);
+    }
+    EXPECT_EQ(CstRaised([&] { calendar->StoreEvents(c.workers); }), QString());
+    EXPECT_EQ(CstRadicaleItemCount(*peers->process, calendar->URL()), c.items);
+    int left = 0;
+    for (const auto &event : calendar->Events())
+        left += event->Modified || !event->StoreResult.isEmpty() || !event->ExistsOnServer;
+    EXPECT_EQ(left, 0);
+
+    for (const auto &event : calendar->Events())
+        event->Delete(true);
+    EXPECT_EQ(CstRaised([&] { calendar->StoreEvents(c.workers); }), QString());
+    EXPECT_EQ(CstRadicaleItemCount(*peers->process, calendar->URL()), 0);
+    EXPECT_EQ(calendar->GetEventCount(), 0);
+    calendar->DeleteCalendar();
+}
+
+// One test each, so that the long ones run in different shards.
+INSTANTIATE_TEST_SUITE_P(WorkersAndItems, CdTransferStoreRun,
+                         ::testing::Values(CtrStoreRun{1, 10}, CtrStoreRun{1, 40}, CtrStoreRun{1, 300},
+                                           CtrStoreRun{4, 10}, CtrStoreRun{4, 40}, CtrStoreRun{4, 300}),
+                         [](const ::testing::TestParamInfo<CtrStoreRun> &info) {
+                             return "w" + std::to_string(info.param.workers) + "_items" +
+                                    std::to_string(info.param.items);
+                         });
+
 TEST_F(CdTransferServer, StaleEntityTagFailsTheRunOrGoesToTheHandler)
 {
     for (const char *server : ctrServers) {
@@ -355,6 +405,16 @@ TEST_F(CdTransferServer, ScriptedAnswersRetryFailOrAskAgainOnce)
             reports +=
                 entry.toObject().value(QStringLiteral("method")).toString() == QStringLiteral("REPORT");
         EXPECT_EQ(reports, c.reports);
+    }
+}
+
+TEST_F(CdTransferServer, AnItemListingThatIsNoMultistatusFails)
+{
+    for (const CstListing &c : cstListings) {
+        SCOPED_TRACE(c.path);
+        auto calendar = CstClient(script(QString::fromLatin1(c.path)));
+        EXPECT_EQ(CstRaised([&] { calendar->LoadItemList(); }), QString::fromLatin1(c.raised));
+        EXPECT_EQ(calendar->GetItemCount(), 0);
     }
 }
 

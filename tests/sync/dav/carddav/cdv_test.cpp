@@ -271,6 +271,29 @@ TEST_F(CdvServer, DiscoveryFallsBackToTheWellKnownURLAndListsAddressBooks)
     EXPECT_EQ(book->AddressbookCTags().size(), 2);
 }
 
+TEST_F(CdvServer, ListingsThatAreNoMultistatusFailAndKeepWhatWasKnown)
+{
+    for (const CstListing &c : cstListings) {
+        SCOPED_TRACE(c.path);
+        const QString expected = QString::fromLatin1(c.raised);
+        auto book = cdvClient(script(QStringLiteral("/card404/")));
+        ASSERT_EQ(book->LoadAddressbooks().size(), 2);
+        book->SetURL(script(QString::fromLatin1(c.path)));
+        const QString raised = CstRaised([&] { book->LoadAddressbooks(); });
+        EXPECT_EQ(raised, expected);
+        EXPECT_EQ(book->AddressbookNames().size(), expected.isEmpty() ? 0 : 2);
+        EXPECT_EQ(book->AddressbookCTags().size(), expected.isEmpty() ? 0 : 2);
+        EXPECT_EQ(
+            seen(QString::fromLatin1(c.path)).last().toObject().value(QStringLiteral("depth")).toString(),
+            QStringLiteral("1"));
+
+        // The cards of the address book itself.
+        book->AddContact()->Href = QString::fromLatin1(c.path) + QStringLiteral("known.vcf");
+        EXPECT_EQ(CstRaised([&] { book->LoadItemList(); }), expected);
+        EXPECT_EQ(book->GetContactCount(), expected.isEmpty() ? 0 : 1);
+    }
+}
+
 TEST_F(CdvServer, RefusedLoginRaisesAtOnceAndEndlessRedirectsStop)
 {
     const qsizetype wellKnown = seen(QStringLiteral("/.well-known/carddav")).size();
@@ -577,6 +600,36 @@ TEST_F(CdvServer, HundredsStoredListedFetchedAndDeletedInParallel)
         book->StoreContacts(4);
         EXPECT_EQ(book->GetContactCount(), 0);
         book->LoadItemList();
+        EXPECT_EQ(book->GetContactCount(), 0);
+    }
+}
+
+TEST_F(CdvServer, StoreRunsSendEveryPendingCardWhateverTheWorkerCount)
+{
+    const struct
+    {
+        int workers, cards;
+    } cases[] = {{1, 40}, {4, 40}};
+    auto base = cdvClient(peers->at("radicale", QStringLiteral("/")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.cards << " cards");
+        auto book = cdvClient(base->CreateAddressbook(QStringLiteral("Run")));
+        ASSERT_EQ(CstRadicaleItemCount(*peers->process, book->GetURL()), 0);
+        for (int i = 0; i < c.cards; ++i) {
+            TCDContact *card = book->AddContact();
+            card->FormattedName = QStringLiteral("Run %1").arg(i);
+            card->Store(true);
+        }
+        EXPECT_EQ(CstRaised([&] { book->StoreContacts(c.workers); }), QString());
+        EXPECT_EQ(CstRadicaleItemCount(*peers->process, book->GetURL()), c.cards);
+        for (const auto &card : book->Contacts) {
+            EXPECT_FALSE(card->ToStore);
+            EXPECT_TRUE(card->StoreResult.isEmpty());
+        }
+        for (const auto &card : book->Contacts)
+            card->Delete(true);
+        EXPECT_EQ(CstRaised([&] { book->StoreContacts(c.workers); }), QString());
+        EXPECT_EQ(CstRadicaleItemCount(*peers->process, book->GetURL()), 0);
         EXPECT_EQ(book->GetContactCount(), 0);
     }
 }

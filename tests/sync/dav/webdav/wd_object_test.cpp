@@ -4,6 +4,8 @@
 
 #include "app/core/xml_document.h"
 #include "sync/dav/webdav/webdav.h"
+#include "tests/sync/dav/webdav/wd_raised.h"
+#include "tests/ui/common/tagedit/qstring_print.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,31 @@ TEST(WDObjectTest, CutOffListingRaisesAndLeavesNoChildren)
     EXPECT_THROW(folder->SetChildrenFromListing(listing.left(listing.size() - 30), wotBase), Exception);
     EXPECT_EQ(folder->GetChildCount(), 0);
     EXPECT_THROW(folder->SetChildrenFromListing(QByteArray(), wotBase), Exception);
+}
+
+TEST(WDObjectTest, AnAnswerThatIsNoMultistatusRaisesAndLeavesNoChildren)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray answer;
+        const char *raised;
+    } cases[] = {
+        {"sign-in page",
+         "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Sign in</title>"
+         "</head><body><p>Please sign in.</p></body></html>",
+         "The answer is not a multistatus"},
+        {"empty body", QByteArray(), "The server's listing is empty"},
+        {"empty multistatus", wotListing(QByteArray()), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto folder = wotFolderAt(QStringLiteral("https://dav.example.org:8443/remote/cloud/data"));
+        EXPECT_EQ(wdRaised([&] { folder->SetChildrenFromListing(c.answer, wotBase); }),
+                  QString::fromLatin1(c.raised));
+        EXPECT_EQ(folder->GetChildCount(), 0);
+        EXPECT_EQ(wdRaised([&] { ReadWebDAVRoot(c.answer, wotBase); }), QString::fromLatin1(c.raised));
+    }
 }
 
 TEST(WDObjectTest, RootOfADepthZeroListing)
