@@ -24,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QMap>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
