@@ -189,18 +189,6 @@ protected:
         names.sort();
         return names;
     }
-    QString storedPageText(qint64 Note)
-    {
-        TNoteList list(&db(), false);
-        list.Load(QString::number(Note));
-        if (list.Count() != 1)
-            return QString();
-        list.Items(0)->LoadTabs(false);
-        QString text;
-        for (int i = 0; i < list.Items(0)->Tabs().Count(); ++i)
-            text += list.Items(0)->Tabs().Items(i)->Text();
-        return text;
-    }
     // A strip on the main window showing Parent's files, as a message window or editor shows it.
     std::unique_ptr<TAttachmFrame2> stripFor(qint64 Parent, bool Received)
     {
@@ -249,7 +237,7 @@ TEST_F(AttachmentsSetupTest, TheNotesUnsavedTextIsStoredBeforeAFileIsAddedOrDele
             ASSERT_EQ(storedFiles(id), QStringList{QStringLiteral("tickets.txt")});
         }
         QTest::keyClicks(notes->RichEditFrame1->ActiveEditor(), QStringLiteral("Packing list"));
-        ASSERT_FALSE(storedPageText(id).contains(QStringLiteral("Packing list"))) << "not stored yet";
+        ASSERT_FALSE(storedPageTexts(id).contains(QStringLiteral("Packing list"))) << "not stored yet";
         if (c.Deleting) {
             int questions = 0;
             qrvltest::onNextModal<QMessageBox>(
@@ -260,8 +248,8 @@ TEST_F(AttachmentsSetupTest, TheNotesUnsavedTextIsStoredBeforeAFileIsAddedOrDele
             strip->AddFiles(QStringList{map}, 0, false);
         }
         EXPECT_EQ(storedFiles(id), c.FilesAfter);
-        EXPECT_TRUE(storedPageText(id).contains(QStringLiteral("Packing list")))
-            << storedPageText(id).toStdString();
+        EXPECT_TRUE(storedPageTexts(id).contains(QStringLiteral("Packing list")))
+            << storedPageTexts(id).toStdString();
     }
 }
 
