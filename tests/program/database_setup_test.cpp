@@ -1,13 +1,15 @@
 // The database's questions and its manager as start-up wires them, on the main window's database:
 // a second connection of the same user asks in the program's message dialog, whose box turns the
-// warning off; the manager names the database's cloud copy, and its compress stores the spam
-// filter optimised in the file it compresses.
+// warning off; the manager names the database's cloud copy, and its compress stops the main
+// window's threads, stores the spam filter optimised in the file it compresses and starts them
+// again.
 
 #include "tests/ui/main/main_form_fixture.h"
 
 #include "app/core/language.h"
 #include "app/widgets/message_dialog.h"
 #include "db/db_connection.h"
+#include "db/db_events.h"
 #include "items/core/database_params.h"
 #include "mail/model/spam_filter.h"
 #include "program/database_setup.h"
@@ -87,11 +89,17 @@ TEST_F(DatabaseSetupTest, ASecondConnectionOfTheSameUserAsksFirst)
 }
 
 // The manager opened from the main window: its label names the cloud copy, and the compress
-// stores the spam filter optimised in the database before it rebuilds the file.
-TEST_F(DatabaseSetupTest, TheManagerNamesTheCloudCopyAndCompressOptimisesTheSpamFilter)
+// stores the spam filter optimised in the database before it rebuilds the file, with the main
+// window's threads stopped meanwhile.
+TEST_F(DatabaseSetupTest, TheManagerNamesTheCloudCopyAndItsCompressStopsThreadsAndOptimisesTheFilter)
 {
     form->DatabaseState().CloudName = QStringLiteral("/Apps/Quorvantelix/main.qrvl");
     ASSERT_TRUE(ReadDatabaseParam(form->Database(), QStringLiteral("SpamFilterOptimized")).isEmpty());
+    // The threads that hold the file's connections stop for the rebuild and start again after it.
+    int stops = 0, starts = 0;
+    const int key = 0;
+    TDBEvents::RegisterEvent(dbeStopThreads, &key, [&] { ++stops; });
+    TDBEvents::RegisterEvent(dbeStartThreads, &key, [&] { ++starts; });
     QString cloudText;
     bool compressed = false;
     qrvltest::onNextModal<TDBManDialog>([&](TDBManDialog *Dialog) {
@@ -102,7 +110,10 @@ TEST_F(DatabaseSetupTest, TheManagerNamesTheCloudCopyAndCompressOptimisesTheSpam
         Dialog->OKBtn->click();
     });
     form->Action(QStringLiteral("FileDBMan"))->trigger();
+    TDBEvents::UnregisterEvents(&key);
     EXPECT_EQ(cloudText, LangText(2412));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(starts, 1);
     ASSERT_TRUE(compressed);
     ASSERT_TRUE(form->Database().Connected());
     EXPECT_EQ(ReadDatabaseParam(form->Database(), QStringLiteral("SpamFilterOptimized")), QStringLiteral("0"))

@@ -123,7 +123,6 @@ protected:
                 return false;
         return true;
     }
-
 };
 
 TEST_F(NotesCommandsRoadTest, NotesAddedFormattedArrangedAndCopiedIntoAnotherNotebook)
