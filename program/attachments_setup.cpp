@@ -12,13 +12,26 @@
 #include "ui/richtext/editor/pdf_previews.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include "app/core/exception.h"
+#include "app/core/language.h"
 #include "app/start/environment.h"
+#include "app/widgets/base_forms.h"
+#include "app/widgets/control_routines.h"
+#include "exchange/importexport/icalendar/ical_import.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
+#include "mail/pgp/pgp_keyring.h"
+#include "mail/pgp/pgp_reader.h"
+#include "mail/pgp/pgp_store.h"
+#include "ui/main/main_form.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPalette>
 #include <QPointer>
+#include <QSaveFile>
 
 namespace {
 
@@ -81,6 +94,57 @@ private:
     QPointer<TRichEditFrame> m_frame;
 };
 
+constexpr int txtBadSignatureCaption = 81;
+constexpr int txtSignatureCaption = 83;
+
+// Files are stored at once while a module window may still hold an edit of the same item: the
+// edit goes first, or the module would later write its older copy over the new attachment.
+void saveCurrentModuleData()
+{
+    if (TMainForm *main = MainForm())
+        if (TSyncForm *module = main->ActiveForm())
+            module->SaveData();
+}
+
+// An attached ".pgp" file, decrypted with the keys of its own database into FileName; the
+// signature's report follows, as the message view shows it. Raises on failure ("Cancel" when the
+// user cancelled the passphrase); the caller removes what was written.
+bool decryptAttachment(TAttachment &Attachment, const QString &FileName, QWidget *Control)
+{
+    TDB *db = Attachment.List() ? Attachment.List()->DB() : nullptr;
+    if (!db)
+        return false;
+    TPGPKeyring keyring;
+    PGPKeyringFromDatabase(db, keyring);
+    TPGPEvents events(Control);
+    const QByteArray plain =
+        PGPReadMessage(keyring, events, AttachmentData(Attachment),
+                       [&events](const TPGPKeyring &Keys, const QList<TPGPSignatureCheck> &Checks) {
+                           events.Signatures(Keys, Checks);
+                       });
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(plain) != plain.size() || !file.commit())
+        throw Exception(file.errorString() + QStringLiteral(": ") + FileName);
+    if (!events.SignatureText.isEmpty())
+        ShowWindowMessageBox(Control, events.SignatureText,
+                             LangText(events.SignatureValid ? txtSignatureCaption : txtBadSignatureCaption),
+                             MB_OK | (events.SignatureValid ? MB_ICONINFORMATION : MB_ICONWARNING));
+    return true;
+}
+
+// A calendar file attached to a message goes into the calendar, not to another program: the
+// import opens a single event in its editor, where Cancel takes it out again.
+bool importAttachedCalendar(TAttachment &Attachment)
+{
+    TDB *db = Attachment.List() ? Attachment.List()->DB() : nullptr;
+    if (!db)
+        return false;
+    QByteArray bytes = AttachmentData(Attachment);
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    return ImportIcsStream(*db, stream, false, QString(), QString());
+}
+
 } // namespace
 
 void InstallAttachmentServices()
@@ -91,6 +155,9 @@ void InstallAttachmentServices()
         DeleteTempFilesToDelete();
     });
     AttachmentsFrameHooks.OpenAttachmentManager = [](qint64 idParent) { OpenAttachmentManager(idParent); };
+    AttachmentsFrameHooks.SaveCurrentModuleData = saveCurrentModuleData;
+    AttachmentsFrameHooks.Decrypt = decryptAttachment;
+    AttachmentsFrameHooks.ImportIcs = importAttachedCalendar;
     MainCommandHooks().OpenAttachmentManager = [] { OpenAttachmentManager(0); };
     // An item's picture is its module's, as the navigation panel draws it, in the text's colour.
     AttachmentManagerHooks().ItemKindPicture = [](TItemType Kind) {

@@ -1,6 +1,23 @@
 #include "program/hook_table.h"
 
 #include "app/utils/weather_data.h"
+#include "db/database.h"
+#include "exchange/importexport/contacts/contact_exchange.h"
+#include "items/core/item_services.h"
+#include "items/core/undo_database.h"
+#include "items/modules/contacts.h"
+#include "items/modules/meeting_notices.h"
+#include "items/views/item_view_texts.h"
+#include "mail/engine/folder_retention.h"
+#include "mail/engine/mail_engine.h"
+#include "modules/crossviews/core/reminder_scheduler.h"
+#include "modules/mailsetup/mail_setup_hooks.h"
+#include "modules/pgp/pgp_services.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/calendar_dialog.h"
+#include "ui/common/main_window_services.h"
+#include "ui/main/db_man_dialog.h"
+#include "ui/richtext/editor/editor_services.h"
 #include "items/core/tags.h"
 #include "modules/calendar/agenda/agenda_services.h"
 #include "modules/calendar/editor/calendar_services.h"
@@ -44,11 +61,18 @@
     {                                                                                                        \
         QStringLiteral(#Accessor "()." #Member), [] { return bool(Accessor().Member); }                      \
     }
+// A struct the lower layer keeps as a global rather than behind an accessor.
+#define GLOBAL_HOOK(Global, Member)                                                                          \
+    {                                                                                                        \
+        QStringLiteral(#Global "." #Member), [] { return bool(Global.Member); }                              \
+    }
 // The item model keeps defaults in its tag services; what the program installed is its own copy.
 #define TAG_HOOK(Member)                                                                                     \
     {                                                                                                        \
         QStringLiteral("TagServices()." #Member), [] { return bool(ProgramTagServices().Member); }           \
     }
+
+using RemSched::ReminderSchedulerServices;
 
 const std::vector<THookMember> &ProgramHookMembers()
 {
@@ -375,6 +399,142 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(PropertiesDialogHooks, LastContactDate),
         HOOK(PropertiesDialogHooks, ShowVersion),
         HOOK(PropertiesDialogHooks, OpenOptionsDialog),
+
+        GLOBAL_HOOK(AttachmentsFrameHooks, AskSaveFileName),
+        GLOBAL_HOOK(AttachmentsFrameHooks, AskFolder),
+        GLOBAL_HOOK(AttachmentsFrameHooks, AskOpenFileNames),
+        GLOBAL_HOOK(AttachmentsFrameHooks, Decrypt),
+        GLOBAL_HOOK(AttachmentsFrameHooks, ImportIcs),
+        GLOBAL_HOOK(AttachmentsFrameHooks, ShowMessageWindow),
+        GLOBAL_HOOK(AttachmentsFrameHooks, SaveCurrentModuleData),
+        GLOBAL_HOOK(AttachmentsFrameHooks, OpenAttachmentManager),
+        GLOBAL_HOOK(AttachmentsFrameHooks, ComposerDropEvent),
+
+        HOOK(CalendarDialogHooks, PickColor),
+        HOOK(CalendarDialogHooks, AskLead),
+
+        HOOK(ContactEventHooks, StoreBirthdayEvent),
+        HOOK(ContactEventHooks, EnsureBirthdaysCalendar),
+        HOOK(ContactEventHooks, CreateCategory),
+
+        HOOK(ContactExchangeHooks, ChooseRadioOption),
+        HOOK(ContactExchangeHooks, AskYesNo),
+        HOOK(ContactExchangeHooks, ShowInformation),
+        HOOK(ContactExchangeHooks, ShowContactsModule),
+
+        HOOK(DBManHooks, OptimizeSpamFilter),
+        HOOK(DBManHooks, StopThreads),
+        HOOK(DBManHooks, StartThreads),
+        HOOK(DBManHooks, HasCloudCopy),
+
+        GLOBAL_HOOK(DatabaseHooks, AskPasswordSimple),
+        GLOBAL_HOOK(DatabaseHooks, AskLogin),
+        GLOBAL_HOOK(DatabaseHooks, ShowMessage),
+        GLOBAL_HOOK(DatabaseHooks, AskSameUser),
+        GLOBAL_HOOK(DatabaseHooks, UpgradeDatabase),
+        GLOBAL_HOOK(DatabaseHooks, CheckError),
+        GLOBAL_HOOK(DatabaseHooks, RunRestore),
+        GLOBAL_HOOK(DatabaseHooks, PurgeCompletedToDos),
+        GLOBAL_HOOK(DatabaseHooks, ReadDatabaseParam),
+        GLOBAL_HOOK(DatabaseHooks, WriteDatabaseParam),
+
+        HOOK(EditorFrameServices, HidePrivateNotes),
+        HOOK(EditorFrameServices, ChooseColor),
+        HOOK(EditorFrameServices, MessageBox),
+        HOOK(EditorFrameServices, ShiftHeld),
+        HOOK(EditorFrameServices, NotesToMailBody),
+        HOOK(EditorFrameServices, HasDefaultMailAccount),
+        HOOK(EditorFrameServices, CreateAttachmentStrip),
+        HOOK(EditorFrameServices, PaintAddButton),
+        HOOK(EditorFrameServices, ItemListPictures),
+        HOOK(EditorFrameServices, KnownTagNames),
+        HOOK(EditorFrameServices, CreateTaskFromItem),
+        HOOK(EditorFrameServices, CreateToDoFromItem),
+        HOOK(EditorFrameServices, EditItem),
+        HOOK(EditorFrameServices, SelectNote),
+        HOOK(EditorFrameServices, ReadOnlyOverride),
+
+        HOOK(FolderRetentionHooks, QueueSyncFolder),
+        HOOK(FolderRetentionHooks, MailFolderChanged),
+
+        HOOK(MailActivityHooks, Create),
+        HOOK(MailActivityHooks, Free),
+        HOOK(MailActivityHooks, ClearClosedWithErrors),
+        HOOK(MailActivityHooks, Show),
+        HOOK(MailActivityHooks, ShowMailActivity),
+        HOOK(MailActivityHooks, MainWindowEnabled),
+
+        HOOK(MailSetupHooks, Ask),
+        HOOK(MailSetupHooks, EditSMTPServer),
+        HOOK(MailSetupHooks, EditIdentity),
+        HOOK(MailSetupHooks, EditAccount),
+        HOOK(MailSetupHooks, RunWizard),
+        HOOK(MailSetupHooks, ProviderSection),
+        HOOK(MailSetupHooks, DetectProvider),
+        HOOK(MailSetupHooks, MakeDiscovery),
+        HOOK(MailSetupHooks, RefreshMailModule),
+        HOOK(MailSetupHooks, RestartAutoMailCheck),
+        HOOK(MailSetupHooks, UpdateJumpList),
+        HOOK(MailSetupHooks, MailUnreadChanged),
+        HOOK(MailSetupHooks, ShowPGPWizard),
+        HOOK(MailSetupHooks, ShowOptions),
+
+        HOOK(MessageTextServices, BareSubject),
+        HOOK(MessageTextServices, BodyText),
+
+        HOOK(PGPWindowServices, GetOpenFileNames),
+        HOOK(PGPWindowServices, GetSaveFileName),
+        HOOK(PGPWindowServices, RunNewAccountWizard),
+
+        HOOK(ReminderSchedulerServices, MainDatabase),
+        HOOK(ReminderSchedulerServices, CloneConnection),
+        HOOK(ReminderSchedulerServices, AddEventAlert),
+        HOOK(ReminderSchedulerServices, Now),
+        HOOK(ReminderSchedulerServices, ItemTypeEnabled),
+        HOOK(ReminderSchedulerServices, PlaySound),
+        HOOK(ReminderSchedulerServices, OpenLink),
+        HOOK(ReminderSchedulerServices, MailItems),
+        HOOK(ReminderSchedulerServices, FileExists),
+        HOOK(ReminderSchedulerServices, PresentReminder),
+        HOOK(ReminderSchedulerServices, WindowVisible),
+        HOOK(ReminderSchedulerServices, FocusedReminder),
+        HOOK(ReminderSchedulerServices, RefillWindow),
+        HOOK(ReminderSchedulerServices, UpdateStatusPanel),
+        HOOK(ReminderSchedulerServices, FreeWindow),
+        HOOK(ReminderSchedulerServices, Log),
+
+        HOOK(MainWindowServices, EditItem),
+        HOOK(MainWindowServices, EditItemModal),
+        HOOK(MainWindowServices, SelectRecord),
+        HOOK(MainWindowServices, AddItemWindow),
+        HOOK(MainWindowServices, DeleteItemWindow),
+        HOOK(MainWindowServices, FindItemWindow),
+        HOOK(MainWindowServices, CheckPassword),
+        HOOK(MainWindowServices, Database),
+        HOOK(MainWindowServices, CurrentModuleWindow),
+        HOOK(MainWindowServices, UpdateSideBar),
+        HOOK(MainWindowServices, CheckOnline),
+        HOOK(MainWindowServices, AddAddressToContacts),
+        HOOK(MainWindowServices, AddressMenu),
+        HOOK(MainWindowServices, SidebarFocused),
+        HOOK(MainWindowServices, SetStatusText),
+        HOOK(MainWindowServices, PutPasswordOnClipboard),
+        HOOK(MainWindowServices, HasHiddenModule),
+
+        HOOK(ItemModelServices, addKnownTags),
+        HOOK(ItemModelServices, lookupTagColor),
+        HOOK(ItemModelServices, tagColorsEmpty),
+
+        HOOK(UndoServices, LoadAttachments),
+        HOOK(UndoServices, NoteOfTab),
+
+        HOOK(MeetingNoticeHooks, MailCalendarItems),
+        HOOK(MeetingNoticeHooks, AskYesNoCheck),
+        HOOK(MeetingNoticeHooks, RememberedAnswer),
+        HOOK(MeetingNoticeHooks, RememberAnswer),
+        HOOK(MeetingNoticeHooks, WorkOffline),
+        HOOK(MeetingNoticeHooks, CanSendMail),
+        HOOK(MeetingNoticeHooks, IsForeignOrganizer),
     };
     return members;
 }
@@ -413,6 +573,24 @@ const std::vector<THookNote> &EmptyByDesignHooks()
         {"MainKeyHooks().Clock", "the keys read the steady clock; tests set their own"},
         {"TagEditServices().Inform", "the tag-text frame's find results in its own message box"},
         {"TagEditServices().ChooseColor", "the standard colour dialog"},
+        {"AttachmentsFrameHooks.AskSaveFileName", "the standard save dialog; tests answer their own"},
+        {"AttachmentsFrameHooks.AskFolder", "the standard folder dialog; tests answer their own"},
+        {"AttachmentsFrameHooks.AskOpenFileNames", "the standard open dialog; tests answer their own"},
+        {"EditorFrameServices().ChooseColor", "the standard colour dialog"},
+        {"EditorFrameServices().MessageBox", "a message box over the frame"},
+        {"EditorFrameServices().ShiftHeld", "the keyboard's state; tests set their own"},
+        {"EditorFrameServices().PaintAddButton", "the frame's page tabs draw their own plus sign"},
+        {"EditorFrameServices().ReadOnlyOverride",
+         "the program has no switch that edits read-only pages: they stay locked"},
+        {"MailSetupHooks().Ask", "a message box over the set-up window"},
+        {"MailSetupHooks().EditSMTPServer", "the set-up module's own server dialog"},
+        {"MailSetupHooks().EditIdentity", "the set-up module's own identity dialog"},
+        {"MailSetupHooks().EditAccount", "the set-up module's own account dialog"},
+        {"MailSetupHooks().RunWizard", "the set-up module's own account wizard"},
+        {"MailSetupHooks().ProviderSection", "the provider table compiled into the program"},
+        {"ReminderSchedulerServices().CloneConnection", "a clone of the main connection"},
+        {"ReminderSchedulerServices().Now", "the scheduler reads the wall clock; tests set their own"},
+        {"ReminderSchedulerServices().FileExists", "the file system's own answer; tests set their own"},
     };
     return empty;
 }
@@ -463,6 +641,25 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"reports/report_services.h", "TReportServices", "ReportServices"},
         {"options/dialog/options_dialog.h", "TOptionsDialogHooks", "OptionsDialogHooks"},
         {"ui/common/properties_dialog.h", "TPropertiesDialogHooks", "PropertiesDialogHooks"},
+        {"ui/common/attachments_frame.h", "TAttachmentsFrameHooks", "AttachmentsFrameHooks"},
+        {"ui/common/calendar_dialog.h", "TCalendarDialogHooks", "CalendarDialogHooks"},
+        {"items/modules/contacts.h", "TContactEventHooks", "ContactEventHooks"},
+        {"exchange/importexport/contacts/contact_exchange.h", "TContactExchangeHooks",
+         "ContactExchangeHooks"},
+        {"ui/main/db_man_dialog.h", "TDBManHooks", "DBManHooks"},
+        {"db/database.h", "TDatabaseHooks", "DatabaseHooks"},
+        {"ui/richtext/editor/editor_services.h", "TEditorFrameServices", "EditorFrameServices"},
+        {"mail/engine/folder_retention.h", "TFolderRetentionHooks", "FolderRetentionHooks"},
+        {"mail/engine/mail_engine.h", "TMailActivityHooks", "MailActivityHooks"},
+        {"modules/mailsetup/mail_setup_hooks.h", "TMailSetupHooks", "MailSetupHooks"},
+        {"items/views/item_view_texts.h", "TMessageTextServices", "MessageTextServices"},
+        {"modules/pgp/pgp_services.h", "TPGPWindowServices", "PGPWindowServices"},
+        {"modules/crossviews/core/reminder_scheduler.h", "TReminderSchedulerServices",
+         "ReminderSchedulerServices"},
+        {"ui/common/main_window_services.h", "TMainWindowServices", "MainWindowServices"},
+        {"items/core/item_services.h", "TItemModelServices", "ItemModelServices"},
+        {"items/core/undo_database.h", "TUndoServices", "UndoServices"},
+        {"items/modules/meeting_notices.h", "TMeetingNoticeHooks", "MeetingNoticeHooks"},
     };
     return structs;
 }

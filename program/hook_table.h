@@ -13,7 +13,7 @@
 
 struct THookMember
 {
-    // "Accessor().Member", as the code names it.
+    // "Accessor().Member" (or "Global.Member" for a struct kept as a global), as the code names it.
     QString Name;
     std::function<bool()> Filled;
 };
@@ -32,7 +32,8 @@ const std::vector<THookNote> &WaitingHooks();
 // Members the program leaves empty because the caller's fallback is what it should do.
 const std::vector<THookNote> &EmptyByDesignHooks();
 
-// The headers the hook structs are declared in, for the program test: header, struct, accessor.
+// Every hook or services struct a header offers through an accessor or a global, for the program
+// test: header, struct, accessor (or global).
 struct THookStruct
 {
     const char *Header;

@@ -10,11 +10,13 @@
 #include "items/core/item_visibility.h"
 #include "items/core/kind_enabled.h"
 #include "items/core/tags.h"
+#include "items/core/undo_database.h"
 #include "items/modules/contact_dates.h"
 #include "items/modules/contact_events.h"
 #include "items/modules/contact_undo.h"
 #include "items/modules/event_undo.h"
 #include "items/modules/note_undo.h"
+#include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "items/modules/schedule_settings.h"
 #include "items/modules/pass_undo.h"
@@ -32,6 +34,14 @@ void InstallItemModelServices()
     RegisterNoteUndoKind();
     RegisterContactUndoKind();
     RegisterPassUndoKind();
+    // A page has no undo kind of its own: its edit is recorded as its note's, whose copy carries
+    // the pages, or Undo after typing in a page would leave the text as it is.
+    TUndoServices undo = UndoServices();
+    undo.NoteOfTab = [](TQRVLItem *Page) -> TQRVLItem * {
+        auto *page = dynamic_cast<TNoteTab *>(Page);
+        return page ? page->Note() : nullptr;
+    };
+    SetUndoServices(std::move(undo));
     SetItemKindEnabledHook(IsItemTypeEnabled);
     ContactDatesModuleEnabled() = [] { return IsItemTypeEnabled(itContact); };
     TItemVisibilityHooks hooks;

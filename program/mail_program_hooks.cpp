@@ -8,6 +8,8 @@
 #include "db/database.h"
 #include "items/core/item_types.h"
 #include "items/core/tags.h"
+#include "items/views/item_view_texts.h"
+#include "mail/engine/folder_retention.h"
 #include "mail/engine/mail_check.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/new_mail.h"
@@ -15,6 +17,7 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_rules.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/mail_utils.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "modules/mailrules/mail_rule_edit_dialog.h"
@@ -181,6 +184,31 @@ void installIdle()
     };
     idle.IMAPExpungePending = [] { return IsIMAPActionPending(iaExpunge); };
     idle.IsAccountSending = [](qint32 account) { return IsAccountSending(account); };
+    // The clean-up moved or deleted old messages here: the server's copy of the folder follows.
+    FolderRetentionHooks().QueueSyncFolder = [](qint32 folder) {
+        TDB *db = ProgramDatabase();
+        if (!db || folder <= 0)
+            return;
+        const qint32 account = db->ReadFieldAsInteger(
+            QStringLiteral("select idAccount from MailFolderView where idFolder=:P0"), folder);
+        withAccount(account, [folder](TMailAccount &a) { QueueIMAPSyncFolder(a, folder); });
+    };
+}
+
+// The search results sort messages by their subject without reply and forward prefixes, and the
+// notes column of the lists that mix item kinds shows their body text.
+void installMessageTexts()
+{
+    TMessageTextServices &texts = MessageTextServices();
+    // A message loaded by the views has its subject decoded from the header only when asked.
+    texts.BareSubject = [](TQRVLItem &Message) {
+        auto *message = dynamic_cast<TMessage *>(&Message);
+        return MakeReplySubject(message ? message->Subject() : Message.Subject(), true);
+    };
+    texts.BodyText = [](TQRVLItem &Message) {
+        auto *message = dynamic_cast<TMessage *>(&Message);
+        return message ? message->BodyText() : QString();
+    };
 }
 
 void installStatusBar()
@@ -280,6 +308,7 @@ void InstallMailProgramHooks()
     installEngine();
     installNewMail();
     installIdle();
+    installMessageTexts();
     installStatusBar();
     installTags();
     installMailRules();

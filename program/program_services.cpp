@@ -21,6 +21,7 @@
 #include "program/calendar_mail_setup.h"
 #include "program/contact_exchange_setup.h"
 #include "program/crossviews_setup.h"
+#include "program/database_setup.h"
 #include "program/global_search_setup.h"
 #include "program/tag_explorer_setup.h"
 #include "program/find_dialog_setup.h"
@@ -188,6 +189,7 @@ void InstallProgramServices()
     installFileHandOver();
     installExceptionReport();
     DatabaseHooks.ShowMessage = ShowDatabaseMessage;
+    InstallDatabaseServices();
     InstallMainWindow();
 }
 

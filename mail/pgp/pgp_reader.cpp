@@ -110,6 +110,13 @@ QList<TPGPSignatureCheck> signatureChecks(rnp_op_verify_t Op)
     return out;
 }
 
+// Takes the passphrase provider off the keyring again, however the operation ends.
+struct TResetProvider
+{
+    rnp_ffi_t Ffi;
+    ~TResetProvider() { rnp_ffi_set_pass_provider(Ffi, nullptr, nullptr); }
+};
+
 bool isSignatureOnlyFailure(rnp_result_t Result)
 {
     return Result == RNP_ERROR_SIGNATURE_INVALID || Result == RNP_ERROR_KEY_NOT_FOUND ||
@@ -169,40 +176,46 @@ void TPGPEvents::Signatures(const TPGPKeyring &Keyring, const QList<TPGPSignatur
         SignatureText = formatText(LangText(txtBadSignature), {PGPKeyDisplayName(key)});
 }
 
+QByteArray PGPReadMessage(TPGPKeyring &Keyring, TPGPEvents &Events, const QByteArray &Data,
+                          const TPGPSignaturesHandler &Signatures)
+{
+    TProviderContext context{&Events, &Keyring};
+    rnp_ffi_set_pass_provider(Keyring.Handle(), passProvider, &context);
+    TResetProvider reset{Keyring.Handle()};
+    rnp_result_t rc = RNP_ERROR_GENERIC;
+    for (int round = 0; round < MaxPassphraseRounds; ++round) {
+        const int promptsBefore = Events.Prompts;
+        TRnpInput in(Data);
+        TRnpMemoryOutput out;
+        TRnpVerify op;
+        RnpCheck(rnp_op_verify_create(&op.Handle, Keyring.Handle(), in.Handle, out.Handle));
+        rc = rnp_op_verify_execute(op.Handle);
+        const QList<TPGPSignatureCheck> checks = signatureChecks(op.Handle);
+        if (rc == RNP_SUCCESS || (isSignatureOnlyFailure(rc) && !checks.isEmpty())) {
+            if (Signatures)
+                Signatures(Keyring, checks);
+            return out.Bytes();
+        }
+        // Asked, answered and still failing: the passphrase was wrong, so ask again.
+        if (Events.Cancelled || Events.Prompts == promptsBefore)
+            break;
+    }
+    if (Events.Cancelled)
+        throw EPGPError(QStringLiteral("Cancel"));
+    throw EPGPError(QString::fromUtf8(rnp_result_to_string(rc)));
+}
+
 QString UnwrapPGPTextWith(TPGPKeyring &Keyring, TPGPEvents &Events, const QString &Text, bool &Success,
                           const TPGPSignaturesHandler &Signatures)
 {
     Success = false;
-    const QByteArray input = Text.toUtf8();
-    TProviderContext context{&Events, &Keyring};
-    rnp_ffi_set_pass_provider(Keyring.Handle(), passProvider, &context);
-    QString result = Text;
     try {
-        for (int round = 0; round < MaxPassphraseRounds; ++round) {
-            const int promptsBefore = Events.Prompts;
-            TRnpInput in(input);
-            TRnpMemoryOutput out;
-            TRnpVerify op;
-            RnpCheck(rnp_op_verify_create(&op.Handle, Keyring.Handle(), in.Handle, out.Handle));
-            const rnp_result_t rc = rnp_op_verify_execute(op.Handle);
-            const QList<TPGPSignatureCheck> checks = signatureChecks(op.Handle);
-            if (rc == RNP_SUCCESS || (isSignatureOnlyFailure(rc) && !checks.isEmpty())) {
-                if (Signatures)
-                    Signatures(Keyring, checks);
-                result = decodeOutput(out.Bytes());
-                Success = true;
-                break;
-            }
-            // Asked, answered and still failing: the passphrase was wrong, so ask again.
-            if (Events.Cancelled || Events.Prompts == promptsBefore)
-                break;
-        }
+        const QString result = decodeOutput(PGPReadMessage(Keyring, Events, Text.toUtf8(), Signatures));
+        Success = true;
+        return result;
     } catch (...) {
-        Success = false;
-        result = Text;
+        return Text;
     }
-    rnp_ffi_set_pass_provider(Keyring.Handle(), nullptr, nullptr);
-    return result;
 }
 
 QString UnwrapPGPText(TDB *Database, QObject *Owner, const QString &Text, bool &Success,
@@ -249,11 +262,7 @@ QByteArray PGPWriteMessage(TPGPKeyring &Keyring, TPGPEvents &Events, const QByte
 {
     TProviderContext context{&Events, &Keyring};
     rnp_ffi_set_pass_provider(Keyring.Handle(), passProvider, &context);
-    struct TResetProvider
-    {
-        rnp_ffi_t Ffi;
-        ~TResetProvider() { rnp_ffi_set_pass_provider(Ffi, nullptr, nullptr); }
-    } reset{Keyring.Handle()};
+    TResetProvider reset{Keyring.Handle()};
 
     TRnpInput in(Data);
     TRnpMemoryOutput out;

@@ -71,6 +71,12 @@ QString UnwrapPGPTextSimple(TDB *Database, QObject *Owner, const QString &Text);
 QString UnwrapPGPTextWith(TPGPKeyring &Keyring, TPGPEvents &Events, const QString &Text, bool &Success,
                           const TPGPSignaturesHandler &Signatures);
 
+// Decrypts and/or verifies an OpenPGP message in Data (armoured or binary, as an attached ".pgp"
+// file is) and gives its plain bytes; a passphrase that is wrong is asked again, twice at most.
+// Raises EPGPError: with the message "Cancel" when the user cancelled a prompt, else the reason.
+QByteArray PGPReadMessage(TPGPKeyring &Keyring, TPGPEvents &Events, const QByteArray &Data,
+                          const TPGPSignaturesHandler &Signatures);
+
 // An armoured message of Data encrypted to the keys with the given key ids (empty: not encrypted)
 // and signed with the secret key SignerKeyID (empty: not signed). Raises EPGPError; a cancelled
 // prompt raises with the message "Cancel".

@@ -24,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QMap>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -122,7 +123,6 @@ protected:
                 return false;
         return true;
     }
-
 };
 
 TEST_F(NotesCommandsRoadTest, NotesAddedFormattedArrangedAndCopiedIntoAnotherNotebook)

@@ -19,6 +19,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "items/modules/item_containers.h"
+#include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "modules/notes/core/notebooks_rules.h"
 #include "tests/common/wait_until.h"
@@ -141,6 +142,19 @@ protected:
                    notes->RichEditFrame1->ActiveEditor()->hasFocus();
         })) << "the new note is chosen and its page takes the keys";
     }
+    // The stored note's page texts, one after the other; "<no note>" without the note.
+    QString storedPageTexts(qint64 Note)
+    {
+        TNoteList stored(&form->Database(), false);
+        stored.Load(QString::number(Note));
+        if (stored.Count() != 1)
+            return QStringLiteral("<no note>");
+        stored.Items(0)->LoadTabs(false);
+        QString text;
+        for (int i = 0; i < stored.Items(0)->Tabs().Count(); ++i)
+            text += stored.Items(0)->Tabs().Items(i)->Text();
+        return text;
+    }
     // The notebooks pane's row of a notebook.
     TTreeNode *notebookRow(qint64 Tree) const
     {
@@ -164,7 +178,8 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), Name);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->FocusedTree() && notes->FocusedTree()->Name() == Name; }));
+        ASSERT_TRUE(qrvltest::waitUntil(
+            [&] { return notes->FocusedTree() && notes->FocusedTree()->Name() == Name; }));
     }
 
     TNotesForm *notes = nullptr;

@@ -1,17 +1,26 @@
-// The program's install function against the hook structs: every member the headers declare is
-// in the program's table, and after the install each is filled, waiting for the window that will
-// fill it, or empty on purpose. A member added to a header without that decision fails here, and
-// so does a waiting-list line whose member is filled (the list only shrinks).
+// The program's install function against the hook structs: every hook or services struct the
+// headers offer through an accessor is in the program's table, every member the headers declare is
+// in it, and after the install (and the main window that start-up makes) each is filled, waiting for
+// the window that will fill it, or empty on purpose. A struct or member added to a header without
+// that decision fails here, and so does a waiting-list line whose member is filled (the list only
+// shrinks).
 
+#include "app/start/settings.h"
+#include "app/widgets/startup_window.h"
+#include "platform/desktop/global_hotkeys.h"
+#include "platform/desktop/session_end.h"
 #include "program/hook_table.h"
 #include "program/program_services.h"
+#include "ui/main/main_keys_hooks.h"
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +73,55 @@ QStringList functionMembers(const QString &header, const QString &structName)
     return members;
 }
 
+// "Accessor().Member" or "Global.Member": the accessor or global, and the member.
+QString accessorOf(const QString &member)
+{
+    QString accessor = member.section(u'.', 0, 0);
+    if (accessor.endsWith(QLatin1String("()")))
+        accessor.chop(2);
+    return accessor;
+}
+
+// "header|struct|accessor", for sets that compare declarations with the table.
+QString structKey(const QString &header, const QString &structName, const QString &accessor)
+{
+    return header + u'|' + structName + u'|' + accessor;
+}
+
+// Every accessor of a hook or services struct that a header of the source folders declares: a
+// function "T…Hooks &Name()" or "T…Services &Name()" (const or inline too) and a global
+// "extern T…Hooks Name;". Tests and benchmarks fill hooks for themselves, and program/ is the
+// table's own folder (its ProgramTagServices is the copy it installs, checked as TagServices).
+QSet<QString> declaredAccessors()
+{
+    static const QRegularExpression accessor(
+        QStringLiteral(R"(^\s*(?:inline\s+)?(?:const\s+)?(T\w*(?:Hooks|Services))\s*&\s*(\w+)\s*\(\s*\))"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression global(
+        QStringLiteral(R"(^\s*extern\s+(T\w*(?:Hooks|Services))\s+(\w+)\s*;)"),
+        QRegularExpression::MultilineOption);
+    static const QSet<QString> skipped = {QStringLiteral("tests"), QStringLiteral("bench"),
+                                          QStringLiteral("program")};
+    const QDir root(QStringLiteral(QRVL_SOURCE_DIR));
+    QSet<QString> found;
+    QDirIterator it(root.path(), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString header = root.relativeFilePath(it.next());
+        const QString top = header.section(u'/', 0, 0);
+        if (!header.contains(u'/') || skipped.contains(top) || top.startsWith(QLatin1String("build")) ||
+            top.startsWith(u'.'))
+            continue;
+        QFile file(it.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpression *pattern : {&accessor, &global})
+            for (const QRegularExpressionMatch &m : pattern->globalMatch(text))
+                found.insert(structKey(header, m.captured(1), m.captured(2)));
+    }
+    return found;
+}
+
 QSet<QString> names(const std::vector<THookNote> &notes)
 {
     QSet<QString> set;
@@ -77,10 +135,8 @@ QSet<QString> names(const std::vector<THookNote> &notes)
 TEST(ProgramHooks, TheTableHoldsEveryMemberTheHeadersDeclare)
 {
     QMap<QString, QSet<QString>> table;
-    for (const THookMember &member : ProgramHookMembers()) {
-        const QString accessor = member.Name.section(u'(', 0, 0);
-        table[accessor].insert(member.Name.section(u'.', 1));
-    }
+    for (const THookMember &member : ProgramHookMembers())
+        table[accessorOf(member.Name)].insert(member.Name.section(u'.', 1));
     for (const THookStruct &hooks : ProgramHookStructs()) {
         const QStringList declared =
             functionMembers(QLatin1String(hooks.Header), QLatin1String(hooks.Struct));
@@ -94,12 +150,50 @@ TEST(ProgramHooks, TheTableHoldsEveryMemberTheHeadersDeclare)
                                  << table.keys().join(u' ').toStdString();
 }
 
+// A struct that nobody lists is a struct nobody checks: each accessor the headers declare stands in
+// the table, and each row of the table names an accessor its header declares.
+TEST(ProgramHooks, TheTableListsEveryHookStructTheHeadersOffer)
+{
+    const QSet<QString> declared = declaredAccessors();
+    ASSERT_TRUE(
+        declared.contains(structKey(QStringLiteral("ui/main/main_command_hooks.h"),
+                                    QStringLiteral("TMainCommandHooks"), QStringLiteral("MainCommandHooks"))))
+        << "the scan reads the headers";
+    QSet<QString> listed;
+    for (const THookStruct &hooks : ProgramHookStructs())
+        listed.insert(structKey(QLatin1String(hooks.Header), QLatin1String(hooks.Struct),
+                                QLatin1String(hooks.Accessor)));
+    QStringList missing = (declared - listed).values(), stale = (listed - declared).values();
+    missing.sort();
+    stale.sort();
+    EXPECT_TRUE(missing.isEmpty()) << "accessors the program's table does not list: "
+                                   << missing.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(stale.isEmpty()) << "table rows no header declares: "
+                                 << stale.join(QStringLiteral(", ")).toStdString();
+}
+
 namespace {
 
-// What is wrong with the members after the install, one line each.
+// Keys the desktop never takes: the child process must not grab the test machine's keys.
+class TRefusedHotKeys : public TGlobalHotKeys
+{
+public:
+    bool Register(int, int) override { return false; }
+    void Unregister(int) override {}
+};
+
+// What is wrong with the members after the install and the main window, one line each. The main
+// window fills its own services while it lives, as it does in the program.
 QStringList installFaults()
 {
+    ResetSettings();
+    GlobalHotKeysFactory = [] {
+        return std::unique_ptr<TGlobalHotKeys>(std::make_unique<TRefusedHotKeys>());
+    };
+    SessionEndFactory = [](QObject *) { return std::unique_ptr<TSessionEnd>(); };
     InstallProgramServices();
+    static TMainObjects objects = CreateMainObjects();
+    InstallMainWindowServices(objects.mainForm.get());
     QStringList faults;
     const QSet<QString> waiting = names(WaitingHooks());
     const QSet<QString> byDesign = names(EmptyByDesignHooks());

@@ -66,30 +66,31 @@ bool ConfirmRunning(const QString &fileName, const QString &shownName, QWidget *
                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-void DefaultHooks()
+} // namespace
+
+QString AskAttachmentSaveName(QWidget *Owner, const QString &Proposal, const QString &DefaultExtension)
 {
-    if (!AttachmentsFrameHooks.AskSaveFileName)
-        AttachmentsFrameHooks.AskSaveFileName = [](QWidget *owner, const QString &proposal,
-                                                   const QString &ext) {
-            QFileDialog dialog(owner);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix(ext);
-            dialog.selectFile(proposal);
-            return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                       ? dialog.selectedFiles().first()
-                       : QString();
-        };
-    if (!AttachmentsFrameHooks.AskOpenFileNames)
-        AttachmentsFrameHooks.AskOpenFileNames = [](QWidget *owner, const QString &preset) {
-            QFileDialog dialog(owner);
-            dialog.setFileMode(QFileDialog::ExistingFiles);
-            if (!preset.isEmpty())
-                dialog.selectFile(preset);
-            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
-        };
+    if (AttachmentsFrameHooks.AskSaveFileName)
+        return AttachmentsFrameHooks.AskSaveFileName(Owner, Proposal, DefaultExtension);
+    QFileDialog dialog(Owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(DefaultExtension);
+    dialog.selectFile(Proposal);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
-} // namespace
+QStringList AskAttachmentOpenNames(QWidget *Owner, const QString &Preset)
+{
+    if (AttachmentsFrameHooks.AskOpenFileNames)
+        return AttachmentsFrameHooks.AskOpenFileNames(Owner, Preset);
+    QFileDialog dialog(Owner);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (!Preset.isEmpty())
+        dialog.selectFile(Preset);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
 
 bool DecryptAttachmentToFile(TAttachment &Attachment, const QString &FileName, QWidget *Control)
 {
@@ -129,7 +130,11 @@ bool LaunchAttachment(TAttachment &Attachment, bool ReadOnly, QWidget *Control)
         return AttachmentsFrameHooks.ImportIcs(Attachment);
     if (ext == ".eml" && AttachmentsFrameHooks.ShowMessageWindow)
         return AttachmentsFrameHooks.ShowMessageWindow(Attachment);
-    const QString copy = AttachmentCopyFileName(QFileInfo(name).fileName());
+    QString bare = QFileInfo(name).fileName();
+    // The decrypted copy is the plain file: its own type picks the program that shows it.
+    if (ext == ".pgp" && bare.size() > 4)
+        bare.chop(4);
+    const QString copy = AttachmentCopyFileName(bare);
     if (ext == ".pgp") {
         if (!DecryptAttachmentToFile(Attachment, copy, Control))
             return false;
@@ -148,7 +153,6 @@ bool LaunchAttachment(TAttachment &Attachment, bool ReadOnly, QWidget *Control)
 
 void ExportAttachment(TAttachment &Attachment, bool Decrypt, QWidget *Frame)
 {
-    DefaultHooks();
     QString proposal = Attachment.FileName();
     const bool inTemp = IsInTempFolder(proposal);
     if (HasFolderPart(proposal) && !inTemp)
@@ -157,8 +161,8 @@ void ExportAttachment(TAttachment &Attachment, bool Decrypt, QWidget *Frame)
         proposal = QFileInfo(proposal).fileName();
     if (Decrypt)
         proposal.chop(4);
-    const QString target = AttachmentsFrameHooks.AskSaveFileName(Frame, SanitizeFileName(proposal),
-                                                                 QFileInfo(proposal).suffix());
+    const QString target =
+        AskAttachmentSaveName(Frame, SanitizeFileName(proposal), QFileInfo(proposal).suffix());
     if (target.isEmpty())
         return;
     if (Decrypt)
@@ -281,9 +285,8 @@ void TAttachmFilesFrame::AddFiles(const QStringList &Files, int ForceLink, bool 
 
 void TAttachmFilesFrame::AddBtnClick()
 {
-    DefaultHooks();
     const QStringList files =
-        AttachmentsFrameHooks.AskOpenFileNames(this, ParentIsMessage() ? QString() : LangText(txtOpenPreset));
+        AskAttachmentOpenNames(this, ParentIsMessage() ? QString() : LangText(txtOpenPreset));
     if (!files.isEmpty())
         AddFiles(files, -1, true);
 }

@@ -32,6 +32,11 @@ inline TAttachment *AttachmentOfIndex(const QModelIndex &Index)
 // id of a note page. A file that cannot be read leaves the list as it was and raises.
 void AddAttachmentFromFile(TAttachmentList &List, const QString &FileName, qint64 PageId, bool StoreInDB);
 
+// The file dialogs of both frames: the window above's when it set one, else the standard dialog.
+// The chosen name (names), empty on cancel.
+QString AskAttachmentSaveName(QWidget *Owner, const QString &Proposal, const QString &DefaultExtension);
+QStringList AskAttachmentOpenNames(QWidget *Owner, const QString &Preset);
+
 // The desktop's icon for a file name: from the file itself when it is a path that exists, else
 // by its type.
 QIcon FileTypeIcon(const QString &FileName);

@@ -136,6 +136,7 @@ private:
     bool ParentIsMessage() const;
     bool HideInline() const;
     void AddStoredFile(const QString &FileName);
+    void DeleteWithoutQuestion(int Index);
     QFrame *MakeFileButton(int Index, int RealCount);
     void SetHover(QWidget *Button, bool On);
     // The add, save-all or manager button's command; false for other widgets.

@@ -41,6 +41,7 @@
 
 namespace {
 
+constexpr int txtErrorCaption = 80;
 constexpr int txtConfirmCaption = 82;
 constexpr int txtDeleteMessageFiles = 2309;
 constexpr int txtDeleteFiles = 2303;
@@ -154,11 +155,7 @@ void TAttachmFrame2::AddBtnClick()
     if (FReadOnly || FNoAdd)
         return;
     const QString preset = ParentIsMessage() ? QString() : LangText(txtOpenPreset);
-    QStringList files;
-    if (AttachmentsFrameHooks.AskOpenFileNames)
-        files = AttachmentsFrameHooks.AskOpenFileNames(this, preset);
-    else
-        files = QFileDialog::getOpenFileNames(this);
+    const QStringList files = AskAttachmentOpenNames(this, preset);
     if (!files.isEmpty())
         AddFiles(files, -1, true);
 }
@@ -172,19 +169,28 @@ void TAttachmFrame2::OpenMIClick(int Index)
     const QString name = attachment->FileName();
     // A link whose file is gone: the opener asks whether to remove it, and we do it here.
     if (HasFolderPart(name) && !ParentIsMessage() && !QFileInfo::exists(name)) {
-        if (ShowWindowMessageBox(this, LangText(2321).replace(QStringLiteral("%s"), name), LangText(80),
-                                 MB_YESNO | MB_ICONERROR) == IDYES) {
-            FNoDeleteConfirm = true;
-            DeleteExecute(Index);
-            FNoDeleteConfirm = false;
-        }
+        if (ShowWindowMessageBox(this, LangText(2321).replace(QStringLiteral("%s"), name),
+                                 LangText(txtErrorCaption), MB_YESNO | MB_ICONERROR) == IDYES)
+            DeleteWithoutQuestion(Index);
         return;
     }
     try {
         LaunchAttachment(*attachment, FReadOnly, this);
-    } catch (const Exception &) {
-        // The user sees that nothing opened.
+    } catch (const Exception &e) {
+        // An opener asks for the attachment's removal with this message; any other failure is
+        // the user's to know, or a file that did not open would look like a slow program.
+        if (e.message() == QLatin1String("remove"))
+            DeleteWithoutQuestion(Index);
+        else
+            ShowWindowMessageBox(this, e.message(), LangText(txtErrorCaption), MB_OK | MB_ICONERROR);
     }
+}
+
+void TAttachmFrame2::DeleteWithoutQuestion(int Index)
+{
+    FNoDeleteConfirm = true;
+    DeleteExecute(Index);
+    FNoDeleteConfirm = false;
 }
 
 void TAttachmFrame2::SaveAsMIClick(int Index)

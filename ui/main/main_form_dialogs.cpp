@@ -135,10 +135,6 @@ void TMainForm::FileDBManExecute()
 {
     if (!FDB->Connected())
         return;
-    TDBManHooks &hooks = DBManHooks();
-    hooks.StopThreads = [this] { DBStopThreads(); };
-    hooks.StartThreads = [this] { DBStartThreads(false); };
-    hooks.HasCloudCopy = [this] { return !FState.CloudName.isEmpty(); };
     ShowDatabaseManager(*FDB, this);
 }
 

@@ -321,6 +321,7 @@ void TMainForm::installServices()
     services.CheckPassword = [this](bool toEdit) { return DBCheckPassword(toEdit); };
     services.Database = [this]() -> TDB * { return FDB->Connected() ? FDB.get() : nullptr; };
     services.CurrentModuleWindow = [this] { return FActiveForm; };
+    services.UpdateSideBar = [this] { UpdateSideBar(); };
     services.CheckOnline = [this](QWidget *parent) { return CheckOnline(parent, true); };
     services.AddAddressToContacts = [this](const QString &text) { AddrAddToContMIClick(text, true); };
     services.AddressMenu = [this](QWidget *control, int flags) {

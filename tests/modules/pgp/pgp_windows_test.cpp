@@ -22,6 +22,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/mail/pgp/pgp_peers.h"
 #include "tests/ui/common/modal_helper.h"
 #include "ui/common/password_dialog.h"
 
@@ -38,7 +39,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QListWidget>
-#include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,25 +57,10 @@ using qrvltest::onNextModal;
 using qrvltest::saveScreenshot;
 using qrvltest::waitUntil;
 
-const char *Pass = "correct horse";
+const char *Pass = pgptest::Passphrase;
 const QString Ann = QStringLiteral("Ann Archer <ann@example.org>");
 const QString Bob = QStringLiteral("Bob Baker <bob@example.org>");
 const QString Gone = QStringLiteral("Gone Away <gone@example.org>");
-
-// Small key pairs, made once per program.
-const TPGPKeyPair &pairFor(const QString &UserName)
-{
-    static QMap<QString, TPGPKeyPair> made;
-    auto it = made.find(UserName);
-    if (it == made.end()) {
-        TPGPKeyParams p;
-        p.UserName = UserName;
-        p.Passphrase = QString::fromLatin1(Pass);
-        p.KeySizeIndex = 0;
-        it = made.insert(UserName, GeneratePGPKeyPair(p));
-    }
-    return *it;
-}
 
 bool revokePassword(rnp_ffi_t, void *, rnp_key_handle_t, const char *, char buf[], size_t size)
 {
@@ -90,7 +75,7 @@ bool revokePassword(rnp_ffi_t, void *, rnp_key_handle_t, const char *, char buf[
 QByteArray revokedPublicKey()
 {
     TPGPKeyring ring;
-    const TPGPKeyPair &pair = pairFor(Gone);
+    const TPGPKeyPair &pair = pgptest::SmallKeyPair(Gone);
     ring.Load(pair.PublicData + pair.SecretData);
     rnp_key_handle_t h = nullptr;
     rnp_locate_key(ring.Handle(), "keyid", ring.Key(0).Subkeys.at(0).KeyID.toLatin1().constData(), &h);
@@ -154,8 +139,8 @@ protected:
     // Ann's pair, Bob's public key and the revoked "Gone" key.
     void storeThreeKeys()
     {
-        storeKey(pairFor(Ann).PublicData + pairFor(Ann).SecretData);
-        storeKey(pairFor(Bob).PublicData);
+        storeKey(pgptest::SmallKeyPair(Ann).PublicData + pgptest::SmallKeyPair(Ann).SecretData);
+        storeKey(pgptest::SmallKeyPair(Bob).PublicData);
         storeKey(revokedPublicKey());
     }
     int storedRows() { return fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from PGPKeyView")); }
@@ -227,8 +212,8 @@ TEST(PGPKeyTreeRows, OwnKeysFilterGoesByTheWholeFirstUserIdInAnyCase)
 {
     EnglishTexts english;
     TPGPKeyring ring;
-    ring.Load(pairFor(Ann).PublicData);
-    ring.Load(pairFor(QStringLiteral("Ann Archer (work) <ann@example.org>")).PublicData);
+    ring.Load(pgptest::SmallKeyPair(Ann).PublicData);
+    ring.Load(pgptest::SmallKeyPair(QStringLiteral("Ann Archer (work) <ann@example.org>")).PublicData);
     struct Case
     {
         QStringList own;
@@ -342,8 +327,8 @@ TEST_F(PGPWindowsTest, ImportReadsEveryChosenFileAndRefusesANonKeyFile)
     const QString a = files.filePath(QStringLiteral("a.asc")), b = files.filePath(QStringLiteral("b.pgp")),
                   bad = files.filePath(QStringLiteral("notes.txt"));
     for (const auto &[path, data] :
-         {std::pair{a, pairFor(Ann).PublicData}, std::pair{b, pairFor(Bob).PublicData},
-          std::pair{bad, QByteArray("not a key\n")}}) {
+         {std::pair{a, pgptest::SmallKeyPair(Ann).PublicData},
+          std::pair{b, pgptest::SmallKeyPair(Bob).PublicData}, std::pair{bad, QByteArray("not a key\n")}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(data);
@@ -435,7 +420,7 @@ TEST_F(PGPWindowsTest, AddressesAndPropertiesDialogs)
     form.EmailsMIClick();
     TPGPKeyList keys(fresh.get());
     keys.LoadAll();
-    EXPECT_EQ(keys.FindByID(pairFor(Ann).idKey)->Emails(),
+    EXPECT_EQ(keys.FindByID(pgptest::SmallKeyPair(Ann).idKey)->Emails(),
               (QStringList{QStringLiteral("ann@example.org"), QStringLiteral("archer@example.net")}));
 
     QString text;
@@ -448,7 +433,7 @@ TEST_F(PGPWindowsTest, AddressesAndPropertiesDialogs)
     const QStringList lines = text.split(u'\n');
     ASSERT_EQ(lines.size(), 5) << text.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Algorithm: RSA (1024 bits)"));
-    EXPECT_EQ(lines[1], QStringLiteral("Key ID: ") + PGPIntToKeyID(pairFor(Ann).idKey));
+    EXPECT_EQ(lines[1], QStringLiteral("Key ID: ") + PGPIntToKeyID(pgptest::SmallKeyPair(Ann).idKey));
     EXPECT_TRUE(lines[2].startsWith(LangText(4496) + u' '));
     EXPECT_EQ(lines[4], LangText(4473) + QStringLiteral(": ") + LangText(4474));
 }
@@ -555,7 +540,7 @@ TEST_F(PGPWindowsTest, WizardImportPathReadsFilesAndStoresThem)
     const QString a = files.filePath(QStringLiteral("a.asc")),
                   bad = files.filePath(QStringLiteral("bad.asc"));
     for (const auto &[path, data] :
-         {std::pair{a, pairFor(Ann).PublicData + pairFor(Bob).PublicData},
+         {std::pair{a, pgptest::SmallKeyPair(Ann).PublicData + pgptest::SmallKeyPair(Bob).PublicData},
           std::pair{bad, QByteArray("-----BEGIN PGP PUBLIC KEY BLOCK-----\n\n@@\n")}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -596,7 +581,7 @@ namespace {
 
 TEST_F(PGPWindowsTest, SignDialogNeedsAnOwnSecretKey)
 {
-    storeKey(pairFor(Bob).PublicData);
+    storeKey(pgptest::SmallKeyPair(Bob).PublicData);
     TPGPKeysForm form(fresh.get());
     const TPGPPublicKey &bob = form.Keyring().Key(0);
     TPGPSignDialog none(nullptr, bob, form.Keyring());
@@ -609,8 +594,8 @@ TEST_F(PGPWindowsTest, SignDialogNeedsAnOwnSecretKey)
 
 TEST_F(PGPWindowsTest, CertifyingAUserIdStoresTheNewSignatureOnce)
 {
-    storeKey(pairFor(Ann).PublicData + pairFor(Ann).SecretData);
-    storeKey(pairFor(Bob).PublicData);
+    storeKey(pgptest::SmallKeyPair(Ann).PublicData + pgptest::SmallKeyPair(Ann).SecretData);
+    storeKey(pgptest::SmallKeyPair(Bob).PublicData);
     TPGPKeysForm form(fresh.get());
     form.KeysVT->expandAll();
     QTreeWidgetItem *bobUid = topItem(form, Bob)->child(0);
@@ -641,8 +626,8 @@ TEST_F(PGPWindowsTest, CertifyingAUserIdStoresTheNewSignatureOnce)
     keys.LoadAll();
     TPGPKeyring ring;
     keys.FillKeyring(ring);
-    const TPGPPublicKey &bob = ring.Key(ring.IndexOfID(pairFor(Bob).idKey));
-    EXPECT_TRUE(PGPUserIDSignedBy(bob, 0, PGPIntToKeyID(pairFor(Ann).idKey)));
+    const TPGPPublicKey &bob = ring.Key(ring.IndexOfID(pgptest::SmallKeyPair(Bob).idKey));
+    EXPECT_TRUE(PGPUserIDSignedBy(bob, 0, PGPIntToKeyID(pgptest::SmallKeyPair(Ann).idKey)));
     form.KeysVT->expandAll();
     EXPECT_EQ(topItem(form, Bob)->child(0)->childCount(), 2);
 

@@ -9,7 +9,9 @@
 #include "db/column_cipher.h"
 #include "db/db_password_change.h"
 #include "tests/items/core/bookkeeping_rows.h"
+#include "tests/ui/common/modal_helper.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/templates_dialog.h"
 #include "ui/richtext/editor/editor_services.h"
 #include "app/start/environment.h"
 #include "items/core/tags.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QPushButton>
 
 using bookkeeping::exec;
 
@@ -378,4 +381,22 @@ TEST_F(MainFormItemsTest, RichTextRequestsReachTheEditorsOfThisDatabaseOnly)
     AddKnownTags({"zeta", "Alpha"});
     const QStringList tags = rich.KnownTagNames();
     EXPECT_TRUE(tags.contains("zeta") && tags.contains("Alpha"));
+}
+
+// The saved-views dialog ends by rebuilding the main window's side bar, which then shows the panes
+// the module's settings ask for.
+TEST_F(MainFormItemsTest, TheViewsDialogsOKRebuildsTheSideBar)
+{
+    int panes = 0;
+    SideBarHooks().CreateToDoPane = [&](QWidget *parent) {
+        ++panes;
+        return std::make_unique<QWidget>(parent);
+    };
+    form->show();
+    Settings::MainForm.ShowSubForm[form->ViewMode()] = true;
+    ASSERT_EQ(panes, 0) << "a changed setting alone rebuilds nothing";
+    qrvltest::onNextModal<TTemplatesDialog>([](TTemplatesDialog *Dialog) { Dialog->OKBtn->click(); });
+    ManageViewTemplates(nullptr, ttToDosView);
+    EXPECT_EQ(panes, 1) << "the side bar was rebuilt and made the to-do pane";
+    SideBarHooks() = {};
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+// What start-up registers for the database and its manager: the question when the same user has
+// the database open twice, and what the manager's compress needs of the program (the spam filter
+// stored optimised, the main window's threads stopped and started, its cloud copy).
+void InstallDatabaseServices();
