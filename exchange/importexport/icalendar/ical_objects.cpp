@@ -82,14 +82,11 @@ int integerValue(const QString &Line)
     return value;
 }
 
-// A name read from a file keeps its double quotes; quoting it again on writing would add a pair on
-// every round trip.
+// A name read from a file keeps its double quotes; iCalParamText drops them, so quoting again on
+// writing adds no pair on a round trip.
 QString quotedName(const QString &Name)
 {
-    QString bare = Name;
-    if (bare.size() >= 2 && bare.startsWith(u'"') && bare.endsWith(u'"'))
-        bare = bare.mid(1, bare.size() - 2);
-    return u'"' + EscapeiCalText(bare) + u'"';
+    return iCalParamText(Name, true);
 }
 
 // The comma list of CATEGORIES: commas and unquoted blanks separate items, an item in double
@@ -277,24 +274,22 @@ QString TParticipant::FullString() const
 
 QString TCalendarAttachment::URL() const
 {
-    if (iCalLineParams(FStr).toUpper().contains(QLatin1String("VALUE=BINARY")))
+    if (iCalLineParamIs(FStr, QStringLiteral("VALUE"), QStringLiteral("BINARY")))
         return {};
     return iCalLineValue(FStr);
 }
 
 QString TCalendarAttachment::FmtType() const
 {
-    const QString params = iCalLineParams(FStr);
-    if (!params.toUpper().contains(QLatin1String("FMTTYPE=")))
-        return QStringLiteral("text/plain");
-    return iCalParamValue(params, QStringLiteral("FMTTYPE"));
+    const QString type = iCalLineParam(FStr, QStringLiteral("FMTTYPE"));
+    return type.isEmpty() ? QStringLiteral("text/plain") : type;
 }
 
 QString TCalendarAttachment::FileName() const
 {
-    const QString params = iCalLineParams(FStr);
-    if (params.toUpper().contains(QLatin1String("FILENAME=")))
-        return iCalParamValue(params, QStringLiteral("FILENAME"));
+    const QString name = iCalLineParam(FStr, QStringLiteral("FILENAME"));
+    if (!name.isEmpty())
+        return name;
     QString url = URL();
     if (url.isEmpty())
         return {};
@@ -309,7 +304,7 @@ void TCalendarAttachment::LoadFromStream(QIODevice &Stream, const QString &FileN
         Stream.seek(0);
     const QByteArray data = Stream.readAll();
     FStr = QStringLiteral("ATTACH;VALUE=BINARY;ENCODING=BASE64;FMTTYPE=application/octet-stream;FILENAME=") +
-           FileName + u':' + QString::fromLatin1(data.toBase64());
+           iCalParamText(FileName) + u':' + QString::fromLatin1(data.toBase64());
 }
 
 void TCalendarAttachment::SaveToStream(QIODevice &Stream) const
@@ -321,7 +316,7 @@ void TCalendarAttachment::SaveToStream(QIODevice &Stream) const
         file->resize(0);
         file->seek(0);
     }
-    if (iCalLineParams(FStr).toUpper().contains(QLatin1String("ENCODING=BASE64")))
+    if (iCalLineParamIs(FStr, QStringLiteral("ENCODING"), QStringLiteral("BASE64")))
         Stream.write(QByteArray::fromBase64(iCalLineValue(FStr).toLatin1()));
     else
         Stream.write(iCalLineValue(FStr).toUtf8());
@@ -396,15 +391,11 @@ QString TCalendarObject::organizerLine() const
 
 void TCalendarObject::decodeOrganizer(const QString &Line)
 {
-    const QStringList parts = QString(Line).replace(u':', u';').split(u';');
-    FOrganizer.clear();
-    for (const QString &part : parts) {
-        if (part.size() >= 3 && part.left(3).compare(QLatin1String("CN="), Qt::CaseInsensitive) == 0) {
-            FOrganizer = part.mid(3);
-            break;
-        }
-    }
-    FOrganizerEMail = parts.last();
+    // The name as written (quotes stay, as for attendees); a ";" or ":" inside them is part of it.
+    FOrganizer = iCalParamValue(iCalLineParams(Line), QStringLiteral("CN"));
+    FOrganizerEMail = iCalLineValue(Line).trimmed();
+    if (FOrganizerEMail.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        FOrganizerEMail.remove(0, 7);
 }
 
 void TCalendarObject::encodeStartAndEnd(const QString &EndName)

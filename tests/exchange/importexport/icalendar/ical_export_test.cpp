@@ -12,6 +12,7 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "tests/app/core/scoped_zone.h"
+#include "tests/exchange/importexport/icalendar/python_oracle.h"
 #include "tests/items/fresh_database.h"
 
 #include "items/core/attachments.h"
@@ -131,15 +132,7 @@ protected:
         out.write(text.toUtf8());
         out.close();
 
-        QProcess python;
-        python.start(
-            QStringLiteral("/usr/bin/python3"),
-            {qrvltest::sourceDir() + QStringLiteral("/tests/exchange/importexport/icalendar/ical_oracle.py"),
-             QStringLiteral("show"), file});
-        EXPECT_TRUE(python.waitForFinished(60000));
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-        const QStringList shown =
-            QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList shown = qrvltest::RunIcalOracle({QStringLiteral("show"), file});
 #ifdef QRVL_ICAL_CHECK_ORACLE
         if (!restrictions)
             return shown;

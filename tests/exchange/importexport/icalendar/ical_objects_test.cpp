@@ -4,12 +4,12 @@
 
 #include "tests/app/core/scoped_zone.h"
 #include "tests/common/test_support.h"
+#include "tests/exchange/importexport/icalendar/python_oracle.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,7 +221,7 @@ TEST_F(iCalObjects, AttendeesKeepUnknownParametersAndNamesDoNotGrowQuotes)
         ASSERT_EQ(attendees.size(), 2);
         EXPECT_EQ(attendees[0],
                   QStringLiteral("ATTENDEE;CUTYPE=INDIVIDUAL;ROLE=OPT-PARTICIPANT;X-NUM-GUESTS=0;"
-                                 "CN=\"Doe\\, Ann\";PARTSTAT=TENTATIVE:mailto:ann@example.org"));
+                                 "CN=\"Doe, Ann\";PARTSTAT=TENTATIVE:mailto:ann@example.org"));
         EXPECT_EQ(attendees[1],
                   QStringLiteral("ATTENDEE;CN=\"Bob\";ROLE=REQ-PARTICIPANT;PARTSTAT=NEEDS-ACTION;"
                                  "RSVP=TRUE:mailto:bob@example.org"));
@@ -299,6 +299,26 @@ TEST_F(iCalObjects, LongInlineAttachmentsRoundTrip)
     EXPECT_EQ(link.URL(), QStringLiteral("https://example.org/files/agenda.pdf?v=2"));
     EXPECT_EQ(link.FileName(), QStringLiteral("agenda.pdf"));
     EXPECT_EQ(link.FmtType(), QStringLiteral("application/pdf"));
+
+    // Parameters are read as parameters: a quoted text that looks like one is none, quotes go.
+    const TCalendarAttachment labelled(QStringLiteral(
+        "ATTACH;X-LABEL=\"VALUE=BINARY;FILENAME=x\";FMTTYPE=\"text/calendar\":https://example.org/a/b.ics"));
+    EXPECT_EQ(labelled.URL(), QStringLiteral("https://example.org/a/b.ics"));
+    EXPECT_EQ(labelled.FileName(), QStringLiteral("b.ics"));
+    EXPECT_EQ(labelled.FmtType(), QStringLiteral("text/calendar"));
+    const TCalendarAttachment quoted(
+        QStringLiteral("ATTACH;FILENAME=\"Plan; v2: final.pdf\":https://x.org/p"));
+    EXPECT_EQ(quoted.FileName(), QStringLiteral("Plan; v2: final.pdf"));
+    EXPECT_EQ(quoted.URL(), QStringLiteral("https://x.org/p"));
+
+    // A file name that needs quoting is written quoted and read back whole.
+    QByteArray small("abc");
+    QBuffer smallSource(&small);
+    smallSource.open(QIODevice::ReadOnly);
+    TCalendarAttachment named;
+    named.LoadFromStream(smallSource, QStringLiteral("Plan; v2: final.pdf"));
+    EXPECT_EQ(named.FileName(), QStringLiteral("Plan; v2: final.pdf"));
+    EXPECT_EQ(iCalLineValue(named.Str()), QStringLiteral("YWJj"));
 }
 
 TEST_F(iCalObjects, CategoriesRoundTripThroughTheCommaList)
@@ -438,16 +458,8 @@ TEST_F(iCalObjects, OutsideFilesLoadWithTheirComponents)
         files << shipped.filePath(name);
     ASSERT_GT(files.size(), 10);
 
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{qrvltest::sourceDir() +
-                                 QStringLiteral("/tests/exchange/importexport/icalendar/ical_oracle.py"),
-                             QStringLiteral("count")} +
-                     files);
-    ASSERT_TRUE(python.waitForFinished(120000));
-    const QStringList counts =
-        QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(counts.size(), files.size()) << python.readAllStandardError().constData();
+    const QStringList counts = qrvltest::RunIcalOracle(QStringList{QStringLiteral("count")} + files);
+    ASSERT_EQ(counts.size(), files.size());
     int compared = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].toStdString());

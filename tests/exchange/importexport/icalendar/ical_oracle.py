@@ -4,10 +4,14 @@
 count FILE...: for each file one line "<events> <to-dos>", or "unreadable" when it does not parse.
 show FILE: one line per event or to-do: kind|UID|SUMMARY|DTSTART|DTEND or DUE|RRULE|alarms|attendees,
 dates in ISO form (UTC date-times with +00:00), and exit 1 when the file does not parse.
+zoned FILE: writes FILE with python3-icalendar: events whose times are New York clock times (TZID with
+VALUE=DATE-TIME, as this library writes them), a UTC one, a floating one and an all-day one.
 """
 import sys
+from datetime import date, datetime
 
-from icalendar import Calendar
+import pytz
+from icalendar import Calendar, Event
 
 
 def components(data):
@@ -52,9 +56,34 @@ def show(name):
                         text(c, "RRULE"), alarms, people]))
 
 
+def zoned(name):
+    new_york = pytz.timezone("America/New_York")
+    calendar = Calendar()
+    calendar.add("prodid", "-//python3-icalendar test writer//EN")
+    calendar.add("version", "2.0")
+    events = [
+        ("ny-summer", new_york.localize(datetime(2024, 3, 15, 8, 30)), new_york.localize(datetime(2024, 3, 15, 9, 45))),
+        ("ny-winter", new_york.localize(datetime(2024, 1, 15, 8, 30)), new_york.localize(datetime(2024, 1, 15, 9, 0))),
+        ("utc", datetime(2024, 3, 15, 8, 30, tzinfo=pytz.utc), datetime(2024, 3, 15, 9, 0, tzinfo=pytz.utc)),
+        ("floating", datetime(2024, 3, 15, 8, 30), datetime(2024, 3, 15, 9, 0)),
+        ("all-day", date(2024, 3, 15), date(2024, 3, 16)),
+    ]
+    for uid, start, end in events:
+        event = Event()
+        event.add("uid", uid)
+        event.add("summary", uid)
+        event.add("dtstart", start)
+        event.add("dtend", end)
+        calendar.add_component(event)
+    with open(name, "wb") as f:
+        f.write(calendar.to_ical())
+
+
 def main():
     if sys.argv[1] == "count":
         count(sys.argv[2:])
+    elif sys.argv[1] == "zoned":
+        zoned(sys.argv[2])
     else:
         show(sys.argv[2])
 
