@@ -76,7 +76,7 @@ public:
         Component.SetStartTime(Item.StartTime());
         Component.SetSummary(Item.Title());
         Component.SetDescription(Item.Text());
-        if (m_calendar.AsRequest || m_calendar.AsCancel)
+        if (m_calendar.AsRequest || m_calendar.AsCancel || m_calendar.AsFile)
             addPeople(Item, Component);
         Component.SetPrivate(Item.Status() == isPrivate ? 1 : 0);
         Component.SetLocation(Item.Location());
@@ -149,13 +149,17 @@ public:
     TDB &db() { return m_db; }
 
 private:
+    // A calendar file keeps the participants the item holds; only a message to them (request,
+    // cancel) makes the user its organizer when the item names none. A published message names
+    // nobody: the scheduling rules forbid attendees in it.
     void addPeople(TBaseTask &Item, TCalendarItem &Component)
     {
         const QString email = Item.OrganizerEMail();
+        const bool message = m_calendar.AsRequest || m_calendar.AsCancel;
         if (!email.isEmpty()) {
             Component.SetOrganizer(Item.OrganizerName());
             Component.SetOrganizerEMail(email);
-        } else if (const auto address = DefaultOrganizerAddress()(m_db)) {
+        } else if (const auto address = message ? DefaultOrganizerAddress()(m_db) : std::nullopt) {
             Component.SetOrganizer(address->Name);
             Component.SetOrganizerEMail(address->EMail);
         }
@@ -247,6 +251,7 @@ void EventsToiCalendar(TTaskList &Events, iCalObj::TCalendar &Calendar, TAttachm
 void EventsToiCalFile(TTaskList &Events, const QString &FileName, TAttachmentList *Attachments)
 {
     iCalObj::TCalendar calendar;
+    calendar.AsFile = true;
     EventsToiCalendar(Events, calendar, Attachments, nullptr);
     calendar.Store(FileName);
 }
@@ -308,6 +313,7 @@ void ToDosToiCalendar(TToDoList &ToDos, iCalObj::TCalendar &Calendar, TAttachmen
 void ToDosToiCalFile(TToDoList &ToDos, const QString &FileName, TAttachmentList *Attachments)
 {
     iCalObj::TCalendar calendar;
+    calendar.AsFile = true;
     ToDosToiCalendar(ToDos, calendar, Attachments, nullptr);
     calendar.Store(FileName);
 }

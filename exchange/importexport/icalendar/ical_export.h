@@ -1,10 +1,11 @@
 #pragma once
 
 // Events and to-dos into an iCalendar document, written to a file or a stream. Three uses share
-// it: the File menu's export (METHOD:PUBLISH), e-mailing items as an attachment (the same form), and
-// meeting invitations (METHOD:REQUEST with organizer and attendees, or METHOD:CANCEL to removed
-// attendees). An invitation leaves an stImpiCal sync record per item (device 1, database 1) that maps
-// the hashed UID (with the RECURRENCE-ID for events) to the local item, so that answers find it.
+// it: the File menu's export (a calendar file without METHOD, keeping organizer and attendees),
+// e-mailing items as an attachment (METHOD:PUBLISH, naming nobody), and meeting invitations
+// (METHOD:REQUEST with organizer and attendees, or METHOD:CANCEL to removed attendees). An invitation leaves
+// an stImpiCal sync record per item (device 1, database 1) that maps the hashed UID (with the RECURRENCE-ID
+// for events) to the local item, so that answers find it.
 //
 // UIDs are the decimal item ids; an occurrence of a series carries the series' id and a
 // RECURRENCE-ID. Runs on the thread of the lists' database connection.

@@ -814,7 +814,7 @@ void TCalendar::BuildLines()
         FStrings << QStringLiteral("METHOD:CANCEL");
     else if (AsRequest)
         FStrings << QStringLiteral("METHOD:REQUEST");
-    else
+    else if (!AsFile)
         FStrings << QStringLiteral("METHOD:PUBLISH");
     for (const auto &event : FEvents)
         event->StoreToLines(FStrings);

@@ -294,6 +294,9 @@ public:
     bool AsOccurrence = false;
     bool AsAccept = false;
     bool AsReply = false;
+    // A calendar file, not a message: no METHOD line, so none of the scheduling rules of a method
+    // apply (a published message may not name attendees; a file keeps them).
+    bool AsFile = false;
 
     // Replaces the events and to-dos with those of the text. A PERCENT-COMPLETE, PRIORITY or
     // REPEAT that is not a number raises EConvertError.

@@ -4,6 +4,8 @@
 
 #include "exchange/importexport/icalendar/ical_export.h"
 
+#include "exchange/importexport/icalendar/ical_import.h"
+
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
@@ -16,6 +18,7 @@
 #include "tests/items/fresh_database.h"
 
 #include "items/core/attachments.h"
+#include "items/core/categories.h"
 #include "items/core/sync_info.h"
 
 #include "app/utils/digests.h"
@@ -288,6 +291,83 @@ TEST_F(iCalExport, InvitationNamesOrganizerAndAttendeesAndIsRecordedOnce)
     EXPECT_EQ(list2.Get(0)->idLocalRecord(), e->idItem());
     EXPECT_EQ(list2.Get(0)->idRecord(), TextHashID(uid));
     EXPECT_EQ(list2.Get(0)->IDStr(), u':' + uid);
+}
+
+// The file export names the participants the event holds, with the names quoted as parameters
+// (commas kept, double quotes dropped), read back alike by python3-icalendar and by our import.
+TEST_F(iCalExport, CalendarFilesNameTheirParticipants)
+{
+    const TDefaultOrganizerAddress saved = DefaultOrganizerAddress();
+    DefaultOrganizerAddress() = [](TDB &) {
+        return std::optional<TOrganizerAddress>(
+            TOrganizerAddress{QStringLiteral("Me"), QStringLiteral("me@example.org")});
+    };
+    TTaskList list(fresh.get(), false);
+    TTask *meeting =
+        event(list, QStringLiteral("Planning"), Day + EncodeTime(14, 0), Day + EncodeTime(15, 30));
+    meeting->SetOrganizerName(QStringLiteral("Olga \"The Boss\" Organizer"));
+    meeting->SetOrganizerEMail(QStringLiteral("olga@example.org"));
+    const struct
+    {
+        const char *name, *email;
+        TParticipantStatus status;
+        bool optional;
+    } people[] = {{"Doe, Ann", "ann@example.org", tpsAccepted, false},
+                  {"Ben \"B\" Smith; Jr.", "ben@example.org", tpsTentative, true},
+                  {"", "cy@example.org", tpsNeedsAction, false}};
+    for (const auto &p : people) {
+        TParticipant *guest = meeting->Participants().AddNew();
+        guest->SetName(QString::fromLatin1(p.name));
+        guest->SetEmail(QString::fromLatin1(p.email));
+        guest->SetStatus(p.status);
+        guest->SetOptional(p.optional);
+    }
+    TTask *alone = event(list, QStringLiteral("Alone"), Day + EncodeTime(16, 0), Day + EncodeTime(17, 0));
+    list.Store(false);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("people.ics"));
+    {
+        TTaskList exported(fresh.get(), false);
+        exported.Load(QStringLiteral("%1,%2").arg(meeting->idItem()).arg(alone->idItem()));
+        EventsToiCalFile(exported, path);
+    }
+    DefaultOrganizerAddress() = saved;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(Named(text, "METHOD").isEmpty()) << "a calendar file is no message";
+    EXPECT_EQ(outsideReaders(text).size(), 2);
+    const QString id = QString::number(meeting->idItem());
+    EXPECT_EQ(qrvltest::RunIcalOracle({QStringLiteral("people"), path}),
+              (QStringList{
+                  id + QStringLiteral("|ORGANIZER|mailto:olga@example.org|Olga The Boss Organizer|||"),
+                  id + QStringLiteral("|ATTENDEE|mailto:ann@example.org|Doe, Ann|ACCEPTED|REQ-PARTICIPANT|"),
+                  id + QStringLiteral("|ATTENDEE|mailto:ben@example.org|Ben B Smith; Jr.|TENTATIVE|"
+                                      "OPT-PARTICIPANT|"),
+                  id + QStringLiteral("|ATTENDEE|mailto:cy@example.org||NEEDS-ACTION|REQ-PARTICIPANT|TRUE")}))
+        << "the event without participants names nobody, not even the user as organizer";
+
+    iCalObj::TCalendar calendar;
+    calendar.Load(path);
+    ASSERT_EQ(calendar.Events().size(), 2u);
+    TTaskList imported(fresh.get(), false);
+    TTask *copy = imported.AddNew();
+    TCategoryList categories(fresh.get());
+    int answer = 0;
+    ASSERT_TRUE(ApplyICalEvent(*calendar.Events()[0], *copy, *fresh, categories, nullptr, answer, 0, 0, true,
+                               nullptr, false));
+    EXPECT_EQ(copy->OrganizerName(), QStringLiteral("Olga The Boss Organizer"));
+    EXPECT_EQ(copy->OrganizerEMail(), QStringLiteral("olga@example.org"));
+    ASSERT_EQ(copy->Participants().Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(people[i].email);
+        const TParticipant &read = *copy->Participants().Items(i);
+        EXPECT_EQ(read.Name(), QString::fromLatin1(people[i].name).remove(u'"'));
+        EXPECT_EQ(read.Email(), QString::fromLatin1(people[i].email));
+        EXPECT_EQ(read.Status(), people[i].status);
+        EXPECT_EQ(read.Optional(), people[i].optional);
+    }
 }
 
 TEST_F(iCalExport, OccurrenceInvitationCarriesTheSeriesAndItsDate)

@@ -357,19 +357,23 @@ TEST_F(iCalObjects, MethodFollowsTheFlags)
 {
     struct Case
     {
-        bool reply, cancel, request;
+        bool reply, cancel, request, file;
         const char *method;
     };
-    const Case cases[] = {{true, true, true, "METHOD:REPLY"},
-                          {false, true, true, "METHOD:CANCEL"},
-                          {false, false, true, "METHOD:REQUEST"},
-                          {false, false, false, "METHOD:PUBLISH"}};
+    const Case cases[] = {
+        {true, true, true, false, "METHOD:REPLY"},     {false, true, true, false, "METHOD:CANCEL"},
+        {false, false, true, false, "METHOD:REQUEST"}, {false, false, false, false, "METHOD:PUBLISH"},
+        {false, false, false, true, nullptr},          {false, false, true, true, "METHOD:REQUEST"},
+        {true, false, false, true, "METHOD:REPLY"}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.method ? c.method : "no method");
         TCalendar calendar;
         calendar.AsReply = c.reply;
         calendar.AsCancel = c.cancel;
         calendar.AsRequest = c.request;
-        EXPECT_EQ(Named(Written(calendar), "METHOD"), QStringList{QString::fromLatin1(c.method)});
+        calendar.AsFile = c.file;
+        EXPECT_EQ(Named(Written(calendar), "METHOD"),
+                  c.method ? QStringList{QString::fromLatin1(c.method)} : QStringList());
     }
 }
 

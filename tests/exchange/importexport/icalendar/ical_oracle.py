@@ -4,6 +4,7 @@
 count FILE...: for each file one line "<events> <to-dos>", or "unreadable" when it does not parse.
 show FILE: one line per event or to-do: kind|UID|SUMMARY|DTSTART|DTEND or DUE|RRULE|alarms|attendees,
 dates in ISO form (UTC date-times with +00:00), and exit 1 when the file does not parse.
+people FILE: one line per ORGANIZER or ATTENDEE: UID|property|address|CN|PARTSTAT|ROLE|RSVP.
 zoned FILE: writes FILE with python3-icalendar: events whose times are New York clock times (TZID with
 VALUE=DATE-TIME, as this library writes them), a UTC one, a floating one and an all-day one.
 """
@@ -56,6 +57,19 @@ def show(name):
                         text(c, "RRULE"), alarms, people]))
 
 
+def people(name):
+    with open(name, "rb") as f:
+        found = components(f.read())
+    for c in found:
+        for prop in ("ORGANIZER", "ATTENDEE"):
+            values = c.get(prop, [])
+            if not isinstance(values, list):
+                values = [values]
+            for value in values:
+                print("|".join([str(c.get("UID", "")), prop, str(value)] +
+                               [str(value.params.get(p, "")) for p in ("CN", "PARTSTAT", "ROLE", "RSVP")]))
+
+
 def zoned(name):
     new_york = pytz.timezone("America/New_York")
     calendar = Calendar()
@@ -82,6 +96,8 @@ def zoned(name):
 def main():
     if sys.argv[1] == "count":
         count(sys.argv[2:])
+    elif sys.argv[1] == "people":
+        people(sys.argv[2])
     elif sys.argv[1] == "zoned":
         zoned(sys.argv[2])
     else:
