@@ -38,17 +38,21 @@ using TDefaultOrganizerAddress = std::function<std::optional<TOrganizerAddress>(
 TDefaultOrganizerAddress &DefaultOrganizerAddress();
 
 // Fills Calendar from Events, in the form its flags choose. Without AsRequest the list is reduced
-// to single events and series heads (LoadRepeating), so a series is written once with its rule.
-// Attachments, when given, receives copies of the items' attachments instead of inline ATTACH
-// lines. A CancelList writes only the first event, to those attendees, without sync records.
-void EventsToiCalendar(TTaskList &Events, iCalObj::TCalendar &Calendar,
-                       TAttachmentList *Attachments = nullptr, const TParticipantList *CancelList = nullptr);
-void EventsToiCalFile(TTaskList &Events, const QString &FileName, TAttachmentList *Attachments = nullptr);
+// to single events and series heads (LoadRepeating), so a series is written once with its rule,
+// its deleted occurrences (EXDATE) and a component for each changed one (RECURRENCE-ID); a timed
+// series keeps its clock time in this computer's zone (TZID and VTIMEZONE). To-dos of the
+// schedule in the list are written as to-dos. Attachments, when given, receives copies of the
+// items' attachments instead of inline ATTACH lines. A CancelList writes only the first event, to
+// those attendees, without sync records. The number of items written: each series once, however
+// many changed occurrences it brings.
+int EventsToiCalendar(TTaskList &Events, iCalObj::TCalendar &Calendar, TAttachmentList *Attachments = nullptr,
+                      const TParticipantList *CancelList = nullptr);
+int EventsToiCalFile(TTaskList &Events, const QString &FileName, TAttachmentList *Attachments = nullptr);
 void EventsToiCalStream(TTaskList &Events, QIODevice &Stream, TAttachmentList *Attachments, bool AsRequest,
                         const TParticipantList *CancelList, bool AsOccurrence);
 
-void ToDosToiCalendar(TToDoList &ToDos, iCalObj::TCalendar &Calendar, TAttachmentList *Attachments = nullptr,
-                      const TParticipantList *CancelList = nullptr);
-void ToDosToiCalFile(TToDoList &ToDos, const QString &FileName, TAttachmentList *Attachments = nullptr);
+int ToDosToiCalendar(TToDoList &ToDos, iCalObj::TCalendar &Calendar, TAttachmentList *Attachments = nullptr,
+                     const TParticipantList *CancelList = nullptr);
+int ToDosToiCalFile(TToDoList &ToDos, const QString &FileName, TAttachmentList *Attachments = nullptr);
 void ToDosToiCalStream(TToDoList &ToDos, QIODevice &Stream, TAttachmentList *Attachments, bool AsRequest,
                        const TParticipantList *CancelList);

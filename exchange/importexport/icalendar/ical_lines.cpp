@@ -364,15 +364,28 @@ bool isiCalDateOnly(TDateTime Value)
     return rounded == std::floor(rounded);
 }
 
-QString formatiCalUtcDateTime(TDateTime Value)
+namespace {
+
+QString dateTimeDigits(TDateTime Value)
 {
-    const TDateTime utc = wholeSeconds(qrvl::LocalTimeToUTC(wholeSeconds(Value)));
-    const QTime time = qrvl::TimeOf(utc);
-    return dateDigits(qrvl::DateOf(utc)) + u'T' +
-           QStringLiteral("%1%2%3Z")
+    const QTime time = qrvl::TimeOf(Value);
+    return dateDigits(qrvl::DateOf(Value)) + u'T' +
+           QStringLiteral("%1%2%3")
                .arg(time.hour(), 2, 10, QLatin1Char('0'))
                .arg(time.minute(), 2, 10, QLatin1Char('0'))
                .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString formatiCalUtcDateTime(TDateTime Value)
+{
+    return dateTimeDigits(wholeSeconds(qrvl::LocalTimeToUTC(wholeSeconds(Value)))) + u'Z';
+}
+
+QString formatiCalLocalDateTime(TDateTime Value)
+{
+    return dateTimeDigits(wholeSeconds(Value));
 }
 
 QString FormatiCalDateTime(TDateTime Value)
@@ -528,7 +541,9 @@ QString EscapeiCalText(const QString &Text)
         } else if (c == u'\n') {
             escaped += QLatin1String("\\n");
         } else {
-            if (c == u'"' || c == u',' || c == u';' || c == u'\\')
+            // The standard escapes only these in a text; a backslash before a double quote is read
+            // as a backslash by other readers (we still read it as the quote older files meant).
+            if (c == u',' || c == u';' || c == u'\\')
                 escaped += u'\\';
             escaped += c;
         }

@@ -64,6 +64,9 @@ QString FormatiCalDateTime(TDateTime Value);
 // The UTC date-time form whatever the time of day, for values whose type is DATE-TIME although
 // they fall on midnight.
 QString formatiCalUtcDateTime(TDateTime Value);
+// The clock reading "yyyymmddThhmmss" of a local value, no zone change, for a value written with
+// the TZID of this computer's zone.
+QString formatiCalLocalDateTime(TDateTime Value);
 // Whether FormatiCalDateTime writes Value as a plain date.
 bool isiCalDateOnly(TDateTime Value);
 
@@ -75,7 +78,8 @@ TDateTime iCalLineLocalDateTime(const QString &Line);
 // The value unescaped; with ENCODING=QUOTED-PRINTABLE decoded, as UTF-8 with CHARSET=UTF-8, else in
 // the ANSI code page. A lone backslash at the end of the value is kept as it is.
 QString iCalLineText(const QString &Line);
-// Backslashes before " , ; \ and "\n" for each line break.
+// Backslashes before , ; \ and "\n" for each line break, as the standard writes a text (a double
+// quote stays as it is).
 QString EscapeiCalText(const QString &Text);
 // ";CHARSET=UTF-8" when Text holds a character outside US-ASCII.
 QString iCalCharsetParam(const QString &Text);

@@ -1,6 +1,7 @@
 #include "exchange/importexport/icalendar/ical_objects.h"
 
 #include "exchange/importexport/icalendar/ical_lines.h"
+#include "exchange/importexport/icalendar/ical_zones.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace iCalObj {
 
@@ -34,6 +36,7 @@ enum class Prop {
     Attendee,
     Organizer,
     RecurrenceID,
+    ExDate,
     RelatedTo,
     PercentComplete,
     Priority,
@@ -63,6 +66,7 @@ Prop propOf(const QString &Name)
         {QStringLiteral("ATTENDEE"), Prop::Attendee},
         {QStringLiteral("ORGANIZER"), Prop::Organizer},
         {QStringLiteral("RECURRENCE-ID"), Prop::RecurrenceID},
+        {QStringLiteral("EXDATE"), Prop::ExDate},
         {QStringLiteral("RELATED-TO"), Prop::RelatedTo},
         {QStringLiteral("PERCENT-COMPLETE"), Prop::PercentComplete},
         {QStringLiteral("PRIORITY"), Prop::Priority},
@@ -398,16 +402,27 @@ void TCalendarObject::decodeOrganizer(const QString &Line)
         FOrganizerEMail.remove(0, 7);
 }
 
-void TCalendarObject::encodeStartAndEnd(const QString &EndName)
+bool TCalendarObject::WritesDates() const
+{
+    const bool hasStart = FStartTime != 0;
+    const bool hasEnd = FEndTime != 0 || FDuration != 0;
+    // Both carry the same value type: a timed end after an all-day start is not a valid pair.
+    return (!hasStart || isiCalDateOnly(FStartTime)) && (!hasEnd || isiCalDateOnly(EndTime()));
+}
+
+void TCalendarObject::encodeStartAndEnd(const QString &EndName, const QByteArray &ZoneID)
 {
     const bool hasStart = FStartTime != 0;
     const bool hasEnd = FEndTime != 0 || FDuration != 0;
     const TDateTime end = EndTime();
-    // Both carry the same value type: a timed end after an all-day start is not a valid pair.
-    const bool dates = (!hasStart || isiCalDateOnly(FStartTime)) && (!hasEnd || isiCalDateOnly(end));
-    const auto line = [dates](const QString &Name, TDateTime Value) {
-        return dates ? Name + QLatin1String(";VALUE=DATE:") + FormatiCalDateTime(Value)
-                     : Name + u':' + formatiCalUtcDateTime(Value);
+    const bool dates = WritesDates();
+    const auto line = [&](const QString &Name, TDateTime Value) {
+        if (dates)
+            return Name + QLatin1String(";VALUE=DATE:") + FormatiCalDateTime(Value);
+        if (!ZoneID.isEmpty())
+            return Name + QLatin1String(";TZID=") + QString::fromLatin1(ZoneID) + u':' +
+                   formatiCalLocalDateTime(Value);
+        return Name + u':' + formatiCalUtcDateTime(Value);
     };
     if (hasStart)
         FStrings << line(QStringLiteral("DTSTART"), FStartTime);
@@ -575,14 +590,27 @@ TCalendarEvent::TCalendarEvent(TCalendar *ACalendar) : TCalendarItem(QStringLite
 {
 }
 
-TDateTime TCalendarEvent::RecurrenceIDAsDateTime() const
+void TCalendarEvent::SetRecurrenceID(const QString &Value)
 {
-    return iCalLineLocalDateTime(FRecurrenceID);
+    FRecurrenceID = Value;
+    FRecurrenceIDZone.clear();
+    FRecurrenceIDTime = ParseiCalDateTime(Value, true);
 }
 
-void TCalendarEvent::SetRecurrenceIDAsDateTime(TDateTime Value)
+void TCalendarEvent::SetRecurrenceIDAsDateTime(TDateTime Value, bool AllDay)
 {
-    FRecurrenceID = Value != 0 ? FormatiCalDateTime(Value) : QString();
+    FRecurrenceIDZone.clear();
+    FRecurrenceIDTime = Value;
+    if (Value == 0)
+        FRecurrenceID.clear();
+    else
+        FRecurrenceID = AllDay ? FormatiCalDateTime(std::floor(Value)) : formatiCalUtcDateTime(Value);
+}
+
+void TCalendarEvent::SetTimeZone(const QByteArray &ZoneID, TDateTime Until)
+{
+    FTimeZone = ZoneID;
+    FTimeZoneUntil = Until;
 }
 
 void TCalendarEvent::DecodeLines()
@@ -591,8 +619,27 @@ void TCalendarEvent::DecodeLines()
     for (qsizetype i = 0; i < FStrings.size(); ++i) {
         const QString &line = FStrings[i];
         const QString name = iCalLineName(line);
-        if (!decodeCommonLine(name, line, i) && propOf(name) == Prop::RecurrenceID)
+        if (decodeCommonLine(name, line, i))
+            continue;
+        switch (propOf(name)) {
+        case Prop::RecurrenceID:
             FRecurrenceID = iCalLineText(line);
+            FRecurrenceIDZone = iCalLineParam(line, QStringLiteral("TZID"));
+            FRecurrenceIDTime = iCalLineLocalDateTime(line);
+            break;
+        case Prop::ExDate: {
+            // Several values may share one line, and all of them its parameters.
+            const QString head = line.left(line.size() - iCalLineValue(line).size());
+            for (const QString &value : iCalLineValue(line).split(u',', Qt::SkipEmptyParts)) {
+                const TDateTime date = iCalLineLocalDateTime(head + value.trimmed());
+                if (date != 0)
+                    FExDates << date;
+            }
+            break;
+        }
+        default:
+            break;
+        }
     }
 }
 
@@ -607,7 +654,7 @@ void TCalendarEvent::EncodeLines()
     if (!FUID.isEmpty())
         FStrings << QStringLiteral("UID:") + FUID;
     FStrings << FormatiCalTextLine(QStringLiteral("SUMMARY"), FSummary);
-    encodeStartAndEnd(QStringLiteral("DTEND"));
+    encodeStartAndEnd(QStringLiteral("DTEND"), FTimeZone);
     FStrings << classLine();
     if (FDTStamp != 0)
         FStrings << QStringLiteral("DTSTAMP:") + stampText(FDTStamp);
@@ -615,12 +662,28 @@ void TCalendarEvent::EncodeLines()
         FStrings << FormatiCalTextLine(QStringLiteral("LOCATION"), FLocation);
     if (FLastModified != 0)
         FStrings << QStringLiteral("LAST-MODIFIED:") + stampText(FLastModified);
-    if (!FRecurrenceID.isEmpty())
-        FStrings << QStringLiteral("RECURRENCE-ID:") + FRecurrenceID;
+    if (!FRecurrenceID.isEmpty()) {
+        // Its value type is that of the start it names: a date needs saying so.
+        if (!FRecurrenceIDZone.isEmpty())
+            FStrings << QStringLiteral("RECURRENCE-ID;TZID=") + iCalParamText(FRecurrenceIDZone) + u':' +
+                            FRecurrenceID;
+        else if (FRecurrenceID.size() == 8 && !FRecurrenceID.contains(u'T'))
+            FStrings << QStringLiteral("RECURRENCE-ID;VALUE=DATE:") + FRecurrenceID;
+        else
+            FStrings << QStringLiteral("RECURRENCE-ID:") + FRecurrenceID;
+    }
     if (!FCategories.isEmpty())
         FStrings << categoriesLine();
     if (!FRepeatRule.isEmpty())
         FStrings << QStringLiteral("RRULE:") + FRepeatRule;
+    if (!FExDates.isEmpty()) {
+        const bool dates = WritesDates();
+        QStringList values;
+        for (const TDateTime date : std::as_const(FExDates))
+            values << (dates ? FormatiCalDateTime(std::floor(date)) : formatiCalUtcDateTime(date));
+        FStrings << (dates ? QStringLiteral("EXDATE;VALUE=DATE:") : QStringLiteral("EXDATE:")) +
+                        values.join(u',');
+    }
     encodeAlarms(FAlarms);
     for (const auto &attachment : FAttachments)
         FStrings << attachment->Str();
@@ -816,11 +879,37 @@ void TCalendar::BuildLines()
         FStrings << QStringLiteral("METHOD:REQUEST");
     else if (!AsFile)
         FStrings << QStringLiteral("METHOD:PUBLISH");
+    addTimeZones();
     for (const auto &event : FEvents)
         event->StoreToLines(FStrings);
     for (const auto &todo : FToDos)
         todo->StoreToLines(FStrings);
     FStrings << QStringLiteral("END:VCALENDAR");
+}
+
+void TCalendar::addTimeZones()
+{
+    // The span of local times each zone has to cover, over all the events written in it.
+    QList<QByteArray> zones;
+    QList<QPair<TDateTime, TDateTime>> spans;
+    for (const auto &event : FEvents) {
+        if (event->TimeZone().isEmpty() || event->WritesDates())
+            continue;
+        const TDateTime from = event->StartTime();
+        const TDateTime to = std::max(event->EndTime(), event->TimeZoneUntil());
+        const qsizetype known = zones.indexOf(event->TimeZone());
+        if (known < 0) {
+            zones << event->TimeZone();
+            spans << qMakePair(from, to);
+        } else {
+            spans[known].first = std::min(spans[known].first, from);
+            spans[known].second = std::max(spans[known].second, to);
+        }
+    }
+    const qsizetype from = FStrings.size();
+    for (qsizetype i = 0; i < zones.size(); ++i)
+        FStrings += iCalTimeZoneLines(zones[i], spans[i].first, spans[i].second);
+    foldiCalLines(FStrings, from);
 }
 
 void TCalendar::StoreToStream(QIODevice &Stream)

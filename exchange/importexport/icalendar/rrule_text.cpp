@@ -89,7 +89,7 @@ TDateTime RRuleDateDef(const QString &Text, TDateTime Default)
     return ParseiCalDate(Text.left(8));
 }
 
-QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffset)
+QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffset, bool DateUntil)
 {
     RuleParts parts;
     QString frequency;
@@ -135,6 +135,10 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
         parts.set(QStringLiteral("COUNT"), QString::number(RepeatInfo.OccurCount()));
         break;
     case retDate: {
+        if (DateUntil) {
+            parts.set(QStringLiteral("UNTIL"), RepeatDateKey(RepeatInfo.EndDate()));
+            break;
+        }
         // The last moment of the end date on this computer's clock, as the standard's UTC time:
         // written as a local reading with "Z", peers west of UTC would drop the last occurrence.
         const TDateTime localEnd =
@@ -172,11 +176,12 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
     return parts.text();
 }
 
-QString FormatVCalendarRecurrence(TRepeatInfo &RepeatInfo, TDB &DB, bool VCal10, TDateTime UntilOffset)
+QString FormatVCalendarRecurrence(TRepeatInfo &RepeatInfo, TDB &DB, bool VCal10, TDateTime UntilOffset,
+                                  bool DateUntil)
 {
     Q_UNUSED(VCal10);
     RepeatInfo.Load(DB);
-    return FormatICalRecurrence(RepeatInfo, UntilOffset);
+    return FormatICalRecurrence(RepeatInfo, UntilOffset, DateUntil);
 }
 
 void ParseICalRecurrence(const QString &Text, TRepeatInfo &RepeatInfo)

@@ -14,7 +14,7 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "tests/app/core/scoped_zone.h"
-#include "tests/exchange/importexport/icalendar/python_oracle.h"
+#include "tests/exchange/importexport/icalendar/outside_readers.h"
 #include "tests/items/fresh_database.h"
 
 #include "items/core/attachments.h"
@@ -25,7 +25,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -136,19 +135,11 @@ protected:
         out.close();
 
         const QStringList shown = qrvltest::RunIcalOracle({QStringLiteral("show"), file});
-#ifdef QRVL_ICAL_CHECK_ORACLE
         if (!restrictions)
             return shown;
-        QProcess check;
-        check.start(QStringLiteral(QRVL_ICAL_CHECK_ORACLE), {});
-        EXPECT_TRUE(check.waitForStarted());
-        check.write(text.toUtf8());
-        check.closeWriteChannel();
-        EXPECT_TRUE(check.waitForFinished(60000));
         // A file export is a plain calendar, not a message to anybody: it has no organizer although
         // the scheduling rules ask one of a PUBLISH message.
-        QStringList errors =
-            QString::fromUtf8(check.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QStringList errors = qrvltest::IcalCheckErrors(text.toUtf8());
         if (text.contains(QLatin1String("\r\nMETHOD:PUBLISH\r\n")))
             for (const char *kind : {"VEVENT", "VTODO"})
                 errors.removeAll(
@@ -156,8 +147,6 @@ protected:
                     QLatin1String(": Failed iTIP restrictions for ORGANIZER property. Expected 1 "
                                   "instances of the property and got 0"));
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString() << "\n" << text.toStdString();
-        EXPECT_LE(check.exitCode(), 1);
-#endif
         return shown;
     }
 

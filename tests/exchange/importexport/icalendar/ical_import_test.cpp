@@ -17,7 +17,7 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "tests/app/core/scoped_zone.h"
-#include "tests/exchange/importexport/icalendar/python_oracle.h"
+#include "tests/exchange/importexport/icalendar/outside_readers.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
 

@@ -246,7 +246,7 @@ TEST(iCalLines, ParametersAreListedAndWrittenAsTheStandardAllows)
 
 TEST(iCalLines, TextIsEscapedAndUnescaped)
 {
-    EXPECT_EQ(EscapeiCalText(QStringLiteral("a;b,c\"d\\e:f")), QStringLiteral("a\\;b\\,c\\\"d\\\\e:f"));
+    EXPECT_EQ(EscapeiCalText(QStringLiteral("a;b,c\"d\\e:f")), QStringLiteral("a\\;b\\,c\"d\\\\e:f"));
     EXPECT_EQ(EscapeiCalText(QStringLiteral("1\r\n2\r3\n4")), QStringLiteral("1\\n2\\n3\\n4"));
     struct Case
     {

@@ -4,7 +4,7 @@
 
 #include "tests/app/core/scoped_zone.h"
 #include "tests/common/test_support.h"
-#include "tests/exchange/importexport/icalendar/python_oracle.h"
+#include "tests/exchange/importexport/icalendar/outside_readers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -351,6 +351,77 @@ TEST_F(iCalObjects, StampsStayDateTimesAtMidnight)
     EXPECT_EQ(Named(lines, "DTSTAMP"), (QStringList{QStringLiteral("DTSTAMP:20240314T230000Z"),
                                                     QStringLiteral("DTSTAMP:20240314T230000Z")}));
     EXPECT_EQ(Named(lines, "LAST-MODIFIED"), QStringList{QStringLiteral("LAST-MODIFIED:20240315T230000Z")});
+}
+
+// An occurrence is named in the value type of the series' start: a date for an all-day series
+// (which must say VALUE=DATE), a UTC moment for a timed one, midnight included; a TZID one from
+// outside is read on that zone's clock and written back with its zone.
+TEST_F(iCalObjects, OccurrencesAreNamedInTheTypeOfTheirSeries)
+{
+    struct Case
+    {
+        TDateTime value;
+        bool allDay;
+        const char *line;
+    };
+    const Case cases[] = {
+        {D(2026, 3, 10), true, "RECURRENCE-ID;VALUE=DATE:20260310"},
+        {D(2026, 3, 10, 9, 30), true, "RECURRENCE-ID;VALUE=DATE:20260310"},
+        {D(2026, 3, 10), false, "RECURRENCE-ID:20260309T230000Z"},
+        {D(2026, 7, 10, 9, 30), false, "RECURRENCE-ID:20260710T073000Z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        TCalendar calendar;
+        TCalendarEvent &event = calendar.AddEvent();
+        event.SetStartTime(c.value);
+        event.SetRecurrenceIDAsDateTime(c.value, c.allDay);
+        EXPECT_TRUE(SameMoment(event.RecurrenceIDAsDateTime(), c.value));
+        const QStringList written =
+            Named(ComponentLines(calendar, QStringLiteral("BEGIN:VEVENT")), "RECURRENCE-ID");
+        EXPECT_EQ(written, QStringList{QString::fromLatin1(c.line)});
+        TCalendar again;
+        again.Load(Written(calendar));
+        ASSERT_EQ(again.Events().size(), 1u);
+        EXPECT_TRUE(SameMoment(again.Events()[0]->RecurrenceIDAsDateTime(),
+                               c.allDay ? std::floor(c.value) : c.value));
+    }
+
+    TCalendar outside;
+    outside.Load(Lines("BEGIN:VEVENT\nUID:x\nRECURRENCE-ID;TZID=America/New_York:20260310T083000\n"
+                       "DTSTART:20260310T140000Z\nEND:VEVENT"));
+    ASSERT_EQ(outside.Events().size(), 1u);
+    EXPECT_EQ(outside.Events()[0]->RecurrenceID(), QStringLiteral("20260310T083000"));
+    EXPECT_TRUE(SameMoment(outside.Events()[0]->RecurrenceIDAsDateTime(), D(2026, 3, 10, 13, 30)));
+    EXPECT_EQ(Named(ComponentLines(outside, QStringLiteral("BEGIN:VEVENT")), "RECURRENCE-ID"),
+              QStringList{QStringLiteral("RECURRENCE-ID;TZID=America/New_York:20260310T083000")});
+}
+
+// Deleted occurrences: read from lines with one or several values, dates or moments in any zone,
+// and written in the value type of the series' start.
+TEST_F(iCalObjects, DeletedOccurrencesAreReadAndWrittenAsExDates)
+{
+    TCalendar calendar;
+    calendar.Load(Lines("BEGIN:VEVENT\nUID:timed\nDTSTART:20260310T080000Z\nDTEND:20260310T090000Z\n"
+                        "RRULE:FREQ=DAILY;COUNT=9\n"
+                        "EXDATE:20260311T080000Z,20260312T080000Z\n"
+                        "EXDATE;TZID=America/New_York:20260313T040000\n"
+                        "EXDATE;VALUE=DATE-TIME;TZID=\"Europe/Berlin\":20260314T090000\n"
+                        "END:VEVENT\n"
+                        "BEGIN:VEVENT\nUID:dates\nDTSTART;VALUE=DATE:20260310\nDTEND;VALUE=DATE:20260311\n"
+                        "RRULE:FREQ=WEEKLY;COUNT=4\nEXDATE;VALUE=DATE:20260317,20260324\nEND:VEVENT"));
+    ASSERT_EQ(calendar.Events().size(), 2u);
+    const QList<TDateTime> timed = calendar.Events()[0]->ExDates();
+    ASSERT_EQ(timed.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(SameMoment(timed[i], D(2026, 3, 11 + i, 9))) << i << " " << timed[i];
+    EXPECT_EQ(calendar.Events()[1]->ExDates(), (QList<TDateTime>{D(2026, 3, 17), D(2026, 3, 24)}));
+
+    EXPECT_EQ(Named(ComponentLines(calendar, QStringLiteral("BEGIN:VEVENT")), "EXDATE"),
+              QStringList{QStringLiteral(
+                  "EXDATE:20260311T080000Z,20260312T080000Z,20260313T080000Z,20260314T080000Z")});
+    const QStringList all = unfoldiCalLines(Written(calendar));
+    EXPECT_TRUE(all.contains(QStringLiteral("EXDATE;VALUE=DATE:20260317,20260324")));
 }
 
 TEST_F(iCalObjects, MethodFollowsTheFlags)
