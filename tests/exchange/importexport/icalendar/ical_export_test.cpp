@@ -432,6 +432,34 @@ TEST_F(iCalExport, OrganizerFallsBackToTheDefaultIdentity)
               QStringList{QStringLiteral("ORGANIZER;CN=\"Me\":mailto:me@example.org")});
 }
 
+// The schedule's lists hold to-dos beside the events: they are written as to-dos, counted, and
+// left in the list.
+TEST_F(iCalExport, ToDosInAnEventListAreWrittenAsToDos)
+{
+    TTaskList list(fresh.get(), false);
+    TTask *meeting = event(list, QStringLiteral("Meeting"), Day + EncodeTime(9, 0), Day + EncodeTime(10, 0));
+    meeting->Store(false);
+    TToDoList todos(fresh.get(), false);
+    TToDo *todo = todos.AddNew();
+    todo->SetTitle(QStringLiteral("Tax return"));
+    todo->SetStartTime(Day);
+    todo->SetDueDate(Day + 2);
+    todo->SetShowInSchedule(true);
+    todo->Store(false);
+
+    TTaskList mixed(fresh.get(), false);
+    mixed.Load(QStringLiteral("%1,%2").arg(todo->idItem()).arg(meeting->idItem()), {itTask, itToDo});
+    ASSERT_EQ(mixed.Count(), 2);
+    iCalObj::TCalendar calendar;
+    EXPECT_EQ(EventsToiCalendar(mixed, calendar), 2);
+    ASSERT_EQ(calendar.Events().size(), 1u);
+    EXPECT_EQ(calendar.Events()[0]->Summary(), QStringLiteral("Meeting"));
+    ASSERT_EQ(calendar.ToDos().size(), 1u);
+    EXPECT_EQ(calendar.ToDos()[0]->UID(), QString::number(todo->idItem()));
+    EXPECT_EQ(calendar.ToDos()[0]->EndTime(), Day + 2);
+    EXPECT_EQ(mixed.Count(), 2);
+}
+
 TEST_F(iCalExport, ToDosCarryPriorityCompletionAndDue)
 {
     TToDoList list(fresh.get(), false);
