@@ -17,6 +17,7 @@
 #include "tests/items/fresh_database.h"
 
 #include "items/core/item_services.h"
+#include "items/core/item_types.h"
 
 #include "app/core/datetime_zone.h"
 
@@ -261,6 +262,16 @@ TEST_F(iCalSeries, OutsideReadersAndOurImportFindTheOccurrencesOfTheModel)
     const QStringList imported = occurrences(target);
     EXPECT_EQ(imported.size(), model.size());
     EXPECT_TRUE(imported == model) << differences(model, imported);
+
+    // The same file again changes nothing; once it is newer, each series is written anew, its
+    // changed occurrences in place of the old ones, not beside them.
+    EXPECT_EQ(ImportiCalEvents(*fresh, document, 0, 0, nullptr, nullptr, target), 0);
+    for (const auto &event : document.Events())
+        event->SetLastModified(NowDateTime() + 1);
+    EXPECT_EQ(ImportiCalEvents(*fresh, document, 0, 0, nullptr, nullptr, target), int(std::size(Shapes)));
+    const QStringList again = occurrences(target);
+    EXPECT_EQ(again.size(), model.size());
+    EXPECT_TRUE(again == model) << differences(model, again);
 }
 
 } // namespace
