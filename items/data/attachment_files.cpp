@@ -18,11 +18,41 @@ bool AnyLineStartsWith(const QStringList &Lines, const QString &Keyword)
     return false;
 }
 
-bool AttendeeLineContains(const QStringList &Lines, const QString &EMail)
+// The address an ATTENDEE line names: its value after the colon that ends the parameters (a colon
+// inside a quoted parameter such as CN="Doe: John" does not), without "mailto:", and the part in
+// angle brackets when the value is written as "Name <address>".
+QString AttendeeAddress(const QString &Line)
 {
-    const QString wanted = EMail.toLower();
+    bool quoted = false;
+    qsizetype colon = -1;
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        if (Line[i] == u'"')
+            quoted = !quoted;
+        else if (Line[i] == u':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon < 0)
+        return {};
+    QString address = Line.mid(colon + 1).trimmed();
+    if (address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        address.remove(0, 7);
+    const qsizetype open = address.lastIndexOf(u'<');
+    if (open >= 0 && address.endsWith(u'>'))
+        address = address.mid(open + 1, address.size() - open - 2);
+    return address.trimmed();
+}
+
+// Whole addresses, ignoring case: "ann@x.org" is not an attendee of a line naming "joann@x.org".
+bool AttendeeLineNames(const QStringList &Lines, const QString &EMail)
+{
+    const QString wanted = EMail.trimmed();
+    if (wanted.isEmpty())
+        return false;
     for (const QString &line : Lines)
-        if (line.startsWith(QStringLiteral("ATTENDEE")) && line.toLower().contains(wanted))
+        if (line.startsWith(QStringLiteral("ATTENDEE")) &&
+            AttendeeAddress(line).compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -122,7 +152,7 @@ bool CalendarIsInviteFor(const QString &FileName, const QByteArray &Data, const 
         return false;
     const QStringList lines = UnfoldCalendarLines(Data);
     return AnyLineStartsWith(lines, QStringLiteral("METHOD:REQUEST")) &&
-           (EMail == QStringLiteral("_any_") || AttendeeLineContains(lines, EMail));
+           (EMail == QStringLiteral("_any_") || AttendeeLineNames(lines, EMail));
 }
 
 bool CalendarIsCancelFor(const QString &FileName, const QByteArray &Data, const QString &EMail)
@@ -130,7 +160,7 @@ bool CalendarIsCancelFor(const QString &FileName, const QByteArray &Data, const 
     if (!IsCalendarFileName(FileName) || EMail.isEmpty())
         return false;
     const QStringList lines = UnfoldCalendarLines(Data);
-    return AnyLineStartsWith(lines, QStringLiteral("METHOD:CANCEL")) && AttendeeLineContains(lines, EMail);
+    return AnyLineStartsWith(lines, QStringLiteral("METHOD:CANCEL")) && AttendeeLineNames(lines, EMail);
 }
 
 bool CalendarIsReply(const QString &FileName, const QByteArray &Data, QString &ReplyAttendee)

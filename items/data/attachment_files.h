@@ -31,7 +31,8 @@ bool IsCalendarFileName(const QString &FileName);
 QStringList UnfoldCalendarLines(const QByteArray &Data);
 
 // The tests read Data as calendar text only when FileName is a calendar file; otherwise false.
-// An invitation (METHOD:REQUEST) for EMail: an attendee line contains it, or EMail is "_any_".
+// An invitation (METHOD:REQUEST) for EMail: an attendee line names that whole address (its mailto:
+// value, or the address in angle brackets; case ignored), or EMail is "_any_".
 bool CalendarIsInviteFor(const QString &FileName, const QByteArray &Data, const QString &EMail);
 bool CalendarIsCancelFor(const QString &FileName, const QByteArray &Data, const QString &EMail);
 // A reply (METHOD:REPLY). ReplyAttendee receives the replying address when the reply names exactly

@@ -96,6 +96,11 @@ int TTaskRepeatInfo::AddChangingException(TDateTime Date)
     return int(FExceptions.size()) - 1;
 }
 
+void TTaskRepeatInfo::AddDeletedException(TDateTime Date)
+{
+    FExceptions.push_back({RepeatDateKey(Date), nullptr});
+}
+
 void TTaskRepeatInfo::LoadToExceptions()
 {
     TTaskList &list = tasks();

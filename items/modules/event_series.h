@@ -40,6 +40,8 @@ public:
     void Delete(TDB &DB, bool InTransaction) override;
     // An occurrence for Date built from the head, for the caller to change; its exception index.
     int AddChangingException(TDateTime Date);
+    // Date's occurrence deleted: StoreFromExceptions writes no row for it.
+    void AddDeletedException(TDateTime Date);
     // Reads the series and finds its changed and deleted dates (added to Exceptions).
     void LoadToExceptions();
     // Writes the series anew from the rule and Exceptions: every occurrence row is replaced.

@@ -36,9 +36,11 @@ struct TSeriesException
 };
 
 // Rule dates without a row of their own are exceptions. Nothing stored links a changed occurrence
-// to the date it replaced (it may have moved), so changed rows, in the order given (ascending
-// start), take the missing dates in ascending order; the missing dates left are deleted
-// occurrences. Changed rows whose date still has its own row, and extra generated rows, are not
-// exceptions. Changed exceptions come first, deleted ones after, each ascending.
+// to the date it replaced (it may have moved): a changed row standing exactly at the series' time
+// of day on a missing date keeps that date (only its texts changed); the other changed rows, in the
+// order given (ascending start), take the remaining missing dates in ascending order; the missing
+// dates left are deleted occurrences. Changed rows whose date still has its own row, and extra
+// generated rows, are not exceptions. Changed exceptions come first, deleted ones after, each
+// ascending.
 std::vector<TSeriesException> MatchSeriesExceptions(const TRepeatInfo &Rule,
                                                     const std::vector<TSeriesRow> &Rows);

@@ -147,7 +147,8 @@ void eventExport(QWidget *Owner, TEventFormat Format)
         if (count < 0)
             return ExportFailed(Owner);
     } else if (Format == TEventFormat::Calendar) {
-        EventsToiCalFile(view.Tasks(), file);
+        // What the file holds: a series once, not each of its occurrences in the period.
+        count = EventsToiCalFile(view.Tasks(), file);
     } else {
         ExportViewToCSV(view, view.Tasks(), file);
     }

@@ -94,8 +94,8 @@ bool PrepareContactExport(TContactView &Contacts, TGroupView &Groups, bool ForCS
     if (OwnFormat) {
         if (!ChooseExportContacts(flags, idCount(selection) > 1))
             return false;
-    } else if (!db || !ChooseContactsForExport(*db, selection, flags, &Contacts.Fields(), &Groups.Fields(), ForCSV,
-                                               QApplication::activeWindow())) {
+    } else if (!db || !ChooseContactsForExport(*db, selection, flags, &Contacts.Fields(), &Groups.Fields(),
+                                               ForCSV, QApplication::activeWindow())) {
         return false;
     }
     // A CSV file holds one kind of row: with the groups chosen it holds only the groups.
@@ -298,11 +298,12 @@ void toDoExport(QWidget *Owner, bool Calendar)
                  : AskExportFile(Owner, QString(), CSVFilter, QStringLiteral(".csv"));
     if (file.isEmpty())
         return;
+    int count = view.ToDos().Count();
     if (Calendar)
-        ToDosToiCalFile(view.ToDos(), file);
+        count = ToDosToiCalFile(view.ToDos(), file);
     else
         ExportViewToCSV(view, view.ToDos(), file);
-    ExportSummary(Owner, ItemCountText(view.ToDos().Count(), itToDo));
+    ExportSummary(Owner, ItemCountText(count, itToDo));
 }
 
 } // namespace

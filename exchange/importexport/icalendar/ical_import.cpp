@@ -29,6 +29,7 @@
 
 #include <QBuffer>
 #include <QMimeDatabase>
+#include <QSet>
 
 #include <cmath>
 
@@ -195,7 +196,59 @@ bool overlaps(TDateTime Start, TDateTime End, const TTask &Busy)
     return Busy.EndTime() > Start && Busy.StartTime() < End;
 }
 
+// The deleted occurrences (EXDATE) and the changed ones (the document's components for this UID
+// with a RECURRENCE-ID) become the series' exceptions. Dates the rule does not give are passed
+// over, and so is the first one: its row is the series' own.
+void applySeriesExceptions(TCalendarEvent &Component, TTask &Item, TDB &DB, TCategoryList &Categories,
+                           bool NoReminders, bool AddCategories)
+{
+    TTaskRepeatInfo &rule = Item.RepeatInfo();
+    QSet<QString> open;
+    for (int i = 1; i < rule.DateCount(); ++i)
+        open.insert(RepeatDateKey(rule.Dates(i)));
+    const auto take = [&](TDateTime Moment) {
+        return Moment != 0 && open.remove(RepeatDateKey(std::floor(Moment)));
+    };
+    for (const TDateTime date : Component.ExDates())
+        if (take(date))
+            rule.AddDeletedException(std::floor(date));
+    for (TCalendarEvent *changed : SeriesOverrides(Component)) {
+        const TDateTime date = changed->RecurrenceIDAsDateTime();
+        if (!take(date))
+            continue;
+        const int index = rule.AddChangingException(std::floor(date));
+        int answer = bcaNoConflict;
+        ApplyICalEvent(*changed, *rule.Exceptions()[size_t(index)].Task, DB, Categories, nullptr, answer, 0,
+                       0, NoReminders, nullptr, AddCategories);
+    }
+}
+
 } // namespace
+
+std::vector<TCalendarEvent *> SeriesOverrides(const TCalendarEvent &Series)
+{
+    std::vector<TCalendarEvent *> changed;
+    iCalObj::TCalendar *document = Series.Calendar();
+    if (!document || Series.RepeatRule().isEmpty() || !Series.RecurrenceID().isEmpty() ||
+        Series.UID().isEmpty())
+        return changed;
+    for (const auto &event : document->Events())
+        if (event.get() != &Series && event->UID() == Series.UID() && !event->RecurrenceID().isEmpty())
+            changed.push_back(event.get());
+    return changed;
+}
+
+bool OverridesSeriesInDocument(const TCalendarEvent &Component)
+{
+    iCalObj::TCalendar *document = Component.Calendar();
+    if (!document || Component.RecurrenceID().isEmpty() || Component.UID().isEmpty())
+        return false;
+    for (const auto &event : document->Events())
+        if (event->UID() == Component.UID() && event->RecurrenceID().isEmpty() &&
+            !event->RepeatRule().isEmpty())
+            return true;
+    return false;
+}
 
 int ToDoPriorityOfICal(int Priority)
 {
@@ -317,9 +370,11 @@ bool ApplyICalEvent(TCalendarEvent &Component, TTask &Item, TDB &DB, TCategoryLi
         return false;
     if (!check())
         return false;
-    // The series rows hang off the head's row, so the head is written first.
+    // The series rows hang off the head's row, so the head is written first. Every occurrence row
+    // is written anew: rows kept from an earlier import would stand beside the new ones.
     Item.Store(true);
-    rule.Store(DB, true);
+    applySeriesExceptions(Component, Item, DB, Categories, NoReminders, AddCategories);
+    rule.StoreFromExceptions(true);
     return true;
 }
 

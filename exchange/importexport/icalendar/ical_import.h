@@ -84,7 +84,8 @@ bool ImportIcsFile(TDB &DB, const QString &FileName);
 int CheckBusyConflicts(TDB &DB, TTask &Event, TTaskList &BusyList, int Answer);
 
 // Copies one component into one item; true when the item is to be stored. A rule is stored in
-// the open write transaction 1 (the item is made the head of its series).
+// the open write transaction 1 (the item is made the head of its series), with the deleted and
+// changed occurrences the document gives for it (EXDATE, SeriesOverrides).
 bool ApplyICalEvent(iCalObj::TCalendarEvent &Component, TTask &Item, TDB &DB, TCategoryList &Categories,
                     TTaskList *BusyList, int &Answer, TDateTime FromDate, TDateTime ToDate, bool NoReminders,
                     QStringList *URLList, bool AddCategories = true);
@@ -92,6 +93,13 @@ bool ApplyICalEvent(iCalObj::TCalendarEvent &Component, TTask &Item, TDB &DB, TC
 void ApplyICalToDo(iCalObj::TCalendarToDo &Component, TToDo &Item, TDB &DB, TCategoryList &Categories,
                    bool NoReminders, QStringList *URLList, const TSyncInfoList *SyncList,
                    bool AddCategories = true);
+
+// The components of Series' document that change one of its occurrences: the same UID and a
+// RECURRENCE-ID. ApplyICalEvent writes them into the series it makes of Series, with its EXDATEs;
+// the import runs leave them out of their own walk. Empty for a component without RRULE.
+std::vector<iCalObj::TCalendarEvent *> SeriesOverrides(const iCalObj::TCalendarEvent &Series);
+// Whether Component changes an occurrence of a series that its document also holds.
+bool OverridesSeriesInDocument(const iCalObj::TCalendarEvent &Component);
 
 // Same start, end (for to-dos the due date) and title.
 bool MatchesICalEvent(const iCalObj::TCalendarEvent &Component, const TTask &Item);

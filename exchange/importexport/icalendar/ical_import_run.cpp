@@ -35,7 +35,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace iCalObj;
 
@@ -215,6 +217,25 @@ bool keptSinceLastRun(TDateTime Modified, const TSyncInfo &Record, TDateTime Ite
     return ItemChanged > Record.LastChanged();
 }
 
+// A series changes with any of its changed occurrences: the newest stamp among them counts.
+TDateTime seriesModified(const TCalendarEvent &Component)
+{
+    TDateTime modified = Component.LastModified();
+    for (const TCalendarEvent *changed : SeriesOverrides(Component))
+        modified = std::max(modified, changed->LastModified());
+    return modified;
+}
+
+// The events an opened stream brings: a series counts once, its changed occurrences with it.
+std::vector<TCalendarEvent *> importedEvents(iCalObj::TCalendar &Document)
+{
+    std::vector<TCalendarEvent *> events;
+    for (const auto &event : Document.Events())
+        if (!OverridesSeriesInDocument(*event))
+            events.push_back(event.get());
+    return events;
+}
+
 // printf-style placeholders of a language text filled in order.
 QString formatText(const QString &Format, const QStringList &Args)
 {
@@ -324,6 +345,9 @@ int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, 
         SetStatusProgress(i + 1, total);
         if (StatusCancelled())
             return cancelRun(DB);
+        // A changed occurrence of a series in the document is written with its series.
+        if (OverridesSeriesInDocument(component))
+            continue;
         if (component.RepeatRule().isEmpty() && ((FromDate != 0 && component.EndTime() < FromDate) ||
                                                  (ToDate != 0 && component.StartTime() >= ToDate + 1)))
             continue;
@@ -347,7 +371,7 @@ int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, 
                 event = events.AddNew();
                 made = true;
             }
-        } else if (keptSinceLastRun(component.LastModified(), *record, event->LastChanged())) {
+        } else if (keptSinceLastRun(seriesModified(component), *record, event->LastChanged())) {
             continue;
         }
         ensureFeedContainer(Feed, target, "idCalendar", [&] {
@@ -568,7 +592,8 @@ bool ImportIcsStream(TDB &DB, QIODevice &Stream, bool Accepted, const QString &E
         iCalImportMessage()(TiCalNotice::Error, LangText(txtCannotReadCalendar), capError);
         return false;
     }
-    const int events = int(document.Events().size());
+    const std::vector<TCalendarEvent *> items = importedEvents(document);
+    const int events = int(items.size());
     const int todos = int(document.ToDos().size());
     if (events == 0 && todos == 0) {
         iCalImportMessage()(TiCalNotice::Information, LangText(txtNothingToImport), capInformation);
@@ -577,7 +602,7 @@ bool ImportIcsStream(TDB &DB, QIODevice &Stream, bool Accepted, const QString &E
     TCategoryList categories(&DB);
     categories.Load();
     if (events == 1 && todos == 0) {
-        TCalendarEvent &component = *document.Events().front();
+        TCalendarEvent &component = *items.front();
         RecordIndex records(DB, stImpiCal, 1, 1);
         SingleImport<TTask, TTaskList> one(DB);
         const qint64 remote = eventRemoteID(component);

@@ -12,6 +12,68 @@
 #include <cmath>
 #include <mutex>
 
+namespace {
+
+// Where the parameters start (the first ";", when it comes before the first ":") and the ":" that
+// ends them: the first one outside double quotes. A quote that never closes falls back to the
+// first ":" of the line, as a reader without quoting would cut it.
+struct TLineSplit
+{
+    qsizetype Semicolon = -1;
+    qsizetype Colon = -1;
+};
+
+TLineSplit splitLine(const QString &Line)
+{
+    TLineSplit split;
+    const qsizetype colon = Line.indexOf(u':');
+    if (colon < 0)
+        return split;
+    const qsizetype semicolon = Line.indexOf(u';');
+    split.Colon = colon;
+    if (semicolon < 0 || colon < semicolon)
+        return split;
+    split.Semicolon = semicolon;
+    bool quoted = false;
+    for (qsizetype i = semicolon + 1; i < Line.size(); ++i) {
+        const QChar c = Line[i];
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u':' && !quoted) {
+            split.Colon = i;
+            break;
+        }
+    }
+    return split;
+}
+
+// A parameter list cut at every ";" outside double quotes.
+QStringList splitParams(const QString &Params)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < Params.size(); ++i) {
+        const QChar c = Params[i];
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u';' && !quoted) {
+            parts << Params.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    parts << Params.mid(start);
+    return parts;
+}
+
+bool isParamNamed(const QString &Part, const QString &Name, qsizetype &Eq)
+{
+    Eq = Part.indexOf(u'=');
+    return Eq >= 0 && QStringView(Part).left(Eq).compare(Name, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QString iCalLineName(const QString &Line)
 {
     const qsizetype colon = Line.indexOf(u':');
@@ -28,24 +90,23 @@ QString iCalLineName(const QString &Line)
 
 QString iCalLineParams(const QString &Line)
 {
-    const qsizetype semicolon = Line.indexOf(u';');
-    const qsizetype colon = Line.indexOf(u':');
-    if (semicolon < 0 || colon < 0 || colon < semicolon)
+    const TLineSplit split = splitLine(Line);
+    if (split.Semicolon < 0)
         return {};
-    return Line.mid(semicolon + 1, colon - semicolon - 1);
+    return Line.mid(split.Semicolon + 1, split.Colon - split.Semicolon - 1);
 }
 
 QString iCalLineValue(const QString &Line)
 {
-    const qsizetype colon = Line.indexOf(u':');
-    return colon < 0 ? Line : Line.mid(colon + 1);
+    const TLineSplit split = splitLine(Line);
+    return split.Colon < 0 ? Line : Line.mid(split.Colon + 1);
 }
 
 QString iCalParamValue(const QString &Params, const QString &Name)
 {
-    for (const QString &part : Params.split(u';')) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq >= 0 && part.left(eq).compare(Name, Qt::CaseInsensitive) == 0)
+    for (const QString &part : splitParams(Params)) {
+        qsizetype eq;
+        if (isParamNamed(part, Name, eq))
             return part.mid(eq + 1);
     }
     return {};
@@ -55,12 +116,12 @@ QString ReplaceiCalParam(const QString &Params, const QString &Name, const QStri
 {
     QStringList parts;
     if (!Params.isEmpty())
-        parts = Params.split(u';');
+        parts = splitParams(Params);
     const QString replacement = Name + u'=' + Value;
     bool found = false;
     for (QString &part : parts) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq >= 0 && part.left(eq).compare(Name, Qt::CaseInsensitive) == 0) {
+        qsizetype eq;
+        if (isParamNamed(part, Name, eq)) {
             part = replacement;
             found = true;
             break;
@@ -69,6 +130,53 @@ QString ReplaceiCalParam(const QString &Params, const QString &Name, const QStri
     if (!found)
         parts << replacement;
     return parts.join(u';');
+}
+
+QList<TiCalParam> iCalLineParamList(const QString &Line)
+{
+    QList<TiCalParam> params;
+    const QString list = iCalLineParams(Line);
+    if (list.isEmpty())
+        return params;
+    for (const QString &part : splitParams(list)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            params.append({part, QString()});
+        else
+            params.append({part.left(eq), part.mid(eq + 1).remove(u'"')});
+    }
+    return params;
+}
+
+QString iCalLineParam(const QString &Line, const QString &Name)
+{
+    for (const TiCalParam &param : iCalLineParamList(Line))
+        if (param.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return param.Value;
+    return {};
+}
+
+bool iCalLineParamIs(const QString &Line, const QString &Name, const QString &Value)
+{
+    for (const TiCalParam &param : iCalLineParamList(Line))
+        if (param.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return param.Value.compare(Value, Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+QString iCalParamText(const QString &Text, bool AlwaysQuote)
+{
+    QString value;
+    value.reserve(Text.size() + 2);
+    bool quote = AlwaysQuote;
+    for (const QChar c : Text) {
+        if (c == u'"' || c.category() == QChar::Other_Control)
+            continue;
+        if (c == u';' || c == u':' || c == u',')
+            quote = true;
+        value += c;
+    }
+    return quote ? u'"' + value + u'"' : value;
 }
 
 namespace {
@@ -256,15 +364,28 @@ bool isiCalDateOnly(TDateTime Value)
     return rounded == std::floor(rounded);
 }
 
-QString formatiCalUtcDateTime(TDateTime Value)
+namespace {
+
+QString dateTimeDigits(TDateTime Value)
 {
-    const TDateTime utc = wholeSeconds(qrvl::LocalTimeToUTC(wholeSeconds(Value)));
-    const QTime time = qrvl::TimeOf(utc);
-    return dateDigits(qrvl::DateOf(utc)) + u'T' +
-           QStringLiteral("%1%2%3Z")
+    const QTime time = qrvl::TimeOf(Value);
+    return dateDigits(qrvl::DateOf(Value)) + u'T' +
+           QStringLiteral("%1%2%3")
                .arg(time.hour(), 2, 10, QLatin1Char('0'))
                .arg(time.minute(), 2, 10, QLatin1Char('0'))
                .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString formatiCalUtcDateTime(TDateTime Value)
+{
+    return dateTimeDigits(wholeSeconds(qrvl::LocalTimeToUTC(wholeSeconds(Value)))) + u'Z';
+}
+
+QString formatiCalLocalDateTime(TDateTime Value)
+{
+    return dateTimeDigits(wholeSeconds(Value));
 }
 
 QString FormatiCalDateTime(TDateTime Value)
@@ -295,9 +416,14 @@ QTimeZone findZone(const QString &Name)
         for (const QByteArray &id : QTimeZone::availableTimeZoneIds())
             byLowerName.insert(QString::fromLatin1(id).toLower(), id);
     }
-    const auto id = byLowerName.constFind(Name.toLower());
-    if (id == byLowerName.cend())
-        return {};
+    auto id = byLowerName.constFind(Name.toLower());
+    if (id == byLowerName.cend()) {
+        // Some writers name zones by their Windows names ("W. Europe Standard Time").
+        const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(Name.toUtf8());
+        id = byLowerName.constFind(QString::fromLatin1(iana).toLower());
+        if (iana.isEmpty() || id == byLowerName.cend())
+            return {};
+    }
     auto zone = zones.find(id.value());
     if (zone == zones.end())
         zone = zones.insert(id.value(), QTimeZone(id.value()));
@@ -308,17 +434,12 @@ QTimeZone findZone(const QString &Name)
 
 TDateTime iCalLineLocalDateTime(const QString &Line)
 {
-    const TDateTime value = ParseiCalDateTime(iCalLineValue(Line), true);
-    const QString lower = Line.toLower();
-    if (lower.contains(QLatin1String(";value=date")))
+    const QString text = iCalLineValue(Line);
+    const TDateTime value = ParseiCalDateTime(text, true);
+    // A date has no time to shift, a UTC value names its moment already.
+    if (iCalLineParamIs(Line, QStringLiteral("VALUE"), QStringLiteral("DATE")) || text.contains(u'Z'))
         return value;
-    const qsizetype tzid = lower.indexOf(QLatin1String("tzid="));
-    if (tzid < 0)
-        return value;
-    QString name = Line.mid(tzid + 5);
-    name.truncate(name.indexOf(u';') >= 0 ? name.indexOf(u';') : name.size());
-    name.truncate(name.indexOf(u':') >= 0 ? name.indexOf(u':') : name.size());
-    name.remove(u'"');
+    const QString name = iCalLineParam(Line, QStringLiteral("TZID")).trimmed();
     // Durations and bare times are lengths and clock readings without a day: no zone applies.
     if (name.isEmpty() || std::fabs(value) < 365)
         return value;
@@ -398,11 +519,12 @@ QByteArray decodeQuotedPrintable(const QByteArray &Text)
 QString iCalLineText(const QString &Line)
 {
     const QString text = unescapeiCalText(iCalLineValue(Line));
-    const QString params = iCalLineParams(Line).toUpper();
-    if (!params.contains(QLatin1String("ENCODING=QUOTED-PRINTABLE")))
+    if (!iCalLineParamIs(Line, QStringLiteral("ENCODING"), QStringLiteral("QUOTED-PRINTABLE")))
         return text;
     const QByteArray bytes = decodeQuotedPrintable(text.toUtf8());
-    return params.contains(QLatin1String("CHARSET=UTF-8")) ? QString::fromUtf8(bytes) : FromAnsi(bytes);
+    return iCalLineParamIs(Line, QStringLiteral("CHARSET"), QStringLiteral("UTF-8"))
+               ? QString::fromUtf8(bytes)
+               : FromAnsi(bytes);
 }
 
 QString EscapeiCalText(const QString &Text)
@@ -419,7 +541,9 @@ QString EscapeiCalText(const QString &Text)
         } else if (c == u'\n') {
             escaped += QLatin1String("\\n");
         } else {
-            if (c == u'"' || c == u',' || c == u';' || c == u'\\')
+            // The standard escapes only these in a text; a backslash before a double quote is read
+            // as a backslash by other readers (we still read it as the quote older files meant).
+            if (c == u',' || c == u';' || c == u'\\')
                 escaped += u'\\';
             escaped += c;
         }

@@ -12,18 +12,41 @@
 
 #include "app/core/datetime.h"
 
+#include <QList>
 #include <QString>
+
+// Parameters are read as the standard writes them: ";" separates them and ":" ends them only
+// outside double quotes, so CN="Doe: John" or TZID="A;B" stay whole. A line whose quotes never
+// close is cut at its first ":" instead.
 
 // The property name, upper case, group prefix dropped (item1.TEL gives TEL); empty without a colon.
 QString iCalLineName(const QString &Line);
-// The text between the first ";" and the first ":"; no quoting is recognised.
+// The parameter list: the text between the first ";" and the ":" that ends the parameters.
 QString iCalLineParams(const QString &Line);
-// Everything after the first ":"; the whole line when it has none.
+// Everything after the ":" that ends the name and parameters; the whole line when it has none.
 QString iCalLineValue(const QString &Line);
-// The first parameter of that name (ignoring case), as written: quotes stay.
+// The first parameter of that name (ignoring case) in a parameter list, as written: quotes stay.
 QString iCalParamValue(const QString &Params, const QString &Name);
 // The list with Name=Value set in place of a part of that name, or appended; no quotes added.
 QString ReplaceiCalParam(const QString &Params, const QString &Name, const QString &Value);
+
+// One parameter of a line: its name as written and its value with the delimiting quotes removed.
+struct TiCalParam
+{
+    QString Name;
+    QString Value;
+};
+QList<TiCalParam> iCalLineParamList(const QString &Line);
+// The value of the line's first parameter of that name (ignoring case), quotes removed; empty
+// when the line has none.
+QString iCalLineParam(const QString &Line, const QString &Name);
+// Whether the line has that parameter with that value, both compared ignoring case (VALUE=DATE is
+// not VALUE=DATE-TIME).
+bool iCalLineParamIs(const QString &Line, const QString &Name, const QString &Value);
+// A parameter value as the standard allows it: double quotes and control characters dropped (a
+// quoted value cannot hold them and has no escapes), quoted when it holds ";", ":" or "," or when
+// AlwaysQuote. No backslashes are added: inside parameters they are plain characters.
+QString iCalParamText(const QString &Text, bool AlwaysQuote = false);
 
 // The three value parts; they raise EConvertError on malformed digits or impossible values.
 TDateTime ParseiCalDate(const QString &Text);
@@ -41,17 +64,22 @@ QString FormatiCalDateTime(TDateTime Value);
 // The UTC date-time form whatever the time of day, for values whose type is DATE-TIME although
 // they fall on midnight.
 QString formatiCalUtcDateTime(TDateTime Value);
+// The clock reading "yyyymmddThhmmss" of a local value, no zone change, for a value written with
+// the TZID of this computer's zone.
+QString formatiCalLocalDateTime(TDateTime Value);
 // Whether FormatiCalDateTime writes Value as a plain date.
 bool isiCalDateOnly(TDateTime Value);
 
 TDateTime iCalLineDateTime(const QString &Line, bool ConvertUTC);
-// The value as local time, honouring a TZID parameter (looked up ignoring case; an unknown zone
-// leaves the value as read). VALUE=DATE lines get no zone conversion.
+// The value as local time, honouring a TZID parameter (looked up ignoring case, Windows zone names
+// too; an unknown zone leaves the value as read). Dates (VALUE=DATE) and UTC values ("Z") get no
+// zone conversion.
 TDateTime iCalLineLocalDateTime(const QString &Line);
 // The value unescaped; with ENCODING=QUOTED-PRINTABLE decoded, as UTF-8 with CHARSET=UTF-8, else in
 // the ANSI code page. A lone backslash at the end of the value is kept as it is.
 QString iCalLineText(const QString &Line);
-// Backslashes before " , ; \ and "\n" for each line break.
+// Backslashes before , ; \ and "\n" for each line break, as the standard writes a text (a double
+// quote stays as it is).
 QString EscapeiCalText(const QString &Text);
 // ";CHARSET=UTF-8" when Text holds a character outside US-ASCII.
 QString iCalCharsetParam(const QString &Text);

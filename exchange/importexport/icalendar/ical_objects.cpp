@@ -1,6 +1,7 @@
 #include "exchange/importexport/icalendar/ical_objects.h"
 
 #include "exchange/importexport/icalendar/ical_lines.h"
+#include "exchange/importexport/icalendar/ical_zones.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace iCalObj {
 
@@ -34,6 +36,7 @@ enum class Prop {
     Attendee,
     Organizer,
     RecurrenceID,
+    ExDate,
     RelatedTo,
     PercentComplete,
     Priority,
@@ -63,6 +66,7 @@ Prop propOf(const QString &Name)
         {QStringLiteral("ATTENDEE"), Prop::Attendee},
         {QStringLiteral("ORGANIZER"), Prop::Organizer},
         {QStringLiteral("RECURRENCE-ID"), Prop::RecurrenceID},
+        {QStringLiteral("EXDATE"), Prop::ExDate},
         {QStringLiteral("RELATED-TO"), Prop::RelatedTo},
         {QStringLiteral("PERCENT-COMPLETE"), Prop::PercentComplete},
         {QStringLiteral("PRIORITY"), Prop::Priority},
@@ -82,14 +86,11 @@ int integerValue(const QString &Line)
     return value;
 }
 
-// A name read from a file keeps its double quotes; quoting it again on writing would add a pair on
-// every round trip.
+// A name read from a file keeps its double quotes; iCalParamText drops them, so quoting again on
+// writing adds no pair on a round trip.
 QString quotedName(const QString &Name)
 {
-    QString bare = Name;
-    if (bare.size() >= 2 && bare.startsWith(u'"') && bare.endsWith(u'"'))
-        bare = bare.mid(1, bare.size() - 2);
-    return u'"' + EscapeiCalText(bare) + u'"';
+    return iCalParamText(Name, true);
 }
 
 // The comma list of CATEGORIES: commas and unquoted blanks separate items, an item in double
@@ -277,24 +278,22 @@ QString TParticipant::FullString() const
 
 QString TCalendarAttachment::URL() const
 {
-    if (iCalLineParams(FStr).toUpper().contains(QLatin1String("VALUE=BINARY")))
+    if (iCalLineParamIs(FStr, QStringLiteral("VALUE"), QStringLiteral("BINARY")))
         return {};
     return iCalLineValue(FStr);
 }
 
 QString TCalendarAttachment::FmtType() const
 {
-    const QString params = iCalLineParams(FStr);
-    if (!params.toUpper().contains(QLatin1String("FMTTYPE=")))
-        return QStringLiteral("text/plain");
-    return iCalParamValue(params, QStringLiteral("FMTTYPE"));
+    const QString type = iCalLineParam(FStr, QStringLiteral("FMTTYPE"));
+    return type.isEmpty() ? QStringLiteral("text/plain") : type;
 }
 
 QString TCalendarAttachment::FileName() const
 {
-    const QString params = iCalLineParams(FStr);
-    if (params.toUpper().contains(QLatin1String("FILENAME=")))
-        return iCalParamValue(params, QStringLiteral("FILENAME"));
+    const QString name = iCalLineParam(FStr, QStringLiteral("FILENAME"));
+    if (!name.isEmpty())
+        return name;
     QString url = URL();
     if (url.isEmpty())
         return {};
@@ -309,7 +308,7 @@ void TCalendarAttachment::LoadFromStream(QIODevice &Stream, const QString &FileN
         Stream.seek(0);
     const QByteArray data = Stream.readAll();
     FStr = QStringLiteral("ATTACH;VALUE=BINARY;ENCODING=BASE64;FMTTYPE=application/octet-stream;FILENAME=") +
-           FileName + u':' + QString::fromLatin1(data.toBase64());
+           iCalParamText(FileName) + u':' + QString::fromLatin1(data.toBase64());
 }
 
 void TCalendarAttachment::SaveToStream(QIODevice &Stream) const
@@ -321,7 +320,7 @@ void TCalendarAttachment::SaveToStream(QIODevice &Stream) const
         file->resize(0);
         file->seek(0);
     }
-    if (iCalLineParams(FStr).toUpper().contains(QLatin1String("ENCODING=BASE64")))
+    if (iCalLineParamIs(FStr, QStringLiteral("ENCODING"), QStringLiteral("BASE64")))
         Stream.write(QByteArray::fromBase64(iCalLineValue(FStr).toLatin1()));
     else
         Stream.write(iCalLineValue(FStr).toUtf8());
@@ -396,27 +395,34 @@ QString TCalendarObject::organizerLine() const
 
 void TCalendarObject::decodeOrganizer(const QString &Line)
 {
-    const QStringList parts = QString(Line).replace(u':', u';').split(u';');
-    FOrganizer.clear();
-    for (const QString &part : parts) {
-        if (part.size() >= 3 && part.left(3).compare(QLatin1String("CN="), Qt::CaseInsensitive) == 0) {
-            FOrganizer = part.mid(3);
-            break;
-        }
-    }
-    FOrganizerEMail = parts.last();
+    // The name as written (quotes stay, as for attendees); a ";" or ":" inside them is part of it.
+    FOrganizer = iCalParamValue(iCalLineParams(Line), QStringLiteral("CN"));
+    FOrganizerEMail = iCalLineValue(Line).trimmed();
+    if (FOrganizerEMail.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        FOrganizerEMail.remove(0, 7);
 }
 
-void TCalendarObject::encodeStartAndEnd(const QString &EndName)
+bool TCalendarObject::WritesDates() const
+{
+    const bool hasStart = FStartTime != 0;
+    const bool hasEnd = FEndTime != 0 || FDuration != 0;
+    // Both carry the same value type: a timed end after an all-day start is not a valid pair.
+    return (!hasStart || isiCalDateOnly(FStartTime)) && (!hasEnd || isiCalDateOnly(EndTime()));
+}
+
+void TCalendarObject::encodeStartAndEnd(const QString &EndName, const QByteArray &ZoneID)
 {
     const bool hasStart = FStartTime != 0;
     const bool hasEnd = FEndTime != 0 || FDuration != 0;
     const TDateTime end = EndTime();
-    // Both carry the same value type: a timed end after an all-day start is not a valid pair.
-    const bool dates = (!hasStart || isiCalDateOnly(FStartTime)) && (!hasEnd || isiCalDateOnly(end));
-    const auto line = [dates](const QString &Name, TDateTime Value) {
-        return dates ? Name + QLatin1String(";VALUE=DATE:") + FormatiCalDateTime(Value)
-                     : Name + u':' + formatiCalUtcDateTime(Value);
+    const bool dates = WritesDates();
+    const auto line = [&](const QString &Name, TDateTime Value) {
+        if (dates)
+            return Name + QLatin1String(";VALUE=DATE:") + FormatiCalDateTime(Value);
+        if (!ZoneID.isEmpty())
+            return Name + QLatin1String(";TZID=") + QString::fromLatin1(ZoneID) + u':' +
+                   formatiCalLocalDateTime(Value);
+        return Name + u':' + formatiCalUtcDateTime(Value);
     };
     if (hasStart)
         FStrings << line(QStringLiteral("DTSTART"), FStartTime);
@@ -584,14 +590,27 @@ TCalendarEvent::TCalendarEvent(TCalendar *ACalendar) : TCalendarItem(QStringLite
 {
 }
 
-TDateTime TCalendarEvent::RecurrenceIDAsDateTime() const
+void TCalendarEvent::SetRecurrenceID(const QString &Value)
 {
-    return iCalLineLocalDateTime(FRecurrenceID);
+    FRecurrenceID = Value;
+    FRecurrenceIDZone.clear();
+    FRecurrenceIDTime = ParseiCalDateTime(Value, true);
 }
 
-void TCalendarEvent::SetRecurrenceIDAsDateTime(TDateTime Value)
+void TCalendarEvent::SetRecurrenceIDAsDateTime(TDateTime Value, bool AllDay)
 {
-    FRecurrenceID = Value != 0 ? FormatiCalDateTime(Value) : QString();
+    FRecurrenceIDZone.clear();
+    FRecurrenceIDTime = Value;
+    if (Value == 0)
+        FRecurrenceID.clear();
+    else
+        FRecurrenceID = AllDay ? FormatiCalDateTime(std::floor(Value)) : formatiCalUtcDateTime(Value);
+}
+
+void TCalendarEvent::SetTimeZone(const QByteArray &ZoneID, TDateTime Until)
+{
+    FTimeZone = ZoneID;
+    FTimeZoneUntil = Until;
 }
 
 void TCalendarEvent::DecodeLines()
@@ -600,8 +619,27 @@ void TCalendarEvent::DecodeLines()
     for (qsizetype i = 0; i < FStrings.size(); ++i) {
         const QString &line = FStrings[i];
         const QString name = iCalLineName(line);
-        if (!decodeCommonLine(name, line, i) && propOf(name) == Prop::RecurrenceID)
+        if (decodeCommonLine(name, line, i))
+            continue;
+        switch (propOf(name)) {
+        case Prop::RecurrenceID:
             FRecurrenceID = iCalLineText(line);
+            FRecurrenceIDZone = iCalLineParam(line, QStringLiteral("TZID"));
+            FRecurrenceIDTime = iCalLineLocalDateTime(line);
+            break;
+        case Prop::ExDate: {
+            // Several values may share one line, and all of them its parameters.
+            const QString head = line.left(line.size() - iCalLineValue(line).size());
+            for (const QString &value : iCalLineValue(line).split(u',', Qt::SkipEmptyParts)) {
+                const TDateTime date = iCalLineLocalDateTime(head + value.trimmed());
+                if (date != 0)
+                    FExDates << date;
+            }
+            break;
+        }
+        default:
+            break;
+        }
     }
 }
 
@@ -616,7 +654,7 @@ void TCalendarEvent::EncodeLines()
     if (!FUID.isEmpty())
         FStrings << QStringLiteral("UID:") + FUID;
     FStrings << FormatiCalTextLine(QStringLiteral("SUMMARY"), FSummary);
-    encodeStartAndEnd(QStringLiteral("DTEND"));
+    encodeStartAndEnd(QStringLiteral("DTEND"), FTimeZone);
     FStrings << classLine();
     if (FDTStamp != 0)
         FStrings << QStringLiteral("DTSTAMP:") + stampText(FDTStamp);
@@ -624,12 +662,28 @@ void TCalendarEvent::EncodeLines()
         FStrings << FormatiCalTextLine(QStringLiteral("LOCATION"), FLocation);
     if (FLastModified != 0)
         FStrings << QStringLiteral("LAST-MODIFIED:") + stampText(FLastModified);
-    if (!FRecurrenceID.isEmpty())
-        FStrings << QStringLiteral("RECURRENCE-ID:") + FRecurrenceID;
+    if (!FRecurrenceID.isEmpty()) {
+        // Its value type is that of the start it names: a date needs saying so.
+        if (!FRecurrenceIDZone.isEmpty())
+            FStrings << QStringLiteral("RECURRENCE-ID;TZID=") + iCalParamText(FRecurrenceIDZone) + u':' +
+                            FRecurrenceID;
+        else if (FRecurrenceID.size() == 8 && !FRecurrenceID.contains(u'T'))
+            FStrings << QStringLiteral("RECURRENCE-ID;VALUE=DATE:") + FRecurrenceID;
+        else
+            FStrings << QStringLiteral("RECURRENCE-ID:") + FRecurrenceID;
+    }
     if (!FCategories.isEmpty())
         FStrings << categoriesLine();
     if (!FRepeatRule.isEmpty())
         FStrings << QStringLiteral("RRULE:") + FRepeatRule;
+    if (!FExDates.isEmpty()) {
+        const bool dates = WritesDates();
+        QStringList values;
+        for (const TDateTime date : std::as_const(FExDates))
+            values << (dates ? FormatiCalDateTime(std::floor(date)) : formatiCalUtcDateTime(date));
+        FStrings << (dates ? QStringLiteral("EXDATE;VALUE=DATE:") : QStringLiteral("EXDATE:")) +
+                        values.join(u',');
+    }
     encodeAlarms(FAlarms);
     for (const auto &attachment : FAttachments)
         FStrings << attachment->Str();
@@ -823,13 +877,39 @@ void TCalendar::BuildLines()
         FStrings << QStringLiteral("METHOD:CANCEL");
     else if (AsRequest)
         FStrings << QStringLiteral("METHOD:REQUEST");
-    else
+    else if (!AsFile)
         FStrings << QStringLiteral("METHOD:PUBLISH");
+    addTimeZones();
     for (const auto &event : FEvents)
         event->StoreToLines(FStrings);
     for (const auto &todo : FToDos)
         todo->StoreToLines(FStrings);
     FStrings << QStringLiteral("END:VCALENDAR");
+}
+
+void TCalendar::addTimeZones()
+{
+    // The span of local times each zone has to cover, over all the events written in it.
+    QList<QByteArray> zones;
+    QList<QPair<TDateTime, TDateTime>> spans;
+    for (const auto &event : FEvents) {
+        if (event->TimeZone().isEmpty() || event->WritesDates())
+            continue;
+        const TDateTime from = event->StartTime();
+        const TDateTime to = std::max(event->EndTime(), event->TimeZoneUntil());
+        const qsizetype known = zones.indexOf(event->TimeZone());
+        if (known < 0) {
+            zones << event->TimeZone();
+            spans << qMakePair(from, to);
+        } else {
+            spans[known].first = std::min(spans[known].first, from);
+            spans[known].second = std::max(spans[known].second, to);
+        }
+    }
+    const qsizetype from = FStrings.size();
+    for (qsizetype i = 0; i < zones.size(); ++i)
+        FStrings += iCalTimeZoneLines(zones[i], spans[i].first, spans[i].second);
+    foldiCalLines(FStrings, from);
 }
 
 void TCalendar::StoreToStream(QIODevice &Stream)

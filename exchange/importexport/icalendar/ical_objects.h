@@ -12,6 +12,8 @@
 #include "app/core/datetime.h"
 #include "app/core/exception.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -140,6 +142,9 @@ public:
     void LoadFromLines(const QStringList &Lines, qsizetype &Index);
     // Appends BEGIN, the freshly encoded lines and END, folded; nothing when there are no lines.
     void StoreToLines(QStringList &Lines);
+    // Whether the start and the end are written as dates: both fall on local midnight (an absent
+    // one counts as such). Both always share one value type.
+    bool WritesDates() const;
 
 protected:
     TCalendarObject(const QString &Name, TCalendar *Calendar);
@@ -148,8 +153,9 @@ protected:
     // The ORGANIZER line and its reading, shared by events and to-dos.
     QString organizerLine() const;
     void decodeOrganizer(const QString &Line);
-    // DTSTART and the end property (DTEND, or DUE for to-dos) with one value type for both.
-    void encodeStartAndEnd(const QString &EndName);
+    // DTSTART and the end property (DTEND, or DUE for to-dos) with one value type for both; date-times
+    // as clock times of ZoneID when given, else as UTC moments.
+    void encodeStartAndEnd(const QString &EndName, const QByteArray &ZoneID = {});
     // The alarms, read from and written into this component's lines.
     void decodeAlarm(std::vector<std::unique_ptr<TCalendarAlarm>> &Alarms, qsizetype &Index);
     void encodeAlarms(std::vector<std::unique_ptr<TCalendarAlarm>> &Alarms);
@@ -234,12 +240,26 @@ class TCalendarEvent : public TCalendarItem
 public:
     explicit TCalendarEvent(TCalendar *ACalendar);
 
-    // The RECURRENCE-ID value as text.
+    // The RECURRENCE-ID value as text: with the UID it names an occurrence in sync records.
     const QString &RecurrenceID() const { return FRecurrenceID; }
-    void SetRecurrenceID(const QString &Value) { FRecurrenceID = Value; }
-    TDateTime RecurrenceIDAsDateTime() const;
-    // 0 clears the text.
-    void SetRecurrenceIDAsDateTime(TDateTime Value);
+    void SetRecurrenceID(const QString &Value);
+    // The occurrence it names as local time (its line's TZID honoured); 0 without one.
+    TDateTime RecurrenceIDAsDateTime() const { return FRecurrenceIDTime; }
+    // 0 clears it. An all-day occurrence is named by its date (written with VALUE=DATE), a timed one
+    // by its UTC moment, midnight included.
+    void SetRecurrenceIDAsDateTime(TDateTime Value, bool AllDay = false);
+
+    // EXDATE: the deleted occurrences of the series, as local times; written as dates when the
+    // event's start and end are, else as UTC moments.
+    QList<TDateTime> &ExDates() { return FExDates; }
+    const QList<TDateTime> &ExDates() const { return FExDates; }
+
+    // A series keeps its clock time when the clocks change only if its start is a clock time of a
+    // named zone: DTSTART and DTEND are then written with ZoneID's TZID, and the document adds the
+    // zone's VTIMEZONE for the times up to Until. Dates are written as dates all the same.
+    void SetTimeZone(const QByteArray &ZoneID, TDateTime Until);
+    const QByteArray &TimeZone() const { return FTimeZone; }
+    TDateTime TimeZoneUntil() const { return FTimeZoneUntil; }
 
 protected:
     void DecodeLines() override;
@@ -247,6 +267,12 @@ protected:
 
 private:
     QString FRecurrenceID;
+    // The TZID of a RECURRENCE-ID read from a file, written with it again.
+    QString FRecurrenceIDZone;
+    TDateTime FRecurrenceIDTime = 0;
+    QList<TDateTime> FExDates;
+    QByteArray FTimeZone;
+    TDateTime FTimeZoneUntil = 0;
 };
 
 class TCalendarToDo : public TCalendarItem
@@ -294,6 +320,9 @@ public:
     bool AsOccurrence = false;
     bool AsAccept = false;
     bool AsReply = false;
+    // A calendar file, not a message: no METHOD line, so none of the scheduling rules of a method
+    // apply (a published message may not name attendees; a file keeps them).
+    bool AsFile = false;
 
     // Replaces the events and to-dos with those of the text. A PERCENT-COMPLETE, PRIORITY or
     // REPEAT that is not a number raises EConvertError.
@@ -310,6 +339,9 @@ public:
     void BuildLines();
 
 private:
+    // The VTIMEZONE of every zone the events' times are written in.
+    void addTimeZones();
+
     QString FProdID;
     QStringList FStrings;
     std::vector<std::unique_ptr<TCalendarEvent>> FEvents;

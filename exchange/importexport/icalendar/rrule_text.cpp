@@ -89,7 +89,7 @@ TDateTime RRuleDateDef(const QString &Text, TDateTime Default)
     return ParseiCalDate(Text.left(8));
 }
 
-QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffset)
+QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffset, bool DateUntil)
 {
     RuleParts parts;
     QString frequency;
@@ -110,10 +110,17 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
     case rtMonthly2:
         frequency = QStringLiteral("MONTHLY");
         break;
-    case rtWorkDays:
-        parts.set(QStringLiteral("BYDAY"), QStringLiteral("MO,TU,WE,TH,FR"));
+    case rtWorkDays: {
+        // The working days the user chose, as the dates follow them.
+        const int mask = RepeatEnvironment().WorkDays ? RepeatEnvironment().WorkDays() & 0x7F : 0;
+        QStringList days;
+        for (int i = 0; i < 7; ++i)
+            if ((mask ? mask : 0x1F) & (1 << i))
+                days << QLatin1String(DayNames[i]);
+        parts.set(QStringLiteral("BYDAY"), days.join(u','));
         frequency = QStringLiteral("WEEKLY");
         break;
+    }
     case rtYearly1:
     case rtYearly2:
         frequency = QStringLiteral("YEARLY");
@@ -128,6 +135,10 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
         parts.set(QStringLiteral("COUNT"), QString::number(RepeatInfo.OccurCount()));
         break;
     case retDate: {
+        if (DateUntil) {
+            parts.set(QStringLiteral("UNTIL"), RepeatDateKey(RepeatInfo.EndDate()));
+            break;
+        }
         // The last moment of the end date on this computer's clock, as the standard's UTC time:
         // written as a local reading with "Z", peers west of UTC would drop the last occurrence.
         const TDateTime localEnd =
@@ -138,10 +149,23 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
     case retNoEnd:
         break;
     }
-    if (type == rtDaily || type == rtWeekly || type == rtMonthly1 || type == rtMonthly2)
+    if (type == rtDaily || type == rtWeekly || type == rtMonthly1 || type == rtMonthly2 ||
+        ((type == rtYearly1 || type == rtYearly2) && RepeatInfo.Number() > 1))
         parts.set(QStringLiteral("INTERVAL"), QString::number(RepeatInfo.Number()));
-    if (type == rtMonthly1 || type == rtYearly1)
-        parts.set(QStringLiteral("BYMONTHDAY"), QString::number(RepeatInfo.Day()));
+    if (type == rtMonthly1 || type == rtYearly1) {
+        // Our day 29 to 31 falls on the last day of a shorter month; the standard skips such a
+        // month. The last of the days from 28 up to ours that the month has is the same date.
+        const int day = RepeatInfo.Day();
+        if (day > 28) {
+            QStringList days;
+            for (int d = 28; d <= day; ++d)
+                days << QString::number(d);
+            parts.set(QStringLiteral("BYMONTHDAY"), days.join(u','));
+            parts.set(QStringLiteral("BYSETPOS"), QStringLiteral("-1"));
+        } else {
+            parts.set(QStringLiteral("BYMONTHDAY"), QString::number(day));
+        }
+    }
     if (type == rtMonthly2 || type == rtYearly2) {
         const int week = RepeatInfo.WeekNumber() == 5 ? -1 : RepeatInfo.WeekNumber();
         const int day = RepeatInfo.WeekDay();
@@ -152,11 +176,12 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
     return parts.text();
 }
 
-QString FormatVCalendarRecurrence(TRepeatInfo &RepeatInfo, TDB &DB, bool VCal10, TDateTime UntilOffset)
+QString FormatVCalendarRecurrence(TRepeatInfo &RepeatInfo, TDB &DB, bool VCal10, TDateTime UntilOffset,
+                                  bool DateUntil)
 {
     Q_UNUSED(VCal10);
     RepeatInfo.Load(DB);
-    return FormatICalRecurrence(RepeatInfo, UntilOffset);
+    return FormatICalRecurrence(RepeatInfo, UntilOffset, DateUntil);
 }
 
 void ParseICalRecurrence(const QString &Text, TRepeatInfo &RepeatInfo)
@@ -213,7 +238,12 @@ void ParseICalRecurrence(const QString &Text, TRepeatInfo &RepeatInfo)
     const int month = intOr(FirstCommaValue(values.value(QStringLiteral("BYMONTH"))), 0);
     if (month > 0)
         RepeatInfo.SetMonth(quint8(std::min(month, 255)));
-    const int monthDay = intOr(FirstCommaValue(values.value(QStringLiteral("BYMONTHDAY"))), 0);
+    // The last of several month days (BYSETPOS=-1) is how a day that shorter months lack is written.
+    const QString monthDays = values.value(QStringLiteral("BYMONTHDAY"));
+    int monthDay = intOr(FirstCommaValue(monthDays), 0);
+    if (values.value(QStringLiteral("BYSETPOS")) == QLatin1String("-1"))
+        for (const QString &day : monthDays.split(u','))
+            monthDay = std::max(monthDay, intOr(day, 0));
     if (monthDay > 0)
         RepeatInfo.SetDay(quint8(std::min(monthDay, 255)));
     if (!hasByDay)

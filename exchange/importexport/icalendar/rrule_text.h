@@ -18,11 +18,14 @@ void ParseVCalendarRecurrence(const QString &Text, TRepeatInfo &RepeatInfo);
 // Reloads the rule of its owner from DB first, then writes the iCalendar 2.0 form (the vCalendar
 // output form has no caller and is not written).
 QString FormatVCalendarRecurrence(TRepeatInfo &RepeatInfo, TDB &DB, bool VCal10 = false,
-                                  TDateTime UntilOffset = 0);
+                                  TDateTime UntilOffset = 0, bool DateUntil = false);
 
 void ParseICalRecurrence(const QString &Text, TRepeatInfo &RepeatInfo);
-// UNTIL is the end of the local end date (23:59:59 plus UntilOffset) as a UTC time.
-QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffset = 0);
+// UNTIL is the end of the local end date (23:59:59 plus UntilOffset) as a UTC time; with
+// DateUntil (a series whose start is a date, which the standard gives an UNTIL of the same type)
+// the end date itself.
+QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffset = 0,
+                             bool DateUntil = false);
 
 // The text before the first comma.
 QString FirstCommaValue(const QString &Text);

@@ -91,6 +91,11 @@ TEST(AttachmentFiles, CalendarTests)
     const QByteArray noAttendee = "BEGIN:VCALENDAR\nMETHOD:REQUEST\nEND:VCALENDAR\n";
     const QByteArray cancel = "METHOD:CANCEL\nATTENDEE:mailto:bob@example.org\n";
     const QByteArray lowerMethod = "method:request\nATTENDEE:mailto:ann.smith@example.org\n";
+    const QByteArray joann = "METHOD:REQUEST\nATTENDEE;CN=Jo Ann;PARTSTAT=NEEDS-ACTION:mailto:joann@x.org\n";
+    const QByteArray quotedColon = "METHOD:REQUEST\nATTENDEE;CN=\"Doe: ann@x.org\":mailto:bob@x.org\n"
+                                   "ATTENDEE;CN=\"Ann: x\";ROLE=CHAIR:MAILTO:Ann@X.org\n";
+    const QByteArray bracketed = "METHOD:REQUEST\nATTENDEE:Ann <ann@x.org>\nATTENDEE;CN=Ann\n";
+    const QByteArray cancelJoann = "METHOD:CANCEL\nATTENDEE:mailto:joann@x.org\n";
     struct Case
     {
         const char *Name;
@@ -110,6 +115,16 @@ TEST(AttachmentFiles, CalendarTests)
         {"cancel", "c.vcs", cancel, "BOB@example.org", false, true},
         {"cancel, empty address", "c.vcs", cancel, "", false, false},
         {"keywords are case-sensitive", "i.ics", lowerMethod, "ann.smith@example.org", false, false},
+        {"an address inside another one", "i.ics", joann, "ann@x.org", false, false},
+        {"the whole address", "i.ics", joann, "JoAnn@X.org", true, false},
+        {"a part of the address", "i.ics", joann, "joann@x", false, false},
+        {"an address in a quoted name", "i.ics", quotedColon, "ann@x.org", true, false},
+        {"an address only in a quoted name", "i.ics",
+         quotedColon.left(quotedColon.indexOf("ATTENDEE;CN=\"Ann")), "ann@x.org", false, false},
+        {"address in angle brackets", "i.ics", bracketed, " ann@x.org ", true, false},
+        {"a name is no address", "i.ics", bracketed, "Ann", false, false},
+        {"cancel for an address inside another one", "c.ics", cancelJoann, "ann@x.org", false, false},
+        {"cancel with blanks only", "c.ics", "METHOD:CANCEL\nATTENDEE;CN=Ann\n", "  ", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -53,6 +53,12 @@ TEST(RecurrenceSeriesTest, MissingDatesBecomeChangedOrDeletedOccurrences)
          {{Jan(1, 9), 1}, {Jan(2, 9), 1}, {Jan(2, 15), 2}, {Jan(3, 9), 1}, {Jan(4, 9), 1}, {Jan(5, 9), 1}},
          ""},
         {"head deleted too", {{Jan(2, 9), 1}, {Jan(3, 9), 1}, {Jan(4, 9), 1}, {Jan(5, 9), 1}}, "20260101=-1"},
+        {"a changed row in place keeps its date though a deleted date lies before it",
+         {{Jan(1, 9), 1}, {Jan(3, 11), 2}, {Jan(4, 9), 2}, {Jan(5, 9), 1}},
+         "20260102=1 20260104=2 20260103=-1"},
+        {"a row moved onto a missing date at another time does not keep it",
+         {{Jan(1, 9), 1}, {Jan(3, 10), 2}, {Jan(4, 9), 1}, {Jan(5, 9), 1}},
+         "20260102=1 20260103=-1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // a real database.
 
 #include "tests/exchange/importexport/commands/commands_fixture.h"
+#include "tests/exchange/importexport/icalendar/outside_readers.h"
 
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
@@ -13,6 +14,7 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/event_series.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "db/database.h"
@@ -20,6 +22,7 @@
 #include "items/views/view.h"
 
 #include <QLocale>
+#include <QSet>
 
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
@@ -205,6 +208,49 @@ TEST_F(EventExport, SelectedEventsOutsideTheWeekStayOutOfThePageOnly)
     answerOK = false;
     FileExpTasksCSVMIClick(nullptr);
     EXPECT_FALSE(offeredSelected.last());
+}
+
+// The count told after an iCalendar export is what the file holds: a series once (its changed
+// occurrence with it), however many of its occurrences the period covers.
+TEST_F(EventExport, ICalendarCountIsWhatTheFileHolds)
+{
+    rangeFrom = EncodeDate(2026, 3, 1);
+    rangeTo = EncodeDate(2026, 3, 31);
+    const qint64 head = event(QStringLiteral("Stand-up"), EncodeDate(2026, 3, 2) + EncodeTime(9, 0),
+                              EncodeDate(2026, 3, 2) + EncodeTime(9, 15));
+    {
+        TTaskList list(fresh.get(), false);
+        list.Load(QString::number(head));
+        ASSERT_EQ(list.Count(), 1);
+        TTaskRepeatInfo &rule = list.Get(0)->RepeatInfo();
+        rule.SetStartDate(EncodeDate(2026, 3, 2));
+        rule.SetRepeatType(rtDaily);
+        rule.SetOccurCount(40);
+        rule.Store(*fresh, false);
+        TTaskList serie(fresh.get(), false);
+        serie.LoadSerie(head);
+        ASSERT_EQ(serie.Count(), 40);
+        serie.Get(5)->SetTitle(QStringLiteral("Stand-up with the board"));
+        serie.Get(5)->Store(false);
+    }
+    event(QStringLiteral("Dentist"), EncodeDate(2026, 3, 4) + EncodeTime(8, 0),
+          EncodeDate(2026, 3, 4) + EncodeTime(9, 0));
+    event(QStringLiteral("Review"), EncodeDate(2026, 3, 20) + EncodeTime(14, 0),
+          EncodeDate(2026, 3, 20) + EncodeTime(15, 0));
+
+    saveAnswer = tmp.filePath(QStringLiteral("march.ics"));
+    FileExpTasksiCalMIClick(nullptr);
+    QSet<QString> uids;
+    int components = 0;
+    for (const QString &line : qrvltest::RunIcalOracle({QStringLiteral("show"), saveAnswer})) {
+        ++components;
+        uids.insert(line.section(u'|', 0, 1));
+    }
+    EXPECT_EQ(components, 4) << "the series, its changed occurrence and two events";
+    EXPECT_TRUE(uids.contains(QStringLiteral("VEVENT|%1").arg(head)));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(uids.size(), 3);
+    EXPECT_TRUE(messages[0].contains(ItemCountText(int(uids.size()), itTask))) << messages[0].toStdString();
 }
 
 TEST_F(EventExport, CsvWritesTheRangeOfTheChosenCalendar)

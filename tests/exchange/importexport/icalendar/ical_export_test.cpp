@@ -4,6 +4,8 @@
 
 #include "exchange/importexport/icalendar/ical_export.h"
 
+#include "exchange/importexport/icalendar/ical_import.h"
+
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
@@ -12,16 +14,17 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "tests/app/core/scoped_zone.h"
+#include "tests/exchange/importexport/icalendar/outside_readers.h"
 #include "tests/items/fresh_database.h"
 
 #include "items/core/attachments.h"
+#include "items/core/categories.h"
 #include "items/core/sync_info.h"
 
 #include "app/utils/digests.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -131,28 +134,12 @@ protected:
         out.write(text.toUtf8());
         out.close();
 
-        QProcess python;
-        python.start(
-            QStringLiteral("/usr/bin/python3"),
-            {qrvltest::sourceDir() + QStringLiteral("/tests/exchange/importexport/icalendar/ical_oracle.py"),
-             QStringLiteral("show"), file});
-        EXPECT_TRUE(python.waitForFinished(60000));
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-        const QStringList shown =
-            QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-#ifdef QRVL_ICAL_CHECK_ORACLE
+        const QStringList shown = qrvltest::RunIcalOracle({QStringLiteral("show"), file});
         if (!restrictions)
             return shown;
-        QProcess check;
-        check.start(QStringLiteral(QRVL_ICAL_CHECK_ORACLE), {});
-        EXPECT_TRUE(check.waitForStarted());
-        check.write(text.toUtf8());
-        check.closeWriteChannel();
-        EXPECT_TRUE(check.waitForFinished(60000));
         // A file export is a plain calendar, not a message to anybody: it has no organizer although
         // the scheduling rules ask one of a PUBLISH message.
-        QStringList errors =
-            QString::fromUtf8(check.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QStringList errors = qrvltest::IcalCheckErrors(text.toUtf8());
         if (text.contains(QLatin1String("\r\nMETHOD:PUBLISH\r\n")))
             for (const char *kind : {"VEVENT", "VTODO"})
                 errors.removeAll(
@@ -160,8 +147,6 @@ protected:
                     QLatin1String(": Failed iTIP restrictions for ORGANIZER property. Expected 1 "
                                   "instances of the property and got 0"));
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString() << "\n" << text.toStdString();
-        EXPECT_LE(check.exitCode(), 1);
-#endif
         return shown;
     }
 
@@ -297,6 +282,83 @@ TEST_F(iCalExport, InvitationNamesOrganizerAndAttendeesAndIsRecordedOnce)
     EXPECT_EQ(list2.Get(0)->IDStr(), u':' + uid);
 }
 
+// The file export names the participants the event holds, with the names quoted as parameters
+// (commas kept, double quotes dropped), read back alike by python3-icalendar and by our import.
+TEST_F(iCalExport, CalendarFilesNameTheirParticipants)
+{
+    const TDefaultOrganizerAddress saved = DefaultOrganizerAddress();
+    DefaultOrganizerAddress() = [](TDB &) {
+        return std::optional<TOrganizerAddress>(
+            TOrganizerAddress{QStringLiteral("Me"), QStringLiteral("me@example.org")});
+    };
+    TTaskList list(fresh.get(), false);
+    TTask *meeting =
+        event(list, QStringLiteral("Planning"), Day + EncodeTime(14, 0), Day + EncodeTime(15, 30));
+    meeting->SetOrganizerName(QStringLiteral("Olga \"The Boss\" Organizer"));
+    meeting->SetOrganizerEMail(QStringLiteral("olga@example.org"));
+    const struct
+    {
+        const char *name, *email;
+        TParticipantStatus status;
+        bool optional;
+    } people[] = {{"Doe, Ann", "ann@example.org", tpsAccepted, false},
+                  {"Ben \"B\" Smith; Jr.", "ben@example.org", tpsTentative, true},
+                  {"", "cy@example.org", tpsNeedsAction, false}};
+    for (const auto &p : people) {
+        TParticipant *guest = meeting->Participants().AddNew();
+        guest->SetName(QString::fromLatin1(p.name));
+        guest->SetEmail(QString::fromLatin1(p.email));
+        guest->SetStatus(p.status);
+        guest->SetOptional(p.optional);
+    }
+    TTask *alone = event(list, QStringLiteral("Alone"), Day + EncodeTime(16, 0), Day + EncodeTime(17, 0));
+    list.Store(false);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("people.ics"));
+    {
+        TTaskList exported(fresh.get(), false);
+        exported.Load(QStringLiteral("%1,%2").arg(meeting->idItem()).arg(alone->idItem()));
+        EventsToiCalFile(exported, path);
+    }
+    DefaultOrganizerAddress() = saved;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(Named(text, "METHOD").isEmpty()) << "a calendar file is no message";
+    EXPECT_EQ(outsideReaders(text).size(), 2);
+    const QString id = QString::number(meeting->idItem());
+    EXPECT_EQ(qrvltest::RunIcalOracle({QStringLiteral("people"), path}),
+              (QStringList{
+                  id + QStringLiteral("|ORGANIZER|mailto:olga@example.org|Olga The Boss Organizer|||"),
+                  id + QStringLiteral("|ATTENDEE|mailto:ann@example.org|Doe, Ann|ACCEPTED|REQ-PARTICIPANT|"),
+                  id + QStringLiteral("|ATTENDEE|mailto:ben@example.org|Ben B Smith; Jr.|TENTATIVE|"
+                                      "OPT-PARTICIPANT|"),
+                  id + QStringLiteral("|ATTENDEE|mailto:cy@example.org||NEEDS-ACTION|REQ-PARTICIPANT|TRUE")}))
+        << "the event without participants names nobody, not even the user as organizer";
+
+    iCalObj::TCalendar calendar;
+    calendar.Load(path);
+    ASSERT_EQ(calendar.Events().size(), 2u);
+    TTaskList imported(fresh.get(), false);
+    TTask *copy = imported.AddNew();
+    TCategoryList categories(fresh.get());
+    int answer = 0;
+    ASSERT_TRUE(ApplyICalEvent(*calendar.Events()[0], *copy, *fresh, categories, nullptr, answer, 0, 0, true,
+                               nullptr, false));
+    EXPECT_EQ(copy->OrganizerName(), QStringLiteral("Olga The Boss Organizer"));
+    EXPECT_EQ(copy->OrganizerEMail(), QStringLiteral("olga@example.org"));
+    ASSERT_EQ(copy->Participants().Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(people[i].email);
+        const TParticipant &read = *copy->Participants().Items(i);
+        EXPECT_EQ(read.Name(), QString::fromLatin1(people[i].name).remove(u'"'));
+        EXPECT_EQ(read.Email(), QString::fromLatin1(people[i].email));
+        EXPECT_EQ(read.Status(), people[i].status);
+        EXPECT_EQ(read.Optional(), people[i].optional);
+    }
+}
+
 TEST_F(iCalExport, OccurrenceInvitationCarriesTheSeriesAndItsDate)
 {
     const qint64 head = weeklySeries();
@@ -368,6 +430,34 @@ TEST_F(iCalExport, OrganizerFallsBackToTheDefaultIdentity)
     DefaultOrganizerAddress() = saved;
     EXPECT_EQ(Named(with, "ORGANIZER"),
               QStringList{QStringLiteral("ORGANIZER;CN=\"Me\":mailto:me@example.org")});
+}
+
+// The schedule's lists hold to-dos beside the events: they are written as to-dos, counted, and
+// left in the list.
+TEST_F(iCalExport, ToDosInAnEventListAreWrittenAsToDos)
+{
+    TTaskList list(fresh.get(), false);
+    TTask *meeting = event(list, QStringLiteral("Meeting"), Day + EncodeTime(9, 0), Day + EncodeTime(10, 0));
+    meeting->Store(false);
+    TToDoList todos(fresh.get(), false);
+    TToDo *todo = todos.AddNew();
+    todo->SetTitle(QStringLiteral("Tax return"));
+    todo->SetStartTime(Day);
+    todo->SetDueDate(Day + 2);
+    todo->SetShowInSchedule(true);
+    todo->Store(false);
+
+    TTaskList mixed(fresh.get(), false);
+    mixed.Load(QStringLiteral("%1,%2").arg(todo->idItem()).arg(meeting->idItem()), {itTask, itToDo});
+    ASSERT_EQ(mixed.Count(), 2);
+    iCalObj::TCalendar calendar;
+    EXPECT_EQ(EventsToiCalendar(mixed, calendar), 2);
+    ASSERT_EQ(calendar.Events().size(), 1u);
+    EXPECT_EQ(calendar.Events()[0]->Summary(), QStringLiteral("Meeting"));
+    ASSERT_EQ(calendar.ToDos().size(), 1u);
+    EXPECT_EQ(calendar.ToDos()[0]->UID(), QString::number(todo->idItem()));
+    EXPECT_EQ(calendar.ToDos()[0]->EndTime(), Day + 2);
+    EXPECT_EQ(mixed.Count(), 2);
 }
 
 TEST_F(iCalExport, ToDosCarryPriorityCompletionAndDue)

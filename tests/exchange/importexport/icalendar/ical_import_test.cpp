@@ -17,6 +17,7 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "tests/app/core/scoped_zone.h"
+#include "tests/exchange/importexport/icalendar/outside_readers.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
 
@@ -24,12 +25,14 @@
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
 
+#include "app/core/datetime_zone.h"
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -543,6 +546,51 @@ TEST_F(iCalImport, InvitationAcceptedThenEditorCancelled)
     otherStream.open(QIODevice::ReadOnly);
     EXPECT_FALSE(ImportIcsStream(*fresh, otherStream, true, {}, {}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TaskEditView")), 1);
+}
+
+// A file python3-icalendar writes with New York clock times (TZID before VALUE=DATE-TIME) lands on
+// the same moments here, in a computer east of UTC; UTC, floating and all-day values beside them.
+TEST_F(iCalImport, ZonedTimesOfAnOutsideWriterLandAtTheirMoments)
+{
+    const qrvltest::ScopedZone zone("Europe/Berlin");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zoned.ics"));
+    qrvltest::RunIcalOracle({QStringLiteral("zoned"), file});
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const qint32 cal = calendar(QStringLiteral("Zoned"));
+    iCalObj::TCalendar doc;
+    doc.Load(file);
+    ASSERT_EQ(ImportiCalEvents(*fresh, doc, 0, 0, nullptr, nullptr, cal), 5);
+    struct Case
+    {
+        const char *title;
+        bool utc; // the times are UTC moments, else readings of this computer's clock
+        TDateTime start, end;
+        bool allDay;
+    };
+    const Case cases[] = {
+        {"ny-summer", true, EncodeDate(2024, 3, 15) + EncodeTime(12, 30),
+         EncodeDate(2024, 3, 15) + EncodeTime(13, 45), false},
+        {"ny-winter", true, EncodeDate(2024, 1, 15) + EncodeTime(13, 30),
+         EncodeDate(2024, 1, 15) + EncodeTime(14, 0), false},
+        {"utc", true, EncodeDate(2024, 3, 15) + EncodeTime(8, 30), EncodeDate(2024, 3, 15) + EncodeTime(9, 0),
+         false},
+        {"floating", false, EncodeDate(2024, 3, 15) + EncodeTime(8, 30),
+         EncodeDate(2024, 3, 15) + EncodeTime(9, 0), false},
+        {"all-day", false, EncodeDate(2024, 3, 15), EncodeDate(2024, 3, 16), true},
+    };
+    const auto list = events(cal);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const int index = list->IndexOfItemBySubject(QString::fromLatin1(c.title));
+        ASSERT_GE(index, 0);
+        const TTask &event = *list->Get(index);
+        const auto moment = [&](TDateTime Local) { return c.utc ? qrvl::LocalTimeToUTC(Local) : Local; };
+        EXPECT_NEAR(moment(event.StartTime()), c.start, 0.5 / 86400) << event.StartTime();
+        EXPECT_NEAR(moment(event.EndTime()), c.end, 0.5 / 86400) << event.EndTime();
+        EXPECT_EQ(event.AllDay(), c.allDay);
+    }
 }
 
 TEST_F(iCalImport, OutsideCalendarsImportWithoutError)

@@ -1,5 +1,6 @@
 #include "exchange/importexport/icalendar/ical_lines.h"
 
+#include "app/core/datetime_zone.h"
 #include "app/core/exception.h"
 #include "tests/app/core/scoped_zone.h"
 
@@ -30,7 +31,11 @@ TEST(iCalLines, LinePartsFindTheFirstSeparators)
         {"DESCRIPTION:a;b", "DESCRIPTION", "", "a;b"},
         {"no colon here", "", "", "no colon here"},
         {"dtstart;TZID=Europe/Berlin:20240315T083000", "DTSTART", "TZID=Europe/Berlin", "20240315T083000"},
-        {"ATTENDEE;CN=\"Doe: John\":mailto:j@x.org", "ATTENDEE", "CN=\"Doe", " John\":mailto:j@x.org"},
+        {"ATTENDEE;CN=\"Doe: John\":mailto:j@x.org", "ATTENDEE", "CN=\"Doe: John\"", "mailto:j@x.org"},
+        {"ATTENDEE;CN=\"a;b\";ROLE=CHAIR:mailto:x", "ATTENDEE", "CN=\"a;b\";ROLE=CHAIR", "mailto:x"},
+        {"DESCRIPTION:say \"a:b\"", "DESCRIPTION", "", "say \"a:b\""},
+        // A quote that never closes: cut at the first colon, as before.
+        {"X;A=\"b:c", "X", "A=\"b", "c"},
         {"X:", "X", "", ""},
     };
     for (const Case &c : cases) {
@@ -49,6 +54,11 @@ TEST(iCalLines, ParametersAreReadAndReplacedAsWritten)
     EXPECT_EQ(iCalParamValue(params, QStringLiteral("CN")), QStringLiteral("\"Doe, John\""));
     EXPECT_EQ(iCalParamValue(params, QStringLiteral("RSVP")), QStringLiteral("TRUE"));
     EXPECT_EQ(iCalParamValue(params, QStringLiteral("PARTSTAT")), QString());
+    const QString quoted = QStringLiteral("X-A=\"1;ROLE=OPT\";ROLE=CHAIR");
+    EXPECT_EQ(iCalParamValue(quoted, QStringLiteral("ROLE")), QStringLiteral("CHAIR"));
+    EXPECT_EQ(iCalParamValue(quoted, QStringLiteral("X-A")), QStringLiteral("\"1;ROLE=OPT\""));
+    EXPECT_EQ(ReplaceiCalParam(quoted, QStringLiteral("ROLE"), QStringLiteral("NON-PARTICIPANT")),
+              QStringLiteral("X-A=\"1;ROLE=OPT\";ROLE=NON-PARTICIPANT"));
 
     EXPECT_EQ(ReplaceiCalParam(QString(), QStringLiteral("NAME"), QStringLiteral("VALUE")),
               QStringLiteral("NAME=VALUE"));
@@ -146,7 +156,7 @@ TEST(iCalLines, ZoneOfTheLineIsHonoured)
         {"DTSTART;TZID=\"Europe/Berlin\";X-A=1:20240315T083000", D(2024, 3, 15, 3, 30)},
         {"DTSTART;TZID=Nowhere/Atlantis:20240315T083000", D(2024, 3, 15, 8, 30)},
         {"DTSTART;VALUE=DATE;TZID=Europe/Berlin:20240315", D(2024, 3, 15)},
-        {"DTSTART;VALUE=DATE-TIME;TZID=Europe/Berlin:20240315T083000", D(2024, 3, 15, 8, 30)},
+        {"DTSTART;VALUE=DATE-TIME;TZID=Europe/Berlin:20240315T083000", D(2024, 3, 15, 3, 30)},
         {"DTSTART:20240315T083000Z", D(2024, 3, 15, 4, 30)},
         {"TRIGGER;TZID=Europe/Berlin:-PT15M", -15.0 / 1440},
     };
@@ -157,9 +167,86 @@ TEST(iCalLines, ZoneOfTheLineIsHonoured)
     }
 }
 
+// The parameters decide how a date value is read: a date stays a date, a UTC value names its moment,
+// a TZID value is that zone's clock, anything else this computer's clock. Written by different
+// writers: python3-icalendar puts VALUE=DATE-TIME after the TZID, others quote the zone name or use
+// Windows zone names.
+TEST(iCalLines, DateParametersAreReadAsParameters)
+{
+    struct Case
+    {
+        const char *line;
+        bool utc; // want is a UTC moment, else a reading of this computer's clock
+        TDateTime want;
+    };
+    const Case cases[] = {
+        {"DTSTART;TZID=America/New_York;VALUE=DATE-TIME:20240315T083000", true, D(2024, 3, 15, 12, 30)},
+        {"DTSTART;VALUE=DATE-TIME;TZID=\"America/New_York\":20240115T083000", true, D(2024, 1, 15, 13, 30)},
+        {"dtstart;value=date-time;tzid=america/new_york:20240715T083000", true, D(2024, 7, 15, 12, 30)},
+        {"DTSTART;TZID=\"Eastern Standard Time\":20240115T083000", true, D(2024, 1, 15, 13, 30)},
+        {"DTSTART;X-NOTE=\"a;TZID=Europe/Berlin:x\";TZID=America/New_York:20240315T083000", true,
+         D(2024, 3, 15, 12, 30)},
+        {"DTSTART;X-TZID=Europe/Berlin;TZID=America/New_York:20240315T083000", true, D(2024, 3, 15, 12, 30)},
+        {"DTSTART;X-VALUE=DATE;TZID=America/New_York:20240315T083000", true, D(2024, 3, 15, 12, 30)},
+        {"DTSTART;TZID=America/New_York:20240315T083000Z", true, D(2024, 3, 15, 8, 30)},
+        {"DTSTART:20240315T083000Z", true, D(2024, 3, 15, 8, 30)},
+        {"DTSTART;VALUE=DATE-TIME:20240315T083000Z", true, D(2024, 3, 15, 8, 30)},
+        {"DTSTART:20240315T083000", false, D(2024, 3, 15, 8, 30)},
+        {"DTSTART;VALUE=DATE-TIME:20240315T083000", false, D(2024, 3, 15, 8, 30)},
+        {"DTSTART;VALUE=DATE:20240315", false, D(2024, 3, 15)},
+        {"DTSTART;TZID=America/New_York;VALUE=DATE:20240315", false, D(2024, 3, 15)},
+        {"DTSTART;value=\"date\":20240315", false, D(2024, 3, 15)},
+    };
+    for (const char *computer : {"Europe/Berlin", "Asia/Tokyo"}) {
+        const qrvltest::ScopedZone zone(computer);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(computer) + " " + c.line);
+            const TDateTime read = iCalLineLocalDateTime(QString::fromLatin1(c.line));
+            const TDateTime want = c.utc ? qrvl::UTCToLocalTime(c.want) : c.want;
+            EXPECT_TRUE(SameMoment(read, want)) << read << " want " << want;
+        }
+    }
+}
+
+TEST(iCalLines, ParametersAreListedAndWrittenAsTheStandardAllows)
+{
+    const QList<TiCalParam> params =
+        iCalLineParamList(QStringLiteral("ATTENDEE;CN=\"Doe; John: Jr\";RSVP=TRUE;X-EMPTY=;BARE:mailto:j@x"));
+    ASSERT_EQ(params.size(), 4);
+    EXPECT_EQ(params[0].Name, QStringLiteral("CN"));
+    EXPECT_EQ(params[0].Value, QStringLiteral("Doe; John: Jr"));
+    EXPECT_EQ(params[1].Value, QStringLiteral("TRUE"));
+    EXPECT_EQ(params[2].Value, QString());
+    EXPECT_EQ(params[3].Name, QStringLiteral("BARE"));
+    EXPECT_TRUE(iCalLineParamList(QStringLiteral("SUMMARY:a;b=c")).isEmpty());
+    EXPECT_EQ(iCalLineParam(QStringLiteral("X;cn=\"A\":v"), QStringLiteral("CN")), QStringLiteral("A"));
+
+    struct Case
+    {
+        const char *text;
+        bool always;
+        const char *want;
+    };
+    const Case cases[] = {
+        {"Ann", false, "Ann"},
+        {"Ann", true, "\"Ann\""},
+        {"Doe, Ann", false, "\"Doe, Ann\""},
+        {"a;b", false, "\"a;b\""},
+        {"http://x", false, "\"http://x\""},
+        {"Ann \"the boss\" Doe", true, "\"Ann the boss Doe\""},
+        {"back\\slash", true, "\"back\\slash\""},
+        {"line\r\nbreak\ttab", true, "\"linebreaktab\""},
+        {"Müller", false, "Müller"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(iCalParamText(QString::fromUtf8(c.text), c.always), QString::fromUtf8(c.want));
+    }
+}
+
 TEST(iCalLines, TextIsEscapedAndUnescaped)
 {
-    EXPECT_EQ(EscapeiCalText(QStringLiteral("a;b,c\"d\\e:f")), QStringLiteral("a\\;b\\,c\\\"d\\\\e:f"));
+    EXPECT_EQ(EscapeiCalText(QStringLiteral("a;b,c\"d\\e:f")), QStringLiteral("a\\;b\\,c\"d\\\\e:f"));
     EXPECT_EQ(EscapeiCalText(QStringLiteral("1\r\n2\r3\n4")), QStringLiteral("1\\n2\\n3\\n4"));
     struct Case
     {

@@ -4,12 +4,12 @@
 
 #include "tests/app/core/scoped_zone.h"
 #include "tests/common/test_support.h"
+#include "tests/exchange/importexport/icalendar/outside_readers.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,7 +221,7 @@ TEST_F(iCalObjects, AttendeesKeepUnknownParametersAndNamesDoNotGrowQuotes)
         ASSERT_EQ(attendees.size(), 2);
         EXPECT_EQ(attendees[0],
                   QStringLiteral("ATTENDEE;CUTYPE=INDIVIDUAL;ROLE=OPT-PARTICIPANT;X-NUM-GUESTS=0;"
-                                 "CN=\"Doe\\, Ann\";PARTSTAT=TENTATIVE:mailto:ann@example.org"));
+                                 "CN=\"Doe, Ann\";PARTSTAT=TENTATIVE:mailto:ann@example.org"));
         EXPECT_EQ(attendees[1],
                   QStringLiteral("ATTENDEE;CN=\"Bob\";ROLE=REQ-PARTICIPANT;PARTSTAT=NEEDS-ACTION;"
                                  "RSVP=TRUE:mailto:bob@example.org"));
@@ -299,6 +299,26 @@ TEST_F(iCalObjects, LongInlineAttachmentsRoundTrip)
     EXPECT_EQ(link.URL(), QStringLiteral("https://example.org/files/agenda.pdf?v=2"));
     EXPECT_EQ(link.FileName(), QStringLiteral("agenda.pdf"));
     EXPECT_EQ(link.FmtType(), QStringLiteral("application/pdf"));
+
+    // Parameters are read as parameters: a quoted text that looks like one is none, quotes go.
+    const TCalendarAttachment labelled(QStringLiteral(
+        "ATTACH;X-LABEL=\"VALUE=BINARY;FILENAME=x\";FMTTYPE=\"text/calendar\":https://example.org/a/b.ics"));
+    EXPECT_EQ(labelled.URL(), QStringLiteral("https://example.org/a/b.ics"));
+    EXPECT_EQ(labelled.FileName(), QStringLiteral("b.ics"));
+    EXPECT_EQ(labelled.FmtType(), QStringLiteral("text/calendar"));
+    const TCalendarAttachment quoted(
+        QStringLiteral("ATTACH;FILENAME=\"Plan; v2: final.pdf\":https://x.org/p"));
+    EXPECT_EQ(quoted.FileName(), QStringLiteral("Plan; v2: final.pdf"));
+    EXPECT_EQ(quoted.URL(), QStringLiteral("https://x.org/p"));
+
+    // A file name that needs quoting is written quoted and read back whole.
+    QByteArray small("abc");
+    QBuffer smallSource(&small);
+    smallSource.open(QIODevice::ReadOnly);
+    TCalendarAttachment named;
+    named.LoadFromStream(smallSource, QStringLiteral("Plan; v2: final.pdf"));
+    EXPECT_EQ(named.FileName(), QStringLiteral("Plan; v2: final.pdf"));
+    EXPECT_EQ(iCalLineValue(named.Str()), QStringLiteral("YWJj"));
 }
 
 TEST_F(iCalObjects, CategoriesRoundTripThroughTheCommaList)
@@ -333,23 +353,98 @@ TEST_F(iCalObjects, StampsStayDateTimesAtMidnight)
     EXPECT_EQ(Named(lines, "LAST-MODIFIED"), QStringList{QStringLiteral("LAST-MODIFIED:20240315T230000Z")});
 }
 
+// An occurrence is named in the value type of the series' start: a date for an all-day series
+// (which must say VALUE=DATE), a UTC moment for a timed one, midnight included; a TZID one from
+// outside is read on that zone's clock and written back with its zone.
+TEST_F(iCalObjects, OccurrencesAreNamedInTheTypeOfTheirSeries)
+{
+    struct Case
+    {
+        TDateTime value;
+        bool allDay;
+        const char *line;
+    };
+    const Case cases[] = {
+        {D(2026, 3, 10), true, "RECURRENCE-ID;VALUE=DATE:20260310"},
+        {D(2026, 3, 10, 9, 30), true, "RECURRENCE-ID;VALUE=DATE:20260310"},
+        {D(2026, 3, 10), false, "RECURRENCE-ID:20260309T230000Z"},
+        {D(2026, 7, 10, 9, 30), false, "RECURRENCE-ID:20260710T073000Z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        TCalendar calendar;
+        TCalendarEvent &event = calendar.AddEvent();
+        event.SetStartTime(c.value);
+        event.SetRecurrenceIDAsDateTime(c.value, c.allDay);
+        EXPECT_TRUE(SameMoment(event.RecurrenceIDAsDateTime(), c.value));
+        const QStringList written =
+            Named(ComponentLines(calendar, QStringLiteral("BEGIN:VEVENT")), "RECURRENCE-ID");
+        EXPECT_EQ(written, QStringList{QString::fromLatin1(c.line)});
+        TCalendar again;
+        again.Load(Written(calendar));
+        ASSERT_EQ(again.Events().size(), 1u);
+        EXPECT_TRUE(SameMoment(again.Events()[0]->RecurrenceIDAsDateTime(),
+                               c.allDay ? std::floor(c.value) : c.value));
+    }
+
+    TCalendar outside;
+    outside.Load(Lines("BEGIN:VEVENT\nUID:x\nRECURRENCE-ID;TZID=America/New_York:20260310T083000\n"
+                       "DTSTART:20260310T140000Z\nEND:VEVENT"));
+    ASSERT_EQ(outside.Events().size(), 1u);
+    EXPECT_EQ(outside.Events()[0]->RecurrenceID(), QStringLiteral("20260310T083000"));
+    EXPECT_TRUE(SameMoment(outside.Events()[0]->RecurrenceIDAsDateTime(), D(2026, 3, 10, 13, 30)));
+    EXPECT_EQ(Named(ComponentLines(outside, QStringLiteral("BEGIN:VEVENT")), "RECURRENCE-ID"),
+              QStringList{QStringLiteral("RECURRENCE-ID;TZID=America/New_York:20260310T083000")});
+}
+
+// Deleted occurrences: read from lines with one or several values, dates or moments in any zone,
+// and written in the value type of the series' start.
+TEST_F(iCalObjects, DeletedOccurrencesAreReadAndWrittenAsExDates)
+{
+    TCalendar calendar;
+    calendar.Load(Lines("BEGIN:VEVENT\nUID:timed\nDTSTART:20260310T080000Z\nDTEND:20260310T090000Z\n"
+                        "RRULE:FREQ=DAILY;COUNT=9\n"
+                        "EXDATE:20260311T080000Z,20260312T080000Z\n"
+                        "EXDATE;TZID=America/New_York:20260313T040000\n"
+                        "EXDATE;VALUE=DATE-TIME;TZID=\"Europe/Berlin\":20260314T090000\n"
+                        "END:VEVENT\n"
+                        "BEGIN:VEVENT\nUID:dates\nDTSTART;VALUE=DATE:20260310\nDTEND;VALUE=DATE:20260311\n"
+                        "RRULE:FREQ=WEEKLY;COUNT=4\nEXDATE;VALUE=DATE:20260317,20260324\nEND:VEVENT"));
+    ASSERT_EQ(calendar.Events().size(), 2u);
+    const QList<TDateTime> timed = calendar.Events()[0]->ExDates();
+    ASSERT_EQ(timed.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(SameMoment(timed[i], D(2026, 3, 11 + i, 9))) << i << " " << timed[i];
+    EXPECT_EQ(calendar.Events()[1]->ExDates(), (QList<TDateTime>{D(2026, 3, 17), D(2026, 3, 24)}));
+
+    EXPECT_EQ(Named(ComponentLines(calendar, QStringLiteral("BEGIN:VEVENT")), "EXDATE"),
+              QStringList{QStringLiteral(
+                  "EXDATE:20260311T080000Z,20260312T080000Z,20260313T080000Z,20260314T080000Z")});
+    const QStringList all = unfoldiCalLines(Written(calendar));
+    EXPECT_TRUE(all.contains(QStringLiteral("EXDATE;VALUE=DATE:20260317,20260324")));
+}
+
 TEST_F(iCalObjects, MethodFollowsTheFlags)
 {
     struct Case
     {
-        bool reply, cancel, request;
+        bool reply, cancel, request, file;
         const char *method;
     };
-    const Case cases[] = {{true, true, true, "METHOD:REPLY"},
-                          {false, true, true, "METHOD:CANCEL"},
-                          {false, false, true, "METHOD:REQUEST"},
-                          {false, false, false, "METHOD:PUBLISH"}};
+    const Case cases[] = {
+        {true, true, true, false, "METHOD:REPLY"},     {false, true, true, false, "METHOD:CANCEL"},
+        {false, false, true, false, "METHOD:REQUEST"}, {false, false, false, false, "METHOD:PUBLISH"},
+        {false, false, false, true, nullptr},          {false, false, true, true, "METHOD:REQUEST"},
+        {true, false, false, true, "METHOD:REPLY"}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.method ? c.method : "no method");
         TCalendar calendar;
         calendar.AsReply = c.reply;
         calendar.AsCancel = c.cancel;
         calendar.AsRequest = c.request;
-        EXPECT_EQ(Named(Written(calendar), "METHOD"), QStringList{QString::fromLatin1(c.method)});
+        calendar.AsFile = c.file;
+        EXPECT_EQ(Named(Written(calendar), "METHOD"),
+                  c.method ? QStringList{QString::fromLatin1(c.method)} : QStringList());
     }
 }
 
@@ -438,16 +533,8 @@ TEST_F(iCalObjects, OutsideFilesLoadWithTheirComponents)
         files << shipped.filePath(name);
     ASSERT_GT(files.size(), 10);
 
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{qrvltest::sourceDir() +
-                                 QStringLiteral("/tests/exchange/importexport/icalendar/ical_oracle.py"),
-                             QStringLiteral("count")} +
-                     files);
-    ASSERT_TRUE(python.waitForFinished(120000));
-    const QStringList counts =
-        QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(counts.size(), files.size()) << python.readAllStandardError().constData();
+    const QStringList counts = qrvltest::RunIcalOracle(QStringList{QStringLiteral("count")} + files);
+    ASSERT_EQ(counts.size(), files.size());
     int compared = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].toStdString());

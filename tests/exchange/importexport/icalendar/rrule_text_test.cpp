@@ -136,7 +136,13 @@ TEST_F(RRuleText, RulesAreWrittenInTheirOrder)
         {rtMonthly2, 1, 15, We, 5, 5, 5, retNoEnd, 0, 0, "FREQ=MONTHLY;INTERVAL=1;BYDAY=-1FR"},
         {rtWorkDays, 1, 15, We, 3, 3, 5, retOccurrence, 3, 0, "BYDAY=MO,TU,WE,TH,FR;FREQ=WEEKLY;COUNT=3"},
         {rtWeekly, 1, 15, 0, 3, 3, 5, retNoEnd, 0, 0, "FREQ=WEEKLY;INTERVAL=1"},
-        {rtYearly1, 1, 29, We, 3, 3, 2, retNoEnd, 0, 0, "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29"},
+        // A day that shorter months lack falls on their last day: the last of the days from 28.
+        {rtYearly1, 1, 29, We, 3, 3, 2, retNoEnd, 0, 0, "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28,29;BYSETPOS=-1"},
+        {rtMonthly1, 2, 31, We, 3, 3, 5, retNoEnd, 0, 0,
+         "FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=28,29,30,31;BYSETPOS=-1"},
+        {rtMonthly1, 1, 28, We, 3, 3, 5, retNoEnd, 0, 0, "FREQ=MONTHLY;INTERVAL=1;BYMONTHDAY=28"},
+        {rtYearly1, 2, 15, We, 3, 3, 6, retNoEnd, 0, 0, "FREQ=YEARLY;BYMONTH=6;INTERVAL=2;BYMONTHDAY=15"},
+        {rtYearly2, 3, 15, We, 1, 1, 9, retNoEnd, 0, 0, "FREQ=YEARLY;BYMONTH=9;INTERVAL=3;BYDAY=1MO"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want);
@@ -190,6 +196,23 @@ TEST_F(RRuleText, UntilIsTheLocalEndOfDayInUTC)
 }
 
 // Every repeat type written and read back, in zones on both sides of UTC.
+// The working days are the user's: a rule on them names the days the dates fall on.
+TEST_F(RRuleText, WorkDaysAreTheUsersOwn)
+{
+    RepeatEnvironment().WorkDays = [] { return Mo | Tu | We | Th | Sa; };
+    TRepeatInfo rule(nullptr);
+    Start(rule);
+    rule.SetRepeatType(rtWorkDays);
+    rule.SetOccurCount(6);
+    EXPECT_EQ(FormatICalRecurrence(rule), QStringLiteral("BYDAY=MO,TU,WE,TH,SA;FREQ=WEEKLY;COUNT=6"));
+    TRepeatInfo back(nullptr);
+    Start(back);
+    ParseVCalendarRecurrence(FormatICalRecurrence(rule), back);
+    ASSERT_EQ(back.DateCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back.Dates(i), rule.Dates(i)) << i;
+}
+
 TEST_F(RRuleText, WrittenRulesReadBackToTheSameSettings)
 {
     for (const char *zoneName : {"UTC", "Europe/Berlin", "America/Los_Angeles", "Pacific/Kiritimati"}) {
@@ -376,6 +399,13 @@ TEST_P(RRuleOracle, ExportedRulesExpandToOurDates)
         {rtYearly1, D(2026, 3, 15), 1, 15, 0, 0, 0, 3, retOccurrence, 10, 0},
         {rtYearly2, D(2026, 11, 26), 1, 26, 0, 4, 4, 11, retOccurrence, 10, 0},
         {rtYearly2, D(2026, 9, 7), 1, 7, 0, 1, 1, 9, retDate, 0, D(2035, 12, 31)},
+        // Days that shorter months lack, and intervals of years.
+        {rtMonthly1, D(2026, 1, 31), 1, 31, 0, 0, 0, 1, retOccurrence, 14, 0},
+        {rtMonthly1, D(2026, 1, 30), 2, 30, 0, 0, 0, 1, retDate, 0, D(2028, 6, 30)},
+        {rtMonthly1, D(2026, 3, 29), 1, 29, 0, 0, 0, 3, retOccurrence, 24, 0},
+        {rtYearly1, D(2024, 2, 29), 1, 29, 0, 0, 0, 2, retOccurrence, 9, 0},
+        {rtYearly1, D(2026, 3, 15), 2, 15, 0, 0, 0, 3, retOccurrence, 5, 0},
+        {rtYearly2, D(2026, 11, 26), 3, 26, 0, 4, 4, 11, retOccurrence, 4, 0},
     };
     QStringList blocks;
     std::vector<QStringList> ours;
