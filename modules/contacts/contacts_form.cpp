@@ -397,7 +397,7 @@ void TContactsForm::updateFindPrompt()
     QList<qint32> menuFields;
     for (int i = 0; i < FContactView->Fields().Count(); ++i) {
         const qint32 id = FContactView->Fields().Get(i)->idField();
-        if (id != 91 && id != 92)
+        if (id != ContactField::Access && id != ContactField::Attachments)
             menuFields << id;
     }
     const qint32 searched = SearchedField(findField, menuFields);

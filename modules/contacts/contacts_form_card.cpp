@@ -220,14 +220,14 @@ void TContactsForm::StoreFieldRow(int Row)
     item->SetFieldByIDHTML(idField, value);
     try {
         if (item->IsGroup()) {
-            if (idField == 80)
+            if (idField == ContactField::GroupName)
                 item->RefreshDateFields();
             item->Store(false);
         } else if (item->IsEmpty()) {
             deleteEmptiedContact(item);
             return;
         } else {
-            if (idField == 1 || idField == 2)
+            if (idField == ContactField::FirstName || idField == ContactField::LastName)
                 item->RefreshDateFields();
             item->Store(false);
         }
