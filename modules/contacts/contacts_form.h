@@ -447,6 +447,9 @@ public:
     // Builds the card for the focused contact; a second build for the same contact within two
     // seconds is skipped unless the find box has the focus (typing re-marks the words).
     void BuildNewCard();
+    // Shows the current item again after a command changed it, the new-style card without its
+    // quick repeat.
+    void RebuildChangedCard();
     void ArrangeNewCardColumns();
     // The second column is in use.
     bool NewCardTwoColumnsShown() const;

@@ -304,15 +304,17 @@ void TContactsForm::ShowAddressOnMapClick(qint32 idField)
 
 void TContactsForm::MembershBtnClick()
 {
-    TQRVLItem *item = CurrentItem();
-    if (!item || AllSG->ReadOnly())
+    auto *contact = dynamic_cast<TContact *>(CurrentItem());
+    if (!contact || contact->IsGroup() || contact->ReadOnly())
         return;
-    if (ChooseGroupMembership(this, item->idItem())) {
-        if (auto *contact = dynamic_cast<TContact *>(item))
-            contact->UpdateGroupNames();
-        FillGroupsTree();
-        UpdatePreview(true);
-    }
+    // The contact's groups, account and book are stored by the dialog, in its one transaction.
+    bool collected = contact->List() && contact->List()->CollectedAdr();
+    if (!ChooseContactGroups(this, *contact, collected))
+        return;
+    FGroupCounts.clear();
+    FillGroupsTree();
+    repaintShownNode();
+    RebuildChangedCard();
 }
 
 void TContactsForm::cardLinkRemoved(int Row, const QString &Link)

@@ -324,6 +324,13 @@ void TContactsForm::BuildNewCard()
     buildNewCardSections(*contact);
 }
 
+void TContactsForm::RebuildChangedCard()
+{
+    // The contact changed under the card: its quick repeat would keep what no longer holds.
+    LastCardContactID = 0;
+    UpdatePreview(true);
+}
+
 void TContactsForm::buildNewCardSections(TContact &Contact)
 {
     const QColor headingColour = UseDarkTheme() ? QColor(214, 214, 214) : QColor(66, 66, 66);
