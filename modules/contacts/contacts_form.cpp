@@ -244,6 +244,7 @@ void TContactsForm::SaveData()
 {
     if (!FDB || !FDB->Connected())
         return;
+    StoreOpenEdits();
     PushHistoryItem(Settings::ContFind, FindCB->text());
     FindCB->SetListItems(Settings::ContFind);
     TContact *focused = FocusedContact();

@@ -307,6 +307,7 @@ void TContactsForm::MembershBtnClick()
     auto *contact = dynamic_cast<TContact *>(CurrentItem());
     if (!contact || contact->IsGroup() || contact->ReadOnly())
         return;
+    StoreOpenEdits();
     // The contact's groups, account and book are stored by the dialog, in its one transaction.
     bool collected = contact->List() && contact->List()->CollectedAdr();
     if (!ChooseContactGroups(this, *contact, collected))
@@ -353,6 +354,22 @@ QString TContactsForm::LoadReferences(TContact *Contact)
     for (int i = 0; i < fields.EnabledCount(); ++i)
         values << Contact->GetField(i);
     return Contacts::ReferencesAddresses(values);
+}
+
+void TContactsForm::StoreOpenEdits()
+{
+    if (ContactEditPC->currentWidget() == AllNewTS) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && ContNewSBPan && ContNewSBPan->isAncestorOf(focus))
+            storeNewCardEditor(focus);
+        storeNewCardNotes();
+        return;
+    }
+    // A rich row editor keeps its text until it is left; the line editor's text is in the cell.
+    if (TTagEditFrame *editor = AllSG->RowEditor(AllSG->currentRow()))
+        AllSG->RowEditorExit(editor);
+    StoreFieldRow(-1);
+    NotesMemExit();
 }
 
 // ---- the notes editor of the card
