@@ -44,7 +44,7 @@ QString contTempFile(const QString &name)
 }
 
 // The contact's picture, or a silver square with the initials of its first and last name (else
-// the first letter of its field 21), saved where the picture cell reads it.
+// the first letter of its company), saved where the picture cell reads it.
 QString contPictureFile(TContact &contact)
 {
     QImage image;
@@ -53,10 +53,11 @@ QString contPictureFile(TContact &contact)
     if (image.isNull()) {
         image = QImage(80, 80, QImage::Format_RGB32);
         image.fill(QColor(0xC0, 0xC0, 0xC0));
-        QString initials =
-            (contact.GetFieldByID(1).trimmed().left(1) + contact.GetFieldByID(2).trimmed().left(1)).trimmed();
+        QString initials = (contact.GetFieldByID(ContactField::FirstName).trimmed().left(1) +
+                            contact.GetFieldByID(ContactField::LastName).trimmed().left(1))
+                               .trimmed();
         if (initials.isEmpty())
-            initials = contact.GetFieldByID(21).trimmed().left(1);
+            initials = contact.GetFieldByID(ContactField::Company).trimmed().left(1);
         if (!initials.isEmpty()) {
             QPainter painter(&image);
             QFont font;
@@ -102,7 +103,7 @@ std::vector<int> contPrintable(TView &view, std::initializer_list<int> leftOut)
 
 bool contShowsPicture(TView &view)
 {
-    const TField *field = view.Fields().FindField(98);
+    const TField *field = view.Fields().FindField(ContactField::Photo);
     return field && field->Visible();
 }
 
@@ -143,9 +144,10 @@ void AddCardFields(TReportsDM &dm, TView &view, TReportBand &band, const QString
         picture->Events.OnAfterData = QStringLiteral("PictureOnAfterData");
         x0 = 90;
     }
-    for (const int id : contPrintable(view, {1, 2, 80, 98})) {
+    for (const int id : contPrintable(view, {ContactField::FirstName, ContactField::LastName,
+                                             ContactField::GroupName, ContactField::Photo})) {
         TReportObject *value = nullptr;
-        if (id == 99) {
+        if (id == ContactNotesFieldID) {
             auto *rich = band.Add<TRichTextView>();
             rich->Name = band.Page->Report->UniqueName(QStringLiteral("Rich"));
             rich->GapX = 4;
@@ -162,7 +164,7 @@ void AddCardFields(TReportsDM &dm, TView &view, TReportBand &band, const QString
             value = memo;
         }
         value->DataSet = set;
-        value->DataField = id == 99 ? QStringLiteral("FormattedNotes") : QString::number(id);
+        value->DataField = id == ContactNotesFieldID ? QStringLiteral("FormattedNotes") : QString::number(id);
         value->StretchToText = true;
         value->Top = 0;
         value->Height = 20;
@@ -215,8 +217,10 @@ void contCardBand(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &v
     title->GapY = 2;
     title->Font.setBold(true);
     title->WordWrap = false;
-    title->Text =
-        group ? QStringLiteral("[Groups.\"80\"]") : QStringLiteral("[Contacts.\"1\"]  [Contacts.\"2\"]");
+    title->Text = group ? QStringLiteral("[Groups.\"%1\"]").arg(ContactField::GroupName)
+                        : QStringLiteral("[Contacts.\"%1\"]  [Contacts.\"%2\"]")
+                              .arg(ContactField::FirstName)
+                              .arg(ContactField::LastName);
     if (!group)
         ReportFontName = title->Font.family();
     AddCardFields(dm, view, *band, group ? QStringLiteral("Groups") : QStringLiteral("Contacts"), fieldNames,
@@ -335,11 +339,11 @@ QVariant TReportsDM::ContactsGetValue(TContact *Contact, bool Group, const QStri
         return {};
     if (Group)
         return Contact->GetFieldByID(id);
-    if (id == 15) {
-        const QString text = Contact->GetFieldByID(15);
+    if (id == ContactField::Birthday) {
+        const QString text = Contact->GetFieldByID(ContactField::Birthday);
         return text.isEmpty() ? QVariant() : QVariant(qrvl::TextToDateDef(text, 0));
     }
-    if (id == 99)
+    if (id == ContactNotesFieldID)
         return StripTagTextLinks(Contact->NotesHTML());
     return EllipsizeText(Contact->GetFieldByID(id), 1000);
 }
@@ -357,7 +361,7 @@ void AddContactTable(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView
     data->HeaderBand = header;
     data->Height = 18;
     data->Stretched = true;
-    const std::vector<int> ids = contPrintable(view, {91, 92});
+    const std::vector<int> ids = contPrintable(view, {ContactField::Access, ContactField::Attachments});
     const int n = int(ids.size());
     int position = 0, percent = 0;
     bool first = true;
@@ -371,10 +375,10 @@ void AddContactTable(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView
         if (first)
             ReportFontName = caption->Font.family();
         first = false;
-        if (id == 99) {
+        if (id == ContactNotesFieldID) {
             AddCellRichText(*data, 0, tag, QStringLiteral("FormattedNotes"), QString(), 2)->StretchToText =
                 true;
-        } else if (id == 98) {
+        } else if (id == ContactField::Photo) {
             // The picture stands in its own column, placed by the same tag as the cell behind it.
             TPictureView *picture = AddCellPicture(
                 *data, 0, tag, QStringLiteral("[%1.\"Picture.Img\"]").arg(set.UserName), QString());

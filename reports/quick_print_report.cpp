@@ -35,7 +35,8 @@ namespace {
 
 const qint32 kQpEventsLeftOut[] = {201, 204, 205, 206, 210, 213, 214, 217, 299};
 const qint32 kQpToDosLeftOut[] = {304, 305, 306, 310, 313, 314, 317, 318, 319, 399};
-const qint32 kQpContactsLeftOut[] = {91, 93, 94, 95, 98, 99};
+const qint32 kQpContactsLeftOut[] = {ContactField::Access, ContactField::Created, ContactField::LastChanged,
+                                     ContactField::Tags,   ContactField::Photo,   ContactNotesFieldID};
 const qint32 kQpPassLeftOut[] = {891, 893, 894, 895, 899};
 
 template <size_t N> bool qpLeftOut(const qint32 (&ids)[N], qint32 id)

@@ -37,15 +37,16 @@ void storeContacts(TDB &DB, int Count)
         const QString first = QString::fromUtf8(First[RandomBelow(std::size(First))]);
         const QString last = QString::fromUtf8(Last[RandomBelow(std::size(Last))]);
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, first);
-        c->SetFieldByID(2, QStringLiteral("%1 %2").arg(last).arg(k));
-        c->SetFieldByID(5, QStringLiteral("%1.%2%3@%4")
-                               .arg(first.toLower(), QString(last).remove(u'\'').toLower())
-                               .arg(k)
-                               .arg(QString::fromLatin1(Domains[RandomBelow(std::size(Domains))])));
+        c->SetFieldByID(ContactField::FirstName, first);
+        c->SetFieldByID(ContactField::LastName, QStringLiteral("%1 %2").arg(last).arg(k));
+        c->SetFieldByID(ContactField::EMail,
+                        QStringLiteral("%1.%2%3@%4")
+                            .arg(first.toLower(), QString(last).remove(u'\'').toLower())
+                            .arg(k)
+                            .arg(QString::fromLatin1(Domains[RandomBelow(std::size(Domains))])));
         // Every tenth contact has a work address as well.
         if (k % 10 == 0)
-            c->SetFieldByID(4, QStringLiteral("c%1@work.example.com").arg(k));
+            c->SetFieldByID(ContactField::HomePhone, QStringLiteral("c%1@work.example.com").arg(k));
     }
     list.Store(false);
 }

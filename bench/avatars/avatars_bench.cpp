@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < rows; ++i) {
             TContact *c = list.AddNew();
             c->SetFullName(QStringLiteral("Contact %1").arg(i));
-            c->SetFieldByID(5, QStringLiteral("c%1@example.org").arg(i));
+            c->SetFieldByID(ContactField::EMail, QStringLiteral("c%1@example.org").arg(i));
         }
         list.Store(false);
         for (int i = 0; i < rows; ++i) {

@@ -487,7 +487,7 @@ void storeCorpus(TDB &Db, TCounts &Counts)
     Db.StartTransaction(1);
     for (int g = 0; g < GroupCount; ++g) {
         auto *group = static_cast<TContactGroup *>(groups.AddNew());
-        group->SetFieldByID(80, groupName(g));
+        group->SetFieldByID(ContactField::GroupName, groupName(g));
         if (g >= TopGroupCount)
             group->SetidParent(groups.Get((g - TopGroupCount) / 4)->idItem());
         group->AddContacts(members[size_t(g)].join(u','));
@@ -560,7 +560,7 @@ void PrepareContactsWindow(TDB &Db, int SplitMode)
     Settings::Contacts.FindField = 0;
     TContactView view(&Db, false, false);
     view.Load(0);
-    view.SetSortField(LastNameField);
+    view.SetSortField(ContactField::LastName);
     view.Store();
 }
 

@@ -47,7 +47,6 @@ TCounts Make(TDB &Db);
 // writes are forced; ends the program (exit 1, the message led by Bench) when a contact is missing.
 TCounts MakeReported(TDB &Db, const char *Bench);
 
-inline constexpr qint32 LastNameField = 2;
 // The settings the contacts window benchmarks open the window with: the defaults, the layout
 // SplitMode (Settings::Contacts.VerticalSplit2), the find box searching all fields, and the
 // contact view's sort by last name stored, as a user's choice made before the window opens.

@@ -21,9 +21,10 @@ void StorePairedContacts(TDB &DB, int Count)
     TContactList list(&DB, false, false, false);
     for (int k = 0; k < Count; ++k) {
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, QStringLiteral("%1 %2").arg(QString::fromUtf8(First[k % std::size(First)])).arg(k));
-        c->SetFieldByID(2, QString::fromUtf8(Last[k % std::size(Last)]));
-        c->SetFieldByID(21, QStringLiteral("Company %1").arg(k % 50));
+        c->SetFieldByID(ContactField::FirstName,
+                        QStringLiteral("%1 %2").arg(QString::fromUtf8(First[k % std::size(First)])).arg(k));
+        c->SetFieldByID(ContactField::LastName, QString::fromUtf8(Last[k % std::size(Last)]));
+        c->SetFieldByID(ContactField::Company, QStringLiteral("Company %1").arg(k % 50));
     }
     list.Store(false);
 }

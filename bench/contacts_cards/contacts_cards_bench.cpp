@@ -199,7 +199,7 @@ TCardsPass oursPass(TDB &Db, const std::vector<TTypedKey> &Keys)
     });
     if (!form.ContactsVT->isHeaderHidden())
         cardsFail(QStringLiteral("the window shows the table, not the two-line list"));
-    if (form.ContactView().SortField() != ContactsCorpus::LastNameField)
+    if (form.ContactView().SortField() != ContactField::LastName)
         cardsFail(QStringLiteral("the list is sorted by field %1, not by last name")
                       .arg(form.ContactView().SortField()));
     window->Check(QStringLiteral("(open)"), ContactCount);

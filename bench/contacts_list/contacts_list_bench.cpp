@@ -45,8 +45,6 @@ using ContactsCorpus::ContactCount;
 // company. ASCII letters, which upper-case and fold alike, so both sides must find the same rows.
 const char *const typedWords[] = {"kowalczyk", "rotterdam", "robotics"};
 
-using ContactsCorpus::LastNameField;
-
 [[noreturn]] void fail(const QString &What)
 {
     std::fprintf(stderr, "contacts_list: %s\n", qPrintable(What));
@@ -82,7 +80,7 @@ TPeerRows peerRows(TDB &Db)
     for (int i = 0; i < fields.EnabledCount(); ++i) {
         peer.Fields << fields.Get(i)->idField();
         peer.Captions << fields.Get(i)->Name();
-        if (fields.Get(i)->idField() == LastNameField)
+        if (fields.Get(i)->idField() == ContactField::LastName)
             peer.LastNameColumn = i;
     }
     peer.Rows.reserve(size_t(list.Count()));
@@ -142,14 +140,14 @@ TPass oursPass(TDB &Db, QSize &ListSize)
     });
     if (form->ContactsVT->isHeaderHidden())
         fail(QStringLiteral("the window shows the two-line list, not the table"));
-    if (form->ContactView().SortField() != LastNameField)
+    if (form->ContactView().SortField() != ContactField::LastName)
         fail(QStringLiteral("the list is sorted by field %1, not by last name")
                  .arg(form->ContactView().SortField()));
     // The rows must stand in last-name order, in the program's order of texts.
     const std::vector<TContact *> shown = form->ShownContacts();
     QString previous;
     for (size_t i = 0; i < shown.size(); ++i) {
-        const QString name = shown[i]->GetFieldByID(LastNameField);
+        const QString name = shown[i]->GetFieldByID(ContactField::LastName);
         if (name != previous && i > 0 && TSortValue::Text(previous).Compare(TSortValue::Text(name)) > 0)
             fail(QStringLiteral("row %1 (%2) stands after a row of %3").arg(i + 1).arg(name, previous));
         previous = name;

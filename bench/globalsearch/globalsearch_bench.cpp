@@ -209,9 +209,10 @@ int fill(TDB &Db, int Messages, int Items)
         [&](TContact &Contact, int I) {
             const TItemTexts texts = itemTexts(random, I);
             const QStringList name = texts.Title.split(u' ');
-            Contact.SetFieldByID(1, name.first());
-            Contact.SetFieldByID(2, name.mid(1).join(u' ') + QStringLiteral(" %1").arg(I));
-            Contact.SetFieldByID(99, texts.Body);
+            Contact.SetFieldByID(ContactField::FirstName, name.first());
+            Contact.SetFieldByID(ContactField::LastName,
+                                 name.mid(1).join(u' ') + QStringLiteral(" %1").arg(I));
+            Contact.SetFieldByID(ContactNotesFieldID, texts.Body);
             Contact.SetTags(texts.Tags);
         });
 

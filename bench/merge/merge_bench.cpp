@@ -45,8 +45,8 @@ void fill(TDB &DB, int Contacts, int Notes, int Events)
         TContactList list(&DB, false, false, false);
         for (int i = 0; i < Contacts; ++i) {
             TContact *c = list.AddNew();
-            c->SetFieldByID(1, QStringLiteral("First%1").arg(i));
-            c->SetFieldByID(2, QStringLiteral("Last%1").arg(i));
+            c->SetFieldByID(ContactField::FirstName, QStringLiteral("First%1").arg(i));
+            c->SetFieldByID(ContactField::LastName, QStringLiteral("Last%1").arg(i));
         }
         list.Store(false);
     }
@@ -128,7 +128,7 @@ void change(TDB &DB)
     TContactList list(&DB, false, false, false);
     list.LoadAll();
     for (int i = 0; i < list.Count(); i += 100)
-        list.Get(i)->SetFieldByID(2, QStringLiteral("Changed%1").arg(i));
+        list.Get(i)->SetFieldByID(ContactField::LastName, QStringLiteral("Changed%1").arg(i));
     list.Store(false);
     TMessageList messages(&DB);
     messages.LoadAll();

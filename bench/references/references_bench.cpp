@@ -38,22 +38,24 @@ int main(int argc, char **argv)
 
     TContactList contacts(&db, false, false, false);
     TContact *contact = contacts.AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Anna"));
-    contact->SetFieldByID(2, QStringLiteral("Berg"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Anna"));
+    contact->SetFieldByID(ContactField::LastName, QStringLiteral("Berg"));
     contacts.Store(false);
     const QString target = QStringLiteral("/contacts/%1").arg(contact->idItem());
 
     const qint32 tree = TNoteList(&db).DefaultidTree();
     std::vector<qint64> notes;
-    RunRowStatement(db,
-                    QStringLiteral("insert into Notes (idNote,ReadAccess,WriteAccess,Status,idNoteTree,Title) "
-                                   "values(:P0,-1,-1,0,:P1,:P2)"),
-                    rfbLinkers, [&](int i) {
-                        notes.push_back(NewItemID(itNote));
-                        return QVariantList{notes.back(), tree, QStringLiteral("Minutes %1").arg(i)};
-                    });
+    RunRowStatement(
+        db,
+        QStringLiteral("insert into Notes (idNote,ReadAccess,WriteAccess,Status,idNoteTree,Title) "
+                       "values(:P0,-1,-1,0,:P1,:P2)"),
+        rfbLinkers, [&](int i) {
+            notes.push_back(NewItemID(itNote));
+            return QVariantList{notes.back(), tree, QStringLiteral("Minutes %1").arg(i)};
+        });
     // The other rows link other items to other contacts, whose ids share the target's leading digits.
-    RunRowStatement(db, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
+    RunRowStatement(db,
+                    QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
                     rfbLinkRows, [&](int i) {
                         if (i < rfbLinkers)
                             return QVariantList{qint64(i + 1), notes[size_t(i)], target};
@@ -87,7 +89,8 @@ int main(int argc, char **argv)
         }
         oursNs += clock.nsecsElapsed();
     }
-    std::printf("load %.1f ms, with the fill %.1f ms\n", loadNs / 1e6 / bench.Rounds(), oursNs / 1e6 / bench.Rounds());
+    std::printf("load %.1f ms, with the fill %.1f ms\n", loadNs / 1e6 / bench.Rounds(),
+                oursNs / 1e6 / bench.Rounds());
     const QString script =
         QStringLiteral("select idItem,NonText,Link from Links where Link starting with '%1';\n"
                        "select Link from Links where idItem=%2 and NonText=0;\n")

@@ -70,8 +70,8 @@ int main(int argc, char **argv)
         TContactList made(&db, false, false, false);
         for (int i = 0; i < count; ++i) {
             TContact *c = made.AddNew();
-            c->SetFieldByID(1, QStringLiteral("Contact %1").arg(i));
-            c->SetFieldByID(2, QStringLiteral("Family %1").arg(i % 97));
+            c->SetFieldByID(ContactField::FirstName, QStringLiteral("Contact %1").arg(i));
+            c->SetFieldByID(ContactField::LastName, QStringLiteral("Family %1").arg(i % 97));
         }
         db.StartTransaction(1);
         made.Store(true);

@@ -40,10 +40,11 @@ int main(int argc, char **argv)
     TContactView view(&db, false, false);
     for (int i = 0; i < count; ++i) {
         TContact *c = view.Contacts().AddNew();
-        c->SetFieldByID(1, QStringLiteral("%1 %2")
-                               .arg(QString::fromUtf8(First[RandomBelow(std::size(First))]))
-                               .arg(RandomBelow(1000)));
-        c->SetFieldByID(2, QString::fromUtf8(Last[RandomBelow(std::size(Last))]));
+        c->SetFieldByID(ContactField::FirstName,
+                        QStringLiteral("%1 %2")
+                            .arg(QString::fromUtf8(First[RandomBelow(std::size(First))]))
+                            .arg(RandomBelow(1000)));
+        c->SetFieldByID(ContactField::LastName, QString::fromUtf8(Last[RandomBelow(std::size(Last))]));
         c->SetLastChanged(45000 + double(RandomBelow(100000)) / 1000);
     }
     // The reference sorts the same contacts with the same keys (first name, last name, change time),
@@ -59,9 +60,11 @@ int main(int argc, char **argv)
         std::vector<TContact *> plain = made;
         timer.start();
         std::sort(plain.begin(), plain.end(), [](TContact *a, TContact *b) {
-            int r = a->GetFieldByID(1).localeAwareCompare(b->GetFieldByID(1));
+            int r = a->GetFieldByID(ContactField::FirstName)
+                        .localeAwareCompare(b->GetFieldByID(ContactField::FirstName));
             if (r == 0)
-                r = a->GetFieldByID(2).localeAwareCompare(b->GetFieldByID(2));
+                r = a->GetFieldByID(ContactField::LastName)
+                        .localeAwareCompare(b->GetFieldByID(ContactField::LastName));
             if (r == 0)
                 return a->LastChanged() < b->LastChanged();
             return r < 0;

@@ -22,7 +22,8 @@ namespace {
 
 constexpr int ContactStatusSteps = 28;
 constexpr qint32 OwnFieldID = 1000;
-constexpr qint32 MatchFieldIDs[] = {1, 2, 21, 80};
+constexpr qint32 MatchFieldIDs[] = {ContactField::FirstName, ContactField::LastName, ContactField::Company,
+                                    ContactField::GroupName};
 constexpr int AddressParts = 4;
 
 bool isAddressPartOfHead(const TContactField &Field)
@@ -301,8 +302,8 @@ bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords,
     std::unique_ptr<TMergeRecords> groupFieldRecords =
         LoadMergeRecords(mkGroupFields, first, second, Args.SyncType);
     const TMergeUsers users(Args);
-    const TContactPass pass{Args, AccountRecords, CollectedAddresses ? ParentRecords : nullptr,
-                            users.First(), users.Second()};
+    const TContactPass pass{Args, AccountRecords, CollectedAddresses ? ParentRecords : nullptr, users.First(),
+                            users.Second()};
     {
         TContactList firstList(&first, false, CollectedAddresses, false);
         TContactList secondList(&second, false, CollectedAddresses, false);

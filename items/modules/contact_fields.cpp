@@ -23,13 +23,30 @@ struct TIdRange
 };
 
 // Standard ids whose type is fixed, whatever their row says.
+namespace cf = ContactField;
 constexpr TIdRange FixedTypes[] = {
-    {6, 10, ftAddress},   {27, 31, ftAddress},  {44, 48, ftAddress},  {85, 89, ftAddress},
-    {3, 4, ftPhone},      {23, 24, ftPhone},    {32, 32, ftPhone},    {38, 42, ftPhone},
-    {50, 50, ftPhone},    {56, 59, ftPhone},    {81, 82, ftPhone},    {5, 5, ftInternet},
-    {11, 14, ftInternet}, {18, 18, ftInternet}, {25, 26, ftInternet}, {33, 36, ftInternet},
-    {49, 49, ftInternet}, {51, 55, ftInternet}, {61, 63, ftInternet}, {83, 84, ftInternet},
-    {15, 15, ftDate},     {60, 60, ftDate},
+    {cf::HomeStreet, cf::HomeCountry, ftAddress},
+    {cf::BusinessStreet, cf::BusinessCountry, ftAddress},
+    {cf::OtherStreet, cf::OtherCountry, ftAddress},
+    {cf::GroupStreet, cf::GroupCountry, ftAddress},
+    {cf::MobilePhone, cf::HomePhone, ftPhone},
+    {cf::BusinessFax, cf::BusinessPhone, ftPhone},
+    {cf::BusinessMobilePhone, cf::BusinessMobilePhone, ftPhone},
+    {cf::HomeFax, cf::Pager, ftPhone},
+    {cf::OtherPhone, cf::OtherPhone, ftPhone},
+    {cf::CompanyPhone, cf::AssistantPhone, ftPhone},
+    {cf::GroupPhone, cf::GroupFax, ftPhone},
+    {cf::EMail, cf::EMail, ftInternet},
+    {cf::ICQ, cf::WebPage, ftInternet},
+    {cf::MobileEMail, cf::MobileEMail, ftInternet},
+    {cf::BusinessEMail, cf::BusinessWebPage, ftInternet},
+    {cf::Yahoo, cf::Skype, ftInternet},
+    {cf::OtherEMail, cf::OtherEMail, ftInternet},
+    {cf::HomeWebPage, cf::ProfilePage, ftInternet},
+    {cf::PersonalEMail, cf::NewsletterAddress, ftInternet},
+    {cf::GroupEMail, cf::GroupWebPage, ftInternet},
+    {cf::Birthday, cf::Birthday, ftDate},
+    {cf::Anniversary, cf::Anniversary, ftDate},
 };
 
 // The ranges as a table by id (type + 1, 0 where the row decides): the type is asked for every
@@ -58,7 +75,8 @@ struct TStandardAddress
     qint32 Head;
     int NameText;
 };
-constexpr TStandardAddress StandardAddresses[] = {{6, 616}, {27, 617}, {44, 618}, {85, 619}};
+constexpr TStandardAddress StandardAddresses[] = {
+    {cf::HomeAddress, 616}, {cf::BusinessAddress, 617}, {cf::OtherAddress, 618}, {cf::GroupAddress, 619}};
 
 constexpr int FieldNameTextBase = 250;
 constexpr int AddressPartTextBase = 256;
@@ -218,7 +236,7 @@ void TContactField::LoadFromSQL(TIBSQL &Query)
     FEnabled = qint8(Query.Fields(3).AsInteger());
     FName = Query.Fields(4).AsUTF8String();
     FType = TFieldType(std::clamp(Query.Fields(5).AsInteger(), int(ftText), int(ftCheckList)));
-    if (idField() == 1 || idField() == 2 || idField() == 21)
+    if (idField() == cf::FirstName || idField() == cf::LastName || idField() == cf::Company)
         FType = ftText;
     FTaskCategory = Query.Fields(6).AsInteger();
     FShowAtBottom = Query.Fields(7).AsInteger() == 1;

@@ -13,11 +13,9 @@
 // Threading: a list and its definitions belong to the thread of their connection.
 
 #include "items/core/field_definitions.h"
+#include "items/modules/contact_field_ids.h"
 
 class TContactFieldList;
-
-// The notes field; its pseudo fields (properties shown like fields) are in field_items.h.
-inline constexpr qint32 ContactNotesFieldID = 99;
 
 class TContactField : public TBaseField
 {

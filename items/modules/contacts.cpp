@@ -29,12 +29,6 @@
 
 namespace {
 
-constexpr qint32 FirstNameField = 1;
-constexpr qint32 LastNameField = 2;
-constexpr qint32 CompanyField = 21;
-constexpr qint32 GroupNameField = 80;
-constexpr qint32 BirthdayField = 15;
-constexpr qint32 AnniversaryField = 60;
 constexpr int StoringContactsText = 1000;
 constexpr int CheckBoxText = 27;
 
@@ -224,18 +218,19 @@ QString TContact::GetFieldByIDHTML(qint32 idField)
 void TContact::updateSubject(qint32 idField, const QString &Plain)
 {
     if (IsGroup()) {
-        if (idField != GroupNameField)
+        if (idField != ContactField::GroupName)
             return;
         FSubject = Plain;
     } else {
-        if (idField != FirstNameField && idField != LastNameField && idField != CompanyField)
+        if (idField != ContactField::FirstName && idField != ContactField::LastName &&
+            idField != ContactField::Company)
             return;
         // Trimmed "first last", or the company when that is empty. It is worked out as views into
         // the two names and built only when the subject does not hold it yet: an import sets the
         // names and the company one after the other, and the company seldom changes it.
         QString firstShown, lastShown;
-        const QString &first = ShownField(Fields().IndexOfField(FirstNameField, false), firstShown);
-        const QString &last = ShownField(Fields().IndexOfField(LastNameField, false), lastShown);
+        const QString &first = ShownField(Fields().IndexOfField(ContactField::FirstName, false), firstShown);
+        const QString &last = ShownField(Fields().IndexOfField(ContactField::LastName, false), lastShown);
         const auto isSpace = [](QChar c) { return c.isSpace(); };
         QStringView head = first;
         QStringView tail; // after a blank, when both names show
@@ -252,7 +247,7 @@ void TContact::updateSubject(qint32 idField, const QString &Plain)
                 head = head.trimmed();
         }
         if (head.isEmpty() && tail.isEmpty()) {
-            FSubject = GetFieldByID(CompanyField);
+            FSubject = GetFieldByID(ContactField::Company);
         } else if (tail.isEmpty()) {
             // A whole name is shared, not copied.
             const auto whole = [head](const QString &Name) {
@@ -392,19 +387,19 @@ void TContact::SetFieldByIDHTML(qint32 idField, const QString &Value)
 void TContact::SetFullName(const QString &Value)
 {
     if (!Value.contains(u' ')) {
-        SetFieldByID(FirstNameField, Value);
+        SetFieldByID(ContactField::FirstName, Value);
         return;
     }
     const qsizetype first = Value.indexOf(u' ');
     const qsizetype second = Value.indexOf(u' ', first + 1);
     const qsizetype at = second >= 0 ? second : first;
-    SetFieldByID(FirstNameField, Value.left(at));
-    SetFieldByID(LastNameField, Value.mid(at + 1));
+    SetFieldByID(ContactField::FirstName, Value.left(at));
+    SetFieldByID(ContactField::LastName, Value.mid(at + 1));
 }
 
 QString TContact::ShortText()
 {
-    return (FSubject + LineBreak + GetFieldByID(CompanyField)).trimmed();
+    return (FSubject + LineBreak + GetFieldByID(ContactField::Company)).trimmed();
 }
 
 QString TContact::ForNoteText()
@@ -522,12 +517,12 @@ bool TContact::IsEqual(TContact &Contact)
 
 QString TContact::GetInitials(bool LastNameFirst)
 {
-    const QString first = GetFieldByID(FirstNameField);
-    const QString last = GetFieldByID(LastNameField);
+    const QString first = GetFieldByID(ContactField::FirstName);
+    const QString last = GetFieldByID(ContactField::LastName);
     const QString primary = LastNameFirst ? last : first;
     const QString secondary = LastNameFirst ? first : last;
     QString source;
-    for (const QString &candidate : {primary, secondary, GetFieldByID(CompanyField), FSubject})
+    for (const QString &candidate : {primary, secondary, GetFieldByID(ContactField::Company), FSubject})
         if (!candidate.isEmpty()) {
             source = candidate;
             break;
@@ -851,14 +846,14 @@ void TContact::StoreDateField(int Index)
                                   PlainTextToTagText(field->Name()));
     birthday.NewEventCategory = [field, &db]() {
         const qint32 id = field->idField();
-        if (id != BirthdayField && id != AnniversaryField)
+        if (id != ContactField::Birthday && id != ContactField::Anniversary)
             return field->TaskCategory();
         const auto &create = ContactEventHooks().CreateCategory;
         if (field->TaskCategory() > 0 && create &&
             db.ReadFieldAsInteger(QStringLiteral("select idCategory from Categories where idCategory=:P0"),
                                   field->TaskCategory()) == -1) {
-            const qint32 builtIn = id == BirthdayField ? 8 : 9;
-            create(db, builtIn, id == BirthdayField ? 15051605 : 13029029);
+            const qint32 builtIn = id == ContactField::Birthday ? 8 : 9;
+            create(db, builtIn, id == ContactField::Birthday ? 15051605 : 13029029);
             field->SetTaskCategory(builtIn);
         }
         field->Store(true);
@@ -1133,7 +1128,7 @@ void TContactList::SetGroupNames(const QString &ID, const QStringList &AGroupNam
         if (IndexOfItemBySubject(name) >= 0)
             continue;
         auto *group = static_cast<TContactGroup *>(AddNew());
-        group->SetFieldByID(GroupNameField, name);
+        group->SetFieldByID(ContactField::GroupName, name);
         group->AddContact(ID);
     }
 }

@@ -16,6 +16,7 @@
 
 #include "items/core/item.h"
 #include "items/core/item_list.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/modules/field_items.h"
 
 #include "app/utils/picture_stream.h"
@@ -99,8 +100,8 @@ public:
     bool SetFieldHTML(int Index, const QString &Value);
     void SetFieldByID(qint32 idField, const QString &Value);
     void SetFieldByIDHTML(qint32 idField, const QString &Value);
-    QString NotesHTML() { return GetFieldByIDHTML(99); }
-    void SetNotesHTML(const QString &Value) { SetFieldByIDHTML(99, Value); }
+    QString NotesHTML() { return GetFieldByIDHTML(ContactNotesFieldID); }
+    void SetNotesHTML(const QString &Value) { SetFieldByIDHTML(ContactNotesFieldID, Value); }
     // Splits a full name into first and last name.
     void SetFullName(const QString &Value);
 

@@ -8,6 +8,7 @@
 #include "items/core/item.h"
 #include "items/core/item_list.h"
 #include "items/data/field_packing.h"
+#include "items/modules/contact_field_ids.h"
 
 #include "app/core/datetime.h"
 
@@ -32,11 +33,11 @@ TFieldValueCodec ItemFieldCodec(TQRVLItem &Item, bool DatesAsDayNumbers);
 QString ItemDateTimeText(TDateTime Value);
 // The pseudo fields of contacts (these numbers) and password entries (800 more): properties of
 // the item that lists show like fields.
-inline constexpr qint32 PseudoGroupNames = 90;
-inline constexpr qint32 PseudoAttachments = 92;
-inline constexpr qint32 PseudoCreated = 93;
-inline constexpr qint32 PseudoLastChanged = 94;
-inline constexpr qint32 PseudoTags = 95;
+inline constexpr qint32 PseudoGroupNames = ContactField::GroupNames;
+inline constexpr qint32 PseudoAttachments = ContactField::Attachments;
+inline constexpr qint32 PseudoCreated = ContactField::Created;
+inline constexpr qint32 PseudoLastChanged = ContactField::LastChanged;
+inline constexpr qint32 PseudoTags = ContactField::Tags;
 constexpr bool IsPseudoField(qint32 ID)
 {
     return ID == PseudoGroupNames || ID == PseudoAttachments || ID == PseudoCreated ||

@@ -18,7 +18,9 @@ struct TColumnCaption
 };
 
 constexpr TColumnCaption ContactCaptions[] = {
-    {90, 220}, {91, 242}, {92, 2304}, {93, 2801}, {94, 406}, {95, 225}, {98, 230}, {99, 226},
+    {ContactField::GroupNames, 220}, {ContactField::Access, 242},      {ContactField::Attachments, 2304},
+    {ContactField::Created, 2801},   {ContactField::LastChanged, 406}, {ContactField::Tags, 225},
+    {ContactField::Photo, 230},      {ContactNotesFieldID, 226},
 };
 constexpr TColumnCaption PassEntryCaptions[] = {
     {890, 233}, {891, 242}, {892, 2304}, {893, 2801}, {894, 406}, {895, 225}, {896, 6856}, {899, 226},
@@ -84,8 +86,8 @@ QString MaskedCellText()
 TContactView::TContactView(TDB *DB, bool CollectedAdr, bool Deleted)
     : TItemListView(DB, 1), FContacts(std::make_unique<TContactList>(DB, false, CollectedAdr, Deleted))
 {
-    FDefSortField = 1;
-    FTieBreaks = {1, 2, PseudoLastChanged};
+    FDefSortField = ContactField::FirstName;
+    FTieBreaks = {ContactField::FirstName, ContactField::LastName, PseudoLastChanged};
 }
 
 TContactView::~TContactView() = default;
@@ -134,7 +136,8 @@ void TContactView::Load(qint64 idParent)
     AddFieldColumns(*FFields, FContacts->Fields(), ContactNotesFieldID, TAddedColumnIndex::AfterCount);
     RemoveDisabledFieldColumns(*FFields, FContacts->Fields(), PseudoGroupNames, PseudoTags);
     if (IsShortLayout(idParent))
-        ShowShortColumnSet(*FFields, {1, 2, 21, PseudoLastChanged});
+        ShowShortColumnSet(*FFields, {ContactField::FirstName, ContactField::LastName, ContactField::Company,
+                                      PseudoLastChanged});
 }
 
 // --- TPassEntryView ---

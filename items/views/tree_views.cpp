@@ -266,7 +266,9 @@ constexpr TNoteColumn NoteColumns[] = {
 };
 
 constexpr TNoteColumn GroupColumns[] = {
-    {90, 233}, {91, 242}, {92, 2304}, {93, 2801}, {94, 406}, {95, 225}, {99, 226},
+    {ContactField::GroupNames, 233}, {ContactField::Access, 242},      {ContactField::Attachments, 2304},
+    {ContactField::Created, 2801},   {ContactField::LastChanged, 406}, {ContactField::Tags, 225},
+    {ContactNotesFieldID, 226},
 };
 
 template <size_t N> QString columnCaption(const TNoteColumn (&Table)[N], qint32 idField, bool &Found)

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr qint32 clipFirstNameField = 1;
-
 // What the copy-name rule compares: the trimmed plain values of the enabled definitions of the
 // stored book, in their order.
 QStringList clipComparedValues(TContact &Contact, const std::vector<qint32> &Fields)
@@ -50,14 +48,15 @@ void clipApplyCopyNames(TDB &DB, TContactList &Pasted, const QString &CopyWord)
     Contacts::TContactCopyNames names(CopyWord.toHtmlEscaped());
     for (int i = 0; i < stored.Count(); ++i) {
         TContact *contact = stored.Get(i);
-        names.AddStored(clipComparedValues(*contact, fields), contact->GetFieldByIDHTML(clipFirstNameField));
+        names.AddStored(clipComparedValues(*contact, fields),
+                        contact->GetFieldByIDHTML(ContactField::FirstName));
     }
     for (int i = 0; i < Pasted.Count(); ++i) {
         TContact *contact = Pasted.Get(i);
-        const QString first = contact->GetFieldByIDHTML(clipFirstNameField);
+        const QString first = contact->GetFieldByIDHTML(ContactField::FirstName);
         const QString name = names.PastedName(clipComparedValues(*contact, fields), first);
         if (name != first)
-            contact->SetFieldByIDHTML(clipFirstNameField, name);
+            contact->SetFieldByIDHTML(ContactField::FirstName, name);
     }
 }
 

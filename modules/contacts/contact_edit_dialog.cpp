@@ -588,13 +588,8 @@ void TContEditDialog::storeInTransaction()
                 StoreContactGroups(db, FidContact, *FChosenGroups);
             else if (newInGroup)
                 StoreContactGroups(db, FidContact, {QString::number(FidGroup)});
-            if (FCollectedAdr != FContacts->CollectedAdr()) {
-                TSQL *sql = db.PrepareWriteSQL(
-                    1, QStringLiteral("update ContactEditView set CollAdr=:P0 where idContact=:P1"));
-                sql->Params()[0].SetAsInteger(FCollectedAdr ? 1 : 0);
-                sql->Params()[1].SetAsInt64(FidContact);
-                sql->ExecQuery();
-            }
+            if (FCollectedAdr != FContacts->CollectedAdr())
+                StoreContactCollectedAdr(db, FidContact, FCollectedAdr);
         },
         [&] {
             FContact->SetIsStored(wasStored);

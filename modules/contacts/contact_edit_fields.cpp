@@ -161,7 +161,7 @@ void TContEditDialog::DelFieldBtnClick()
     PersonalSG->FitColumns();
     UpdateFieldButtons();
     UpdateFieldActions();
-    dropSwitchedOffRows(90, 99);
+    dropSwitchedOffRows(ContactField::GroupNames, ContactNotesFieldID);
 }
 
 void TContEditDialog::MoveUpBtnClick(bool Up)
@@ -240,7 +240,7 @@ void TContEditDialog::EditFieldsBtnClick()
             combo->setCurrentIndex(int(field->Values().indexOf(text)));
         }
     }
-    dropSwitchedOffRows(90, 99);
+    dropSwitchedOffRows(ContactField::GroupNames, ContactNotesFieldID);
 
     // The grid: its rows rebuilt in list order, each with the value the field had before.
     std::vector<TFieldRowValue> rows;

@@ -448,11 +448,13 @@ TFFField *TContEditDialog::AddFieldRow(TContactField *Field, bool Shown)
     TFFField *row = section->AddField(id, Field->Name(), shown, frame);
     TextRowExit(frame);
     // The middle name sits right after the last name, whichever of the two came first.
-    if (id == 16 || id == 2)
-        if (TFFField *middle = section->FieldByID(16); middle && section->IndexOfField(2) >= 0) {
-            middle->MoveTo(section->IndexOfField(16) < section->IndexOfField(2)
-                               ? section->IndexOfField(2)
-                               : section->IndexOfField(2) + 1);
+    if (id == ContactField::MiddleName || id == ContactField::LastName)
+        if (TFFField *middle = section->FieldByID(ContactField::MiddleName);
+            middle && section->IndexOfField(ContactField::LastName) >= 0) {
+            middle->MoveTo(section->IndexOfField(ContactField::MiddleName) <
+                                   section->IndexOfField(ContactField::LastName)
+                               ? section->IndexOfField(ContactField::LastName)
+                               : section->IndexOfField(ContactField::LastName) + 1);
         }
     return row;
 }

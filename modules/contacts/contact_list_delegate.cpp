@@ -160,7 +160,7 @@ void TContactListDelegate::paintCell(QPainter &Painter, const QStyleOptionViewIt
     paintBackground(Painter, Index, back, Settings::Options.ShowAlternateLines[ContactsModule]);
     const qint32 field = m_form->ColumnField(Index.column());
     // The photo comes after the row (ContactsVTAfterPaint).
-    if (field == 0 || field == cfPhoto)
+    if (field == 0 || field == ContactField::Photo)
         return;
     const bool focused = m_tree->hasFocus();
     const bool highlighted = IsCellHighlighted(m_tree, Index);
@@ -179,7 +179,7 @@ void TContactListDelegate::paintCell(QPainter &Painter, const QStyleOptionViewIt
                             : m_tree->palette().color(QPalette::Text);
     Painter.setPen(text);
     switch (field) {
-    case cfAccess: {
+    case ContactField::Access: {
         const QPixmap picture = TableIconPixmap(AccessIconIndex(&Contact, true), dark);
         if (!picture.isNull())
             Painter.drawPixmap(icon, picture);
@@ -191,7 +191,7 @@ void TContactListDelegate::paintCell(QPainter &Painter, const QStyleOptionViewIt
         PaintPlainText(Painter, readers, rect, CellPlainFlags, QString(), backColor);
         return;
     }
-    case cfAttachments:
+    case ContactField::Attachments:
         if (!Contact.AttachmentNames().isEmpty())
             Painter.drawPixmap(icon, TableIconPixmap(TablePicture::picAttachment, dark));
         return;
@@ -211,7 +211,7 @@ void TContactListDelegate::paintCell(QPainter &Painter, const QStyleOptionViewIt
     QRect rect = line;
     rect.setLeft(rect.left() + 4);
     rect.setRight(rect.right() - 1);
-    if (field == cfTags) {
+    if (field == ContactField::Tags) {
         rect.translate(0, -ScaleToDPI(1));
         PaintTagChips(Painter, rect, Contact.Tags(), false, search, false, m_tree->darkTheme());
         return;
@@ -224,9 +224,10 @@ void TContactListDelegate::paintCell(QPainter &Painter, const QStyleOptionViewIt
         if (!(highlighted && focused))
             Painter.setPen(LinkColor(m_tree->darkTheme()));
     }
-    if ((type == ftText || type == ftInternet) && field != cfCreated && field != cfLastChanged) {
+    if ((type == ftText || type == ftInternet) && field != ContactField::Created &&
+        field != ContactField::LastChanged) {
         QString html = Contact.GetFieldByIDHTML(field);
-        if (field == cfNotes)
+        if (field == ContactNotesFieldID)
             html.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
         PaintTagText(Painter, html.isEmpty() ? plain.toHtmlEscaped() : html, CellTextRect(Index, cell),
                      CellTagTextFlags, search, false, 1, backColor);

@@ -244,6 +244,7 @@ void TContactsForm::SaveData()
 {
     if (!FDB || !FDB->Connected())
         return;
+    StoreOpenEdits();
     PushHistoryItem(Settings::ContFind, FindCB->text());
     FindCB->SetListItems(Settings::ContFind);
     TContact *focused = FocusedContact();
@@ -397,7 +398,7 @@ void TContactsForm::updateFindPrompt()
     QList<qint32> menuFields;
     for (int i = 0; i < FContactView->Fields().Count(); ++i) {
         const qint32 id = FContactView->Fields().Get(i)->idField();
-        if (id != 91 && id != 92)
+        if (id != ContactField::Access && id != ContactField::Attachments)
             menuFields << id;
     }
     const qint32 searched = SearchedField(findField, menuFields);

@@ -401,6 +401,9 @@ public:
     void MembershBtnClick();
     void CardTagInserted(const QString &TagName);
     void NotesMemExit();
+    // Stores what is typed into the card and not yet left (a row, a value editor, the notes), so
+    // that a command or the window's SaveData works on the contact as the user sees it.
+    void StoreOpenEdits();
     // The keyboard focus lies in the card's grid, its row controls or its notes.
     bool CardHasFocus() const;
 
@@ -447,6 +450,9 @@ public:
     // Builds the card for the focused contact; a second build for the same contact within two
     // seconds is skipped unless the find box has the focus (typing re-marks the words).
     void BuildNewCard();
+    // Shows the current item again after a command changed it, the new-style card without its
+    // quick repeat.
+    void RebuildChangedCard();
     void ArrangeNewCardColumns();
     // The second column is in use.
     bool NewCardTwoColumnsShown() const;
@@ -464,6 +470,9 @@ public:
     void NewCardDatePicked(TDateFieldFrame *Frame);
     void NewCardRichEditExit(TTagEditFrame *Frame);
     void NewCardNotesExit();
+    // The value editor's or the notes' text into the contact and stored, as leaving them does.
+    void storeNewCardEditor(QWidget *Editor);
+    void storeNewCardNotes();
     // Sized again to the notes' text; Changed: called for a change of the text, which does nothing
     // while its height stays.
     void NewCardNotesResize(bool Changed);

@@ -220,14 +220,14 @@ void TContactsForm::StoreFieldRow(int Row)
     item->SetFieldByIDHTML(idField, value);
     try {
         if (item->IsGroup()) {
-            if (idField == 80)
+            if (idField == ContactField::GroupName)
                 item->RefreshDateFields();
             item->Store(false);
         } else if (item->IsEmpty()) {
             deleteEmptiedContact(item);
             return;
         } else {
-            if (idField == 1 || idField == 2)
+            if (idField == ContactField::FirstName || idField == ContactField::LastName)
                 item->RefreshDateFields();
             item->Store(false);
         }
@@ -304,15 +304,18 @@ void TContactsForm::ShowAddressOnMapClick(qint32 idField)
 
 void TContactsForm::MembershBtnClick()
 {
-    TQRVLItem *item = CurrentItem();
-    if (!item || AllSG->ReadOnly())
+    auto *contact = dynamic_cast<TContact *>(CurrentItem());
+    if (!contact || contact->IsGroup() || contact->ReadOnly())
         return;
-    if (ChooseGroupMembership(this, item->idItem())) {
-        if (auto *contact = dynamic_cast<TContact *>(item))
-            contact->UpdateGroupNames();
-        FillGroupsTree();
-        UpdatePreview(true);
-    }
+    StoreOpenEdits();
+    // The contact's groups, account and book are stored by the dialog, in its one transaction.
+    bool collected = contact->List() && contact->List()->CollectedAdr();
+    if (!ChooseContactGroups(this, *contact, collected))
+        return;
+    FGroupCounts.clear();
+    FillGroupsTree();
+    repaintShownNode();
+    RebuildChangedCard();
 }
 
 void TContactsForm::cardLinkRemoved(int Row, const QString &Link)
@@ -351,6 +354,22 @@ QString TContactsForm::LoadReferences(TContact *Contact)
     for (int i = 0; i < fields.EnabledCount(); ++i)
         values << Contact->GetField(i);
     return Contacts::ReferencesAddresses(values);
+}
+
+void TContactsForm::StoreOpenEdits()
+{
+    if (ContactEditPC->currentWidget() == AllNewTS) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && ContNewSBPan && ContNewSBPan->isAncestorOf(focus))
+            storeNewCardEditor(focus);
+        storeNewCardNotes();
+        return;
+    }
+    // A rich row editor keeps its text until it is left; the line editor's text is in the cell.
+    if (TTagEditFrame *editor = AllSG->RowEditor(AllSG->currentRow()))
+        AllSG->RowEditorExit(editor);
+    StoreFieldRow(-1);
+    NotesMemExit();
 }
 
 // ---- the notes editor of the card

@@ -220,7 +220,7 @@ bool TContactsForm::TwoLineList() const
 
 bool TContactsForm::PhotoColumnShown() const
 {
-    const int column = ColumnOfField(cfPhoto);
+    const int column = ColumnOfField(ContactField::Photo);
     return column >= 0 && !ContactsVT->isColumnHidden(column);
 }
 
@@ -233,22 +233,22 @@ QString TContactsForm::ListCellText(TContact &Contact, qint32 Field, int CellWid
         return found != FCellUserTexts.constEnd() ? *found : *FCellUserTexts.insert(key, Read());
     };
     switch (Field) {
-    case cfAccess:
+    case ContactField::Access:
         if (!shared || !AccessCellShowsReaders(CellWidth))
             return QString();
         return cached([&] { return ItemReadersText(&Contact); });
-    case cfCreated:
-    case cfLastChanged: {
+    case ContactField::Created:
+    case ContactField::LastChanged: {
         const QString date = FContactView->GetFieldText(&Contact, Field, false);
         if (!shared || !FDB || date.isEmpty())
             return date;
         const QString user = cached([&] {
-            return Field == cfCreated ? ItemCreatorUserName(*FDB, Contact.idItem())
-                                      : ItemEditorUserName(*FDB, Contact.idItem());
+            return Field == ContactField::Created ? ItemCreatorUserName(*FDB, Contact.idItem())
+                                                  : ItemEditorUserName(*FDB, Contact.idItem());
         });
         return UserDateCellText(date, user, ContactsVT->fontMetrics().horizontalAdvance(date), CellWidth);
     }
-    case cfNotes:
+    case ContactNotesFieldID:
         return FContactView->GetFieldText(&Contact, Field, false)
             .replace(QLatin1String("\r\n"), QLatin1String(" "))
             .replace(u'\n', u' ');
@@ -273,7 +273,7 @@ QString TContactsForm::cellLinkAt(const TTreeNode *Node, int Column, QPoint Pos)
     const QModelIndex cell = ContactsModel->indexOf(Node, Column);
     const QRect rect = ContactsVT->visualRect(cell);
     QString html = contact->GetFieldByIDHTML(field);
-    if (field == cfNotes)
+    if (field == ContactNotesFieldID)
         html.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
     QString found;
     if (!html.isEmpty()) {
@@ -429,7 +429,7 @@ void TContactsForm::listHint(QPoint Global, const QString &Text)
 void TContactsForm::ContactsVTAfterPaint(QWidget *Layer)
 {
     QPainter painter(Layer);
-    const int photoColumn = ColumnOfField(cfPhoto);
+    const int photoColumn = ColumnOfField(ContactField::Photo);
     if (PhotoColumnShown())
         for (QModelIndex row = ContactsVT->indexAt(QPoint(0, 0)); row.isValid();
              row = ContactsVT->indexBelow(row)) {

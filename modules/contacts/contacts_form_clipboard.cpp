@@ -37,6 +37,7 @@ bool TContactsForm::CopyMIClick()
 {
     if (ActiveEditCopy())
         return false;
+    StoreOpenEdits();
     return copyItems();
 }
 
@@ -44,6 +45,7 @@ void TContactsForm::CutMIClick()
 {
     if (ActiveEditCut())
         return;
+    StoreOpenEdits();
     // Only what reached the clipboard goes, and only to the trash, from where a paste brings it
     // back: the clipboard may be cleared before anyone pastes.
     // Nothing is asked: the writable part goes, Shift or not.
@@ -61,6 +63,7 @@ void TContactsForm::PasteMIClick()
 {
     if (ActiveEditPaste())
         return;
+    StoreOpenEdits();
     // A write of the window holds the main connection's transaction: a paste now would be
     // committed or rolled back with it.
     if (FDB->InTransaction(1))

@@ -54,6 +54,7 @@ void TContactsForm::SelectAllExecute()
 
 void TContactsForm::PrintExecute()
 {
+    StoreOpenEdits();
     if (ContactsServices().PrintSelected)
         ContactsServices().PrintSelected();
 }
@@ -62,7 +63,7 @@ void TContactsForm::UndoExecute()
 {
     if (ActiveEditUndo())
         return;
-    NotesMemExit();
+    StoreOpenEdits();
     if (ContactsUndoStack && ContactsUndoStack->CanUndo())
         ContactsUndoStack->Undo();
     UpdateCommands();
@@ -72,7 +73,7 @@ void TContactsForm::RedoExecute()
 {
     if (ActiveEditRedo())
         return;
-    NotesMemExit();
+    StoreOpenEdits();
     if (ContactsUndoStack && ContactsUndoStack->CanRedo())
         ContactsUndoStack->Redo();
     UpdateCommands();
@@ -105,6 +106,7 @@ void TContactsForm::recordCommandUndo(const QString &IDs, bool Groups)
 
 void TContactsForm::ReadOnlyMIClick()
 {
+    StoreOpenEdits();
     TQRVLItem *current = CurrentItem();
     const bool groups = FGroupsActive && !ShowsCollectedAddresses();
     const QString ids = commandSelection(ItemStatusValues().MultiUserMode(), groups);
@@ -116,6 +118,7 @@ void TContactsForm::ReadOnlyMIClick()
 
 void TContactsForm::StatusMIClick(int Status)
 {
+    StoreOpenEdits();
     const bool groups = FGroupsActive && !ShowsCollectedAddresses();
     const QString ids = commandSelection(true, groups);
     if (!FDB || ids.isEmpty() || Status < 0 || Status >= ItemStatusSubmenuEntries)
@@ -143,7 +146,7 @@ void TContactsForm::PropMIClick()
     TQRVLItem *current = CurrentItem();
     if (!current)
         return;
-    NotesMemExit();
+    StoreOpenEdits();
     if (ItemPropertiesHook)
         ItemPropertiesHook(current);
     else

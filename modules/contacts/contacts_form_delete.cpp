@@ -61,6 +61,7 @@ void TContactsForm::DeleteSBClick()
 {
     if (ActiveEditDelete())
         return;
+    StoreOpenEdits();
     if (FGroupsActive)
         GrDeleteMIClick();
     else

@@ -187,6 +187,7 @@ void TContactsForm::GrTagsMIPopup()
 
 void TContactsForm::GroupTagItemClick(QAction *Item)
 {
+    StoreOpenEdits();
     const QString selection = selectedGroupIDs();
     // Never an empty selection: the list would change every writable group.
     if (selection.isEmpty() || !Item)
@@ -201,6 +202,7 @@ void TContactsForm::GroupTagItemClick(QAction *Item)
 
 void TContactsForm::GrTagsAddMIClick()
 {
+    StoreOpenEdits();
     if (!ContactsServices().NewTag)
         return;
     QString tag;
@@ -215,6 +217,7 @@ void TContactsForm::GrTagsAddMIClick()
 
 void TContactsForm::GrTagsEditMIClick()
 {
+    StoreOpenEdits();
     if (!ContactsServices().ChooseTags)
         return;
     const TContactGroup *focused = FocusedGroup();
@@ -230,6 +233,7 @@ void TContactsForm::GrTagsEditMIClick()
 
 void TContactsForm::GrTagsRemoveAllMIClick()
 {
+    StoreOpenEdits();
     const QString selection = selectedGroupIDs();
     if (selection.isEmpty())
         return;

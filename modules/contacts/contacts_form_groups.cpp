@@ -4,6 +4,7 @@
 
 #include "modules/contacts/contacts_form.h"
 
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/contacts/core/contact_filter_rules.h"
@@ -240,13 +241,13 @@ QVariant TContactsForm::groupCell(const TTreeNode &Node, int Role) const
         return QStringLiteral(" +  ") + LangText(grpTxtClosing);
     case Contacts::gkCollected:
         if (TContact *group = RowContact(&Node))
-            return group->GetFieldByID(80);
+            return group->GetFieldByID(ContactField::GroupName);
         return LangText(grpTxtCollected);
     default:
         if (Node.account)
             return static_cast<const TContactAccountRow *>(Node.account)->Account->Name();
         if (TContact *group = RowContact(&Node))
-            return group->GetFieldByID(80);
+            return group->GetFieldByID(ContactField::GroupName);
         return {};
     }
 }
@@ -311,7 +312,7 @@ void TContactsForm::FillGroupsTree()
         case Contacts::TGroupsTreeRow::Group:
         case Contacts::TGroupsTreeRow::CollectedGroup:
             if (row.Kind == Contacts::TGroupsTreeRow::CollectedGroup)
-                row.GroupItem->SetFieldByID(80, row.Name);
+                row.GroupItem->SetFieldByID(ContactField::GroupName, row.Name);
             groupRows.push_back(std::make_unique<TContactRowItem>(row.GroupItem));
             node = GroupsModel->addItem(parent, groupRows.back().get(), row.NodeKind());
             break;

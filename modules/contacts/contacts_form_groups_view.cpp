@@ -222,7 +222,7 @@ public:
         Painter->setClipRect(parts.Content.intersected(Option.rect));
         if (group) {
             const QString search = m_form->FindCB->text().trimmed();
-            const QString plain = group->GetFieldByID(80);
+            const QString plain = group->GetFieldByID(ContactField::GroupName);
             if (grvLooksLikeAddress(plain)) {
                 // An address reads as a link, except on the selected row of the focused tree.
                 Painter->setPen(highlighted && m_tree->hasFocus() ? text : grvLinkColor(m_tree));
@@ -305,7 +305,7 @@ void TContactsForm::setupGroupsView()
             return nullptr;
         const qint64 id = group->idItem();
         auto *editor = new TVTTagTextEdit(
-            group->GetFieldByIDHTML(80),
+            group->GetFieldByIDHTML(ContactField::GroupName),
             [this, id](TListTreeView *, const QString &TagText) {
                 GroupNameEdited(static_cast<TContactGroup *>(GroupList().FindItem(id)), TagText);
             },
@@ -387,7 +387,7 @@ QString TContactsForm::GroupsVTStaticText(const TTreeNode &Node)
 QString TContactsForm::GroupsVTNameHTML(const TTreeNode &Node) const
 {
     if (TContact *group = RowContact(&Node))
-        return group->GetFieldByIDHTML(80);
+        return group->GetFieldByIDHTML(ContactField::GroupName);
     switch (GroupsRowOf(&Node)) {
     case TGroupsRow::Collected:
         return LangText(grvTxtCollected).toHtmlEscaped();
@@ -428,7 +428,7 @@ QString TContactsForm::GroupsLinkAt(const TTreeNode *Node, QPoint Pos) const
     if (!group)
         return QString();
     const QRect text = GroupsTextRect(Node);
-    const QString plain = group->GetFieldByID(80);
+    const QString plain = group->GetFieldByID(ContactField::GroupName);
     if (grvLooksLikeAddress(plain))
         return text.contains(Pos) ? AddressToURL(plain.trimmed()) : QString();
     if (!text.contains(Pos))
@@ -436,8 +436,8 @@ QString TContactsForm::GroupsLinkAt(const TTreeNode *Node, QPoint Pos) const
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
     painter.setFont(GroupsVT->font());
-    return FindTagTextLink(painter, group->GetFieldByIDHTML(80), text, grvNameFlags | DT_EXPANDTABS, Pos.x(),
-                           Pos.y());
+    return FindTagTextLink(painter, group->GetFieldByIDHTML(ContactField::GroupName), text,
+                           grvNameFlags | DT_EXPANDTABS, Pos.x(), Pos.y());
 }
 
 void TContactsForm::GroupsVTCollExpanded(TTreeNode *Node, bool Expanded)
@@ -495,10 +495,10 @@ void TContactsForm::openGroupLink(TContactGroup *Group, const QString &Link)
         auto *group = static_cast<TContactGroup *>(GroupList().FindItem(id));
         if (!group)
             return;
-        QString html = group->GetFieldByIDHTML(80);
+        QString html = group->GetFieldByIDHTML(ContactField::GroupName);
         if (!StripLinkFromTagText(Link, html))
             return;
-        group->SetFieldByIDHTML(80, html);
+        group->SetFieldByIDHTML(ContactField::GroupName, html);
         group->Store(false);
         FillGroupsTree();
         UpdatePreview(true);
@@ -580,7 +580,7 @@ void TContactsForm::GroupNameEdited(TContactGroup *Group, const QString &TagText
 {
     if (!Group || !GroupNameAccepted(TagText))
         return;
-    Group->SetFieldByIDHTML(80, TagText);
+    Group->SetFieldByIDHTML(ContactField::GroupName, TagText);
     Group->Store(false);
     GroupsVT->viewport()->update();
 }

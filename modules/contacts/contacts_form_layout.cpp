@@ -412,12 +412,12 @@ void TContactsForm::ShowColumnFilter(qint32 idField)
     };
     popup->PlaceUnderColumn(ContactsVT->header(), ColumnOfField(idField), ContactsVT);
 
-    bool dates = idField == 93 || idField == 94;
+    bool dates = idField == ContactField::Created || idField == ContactField::LastChanged;
     if (const TBaseField *field = ContactList().Fields().FindField(idField))
         dates = dates || field->FieldType() == ftDate;
     popup->FFieldID = idField;
     popup->FDates = dates;
-    popup->Variants.FShowLogic = idField == Contacts::TagsColumnField;
+    popup->Variants.FShowLogic = idField == ContactField::Tags;
 
     // The values of the contacts every other filter lets through (the collected addresses aside).
     const QString empty = LangText(barTxtEmptyValue);
@@ -427,7 +427,7 @@ void TContactsForm::ShowColumnFilter(qint32 idField)
         TContact &contact = *contacts.Get(i);
         if (!passes(*pass, contact, idField))
             continue;
-        if (idField == Contacts::TagsColumnField) {
+        if (idField == ContactField::Tags) {
             const QStringList tags = contact.Tags().split(u',', Qt::SkipEmptyParts);
             if (tags.isEmpty())
                 popup->Variants.AddValue(empty);

@@ -58,7 +58,7 @@ QList<qint32> menuFields(const TContactView &View)
     QList<qint32> fields;
     for (int i = 0; i < View.Fields().Count(); ++i) {
         const qint32 id = View.Fields().Get(i)->idField();
-        if (id != 91 && id != 92)
+        if (id != ContactField::Access && id != ContactField::Attachments)
             fields << id;
     }
     return fields;
@@ -300,9 +300,10 @@ void TContactsForm::rebuildListColumns()
     for (int i = 0; i < int(FColumnFields.size()); ++i) {
         const qint32 id = FColumnFields[size_t(i)];
         ContactsModel->setHeaderImage(
-            i, id == 91   ? QVariant(QIcon(TableIconPixmap(TablePicture::picPrivate, dark)))
-               : id == 92 ? QVariant(QIcon(TableIconPixmap(TablePicture::picAttachment, dark)))
-                          : QVariant());
+            i, id == ContactField::Access ? QVariant(QIcon(TableIconPixmap(TablePicture::picPrivate, dark)))
+               : id == ContactField::Attachments
+                   ? QVariant(QIcon(TableIconPixmap(TablePicture::picAttachment, dark)))
+                   : QVariant());
     }
     ContactsVT->setHeaderHidden(false);
     header->setStretchLastSection(false);
@@ -333,7 +334,7 @@ void TContactsForm::columnCaptions(QStringList &Texts, QStringList &Hints) const
     for (int i = 0; i < fields.Count(); ++i) {
         const qint32 id = fields.Get(i)->idField();
         const QString name = fields.Get(i)->Name();
-        Texts << (id == 91 || id == 92 ? QString() : name.toUpper());
+        Texts << (id == ContactField::Access || id == ContactField::Attachments ? QString() : name.toUpper());
         Hints << LangText(lstTxtColumnHint).replace(QLatin1String("%s"), name);
     }
 }
@@ -352,9 +353,9 @@ int TContactsForm::ColumnOfField(qint32 idField) const
 QString TContactsForm::contactRowText(TContact &Contact, qint32 Field) const
 {
     switch (Field) {
-    case 91:
+    case ContactField::Access:
         return LangTextPart(lstTxtStatuses, int(Contact.Status()));
-    case 99:
+    case ContactNotesFieldID:
         return FContactView->GetFieldText(&Contact, Field, false)
             .replace(QLatin1String("\r\n"), QLatin1String(" "));
     default:
@@ -369,15 +370,15 @@ QVariant TContactsForm::contactCell(const TTreeNode &Node, int Column, int Role)
         return {};
     const qint32 field = ColumnField(Column);
     // The access and attachment columns show pictures: a private contact's, a contact's files.
-    if (Role == Qt::DecorationRole && (field == 91 || field == 92)) {
+    if (Role == Qt::DecorationRole && (field == ContactField::Access || field == ContactField::Attachments)) {
         const bool dark = ContactsVT->palette().color(QPalette::Base).lightness() < 128;
-        if (field == 91 && contact->Status() == isPrivate)
+        if (field == ContactField::Access && contact->Status() == isPrivate)
             return TableIconPixmap(TablePicture::picPrivate, dark);
-        if (field == 92 && !contact->AttachmentNames().isEmpty())
+        if (field == ContactField::Attachments && !contact->AttachmentNames().isEmpty())
             return TableIconPixmap(TablePicture::picAttachment, dark);
         return {};
     }
-    if (Role == Qt::DisplayRole && (field == 91 || field == 92))
+    if (Role == Qt::DisplayRole && (field == ContactField::Access || field == ContactField::Attachments))
         return {};
     if (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole && Role != Qt::ToolTipRole)
         return {};

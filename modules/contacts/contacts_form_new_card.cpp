@@ -324,6 +324,13 @@ void TContactsForm::BuildNewCard()
     buildNewCardSections(*contact);
 }
 
+void TContactsForm::RebuildChangedCard()
+{
+    // The contact changed under the card: its quick repeat would keep what no longer holds.
+    LastCardContactID = 0;
+    UpdatePreview(true);
+}
+
 void TContactsForm::buildNewCardSections(TContact &Contact)
 {
     const QColor headingColour = UseDarkTheme() ? QColor(214, 214, 214) : QColor(66, 66, 66);
@@ -668,17 +675,13 @@ bool TContactsForm::newCardEventFilter(QObject *Watched, QEvent *Event)
             FFocusNewNotes = true;
         return false;
     case QEvent::FocusOut: {
+        // A menu takes the focus for a moment; its commands store the open edit first.
         if (static_cast<QFocusEvent *>(Event)->reason() == Qt::PopupFocusReason)
             return false;
-        if (ContNewNotesTEF && widget == ContNewNotesTEF->RichViewEdit) {
+        if (ContNewNotesTEF && widget == ContNewNotesTEF->RichViewEdit)
             NewCardNotesExit();
-        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            NewCardEditChange(edit);
-        } else if (TNewCardRow *row = rowOf(widget)) {
-            if (auto *frame = dynamic_cast<TTagEditFrame *>(row->Editor);
-                frame && widget == frame->RichViewEdit)
-                NewCardRichEditExit(frame);
-        }
+        else
+            storeNewCardEditor(widget);
         return false;
     }
     case QEvent::MouseButtonRelease: {

@@ -17,6 +17,7 @@
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -167,9 +168,24 @@ void TContactsForm::NewCardRichEditExit(TTagEditFrame *Frame)
     storeNewCardContact(true);
 }
 
+void TContactsForm::storeNewCardEditor(QWidget *Editor)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(Editor)) {
+        NewCardEditChange(edit);
+    } else if (TNewCardRow *row = rowOf(Editor)) {
+        if (auto *frame = dynamic_cast<TTagEditFrame *>(row->Editor); frame && Editor == frame->RichViewEdit)
+            NewCardRichEditExit(frame);
+    }
+}
+
 void TContactsForm::NewCardNotesExit()
 {
     FFocusNewNotes = false;
+    storeNewCardNotes();
+}
+
+void TContactsForm::storeNewCardNotes()
+{
     TContact *contact = FocusedContact();
     if (!contact || contact->ReadOnly() || !ContNewNotesTEF->Modified() ||
         ContNewNotesTEF->property("filling").toBool())

@@ -26,7 +26,7 @@ qint64 cfoParentForNew(const TContactsForm &Form)
 
 void TContactsForm::EditMIClick()
 {
-    NotesMemExit();
+    StoreOpenEdits();
     if (FGroupsActive && !ShowsCollectedAddresses()) {
         QList<qint64> groups;
         for (const QModelIndex &index : GroupsVT->selectionModel()->selectedRows()) {
@@ -47,13 +47,13 @@ void TContactsForm::EditMIClick()
 
 void TContactsForm::AddMIClick()
 {
-    NotesMemExit();
+    StoreOpenEdits();
     ShowContactEditor(0, cfoParentForNew(*this), AccountForNewItem(), UndoStack(), ShowsCollectedAddresses(),
                       false);
 }
 
 void TContactsForm::AddGroupMIClick()
 {
-    NotesMemExit();
+    StoreOpenEdits();
     ShowContactGroupEditor(0, cfoParentForNew(*this), AccountForNewItem(), UndoStack(), false);
 }

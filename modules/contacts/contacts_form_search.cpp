@@ -161,7 +161,7 @@ void TContactsForm::FilterUpdate()
 
 void TContactsForm::FilterExecute()
 {
-    NotesMemExit();
+    StoreOpenEdits();
     if (!FColumnFields.empty()) {
         TViewHeaderLayout layout(*FContactView);
         SaveHeaderLayout(ContactsVT->header(), &layout);

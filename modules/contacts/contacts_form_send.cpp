@@ -48,6 +48,7 @@ std::vector<TContact *> TContactsForm::selectedContactItems()
 
 void TContactsForm::SendMailMIClick()
 {
+    StoreOpenEdits();
     const QString ids = GetSelection(false);
     if (ids.isEmpty())
         return;
@@ -88,6 +89,7 @@ QString TContactsForm::GetEMailRecipients(qint32 idField)
 
 void TContactsForm::SendEmailMIClick()
 {
+    StoreOpenEdits();
     bool single = false;
     const qint32 idField = GetEMailFieldIDs().toInt(&single);
     const QString recipients = GetEMailRecipients(single ? idField : 0);
@@ -108,6 +110,7 @@ void TContactsForm::SendMailSMIPopup(QMenu *Menu)
         action->setData(entry.idField);
         const qint32 idField = entry.idField;
         connect(action, &QAction::triggered, this, [this, idField] {
+            StoreOpenEdits();
             const QString recipients = GetEMailRecipients(idField);
             if (!recipients.isEmpty())
                 ComposeMail(FDB, QString(), QString(), 0, recipients);
@@ -123,6 +126,7 @@ void TContactsForm::convertContacts(int Target)
                                                                : services.CreateNoteFromItem;
     if (!hook)
         return;
+    StoreOpenEdits();
     const std::vector<TContact *> contacts = selectedContactItems();
     // One editor per contact would bury the user: several are stored at once.
     const bool silent = contacts.size() > 1;

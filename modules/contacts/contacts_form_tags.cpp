@@ -111,6 +111,7 @@ void TContactsForm::TagsMIPopup(QMenu *Menu)
 
 void TContactsForm::TagItemClick(QAction *Item)
 {
+    StoreOpenEdits();
     const QString selection = GetSelectionOrCurrent(false);
     // Never an empty selection: the list would change every writable contact.
     if (selection.isEmpty() || !Item)
@@ -124,6 +125,7 @@ void TContactsForm::TagItemClick(QAction *Item)
 
 void TContactsForm::TagsMIClick()
 {
+    StoreOpenEdits();
     const auto &assign = ContactsServices().AssignTagsToItems;
     const QString selection = GetSelectionOrCurrent(true);
     if (!assign || selection.isEmpty())
@@ -135,6 +137,7 @@ void TContactsForm::TagsMIClick()
 
 void TContactsForm::TagsAddMIClick()
 {
+    StoreOpenEdits();
     if (!ContactsServices().NewTag)
         return;
     QString tag;
@@ -149,6 +152,7 @@ void TContactsForm::TagsAddMIClick()
 
 void TContactsForm::TagsEditMIClick()
 {
+    StoreOpenEdits();
     if (!ContactsServices().ChooseTags)
         return;
     const TQRVLItem *current = CurrentItem();
@@ -164,6 +168,7 @@ void TContactsForm::TagsEditMIClick()
 
 void TContactsForm::TagsRemoveAllMIClick()
 {
+    StoreOpenEdits();
     const QString selection = GetSelectionOrCurrent(false);
     if (selection.isEmpty())
         return;
@@ -183,7 +188,7 @@ void TContactsForm::AddTag(const QString &TagName)
     const QString tag = TagName.trimmed();
     if (!CurrentItem() || tag.isEmpty())
         return;
-    NotesMemExit();
+    StoreOpenEdits();
     if (FGroupsActive) {
         const QString selection = selectedGroupIDs();
         TContactList &groups = ShowsCollectedAddresses() ? *FCollectedGroups : GroupList();

@@ -787,7 +787,8 @@ TTagEditFrame *TFieldGrid::AttachRowEditor(int Row)
         editor->setObjectName(QStringLiteral("RowEditor"));
         editor->hide();
         const qint32 id = row.Field ? row.Field->idField() : 0;
-        editor->Capitalize = id == 1 || id == 2 || id == 21 || id == 80;
+        editor->Capitalize = id == ContactField::FirstName || id == ContactField::LastName ||
+                             id == ContactField::Company || id == ContactField::GroupName;
         editor->LoadTagText(Cell(Row));
         editor->RichViewEdit->setFrameShape(QFrame::NoFrame);
         editor->RichViewEdit->setTabChangesFocus(false);

@@ -48,8 +48,6 @@ enum : int {
     grTxtConfirm = 82,
 };
 
-constexpr qint32 grNameField = 80;
-
 bool grRowShown(const TContactField *Field)
 {
     return Field->idField() != ContactNotesFieldID &&
@@ -85,7 +83,7 @@ void TContGroupEditDialog::createGrid()
     PersonalSG->RowEditorMade = [this](TTagEditFrame *Editor, int Row) {
         // Only the group's name starts its words with capitals.
         const TContactField *field = PersonalSG->RowField(Row);
-        Editor->Capitalize = field && field->idField() == grNameField;
+        Editor->Capitalize = field && field->idField() == ContactField::GroupName;
         connect(Editor->RichViewEdit, &QTextEdit::textChanged, this, [this] { UpdateButtons(); });
     };
     connect(PersonalSG, &TFieldGrid::rowControlChanged, this, [this] { FModified = true; });
@@ -235,7 +233,7 @@ int TContGroupEditDialog::NameFieldLength() const
 {
     if (!PersonalSG)
         return 0;
-    const int row = PersonalSG->RowOfField(grNameField);
+    const int row = PersonalSG->RowOfField(ContactField::GroupName);
     if (row < 0)
         return 0;
     if (const TTagEditFrame *editor = PersonalSG->RowEditor(row))
@@ -341,7 +339,7 @@ void TContGroupEditDialog::DelFieldBtnClick()
     const int current = PersonalSG->currentRow();
     const TContactField *field = PersonalSG->RowField(current);
     const qint32 id = field ? field->idField() : 0;
-    if (id == 0 || id == grNameField)
+    if (id == 0 || id == ContactField::GroupName)
         return;
     const bool server = !GetDBServerName(FDB->DatabaseName()).isEmpty();
     const int question = Contacts::FieldRemovalQuestion(server, !server && !NoItemHoldsField(FDB, true, id));

@@ -53,10 +53,6 @@
 namespace {
 
 constexpr int MailModule = 5;
-// The e-mail field of a contact.
-constexpr qint32 ContactEmailField = 5;
-// The name field of a contact group.
-constexpr qint32 ContactGroupNameField = 80;
 // The hint over a list the find box emptied.
 constexpr int txtNoMatch = 8840;
 
@@ -573,7 +569,7 @@ void TMailForm::AddToCollectedAddresses(TDB *DB, qint32 idAccount, const QString
     } else {
         contact = contacts.AddNew();
         contact->SetFullName(shownName);
-        contact->SetFieldByID(ContactEmailField, Address);
+        contact->SetFieldByID(ContactField::EMail, Address);
     }
     contact->Store(false);
 
@@ -585,7 +581,7 @@ void TMailForm::AddToCollectedAddresses(TDB *DB, qint32 idAccount, const QString
         group = static_cast<TContactGroup *>(groups.AddNew());
         group->SetidParent(idAccount);
         group->SetFieldByID(
-            ContactGroupNameField,
+            ContactField::GroupName,
             DB->ReadFieldAsString(QStringLiteral("select Name from MailAccountView where idAccount=:P0"),
                                   idAccount));
         group->Store(false);

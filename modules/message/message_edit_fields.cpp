@@ -33,7 +33,6 @@ constexpr int fieldsTxtNewMessage = 6200;
 constexpr int fieldsTxtInvalidAddress = 6211;
 constexpr int fieldsTxtNoSubject = 6231;
 constexpr int fieldsTxtManageSubjects = 6233;
-constexpr qint32 fieldsEMailField = 5;
 constexpr int fieldsSubjectHistoryShown = 10;
 
 // The From box keeps the identity id and its account id with each entry.
@@ -201,7 +200,7 @@ TContact *TMessageEditForm::CollectedContactFor(const QString &Name, const QStri
     }
     TContact *contact = FContacts->AddNew();
     contact->SetFullName(Name);
-    contact->SetFieldByID(fieldsEMailField, Address);
+    contact->SetFieldByID(ContactField::EMail, Address);
     return contact;
 }
 

@@ -8,6 +8,7 @@
 #include "db/engine/ib_xsqlda.h"
 #include "exchange/importexport/dialogs/select_dialogs.h"
 #include "items/core/item_list.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/views/contact_views.h"
 #include "items/views/todo_view.h"
 #include "items/views/tree_views.h"
@@ -26,9 +27,6 @@
 namespace {
 
 // The contacts' photo and the groups' notes are printable though no list shows them as columns.
-constexpr qint32 PhotoField = 98;
-constexpr qint32 GroupNotesField = 99;
-
 void addPrintableField(TFieldList &Fields, qint32 Id)
 {
     if (Fields.IndexOfField(Id) >= 0)
@@ -369,8 +367,8 @@ void RunPrintContactsDialog(const TPrintSource &Source, const TPrintBuilder &Bui
     TGroupView groups(Source.DB);
     groups.Load(0);
     contacts.Load(groups.SelectedID());
-    addPrintableField(contacts.Fields(), PhotoField);
-    addPrintableField(groups.Fields(), GroupNotesField);
+    addPrintableField(contacts.Fields(), ContactField::Photo);
+    addPrintableField(groups.Fields(), ContactNotesFieldID);
     ApplyContactPrintFields(contacts.Fields(), LoadContactPrintFields(*Source.DB));
     TPrintContactsDialog dialog(Source.Owner, &contacts.Fields(), &groups.Fields());
     dialog.Prepare();

@@ -73,8 +73,8 @@ TEST_F(QuickPrintRoadTest, PasswordsAndContactsPrintTheirItemsWithoutADialog)
     unprinted->Store(false);
     TContactList contacts(&form->Database(), false, false, false);
     TContact *contact = contacts.AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Marta"));
-    contact->SetFieldByID(21, QStringLiteral("Lighthouse Ltd"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Marta"));
+    contact->SetFieldByID(ContactField::Company, QStringLiteral("Lighthouse Ltd"));
     contact->Store(false);
 
     const QString passwords = printed(6, QString::number(entry->idItem()), QStringLiteral("passwords.pdf"));

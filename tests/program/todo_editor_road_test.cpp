@@ -87,9 +87,9 @@ protected:
     {
         TContactList list(&form->Database(), false, false, false);
         TContact *person = list.AddNew();
-        person->SetFieldByID(1, First);
-        person->SetFieldByID(2, Last);
-        person->SetFieldByID(5, EMail);
+        person->SetFieldByID(ContactField::FirstName, First);
+        person->SetFieldByID(ContactField::LastName, Last);
+        person->SetFieldByID(ContactField::EMail, EMail);
         list.Store(false);
         return person->idItem();
     }

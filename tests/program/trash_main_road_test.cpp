@@ -75,8 +75,8 @@ TEST_F(TrashMainRoadTest, DeletingTheNoteForGoodAndRestoringTheContact)
 
     TContactList contacts(&db, false, false, false);
     TContact *contact = contacts.AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Clara"));
-    contact->SetFieldByID(2, QStringLiteral("Holm"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Clara"));
+    contact->SetFieldByID(ContactField::LastName, QStringLiteral("Holm"));
     contact->Store(false);
     const qint64 contactID = contact->idItem();
     TNoteTreeInfoList trees(&db);

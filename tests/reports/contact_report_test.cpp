@@ -37,9 +37,9 @@ protected:
         QStringList ids;
         for (const auto &row : rows) {
             TContact *c = list.AddNew();
-            c->SetFieldByID(1, row[0]);
-            c->SetFieldByID(2, row[1]);
-            c->SetFieldByID(21, row[2]);
+            c->SetFieldByID(ContactField::FirstName, row[0]);
+            c->SetFieldByID(ContactField::LastName, row[1]);
+            c->SetFieldByID(ContactField::Company, row[2]);
             ids << QString::number(c->idItem());
         }
         list.Store(false);
@@ -48,7 +48,7 @@ protected:
     void storeGroup(const QString &name)
     {
         TContactList groups(fresh.get(), true, false, false);
-        groups.AddNew()->SetFieldByID(80, name);
+        groups.AddNew()->SetFieldByID(ContactField::GroupName, name);
         groups.Store(false);
         groupView->Groups().LoadAll();
     }
@@ -170,7 +170,7 @@ TEST_F(ContactPrint, DataSetValuesCutLongFieldsAndReadDates)
     const QString longText = QString(990, QLatin1Char('x')) + QStringLiteral(" tail of the text");
     storeContacts({{QStringLiteral("Ada"), longText, QStringLiteral("Firm")}});
     TContact *contact = contactView->Contacts().Get(0);
-    contact->SetFieldByID(15, QStringLiteral("1815-12-10"));
+    contact->SetFieldByID(ContactField::Birthday, QStringLiteral("1815-12-10"));
     addColumns(*contactView, {1, 2});
     addColumns(*groupView, {80});
     dm->FContactView = contactView.get();

@@ -199,10 +199,10 @@ TEST_F(QuickPrintTest, AContactsAddressPrintsAsOneBlockWhereItsGroupStarts)
     TContactView view(fresh.get(), false, false);
     view.Load(DefaultLayout);
     TContact *contact = view.Contacts().AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Jane"));
-    contact->SetFieldByID(10, QStringLiteral("Leeds"));
-    contact->SetFieldByID(6, QStringLiteral("Mill Lane"));
-    contact->SetFieldByID(21, QStringLiteral("Acme & Sons"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Jane"));
+    contact->SetFieldByID(ContactField::HomeCountry, QStringLiteral("Leeds"));
+    contact->SetFieldByID(ContactField::HomeStreet, QStringLiteral("Mill Lane"));
+    contact->SetFieldByID(ContactField::Company, QStringLiteral("Acme & Sons"));
     contact->SetTags(QStringLiteral("work"));
     contact->SetNotesHTML(QStringLiteral("Call <i>after</i> six"));
     const QString html = dm->QuickPrintItemText(&view, 0);

@@ -13,9 +13,9 @@ TEST_F(TodayDataSets, ContactDatesAccountsAndFoldersAnswerRowByRow)
 {
     TContactList contacts(fresh.get(), false, false, false);
     TContact *ada = contacts.AddNew();
-    ada->SetFieldByID(1, QStringLiteral("Ada"));
-    ada->SetFieldByID(2, QStringLiteral("Lovelace"));
-    ada->SetFieldByID(15, QStringLiteral("12/10/1815"));
+    ada->SetFieldByID(ContactField::FirstName, QStringLiteral("Ada"));
+    ada->SetFieldByID(ContactField::LastName, QStringLiteral("Lovelace"));
+    ada->SetFieldByID(ContactField::Birthday, QStringLiteral("12/10/1815"));
     contacts.Store(false);
     TContactDateList dates;
     dates.LoadDates(*fresh, qrvl::EncodeDate(2026, 12, 1));

@@ -319,10 +319,10 @@ TEST_F(TodayPrint, EventsToDosFoldersAndAnniversariesReachThePdf)
 
     TContactList contacts(fresh.get(), false, false, false);
     TContact *ada = contacts.AddNew();
-    ada->SetFieldByID(1, QStringLiteral("Ada"));
-    ada->SetFieldByID(2, QStringLiteral("Lovelace"));
+    ada->SetFieldByID(ContactField::FirstName, QStringLiteral("Ada"));
+    ada->SetFieldByID(ContactField::LastName, QStringLiteral("Lovelace"));
     // Day and month alike, so the date reads the same in either order.
-    ada->SetFieldByID(15, QStringLiteral("05/05/1992"));
+    ada->SetFieldByID(ContactField::Birthday, QStringLiteral("05/05/1992"));
     contacts.Store(false);
     TContactDateList dates;
     dates.LoadDates(*fresh);

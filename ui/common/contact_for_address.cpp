@@ -4,13 +4,6 @@
 #include "items/modules/contacts.h"
 #include "ui/common/main_window_services.h"
 
-namespace {
-
-// The field id of the first e-mail address of a contact.
-constexpr qint32 ContactForAddressEmailField = 5;
-
-} // namespace
-
 TContact *EnsureContactForAddress(TContactList &Contacts, const QString &Name, const QString &Address,
                                   bool OpenEditor)
 {
@@ -25,7 +18,7 @@ TContact *EnsureContactForAddress(TContactList &Contacts, const QString &Name, c
     }
     TContact *contact = Contacts.AddNew();
     contact->SetFullName(Name.isEmpty() ? Address : Name);
-    contact->SetFieldByID(ContactForAddressEmailField, Address);
+    contact->SetFieldByID(ContactField::EMail, Address);
     if (!OpenEditor)
         return contact;
     contact->Store(false);

@@ -129,7 +129,7 @@ void TMainForm::AddrAddToContMIClick(const QString &Text, bool FromButton)
     TContact *contact = list.AddNew();
     const QString name = nameOfAddressText(text);
     contact->SetFullName(name.isEmpty() ? address : name);
-    contact->SetFieldByID(5, address);
+    contact->SetFieldByID(ContactField::EMail, address);
     list.Store(false);
     const qint64 id = contact->idItem();
     ContactPictures()->ContactsChanged();

@@ -4,6 +4,7 @@
 #include "app/core/language.h"
 #include "app/start/environment.h"
 #include "items/core/categories.h"
+#include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -63,27 +64,42 @@ constexpr int RepeatEveryDays = 3;
 constexpr int RepeatUntilDays = 20;
 constexpr int AllDayLength = 2;
 
+// The fields that take the parts of the sample contact's texts, in the parts' order.
+constexpr qint32 ContactPartFields[] = {
+    ContactField::FirstName, ContactField::LastName,    ContactField::EMail,    ContactField::MobilePhone,
+    ContactField::HomePhone, ContactField::HomeStreet,  ContactField::HomeCity, ContactField::HomeState,
+    ContactField::HomeZIP,   ContactField::HomeCountry,
+};
+constexpr qint32 CompanyPartFields[] = {
+    ContactField::Company,       ContactField::JobTitle,      ContactField::Department,
+    ContactField::BusinessPhone, ContactField::BusinessEMail,
+};
+
+template <size_t N> void setTextParts(TContact &Contact, int Text, const qint32 (&Fields)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        Contact.SetFieldByID(Fields[i], LangTextPart(Text, int(i)));
+}
+
 void createContacts(TDB &Db, const QDate &Today)
 {
     TContactList contacts(&Db, false, false, false);
     TContact *c = contacts.AddNew();
-    for (int i = 0; i < 10; ++i)
-        c->SetFieldByID(1 + i, LangTextPart(txtContactParts, i));
-    c->SetFieldByID(14, QLatin1String(SampleWebPage));
-    c->SetFieldByID(15, Today.addMonths(-240).toString(DateTimeFormats.ShortDateFormat));
-    for (int i = 0; i < 5; ++i)
-        c->SetFieldByID(21 + i, LangTextPart(txtCompanyParts, i));
-    c->SetFieldByID(26, QLatin1String(SampleCompanyPage));
-    c->SetFieldByID(99, LangText(txtContactNote));
+    setTextParts(*c, txtContactParts, ContactPartFields);
+    c->SetFieldByID(ContactField::WebPage, QLatin1String(SampleWebPage));
+    c->SetFieldByID(ContactField::Birthday, Today.addMonths(-240).toString(DateTimeFormats.ShortDateFormat));
+    setTextParts(*c, txtCompanyParts, CompanyPartFields);
+    c->SetFieldByID(ContactField::BusinessWebPage, QLatin1String(SampleCompanyPage));
+    c->SetFieldByID(ContactNotesFieldID, LangText(txtContactNote));
     contacts.Store(false);
 
     TContactList groups(&Db, true, false, false);
     TContact *a = groups.AddNew();
-    a->SetFieldByID(80, LangText(txtGroupA));
-    a->SetFieldByID(99, LangText(txtGroupANote));
+    a->SetFieldByID(ContactField::GroupName, LangText(txtGroupA));
+    a->SetFieldByID(ContactNotesFieldID, LangText(txtGroupANote));
     TContact *b = groups.AddNew();
     b->SetidParent(a->idItem());
-    b->SetFieldByID(80, LangText(txtGroupB));
+    b->SetFieldByID(ContactField::GroupName, LangText(txtGroupB));
     groups.Store(false);
 }
 

@@ -79,7 +79,7 @@ bool PrepareContactExport(TContactView &Contacts, TGroupView &Groups, bool ForCS
         Contacts.Load(0);
         Groups.Load(0);
         showFilledColumns(Contacts);
-        hideColumns(Contacts, {93, 94});
+        hideColumns(Contacts, {ContactField::Created, ContactField::LastChanged});
         showFilledColumns(Groups);
         const QStringList chosen = Settings::Contacts.ExportFields.split(u',', Qt::SkipEmptyParts);
         if (!chosen.isEmpty())
@@ -153,7 +153,7 @@ void FileExpContMIClick(QWidget *Owner, int Format)
         else if (Format >= 2)
             result = ExportContactsToTextFile(contacts, &groups, file);
         else if (groups.Groups().Count() == 0) {
-            hideColumns(contacts, {91, 92, 98});
+            hideColumns(contacts, {ContactField::Access, ContactField::Attachments, ContactField::Photo});
             ExportViewToCSV(contacts, contacts.Contacts(), file);
         } else
             ExportViewToCSV(groups, groups.Groups(), file);

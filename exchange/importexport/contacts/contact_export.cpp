@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr qint32 PictureColumn = 98;
-constexpr qint32 NotesColumn = 99;
 constexpr qint32 ToDoPathColumn = 398;
 
 void writeFile(const QString &FileName, const QByteArray &Bytes)
@@ -129,7 +127,7 @@ void AddItemsToRichText(TView &View, TRVDocument &Editor, int Total)
             if (!column->Visible())
                 continue;
             const qint32 id = column->idField();
-            if (id == PictureColumn) {
+            if (id == ContactField::Photo) {
                 if (!item->IsGroup() && item->HasPicture()) {
                     const QByteArray &picture = item->Picture();
                     Editor.InsertParagraph(cursor, 0);
@@ -145,7 +143,7 @@ void AddItemsToRichText(TView &View, TRVDocument &Editor, int Total)
             Editor.InsertText(cursor, column->Name() + QStringLiteral(": ") + lines.first(), 0);
             // The further lines of the notes stand indented under the caption.
             for (int l = 1; l < lines.size(); ++l) {
-                Editor.InsertParagraph(cursor, id == NotesColumn ? 1 : 0);
+                Editor.InsertParagraph(cursor, id == ContactNotesFieldID ? 1 : 0);
                 Editor.InsertText(cursor, lines.at(l), 0);
             }
         }
@@ -254,9 +252,10 @@ QString ItemCardHTML(TView &View, int Index, const QString &FileName)
     for (int c = 0; c < columns.Count(); ++c) {
         TField *column = columns.Get(c);
         const qint32 id = column->idField();
-        if (!column->Visible() || id == 1 || id == 2 || id == 80)
+        if (!column->Visible() || id == ContactField::FirstName || id == ContactField::LastName ||
+            id == ContactField::GroupName)
             continue;
-        if (id == PictureColumn) {
+        if (id == ContactField::Photo) {
             if (!item->IsGroup() && item->HasPicture()) {
                 const QByteArray &picture = item->Picture();
                 const QString name = QStringLiteral("img%1.%2")
@@ -270,7 +269,7 @@ QString ItemCardHTML(TView &View, int Index, const QString &FileName)
         const QString value = View.GetFieldText(item, id, true);
         if (value.isEmpty())
             continue;
-        if (id == NotesColumn)
+        if (id == ContactNotesFieldID)
             html +=
                 QStringLiteral(
                     "<tr><td width=35%>%1:</td><td width=1%></td><td width=64%><textarea cols=31 rows=5 "

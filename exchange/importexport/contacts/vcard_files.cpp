@@ -29,9 +29,35 @@
 
 namespace {
 
-constexpr qint32 SimilarFields[] = {1, 2, 21};
-constexpr qint32 EqualFields[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 15,
-                                  21, 22, 23, 24, 26, 27, 28, 29, 30, 31, 32, ContactNotesFieldID};
+namespace cf = ContactField;
+
+constexpr qint32 SimilarFields[] = {cf::FirstName, cf::LastName, cf::Company};
+// The instant-messaging names, the middle and maiden names, the mobile e-mail, the spouse and the
+// business e-mail are left out of the comparison.
+constexpr qint32 EqualFields[] = {cf::FirstName,
+                                  cf::LastName,
+                                  cf::MobilePhone,
+                                  cf::HomePhone,
+                                  cf::EMail,
+                                  cf::HomeStreet,
+                                  cf::HomeCity,
+                                  cf::HomeState,
+                                  cf::HomeZIP,
+                                  cf::HomeCountry,
+                                  cf::WebPage,
+                                  cf::Birthday,
+                                  cf::Company,
+                                  cf::JobTitle,
+                                  cf::BusinessFax,
+                                  cf::BusinessPhone,
+                                  cf::BusinessWebPage,
+                                  cf::BusinessStreet,
+                                  cf::BusinessCity,
+                                  cf::BusinessState,
+                                  cf::BusinessZIP,
+                                  cf::BusinessCountry,
+                                  cf::BusinessMobilePhone,
+                                  ContactNotesFieldID};
 
 bool sameFields(TContact &A, TContact &B, const qint32 *ids, size_t count)
 {
@@ -126,7 +152,7 @@ bool MergeVCardContact(TContact &Source, TContact &Target)
             changed = true;
         }
     };
-    for (qint32 id = 1; id <= 32; ++id)
+    for (qint32 id = cf::FirstName; id <= cf::BusinessMobilePhone; ++id)
         take(id);
     take(ContactNotesFieldID);
     return changed;

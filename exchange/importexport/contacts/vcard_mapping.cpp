@@ -20,14 +20,18 @@
 
 namespace {
 
+namespace cf = ContactField;
+
 const QString OwnGroup = QStringLiteral("X-QRVL");
 const QString FieldGroup = QStringLiteral("X-QRVL-FIELD");
 const QString ReminderGroup = QStringLiteral("X-QRVL-REMINDER");
+// The birthday's reminder travels under the field's id, as every field's reminder does.
+const QString BirthdayReminderName = QString::number(cf::Birthday);
 constexpr qint32 FirstCustomFieldID = 1000;
-constexpr qint32 BirthdayFieldID = 15;
 // Standard fields that no vCard property holds travel like the user's own fields, by name, so
 // that our own export reads back whole.
-constexpr qint32 FieldsWithoutProperty[] = {19, 60, 61, 62, 63};
+constexpr qint32 FieldsWithoutProperty[] = {cf::Spouse, cf::Anniversary, cf::PersonalEMail, cf::WorkEMail,
+                                            cf::NewsletterAddress};
 
 bool travelsByName(qint32 idField)
 {
@@ -610,60 +614,61 @@ void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, 
             Contact.SetFieldByID(id, value);
     };
 
-    set(1, plainText(card.GivenName));
-    set(2, plainText(card.FamilyName));
+    set(cf::FirstName, plainText(card.GivenName));
+    set(cf::LastName, plainText(card.FamilyName));
     // The card keeps several additional names as a comma list; the contact shows them with blanks.
-    set(16, plainText(card.AdditionalNames).replace(u',', u' '));
-    set(3, FindVCardPhone(card, CELL, WORK | IPHONE, 0));
-    set(4, FindVCardPhone(card, HOME, FAX | CELL, 0));
+    set(cf::MiddleName, plainText(card.AdditionalNames).replace(u',', u' '));
+    set(cf::MobilePhone, FindVCardPhone(card, CELL, WORK | IPHONE, 0));
+    set(cf::HomePhone, FindVCardPhone(card, HOME, FAX | CELL, 0));
     QString mail = FindVCardEMail(card, VCardEMail::HOME);
     if (mail.isEmpty())
         mail = FindVCardEMail(card, VCardEMail::INTERNET);
-    set(5, mail);
-    addressToFields(card, IndexOfVCardAddress(card, VCardAdr::HOME), Contact, 6);
-    set(14, FindVCardGroupURL(card, OwnGroup));
-    set(15, card.Birthday != 0 ? ContactDateToText(std::floor(card.Birthday)) : QString());
-    set(17, plainText(card.GetOtherValue(QStringLiteral("X-QRVL-MAIDENNAME"))));
-    set(18, FindVCardGroupEMail(card, QStringLiteral("X-QRVL-MOBILE")));
-    set(21, plainText(card.Organization));
-    set(37, plainText(card.OrgUnits));
-    set(22, plainText(card.Title));
-    set(23, FindVCardPhone(card, WORK | FAX, 0, 0));
-    set(24, FindVCardPhone(card, WORK, FAX | CELL, 0));
-    set(25, FindVCardEMail(card, VCardEMail::WORK));
-    set(26, FindVCardURL(card, VCardURLKind::WORK));
-    addressToFields(card, IndexOfVCardAddress(card, VCardAdr::WORK), Contact, 27);
+    set(cf::EMail, mail);
+    addressToFields(card, IndexOfVCardAddress(card, VCardAdr::HOME), Contact, cf::HomeAddress);
+    set(cf::WebPage, FindVCardGroupURL(card, OwnGroup));
+    set(cf::Birthday, card.Birthday != 0 ? ContactDateToText(std::floor(card.Birthday)) : QString());
+    set(cf::MaidenName, plainText(card.GetOtherValue(QStringLiteral("X-QRVL-MAIDENNAME"))));
+    set(cf::MobileEMail, FindVCardGroupEMail(card, QStringLiteral("X-QRVL-MOBILE")));
+    set(cf::Company, plainText(card.Organization));
+    set(cf::Department, plainText(card.OrgUnits));
+    set(cf::JobTitle, plainText(card.Title));
+    set(cf::BusinessFax, FindVCardPhone(card, WORK | FAX, 0, 0));
+    set(cf::BusinessPhone, FindVCardPhone(card, WORK, FAX | CELL, 0));
+    set(cf::BusinessEMail, FindVCardEMail(card, VCardEMail::WORK));
+    set(cf::BusinessWebPage, FindVCardURL(card, VCardURLKind::WORK));
+    addressToFields(card, IndexOfVCardAddress(card, VCardAdr::WORK), Contact, cf::BusinessAddress);
     QString businessMobile = FindVCardPhone(card, CELL | WORK, 0, 0);
     if (businessMobile.isEmpty())
         businessMobile = FindVCardPhone(card, WORK, FAX, 1);
-    set(32, businessMobile);
-    set(38, FindVCardPhone(card, HOME | FAX, 0, 0));
-    set(39, FindVCardPhone(card, CAR, 0, 0));
-    set(40, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-RADIO"), 0));
-    set(41, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-HOME2"), 0));
-    set(42, FindVCardPhone(card, PAGER, 0, 0));
-    set(43, plainText(card.GetOtherValue(QStringLiteral("X-QRVL-OFFICELOCATION"))));
+    set(cf::BusinessMobilePhone, businessMobile);
+    set(cf::HomeFax, FindVCardPhone(card, HOME | FAX, 0, 0));
+    set(cf::CarPhone, FindVCardPhone(card, CAR, 0, 0));
+    set(cf::RadioPhone, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-RADIO"), 0));
+    set(cf::HomePhone2, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-HOME2"), 0));
+    set(cf::Pager, FindVCardPhone(card, PAGER, 0, 0));
+    set(cf::OfficeLocation, plainText(card.GetOtherValue(QStringLiteral("X-QRVL-OFFICELOCATION"))));
     int other = IndexOfVCardAddress(card, VCardAdr::OTHER);
     if (other < 0)
         other = IndexOfVCardGroupAddress(card, QStringLiteral("X-QRVL-OTHER"));
-    addressToFields(card, other, Contact, 44);
-    set(49, FindVCardEMail(card, VCardEMail::OTHER));
-    // The other phone is the one of its group that is not the other fax (field 58): without the
+    addressToFields(card, other, Contact, cf::OtherAddress);
+    set(cf::OtherEMail, FindVCardEMail(card, VCardEMail::OTHER));
+    // The other phone is the one of its group that is not the other fax: without the
     // exclusion a card holding only the fax would give it to both fields.
-    set(50, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-OTHER"), 0, FAX));
-    set(51, FindVCardURL(card, VCardURLKind::HOME));
-    set(52, FindVCardURL(card, VCardURLKind::OTHER));
-    set(53, FindVCardGroupURL(card, QStringLiteral("X-QRVL-FTP")));
-    set(54, FindVCardGroupURL(card, QStringLiteral("X-QRVL-BLOG")));
-    set(55, FindVCardGroupURL(card, QStringLiteral("X-QRVL-PROFILE")));
-    set(56, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-COMPANY"), 0));
-    set(57, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-PRIMARY"), 0));
-    set(58, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-OTHER"), FAX));
-    set(59, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-ASSISTANT"), 0));
+    set(cf::OtherPhone, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-OTHER"), 0, FAX));
+    set(cf::HomeWebPage, FindVCardURL(card, VCardURLKind::HOME));
+    set(cf::OtherWebPage, FindVCardURL(card, VCardURLKind::OTHER));
+    set(cf::FTPAddress, FindVCardGroupURL(card, QStringLiteral("X-QRVL-FTP")));
+    set(cf::Blog, FindVCardGroupURL(card, QStringLiteral("X-QRVL-BLOG")));
+    set(cf::ProfilePage, FindVCardGroupURL(card, QStringLiteral("X-QRVL-PROFILE")));
+    set(cf::CompanyPhone, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-COMPANY"), 0));
+    set(cf::PrimaryPhone, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-PRIMARY"), 0));
+    set(cf::OtherFax, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-OTHER"), FAX));
+    set(cf::AssistantPhone, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-ASSISTANT"), 0));
     set(ContactNotesFieldID, plainText(card.Note));
 
     static const char *const services[] = {"icq", "msn", "aim", "yahoo", "gadugadu", "jabber", "skype"};
-    static const qint32 imFields[] = {11, 12, 13, 33, 34, 35, 36};
+    static const qint32 imFields[] = {cf::ICQ,      cf::MSN,    cf::AIM,  cf::Yahoo,
+                                      cf::GaduGadu, cf::Jabber, cf::Skype};
     for (int i = 0; i < 7; ++i) {
         const QString service = QLatin1String(services[i]);
         if (SyncType != stiCloud) {
@@ -694,8 +699,8 @@ void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, 
                 set(*id, plainText(f->Joined()).trimmed());
         } else if (f->Group == ReminderGroup) {
             const QString &name = f->Name;
-            if (name == u"15") {
-                ReadVCardFieldReminder(VCard, Contact, BirthdayFieldID, i, takeProgram);
+            if (name == BirthdayReminderName) {
+                ReadVCardFieldReminder(VCard, Contact, ContactField::Birthday, i, takeProgram);
             } else if (auto id = FindVCardCustomFieldID(card, Contact, fieldIdOf(name), false, ftText)) {
                 ReadVCardFieldReminder(VCard, Contact, *id, i, takeProgram);
             }
@@ -727,55 +732,56 @@ void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
     using namespace VCardPhone;
     auto get = [&Contact](qint32 id) { return Contact.GetFieldByID(id); };
 
-    VCard.FormattedName = (get(1) + u' ' + get(2)).trimmed();
-    VCard.GivenName = get(1);
-    VCard.FamilyName = get(2);
-    VCard.AdditionalNames = get(16);
-    SetVCardPhone(VCard, CELL, WORK | IPHONE, get(3));
-    SetVCardPhone(VCard, HOME, FAX | CELL, get(4));
-    SetVCardEMail(VCard, VCardEMail::HOME, get(5));
-    fieldsToAddress(Contact, VCard, 6, VCardAdr::HOME);
-    SetVCardGroupURL(VCard, OwnGroup, get(14));
-    VCard.Birthday = TextToContactDate(get(15));
-    VCard.SetOtherValue(QStringLiteral("X-QRVL-MAIDENNAME"), get(17));
-    SetVCardGroupEMail(VCard, QStringLiteral("X-QRVL-MOBILE"), get(18));
-    VCard.Organization = get(21);
-    VCard.Title = get(22);
-    SetVCardPhone(VCard, WORK | FAX, 0, get(23));
-    SetVCardPhone(VCard, WORK, FAX | CELL, get(24));
-    SetVCardEMail(VCard, VCardEMail::WORK, get(25));
-    SetVCardURL(VCard, VCardURLKind::WORK, get(26));
-    fieldsToAddress(Contact, VCard, 27, VCardAdr::WORK);
-    SetVCardPhone(VCard, CELL | WORK, 0, get(32));
-    VCard.OrgUnits = get(37);
-    SetVCardPhone(VCard, HOME | FAX, 0, get(38));
-    SetVCardPhone(VCard, CAR, 0, get(39));
-    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-RADIO"), get(40), 0);
-    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-HOME2"), get(41), 0);
-    SetVCardPhone(VCard, PAGER, 0, get(42));
-    VCard.SetOtherValue(QStringLiteral("X-QRVL-OFFICELOCATION"), get(43));
-    fieldsToAddress(Contact, VCard, 44, VCardAdr::OTHER);
-    SetVCardEMail(VCard, VCardEMail::OTHER, get(49));
-    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-OTHER"), get(50), 0, FAX);
-    SetVCardURL(VCard, VCardURLKind::HOME, get(51));
-    SetVCardURL(VCard, VCardURLKind::OTHER, get(52));
-    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-FTP"), get(53));
-    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-BLOG"), get(54));
-    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-PROFILE"), get(55));
-    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-COMPANY"), get(56), 0);
-    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-PRIMARY"), get(57), 0);
-    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-OTHER"), get(58), FAX);
-    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-ASSISTANT"), get(59), 0);
+    VCard.FormattedName = (get(cf::FirstName) + u' ' + get(cf::LastName)).trimmed();
+    VCard.GivenName = get(cf::FirstName);
+    VCard.FamilyName = get(cf::LastName);
+    VCard.AdditionalNames = get(cf::MiddleName);
+    SetVCardPhone(VCard, CELL, WORK | IPHONE, get(cf::MobilePhone));
+    SetVCardPhone(VCard, HOME, FAX | CELL, get(cf::HomePhone));
+    SetVCardEMail(VCard, VCardEMail::HOME, get(cf::EMail));
+    fieldsToAddress(Contact, VCard, cf::HomeAddress, VCardAdr::HOME);
+    SetVCardGroupURL(VCard, OwnGroup, get(cf::WebPage));
+    VCard.Birthday = TextToContactDate(get(cf::Birthday));
+    VCard.SetOtherValue(QStringLiteral("X-QRVL-MAIDENNAME"), get(cf::MaidenName));
+    SetVCardGroupEMail(VCard, QStringLiteral("X-QRVL-MOBILE"), get(cf::MobileEMail));
+    VCard.Organization = get(cf::Company);
+    VCard.Title = get(cf::JobTitle);
+    SetVCardPhone(VCard, WORK | FAX, 0, get(cf::BusinessFax));
+    SetVCardPhone(VCard, WORK, FAX | CELL, get(cf::BusinessPhone));
+    SetVCardEMail(VCard, VCardEMail::WORK, get(cf::BusinessEMail));
+    SetVCardURL(VCard, VCardURLKind::WORK, get(cf::BusinessWebPage));
+    fieldsToAddress(Contact, VCard, cf::BusinessAddress, VCardAdr::WORK);
+    SetVCardPhone(VCard, CELL | WORK, 0, get(cf::BusinessMobilePhone));
+    VCard.OrgUnits = get(cf::Department);
+    SetVCardPhone(VCard, HOME | FAX, 0, get(cf::HomeFax));
+    SetVCardPhone(VCard, CAR, 0, get(cf::CarPhone));
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-RADIO"), get(cf::RadioPhone), 0);
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-HOME2"), get(cf::HomePhone2), 0);
+    SetVCardPhone(VCard, PAGER, 0, get(cf::Pager));
+    VCard.SetOtherValue(QStringLiteral("X-QRVL-OFFICELOCATION"), get(cf::OfficeLocation));
+    fieldsToAddress(Contact, VCard, cf::OtherAddress, VCardAdr::OTHER);
+    SetVCardEMail(VCard, VCardEMail::OTHER, get(cf::OtherEMail));
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-OTHER"), get(cf::OtherPhone), 0, FAX);
+    SetVCardURL(VCard, VCardURLKind::HOME, get(cf::HomeWebPage));
+    SetVCardURL(VCard, VCardURLKind::OTHER, get(cf::OtherWebPage));
+    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-FTP"), get(cf::FTPAddress));
+    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-BLOG"), get(cf::Blog));
+    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-PROFILE"), get(cf::ProfilePage));
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-COMPANY"), get(cf::CompanyPhone), 0);
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-PRIMARY"), get(cf::PrimaryPhone), 0);
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-OTHER"), get(cf::OtherFax), FAX);
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-ASSISTANT"), get(cf::AssistantPhone), 0);
     VCard.Note = get(ContactNotesFieldID);
 
     if (SyncType != stiCloud) {
         static const char *const services[] = {"icq", "msn", "aim", "yahoo", "gadugadu", "jabber", "skype"};
-        static const qint32 imFields[] = {11, 12, 13, 33, 34, 35, 36};
+        static const qint32 imFields[] = {cf::ICQ,      cf::MSN,    cf::AIM,  cf::Yahoo,
+                                          cf::GaduGadu, cf::Jabber, cf::Skype};
         for (int i = 0; i < 7; ++i)
             SetVCardIM(VCard, QLatin1String(services[i]), get(imFields[i]));
     } else {
         static const char *const services[] = {"icq", "msn", "aim", "yahoo", "jabber", "skype"};
-        static const qint32 imFields[] = {11, 12, 13, 33, 35, 36};
+        static const qint32 imFields[] = {cf::ICQ, cf::MSN, cf::AIM, cf::Yahoo, cf::Jabber, cf::Skype};
         for (int i = 0; i < 6; ++i)
             SetVCardIMiCloud(VCard, QLatin1String(services[i]), get(imFields[i]));
     }
@@ -788,7 +794,7 @@ void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
     VCard.SetOtherValue(QStringLiteral("X-QRVL-READONLY"),
                         Contact.StatusReadOnly() ? QStringLiteral("1") : QString());
 
-    WriteVCardFieldReminder(Contact, VCard, BirthdayFieldID, QString::number(BirthdayFieldID));
+    WriteVCardFieldReminder(Contact, VCard, ContactField::Birthday, QString::number(ContactField::Birthday));
 
     TContactFieldList &fields = Contact.Fields();
     for (int i = 0; i < fields.Count(); ++i) {
@@ -819,7 +825,7 @@ void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
         const TVCardField *f = VCard.GetOtherField(i);
         if (f->Group != OwnGroup && f->Group != FieldGroup && f->Group != ReminderGroup)
             continue;
-        if (f->Group == ReminderGroup && f->Name == u"15")
+        if (f->Group == ReminderGroup && f->Name == BirthdayReminderName)
             continue;
         if (!resolved(f->Name))
             VCard.DeleteOtherField(i);

@@ -22,8 +22,6 @@ namespace {
 constexpr int NotesText = 226;
 constexpr int TagsText = 225;
 constexpr int GroupsText = 220;
-constexpr qint32 ContactNotesField = 99;
-constexpr qint32 GroupNameField = 80;
 // What a row shorter than a column reads there. Cells are read in place, not copied: a copy of
 // each would count its users up and down.
 const QString NoCell;
@@ -47,10 +45,10 @@ bool fillEmptyContactFields(TContact &Source, TContact &Target)
 TContactGroup *groupNamed(TContactList &Groups, const QString &Name, bool &Added)
 {
     for (int i = Groups.Count() - 1; i >= 0; --i)
-        if (Groups.Get(i)->GetFieldByID(GroupNameField) == Name)
+        if (Groups.Get(i)->GetFieldByID(ContactField::GroupName) == Name)
             return static_cast<TContactGroup *>(Groups.Get(i));
     auto *group = static_cast<TContactGroup *>(Groups.AddNew());
-    group->SetFieldByID(GroupNameField, Name);
+    group->SetFieldByID(ContactField::GroupName, Name);
     Added = true;
     return group;
 }
@@ -162,7 +160,7 @@ int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, 
     std::vector<TContactSimilarity> newKeys;
     newKeys.reserve(Table.Rows.size());
     const std::vector<TContact *> newContacts = applyColumns<TContactList, TContact>(
-        fresh, Table, ContactNotesField,
+        fresh, Table, ContactNotesFieldID,
         [&](const QString &Caption, int Column, const std::vector<TContact *> &Items) {
             if (Caption != LangText(GroupsText))
                 return false;

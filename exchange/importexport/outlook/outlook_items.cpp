@@ -21,6 +21,8 @@
 
 namespace {
 
+namespace cf = ContactField;
+
 constexpr int NotNamed = -1;
 
 // The contact fields as the program numbers them, and where Outlook keeps each.
@@ -30,21 +32,50 @@ const struct ContactSlot
     int Named;
     int Field;
 } ContactSlots[] = {
-    {0x3A06001F, NotNamed, 1},     {0x3A11001F, NotNamed, 2},      {0x3A1C001F, NotNamed, 3},
-    {0x3A09001F, NotNamed, 4},     {0, npContactEmail, 5},         {0x3A5D001F, NotNamed, 6},
-    {0x3A59001F, NotNamed, 7},     {0x3A5C001F, NotNamed, 8},      {0x3A5B001F, NotNamed, 9},
-    {0x3A5A001F, NotNamed, 10},    {0x3A50001F, NotNamed, 14},     {0x3A420040, NotNamed, 15},
-    {0x3A16001F, NotNamed, 21},    {0x3A17001F, NotNamed, 22},     {0x3A24001F, NotNamed, 23},
-    {0x3A08001F, NotNamed, 24},    {0, npContactEmail2, 25},       {0x3A51001F, NotNamed, 26},
-    {0, npBusinessAddrStreet, 27}, {0, npBusinessAddrCity, 28},    {0, npBusinessAddrState, 29},
-    {0, npBusinessAddrPostal, 30}, {0, npBusinessAddrCountry, 31}, {0x3A1B001F, NotNamed, 32},
-    {PR_BODY_W, NotNamed, 99},     {0x3A44001F, NotNamed, 16},     {0x3A18001F, NotNamed, 37},
-    {0x3A25001F, NotNamed, 38},    {0x3A1E001F, NotNamed, 39},     {0x3A1D001F, NotNamed, 40},
-    {0x3A2F001F, NotNamed, 41},    {0x3A21001F, NotNamed, 42},     {0x3A19001F, NotNamed, 43},
-    {0x3A63001F, NotNamed, 44},    {0x3A5F001F, NotNamed, 45},     {0x3A62001F, NotNamed, 46},
-    {0x3A61001F, NotNamed, 47},    {0x3A60001F, NotNamed, 48},     {0x3A1F001F, NotNamed, 50},
-    {0x3A4C001F, NotNamed, 53},    {0x3A57001F, NotNamed, 56},     {0x3A1A001F, NotNamed, 57},
-    {0, npContactEmail3, 49},      {0x3A410040, NotNamed, 60},
+    {0x3A06001F, NotNamed, cf::FirstName},
+    {0x3A11001F, NotNamed, cf::LastName},
+    {0x3A1C001F, NotNamed, cf::MobilePhone},
+    {0x3A09001F, NotNamed, cf::HomePhone},
+    {0, npContactEmail, cf::EMail},
+    {0x3A5D001F, NotNamed, cf::HomeStreet},
+    {0x3A59001F, NotNamed, cf::HomeCity},
+    {0x3A5C001F, NotNamed, cf::HomeState},
+    {0x3A5B001F, NotNamed, cf::HomeZIP},
+    {0x3A5A001F, NotNamed, cf::HomeCountry},
+    {0x3A50001F, NotNamed, cf::WebPage},
+    {0x3A420040, NotNamed, cf::Birthday},
+    {0x3A16001F, NotNamed, cf::Company},
+    {0x3A17001F, NotNamed, cf::JobTitle},
+    {0x3A24001F, NotNamed, cf::BusinessFax},
+    {0x3A08001F, NotNamed, cf::BusinessPhone},
+    {0, npContactEmail2, cf::BusinessEMail},
+    {0x3A51001F, NotNamed, cf::BusinessWebPage},
+    {0, npBusinessAddrStreet, cf::BusinessStreet},
+    {0, npBusinessAddrCity, cf::BusinessCity},
+    {0, npBusinessAddrState, cf::BusinessState},
+    {0, npBusinessAddrPostal, cf::BusinessZIP},
+    {0, npBusinessAddrCountry, cf::BusinessCountry},
+    {0x3A1B001F, NotNamed, cf::BusinessMobilePhone},
+    {PR_BODY_W, NotNamed, ContactNotesFieldID},
+    {0x3A44001F, NotNamed, cf::MiddleName},
+    {0x3A18001F, NotNamed, cf::Department},
+    {0x3A25001F, NotNamed, cf::HomeFax},
+    {0x3A1E001F, NotNamed, cf::CarPhone},
+    {0x3A1D001F, NotNamed, cf::RadioPhone},
+    {0x3A2F001F, NotNamed, cf::HomePhone2},
+    {0x3A21001F, NotNamed, cf::Pager},
+    {0x3A19001F, NotNamed, cf::OfficeLocation},
+    {0x3A63001F, NotNamed, cf::OtherStreet},
+    {0x3A5F001F, NotNamed, cf::OtherCity},
+    {0x3A62001F, NotNamed, cf::OtherState},
+    {0x3A61001F, NotNamed, cf::OtherZIP},
+    {0x3A60001F, NotNamed, cf::OtherCountry},
+    {0x3A1F001F, NotNamed, cf::OtherPhone},
+    {0x3A4C001F, NotNamed, cf::FTPAddress},
+    {0x3A57001F, NotNamed, cf::CompanyPhone},
+    {0x3A1A001F, NotNamed, cf::PrimaryPhone},
+    {0, npContactEmail3, cf::OtherEMail},
+    {0x3A410040, NotNamed, cf::Anniversary},
 };
 
 TOutlookValue SlotValue(const IOutlookMessage &Message, const ContactSlot &Slot)
@@ -113,7 +144,7 @@ void ImportOutlookContact(const IOutlookMessage &Message, TContact &Contact, TCo
 {
     for (const ContactSlot &Slot : ContactSlots) {
         const TOutlookValue Value = SlotValue(Message, Slot);
-        if (Slot.Field == 15 || Slot.Field == 60) {
+        if (Slot.Field == cf::Birthday || Slot.Field == cf::Anniversary) {
             const TDateTime Date = PropAsLocalTime(Value);
             Contact.SetFieldByID(Slot.Field, Date == 0 ? QString()
                                                        : qrvl::FormatDateText(qrvl::DateOf(Date),

@@ -2,6 +2,7 @@
 
 #include "items/core/item_types.h"
 #include "items/data/field_packing.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <algorithm>
 
@@ -12,7 +13,8 @@ namespace {
 // The pseudo columns no editor opens on: group names, access, attachments, tags.
 bool editRulesFixedColumn(qint32 Field)
 {
-    return Field == 90 || Field == 91 || Field == 92 || Field == 95;
+    return Field == ContactField::GroupNames || Field == ContactField::Access ||
+           Field == ContactField::Attachments || Field == ContactField::Tags;
 }
 
 } // namespace
@@ -49,7 +51,8 @@ TContactCellEditor ContactCellEditor(const TContactEditCell &Cell)
 
 bool CapitalizedField(qint32 Field)
 {
-    return Field == 1 || Field == 2 || Field == 21;
+    return Field == ContactField::FirstName || Field == ContactField::LastName ||
+           Field == ContactField::Company;
 }
 
 bool TypedKeyStartsEdit(const QString &Text, bool CommandModifier)

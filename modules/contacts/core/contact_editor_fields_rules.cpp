@@ -1,15 +1,17 @@
 #include "modules/contacts/core/contact_editor_fields_rules.h"
+#include "items/modules/contact_field_ids.h"
 
 namespace Contacts {
 
 bool FieldIsRemovable(qint32 idField)
 {
-    return idField != 1 && idField != 2 && idField != 21 && idField != 80;
+    return idField != ContactField::FirstName && idField != ContactField::LastName &&
+           idField != ContactField::Company && idField != ContactField::GroupName;
 }
 
 bool FieldIsPagePseudo(qint32 idField)
 {
-    return idField >= 90 && idField <= 99;
+    return idField >= ContactField::GroupNames && idField <= ContactNotesFieldID;
 }
 
 TFieldButtonsResult FieldButtons(int Row, int RowCount, qint32 idField)

@@ -1,17 +1,18 @@
 #include "modules/contacts/core/contact_editor_rules.h"
 
 #include "items/data/field_packing.h"
+#include "items/modules/contact_field_ids.h"
 
 namespace Contacts {
 
 bool IsPersonalNameField(qint32 idField)
 {
     switch (idField) {
-    case 1:
-    case 2:
-    case 16:
-    case 17:
-    case 21:
+    case ContactField::FirstName:
+    case ContactField::LastName:
+    case ContactField::MiddleName:
+    case ContactField::MaidenName:
+    case ContactField::Company:
         return true;
     default:
         return false;
@@ -52,7 +53,7 @@ bool PersonalPassTakes(int Pass, qint32 idField, int FieldType, bool ShowAtBotto
         return FieldType == ftAddress && AddressHead;
     case psOther:
         return !textAtBottom && FieldType != ftPhone && FieldType != ftInternet && FieldType != ftAddress &&
-               !IsPersonalNameField(idField) && idField != 99;
+               !IsPersonalNameField(idField) && idField != ContactNotesFieldID;
     default:
         return false;
     }

@@ -92,7 +92,7 @@ TColumnFilterIndex::TColumnFilterIndex(const QStringList &Lines) : m_lines(Lines
             continue;
         bool ok = false;
         const qint32 field = line.left(eq).toInt(&ok);
-        if (!ok || field == TagsColumnField)
+        if (!ok || field == ContactField::Tags)
             continue;
         const QString value = line.mid(eq + 1);
         TColumn &column = columnOf(field);
@@ -117,9 +117,9 @@ bool TColumnFilterIndex::Passes(const std::function<QString(qint32 Field)> &Colu
         if (column.Keep ? !column.Folded.contains(text.toCaseFolded()) : column.Exact.contains(text))
             return false;
     }
-    if (ExcludedField == TagsColumnField)
+    if (ExcludedField == ContactField::Tags)
         return true;
-    return qrvl::ItemTagsPassFilter(Tags, QString::number(TagsColumnField), m_lines);
+    return qrvl::ItemTagsPassFilter(Tags, QString::number(ContactField::Tags), m_lines);
 }
 
 QSet<qint64> GroupMemberSet(TContactGroup &Group)

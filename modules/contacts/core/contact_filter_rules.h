@@ -7,6 +7,7 @@
 // test runs over every contact at every keystroke. QtCore only; the window owns the contacts.
 
 #include "app/utils/search_query.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/views/search_text_cache.h"
 
 #include <QHash>
@@ -44,9 +45,6 @@ bool ContactHasEMail(TContact &Contact);
 bool ContactHasAddress(TContact &Contact);
 // Every switched-on filter passes.
 bool PassesQuickFilters(TContact &Contact, const TQuickFilters &Filters);
-
-// The tags column of the contact list.
-inline constexpr qint32 TagsColumnField = 95;
 
 // The column-filter lines ("<field id>=<value>", "<id>=~INCLUDE~" for a column that keeps only the
 // named values, "95=~AND~" for all of the named tags) read once per refresh into one entry per

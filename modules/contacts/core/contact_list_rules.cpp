@@ -18,7 +18,6 @@ enum : int {
     clrTxtBy = 188,            // "by"
     clrTxtNothingFound = 8840, // Nothing matches "%s".
 };
-enum : qint32 { clrFirstName = 1, clrLastName = 2, clrMiddleName = 16, clrCompany = 21 };
 
 // A rectangle from its edges, the right and bottom ones just past it.
 QRect clrEdges(int Left, int Top, int Right, int Bottom)
@@ -30,9 +29,10 @@ QRect clrEdges(int Left, int Top, int Right, int Bottom)
 
 QString ContactDisplayName(TContact &Contact, int SortField)
 {
-    const bool lastFirst = std::abs(SortField) == clrLastName;
-    const qint32 order[] = {lastFirst ? clrLastName : clrFirstName, clrMiddleName,
-                            lastFirst ? clrFirstName : clrLastName};
+    const bool lastFirst = std::abs(SortField) == ContactField::LastName;
+    const qint32 order[] = {lastFirst ? ContactField::LastName : ContactField::FirstName,
+                            ContactField::MiddleName,
+                            lastFirst ? ContactField::FirstName : ContactField::LastName};
     QStringList parts;
     for (qint32 field : order) {
         const QString part = Contact.GetFieldByIDHTML(field).trimmed();
@@ -40,7 +40,7 @@ QString ContactDisplayName(TContact &Contact, int SortField)
             parts << part;
     }
     const QString name = parts.join(u' ').trimmed();
-    return name.isEmpty() ? Contact.GetFieldByIDHTML(clrCompany).trimmed() : name;
+    return name.isEmpty() ? Contact.GetFieldByIDHTML(ContactField::Company).trimmed() : name;
 }
 
 QString ContactInfoLine(TContact &Contact, int SortField, const QString &Name,
@@ -48,14 +48,14 @@ QString ContactInfoLine(TContact &Contact, int SortField, const QString &Name,
 {
     const QString plainName = TagTextToPlainText(Name).trimmed();
     const int sorted = std::abs(SortField);
-    if (sorted == clrFirstName || sorted == clrLastName) {
+    if (sorted == ContactField::FirstName || sorted == ContactField::LastName) {
         const QString mail = Contact.FirstEMail().trimmed();
         if (!mail.isEmpty())
             return mail;
         const QString phone = Contact.FirstPhone().trimmed();
         if (!phone.isEmpty())
             return phone;
-        const QString company = Contact.GetFieldByID(clrCompany).trimmed();
+        const QString company = Contact.GetFieldByID(ContactField::Company).trimmed();
         return company == plainName ? QString() : company;
     }
     if (sorted == 0)
@@ -123,7 +123,7 @@ QList<qint32> FindMenuFields(const QList<qint32> &ColumnFields)
 {
     QList<qint32> fields;
     for (qint32 field : ColumnFields)
-        if (field != cfAccess && field != cfAttachments)
+        if (field != ContactField::Access && field != ContactField::Attachments)
             fields << field;
     return fields;
 }
@@ -149,7 +149,7 @@ TCellClick CellClickAction(qint32 Field, int FieldType, const QString &Link, int
         return TCellClick::OpenLink;
     if (ReadOnly)
         return TCellClick::Nothing;
-    if (Field == cfAccess)
+    if (Field == ContactField::Access)
         return TCellClick::ToggleAccess;
     if (FieldType == ftCheckBox)
         return TCellClick::ToggleCheckBox;

@@ -9,6 +9,7 @@
 // first. QtCore only.
 
 #include "items/core/item.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <QList>
 #include <QRect>
@@ -21,17 +22,6 @@ class TContact;
 
 namespace Contacts {
 
-// The list columns that show something other than a contact field's value.
-enum : qint32 {
-    cfGroupNames = 90,
-    cfAccess = 91,
-    cfAttachments = 92,
-    cfCreated = 93,
-    cfLastChanged = 94,
-    cfTags = 95,
-    cfPhoto = 98,
-    cfNotes = 99,
-};
 // The field type of a column that shows no contact field.
 inline constexpr int NoColumnFieldType = 255;
 

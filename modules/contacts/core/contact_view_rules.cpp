@@ -1,6 +1,7 @@
 #include "modules/contacts/core/contact_view_rules.h"
 
 #include "app/core/language.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,11 +15,8 @@ enum : int {
     cvrTxtNewestFirst = 248,
 };
 
-// The image columns of the status and the attachments.
-constexpr qint32 cvrStatusField = 91;
-constexpr qint32 cvrAttachmentsField = 92;
-constexpr qint32 cvrCreatedField = 93;
-constexpr qint32 cvrQuickSortFields[] = {1, 2, 5, 21, cvrCreatedField};
+constexpr qint32 cvrQuickSortFields[] = {ContactField::FirstName, ContactField::LastName, ContactField::EMail,
+                                         ContactField::Company, ContactField::Created};
 
 const QString cvrArrowDown = QStringLiteral(" \u2193");
 const QString cvrArrowUp = QStringLiteral(" \u2191");
@@ -30,7 +28,7 @@ QList<TFindFieldEntry> FindFieldEntries(const QList<TViewColumn> &Columns)
     QList<TFindFieldEntry> entries;
     for (int i = 0; i < Columns.size(); ++i) {
         const TViewColumn &column = Columns.at(i);
-        if (column.Field != cvrStatusField && column.Field != cvrAttachmentsField)
+        if (column.Field != ContactField::Access && column.Field != ContactField::Attachments)
             entries.append({column.Field, i, column.Name});
     }
     return entries;
@@ -69,9 +67,9 @@ QList<TSortEntry> QuickSortEntries(const QList<TViewColumn> &Columns, int SortFi
             continue;
         TSortEntry entry;
         entry.Checked = std::abs(SortField) == column.Field;
-        if (column.Field == cvrCreatedField) {
+        if (column.Field == ContactField::Created) {
             entry.Caption = LangText(cvrTxtNewestFirst);
-            entry.Tag = -cvrCreatedField;
+            entry.Tag = -ContactField::Created;
         } else {
             entry.Caption = column.Name;
             entry.Tag = column.Field;

@@ -1,6 +1,7 @@
 #include "modules/contacts/core/contacts_layout_rules.h"
 
 #include "app/core/language.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,11 +83,11 @@ QString CustomizedBarText(bool FilterHasLines, bool HidePrivate)
 QString ColumnFilterText(qint32 Field, const QString &ViewText, int Status)
 {
     switch (Field) {
-    case 91:
+    case ContactField::Access:
         return LangTextPart(txtStatuses, Status);
-    case 92:
+    case ContactField::Attachments:
         return ViewText.isEmpty() ? ViewText : LangText(txtAttachments);
-    case 99: {
+    case ContactNotesFieldID: {
         QString text = ViewText;
         return text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     }
@@ -132,8 +133,7 @@ TSplitterLook SplitterLook(bool PagesShown, int SplitMode)
 
 TLetterJump LetterJump(int SplitMode, int SortField)
 {
-    constexpr qint32 createdField = 93;
-    if (SplitMode == smNewCard && std::abs(SortField) == createdField)
+    if (SplitMode == smNewCard && std::abs(SortField) == ContactField::Created)
         return {};
     return {true, std::abs(SortField), SortField > 0};
 }

@@ -1,11 +1,7 @@
 #include "modules/contacts/core/group_editor_rules.h"
+#include "items/modules/contact_field_ids.h"
 
 namespace Contacts {
-
-namespace {
-// The group's name: every group keeps it.
-constexpr qint32 gerNameField = 80;
-} // namespace
 
 bool GroupEditorReadOnly(bool ReadOnlyChecked, bool MultiUser, bool NetworkReadOnly)
 {
@@ -20,7 +16,7 @@ TGroupEditorButtons GroupEditorButtons(const TGroupEditorButtonsInput &In)
     out.SaveAndNewVisible = !In.ReferencesPage;
     if (In.RowField != 0 && In.Row >= 0 && In.Row < In.RowCount) {
         out.FieldKnown = true;
-        out.DeleteField = In.RowField != gerNameField;
+        out.DeleteField = In.RowField != ContactField::GroupName;
         out.MoveUp = In.Row > 0;
         out.MoveDown = In.Row < In.RowCount - 1;
     }

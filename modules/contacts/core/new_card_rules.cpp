@@ -1,6 +1,7 @@
 #include "modules/contacts/core/new_card_rules.h"
 
 #include "items/data/field_packing.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,22 +9,16 @@
 
 namespace Contacts {
 
-namespace {
-
-constexpr qint32 ncNotesField = 99;
-
-} // namespace
-
 TNewCardSection NewCardSectionOf(qint32 idField, int FieldType, bool ShowAtBottom)
 {
-    if (idField == ncNotesField)
+    if (idField == ContactNotesFieldID)
         return TNewCardSection::None;
     switch (idField) {
-    case 1:
-    case 2:
-    case 16:
-    case 17:
-    case 21:
+    case ContactField::FirstName:
+    case ContactField::LastName:
+    case ContactField::MiddleName:
+    case ContactField::MaidenName:
+    case ContactField::Company:
         return TNewCardSection::Names;
     default:
         break;

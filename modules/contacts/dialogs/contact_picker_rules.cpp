@@ -62,7 +62,8 @@ void pickAddItemRows(std::vector<TRecipientNode> &Rows, const TContact &Contact,
                      int Item, const QString &Filter)
 {
     const int count = pickEnabledCount(Contact);
-    const int nameIndex = Kind == TRecipientKind::Collected ? Contact.Fields().IndexOfField(1, true) : -1;
+    const int nameIndex =
+        Kind == TRecipientKind::Collected ? Contact.Fields().IndexOfField(ContactField::FirstName, true) : -1;
     const QString nameAddress = nameIndex >= 0 ? pickValue(Contact, nameIndex) : QString();
     for (int f = 0; f < count; ++f) {
         const QString value = pickValue(Contact, f);

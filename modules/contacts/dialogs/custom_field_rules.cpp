@@ -1,6 +1,7 @@
 #include "modules/contacts/dialogs/custom_field_rules.h"
 
 #include "app/core/language.h"
+#include "items/modules/contact_field_ids.h"
 
 namespace {
 
@@ -61,10 +62,10 @@ bool FieldKindHasValues(TFieldKindCode Code)
 
 int ContactFieldSection(qint32 idField, TFieldType Type, bool ShowAtBottom, bool AddressHead)
 {
-    constexpr qint32 notesID = 99;
-    if (idField == notesID)
+    if (idField == ContactNotesFieldID)
         return 0;
-    if (idField == 1 || idField == 2 || idField == 21 || (Type == ftText && ShowAtBottom))
+    if (idField == ContactField::FirstName || idField == ContactField::LastName ||
+        idField == ContactField::Company || (Type == ftText && ShowAtBottom))
         return 1;
     if (Type == ftPhone)
         return 2;
@@ -82,8 +83,8 @@ bool ContactFieldKindShownInSection(int Section, TFieldType Type)
 
 bool ContactFieldKindFixedToText(int Argument, qint32 idField, TFieldType Type, bool ShowAtBottom)
 {
-    return Argument == -2 || idField == 1 || idField == 2 || idField == 21 ||
-           (Type == ftText && ShowAtBottom);
+    return Argument == -2 || idField == ContactField::FirstName || idField == ContactField::LastName ||
+           idField == ContactField::Company || (Type == ftText && ShowAtBottom);
 }
 
 bool ContactFieldKindOffered(TFieldKindCode Code, int Argument)

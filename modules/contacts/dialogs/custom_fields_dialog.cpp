@@ -46,7 +46,9 @@ constexpr int customFieldsSectionBase = 100;
 // Bit i set while section i is collapsed: kept while the program runs, not stored.
 unsigned customFieldsCollapsedSections = 0;
 
-constexpr qint32 customFieldsUndeletable[] = {1, 2, 21, 80, 90, 91, 94, 95};
+constexpr qint32 customFieldsUndeletable[] = {
+    ContactField::FirstName,  ContactField::LastName, ContactField::Company,     ContactField::GroupName,
+    ContactField::GroupNames, ContactField::Access,   ContactField::LastChanged, ContactField::Tags};
 constexpr int customFieldsWidth = 420;
 constexpr int customFieldsHeight = 360;
 constexpr int customFieldsSectionedHeight = 480;

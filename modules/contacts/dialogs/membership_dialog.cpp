@@ -143,12 +143,8 @@ bool ChooseContactGroups(QWidget *Owner, TContact &Contact, bool &CollectedAdr)
     placeMembershDialog(dialog, Owner);
     if (dialog.ShowParentModal(true) != QDialog::Accepted)
         return false;
-    Contact.SetidAccount(dialog.idAccount());
     Contact.UpdateGroupNames();
-    const bool collected = dialog.CollectedAdrChecked();
-    if (collected != CollectedAdr)
-        Contact.SetLastChanged(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
-    CollectedAdr = collected;
+    CollectedAdr = dialog.CollectedAdrChecked();
     return true;
 }
 
@@ -170,6 +166,15 @@ bool ChooseContactGroupsKept(QWidget *Owner, TContact &Contact, bool &CollectedA
     GroupNames = names.join(QStringLiteral(", "));
     CollectedAdr = dialog.CollectedAdrChecked();
     return true;
+}
+
+void StoreContactCollectedAdr(TDB &DB, qint64 idContact, bool CollectedAdr)
+{
+    TSQL *sql =
+        DB.PrepareWriteSQL(1, QStringLiteral("update ContactEditView set CollAdr=:P0 where idContact=:P1"));
+    sql->Params()[0].SetAsInteger(CollectedAdr ? 1 : 0);
+    sql->Params()[1].SetAsInt64(idContact);
+    sql->ExecQuery();
 }
 
 void StoreContactGroups(TDB &DB, qint64 idContact, const QStringList &Groups)
@@ -602,7 +607,25 @@ void TMembershDialog::storeMemberships(TDB &DB)
             group->StoreContacts(true);
         }
     }
+    if (FContact)
+        storeContactBook(DB);
     transaction.Commit();
+}
+
+void TMembershDialog::storeContactBook(TDB &DB)
+{
+    // The contact goes with its groups: a group of another account, or the collected addresses
+    // ticked or left, moves it there in the same transaction.
+    const bool collected = CollectedAdrChecked();
+    if (FContact->idAccount() == FidAccount && collected == FCollectedAdr)
+        return;
+    FContact->SetidAccount(FidAccount);
+    if (collected != FCollectedAdr)
+        FContact->SetLastChanged(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+    // The list's own statement writes the book it holds; the flag goes after it.
+    FContact->Store(true);
+    if (collected != FCollectedAdr)
+        StoreContactCollectedAdr(DB, FContact->idItem(), collected);
 }
 
 QStringList TMembershDialog::CheckedGroups(QStringList *Names) const
@@ -627,11 +650,18 @@ void TMembershDialog::OKBtnClick()
         return;
     }
     const qint32 account = FidAccount;
+    const qint32 contactAccount = FContact ? FContact->idAccount() : 0;
+    const TDateTime contactChanged = FContact ? FContact->LastChanged() : 0;
     try {
         storeMemberships(*FDB);
     } catch (const Exception &error) {
         // Nothing of the walk is kept: the transaction went back, so the dialog stays open as it was.
         FidAccount = account;
+        if (FContact) {
+            FContact->SetidAccount(contactAccount);
+            FContact->SetLastChanged(contactChanged);
+            FContact->SetModified(true);
+        }
         QMessageBox::critical(this, LangText(membTxtWarning), error.message());
         FillTree();
         return;

@@ -28,9 +28,10 @@ class TTreeModel;
 class TTreeView;
 struct TTreeNode;
 
-// Contact mode: Contact is a stored contact (not owned); CollectedAdr, in and out, whether it is a
-// collected address. On OK the memberships are stored, the contact gets the chosen account and its
-// group names, and a changed CollectedAdr stamps its LastChanged; the caller stores the contact.
+// Contact mode: Contact is a stored contact (not owned) of a list of its address book;
+// CollectedAdr, in and out, whether it is a collected address. OK stores, in one write transaction,
+// the memberships and, when they moved it, the contact with its new account and book (a changed
+// book stamps its LastChanged); the contact then holds its new group names.
 bool ChooseContactGroups(QWidget *Owner, TContact &Contact, bool &CollectedAdr);
 // The contact editor's mode: nothing is written. Groups, in and out, holds the ids of the groups
 // the contact belongs to as the editor keeps them (the ticks the dialog starts from); on OK it
@@ -41,6 +42,9 @@ bool ChooseContactGroupsKept(QWidget *Owner, TContact &Contact, bool &CollectedA
 // Makes the contact's stored memberships those of Groups: rows added and removed inside the
 // caller's write transaction 1; the groups whose members changed are touched.
 void StoreContactGroups(TDB &DB, qint64 idContact, const QStringList &Groups);
+// Puts the stored contact into the collected addresses or takes it out, inside the caller's write
+// transaction 1.
+void StoreContactCollectedAdr(TDB &DB, qint64 idContact, bool CollectedAdr);
 // Password mode for the entry idItem; the memberships are stored on OK.
 bool ChooseGroupMembership(QWidget *Owner, qint64 idItem);
 
@@ -94,6 +98,7 @@ private:
     bool mayCheck(const TTreeNode &Node, bool Checked) const;
     void nodeChecked(TTreeNode *Node);
     void storeMemberships(TDB &DB);
+    void storeContactBook(TDB &DB);
 
     TDB *FDB;
     QString FItemText;

@@ -67,7 +67,7 @@ void emlSortByFirstField(std::vector<TContact *> &Contacts)
 {
     if (Contacts.empty())
         return;
-    const int index = Contacts.front()->Fields().IndexOfField(1, true);
+    const int index = Contacts.front()->Fields().IndexOfField(ContactField::FirstName, true);
     if (index < 0)
         return;
     std::vector<std::pair<QString, TContact *>> keyed;

@@ -188,7 +188,7 @@ void TLinkPickerData::LoadWorkingLists()
     for (int i = 0; i < m_collected->Count(); ++i) {
         TContact *group = m_collected->Get(i);
         if (TMailAccount *account = m_accounts->FindAccount(qint32(group->idParent())))
-            group->SetFieldByID(80, account->Name());
+            group->SetFieldByID(ContactField::GroupName, account->Name());
     }
     m_passGroups->SetLoadPrivate(!lpdHidesPrivate(cmPasswords));
     m_passGroups->LoadAll();

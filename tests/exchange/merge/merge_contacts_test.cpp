@@ -15,7 +15,7 @@ protected:
     TContact *byFirstName(TContactList &List, const QString &Name)
     {
         for (int i = 0; i < List.Count(); ++i)
-            if (List.Get(i)->GetFieldByID(1) == Name)
+            if (List.Get(i)->GetFieldByID(ContactField::FirstName) == Name)
                 return List.Get(i);
         return nullptr;
     }
@@ -30,7 +30,7 @@ TEST_F(MergeContacts, AUserAddressGroupArrivesWithNewIdsAndItsPartsAtTheSameOffs
         ASSERT_GE(at, 0);
         head = list.Fields().Get(at)->idField();
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, QStringLiteral("Hal"));
+        c->SetFieldByID(ContactField::FirstName, QStringLiteral("Hal"));
         c->SetFieldByID(head + 1, QStringLiteral("Beach Road 1"));
         c->SetFieldByID(head + 4, QStringLiteral("Portugal"));
         list.Store(false);
@@ -71,7 +71,7 @@ TEST_F(MergeContacts, WithoutTheFieldRightUnpairedDefinitionsAreNeitherMadeNorDe
         TContactList list(first.get(), false, false, false);
         own = list.Fields().Get(list.Fields().AddField(QStringLiteral("Shoe size"), ftText))->idField();
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, QStringLiteral("Sam"));
+        c->SetFieldByID(ContactField::FirstName, QStringLiteral("Sam"));
         c->SetFieldByID(own, QStringLiteral("44"));
         list.Store(false);
         TContactList other(second.get(), false, false, false);
@@ -103,7 +103,8 @@ TEST_F(MergeContacts, WithoutTheFieldRightUnpairedDefinitionsAreNeitherMadeNorDe
         if (!c.right) {
             // Make Sam newer, so the merge with the right copies him again with the value.
             auto own1 = contacts(*first);
-            byFirstName(*own1, QStringLiteral("Sam"))->SetFieldByID(21, QStringLiteral("Shoes Inc"));
+            byFirstName(*own1, QStringLiteral("Sam"))
+                ->SetFieldByID(ContactField::Company, QStringLiteral("Shoes Inc"));
             own1->Store(false);
         }
     }
@@ -116,7 +117,7 @@ TEST_F(MergeContacts, GroupMembersWithoutPartnerAreLeftOut)
         TContactList list(first.get(), false, false, false);
         for (const char *name : {"M1", "M2", "M3", "M4", "M5"}) {
             TContact *c = list.AddNew();
-            c->SetFieldByID(1, QLatin1String(name));
+            c->SetFieldByID(ContactField::FirstName, QLatin1String(name));
             // M2 and M4 are private and may not leave the file.
             if (QLatin1String(name) == QLatin1String("M2") || QLatin1String(name) == QLatin1String("M4"))
                 c->SetAccess(0);
@@ -125,7 +126,7 @@ TEST_F(MergeContacts, GroupMembersWithoutPartnerAreLeftOut)
         list.Store(false);
         TContactList groups(first.get(), true, false, false);
         TContact *group = groups.AddNew();
-        group->SetFieldByID(80, QStringLiteral("Team"));
+        group->SetFieldByID(ContactField::GroupName, QStringLiteral("Team"));
         groups.Store(false);
         static_cast<TContactGroup *>(group)->SetContacts(members);
     }
@@ -137,11 +138,11 @@ TEST_F(MergeContacts, GroupMembersWithoutPartnerAreLeftOut)
     auto secondContacts = contacts(*second);
     auto groups = contacts(*second, true);
     ASSERT_EQ(groups->Count(), 1);
-    EXPECT_EQ(groups->Get(0)->GetFieldByID(80), QStringLiteral("Team"));
+    EXPECT_EQ(groups->Get(0)->GetFieldByID(ContactField::GroupName), QStringLiteral("Team"));
     QStringList names;
     for (const QString &id : static_cast<TContactGroup *>(groups->Get(0))->Contacts())
         if (TQRVLItem *member = secondContacts->FindItem(id.toLongLong()))
-            names.append(static_cast<TContact *>(member)->GetFieldByID(1));
+            names.append(static_cast<TContact *>(member)->GetFieldByID(ContactField::FirstName));
     // The stored member list has no order of its own: compare the members.
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("M1"), QStringLiteral("M3"), QStringLiteral("M5")}));
@@ -192,7 +193,7 @@ TEST_F(MergeContacts, AccessMaskAndNotesTravelWithTheContact)
     {
         TContactList list(first.get(), false, false, false);
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, QStringLiteral("Pia"));
+        c->SetFieldByID(ContactField::FirstName, QStringLiteral("Pia"));
         c->SetNotesHTML(QStringLiteral("likes tea"));
         c->SetAccess(zoeFirst);
         list.Store(false);
@@ -210,8 +211,8 @@ TEST_F(MergeContacts, ABirthdayReminderIsRewrittenForThePartnerContact)
     {
         TContactList list(first.get(), false, false, false);
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, QStringLiteral("Bea"));
-        c->SetFieldByID(15, ContactDateToText(qrvl::EncodeDate(1980, 3, 15)));
+        c->SetFieldByID(ContactField::FirstName, QStringLiteral("Bea"));
+        c->SetFieldByID(ContactField::Birthday, ContactDateToText(qrvl::EncodeDate(1980, 3, 15)));
         list.Store(false);
         source = c->idItem();
         TContFieldReminder reminder(*first, source, 15);
@@ -222,7 +223,8 @@ TEST_F(MergeContacts, ABirthdayReminderIsRewrittenForThePartnerContact)
     auto list = contacts(*second);
     ASSERT_EQ(list->Count(), 1);
     const qint64 target = list->Get(0)->idItem();
-    EXPECT_EQ(list->Get(0)->GetFieldByID(15), ContactDateToText(qrvl::EncodeDate(1980, 3, 15)));
+    EXPECT_EQ(list->Get(0)->GetFieldByID(ContactField::Birthday),
+              ContactDateToText(qrvl::EncodeDate(1980, 3, 15)));
     EXPECT_EQ(
         second->ReadFieldAsInteger(QStringLiteral("select count(*) from Reminders where idTask=:P0"), target),
         20);
@@ -240,7 +242,7 @@ TEST_F(MergeContacts, TheCollectedBookKeepsItsOwnRecordsAndLeavesDefinitionsAlon
     ASSERT_TRUE(mergeContacts(1));
     {
         TContactList collected(first.get(), false, true, false);
-        collected.AddNew()->SetFieldByID(1, QStringLiteral("Collected"));
+        collected.AddNew()->SetFieldByID(ContactField::FirstName, QStringLiteral("Collected"));
         collected.Fields().AddField(QStringLiteral("Late field"), ftText);
         collected.Store(false);
     }
@@ -250,7 +252,7 @@ TEST_F(MergeContacts, TheCollectedBookKeepsItsOwnRecordsAndLeavesDefinitionsAlon
     TContactList collected(second.get(), false, true, false);
     collected.LoadAll();
     ASSERT_EQ(collected.Count(), 1);
-    EXPECT_EQ(collected.Get(0)->GetFieldByID(1), QStringLiteral("Collected"));
+    EXPECT_EQ(collected.Get(0)->GetFieldByID(ContactField::FirstName), QStringLiteral("Collected"));
     EXPECT_EQ(contactNames(*second), QStringList{QStringLiteral("Ann Ash")})
         << "the ordinary book is untouched";
     EXPECT_EQ(recordCount(*second, mkCollectedContacts), 1);
@@ -265,7 +267,7 @@ TEST_F(MergeContacts, SelectedToDosBringOnlyTheGroupsOfTheirAssignees)
     TContactList groups(first.get(), true, false, false);
     for (const auto &[name, member] : {std::pair{"With", kept}, std::pair{"Without", other}}) {
         TContact *group = groups.AddNew();
-        group->SetFieldByID(80, QLatin1String(name));
+        group->SetFieldByID(ContactField::GroupName, QLatin1String(name));
         groups.Store(false);
         static_cast<TContactGroup *>(group)->SetContacts({QString::number(member)});
     }
@@ -277,7 +279,7 @@ TEST_F(MergeContacts, SelectedToDosBringOnlyTheGroupsOfTheirAssignees)
     EXPECT_EQ(contactNames(*second), QStringList{QStringLiteral("Kai Kept")});
     auto secondGroups = contacts(*second, true);
     ASSERT_EQ(secondGroups->Count(), 1);
-    EXPECT_EQ(secondGroups->Get(0)->GetFieldByID(80), QStringLiteral("With"));
+    EXPECT_EQ(secondGroups->Get(0)->GetFieldByID(ContactField::GroupName), QStringLiteral("With"));
 }
 
 } // namespace

@@ -113,8 +113,8 @@ protected:
     {
         TContactList list(&DB, false, false, false);
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, FirstName);
-        c->SetFieldByID(2, LastName);
+        c->SetFieldByID(ContactField::FirstName, FirstName);
+        c->SetFieldByID(ContactField::LastName, LastName);
         c->SetidAccount(Account);
         list.Store(false);
         return c->idItem();
@@ -133,7 +133,8 @@ protected:
         QStringList names;
         auto list = contacts(DB);
         for (int i = 0; i < list->Count(); ++i)
-            names.append(list->Get(i)->GetFieldByID(1) + u' ' + list->Get(i)->GetFieldByID(2));
+            names.append(list->Get(i)->GetFieldByID(ContactField::FirstName) + u' ' +
+                         list->Get(i)->GetFieldByID(ContactField::LastName));
         names.sort();
         return names;
     }
@@ -156,8 +157,8 @@ protected:
 
     // Merges again and expects that no stamp of either file moves, nothing is copied and every pair
     // (Copied of them) is counted as passed over at Type.
-    void expectRepeatWritesNothing(const std::function<bool()> &Merge, const std::function<QStringList(TDB &)> &Stamps,
-                                   int Type, int Copied)
+    void expectRepeatWritesNothing(const std::function<bool()> &Merge,
+                                   const std::function<QStringList(TDB &)> &Stamps, int Type, int Copied)
     {
         const QStringList firstStamps = Stamps(*first), secondStamps = Stamps(*second);
         ClearMergeCounts();

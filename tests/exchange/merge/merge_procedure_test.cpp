@@ -7,6 +7,7 @@
 #include "items/core/item_services.h"
 
 #include "app/core/exception.h"
+#include "items/modules/contact_field_ids.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(MergeProcedure, DeletionsSinceTheLastMergeFollowModeAndDeleteMissing)
         auto list = contacts(db(c.deletedInFirst));
         TQRVLItem *gone = nullptr;
         for (int i = 0; i < list->Count(); ++i)
-            if (list->Get(i)->GetFieldByID(1) == QLatin1String("Kim"))
+            if (list->Get(i)->GetFieldByID(ContactField::FirstName) == QLatin1String("Kim"))
                 gone = list->Get(i);
         ASSERT_NE(gone, nullptr);
         list->DeleteItem(gone, false, false);
@@ -144,8 +145,8 @@ TEST_F(MergeProcedure, EqualItemsWithEqualStampsArePairedAndSkipped)
     for (TDB *side : {first.get(), second.get()}) {
         TContactList list(side, false, false, false);
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, QStringLiteral("Eve"));
-        c->SetFieldByID(21, QStringLiteral("Acme"));
+        c->SetFieldByID(ContactField::FirstName, QStringLiteral("Eve"));
+        c->SetFieldByID(ContactField::Company, QStringLiteral("Acme"));
         c->SetLastChanged(45000.5);
         list.Store(false);
     }
@@ -164,7 +165,7 @@ TEST_F(MergeProcedure, ChangedPairFollowsTheMasterEvenWhenTheSlaveIsNewer)
     ASSERT_TRUE(mergeContacts(3));
     auto change = [this](TDB &DB, const QString &company, TDateTime stamp) {
         auto list = contacts(DB);
-        list->Get(0)->SetFieldByID(21, company);
+        list->Get(0)->SetFieldByID(ContactField::Company, company);
         list->Get(0)->SetLastChanged(stamp);
         list->Store(false);
     };
@@ -173,8 +174,8 @@ TEST_F(MergeProcedure, ChangedPairFollowsTheMasterEvenWhenTheSlaveIsNewer)
     change(*second, QStringLiteral("New Ltd"), now + 2);
     ClearMergeCounts();
     ASSERT_TRUE(mergeContacts(1));
-    EXPECT_EQ(contacts(*second)->Get(0)->GetFieldByID(21), QStringLiteral("Old Ltd"));
-    EXPECT_EQ(contacts(*first)->Get(0)->GetFieldByID(21), QStringLiteral("Old Ltd"));
+    EXPECT_EQ(contacts(*second)->Get(0)->GetFieldByID(ContactField::Company), QStringLiteral("Old Ltd"));
+    EXPECT_EQ(contacts(*first)->Get(0)->GetFieldByID(ContactField::Company), QStringLiteral("Old Ltd"));
     EXPECT_EQ(MergedItemCounts[itContact], 1);
 }
 

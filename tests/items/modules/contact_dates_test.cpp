@@ -20,8 +20,8 @@ protected:
     {
         TContactList list(db.get(), false, false, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, name);
-        contact->SetFieldByID(15, date);
+        contact->SetFieldByID(ContactField::FirstName, name);
+        contact->SetFieldByID(ContactField::Birthday, date);
         list.Store(false);
         return contact->idItem();
     }
@@ -102,9 +102,9 @@ TEST_F(ContactDatesTest, RecordsFollowTheFieldOrderAndAnniversariesTheCalendar)
 {
     TContactList list(db.get(), false, false, false);
     TContact *contact = list.AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Leap"));
-    contact->SetFieldByID(15, QStringLiteral("02/29/1980"));
-    contact->SetFieldByID(60, QStringLiteral("06/01/2026"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Leap"));
+    contact->SetFieldByID(ContactField::Birthday, QStringLiteral("02/29/1980"));
+    contact->SetFieldByID(ContactField::Anniversary, QStringLiteral("06/01/2026"));
     list.Store(false);
 
     TContactDateList dates;

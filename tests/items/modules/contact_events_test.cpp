@@ -78,9 +78,9 @@ TEST_F(ContactEvents, BirthdayBecomesOneYearlyAllDaySeriesThatFollowsTheContact)
 {
     TContactList list(db.get(), false, false, false);
     TContact *contact = list.AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Ann"));
-    contact->SetFieldByID(2, QStringLiteral("Lee"));
-    contact->SetFieldByID(15, QStringLiteral("07/14/1985"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
+    contact->SetFieldByID(ContactField::LastName, QStringLiteral("Lee"));
+    contact->SetFieldByID(ContactField::Birthday, QStringLiteral("07/14/1985"));
     list.Store(false);
 
     std::vector<EventRow> rows = events(contact->idItem(), 15);
@@ -98,8 +98,8 @@ TEST_F(ContactEvents, BirthdayBecomesOneYearlyAllDaySeriesThatFollowsTheContact)
     const qint64 first = rows[0].id;
 
     // A new name and date move the same event; no second one appears.
-    contact->SetFieldByID(2, QStringLiteral("Park"));
-    contact->SetFieldByID(15, QStringLiteral("03/02/1985"));
+    contact->SetFieldByID(ContactField::LastName, QStringLiteral("Park"));
+    contact->SetFieldByID(ContactField::Birthday, QStringLiteral("03/02/1985"));
     list.Store(false);
     rows = events(contact->idItem(), 15);
     ASSERT_EQ(rows.size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(ContactEvents, BirthdayBecomesOneYearlyAllDaySeriesThatFollowsTheContact)
     EXPECT_EQ(rows[0].day, 2);
 
     // An emptied date takes its event with it.
-    contact->SetFieldByID(15, QString());
+    contact->SetFieldByID(ContactField::Birthday, QString());
     list.Store(false);
     EXPECT_TRUE(events(contact->idItem(), 15).empty());
 }
@@ -121,11 +121,11 @@ TEST_F(ContactEvents, TheBirthdayYearComesFromTheModelsClock)
     RepeatEnvironment().Today = [] { return qrvl::EncodeDate(2041, 5, 20); };
     TContactList list(db.get(), false, false, false);
     TContact *leap = list.AddNew();
-    leap->SetFieldByID(1, QStringLiteral("Leap"));
-    leap->SetFieldByID(15, QStringLiteral("02/29/1996"));
+    leap->SetFieldByID(ContactField::FirstName, QStringLiteral("Leap"));
+    leap->SetFieldByID(ContactField::Birthday, QStringLiteral("02/29/1996"));
     TContact *summer = list.AddNew();
-    summer->SetFieldByID(1, QStringLiteral("Summer"));
-    summer->SetFieldByID(15, QStringLiteral("08/01/1990"));
+    summer->SetFieldByID(ContactField::FirstName, QStringLiteral("Summer"));
+    summer->SetFieldByID(ContactField::Birthday, QStringLiteral("08/01/1990"));
     list.Store(false);
     RepeatEnvironment().Today = saved;
 

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr qint32 FirstName = 1;
-constexpr qint32 LastName = 2;
-constexpr qint32 Company = 21;
-constexpr qint32 GroupName = 80;
-
 // The picture column takes any bytes; these start as a PNG file does.
 const QByteArray OldPicture("\x89PNG\r\n\x1a\nold face", 16);
 const QByteArray NewPicture("\x89PNG\r\n\x1a\nnew face", 16);
@@ -63,8 +58,8 @@ protected:
     {
         auto list = book(false);
         TContact *contact = list->AddNew();
-        contact->SetFieldByID(FirstName, First);
-        contact->SetFieldByID(LastName, QStringLiteral("Lee"));
+        contact->SetFieldByID(ContactField::FirstName, First);
+        contact->SetFieldByID(ContactField::LastName, QStringLiteral("Lee"));
         contact->SetPicture(OldPicture);
         contact->SetImageCropRect({1, 2, 30, 40});
         contact->Store(false);
@@ -75,7 +70,7 @@ protected:
     {
         auto list = book(true);
         TContact *group = list->AddNew();
-        group->SetFieldByID(GroupName, Name);
+        group->SetFieldByID(ContactField::GroupName, Name);
         group->LoadBaseFields(collected() ? 1 : 0, group->ReadAccess(), group->WriteAccess(),
                               group->idEditor());
         static_cast<TContactGroup *>(group)->AddContacts(Members.join(u','));
@@ -108,9 +103,9 @@ TEST_P(ContactUndo, AnEditedContactGoesBackAndForthInItsBook)
         TContact *row = read(*list, id);
         ASSERT_NE(row, nullptr) << When << ": the row is in its own book";
         EXPECT_EQ(collAdrOf(id, false), collected() ? 1 : 0) << When;
-        EXPECT_EQ(row->GetFieldByID(FirstName), State.First) << When;
-        EXPECT_EQ(row->GetFieldByID(LastName), QStringLiteral("Lee")) << When;
-        EXPECT_EQ(row->GetFieldByID(Company), State.Company) << When;
+        EXPECT_EQ(row->GetFieldByID(ContactField::FirstName), State.First) << When;
+        EXPECT_EQ(row->GetFieldByID(ContactField::LastName), QStringLiteral("Lee")) << When;
+        EXPECT_EQ(row->GetFieldByID(ContactField::Company), State.Company) << When;
         EXPECT_EQ(row->Subject(), State.Subject) << When;
         EXPECT_EQ(row->Picture(), State.Picture) << When;
         EXPECT_EQ(row->ImageCropRect(), State.Crop) << When;
@@ -122,8 +117,8 @@ TEST_P(ContactUndo, AnEditedContactGoesBackAndForthInItsBook)
     TContact *contact = read(*list, id);
     ASSERT_NE(contact, nullptr);
     // The first value set records the copy; the picture changes after it, in the same save.
-    contact->SetFieldByID(FirstName, after.First);
-    contact->SetFieldByID(Company, after.Company);
+    contact->SetFieldByID(ContactField::FirstName, after.First);
+    contact->SetFieldByID(ContactField::Company, after.Company);
     contact->SetPicture(after.Picture);
     contact->SetImageCropRect(after.Crop);
     contact->Store(false);
@@ -156,7 +151,7 @@ TEST_P(ContactUndo, ARenamedGroupGetsItsNameAndMembersBack)
     stack.RegisterList(*list);
     auto *group = static_cast<TContactGroup *>(read(*list, id));
     ASSERT_NE(group, nullptr);
-    group->SetFieldByID(GroupName, QStringLiteral("Family"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Family"));
     group->DeleteContact(ann);
     group->AddContact(bob);
     group->Store(false);

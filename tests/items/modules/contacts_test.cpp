@@ -85,10 +85,11 @@ TEST_F(ContactsTest, StandardFieldsHaveFixedTypesAndLanguageNames)
     const int chosen = fields.AddField(QStringLiteral("Chosen"), ftComboBox);
     ASSERT_GE(chosen, 0);
     EXPECT_EQ(fields.Get(chosen)->FieldType(), ftComboBox);
-    EXPECT_EQ(fields.FindField(6)->StoredType(), ftText);
-    EXPECT_EQ(fields.FindField(28)->AddressName(), "Business address");
-    EXPECT_EQ(fields.FindField(30)->idParent(), 27);
-    EXPECT_EQ(fields.FindField(80), nullptr) << "group fields stay out of the contact list";
+    EXPECT_EQ(fields.FindField(ContactField::HomeStreet)->StoredType(), ftText);
+    EXPECT_EQ(fields.FindField(ContactField::BusinessCity)->AddressName(), "Business address");
+    EXPECT_EQ(fields.FindField(ContactField::BusinessZIP)->idParent(), 27);
+    EXPECT_EQ(fields.FindField(ContactField::GroupName), nullptr)
+        << "group fields stay out of the contact list";
 
     const int user = fields.TBaseFieldList::AddField(QStringLiteral("Locker"), 500);
     ASSERT_GE(user, 0);
@@ -96,9 +97,118 @@ TEST_F(ContactsTest, StandardFieldsHaveFixedTypesAndLanguageNames)
     EXPECT_EQ(fields.Get(user)->FieldType(), ftText) << "ids up to 1000 are no address groups of the user";
 
     TContactFieldList groupFields(db.get(), true);
-    ASSERT_NE(groupFields.FindField(80), nullptr);
-    EXPECT_EQ(groupFields.FindField(1), nullptr);
-    EXPECT_EQ(groupFields.FindField(87)->AddressName(), "Address");
+    ASSERT_NE(groupFields.FindField(ContactField::GroupName), nullptr);
+    EXPECT_EQ(groupFields.FindField(ContactField::FirstName), nullptr);
+    EXPECT_EQ(groupFields.FindField(ContactField::GroupState)->AddressName(), "Address");
+}
+
+// Each named field id is the stored field whose caption the name says: code that writes a value by
+// name puts it under that caption, in a new database and in every one made before.
+TEST_F(ContactsTest, EveryNamedFieldIdIsTheFieldOfItsCaption)
+{
+    namespace cf = ContactField;
+    struct Case
+    {
+        qint32 id;
+        const char *caption;
+        TFieldType type;
+    };
+    const Case contactCases[] = {
+        {cf::FirstName, "First name", ftText},
+        {cf::LastName, "Last name", ftText},
+        {cf::MobilePhone, "Mobile phone", ftPhone},
+        {cf::HomePhone, "Home phone", ftPhone},
+        {cf::EMail, "E-mail", ftInternet},
+        {cf::HomeStreet, "Street", ftAddress},
+        {cf::HomeCity, "City", ftAddress},
+        {cf::HomeState, "State", ftAddress},
+        {cf::HomeZIP, "ZIP code", ftAddress},
+        {cf::HomeCountry, "Country", ftAddress},
+        {cf::ICQ, "ICQ", ftInternet},
+        {cf::MSN, "MSN", ftInternet},
+        {cf::AIM, "AIM", ftInternet},
+        {cf::WebPage, "Web page", ftInternet},
+        {cf::Birthday, "Birthday", ftDate},
+        {cf::MiddleName, "Middle name", ftText},
+        {cf::MaidenName, "Maiden name", ftText},
+        {cf::MobileEMail, "Mobile e-mail", ftInternet},
+        {cf::Spouse, "Spouse", ftText},
+        {cf::Company, "Company", ftText},
+        {cf::JobTitle, "Job title", ftText},
+        {cf::BusinessFax, "Business fax", ftPhone},
+        {cf::BusinessPhone, "Business phone", ftPhone},
+        {cf::BusinessEMail, "Business e-mail", ftInternet},
+        {cf::BusinessWebPage, "Business web page", ftInternet},
+        {cf::BusinessStreet, "Business street", ftAddress},
+        {cf::BusinessCity, "Business city", ftAddress},
+        {cf::BusinessState, "Business state", ftAddress},
+        {cf::BusinessZIP, "Business ZIP code", ftAddress},
+        {cf::BusinessCountry, "Business country", ftAddress},
+        {cf::BusinessMobilePhone, "Business mobile phone", ftPhone},
+        {cf::Yahoo, "Yahoo", ftInternet},
+        {cf::GaduGadu, "Gadu-Gadu", ftInternet},
+        {cf::Jabber, "Jabber", ftInternet},
+        {cf::Skype, "Skype", ftInternet},
+        {cf::Department, "Department", ftText},
+        {cf::HomeFax, "Home fax", ftPhone},
+        {cf::CarPhone, "Car phone", ftPhone},
+        {cf::RadioPhone, "Radio phone", ftPhone},
+        {cf::HomePhone2, "Home phone 2", ftPhone},
+        {cf::Pager, "Pager", ftPhone},
+        {cf::OfficeLocation, "Office location", ftText},
+        {cf::OtherStreet, "Other street", ftAddress},
+        {cf::OtherCity, "Other city", ftAddress},
+        {cf::OtherState, "Other state", ftAddress},
+        {cf::OtherZIP, "Other ZIP code", ftAddress},
+        {cf::OtherCountry, "Other country", ftAddress},
+        {cf::OtherEMail, "Other e-mail", ftInternet},
+        {cf::OtherPhone, "Other phone", ftPhone},
+        {cf::HomeWebPage, "Home web page", ftInternet},
+        {cf::OtherWebPage, "Other web page", ftInternet},
+        {cf::FTPAddress, "FTP address", ftInternet},
+        {cf::Blog, "Blog", ftInternet},
+        {cf::ProfilePage, "Profile page", ftInternet},
+        {cf::CompanyPhone, "Company phone", ftPhone},
+        {cf::PrimaryPhone, "Primary phone", ftPhone},
+        {cf::OtherFax, "Other fax", ftPhone},
+        {cf::AssistantPhone, "Assistant's phone", ftPhone},
+        {cf::Anniversary, "Anniversary", ftDate},
+        {cf::PersonalEMail, "Personal e-mail", ftInternet},
+        {cf::WorkEMail, "Work e-mail", ftInternet},
+        {cf::NewsletterAddress, "Newsletter address", ftInternet},
+        {ContactNotesFieldID, "Notes", ftText},
+    };
+    const Case groupCases[] = {
+        {cf::GroupName, "Group name", ftText},
+        {cf::GroupPhone, "Phone", ftPhone},
+        {cf::GroupFax, "Fax", ftPhone},
+        {cf::GroupEMail, "E-mail", ftInternet},
+        {cf::GroupWebPage, "Web page", ftInternet},
+        {cf::GroupStreet, "Street", ftAddress},
+        {cf::GroupCity, "City", ftAddress},
+        {cf::GroupState, "State", ftAddress},
+        {cf::GroupZIP, "ZIP code", ftAddress},
+        {cf::GroupCountry, "Country", ftAddress},
+        {ContactNotesFieldID, "Notes", ftText},
+    };
+    const auto check = [](const TContactFieldList &Fields, const Case *Cases, size_t Count) {
+        for (size_t i = 0; i < Count; ++i) {
+            const Case &c = Cases[i];
+            SCOPED_TRACE(c.caption);
+            const TContactField *field = Fields.FindField(c.id);
+            ASSERT_NE(field, nullptr) << "the database defines field " << c.id;
+            EXPECT_EQ(field->Name(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(field->FieldType(), c.type);
+        }
+    };
+    check(TContactFieldList(db.get(), false), contactCases, std::size(contactCases));
+    check(TContactFieldList(db.get(), true), groupCases, std::size(groupCases));
+    // The address groups are named by their heads.
+    const TContactFieldList fields(db.get(), false);
+    EXPECT_EQ(fields.FindField(cf::HomeAddress)->AddressName(), "Home address");
+    EXPECT_EQ(fields.FindField(cf::BusinessAddress)->AddressName(), "Business address");
+    EXPECT_EQ(fields.FindField(cf::OtherAddress)->AddressName(), "Other address");
+    EXPECT_EQ(TContactFieldList(db.get(), true).FindField(cf::GroupAddress)->AddressName(), "Address");
 }
 
 // Look-up by id answers from positions it keeps; every change of the definitions must reach them.
@@ -133,17 +243,18 @@ TEST_F(ContactsTest, FieldLookUpByIdFollowsEveryChangeOfTheDefinitions)
         case 0: // a field of the user's
             fields.TBaseFieldList::AddField(QStringLiteral("Own %1").arg(++made), 0);
             break;
-        case 1: // enabled again (moved into the enabled part)
+        case ContactField::FirstName: // enabled again (moved into the enabled part)
             fields.TBaseFieldList::AddField(QString(), id);
             break;
-        case 2: // hidden, or removed when the user made it
+        case ContactField::LastName: // hidden, or removed when the user made it
             fields.DeleteField(id, false, false);
             break;
-        case 3: // a built-in id given to a new definition
+        case ContactField::MobilePhone: // a built-in id given to a new definition
             fields.TBaseFieldList::AddField(QStringLiteral("Built-in %1").arg(step),
                                             qint32(random.bounded(1, 200)));
             break;
-        case 4: { // a definition read from a stream takes the id of another: two hold it now
+        case ContactField::HomePhone: { // a definition read from a stream takes the id of another: two hold
+                                        // it now
             QBuffer buffer;
             buffer.open(QIODevice::ReadWrite);
             fields.Get(any)->StoreToStream(buffer);
@@ -185,9 +296,9 @@ TEST_F(ContactsTest, AnEarlierVersionOfAGroupLoadsByItsHistoryRecord)
 {
     auto list = groups();
     TContact *group = list->AddNew();
-    group->SetFieldByID(80, QStringLiteral("Before"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Before"));
     group->Store(false);
-    group->SetFieldByID(80, QStringLiteral("After"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("After"));
     group->Store(false);
     const qint32 version = db->ReadFieldAsInteger(
         QStringLiteral("select max(idHistory) from HistGroups where idContact=:P0"), group->idItem());
@@ -211,10 +322,14 @@ TEST_F(ContactsTest, SubjectFollowsNameAndCompany)
                 const qint32 order[][3] = {{1, 2, 21}, {21, 2, 1}};
                 for (const auto &ids : order) {
                     for (qint32 id : ids)
-                        contact->SetFieldByID(id, id == 1 ? first : id == 2 ? last : company);
-                    const QString name =
-                        (contact->GetFieldByID(1) + u' ' + contact->GetFieldByID(2)).trimmed();
-                    EXPECT_EQ(contact->Subject(), name.isEmpty() ? contact->GetFieldByID(21) : name)
+                        contact->SetFieldByID(id, id == ContactField::FirstName  ? first
+                                                  : id == ContactField::LastName ? last
+                                                                                 : company);
+                    const QString name = (contact->GetFieldByID(ContactField::FirstName) + u' ' +
+                                          contact->GetFieldByID(ContactField::LastName))
+                                             .trimmed();
+                    EXPECT_EQ(contact->Subject(),
+                              name.isEmpty() ? contact->GetFieldByID(ContactField::Company) : name)
                         << "[" << first.toStdString() << "][" << last.toStdString() << "]["
                         << company.toStdString() << "] set in order " << ids[0];
                     for (qint32 id : ids)
@@ -230,9 +345,11 @@ TEST_F(ContactsTest, SubjectFollowsNameAndCompany)
         const char *subject;
     };
     const Step steps[] = {
-        {1, "Ann", "Ann"},       {2, "Lee", "Ann Lee"},  {1, "Bea", "Bea Lee"}, {2, "Kim", "Bea Kim"},
-        {21, "Acme", "Bea Kim"}, {2, "Kim ", "Bea Kim"}, {1, " ", "Kim"},       {2, "", "Acme"},
-        {1, "Bea", "Bea"},       {1, "", "Acme"},
+        {ContactField::FirstName, "Ann", "Ann"},     {ContactField::LastName, "Lee", "Ann Lee"},
+        {ContactField::FirstName, "Bea", "Bea Lee"}, {ContactField::LastName, "Kim", "Bea Kim"},
+        {ContactField::Company, "Acme", "Bea Kim"},  {ContactField::LastName, "Kim ", "Bea Kim"},
+        {ContactField::FirstName, " ", "Kim"},       {ContactField::LastName, "", "Acme"},
+        {ContactField::FirstName, "Bea", "Bea"},     {ContactField::FirstName, "", "Acme"},
     };
     TContact *contact = list->AddNew();
     for (const Step &step : steps) {
@@ -247,9 +364,9 @@ TEST_F(ContactsTest, AValueOfTheContactsOwnListCanBeSetFurtherOn)
 {
     auto list = contacts();
     TContact *contact = list->AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Ann"));
-    const int first = list->Fields().IndexOfField(1, false);
-    const int notes = list->Fields().IndexOfField(99, false);
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
+    const int first = list->Fields().IndexOfField(ContactField::FirstName, false);
+    const int notes = list->Fields().IndexOfField(ContactNotesFieldID, false);
     ASSERT_GE(first, 0);
     ASSERT_GE(notes, contact->FieldsRaw().size()); // the lists must grow
     EXPECT_TRUE(contact->SetField(notes, contact->FieldsRaw().at(first)));
@@ -269,12 +386,28 @@ TEST_F(ContactsTest, ContactsGivenRoomForTheirValuesReadAndStoreAsOthers)
         bool html = false; // set as tag text
     };
     const std::vector<Step> sequences[] = {
-        {{1, "Ann"}, {2, "Lee"}, {21, "Smith & Sons"}, {99, "line one\r\nline two"}},
-        {{1, "Ann"}, {21, "a<b"}, {2, "Lee"}, {21, "Smith"}},
-        {{99, "<b>bold</b> note", true}, {1, "Ann"}, {2, "x > y"}},
-        {{1, "Ann"}, {1, ""}, {2, "Lee"}, {1, "Bo"}, {2, ""}},
-        {{21, "www.example.org"}, {1, "Ann"}, {5, "ann@example.org"}},
-        {{1, "Ann"}, {21, "Co &lt;Ltd&gt; & <i>x</i>", true}, {21, "plain again"}},
+        {{ContactField::FirstName, "Ann"},
+         {ContactField::LastName, "Lee"},
+         {ContactField::Company, "Smith & Sons"},
+         {ContactNotesFieldID, "line one\r\nline two"}},
+        {{ContactField::FirstName, "Ann"},
+         {ContactField::Company, "a<b"},
+         {ContactField::LastName, "Lee"},
+         {ContactField::Company, "Smith"}},
+        {{ContactNotesFieldID, "<b>bold</b> note", true},
+         {ContactField::FirstName, "Ann"},
+         {ContactField::LastName, "x > y"}},
+        {{ContactField::FirstName, "Ann"},
+         {ContactField::FirstName, ""},
+         {ContactField::LastName, "Lee"},
+         {ContactField::FirstName, "Bo"},
+         {ContactField::LastName, ""}},
+        {{ContactField::Company, "www.example.org"},
+         {ContactField::FirstName, "Ann"},
+         {ContactField::EMail, "ann@example.org"}},
+        {{ContactField::FirstName, "Ann"},
+         {ContactField::Company, "Co &lt;Ltd&gt; & <i>x</i>", true},
+         {ContactField::Company, "plain again"}},
     };
     int number = 0;
     for (const std::vector<Step> &sequence : sequences) {
@@ -367,11 +500,11 @@ TEST_F(ContactsTest, ValuesOnSeveralLinesComeBackWholeThroughTheItemStream)
 {
     auto list = contacts();
     const int after = list->Fields().AddField(QStringLiteral("After the notes"), ftText);
-    ASSERT_GT(after, list->Fields().IndexOfField(99, false));
+    ASSERT_GT(after, list->Fields().IndexOfField(ContactNotesFieldID, false));
     const qint32 afterID = list->Fields().Get(after)->idField();
     TContact *contact = list->AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Ann"));
-    contact->SetFieldByID(99, QStringLiteral("line one\r\nline two & <three>\r\n"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
+    contact->SetFieldByID(ContactNotesFieldID, QStringLiteral("line one\r\nline two & <three>\r\n"));
     contact->SetFieldByID(afterID, QStringLiteral("kept"));
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
@@ -413,17 +546,17 @@ TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)
     EXPECT_EQ(stored.FindField(id)->AddressName(), QStringLiteral("Ferienhaus ☀"));
 
     // The default caption of a part is not stored, so that it follows the language.
-    stored.FindField(28)->SetName(QStringLiteral("Town"));
+    stored.FindField(ContactField::BusinessCity)->SetName(QStringLiteral("Town"));
     stored.Store(false);
     const QString nameSQL = QStringLiteral("select Name from ContactFields where idField=:P0");
     EXPECT_EQ(db->ReadFieldAsUTF8String(nameSQL, 28), "Town");
-    stored.FindField(28)->SetName(QStringLiteral("City"));
+    stored.FindField(ContactField::BusinessCity)->SetName(QStringLiteral("City"));
     stored.Store(false);
     EXPECT_EQ(db->ReadFieldAsUTF8String(nameSQL, 28), "");
 
     stored.DeleteField(29, true, false);
-    ASSERT_NE(stored.FindField(29), nullptr) << "a standard part is only hidden";
-    EXPECT_EQ(stored.FindField(29)->Enabled(), 0);
+    ASSERT_NE(stored.FindField(ContactField::BusinessState), nullptr) << "a standard part is only hidden";
+    EXPECT_EQ(stored.FindField(ContactField::BusinessState)->Enabled(), 0);
 
     stored.DeleteField(id, true, false);
     for (qint32 part = id; part < id + 5; ++part)
@@ -441,11 +574,11 @@ TEST_F(ContactsTest, ValuesRoundTripThroughTheDatabase)
     ASSERT_GE(bio, 0);
     const qint32 bioID = list->Fields().Get(bio)->idField();
     TContact *contact = list->AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Zoë"));
-    contact->SetFieldByID(2, QStringLiteral("Ørsted-東京"));
-    contact->SetFieldByID(5, QStringLiteral("zoe@example.org"));
-    contact->SetFieldByID(8, QStringLiteral("Ærøskøbing"));
-    contact->SetFieldByID(15, QStringLiteral("04/03/1980"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Zoë"));
+    contact->SetFieldByID(ContactField::LastName, QStringLiteral("Ørsted-東京"));
+    contact->SetFieldByID(ContactField::EMail, QStringLiteral("zoe@example.org"));
+    contact->SetFieldByID(ContactField::HomeState, QStringLiteral("Ærøskøbing"));
+    contact->SetFieldByID(ContactField::Birthday, QStringLiteral("04/03/1980"));
     // Four-, three- and two-byte characters: far more bytes than characters, and more bytes than
     // the first column holds, so the value continues in the second.
     const QString longValue = QStringLiteral("東京😀é").repeated(700);
@@ -461,7 +594,7 @@ TEST_F(ContactsTest, ValuesRoundTripThroughTheDatabase)
     EXPECT_EQ(read->Subject(), QStringLiteral("Zoë Ørsted-東京"));
     for (qint32 id : {1, 2, 5, 8, 15})
         EXPECT_EQ(read->GetFieldByID(id), contact->GetFieldByID(id)) << id;
-    EXPECT_EQ(read->GetFieldByID(15), "04/03/1980");
+    EXPECT_EQ(read->GetFieldByID(ContactField::Birthday), "04/03/1980");
     EXPECT_EQ(read->GetFieldByID(bioID), longValue);
     EXPECT_EQ(read->NotesHTML(), QStringLiteral("first line\r\nsecond <b>line</b>"));
     EXPECT_EQ(read->Tags(), "family");
@@ -471,7 +604,7 @@ TEST_F(ContactsTest, ValuesRoundTripThroughTheDatabase)
     EXPECT_FALSE(read->Modified());
 
     // A changed value is written back over the row, not beside it.
-    read->SetFieldByID(2, QStringLiteral("Ørsted"));
+    read->SetFieldByID(ContactField::LastName, QStringLiteral("Ørsted"));
     again->Store(false);
     auto third = contacts();
     ASSERT_NE(reload(*third, contact->idItem()), nullptr);
@@ -489,23 +622,25 @@ TEST_F(ContactsTest, PlainValuesReadBackExactlyAsSet)
         QString value;
         QString stored; // the packed value; empty: not checked
     } cases[] = {
-        {21, QStringLiteral("Smith & Sons"), QStringLiteral("Smith & Sons")},
-        {21, QStringLiteral("a<b>c & d > e"), QStringLiteral("a&lt;b&gt;c & d &gt; e")},
-        {21, QStringLiteral("&amp; &lt;tag&gt; &quot;"), QString()},
-        {21, QStringLiteral("\"quoted\" and 'single'"), QStringLiteral("\"quoted\" and 'single'")},
-        {21, QStringLiteral("<b>not bold</b>"), QStringLiteral("&lt;b&gt;not bold&lt;/b&gt;")},
-        {21, QStringLiteral("Ωmega 東京 Ærø 😀"), QStringLiteral("Ωmega 東京 Ærø 😀")},
-        {21, QStringLiteral("Mail <ann@example.org> & co"), QString()},
-        {99, QStringLiteral("line one\r\nline two\nthree\rfour"),
+        {ContactField::Company, QStringLiteral("Smith & Sons"), QStringLiteral("Smith & Sons")},
+        {ContactField::Company, QStringLiteral("a<b>c & d > e"), QStringLiteral("a&lt;b&gt;c & d &gt; e")},
+        {ContactField::Company, QStringLiteral("&amp; &lt;tag&gt; &quot;"), QString()},
+        {ContactField::Company, QStringLiteral("\"quoted\" and 'single'"),
+         QStringLiteral("\"quoted\" and 'single'")},
+        {ContactField::Company, QStringLiteral("<b>not bold</b>"),
+         QStringLiteral("&lt;b&gt;not bold&lt;/b&gt;")},
+        {ContactField::Company, QStringLiteral("Ωmega 東京 Ærø 😀"), QStringLiteral("Ωmega 東京 Ærø 😀")},
+        {ContactField::Company, QStringLiteral("Mail <ann@example.org> & co"), QString()},
+        {ContactNotesFieldID, QStringLiteral("line one\r\nline two\nthree\rfour"),
          QStringLiteral("line one\r\nline two\nthree\rfour")},
-        {99, QStringLiteral("x &lt; y\r\n<br>\r\n&"), QString()},
-        {99, QStringLiteral("see www.example.org/a?b=1&c=2 <now>"), QString()},
+        {ContactNotesFieldID, QStringLiteral("x &lt; y\r\n<br>\r\n&"), QString()},
+        {ContactNotesFieldID, QStringLiteral("see www.example.org/a?b=1&c=2 <now>"), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value.toStdString());
         auto list = contacts();
         TContact *contact = list->AddNew();
-        contact->SetFieldByID(1, QStringLiteral("Ann"));
+        contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
         contact->SetFieldByID(c.idField, c.value);
         EXPECT_EQ(contact->GetFieldByID(c.idField), c.value);
         list->Store(false);
@@ -543,7 +678,7 @@ TEST_F(ContactsTest, TagTextOfAValueIsThatOfTheFullConversion)
     const auto check = [&](const QString &Value) {
         for (qint32 idField : {21, 99}) { // control characters are blanked except in the notes
             contact->SetFieldByID(idField, Value);
-            const QString plain = idField == 99 ? Value : ReplaceControlChars(Value);
+            const QString plain = idField == ContactNotesFieldID ? Value : ReplaceControlChars(Value);
             ASSERT_EQ(contact->GetFieldByIDHTML(idField), PlainTextToItemTagText(plain))
                 << idField << " " << Value.toStdString();
             ASSERT_EQ(contact->GetFieldByID(idField), plain);
@@ -574,11 +709,11 @@ TEST_F(ContactsTest, EachChangeStampsTheCurrentLocalTime)
 {
     auto list = contacts();
     TContact *contact = list->AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Cy"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Cy"));
     list->Store(false);
     contact->SetLastChanged(1.0);
     const TDateTime before = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
-    contact->SetFieldByID(21, QStringLiteral("Firm"));
+    contact->SetFieldByID(ContactField::Company, QStringLiteral("Firm"));
     const TDateTime after = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
     EXPECT_GE(contact->LastChanged(), before);
     EXPECT_LE(contact->LastChanged(), after);
@@ -596,14 +731,15 @@ TEST_F(ContactsTest, StoredTagTextValuesReadAsTheirPlainText)
     // Values as stored rows hold them: tag text with links, formats, entities and raw line breaks.
     auto list = contacts();
     TContact *contact = list->AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Bo"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Bo"));
     list->Store(false);
     const QByteArray packed = PackFieldValues({
-        {1, QStringLiteral("Bo")},
-        {5, QStringLiteral("<a href=\"mailto:bo@example.org\">bo@example.org</a>")},
-        {21, QStringLiteral("<b>Bo</b> & Co &lt;Ltd&gt;")},
-        {99, QStringLiteral(
-                 "first\r\nsecond & third\r\n<a href=\"https://example.org/?a=1&b=2\">example.org</a>")},
+        {ContactField::FirstName, QStringLiteral("Bo")},
+        {ContactField::EMail, QStringLiteral("<a href=\"mailto:bo@example.org\">bo@example.org</a>")},
+        {ContactField::Company, QStringLiteral("<b>Bo</b> & Co &lt;Ltd&gt;")},
+        {ContactNotesFieldID,
+         QStringLiteral(
+             "first\r\nsecond & third\r\n<a href=\"https://example.org/?a=1&b=2\">example.org</a>")},
     });
     db->StartTransaction(1);
     TSQL *update =
@@ -616,17 +752,18 @@ TEST_F(ContactsTest, StoredTagTextValuesReadAsTheirPlainText)
     auto again = contacts();
     TContact *read = reload(*again, contact->idItem());
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->GetFieldByID(5), QStringLiteral("bo@example.org"));
-    EXPECT_EQ(read->GetFieldByID(21), QStringLiteral("Bo & Co <Ltd>"));
-    EXPECT_EQ(read->GetFieldByID(99), QStringLiteral("first\r\nsecond & third\r\nexample.org"));
-    EXPECT_EQ(read->GetFieldByIDHTML(21), QStringLiteral("<b>Bo</b> & Co &lt;Ltd&gt;"));
+    EXPECT_EQ(read->GetFieldByID(ContactField::EMail), QStringLiteral("bo@example.org"));
+    EXPECT_EQ(read->GetFieldByID(ContactField::Company), QStringLiteral("Bo & Co <Ltd>"));
+    EXPECT_EQ(read->GetFieldByID(ContactNotesFieldID),
+              QStringLiteral("first\r\nsecond & third\r\nexample.org"));
+    EXPECT_EQ(read->GetFieldByIDHTML(ContactField::Company), QStringLiteral("<b>Bo</b> & Co &lt;Ltd&gt;"));
 }
 
 TEST_F(ContactsTest, RowWithoutColourKeepsTheColourDerivedFromItsId)
 {
     auto list = contacts();
     TContact *contact = list->AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Colour"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Colour"));
     list->Store(false);
     db->ExecWriteSQL(1, QStringLiteral("update ContactEditView set AvaColor=0 where idContact=:P0"),
                      contact->idItem(), false);
@@ -651,16 +788,16 @@ TEST_F(ContactsTest, DisplayValuesAndSetters)
     EXPECT_EQ(contact->GetField(yesNo), "sure");
 
     contact->SetFullName(QStringLiteral("Anna Maria Berg"));
-    EXPECT_EQ(contact->GetFieldByID(1), "Anna Maria");
-    EXPECT_EQ(contact->GetFieldByID(2), "Berg");
+    EXPECT_EQ(contact->GetFieldByID(ContactField::FirstName), "Anna Maria");
+    EXPECT_EQ(contact->GetFieldByID(ContactField::LastName), "Berg");
     contact->SetFullName(QStringLiteral("Anne"));
-    EXPECT_EQ(contact->GetFieldByID(1), "Anne");
-    EXPECT_EQ(contact->GetFieldByID(2), "Berg");
+    EXPECT_EQ(contact->GetFieldByID(ContactField::FirstName), "Anne");
+    EXPECT_EQ(contact->GetFieldByID(ContactField::LastName), "Berg");
 
-    contact->SetFieldByID(15, QStringLiteral("no date at all"));
-    EXPECT_EQ(contact->GetFieldByID(15), "");
-    contact->SetFieldByID(3, QStringLiteral("line\tbreak\nhere"));
-    EXPECT_EQ(contact->GetFieldByID(3), "line break here");
+    contact->SetFieldByID(ContactField::Birthday, QStringLiteral("no date at all"));
+    EXPECT_EQ(contact->GetFieldByID(ContactField::Birthday), "");
+    contact->SetFieldByID(ContactField::MobilePhone, QStringLiteral("line\tbreak\nhere"));
+    EXPECT_EQ(contact->GetFieldByID(ContactField::MobilePhone), "line break here");
 
     struct Case
     {
@@ -673,10 +810,10 @@ TEST_F(ContactsTest, DisplayValuesAndSetters)
         {"anne", "berg", true, "BA"}, {"", "", false, "OC"}, // the company's two words
     };
     TContact *other = list->AddNew();
-    other->SetFieldByID(21, QStringLiteral("Oak & Co"));
+    other->SetFieldByID(ContactField::Company, QStringLiteral("Oak & Co"));
     for (const Case &c : cases) {
-        other->SetFieldByID(1, QString::fromUtf8(c.first));
-        other->SetFieldByID(2, QString::fromUtf8(c.last));
+        other->SetFieldByID(ContactField::FirstName, QString::fromUtf8(c.first));
+        other->SetFieldByID(ContactField::LastName, QString::fromUtf8(c.last));
         EXPECT_EQ(other->GetInitials(c.lastFirst), QString::fromUtf8(c.initials)) << c.first << " " << c.last;
     }
 }
@@ -685,18 +822,18 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
 {
     auto list = contacts();
     TContact *ann = list->AddNew();
-    ann->SetFieldByID(1, QStringLiteral("Ann"));
+    ann->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
     TContact *bob = list->AddNew();
-    bob->SetFieldByID(1, QStringLiteral("Bob"));
+    bob->SetFieldByID(ContactField::FirstName, QStringLiteral("Bob"));
     list->Store(false);
     const QString annID = QString::number(ann->idItem());
     const QString bobID = QString::number(bob->idItem());
 
     auto groupList = groups();
     auto *friends = static_cast<TContactGroup *>(groupList->AddNew());
-    friends->SetFieldByID(80, QStringLiteral("Freunde ✓ ") + annID);
+    friends->SetFieldByID(ContactField::GroupName, QStringLiteral("Freunde ✓ ") + annID);
     EXPECT_EQ(friends->Subject(), QStringLiteral("Freunde ✓ ") + annID);
-    friends->SetFieldByID(83, QStringLiteral("grüße@example.org"));
+    friends->SetFieldByID(ContactField::GroupEMail, QStringLiteral("grüße@example.org"));
     friends->SetExpanded(true);
     friends->AddContact(annID);
     const TDateTime stamped = friends->LastChanged();
@@ -718,8 +855,8 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
     EXPECT_FALSE(read->UserDataModified()) << "the expanded state read from the row is no change";
     EXPECT_FALSE(read->Modified());
     EXPECT_EQ(read->Subject(), friendsName);
-    EXPECT_EQ(read->GetFieldByID(80), friendsName);
-    EXPECT_EQ(read->GetFieldByID(83), QStringLiteral("grüße@example.org"));
+    EXPECT_EQ(read->GetFieldByID(ContactField::GroupName), friendsName);
+    EXPECT_EQ(read->GetFieldByID(ContactField::GroupEMail), QStringLiteral("grüße@example.org"));
 
     // Bob joins the existing group and a new one; then he is in exactly those.
     const QString newName = QStringLiteral("Neu ") + bobID;
@@ -762,8 +899,8 @@ TEST_F(ContactsTest, AccountListsAndTextSearch)
 {
     auto list = contacts();
     TContact *contact = list->AddNew();
-    contact->SetFieldByID(1, QStringLiteral("Searchable Ünïcode"));
-    contact->SetFieldByID(3, QStringLiteral("555-1234"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Searchable Ünïcode"));
+    contact->SetFieldByID(ContactField::MobilePhone, QStringLiteral("555-1234"));
     list->Store(false);
 
     auto local = contacts();
@@ -784,7 +921,7 @@ TEST_F(ContactsTest, GroupTheUserMayNotWriteRefusesMemberChanges)
 {
     auto list = groups();
     auto *group = static_cast<TContactGroup *>(list->AddNew());
-    group->SetFieldByID(80, QStringLiteral("Shared"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Shared"));
     list->Store(false);
     // Another user's group that this user may only read, in a shared database.
     group->LoadBaseFields(0, AccessEverybody, 0, db->UserID() + 1);
@@ -796,7 +933,7 @@ TEST_F(ContactsTest, GroupTheUserMayNotWriteRefusesMemberChanges)
     group->AddContact(QStringLiteral("123"));
     group->AddContacts(QStringLiteral("124,125"));
     group->SetContacts({QStringLiteral("126")});
-    group->SetFieldByID(80, QStringLiteral("Renamed"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Renamed"));
     ItemUserRights() = saved;
     EXPECT_TRUE(group->Contacts().isEmpty());
     EXPECT_FALSE(group->ContactsModified());
@@ -811,15 +948,15 @@ TEST_F(ContactsTest, ManualOrderInsideAGroupIsKeptPerMember)
 {
     auto list = contacts();
     TContact *first = list->AddNew();
-    first->SetFieldByID(1, QStringLiteral("First"));
+    first->SetFieldByID(ContactField::FirstName, QStringLiteral("First"));
     TContact *second = list->AddNew();
-    second->SetFieldByID(1, QStringLiteral("Second"));
+    second->SetFieldByID(ContactField::FirstName, QStringLiteral("Second"));
     TContact *outside = list->AddNew();
-    outside->SetFieldByID(1, QStringLiteral("Outside"));
+    outside->SetFieldByID(ContactField::FirstName, QStringLiteral("Outside"));
     list->Store(false);
     auto groupList = groups();
     auto *group = static_cast<TContactGroup *>(groupList->AddNew());
-    group->SetFieldByID(80, QStringLiteral("Ordered"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Ordered"));
     group->AddContacts(QString::number(first->idItem()) + u',' + QString::number(second->idItem()));
     groupList->Store(false);
 
@@ -846,9 +983,9 @@ TEST_F(ContactsTest, RestoredGroupWithTrashedParentMovesToTheTop)
 {
     auto list = groups();
     TContact *parent = list->AddNew();
-    parent->SetFieldByID(80, QStringLiteral("Parent"));
+    parent->SetFieldByID(ContactField::GroupName, QStringLiteral("Parent"));
     TContact *child = list->AddNew();
-    child->SetFieldByID(80, QStringLiteral("Child"));
+    child->SetFieldByID(ContactField::GroupName, QStringLiteral("Child"));
     child->SetidParent(parent->idItem());
     list->Store(false);
     const qint64 parentID = parent->idItem();
@@ -870,11 +1007,11 @@ TEST_F(ContactsTest, PastedContactsOfThisDatabaseGetNewIds)
 {
     auto list = contacts();
     TContact *stored = list->AddNew();
-    stored->SetFieldByID(1, QStringLiteral("Stored"));
-    stored->SetFieldByID(5, QStringLiteral("stored@example.org"));
+    stored->SetFieldByID(ContactField::FirstName, QStringLiteral("Stored"));
+    stored->SetFieldByID(ContactField::EMail, QStringLiteral("stored@example.org"));
     list->Store(false);
     TContact *foreign = list->AddNew();
-    foreign->SetFieldByID(1, QStringLiteral("Foreign"));
+    foreign->SetFieldByID(ContactField::FirstName, QStringLiteral("Foreign"));
     foreign->SetPicture(QByteArray("\x89PNG\r\n\x1a\nnot really", 18));
     foreign->SetImageCropRect({1, 2, 30, 40});
 
@@ -914,15 +1051,15 @@ TEST_F(ContactsTest, BirthdayEventsCarryAnEscapedLinkAndMoveOffTheLeapDay)
     auto list = contacts();
     TContact *contact = list->AddNew();
     // Markup characters in a name must stay text inside the link.
-    contact->SetFieldByID(1, QStringLiteral("<Ann> &lt;"));
-    contact->SetFieldByID(2, QStringLiteral("\"Bo\" & Co"));
-    contact->SetFieldByID(15, QStringLiteral("02/29/1980"));
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("<Ann> &lt;"));
+    contact->SetFieldByID(ContactField::LastName, QStringLiteral("\"Bo\" & Co"));
+    contact->SetFieldByID(ContactField::Birthday, QStringLiteral("02/29/1980"));
     list->Store(false);
 
     ASSERT_EQ(events.size(), 1u) << "an empty date field has no event";
     const TContactBirthday *birthday = nullptr;
     for (const TContactBirthday &e : events)
-        if (e.idField == 15)
+        if (e.idField == ContactField::Birthday)
             birthday = &e;
     ASSERT_NE(birthday, nullptr);
     EXPECT_EQ(birthday->idContact, contact->idItem());
@@ -943,12 +1080,12 @@ TEST_F(ContactsTest, BirthdayEventsCarryAnEscapedLinkAndMoveOffTheLeapDay)
 
     // A field that makes no events never reaches the hook.
     events.clear();
-    list->Fields().FindField(60)->SetTaskCategory(-1);
-    contact->SetFieldByID(60, QStringLiteral("06/01/2001"));
+    list->Fields().FindField(ContactField::Anniversary)->SetTaskCategory(-1);
+    contact->SetFieldByID(ContactField::Anniversary, QStringLiteral("06/01/2001"));
     list->Store(false);
     for (const TContactBirthday &e : events)
         EXPECT_NE(e.idField, 60);
-    list->Fields().FindField(60)->SetTaskCategory(9);
+    list->Fields().FindField(ContactField::Anniversary)->SetTaskCategory(9);
     list->Fields().Store(false);
 }
 

@@ -42,9 +42,9 @@ public:
     {
         TContactList list(fresh.get(), false, false, false);
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, QStringLiteral("Zoë"));
-        c->SetFieldByID(2, QStringLiteral("Ørsted"));
-        c->SetFieldByID(5, QStringLiteral("zoe@example.org"));
+        c->SetFieldByID(ContactField::FirstName, QStringLiteral("Zoë"));
+        c->SetFieldByID(ContactField::LastName, QStringLiteral("Ørsted"));
+        c->SetFieldByID(ContactField::EMail, QStringLiteral("zoe@example.org"));
         c->SetStatus(makePrivate ? isPrivate : isPublic);
         list.Store(false);
         return {c->idItem(), QStringLiteral("zoe@example.org"), {}};
@@ -53,7 +53,7 @@ public:
     {
         TContactList list(fresh.get(), true, false, false);
         TContact *g = list.AddNew();
-        g->SetFieldByID(80, QStringLiteral("Chess club ♞"));
+        g->SetFieldByID(ContactField::GroupName, QStringLiteral("Chess club ♞"));
         g->SetStatus(makePrivate ? isPrivate : isPublic);
         list.Store(false);
         return {g->idItem(), QStringLiteral("Chess club ♞"), {}};

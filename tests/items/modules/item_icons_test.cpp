@@ -81,7 +81,7 @@ TEST_F(RowIcons, AccessIconFollowsPrivacyReadOnlyStateAndReadOnlyChildren)
         todoChild = k->idItem();
         TContactList contacts(fresh.get(), false, false, false);
         TContact *c = contacts.AddNew();
-        c->SetFieldByID(1, QStringLiteral("Zoë"));
+        c->SetFieldByID(ContactField::FirstName, QStringLiteral("Zoë"));
         contacts.Store(false);
         contact = c->idItem();
     }

@@ -51,7 +51,9 @@ public:
         auto list = std::make_unique<TContactList>(fresh.get(), false, false, false);
         auto *item = list->AddNew();
         return reread(std::move(list), item, std::make_unique<TContactList>(fresh.get(), false, false, false),
-                      [](TQRVLItem *i, const QString &t) { static_cast<TContact *>(i)->SetFieldByID(1, t); });
+                      [](TQRVLItem *i, const QString &t) {
+                          static_cast<TContact *>(i)->SetFieldByID(ContactField::FirstName, t);
+                      });
     }
     Subject note()
     {

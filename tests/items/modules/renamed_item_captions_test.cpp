@@ -28,8 +28,9 @@ protected:
     {
         ModuleDatabaseTest::SetUp();
         tree = qint32(NewItemID(itNoteTree));
-        exec(QStringLiteral("insert into NoteTrees (idNoteTree,idAccount,ReadAccess,WriteAccess,idEditor,Name) "
-                            "values(:P0,1,-1,-1,1,'Links')"),
+        exec(QStringLiteral(
+                 "insert into NoteTrees (idNoteTree,idAccount,ReadAccess,WriteAccess,idEditor,Name) "
+                 "values(:P0,1,-1,-1,1,'Links')"),
              {tree});
     }
     void exec(const QString &sql, std::initializer_list<QVariant> values)
@@ -56,8 +57,7 @@ protected:
         const qint64 note = NewItemID(itNote);
         const qint64 id = NewItemID(itContact) & 0xFFFFFFFFFFFF;
         exec(QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
-             {id, note,
-              u'/' + QLatin1String(ItemTypeURLWords[kind]) + u'/' + QString::number(target)});
+             {id, note, u'/' + QLatin1String(ItemTypeURLWords[kind]) + u'/' + QString::number(target)});
         exec(QStringLiteral(
                  "insert into Notes (idNote,ReadAccess,WriteAccess,idCreator,idEditor,idNoteTree,Title) "
                  "values(:P0,-1,-1,1,1,:P1,:P2)"),
@@ -66,7 +66,8 @@ protected:
     }
     QString noteTitle(qint64 note)
     {
-        return db->ReadFieldAsUTF8String(QStringLiteral("select Title from NoteEditView where idNote=:P0"), note);
+        return db->ReadFieldAsUTF8String(QStringLiteral("select Title from NoteEditView where idNote=:P0"),
+                                         note);
     }
 
     qint32 tree = 0;
@@ -115,11 +116,13 @@ TEST_F(RenamedItemCaptions, ALinkingNoteShowsTheNewCaptionOfEveryKind)
              auto list = std::make_shared<TContactList>(&DB, false, false, false);
              Holder = list;
              TContact *contact = list->AddNew();
-             contact->SetFieldByID(1, Title);
+             contact->SetFieldByID(ContactField::FirstName, Title);
              contact->Store(false);
              return contact;
          },
-         [](TQRVLItem &Item, const QString &Title) { static_cast<TContact &>(Item).SetFieldByID(1, Title); }},
+         [](TQRVLItem &Item, const QString &Title) {
+             static_cast<TContact &>(Item).SetFieldByID(ContactField::FirstName, Title);
+         }},
         {"password entry", itPassEntry,
          [](TDB &DB, std::shared_ptr<void> &Holder, const QString &Title) -> TQRVLItem * {
              auto list = std::make_shared<TPassEntryList>(&DB, false);

@@ -37,10 +37,10 @@ QStringList storeContacts(TDB &DB, TContactView &View, const std::vector<Contact
     QStringList ids;
     for (const ContactValues &v : Values) {
         TContact *c = list.AddNew();
-        c->SetFieldByID(1, QString::fromUtf8(v.first));
-        c->SetFieldByID(2, QString::fromUtf8(v.last));
-        c->SetFieldByID(21, QString::fromUtf8(v.company));
-        c->SetFieldByID(15, QString::fromUtf8(v.birthday));
+        c->SetFieldByID(ContactField::FirstName, QString::fromUtf8(v.first));
+        c->SetFieldByID(ContactField::LastName, QString::fromUtf8(v.last));
+        c->SetFieldByID(ContactField::Company, QString::fromUtf8(v.company));
+        c->SetFieldByID(ContactField::Birthday, QString::fromUtf8(v.birthday));
         c->SetTags(QString::fromUtf8(v.tags));
         c->SetLastChanged(v.changed);
         ids << QString::number(c->idItem());
@@ -92,7 +92,7 @@ TEST_F(ContactViews, DefaultContactLayoutFollowsTheEnabledFields)
         EXPECT_EQ(f->Index(), leading[i].index);
         EXPECT_EQ(f->idParent(), 0);
     }
-    EXPECT_EQ(view.Fields().FindField(16), nullptr);
+    EXPECT_EQ(view.Fields().FindField(ContactField::MiddleName), nullptr);
     // Every enabled field has a column, every field column an enabled field.
     const TContactFieldList &fields = view.Contacts().Fields();
     for (int i = 0; i < fields.EnabledCount(); ++i)
@@ -158,14 +158,14 @@ TEST_F(ContactViews, LinksFrameShowsTheShortSetUnlessTheUserStoredOne)
     // A layout the user stored for the links frame is kept as stored.
     TContactView own(db.get(), false, false);
     own.Load(LinksFrameLayout);
-    own.Fields().FindField(5)->SetVisible(true);
-    own.Fields().FindField(5)->SetIndex(0);
+    own.Fields().FindField(ContactField::EMail)->SetVisible(true);
+    own.Fields().FindField(ContactField::EMail)->SetIndex(0);
     own.Store();
     own.Load(LinksFrameLayout);
-    EXPECT_EQ(own.Fields().FindField(5)->idParent(), LinksFrameLayout);
-    EXPECT_TRUE(own.Fields().FindField(5)->Visible());
-    EXPECT_EQ(own.Fields().FindField(94)->idParent(), LinksFrameLayout);
-    EXPECT_TRUE(own.Fields().FindField(94)->Visible());
+    EXPECT_EQ(own.Fields().FindField(ContactField::EMail)->idParent(), LinksFrameLayout);
+    EXPECT_TRUE(own.Fields().FindField(ContactField::EMail)->Visible());
+    EXPECT_EQ(own.Fields().FindField(ContactField::LastChanged)->idParent(), LinksFrameLayout);
+    EXPECT_TRUE(own.Fields().FindField(ContactField::LastChanged)->Visible());
 }
 
 TEST_F(ContactViews, CellTextsAndOrdersOfStoredContacts)

@@ -174,7 +174,7 @@ TEST_F(TreeViews, StoredContactGroupsSortAsATreeAndShowTheirFields)
     TContactList made(db.get(), true, false, false);
     auto group = [&](const char *name, TContact *parent, qint32 index) {
         TContact *g = made.AddNew();
-        g->SetFieldByID(80, QString::fromUtf8(name));
+        g->SetFieldByID(ContactField::GroupName, QString::fromUtf8(name));
         if (parent)
             g->SetidParent(parent->idItem());
         g->SetIndex(index);

@@ -75,8 +75,8 @@ protected:
     {
         TContactList list(db.get(), false, false, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, Name);
-        contact->SetFieldByID(15, Date);
+        contact->SetFieldByID(ContactField::FirstName, Name);
+        contact->SetFieldByID(ContactField::Birthday, Date);
         if (Private)
             contact->SetStatus(isPrivate);
         list.Store(false);
@@ -330,9 +330,8 @@ TEST_F(OptionsTest, ViewMenuOffersTheOptionsAndTheLayoutSubmenuFollowsTheView)
         EXPECT_FALSE(entry->text().isEmpty());
     }
     const QList<QAction *> layout = form->SplitModeMI->actions();
-    EXPECT_EQ(layout,
-              QList<QAction *>({form->InGroups, form->PreviewSMI->menuAction(), form->QuickAddBar,
-                                form->TimeScaleSMI->menuAction()}));
+    EXPECT_EQ(layout, QList<QAction *>({form->InGroups, form->PreviewSMI->menuAction(), form->QuickAddBar,
+                                        form->TimeScaleSMI->menuAction()}));
 
     struct Case
     {

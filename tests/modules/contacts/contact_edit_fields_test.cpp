@@ -4,6 +4,7 @@
 
 #include "contacts_card_fixture.h"
 
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/dialogs/custom_field_dialog.h"
 #include "modules/contacts/dialogs/custom_fields_dialog.h"
@@ -158,7 +159,9 @@ TEST_F(ContactEditFieldsTest, MoveButtonsStopAtTheFirstAndTheMembershipRowAndFix
         const qint32 id = grid()->RowField(row)->idField();
         EXPECT_EQ(editor->MoveUpBtn->isEnabled(), row > 0) << "row " << row;
         EXPECT_EQ(editor->MoveDownBtn->isEnabled(), row < rows - 2) << "row " << row;
-        EXPECT_EQ(editor->DelFieldBtn->isEnabled(), id != 1 && id != 2 && id != 21 && id != 80)
+        EXPECT_EQ(editor->DelFieldBtn->isEnabled(),
+                  id != ContactField::FirstName && id != ContactField::LastName &&
+                      id != ContactField::Company && id != ContactField::GroupName)
             << "field " << id;
     }
     const QList<qint32> before = gridOrder();

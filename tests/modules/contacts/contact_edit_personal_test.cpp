@@ -25,13 +25,6 @@
 namespace {
 
 enum : qint32 {
-    cpFirstName = 1,
-    cpLastName = 2,
-    cpPhone = 3,
-    cpAddressHead = 6,
-    cpAddressPart2 = 7,
-    cpAddressPart3 = 8,
-    cpMiddleName = 16,
     cpYesNo = 10001,
     cpCheckBox = 10002,
     cpCombo = 10003,
@@ -164,24 +157,26 @@ TEST_F(ContactEditPersonalTest, ANewContactShowsTheRowsWhoseColumnsAreVisible)
 
 TEST_F(ContactEditPersonalTest, TheMiddleNameFollowsTheLastNameWhereverTheLayoutListsIt)
 {
-    ASSERT_NO_FATAL_FAILURE(addFields({{cpMiddleName, QStringLiteral("Middle name"), ftText, {}}}));
+    ASSERT_NO_FATAL_FAILURE(
+        addFields({{ContactField::MiddleName, QStringLiteral("Middle name"), ftText, {}}}));
     changeLayout([](TFieldList &Columns) {
         for (int i = 0; i < Columns.Count(); ++i)
-            Columns.Get(i)->SetIndex(Columns.Get(i)->idField() == cpMiddleName ? -10 : i + 1);
+            Columns.Get(i)->SetIndex(Columns.Get(i)->idField() == ContactField::MiddleName ? -10 : i + 1);
     });
     {
         TContactView check(db.get(), false, false);
         check.Load(1);
-        ASSERT_GE(check.Fields().IndexOfField(cpMiddleName), 0);
-        ASSERT_LT(check.Fields().IndexOfField(cpMiddleName), check.Fields().IndexOfField(cpFirstName))
+        ASSERT_GE(check.Fields().IndexOfField(ContactField::MiddleName), 0);
+        ASSERT_LT(check.Fields().IndexOfField(ContactField::MiddleName),
+                  check.Fields().IndexOfField(ContactField::FirstName))
             << "the layout lists the field before the names";
     }
     ASSERT_NO_FATAL_FAILURE(openEditor(0));
     TFieldFrame *names = editor->FSections[Contacts::psNames];
-    const int last = names->IndexOfField(cpLastName);
+    const int last = names->IndexOfField(ContactField::LastName);
     ASSERT_GE(last, 0);
-    EXPECT_EQ(names->IndexOfField(cpMiddleName), last + 1);
-    EXPECT_LT(names->IndexOfField(cpFirstName), last);
+    EXPECT_EQ(names->IndexOfField(ContactField::MiddleName), last + 1);
+    EXPECT_LT(names->IndexOfField(ContactField::FirstName), last);
 }
 
 TEST_F(ContactEditPersonalTest, ChoiceRowsShowAndStoreTheirValues)
@@ -193,7 +188,7 @@ TEST_F(ContactEditPersonalTest, ChoiceRowsShowAndStoreTheirValues)
             if (Columns.Get(i)->idField() > 10000)
                 Columns.Get(i)->SetVisible(false);
     });
-    const qint64 id = addContact({{cpFirstName, QStringLiteral("Ada")},
+    const qint64 id = addContact({{ContactField::FirstName, QStringLiteral("Ada")},
                                   {cpCheckBox, QStringLiteral("anything")},
                                   {cpCombo, QStringLiteral("Purple")}});
     ASSERT_NO_FATAL_FAILURE(openEditor(id));
@@ -233,13 +228,13 @@ TEST_F(ContactEditPersonalTest, ChoiceRowsShowAndStoreTheirValues)
 TEST_F(ContactEditPersonalTest, APhoneBoxShowsItsDialButtonWhileItHoldsText)
 {
     changeLayout([](TFieldList &Columns) {
-        if (TField *column = Columns.FindField(cpPhone))
+        if (TField *column = Columns.FindField(ContactField::MobilePhone))
             column->SetVisible(true);
     });
     ASSERT_NO_FATAL_FAILURE(openEditor(0));
-    auto *edit = control<QLineEdit>(cpPhone);
+    auto *edit = control<QLineEdit>(ContactField::MobilePhone);
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(laidOut(row(cpPhone)));
+    ASSERT_TRUE(laidOut(row(ContactField::MobilePhone)));
     edit->setFocus();
     const auto button = [edit] { return edit->findChild<QToolButton *>(QStringLiteral("DialBtn")); };
     EXPECT_TRUE(!button() || button()->isHidden()) << "no dial button for an empty box";
@@ -249,26 +244,27 @@ TEST_F(ContactEditPersonalTest, APhoneBoxShowsItsDialButtonWhileItHoldsText)
     EXPECT_TRUE(button()->isVisible());
     EXPECT_LE(button()->geometry().right(), edit->width()) << "the button sits inside the box";
     QTest::keyClicks(edit, QStringLiteral("55 01"));
-    EXPECT_EQ(editor->PersonalSG->Cell(editor->PersonalSG->RowOfField(cpPhone)), QStringLiteral("555 01"));
+    EXPECT_EQ(editor->PersonalSG->Cell(editor->PersonalSG->RowOfField(ContactField::MobilePhone)),
+              QStringLiteral("555 01"));
 
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_TRUE(button()->isHidden());
-    EXPECT_EQ(editor->PersonalSG->Cell(editor->PersonalSG->RowOfField(cpPhone)), QString());
+    EXPECT_EQ(editor->PersonalSG->Cell(editor->PersonalSG->RowOfField(ContactField::MobilePhone)), QString());
 }
 
 TEST_F(ContactEditPersonalTest, AnAddressGroupShowsItsMapButtonWhileAnyPartHoldsText)
 {
     changeLayout([](TFieldList &Columns) {
-        if (TField *column = Columns.FindField(cpAddressHead))
+        if (TField *column = Columns.FindField(ContactField::HomeAddress))
             column->SetVisible(true);
     });
     ASSERT_NO_FATAL_FAILURE(openEditor(0));
-    TFFField *head = row(cpAddressHead);
-    TFFField *part = row(cpAddressPart3);
+    TFFField *head = row(ContactField::HomeAddress);
+    TFFField *part = row(ContactField::HomeState);
     ASSERT_TRUE(laidOut(head));
     ASSERT_TRUE(laidOut(part));
-    EXPECT_EQ(part->ParentID, cpAddressHead);
+    EXPECT_EQ(part->ParentID, ContactField::HomeAddress);
     auto *headEdit = qobject_cast<QLineEdit *>(head->Control);
     auto *partEdit = qobject_cast<QLineEdit *>(part->Control);
     ASSERT_TRUE(headEdit && partEdit);
@@ -281,7 +277,7 @@ TEST_F(ContactEditPersonalTest, AnAddressGroupShowsItsMapButtonWhileAnyPartHolds
     QTest::keyClicks(partEdit, QStringLiteral("Lyon"));
     EXPECT_TRUE(button()->isVisible());
     const TAddressGrid *lines =
-        editor->PersonalSG->AddressGrid(editor->PersonalSG->RowOfField(cpAddressHead));
+        editor->PersonalSG->AddressGrid(editor->PersonalSG->RowOfField(ContactField::HomeAddress));
     ASSERT_NE(lines, nullptr);
     EXPECT_TRUE(lines->Lines().contains(QStringLiteral("Lyon"))) << lines->Lines().join(u'|').toStdString();
 
@@ -300,18 +296,19 @@ TEST_F(ContactEditPersonalTest, AnAddressGroupShowsItsMapButtonWhileAnyPartHolds
 TEST_F(ContactEditPersonalTest, APartOfAHiddenAddressSetFromTheGridShowsItsGroup)
 {
     changeLayout([](TFieldList &Columns) {
-        if (TField *column = Columns.FindField(cpAddressHead))
+        if (TField *column = Columns.FindField(ContactField::HomeAddress))
             column->SetVisible(false);
     });
     ASSERT_NO_FATAL_FAILURE(openEditor(0));
-    ASSERT_NE(row(cpAddressHead), nullptr);
-    ASSERT_FALSE(laidOut(row(cpAddressHead)));
-    ASSERT_FALSE(laidOut(row(cpAddressPart2)));
+    ASSERT_NE(row(ContactField::HomeAddress), nullptr);
+    ASSERT_FALSE(laidOut(row(ContactField::HomeAddress)));
+    ASSERT_FALSE(laidOut(row(ContactField::HomeCity)));
 
-    TContactField *part = editor->Contacts()->Fields().FindField(cpAddressPart2);
+    TContactField *part = editor->Contacts()->Fields().FindField(ContactField::HomeCity);
     ASSERT_NE(part, nullptr);
     // The grid holds the line it hands to the page.
-    TAddressGrid *lines = editor->PersonalSG->AddressGrid(editor->PersonalSG->RowOfField(cpAddressHead));
+    TAddressGrid *lines =
+        editor->PersonalSG->AddressGrid(editor->PersonalSG->RowOfField(ContactField::HomeAddress));
     ASSERT_NE(lines, nullptr);
     int line = 0;
     while (line < lines->LineCount() && lines->LineField(line) != part)
@@ -319,16 +316,16 @@ TEST_F(ContactEditPersonalTest, APartOfAHiddenAddressSetFromTheGridShowsItsGroup
     ASSERT_LT(line, lines->LineCount());
     lines->item(line, 0)->setText(QStringLiteral("Rue de la Paix 1"));
     editor->SetPersonalFieldValue(part, QStringLiteral("Rue de la Paix 1"));
-    EXPECT_TRUE(laidOut(row(cpAddressHead)));
-    EXPECT_TRUE(laidOut(row(cpAddressPart2)));
-    EXPECT_EQ(control<QLineEdit>(cpAddressPart2)->text(), QStringLiteral("Rue de la Paix 1"));
+    EXPECT_TRUE(laidOut(row(ContactField::HomeAddress)));
+    EXPECT_TRUE(laidOut(row(ContactField::HomeCity)));
+    EXPECT_EQ(control<QLineEdit>(ContactField::HomeCity)->text(), QStringLiteral("Rue de la Paix 1"));
     const auto *button =
-        control<QLineEdit>(cpAddressHead)->findChild<QToolButton *>(QStringLiteral("MapBtn"));
+        control<QLineEdit>(ContactField::HomeAddress)->findChild<QToolButton *>(QStringLiteral("MapBtn"));
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isHidden());
 
     editor->CopyRowsToContact();
-    EXPECT_EQ(editor->Contact()->GetFieldByID(cpAddressPart2), QStringLiteral("Rue de la Paix 1"));
+    EXPECT_EQ(editor->Contact()->GetFieldByID(ContactField::HomeCity), QStringLiteral("Rue de la Paix 1"));
 }
 
 TEST_F(ContactEditPersonalTest, ASectionTakesNoMoreThanFortyRows)
@@ -384,17 +381,17 @@ TEST_F(ContactEditPersonalTest, ScreenshotsOfANewAndAFilledContact)
     qrvltest::saveScreenshot(editor.get(), QStringLiteral("contact_editor_personal_new"));
     editor.reset();
 
-    const qint64 id = addContact({{cpFirstName, QStringLiteral("Ada")},
-                                  {cpLastName, QStringLiteral("Lovelace")},
-                                  {cpPhone, QStringLiteral("+44 20 7946 0000")},
-                                  {5, QStringLiteral("ada@example.org")},
-                                  {cpAddressPart2, QStringLiteral("12 Analytical Row")},
-                                  {cpAddressPart3, QStringLiteral("London")},
+    const qint64 id = addContact({{ContactField::FirstName, QStringLiteral("Ada")},
+                                  {ContactField::LastName, QStringLiteral("Lovelace")},
+                                  {ContactField::MobilePhone, QStringLiteral("+44 20 7946 0000")},
+                                  {ContactField::EMail, QStringLiteral("ada@example.org")},
+                                  {ContactField::HomeCity, QStringLiteral("12 Analytical Row")},
+                                  {ContactField::HomeState, QStringLiteral("London")},
                                   {cpYesNo, QStringLiteral("Yes")},
                                   {cpCombo, QStringLiteral("Green")}});
     ASSERT_NO_FATAL_FAILURE(openEditor(id));
-    ASSERT_TRUE(laidOut(row(cpPhone)));
-    ASSERT_TRUE(laidOut(row(cpAddressHead)));
+    ASSERT_TRUE(laidOut(row(ContactField::MobilePhone)));
+    ASSERT_TRUE(laidOut(row(ContactField::HomeAddress)));
     QApplication::processEvents();
     qrvltest::saveScreenshot(editor.get(), QStringLiteral("contact_editor_personal_filled"));
 }

@@ -35,7 +35,7 @@ protected:
         TContactList list(&On, false, false, false);
         list.Load(QString::number(ID));
         ASSERT_EQ(list.Count(), 1);
-        list.Get(0)->SetFieldByID(1, Name);
+        list.Get(0)->SetFieldByID(ContactField::FirstName, Name);
         list.Get(0)->Store(false);
     }
     void trash(TDB &On, qint64 ID)
@@ -49,9 +49,9 @@ protected:
 
 TEST_F(ContactsAlertsTest, AnotherConnectionsEditsAndDeletionsAreMergedKeepingTheFocus)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 bert = addContact({{1, QStringLiteral("Bert")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     ASSERT_NO_FATAL_FAILURE(open());
     selectContacts({bert});
     TContact *bertRow = listed(bert);
@@ -63,7 +63,8 @@ TEST_F(ContactsAlertsTest, AnotherConnectionsEditsAndDeletionsAreMergedKeepingTh
     int before = merges;
     ASSERT_NO_FATAL_FAILURE(changeName(*other, bert, QStringLiteral("Bertha")));
     ASSERT_TRUE(waitForMerge(before));
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return bertRow->GetFieldByID(1) == QLatin1String("Bertha"); }));
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return bertRow->GetFieldByID(ContactField::FirstName) == QLatin1String("Bertha"); }));
     EXPECT_EQ(listed(bert), bertRow) << "updated in place, not replaced";
     EXPECT_EQ(form->FocusedContact(), bertRow);
     EXPECT_EQ(shownNames(), (QStringList{"Anna", "Bertha", "Carl"}));
@@ -83,7 +84,7 @@ TEST_F(ContactsAlertsTest, AnotherConnectionsEditsAndDeletionsAreMergedKeepingTh
 
 TEST_F(ContactsAlertsTest, AGroupAnotherUserMadeAppearsInTheTree)
 {
-    addContact({{1, QStringLiteral("Anna")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open());
     std::unique_ptr<TDB> other = CloneDBConnection(*db);
     const int before = merges;
@@ -92,7 +93,7 @@ TEST_F(ContactsAlertsTest, AGroupAnotherUserMadeAppearsInTheTree)
         TContactList list(other.get(), true, false, false);
         auto *group = static_cast<TContactGroup *>(list.AddNew());
         group->SetidAccount(1);
-        group->SetFieldByID(80, QStringLiteral("Friends"));
+        group->SetFieldByID(ContactField::GroupName, QStringLiteral("Friends"));
         group->Store(false);
         friends = group->idItem();
     }
@@ -120,13 +121,13 @@ TEST_F(ContactsAlertsTest, AGroupMergeKeepsEveryChosenGroupChosen)
         TContactList groups(other.get(), true, false, false);
         groups.Load(QString::number(golf));
         ASSERT_EQ(groups.Count(), 1);
-        groups.Get(0)->SetFieldByID(80, QStringLiteral("Golf club"));
+        groups.Get(0)->SetFieldByID(ContactField::GroupName, QStringLiteral("Golf club"));
         groups.Get(0)->Store(false);
     }
     ASSERT_TRUE(waitForMerge(before));
     ASSERT_TRUE(qrvltest::waitUntil([&] {
         TTreeNode *node = groupNode(golf);
-        return node && RowContact(node)->GetFieldByID(80) == QLatin1String("Golf club");
+        return node && RowContact(node)->GetFieldByID(ContactField::GroupName) == QLatin1String("Golf club");
     })) << "the tree shows the merged group";
     QStringList chosen = form->GetGroupSelection().split(u',', Qt::SkipEmptyParts);
     chosen.sort();
@@ -138,8 +139,8 @@ TEST_F(ContactsAlertsTest, AGroupMergeKeepsEveryChosenGroupChosen)
 
 TEST_F(ContactsAlertsTest, ANewCustomFieldReloadsTheFieldsAndKeepsTheSelection)
 {
-    addContact({{1, QStringLiteral("Anna")}});
-    const qint64 bert = addContact({{1, QStringLiteral("Bert")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
     ASSERT_NO_FATAL_FAILURE(open());
     selectContacts({bert});
     // The card shows Bert's rows, which point at the field definitions the alert replaces.
@@ -181,7 +182,7 @@ TEST_F(ContactsAlertsTest, ANewCustomFieldReloadsTheFieldsAndKeepsTheSelection)
 
 TEST_F(ContactsAlertsTest, AHiddenWindowOnlyRemembersAndReloadsWhenShown)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open());
     form->hide();
     ContactsChanged = false;
@@ -200,8 +201,8 @@ TEST_F(ContactsAlertsTest, AHiddenWindowOnlyRemembersAndReloadsWhenShown)
 
 TEST_F(ContactsAlertsTest, ShowingTheWindowAgainDoesNotMakeTheNextMergeReadEveryContact)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 bert = addContact({{1, QStringLiteral("Bert")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
     ASSERT_NO_FATAL_FAILURE(open());
     TContact *annaRow = listed(anna);
     ASSERT_NE(annaRow, nullptr);
@@ -218,7 +219,7 @@ TEST_F(ContactsAlertsTest, ShowingTheWindowAgainDoesNotMakeTheNextMergeReadEvery
 
 TEST_F(ContactsAlertsTest, ChangedAttachmentsAreReadAgainWhenTheListIsPainted)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open());
     TContact *row = listed(anna);
     ASSERT_NE(row, nullptr);

@@ -14,21 +14,23 @@
 
 namespace cardtest {
 
+// The standard fields the card tests use, and the ids of the custom fields they define.
 enum : qint32 {
-    FirstName = 1,
-    LastName = 2,
-    Phone = 3,
-    EMail = 5,
-    AddressHead = 6,
-    AddressPart2 = 7,
-    AddressPart3 = 8,
-    Birthday = 15,
-    Company = 21,
+    FirstName = ContactField::FirstName,
+    LastName = ContactField::LastName,
+    Phone = ContactField::MobilePhone,
+    EMail = ContactField::EMail,
+    AddressHead = ContactField::HomeAddress,
+    AddressPart2 = ContactField::HomeCity,
+    AddressPart3 = ContactField::HomeState,
+    Birthday = ContactField::Birthday,
+    Company = ContactField::Company,
     YesNoField = 10001,
     CheckBoxField = 10002,
     ComboField = 10003,
     CheckListField = 10004,
-    WebField = 36,
+    // An internet field that holds web addresses in these tests.
+    WebField = ContactField::Skype,
 };
 
 } // namespace cardtest

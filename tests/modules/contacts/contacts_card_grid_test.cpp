@@ -199,14 +199,14 @@ TEST_F(ContactsCardGridTest, ClearingAGroupsNameNeverDeletesTheGroup)
     form->GroupsVT->setFocus();
     form->UpdatePreview(true);
     grid = form->AllSG;
-    const int row = grid->RowOfField(80);
+    const int row = grid->RowOfField(ContactField::GroupName);
     ASSERT_GE(row, 0);
     grid->SetCell(row, QString());
     form->StoreFieldRow(row);
     TContactList groups(db.get(), true, false, false);
     groups.Load(QString::number(group));
     ASSERT_EQ(groups.Count(), 1) << "the group stays";
-    EXPECT_EQ(static_cast<TContact *>(groups.Get(0))->GetFieldByID(80), QString());
+    EXPECT_EQ(static_cast<TContact *>(groups.Get(0))->GetFieldByID(ContactField::GroupName), QString());
 }
 
 TEST_F(ContactsCardGridTest, KeysOfTheCard)
@@ -350,8 +350,8 @@ TEST_F(ContactsCardGridTest, ReferencesGetEachAddressOnceLowerCased)
 {
     const qint64 id = addContact({{FirstName, QStringLiteral("Dup")},
                                   {EMail, QStringLiteral("Dup@Example.org")},
-                                  {12, QStringLiteral("dup@example.org")},
-                                  {13, QStringLiteral("b@example.org")}});
+                                  {ContactField::MSN, QStringLiteral("dup@example.org")},
+                                  {ContactField::AIM, QStringLiteral("b@example.org")}});
     ASSERT_NO_FATAL_FAILURE(openOn(id));
     auto *contact = dynamic_cast<TContact *>(form->CurrentItem());
     ASSERT_NE(contact, nullptr);
@@ -474,12 +474,12 @@ TEST_F(FieldGridPolicyTest, ContactEditorWritesTheWorkingCopyGroupEditorOnlyMark
     fill(TFieldGridPolicy::GroupEditor(), group);
     QStringList tags;
     editorGrid->HashTags = [&](const QStringList &Found) { tags << Found; };
-    const int name = editorGrid->RowOfField(80);
+    const int name = editorGrid->RowOfField(ContactField::GroupName);
     ASSERT_EQ(name, 0);
     editorGrid->SetCell(0, QStringLiteral("Board #vip"));
     editorGrid->SetEditText(editorGrid.get(), 0, QStringLiteral("Board #vip"));
     EXPECT_TRUE(editorGrid->Modified);
-    EXPECT_EQ(group->GetFieldByID(80), QStringLiteral("Board"))
+    EXPECT_EQ(group->GetFieldByID(ContactField::GroupName), QStringLiteral("Board"))
         << "the group editor changes nothing of the group";
     if (editorGrid->rowCount() > 1) {
         editorGrid->setCurrentCell(0, 1);

@@ -15,6 +15,7 @@
 #include "items/core/attachments.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_types.h"
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/contact_clipboard.h"
 #include "modules/contacts/contact_clipboard_stream.h"
 
@@ -28,11 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr qint32 clipFirstName = 1;
-constexpr qint32 clipLastName = 2;
-constexpr qint32 clipEMail = 5;
-constexpr qint32 clipCompany = 21;
 
 class ContactsClipboardTest : public ContactsFormTest
 {
@@ -97,7 +93,7 @@ protected:
         list.LoadAll();
         QMultiHash<QString, qint64> byName;
         for (int i = 0; i < list.Count(); ++i)
-            byName.insert(list.Get(i)->GetFieldByID(clipFirstName), list.Get(i)->idItem());
+            byName.insert(list.Get(i)->GetFieldByID(ContactField::FirstName), list.Get(i)->idItem());
         return byName;
     }
     QByteArray clipboardStream()
@@ -119,9 +115,9 @@ protected:
 
 TEST_F(ContactsClipboardTest, ACutGoesToTheTrashAndItsPasteBringsItBackUnderItsIdAndName)
 {
-    const qint64 anna =
-        addContact({{clipFirstName, QStringLiteral("Anna")}, {clipLastName, QStringLiteral("Berg")}});
-    addContact({{clipFirstName, QStringLiteral("Bert")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::LastName, QStringLiteral("Berg")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
     ASSERT_NO_FATAL_FAILURE(openHearing());
     ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
     selectContacts({anna});
@@ -144,7 +140,7 @@ TEST_F(ContactsClipboardTest, ACutGoesToTheTrashAndItsPasteBringsItBackUnderItsI
 TEST_F(ContactsClipboardTest, WithTheTrashOffACutDoesNothing)
 {
     ItemModelSettings().TrashEnabled = false;
-    const qint64 anna = addContact({{clipFirstName, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(openHearing());
     ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
     selectContacts({anna});
@@ -157,8 +153,8 @@ TEST_F(ContactsClipboardTest, WithTheTrashOffACutDoesNothing)
 
 TEST_F(ContactsClipboardTest, CopyAndPasteTwiceMakesTwoNewContactsWithCopyNames)
 {
-    const qint64 anna =
-        addContact({{clipFirstName, QStringLiteral("Anna")}, {clipLastName, QStringLiteral("Berg")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::LastName, QStringLiteral("Berg")}});
     ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
     ASSERT_NO_FATAL_FAILURE(pasteAndWait());
     ASSERT_NO_FATAL_FAILURE(pasteAndWait());
@@ -182,11 +178,13 @@ TEST_F(ContactsClipboardTest, AContactDifferingInAnyFieldKeepsItsName)
     {
         qint32 Field;
         const char *Value;
-    } cases[] = {{clipLastName, "Lind"}, {clipEMail, "anna@example.org"}, {clipCompany, "Acme"}};
+    } cases[] = {{ContactField::LastName, "Lind"},
+                 {ContactField::EMail, "anna@example.org"},
+                 {ContactField::Company, "Acme"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Field);
-        const qint64 anna =
-            addContact({{clipFirstName, QStringLiteral("Anna")}, {clipLastName, QStringLiteral("Berg")}});
+        const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                        {ContactField::LastName, QStringLiteral("Berg")}});
         ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
         // The stored one changes after the copy: the pasted one equals no stored contact.
         ASSERT_NO_FATAL_FAILURE(storeFieldHTML(anna, c.Field, QLatin1String(c.Value)));
@@ -201,7 +199,7 @@ TEST_F(ContactsClipboardTest, AContactDifferingInAnyFieldKeepsItsName)
 
 TEST_F(ContactsClipboardTest, APasteIntoAFocusedGroupMakesMembers)
 {
-    const qint64 anna = addContact({{clipFirstName, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     const qint64 friends = addGroup(QStringLiteral("Friends"));
     ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(friends)));
@@ -215,8 +213,8 @@ TEST_F(ContactsClipboardTest, APasteIntoAFocusedGroupMakesMembers)
 
 TEST_F(ContactsClipboardTest, AGroupCopyCarriesItsSubtreeAndMembersTheTextOnlyTheChosenGroups)
 {
-    const qint64 anna = addContact({{clipFirstName, QStringLiteral("Anna")}});
-    const qint64 bert = addContact({{clipFirstName, QStringLiteral("Bert")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
     const QString a = QString::number(anna);
     const QString b = QString::number(bert);
     const qint64 family = addGroup(QStringLiteral("Family"), 1, 0, {a});
@@ -277,9 +275,9 @@ TEST_F(ContactsClipboardTest, AGroupCopyCarriesItsSubtreeAndMembersTheTextOnlyTh
 
 TEST_F(ContactsClipboardTest, APasteWithTheCollectedAddressesFocusedStoresThere)
 {
-    const qint64 anna = addContact(
-        {{clipFirstName, QStringLiteral("Anna")}, {clipEMail, QStringLiteral("anna@example.org")}});
-    addContact({{clipEMail, QStringLiteral("seen@example.com")}}, 1, true);
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::EMail, QStringLiteral("anna@example.org")}});
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
     TTreeNode *collected = nullptr;
     for (int i = 0; i < form->GroupsModel->root()->childCount(); ++i)
@@ -318,8 +316,8 @@ std::vector<std::pair<const char *, QByteArray>> clipHostileStreams(const QByteA
 
 TEST_F(ContactsClipboardTest, DamagedDataPastesNothingAndSaysSo)
 {
-    const qint64 anna =
-        addContact({{clipFirstName, QStringLiteral("Anna")}, {clipLastName, QStringLiteral("Berg")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::LastName, QStringLiteral("Berg")}});
     ASSERT_NO_FATAL_FAILURE(copyContacts({anna}));
     const QByteArray good = clipboardStream();
     ASSERT_FALSE(good.isEmpty());
@@ -376,8 +374,8 @@ TEST_F(ContactsClipboardTest, TheSampleStreamsReadOrRaise)
 
 TEST_F(ContactsClipboardTest, AFailingStoreLeavesTheDatabaseAndTheListsAsBefore)
 {
-    const qint64 anna = addContact({{clipFirstName, QStringLiteral("Anna")}});
-    const qint64 boom = addContact({{clipFirstName, QStringLiteral("Boom")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 boom = addContact({{ContactField::FirstName, QStringLiteral("Boom")}});
     const qint64 friends = addGroup(QStringLiteral("Friends"));
     // The database refuses a new contact named Boom, as a full disk or a lost server would refuse
     // a write halfway through.
@@ -457,7 +455,7 @@ void clipPeerReport(const QString &Line)
 
 TEST_F(DISABLED_ContactsClipboardPeer, Paste)
 {
-    addContact({{clipFirstName, QStringLiteral("Anna")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(openHearing());
     ASSERT_TRUE(qrvltest::waitUntil(
         [] {
@@ -478,7 +476,7 @@ TEST_F(ContactsClipboardTest, AnotherProgramsDamagedStreamPastesNothingAndSaysSo
     desktoptest::TXvfb x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
     // A real copy of a contact with an attachment, cut off inside the attachment's data.
-    const qint64 anna = addContact({{clipFirstName, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     TContactList contacts(db.get(), false, false, false);
     contacts.Load(QString::number(anna));
     TAttachment *file = contacts.Get(0)->Attachments().AddNew();

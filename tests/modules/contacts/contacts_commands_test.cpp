@@ -11,6 +11,7 @@
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "items/core/item_services.h"
+#include "items/modules/contact_field_ids.h"
 #include "ui/common/calendar_logic.h"
 #include "ui/common/search_edit.h"
 
@@ -82,7 +83,7 @@ TEST_F(ContactsCommandsTest, CommandsHaveWordsKeysAndTheirPlacesInTheMenus)
     Settings::ShortCuts.Enabled = true;
     StoreShortcut(602, scCtrl | 'N');
     StoreShortcut(707, scCtrl | scShift | 'P');
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open());
     const struct
     {
@@ -172,8 +173,8 @@ TEST_F(ContactsCommandsTest, CommandsHaveWordsKeysAndTheirPlacesInTheMenus)
 
 TEST_F(ContactsCommandsTest, EditCommandsFollowTheListTheTextBoxTheTrashAndPrint)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(focusList());
     selectContacts({anna});
@@ -222,8 +223,8 @@ TEST_F(ContactsCommandsTest, EditCommandsFollowTheListTheTextBoxTheTrashAndPrint
 TEST_F(ContactsCommandsTest, AReadOnlyContactInASharedDatabaseStopsDeleteAndCutUntilDeselected)
 {
     ItemStatusValues().MultiUserMode = [] { return true; };
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     {
         std::unique_ptr<TContactList> list = stored(carl);
         list->Get(0)->SetStatusReadOnly(true);
@@ -279,7 +280,7 @@ TEST_F(ContactsCommandsTest, AGroupWithAReadOnlySubGroupStopsDeleteInASharedData
 
 TEST_F(ContactsCommandsTest, TheReadOnlySwitchIsStoredAndUndone)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(focusList());
     selectContacts({anna});
@@ -303,8 +304,8 @@ TEST_F(ContactsCommandsTest, TheReadOnlySwitchIsStoredAndUndone)
 // keeps selected stays as it is.
 TEST_F(ContactsCommandsTest, AStatusChangeFromTheListMenuIsStoredForTheContactsAndUndone)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     const qint64 family =
         addGroup(QStringLiteral("Family"), 1, 0, {QString::number(anna), QString::number(carl)});
     ASSERT_NO_FATAL_FAILURE(open());
@@ -335,7 +336,8 @@ TEST_F(ContactsCommandsTest, ConvertTakesOneToTwentyContactsAndShowsWhereItsModu
 {
     QList<qint64> ids;
     for (int i = 0; i < 21; ++i)
-        ids << addContact({{1, QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0'))}});
+        ids << addContact(
+            {{ContactField::FirstName, QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0'))}});
     ModuleEnabled[1] = ModuleEnabled[2] = ModuleEnabled[3] = true;
     ContactsServices().CreateNoteFromItem = [](TDB &, const QString &, const QString &, TAttachmentList *,
                                                TQRVLItem *, bool) {};
@@ -367,7 +369,7 @@ TEST_F(ContactsCommandsTest, ConvertTakesOneToTwentyContactsAndShowsWhereItsModu
 TEST_F(ContactsCommandsTest, TheGroupsMenuFollowsTheFocusedGroupAndTheCollectedAddresses)
 {
     const qint64 family = addGroup(QStringLiteral("Family"));
-    addContact({{5, QStringLiteral("news@shop.example")}}, 1, true);
+    addContact({{ContactField::EMail, QStringLiteral("news@shop.example")}}, 1, true);
     CollectedNodeExpanded = true;
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(family)));
@@ -402,8 +404,8 @@ TEST_F(ContactsCommandsTest, TheGroupsMenuFollowsTheFocusedGroupAndTheCollectedA
 
 TEST_F(ContactsCommandsTest, TheListMenuShowsPropertiesForOneContactAndSelectAllTakesEveryContact)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(focusList());
     selectContacts({carl});

@@ -8,12 +8,11 @@
 #include "app/widgets/control_routines.h"
 #include "db/db_connection.h"
 #include "items/core/item_services.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <deque>
 
 namespace {
-
-constexpr qint32 delFirstName = 1;
 
 struct TDeleteAsked
 {
@@ -100,8 +99,8 @@ TEST_F(ContactsDeleteTest, WithAGroupFocusedEachAnswerDoesItsOwnThing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
-        const qint64 anna = addContact({{delFirstName, QStringLiteral("Anna")}});
-        const qint64 bert = addContact({{delFirstName, QStringLiteral("Bert")}});
+        const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+        const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
         const QString a = QString::number(anna);
         const QString b = QString::number(bert);
         const qint64 friends = addGroup(QStringLiteral("Friends"), 1, 0, {a, b});
@@ -142,8 +141,8 @@ TEST_F(ContactsDeleteTest, ShiftAtTheStartDeletesForGoodElseToTheTrash)
     } cases[] = {{Qt::NoModifier, 1}, {Qt::ShiftModifier, -1}, {Qt::ControlModifier, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.Keys));
-        const qint64 anna = addContact({{delFirstName, QStringLiteral("Anna")}});
-        const qint64 bert = addContact({{delFirstName, QStringLiteral("Bert")}});
+        const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+        const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
         ASSERT_NO_FATAL_FAILURE(openAnswering());
         ASSERT_NO_FATAL_FAILURE(focusTree(form->ContactsVT));
         selectContacts({anna});
@@ -182,8 +181,8 @@ TEST_F(ContactsDeleteTest, ReadOnlyContactsAreWarnedAboutOrLeftOut)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
-        const qint64 anna = addContact({{delFirstName, QStringLiteral("Anna")}});
-        const qint64 bert = addContact({{delFirstName, QStringLiteral("Bert")}});
+        const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+        const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
         if (c.AnnaReadOnly)
             makeReadOnly(QStringLiteral("ContactEditView"), anna);
         if (c.BertReadOnly)
@@ -207,7 +206,7 @@ TEST_F(ContactsDeleteTest, ReadOnlyContactsAreWarnedAboutOrLeftOut)
 
 TEST_F(ContactsDeleteTest, AGroupGoesWithItsSubGroupsAndLeavesItsMembers)
 {
-    const qint64 anna = addContact({{delFirstName, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     const QString a = QString::number(anna);
     const qint64 family = addGroup(QStringLiteral("Family"), 1, 0, {a});
     const qint64 cousins = addGroup(QStringLiteral("Cousins"), 1, family, {a});

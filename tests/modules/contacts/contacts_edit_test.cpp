@@ -105,8 +105,9 @@ protected:
 TEST_F(ContactsEditTest, EachKindOfCellEditorStoresWhatWasTyped)
 {
     const qint32 level = addValueListField();
-    const qint64 anna = addContact(
-        {{1, QStringLiteral("Anna")}, {3, QStringLiteral("030 1")}, {level, QStringLiteral("Gold")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::MobilePhone, QStringLiteral("030 1")},
+                                    {level, QStringLiteral("Gold")}});
     ASSERT_NO_FATAL_FAILURE(open(0));
     ASSERT_GE(form->ColumnOfField(level), 0) << "the user field has a column";
     struct Case
@@ -162,7 +163,7 @@ TEST_F(ContactsEditTest, EachKindOfCellEditorStoresWhatWasTyped)
         EXPECT_EQ(stored(anna, c.field), c.expected) << "stored and read back";
     }
     // A date taken away and a choice taken back clear their fields.
-    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, 15)));
+    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, ContactField::Birthday)));
     ASSERT_NO_FATAL_FAILURE(editFocusedCell());
     dynamic_cast<TVTDateTimeEdit *>(form->ContactsVT->EditLink())->Frame()->SetDateTime(0);
     pressInEditor(Qt::Key_Return);
@@ -177,10 +178,11 @@ TEST_F(ContactsEditTest, EachKindOfCellEditorStoresWhatWasTyped)
 
 TEST_F(ContactsEditTest, ATypedCharacterStartsTheFocusedCellsEditorWithItButABlankDoesNot)
 {
-    const qint64 anna =
-        addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}, {22, QStringLiteral("Buyer")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::LastName, QStringLiteral("Berg")},
+                                    {ContactField::JobTitle, QStringLiteral("Buyer")}});
     ASSERT_NO_FATAL_FAILURE(open(0));
-    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, 22)));
+    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, ContactField::JobTitle)));
     QTest::keyClick(form->ContactsVT, Qt::Key_Space);
     EXPECT_FALSE(form->ContactsVT->IsEditing()) << "a blank starts nothing";
     QTest::keyClick(form->ContactsVT, Qt::Key_K);
@@ -195,7 +197,7 @@ TEST_F(ContactsEditTest, ATypedCharacterStartsTheFocusedCellsEditorWithItButABla
 
     // Names start in upper case as they are typed.
     Settings::Options.CapitalizeFirstLetter = true;
-    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, 2)));
+    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, ContactField::LastName)));
     QTest::keyClick(form->ContactsVT, Qt::Key_K);
     ASSERT_TRUE(form->ContactsVT->IsEditing());
     typeIntoEditor(QStringLiteral("lee"));
@@ -206,13 +208,13 @@ TEST_F(ContactsEditTest, ATypedCharacterStartsTheFocusedCellsEditorWithItButABla
 // A reload merged meanwhile would rebuild the rows under the open editor and lose what is typed.
 TEST_F(ContactsEditTest, AReloadThatComesWhileACellIsEditedIsMergedOnceTheEditEnds)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open(0));
-    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, 1)));
+    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, ContactField::FirstName)));
     ASSERT_NO_FATAL_FAILURE(editFocusedCell());
     typeIntoEditor(QStringLiteral("Annika"));
     std::unique_ptr<TDB> other = CloneDBConnection(*db);
-    addContact({{1, QStringLiteral("Zelda")}}, 1, false, other.get());
+    addContact({{ContactField::FirstName, QStringLiteral("Zelda")}}, 1, false, other.get());
     StartViewLoadThread(&form->ContactList(), form.get());
     ASSERT_TRUE(WaitViewLoadThreadsIdle(20000));
     ASSERT_TRUE(ViewLoadPending(&form->ContactList())) << "the result waits for the window";
@@ -228,7 +230,7 @@ TEST_F(ContactsEditTest, AReloadThatComesWhileACellIsEditedIsMergedOnceTheEditEn
 
 TEST_F(ContactsEditTest, AReadOnlyContactOpensNoEditor)
 {
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     {
         TContactList list(db.get(), false, false, false);
         list.Load(QString::number(carl));
@@ -236,7 +238,7 @@ TEST_F(ContactsEditTest, AReadOnlyContactOpensNoEditor)
         list.Get(0)->Store(false);
     }
     ASSERT_NO_FATAL_FAILURE(open(0));
-    const QModelIndex cell = cellOf(carl, 1);
+    const QModelIndex cell = cellOf(carl, ContactField::FirstName);
     ASSERT_NO_FATAL_FAILURE(focusCell(cell));
     EXPECT_FALSE(form->ContactsVTEditing(form->ContactsVT, cell));
     QTest::keyClick(form->ContactsVT, Qt::Key_F2);
@@ -247,7 +249,7 @@ TEST_F(ContactsEditTest, AReadOnlyContactOpensNoEditor)
 
 TEST_F(ContactsEditTest, TheTwoLineListEditsOnlyTheQuickAddRow)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open(3));
     TTreeNode *node = FindNodeByID(form->ContactsVT, anna);
     ASSERT_NE(node, nullptr);
@@ -257,15 +259,15 @@ TEST_F(ContactsEditTest, TheTwoLineListEditsOnlyTheQuickAddRow)
 
 TEST_F(ContactsEditTest, TheContactTheFocusLeavesIsStored)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 berta = addContact({{1, QStringLiteral("Berta")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 berta = addContact({{ContactField::FirstName, QStringLiteral("Berta")}});
     ASSERT_NO_FATAL_FAILURE(open(0));
-    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, 1)));
+    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, ContactField::FirstName)));
     auto *contact = static_cast<TContact *>(form->ContactList().FindItem(anna));
     ASSERT_NE(contact, nullptr);
-    contact->SetFieldByID(21, QStringLiteral("Acme"));
+    contact->SetFieldByID(ContactField::Company, QStringLiteral("Acme"));
     EXPECT_EQ(stored(anna, 21), QString()) << "not stored while the row keeps the focus";
-    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(berta, 1)));
+    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(berta, ContactField::FirstName)));
     EXPECT_EQ(stored(anna, 21), QStringLiteral("Acme"));
 }
 
@@ -274,7 +276,7 @@ TEST_F(ContactsEditTest, ARowFocusedAboveTheViewShowsBelowTheQuickAddRow)
 {
     QList<qint64> ids;
     for (int i = 0; i < 80; ++i)
-        ids << addContact({{1, QStringLiteral("Name %1").arg(i, 2, 10, QChar(u'0'))}});
+        ids << addContact({{ContactField::FirstName, QStringLiteral("Name %1").arg(i, 2, 10, QChar(u'0'))}});
     ASSERT_NO_FATAL_FAILURE(open(0));
     ASSERT_TRUE(form->ContactsAddNewVT->isVisible());
     QScrollBar *bar = form->ContactsVT->verticalScrollBar();
@@ -297,7 +299,7 @@ TEST_F(ContactsEditTest, ARowFocusedAboveTheViewShowsBelowTheQuickAddRow)
 TEST_F(ContactsEditTest, ANameTypedIntoTheTwoLineListsBoxIsStoredSplitInTheFocusedGroupAndAccount)
 {
     addAccount(7, QStringLiteral("Office"));
-    addContact({{1, QStringLiteral("Ivo")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Ivo")}}, 7);
     const qint64 sales = addGroup(QStringLiteral("Sales"), 7);
     ASSERT_NO_FATAL_FAILURE(open(3));
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(sales)));
@@ -312,8 +314,8 @@ TEST_F(ContactsEditTest, ANameTypedIntoTheTwoLineListsBoxIsStoredSplitInTheFocus
     TContactList fresh(db.get(), false, false, false);
     fresh.Load(QString::number(id));
     ASSERT_EQ(fresh.Count(), 1) << "the typed contact is stored";
-    EXPECT_EQ(fresh.Get(0)->GetFieldByID(1), QStringLiteral("Anna Maria"));
-    EXPECT_EQ(fresh.Get(0)->GetFieldByID(2), QStringLiteral("Berg"));
+    EXPECT_EQ(fresh.Get(0)->GetFieldByID(ContactField::FirstName), QStringLiteral("Anna Maria"));
+    EXPECT_EQ(fresh.Get(0)->GetFieldByID(ContactField::LastName), QStringLiteral("Berg"));
     EXPECT_EQ(fresh.Get(0)->idAccount(), 7) << "the focused branch's account";
     TContactList groups(db.get(), true, false, false);
     groups.Load(QString::number(sales));
@@ -331,12 +333,12 @@ TEST_F(ContactsEditTest, ANameTypedIntoTheTwoLineListsBoxIsStoredSplitInTheFocus
 // member behind that names a contact that was never stored.
 TEST_F(ContactsEditTest, EscapeDiscardsTheTypedContactAndItsMembership)
 {
-    addContact({{1, QStringLiteral("Anna")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     const qint64 family = addGroup(QStringLiteral("Family"));
     ASSERT_NO_FATAL_FAILURE(open(0));
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(family)));
     const int contacts = storedContactCount();
-    const int first = form->ColumnOfField(1);
+    const int first = form->ColumnOfField(ContactField::FirstName);
     ASSERT_NO_FATAL_FAILURE(clickQuickAdd(first));
     const qint64 id = form->QuickAddContact()->idItem();
     typeIntoEditor(QStringLiteral("Zed"));
@@ -359,15 +361,16 @@ TEST_F(ContactsEditTest, EscapeDiscardsTheTypedContactAndItsMembership)
 TEST_F(ContactsEditTest, ClickingFromOneCellOfTheRowIntoAnotherKeepsTheSameNewContact)
 {
     ASSERT_NO_FATAL_FAILURE(open(0));
-    const int firstName = form->ColumnOfField(1);
-    const int lastName = form->ColumnOfField(2);
+    const int firstName = form->ColumnOfField(ContactField::FirstName);
+    const int lastName = form->ColumnOfField(ContactField::LastName);
     ASSERT_NO_FATAL_FAILURE(clickQuickAdd(firstName));
     TContact *contact = form->QuickAddContact();
     const qint64 id = contact->idItem();
     typeIntoEditor(QStringLiteral("Anna"));
     ASSERT_NO_FATAL_FAILURE(clickQuickAdd(lastName));
     EXPECT_EQ(form->QuickAddContact(), contact) << "the same new contact";
-    EXPECT_EQ(contact->GetFieldByID(1), QStringLiteral("Anna")) << "the first cell's value is in";
+    EXPECT_EQ(contact->GetFieldByID(ContactField::FirstName), QStringLiteral("Anna"))
+        << "the first cell's value is in";
     EXPECT_EQ(storedContactCount(), 0) << "nothing stored yet";
     EXPECT_EQ(quickAddKind(), rkNewEntryEditing);
     const int before = refreshes;
@@ -383,8 +386,8 @@ TEST_F(ContactsEditTest, ClickingFromOneCellOfTheRowIntoAnotherKeepsTheSameNewCo
 TEST_F(ContactsEditTest, TabStepsThroughTheRowsCellsWithTheMouseAwayAndShiftTabGoesBack)
 {
     ASSERT_NO_FATAL_FAILURE(open(0));
-    const int firstName = form->ColumnOfField(1);
-    const int lastName = form->ColumnOfField(2);
+    const int firstName = form->ColumnOfField(ContactField::FirstName);
+    const int lastName = form->ColumnOfField(ContactField::LastName);
     ASSERT_NO_FATAL_FAILURE(clickQuickAdd(firstName));
     moveMouseAway();
     typeIntoEditor(QStringLiteral("Eva"));
@@ -395,19 +398,19 @@ TEST_F(ContactsEditTest, TabStepsThroughTheRowsCellsWithTheMouseAwayAndShiftTabG
     pressInEditor(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(form->ContactsAddNewVT->IsEditing());
     EXPECT_EQ(form->QuickAddColumn(), firstName);
-    EXPECT_EQ(form->QuickAddContact()->GetFieldByID(1), QStringLiteral("Eva"));
+    EXPECT_EQ(form->QuickAddContact()->GetFieldByID(ContactField::FirstName), QStringLiteral("Eva"));
     EXPECT_EQ(storedContactCount(), 0);
 }
 
 TEST_F(ContactsEditTest, AClickOnAContactStoresTheTypedContactFirst)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open(0));
-    ASSERT_NO_FATAL_FAILURE(clickQuickAdd(form->ColumnOfField(1)));
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd(form->ColumnOfField(ContactField::FirstName)));
     const qint64 id = form->QuickAddContact()->idItem();
     typeIntoEditor(QStringLiteral("Carl"));
     const int before = refreshes;
-    const QPoint at = form->ContactsVT->visualRect(cellOf(anna, 1)).center();
+    const QPoint at = form->ContactsVT->visualRect(cellOf(anna, ContactField::FirstName)).center();
     QCursor::setPos(form->ContactsVT->viewport()->mapToGlobal(at));
     QTest::mouseClick(form->ContactsVT->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(stored(id, 1), QStringLiteral("Carl")) << "stored before the list takes the click";
@@ -424,7 +427,7 @@ TEST_F(ContactsEditTest, AClickOnAnotherGroupStoresTheTypedContactInTheGroupItWa
     const qint64 work = addGroup(QStringLiteral("Work"));
     ASSERT_NO_FATAL_FAILURE(open(0));
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(family)));
-    ASSERT_NO_FATAL_FAILURE(clickQuickAdd(form->ColumnOfField(1)));
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd(form->ColumnOfField(ContactField::FirstName)));
     const qint64 id = form->QuickAddContact()->idItem();
     typeIntoEditor(QStringLiteral("Fritz"));
     const QPoint at = form->GroupsVT->visualRect(form->GroupsModel->indexOf(groupNode(work))).center();
@@ -439,19 +442,19 @@ TEST_F(ContactsEditTest, AClickOnAnotherGroupStoresTheTypedContactInTheGroupItWa
     for (int i = 0; i < 2; ++i) {
         auto *group = static_cast<TContactGroup *>(groups.Get(i));
         EXPECT_EQ(group->Contacts().contains(QString::number(id)), group->idItem() == family)
-            << group->GetFieldByID(80).toStdString();
+            << group->GetFieldByID(ContactField::GroupName).toStdString();
     }
 }
 
 TEST_F(ContactsEditTest, DownLeavesTheRowForTheFirstContactAndUpComesBack)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    addContact({{1, QStringLiteral("Berta")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Berta")}});
     ASSERT_NO_FATAL_FAILURE(open(0));
-    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, 1)));
+    ASSERT_NO_FATAL_FAILURE(focusCell(cellOf(anna, ContactField::FirstName)));
     QTest::keyClick(form->ContactsVT, Qt::Key_Up);
     ASSERT_TRUE(form->ContactsAddNewVT->IsEditing()) << "Up from the first contact opens the row";
-    EXPECT_EQ(form->QuickAddColumn(), form->ColumnOfField(1)) << "in the list's column";
+    EXPECT_EQ(form->QuickAddColumn(), form->ColumnOfField(ContactField::FirstName)) << "in the list's column";
     EXPECT_FALSE(form->ContactsVT->currentIndex().isValid()) << "the list lets go of its contact";
     // Enter on an empty row ends it; the row keeps the focus, and Down goes to the list.
     pressInEditor(Qt::Key_Return);
@@ -489,12 +492,13 @@ TEST_F(ContactsEditTest, ThePromptShowsOnlyWhileTheRowIsIdle)
     ASSERT_FALSE(prompt.isEmpty());
     EXPECT_EQ(prompt.left(), form->ContactsAddNewVT
                                      ->visualRect(form->ContactsAddNewModel->indexOf(
-                                         form->ContactsAddNewModel->root()->child(0), form->ColumnOfField(1)))
+                                         form->ContactsAddNewModel->root()->child(0),
+                                         form->ColumnOfField(ContactField::FirstName)))
                                      .left() +
                                  7)
         << "in the first text column";
     EXPECT_GT(greyPixels(), 20) << "the grey prompt is painted";
-    ASSERT_NO_FATAL_FAILURE(clickQuickAdd(form->ColumnOfField(1)));
+    ASSERT_NO_FATAL_FAILURE(clickQuickAdd(form->ColumnOfField(ContactField::FirstName)));
     EXPECT_EQ(form->QuickAddPromptRect(), QRect());
     EXPECT_LT(greyPixels(), 5) << "no prompt while the row is open";
     pressInEditor(Qt::Key_Escape);
@@ -505,7 +509,7 @@ TEST_F(ContactsEditTest, ThePromptShowsOnlyWhileTheRowIsIdle)
 TEST_F(ContactsEditTest, WithQuickAddOffTheListKeepsNoRoom)
 {
     Settings::Contacts.QuickAdd = false;
-    addContact({{1, QStringLiteral("Anna")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(open(0));
     EXPECT_FALSE(form->ContactsAddNewVT->isVisible());
     EXPECT_EQ(form->ContactsVT->topMargin(), 0);

@@ -97,7 +97,7 @@ protected:
         TContactList list(db.get(), true, Collected, false);
         auto *group = static_cast<TContactGroup *>(list.AddNew());
         group->SetidAccount(Account);
-        group->SetFieldByID(80, Name);
+        group->SetFieldByID(ContactField::GroupName, Name);
         if (Parent != 0)
             group->SetidParent(Parent);
         group->Store(false);

@@ -8,6 +8,7 @@
 #include "app/utils/undo_stack.h"
 #include "db/db_connection.h"
 #include "items/core/templates.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/views/contact_views.h"
 #include "ui/common/filter_form.h"
 #include "ui/common/search_edit.h"
@@ -36,8 +37,8 @@ TEST_F(ContactsFormTest, ANewDatabaseShowsTheDefaultAccountAndAnEmptyList)
 
 TEST_F(ContactsFormTest, TheSelectionIsTheContactsFocusedFirstThenTheFocusedAccount)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 berta = addContact({{1, QStringLiteral("Berta")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 berta = addContact({{ContactField::FirstName, QStringLiteral("Berta")}});
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_EQ(form->ContactCount(), 2);
     selectContacts({berta, anna});
@@ -47,8 +48,8 @@ TEST_F(ContactsFormTest, TheSelectionIsTheContactsFocusedFirstThenTheFocusedAcco
 
 TEST_F(ContactsFormTest, EditSelectionsLeaveOutReadOnlyContactsAndAnEmptyOneFallsBackToTheRememberedContact)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     {
         TContactList list(db.get(), false, false, false);
         list.Load(QString::number(carl));
@@ -67,11 +68,11 @@ TEST_F(ContactsFormTest, EditSelectionsLeaveOutReadOnlyContactsAndAnEmptyOneFall
 TEST_F(ContactsFormTest, NewContactsGoToTheAccountOfTheFocusedBranch)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
     const qint64 top = addGroup(QStringLiteral("Top"), 7);
     const qint64 middle = addGroup(QStringLiteral("Middle"), 7, top);
     const qint64 deep = addGroup(QStringLiteral("Deep"), 7, middle);
-    addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     ASSERT_NO_FATAL_FAILURE(open());
     TTreeNode *deepNode = groupNode(deep);
     ASSERT_NE(deepNode, nullptr) << "three levels of groups under their account";
@@ -96,10 +97,10 @@ TEST_F(ContactsFormTest, NewContactsGoToTheAccountOfTheFocusedBranch)
 TEST_F(ContactsFormTest, ARefillKeepsTheCollectedAddressesChosenAmongSeveralAccounts)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
     addAccount(8, QStringLiteral("Club"));
-    addContact({{1, QStringLiteral("Clubber")}}, 8);
-    addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    addContact({{ContactField::FirstName, QStringLiteral("Clubber")}}, 8);
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_EQ(form->GroupsModel->root()->childCount(), 5) << "three accounts, collected, closing";
     TTreeNode *collected = form->GroupsModel->root()->child(3);
@@ -114,9 +115,9 @@ TEST_F(ContactsFormTest, ARefillKeepsTheCollectedAddressesChosenAmongSeveralAcco
 TEST_F(ContactsFormTest, TheAccountsKeepTheOrderOfTheirRows)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
     addAccount(8, QStringLiteral("Club"));
-    addContact({{1, QStringLiteral("Clubber")}}, 8);
+    addContact({{ContactField::FirstName, QStringLiteral("Clubber")}}, 8);
     ASSERT_NO_FATAL_FAILURE(open());
     auto order = [&] {
         TAccountList accounts(db.get(), itContact);
@@ -139,9 +140,12 @@ TEST_F(ContactsFormTest, TheAccountsKeepTheOrderOfTheirRows)
 
 TEST_F(ContactsFormTest, AGroupAndTheFindBoxNarrowTheList)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}});
-    const qint64 andy = addContact({{1, QStringLiteral("Andy")}, {2, QStringLiteral("Hall")}});
-    addContact({{1, QStringLiteral("Carl")}, {2, QStringLiteral("Ann")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::LastName, QStringLiteral("Berg")}});
+    const qint64 andy = addContact({{ContactField::FirstName, QStringLiteral("Andy")},
+                                    {ContactField::LastName, QStringLiteral("Hall")}});
+    addContact(
+        {{ContactField::FirstName, QStringLiteral("Carl")}, {ContactField::LastName, QStringLiteral("Ann")}});
     const qint64 friends =
         addGroup(QStringLiteral("Friends"), 1, 0, {QString::number(anna), QString::number(andy)});
     Settings::Statusbar.ItemsInViewShow = true;
@@ -177,7 +181,8 @@ TEST_F(ContactsFormTest, ARefreshAskedDuringASlicedFillStartsItOverOnceWithTheLa
         TContactList list(db.get(), false, false, false);
         for (int i = 0; i < 2500; ++i) {
             TContact *contact = list.AddNew();
-            contact->SetFieldByID(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
+            contact->SetFieldByID(ContactField::FirstName,
+                                  QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
         }
         list.Store(false);
     }
@@ -205,7 +210,7 @@ TEST_F(ContactsFormTest, AReloadThatComesDuringASlicedFillIsMergedAtItsEnd)
     {
         TContactList list(db.get(), false, false, false);
         for (int i = 0; i < 2200; ++i)
-            list.AddNew()->SetFieldByID(1, QStringLiteral("Person %1").arg(i));
+            list.AddNew()->SetFieldByID(ContactField::FirstName, QStringLiteral("Person %1").arg(i));
         list.Store(false);
     }
     qint64 now = 0;
@@ -214,7 +219,7 @@ TEST_F(ContactsFormTest, AReloadThatComesDuringASlicedFillIsMergedAtItsEnd)
     // Another user adds a contact; its reload has its result ready before the fill starts, so the
     // window hears of it while the list is being filled.
     std::unique_ptr<TDB> other = CloneDBConnection(*db);
-    addContact({{1, QStringLiteral("Zelda")}}, 1, false, other.get());
+    addContact({{ContactField::FirstName, QStringLiteral("Zelda")}}, 1, false, other.get());
     StartViewLoadThread(&form->ContactList(), form.get());
     ASSERT_TRUE(WaitViewLoadThreadsIdle(20000));
     ASSERT_TRUE(ViewLoadPending(&form->ContactList())) << "the result waits for the window";
@@ -228,8 +233,8 @@ TEST_F(ContactsFormTest, AReloadThatComesDuringASlicedFillIsMergedAtItsEnd)
 
 TEST_F(ContactsFormTest, ShowSelectedKeepsAskedContactsThatFailTheSearch)
 {
-    addContact({{1, QStringLiteral("Anna")}});
-    const qint64 bert = addContact({{1, QStringLiteral("Bert")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")}});
     ASSERT_NO_FATAL_FAILURE(open());
     form->FindCB->setText(QStringLiteral("anna"));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Loading(); }));
@@ -242,7 +247,8 @@ TEST_F(ContactsFormTest, ShowSelectedKeepsAskedContactsThatFailTheSearch)
 
 TEST_F(ContactsFormTest, ColumnValuesEnterTheFilterAsTheListShowsThem)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {99, QStringLiteral("one\r\ntwo")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactNotesFieldID, QStringLiteral("one\r\ntwo")}});
     ASSERT_NO_FATAL_FAILURE(open());
     TContact *contact = form->ContactList().FindItem(anna)
                             ? static_cast<TContact *>(form->ContactList().FindItem(anna))
@@ -255,7 +261,8 @@ TEST_F(ContactsFormTest, ColumnValuesEnterTheFilterAsTheListShowsThem)
 
 TEST_F(ContactsFormTest, TheNewStyleCardListHasNoHeaderAndTheSortButtonNamesTheOrder)
 {
-    addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                {ContactField::LastName, QStringLiteral("Berg")}});
     ASSERT_NO_FATAL_FAILURE(open(3));
     EXPECT_TRUE(form->ContactsVT->isHeaderHidden());
     EXPECT_EQ(form->ContactsModel->columnCount(), 1);
@@ -310,7 +317,8 @@ TEST_F(ContactsFormTest, EachSplitModeKeepsItsOwnPaneSize)
 
 TEST_F(ContactsFormTest, TheCustomizedBarNamesTheColumnFilterAndHiddenPrivateContacts)
 {
-    addContact({{1, QStringLiteral("Anna")}, {21, QStringLiteral("ACME")}});
+    addContact(
+        {{ContactField::FirstName, QStringLiteral("Anna")}, {ContactField::Company, QStringLiteral("ACME")}});
     {
         TTemplateList templates(db.get());
         TTemplate *filter = templates.FindTemplate(QStringLiteral("0"), true);
@@ -333,9 +341,11 @@ TEST_F(ContactsFormTest, TheCustomizedBarNamesTheColumnFilterAndHiddenPrivateCon
 
 TEST_F(ContactsFormTest, AColumnsFilterOffersTheValuesEveryOtherFilterLetsThrough)
 {
-    addContact({{1, QStringLiteral("Anna")}, {21, QStringLiteral("ACME")}});
-    addContact({{1, QStringLiteral("Carl")}, {21, QStringLiteral("Other")}});
-    addContact({{1, QStringLiteral("Dora")}});
+    addContact(
+        {{ContactField::FirstName, QStringLiteral("Anna")}, {ContactField::Company, QStringLiteral("ACME")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                {ContactField::Company, QStringLiteral("Other")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Dora")}});
     {
         TTemplateList templates(db.get());
         TTemplate *filter = templates.FindTemplate(QStringLiteral("0"), true);
@@ -375,11 +385,12 @@ TEST_F(ContactsFormTest, AColumnsFilterOffersTheValuesEveryOtherFilterLetsThroug
 
 TEST_F(ContactsFormTest, UndoOfAContactEditWritesTheOldValuesBack)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {5, QStringLiteral("anna@example.com")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::EMail, QStringLiteral("anna@example.com")}});
     ASSERT_NO_FATAL_FAILURE(open());
     auto *contact = static_cast<TContact *>(form->ContactList().FindItem(anna));
     ASSERT_NE(contact, nullptr);
-    contact->SetFieldByID(5, QStringLiteral("new@example.com"));
+    contact->SetFieldByID(ContactField::EMail, QStringLiteral("new@example.com"));
     contact->Store(false);
     ASSERT_NE(form->UndoStack(), nullptr);
     ASSERT_TRUE(form->UndoStack()->CanUndo());
@@ -387,12 +398,12 @@ TEST_F(ContactsFormTest, UndoOfAContactEditWritesTheOldValuesBack)
     TContactList fresh(db.get(), false, false, false);
     fresh.Load(QString::number(anna));
     ASSERT_EQ(fresh.Count(), 1);
-    EXPECT_EQ(fresh.Get(0)->GetFieldByID(5), QStringLiteral("anna@example.com"));
+    EXPECT_EQ(fresh.Get(0)->GetFieldByID(ContactField::EMail), QStringLiteral("anna@example.com"));
 }
 
 TEST_F(ContactsFormTest, ChoosingAGroupAndStoringTheViewSurviveANewWindow)
 {
-    addContact({{1, QStringLiteral("Anna")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     const qint64 friends = addGroup(QStringLiteral("Friends"));
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(friends)));

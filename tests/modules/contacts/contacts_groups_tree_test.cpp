@@ -15,6 +15,7 @@
 #include "app/widgets/window_look.h"
 #include "db/db_connection.h"
 #include "items/core/tags.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/views/contact_views.h"
 #include "items/views/tree_views.h"
 #include "ui/common/inplace_editors.h"
@@ -101,7 +102,7 @@ protected:
         QStringList names;
         for (int i = 0; i < Node->childCount(); ++i)
             if (TContact *group = RowContact(Node->child(i)))
-                names << group->GetFieldByID(80);
+                names << group->GetFieldByID(ContactField::GroupName);
         return names;
     }
     // Focuses and selects the rows of the groups tree (the first one focused), as clicks do.
@@ -161,10 +162,11 @@ TEST_P(ContactDropTest, IsStoredAsTheCaseSays)
     const TContactDropCase &c = GetParam();
     addAccount(7, QStringLiteral("Team"));
     QHash<QString, qint64> ids;
-    ids[QStringLiteral("anna")] = addContact({{1, QStringLiteral("Anna")}});
-    ids[QStringLiteral("berta")] = addContact({{1, QStringLiteral("Berta")}});
-    ids[QStringLiteral("teamer")] = addContact({{1, QStringLiteral("Teamer")}}, 7);
-    ids[QStringLiteral("c1")] = addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    ids[QStringLiteral("anna")] = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    ids[QStringLiteral("berta")] = addContact({{ContactField::FirstName, QStringLiteral("Berta")}});
+    ids[QStringLiteral("teamer")] = addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
+    ids[QStringLiteral("c1")] =
+        addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     const qint64 a = addGroup(
         QStringLiteral("A"), 1, 0,
         {QString::number(ids[QStringLiteral("anna")]), QString::number(ids[QStringLiteral("berta")])});
@@ -296,9 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GroupsTreeTest, AFailingStatementStoresNothingOfTheDrop)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
-    const qint64 c1 = addContact({{5, QStringLiteral("one@example.com")}}, 1, true);
-    const qint64 c2 = addContact({{5, QStringLiteral("two@example.com")}}, 1, true);
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
+    const qint64 c1 = addContact({{ContactField::EMail, QStringLiteral("one@example.com")}}, 1, true);
+    const qint64 c2 = addContact({{ContactField::EMail, QStringLiteral("two@example.com")}}, 1, true);
     const qint64 sales = addGroup(QStringLiteral("Sales"), 7);
     // The member rows of Sales are refused: the last write of the drop fails.
     db->ExecWriteSQL(1, QStringLiteral("create exception QRVL_TEST_REFUSED 'refused'"), false);
@@ -334,11 +336,11 @@ TEST_F(GroupsTreeTest, AFailingStatementStoresNothingOfTheDrop)
 TEST_F(GroupsTreeTest, AGroupDroppedOntoAGroupOfAnotherAccountTakesItWithItsSubGroups)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
     const qint64 family = addGroup(QStringLiteral("Family"));
     const qint64 cousins = addGroup(QStringLiteral("Cousins"), 1, family);
     const qint64 sales = addGroup(QStringLiteral("Sales"), 7);
-    addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(family)));
     EXPECT_FALSE(form->GroupsDragCancelled());
@@ -404,10 +406,10 @@ TEST_F(GroupsTreeTest, GroupsDroppedBetweenGroupsKeepThatOrderAndOntoAGroupSortB
 TEST_F(GroupsTreeTest, AccountsDraggedAmongAccountsKeepThatOrderAndNothingGoesAboveTheFirst)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
     addAccount(8, QStringLiteral("Phone"));
-    addContact({{1, QStringLiteral("Caller")}}, 8);
-    addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    addContact({{ContactField::FirstName, QStringLiteral("Caller")}}, 8);
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_EQ(topAccounts(), QList<qint64>({1, 7, 8, 0, 0}));
 
@@ -436,9 +438,9 @@ TEST_F(GroupsTreeTest, AccountsDraggedAmongAccountsKeepThatOrderAndNothingGoesAb
 
 TEST_F(GroupsTreeTest, TheListDraggedIntoAnOrderOfOnesOwnKeepsItInTheNextWindow)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 berta = addContact({{1, QStringLiteral("Berta")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 berta = addContact({{ContactField::FirstName, QStringLiteral("Berta")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     const qint64 team = addGroup(QStringLiteral("Team"), 1, 0,
                                  {QString::number(anna), QString::number(berta), QString::number(carl)});
     ASSERT_NO_FATAL_FAILURE(open());
@@ -477,9 +479,9 @@ TEST_F(GroupsTreeTest, TheListDraggedIntoAnOrderOfOnesOwnKeepsItInTheNextWindow)
 TEST_F(GroupsTreeTest, RenamesInPlaceStoreTheNewNamesAndKeepTheFixedOnes)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
     const qint64 family = addGroup(QStringLiteral("Family"));
-    addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     ASSERT_NO_FATAL_FAILURE(open());
     TListTreeView *tree = form->GroupsVT;
 
@@ -509,16 +511,18 @@ TEST_F(GroupsTreeTest, RenamesInPlaceStoreTheNewNamesAndKeepTheFixedOnes)
     groupEdit->Frame()->LoadTagText(QStringLiteral("<b>Kin</b>"));
     ASSERT_TRUE(tree->EndEditNode());
     auto groups = storedGroups();
-    EXPECT_EQ(static_cast<TContact *>(groups->FindItem(family))->GetFieldByID(80), QStringLiteral("Kin"));
+    EXPECT_EQ(static_cast<TContact *>(groups->FindItem(family))->GetFieldByID(ContactField::GroupName),
+              QStringLiteral("Kin"));
     EXPECT_TRUE(static_cast<TContact *>(groups->FindItem(family))
-                    ->GetFieldByIDHTML(80)
+                    ->GetFieldByIDHTML(ContactField::GroupName)
                     .contains(QLatin1String("<b>")));
 
     ASSERT_TRUE(tree->EditNode(indexOf(groupNode(family))));
     dynamic_cast<TVTTagTextEdit *>(tree->EditLink())->Frame()->LoadTagText(QString());
     ASSERT_TRUE(tree->EndEditNode());
     groups = storedGroups();
-    EXPECT_EQ(static_cast<TContact *>(groups->FindItem(family))->GetFieldByID(80), QStringLiteral("Kin"))
+    EXPECT_EQ(static_cast<TContact *>(groups->FindItem(family))->GetFieldByID(ContactField::GroupName),
+              QStringLiteral("Kin"))
         << "an empty name is not taken";
 }
 
@@ -527,12 +531,12 @@ TEST_F(GroupsTreeTest, RenamesInPlaceStoreTheNewNamesAndKeepTheFixedOnes)
 TEST_F(GroupsTreeTest, FoldsAreRememberedAcrossARefillAndANewWindow)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
     const qint64 family = addGroup(QStringLiteral("Family"));
     addGroup(QStringLiteral("Cousins"), 1, family);
     const qint64 sales = addGroup(QStringLiteral("Sales"), 7);
     addGroup(QStringLiteral("North"), 7, sales);
-    addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     ASSERT_NO_FATAL_FAILURE(open());
     TListTreeView *tree = form->GroupsVT;
     ASSERT_TRUE(tree->isExpanded(indexOf(accountNode(1))));
@@ -569,16 +573,16 @@ TEST_F(GroupsTreeTest, FoldsAreRememberedAcrossARefillAndANewWindow)
 TEST_F(GroupsTreeTest, CountsShowLiveMembersAndAreReadOncePerFill)
 {
     addAccount(7, QStringLiteral("Team"));
-    addContact({{1, QStringLiteral("Teamer")}}, 7);
-    addContact({{1, QStringLiteral("Helper")}}, 7);
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 berta = addContact({{1, QStringLiteral("Berta")}});
-    const qint64 gone = addContact({{1, QStringLiteral("Gone")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Teamer")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Helper")}}, 7);
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 berta = addContact({{ContactField::FirstName, QStringLiteral("Berta")}});
+    const qint64 gone = addContact({{ContactField::FirstName, QStringLiteral("Gone")}});
     db->ExecWriteSQL(1, QStringLiteral("update Contacts set Status=1 where idContact=:P0"), gone, false);
     const qint64 family = addGroup(QStringLiteral("Family"), 1, 0,
                                    {QString::number(anna), QString::number(berta), QString::number(gone)});
     const qint64 empty = addGroup(QStringLiteral("Empty"));
-    addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     Settings::Contacts.ShowCount = true;
     ASSERT_NO_FATAL_FAILURE(open());
 
@@ -592,7 +596,7 @@ TEST_F(GroupsTreeTest, CountsShowLiveMembersAndAreReadOncePerFill)
     EXPECT_EQ(form->GroupsVTStaticText(*collectedNode()), QStringLiteral("1"));
     EXPECT_EQ(form->GroupsVTStaticText(*closingNode()), QString());
 
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     {
         TContactList groups(db.get(), true, false, false);
         groups.Load(QString::number(family));
@@ -614,7 +618,7 @@ TEST_F(GroupsTreeTest, ADoubleClickRightAfterAFoldDoesNothing)
 {
     const qint64 family = addGroup(QStringLiteral("Family"));
     addGroup(QStringLiteral("Cousins"), 1, family);
-    addContact({{5, QStringLiteral("seen@example.com")}}, 1, true);
+    addContact({{ContactField::EMail, QStringLiteral("seen@example.com")}}, 1, true);
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(chooseGroupRow(groupNode(family)));
     const QPoint onFamily = form->GroupsVT->visualRect(indexOf(groupNode(family))).center();
@@ -655,7 +659,7 @@ TEST_F(GroupsTreeTest, TheTagsMenuAddsAndRemovesTagsOnTheSelectedGroupsOnly)
     const qint64 c = addGroup(QStringLiteral("C"));
     // An account numbered like group C: selecting it must not tag C.
     addAccount(qint32(c), QStringLiteral("Clash"));
-    addContact({{1, QStringLiteral("Clasher")}}, qint32(c));
+    addContact({{ContactField::FirstName, QStringLiteral("Clasher")}}, qint32(c));
     TagTables().KnownTags = {QStringLiteral("friends"), QStringLiteral("vip")};
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NE(accountNode(qint32(c)), nullptr);
@@ -747,7 +751,7 @@ TEST_F(GroupsTreeTest, ATagsChangeSurvivesARefreshThatFallsDueWhileItIsStored)
 
 TEST_F(GroupsTreeTest, HoverHintsAndCursors)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     const qint64 family = addGroup(QStringLiteral("Family"), 1, 0, {QString::number(anna)});
     ASSERT_NO_FATAL_FAILURE(open());
     QStringList hints;
@@ -783,7 +787,8 @@ TEST_F(GroupsTreeTest, ACtrlClickOnTheFocusedGroupsLinkOpensItAndADeadFileLinkCa
     {
         TContactList groups(db.get(), true, false, false);
         groups.Load(QString::number(docs));
-        groups.Get(0)->SetFieldByIDHTML(80, QStringLiteral("Docs <a href=\"/gone/notes.txt\">notes</a>"));
+        groups.Get(0)->SetFieldByIDHTML(ContactField::GroupName,
+                                        QStringLiteral("Docs <a href=\"/gone/notes.txt\">notes</a>"));
         groups.Get(0)->Store(false);
     }
     ASSERT_NO_FATAL_FAILURE(open());
@@ -813,10 +818,11 @@ TEST_F(GroupsTreeTest, ACtrlClickOnTheFocusedGroupsLinkOpensItAndADeadFileLinkCa
     EXPECT_TRUE(form->GroupsVTClick(onLink, Qt::ControlModifier));
     EXPECT_EQ(opened.last(), QStringLiteral("/gone/notes.txt"));
     auto groups = storedGroups();
-    EXPECT_EQ(static_cast<TContact *>(groups->FindItem(docs))->GetFieldByIDHTML(80),
+    EXPECT_EQ(static_cast<TContact *>(groups->FindItem(docs))->GetFieldByIDHTML(ContactField::GroupName),
               QStringLiteral("Docs notes"));
     ASSERT_NE(groupNode(docs), nullptr);
-    EXPECT_EQ(RowContact(groupNode(docs))->GetFieldByIDHTML(80), QStringLiteral("Docs notes"))
+    EXPECT_EQ(RowContact(groupNode(docs))->GetFieldByIDHTML(ContactField::GroupName),
+              QStringLiteral("Docs notes"))
         << "the tree again";
 }
 
@@ -827,7 +833,7 @@ TEST_F(GroupsTreeTest, ADragRestingAtAnEdgeScrollsThatTree)
     for (int i = 0; i < 40; ++i)
         addGroup(QStringLiteral("Group %1").arg(i, 2, 10, QLatin1Char('0')));
     for (int i = 0; i < 80; ++i)
-        addContact({{1, QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0'))}});
+        addContact({{ContactField::FirstName, QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0'))}});
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(form->ScrollTimer->interval(), 25);
 
@@ -891,23 +897,23 @@ TEST_P(GroupsTreeScreensTest, TheGroupsTreeWithCounts)
 {
     QStringList family;
     for (const char *name : {"Anna", "Berta", "Carl"})
-        family << QString::number(addContact({{1, QString::fromLatin1(name)}}));
+        family << QString::number(addContact({{ContactField::FirstName, QString::fromLatin1(name)}}));
     const qint64 familyGroup = addGroup(QStringLiteral("Family"), 1, 0, family);
     addGroup(QStringLiteral("Cousins"), 1, familyGroup, {family.first()});
     const qint64 empty = addGroup(QStringLiteral("Nobody yet"));
     addGroup(QStringLiteral("info@example.com"), 1, 0, {family.last()});
     addAccount(7, QStringLiteral("Office server"));
-    addContact({{1, QStringLiteral("Ivo")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Ivo")}}, 7);
     const qint64 sales = addGroup(QStringLiteral("Sales"), 7);
     const qint64 board = addGroup(QStringLiteral("Board"));
-    addContact({{5, QStringLiteral("newsletter@shop.example")}}, 1, true);
+    addContact({{ContactField::EMail, QStringLiteral("newsletter@shop.example")}}, 1, true);
     {
         TContactList groups(db.get(), true, false, false);
         groups.Load(QStringLiteral("%1,%2,%3").arg(familyGroup).arg(sales).arg(board));
         static_cast<TContactGroup *>(groups.FindItem(familyGroup))->SetExpanded(true);
         // A name in tag text, and a private group that shows its access picture.
         static_cast<TContact *>(groups.FindItem(sales))
-            ->SetFieldByIDHTML(80, QStringLiteral("<b>Sales</b> team"));
+            ->SetFieldByIDHTML(ContactField::GroupName, QStringLiteral("<b>Sales</b> team"));
         groups.FindItem(board)->SetStatus(isPrivate);
         groups.Store(false);
     }
@@ -951,7 +957,8 @@ TEST_P(GroupsTreeScreensTest, TheGroupsTreeWithCounts)
     EXPECT_GT(linkPixels(form->GroupsVT->visualRect(indexOf(closingNode()))), 10);
     TTreeNode *address = nullptr;
     for (TTreeNode *node : form->GroupsModel->allNodes())
-        if (RowContact(node) && RowContact(node)->GetFieldByID(80) == QLatin1String("info@example.com"))
+        if (RowContact(node) &&
+            RowContact(node)->GetFieldByID(ContactField::GroupName) == QLatin1String("info@example.com"))
             address = node;
     ASSERT_NE(address, nullptr);
     EXPECT_GT(linkPixels(form->GroupsTextRect(address)), 10);

@@ -5,6 +5,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/language_form.h"
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/field_grid.h"
 #include "ui/common/letters_bar.h"
 
@@ -51,7 +52,7 @@ protected:
     QString focusedLastName() const
     {
         TContact *focused = form->FocusedContact();
-        return focused ? focused->GetFieldByID(2) : QString();
+        return focused ? focused->GetFieldByID(ContactField::LastName) : QString();
     }
     // Ticks or unticks the language's entry of the bar's language menu.
     void toggleLanguage(const QString &Name)
@@ -82,7 +83,8 @@ protected:
 TEST_F(ContactsLettersTest, ALetterJumpsToTheFirstContactAtOrAfterItInEitherDirection)
 {
     for (const char *last : {"Adler", "Berg", "Kahn", "Mohr", "Nagel", "Ohm"})
-        addContact({{1, QStringLiteral("X")}, {2, QString::fromLatin1(last)}});
+        addContact({{ContactField::FirstName, QStringLiteral("X")},
+                    {ContactField::LastName, QString::fromLatin1(last)}});
     ASSERT_NO_FATAL_FAILURE(openTall());
     struct Case
     {
@@ -91,9 +93,14 @@ TEST_F(ContactsLettersTest, ALetterJumpsToTheFirstContactAtOrAfterItInEitherDire
         const char *lands;
     };
     const Case cases[] = {
-        {2, "M", "Mohr"},    {2, "L", "Mohr"},  {2, "A", "Adler"},
-        {2, "123", "Adler"}, {2, "Z", "Ohm"}, // past the end: the last row
-        {-2, "M", "Mohr"},   {-2, "L", "Mohr"}, {-2, "A", "Adler"},
+        {ContactField::LastName, "M", "Mohr"},
+        {ContactField::LastName, "L", "Mohr"},
+        {ContactField::LastName, "A", "Adler"},
+        {ContactField::LastName, "123", "Adler"},
+        {ContactField::LastName, "Z", "Ohm"}, // past the end: the last row
+        {-2, "M", "Mohr"},
+        {-2, "L", "Mohr"},
+        {-2, "A", "Adler"},
         {-2, "Z", "Ohm"}, // past the top: the first row
         {-2, "B", "Berg"},
     };
@@ -102,7 +109,7 @@ TEST_F(ContactsLettersTest, ALetterJumpsToTheFirstContactAtOrAfterItInEitherDire
         const QStringList order = {"Adler", "Berg", "Kahn", "Mohr", "Nagel", "Ohm"};
         QStringList shown;
         for (TContact *contact : form->ShownContacts())
-            shown << contact->GetFieldByID(2);
+            shown << contact->GetFieldByID(ContactField::LastName);
         QStringList expected = order;
         if (c.sortField < 0)
             std::reverse(expected.begin(), expected.end());
@@ -120,10 +127,12 @@ TEST_F(ContactsLettersTest, ALetterJumpsToTheFirstContactAtOrAfterItInEitherDire
 
 TEST_F(ContactsLettersTest, AShortBarJumpsByThePiecesFirstLetterAndKeepsTheCardsValue)
 {
-    const qint64 adler =
-        addContact({{1, QStringLiteral("X")}, {2, QStringLiteral("Adler")}, {3, QStringLiteral("111")}});
+    const qint64 adler = addContact({{ContactField::FirstName, QStringLiteral("X")},
+                                     {ContactField::LastName, QStringLiteral("Adler")},
+                                     {ContactField::MobilePhone, QStringLiteral("111")}});
     for (const char *last : {"Kahn", "Lind", "Mohr"})
-        addContact({{1, QStringLiteral("X")}, {2, QString::fromLatin1(last)}});
+        addContact({{ContactField::FirstName, QStringLiteral("X")},
+                    {ContactField::LastName, QString::fromLatin1(last)}});
     ASSERT_TRUE(greek.Registered);
     ASSERT_NO_FATAL_FAILURE(open(1));
     ASSERT_NO_FATAL_FAILURE(sortBy(2));
@@ -136,7 +145,7 @@ TEST_F(ContactsLettersTest, AShortBarJumpsByThePiecesFirstLetterAndKeepsTheCards
     selectContacts({adler});
     form->UpdatePreview(true);
     TFieldGrid *grid = form->AllSG;
-    const int row = grid->RowOfField(3);
+    const int row = grid->RowOfField(ContactField::MobilePhone);
     ASSERT_GE(row, 0);
     grid->setCurrentCell(row, 1);
     grid->SetCell(row, QStringLiteral("222"));
@@ -148,7 +157,8 @@ TEST_F(ContactsLettersTest, AShortBarJumpsByThePiecesFirstLetterAndKeepsTheCards
 TEST_F(ContactsLettersTest, TheNewestFirstOrderOfTheNewCardHasNoLetterJump)
 {
     for (const char *last : {"Adler", "Mohr", "Ohm"})
-        addContact({{1, QStringLiteral("X")}, {2, QString::fromLatin1(last)}});
+        addContact({{ContactField::FirstName, QStringLiteral("X")},
+                    {ContactField::LastName, QString::fromLatin1(last)}});
     ASSERT_NO_FATAL_FAILURE(openTall(3));
     ASSERT_NO_FATAL_FAILURE(sortBy(-93));
     const qint64 first = form->ShownContacts().front()->idItem();

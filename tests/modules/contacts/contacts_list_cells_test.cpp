@@ -91,20 +91,21 @@ TEST_F(ContactsListCellsTest, ClicksSwitchAccessYesNoAndCheckBoxesButNotOnReadOn
     const qint32 news = addField(QStringLiteral("Newsletter"), ftYesNo,
                                  {QStringLiteral("Subscribed"), QStringLiteral("Unsubscribed")});
     const qint32 vip = addField(QStringLiteral("VIP"), ftCheckBox);
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     makeReadOnly(carl);
     ASSERT_NO_FATAL_FAILURE(open(1));
     ASSERT_NO_FATAL_FAILURE(showColumns(QStringLiteral("1=120,91=40,%1=110,%2=60").arg(news).arg(vip)));
     ASSERT_EQ(form->ColumnFieldType(form->ColumnOfField(news)), int(ftYesNo));
-    ASSERT_EQ(form->ColumnFieldType(form->ColumnOfField(91)), NoColumnFieldType);
+    ASSERT_EQ(form->ColumnFieldType(form->ColumnOfField(ContactField::Access)), NoColumnFieldType);
 
     const QString ticked = LangTextPart(27, 0);
     const auto valueOf = [&](qint64 ID, qint32 Field) {
         TContact *contact = stored(ID);
         if (!contact)
             return QStringLiteral("(gone)");
-        return Field == 91 ? QString::number(int(contact->Status())) : contact->GetFieldByID(Field);
+        return Field == ContactField::Access ? QString::number(int(contact->Status()))
+                                             : contact->GetFieldByID(Field);
     };
     struct Case
     {
@@ -137,15 +138,17 @@ TEST_F(ContactsListCellsTest, ClicksSwitchAccessYesNoAndCheckBoxesButNotOnReadOn
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, access);
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, access);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, access);
-    EXPECT_EQ(valueOf(anna, 91), QString::number(int(isPrivate)));
+    EXPECT_EQ(valueOf(anna, ContactField::Access), QString::number(int(isPrivate)));
     EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(ContactsListCellsTest, LinksOpenExceptFromTheLastThreePixelsAndAlsoOnReadOnlyContacts)
 {
     const qint32 web = addField(QStringLiteral("Profile"), ftText);
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {5, QStringLiteral("anna@example.com")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}, {5, QStringLiteral("carl@example.com")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::EMail, QStringLiteral("anna@example.com")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                                    {ContactField::EMail, QStringLiteral("carl@example.com")}});
     makeReadOnly(carl);
     ASSERT_NO_FATAL_FAILURE(
         storeFieldHTML(anna, web, QStringLiteral("see <a href=\"https://example.com/anna\">page</a>")));
@@ -190,7 +193,7 @@ TEST_F(ContactsListCellsTest, LinksOpenExceptFromTheLastThreePixelsAndAlsoOnRead
 TEST_F(ContactsListCellsTest, ADeadFileLinkTheUserLetsGoIsTakenOutOfTheValue)
 {
     const qint32 web = addField(QStringLiteral("Files"), ftText);
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     ASSERT_NO_FATAL_FAILURE(
         storeFieldHTML(anna, web, QStringLiteral("<a href=\"file:///gone/plan.txt\">plan</a> kept")));
     ASSERT_NO_FATAL_FAILURE(open(1));
@@ -227,9 +230,9 @@ TEST_F(ContactsListCellsTest, OnlyTheFocusedRowOfTheFocusedListIsTallBesideThePh
 {
     // A field with the photo's id gives the photo column its place.
     addPhotoField();
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 berta = addContact({{1, QStringLiteral("Berta")}});
-    addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 berta = addContact({{ContactField::FirstName, QStringLiteral("Berta")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     ASSERT_NO_FATAL_FAILURE(open(1));
     ASSERT_NO_FATAL_FAILURE(showColumns(QStringLiteral("1=120,2=120")));
     form->ContactsVT->setFocus();
@@ -260,9 +263,10 @@ TEST_F(ContactsListCellsTest, OnlyTheFocusedRowOfTheFocusedListIsTallBesideThePh
 
 TEST_F(ContactsListCellsTest, TwoLineEntriesShowTheNameAndTheInfoLineInTheirRows)
 {
-    const qint64 anna = addContact(
-        {{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}, {5, QStringLiteral("anna@example.com")}});
-    const qint64 dahl = addContact({{21, QStringLiteral("Dahl Design")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::LastName, QStringLiteral("Berg")},
+                                    {ContactField::EMail, QStringLiteral("anna@example.com")}});
+    const qint64 dahl = addContact({{ContactField::Company, QStringLiteral("Dahl Design")}});
     ASSERT_NO_FATAL_FAILURE(open(3));
     ASSERT_TRUE(form->TwoLineList());
     EXPECT_EQ(rectOf(anna, 0).height(), 2 * ListRowHeight + 1);
@@ -286,9 +290,10 @@ TEST_F(ContactsListCellsTest, TwoLineEntriesShowTheNameAndTheInfoLineInTheirRows
 
 TEST_F(ContactsListCellsTest, TwoLineEntriesOpenOnlyTheNameLinesLinks)
 {
-    const qint64 anna = addContact({{2, QStringLiteral("Berg")}, {5, QStringLiteral("anna@example.com")}});
-    ASSERT_NO_FATAL_FAILURE(
-        storeFieldHTML(anna, 1, QStringLiteral("<a href=\"https://anna.example\">Anna</a>")));
+    const qint64 anna = addContact({{ContactField::LastName, QStringLiteral("Berg")},
+                                    {ContactField::EMail, QStringLiteral("anna@example.com")}});
+    ASSERT_NO_FATAL_FAILURE(storeFieldHTML(anna, ContactField::FirstName,
+                                           QStringLiteral("<a href=\"https://anna.example\">Anna</a>")));
     ASSERT_NO_FATAL_FAILURE(open(3));
     const QRect name = form->GetNodeNameRect(nodeOf(anna), true);
     const QRect info = form->GetNodeInfoRect(nodeOf(anna), true);
@@ -314,8 +319,10 @@ TEST_F(ContactsListCellsTest, HoverHintsShowLinksLinkedItemsAndValuesUnlessSwitc
     db.reset();
     ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("contacts.qrvl"), db));
     const qint32 web = addField(QStringLiteral("Related"), ftText);
-    const qint64 berta = addContact({{1, QStringLiteral("Berta")}, {2, QStringLiteral("Lind")}});
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {5, QStringLiteral("anna@example.com")}});
+    const qint64 berta = addContact({{ContactField::FirstName, QStringLiteral("Berta")},
+                                     {ContactField::LastName, QStringLiteral("Lind")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::EMail, QStringLiteral("anna@example.com")}});
     const QString itemLink = MakeItemURL(db.get(), itContact, berta, 0);
     ASSERT_NO_FATAL_FAILURE(
         storeFieldHTML(anna, web, QStringLiteral("<a href=\"%1\">Berta Lind</a>").arg(itemLink)));
@@ -358,9 +365,9 @@ TEST_F(ContactsListCellsTest, HoverHintsShowLinksLinkedItemsAndValuesUnlessSwitc
 
 TEST_F(ContactsListCellsTest, TheStatusTextCountsASelectionAndAMovedColumnDropsTheRememberedWidths)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}});
-    const qint64 berta = addContact({{1, QStringLiteral("Berta")}});
-    addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
+    const qint64 berta = addContact({{ContactField::FirstName, QStringLiteral("Berta")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     Settings::Statusbar.ItemsInViewShow = true;
     Settings::Statusbar.SelectedInViewShow = true;
     ASSERT_NO_FATAL_FAILURE(open(1));
@@ -374,7 +381,8 @@ TEST_F(ContactsListCellsTest, TheStatusTextCountsASelectionAndAMovedColumnDropsT
 
     form->ContactView().EnsurePersistentWidths() = QStringList{QStringLiteral("1=100")};
     QHeaderView *header = form->ContactsVT->header();
-    header->moveSection(header->visualIndex(form->ColumnOfField(1)), header->count() - 1);
+    header->moveSection(header->visualIndex(form->ColumnOfField(ContactField::FirstName)),
+                        header->count() - 1);
     ASSERT_NE(form->ContactView().PersistentWidths(), nullptr);
     EXPECT_TRUE(form->ContactView().PersistentWidths()->isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "app/widgets/row_metrics.h"
 #include "app/widgets/window_look.h"
 #include "items/core/templates.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/views/contact_views.h"
 #include "modules/contacts/contact_list_delegate.h"
 #include "modules/contacts/core/contact_list_rules.h"
@@ -113,14 +114,15 @@ TEST_P(ContactsListScreensTest, TheTableWithGridLinesPhotosLinksChipsAndFilterGl
 {
     // A field with the photo's id gives the photo column its place.
     addPhotoField();
-    const qint64 anna = addPhotoContact({{1, QStringLiteral("Anna")},
-                                         {2, QStringLiteral("Berg")},
-                                         {5, QStringLiteral("anna.berg@example.com")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")},
-                                    {2, QStringLiteral("Dahl")},
-                                    {5, QStringLiteral("carl@dahl.example")},
-                                    {21, QStringLiteral("Dahl Design")}});
-    const qint64 eva = addContact({{1, QStringLiteral("Eva")}, {2, QStringLiteral("Fors")}});
+    const qint64 anna = addPhotoContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                         {ContactField::LastName, QStringLiteral("Berg")},
+                                         {ContactField::EMail, QStringLiteral("anna.berg@example.com")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                                    {ContactField::LastName, QStringLiteral("Dahl")},
+                                    {ContactField::EMail, QStringLiteral("carl@dahl.example")},
+                                    {ContactField::Company, QStringLiteral("Dahl Design")}});
+    const qint64 eva = addContact(
+        {{ContactField::FirstName, QStringLiteral("Eva")}, {ContactField::LastName, QStringLiteral("Fors")}});
     {
         TContactList list(db.get(), false, false, false);
         list.Load(QStringLiteral("%1,%2").arg(carl).arg(eva));
@@ -142,39 +144,42 @@ TEST_P(ContactsListScreensTest, TheTableWithGridLinesPhotosLinksChipsAndFilterGl
     selectContacts({anna});
     form->ContactsVT->setFocus();
     ASSERT_TRUE(qrvltest::waitUntil([&] {
-        return form->ContactsVT->visualRect(cellOf(anna, 1)).height() == TallPhotoRowHeight;
+        return form->ContactsVT->visualRect(cellOf(anna, ContactField::FirstName)).height() ==
+               TallPhotoRowHeight;
     })) << "the focused row beside the photos is tall";
     const QImage image = shoot("table");
 
-    const QRect annaPhoto = TablePhotoRect(
-        placeOf(anna, 98), form->ColumnOfField(98) == FirstVisibleColumn(form->ContactsVT->header()));
+    const QRect annaPhoto = TablePhotoRect(placeOf(anna, ContactField::Photo),
+                                           form->ColumnOfField(ContactField::Photo) ==
+                                               FirstVisibleColumn(form->ContactsVT->header()));
     EXPECT_GT(pixelsNear(image, annaPhoto, photoOrange), 400) << "the whole round photo in the tall row";
-    const QRect evaCell = placeOf(eva, 98);
+    const QRect evaCell = placeOf(eva, ContactField::Photo);
     EXPECT_EQ(evaCell.height(), ListRowHeight);
     const QColor placeholder = dark ? QColor(0x4A, 0x4D, 0x52) : QColor(0xD9, 0xDC, 0xE1);
     EXPECT_GT(pixelsNear(image, evaCell, placeholder, 6), 60) << "the placeholder's upper part";
     EXPECT_EQ(pixelsNear(image, evaCell, photoOrange), 0);
 
     const QColor grid = ToQColor(form->ContactsVT->gridLinesColor());
-    const QRect carlRow = placeOf(carl, 1);
+    const QRect carlRow = placeOf(carl, ContactField::FirstName);
     const QRect line(form->ContactsVT->viewport()->mapTo(form.get(), QPoint(0, 0)).x() + 3, carlRow.bottom(),
                      form->ContactsVT->header()->length() - 6, 1);
     EXPECT_GT(pixelsNear(image, line, grid, 3), line.width() * 3 / 4) << "the row's grid line";
     const QRect between(carlRow.right(), carlRow.top() + 2, 1, carlRow.height() - 4);
     EXPECT_GT(pixelsNear(image, between, grid, 3), between.height() / 2) << "a column's grid line";
 
-    EXPECT_GT(pixelsNear(image, placeOf(carl, 5), TContactListDelegate::LinkColor(dark), 40), 20)
+    EXPECT_GT(
+        pixelsNear(image, placeOf(carl, ContactField::EMail), TContactListDelegate::LinkColor(dark), 40), 20)
         << "the address in link colour";
-    EXPECT_GT(qrvltest::inkedPixels(image, placeOf(carl, 95).adjusted(2, 2, -2, -2)), 40)
+    EXPECT_GT(qrvltest::inkedPixels(image, placeOf(carl, ContactField::Tags).adjusted(2, 2, -2, -2)), 40)
         << "the tags as chips";
-    EXPECT_GT(qrvltest::inkedPixels(image, placeOf(eva, 91).adjusted(2, 1, -2, -1)), 10)
+    EXPECT_GT(qrvltest::inkedPixels(image, placeOf(eva, ContactField::Access).adjusted(2, 1, -2, -1)), 10)
         << "the private contact's access picture";
-    EXPECT_EQ(qrvltest::inkedPixels(image, placeOf(carl, 91).adjusted(2, 1, -2, -1)), 0)
+    EXPECT_EQ(qrvltest::inkedPixels(image, placeOf(carl, ContactField::Access).adjusted(2, 1, -2, -1)), 0)
         << "a public contact shows none";
 
     auto *header = static_cast<TListHeaderView *>(form->ContactsVT->header());
-    const QRect glyph =
-        header->filterGlyphRect(form->ColumnOfField(21)).translated(header->mapTo(form.get(), QPoint(0, 0)));
+    const QRect glyph = header->filterGlyphRect(form->ColumnOfField(ContactField::Company))
+                            .translated(header->mapTo(form.get(), QPoint(0, 0)));
     ASSERT_FALSE(glyph.isEmpty());
     EXPECT_GT(qrvltest::inkedPixels(image, glyph), 5) << "the column filter's glyph";
 }
@@ -184,7 +189,8 @@ TEST_P(ContactsListScreensTest, PhotosStayInTheirRowsWhenTheListScrolls)
     addPhotoField();
     std::vector<qint64> ids;
     for (int i = 0; i < 60; ++i)
-        ids.push_back(addContact({{1, QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0'))}}));
+        ids.push_back(addContact(
+            {{ContactField::FirstName, QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0'))}}));
     ASSERT_NO_FATAL_FAILURE(open(0));
     ASSERT_NO_FATAL_FAILURE(showColumns(QStringLiteral("98=50,1=160")));
     QScrollBar *bar = form->ContactsVT->verticalScrollBar();
@@ -203,7 +209,8 @@ TEST_P(ContactsListScreensTest, PhotosStayInTheirRowsWhenTheListScrolls)
     int rows = 0;
     for (QModelIndex row = form->ContactsVT->indexAt(QPoint(0, 0)); row.isValid();
          row = form->ContactsVT->indexBelow(row)) {
-        const QRect cell = form->ContactsVT->visualRect(row.siblingAtColumn(form->ColumnOfField(98)));
+        const QRect cell =
+            form->ContactsVT->visualRect(row.siblingAtColumn(form->ColumnOfField(ContactField::Photo)));
         if (cell.bottom() >= viewport->height())
             break;
         EXPECT_GT(pixelsNear(image, cell, placeholder, 6), 60) << "row " << row.row();
@@ -215,12 +222,13 @@ TEST_P(ContactsListScreensTest, PhotosStayInTheirRowsWhenTheListScrolls)
 
 TEST_P(ContactsListScreensTest, TheTwoLineEntriesWithAvatarsNamesTagsAndInfoLines)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")},
-                                    {2, QStringLiteral("Berg")},
-                                    {5, QStringLiteral("anna.berg@example.com")}});
-    addContact(
-        {{1, QStringLiteral("Carl")}, {2, QStringLiteral("Dahl")}, {3, QStringLiteral("+46 8 555 12")}});
-    const qint64 dahl = addContact({{21, QStringLiteral("Dahl Design")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::LastName, QStringLiteral("Berg")},
+                                    {ContactField::EMail, QStringLiteral("anna.berg@example.com")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                {ContactField::LastName, QStringLiteral("Dahl")},
+                {ContactField::MobilePhone, QStringLiteral("+46 8 555 12")}});
+    const qint64 dahl = addContact({{ContactField::Company, QStringLiteral("Dahl Design")}});
     {
         TContactList list(db.get(), false, false, false);
         list.Load(QStringLiteral("%1,%2").arg(anna).arg(dahl));
@@ -255,7 +263,8 @@ TEST_P(ContactsListScreensTest, TheTwoLineEntriesWithAvatarsNamesTagsAndInfoLine
 
 TEST_P(ContactsListScreensTest, ASearchThatFindsNothingSaysSoOverTheList)
 {
-    addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                {ContactField::LastName, QStringLiteral("Berg")}});
     ASSERT_NO_FATAL_FAILURE(open(0));
     QWidget *viewport = form->ContactsVT->viewport();
     const QPoint origin = viewport->mapTo(form.get(), QPoint(0, 0));

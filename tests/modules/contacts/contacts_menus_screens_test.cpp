@@ -7,6 +7,7 @@
 #include "tests/modules/contacts/contacts_form_fixture.h"
 
 #include "app/widgets/window_look.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,11 +35,12 @@ protected:
     // selected, the list holding the keyboard, the conversions to notes and to-dos offered.
     void openWithContacts()
     {
-        anna = addContact({{1, QStringLiteral("Anna")},
-                           {2, QStringLiteral("Berg")},
-                           {5, QStringLiteral("anna.berg@example.com")},
-                           {3, QStringLiteral("+49 30 1234 567")}});
-        addContact({{1, QStringLiteral("Carl")}, {2, QStringLiteral("Dahl")}});
+        anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                           {ContactField::LastName, QStringLiteral("Berg")},
+                           {ContactField::EMail, QStringLiteral("anna.berg@example.com")},
+                           {ContactField::MobilePhone, QStringLiteral("+49 30 1234 567")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                    {ContactField::LastName, QStringLiteral("Dahl")}});
         m_modules = ModuleEnabled;
         ModuleEnabled[1] = ModuleEnabled[2] = ModuleEnabled[3] = true;
         const auto make = [](TDB &, const QString &, const QString &, TAttachmentList *, TQRVLItem *, bool) {
@@ -88,7 +90,7 @@ protected:
 TEST_P(ContactsMenusScreensTest, TheListMenuOnASelectedContact)
 {
     ASSERT_NO_FATAL_FAILURE(openWithContacts());
-    const QRect row = form->ContactsVT->visualRect(cellOf(anna, 1));
+    const QRect row = form->ContactsVT->visualRect(cellOf(anna, ContactField::FirstName));
     ASSERT_FALSE(row.isEmpty());
     ASSERT_NO_FATAL_FAILURE(
         popup(form->ContactPM, form->ContactsVT->viewport()->mapTo(form.get(), row.center())));

@@ -10,6 +10,7 @@
 #include "app/core/language.h"
 #include "app/widgets/edit_interposers.h"
 #include "app/widgets/window_look.h"
+#include "items/modules/contact_field_ids.h"
 #include "ui/common/attachments_frame.h"
 #include "modules/contacts/dialogs/date_field_frame.h"
 #include "modules/contacts/field_grid.h"

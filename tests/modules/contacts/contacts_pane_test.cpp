@@ -5,6 +5,7 @@
 
 #include "tests/modules/contacts/contacts_form_fixture.h"
 
+#include "items/modules/contact_field_ids.h"
 #include "ui/common/letters_bar.h"
 
 #include "app/start/settings.h"
@@ -39,7 +40,8 @@ protected:
     // Opens the window on one contact, focused and shown in the preview.
     void openOn(int SplitMode)
     {
-        contact = addContact({{1, QStringLiteral("Ada")}, {2, QStringLiteral("Lovelace")}});
+        contact = addContact({{ContactField::FirstName, QStringLiteral("Ada")},
+                              {ContactField::LastName, QStringLiteral("Lovelace")}});
         ASSERT_NO_FATAL_FAILURE(open(SplitMode));
         selectContacts({contact});
         form->UpdatePreview(true);
@@ -128,11 +130,13 @@ TEST_F(ContactsPaneTest, TheNameLineOpensTheLinkInTheNameAndHintsIt)
     TContactList list(db.get(), false, false, false);
     list.Load(QString::number(contact));
     ASSERT_EQ(list.Count(), 1);
-    list.Get(0)->SetFieldByIDHTML(2, QStringLiteral("<a href=\"https://example.com/ada\">Lovelace</a>"));
+    list.Get(0)->SetFieldByIDHTML(ContactField::LastName,
+                                  QStringLiteral("<a href=\"https://example.com/ada\">Lovelace</a>"));
     list.Get(0)->Store(false);
     ASSERT_TRUE(qrvltest::waitUntil([&] {
         form->UpdatePreview(true);
-        return form->FocusedContact() && form->FocusedContact()->GetFieldByIDHTML(2).contains(u"href");
+        return form->FocusedContact() &&
+               form->FocusedContact()->GetFieldByIDHTML(ContactField::LastName).contains(u"href");
     })) << "the window takes the stored name in";
     QLabel *line = form->ContNewNameLbl;
     ASSERT_TRUE(line->isVisible());

@@ -7,6 +7,7 @@
 
 #include "app/widgets/tree_edit_link.h"
 #include "app/widgets/window_look.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <QCursor>
 #include <QHeaderView>
@@ -21,12 +22,14 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ContactsLookTest::SetUp());
-        addContact({{1, QStringLiteral("Anna")},
-                    {2, QStringLiteral("Berg")},
-                    {5, QStringLiteral("anna@berg.example")}});
-        addContact(
-            {{1, QStringLiteral("Carl")}, {2, QStringLiteral("Dahl")}, {3, QStringLiteral("+49 30 1234")}});
-        addContact({{1, QStringLiteral("Greta")}, {2, QStringLiteral("Holm")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                    {ContactField::LastName, QStringLiteral("Berg")},
+                    {ContactField::EMail, QStringLiteral("anna@berg.example")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                    {ContactField::LastName, QStringLiteral("Dahl")},
+                    {ContactField::MobilePhone, QStringLiteral("+49 30 1234")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Greta")},
+                    {ContactField::LastName, QStringLiteral("Holm")}});
     }
     QRect inForm(const QWidget *Widget, const QRect &Rect) const
     {
@@ -79,7 +82,7 @@ TEST_P(ContactsQuickAddScreensTest, TheRowAtRestAndBeingTypedIntoInTheTable)
     QImage image = shoot("table_idle");
     EXPECT_GT(greyPixels(image, prompt), 30) << "the grey prompt";
 
-    const int firstName = form->ColumnOfField(1);
+    const int firstName = form->ColumnOfField(ContactField::FirstName);
     TTreeNode *row = form->ContactsAddNewModel->root()->child(0);
     const QPoint at =
         form->ContactsAddNewVT->visualRect(form->ContactsAddNewModel->indexOf(row, firstName)).center();
@@ -98,7 +101,8 @@ TEST_P(ContactsQuickAddScreensTest, TheRowAtRestAndBeingTypedIntoInTheTable)
     const QRect editor =
         inForm(form->ContactsAddNewVT->viewport(), form->ContactsAddNewVT->EditLink()->GetBounds());
     EXPECT_TRUE(rowRect.contains(editor)) << "the editor sits in the row";
-    EXPECT_EQ(form->QuickAddColumn(), form->ColumnOfField(2)) << "in the last name after Tab";
+    EXPECT_EQ(form->QuickAddColumn(), form->ColumnOfField(ContactField::LastName))
+        << "in the last name after Tab";
 }
 
 TEST_P(ContactsQuickAddScreensTest, TheRowOverTheTwoLineList)

@@ -5,6 +5,7 @@
 #include "tests/modules/contacts/contacts_form_fixture.h"
 
 #include "app/widgets/tree_edit_link.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -34,15 +35,19 @@ protected:
         TContactList groups(db.get(), true, false, false);
         groups.LoadAll();
         TQRVLItem *group = groups.FindItem(Group);
-        return group ? static_cast<TContact *>(group)->GetFieldByID(80) : QStringLiteral("no group");
+        return group ? static_cast<TContact *>(group)->GetFieldByID(ContactField::GroupName)
+                     : QStringLiteral("no group");
     }
 };
 
 TEST_F(ContactsRoadTest, CopyTwoContactsIntoAGroupRenameItAndAddAContact)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Alder")}});
-    const qint64 bert = addContact({{1, QStringLiteral("Bert")}, {2, QStringLiteral("Birch")}});
-    const qint64 carl = addContact({{1, QStringLiteral("Carl")}, {2, QStringLiteral("Cedar")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::LastName, QStringLiteral("Alder")}});
+    const qint64 bert = addContact({{ContactField::FirstName, QStringLiteral("Bert")},
+                                    {ContactField::LastName, QStringLiteral("Birch")}});
+    const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                                    {ContactField::LastName, QStringLiteral("Cedar")}});
     const qint64 friends = addGroup(QStringLiteral("Friends"), 1, 0,
                                     {QString::number(anna), QString::number(bert), QString::number(carl)});
     const qint64 club = addGroup(QStringLiteral("Club"));
@@ -110,7 +115,7 @@ TEST_F(ContactsRoadTest, CopyTwoContactsIntoAGroupRenameItAndAddAContact)
     ASSERT_EQ(form->GroupsVTStaticText(*groupNode(club)), QStringLiteral("2"));
     TListTreeView *quickAdd = form->ContactsAddNewVT;
     const QModelIndex nameCell = form->ContactsAddNewModel->indexOf(
-        form->ContactsAddNewModel->root()->child(0), form->ColumnOfField(1));
+        form->ContactsAddNewModel->root()->child(0), form->ColumnOfField(ContactField::FirstName));
     const QPoint at = quickAdd->visualRect(nameCell).center();
     QCursor::setPos(quickAdd->viewport()->mapToGlobal(at));
     QTest::mouseClick(quickAdd->viewport(), Qt::LeftButton, {}, at);
@@ -119,16 +124,17 @@ TEST_F(ContactsRoadTest, CopyTwoContactsIntoAGroupRenameItAndAddAContact)
     before = refreshes;
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dora"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->QuickAddColumn() == form->ColumnOfField(2); }))
-        << "Tab opens the last name's cell";
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->QuickAddColumn() == form->ColumnOfField(ContactField::LastName);
+    })) << "Tab opens the last name's cell";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Elm"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return refreshes > before && !form->Loading(); }));
     TContactList stored(db.get(), false, false, false);
     stored.Load(QString::number(dora));
     ASSERT_EQ(stored.Count(), 1) << "the typed contact is stored";
-    EXPECT_EQ(stored.Get(0)->GetFieldByID(1), QStringLiteral("Dora"));
-    EXPECT_EQ(stored.Get(0)->GetFieldByID(2), QStringLiteral("Elm"));
+    EXPECT_EQ(stored.Get(0)->GetFieldByID(ContactField::FirstName), QStringLiteral("Dora"));
+    EXPECT_EQ(stored.Get(0)->GetFieldByID(ContactField::LastName), QStringLiteral("Elm"));
     EXPECT_TRUE(storedMembers(club).contains(QString::number(dora))) << "in the club it was typed in";
     EXPECT_EQ(form->ContactCount(), 3);
     ASSERT_NE(form->FocusedContact(), nullptr);

@@ -8,6 +8,7 @@
 #include "tests/modules/contacts/contacts_form_fixture.h"
 
 #include "app/tagtext/text_tags.h"
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/field_grid.h"
 
 #include "app/widgets/window_look.h"
@@ -32,29 +33,34 @@ protected:
     // filter on the company that hides one contact.
     void fillDatabase()
     {
-        const qint64 anna = addContact({{1, QStringLiteral("Anna")},
-                                        {2, QStringLiteral("Berg")},
-                                        {5, QStringLiteral("anna.berg@example.com")},
-                                        {3, QStringLiteral("+49 30 1234 567")},
-                                        {21, QStringLiteral("Berg & Söhne")}});
-        const qint64 carl = addContact({{1, QStringLiteral("Carl")},
-                                        {2, QStringLiteral("Dahl")},
-                                        {5, QStringLiteral("carl@dahl.example")},
-                                        {21, QStringLiteral("Dahl Design")}});
-        addContact(
-            {{1, QStringLiteral("Eva")}, {2, QStringLiteral("Fors")}, {21, QStringLiteral("Hidden Ltd")}});
-        addContact({{1, QStringLiteral("Greta")},
-                    {2, QStringLiteral("Holm")},
-                    {6, QStringLiteral("Main Street 4")}});
+        const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                        {ContactField::LastName, QStringLiteral("Berg")},
+                                        {ContactField::EMail, QStringLiteral("anna.berg@example.com")},
+                                        {ContactField::MobilePhone, QStringLiteral("+49 30 1234 567")},
+                                        {ContactField::Company, QStringLiteral("Berg & Söhne")}});
+        const qint64 carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                                        {ContactField::LastName, QStringLiteral("Dahl")},
+                                        {ContactField::EMail, QStringLiteral("carl@dahl.example")},
+                                        {ContactField::Company, QStringLiteral("Dahl Design")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Eva")},
+                    {ContactField::LastName, QStringLiteral("Fors")},
+                    {ContactField::Company, QStringLiteral("Hidden Ltd")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Greta")},
+                    {ContactField::LastName, QStringLiteral("Holm")},
+                    {ContactField::HomeStreet, QStringLiteral("Main Street 4")}});
         const qint64 family = addGroup(QStringLiteral("Family"), 1, 0, {QString::number(anna)});
         addGroup(QStringLiteral("Cousins"), 1, family);
         addGroup(QStringLiteral("Work"), 1, 0, {QString::number(carl)});
         addAccount(7, QStringLiteral("Office server"));
-        addContact({{1, QStringLiteral("Ivo")}, {2, QStringLiteral("Jung")}}, 7);
+        addContact({{ContactField::FirstName, QStringLiteral("Ivo")},
+                    {ContactField::LastName, QStringLiteral("Jung")}},
+                   7);
         addGroup(QStringLiteral("Sales"), 7);
         addAccount(8, QStringLiteral("Phone"));
-        addContact({{1, QStringLiteral("Karl")}, {2, QStringLiteral("Lund")}}, 8);
-        addContact({{5, QStringLiteral("newsletter@shop.example")}}, 1, true);
+        addContact({{ContactField::FirstName, QStringLiteral("Karl")},
+                    {ContactField::LastName, QStringLiteral("Lund")}},
+                   8);
+        addContact({{ContactField::EMail, QStringLiteral("newsletter@shop.example")}}, 1, true);
         TTemplateList templates(db.get());
         TTemplate *filter = templates.FindTemplate(QStringLiteral("0"), true);
         filter->SetTemplateType(ttContactsFilter);

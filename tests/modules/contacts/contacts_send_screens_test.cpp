@@ -8,6 +8,7 @@
 
 #include "app/widgets/window_look.h"
 #include "items/core/tags.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <QAction>
 #include <QImage>
@@ -65,12 +66,12 @@ TEST_P(ContactsSendScreensTest, TheTagDialAndRecipientMenus)
     TContactList list(db.get(), false, false, false);
     TContact *ann = list.AddNew();
     ann->SetidAccount(1);
-    ann->SetFieldByID(1, QStringLiteral("Ann"));
-    ann->SetFieldByID(2, QStringLiteral("Lee"));
-    ann->SetFieldByID(3, QStringLiteral("+1 555 0100"));
-    ann->SetFieldByID(4, QStringLiteral("030 1234"));
-    ann->SetFieldByID(5, QStringLiteral("ann@example.org"));
-    ann->SetFieldByID(14, QStringLiteral("ann@work.example"));
+    ann->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
+    ann->SetFieldByID(ContactField::LastName, QStringLiteral("Lee"));
+    ann->SetFieldByID(ContactField::MobilePhone, QStringLiteral("+1 555 0100"));
+    ann->SetFieldByID(ContactField::HomePhone, QStringLiteral("030 1234"));
+    ann->SetFieldByID(ContactField::EMail, QStringLiteral("ann@example.org"));
+    ann->SetFieldByID(ContactField::WebPage, QStringLiteral("ann@work.example"));
     ann->SetTags(QStringLiteral("friends,vip"));
     ann->Store(false);
     ASSERT_NO_FATAL_FAILURE(open());

@@ -29,16 +29,6 @@
 
 namespace {
 
-enum : qint32 {
-    sndFirstName = 1,
-    sndLastName = 2,
-    sndPhone = 3,
-    sndPhone2 = 4,
-    sndEMail = 5,
-    sndEMail2 = 14,
-    sndDisabledPhone = 82,
-};
-
 // A message as it reached the desktop's client, with the bytes of its files read at once.
 struct TCaughtMail
 {
@@ -149,14 +139,17 @@ print(json.dumps(out))
 
 TEST_F(ContactsSendTest, EMailFieldsOfTheSelectionFocusedFirstEachOnce)
 {
-    const qint64 ann = addContact({{sndFirstName, "Ann"}, {sndEMail2, "ann@work.example"}});
-    const qint64 bo =
-        addContact({{sndFirstName, "Bo"}, {sndEMail, "bo@example.org"}, {sndEMail2, "bo@work.example"}});
-    const qint64 cy = addContact({{sndFirstName, "Cy"}, {sndEMail, "cy@example.org"}});
-    const qint64 di = addContact({{sndFirstName, "Di"}, {sndPhone, "+1 555 0100"}});
+    const qint64 ann =
+        addContact({{ContactField::FirstName, "Ann"}, {ContactField::WebPage, "ann@work.example"}});
+    const qint64 bo = addContact({{ContactField::FirstName, "Bo"},
+                                  {ContactField::EMail, "bo@example.org"},
+                                  {ContactField::WebPage, "bo@work.example"}});
+    const qint64 cy = addContact({{ContactField::FirstName, "Cy"}, {ContactField::EMail, "cy@example.org"}});
+    const qint64 di =
+        addContact({{ContactField::FirstName, "Di"}, {ContactField::MobilePhone, "+1 555 0100"}});
     ASSERT_NO_FATAL_FAILURE(open());
-    const bool emailFirst = form->ContactList().Fields().IndexOfField(sndEMail, true) <
-                            form->ContactList().Fields().IndexOfField(sndEMail2, true);
+    const bool emailFirst = form->ContactList().Fields().IndexOfField(ContactField::EMail, true) <
+                            form->ContactList().Fields().IndexOfField(ContactField::WebPage, true);
     struct Case
     {
         const char *what;
@@ -178,18 +171,23 @@ TEST_F(ContactsSendTest, EMailFieldsOfTheSelectionFocusedFirstEachOnce)
 
 TEST_F(ContactsSendTest, WriteEMailThroughTheOnlyFieldOrTheChosenOne)
 {
-    const qint64 ann = addContact({{sndFirstName, "Berg, Ann"}, {sndEMail, "ann@example.org"}});
-    const qint64 bo = addContact({{sndFirstName, "Bo"}, {sndLastName, "Lund"}, {sndEMail, "bo@example.org"}});
-    const qint64 cy = addContact({{sndFirstName, "Cy <boss>"}, {sndEMail2, "cy@work.example"}});
-    const qint64 di =
-        addContact({{sndFirstName, "Di"}, {sndEMail, "di@example.org"}, {sndEMail2, "di@work.example"}});
+    const qint64 ann =
+        addContact({{ContactField::FirstName, "Berg, Ann"}, {ContactField::EMail, "ann@example.org"}});
+    const qint64 bo = addContact({{ContactField::FirstName, "Bo"},
+                                  {ContactField::LastName, "Lund"},
+                                  {ContactField::EMail, "bo@example.org"}});
+    const qint64 cy =
+        addContact({{ContactField::FirstName, "Cy <boss>"}, {ContactField::WebPage, "cy@work.example"}});
+    const qint64 di = addContact({{ContactField::FirstName, "Di"},
+                                  {ContactField::EMail, "di@example.org"},
+                                  {ContactField::WebPage, "di@work.example"}});
     ASSERT_NO_FATAL_FAILURE(open());
 
     // One field in use: the message goes to every selected address of it, a comma in a name
     // adding no recipient.
     selectContacts({ann, bo});
     ASSERT_EQ(form->GetEMailFieldIDs(), QStringLiteral("5"));
-    EXPECT_EQ(form->GetEMailRecipients(sndEMail),
+    EXPECT_EQ(form->GetEMailRecipients(ContactField::EMail),
               QStringLiteral("\"Berg, Ann\" <ann@example.org>, Bo Lund <bo@example.org>"));
     form->SendEmailMIClick();
     ASSERT_EQ(mails.size(), 1u);
@@ -205,9 +203,10 @@ TEST_F(ContactsSendTest, WriteEMailThroughTheOnlyFieldOrTheChosenOne)
     QMenu menu;
     form->SendMailSMIPopup(&menu);
     ASSERT_EQ(menu.actions().size(), 2);
-    EXPECT_EQ(menu.actions()[0]->text(), fieldName(sndEMail2)) << "Cy, focused, has only the second field";
-    EXPECT_EQ(menu.actions()[0]->data().toInt(), sndEMail2);
-    EXPECT_EQ(menu.actions()[1]->text(), fieldName(sndEMail));
+    EXPECT_EQ(menu.actions()[0]->text(), fieldName(ContactField::WebPage))
+        << "Cy, focused, has only the second field";
+    EXPECT_EQ(menu.actions()[0]->data().toInt(), ContactField::WebPage);
+    EXPECT_EQ(menu.actions()[1]->text(), fieldName(ContactField::EMail));
     menu.actions()[0]->trigger();
     ASSERT_EQ(mails.size(), 2u);
     EXPECT_EQ(mails[1].Message.Recipients, (QStringList{"cy@work.example", "di@work.example"}))
@@ -220,19 +219,21 @@ TEST_F(ContactsSendTest, WriteEMailThroughTheOnlyFieldOrTheChosenOne)
     for (QAction *action : menu.actions())
         captions << action->text();
     captions.sort();
-    QStringList expected{fieldName(sndEMail) + QStringLiteral(": di@example.org"),
-                         fieldName(sndEMail2) + QStringLiteral(": di@work.example")};
+    QStringList expected{fieldName(ContactField::EMail) + QStringLiteral(": di@example.org"),
+                         fieldName(ContactField::WebPage) + QStringLiteral(": di@work.example")};
     expected.sort();
     EXPECT_EQ(captions, expected);
 }
 
 TEST_F(ContactsSendTest, SendViaMailAttachesTheSelectedContactsAsVCards)
 {
-    const qint64 ann = addContact({{sndFirstName, "Ann"},
-                                   {sndLastName, "Lee"},
-                                   {sndPhone, "+1 555 0100"},
-                                   {sndEMail, "ann@example.org"}});
-    const qint64 bo = addContact({{sndFirstName, "Bo"}, {sndLastName, "Lund"}, {sndPhone2, "030 1234"}});
+    const qint64 ann = addContact({{ContactField::FirstName, "Ann"},
+                                   {ContactField::LastName, "Lee"},
+                                   {ContactField::MobilePhone, "+1 555 0100"},
+                                   {ContactField::EMail, "ann@example.org"}});
+    const qint64 bo = addContact({{ContactField::FirstName, "Bo"},
+                                  {ContactField::LastName, "Lund"},
+                                  {ContactField::HomePhone, "030 1234"}});
     ASSERT_NO_FATAL_FAILURE(addAttachment(ann, QStringLiteral("cv.txt"), "Ann's CV"));
     ASSERT_NO_FATAL_FAILURE(open());
 
@@ -277,9 +278,11 @@ TEST_F(ContactsSendTest, SendViaMailAttachesTheSelectedContactsAsVCards)
 
 TEST_F(ContactsSendTest, ConvertOneContactOpensItsEditorSeveralAreStoredWithASummary)
 {
-    const qint64 ann = addContact({{sndFirstName, "Ann"}, {sndLastName, "Lee"}, {sndPhone, "+1 555 0100"}});
-    const qint64 bo = addContact({{sndFirstName, "Bo & Co"}});
-    const qint64 cy = addContact({{sndFirstName, "Cy"}});
+    const qint64 ann = addContact({{ContactField::FirstName, "Ann"},
+                                   {ContactField::LastName, "Lee"},
+                                   {ContactField::MobilePhone, "+1 555 0100"}});
+    const qint64 bo = addContact({{ContactField::FirstName, "Bo & Co"}});
+    const qint64 cy = addContact({{ContactField::FirstName, "Cy"}});
     ASSERT_NO_FATAL_FAILURE(addAttachment(ann, QStringLiteral("cv.txt"), "CV"));
     std::vector<TConvertCall> events, todos, notes;
     ContactsServices().CreateTaskFromItem = recorder(events);
@@ -326,17 +329,18 @@ TEST_F(ContactsSendTest, ConvertOneContactOpensItsEditorSeveralAreStoredWithASum
 
 TEST_F(ContactsSendTest, TheDialMenuListsTheCurrentContactsEnabledPhoneNumbers)
 {
-    const qint64 ann = addContact({{sndFirstName, "Ann"},
-                                   {sndPhone, "+1 555 0100"},
-                                   {sndPhone2, "030 1234"},
-                                   {sndDisabledPhone, "999"},
-                                   {sndEMail, "ann@example.org"}});
-    const qint64 bo = addContact({{sndFirstName, "Bo"}, {sndEMail, "bo@example.org"}});
-    const qint64 cy = addContact({{sndFirstName, "Cy"}, {sndPhone, "AT&T 0800"}});
+    const qint64 ann = addContact({{ContactField::FirstName, "Ann"},
+                                   {ContactField::MobilePhone, "+1 555 0100"},
+                                   {ContactField::HomePhone, "030 1234"},
+                                   {ContactField::GroupFax, "999"},
+                                   {ContactField::EMail, "ann@example.org"}});
+    const qint64 bo = addContact({{ContactField::FirstName, "Bo"}, {ContactField::EMail, "bo@example.org"}});
+    const qint64 cy = addContact({{ContactField::FirstName, "Cy"}, {ContactField::MobilePhone, "AT&T 0800"}});
     ASSERT_NO_FATAL_FAILURE(open());
     const TContactFieldList &fields = form->ContactList().Fields();
-    ASSERT_LT(fields.IndexOfField(sndDisabledPhone, true), 0);
-    const bool phoneFirst = fields.IndexOfField(sndPhone, true) < fields.IndexOfField(sndPhone2, true);
+    ASSERT_LT(fields.IndexOfField(ContactField::GroupFax, true), 0);
+    const bool phoneFirst = fields.IndexOfField(ContactField::MobilePhone, true) <
+                            fields.IndexOfField(ContactField::HomePhone, true);
 
     selectContacts({ann});
     EXPECT_TRUE(form->HasPhoneNumber());
@@ -345,15 +349,15 @@ TEST_F(ContactsSendTest, TheDialMenuListsTheCurrentContactsEnabledPhoneNumbers)
     QStringList captions;
     for (QAction *action : menu.actions())
         captions << action->text();
-    QStringList expected{fieldName(sndPhone) + QStringLiteral(": +1 555 0100"),
-                         fieldName(sndPhone2) + QStringLiteral(": 030 1234")};
+    QStringList expected{fieldName(ContactField::MobilePhone) + QStringLiteral(": +1 555 0100"),
+                         fieldName(ContactField::HomePhone) + QStringLiteral(": 030 1234")};
     if (!phoneFirst)
         expected.swapItemsAt(0, 1);
     EXPECT_EQ(captions, expected);
 
     TelLinkCatcher catcher;
     for (QAction *action : menu.actions())
-        if (action->data().toInt() == sndPhone2)
+        if (action->data().toInt() == ContactField::HomePhone)
             action->trigger();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !catcher.Links.isEmpty(); }));
     EXPECT_EQ(catcher.Links, QStringList{QStringLiteral("tel:0301234")}) << "the number of the entry's field";
@@ -361,7 +365,8 @@ TEST_F(ContactsSendTest, TheDialMenuListsTheCurrentContactsEnabledPhoneNumbers)
     selectContacts({cy});
     form->DialSMIPopup(&menu);
     ASSERT_EQ(menu.actions().size(), 1);
-    EXPECT_EQ(menu.actions()[0]->text(), fieldName(sndPhone) + QStringLiteral(": AT&&T 0800"))
+    EXPECT_EQ(menu.actions()[0]->text(),
+              fieldName(ContactField::MobilePhone) + QStringLiteral(": AT&&T 0800"))
         << "the ampersand shows, it marks no accelerator";
 
     selectContacts({bo});

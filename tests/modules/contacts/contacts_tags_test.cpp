@@ -7,6 +7,7 @@
 #include "contacts_form_fixture.h"
 
 #include "items/core/tags.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,7 +37,7 @@ protected:
         TContactList list(db.get(), false, false, false);
         TContact *contact = list.AddNew();
         contact->SetidAccount(1);
-        contact->SetFieldByID(1, Name);
+        contact->SetFieldByID(ContactField::FirstName, Name);
         contact->SetTags(Tags);
         contact->SetStatusReadOnly(ReadOnly);
         contact->Store(false);

@@ -7,6 +7,7 @@
 
 #include "app/widgets/window_look.h"
 #include "items/core/templates.h"
+#include "items/modules/contact_field_ids.h"
 #include "ui/common/search_edit.h"
 
 #include <QComboBox>
@@ -42,14 +43,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ContactsFormTest::SetUp());
         dark = GetParam();
         look.emplace(dark);
-        addContact({{1, QStringLiteral("Ines")},
-                    {2, QStringLiteral("Lund")},
-                    {5, QStringLiteral("ines@lund.example")},
-                    {21, QStringLiteral("Nordwerk")}});
-        addContact(
-            {{1, QStringLiteral("Olaf")}, {2, QStringLiteral("Moe")}, {3, QStringLiteral("+47 22 5566")}});
-        addContact(
-            {{1, QStringLiteral("Petra")}, {2, QStringLiteral("Nygaard")}, {21, QStringLiteral("Fjord AS")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Ines")},
+                    {ContactField::LastName, QStringLiteral("Lund")},
+                    {ContactField::EMail, QStringLiteral("ines@lund.example")},
+                    {ContactField::Company, QStringLiteral("Nordwerk")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Olaf")},
+                    {ContactField::LastName, QStringLiteral("Moe")},
+                    {ContactField::MobilePhone, QStringLiteral("+47 22 5566")}});
+        addContact({{ContactField::FirstName, QStringLiteral("Petra")},
+                    {ContactField::LastName, QStringLiteral("Nygaard")},
+                    {ContactField::Company, QStringLiteral("Fjord AS")}});
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
 #include "items/core/templates.h"
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/field_grid.h"
 #include "items/views/tree_views.h"
 #include "ui/common/filter_form.h"
@@ -70,13 +71,15 @@ protected:
 
 TEST_F(ContactsViewsTest, TheFieldMenuSetsTheFindFieldAndThePromptAndLeavesOutTheImageColumns)
 {
-    addContact({{1, QStringLiteral("Anna")}, {5, QStringLiteral("anna@berg.example")}});
-    addContact({{1, QStringLiteral("Bert")},
-                {2, QStringLiteral("Annaberg")},
-                {5, QStringLiteral("bert@carl.example")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                {ContactField::EMail, QStringLiteral("anna@berg.example")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Bert")},
+                {ContactField::LastName, QStringLiteral("Annaberg")},
+                {ContactField::EMail, QStringLiteral("bert@carl.example")}});
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(showColumns(QStringLiteral("91=20,92=20,1=120,2=120,5=160")));
-    ASSERT_GE(form->ContactView().Fields().IndexOfField(91), 0) << "the view has the image columns";
+    ASSERT_GE(form->ContactView().Fields().IndexOfField(ContactField::Access), 0)
+        << "the view has the image columns";
     form->FindFieldsPMPopup();
     QStringList captions;
     for (QAction *entry : form->FindFieldsPM->actions())
@@ -115,8 +118,10 @@ TEST_F(ContactsViewsTest, TheFieldMenuSetsTheFindFieldAndThePromptAndLeavesOutTh
 
 TEST_F(ContactsViewsTest, RecentSearchesArePushedOnLeavingTheBoxAndSearchAgain)
 {
-    addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}});
-    addContact({{1, QStringLiteral("Carl")}, {2, QStringLiteral("Dahl")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                {ContactField::LastName, QStringLiteral("Berg")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                {ContactField::LastName, QStringLiteral("Dahl")}});
     Settings::ContFind.clear();
     ASSERT_NO_FATAL_FAILURE(open());
     form->RecentSMIPopup();
@@ -149,7 +154,8 @@ TEST_F(ContactsViewsTest, RecentSearchesArePushedOnLeavingTheBoxAndSearchAgain)
 
 TEST_F(ContactsViewsTest, EnteringTheFindBoxEndsTheCardsInPlaceEditing)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {3, QStringLiteral("555 0100")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::MobilePhone, QStringLiteral("555 0100")}});
     ASSERT_NO_FATAL_FAILURE(open(1));
     selectContacts({anna});
     form->UpdatePreview(true);
@@ -157,7 +163,7 @@ TEST_F(ContactsViewsTest, EnteringTheFindBoxEndsTheCardsInPlaceEditing)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !grid->IsEmptyGrid() && grid->isVisible(); }))
         << "the card shows Anna";
     // A click on the phone's value opens its editor in place.
-    const QRect cell = grid->visualRect(grid->model()->index(grid->RowOfField(3), 1));
+    const QRect cell = grid->visualRect(grid->model()->index(grid->RowOfField(ContactField::MobilePhone), 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_TRUE(qrvltest::waitUntil([&] { return grid->indexWidget(grid->currentIndex()) != nullptr; }))
         << "the card's row is edited in place";
@@ -169,8 +175,10 @@ TEST_F(ContactsViewsTest, EnteringTheFindBoxEndsTheCardsInPlaceEditing)
 
 TEST_F(ContactsViewsTest, FilterOffDeletesEveryGroupsFilterAndOnStartsAnEmptyOne)
 {
-    addContact({{1, QStringLiteral("Anna")}, {21, QStringLiteral("ACME")}});
-    addContact({{1, QStringLiteral("Carl")}, {21, QStringLiteral("Other")}});
+    addContact(
+        {{ContactField::FirstName, QStringLiteral("Anna")}, {ContactField::Company, QStringLiteral("ACME")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                {ContactField::Company, QStringLiteral("Other")}});
     const qint64 friends = addGroup(QStringLiteral("Friends"));
     storeFilter(QStringLiteral("0"), {QStringLiteral("21=Other")});
     storeFilter(QString::number(friends), {QStringLiteral("21=ACME")});
@@ -204,8 +212,9 @@ TEST_F(ContactsViewsTest, FilterOffDeletesEveryGroupsFilterAndOnStartsAnEmptyOne
 
 TEST_F(ContactsViewsTest, ACheckedEmptyValueIsStoredAsALineWithNothingAfterTheEquals)
 {
-    addContact({{1, QStringLiteral("Anna")}, {21, QStringLiteral("ACME")}});
-    addContact({{1, QStringLiteral("Dora")}});
+    addContact(
+        {{ContactField::FirstName, QStringLiteral("Anna")}, {ContactField::Company, QStringLiteral("ACME")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Dora")}});
     ASSERT_NO_FATAL_FAILURE(open());
     form->FilterAction->trigger();
     ASSERT_TRUE(form->Filter().has_value());
@@ -241,8 +250,9 @@ TEST_F(ContactsViewsTest, ACheckedEmptyValueIsStoredAsALineWithNothingAfterTheEq
 
 TEST_F(ContactsViewsTest, PinnedQuickFiltersStayWhenAnotherGroupIsFocused)
 {
-    const qint64 anna = addContact({{1, QStringLiteral("Anna")}, {3, QStringLiteral("+49 30 1")}});
-    addContact({{1, QStringLiteral("Carl")}});
+    const qint64 anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                    {ContactField::MobilePhone, QStringLiteral("+49 30 1")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")}});
     const qint64 friends = addGroup(QStringLiteral("Friends"), 1, 0, {QString::number(anna)});
     const qint64 work = addGroup(QStringLiteral("Work"));
     ASSERT_NO_FATAL_FAILURE(open(3));
@@ -272,8 +282,10 @@ TEST_F(ContactsViewsTest, PinnedQuickFiltersStayWhenAnotherGroupIsFocused)
 
 TEST_F(ContactsViewsTest, TheQuickSortReversesTheCheckedOrderAndSortsNewestFirst)
 {
-    addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}});
-    addContact({{1, QStringLiteral("Carl")}, {2, QStringLiteral("Ahl")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                {ContactField::LastName, QStringLiteral("Berg")}});
+    addContact(
+        {{ContactField::FirstName, QStringLiteral("Carl")}, {ContactField::LastName, QStringLiteral("Ahl")}});
     ASSERT_NO_FATAL_FAILURE(open(3));
     form->ContactView().SetSortField(2);
     form->QSortBtnPopup();
@@ -349,8 +361,12 @@ TEST_F(ContactsViewsTest, TheGroupSortMenusShowTheOrderWithItsArrowAndSortTheTre
 
 TEST_F(ContactsViewsTest, AViewTemplateAppliesItsLinesAndTheStandardViewBringsTheColumnsBack)
 {
-    addContact({{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}, {21, QStringLiteral("ACME")}});
-    addContact({{1, QStringLiteral("Carl")}, {2, QStringLiteral("Dahl")}, {21, QStringLiteral("Other")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                {ContactField::LastName, QStringLiteral("Berg")},
+                {ContactField::Company, QStringLiteral("ACME")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                {ContactField::LastName, QStringLiteral("Dahl")},
+                {ContactField::Company, QStringLiteral("Other")}});
     {
         TTemplateList templates(db.get());
         TTemplate *view = templates.FindTemplate(QStringLiteral("Companies"), true);
@@ -444,11 +460,12 @@ TEST_F(ContactsViewsTest, TheViewMenuSwitchesMergeIntoTheMainWindowsViewMenu)
 
 TEST_F(ContactsViewsTest, TheHeaderMenuHidesAColumnAndResetsTheColumns)
 {
-    addContact({{1, QStringLiteral("Anna")}, {5, QStringLiteral("anna@berg.example")}});
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                {ContactField::EMail, QStringLiteral("anna@berg.example")}});
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(showColumns(QStringLiteral("1=120,2=120,5=160")));
     form->FieldsPMPopup();
-    const int email = form->ContactView().Fields().IndexOfField(5);
+    const int email = form->ContactView().Fields().IndexOfField(ContactField::EMail);
     QAction *entry = nullptr;
     for (QAction *a : form->FieldsPM->actions())
         if (a->isCheckable() && a != form->FieldsPreventMI && MenuItemTag(a) == email)
@@ -483,7 +500,8 @@ TEST_F(ContactsViewsTest, TheHeaderMenuHidesAColumnAndResetsTheColumns)
 
 TEST_F(ContactsViewsTest, TheColumnsGoToAnotherGroupOrToEveryGroup)
 {
-    addContact({{1, QStringLiteral("Anna")}, {21, QStringLiteral("ACME")}});
+    addContact(
+        {{ContactField::FirstName, QStringLiteral("Anna")}, {ContactField::Company, QStringLiteral("ACME")}});
     const qint64 friends = addGroup(QStringLiteral("Friends"));
     const qint64 work = addGroup(QStringLiteral("Work"));
     ASSERT_NO_FATAL_FAILURE(open());

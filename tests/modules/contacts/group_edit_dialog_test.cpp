@@ -19,6 +19,7 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/item_services.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/modules/module_item.h"
 #include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/dialogs/custom_field_dialog.h"
@@ -55,7 +56,6 @@ namespace {
 
 using namespace cardtest;
 
-constexpr qint32 geName = 80;
 constexpr qint32 geYesNo = 10101;
 constexpr qint32 geCheck = 10102;
 constexpr qint32 geCombo = 10103;
@@ -100,7 +100,7 @@ protected:
         TContactList list(db.get(), true, false, false);
         auto *group = static_cast<TContactGroup *>(list.AddNew());
         group->SetidAccount(1);
-        group->SetFieldByID(geName, Name);
+        group->SetFieldByID(ContactField::GroupName, Name);
         for (const auto &[field, value] : Values)
             group->SetFieldByID(field, value);
         if (Parent != 0)
@@ -130,7 +130,7 @@ protected:
     static void typeName(TContGroupEditDialog *Editor, const QString &Text)
     {
         TFieldGrid *grid = Editor->PersonalSG;
-        const int row = grid->RowOfField(geName);
+        const int row = grid->RowOfField(ContactField::GroupName);
         ASSERT_GE(row, 0);
         grid->setCurrentCell(row, 1);
         grid->SelectRow(row, true);
@@ -282,7 +282,8 @@ TEST_F(GroupEditDialogTest, AnEmptyNameDisablesOKAndSaveAndNew)
     TContGroupEditDialog *editor = openEditor(0);
     ASSERT_NE(editor, nullptr);
     // The name row's editor takes the keys at once.
-    TTagEditFrame *name = editor->PersonalSG->RowEditor(editor->PersonalSG->RowOfField(geName));
+    TTagEditFrame *name =
+        editor->PersonalSG->RowEditor(editor->PersonalSG->RowOfField(ContactField::GroupName));
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return name->isVisible() && name->RichViewEdit->hasFocus(); }));
     EXPECT_FALSE(editor->OKBtn->isEnabled());
@@ -309,7 +310,7 @@ TEST_F(GroupEditDialogTest, AnEarlierVersionOpensByItsHistoryRecordAndCannotBeCh
 {
     const qint64 id = addGroupWith(QStringLiteral("Old name"), {});
     TContactGroup *group = storedGroup(id);
-    group->SetFieldByID(geName, QStringLiteral("New name"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("New name"));
     group->Store(false);
     const qint32 version = db->ReadFieldAsInteger(
         QStringLiteral("select max(idHistory) from HistGroups where idContact=:P0"), id);
@@ -367,7 +368,8 @@ TEST_F(GroupEditDialogTest, ClosingWithChangesAsksAndCancelDoesNot)
             return c.Answer;
         };
         typeName(editor, QString());
-        TTagEditFrame *name = editor->PersonalSG->RowEditor(editor->PersonalSG->RowOfField(geName));
+        TTagEditFrame *name =
+            editor->PersonalSG->RowEditor(editor->PersonalSG->RowOfField(ContactField::GroupName));
         ASSERT_NE(name, nullptr);
         name->RichViewEdit->selectAll();
         QTest::keyClicks(name->RichViewEdit, QStringLiteral("New"));
@@ -556,7 +558,7 @@ TEST_F(GroupEditRowsTest, TheNameRowCannotGoAndTheMoveButtonsStopAtTheEnds)
         EXPECT_EQ(editor->MoveUpBtn->isEnabled(), c.Up) << c.Row;
         EXPECT_EQ(editor->MoveDownBtn->isEnabled(), c.Down) << c.Row;
     }
-    grid->setCurrentCell(grid->RowOfField(geName), 1);
+    grid->setCurrentCell(grid->RowOfField(ContactField::GroupName), 1);
     editor->UpdateButtons();
     EXPECT_FALSE(editor->DelFieldBtn->isEnabled());
     const int rows = grid->rowCount();
@@ -625,7 +627,8 @@ TEST_F(GroupEditRowsTest, AfterTheFieldListEachRowKeepsItsFieldsValue)
         << gridLabels(editor).join(',').toStdString();
     EXPECT_EQ(TagTextToPlainText(grid->Cell(grid->RowOfField(geNote))), QStringLiteral("Play fair"));
     EXPECT_EQ(grid->Cell(grid->RowOfField(geCombo)), QStringLiteral("Sport"));
-    EXPECT_EQ(TagTextToPlainText(grid->Cell(grid->RowOfField(geName))), QStringLiteral("Club"));
+    EXPECT_EQ(TagTextToPlainText(grid->Cell(grid->RowOfField(ContactField::GroupName))),
+              QStringLiteral("Club"));
     QPointer<TContGroupEditDialog> guard(editor);
     ASSERT_TRUE(editor->OKBtnClick());
     ASSERT_TRUE(gone(guard));

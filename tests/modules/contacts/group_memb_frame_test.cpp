@@ -13,6 +13,7 @@
 #include "app/core/language.h"
 #include "app/widgets/window_look.h"
 #include "items/core/item_types.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/modules/item_texts.h"
 #include "modules/contacts/contact_edit_dialog.h"
 #include "modules/contacts/dialogs/field_frame.h"
@@ -33,9 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr qint32 gmFirstName = 1;
-constexpr qint32 gmLastName = 2;
 
 QString gmId(qint64 ID)
 {
@@ -135,7 +133,7 @@ protected:
 
     qint64 person(const QString &First, const QString &Last = QString())
     {
-        return addContact({{gmFirstName, First}, {gmLastName, Last}});
+        return addContact({{ContactField::FirstName, First}, {ContactField::LastName, Last}});
     }
     // The group as the editor holds it: loaded into a group list of its own.
     TContactGroup *editedGroup(qint64 ID)
@@ -287,7 +285,7 @@ TEST_F(GroupMembFrameTest, AddKeepsTheMembersOnCancelAndAddsAndSelectsTheNewCont
             TContactList list(&DB, false, false, false);
             TContact *contact = list.AddNew();
             contact->SetidItem(ID);
-            contact->SetFieldByID(gmFirstName, QStringLiteral("Zoe"));
+            contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Zoe"));
             contact->Store(false);
             return true;
         };
@@ -322,7 +320,7 @@ TEST_F(GroupMembFrameTest, AddThroughTheContactEditorTypedAsAUserWould)
     ASSERT_NO_FATAL_FAILURE(openFrame(editedGroup(group)));
     qrvltest::onNextModal<TContEditDialog>(
         [](TContEditDialog *editor) {
-            TFFField *row = editor->FindFieldRow(gmFirstName);
+            TFFField *row = editor->FindFieldRow(ContactField::FirstName);
             auto *name = row ? dynamic_cast<TTagEditFrame *>(row->Control) : nullptr;
             if (!name) {
                 ADD_FAILURE() << "the editor has a first-name row";
@@ -344,7 +342,7 @@ TEST_F(GroupMembFrameTest, AddThroughTheContactEditorTypedAsAUserWould)
     TContactList stored(db.get(), false, false, false);
     stored.Load(gmId(made));
     ASSERT_EQ(stored.Count(), 1) << "the editor stored the contact";
-    EXPECT_EQ(stored.Get(0)->GetFieldByID(gmFirstName), QStringLiteral("Yara"));
+    EXPECT_EQ(stored.Get(0)->GetFieldByID(ContactField::FirstName), QStringLiteral("Yara"));
 }
 
 TEST_F(GroupMembFrameTest, RemoveTakesOutEverySelectedMemberAndKeepsTheOthersInOrder)
@@ -435,7 +433,7 @@ TEST_F(GroupMembFrameTest, TheHostsDatabaseIsPickedFromAndEditNeedsTheMainWindow
     ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(otherDir, QStringLiteral("other.fdb"), other));
     TContactList people(other.get(), false, false, false);
     TContact *ola = people.AddNew();
-    ola->SetFieldByID(gmFirstName, QStringLiteral("Ola"));
+    ola->SetFieldByID(ContactField::FirstName, QStringLiteral("Ola"));
     ola->Store(false);
     TContactList otherGroups(other.get(), true, false, false);
     auto *team = static_cast<TContactGroup *>(otherGroups.AddNew());
@@ -485,8 +483,8 @@ TEST_F(GroupMembFrameTest, TheHostsDatabaseIsPickedFromAndEditNeedsTheMainWindow
 
 TEST_F(GroupMembFrameTest, TheHintFollowsTheMouseAndObeysTheSetting)
 {
-    const qint64 anna =
-        addContact({{gmFirstName, QStringLiteral("Anna")}, {5, QStringLiteral("anna@example.org")}});
+    const qint64 anna = addContact(
+        {{ContactField::FirstName, QStringLiteral("Anna")}, {5, QStringLiteral("anna@example.org")}});
     const qint64 bert = person(QStringLiteral("Bert"));
     ASSERT_NO_FATAL_FAILURE(
         openFrame(editedGroup(addGroup(QStringLiteral("Team"), 1, 0, {gmId(anna), gmId(bert)}))));

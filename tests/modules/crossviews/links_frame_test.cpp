@@ -6,6 +6,7 @@
 
 #include "tests/modules/crossviews/links_frame_fixture.h"
 
+#include "items/modules/contact_field_ids.h"
 #include "modules/crossviews/core/links_frame_rules.h"
 
 #include "app/core/language.h"
@@ -241,7 +242,7 @@ TEST_F(LinksFrameTest, AReloadDuringAPausingFillClearsTheRowsBeforeReplacingTheL
         TContactList list(db.get(), false, false, false);
         for (int i = 0; i < 320; ++i) {
             TContact *c = list.AddNew();
-            c->SetFieldByID(1, QStringLiteral("Guest %1").arg(i));
+            c->SetFieldByID(ContactField::FirstName, QStringLiteral("Guest %1").arg(i));
             linked.insert(c->idItem());
         }
         list.Store(false);

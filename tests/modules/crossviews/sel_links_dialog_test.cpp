@@ -5,6 +5,7 @@
 
 #include "modules/crossviews/sel_links_dialog.h"
 
+#include "items/modules/contact_field_ids.h"
 #include "modules/crossviews/core/link_picker_data.h"
 #include "modules/crossviews/crossmodule_item_list.h"
 
@@ -174,7 +175,8 @@ TEST_F(SelLinksDialogTest, MoreThanTenWarnAndGiveTheFirstTen)
     {
         TContactList list(db.get(), false, false, false);
         for (int i = 0; i < 10; ++i)
-            list.AddNew()->SetFieldByID(1, QStringLiteral("Extra%1").arg(i, 2, 10, QLatin1Char('0')));
+            list.AddNew()->SetFieldByID(ContactField::FirstName,
+                                        QStringLiteral("Extra%1").arg(i, 2, 10, QLatin1Char('0')));
         list.Store(false);
     }
     QStringList firstTen;

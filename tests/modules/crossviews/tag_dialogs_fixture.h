@@ -49,7 +49,7 @@ protected:
     TContact &storeContact(const QString &Name, const QString &Tags)
     {
         TContact *contact = contacts->AddNew();
-        contact->SetFieldByID(1, Name);
+        contact->SetFieldByID(ContactField::FirstName, Name);
         contact->SetTags(Tags);
         contacts->Store(false);
         return *contact;

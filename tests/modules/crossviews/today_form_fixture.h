@@ -93,8 +93,8 @@ protected:
     {
         TContactList list(db.get(), false, false, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, Name);
-        contact->SetFieldByID(15, Date);
+        contact->SetFieldByID(ContactField::FirstName, Name);
+        contact->SetFieldByID(ContactField::Birthday, Date);
         list.Store(false);
         // The database's change event marks the shared list so; the tests' copies share one id.
         SetContactDatesDirty(true);

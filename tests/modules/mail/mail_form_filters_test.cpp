@@ -202,7 +202,7 @@ TEST_F(MailFormFiltersTest, ContactSwitchNeedsTheSendersExactAddress)
     TContact *contact = contacts.AddNew();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Stored);
-        contact->SetFieldByID(5, QString::fromUtf8(c.Stored));
+        contact->SetFieldByID(ContactField::EMail, QString::fromUtf8(c.Stored));
         contacts.Store(false);
         MailView::QuickFilters() = {};
         open();

@@ -236,8 +236,9 @@ TEST_F(MailFormTest, CollectedAddressesGoToTheAccountsGroup)
         EXPECT_EQ(contacts->Count(), s.Contacts) << s.Address;
         TContact *found = nullptr;
         for (int i = 0; i < contacts->Count(); ++i)
-            if (contacts->Get(i)->GetFieldByID(5).compare(QString::fromLatin1(s.Address),
-                                                          Qt::CaseInsensitive) == 0)
+            if (contacts->Get(i)
+                    ->GetFieldByID(ContactField::EMail)
+                    .compare(QString::fromLatin1(s.Address), Qt::CaseInsensitive) == 0)
                 found = contacts->Get(i);
         ASSERT_NE(found, nullptr) << s.Address;
         EXPECT_EQ(found->Subject(), QString::fromLatin1(s.ShownName)) << s.Address;

@@ -442,7 +442,7 @@ TEST_F(MailFormTest, EnsureContactForAddressFindsMakesOrDropsTheContact)
         all.LoadAll();
         int n = 0;
         for (int i = 0; i < all.Count(); ++i)
-            n += all.Get(i)->GetFieldByID(5).compare(address, Qt::CaseInsensitive) == 0;
+            n += all.Get(i)->GetFieldByID(ContactField::EMail).compare(address, Qt::CaseInsensitive) == 0;
         return n;
     };
     TContactList contacts(fresh.get(), false, false, false);
@@ -454,7 +454,7 @@ TEST_F(MailFormTest, EnsureContactForAddressFindsMakesOrDropsTheContact)
     TContact *made = TMailForm::EnsureContactForAddress(contacts, QStringLiteral("Ann Lee"),
                                                         QStringLiteral("ann@example.org"), false);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetFieldByID(5), QStringLiteral("ann@example.org"));
+    EXPECT_EQ(made->GetFieldByID(ContactField::EMail), QStringLiteral("ann@example.org"));
     EXPECT_EQ(countOf(QStringLiteral("ann@example.org")), 0);
 
     // The editor cancelled: nothing is left behind.

@@ -475,9 +475,9 @@ protected:
     {
         TContactList list(fresh.get(), false, false, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, First);
-        contact->SetFieldByID(2, Last);
-        contact->SetFieldByID(5, EMail);
+        contact->SetFieldByID(ContactField::FirstName, First);
+        contact->SetFieldByID(ContactField::LastName, Last);
+        contact->SetFieldByID(ContactField::EMail, EMail);
         list.Store(false);
     }
 };
@@ -513,7 +513,7 @@ TEST_F(TagsFieldDatabase, TagsOfAStoredItemAreWrittenWhenTheFieldIsLeft)
     {
         TContactList list(fresh.get(), false, false, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, QStringLiteral("Zoe"));
+        contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Zoe"));
         contact->SetTags(QStringLiteral("work"));
         list.Store(false);
         id = contact->idItem();

@@ -120,7 +120,7 @@ TEST_F(ContactAvatarCropTest, TheAvatarShowsTheSquareTheDialogChose)
             TContactList list(&form->Database(), false, false, false);
             TContact *contact = list.AddNew();
             contact->SetFullName(QStringLiteral("Photo Contact"));
-            contact->SetFieldByID(5, email);
+            contact->SetFieldByID(ContactField::EMail, email);
             list.Store(false);
             contact->SetPicture(pictureFile);
             contact->SetImageCropRect(crop);

@@ -140,7 +140,7 @@ protected:
         TContactList list(&form->Database(), false, false, false);
         TContact *c = list.AddNew();
         c->SetFullName(name);
-        c->SetFieldByID(5, email);
+        c->SetFieldByID(ContactField::EMail, email);
         list.Store(false);
         if (!picture.isNull()) {
             c->SetPicture(png(picture));
@@ -453,7 +453,7 @@ TEST_F(MainFormCommandsTest, ContactLookUpReloadsAfterAContactChangeAndEmptiesTh
         TContactList list(other.get(), false, false, false);
         TContact *bob = list.AddNew();
         bob->SetFullName("Bob Stone");
-        bob->SetFieldByID(5, "bob@example.org");
+        bob->SetFieldByID(ContactField::EMail, "bob@example.org");
         list.Store(false);
     }
     QDeadlineTimer deadline(20000);
@@ -545,7 +545,7 @@ TEST_F(MainFormCommandsTest, AddressMenuUsesTheTextWithoutItsCommaAndCopies)
     TContact *ann = form->ContactsWithText("ann@example.org");
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(ann->idItem(), opened);
-    EXPECT_EQ(ann->GetFieldByID(5), "ann@example.org");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::EMail), "ann@example.org");
     form->PopupAddressMenu(&address, 0, QPoint(-1, -1));
     EXPECT_EQ(m->findChild<QAction *>("AddrAddToContTBMI")->text(), LangText(6140));
 }
@@ -565,7 +565,7 @@ TEST_F(MainFormCommandsTest, AddressMenuOfAButtonCutShortUsesTheWholeAddress)
     m->findChild<QAction *>("AddrAddToContTBMI")->trigger();
     TContact *ann = form->ContactsWithText("ann@example.org");
     ASSERT_NE(ann, nullptr) << "kept among the contacts with the address the button holds";
-    EXPECT_EQ(ann->GetFieldByID(1), QStringLiteral("Ann"));
+    EXPECT_EQ(ann->GetFieldByID(ContactField::FirstName), QStringLiteral("Ann"));
 }
 
 // A window that shows the address binds the compose item after the menu was prepared; the next

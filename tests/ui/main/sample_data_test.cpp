@@ -4,8 +4,10 @@
 #include "tests/ui/main/main_form_fixture.h"
 
 #include "app/core/datetime.h"
+#include "app/start/environment.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/notes.h"
@@ -13,6 +15,7 @@
 #include "ui/main/sample_data.h"
 
 #include <QDate>
+#include <QMap>
 
 namespace {
 
@@ -67,14 +70,73 @@ TEST_F(MainFormTest, SampleDataFillEveryModuleOfANewDatabase)
     ASSERT_GT(trees.Count(), 0);
     EXPECT_EQ(trees.Items(0)->SelectedItem(), a->idItem());
 
-    TContactList contacts(&db, false, false, false);
-    contacts.LoadAll();
-    ASSERT_EQ(contacts.Count(), 1);
-    EXPECT_EQ(contacts.Get(0)->GetFieldByID(1), LangTextPart(3120, 0));
-    EXPECT_EQ(contacts.Get(0)->GetFieldByID(10), LangTextPart(3120, 9));
     TContactList groups(&db, true, false, false);
     groups.LoadAll();
     EXPECT_EQ(groups.Count(), 2);
+}
+
+// The values of a contact by the captions its card shows them under; every field the contact's
+// list defines, with or without a value.
+QMap<QString, QString> valuesByCaption(TContact &Contact)
+{
+    QMap<QString, QString> values;
+    const TContactFieldList &fields = Contact.Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+        values.insert(fields.Get(i)->Name(), Contact.GetFieldByID(fields.Get(i)->idField()));
+    return values;
+}
+
+// The sample contact read back field by field: each value stands under the caption it belongs to,
+// and no other field holds anything.
+TEST_F(MainFormTest, TheSampleContactsValuesStandUnderTheirCaptions)
+{
+    // The date formats as the program's start builds them: the birthday is written and read in one.
+    BuildDateTimeFormats();
+    ASSERT_TRUE(form->DBOpen(file));
+    CreateSampleData(form->Database());
+    TContactList contacts(&form->Database(), false, false, false);
+    contacts.LoadAll();
+    ASSERT_EQ(contacts.Count(), 1);
+    TContact &anna = *contacts.Get(0);
+    const QString birthday = QDate::currentDate().addMonths(-240).toString(DateTimeFormats.ShortDateFormat);
+    const QMap<QString, QString> expected = {
+        {"First name", "Anna"},
+        {"Last name", "Example"},
+        {"E-mail", "anna@example.com"},
+        {"Mobile phone", "+1 555 0100"},
+        {"Home phone", "+1 555 0101"},
+        {"Street", "12 Sample Street"},
+        {"City", "Springfield"},
+        {"State", "IL"},
+        {"ZIP code", "62701"},
+        {"Country", "USA"},
+        {"Web page", "https://www.example.com/"},
+        {"Birthday", birthday},
+        {"Company", "Example Ltd."},
+        {"Job title", "Sales manager"},
+        {"Department", "Sales"},
+        {"Business phone", "+1 555 0199"},
+        {"Business e-mail", "sales@example.org"},
+        {"Business web page", "https://www.example.org/"},
+        {"Notes", "Met at the spring fair."},
+    };
+    const QMap<QString, QString> values = valuesByCaption(anna);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(values.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (!expected.contains(it.key()))
+            EXPECT_EQ(it.value().toStdString(), "") << "nothing under " << it.key().toStdString();
+    EXPECT_EQ(anna.Subject(), QStringLiteral("Anna Example"));
+
+    TContactList groups(&form->Database(), true, false, false);
+    groups.LoadAll();
+    ASSERT_EQ(groups.Count(), 2);
+    TContact *family = groups.Get(0)->idParent() == 0 ? groups.Get(0) : groups.Get(1);
+    TContact *cousins = family == groups.Get(0) ? groups.Get(1) : groups.Get(0);
+    EXPECT_EQ(valuesByCaption(*family).value("Group name"), "Family");
+    EXPECT_EQ(valuesByCaption(*family).value("Notes"), "Birthdays and holidays of the family.");
+    EXPECT_EQ(valuesByCaption(*cousins).value("Group name"), "Cousins");
+    EXPECT_EQ(cousins->idParent(), family->idItem());
 }
 
 class SampleLanguageTest : public MainFormTest
@@ -103,9 +165,10 @@ TEST_F(SampleLanguageTest, ALanguageWithFewerContactPartsLeavesTheRestEmpty)
     TContactList contacts(&form->Database(), false, false, false);
     contacts.LoadAll();
     ASSERT_EQ(contacts.Count(), 1);
-    EXPECT_EQ(contacts.Get(0)->GetFieldByID(2), "Muster");
-    EXPECT_EQ(contacts.Get(0)->GetFieldByID(4), "");
-    EXPECT_EQ(contacts.Get(0)->GetFieldByID(10), "");
+    EXPECT_EQ(contacts.Get(0)->GetFieldByID(ContactField::LastName), "Muster");
+    EXPECT_EQ(contacts.Get(0)->GetFieldByID(ContactField::EMail), "anke@example.de");
+    EXPECT_EQ(contacts.Get(0)->GetFieldByID(ContactField::HomePhone), "");
+    EXPECT_EQ(contacts.Get(0)->GetFieldByID(ContactField::HomeCountry), "");
 }
 
 } // namespace

@@ -104,8 +104,8 @@ protected:
     TContact *addContact(TContactList &List, const QString &First, bool Private)
     {
         TContact *c = List.AddNew();
-        c->SetFieldByID(1, First);
-        c->SetFieldByID(2, QStringLiteral("Lee"));
+        c->SetFieldByID(ContactField::FirstName, First);
+        c->SetFieldByID(ContactField::LastName, QStringLiteral("Lee"));
         if (Private)
             c->SetStatus(isPrivate);
         return c;
@@ -118,7 +118,7 @@ TEST_F(Commands, VCardFilesLandInTheSelectedGroupAndShowTheContacts)
 {
     TContactList groups(fresh.get(), true, false, false);
     auto *group = static_cast<TContactGroup *>(groups.AddNew());
-    group->SetFieldByID(80, QStringLiteral("Friends"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Friends"));
     groups.Store(false);
     forms[2].Selection = QString::number(group->idItem());
     viewMode = 2;
@@ -316,7 +316,7 @@ TEST_F(Commands, ContactCsvWithGroupsWritesOnlyTheGroups)
     addContact(contacts, QStringLiteral("Annabel"), false);
     contacts.Store(false);
     TContactList groups(fresh.get(), true, false, false);
-    groups.AddNew()->SetFieldByID(80, QStringLiteral("Neighbours"));
+    groups.AddNew()->SetFieldByID(ContactField::GroupName, QStringLiteral("Neighbours"));
     groups.Store(false);
     struct TCase
     {

@@ -32,16 +32,16 @@ TEST_F(ContactChoice, ContactsOfTheSelectedGroupAndThatGroupAreExported)
     QList<qint64> ids;
     for (const char *name : {"Annabel", "Bertram", "Cordelia"}) {
         TContact *c = contacts.AddNew();
-        c->SetFieldByID(1, QString::fromLatin1(name));
-        c->SetFieldByID(2, QStringLiteral("Lee"));
+        c->SetFieldByID(ContactField::FirstName, QString::fromLatin1(name));
+        c->SetFieldByID(ContactField::LastName, QStringLiteral("Lee"));
         ids << c->idItem();
     }
     contacts.Store(false);
     TContactList groups(fresh.get(), true, false, false);
     TContact *club = groups.AddNew();
-    club->SetFieldByID(80, QStringLiteral("Chessclub"));
+    club->SetFieldByID(ContactField::GroupName, QStringLiteral("Chessclub"));
     TContact *team = groups.AddNew();
-    team->SetFieldByID(80, QStringLiteral("Rowingteam"));
+    team->SetFieldByID(ContactField::GroupName, QStringLiteral("Rowingteam"));
     groups.Store(false);
     fresh->ExecSQLStrings(1,
                           QStringLiteral("insert into Assignees (idTask,idContact) values (%1,%2);"

@@ -54,14 +54,15 @@ protected:
     // Skipped: the entries the merge found unchanged (listed only when there are any).
     static QString passedOver(int Skipped)
     {
-        return Skipped > 0 ? QStringLiteral(". ") + LangText(3238).replace(QStringLiteral("%s"),
-                                                                            CountWithLabel(Skipped, itPassEntry))
-                           : QString();
+        return Skipped > 0
+                   ? QStringLiteral(". ") +
+                         LangText(3238).replace(QStringLiteral("%s"), CountWithLabel(Skipped, itPassEntry))
+                   : QString();
     }
     QString exportSummary(int Count, int Skipped = 0)
     {
-        return LangText(1705) + QStringLiteral("\r\n") + LangText(1742) + u' ' + CountWithLabel(Count, itPassEntry) +
-               passedOver(Skipped) + u'.';
+        return LangText(1705) + QStringLiteral("\r\n") + LangText(1742) + u' ' +
+               CountWithLabel(Count, itPassEntry) + passedOver(Skipped) + u'.';
     }
 };
 
@@ -89,7 +90,8 @@ TEST_F(ItemFiles, PasswordEntriesTravelToAFileAndBack)
     EXPECT_FALSE(openCalls[0].Multi);
     EXPECT_EQ(Settings::Files.LastExportDir, tmp.path() + u'/');
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[1], exportSummary(0, 2)) << "nothing changed since the first export: " << messages[1].toStdString();
+    EXPECT_EQ(messages[1], exportSummary(0, 2))
+        << "nothing changed since the first export: " << messages[1].toStdString();
     EXPECT_EQ(fileEntryTitles(path), QStringList({QStringLiteral("Bank"), QStringLiteral("Shop")}));
 
     {
@@ -99,7 +101,8 @@ TEST_F(ItemFiles, PasswordEntriesTravelToAFileAndBack)
     }
     forms[viewMode].Updates = 0;
     FileImpPassQRVLMIClick(nullptr);
-    EXPECT_EQ(entryTitles(*fresh), QStringList({QStringLiteral("Bank"), QStringLiteral("Club"), QStringLiteral("Shop")}));
+    EXPECT_EQ(entryTitles(*fresh),
+              QStringList({QStringLiteral("Bank"), QStringLiteral("Club"), QStringLiteral("Shop")}));
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages[2], LangText(1704) + QStringLiteral("\r\n") +
                                LangText(3237).replace(QStringLiteral("%s"), CountWithLabel(1, itPassEntry)) +
@@ -250,7 +253,7 @@ TEST_F(ItemFiles, NewFileToDoExportCarriesItsListAndAssignee)
 {
     TContactList contacts(fresh.get(), false, false, false);
     TContact *ann = contacts.AddNew();
-    ann->SetFieldByID(1, QStringLiteral("Ann"));
+    ann->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
     contacts.Store(false);
     TToDoListInfoList lists(fresh.get());
     TTreeInfo *work = lists.AddNew();
@@ -286,7 +289,7 @@ TEST_F(ItemFiles, NewFileToDoExportCarriesItsListAndAssignee)
     TContactList fileContacts(other.get(), false, false, false);
     fileContacts.LoadAll();
     ASSERT_EQ(fileContacts.Count(), 1) << "the assignee travels with the to-do";
-    EXPECT_EQ(fileContacts.Get(0)->GetFieldByID(1), QStringLiteral("Ann"));
+    EXPECT_EQ(fileContacts.Get(0)->GetFieldByID(ContactField::FirstName), QStringLiteral("Ann"));
 }
 
 // The summary box as the user sees it.

@@ -4,6 +4,7 @@
 #include "tests/exchange/importexport/contacts/contacts_fixture.h"
 
 #include "exchange/importexport/contacts/contact_export.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/views/contact_views.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
@@ -29,20 +30,22 @@ protected:
         auto list = contacts();
         for (const QStringList &row : rows) {
             TContact *c = list->AddNew();
-            c->SetFieldByID(1, row.value(0));
-            c->SetFieldByID(2, row.value(1));
-            c->SetFieldByID(21, row.value(2));
-            c->SetFieldByID(5, row.value(3));
-            c->SetFieldByID(99, row.value(4));
+            c->SetFieldByID(ContactField::FirstName, row.value(0));
+            c->SetFieldByID(ContactField::LastName, row.value(1));
+            c->SetFieldByID(ContactField::Company, row.value(2));
+            c->SetFieldByID(ContactField::EMail, row.value(3));
+            c->SetFieldByID(ContactNotesFieldID, row.value(4));
         }
         list->Store(false);
         auto v = std::make_unique<TContactView>(fresh.get(), false, false);
         v->Load(0);
-        if (v->Fields().IndexOfField(98) < 0)
+        if (v->Fields().IndexOfField(ContactField::Photo) < 0)
             v->Fields().AddNew()->SetidField(98);
         for (int i = 0; i < v->Fields().Count(); ++i) {
             const qint32 id = v->Fields().Get(i)->idField();
-            v->Fields().Get(i)->SetVisible(id == 1 || id == 2 || id == 21 || id == 5 || id == 98 || id == 99);
+            v->Fields().Get(i)->SetVisible(id == ContactField::FirstName || id == ContactField::LastName ||
+                                           id == ContactField::Company || id == ContactField::EMail ||
+                                           id == ContactField::Photo || id == ContactNotesFieldID);
         }
         v->Contacts().LoadAccount(1);
         v->Sort();
@@ -210,14 +213,14 @@ TEST_F(ContactExport, GroupsComeBeforeTheContacts)
     auto v = view({{"Ann", "Lee"}});
     TGroupView groups(fresh.get());
     auto *group = static_cast<TContactGroup *>(groups.Groups().AddNew());
-    group->SetFieldByID(80, QStringLiteral("Friends"));
-    group->SetFieldByID(99, QStringLiteral("Group note"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Friends"));
+    group->SetFieldByID(ContactNotesFieldID, QStringLiteral("Group note"));
     groups.Groups().Store(false);
     groups.Load(0);
-    if (groups.Fields().IndexOfField(99) < 0)
+    if (groups.Fields().IndexOfField(ContactNotesFieldID) < 0)
         groups.Fields().AddNew()->SetidField(99);
     for (int i = 0; i < groups.Fields().Count(); ++i)
-        groups.Fields().Get(i)->SetVisible(groups.Fields().Get(i)->idField() == 99);
+        groups.Fields().Get(i)->SetVisible(groups.Fields().Get(i)->idField() == ContactNotesFieldID);
 
     const QString html = tmp.filePath(QStringLiteral("g.html"));
     EXPECT_EQ(ExportContactsToHTML(*v, &groups, html), 1) << "the result counts contacts";

@@ -52,9 +52,9 @@ protected:
     {
         auto list = contacts();
         TContact *c = list->AddNew();
-        c->SetFieldByID(1, first);
-        c->SetFieldByID(2, last);
-        c->SetFieldByID(21, company);
+        c->SetFieldByID(ContactField::FirstName, first);
+        c->SetFieldByID(ContactField::LastName, last);
+        c->SetFieldByID(ContactField::Company, company);
         list->Store(false);
         keep.push_back(std::move(list));
         return c;
@@ -68,7 +68,8 @@ protected:
     TContact *byName(TContactList &list, const QString &first, const QString &last)
     {
         for (int i = 0; i < list.Count(); ++i)
-            if (list.Get(i)->GetFieldByID(1) == first && list.Get(i)->GetFieldByID(2) == last)
+            if (list.Get(i)->GetFieldByID(ContactField::FirstName) == first &&
+                list.Get(i)->GetFieldByID(ContactField::LastName) == last)
                 return list.Get(i);
         return nullptr;
     }
@@ -95,20 +96,20 @@ TEST_F(VCardFiles, CardsOfAnotherProgramImportIntoTheDatabase)
     ASSERT_EQ(list->Count(), 3);
     TContact *ann = byName(*list, QStringLiteral("Ann"), QStringLiteral("Lee"));
     ASSERT_NE(ann, nullptr);
-    EXPECT_EQ(ann->GetFieldByID(16), u"Marie");
-    EXPECT_EQ(ann->GetFieldByID(3), u"+1 555 0101");
-    EXPECT_EQ(ann->GetFieldByID(4), u"+1 555 0102");
-    EXPECT_EQ(ann->GetFieldByID(24), u"+1 555 0103");
-    EXPECT_EQ(ann->GetFieldByID(23), u"+1 555 0104");
-    EXPECT_EQ(ann->GetFieldByID(5), u"ann@home.example");
-    EXPECT_EQ(ann->GetFieldByID(25), u"ann@work.example");
-    EXPECT_EQ(ann->GetFieldByID(6), u"1 Elm Street");
-    EXPECT_EQ(ann->GetFieldByID(10), u"USA");
-    EXPECT_EQ(ann->GetFieldByID(21), u"Lee and Co");
-    EXPECT_EQ(ann->GetFieldByID(37), u"Sales");
-    EXPECT_EQ(ann->GetFieldByID(15), ContactDateToText(qrvl::EncodeDate(1980, 2, 29)));
-    EXPECT_EQ(ann->GetFieldByID(26), u"https://ann.example");
-    EXPECT_TRUE(ann->GetFieldByID(99).contains(u"likes tea; and cake"));
+    EXPECT_EQ(ann->GetFieldByID(ContactField::MiddleName), u"Marie");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::MobilePhone), u"+1 555 0101");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::HomePhone), u"+1 555 0102");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::BusinessPhone), u"+1 555 0103");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::BusinessFax), u"+1 555 0104");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::EMail), u"ann@home.example");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::BusinessEMail), u"ann@work.example");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::HomeStreet), u"1 Elm Street");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::HomeCountry), u"USA");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::Company), u"Lee and Co");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::Department), u"Sales");
+    EXPECT_EQ(ann->GetFieldByID(ContactField::Birthday), ContactDateToText(qrvl::EncodeDate(1980, 2, 29)));
+    EXPECT_EQ(ann->GetFieldByID(ContactField::BusinessWebPage), u"https://ann.example");
+    EXPECT_TRUE(ann->GetFieldByID(ContactNotesFieldID).contains(u"likes tea; and cake"));
     EXPECT_TRUE(ann->HasPicture());
     // CATEGORIES put the contact into no group.
     TContactList groups(fresh.get(), true, false, false);
@@ -116,11 +117,11 @@ TEST_F(VCardFiles, CardsOfAnotherProgramImportIntoTheDatabase)
     EXPECT_EQ(groups.Count(), 0);
     TContact *bob = byName(*list, QStringLiteral("Bob"), QStringLiteral("Stone"));
     ASSERT_NE(bob, nullptr);
-    EXPECT_EQ(bob->GetFieldByID(24), u"+44 20 7946 0000");
-    EXPECT_EQ(bob->GetFieldByID(32), u"+44 20 7946 0001");
+    EXPECT_EQ(bob->GetFieldByID(ContactField::BusinessPhone), u"+44 20 7946 0000");
+    EXPECT_EQ(bob->GetFieldByID(ContactField::BusinessMobilePhone), u"+44 20 7946 0001");
     TContact *acme = byName(*list, QString(), QString());
     ASSERT_NE(acme, nullptr);
-    EXPECT_EQ(acme->GetFieldByID(21), u"Acme Corporation");
+    EXPECT_EQ(acme->GetFieldByID(ContactField::Company), u"Acme Corporation");
 }
 
 TEST_F(VCardFiles, CardsEndAtEveryEndLineAndAnUnfinishedLastCardIsDropped)
@@ -139,7 +140,7 @@ TEST_F(VCardFiles, TheTargetGroupReceivesTheNewContacts)
 {
     TContactList groups(fresh.get(), true, false, false);
     auto *group = static_cast<TContactGroup *>(groups.AddNew());
-    group->SetFieldByID(80, QStringLiteral("Imported"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Imported"));
     groups.Store(false);
     const QString path = writeFile(QStringLiteral("g.vcf"), card("N:One;A;;;\r\nCATEGORIES:Other"));
     EXPECT_EQ(ImportVCardFiles(*fresh, {path}, group->idItem(), 1), 1);
@@ -183,7 +184,7 @@ TEST_F(VCardFiles, DuplicatesAreHandledByTheChosenOption)
         EXPECT_EQ(trashCount(), k.trash) << k.answer;
         if (k.answer == 2) {
             TContact *merged = list->Get(list->IndexOfItem(ann->idItem()));
-            EXPECT_EQ(merged->GetFieldByID(3), u"123");
+            EXPECT_EQ(merged->GetFieldByID(ContactField::MobilePhone), u"123");
         }
     }
 }
@@ -210,7 +211,7 @@ TEST_F(VCardFiles, OnlyTheFirstOfTwoSimilarCardsIsPaired)
     ASSERT_EQ(list->Count(), 2);
     int withPhone2 = 0;
     for (int i = 0; i < list->Count(); ++i)
-        withPhone2 += list->Get(i)->GetFieldByID(3) == u"2";
+        withPhone2 += list->Get(i)->GetFieldByID(ContactField::MobilePhone) == u"2";
     EXPECT_EQ(withPhone2, 1) << "the second card is imported as new";
 }
 
@@ -225,9 +226,12 @@ TEST_F(VCardFiles, TheFieldComparerAgreesWithReadingEachFieldById)
     // gains a definition of the user's that the left one lacks.
     right->Fields().DeleteField(3, false, false);
     right->Fields().AddField(QStringLiteral("Locker"), 0);
-    ASSERT_NE(left->Fields().IndexOfField(5, false), right->Fields().IndexOfField(5, false))
+    ASSERT_NE(left->Fields().IndexOfField(ContactField::EMail, false),
+              right->Fields().IndexOfField(ContactField::EMail, false))
         << "the lists must place a field apart for this test";
-    const std::vector<qint32> compared{1, 2, 3, 5, 21, 99, 95};
+    const std::vector<qint32> compared{
+        ContactField::FirstName, ContactField::LastName, ContactField::MobilePhone, ContactField::EMail,
+        ContactField::Company,   ContactNotesFieldID,    ContactField::Tags};
     QRandomGenerator random(4711);
     TContactFieldComparer every;
     TContactFieldComparer some(compared);
@@ -242,9 +246,9 @@ TEST_F(VCardFiles, TheFieldComparerAgreesWithReadingEachFieldById)
             // Mostly the same text on both sides, so that whole pairs come out equal too.
             const QString other = random.bounded(10) < 9 ? value : values[random.bounded(3)];
             for (auto [c, text] : {std::pair{a, value}, std::pair{b, other}}) {
-                if (id == 95)
+                if (id == ContactField::Tags)
                     c->SetTags(text);
-                else if (id != 3 || c == a)
+                else if (id != ContactField::MobilePhone || c == a)
                     c->SetFieldByID(id, text);
             }
         }
@@ -329,11 +333,11 @@ TEST_F(VCardFiles, PairingComparesTheTextsBehindAnEqualHash)
     auto fresh = contacts();
     auto stored = contacts();
     TContact *old = stored->AddNew();
-    old->SetFieldByID(1, QStringLiteral("Ann"));
+    old->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
     TContact *other = fresh->AddNew();
-    other->SetFieldByID(1, QStringLiteral("Bea"));
+    other->SetFieldByID(ContactField::FirstName, QStringLiteral("Bea"));
     TContact *same = fresh->AddNew();
-    same->SetFieldByID(1, QStringLiteral("Ann"));
+    same->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
     TContactSimilarityKeys similarity;
     const TContactSimilarity oldKey = similarity(*old);
     TContactSimilarity otherKey = similarity(*other);
@@ -349,8 +353,8 @@ TEST_F(VCardFiles, MergingOnlyKnownValuesChangesNothing)
     {
         auto list = loaded();
         TContact *c = list->Get(list->IndexOfItem(ann->idItem()));
-        c->SetFieldByID(3, QStringLiteral("555"));
-        c->SetFieldByID(99, QStringLiteral("note"));
+        c->SetFieldByID(ContactField::MobilePhone, QStringLiteral("555"));
+        c->SetFieldByID(ContactNotesFieldID, QStringLiteral("note"));
         list->Store(false);
     }
     answer = 2;
@@ -361,7 +365,7 @@ TEST_F(VCardFiles, MergingOnlyKnownValuesChangesNothing)
     {
         auto list = loaded();
         TContact *c = list->Get(list->IndexOfItem(ann->idItem()));
-        c->SetFieldByID(22, QStringLiteral("Boss"));
+        c->SetFieldByID(ContactField::JobTitle, QStringLiteral("Boss"));
         c->SetLastChanged(NowDateTime() + 1);
         list->Store(false);
     }
@@ -440,7 +444,7 @@ TEST_F(VCardFiles, ExportsWriteOneFileOrAFilePerContactInViewOrder)
     EXPECT_EQ(ExportContactsToVCard(view, QString(), one), 3);
     QStringList order;
     for (int i = 0; i < 3; ++i)
-        order << view.Contacts().Get(i)->GetFieldByID(1);
+        order << view.Contacts().Get(i)->GetFieldByID(ContactField::FirstName);
 
     const QString script = QStringLiteral(R"(
 import json, sys, vobject

@@ -177,7 +177,7 @@ TEST_F(VCardMapping, FlagsAndPicture)
 {
     auto list = contacts();
     TContact *c = list->AddNew();
-    c->SetFieldByID(1, QStringLiteral("Pia"));
+    c->SetFieldByID(ContactField::FirstName, QStringLiteral("Pia"));
     c->SetStatus(isPrivate);
     c->SetPicture(samplePng());
     QString text;
@@ -219,7 +219,7 @@ TEST_F(VCardMapping, UserDefinedFieldsTravelWithTheirNames)
     const qint32 mail = fields.Get(fields.AddField(QStringLiteral("Club mail"), ftText))->idField();
     const qint32 empty = fields.Get(fields.AddField(QStringLiteral("Unused"), ftText))->idField();
     TContact *c = list->AddNew();
-    c->SetFieldByID(1, QStringLiteral("Una"));
+    c->SetFieldByID(ContactField::FirstName, QStringLiteral("Una"));
     c->SetFieldByID(account, QStringLiteral("AC-42; gold"));
     c->SetFieldByID(pager, QStringLiteral("+1 555 0177"));
     c->SetFieldByID(mail, QStringLiteral("una@club.example"));
@@ -252,7 +252,7 @@ TEST_F(VCardMapping, UserDefinedFieldsTravelWithTheirNames)
 
     // Exporting onto that card again drops the value whose field name is missing.
     TContact *una = list->AddNew();
-    una->SetFieldByID(1, QStringLiteral("Una"));
+    una->SetFieldByID(ContactField::FirstName, QStringLiteral("Una"));
     ContactToVCard(*una, foreign, stUnknown);
     // The value whose name resolves stays: its field exists here.
     EXPECT_FALSE(foreign.GetVCardText().contains(QStringLiteral("X-QRVL.779")));
@@ -278,8 +278,8 @@ TEST_F(VCardMapping, DateFieldRemindersTravelAndAFileNeverSetsTheProgram)
     const qint32 wedding =
         list->Fields().Get(list->Fields().AddField(QStringLiteral("Wedding"), ftDate))->idField();
     TContact *c = list->AddNew();
-    c->SetFieldByID(1, QStringLiteral("Rita"));
-    c->SetFieldByID(15, ContactDateToText(qrvl::EncodeDate(1970, 6, 10)));
+    c->SetFieldByID(ContactField::FirstName, QStringLiteral("Rita"));
+    c->SetFieldByID(ContactField::Birthday, ContactDateToText(qrvl::EncodeDate(1970, 6, 10)));
     c->SetFieldByID(wedding, ContactDateToText(qrvl::EncodeDate(2001, 9, 15)));
     list->Store(false);
     for (qint32 field : {qint32(15), wedding}) {
@@ -369,7 +369,7 @@ TEST_F(VCardMapping, VobjectReadsEveryEntryWeWrite)
     c->SetPicture(samplePng());
     list->Store(false);
     TContFieldReminder r(*fresh, c->idItem(), 15);
-    r.SetTime(TextToContactDate(c->GetFieldByID(15)));
+    r.SetTime(TextToContactDate(c->GetFieldByID(ContactField::Birthday)));
     r.SetMessageText(QStringLiteral("Ring, then \"sing\""));
     r.Store(7, false, false);
     TCDContact card;

@@ -102,7 +102,7 @@ protected:
         auto list = contacts();
         list->LoadAccount(1);
         for (int i = 0; i < list->Count(); ++i)
-            if (list->Get(i)->GetFieldByID(1) == FirstName)
+            if (list->Get(i)->GetFieldByID(ContactField::FirstName) == FirstName)
                 return list->Get(i)->idItem();
         return 0;
     }

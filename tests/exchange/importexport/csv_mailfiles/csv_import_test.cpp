@@ -50,9 +50,9 @@ protected:
     static void addStored(TContactList *List, const char *First, const char *Last, const char *Company)
     {
         TContact *c = List->AddNew();
-        c->SetFieldByID(1, First);
-        c->SetFieldByID(2, Last);
-        c->SetFieldByID(21, Company);
+        c->SetFieldByID(ContactField::FirstName, First);
+        c->SetFieldByID(ContactField::LastName, Last);
+        c->SetFieldByID(ContactField::Company, Company);
     }
     QString fieldName(qint32 id)
     {
@@ -73,7 +73,8 @@ protected:
     TContact *storedNamed(TContactList &List, const QString &First, const QString &Extra)
     {
         for (int i = 0; i < List.Count(); ++i)
-            if (List.Get(i)->GetFieldByID(1) == First && List.Get(i)->GetFieldByID(extraField) == Extra)
+            if (List.Get(i)->GetFieldByID(ContactField::FirstName) == First &&
+                List.Get(i)->GetFieldByID(extraField) == Extra)
                 return List.Get(i);
         return nullptr;
     }
@@ -82,7 +83,7 @@ protected:
         TContactList groups(fresh.get(), true, false, false);
         groups.LoadAll();
         for (int i = 0; i < groups.Count(); ++i)
-            if (groups.Get(i)->GetFieldByID(80) == Name)
+            if (groups.Get(i)->GetFieldByID(ContactField::GroupName) == Name)
                 return static_cast<TContactGroup *>(groups.Get(i))->Contacts();
         return {QStringLiteral("<no group>")};
     }
@@ -168,10 +169,10 @@ TEST_F(CSVContactImport, TypedNameMakesCustomField)
     const qint32 id = list.Fields().Get(index)->idField();
     bool found = false;
     for (int i = 0; i < list.Count(); ++i)
-        if (list.Get(i)->GetFieldByID(1) == u"Dora") {
+        if (list.Get(i)->GetFieldByID(ContactField::FirstName) == u"Dora") {
             found = true;
             EXPECT_EQ(list.Get(i)->GetFieldByID(id), "38");
-            EXPECT_EQ(list.Get(i)->GetFieldByID(99), "likes tea");
+            EXPECT_EQ(list.Get(i)->GetFieldByID(ContactNotesFieldID), "likes tea");
         }
     EXPECT_TRUE(found);
 }
@@ -219,22 +220,24 @@ TEST_F(CSVContactImport, SpreadsheetFilesImportAsTheyRead)
     const TCase cases[] = {
         {"contacts_utf8_bom.csv",
          u',',
-         {{QStringLiteral("Zo\u00eb"), QStringLiteral("\u0141ukasik"), QStringLiteral("\u00d8rsted, Bergen & Co"),
-           "zoe@example.org", QStringLiteral("Krak\u00f3w"), "Said \"hello\" twice"},
+         {{QStringLiteral("Zo\u00eb"), QStringLiteral("\u0141ukasik"),
+           QStringLiteral("\u00d8rsted, Bergen & Co"), "zoe@example.org", QStringLiteral("Krak\u00f3w"),
+           "Said \"hello\" twice"},
           {"Hans", QStringLiteral("M\u00fcller"), "", "hans@example.org", QStringLiteral("K\u00f6ln"),
            "First line\r\nsecond line, with a comma"},
           {"", "Nakamura", QStringLiteral("K\u014db\u014d"), "", "", ""}}},
         {"contacts_cp1252_semicolon.csv",
          u';',
-         {{QStringLiteral("J\u00fcrgen"), QStringLiteral("Wei\u00df"), QStringLiteral("Caf\u00e9 Gr\u00f6\u00dfe"),
-           "j@example.de", QStringLiteral("D\u00fcsseldorf"), QStringLiteral("Stra\u00dfe 5\r\nHinterhaus")},
+         {{QStringLiteral("J\u00fcrgen"), QStringLiteral("Wei\u00df"),
+           QStringLiteral("Caf\u00e9 Gr\u00f6\u00dfe"), "j@example.de", QStringLiteral("D\u00fcsseldorf"),
+           QStringLiteral("Stra\u00dfe 5\r\nHinterhaus")},
           {QStringLiteral("Ren\u00e9e"), "Dupont", QStringLiteral("Cr\u00e8me & Br\u00fbl\u00e9e"), "",
            QStringLiteral("Besan\u00e7on"), ""}}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
-        const QStringList lines =
-            ReadCSVLines(qrvltest::sourceDir() + QStringLiteral("/tests/fixtures/csv/") + QLatin1String(c.File));
+        const QStringList lines = ReadCSVLines(
+            qrvltest::sourceDir() + QStringLiteral("/tests/fixtures/csv/") + QLatin1String(c.File));
         // A tab as the fallback: only a real guess gives the file's delimiter.
         const QChar delimiter = DetectDelimiter(lines, u'\t');
         EXPECT_EQ(delimiter, c.Delimiter);
@@ -256,11 +259,11 @@ TEST_F(CSVContactImport, SpreadsheetFilesImportAsTheyRead)
             SCOPED_TRACE(expected.Last.toStdString());
             TContact *found = nullptr;
             for (int i = 0; i < stored->Count(); ++i)
-                if (stored->Get(i)->GetFieldByID(2) == expected.Last)
+                if (stored->Get(i)->GetFieldByID(ContactField::LastName) == expected.Last)
                     found = stored->Get(i);
             ASSERT_NE(found, nullptr);
-            EXPECT_EQ(found->GetFieldByID(1), expected.First);
-            EXPECT_EQ(found->GetFieldByID(21), expected.Company);
+            EXPECT_EQ(found->GetFieldByID(ContactField::FirstName), expected.First);
+            EXPECT_EQ(found->GetFieldByID(ContactField::Company), expected.Company);
             EXPECT_EQ(found->GetFieldByID(email), expected.EMail);
             EXPECT_EQ(found->GetFieldByID(city), expected.City);
             EXPECT_EQ(found->GetFieldByID(ContactNotesFieldID), expected.Notes);
@@ -292,9 +295,9 @@ TEST_F(CSVContactImport, WithoutTheFieldRightEnabledFieldsKeepTheirValues)
     list.LoadAccount(1);
     TContact *dora = storedNamed(list, "Dora", "x1");
     ASSERT_NE(dora, nullptr) << "the first name and the other enabled fields were dropped";
-    EXPECT_EQ(dora->GetFieldByID(2), u"Day");
-    EXPECT_EQ(dora->GetFieldByID(21), u"Dunn Ltd");
-    EXPECT_EQ(dora->GetFieldByID(99), u"likes tea");
+    EXPECT_EQ(dora->GetFieldByID(ContactField::LastName), u"Day");
+    EXPECT_EQ(dora->GetFieldByID(ContactField::Company), u"Dunn Ltd");
+    EXPECT_EQ(dora->GetFieldByID(ContactNotesFieldID), u"likes tea");
     EXPECT_EQ(dora->Tags(), u"vip");
     EXPECT_EQ(groupMembers("Club"), QStringList{QString::number(dora->idItem())});
     EXPECT_LT(list.Fields().IndexOfFieldByName(QStringLiteral("Shoe size")), 0) << "no field was made";

@@ -97,7 +97,7 @@ TEST_F(CSVImportDialogTest, ContactColumnsMappedByHeaderAndByHand)
     stored.LoadAccount(1);
     QStringList lastNames;
     for (int i = 0; i < stored.Count(); ++i)
-        lastNames << stored.Get(i)->GetFieldByID(2);
+        lastNames << stored.Get(i)->GetFieldByID(ContactField::LastName);
     lastNames.sort();
     EXPECT_EQ(lastNames, (QStringList{"Lee", "New", "Roe; Jr."}));
 }
@@ -202,8 +202,8 @@ TEST_F(CSVImportDialogTest, CancelOfTheDuplicateQuestionReturnsToTheDialog)
     const QString first = contactFieldName(1), last = contactFieldName(2);
     TContactList existing(fresh.get(), false, false, false);
     TContact *ann = existing.AddNew();
-    ann->SetFieldByID(1, QStringLiteral("Ann"));
-    ann->SetFieldByID(2, QStringLiteral("Lee"));
+    ann->SetFieldByID(ContactField::FirstName, QStringLiteral("Ann"));
+    ann->SetFieldByID(ContactField::LastName, QStringLiteral("Lee"));
     existing.Store(false);
     const QString file =
         writeFile((first + u';' + last + QStringLiteral("\r\nAnn;Lee\r\nBob;Roe\r\n")).toUtf8());

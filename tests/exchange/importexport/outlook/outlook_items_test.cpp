@@ -262,7 +262,7 @@ TEST_F(OutlookItemImport, ContactFieldsPhotoAndGroups)
     Groups.LoadAll();
     DB().StartTransaction(1);
     TContact *Contact = Contacts.AddNew();
-    Contact->SetFieldByID(23, QStringLiteral("old fax"));
+    Contact->SetFieldByID(ContactField::BusinessFax, QStringLiteral("old fax"));
     ImportOutlookContact(Message, *Contact, Groups);
     Contact->Store(true);
     Groups.Store(true);
@@ -272,12 +272,14 @@ TEST_F(OutlookItemImport, ContactFieldsPhotoAndGroups)
     Loaded.Load(QString::number(Contact->idItem()));
     ASSERT_EQ(Loaded.Count(), 1);
     TContact &Back = *Loaded.Get(0);
-    EXPECT_EQ(Back.GetFieldByID(1), QStringLiteral("Ada"));
-    EXPECT_EQ(Back.GetFieldByID(2), QStringLiteral("Lovelace"));
-    EXPECT_EQ(Back.GetFieldByID(5), QStringLiteral("ada@example.org"));
-    EXPECT_EQ(Back.GetFieldByID(28), QStringLiteral("London"));
-    EXPECT_EQ(Back.GetFieldByID(23), QString()) << "an empty Outlook value clears the field";
-    EXPECT_EQ(Back.GetFieldByID(15), qrvl::FormatDateText(QDate(1815, 12, 10), qrvl::GlobalFormatSettings()));
+    EXPECT_EQ(Back.GetFieldByID(ContactField::FirstName), QStringLiteral("Ada"));
+    EXPECT_EQ(Back.GetFieldByID(ContactField::LastName), QStringLiteral("Lovelace"));
+    EXPECT_EQ(Back.GetFieldByID(ContactField::EMail), QStringLiteral("ada@example.org"));
+    EXPECT_EQ(Back.GetFieldByID(ContactField::BusinessCity), QStringLiteral("London"));
+    EXPECT_EQ(Back.GetFieldByID(ContactField::BusinessFax), QString())
+        << "an empty Outlook value clears the field";
+    EXPECT_EQ(Back.GetFieldByID(ContactField::Birthday),
+              qrvl::FormatDateText(QDate(1815, 12, 10), qrvl::GlobalFormatSettings()));
     EXPECT_TRUE(Back.HasPicture());
     EXPECT_EQ(Back.Picture(), Photo);
     Loaded.LoadGroupNames();

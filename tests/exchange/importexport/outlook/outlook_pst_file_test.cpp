@@ -127,12 +127,12 @@ protected:
         Contacts.LoadAll();
         TContact *Grace = FindLoaded(
             Contacts.Count(), [&](int i) { return Contacts.Get(i); },
-            [](TContact &C) { return C.GetFieldByID(2) == QLatin1String("Hopper"); });
+            [](TContact &C) { return C.GetFieldByID(ContactField::LastName) == QLatin1String("Hopper"); });
         ASSERT_TRUE(Grace);
-        EXPECT_EQ(Grace->GetFieldByID(1), QStringLiteral("Grace"));
-        EXPECT_EQ(Grace->GetFieldByID(5), QStringLiteral("grace@example.org"));
-        EXPECT_EQ(Grace->GetFieldByID(21), QStringLiteral("Navy"));
-        EXPECT_EQ(Grace->GetFieldByID(24), QStringLiteral("+1 555 0100"));
+        EXPECT_EQ(Grace->GetFieldByID(ContactField::FirstName), QStringLiteral("Grace"));
+        EXPECT_EQ(Grace->GetFieldByID(ContactField::EMail), QStringLiteral("grace@example.org"));
+        EXPECT_EQ(Grace->GetFieldByID(ContactField::Company), QStringLiteral("Navy"));
+        EXPECT_EQ(Grace->GetFieldByID(ContactField::BusinessPhone), QStringLiteral("+1 555 0100"));
         EXPECT_TRUE(Grace->HasPicture());
         EXPECT_EQ(Grace->Picture(), Photo);
         Contacts.LoadGroupNames();

@@ -54,9 +54,9 @@ inline qint64 AddContact(TDB *DB, const QString &First, const QString &Last, con
 {
     TContactList list(DB, false, Collected, false);
     TContact *person = list.AddNew();
-    person->SetFieldByID(1, First);
-    person->SetFieldByID(2, Last);
-    person->SetFieldByID(5, EMail);
+    person->SetFieldByID(ContactField::FirstName, First);
+    person->SetFieldByID(ContactField::LastName, Last);
+    person->SetFieldByID(ContactField::EMail, EMail);
     list.Store(false);
     return person->idItem();
 }

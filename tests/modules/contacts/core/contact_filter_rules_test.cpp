@@ -4,6 +4,7 @@
 
 #include "tests/modules/contacts/core/contacts_core_fixture.h"
 
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/core/contact_filter_rules.h"
 
 #include "items/core/attachment_store.h"
@@ -51,16 +52,16 @@ protected:
 
 TEST_F(ContactFilterRulesTest, EachRuleLetsThroughOnlyTheContactsItNames)
 {
-    TContact *anna = addContact({{1, QStringLiteral("Anna")},
-                                 {2, QStringLiteral("Berg")},
-                                 {5, QStringLiteral("Anna Berg <anna@example.com>")},
-                                 {3, QStringLiteral("+49 30 1234")}});
+    TContact *anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                 {ContactField::LastName, QStringLiteral("Berg")},
+                                 {ContactField::EMail, QStringLiteral("Anna Berg <anna@example.com>")},
+                                 {ContactField::MobilePhone, QStringLiteral("+49 30 1234")}});
     anna->SetTags(QStringLiteral("family"));
     anna->Store(false);
-    TContact *carl = addContact({{1, QStringLiteral("Carl")},
-                                 {5, QStringLiteral("no address here")},
-                                 {3, QStringLiteral("   ")},
-                                 {6, QStringLiteral("Main Street 1")}},
+    TContact *carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                                 {ContactField::EMail, QStringLiteral("no address here")},
+                                 {ContactField::MobilePhone, QStringLiteral("   ")},
+                                 {ContactField::HomeStreet, QStringLiteral("Main Street 1")}},
                                 7);
     carl->SetStatus(isPrivate);
     carl->Store(false);
@@ -111,8 +112,9 @@ TEST_F(ContactFilterRulesTest, EachRuleLetsThroughOnlyTheContactsItNames)
 
 TEST_F(ContactFilterRulesTest, ASearchInOneFieldLooksOnlyThere)
 {
-    TContact *anna = addContact(
-        {{1, QStringLiteral("Anna")}, {2, QStringLiteral("Berg")}, {21, QStringLiteral("Annex Ltd")}});
+    TContact *anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")},
+                                 {ContactField::LastName, QStringLiteral("Berg")},
+                                 {ContactField::Company, QStringLiteral("Annex Ltd")}});
     const qrvl::TSearchQuery annex(QStringLiteral("ANNEX"));
     TContactPassInput in;
     in.Search = &annex;
@@ -123,7 +125,7 @@ TEST_F(ContactFilterRulesTest, ASearchInOneFieldLooksOnlyThere)
 
 TEST_F(ContactFilterRulesTest, TheSearchTextIsMadeAgainOnlyWhenTheContactOrTheFieldChanged)
 {
-    TContact *anna = addContact({{1, QStringLiteral("Anna")}});
+    TContact *anna = addContact({{ContactField::FirstName, QStringLiteral("Anna")}});
     int made = 0;
     auto text = [&] {
         ++made;
@@ -132,7 +134,7 @@ TEST_F(ContactFilterRulesTest, TheSearchTextIsMadeAgainOnlyWhenTheContactOrTheFi
     EXPECT_EQ(cache.UpperText(*anna, 0, text), QStringLiteral("ANNA"));
     EXPECT_EQ(cache.UpperText(*anna, 0, text), QStringLiteral("ANNA"));
     EXPECT_EQ(made, 1);
-    anna->SetFieldByID(1, QStringLiteral("Annika"));
+    anna->SetFieldByID(ContactField::FirstName, QStringLiteral("Annika"));
     anna->SetLastChanged(anna->LastChanged() + 1.0 / 86400);
     EXPECT_EQ(cache.UpperText(*anna, 0, text), QStringLiteral("ANNIKA")) << "a changed contact is read again";
     cache.UpperText(*anna, 1, [&] {
@@ -144,13 +146,15 @@ TEST_F(ContactFilterRulesTest, TheSearchTextIsMadeAgainOnlyWhenTheContactOrTheFi
 
 TEST_F(ContactFilterRulesTest, ColumnFiltersKeepIgnoringCaseAndHideOnlyTheExactText)
 {
-    TContact *anna = addContact({{1, QStringLiteral("Anna")}, {21, QStringLiteral("ACME")}});
+    TContact *anna = addContact(
+        {{ContactField::FirstName, QStringLiteral("Anna")}, {ContactField::Company, QStringLiteral("ACME")}});
     anna->SetTags(QStringLiteral("family,work"));
     anna->Store(false);
-    TContact *carl = addContact({{1, QStringLiteral("Carl")}, {21, QStringLiteral("Other")}});
+    TContact *carl = addContact({{ContactField::FirstName, QStringLiteral("Carl")},
+                                 {ContactField::Company, QStringLiteral("Other")}});
     carl->SetTags(QStringLiteral("work"));
     carl->Store(false);
-    TContact *dora = addContact({{1, QStringLiteral("Dora")}});
+    TContact *dora = addContact({{ContactField::FirstName, QStringLiteral("Dora")}});
 
     struct Case
     {

@@ -21,18 +21,6 @@ namespace {
 
 using namespace Contacts;
 
-enum : qint32 {
-    FirstName = 1,
-    LastName = 2,
-    Phone = 3,
-    Phone2 = 4,
-    EMail = 5,
-    EMail2 = 14,
-    WebPage = 36,
-    DisabledEMail = 11,
-    DisabledPhone = 82,
-};
-
 class ContactSendRulesTest : public ContactsCoreTest
 {
 protected:
@@ -62,20 +50,26 @@ print(json.dumps(getaddresses([sys.stdin.read()])))
 
 TEST_F(ContactSendRulesTest, EMailFieldsInTheOrderFirstMetEachOnce)
 {
-    ASSERT_GE(position(EMail), 0);
-    ASSERT_GE(position(EMail2), 0);
-    ASSERT_LT(position(DisabledEMail), 0) << "a fresh database keeps this e-mail field hidden";
+    ASSERT_GE(position(ContactField::EMail), 0);
+    ASSERT_GE(position(ContactField::WebPage), 0);
+    ASSERT_LT(position(ContactField::ICQ), 0) << "a fresh database keeps this e-mail field hidden";
     // Within one contact the fields' order decides; which of the two comes first there.
-    const bool emailFirst = position(EMail) < position(EMail2);
+    const bool emailFirst = position(ContactField::EMail) < position(ContactField::WebPage);
     const QString bothInFieldOrder = emailFirst ? QStringLiteral("5,14") : QStringLiteral("14,5");
 
-    TContact *onlySecond = addContact({{FirstName, "Ann"}, {EMail2, "ann@example.org"}});
-    TContact *both = addContact({{FirstName, "Bo"}, {EMail, "bo@example.org"}, {EMail2, "bo@work.example"}});
-    TContact *onlyFirst = addContact({{FirstName, "Cy"}, {EMail, " cy@example.org "}});
-    TContact *notAnAddress =
-        addContact({{FirstName, "Di"}, {EMail, "call me"}, {WebPage, "www.example.org"}});
-    TContact *web = addContact({{FirstName, "Ed"}, {WebPage, "ed@example.org"}});
-    TContact *none = addContact({{FirstName, "Fay"}, {Phone, "+1 555 0100"}});
+    TContact *onlySecond =
+        addContact({{ContactField::FirstName, "Ann"}, {ContactField::WebPage, "ann@example.org"}});
+    TContact *both = addContact({{ContactField::FirstName, "Bo"},
+                                 {ContactField::EMail, "bo@example.org"},
+                                 {ContactField::WebPage, "bo@work.example"}});
+    TContact *onlyFirst =
+        addContact({{ContactField::FirstName, "Cy"}, {ContactField::EMail, " cy@example.org "}});
+    TContact *notAnAddress = addContact({{ContactField::FirstName, "Di"},
+                                         {ContactField::EMail, "call me"},
+                                         {ContactField::Skype, "www.example.org"}});
+    TContact *web = addContact({{ContactField::FirstName, "Ed"}, {ContactField::Skype, "ed@example.org"}});
+    TContact *none =
+        addContact({{ContactField::FirstName, "Fay"}, {ContactField::MobilePhone, "+1 555 0100"}});
 
     struct Case
     {
@@ -100,18 +94,21 @@ TEST_F(ContactSendRulesTest, EMailFieldsInTheOrderFirstMetEachOnce)
 TEST_F(ContactSendRulesTest, ADisabledFieldIsNotOffered)
 {
     TContactFieldList fields(db.get(), false);
-    const int index = fields.IndexOfField(EMail2, true);
+    const int index = fields.IndexOfField(ContactField::WebPage, true);
     ASSERT_GE(index, 0);
-    TContact *both = addContact({{FirstName, "Bo"}, {EMail, "bo@example.org"}, {EMail2, "bo@work.example"}});
+    TContact *both = addContact({{ContactField::FirstName, "Bo"},
+                                 {ContactField::EMail, "bo@example.org"},
+                                 {ContactField::WebPage, "bo@work.example"}});
     ASSERT_EQ(EMailFieldIDs({both}).split(u',').size(), 2);
-    fields.DeleteField(EMail2, false, false);
+    fields.DeleteField(ContactField::WebPage, false, false);
     fields.Store(false);
     TContactList reloaded(db.get(), false, false, false);
     reloaded.Load(QString::number(both->idItem()));
     ASSERT_EQ(reloaded.Count(), 1);
     auto *again = static_cast<TContact *>(reloaded.Get(0));
     EXPECT_EQ(EMailFieldIDs({again}), QStringLiteral("5"));
-    EXPECT_EQ(EMailRecipients({again}, EMail2), QString()) << "no recipients from a hidden field";
+    EXPECT_EQ(EMailRecipients({again}, ContactField::WebPage), QString())
+        << "no recipients from a hidden field";
 }
 
 TEST_F(ContactSendRulesTest, RecipientsSurviveAMailHeaderParser)
@@ -132,8 +129,9 @@ TEST_F(ContactSendRulesTest, RecipientsSurviveAMailHeaderParser)
     };
     std::vector<TContact *> selection;
     for (const Case &c : cases)
-        selection.push_back(addContact({{FirstName, c.first}, {EMail, c.address}}));
-    const QString header = EMailRecipients(selection, EMail);
+        selection.push_back(
+            addContact({{ContactField::FirstName, c.first}, {ContactField::EMail, c.address}}));
+    const QString header = EMailRecipients(selection, ContactField::EMail);
     const QJsonArray parsed = pythonAddresses(header);
     ASSERT_EQ(parsed.size(), qsizetype(std::size(cases))) << qPrintable(header) << "\n"
                                                           << QJsonDocument(parsed).toJson().constData();
@@ -149,9 +147,13 @@ TEST_F(ContactSendRulesTest, RecipientsSurviveAMailHeaderParser)
 
 TEST_F(ContactSendRulesTest, RecipientsTakeOnlyAddressesOfTheField)
 {
-    TContact *ann = addContact({{FirstName, "Ann"}, {LastName, "Lee"}, {EMail, "  ann@example.org  "}});
-    TContact *bo = addContact({{FirstName, "Bo"}, {EMail, "not an address"}, {EMail2, "bo@work.example"}});
-    TContact *cy = addContact({{FirstName, "Cy"}, {EMail2, "cy@work.example"}});
+    TContact *ann = addContact({{ContactField::FirstName, "Ann"},
+                                {ContactField::LastName, "Lee"},
+                                {ContactField::EMail, "  ann@example.org  "}});
+    TContact *bo = addContact({{ContactField::FirstName, "Bo"},
+                               {ContactField::EMail, "not an address"},
+                               {ContactField::WebPage, "bo@work.example"}});
+    TContact *cy = addContact({{ContactField::FirstName, "Cy"}, {ContactField::WebPage, "cy@work.example"}});
     struct Case
     {
         const char *what;
@@ -162,14 +164,14 @@ TEST_F(ContactSendRulesTest, RecipientsTakeOnlyAddressesOfTheField)
     const Case cases[] = {
         {"the field's addresses in selection order",
          {cy, ann, bo},
-         EMail2,
+         ContactField::WebPage,
          "Cy <cy@work.example>, Bo <bo@work.example>"},
         {"a value that is no address is left out, blanks trimmed",
          {bo, ann},
-         EMail,
+         ContactField::EMail,
          "Ann Lee <ann@example.org>"},
         {"no field", {ann, bo}, 0, ""},
-        {"a field none holds", {ann}, EMail2, ""},
+        {"a field none holds", {ann}, ContactField::WebPage, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(EMailRecipients(c.selection, c.field), c.recipients) << c.what;
@@ -177,33 +179,40 @@ TEST_F(ContactSendRulesTest, RecipientsTakeOnlyAddressesOfTheField)
 
 TEST_F(ContactSendRulesTest, SendMailEntriesNameTheFieldAndTheSingleContactsValue)
 {
-    TContact *bo = addContact({{FirstName, "Bo"}, {EMail, "bo@example.org"}, {EMail2, "bo@work.example"}});
+    TContact *bo = addContact({{ContactField::FirstName, "Bo"},
+                               {ContactField::EMail, "bo@example.org"},
+                               {ContactField::WebPage, "bo@work.example"}});
     const auto name = [this](qint32 id) { return fieldName(id); };
     const QString ids = QStringLiteral("14,5");
     EXPECT_EQ(SendMailFieldEntries(ids, name, bo, true),
-              (std::vector<TFieldEntry>{{fieldName(EMail2) + ": bo@work.example", EMail2},
-                                        {fieldName(EMail) + ": bo@example.org", EMail}}));
+              (std::vector<TFieldEntry>{
+                  {fieldName(ContactField::WebPage) + ": bo@work.example", ContactField::WebPage},
+                  {fieldName(ContactField::EMail) + ": bo@example.org", ContactField::EMail}}));
     EXPECT_EQ(SendMailFieldEntries(ids, name, bo, false),
-              (std::vector<TFieldEntry>{{fieldName(EMail2), EMail2}, {fieldName(EMail), EMail}}));
+              (std::vector<TFieldEntry>{{fieldName(ContactField::WebPage), ContactField::WebPage},
+                                        {fieldName(ContactField::EMail), ContactField::EMail}}));
     EXPECT_TRUE(SendMailFieldEntries(QString(), name, bo, true).empty());
 }
 
 TEST_F(ContactSendRulesTest, DialEntriesAreTheEnabledPhoneFieldsWithAValue)
 {
-    ASSERT_GE(position(Phone), 0);
-    ASSERT_GE(position(Phone2), 0);
-    ASSERT_LT(position(DisabledPhone), 0) << "a fresh database keeps this phone field hidden";
-    const bool phoneFirst = position(Phone) < position(Phone2);
-    TContact *two = addContact({{FirstName, "Ann"},
-                                {Phone, "+1 555 0100"},
-                                {Phone2, " 030 1234 "},
-                                {DisabledPhone, "999"},
-                                {EMail, "ann@example.org"}});
-    TContact *blank = addContact({{FirstName, "Bo"}, {Phone, "   "}, {DisabledPhone, "999"}});
-    TContact *none = addContact({{FirstName, "Cy"}, {EMail, "cy@example.org"}});
+    ASSERT_GE(position(ContactField::MobilePhone), 0);
+    ASSERT_GE(position(ContactField::HomePhone), 0);
+    ASSERT_LT(position(ContactField::GroupFax), 0) << "a fresh database keeps this phone field hidden";
+    const bool phoneFirst = position(ContactField::MobilePhone) < position(ContactField::HomePhone);
+    TContact *two = addContact({{ContactField::FirstName, "Ann"},
+                                {ContactField::MobilePhone, "+1 555 0100"},
+                                {ContactField::HomePhone, " 030 1234 "},
+                                {ContactField::GroupFax, "999"},
+                                {ContactField::EMail, "ann@example.org"}});
+    TContact *blank = addContact({{ContactField::FirstName, "Bo"},
+                                  {ContactField::MobilePhone, "   "},
+                                  {ContactField::GroupFax, "999"}});
+    TContact *none = addContact({{ContactField::FirstName, "Cy"}, {ContactField::EMail, "cy@example.org"}});
 
-    std::vector<TFieldEntry> expected{{fieldName(Phone) + ": +1 555 0100", Phone},
-                                      {fieldName(Phone2) + ": 030 1234", Phone2}};
+    std::vector<TFieldEntry> expected{
+        {fieldName(ContactField::MobilePhone) + ": +1 555 0100", ContactField::MobilePhone},
+        {fieldName(ContactField::HomePhone) + ": 030 1234", ContactField::HomePhone}};
     if (!phoneFirst)
         std::swap(expected[0], expected[1]);
     EXPECT_EQ(DialEntries(*two), expected);

@@ -5,6 +5,7 @@
 #include "modules/contacts/core/contact_view_rules.h"
 
 #include "tests/items/modules/module_database.h"
+#include "items/modules/contact_field_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,11 @@ protected:
     ScopedEnglishTexts texts;
     // Status, first name, attachments, e-mail, company.
     const QList<TViewColumn> columns = {
-        {91, QStringLiteral("Status")}, {1, QStringLiteral("First name")}, {92, QStringLiteral("Files")},
-        {5, QStringLiteral("E-mail")},  {21, QStringLiteral("Company")},
+        {ContactField::Access, QStringLiteral("Status")},
+        {ContactField::FirstName, QStringLiteral("First name")},
+        {ContactField::Attachments, QStringLiteral("Files")},
+        {ContactField::EMail, QStringLiteral("E-mail")},
+        {ContactField::Company, QStringLiteral("Company")},
     };
 };
 
@@ -91,8 +95,11 @@ TEST_F(ContactViewRulesTest, TheRecentMenuShowsTheNewestFifteen)
 TEST_F(ContactViewRulesTest, QuickSortListsTheViewsSortableColumnsWithTheCurrentOrdersArrow)
 {
     const QList<TViewColumn> view = {
-        {2, QStringLiteral("Last name")},  {93, QStringLiteral("Created")}, {3, QStringLiteral("Phone")},
-        {1, QStringLiteral("First name")}, {21, QStringLiteral("Company")},
+        {ContactField::LastName, QStringLiteral("Last name")},
+        {ContactField::Created, QStringLiteral("Created")},
+        {ContactField::MobilePhone, QStringLiteral("Phone")},
+        {ContactField::FirstName, QStringLiteral("First name")},
+        {ContactField::Company, QStringLiteral("Company")},
     };
     struct Case
     {
@@ -127,7 +134,7 @@ TEST_F(ContactViewRulesTest, QuickSortListsTheViewsSortableColumnsWithTheCurrent
         EXPECT_EQ(QuickSortEntries(view, c.sortField), c.entries);
     }
     // 93 sorts newest first even when it is the current order ascending.
-    EXPECT_EQ(QuickSortEntries({{93, QStringLiteral("Created")}}, 93).value(0).Tag, -93);
+    EXPECT_EQ(QuickSortEntries({{ContactField::Created, QStringLiteral("Created")}}, 93).value(0).Tag, -93);
 }
 
 TEST_F(ContactViewRulesTest, TheGroupSortMenuChecksTheOrderWithItsArrow)

@@ -51,7 +51,7 @@ protected:
         TContactList &list = List ? *List : *groups;
         auto *group = static_cast<TContactGroup *>(list.AddNew());
         group->SetidAccount(Account);
-        group->SetFieldByID(80, Name);
+        group->SetFieldByID(ContactField::GroupName, Name);
         if (Parent != 0)
             group->SetidParent(Parent);
         group->Store(false);

@@ -2,6 +2,7 @@
 // pass over a long list on a clock the test moves.
 
 #include "modules/contacts/core/contacts_layout_rules.h"
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/core/sliced_scan.h"
 
 #include "tests/items/modules/module_database.h"
@@ -46,7 +47,7 @@ TEST_F(ContactsLayoutRulesTest, SplitModesPlaceThePreviewAndTheBars)
 TEST_F(ContactsLayoutRulesTest, TheQuickSortCaptionNamesTheColumnAndTheDirection)
 {
     auto names = [](qint32 Field) -> std::optional<QString> {
-        if (Field == 2)
+        if (Field == ContactField::LastName)
             return QStringLiteral("Last name");
         return std::nullopt;
     };

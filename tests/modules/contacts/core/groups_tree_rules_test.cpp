@@ -4,6 +4,7 @@
 
 #include "tests/modules/contacts/core/contacts_core_fixture.h"
 
+#include "items/modules/contact_field_ids.h"
 #include "modules/contacts/core/groups_tree_rules.h"
 
 #include "mail/model/mail_account.h"
@@ -52,7 +53,7 @@ protected:
                 name = QStringLiteral("account ") + QString::number(row.AccountItem->idAccount());
                 break;
             case TRow::Group:
-                name = row.GroupItem->GetFieldByID(80);
+                name = row.GroupItem->GetFieldByID(ContactField::GroupName);
                 break;
             case TRow::Collected:
                 name = QStringLiteral("collected");
@@ -96,7 +97,7 @@ TEST_F(GroupsTreeRulesTest, AnAccountShowsOnlyWithContactsAndThenWithItsGroups)
     addGroup(QStringLiteral("Team"), 7);
     EXPECT_EQ(describe(plan()), (QStringList{"account 1@-1", "closing@-1"}))
         << "no contact and no syncing profile: neither the account nor its group";
-    addContact({{1, QStringLiteral("Anna")}}, 7);
+    addContact({{ContactField::FirstName, QStringLiteral("Anna")}}, 7);
     const QStringList shown = describe(plan());
     EXPECT_EQ(shown.size(), 4);
     EXPECT_TRUE(shown.contains(QStringLiteral("account 7@1")) ||
@@ -132,7 +133,7 @@ TEST_F(GroupsTreeRulesTest, PrivateGroupsAreLeftOutInBothBranchesWhileHidden)
     addGroup(QStringLiteral("Open"));
     const qint32 mail = addMailAccount(QStringLiteral("Work mail"));
     TContactList collected(db.get(), false, true, false);
-    addContact({{5, QStringLiteral("x@example.com")}}, 1, &collected);
+    addContact({{ContactField::EMail, QStringLiteral("x@example.com")}}, 1, &collected);
     TContactList collectedList(db.get(), true, true, false);
     TContactGroup *hiddenCollected = addGroup(QStringLiteral("ignored"), 1, mail, &collectedList);
     hiddenCollected->SetStatus(isPrivate);
@@ -151,7 +152,7 @@ TEST_F(GroupsTreeRulesTest, CollectedAddressesShowWithTheNamesOfLiveMailAccounts
 {
     EXPECT_FALSE(CollectedAddressesExist(*db));
     TContactList collected(db.get(), false, true, false);
-    addContact({{5, QStringLiteral("x@example.com")}}, 1, &collected);
+    addContact({{ContactField::EMail, QStringLiteral("x@example.com")}}, 1, &collected);
     EXPECT_TRUE(CollectedAddressesExist(*db));
     const qint32 home = addMailAccount(QStringLiteral("Home mail"));
     TContactList collectedList(db.get(), true, true, false);

@@ -492,8 +492,11 @@ TEST_F(ContactFieldListTest, FieldsAreShownInTheirSections)
             sectionOfField << (row ? TContFieldsDialog::SectionOf(row->parent()) : 0);
         }
         hobbyRow = fieldRow(dialog, hobby) ? fieldRow(dialog, hobby)->text(0) : QString();
-        homeRow = fieldRow(dialog, 6) ? fieldRow(dialog, 6)->text(0) : QString();
-        notesListed = fieldRow(dialog, ContactNotesFieldID) != nullptr || fieldRow(dialog, 7) != nullptr;
+        homeRow = fieldRow(dialog, ContactField::HomeStreet)
+                      ? fieldRow(dialog, ContactField::HomeStreet)->text(0)
+                      : QString();
+        notesListed = fieldRow(dialog, ContactNotesFieldID) != nullptr ||
+                      fieldRow(dialog, ContactField::HomeCity) != nullptr;
         dialog->FieldsVT->setCurrentItem(sectionNode(dialog, 2));
         sectionEditable = dialog->EditBtn->isEnabled() || dialog->DeleteBtn->isEnabled();
         dialog->reject();

@@ -26,10 +26,7 @@
 
 namespace {
 
-constexpr qint32 pkEmail = 5;
 // Address lines, not e-mail fields: the pickers offer any field that holds an e-mail address.
-constexpr qint32 pkStreet = 6;
-constexpr qint32 pkCity = 7;
 
 class ContactPickersTest : public CustomFieldDbTest
 {
@@ -52,7 +49,7 @@ protected:
     {
         TContactList list(fresh.get(), false, Collected, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, Name);
+        contact->SetFieldByID(ContactField::FirstName, Name);
         for (const auto &[field, value] : Values)
             contact->SetFieldByID(field, value);
         contact->Store(false);
@@ -62,7 +59,7 @@ protected:
     {
         TContactList list(fresh.get(), true, false, false);
         auto *group = static_cast<TContactGroup *>(list.AddNew());
-        group->SetFieldByID(80, Name);
+        group->SetFieldByID(ContactField::GroupName, Name);
         group->Store(false);
         group->SetContacts(Members);
         return group->idItem();
@@ -141,8 +138,9 @@ TEST_F(ContactPickersTest, PickContactsKeepsStoredContactsOnceInOrder)
 // contacts are read once however much is typed.
 TEST_F(ContactPickersTest, PickContactsSearchFiltersWithoutReadingAgain)
 {
-    addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@example.org")}});
-    const qint64 bob = addContact(QStringLiteral("Bob"), {{pkEmail, QStringLiteral("bob@example.org")}});
+    addContact(QStringLiteral("Ann"), {{ContactField::EMail, QStringLiteral("ann@example.org")}});
+    const qint64 bob =
+        addContact(QStringLiteral("Bob"), {{ContactField::EMail, QStringLiteral("bob@example.org")}});
     addContact(QStringLiteral("Carl"));
     QString ids;
     int loads = -1;
@@ -165,8 +163,8 @@ TEST_F(ContactPickersTest, PickContactsSearchFiltersWithoutReadingAgain)
 
 TEST_F(ContactPickersTest, PickContactsMarksContactsWithoutEmail)
 {
-    addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@example.org")}});
-    addContact(QStringLiteral("Carl"), {{pkEmail, QStringLiteral("no address")}});
+    addContact(QStringLiteral("Ann"), {{ContactField::EMail, QStringLiteral("ann@example.org")}});
+    addContact(QStringLiteral("Carl"), {{ContactField::EMail, QStringLiteral("no address")}});
     TSelContDialog dialog(nullptr, *fresh, false, true);
     dialog.FillLists();
     ASSERT_EQ(dialog.AllContactsLB->count(), 2);
@@ -194,19 +192,22 @@ TEST_F(ContactPickersTest, PickContactsAddReadsAgainAndSelectsTheNewContact)
 
 TEST_F(ContactPickersTest, RecipientTreeRows)
 {
-    const qint64 ann = addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@a.org")},
-                                                          {pkStreet, QStringLiteral("ann@b.org")},
-                                                          {pkCity, QStringLiteral("ann@c.org")}});
-    const qint64 bob = addContact(QStringLiteral("Bob"), {{pkStreet, QStringLiteral("bob@b.org")}});
-    const qint64 carl = addContact(QStringLiteral("Carl"), {{pkEmail, QStringLiteral("carl@a.org")}});
+    const qint64 ann =
+        addContact(QStringLiteral("Ann"), {{ContactField::EMail, QStringLiteral("ann@a.org")},
+                                           {ContactField::HomeStreet, QStringLiteral("ann@b.org")},
+                                           {ContactField::HomeCity, QStringLiteral("ann@c.org")}});
+    const qint64 bob =
+        addContact(QStringLiteral("Bob"), {{ContactField::HomeStreet, QStringLiteral("bob@b.org")}});
+    const qint64 carl =
+        addContact(QStringLiteral("Carl"), {{ContactField::EMail, QStringLiteral("carl@a.org")}});
     addGroup(QStringLiteral("Team"), {id(bob), id(carl)});
-    addContact(QStringLiteral("col@x.org"), {{pkEmail, QStringLiteral("col@x.org")}}, true);
+    addContact(QStringLiteral("col@x.org"), {{ContactField::EMail, QStringLiteral("col@x.org")}}, true);
     Q_UNUSED(ann);
     TSelContEmailDialog dialog(nullptr, *fresh, false);
     const QString emailName =
-        TContactList(fresh.get(), false, false, false).Fields().FindField(pkEmail)->Name();
+        TContactList(fresh.get(), false, false, false).Fields().FindField(ContactField::EMail)->Name();
     const QString email2Name =
-        TContactList(fresh.get(), false, false, false).Fields().FindField(pkStreet)->Name();
+        TContactList(fresh.get(), false, false, false).Fields().FindField(ContactField::HomeStreet)->Name();
     struct Case
     {
         const char *Name;
@@ -260,8 +261,9 @@ TEST_F(ContactPickersTest, RecipientTreeRows)
 // the tree; No keeps it.
 TEST_F(ContactPickersTest, DeleteInTheRecipientTreeTrashesTheContactAfterTheQuestion)
 {
-    const qint64 ann = addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@a.org")}});
-    addContact(QStringLiteral("Bob"), {{pkEmail, QStringLiteral("bob@b.org")}});
+    const qint64 ann =
+        addContact(QStringLiteral("Ann"), {{ContactField::EMail, QStringLiteral("ann@a.org")}});
+    addContact(QStringLiteral("Bob"), {{ContactField::EMail, QStringLiteral("bob@b.org")}});
     TSelContEmailDialog dialog(nullptr, *fresh, false);
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
@@ -269,7 +271,8 @@ TEST_F(ContactPickersTest, DeleteInTheRecipientTreeTrashesTheContactAfterTheQues
         dialog.ContactsVT->setCurrentIndex(dialog.ContactsModel->index(0, 0));
         int asked = 0;
         qrvltest::onNextModal<QMessageBox>(
-            [yes](QMessageBox *Box) { Box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click(); }, &asked);
+            [yes](QMessageBox *Box) { Box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click(); },
+            &asked);
         dialog.DeleteMIClick();
         EXPECT_EQ(asked, 1);
         const int status = fresh->ReadFieldAsInteger(
@@ -285,7 +288,7 @@ TEST_F(ContactPickersTest, DeleteInTheRecipientTreeTrashesTheContactAfterTheQues
 
 TEST_F(ContactPickersTest, SingleListLeavesCcAndBccAlone)
 {
-    addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@a.org")}});
+    addContact(QStringLiteral("Ann"), {{ContactField::EMail, QStringLiteral("ann@a.org")}});
     QString to = QStringLiteral("x@y.org");
     QString cc = QStringLiteral("a, , b");
     QString bcc = QStringLiteral("\"odd, name\" <q@r.org>,");
@@ -334,7 +337,7 @@ TEST_F(ContactPickersTest, QuotedRecipientsSurviveAsOne)
         {QStringLiteral("Plain Name"), QStringLiteral("plain@p.org")},
     };
     for (const Person &p : people)
-        addContact(p.Name, {{pkEmail, p.Address}});
+        addContact(p.Name, {{ContactField::EMail, p.Address}});
     QString to = QStringLiteral("\"Kept, Given\" <kept@k.org>, , other@o.org");
     QString cc;
     QString bcc = QStringLiteral("\"Old \\\"Q\\\"\" <old@q.org>");
@@ -371,8 +374,9 @@ TEST_F(ContactPickersTest, SeventyThousandContactsPickTheLastOne)
         fresh->StartTransaction(1);
         for (int i = 0; i < count; ++i) {
             TContact *contact = list.AddNew();
-            contact->SetFieldByID(1, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
-            contact->SetFieldByID(pkEmail, QStringLiteral("p%1@example.org").arg(i));
+            contact->SetFieldByID(ContactField::FirstName,
+                                  QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
+            contact->SetFieldByID(ContactField::EMail, QStringLiteral("p%1@example.org").arg(i));
             contact->Store(true);
             list.Delete(list.Count() - 1);
         }
@@ -407,13 +411,15 @@ TEST_P(ContactPickersScreenshotTest, BothPickers)
 {
     const PickerShot shot = GetParam();
     ApplyProgramLook(shot.Dark);
-    const qint64 ann = addContact(QStringLiteral("Ann"), {{pkEmail, QStringLiteral("ann@example.org")},
-                                                          {pkStreet, QStringLiteral("ann@home.example")}});
-    const qint64 bob = addContact(QStringLiteral("Bob"), {{pkEmail, QStringLiteral("bob@example.org")}});
+    const qint64 ann =
+        addContact(QStringLiteral("Ann"), {{ContactField::EMail, QStringLiteral("ann@example.org")},
+                                           {ContactField::HomeStreet, QStringLiteral("ann@home.example")}});
+    const qint64 bob =
+        addContact(QStringLiteral("Bob"), {{ContactField::EMail, QStringLiteral("bob@example.org")}});
     const qint64 carl = addContact(QStringLiteral("Carl"));
     addGroup(QStringLiteral("Team"), {id(ann), id(bob)});
     addContact(QStringLiteral("someone@collected.example"),
-               {{pkEmail, QStringLiteral("someone@collected.example")}}, true);
+               {{ContactField::EMail, QStringLiteral("someone@collected.example")}}, true);
     QImage image;
     QString path;
     const QString name = QStringLiteral("contact_picker_") +

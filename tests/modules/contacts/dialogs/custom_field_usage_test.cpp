@@ -1,6 +1,7 @@
 #include "modules/contacts/dialogs/custom_fields_dialog.h"
 
 #include "tests/modules/contacts/dialogs/custom_field_fixture.h"
+#include "items/modules/contact_field_ids.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ namespace {
 // The fields every database has are never offered for deletion; every other id is.
 TEST(CustomFieldUndeletableTest, OnlyTheBuiltInFieldsOfEveryDatabase)
 {
-    for (qint32 id : {1, 2, 21, 80, 90, 91, 94, 95})
+    for (qint32 id :
+         {ContactField::FirstName, ContactField::LastName, ContactField::Company, ContactField::GroupName,
+          ContactField::GroupNames, ContactField::Access, ContactField::LastChanged, ContactField::Tags})
         EXPECT_TRUE(IsUndeletableFieldID(id)) << id;
     for (qint32 id : {0, 3, 20, 22, 81, 92, 93, 96, 99, 10000, 123456})
         EXPECT_FALSE(IsUndeletableFieldID(id)) << id;

@@ -52,7 +52,7 @@ protected:
         TContactList list(fresh.get(), false, Collected, false);
         TContact *contact = list.AddNew();
         contact->SetidAccount(Account);
-        contact->SetFieldByID(1, Name);
+        contact->SetFieldByID(ContactField::FirstName, Name);
         contact->Store(false);
         return contact->idItem();
     }
@@ -62,7 +62,7 @@ protected:
         TContactList list(fresh.get(), true, false, false);
         auto *group = static_cast<TContactGroup *>(list.AddNew());
         group->SetidAccount(Account);
-        group->SetFieldByID(80, Name);
+        group->SetFieldByID(ContactField::GroupName, Name);
         if (Parent != 0)
             group->SetidParent(Parent);
         if (ReadOnly)
@@ -229,6 +229,7 @@ TEST_F(MembershipDialogTest, AnotherAccountsGroupMovesTheContactInOneTransaction
     ASSERT_TRUE(ChooseContactGroups(nullptr, *list->Get(0), collected));
     EXPECT_EQ(commits, 1) << "one write transaction";
     EXPECT_EQ(list->Get(0)->idAccount(), 5);
+    EXPECT_EQ(loadContact(ann)->Get(0)->idAccount(), 5) << "stored in that transaction";
     EXPECT_FALSE(collected);
     EXPECT_TRUE(storedGroup(family).Members.isEmpty());
     EXPECT_EQ(storedGroup(team).Members, QStringList{id(ann)});
@@ -291,6 +292,11 @@ TEST_F(MembershipDialogTest, CollectedAddressMovesToAnAccount)
     EXPECT_EQ(list->Get(0)->idAccount(), 5);
     EXPECT_NE(list->Get(0)->LastChanged(), stamp);
     EXPECT_EQ(storedGroup(team).Members, QStringList{id(bob)});
+    // The contact moved with its group: it is stored in the account's book, no longer collected.
+    auto moved = loadContact(bob);
+    ASSERT_EQ(moved->Count(), 1) << "an ordinary contact now";
+    EXPECT_EQ(moved->Get(0)->idAccount(), 5);
+    EXPECT_EQ(loadContact(bob, true)->Count(), 0);
 }
 
 // Password groups: a click anywhere in the check column or Space ticks one group, never its

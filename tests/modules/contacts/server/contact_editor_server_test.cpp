@@ -63,7 +63,7 @@ protected:
         fields.Store(false);
         TContactList list(db.get(), false, false, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, QStringLiteral("Shared"));
+        contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Shared"));
         contact->Store(false);
         id = contact->idItem();
     }
@@ -115,7 +115,7 @@ TEST_F(ContactEditorServerTest, TheGroupEditorAsksTheSharedDatabasesQuestionToo)
     fields.Store(false);
     TContactList groups(db.get(), true, false, false);
     TContact *group = groups.AddNew();
-    group->SetFieldByID(80, QStringLiteral("Shared group"));
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Shared group"));
     group->Store(false);
 
     auto groupEditor = std::make_unique<TContGroupEditDialog>();

@@ -14,6 +14,7 @@
 #include "db/engine/ib_transaction.h"
 #include "items/core/item_services.h"
 #include "items/core/users.h"
+#include "items/modules/contact_field_ids.h"
 #include "ui/common/calendar_logic.h"
 
 #include <QFile>
@@ -130,15 +131,15 @@ protected:
         TContact *contact = nullptr;
         if (ID == 0) {
             contact = contacts.AddNew();
-            contact->SetFieldByID(1, QLatin1String(Locked ? "Ivo" : "Greta"));
-            contact->SetFieldByID(2, QLatin1String(Locked ? "Jung" : "Holm"));
+            contact->SetFieldByID(ContactField::FirstName, QLatin1String(Locked ? "Ivo" : "Greta"));
+            contact->SetFieldByID(ContactField::LastName, QLatin1String(Locked ? "Jung" : "Holm"));
             contact->SetStatusReadOnly(Locked);
         } else {
             contacts.Load(QString::number(ID));
             if (contacts.Count() != 1)
                 throw Exception(QStringLiteral("%1 cannot read the contact").arg(QLatin1String(User)));
             contact = contacts.Get(0);
-            contact->SetFieldByID(3, QStringLiteral("+46 8 555 01"));
+            contact->SetFieldByID(ContactField::MobilePhone, QStringLiteral("+46 8 555 01"));
         }
         contact->Store(false);
         const qint64 id = contact->idItem();

@@ -61,8 +61,8 @@ protected:
         {
             TContactList list(db.get(), false, false, false);
             TContact *c = list.AddNew();
-            c->SetFieldByID(1, QStringLiteral("Anna"));
-            c->SetFieldByID(2, QStringLiteral("Berg"));
+            c->SetFieldByID(ContactField::FirstName, QStringLiteral("Anna"));
+            c->SetFieldByID(ContactField::LastName, QStringLiteral("Berg"));
             c->SetNotesHTML(QStringLiteral("first line\r\nsecond\tline"));
             list.Store(false);
             contact = c->idItem();

@@ -125,11 +125,11 @@ protected:
         {
             TContactList list(db.get(), false, false, false);
             TContact *c = list.AddNew();
-            c->SetFieldByID(1, QStringLiteral("Anna"));
-            c->SetFieldByID(2, QStringLiteral("Berg"));
+            c->SetFieldByID(ContactField::FirstName, QStringLiteral("Anna"));
+            c->SetFieldByID(ContactField::LastName, QStringLiteral("Berg"));
             c->SetNotesHTML(QStringLiteral("a cat lover"));
             // Born on 17 May, year unknown.
-            c->SetFieldByID(15, ContactDateToText(qrvl::EncodeDate(1900, 5, 17)));
+            c->SetFieldByID(ContactField::Birthday, ContactDateToText(qrvl::EncodeDate(1900, 5, 17)));
             list.Store(false);
             contact = c->idItem();
         }

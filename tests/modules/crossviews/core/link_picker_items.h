@@ -10,6 +10,7 @@
 #include "tests/modules/crossviews/core/crossmodule_items.h"
 
 #include "items/core/anchors.h"
+#include "items/modules/contact_field_ids.h"
 #include "items/modules/pass_groups.h"
 
 class LinkPickerItemsTest : public CrossModuleItemsTest
@@ -60,8 +61,8 @@ protected:
         {
             TContactList list(db.get(), false, false, false);
             TContact *c = list.AddNew();
-            c->SetFieldByID(1, QStringLiteral("Carl"));
-            c->SetFieldByID(2, QStringLiteral("Rossi, Jr."));
+            c->SetFieldByID(ContactField::FirstName, QStringLiteral("Carl"));
+            c->SetFieldByID(ContactField::LastName, QStringLiteral("Rossi, Jr."));
             list.Store(false);
             carl = c->idItem();
             carlName = c->Subject();
@@ -134,7 +135,7 @@ protected:
     {
         TContactList list(db.get(), true, Collected, false);
         auto *group = static_cast<TContactGroup *>(list.AddNew());
-        group->SetFieldByID(80, Name);
+        group->SetFieldByID(ContactField::GroupName, Name);
         if (Parent != 0)
             group->SetidParent(Parent);
         group->Store(false);

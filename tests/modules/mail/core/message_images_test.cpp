@@ -31,8 +31,8 @@ protected:
     {
         TContactList list(fresh.get(), false, collected, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, QStringLiteral("Someone"));
-        contact->SetFieldByID(5, address);
+        contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Someone"));
+        contact->SetFieldByID(ContactField::EMail, address);
         list.Store(false);
     }
 

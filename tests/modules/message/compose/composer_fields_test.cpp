@@ -67,9 +67,9 @@ protected:
     {
         TContactList list(fresh.get(), false, Collected, false);
         TContact *contact = list.AddNew();
-        contact->SetFieldByID(1, First);
-        contact->SetFieldByID(2, Last);
-        contact->SetFieldByID(5, EMail);
+        contact->SetFieldByID(ContactField::FirstName, First);
+        contact->SetFieldByID(ContactField::LastName, Last);
+        contact->SetFieldByID(ContactField::EMail, EMail);
         list.Store(false);
         return contact->idItem();
     }
@@ -80,7 +80,8 @@ protected:
         collected.LoadAll();
         int found = 0;
         for (int i = 0; i < collected.Count(); ++i)
-            if (collected.Get(i)->GetFieldByID(5).compare(Address, Qt::CaseInsensitive) == 0)
+            if (collected.Get(i)->GetFieldByID(ContactField::EMail).compare(Address, Qt::CaseInsensitive) ==
+                0)
                 ++found;
         return found;
     }

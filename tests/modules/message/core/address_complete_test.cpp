@@ -197,19 +197,21 @@ protected:
 
 TEST_F(AddressListsTest, OrdinaryContactsGiveBothListsAndCollectedOnlyTheIndex)
 {
-    const qint64 zoe = addrStoredContact(false, {{1, QStringLiteral("Zoe")},
-                                                 {2, QStringLiteral("Adams")},
-                                                 {5, QStringLiteral("zoe@example.org")},
-                                                 {3, QStringLiteral("+1 555 0100")}});
-    const qint64 al = addrStoredContact(false, {{1, QStringLiteral("Al")},
-                                                {4, QStringLiteral("al@work.example.org")},
-                                                {5, QStringLiteral(" al@home.example.org ")}});
+    const qint64 zoe = addrStoredContact(false, {{ContactField::FirstName, QStringLiteral("Zoe")},
+                                                 {ContactField::LastName, QStringLiteral("Adams")},
+                                                 {ContactField::EMail, QStringLiteral("zoe@example.org")},
+                                                 {ContactField::MobilePhone, QStringLiteral("+1 555 0100")}});
+    const qint64 al =
+        addrStoredContact(false, {{ContactField::FirstName, QStringLiteral("Al")},
+                                  {ContactField::HomePhone, QStringLiteral("al@work.example.org")},
+                                  {ContactField::EMail, QStringLiteral(" al@home.example.org ")}});
     // No name: nothing to show the address with.
-    addrStoredContact(false, {{5, QStringLiteral("nobody@example.org")}});
+    addrStoredContact(false, {{ContactField::EMail, QStringLiteral("nobody@example.org")}});
     // A value with "@" that is no address.
-    addrStoredContact(false, {{1, QStringLiteral("Handle")}, {5, QStringLiteral("@handle")}});
-    const qint64 kept =
-        addrStoredContact(true, {{1, QStringLiteral("Kept")}, {5, QStringLiteral("kept@x.org")}});
+    addrStoredContact(false, {{ContactField::FirstName, QStringLiteral("Handle")},
+                              {ContactField::EMail, QStringLiteral("@handle")}});
+    const qint64 kept = addrStoredContact(true, {{ContactField::FirstName, QStringLiteral("Kept")},
+                                                 {ContactField::EMail, QStringLiteral("kept@x.org")}});
 
     TContactList collected(fresh.get(), false, true, false);
     collected.LoadAll();
@@ -236,8 +238,8 @@ TEST_F(AddressListsTest, OrdinaryContactsGiveBothListsAndCollectedOnlyTheIndex)
     EXPECT_EQ(entries, expected);
 
     // A contact collected later joins the index in its place.
-    const qint64 bea =
-        addrStoredContact(true, {{1, QStringLiteral("Bea")}, {5, QStringLiteral("bea@x.org")}});
+    const qint64 bea = addrStoredContact(true, {{ContactField::FirstName, QStringLiteral("Bea")},
+                                                {ContactField::EMail, QStringLiteral("bea@x.org")}});
     TContactList later(fresh.get(), false, true, false);
     later.Load(QString::number(bea));
     ASSERT_EQ(later.Count(), 1);

@@ -13,6 +13,7 @@
 
 #include "app/core/language.h"
 #include "db/database.h"
+#include "items/modules/contact_field_ids.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
@@ -309,7 +310,9 @@ TEST_F(OutlookImportUi, MenuRowImportsTheSampleFileWithItsMailIntoTheChosenAccou
         QStringList stored;
         const char *imported;
     } Kinds[] = {
-        {Names(Contacts.Count(), [&](int i) { return Contacts.Get(i)->GetFieldByID(2); }), "Hopper"},
+        {Names(Contacts.Count(),
+               [&](int i) { return Contacts.Get(i)->GetFieldByID(ContactField::LastName); }),
+         "Hopper"},
         {Names(Events.Count(), [&](int i) { return Events.Get(i)->Subject(); }), "Team meeting"},
         {Names(ToDos.Count(), [&](int i) { return ToDos.Get(i)->Title(); }), "File the taxes"},
         {Names(Notes.Count(), [&](int i) { return Notes.Items(i)->Title(); }), "Shopping"},
