@@ -291,6 +291,8 @@ void TPasswordsForm::UpdateData()
     FindCB->blockSignals(true);
     FindCB->clear();
     FindCB->blockSignals(false);
+    // Shown again or after the options: the mask is the options' again.
+    maskDetailSecrets();
     if (FDB && FDB->Connected())
         FGroupView->Load(0);
     FGroupSelection = SelectedGroupIDs().split(u',', Qt::SkipEmptyParts);

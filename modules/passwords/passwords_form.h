@@ -199,7 +199,9 @@ public:
     // FromChange: after a change of the text, which does nothing while its height is the same.
     void FitDetailNotes(bool FromChange);
     bool DetailTwoColumnsShown() const;
-    // Shows or hides every secret of the pane in clear, and remembers the choice.
+    // Shows or hides every secret of the shown entry in clear. The choice is this pane's for this
+    // entry only: another entry, the same one focused again or the window hidden start masked
+    // (in clear only with "ShowPassField"), and nothing of it is stored.
     void MaskBtnClick();
     // The tag picker for the shown entry near At (global); the list and the strip follow its tags.
     void ChooseEntryTags(QPoint At);
@@ -337,6 +339,10 @@ private:
     void fitTagStrip();
     void loadDetailPages(TPassEntry *Entry);
     void addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked);
+    // The secret lines and the mask button as FPaneSecretsShown says.
+    void applyDetailMask();
+    // Back to the mask the user's options give: the shown entry is left or the window hidden.
+    void maskDetailSecrets();
     void detailEditExit(qint32 Field, const QString &Text);
     void detailTagTextExit(TTagEditFrame *Editor, qint32 Field);
     void detailNotesExit();
@@ -408,6 +414,8 @@ private:
     TDB *FDB;
     // The entry whose details the pane shows (0 for none), so that the same one is not rebuilt.
     qint64 FShownEntryID = 0;
+    // The mask button showed the shown entry's secrets (or masked them under "ShowPassField").
+    bool FPaneSecretsShown = false;
     // The entry and the tick of the last build of the rows; reloads and language changes clear it,
     // as the rows they would keep show what has changed.
     Passwords::TDetailBuild FLastDetailBuild;
