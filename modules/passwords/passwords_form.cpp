@@ -299,6 +299,8 @@ void TPasswordsForm::UpdateData()
     LoadGroups();
     HideGrSBClick(false);
     ReloadEntries(SelectedEntryIDs(false), false);
+    // The user may have given the commands other keys in the options meanwhile.
+    ApplyUserShortcuts();
     BtnPan->setVisible(Settings::Passwords.ShowLetters);
     ViewLetters->setChecked(BtnPan->ViewLettersChecked(Settings::Passwords.ShowLetters));
     PassEntriesVT->HorizontalGridLines = Settings::Options.ShowGridLines[PasswordsModule];

@@ -49,6 +49,7 @@ class TPassEntryList;
 class TPassEntryView;
 class TPassGroup;
 class TPassGroupView;
+class TQRVLItem;
 class TTagEditFrame;
 class TSearchTextCache;
 class QKeyEvent;
@@ -265,6 +266,9 @@ public:
     QAction *SelectAll = nullptr;
     QAction *CopyUsername = nullptr;
     QAction *CopyPassword = nullptr;
+    QAction *ReadOnly = nullptr;
+    // Keys only: makes the selection private, or public when the focused item is.
+    QAction *AccessToggle = nullptr;
     QMenu *PassEntryPM = nullptr;
     Passwords::TCommandStates CommandStatesNow();
     void UpdateCommands();
@@ -283,6 +287,13 @@ public:
     void SelectAllExecute();
     void CopyUserMIClick();
     void CopyPassMIClick();
+    // The focused item's own read-only switch turned over for the selected entries, or groups
+    // while GroupsActive.
+    void ReadOnlyMIClick();
+    void AccessToggleExecute();
+    // Gives the commands that take them the keys the user chose (off while the user's keys are
+    // switched off): the window's creation and every update after the options read them again.
+    void ApplyUserShortcuts();
     // Questions and warnings go here when set (tests answer them); else to a message box.
     std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> MessageHook;
     // The group dialog for a group (tests answer it); else the real one.
@@ -354,6 +365,14 @@ private:
     void createLists();
     void setupGroups();
     void createCommands();
+    // Delete through the editing control, else on the groups or the entries; ForGood: not to the
+    // trash.
+    void runDelete(bool ForGood);
+    // The item the switches look at and the ids they change: groups while GroupsActive, else
+    // entries.
+    TQRVLItem *switchItem() const;
+    QString switchSelection(bool ForEdit);
+    void recordSwitchUndo(const QString &IDs);
     void forgetEntries(const QString &IDs);
     void deleteEntries(const QString &IDs, bool ToTrash);
     void startClearCountdown();
