@@ -291,12 +291,16 @@ void TPasswordsForm::UpdateData()
     FindCB->blockSignals(true);
     FindCB->clear();
     FindCB->blockSignals(false);
+    // Shown again or after the options: the mask is the options' again.
+    maskDetailSecrets();
     if (FDB && FDB->Connected())
         FGroupView->Load(0);
     FGroupSelection = SelectedGroupIDs().split(u',', Qt::SkipEmptyParts);
     LoadGroups();
     HideGrSBClick(false);
     ReloadEntries(SelectedEntryIDs(false), false);
+    // The user may have given the commands other keys in the options meanwhile.
+    ApplyUserShortcuts();
     BtnPan->setVisible(Settings::Passwords.ShowLetters);
     ViewLetters->setChecked(BtnPan->ViewLettersChecked(Settings::Passwords.ShowLetters));
     PassEntriesVT->HorizontalGridLines = Settings::Options.ShowGridLines[PasswordsModule];

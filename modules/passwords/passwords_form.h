@@ -49,6 +49,7 @@ class TPassEntryList;
 class TPassEntryView;
 class TPassGroup;
 class TPassGroupView;
+class TQRVLItem;
 class TTagEditFrame;
 class TSearchTextCache;
 class QKeyEvent;
@@ -199,7 +200,9 @@ public:
     // FromChange: after a change of the text, which does nothing while its height is the same.
     void FitDetailNotes(bool FromChange);
     bool DetailTwoColumnsShown() const;
-    // Shows or hides every secret of the pane in clear, and remembers the choice.
+    // Shows or hides every secret of the shown entry in clear. The choice is this pane's for this
+    // entry only: another entry, the same one focused again or the window hidden start masked
+    // (in clear only with "ShowPassField"), and nothing of it is stored.
     void MaskBtnClick();
     // The tag picker for the shown entry near At (global); the list and the strip follow its tags.
     void ChooseEntryTags(QPoint At);
@@ -263,6 +266,9 @@ public:
     QAction *SelectAll = nullptr;
     QAction *CopyUsername = nullptr;
     QAction *CopyPassword = nullptr;
+    QAction *ReadOnly = nullptr;
+    // Keys only: makes the selection private, or public when the focused item is.
+    QAction *AccessToggle = nullptr;
     QMenu *PassEntryPM = nullptr;
     Passwords::TCommandStates CommandStatesNow();
     void UpdateCommands();
@@ -281,6 +287,13 @@ public:
     void SelectAllExecute();
     void CopyUserMIClick();
     void CopyPassMIClick();
+    // The focused item's own read-only switch turned over for the selected entries, or groups
+    // while GroupsActive.
+    void ReadOnlyMIClick();
+    void AccessToggleExecute();
+    // Gives the commands that take them the keys the user chose (off while the user's keys are
+    // switched off): the window's creation and every update after the options read them again.
+    void ApplyUserShortcuts();
     // Questions and warnings go here when set (tests answer them); else to a message box.
     std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> MessageHook;
     // The group dialog for a group (tests answer it); else the real one.
@@ -337,6 +350,10 @@ private:
     void fitTagStrip();
     void loadDetailPages(TPassEntry *Entry);
     void addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked);
+    // The secret lines and the mask button as FPaneSecretsShown says.
+    void applyDetailMask();
+    // Back to the mask the user's options give: the shown entry is left or the window hidden.
+    void maskDetailSecrets();
     void detailEditExit(qint32 Field, const QString &Text);
     void detailTagTextExit(TTagEditFrame *Editor, qint32 Field);
     void detailNotesExit();
@@ -348,6 +365,14 @@ private:
     void createLists();
     void setupGroups();
     void createCommands();
+    // Delete through the editing control, else on the groups or the entries; ForGood: not to the
+    // trash.
+    void runDelete(bool ForGood);
+    // The item the switches look at and the ids they change: groups while GroupsActive, else
+    // entries.
+    TQRVLItem *switchItem() const;
+    QString switchSelection(bool ForEdit);
+    void recordSwitchUndo(const QString &IDs);
     void forgetEntries(const QString &IDs);
     void deleteEntries(const QString &IDs, bool ToTrash);
     void startClearCountdown();
@@ -408,6 +433,8 @@ private:
     TDB *FDB;
     // The entry whose details the pane shows (0 for none), so that the same one is not rebuilt.
     qint64 FShownEntryID = 0;
+    // The mask button showed the shown entry's secrets (or masked them under "ShowPassField").
+    bool FPaneSecretsShown = false;
     // The entry and the tick of the last build of the rows; reloads and language changes clear it,
     // as the rows they would keep show what has changed.
     Passwords::TDetailBuild FLastDetailBuild;

@@ -1,7 +1,8 @@
-// The passwords window's commands on entries and groups: add, edit, delete, cut, copy and paste
-// through the "QRVL PassEntry" clipboard, copy link, select all, copy user name and password, and
-// the entry list's menu. A command shared by both trees acts on groups when the group tree was
-// entered last; a focused editing control takes the editing commands first.
+// The passwords window's commands on entries and groups: add, edit, delete (Shift+Del for good),
+// cut, copy and paste through the "QRVL PassEntry" clipboard, copy link, select all, copy user name
+// and password, the read-only and private switches, the user's own keys, and the entry list's menu. A command
+// shared by both trees acts on groups when the group tree was entered last; a focused editing control takes
+// the editing commands first.
 
 #include "modules/passwords/passwords_form.h"
 
@@ -18,12 +19,15 @@
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/list_header.h"
+#include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
+#include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
 #include "items/core/item_stream.h"
+#include "items/core/undo_database.h"
 #include "items/modules/field_items.h"
 #include "items/modules/pass_entries.h"
 #include "items/modules/pass_groups.h"
@@ -59,6 +63,20 @@ enum : int {
     cmdTxtCopyPassword = 6810,
     cmdTxtDamagedPaste = 6848,
     cmdTxtTags = 225,
+    cmdTxtReadOnly = 3456,
+    cmdTxtAccess = 239, // "Public|Private|Custom access": the switch is named by its second word
+};
+
+// The commands that take the user's own keys, by the numbers the settings store them under.
+const struct TCmdUserShortcut
+{
+    QAction *TPasswordsForm::*Action;
+    int Command;
+} cmdUserShortcuts[] = {
+    {&TPasswordsForm::AddGroup, 900},     {&TPasswordsForm::HideGroup, 901},
+    {&TPasswordsForm::CopyUsername, 902}, {&TPasswordsForm::CopyPassword, 903},
+    {&TPasswordsForm::Add, 904},          {&TPasswordsForm::AutoType, 905},
+    {&TPasswordsForm::ReadOnly, 706},     {&TPasswordsForm::AccessToggle, 707},
 };
 // Entry and group rows as the database's trash lists them.
 const QString cmdTrashGroups = QStringLiteral(
@@ -84,6 +102,22 @@ void TPasswordsForm::createCommands()
     command(SelectAll, "SelectAll", cmdTxtSelectAll, QKeySequence::SelectAll);
     command(CopyUsername, "CopyUsername", cmdTxtCopyUser, {});
     command(CopyPassword, "CopyPassword", cmdTxtCopyPassword, {});
+    command(ReadOnly, "ReadOnly", cmdTxtReadOnly, {});
+    ReadOnly->setCheckable(true);
+    AccessToggle = AddWindowCommand(this, "AccessToggle", 0);
+    // The language switch leaves the word alone: the window sets it from its list.
+    SetTag(AccessToggle, 0);
+    AccessToggle->setText(LangTextPart(cmdTxtAccess, 1));
+    AccessToggle->setCheckable(true);
+    // Shift+Del is Delete for good. Its own command, as the key that ran a command is not known
+    // to it, and the keyboard asked afterwards may already have let go of Shift.
+    QAction *deleteForGood = AddWindowCommand(this, "DeleteForGood", cmdTxtDelete);
+    deleteForGood->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    connect(deleteForGood, &QAction::triggered, this, [this] {
+        UpdateCommands();
+        if (Delete->isEnabled())
+            runDelete(true);
+    });
     connect(Add, &QAction::triggered, this, [this] { runAdd(); });
     connect(Edit, &QAction::triggered, this, [this] { EditMIClick(); });
     connect(Delete, &QAction::triggered, this, [this] { DeleteSBClick(); });
@@ -94,6 +128,8 @@ void TPasswordsForm::createCommands()
     connect(SelectAll, &QAction::triggered, this, [this] { SelectAllExecute(); });
     connect(CopyUsername, &QAction::triggered, this, [this] { CopyUserMIClick(); });
     connect(CopyPassword, &QAction::triggered, this, [this] { CopyPassMIClick(); });
+    connect(ReadOnly, &QAction::triggered, this, [this] { ReadOnlyMIClick(); });
+    connect(AccessToggle, &QAction::triggered, this, [this] { AccessToggleExecute(); });
 
     PassEntryPM = new QMenu(this);
     PassEntryPM->setObjectName(QStringLiteral("PassEntryPM"));
@@ -117,6 +153,7 @@ void TPasswordsForm::createCommands()
     TagsMI->setObjectName(QStringLiteral("TagsMI"));
     SetTag(TagsMI->menuAction(), -cmdTxtTags);
     connect(TagsMI, &QMenu::aboutToShow, this, [this] { TagsMIPopup(); });
+    PassEntryPM->addAction(ReadOnly);
     PassEntriesVT->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PassEntriesVT, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
         PassEntryPMPopup();
@@ -129,6 +166,7 @@ void TPasswordsForm::createCommands()
     for (QAction *action : {Cut, Copy, CopyLink, Paste})
         GroupPM->insertAction(sortItem, action);
     GroupPM->insertSeparator(sortItem);
+    GroupPM->insertAction(sortItem, ReadOnly);
 
     // The states follow the focus, the selections and the clipboard.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
@@ -137,8 +175,18 @@ void TPasswordsForm::createCommands()
     connect(GroupsVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateCommands(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommands(); });
+    // A switch's change comes back through the merge: the ticks follow it.
+    connect(this, &TPasswordsForm::dataMerged, this, [this] { UpdateCommands(); });
     for (QMenu *menu : {PassEntryPM, GroupPM})
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    ApplyUserShortcuts();
+}
+
+void TPasswordsForm::ApplyUserShortcuts()
+{
+    for (const TCmdUserShortcut &row : cmdUserShortcuts)
+        if (QAction *action = this->*row.Action)
+            action->setShortcut(ShortCutToKeySequence(LookupShortcut(row.Command, true)));
 }
 
 TCommandStates TPasswordsForm::CommandStatesNow()
@@ -163,6 +211,15 @@ TCommandStates TPasswordsForm::CommandStatesNow()
         state.UserNameFilled = !entry->GetFieldByID(pfUserName).isEmpty();
         state.PasswordFilled = !entry->GetFieldByID(pfPassword).isEmpty();
     }
+    const TQRVLItem *item = switchItem();
+    if (item) {
+        state.ItemFocused = true;
+        state.ItemReadOnly = item->ReadOnly();
+        state.ItemStatusReadOnly = item->StatusReadOnly();
+        state.ItemNetworkReadOnly = item->NetworkReadOnly();
+        state.ItemPrivate = item->Status() == isPrivate;
+    }
+    state.SelectedItems = int(switchSelection(false).split(u',', Qt::SkipEmptyParts).size());
     return CommandStates(state);
 }
 
@@ -182,6 +239,11 @@ void TPasswordsForm::UpdateCommands()
     SelectAll->setEnabled(states.SelectAll || (!trees && ActiveEditCanSelectAll()));
     CopyUsername->setEnabled(states.CopyUserName);
     CopyPassword->setEnabled(states.CopyPassword);
+    ReadOnly->setVisible(states.ReadOnlyVisible);
+    ReadOnly->setEnabled(states.ReadOnly);
+    ReadOnly->setChecked(states.ReadOnlyChecked);
+    AccessToggle->setEnabled(states.AccessToggle);
+    AccessToggle->setChecked(states.AccessToggleChecked);
     Add->setEnabled(FDB && FDB->Connected());
     emit commandsChanged();
 }
@@ -213,12 +275,18 @@ void TPasswordsForm::EditMIClick()
 
 void TPasswordsForm::DeleteSBClick()
 {
+    // A menu item or button clicked with Shift held deletes for good too.
+    runDelete(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+}
+
+void TPasswordsForm::runDelete(bool ForGood)
+{
     if (ActiveEditDelete())
         return;
     if (GroupsActive)
         GrDeleteMIClick();
     else
-        DeleteMIClick(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        DeleteMIClick(ForGood);
 }
 
 void TPasswordsForm::forgetEntries(const QString &IDs)
@@ -396,4 +464,59 @@ void TPasswordsForm::CopyPassMIClick()
 {
     if (TPassEntry *entry = FocusedEntry(); entry && !entry->GetFieldByID(pfPassword).isEmpty())
         copyToClipboard(entry->GetFieldByID(pfPassword));
+}
+
+TQRVLItem *TPasswordsForm::switchItem() const
+{
+    if (GroupsActive)
+        return FocusedGroup();
+    return FocusedEntry();
+}
+
+QString TPasswordsForm::switchSelection(bool ForEdit)
+{
+    if (!GroupsActive)
+        return SelectedEntryIDs(ForEdit);
+    QStringList ids;
+    for (const QString &id : SelectedGroupIDs().split(u',', Qt::SkipEmptyParts)) {
+        const TQRVLItem *group = FGroupView->Groups().FindItem(id.toLongLong());
+        if (group && (!ForEdit || !group->ReadOnly()))
+            ids << id;
+    }
+    return ids.join(u',');
+}
+
+void TPasswordsForm::recordSwitchUndo(const QString &IDs)
+{
+    // The lists still hold the items as they were before the write: what an undo brings back.
+    // The module's stack is always an item stack (the window's creation).
+    if (auto *undo = static_cast<TItemUndoStack *>(PasswordsUndoStack))
+        undo->AddItems(IDs,
+                       GroupsActive ? static_cast<TQRVLItemList &>(FGroupView->Groups())
+                                    : static_cast<TQRVLItemList &>(Entries()),
+                       iaModify);
+}
+
+void TPasswordsForm::ReadOnlyMIClick()
+{
+    const TQRVLItem *item = switchItem();
+    const TCommandStates states = CommandStatesNow();
+    const QString ids = switchSelection(ItemUserRights().NetworkMode);
+    if (!FDB || !FDB->Connected() || !item || !states.ReadOnly || ids.isEmpty())
+        return;
+    StoreItemsReadOnly(*FDB, GroupsActive ? itPassGroup : itPassEntry, !item->StatusReadOnly(), ids);
+    recordSwitchUndo(ids);
+    UpdateCommands();
+}
+
+void TPasswordsForm::AccessToggleExecute()
+{
+    const TQRVLItem *item = switchItem();
+    const QString ids = switchSelection(true);
+    if (!FDB || !FDB->Connected() || !item || !CommandStatesNow().AccessToggle || ids.isEmpty())
+        return;
+    StoreItemsStatus(*FDB, GroupsActive ? itPassGroup : itPassEntry,
+                     item->Status() == isPrivate ? isPublic : isPrivate, ids);
+    recordSwitchUndo(ids);
+    UpdateCommands();
 }

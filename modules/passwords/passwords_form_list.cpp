@@ -843,6 +843,9 @@ void TPasswordsForm::entriesFocusChanged(const QModelIndex &Now)
         return;
     }
     TPassEntry *entry = FocusedEntry();
+    // The pane goes on showing the entry left until its timer: not a secret revealed there.
+    if (!entry || entry->idItem() != FShownEntryID)
+        maskDetailSecrets();
     const QString id = entry ? QString::number(entry->idItem()) : QString();
     if (id != FPendingSelection.join(u',')) {
         ShowPassEntryTimer->start();

@@ -66,6 +66,8 @@ void TPasswordsForm::FormHide()
     CancelViewLoadThread(&Entries());
     CancelViewLoadThread(&FGroupView->Groups());
     ShowPassEntryTimer->stop();
+    // Whoever comes back to the module finds the secrets masked again.
+    maskDetailSecrets();
 }
 
 void TPasswordsForm::WMRefreshView()

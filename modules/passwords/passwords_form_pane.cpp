@@ -488,6 +488,9 @@ void TPasswordsForm::ShowFocusedEntry(TPaneShow How)
     const qint64 id = entry ? entry->idItem() : 0;
     if (id == FShownEntryID && How == TPaneShow::IfOther)
         return;
+    // Rows kept from an earlier build may still show a secret the user revealed then.
+    if (id != FShownEntryID)
+        maskDetailSecrets();
     FShownEntryID = id;
     UpdateEntryTitle(entry);
     BuildEntryDetails(How != TPaneShow::Again);
@@ -632,7 +635,7 @@ void TPasswordsForm::addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked)
         edit->setProperty(paneFieldProperty, Field);
         edit->setFrame(false);
         edit->setText(Entry.GetFieldByID(Field));
-        edit->setEchoMode(Settings::Passwords.ShowPassword ? QLineEdit::Normal : QLineEdit::Password);
+        edit->setEchoMode(FPaneSecretsShown ? QLineEdit::Normal : QLineEdit::Password);
         edit->setReadOnly(readOnly);
         edit->setAccessibleName(name);
         edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -679,9 +682,9 @@ void TPasswordsForm::addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked)
     }
     if (buttons & dbMask) {
         QToolButton *mask = paneRowButton(row, QStringLiteral("MaskBtn"), LangText(paneTxtMaskHint));
-        mask->setIcon(paneGlyph(Settings::Passwords.ShowPassword ? 's' : 'm', ink));
+        mask->setIcon(paneGlyph(FPaneSecretsShown ? 's' : 'm', ink));
         mask->setCheckable(true);
-        mask->setChecked(Settings::Passwords.ShowPassword);
+        mask->setChecked(FPaneSecretsShown);
         line->addWidget(mask);
         connect(mask, &QToolButton::clicked, this, [this] { MaskBtnClick(); });
     }
@@ -850,8 +853,23 @@ void TPasswordsForm::MembershBtnClick()
 
 void TPasswordsForm::MaskBtnClick()
 {
-    Settings::Passwords.ShowPassword = !Settings::Passwords.ShowPassword;
-    const bool shown = Settings::Passwords.ShowPassword;
+    // Not written to the settings: one look at one entry must not show every entry in clear.
+    FPaneSecretsShown = !FPaneSecretsShown;
+    applyDetailMask();
+    PassEntriesVT->setFocus();
+}
+
+void TPasswordsForm::maskDetailSecrets()
+{
+    if (FPaneSecretsShown == Settings::Passwords.ShowPassField)
+        return;
+    FPaneSecretsShown = Settings::Passwords.ShowPassField;
+    applyDetailMask();
+}
+
+void TPasswordsForm::applyDetailMask()
+{
+    const bool shown = FPaneSecretsShown;
     for (QLineEdit *edit : PassNewSB->findChildren<QLineEdit *>(QStringLiteral("PassEdit")))
         edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     const QColor ink = palette().color(QPalette::WindowText);
@@ -859,7 +877,6 @@ void TPasswordsForm::MaskBtnClick()
         mask->setIcon(paneGlyph(shown ? 's' : 'm', ink));
         mask->setChecked(shown);
     }
-    PassEntriesVT->setFocus();
 }
 
 void TPasswordsForm::detailEditExit(qint32 Field, const QString &Text)

@@ -26,6 +26,11 @@ TCommandStates CommandStates(const TCommandState &State)
     states.SelectAll = State.ListFocused || State.GroupsFocused;
     states.CopyUserName = State.SelectedEntries == 1 && State.UserNameFilled;
     states.CopyPassword = State.SelectedEntries == 1 && State.PasswordFilled;
+    states.ReadOnlyVisible = State.ItemFocused && (!State.ItemReadOnly || State.ItemStatusReadOnly);
+    states.ReadOnly = states.ReadOnlyVisible && !State.ItemNetworkReadOnly;
+    states.ReadOnlyChecked = states.ReadOnlyVisible && State.ItemStatusReadOnly;
+    states.AccessToggle = State.ItemFocused && !State.ItemReadOnly && State.SelectedItems > 0;
+    states.AccessToggleChecked = states.AccessToggle && State.ItemPrivate;
     return states;
 }
 

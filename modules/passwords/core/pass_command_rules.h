@@ -28,6 +28,16 @@ struct TCommandState
     // The focused entry's user name and password are not empty; exactly one entry is selected.
     bool UserNameFilled = false;
     bool PasswordFilled = false;
+    // The item the read-only and private switches look at: the focused group while GroupsActive,
+    // else the focused entry. Read-only for the user; read-only by its own switch; kept read-only
+    // by the rights of a shared database; private.
+    bool ItemFocused = false;
+    bool ItemReadOnly = false;
+    bool ItemStatusReadOnly = false;
+    bool ItemNetworkReadOnly = false;
+    bool ItemPrivate = false;
+    // Selected rows of the tree the switches act on (groups while GroupsActive, else entries).
+    int SelectedItems = 0;
 };
 
 struct TCommandStates
@@ -40,6 +50,14 @@ struct TCommandStates
     bool SelectAll = false;
     bool CopyUserName = false;
     bool CopyPassword = false;
+    // The read-only switch: shown unless the item is locked by the rights alone, usable unless the
+    // rights keep it, ticked by the item's own switch.
+    bool ReadOnlyVisible = false;
+    bool ReadOnly = false;
+    bool ReadOnlyChecked = false;
+    // The private switch: usable on a writable focused item with a selection, ticked when private.
+    bool AccessToggle = false;
+    bool AccessToggleChecked = false;
 };
 // The states while no editing control takes the command.
 TCommandStates CommandStates(const TCommandState &State);

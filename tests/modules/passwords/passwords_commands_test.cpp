@@ -1,22 +1,30 @@
 // The passwords window's commands on a real database with the real clipboard: copy and paste make
 // titled copies, a cut sends entries or groups to the trash and a paste brings them back under
 // their ids (groups with their members), Cut is off without the trash, every copy carries the
-// secret mark and starts the countdown, a damaged stream stores nothing, and a delete asks by the
-// read-only entries.
+// secret mark and starts the countdown, a damaged stream stores nothing, a delete asks by the
+// read-only entries and Shift+Del deletes for good, the user's own keys run their commands and
+// follow the options, and the read-only and private switches write the selection and are undone.
 
 #include "tests/modules/passwords/passwords_form_fixture.h"
 #include "tests/ui/common/tagedit/qstring_print.h"
 
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/menu_shortcuts.h"
+#include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
+#include "items/views/tree_views.h"
 #include "modules/passwords/core/pass_group_rules.h"
 #include "modules/passwords/core/pass_list_rules.h"
 #include "modules/passwords/pass_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -32,9 +40,13 @@ protected:
         QGuiApplication::clipboard()->clear();
         PasswordsServices().StartClearCBTimer = [this] { ++countdowns; };
         ItemModelSettings().TrashEnabled = true;
+        keys = ShortCutList;
+        keysOn = Settings::ShortCuts.Enabled;
     }
     void TearDown() override
     {
+        ShortCutList = keys;
+        Settings::ShortCuts.Enabled = keysOn;
         ItemModelSettings().TrashEnabled = true;
         QGuiApplication::clipboard()->clear();
         PasswordsFormTest::TearDown();
@@ -99,9 +111,27 @@ protected:
         return data && data->data(QStringLiteral("x-kde-passwordManagerHint")) == "secret";
     }
 
+    // The stored entry as a fresh load finds it.
+    std::unique_ptr<TPassEntryList> stored(qint64 ID)
+    {
+        auto list = std::make_unique<TPassEntryList>(db.get(), false);
+        list->Load(QString::number(ID));
+        EXPECT_EQ(list->Count(), 1) << ID;
+        return list;
+    }
+
     int countdowns = 0;
     QStringList asked;
+    QMap<int, QString> keys;
+    bool keysOn = true;
 };
+
+// A user's key code (the settings' form): Ctrl+Shift and a letter.
+constexpr int ctrlShift = 0x4000 | 0x2000;
+void pressCtrlShift(QWidget *On, char Letter)
+{
+    QTest::keyClick(On, Qt::Key(Qt::Key_A + (Letter - 'A')), Qt::ControlModifier | Qt::ShiftModifier);
+}
 
 TEST_F(PasswordsCommandsTest, CopyAndPasteMakeTitledCopiesWithNewIDs)
 {
@@ -257,6 +287,209 @@ TEST_F(PasswordsCommandsTest, DeleteAsksByTheReadOnlyEntries)
     EXPECT_EQ(asked, QStringList{LangText(gtxtDeleteSome)});
     EXPECT_EQ(storedTitles(false), QStringList{"Locked"});
     EXPECT_EQ(storedTitles(true), QStringList{"Open"}) << "to the trash without Shift";
+}
+
+TEST_F(PasswordsCommandsTest, ShiftDelAsksAndDeletesForGoodOnlyOnYes)
+{
+    const qint64 kept = addEntry({{801, "Kept"}});
+    const qint64 doomed = addEntry({{801, "Doomed"}});
+    const qint64 trashed = addEntry({{801, "Trashed"}});
+    ASSERT_NO_FATAL_FAILURE(openWith());
+    int answer = IDNO;
+    form->MessageHook = [&](const QString &Text, const QString &, unsigned) {
+        asked << Text;
+        return answer;
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseEntries({doomed}));
+    form->UpdateCommands();
+    ASSERT_TRUE(form->Delete->isEnabled());
+    QTest::keyClick(form->PassEntriesVT, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(asked, QStringList{LangText(6804)});
+    EXPECT_EQ(storedTitles(false), (QStringList{"Doomed", "Kept", "Trashed"})) << "No keeps it";
+    EXPECT_TRUE(storedTitles(true).isEmpty());
+
+    asked.clear();
+    answer = IDYES;
+    ASSERT_NO_FATAL_FAILURE(chooseEntries({doomed}));
+    QTest::keyClick(form->PassEntriesVT, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(asked, QStringList{LangText(6804)});
+    EXPECT_EQ(storedTitles(false), (QStringList{"Kept", "Trashed"}));
+    EXPECT_TRUE(storedTitles(true).isEmpty()) << "not in the trash";
+    EXPECT_FALSE(ItemExistsInDB(*db, doomed)) << "gone for good";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->EntryNode(doomed) == nullptr && !form->Loading(); }));
+
+    // Del alone, with the same answer, goes to the trash.
+    asked.clear();
+    ASSERT_NO_FATAL_FAILURE(chooseEntries({trashed}));
+    QTest::keyClick(form->PassEntriesVT, Qt::Key_Delete);
+    EXPECT_EQ(asked, QStringList{LangText(6804)});
+    EXPECT_EQ(storedTitles(false), QStringList{"Kept"});
+    EXPECT_EQ(storedTitles(true), QStringList{"Trashed"});
+    EXPECT_TRUE(ItemExistsInDB(*db, kept));
+}
+
+TEST_F(PasswordsCommandsTest, TheUsersOwnKeysRunTheirCommandsAndFollowTheOptions)
+{
+    const qint64 bank = addEntry({{801, "Bank"}, {802, "anna"}, {803, "s3cret"}, {805, "bank.example"}});
+    Settings::ShortCuts.Enabled = true;
+    Settings::Passwords.HideGroups = false;
+    int added = 0;
+    int groupDialogs = 0;
+    PasswordsServices().AddEntry = [&] {
+        ++added;
+        return true;
+    };
+    const struct
+    {
+        const char *Name;
+        int Command;
+        char Letter;
+    } rows[] = {
+        {"new group", 900, 'G'},     {"hide groups", 901, 'H'}, {"copy user name", 902, 'U'},
+        {"copy password", 903, 'W'}, {"new entry", 904, 'N'},   {"auto-type", 905, 'T'},
+        {"private", 707, 'P'},       {"read-only", 706, 'R'},
+    };
+    for (const auto &row : rows)
+        StoreShortcut(row.Command, ctrlShift | row.Letter);
+    ASSERT_NO_FATAL_FAILURE(openWith());
+    form->GroupEditorHook = [&](TPassGroup &) {
+        ++groupDialogs;
+        return false;
+    };
+    // Auto-type refuses at once where it cannot type: its message shows that the key ran it.
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    const auto restoreWayland = qScopeGuard(
+        [&] { wayland.isNull() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", wayland); });
+    const auto autoTypeMessage = [&]() -> QString {
+        auto *box = form->findChild<QMessageBox *>(QStringLiteral("AutoTypeMessage"));
+        if (!box)
+            return QString();
+        const QString text = box->text();
+        // Gone at once, so that it blocks no key of the next command.
+        delete box;
+        return text;
+    };
+    const std::map<int, std::function<bool()>> ran = {
+        {900, [&] { return groupDialogs == 1; }},
+        {901, [&] { return Settings::Passwords.HideGroups && form->GroupsVT->isHidden(); }},
+        {902, [&] { return copied == QStringList{"anna"}; }},
+        {903,
+         [&] {
+             return copied == QStringList{"anna", "s3cret"};
+         }},
+        {904, [&] { return added == 1; }},
+        {905, [&] { return autoTypeMessage() == LangText(6846); }},
+        {707, [&] { return stored(bank)->Get(0)->Status() == isPrivate; }},
+        {706, [&] { return stored(bank)->Get(0)->StatusReadOnly(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        // The auto-type message took the window's activation with it.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(chooseEntries({bank}));
+        form->UpdateCommands();
+        EXPECT_FALSE(ran.at(row.Command)()) << "not run before its key";
+        pressCtrlShift(form->PassEntriesVT, row.Letter);
+        EXPECT_TRUE(ran.at(row.Command)());
+        // The switches come back through the merge of the stored change.
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return !ViewLoadPending(&form->Entries()) && !form->Loading(); }));
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ReadOnly->isChecked(); }))
+        << "the read-only tick follows the stored entry";
+
+    // The main window updates the module after the options; the entry is chosen again.
+    const auto afterTheOptions = [&] {
+        form->UpdateData();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Loading(); }));
+        ASSERT_NO_FATAL_FAILURE(chooseEntries({bank}));
+        form->UpdateCommands();
+        copied.clear();
+    };
+    // Keys changed in the options reach the window with that update.
+    StoreShortcut(902, ctrlShift | 'J');
+    ASSERT_NO_FATAL_FAILURE(afterTheOptions());
+    pressCtrlShift(form->PassEntriesVT, 'U');
+    EXPECT_TRUE(copied.isEmpty()) << "the old key does nothing any more";
+    pressCtrlShift(form->PassEntriesVT, 'J');
+    EXPECT_EQ(copied, QStringList{"anna"});
+
+    // With the user's keys switched off no command has one.
+    Settings::ShortCuts.Enabled = false;
+    ASSERT_NO_FATAL_FAILURE(afterTheOptions());
+    pressCtrlShift(form->PassEntriesVT, 'J');
+    EXPECT_TRUE(copied.isEmpty());
+    for (QAction *action :
+         {form->Add, form->AddGroup, form->CopyUsername, form->ReadOnly, form->AccessToggle})
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+}
+
+TEST_F(PasswordsCommandsTest, TheSwitchesWriteTheActiveTreesSelectionAndAreUndone)
+{
+    const qint64 mail = addEntry({{801, "Mail"}});
+    const qint64 shop = addEntry({{801, "Shop"}});
+    const qint64 other = addEntry({{801, "Other"}});
+    const qint64 web = addGroup(QStringLiteral("Web"), {QString::number(mail)});
+    ASSERT_NO_FATAL_FAILURE(openWith());
+    // Read-only sits in both trees' menus; the private switch has words but only keys.
+    EXPECT_TRUE(form->PassEntryPM->actions().contains(form->ReadOnly));
+    EXPECT_TRUE(form->GroupPM->actions().contains(form->ReadOnly));
+    EXPECT_EQ(form->ReadOnly->text(), LangText(3456));
+    EXPECT_EQ(form->AccessToggle->text(), LangTextPart(239, 1));
+    EXPECT_FALSE(form->PassEntryPM->actions().contains(form->AccessToggle));
+    const auto groupOf = [&](qint64 ID) {
+        auto list = std::make_unique<TPassGroupList>(db.get(), false);
+        list->Load(QString::number(ID));
+        EXPECT_EQ(list->Count(), 1);
+        return list;
+    };
+    const auto settled = [&] {
+        return qrvltest::waitUntil([&] {
+            return !ViewLoadPending(&form->Entries()) && !ViewLoadPending(&form->GroupView().Groups()) &&
+                   !form->Loading();
+        });
+    };
+
+    ASSERT_NO_FATAL_FAILURE(chooseEntries({mail, shop}));
+    form->UpdateCommands();
+    ASSERT_TRUE(form->AccessToggle->isEnabled());
+    EXPECT_FALSE(form->AccessToggle->isChecked());
+    form->AccessToggle->trigger();
+    for (qint64 id : {mail, shop})
+        EXPECT_EQ(stored(id)->Get(0)->Status(), isPrivate) << id;
+    EXPECT_EQ(stored(other)->Get(0)->Status(), isPublic) << "not selected";
+    EXPECT_EQ(groupOf(web)->Get(0)->Status(), isPublic) << "the entry list was active";
+    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(chooseEntries({mail, shop}));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        form->UpdateCommands();
+        return form->AccessToggle->isChecked();
+    })) << "ticked once the change is merged";
+    form->Undo->trigger();
+    for (qint64 id : {mail, shop})
+        EXPECT_EQ(stored(id)->Get(0)->Status(), isPublic) << "undone " << id;
+
+    // The group tree entered last: the switches write the group, not its entries.
+    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(chooseGroup(web));
+    form->UpdateCommands();
+    ASSERT_TRUE(form->ReadOnly->isVisible());
+    ASSERT_TRUE(form->ReadOnly->isEnabled());
+    EXPECT_FALSE(form->ReadOnly->isChecked());
+    form->ReadOnly->trigger();
+    EXPECT_TRUE(groupOf(web)->Get(0)->StatusReadOnly());
+    EXPECT_FALSE(stored(mail)->Get(0)->StatusReadOnly());
+    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(chooseGroup(web));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        form->UpdateCommands();
+        return form->ReadOnly->isChecked();
+    }));
+    EXPECT_FALSE(form->AccessToggle->isEnabled()) << "a read-only group stays as it is";
+    form->ReadOnly->trigger();
+    EXPECT_FALSE(groupOf(web)->Get(0)->StatusReadOnly()) << "its own switch turns back";
 }
 
 } // namespace

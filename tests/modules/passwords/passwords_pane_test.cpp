@@ -1,10 +1,11 @@
 // The passwords window's details pane on a real database: which fields get a row, the secrets'
-// mask shared by every password edit, copies through the main window's secret clipboard, edits
-// stored at once, the tag strip and its tag picker, the groups button, the header's icon and
-// linked title, the attachments and references pages, the notes editor grown to its text, and
-// the second column of a wide pane.
+// mask shared by every password edit of the shown entry and never carried to another, copies through the main
+// window's secret clipboard, edits stored at once, the tag strip and its tag picker, the groups button, the
+// header's icon and linked title, the attachments and references pages, the notes editor grown to its text,
+// and the second column of a wide pane.
 
 #include "tests/modules/passwords/passwords_form_fixture.h"
+#include "tests/ui/common/tagedit/qstring_print.h"
 
 #include "items/core/field_definitions.h"
 #include "items/core/item_url.h"
@@ -20,6 +21,7 @@
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,7 +144,7 @@ TEST_F(PasswordsPaneTest, RowsForTheFilledFieldsOnly)
     }
 }
 
-TEST_F(PasswordsPaneTest, TheMaskButtonTogglesEverySecretAndIsRemembered)
+TEST_F(PasswordsPaneTest, TheMaskButtonTogglesEverySecretOfTheShownEntry)
 {
     const qint32 pin = addDefinition(QStringLiteral("PIN"), true);
     const qint32 plainField = addDefinition(QStringLiteral("Customer number"), false);
@@ -169,18 +171,102 @@ TEST_F(PasswordsPaneTest, TheMaskButtonTogglesEverySecretAndIsRemembered)
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(rowButton(pin, QStringLiteral("MaskBtn")), nullptr) << "one mask button, on the password row";
     for (bool shown : {false, true, false}) {
-        EXPECT_EQ(Settings::Passwords.ShowPassword, shown);
         const QLineEdit::EchoMode mode = shown ? QLineEdit::Normal : QLineEdit::Password;
         EXPECT_EQ(password->echoMode(), mode) << "shown " << shown;
         EXPECT_EQ(pinEdit->echoMode(), mode) << "shown " << shown;
+        EXPECT_EQ(mask->isChecked(), shown);
         QTest::mouseClick(mask, Qt::LeftButton);
     }
+    EXPECT_FALSE(Settings::Passwords.ShowPassword) << "a look at one entry is not stored for all";
 
-    // Left shown, a rebuilt pane starts in clear as well.
-    ASSERT_TRUE(Settings::Passwords.ShowPassword);
+    // Rebuilt while the entry stays focused (an edit, a reload), the pane keeps it shown.
+    ASSERT_EQ(password->echoMode(), QLineEdit::Normal);
     form->ShowFocusedEntry(true);
     ASSERT_NE(secretEdit(pfPassword), nullptr);
     EXPECT_EQ(secretEdit(pfPassword)->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(PasswordsPaneTest, ARevealStaysWithItsEntryAndThisView)
+{
+    const QString bullets(8, QChar(0x2022));
+    const qint64 alpha = addEntry({{pfTitle, QStringLiteral("Alpha")},
+                                   {pfUserName, QStringLiteral("al")},
+                                   {pfPassword, QStringLiteral("alpha-secret")}});
+    const qint64 bravo = addEntry({{pfTitle, QStringLiteral("Bravo")},
+                                   {pfUserName, QStringLiteral("bo")},
+                                   {pfPassword, QStringLiteral("bravo-secret")}});
+    // What a person and a screen reader get of the shown password.
+    const auto seen = [this] {
+        QLineEdit *edit = secretEdit(pfPassword);
+        if (!edit)
+            return QStringLiteral("<no password row>");
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(edit);
+        const QString value = spoken ? spoken->text(QAccessible::Value) : QStringLiteral("<not accessible>");
+        return edit->displayText() + QStringLiteral(" | ") + value;
+    };
+    const auto inClear = [](const QString &Password) { return Password + QStringLiteral(" | ") + Password; };
+    // The rows of an entry built a moment ago are kept when the focus comes back to it.
+    const std::function<qint64()> tick = [] { return qint64(1000); };
+    const auto reveal = [this] {
+        QToolButton *mask = rowButton(pfPassword, QStringLiteral("MaskBtn"));
+        ASSERT_NE(mask, nullptr);
+        QTest::mouseClick(mask, Qt::LeftButton);
+    };
+
+    for (const bool showPassField : {false, true}) {
+        SCOPED_TRACE(showPassField ? "ShowPassField on" : "ShowPassField off");
+        Settings::Passwords.ShowPassField = showPassField;
+        ASSERT_NO_FATAL_FAILURE(open());
+        form->PaneTick = tick;
+        ASSERT_NO_FATAL_FAILURE(showEntry(alpha));
+        if (showPassField) {
+            // The user asked for every password in clear: the list and the pane show them.
+            EXPECT_EQ(seen(), inClear(QStringLiteral("alpha-secret")));
+            EXPECT_EQ(cellOf(bravo, pfPassword).data(Qt::DisplayRole).toString(),
+                      QStringLiteral("bravo-secret"));
+            ASSERT_NO_FATAL_FAILURE(showEntry(bravo));
+            EXPECT_EQ(seen(), inClear(QStringLiteral("bravo-secret")));
+            form.reset();
+            continue;
+        }
+        EXPECT_FALSE(seen().contains(QLatin1String("alpha-secret"))) << seen().toStdString();
+        ASSERT_NO_FATAL_FAILURE(reveal());
+        EXPECT_EQ(seen(), inClear(QStringLiteral("alpha-secret")));
+
+        // Another entry: masked in the pane and in the list.
+        ASSERT_NO_FATAL_FAILURE(showEntry(bravo));
+        EXPECT_FALSE(seen().contains(QLatin1String("bravo-secret"))) << seen().toStdString();
+        EXPECT_EQ(secretEdit(pfPassword)->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(rowButton(pfPassword, QStringLiteral("MaskBtn"))->isChecked());
+        EXPECT_EQ(cellOf(bravo, pfPassword).data(Qt::DisplayRole).toString(), bullets);
+        EXPECT_EQ(cellOf(alpha, pfPassword).data(Qt::DisplayRole).toString(), bullets);
+
+        // Back to the revealed entry, rebuilt: masked.
+        ASSERT_NO_FATAL_FAILURE(showEntry(alpha));
+        EXPECT_FALSE(seen().contains(QLatin1String("alpha-secret"))) << seen().toStdString();
+
+        // Revealed, left for no entry and focused again: its rows are kept, masked.
+        ASSERT_NO_FATAL_FAILURE(reveal());
+        ASSERT_EQ(seen(), inClear(QStringLiteral("alpha-secret")));
+        const int builds = form->DetailBuilds();
+        form->PassEntriesVT->selectionModel()->clearCurrentIndex();
+        EXPECT_FALSE(seen().contains(QLatin1String("alpha-secret")))
+            << "masked as soon as the focus leaves the entry: " << seen().toStdString();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ShowPassEntryTimer->isActive(); }));
+        ASSERT_NO_FATAL_FAILURE(showEntry(alpha));
+        EXPECT_EQ(form->DetailBuilds(), builds) << "the kept rows are shown";
+        EXPECT_FALSE(seen().contains(QLatin1String("alpha-secret"))) << seen().toStdString();
+
+        // Revealed, the window hidden (another module) and shown again: masked.
+        ASSERT_NO_FATAL_FAILURE(reveal());
+        ASSERT_EQ(seen(), inClear(QStringLiteral("alpha-secret")));
+        form->hide();
+        form->UpdateData();
+        form->show();
+        EXPECT_FALSE(seen().contains(QLatin1String("alpha-secret"))) << seen().toStdString();
+        EXPECT_FALSE(Settings::Passwords.ShowPassword);
+        form.reset();
+    }
 }
 
 TEST_F(PasswordsPaneTest, CopyButtonsHandTheValuesToTheSecretClipboard)

@@ -1,5 +1,6 @@
 // The entry and group commands' states as a table (focus, selection, read-only items, a shared
-// database, the trash switched off, the clipboard) and the titles of pasted copies.
+// database, the trash switched off, the clipboard), the read-only and private switches, and the
+// titles of pasted copies.
 
 #include "modules/passwords/core/pass_command_rules.h"
 
@@ -87,6 +88,43 @@ TEST(PassCommandRules, StatesFollowFocusSelectionAndTrash)
     EXPECT_FALSE(CommandStates(one).CopyPassword) << "no password to copy";
     one.SelectedEntries = 2;
     EXPECT_FALSE(CommandStates(one).CopyUserName) << "one entry only";
+}
+
+TEST(PassCommandRules, TheReadOnlyAndPrivateSwitchesFollowTheFocusedItem)
+{
+    struct Case
+    {
+        const char *Name;
+        bool Focused, ReadOnly, StatusReadOnly, NetworkReadOnly, Private;
+        int Selected;
+        bool Visible, LockEnabled, LockChecked, PrivateEnabled, PrivateChecked;
+    };
+    const Case cases[] = {
+        {"nothing focused", false, false, false, false, false, 0, false, false, false, false, false},
+        {"a writable public item", true, false, false, false, false, 1, true, true, false, true, false},
+        {"a writable private item", true, false, false, false, true, 2, true, true, false, true, true},
+        {"focused, nothing selected", true, false, false, false, true, 0, true, true, false, false, false},
+        {"read-only by its own switch", true, true, true, false, true, 1, true, true, true, false, false},
+        {"kept by the rights alone", true, true, false, true, false, 1, false, false, false, false, false},
+        {"its own switch and the rights", true, true, true, true, false, 1, true, false, true, false, false},
+        {"own switch, shared database, still writable", true, false, true, false, false, 1, true, true, true,
+         true, false},
+    };
+    for (const Case &c : cases) {
+        TCommandState s;
+        s.ItemFocused = c.Focused;
+        s.ItemReadOnly = c.ReadOnly;
+        s.ItemStatusReadOnly = c.StatusReadOnly;
+        s.ItemNetworkReadOnly = c.NetworkReadOnly;
+        s.ItemPrivate = c.Private;
+        s.SelectedItems = c.Selected;
+        const TCommandStates states = CommandStates(s);
+        EXPECT_EQ(states.ReadOnlyVisible, c.Visible) << c.Name;
+        EXPECT_EQ(states.ReadOnly, c.LockEnabled) << c.Name;
+        EXPECT_EQ(states.ReadOnlyChecked, c.LockChecked) << c.Name;
+        EXPECT_EQ(states.AccessToggle, c.PrivateEnabled) << c.Name;
+        EXPECT_EQ(states.AccessToggleChecked, c.PrivateChecked) << c.Name;
+    }
 }
 
 TEST(PassCommandRules, CopyTitlesCountOnFromTheStoredOnes)
