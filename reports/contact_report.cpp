@@ -5,6 +5,8 @@
 #include "app/start/settings.h"
 #include "app/utils/date_parsing.h"
 #include "app/utils/text_utils.h"
+#include "items/core/item_types.h"
+#include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "items/views/contact_views.h"
 #include "items/views/tree_views.h"
@@ -100,6 +102,23 @@ std::vector<int> contPrintable(TView &view, std::initializer_list<int> leftOut)
     return ids;
 }
 
+// A date field's value as the user writes dates: the data set gives a birthday as a day number and
+// the other date fields as the text they were stored with, in whatever form that was.
+QString contDateText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return ContactDateToText(value.toDouble());
+    const QString text = value.toString();
+    const TDateTime date = TextToContactDate(text);
+    return date == 0 ? text : ContactDateToText(date);
+}
+
+void contPrintDates(TMemoView &memo, const TContactFieldList &fields, int id)
+{
+    if (const TContactField *field = fields.FindField(id); field && field->FieldType() == ftDate)
+        memo.ValueText = contDateText;
+}
+
 bool contShowsPicture(TView &view)
 {
     const TField *field = view.Fields().FindField(98);
@@ -127,8 +146,8 @@ struct ContScriptState
     bool FieldVisible = false;
 };
 
-void AddCardFields(TReportsDM &dm, TView &view, TReportBand &band, const QString &setName, bool fieldNames,
-                   double cardWidth)
+void AddCardFields(TReportsDM &dm, TView &view, const TContactFieldList &fields, TReportBand &band,
+                   const QString &setName, bool fieldNames, double cardWidth)
 {
     TUserDataSet *set = setName == QLatin1String("Groups") ? &dm.Groups : &dm.Contacts;
     double x0 = 0;
@@ -159,6 +178,7 @@ void AddCardFields(TReportsDM &dm, TView &view, TReportBand &band, const QString
             memo->GapY = 2;
             memo->Font.setPointSize(9);
             memo->Events.OnAfterData = QStringLiteral("FieldOnAfterData");
+            contPrintDates(*memo, fields, id);
             value = memo;
         }
         value->DataSet = set;
@@ -187,8 +207,8 @@ void AddCardFields(TReportsDM &dm, TView &view, TReportBand &band, const QString
     }
 }
 
-void contCardBand(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &view, bool group,
-                  bool fieldNames)
+void contCardBand(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &view,
+                  const TContactFieldList &fields, bool group, bool fieldNames)
 {
     const double cw = contCardWidth(page);
     TReportBand *band = page.AddBand(TBandKind::MasterData);
@@ -219,8 +239,8 @@ void contCardBand(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &v
         group ? QStringLiteral("[Groups.\"80\"]") : QStringLiteral("[Contacts.\"1\"]  [Contacts.\"2\"]");
     if (!group)
         ReportFontName = title->Font.family();
-    AddCardFields(dm, view, *band, group ? QStringLiteral("Groups") : QStringLiteral("Contacts"), fieldNames,
-                  cw);
+    AddCardFields(dm, view, fields, *band, group ? QStringLiteral("Groups") : QStringLiteral("Contacts"),
+                  fieldNames, cw);
 }
 
 void registerContScript(TReport &report, TReportsDM &dm)
@@ -346,7 +366,8 @@ QVariant TReportsDM::ContactsGetValue(TContact *Contact, bool Group, const QStri
 
 namespace {
 
-void AddContactTable(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &view)
+void AddContactTable(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &view,
+                     const TContactFieldList &fields)
 {
     TReportBand *header = page.AddBand(TBandKind::Header);
     header->Height = 20;
@@ -383,7 +404,9 @@ void AddContactTable(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView
             picture->Height = 80;
             picture->Center = false;
         } else {
-            AddCellMemo(*data, 0, tag, QString::number(id))->StretchToText = true;
+            TMemoView *cell = AddCellMemo(*data, 0, tag, QString::number(id));
+            cell->StretchToText = true;
+            contPrintDates(*cell, fields, id);
         }
     }
     TReportBand *footer = page.AddBand(TBandKind::Footer);
@@ -417,8 +440,8 @@ void TReportsDM::BuildContactsReport(TReport &Report, TContactView *ContactView,
     if (organiser)
         AddOrganiserPageHeader(*page);
     if (GroupView && GroupView->Groups().Count() > 0)
-        AddContactTable(*this, *page, Groups, *GroupView);
-    AddContactTable(*this, *page, Contacts, *ContactView);
+        AddContactTable(*this, *page, Groups, *GroupView, GroupView->Groups().Fields());
+    AddContactTable(*this, *page, Contacts, *ContactView, ContactView->Contacts().Fields());
     if (organiser)
         AddOrganiserPageFooter(*page);
     AddPageNumberAndDate(Report, organiser, Settings::Contacts.PrintDate, Settings::Contacts.PrintPageNum);
@@ -442,8 +465,8 @@ void TReportsDM::BuildContactCardsReport(TReport &Report, TContactView *ContactV
     const bool organiser = Layout == 1 || Layout == 2;
     if (organiser)
         AddOrganiserPageHeader(*page);
-    contCardBand(*this, *page, Groups, *GroupView, true, FieldNames);
-    contCardBand(*this, *page, Contacts, *ContactView, false, FieldNames);
+    contCardBand(*this, *page, Groups, *GroupView, GroupView->Groups().Fields(), true, FieldNames);
+    contCardBand(*this, *page, Contacts, *ContactView, ContactView->Contacts().Fields(), false, FieldNames);
     if (organiser)
         AddOrganiserPageFooter(*page);
     AddPageNumberAndDate(Report, organiser, Settings::Contacts.PrintDate, Settings::Contacts.PrintPageNum);

@@ -519,9 +519,10 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
         if (!direct && object->DataSet && !object->DataField.isEmpty())
             value = object->DataSet->GetValue(object->DataField);
         if (auto *memo = dynamic_cast<TMemoView *>(object))
-            memo->PrintText = object->DataSet && !object->DataField.isEmpty()
-                                  ? value.toString()
-                                  : engineSubstitute(memo->Text, *this);
+            memo->PrintText = !object->DataSet || object->DataField.isEmpty()
+                                  ? engineSubstitute(memo->Text, *this)
+                              : memo->ValueText ? memo->ValueText(value)
+                                                : value.toString();
         else if (TRichTextView *rich = richText; rich && !direct)
             rich->PrintDocument = value.isValid() && !value.toString().isEmpty()
                                       ? m_report.RichTextLoader(value, m_page->Font)
