@@ -40,8 +40,8 @@ inline QImage keepFirstPage(const QString &Pdf, const QString &Name, int Dpi = 6
     return QImage(shot + QStringLiteral(".png"));
 }
 
-// The pixels darker than mid grey inside Box (points from the page's corner) of a page rendered
-// at Dpi.
+// The inked pixels (anything clearly darker than the caption fill) inside Box (points from the page's
+// corner) of a page rendered at Dpi.
 inline int inkInside(const QImage &Page, const QRectF &Box, int Dpi)
 {
     const double scale = Dpi / 72.0;
@@ -50,7 +50,7 @@ inline int inkInside(const QImage &Page, const QRectF &Box, int Dpi)
     int ink = 0;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
         for (int x = pixels.left(); x <= pixels.right(); ++x)
-            ink += qGray(Page.pixel(x, y)) < 128;
+            ink += qGray(Page.pixel(x, y)) < 200;
     return ink;
 }
 
