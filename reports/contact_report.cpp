@@ -16,12 +16,12 @@
 #include "reports/layout_tags.h"
 #include "reports/page_setup.h"
 #include "reports/report_cells.h"
+#include "reports/report_pictures.h"
 #include "reports/report_services.h"
 #include "reports/reports_dm.h"
 #include "ui/richtext/document/html_import.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -32,18 +32,6 @@ namespace {
 // The card frames' colours: the frame, and the title's fill.
 const QColor kContFrameColor(172, 168, 153);
 const QColor kContTitleColor(236, 233, 216);
-
-QString contTempFile(const QString &name)
-{
-    // Before start-up has settled the program's folders, a folder of this process in the system's
-    // temporary folder: another process printing at the same time must not swap the pictures.
-    const QString folder =
-        TempFolder.isEmpty()
-            ? QDir::tempPath() + QStringLiteral("/qrvl-report-%1/").arg(QCoreApplication::applicationPid())
-            : TempFolder;
-    QDir().mkpath(folder);
-    return folder + name;
-}
 
 // The contact's picture, or a silver square with the initials of its first and last name (else
 // the first letter of its field 21), saved where the picture cell reads it.
@@ -74,7 +62,7 @@ QString contPictureFile(TContact &contact)
         QPainter(&drawn).drawImage(0, 0, image);
         image = drawn;
     }
-    const QString name = contTempFile(QStringLiteral("img0000.bmp"));
+    const QString name = ReportPictureFile(QStringLiteral("img0000.bmp"));
     image.save(name, "BMP");
     return name;
 }
@@ -342,7 +330,7 @@ QVariant TReportsDM::ContactsGetValue(TContact *Contact, bool Group, const QStri
             return contPictureFile(*Contact);
         if (!Contact->HasPicture() || Contact->Picture().isEmpty())
             return {};
-        QFile file(contTempFile(QStringLiteral("img0000.jpg")));
+        QFile file(ReportPictureFile(QStringLiteral("img0000.jpg")));
         if (!file.open(QIODevice::WriteOnly) || file.write(Contact->Picture()) != Contact->Picture().size())
             return {};
         return file.fileName();
