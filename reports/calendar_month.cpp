@@ -255,6 +255,7 @@ TEventLineObjects AddEventLineObjects(TReport &Report, TReportBand &Lines, int O
     out.RightText->Name = QStringLiteral("RightTextMM");
     out.ItemText = lineText(QStringLiteral("TaskOnBeforePrint"), Qt::AlignLeft, fsTop | fsBottom);
     out.ItemText->HtmlTags = true;
+    out.ItemText->Events.OnAfterData = QStringLiteral("TaskOnAfterData");
     auto *category = Lines.Add<TShapeView>();
     category->Name = QStringLiteral("Category");
     category->Left = 1;
@@ -517,6 +518,14 @@ void SetEventLineCallbacks(TReport &Report, std::shared_ptr<TEventLineState> Sta
         } else {
             memo->Text = QStringLiteral("[DayTasks.\"CompactTimeStr\"] [DayTasks.\"Title\"]");
         }
+    });
+    // A title longer than its line ends in an ellipsis at the line's end, so that the reader sees it
+    // goes on instead of letters cut through.
+    Report.SetCallback(QStringLiteral("TaskOnAfterData"), [](TReportCallbackArgs &a) {
+        auto *memo = static_cast<TMemoView *>(a.Object);
+        if (!memo->WordWrap && !memo->HtmlTags)
+            memo->PrintText = QFontMetricsF(memo->Font, ReportMeasureDevice())
+                                  .elidedText(memo->PrintText, Qt::ElideRight, memo->Width - 2 * memo->GapX);
     });
     const double categoryBefore = Offsets.CategoryBeforeRight;
     Report.SetCallback(QStringLiteral("CategoryOnBeforePrint"),

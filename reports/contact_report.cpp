@@ -5,6 +5,8 @@
 #include "app/start/settings.h"
 #include "app/utils/date_parsing.h"
 #include "app/utils/text_utils.h"
+#include "items/core/item_types.h"
+#include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "items/views/contact_views.h"
 #include "items/views/tree_views.h"
@@ -14,12 +16,12 @@
 #include "reports/layout_tags.h"
 #include "reports/page_setup.h"
 #include "reports/report_cells.h"
+#include "reports/report_pictures.h"
 #include "reports/report_services.h"
 #include "reports/reports_dm.h"
 #include "ui/richtext/document/html_import.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -30,18 +32,6 @@ namespace {
 // The card frames' colours: the frame, and the title's fill.
 const QColor kContFrameColor(172, 168, 153);
 const QColor kContTitleColor(236, 233, 216);
-
-QString contTempFile(const QString &name)
-{
-    // Before start-up has settled the program's folders, a folder of this process in the system's
-    // temporary folder: another process printing at the same time must not swap the pictures.
-    const QString folder =
-        TempFolder.isEmpty()
-            ? QDir::tempPath() + QStringLiteral("/qrvl-report-%1/").arg(QCoreApplication::applicationPid())
-            : TempFolder;
-    QDir().mkpath(folder);
-    return folder + name;
-}
 
 // The contact's picture, or a silver square with the initials of its first and last name (else
 // the first letter of its company), saved where the picture cell reads it.
@@ -73,7 +63,7 @@ QString contPictureFile(TContact &contact)
         QPainter(&drawn).drawImage(0, 0, image);
         image = drawn;
     }
-    const QString name = contTempFile(QStringLiteral("img0000.bmp"));
+    const QString name = ReportPictureFile(QStringLiteral("img0000.bmp"));
     image.save(name, "BMP");
     return name;
 }
@@ -99,6 +89,23 @@ std::vector<int> contPrintable(TView &view, std::initializer_list<int> leftOut)
             ids.push_back(field->idField());
     }
     return ids;
+}
+
+// A date field's value as the user writes dates: the data set gives a birthday as a day number and
+// the other date fields as the text they were stored with, in whatever form that was.
+QString contDateText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return ContactDateToText(value.toDouble());
+    const QString text = value.toString();
+    const TDateTime date = TextToContactDate(text);
+    return date == 0 ? text : ContactDateToText(date);
+}
+
+void contPrintDates(TMemoView &memo, const TContactFieldList &fields, int id)
+{
+    if (const TContactField *field = fields.FindField(id); field && field->FieldType() == ftDate)
+        memo.ValueText = contDateText;
 }
 
 bool contShowsPicture(TView &view)
@@ -128,8 +135,8 @@ struct ContScriptState
     bool FieldVisible = false;
 };
 
-void AddCardFields(TReportsDM &dm, TView &view, TReportBand &band, const QString &setName, bool fieldNames,
-                   double cardWidth)
+void AddCardFields(TReportsDM &dm, TView &view, const TContactFieldList &fields, TReportBand &band,
+                   const QString &setName, bool fieldNames, double cardWidth)
 {
     TUserDataSet *set = setName == QLatin1String("Groups") ? &dm.Groups : &dm.Contacts;
     double x0 = 0;
@@ -161,6 +168,7 @@ void AddCardFields(TReportsDM &dm, TView &view, TReportBand &band, const QString
             memo->GapY = 2;
             memo->Font.setPointSize(9);
             memo->Events.OnAfterData = QStringLiteral("FieldOnAfterData");
+            contPrintDates(*memo, fields, id);
             value = memo;
         }
         value->DataSet = set;
@@ -189,8 +197,8 @@ void AddCardFields(TReportsDM &dm, TView &view, TReportBand &band, const QString
     }
 }
 
-void contCardBand(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &view, bool group,
-                  bool fieldNames)
+void contCardBand(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &view,
+                  const TContactFieldList &fields, bool group, bool fieldNames)
 {
     const double cw = contCardWidth(page);
     TReportBand *band = page.AddBand(TBandKind::MasterData);
@@ -223,8 +231,8 @@ void contCardBand(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &v
                               .arg(ContactField::LastName);
     if (!group)
         ReportFontName = title->Font.family();
-    AddCardFields(dm, view, *band, group ? QStringLiteral("Groups") : QStringLiteral("Contacts"), fieldNames,
-                  cw);
+    AddCardFields(dm, view, fields, *band, group ? QStringLiteral("Groups") : QStringLiteral("Contacts"),
+                  fieldNames, cw);
 }
 
 void registerContScript(TReport &report, TReportsDM &dm)
@@ -326,7 +334,7 @@ QVariant TReportsDM::ContactsGetValue(TContact *Contact, bool Group, const QStri
             return contPictureFile(*Contact);
         if (!Contact->HasPicture() || Contact->Picture().isEmpty())
             return {};
-        QFile file(contTempFile(QStringLiteral("img0000.jpg")));
+        QFile file(ReportPictureFile(QStringLiteral("img0000.jpg")));
         if (!file.open(QIODevice::WriteOnly) || file.write(Contact->Picture()) != Contact->Picture().size())
             return {};
         return file.fileName();
@@ -350,7 +358,8 @@ QVariant TReportsDM::ContactsGetValue(TContact *Contact, bool Group, const QStri
 
 namespace {
 
-void AddContactTable(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &view)
+void AddContactTable(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView &view,
+                     const TContactFieldList &fields)
 {
     TReportBand *header = page.AddBand(TBandKind::Header);
     header->Height = 20;
@@ -387,7 +396,9 @@ void AddContactTable(TReportsDM &dm, TReportPage &page, TUserDataSet &set, TView
             picture->Height = 80;
             picture->Center = false;
         } else {
-            AddCellMemo(*data, 0, tag, QString::number(id))->StretchToText = true;
+            TMemoView *cell = AddCellMemo(*data, 0, tag, QString::number(id));
+            cell->StretchToText = true;
+            contPrintDates(*cell, fields, id);
         }
     }
     TReportBand *footer = page.AddBand(TBandKind::Footer);
@@ -421,8 +432,8 @@ void TReportsDM::BuildContactsReport(TReport &Report, TContactView *ContactView,
     if (organiser)
         AddOrganiserPageHeader(*page);
     if (GroupView && GroupView->Groups().Count() > 0)
-        AddContactTable(*this, *page, Groups, *GroupView);
-    AddContactTable(*this, *page, Contacts, *ContactView);
+        AddContactTable(*this, *page, Groups, *GroupView, GroupView->Groups().Fields());
+    AddContactTable(*this, *page, Contacts, *ContactView, ContactView->Contacts().Fields());
     if (organiser)
         AddOrganiserPageFooter(*page);
     AddPageNumberAndDate(Report, organiser, Settings::Contacts.PrintDate, Settings::Contacts.PrintPageNum);
@@ -446,8 +457,8 @@ void TReportsDM::BuildContactCardsReport(TReport &Report, TContactView *ContactV
     const bool organiser = Layout == 1 || Layout == 2;
     if (organiser)
         AddOrganiserPageHeader(*page);
-    contCardBand(*this, *page, Groups, *GroupView, true, FieldNames);
-    contCardBand(*this, *page, Contacts, *ContactView, false, FieldNames);
+    contCardBand(*this, *page, Groups, *GroupView, GroupView->Groups().Fields(), true, FieldNames);
+    contCardBand(*this, *page, Contacts, *ContactView, ContactView->Contacts().Fields(), false, FieldNames);
     if (organiser)
         AddOrganiserPageFooter(*page);
     AddPageNumberAndDate(Report, organiser, Settings::Contacts.PrintDate, Settings::Contacts.PrintPageNum);

@@ -4,6 +4,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QPainter>
@@ -143,8 +144,17 @@ QString SaveReportPicture(int Kind, int Index, TColor Background)
     QImage opaque(picture.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);
     QPainter(&opaque).drawImage(0, 0, picture);
-    QDir().mkpath(TempFolder);
-    const QString name = TempFolder + QString::asprintf("img%.2d%d.bmp", Kind, Index);
+    const QString name = ReportPictureFile(QString::asprintf("img%.2d%d.bmp", Kind, Index));
     opaque.save(name, "BMP");
     return name;
+}
+
+QString ReportPictureFile(const QString &Name)
+{
+    const QString folder =
+        TempFolder.isEmpty()
+            ? QDir::tempPath() + QStringLiteral("/qrvl-report-%1/").arg(QCoreApplication::applicationPid())
+            : TempFolder;
+    QDir().mkpath(folder);
+    return folder + Name;
 }

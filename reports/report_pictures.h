@@ -30,3 +30,9 @@ QImage ReportPicture(int Kind, int Index, TColor Background);
 // Writes ReportPicture into the temporary folder as "img<kind:2><index>.bmp" and returns its full
 // name; empty for a negative index or no list.
 QString SaveReportPicture(int Kind, int Index, TColor Background = clWindow);
+
+// The full name of a picture file of the reports: in the program's temporary folder, or before
+// start-up has settled that folder, in one of this process in the system's (never the current
+// folder, and another process printing at the same time must not swap the pictures). The folder
+// is made when missing.
+QString ReportPictureFile(const QString &Name);

@@ -25,10 +25,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -174,12 +177,16 @@ void todoAddColumns(TReportsDM &dm, TToDoView &view, TReportBand &header, TRepor
 
 void todoColumnFooter(TReportPage &page, int position, int percent);
 
-// Steps 8 and 9 shared by both builders: bold captions, the closing line, the organiser footer.
+// Steps 8 and 9 shared by both builders: bold captions that the header band grows to hold, the
+// closing line, the organiser footer.
 void todoFinishTable(TReportPage &page, TReportBand &header, int position, int percent, int layout)
 {
     for (const auto &object : header.Objects())
-        if (auto *memo = dynamic_cast<TMemoView *>(object.get()))
+        if (auto *memo = dynamic_cast<TMemoView *>(object.get())) {
             memo->Font.setBold(true);
+            memo->StretchToText = true;
+            memo->Events.OnAfterData = QStringLiteral("CaptionOnAfterData");
+        }
     todoColumnFooter(page, position, percent);
     if (layout == 1 || layout == 2)
         AddOrganiserPageFooter(page);
@@ -336,6 +343,23 @@ void RegisterToDosScript(TReport &Report, TReportsDM &DM)
     });
     const TReportCallback *onAfterData = Report.FindCallback(QStringLiteral("OnAfterData"));
     const TReportCallback afterData = *onAfterData;
+    // A caption with a word wider than its column (a long heading over a column of "Yes" and "No")
+    // reads from bottom to top, as tall as the caption is long: broken letter by letter it would be
+    // unreadable.
+    Report.SetCallback(QStringLiteral("CaptionOnAfterData"), [afterData](TReportCallbackArgs &args) {
+        afterData(args);
+        auto *memo = dynamic_cast<TMemoView *>(args.Object);
+        if (!memo)
+            return;
+        const QFontMetricsF metrics(memo->Font, ReportMeasureDevice());
+        double widest = 0;
+        for (const QString &word : memo->PrintText.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        memo->Rotation = widest > memo->Width - 2 * memo->GapX ? 90 : 0;
+        if (memo->Rotation == 90)
+            memo->Height = std::max(
+                memo->Height, std::ceil(metrics.horizontalAdvance(memo->PrintText) + 2 * memo->GapX + 6));
+    });
     const TReportCallback textMem = [todos, afterData](TReportCallbackArgs &args) {
         if (auto *memo = dynamic_cast<TMemoView *>(args.Object)) {
             const bool done =
@@ -358,15 +382,24 @@ void RegisterToDosScript(TReport &Report, TReportsDM &DM)
         // The square stays a square whatever the row's frame rules did to its sides.
         args.Object->Frame.Sides = fsNone;
     });
-    Report.SetCallback(QStringLiteral("PictureOnAfterData"), [todos, afterData](TReportCallbackArgs &args) {
-        afterData(args);
-        args.Object->Left += 1;
-        args.Object->Color = todoColor(todos->GetValue(QStringLiteral("BackgroundColor")));
-    });
-    const auto indent = [todos](TReportCallbackArgs &args) {
+    // Every row prints with the same objects, and a layout tag without "L=" (the first column's)
+    // leaves an object's left where the row before left it: a shift counts from the place the tag
+    // gave the object in the first row, or each row would move on from the last one's.
+    const auto placed = std::make_shared<std::unordered_map<const TReportObject *, QRectF>>();
+    const auto shift = [placed](TReportObject &object, double dx, double narrower) {
+        const QRectF first = placed->try_emplace(&object, object.Left, 0, object.Width, 0).first->second;
+        object.Left = first.left() + dx;
+        object.Width = first.width() - narrower;
+    };
+    Report.SetCallback(QStringLiteral("PictureOnAfterData"),
+                       [todos, afterData, shift](TReportCallbackArgs &args) {
+                           afterData(args);
+                           shift(*args.Object, 1, 0);
+                           args.Object->Color = todoColor(todos->GetValue(QStringLiteral("BackgroundColor")));
+                       });
+    const auto indent = [todos, shift](TReportCallbackArgs &args) {
         const double x = todos->GetValue(QStringLiteral("Level")).toInt() * 12;
-        args.Object->Left += x;
-        args.Object->Width -= x;
+        shift(*args.Object, x, x);
     };
     Report.SetCallback(QStringLiteral("SubjectOnAfterData2"),
                        [todos, textMem, indent](TReportCallbackArgs &args) {

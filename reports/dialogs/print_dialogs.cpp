@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The contacts' photo and the groups' notes are printable though no list shows them as columns.
@@ -61,6 +63,16 @@ void loadPrinted(TItemListView &View, const QString &Ids)
     if (!Ids.isEmpty())
         View.DataList().Load(Ids);
     View.Sort();
+}
+
+// How many items of Ids the view's list would print.
+int printableCount(TItemListView &View, const QString &Ids)
+{
+    if (Ids.isEmpty())
+        return 0;
+    View.DataList().SetLoadPrivate(Settings::Options.ExportPrivate);
+    View.DataList().Load(Ids);
+    return View.DataList().Count();
 }
 
 // Builds through Build and previews or prints; nothing without a builder.
@@ -234,7 +246,7 @@ TPrintContactsDialog::TPrintContactsDialog(QWidget *Owner, TFieldList *ContactFi
       FContactFields(ContactFields), FGroupFields(GroupFields)
 {
     setObjectName(QStringLiteral("PrintContactsDialog"));
-    addAllOrSelected(GroupBox3, RangeLayout, AllRB, 1751, SelectedRB, 1752);
+    addAllOrSelected(GroupBox3, RangeLayout, AllRB, 1797, SelectedRB, 1752);
     GroupBox5 = NewTextControl<QGroupBox>(this, "GroupBox5", 3808);
     auto *style = new QHBoxLayout(GroupBox5);
     TableRB = NewTextControl<QRadioButton>(GroupBox5, "TableRB", 3814);
@@ -292,6 +304,18 @@ void TPrintContactsDialog::CBClick()
     const bool printable = ContactsPrintable(ContactsCB->isChecked(), GroupsCB->isChecked());
     OKBtn->setEnabled(printable);
     PreviewBtn->setEnabled(printable);
+    if (FSelectedContacts >= 0)
+        SelectedRB->setText(QStringLiteral("%1 (%2)")
+                                .arg(LangText(1752))
+                                .arg((ContactsCB->isChecked() ? FSelectedContacts : 0) +
+                                     (GroupsCB->isChecked() ? FSelectedGroups : 0)));
+}
+
+void TPrintContactsDialog::SetSelectionCounts(int Contacts, int Groups)
+{
+    FSelectedContacts = std::max(0, Contacts);
+    FSelectedGroups = std::max(0, Groups);
+    CBClick();
 }
 
 void TPrintContactsDialog::FieldNamesCBClick()
@@ -371,6 +395,12 @@ void RunPrintContactsDialog(const TPrintSource &Source, const TPrintBuilder &Bui
     addPrintableField(groups.Fields(), ContactNotesFieldID);
     ApplyContactPrintFields(contacts.Fields(), LoadContactPrintFields(*Source.DB));
     TPrintContactsDialog dialog(Source.Owner, &contacts.Fields(), &groups.Fields());
+    // The selection names the contacts and the current row of the groups tree, which may be an
+    // account: counted is what the lists would print of it.
+    TContactView selectedContacts(Source.DB, false, false);
+    TGroupView selectedGroups(Source.DB);
+    dialog.SetSelectionCounts(printableCount(selectedContacts, Source.Selection),
+                              printableCount(selectedGroups, Source.Selection));
     dialog.Prepare();
     if (dialog.ShowParentModal() != QDialog::Accepted)
         return;
@@ -440,7 +470,7 @@ TPrintPasswordsDialog::TPrintPasswordsDialog(QWidget *Owner, TFieldList *Fields)
       FFields(Fields)
 {
     setObjectName(QStringLiteral("PrintPasswordsDialog"));
-    addAllOrSelected(GroupBox3, RangeLayout, AllRB, 1751, SelectedRB, 1752);
+    addAllOrSelected(GroupBox3, RangeLayout, AllRB, 1798, SelectedRB, 1752);
     GroupsCB = NewTextControl<QCheckBox>(GroupBox4, "GroupsCB", 1771);
     GroupsCB->setChecked(true);
     FieldsBtn = NewTextControl<QPushButton>(GroupBox4, "FieldsBtn", 1762);

@@ -147,6 +147,9 @@ public:
 
     void Prepare();
     void StoreSettings();
+    // How many contacts and groups the selection prints: SelectedRB tells the number of those the
+    // ticked boxes print. Unset, it tells none.
+    void SetSelectionCounts(int Contacts, int Groups);
 
 public slots:
     void ContFieldsBtnClick();
@@ -157,6 +160,7 @@ public slots:
 private:
     TFieldList *FContactFields;
     TFieldList *FGroupFields;
+    int FSelectedContacts = -1, FSelectedGroups = -1;
 };
 
 class TPrintTodayDialog : public TPrintDialogBase

@@ -122,6 +122,9 @@ public:
     // Indent of each paragraph's first line, in report units: room for pictures printed over
     // the start of the text.
     double ParagraphGap = 0;
+    // How the data field's value reads when printed; empty: the value's own text. A date kept as a
+    // day number would otherwise print as that number.
+    std::function<QString(const QVariant &Value)> ValueText;
     // Set while printing: the text after substitution; callbacks may change it.
     QString PrintText;
 };

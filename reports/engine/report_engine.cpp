@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QTimer>
 
 #include <algorithm>
@@ -132,6 +133,62 @@ void engineIndentParagraphs(QTextDocument &document, double indent)
     cursor.mergeBlockFormat(format);
 }
 
+// Gives a table's fixed widths as shares of the width it stands in: a table laid out wider than its
+// box would be cut at the box's edge, its last columns lost. A column without a width of its own
+// counts as wide as the average fixed one.
+void engineShareTableWidths(QTextTable &table)
+{
+    QTextTableFormat format = table.format();
+    QList<QTextLength> columns = format.columnWidthConstraints();
+    double fixed = 0, percent = 0;
+    int fixedCount = 0, variable = 0;
+    for (const QTextLength &length : columns) {
+        if (length.type() == QTextLength::FixedLength) {
+            fixed += length.rawValue();
+            ++fixedCount;
+        } else if (length.type() == QTextLength::PercentageLength) {
+            percent += length.rawValue();
+        } else {
+            ++variable;
+        }
+    }
+    const bool fixedTable = format.width().type() == QTextLength::FixedLength;
+    if (fixedCount == 0 && !fixedTable)
+        return;
+    if (fixedCount > 0 && fixed > 0) {
+        const double average = fixed / fixedCount;
+        const double left = std::max(0.0, 100 - std::min(percent, 100.0));
+        const double total = fixed + average * variable;
+        for (QTextLength &length : columns)
+            if (length.type() == QTextLength::FixedLength)
+                length = QTextLength(QTextLength::PercentageLength, left * length.rawValue() / total);
+        format.setColumnWidthConstraints(columns);
+    }
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    table.setFormat(format);
+}
+
+// The tables reaching past Right, and every table inside them, share the width they stand in.
+void engineShareTableWidths(QTextDocument &document, QTextFrame &frame, double right, bool inWide)
+{
+    for (QTextFrame *child : frame.childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(child);
+        const bool wide =
+            table && (inWide || document.documentLayout()->frameBoundingRect(table).right() > right);
+        if (wide)
+            engineShareTableWidths(*table);
+        engineShareTableWidths(document, *child, right, wide);
+    }
+}
+
+// A document laid out wider than its box is laid out again with its wide tables sharing the box's
+// width; the tables that fit keep theirs.
+void engineFitToWidth(QTextDocument &document, double width)
+{
+    if (document.size().width() > width + 0.5)
+        engineShareTableWidths(document, *document.rootFrame(), width + 0.5, false);
+}
+
 // Lays the document out at its box's inner width. A box whose height does not follow its text shows
 // no more than its first Shown units: of a document that fits, only those lines are laid out, and
 // the state of that lay-out is returned.
@@ -148,6 +205,7 @@ std::shared_ptr<TDocumentLines> engineLayOutDocument(QTextDocument &document, do
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
     document.setTextWidth(std::max(1.0, width));
+    engineFitToWidth(document, std::max(1.0, width));
     return nullptr;
 }
 
@@ -519,9 +577,10 @@ std::vector<TPreparedItem> TReportEngine::buildBand(TReportBand *Band, double &H
         if (!direct && object->DataSet && !object->DataField.isEmpty())
             value = object->DataSet->GetValue(object->DataField);
         if (auto *memo = dynamic_cast<TMemoView *>(object))
-            memo->PrintText = object->DataSet && !object->DataField.isEmpty()
-                                  ? value.toString()
-                                  : engineSubstitute(memo->Text, *this);
+            memo->PrintText = !object->DataSet || object->DataField.isEmpty()
+                                  ? engineSubstitute(memo->Text, *this)
+                              : memo->ValueText ? memo->ValueText(value)
+                                                : value.toString();
         else if (TRichTextView *rich = richText; rich && !direct)
             rich->PrintDocument = value.isValid() && !value.toString().isEmpty()
                                       ? m_report.RichTextLoader(value, m_page->Font)

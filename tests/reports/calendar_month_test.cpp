@@ -1,5 +1,6 @@
 // The month printout: its page titles as a table, then events from a real database printed to
-// PDF, each title read back inside the day box of its day and row.
+// PDF, each title read back inside the day box of its day and row, and long titles kept inside it
+// on the page's picture.
 
 #include "reports/calendar_report.h"
 
@@ -172,4 +173,51 @@ TEST_F(CalendarPrintTest, MonthOnOrganiserPagesAndByWeeks)
     EXPECT_TRUE(monthDayBox(1, 0, 7, 4).adjusted(-1, -1, 1, 1).contains(planning[0].box));
     // The title, 1 April and the second small calendar, which shows the month of the last day.
     EXPECT_EQ(wordsOf(pdf, QStringLiteral("April")).size(), 3u);
+}
+
+TEST_F(CalendarPrintTest, MonthTitlesStayInsideTheirDayBoxes)
+{
+    const struct
+    {
+        const char *title;
+        int day; // of February 2026, in the week of the 2nd: column day - 2
+        bool allDay;
+        bool ellipsis;
+    } events[] = {
+        {"Quarterly planning meeting with the whole regional sales team", 2, false, true},
+        {"Companywide inventory of every warehouse shelf and cabinet", 4, true, true},
+        {"Tea & biscuits with the visiting delegation from the northern office", 6, false, false},
+    };
+    std::vector<Event> loaded;
+    for (const auto &e : events) {
+        const TDateTime day = EncodeDate(2026, 2, e.day);
+        loaded.push_back({QString::fromLatin1(e.title), e.allDay ? day : day + EncodeTime(10, 0),
+                          e.allDay ? day + 1 : day + EncodeTime(11, 0), e.allDay});
+    }
+    load(loaded);
+    const QString pdf =
+        print(2, EncodeDate(2026, 2, 1), EncodeDate(2026, 2, 28), 0, QStringLiteral("titles"));
+    ASSERT_FALSE(pdf.isEmpty());
+    const QImage page = qrvltest::keepFirstPage(pdf, QStringLiteral("reports_calendar_month_titles"), 72);
+    ASSERT_FALSE(page.isNull());
+    const std::vector<qrvltest::PdfWord> words = qrvltest::pdfWords(pdf);
+    for (const auto &e : events) {
+        SCOPED_TRACE(e.title);
+        const QRectF box = monthDayBox(e.day - 2, 1, 7, 5);
+        const QString first = QString::fromLatin1(e.title).section(QLatin1Char(' '), 0, 0);
+        const auto start = std::find_if(words.begin(), words.end(),
+                                        [&](const qrvltest::PdfWord &w) { return w.text == first; });
+        ASSERT_NE(start, words.end());
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(start->box)) << start->box.x();
+        EXPECT_GT(qrvltest::inkInside(page, start->box, 72), 20);
+        // The line's band in the next day's box, which has no event: nothing but its frame.
+        const QRectF next(box.right() + 2, start->box.top(), box.width() - 4, start->box.height());
+        EXPECT_EQ(qrvltest::inkInside(page, next, 72), 0) << "title ink in the next day's box";
+        // A plain title that does not fit ends in an ellipsis inside its box.
+        bool ellipsis = false;
+        for (const qrvltest::PdfWord &w : words)
+            if (w.text.endsWith(QChar(0x2026)) && box.adjusted(-1, -1, 1, 1).contains(w.box))
+                ellipsis = true;
+        EXPECT_EQ(ellipsis, e.ellipsis);
+    }
 }

@@ -2,7 +2,10 @@
 // evenly) and as cards in two columns with and without field names, the values of the Contacts,
 // Groups and ContFields data sets, and the initials picture of a contact without one.
 
+#include "app/core/datetime_format.h"
 #include "app/core/language.h"
+#include "items/core/item_types.h"
+#include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "items/views/contact_views.h"
 #include "items/views/tree_views.h"
@@ -287,4 +290,63 @@ TEST_F(ContactPrint, CardsInTwoColumnsWithAndWithoutFieldNames)
         EXPECT_EQ(pictures, 3);
     }
     EXPECT_NEAR(withNames - withoutNames, 120 * 0.75, 1.0);
+}
+
+TEST_F(ContactPrint, DateFieldsPrintAsTheUsersDatesOnCardsAndTables)
+{
+    // The user's dates, put back whatever the test's end.
+    const std::shared_ptr<qrvl::TFormatSettings> saved(
+        new qrvl::TFormatSettings(qrvl::GlobalFormatSettings()),
+        [](qrvl::TFormatSettings *old) { qrvl::GlobalFormatSettings() = *old, delete old; });
+    qrvl::GlobalFormatSettings().ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+    qrvl::GlobalFormatSettings().DateSeparator = u'.';
+    const qint32 graduation =
+        contactView->Contacts()
+            .Fields()
+            .Get(contactView->Contacts().Fields().AddField(QStringLiteral("Graduation"), ftDate))
+            ->idField();
+    storeContacts({{QStringLiteral("Adaone"), QStringLiteral("Lovelace"), QString()}});
+    TContact *ada = contactView->Contacts().Get(0);
+    // The birthday as an import wrote it, the anniversary without its year, the user's own date
+    // field as the user typed it.
+    ada->SetFieldByID(15, QStringLiteral("2006-12-31"));
+    ada->SetFieldByID(60, ContactDateToText(qrvl::EncodeDate(1900, 5, 17)));
+    ada->SetFieldByID(graduation, QStringLiteral("3.7.1834"));
+    addColumns(*contactView, {1, 15, 60, graduation});
+    addColumns(*groupView, {80});
+
+    const struct
+    {
+        bool cards;
+        const char *shot;
+    } styles[] = {{true, "reports_contact_card_dates"}, {false, "reports_contact_table_dates"}};
+    for (const auto &style : styles) {
+        SCOPED_TRACE(style.shot);
+        const QString pdf = printWith(
+            [&](TReport &r) {
+                if (style.cards)
+                    dm->BuildContactCardsReport(r, contactView.get(), groupView.get(), true, 0);
+                else
+                    dm->BuildContactsReport(r, contactView.get(), nullptr, 0);
+            },
+            QString::fromLatin1(style.shot));
+        ASSERT_FALSE(pdf.isEmpty());
+        const QImage page = qrvltest::keepFirstPage(pdf, QString::fromLatin1(style.shot), 72);
+        ASSERT_FALSE(page.isNull());
+        // Where the dates may stand: inside the card's frame, or inside the page's margins.
+        QRectF frame(10 * 72 / 25.4, 10 * 72 / 25.4, 190 * 72 / 25.4, 277 * 72 / 25.4);
+        for (const TPreparedItem &item : engine->Pages().front().Items)
+            if (style.cards && item.Kind == TObjectKind::Memo && item.Frame.Color == QColor(172, 168, 153))
+                frame = QRectF(item.Rect.topLeft() * 0.75, item.Rect.bottomRight() * 0.75);
+        for (const char *date : {"31.12.2006", "17.05", "03.07.1834"}) {
+            const auto words = wordsOf(pdf, QString::fromLatin1(date));
+            ASSERT_EQ(words.size(), 1u) << date;
+            EXPECT_TRUE(frame.contains(words.front().box)) << date;
+            // Drawn there, not only written into the file.
+            EXPECT_GT(qrvltest::inkInside(page, words.front().box, 72), 20) << date;
+        }
+        for (const qrvltest::PdfWord &word : qrvltest::pdfWords(pdf))
+            EXPECT_FALSE(word.text.startsWith(QLatin1String("3908")))
+                << "a day number: " << word.text.toStdString();
+    }
 }

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -319,6 +321,20 @@ TEST(ReportPictures, FilesCarryKindIndexOverlayAndBackground)
     EXPECT_EQ(ReportPicture(2, 500, ColorFromRGB(255, 0, 0)).size(), QSize(12, 12));
     EXPECT_EQ(PrintPreviewImages().size(), 10u);
     TempFolder = savedTemp;
+}
+
+TEST(ReportPictures, BeforeTheTemporaryFolderIsSetFilesGoToThisProcesssOwnFolder)
+{
+    const QString savedTemp = TempFolder;
+    TempFolder.clear();
+    const QString file = SaveReportPicture(1, 7, ColorFromRGB(0, 0, 255));
+    TempFolder = savedTemp;
+    const QFileInfo info(file);
+    EXPECT_TRUE(info.isAbsolute()) << file.toStdString();
+    EXPECT_TRUE(info.exists()) << file.toStdString();
+    EXPECT_EQ(info.absolutePath(),
+              QDir::tempPath() + QStringLiteral("/qrvl-report-%1").arg(QCoreApplication::applicationPid()));
+    QFile::remove(file);
 }
 
 TEST(ReportCells, CaptionAndCellObjectsStandWhereTheirTagsPutThem)

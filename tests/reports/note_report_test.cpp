@@ -1,6 +1,6 @@
 // The notes report: notes with their pages from a real database printed with and without
 // headers, pages on sheets of their own, the quick print with the tags; plain-text pages in any
-// script, and check boxes that take their room on the printed page.
+// script, check boxes that take their room on the printed page, and tables wider than the page.
 
 #include "reports/report_checkboxes.h"
 
@@ -186,4 +186,67 @@ TEST(ReportCheckBoxes, EveryBoxInTextAndTablesIsMadeReady)
         }
     EXPECT_EQ(boxes, 3);
     EXPECT_EQ(others, 1);
+}
+
+TEST_F(NotePrint, TablesWiderThanThePageFitItsWidth)
+{
+    const struct
+    {
+        const char *name;
+        QList<QTextLength> columns;
+        QTextLength width;
+        QStringList lastColumn;
+    } cases[] = {
+        {"fixed columns",
+         {QTextLength(QTextLength::FixedLength, 400), QTextLength(QTextLength::FixedLength, 400),
+          QTextLength(QTextLength::FixedLength, 400)},
+         QTextLength(),
+         {QStringLiteral("Bananathree"), QStringLiteral("Bananarama")}},
+        {"fixed table", {}, QTextLength(QTextLength::FixedLength, 1100), {QStringLiteral("Bananathree")}},
+        {"fixed and free columns",
+         {QTextLength(QTextLength::FixedLength, 500), QTextLength(QTextLength::FixedLength, 500),
+          QTextLength()},
+         QTextLength(),
+         {QStringLiteral("Bananathree")}},
+    };
+    const double pageRight = 595.28, printableRight = pageRight - 10 * 72 / 25.4;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TRVDocument document;
+        QTextCursor cursor(document.Document());
+        QTextTableFormat format;
+        format.setColumnWidthConstraints(c.columns);
+        format.setWidth(c.width);
+        QTextTable *table = cursor.insertTable(2, 3, format);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column)
+                table->cellAt(row, column)
+                    .firstCursorPosition()
+                    .insertText(column < 2 ? QStringLiteral("Applecell")
+                                           : c.lastColumn.value(row, c.lastColumn.first()));
+        static_cast<TNoteTab *>(static_cast<TNote *>(view->Notes().Get(0))->Tabs().Get(0))
+            ->SetFormatedText(SaveRTFToStream(document));
+
+        const QString pdf = print(true, false, false, QStringLiteral("widetable"));
+        const QImage page =
+            qrvltest::keepFirstPage(pdf, QStringLiteral("reports_notes_wide_table_%1").arg(&c - cases), 72);
+        ASSERT_FALSE(page.isNull());
+        QRectF rows;
+        for (const qrvltest::PdfWord &word : qrvltest::pdfWords(pdf))
+            if (c.lastColumn.contains(word.text)) {
+                EXPECT_LE(word.box.right(), printableRight) << word.text.toStdString();
+                // Drawn whole where the reader finds it.
+                EXPECT_GT(qrvltest::inkInside(page, word.box, 72), 20) << word.text.toStdString();
+                rows = rows.united(word.box);
+            }
+        EXPECT_FALSE(rows.isEmpty()) << "the last column is not on the page";
+        if (rows.isEmpty())
+            continue;
+        // Nothing of the table, its frame included, stands in the right margin.
+        EXPECT_EQ(qrvltest::inkInside(page,
+                                      QRectF(printableRight + 1, rows.top() - 10,
+                                             pageRight - printableRight - 1, rows.height() + 20),
+                                      72),
+                  0);
+    }
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 namespace qrvltest {
@@ -37,6 +38,20 @@ inline QImage keepFirstPage(const QString &Pdf, const QString &Name, int Dpi = 6
                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
                 Pdf, shot});
     return QImage(shot + QStringLiteral(".png"));
+}
+
+// The inked pixels (anything clearly darker than the caption fill) inside Box (points from the page's
+// corner) of a page rendered at Dpi.
+inline int inkInside(const QImage &Page, const QRectF &Box, int Dpi)
+{
+    const double scale = Dpi / 72.0;
+    const QRect pixels =
+        QRectF(Box.topLeft() * scale, Box.bottomRight() * scale).toAlignedRect().intersected(Page.rect());
+    int ink = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            ink += qGray(Page.pixel(x, y)) < 200;
+    return ink;
 }
 
 } // namespace qrvltest

@@ -1,6 +1,6 @@
 // The to-do reports: the column arithmetic as a table (with more flexible columns than the page
 // has tenths), then to-dos of a real database printed flat, as a tree and by due-date sections,
-// read back from the PDF and from what the engine drew.
+// read back from the PDF, from its pages as pictures and from what the engine drew.
 
 #include "reports/todo_report.h"
 
@@ -430,5 +430,108 @@ TEST_F(ToDoPrint, OrganiserPagesCarryTheMarginTextsOnEveryPage)
         const int pages = pageCount(pdf);
         EXPECT_GE(pages, 2);
         EXPECT_EQ(margins, layout == 0 ? 0 : pages);
+    }
+}
+
+TEST_F(ToDoPrint, EveryRowStandsAtItsLevelWhateverItsStateAndPlace)
+{
+    const struct
+    {
+        const char *title;
+        int level;
+        int parent; // index of the parent row, -1 for none
+        bool done;
+    } rows[] = {{"Parentrow", 0, -1, false}, {"Openchild", 1, 0, false}, {"Donechild", 1, 0, true},
+                {"Grandchild", 2, 2, false}, {"Secondtop", 0, -1, true}, {"Laterchild", 1, 4, true},
+                {"Lastchild", 1, 4, false}};
+    std::vector<TToDo *> made;
+    for (const auto &row : rows) {
+        TToDo *todo =
+            add(QString::fromLatin1(row.title), row.parent < 0 ? nullptr : made[size_t(row.parent)]);
+        todo->SetCompletion(row.done ? 100 : 0);
+        todo->SetPriority(1);
+        made.push_back(todo);
+    }
+    todoView->SetViewMode(1);
+    addColumns(*todoView, {302, 306, 304});
+    // The subject as the first column, whose tag has no left edge, and after the priority icons.
+    for (const bool icons : {false, true}) {
+        SCOPED_TRACE(icons);
+        todoView->Fields().FindField(302)->SetVisible(icons);
+        todoView->Fields().FindField(304)->SetVisible(!icons);
+        const QString name = QStringLiteral("reports_todo_levels_%1").arg(icons);
+        const QString pdf = print(name);
+        const QImage page = qrvltest::keepFirstPage(pdf, name, 72);
+        ASSERT_FALSE(page.isNull());
+        const double base = leftOf(pdf, QStringLiteral("Parentrow"));
+        ASSERT_GT(base, 0);
+        for (const auto &row : rows) {
+            const auto words = wordsOf(pdf, QString::fromLatin1(row.title));
+            ASSERT_EQ(words.size(), 1u) << row.title;
+            const QRectF box = words.front().box;
+            EXPECT_NEAR(box.left() - base, row.level * 12 * 0.75, 0.5) << row.title;
+            // The row's ink in the subject cell starts where its text does: nothing drawn further left.
+            if (row.level > 0)
+                EXPECT_EQ(qrvltest::inkInside(
+                              page,
+                              QRectF(base - 0.5, box.top() + 2, box.left() - base - 0.5, box.height() - 4),
+                              72),
+                          0)
+                    << row.title;
+            EXPECT_GT(qrvltest::inkInside(page, box, 72), 20) << row.title;
+        }
+        // Each row's priority icon stands where the first row's does.
+        const double firstTop = wordsOf(pdf, QStringLiteral("Parentrow")).front().box.top();
+        std::vector<double> lefts;
+        for (const TPreparedItem &item : engine->Pages().front().Items)
+            if (item.Kind == TObjectKind::Picture && !item.Picture.isNull() &&
+                item.Rect.top() * 0.75 > firstTop - 5)
+                lefts.push_back(item.Rect.left());
+        EXPECT_EQ(lefts.size(), icons ? std::size(rows) : 0u);
+        for (const double left : lefts)
+            EXPECT_DOUBLE_EQ(left, lefts.front());
+    }
+}
+
+TEST_F(ToDoPrint, NarrowColumnHeadingsStayAboveTheFirstRow)
+{
+    add(QStringLiteral("Firstrow"));
+    add(QStringLiteral("Secondrow"));
+    addColumns(*todoView, {306, 318, 321});
+    const QString pdf = print(QStringLiteral("headings"));
+    const QImage page = qrvltest::keepFirstPage(pdf, QStringLiteral("reports_todo_headings"), 72);
+    ASSERT_FALSE(page.isNull());
+    const auto toPoints = [](const QRectF &r) { return QRectF(r.topLeft() * 0.75, r.bottomRight() * 0.75); };
+    const auto firstRow = wordsOf(pdf, QStringLiteral("Firstrow"));
+    ASSERT_EQ(firstRow.size(), 1u);
+    const double rowTop = firstRow.front().box.top();
+    // The first row's cells of the two narrow columns: each holds its "No" and nothing else.
+    std::vector<QRectF> cells;
+    std::vector<QRectF> headings;
+    for (const TPreparedItem &item : engine->Pages().front().Items) {
+        if (item.Kind != TObjectKind::Memo)
+            continue;
+        const QRectF box = toPoints(item.Rect);
+        if (item.Color == QColor(0xEC, 0xE9, 0xD8) && item.Rect.width() < 50)
+            headings.push_back(box);
+        else if (item.Lines.join(QString()) == QLatin1String("No") && box.top() < rowTop + 2 &&
+                 box.bottom() > rowTop)
+            cells.push_back(box);
+    }
+    ASSERT_EQ(headings.size(), 2u);
+    ASSERT_EQ(cells.size(), 2u);
+    for (const QRectF &heading : headings)
+        for (const QRectF &cell : cells)
+            EXPECT_FALSE(heading.adjusted(0.5, 0.5, -0.5, -0.5).intersects(cell))
+                << heading.bottom() << " over " << cell.top();
+    const auto no = wordsOf(pdf, QStringLiteral("No"));
+    for (const QRectF &cell : cells) {
+        const QRectF inside = cell.adjusted(2, 2, -2, -2);
+        int own = 0;
+        for (const qrvltest::PdfWord &word : no)
+            if (inside.intersects(word.box))
+                own += qrvltest::inkInside(page, word.box.adjusted(-1, -1, 1, 1).intersected(inside), 72);
+        EXPECT_GT(own, 0);
+        EXPECT_EQ(qrvltest::inkInside(page, inside, 72), own) << "heading ink in the first row's cell";
     }
 }

@@ -11,6 +11,7 @@
 #include "exchange/importexport/dialogs/select_dialogs.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/contacts.h"
 #include "items/views/contact_views.h"
 #include "items/views/view.h"
 #include "reports/dialogs/print_target.h"
@@ -522,6 +523,76 @@ TEST_F(PrintDialogsTest, TheChosenContactFieldsAreStoredInTheDatabaseAndPresetNe
     EXPECT_EQ(built, 1) << "cancelled";
 }
 
+TEST_F(PrintDialogsTest, TheContactsDialogSpeaksOfContactsAndCountsWhatTheSelectionPrints)
+{
+    TContactList contacts(fresh.get(), false, false, false);
+    TContact *ada = contacts.AddNew();
+    ada->SetFieldByID(1, QStringLiteral("Ada"));
+    TContact *charles = contacts.AddNew();
+    charles->SetFieldByID(1, QStringLiteral("Charles"));
+    contacts.Store(false);
+    TContactList groups(fresh.get(), true, false, false);
+    TContact *team = groups.AddNew();
+    team->SetFieldByID(80, QStringLiteral("Team"));
+    groups.Store(false);
+    const QString adaId = QString::number(ada->idItem()), charlesId = QString::number(charles->idItem());
+    const QString teamId = QString::number(team->idItem());
+    // The contacts window adds the groups tree's current row to the contacts chosen: a group, or an
+    // account (its id names no contact).
+    const QString account = QString::number(ada->idAccount() != 0 ? ada->idAccount() : 1);
+    const struct
+    {
+        QString selection;
+        bool contacts, groups;
+        int counted;
+    } cases[] = {
+        {adaId + u',' + account, true, true, 1},
+        {adaId + u',' + teamId, true, true, 2},
+        {adaId + u',' + teamId, true, false, 1},
+        {adaId + u',' + teamId, false, true, 1},
+        {adaId + u',' + charlesId + u',' + account, true, false, 2},
+        {QString(), true, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selection.toStdString());
+        Settings::Contacts.PrintContacts = c.contacts;
+        Settings::Contacts.PrintGroups = c.groups;
+        const TPrintSource source{fresh.get(), c.selection, adaId + u',' + charlesId + u',' + teamId,
+                                  nullptr};
+        QString all, selected;
+        qrvltest::driveModal<TPrintContactsDialog>(
+            [&](TPrintContactsDialog &dialog) {
+                all = dialog.AllRB->text();
+                selected = dialog.SelectedRB->text();
+                dialog.CancelBtn->click();
+            },
+            [&] { RunPrintContactsDialog(source, [](TReport &, const TPrintJob &) {}); });
+        EXPECT_EQ(all.toStdString(), LangText(1797).toStdString());
+        EXPECT_FALSE(all.contains(QLatin1String("note"), Qt::CaseInsensitive)) << all.toStdString();
+        EXPECT_EQ(selected.toStdString(),
+                  QStringLiteral("%1 (%2)").arg(LangText(1752)).arg(c.counted).toStdString());
+    }
+
+    // The count follows the boxes as they are ticked.
+    TContactView view(fresh.get(), false, false);
+    view.Load(0);
+    TPrintContactsDialog dialog(nullptr, &view.Fields(), nullptr);
+    Settings::Contacts.PrintContacts = Settings::Contacts.PrintGroups = true;
+    dialog.SetSelectionCounts(3, 1);
+    dialog.Prepare();
+    const auto counted = [&] { return dialog.SelectedRB->text().section(u'(', 1).chopped(1).toInt(); };
+    EXPECT_EQ(counted(), 4);
+    dialog.GroupsCB->setChecked(false);
+    EXPECT_EQ(counted(), 3);
+    dialog.ContactsCB->setChecked(false);
+    dialog.GroupsCB->setChecked(true);
+    EXPECT_EQ(counted(), 1);
+    // The passwords dialog speaks of its entries.
+    TPrintPasswordsDialog passwords(nullptr, nullptr);
+    passwords.Prepare();
+    EXPECT_EQ(passwords.AllRB->text(), LangText(1798));
+}
+
 TEST_F(PrintDialogsTest, Screenshots)
 {
     TContactView contacts(fresh.get(), false, false);
@@ -537,6 +608,8 @@ TEST_F(PrintDialogsTest, Screenshots)
     notes->Prepare(false);
     dialogs.emplace_back(std::move(notes), QStringLiteral("reports_print_notes_dialog"));
     auto cards = std::make_unique<TPrintContactsDialog>(nullptr, &contacts.Fields(), nullptr);
+    Settings::Contacts.PrintContacts = Settings::Contacts.PrintGroups = true;
+    cards->SetSelectionCounts(1, 0);
     cards->Prepare();
     dialogs.emplace_back(std::move(cards), QStringLiteral("reports_print_contacts_dialog"));
     auto today = std::make_unique<TPrintTodayDialog>(nullptr);
