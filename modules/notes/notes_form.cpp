@@ -463,6 +463,7 @@ void TNotesForm::registerAlerts()
 void TNotesForm::LanguageChanged()
 {
     TSyncForm::LanguageChanged();
+    commandsLanguageChanged();
     // Screen readers name the panes as the navigation panel names the module.
     TreesVT->setAccessibleName(LangText(notesTextNotebooks));
     NotesVT->setAccessibleName(LangText(notesTextNotes));

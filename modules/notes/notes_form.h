@@ -629,6 +629,8 @@ public:
 
 private:
     void setupCommands();
+    // The tips the language's tag rule gives the commands wrong (the to-do window's).
+    void commandsLanguageChanged();
     void setupMoreCommands();
     // One undo step for the notes of IDs as the window holds them now.
     void recordUndoGroup(const QString &IDs);

@@ -44,16 +44,18 @@
 
 namespace {
 
-// The actions of the window: name, caption.
+// The actions of the window: name, caption, tip (0: the caption's own, by the tag rule). Indent and
+// outdent share their captions with the to-do window, whose tips speak of to-dos.
 const struct TCommandRow
 {
     const char *Name;
     int Text;
+    int Tip = 0;
 } commandRows[] = {
-    {"AddToRoot", 410},  {"AddAsChild", 1921}, {"AddAsSibling", 3265}, {"Edit", 3260},
-    {"Modify", 184},     {"Delete", 802},      {"DeleteTB", 802},      {"Right", 1922},
-    {"Left", 1923},      {"Up", 1936},         {"Down", 1937},         {"ExpandCollapseAll", 527},
-    {"Favorite", 16166}, {"ReadOnly", 3456},   {"RemoveIcon", 2513},   {"Undo", 111},
+    {"AddToRoot", 410},    {"AddAsChild", 1921}, {"AddAsSibling", 3265}, {"Edit", 3260},
+    {"Modify", 184},       {"Delete", 802},      {"DeleteTB", 802},      {"Right", 1922, 19728},
+    {"Left", 1923, 19729}, {"Up", 1936},         {"Down", 1937},         {"ExpandCollapseAll", 527},
+    {"Favorite", 16166},   {"ReadOnly", 3456},   {"RemoveIcon", 2513},   {"Undo", 111},
     {"Redo", 112},
 };
 
@@ -67,6 +69,13 @@ const struct TSortRow
 enum TMove { moveRight, moveLeft, moveUp, moveDown };
 
 } // namespace
+
+void TNotesForm::commandsLanguageChanged()
+{
+    for (const TCommandRow &row : commandRows)
+        if (row.Tip != 0)
+            CommandAction(row.Name)->setToolTip(LangText(row.Tip));
+}
 
 QAction *TNotesForm::CommandAction(const char *Name) const
 {

@@ -13,6 +13,7 @@
 #include "items/views/tree_views.h"
 #include "modules/notes/core/note_find_rules.h"
 #include "modules/notes/core/note_tree_fill.h"
+#include "modules/notes/core/note_tree_rules.h"
 #include "modules/notes/note_find_texts.h"
 #include "modules/notes/note_tree_rows.h"
 #include "ui/common/find_dialog.h"
@@ -107,7 +108,8 @@ struct TNotesFindState
 QString TNotesForm::PendingTitleMatch(qint64 NoteID) const
 {
     const TNote *focused = FocusedNote();
-    if (!focused || focused->idItem() != NoteID || !FFind->Dialog || !notesFindHandlerOf(*FFind->Dialog, this))
+    if (!focused || focused->idItem() != NoteID || !FFind->Dialog ||
+        !notesFindHandlerOf(*FFind->Dialog, this))
         return {};
     return FFind->Dialog->FFoundText;
 }
@@ -527,7 +529,14 @@ bool TNotesForm::goToFindMatch(TFindDialog &Dialog, int Index)
         return false;
     const QString id = QString::number(m.NoteID);
     if (!FindNodeByID(NotesVT, m.NoteID)) {
-        if (note->idTree() != FocusedTreeID())
+        // A quick filter would list the note alone, out of its place among its parents: the tree
+        // goes back to the notebooks, as when the main window shows one note.
+        const bool filtered = Settings::Notes.FilterType != Notes::nqfNotebooks;
+        if (filtered) {
+            Settings::Notes.FilterType = Notes::nqfNotebooks;
+            FilterBtnClick(nullptr);
+        }
+        if (filtered || note->idTree() != FocusedTreeID())
             LoadTreesPane(QString::number(note->idTree()));
         RebuildNoteTree(true, id);
     } else if (!FocusedNote() || FocusedNote()->idItem() != m.NoteID) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -12,19 +13,45 @@
 
 namespace qrvltest {
 
-QString saveScreenshot(QWidget *widget, const QString &name)
+namespace {
+
+QString screenshotPath(const QString &name)
 {
     QString dir = qEnvironmentVariable("QRVL_SCREENSHOT_DIR");
     if (dir.isEmpty())
         dir = QDir::tempPath() + QStringLiteral("/qrvl-screenshots");
     QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+} // namespace
+
+QString saveScreenshot(QWidget *widget, const QString &name)
+{
     if (!widget->isVisible())
         widget->show();
     QApplication::processEvents();
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = screenshotPath(name);
     const QPixmap pixmap = widget->grab();
     EXPECT_FALSE(pixmap.isNull()) << "nothing rendered for " << name.toStdString();
     EXPECT_TRUE(pixmap.save(path)) << "could not write " << path.toStdString();
+    return path;
+}
+
+QString saveScreenshotWithPopup(QWidget *window, QWidget *popup, const QString &name)
+{
+    QApplication::processEvents();
+    const QRect popupRect(window->mapFromGlobal(popup->pos()), popup->size());
+    const QRect all = window->rect().united(popupRect);
+    QImage image(all.size(), QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    QPainter painter(&image);
+    painter.drawPixmap(-all.topLeft(), window->grab());
+    painter.drawPixmap(popupRect.topLeft() - all.topLeft(), popup->grab());
+    painter.end();
+    const QString path = screenshotPath(name);
+    EXPECT_TRUE(popup->isVisible()) << "the popup of " << name.toStdString() << " is open";
+    EXPECT_TRUE(image.save(path)) << "could not write " << path.toStdString();
     return path;
 }
 

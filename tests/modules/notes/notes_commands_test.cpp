@@ -381,6 +381,32 @@ TEST_F(NotesCommandsTest, IndentOutdentAndMovesAreStored)
     EXPECT_FALSE(form->CommandAction("Up")->isEnabled());
 }
 
+// The indent and outdent commands share their captions with the to-do window's; their tips are
+// the notes' own, on the commands and on the tool bar's buttons, also after a change of language.
+TEST_F(NotesCommandsTest, IndentAndOutdentTipsSpeakOfNotes)
+{
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    const struct
+    {
+        const char *Command;
+        const char *Button;
+        int Tip;
+    } commands[] = {{"Right", "RightTBI", 19728}, {"Left", "LeftTBI", 19729}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto &c : commands) {
+            SCOPED_TRACE(c.Command);
+            const QString tip = form->CommandAction(c.Command)->toolTip();
+            EXPECT_EQ(tip, LangText(c.Tip));
+            EXPECT_TRUE(tip.contains(QStringLiteral("note"))) << tip.toStdString();
+            EXPECT_FALSE(tip.contains(QStringLiteral("to-do"))) << tip.toStdString();
+            QAction *button = form->TopTB->findChild<QAction *>(QLatin1String(c.Button));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->toolTip(), tip);
+        }
+        form->LanguageChanged();
+    }
+}
+
 TEST_F(NotesCommandsTest, SortingSubNotesMakesTheirOrderByTitle)
 {
     const qint32 tree = makeNotebook(QStringLiteral("Work"));

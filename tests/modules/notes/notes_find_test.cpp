@@ -483,7 +483,8 @@ TEST_F(NotesFindTest, WordsJustTypedIntoThePageAreFoundAtOnce)
     dialog->hide();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ShowNoteTimer->isActive(); }));
     ASSERT_NO_FATAL_FAILURE(focusNote(typed));
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ShowNoteTimer->isActive() && shownNote() == typed; }));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return !form->ShowNoteTimer->isActive() && shownNote() == typed; }));
 
     QTextEdit *page = form->RichEditFrame1->ActiveEditor();
     QTextCursor end = page->textCursor();
@@ -602,6 +603,93 @@ TEST_F(NotesFindTest, MoreThan250NotesShowTheProgressStatusUntilTheyAreOrdered)
         EXPECT_TRUE(log.Shown.isEmpty()) << c.Notes;
         dialog->hide();
     }
+}
+
+// A note two levels deep is found where it stands: under its parent in its notebook, whatever
+// the tree showed before, and finding stores no parent and no order.
+TEST_F(NotesFindTest, AFoundSubNoteIsSelectedUnderItsParentAndNoParentOrOrderIsStored)
+{
+    const qint32 home = makeNotebook(QStringLiteral("Home"));
+    const qint32 work = makeNotebook(QStringLiteral("Work"));
+    const qint64 zero = storeNote(home, QStringLiteral("Zero"), 0, {QStringLiteral("nothing")});
+    const qint64 top = storeNote(work, QStringLiteral("Top"), 0, {QStringLiteral("top text")});
+    const qint64 side = storeNote(work, QStringLiteral("Side"), 0, {QStringLiteral("side text")});
+    const qint64 middle = storeNote(work, QStringLiteral("Middle"), top, {QStringLiteral("middle text")});
+    const qint64 deep =
+        storeNote(work, QStringLiteral("Deep"), middle, {QStringLiteral("the needle is here")});
+    {
+        // Orders of their own, and the one favourite the favourites filter shows.
+        TNoteList list(db.get(), false);
+        list.LoadAll();
+        const QHash<qint64, int> order{{zero, 0}, {top, 1}, {side, 0}, {middle, 0}, {deep, 0}};
+        for (int i = 0; i < list.Count(); ++i) {
+            list.Items(i)->SetIndex(order.value(list.Items(i)->idItem()));
+            list.Items(i)->SetFavorite(list.Items(i)->idItem() == zero);
+        }
+        list.Store(false);
+    }
+    // Parent and order of every note as the database holds them.
+    const auto stored = [this] {
+        TNoteList list(db.get(), false);
+        list.LoadAll();
+        QMap<qint64, QPair<qint64, int>> shape;
+        for (int i = 0; i < list.Count(); ++i)
+            shape.insert(list.Items(i)->idItem(), {list.Items(i)->idParent(), list.Items(i)->Index()});
+        return shape;
+    };
+    const QMap<qint64, QPair<qint64, int>> before = stored();
+    ASSERT_EQ(before.value(deep).first, middle);
+
+    ASSERT_NO_FATAL_FAILURE(openForm());
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(focusNote(zero));
+    // The find starts from another note each time: one the tree shows. The lately viewed notes
+    // come first, while the deep note was never viewed; once viewed it stands in their flat list.
+    const struct
+    {
+        const char *Name;
+        QAction *Filter; // none: the notes of the chosen notebook
+        qint32 Notebook;
+        qint64 From;
+        bool FilterStays; // the filter lists the note among its parents
+    } cases[] = {
+        {"viewed lately", form->FilterViewed, home, zero, false},
+        {"other notebook", nullptr, home, zero, false},
+        {"own notebook", nullptr, work, side, false},
+        {"all notes", form->FilterAll, home, zero, true},
+        {"favourites", form->FilterFavorite, home, zero, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(chooseNotebook(c.Notebook));
+        if (c.Filter) {
+            const int rebuilt = rebuilds;
+            form->FilterExecute(c.Filter);
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > rebuilt && !form->Loading(); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(focusNote(c.From));
+        TFindDialog *dialog = dialogFor(0, QStringLiteral("needle"), 0, 1);
+        ASSERT_TRUE(press(dialog->FindBtn));
+        ASSERT_NE(form->FocusedNote(), nullptr);
+        EXPECT_EQ(form->FocusedNote()->idItem(), deep);
+        EXPECT_EQ(form->RichEditFrame1->ActiveEditor()->textCursor().selectedText(),
+                  QStringLiteral("needle"));
+        const TTreeNode *row = noteNode(deep);
+        ASSERT_NE(row, nullptr);
+        const TNote *parent = TNotesForm::NodeNote(row->parent);
+        ASSERT_NE(parent, nullptr) << "the found note stands at the top of the tree";
+        EXPECT_EQ(parent->idItem(), middle);
+        const TNote *grandParent = TNotesForm::NodeNote(row->parent->parent);
+        ASSERT_NE(grandParent, nullptr);
+        EXPECT_EQ(grandParent->idItem(), top);
+        if (c.Filter)
+            EXPECT_EQ(c.Filter->isChecked(), c.FilterStays);
+        dialog->hide();
+        // Whatever the window stores when it is left stores no move either.
+        form->SaveData();
+        EXPECT_EQ(stored(), before);
+    }
+    EXPECT_TRUE(asked.empty());
 }
 
 // ---- pictures

@@ -15,7 +15,9 @@
 #include "modules/notes/core/note_tree_rules.h"
 #include "modules/notes/notes_form.h"
 #include "ui/common/view_load_threads.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +133,15 @@ protected:
         form->NotesVT->selectionModel()->setCurrentIndex(
             form->NotesModel->indexOf(node), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         ASSERT_TRUE(qrvltest::waitUntil([&] { return shows > before; }));
+    }
+
+    // The keyboard focus in the page editor, as a click there gives it; null when it did not come.
+    TRVEditor *focusEditor()
+    {
+        QApplication::setActiveWindow(form.get());
+        TRVEditor *editor = form->RichEditFrame1->ActiveEditor();
+        editor->setFocus();
+        return qrvltest::waitUntil([&] { return editor->hasFocus(); }) ? editor : nullptr;
     }
 
     QTemporaryDir dir;

@@ -11,11 +11,14 @@
 #include "ui/common/search_edit.h"
 #include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/table_commands.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QScopeGuard>
+#include <QTest>
+#include <QTextTable>
 
 namespace {
 
@@ -253,10 +256,8 @@ TEST_F(NotesFormTest, KeysWalkThePagesAndSwitchTheFocus)
     ASSERT_NO_FATAL_FAILURE(open(true));
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
     ASSERT_NO_FATAL_FAILURE(focusNote(note));
-    QApplication::setActiveWindow(form.get());
-    TRVEditor *editor = form->RichEditFrame1->ActiveEditor();
-    editor->setFocus();
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return editor->hasFocus(); }));
+    TRVEditor *editor = focusEditor();
+    ASSERT_NE(editor, nullptr);
     TRichEditTabs *tabs = form->RichEditFrame1->TabsTC;
     tabs->SetTabIndex(0);
     const struct
@@ -275,6 +276,53 @@ TEST_F(NotesFormTest, KeysWalkThePagesAndSwitchTheFocus)
     EXPECT_TRUE(qrvltest::waitUntil([&] { return editor->hasFocus(); }));
     QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return form->NotesVT->hasFocus(); }));
+}
+
+// Tab in a table of a note's page goes on to the next cell, Tab in the last cell adds a row, and
+// the table comes back so from the stored page.
+TEST_F(NotesFormTest, TabInAPageTableGoesFromCellToCellAndTheTableIsStored)
+{
+    const qint32 home = makeNotebook("Home");
+    const qint64 note = storeNote(home, "Fruit", 0, {""});
+    const qint64 other = storeNote(home, "Other", 0, {"else"});
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(focusNote(note));
+    TRVEditor *editor = focusEditor();
+    ASSERT_NE(editor, nullptr);
+    // One row of two cells from the toolbar's table palette.
+    TableTPCellClick(*form->RichEditFrame1, 1, 0);
+    ASSERT_NE(editor->textCursor().currentTable(), nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Apples"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::keyClicks(editor, QStringLiteral("Pears"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::keyClicks(editor, QStringLiteral("Plums"));
+    QTest::keyClick(editor, Qt::Key_Backtab);
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("Pears"));
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_FALSE(editor->toPlainText().contains(u'\t'));
+
+    // Stored when the note is left, and read again when it is shown.
+    ASSERT_NO_FATAL_FAILURE(focusNote(other));
+    ASSERT_NO_FATAL_FAILURE(focusNote(note));
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : editor->document()->rootFrame()->childFrames())
+        if (auto *found = qobject_cast<QTextTable *>(frame))
+            table = found;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 2);
+    ASSERT_EQ(table->columns(), 2);
+    const auto cellText = [table](int Row, int Column) {
+        const QTextTableCell cell = table->cellAt(Row, Column);
+        QTextCursor c = cell.firstCursorPosition();
+        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return c.selectedText();
+    };
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("Apples"));
+    EXPECT_EQ(cellText(0, 1), QStringLiteral("Pears"));
+    EXPECT_EQ(cellText(1, 0), QStringLiteral("Plums"));
+    EXPECT_EQ(cellText(1, 1), QString());
 }
 
 } // namespace

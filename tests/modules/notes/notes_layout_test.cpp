@@ -6,6 +6,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/modules/notes/notes_form_fixture.h"
 
+#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/toolbar_layout.h"
@@ -13,7 +14,9 @@
 #include "modules/notes/core/notes_layout_rules.h"
 #include "ui/common/main_window_services.h"
 #include "ui/richtext/editor/page_tabs.h"
+#include "ui/richtext/editor/picture_commands.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/toolbar_layout.h"
 #include "ui/tabs/tab_control.h"
 
 #include <QAction>
@@ -22,10 +25,12 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -308,6 +313,63 @@ TEST_F(NotesLayoutTest, BarSwitchesFlipTheirSettingAndTheBar)
 }
 
 // The customized-view bar shows while private notes are hidden; its close button keeps it away.
+// With the notebooks and the notes beside it the editor is narrow: the toolbar's buttons that do not
+// fit stand behind its "››" button, whose menu runs them; a picture inserted from there is stored
+// with the page.
+TEST_F(NotesLayoutTest, ANarrowEditorOffersTheButtonsThatDoNotFitBehindItsMoreButton)
+{
+    Settings::Notes.ToolbarMultiLine = false;
+    const qint32 home = makeNotebook("Home");
+    const qint64 note = storeNote(home, "Pictures", 0, {"a page"});
+    const qint64 other = storeNote(home, "Other", 0, {"else"});
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    form->resize(1000, 600);
+    ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
+    ASSERT_NO_FATAL_FAILURE(focusNote(note));
+    settle();
+    TRVEditor *editor = focusEditor();
+    ASSERT_NE(editor, nullptr);
+
+    TToolbarLayouter *layouter = ToolbarLayouter(*form->RichEditFrame1);
+    ASSERT_NE(layouter, nullptr);
+    QToolButton *more = layouter->MoreButton();
+    QToolBar *bar = form->RichEditFrame1->TBXToolbar1;
+    ASSERT_TRUE(more->isVisible());
+    EXPECT_LE(more->geometry().right(), bar->contentsRect().right()) << "the button is on screen";
+    EXPECT_TRUE(layouter->OverflowItems().contains(QStringLiteral("LastMoreSMI")));
+    EXPECT_EQ(more->accessibleName(), LangText(19775));
+
+    QMenu *menu = more->menu();
+    menu->popup(more->mapToGlobal(QPoint(0, more->height())));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
+    QAction *picture = form->RichEditFrame1->Action(QStringLiteral("InsImage"));
+    ASSERT_TRUE(menu->actions().contains(picture));
+    EXPECT_TRUE(picture->isEnabled());
+    bool table = false;
+    for (QAction *entry : menu->actions())
+        table = table || (entry->menu() && entry->menu()->objectName() == QLatin1String("TableSM"));
+    EXPECT_TRUE(table) << "the table's menu is one step away";
+    qrvltest::saveScreenshotWithPopup(form.get(), menu, QStringLiteral("notes_editor_more_menu"));
+
+    QTemporaryDir pictures;
+    const QString file = pictures.filePath(QStringLiteral("blue.png"));
+    QImage blue(8, 6, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(file, "PNG"));
+    PictureFileChoosers().OpenPictures = [file] { return QStringList{file}; };
+    const auto restore = qScopeGuard([] { PictureFileChoosers().OpenPictures = nullptr; });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(picture).center());
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_NO_FATAL_FAILURE(focusNote(other));
+    TNoteList stored(db.get(), false);
+    stored.Load(QString::number(note));
+    ASSERT_EQ(stored.Count(), 1);
+    stored.Items(0)->LoadTabs(true);
+    ASSERT_EQ(stored.Items(0)->Tabs().Count(), 1);
+    EXPECT_TRUE(stored.Items(0)->Tabs().Items(0)->FormatedText().contains("\\pict"))
+        << "the picture is stored";
+}
+
 TEST_F(NotesLayoutTest, TheCustomizedViewBarClosesForGood)
 {
     PrivateHiddenInModule[notesModule] = true;

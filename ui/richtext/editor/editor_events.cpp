@@ -297,7 +297,8 @@ bool ToggleCheckBox(TRVDocument &Doc, int Position, const QColor &WindowText)
     return true;
 }
 
-bool AnchorNearPoint(const QTextEdit &View, const TRVDocument &Doc, const QPoint &ViewportPoint, QString &Name)
+bool AnchorNearPoint(const QTextEdit &View, const TRVDocument &Doc, const QPoint &ViewportPoint,
+                     QString &Name)
 {
     constexpr int Reach = 8;
     TRVItem item;
@@ -785,6 +786,9 @@ bool TEditorEvents::tabInList(QKeyEvent *Event)
             a->trigger();
         return true;
     }
+    // In a table Tab and Shift+Tab go from cell to cell.
+    if (TableTabExecute(FFrame, back))
+        return true;
     if (!back)
         return false;
     for (QWidget *w = editor->previousInFocusChain(); w && w != editor; w = w->previousInFocusChain())

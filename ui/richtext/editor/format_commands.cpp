@@ -128,15 +128,20 @@ TFormatCommands::TFormatCommands(TRichEditFrame &Frame) : QObject(&Frame), F(Fra
     for (auto [name, code] : {std::pair{"Bold", int(fcBold)}, std::pair{"Italic", int(fcItalic)},
                               std::pair{"Underline", int(fcUnderline)}, std::pair{"Strike", int(fcStrike)}}) {
         F.Action(QLatin1String(name))->setCheckable(true);
-        F.SetActionHandler(QLatin1String(name), [this, code] { FontStyleBtnClick(code); }, editable);
+        F.SetActionHandler(
+            QLatin1String(name), [this, code] { FontStyleBtnClick(code); }, editable);
     }
     const auto sizeUpdate = [this, e] { return writable() && e->hasFocus(); };
-    F.SetActionHandler(QStringLiteral("FontSizeUp"), [this] { ApplyTextCode(fcSizeUp); }, sizeUpdate);
-    F.SetActionHandler(QStringLiteral("FontSizeDown"), [this] { ApplyTextCode(fcSizeDown); }, sizeUpdate);
-    F.SetActionHandler(QStringLiteral("Undo"), [this] { Undo(); },
-                       [this, e] { return writable() && e->document()->isUndoAvailable(); });
-    F.SetActionHandler(QStringLiteral("Redo"), [this] { Redo(); },
-                       [this, e] { return writable() && e->document()->isRedoAvailable(); });
+    F.SetActionHandler(
+        QStringLiteral("FontSizeUp"), [this] { ApplyTextCode(fcSizeUp); }, sizeUpdate);
+    F.SetActionHandler(
+        QStringLiteral("FontSizeDown"), [this] { ApplyTextCode(fcSizeDown); }, sizeUpdate);
+    F.SetActionHandler(
+        QStringLiteral("Undo"), [this] { Undo(); },
+        [this, e] { return writable() && e->document()->isUndoAvailable(); });
+    F.SetActionHandler(
+        QStringLiteral("Redo"), [this] { Redo(); },
+        [this, e] { return writable() && e->document()->isRedoAvailable(); });
 
     // Commands of this part that the frame's action list does not hold.
     const auto action = [this](const char *name, int textNo, bool checkable, std::function<void()> run) {
@@ -170,10 +175,10 @@ TFormatCommands::TFormatCommands(TRichEditFrame &Frame) : QObject(&Frame), F(Fra
                               &TFormatCommands::FontColorMIPopup);
     BackColorMI = colorButton("BackColorMI", 456, QStringLiteral("ab"), &TFormatCommands::clickBackColor,
                               &TFormatCommands::BackColorMIPopup);
-    ParaColorMI = colorButton("ParaColorMI", 471, QStringLiteral("\u00B6"), &TFormatCommands::ParaColorBtnClick,
-                              &TFormatCommands::ParaColorMIPopup);
-    PageColorMI = colorButton("PageColorMI", 19380, QStringLiteral("\u25A1"), &TFormatCommands::PageColorMIClick,
-                              &TFormatCommands::PageColorMIPopup);
+    ParaColorMI = colorButton("ParaColorMI", 471, QStringLiteral("\u00B6"),
+                              &TFormatCommands::ParaColorBtnClick, &TFormatCommands::ParaColorMIPopup);
+    PageColorMI = colorButton("PageColorMI", 19380, QStringLiteral("\u25A1"),
+                              &TFormatCommands::PageColorMIClick, &TFormatCommands::PageColorMIPopup);
 
     // The toolbar: script buttons after the style buttons, colours after the size buttons,
     // paragraph commands after them.
@@ -239,7 +244,9 @@ QToolButton *TFormatCommands::colorButton(const char *Name, int TextNo, const QS
     button->setPopupMode(QToolButton::MenuButtonPopup);
     button->setAutoRaise(true);
     button->setToolTip(LangText(TextNo));
-    auto *menu = new QMenu(button);
+    // Owned by the frame: a button folded away is disabled with its hidden toolbar item, and its
+    // colours are still chosen from the toolbar's "››" menu.
+    auto *menu = new QMenu(&F);
     menu->setObjectName(QLatin1String(Name) + QStringLiteral("Menu"));
     button->setMenu(menu);
     connect(button, &QToolButton::clicked, this, [this, Click] {
@@ -266,8 +273,8 @@ void TFormatCommands::RefreshColorButtons()
         if (button->property("shownIcon").toString() == shown)
             continue;
         button->setProperty("shownIcon", shown);
-        button->setIcon(ColorButtonIcon(button->property("glyph").toString(), color, on,
-                                        button->devicePixelRatioF()));
+        button->setIcon(
+            ColorButtonIcon(button->property("glyph").toString(), color, on, button->devicePixelRatioF()));
     }
     for (QAction *a : {SubscriptBtn, SuperscriptBtn, LeftBtn, CenterBtn, RightBtn, JustifyBtn, IndentLeftTBI,
                        IndentRightTBI, ParagraphMI})
@@ -341,13 +348,26 @@ void TFormatCommands::ApplyParaCode(int Code)
 void TFormatCommands::FontStyleBtnClick(int Code)
 {
     switch (Code) {
-    case fcBold: State.CurFontStyle ^= fsBold; break;
-    case fcItalic: State.CurFontStyle ^= fsItalic; break;
-    case fcUnderline: State.CurFontStyle ^= fsUnderline; break;
-    case fcStrike: State.CurFontStyle ^= fsStrikeOut; break;
-    case fcSubscript: State.ScriptState = State.ScriptState == -1 ? 0 : -1; break;
-    case fcSuperscript: State.ScriptState = State.ScriptState == 1 ? 0 : 1; break;
-    default: return;
+    case fcBold:
+        State.CurFontStyle ^= fsBold;
+        break;
+    case fcItalic:
+        State.CurFontStyle ^= fsItalic;
+        break;
+    case fcUnderline:
+        State.CurFontStyle ^= fsUnderline;
+        break;
+    case fcStrike:
+        State.CurFontStyle ^= fsStrikeOut;
+        break;
+    case fcSubscript:
+        State.ScriptState = State.ScriptState == -1 ? 0 : -1;
+        break;
+    case fcSuperscript:
+        State.ScriptState = State.ScriptState == 1 ? 0 : 1;
+        break;
+    default:
+        return;
     }
     ApplyTextCode(Code);
 }
@@ -402,7 +422,8 @@ void TFormatCommands::ParaStyleBtnClick(int Code)
             TRVDocument &doc = F.Document();
             TRVUndoGroup group(cursor);
             const int from = cursor.selectionStart(), to = cursor.selectionEnd();
-            for (QTextBlock b = doc.Document()->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+            for (QTextBlock b = doc.Document()->findBlock(from); b.isValid() && b.position() <= to;
+                 b = b.next()) {
                 QTextList *list = b.textList();
                 if (!list)
                     continue;
@@ -556,34 +577,39 @@ void TFormatCommands::FontColorMIPopup()
     const TRVDocument &doc = F.Document();
     const TFontInfo &s = doc.Style().TextStyles.at(caretStyleNo(doc, F.ActiveEditor()->textCursor()));
     const TColor current = s.Color == State.WindowText ? clWindowText : fromColor(s.Color);
-    BuildTextColorMenu(FontColorMI->menu(), [this](QAction *a) { FontColorChosen(TColor(MenuItemTag(a))); },
-                       clWindowText, current);
+    BuildTextColorMenu(
+        FontColorMI->menu(), [this](QAction *a) { FontColorChosen(TColor(MenuItemTag(a))); }, clWindowText,
+        current);
 }
 
 void TFormatCommands::BackColorMIPopup()
 {
     const TRVDocument &doc = F.Document();
     const TFontInfo &s = doc.Style().TextStyles.at(caretStyleNo(doc, F.ActiveEditor()->textCursor()));
-    BuildTextColorMenu(BackColorMI->menu(), [this](QAction *a) { BackColorChosen(TColor(MenuItemTag(a))); },
-                       clNone, fromColor(s.BackColor));
+    BuildTextColorMenu(
+        BackColorMI->menu(), [this](QAction *a) { BackColorChosen(TColor(MenuItemTag(a))); }, clNone,
+        fromColor(s.BackColor));
 }
 
 void TFormatCommands::ParaColorMIPopup()
 {
     const TRVDocument &doc = F.Document();
     const QTextCursor cursor = F.ActiveEditor()->textCursor();
-    const QColor current = cursor.currentTable() ? SelectedCellsColor(cursor)
-                                                 : doc.Style().ParaStyles.at(caretParaNo(doc, cursor)).BackgroundColor;
-    BuildTextColorMenu(ParaColorMI->menu(), [this](QAction *a) { ParaColorChosen(TColor(MenuItemTag(a))); },
-                       clNone, fromColor(current));
+    const QColor current = cursor.currentTable()
+                               ? SelectedCellsColor(cursor)
+                               : doc.Style().ParaStyles.at(caretParaNo(doc, cursor)).BackgroundColor;
+    BuildTextColorMenu(
+        ParaColorMI->menu(), [this](QAction *a) { ParaColorChosen(TColor(MenuItemTag(a))); }, clNone,
+        fromColor(current));
 }
 
 void TFormatCommands::PageColorMIPopup()
 {
     TNoteTab *page = F.CurrentPage();
     const TColor current = page && page->BackColor() != NoColor ? TColor(page->BackColor()) : clNone;
-    BuildTextColorMenu(PageColorMI->menu(), [this](QAction *a) { PageColorChosen(TColor(MenuItemTag(a))); },
-                       clNone, current, LangText(8830));
+    BuildTextColorMenu(
+        PageColorMI->menu(), [this](QAction *a) { PageColorChosen(TColor(MenuItemTag(a))); }, clNone, current,
+        LangText(8830));
 }
 
 void TFormatCommands::ParagraphDialogExecute()
@@ -592,7 +618,8 @@ void TFormatCommands::ParagraphDialogExecute()
     if (!writable())
         return;
     QTextCursor cursor = editor->textCursor();
-    if (ShowParagraphDialog(&F, F.Document(), cursor, Settings::Notes.MarginLeft, Settings::Notes.MarginRight))
+    if (ShowParagraphDialog(&F, F.Document(), cursor, Settings::Notes.MarginLeft,
+                            Settings::Notes.MarginRight))
         RichViewEditCurParaStyleChanged();
 }
 

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -95,7 +96,10 @@ QVector<int> groupSizes(int Total, int Count)
 // over what is left of them.
 void removeBand(QTextTable &Table, int First, int Count, bool Rows)
 {
-    struct TSpan { int row, col, rows, cols; };
+    struct TSpan
+    {
+        int row, col, rows, cols;
+    };
     QList<TSpan> spans;
     QSet<QPair<int, int>> seen;
     const int across = Rows ? Table.columns() : Table.rows();
@@ -132,7 +136,8 @@ void removeBand(QTextTable &Table, int First, int Count, bool Rows)
 
 } // namespace
 
-void SetCellsBackground(QTextTable &Table, int FirstRow, int RowCount, int FirstCol, int ColCount, const QColor &Color)
+void SetCellsBackground(QTextTable &Table, int FirstRow, int RowCount, int FirstCol, int ColCount,
+                        const QColor &Color)
 {
     for (int r = FirstRow; r < FirstRow + RowCount; ++r)
         for (int c = FirstCol; c < FirstCol + ColCount; ++c) {
@@ -248,12 +253,56 @@ void TableModifyExecute(TRichEditFrame &Frame, int Code)
         else
             removeBand(*table, c0, nc, false);
         break;
-    case 561: table->insertRows(r0, 1); break;
-    case 562: table->insertRows(r0 + nr, 1); break;
-    case 563: table->insertColumns(c0, 1); break;
-    case 564: table->insertColumns(c0 + nc, 1); break;
-    default: break;
+    case 561:
+        table->insertRows(r0, 1);
+        break;
+    case 562:
+        table->insertRows(r0 + nr, 1);
+        break;
+    case 563:
+        table->insertColumns(c0, 1);
+        break;
+    case 564:
+        table->insertColumns(c0 + nc, 1);
+        break;
+    default:
+        break;
     }
+}
+
+bool TableTabExecute(TRichEditFrame &Frame, bool Back)
+{
+    QTextCursor cursor;
+    QTextTable *table = caretTable(Frame, cursor);
+    if (!table)
+        return false;
+    const auto cellIndex = [](const QList<QTextTableCell> &Cells, const QTextTableCell &Cell) {
+        for (qsizetype i = 0; i < Cells.size(); ++i)
+            if (Cells[i].row() == Cell.row() && Cells[i].column() == Cell.column())
+                return int(i);
+        return -1;
+    };
+    QList<QTextTableCell> cells = cellsInRect(*table, 0, table->rows(), 0, table->columns());
+    const int at = cellIndex(cells, table->cellAt(cursor));
+    if (at < 0)
+        return false;
+    int next = Back ? std::max(at - 1, 0) : at + 1;
+    if (next >= int(cells.size())) {
+        // Past the last cell the table grows by a row, as the row-below command adds it.
+        cursor.clearSelection();
+        Frame.ActiveEditor()->setTextCursor(cursor);
+        TableModifyExecute(Frame, 562);
+        // The new row's cells follow the last one in reading order.
+        cells = cellsInRect(*table, 0, table->rows(), 0, table->columns());
+        if (next >= int(cells.size()))
+            return true;
+    }
+    const QTextTableCell target = cells[next];
+    cursor.setPosition(target.firstCursorPosition().position());
+    cursor.setPosition(target.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    Frame.ActiveEditor()->setTextCursor(cursor);
+    Frame.ActiveEditor()->ensureCursorVisible();
+    return true;
 }
 
 int SelectedCellsVAlign(const QTextCursor &Cursor)
@@ -266,10 +315,17 @@ int SelectedCellsVAlign(const QTextCursor &Cursor)
             return 0;
         int c = 0;
         switch (f.verticalAlignment()) {
-        case QTextCharFormat::AlignTop: c = 146; break;
-        case QTextCharFormat::AlignMiddle: c = 147; break;
-        case QTextCharFormat::AlignBottom: c = 148; break;
-        default: return 0;
+        case QTextCharFormat::AlignTop:
+            c = 146;
+            break;
+        case QTextCharFormat::AlignMiddle:
+            c = 147;
+            break;
+        case QTextCharFormat::AlignBottom:
+            c = 148;
+            break;
+        default:
+            return 0;
         }
         if (code && c != code)
             return 0;
@@ -444,7 +500,8 @@ QStringList FillSortColumnList(const QTextTable &Table)
         const int lineBreak = text.indexOf(QStringLiteral("\r\n"));
         if (lineBreak >= 0)
             text = text.left(lineBreak) + QStringLiteral("...");
-        lines << (text.isEmpty() ? QString::number(c + 1) : QString::number(c + 1) + QStringLiteral(": ") + text);
+        lines << (text.isEmpty() ? QString::number(c + 1)
+                                 : QString::number(c + 1) + QStringLiteral(": ") + text);
     }
     return lines;
 }
@@ -531,7 +588,8 @@ void TTablePalette::paintEvent(QPaintEvent *)
     for (int r = 0; r <= 6; ++r)
         for (int c = 0; c < ColCount; ++c) {
             const QRect cell = QRect(c * s, r * s, s, s).adjusted(1, 1, -2, -2);
-            p.fillRect(cell, CellHighlighted(c, r) ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+            p.fillRect(cell,
+                       CellHighlighted(c, r) ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
             p.setPen(QColor(Qt::lightGray));
             p.drawRect(cell);
         }
@@ -566,7 +624,8 @@ void TTablePalette::mouseMoveEvent(QMouseEvent *Event)
 void TTablePalette::mouseReleaseEvent(QMouseEvent *Event)
 {
     int c = -1, r = -1;
-    if (Event->button() == Qt::LeftButton && cellAt(Event->position().toPoint(), c, r) && r != 7 && OnCellClick)
+    if (Event->button() == Qt::LeftButton && cellAt(Event->position().toPoint(), c, r) && r != 7 &&
+        OnCellClick)
         OnCellClick(c, r);
 }
 
@@ -590,32 +649,40 @@ void AttachTableCommands(TRichEditFrame &Frame)
         };
     };
 
-    Frame.SetActionHandler(QStringLiteral("TableInsert"), [f] { TableInsertExecute(*f); }, writable);
+    Frame.SetActionHandler(
+        QStringLiteral("TableInsert"), [f] { TableInsertExecute(*f); }, writable);
     for (auto [name, code] : {std::pair{"TableInsRow", 561}, std::pair{"TableInsRowBelow", 562},
                               std::pair{"TableInsCol", 563}, std::pair{"TableInsColRight", 564}})
-        Frame.SetActionHandler(QLatin1String(name), [f, code] { TableModifyExecute(*f, code); },
-                               shownWhen(name, inTable));
-    Frame.SetActionHandler(QStringLiteral("TableDelRow"), [f] { TableModifyExecute(*f, 151); },
-                           shownWhen("TableDelRow", [e, inTable] { return inTable() && TableDelRowUpdate(e->textCursor()); }));
-    Frame.SetActionHandler(QStringLiteral("TableDelCol"), [f] { TableModifyExecute(*f, 152); },
-                           shownWhen("TableDelCol", [e, inTable] { return inTable() && TableDelColUpdate(e->textCursor()); }));
+        Frame.SetActionHandler(
+            QLatin1String(name), [f, code] { TableModifyExecute(*f, code); }, shownWhen(name, inTable));
+    Frame.SetActionHandler(
+        QStringLiteral("TableDelRow"), [f] { TableModifyExecute(*f, 151); },
+        shownWhen("TableDelRow", [e, inTable] { return inTable() && TableDelRowUpdate(e->textCursor()); }));
+    Frame.SetActionHandler(
+        QStringLiteral("TableDelCol"), [f] { TableModifyExecute(*f, 152); },
+        shownWhen("TableDelCol", [e, inTable] { return inTable() && TableDelColUpdate(e->textCursor()); }));
     for (auto [name, code] : {std::pair{"TableAlignTop", 146}, std::pair{"TableAlignCenter", 147},
                               std::pair{"TableAlignBottom", 148}}) {
         Frame.Action(QLatin1String(name))->setCheckable(true);
-        Frame.SetActionHandler(QLatin1String(name), [f, code] { TableVAlignExecute(*f, code); },
-                               [f, e, inTable, name, code] {
-                                   const bool on = inTable();
-                                   f->Action(QLatin1String(name))
-                                       ->setChecked(on && SelectedCellsVAlign(e->textCursor()) == code);
-                                   return on;
-                               });
+        Frame.SetActionHandler(
+            QLatin1String(name), [f, code] { TableVAlignExecute(*f, code); },
+            [f, e, inTable, name, code] {
+                const bool on = inTable();
+                f->Action(QLatin1String(name))
+                    ->setChecked(on && SelectedCellsVAlign(e->textCursor()) == code);
+                return on;
+            });
     }
-    Frame.SetActionHandler(QStringLiteral("TableMergeCells"), [f] { TableMergeCellsExecute(*f); },
-                           shownWhen("TableMergeCells", [e, inTable] { return inTable() && TableMergeCellsUpdate(e->textCursor()); }));
-    Frame.SetActionHandler(QStringLiteral("TableSplitCells"), [f] { TableSplitCellsExecute(*f); },
-                           shownWhen("TableSplitCells", [e, inTable] { return inTable() && TableSplitCellsVisible(e->textCursor()); }));
-    Frame.SetActionHandler(QStringLiteral("TableSort"), [f] { TableSortExecute(*f); },
-                           shownWhen("TableSort", inTable));
+    Frame.SetActionHandler(
+        QStringLiteral("TableMergeCells"), [f] { TableMergeCellsExecute(*f); },
+        shownWhen("TableMergeCells",
+                  [e, inTable] { return inTable() && TableMergeCellsUpdate(e->textCursor()); }));
+    Frame.SetActionHandler(
+        QStringLiteral("TableSplitCells"), [f] { TableSplitCellsExecute(*f); },
+        shownWhen("TableSplitCells",
+                  [e, inTable] { return inTable() && TableSplitCellsVisible(e->textCursor()); }));
+    Frame.SetActionHandler(
+        QStringLiteral("TableSort"), [f] { TableSortExecute(*f); }, shownWhen("TableSort", inTable));
 
     auto *button = new QToolButton(Frame.TBXToolbar1);
     button->setObjectName(QStringLiteral("TableSMI"));
@@ -635,8 +702,8 @@ void AttachTableCommands(TRichEditFrame &Frame)
     paletteAction->setDefaultWidget(palette);
     menu->addAction(paletteAction);
     menu->addSeparator();
-    for (const char *name : {"TableInsRow", "TableInsRowBelow", "TableInsCol", "TableInsColRight", "TableDelRow",
-                             "TableDelCol"})
+    for (const char *name :
+         {"TableInsRow", "TableInsRowBelow", "TableInsCol", "TableInsColRight", "TableDelRow", "TableDelCol"})
         menu->addAction(Frame.Action(QLatin1String(name)));
     menu->addSeparator();
     for (const char *name : {"TableAlignTop", "TableAlignCenter", "TableAlignBottom"})

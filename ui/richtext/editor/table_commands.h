@@ -18,10 +18,12 @@ class TRichEditFrame;
 
 // The cell selection of the table at the cursor, counting the cell being edited as selected
 // (with its spans); false when the cursor is not in a table.
-bool TableCellSelection(const QTextCursor &Cursor, int &FirstRow, int &RowCount, int &FirstCol, int &ColCount);
+bool TableCellSelection(const QTextCursor &Cursor, int &FirstRow, int &RowCount, int &FirstCol,
+                        int &ColCount);
 // Gives the cells of that range the background Color (none when invalid); a merged cell counts by
 // its first row and column.
-void SetCellsBackground(QTextTable &Table, int FirstRow, int RowCount, int FirstCol, int ColCount, const QColor &Color);
+void SetCellsBackground(QTextTable &Table, int FirstRow, int RowCount, int FirstCol, int ColCount,
+                        const QColor &Color);
 
 // Inserts a Rows × Cols table with the look of new tables and puts the caret into its first cell.
 // Mode/Value: the width as the insert dialog answers it; CellWidth above 0 gives every cell that
@@ -35,6 +37,10 @@ void TableInsertExecute(TRichEditFrame &Frame);
 // Code: 151 delete rows, 152 delete columns, 561 row above, 562 row below, 563 column left,
 // 564 column right.
 void TableModifyExecute(TRichEditFrame &Frame, int Code);
+// Tab in a table: the caret goes to the next cell in reading order (Back: the previous one) with
+// the cell's text selected. Tab in the last cell adds a row below it first (one undo step);
+// Shift+Tab in the first cell stays there. False when the caret is in no table.
+bool TableTabExecute(TRichEditFrame &Frame, bool Back);
 // Code: 146 top, 147 centre, 148 bottom.
 void TableVAlignExecute(TRichEditFrame &Frame, int Code);
 void TableMergeCellsExecute(TRichEditFrame &Frame);

@@ -33,25 +33,44 @@ struct TItemDef
     int Class;
 };
 const TItemDef ItemDefs[] = {
-    {"TBXToolbar2", 696, tlcNormal},     {"Paste", 115, tlcNormal},
-    {"Bold", 450, tlcNormal},            {"Italic", 451, tlcNormal},
-    {"Underline", 452, tlcNormal},       {"Strike", 475, tlcNormal},
-    {"SubscriptBtn", 457, tlcNormal},    {"SuperscriptBtn", 458, tlcNormal},
-    {"FontSizeUp", 19390, tlcNormal},    {"FontSizeDown", 19391, tlcNormal},
-    {"FontColorMI", 455, tlcNormal},     {"BackColorMI", 456, tlcNormal},
-    {"FontMoreSMI", 536, tlcOverflow},   {"LeftBtn", 459, tlcNormal},
-    {"CenterBtn", 460, tlcNormal},       {"RightBtn", 461, tlcNormal},
-    {"JustifyBtn", 462, tlcNormal},      {"AlignSMI", 549, tlcOverflow},
-    {"IndentLeftTBI", 463, tlcNormal},   {"IndentRightTBI", 464, tlcNormal},
-    {"ParaColorMI", 471, tlcNormal},     {"PageColorMI", 19380, tlcNormal},
-    {"ClearFormat", 19305, tlcNormal},   {"ChBoxes", 19314, tlcNormal},
-    {"BulletsBtn", 466, tlcNormal},      {"NumberingBtn", 465, tlcNormal},
-    {"ParaMoreSMI", 537, tlcOverflow},   {"TBXToolbar3", 0, tlcNormal},
-    {"Undo", 19300, tlcNormal},          {"Redo", 19301, tlcNormal},
-    {"InsImage", 19307, tlcNormal},      {"InsHyperlink", 572, tlcNormal},
-    {"InsAnchor", 19313, tlcNormal},     {"InsDateTimeDialog", 19310, tlcLastMoreOnly},
-    {"InsSymbol", 19311, tlcLastMoreOnly}, {"InsHorLine", 19312, tlcLastMoreOnly},
-    {"TableSMI", 145, tlcNormal},        {"EmojiSMI", 19770, tlcNormal},
+    {"TBXToolbar2", 696, tlcNormal},
+    {"Paste", 115, tlcNormal},
+    {"Bold", 450, tlcNormal},
+    {"Italic", 451, tlcNormal},
+    {"Underline", 452, tlcNormal},
+    {"Strike", 475, tlcNormal},
+    {"SubscriptBtn", 457, tlcNormal},
+    {"SuperscriptBtn", 458, tlcNormal},
+    {"FontSizeUp", 19390, tlcNormal},
+    {"FontSizeDown", 19391, tlcNormal},
+    {"FontColorMI", 455, tlcNormal},
+    {"BackColorMI", 456, tlcNormal},
+    {"FontMoreSMI", 536, tlcOverflow},
+    {"LeftBtn", 459, tlcNormal},
+    {"CenterBtn", 460, tlcNormal},
+    {"RightBtn", 461, tlcNormal},
+    {"JustifyBtn", 462, tlcNormal},
+    {"AlignSMI", 549, tlcOverflow},
+    {"IndentLeftTBI", 463, tlcNormal},
+    {"IndentRightTBI", 464, tlcNormal},
+    {"ParaColorMI", 471, tlcNormal},
+    {"PageColorMI", 19380, tlcNormal},
+    {"ClearFormat", 19305, tlcNormal},
+    {"ChBoxes", 19314, tlcNormal},
+    {"BulletsBtn", 466, tlcNormal},
+    {"NumberingBtn", 465, tlcNormal},
+    {"ParaMoreSMI", 537, tlcOverflow},
+    {"TBXToolbar3", 0, tlcNormal},
+    {"Undo", 19300, tlcNormal},
+    {"Redo", 19301, tlcNormal},
+    {"InsImage", 19307, tlcNormal},
+    {"InsHyperlink", 572, tlcNormal},
+    {"InsAnchor", 19313, tlcNormal},
+    {"InsDateTimeDialog", 19310, tlcLastMoreOnly},
+    {"InsSymbol", 19311, tlcLastMoreOnly},
+    {"InsHorLine", 19312, tlcLastMoreOnly},
+    {"TableSMI", 145, tlcNormal},
+    {"EmojiSMI", 19770, tlcNormal},
     {"LastMoreSMI", 548, tlcLastMore},
 };
 
@@ -272,7 +291,27 @@ QList<int> WrapToolbarRows(const TToolbarModel &Model, int Available)
     return rows;
 }
 
+QStringList ToolbarOverflowItems(const TToolbarModel &Model, int Available, int MoreWidth)
+{
+    if (Model.NeededWidth() <= Available)
+        return {};
+    QStringList behind;
+    int used = 0;
+    for (const TToolbarModelItem &i : Model.Items) {
+        if (!i.Visible)
+            continue;
+        if (behind.isEmpty() && used + i.Width <= Available - MoreWidth)
+            used += i.Width;
+        else
+            behind << i.Name;
+    }
+    return behind;
+}
+
 namespace {
+
+// The "››" button's tip and accessible name.
+const int moreButtonText = 19775;
 
 struct TMenuButtonDef
 {
@@ -309,7 +348,8 @@ TToolbarLayouter::TToolbarLayouter(TRichEditFrame &Frame) : F(Frame)
     for (QAction *a : bar->actions()) {
         m_items.append({itemName(bar, a), a});
         // The button chooser knows the buttons by their tags: the caption's text number, negated.
-        QObject *tagged = qobject_cast<QWidgetAction *>(a) ? static_cast<QObject *>(bar->widgetForAction(a)) : a;
+        QObject *tagged =
+            qobject_cast<QWidgetAction *>(a) ? static_cast<QObject *>(bar->widgetForAction(a)) : a;
         const TItemDef *d = itemDef(m_items.last().first);
         if (tagged && d && d->Id && Tag(tagged) == 0)
             SetTag(tagged, -d->Id);
@@ -361,6 +401,87 @@ TToolbarLayouter::TToolbarLayouter(TRichEditFrame &Frame) : F(Frame)
             m_copies[QLatin1String(def.Name)].append({QLatin1String(child), copy});
         }
     }
+    // Last on the line: what does not fit even when every group is folded.
+    m_more = new QToolButton(bar);
+    m_more->setObjectName(QStringLiteral("ToolbarMoreBtn"));
+    m_more->setText(QStringLiteral("\u203A\u203A"));
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    auto *moreMenu = new QMenu(m_more);
+    moreMenu->setObjectName(QStringLiteral("ToolbarMoreMenu"));
+    m_more->setMenu(moreMenu);
+    QObject::connect(moreMenu, &QMenu::aboutToShow, m_more, [this] { fillMoreMenu(); });
+    m_moreAction = bar->addWidget(m_more);
+    m_moreAction->setVisible(false);
+}
+
+QStringList TToolbarLayouter::OverflowItems() const
+{
+    QStringList names;
+    for (const auto &item : m_overflow)
+        names << item.first;
+    return names;
+}
+
+void TToolbarLayouter::fillMoreMenu()
+{
+    QMenu *menu = m_more->menu();
+    menu->clear();
+    // The states as the toolbar would show them now (the insert commands follow the focus).
+    F.UpdateActions();
+    for (const auto &[name, action] : m_overflow) {
+        const TItemDef *d = itemDef(name);
+        if (!d || (d->Class != tlcOverflow && d->Class != tlcLastMore)) {
+            addMoreEntry(menu, name, action);
+            continue;
+        }
+        // A group's submenu: its buttons stand in the menu themselves, one step from the button.
+        menu->addSeparator();
+        for (const auto &[child, copy] : m_copies.value(name))
+            if (copy->isVisible())
+                addMoreEntry(menu, child, copy);
+        menu->addSeparator();
+    }
+}
+
+void TToolbarLayouter::addMoreEntry(QMenu *Menu, const QString &Name, QAction *Action)
+{
+    // A copy stands for its toolbar item, which shows its own state (checked, enabled).
+    QAction *original = Action;
+    for (const auto &[name, action] : m_items)
+        if (name == Name)
+            original = action;
+    auto *widgetAction = qobject_cast<QWidgetAction *>(original);
+    if (!widgetAction) {
+        if (original->isVisible())
+            Menu->addAction(original);
+        return;
+    }
+    auto *button = qobject_cast<QToolButton *>(widgetAction->defaultWidget());
+    if (!button) {
+        // The style box has the styles' submenu of the context menu as its menu form; the font
+        // boxes have none.
+        if (Name == QLatin1String("TBXToolbar3"))
+            if (auto *styles = F.findChild<QMenu *>(QStringLiteral("StyleSMI")); styles && !styles->isEmpty())
+                Menu->addMenu(styles)->setEnabled(F.CurrentPage() && !F.ActiveEditor()->isReadOnly());
+        return;
+    }
+    const TItemDef *d = itemDef(Name);
+    QString caption = d && d->Id ? LangText(d->Id) : button->text();
+    // A button folded into a group is disabled with its hidden toolbar item; what it does
+    // (format, insert) needs a page that takes changes, and each command checks that itself.
+    const bool writable = F.CurrentPage() && !F.ActiveEditor()->isReadOnly();
+    if (QMenu *sub = button->menu()) {
+        if (caption.endsWith(QLatin1String("...")))
+            caption.chop(3);
+        QAction *entry = Menu->addMenu(sub);
+        entry->setText(caption);
+        entry->setIcon(button->icon());
+        entry->setEnabled(writable);
+        return;
+    }
+    QAction *entry = Menu->addAction(button->icon(), caption);
+    entry->setEnabled(writable);
+    QObject::connect(entry, &QAction::triggered, button, &QToolButton::click);
 }
 
 QToolBar *TToolbarLayouter::holder(QAction *A) const
@@ -429,8 +550,11 @@ void TToolbarLayouter::LayoutToolbar()
     QToolBar *bar = F.TBXToolbar1;
     bar->setUpdatesEnabled(false);
     // The combos have fixed edit widths; their lists may be wider than the edits.
-    const struct { QComboBox *Box; int Edit, List; } combos[] = {
-        {F.FontsCB, 110, 300}, {F.FontSizeCB, 40, 40}, {F.StyleCB, 110, 160}};
+    const struct
+    {
+        QComboBox *Box;
+        int Edit, List;
+    } combos[] = {{F.FontsCB, 110, 300}, {F.FontSizeCB, 40, 40}, {F.StyleCB, 110, 160}};
     for (const auto &c : combos) {
         c.Box->setFixedWidth(ScaleToDPI(c.Edit));
         c.Box->view()->setMinimumWidth(ScaleToDPI(c.List));
@@ -445,7 +569,8 @@ void TToolbarLayouter::LayoutToolbar()
     QHash<QString, int> widths;
     // A command without a handler is not offered at all; the widget items show by this layout.
     for (const auto &[name, action] : m_items)
-        widths.insert(name, qobject_cast<QWidgetAction *>(action) || action->isVisible() ? m_widths.value(name) : 0);
+        widths.insert(
+            name, qobject_cast<QWidgetAction *>(action) || action->isVisible() ? m_widths.value(name) : 0);
     m_model = EditorToolbarModel(widths);
     QSet<int> hidden;
     for (const QString &id : Settings::Notes.ToolbarHideItems)
@@ -468,15 +593,34 @@ void TToolbarLayouter::LayoutToolbar()
     QHash<QAction *, int> rowOf;
     for (qsizetype i = 0; i < m_items.size(); ++i)
         rowOf.insert(m_items[i].second, wrapped[i]);
+    // On one line, what does not fit goes behind the "››" button instead of past the edge.
+    QSet<QAction *> behind;
+    m_overflow.clear();
+    if (!multiLine) {
+        const QStringList names =
+            ToolbarOverflowItems(ordered, available, m_more->sizeHint().width() + spacing);
+        for (const auto &[name, action] : m_items)
+            if (names.contains(name)) {
+                behind.insert(action);
+                m_overflow.append({name, action});
+            }
+    }
+    m_more->setToolTip(LangText(moreButtonText));
+    m_more->setAccessibleName(LangText(moreButtonText));
     const auto asWidget = [](QAction *a) { return qobject_cast<QWidgetAction *>(a); };
     // The commands' own actions, whose visibility the frame sets by their handlers, come off the
     // toolbars and go back in order; a widget item moves only when its row changes, and a hidden
     // one stays where it is and only hides.
     QHash<QAction *, QToolBar *> target;
+    // An item behind the "››" button leaves the toolbars but stays visible: its widget stays
+    // enabled, and so do the menus it opens from the button's menu.
     for (const auto &[name, action] : m_items) {
         const int r = rowOf.value(action);
         QToolBar *now = holder(action);
-        target.insert(action, r < 0 ? (asWidget(action) ? now : nullptr) : this->row(r));
+        if (behind.contains(action))
+            target.insert(action, nullptr);
+        else
+            target.insert(action, r < 0 ? (asWidget(action) ? now : nullptr) : this->row(r));
         if (now && (!asWidget(action) || target.value(action) != now))
             now->removeAction(action);
     }
@@ -502,6 +646,12 @@ void TToolbarLayouter::LayoutToolbar()
     for (auto it = m_copies.cbegin(); it != m_copies.cend(); ++it)
         for (const auto &[name, copy] : it.value())
             copy->setVisible(m_model.ChildVisible(it.key(), name));
+    // Items coming back were put at the end: the "››" button stays last.
+    if (bar->actions().constLast() != m_moreAction) {
+        bar->removeAction(m_moreAction);
+        bar->addAction(m_moreAction);
+    }
+    m_moreAction->setVisible(!m_overflow.isEmpty());
     bar->setUpdatesEnabled(true);
     bar->update();
     m_busy = false;

@@ -3,10 +3,11 @@
 // The one-line layout of the note editor's toolbar: when the toolbar is too narrow, buttons move
 // group by group, in a fixed order, into four overflow submenus, and come back when there is room
 // (each layout starts afresh). A submenu left with one button is hidden and the button stays on
-// the toolbar; a button the user hid never comes back through the overflow. In multi-line mode
-// nothing overflows and the toolbar wraps: what does not fit on its line goes on to further rows
-// below it. The decisions are plain data (TToolbarModel) so they can be checked without
-// a display; TToolbarLayouter applies them to the frame's toolbar. User-interface thread.
+// the toolbar; a button the user hid never comes back through the overflow. What does not fit
+// even then stands behind the "››" button at the line's end, never past the edge. In multi-line
+// mode nothing overflows and the toolbar wraps: what does not fit on its line goes on to further
+// rows below it. The decisions are plain data (TToolbarModel) so they can be checked without a
+// display; TToolbarLayouter applies them to the frame's toolbar. User-interface thread.
 
 #include <QHash>
 #include <QList>
@@ -77,6 +78,11 @@ void LayoutToolbarModel(TToolbarModel &Model, const QSet<int> &Hidden, bool Mult
 // takes items in order while they fit; an item wider than a whole row stands alone on its row.
 QList<int> WrapToolbarRows(const TToolbarModel &Model, int Available);
 
+// The shown items that do not fit on one line of Available pixels, in order: from the first one
+// that does not fit on, they all stand behind the button at the line's end, which takes MoreWidth
+// of the line. Empty when all fit.
+QStringList ToolbarOverflowItems(const TToolbarModel &Model, int Available, int MoreWidth);
+
 // Keeps the frame's toolbar laid out by the model: the four submenus are added to it, and
 // every layout puts on the toolbar exactly the items the model shows.
 class TToolbarLayouter
@@ -86,6 +92,10 @@ public:
     void LayoutToolbar();
     const TToolbarModel &Model() const { return m_model; }
     QToolButton *Submenu(const QString &Name) const { return m_menus.value(Name); }
+    // The "››" button at the line's end and the items it holds because they do not fit (one-line
+    // mode only); its menu offers their commands.
+    QToolButton *MoreButton() const { return m_more; }
+    QStringList OverflowItems() const;
     // The toolbars that hold the items: the frame's toolbar first, then the wrapped rows in use.
     QList<QToolBar *> Rows() const;
     // The toolbar that holds the item of that name, null when it is on none.
@@ -98,6 +108,8 @@ public:
 private:
     QToolBar *holder(QAction *A) const;
     QToolBar *row(int Index);
+    void fillMoreMenu();
+    void addMoreEntry(QMenu *Menu, const QString &Name, QAction *Action);
     TRichEditFrame &F;
     QObject *m_rowFilter = nullptr;
     QList<QToolBar *> m_rows; // the wrapped rows below the frame's toolbar, made when first needed
@@ -105,6 +117,9 @@ private:
     QHash<QString, QToolButton *> m_menus;
     QHash<QString, QList<QPair<QString, QAction *>>> m_copies;
     QHash<QString, int> m_widths;
+    QToolButton *m_more = nullptr;
+    QAction *m_moreAction = nullptr;
+    QList<QPair<QString, QAction *>> m_overflow;
     TToolbarModel m_model;
     bool m_busy = false;
 };

@@ -96,7 +96,8 @@ protected:
     }
     void hover(QWidget *W, QPoint Pos)
     {
-        QMouseEvent move(QEvent::MouseMove, Pos, W->mapToGlobal(Pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, Pos, W->mapToGlobal(Pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(W, &move);
     }
 };
@@ -143,9 +144,15 @@ TEST_F(TableCommandsTest, ThePaletteInsertsItsSizeWithFixedCellWidths)
 
 TEST_F(TableCommandsTest, TheDialogTableSizesItselfByTheAnsweredMode)
 {
-    const struct { int mode, value; bool fixedCells; int percent; } cases[] = {
-        {twmAutosize, -100, false, 0}, {twmFitWindow, -100, false, 100}, {twmCustom, -50, false, 50},
-        {twmCustom, 300, true, 0}};
+    const struct
+    {
+        int mode, value;
+        bool fixedCells;
+        int percent;
+    } cases[] = {{twmAutosize, -100, false, 0},
+                 {twmFitWindow, -100, false, 100},
+                 {twmCustom, -50, false, 50},
+                 {twmCustom, 300, true, 0}};
     for (const auto &c : cases) {
         RichDialogShowHook() = [&c](TParentModalForm &f) {
             auto &d = static_cast<TTableParamDialog &>(f);
@@ -169,7 +176,8 @@ TEST_F(TableCommandsTest, TheDialogTableSizesItselfByTheAnsweredMode)
         EXPECT_EQ(!f.columnWidthConstraints().isEmpty(), c.fixedCells) << c.mode << ' ' << c.value;
         if (c.fixedCells)
             EXPECT_EQ(f.columnWidthConstraints()[0].rawValue(), 100);
-        EXPECT_EQ(f.width().type() == QTextLength::PercentageLength ? int(f.width().rawValue()) : 0, c.percent);
+        EXPECT_EQ(f.width().type() == QTextLength::PercentageLength ? int(f.width().rawValue()) : 0,
+                  c.percent);
     }
 }
 
@@ -216,6 +224,51 @@ TEST_F(TableCommandsTest, RowsAndColumnsInAndOut)
     EXPECT_EQ(onlyTable(), nullptr);
 }
 
+// Tab goes through the cells in reading order with the next cell's text selected, Shift+Tab back;
+// Tab in the last cell adds a row (one undo step), Shift+Tab in the first stays. No tab is typed
+// and the focus stays in the page.
+TEST_F(TableCommandsTest, TabAndShiftTabMoveBetweenCellsAndTabInTheLastAddsARow)
+{
+    QTextTable *t = makeTable(2, 3);
+    // The first row's last two cells as one, holding "0,1": it is passed as one cell.
+    QTextCursor emptied = t->cellAt(0, 2).firstCursorPosition();
+    emptied.setPosition(t->cellAt(0, 2).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    emptied.removeSelectedText();
+    t->mergeCells(0, 1, 1, 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    editor()->setFocus();
+    const QString before = snapshot();
+    const struct
+    {
+        Qt::Key Key;
+        int Row, Column;
+        const char *Selected;
+        int Rows;
+    } steps[] = {
+        {Qt::Key_Tab, 0, 1, "0,1", 2},     {Qt::Key_Tab, 1, 0, "1,0", 2},
+        {Qt::Key_Backtab, 0, 1, "0,1", 2}, {Qt::Key_Backtab, 0, 0, "0,0", 2},
+        {Qt::Key_Backtab, 0, 0, "0,0", 2}, {Qt::Key_Tab, 0, 1, "0,1", 2},
+        {Qt::Key_Tab, 1, 0, "1,0", 2},     {Qt::Key_Tab, 1, 1, "1,1", 2},
+        {Qt::Key_Tab, 1, 2, "1,2", 2},     {Qt::Key_Tab, 2, 0, "", 3},
+        {Qt::Key_Backtab, 1, 2, "1,2", 3},
+    };
+    int step = 0;
+    for (const auto &s : steps) {
+        SCOPED_TRACE(step++);
+        QTest::keyClick(editor(), s.Key);
+        const QTextCursor caret = editor()->textCursor();
+        ASSERT_EQ(caret.currentTable(), t);
+        const QTextTableCell cell = t->cellAt(caret);
+        EXPECT_EQ(std::pair(cell.row(), cell.column()), std::pair(s.Row, s.Column));
+        EXPECT_EQ(caret.selectedText(), QString::fromUtf8(s.Selected));
+        EXPECT_EQ(t->rows(), s.Rows);
+        EXPECT_TRUE(editor()->hasFocus());
+    }
+    EXPECT_FALSE(editor()->toPlainText().contains(u'\t'));
+    EXPECT_EQ(t->columns(), 3);
+    expectOneUndoStep(before);
+}
+
 TEST_F(TableCommandsTest, VerticalAlignmentOfTheSelectedCells)
 {
     QTextTable *t = makeTable(2, 2);
@@ -259,7 +312,11 @@ TEST_F(TableCommandsTest, MergeLeavesOneSelectedCellAndSplitIsOfferedForOneCell)
 
 TEST_F(TableCommandsTest, SplitMakesTheAskedPiecesInOneStep)
 {
-    const struct { int cols, rows; int tableRows, tableCols; } cases[] = {{2, 2, 4, 4}, {3, 1, 3, 5}, {1, 3, 5, 3}};
+    const struct
+    {
+        int cols, rows;
+        int tableRows, tableCols;
+    } cases[] = {{2, 2, 4, 4}, {3, 1, 3, 5}, {1, 3, 5, 3}};
     for (const auto &c : cases) {
         QTextCursor end = editor()->textCursor();
         end.movePosition(QTextCursor::End);

@@ -2,6 +2,10 @@
 
 #include "ui/richtext/editor/toolbar_layout.h"
 
+#include "ui/richtext/editor/picture_commands.h"
+#include "ui/richtext/editor/table_commands.h"
+#include "test_pictures.h"
+
 #include "tests/common/screenshot.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/language_form.h"
@@ -10,6 +14,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -50,14 +57,25 @@ TEST(ToolbarLayoutModel, NarrowingMovesGroupsInTheirOrder)
     EXPECT_FALSE(shown(full).contains(QStringLiteral("AlignSMI")));
     EXPECT_TRUE(full.ChildVisible(QStringLiteral("LastMoreSMI"), QStringLiteral("InsSymbol")));
 
-    const struct { int lessBy; QStringList gone; QStringList menus; QStringList still; } cases[] = {
+    const struct
+    {
+        int lessBy;
+        QStringList gone;
+        QStringList menus;
+        QStringList still;
+    } cases[] = {
         // One item too many: the four alignments go into their submenu.
         {10, {"LeftBtn", "CenterBtn", "RightBtn", "JustifyBtn"}, {"AlignSMI"}, {"SubscriptBtn", "Bold"}},
         // More: scripts, strike, indents, the last group's buttons.
-        {90, {"SubscriptBtn", "Strike", "IndentLeftTBI", "PageColorMI", "InsAnchor"}, {"AlignSMI", "FontMoreSMI", "ParaMoreSMI"},
+        {90,
+         {"SubscriptBtn", "Strike", "IndentLeftTBI", "PageColorMI", "InsAnchor"},
+         {"AlignSMI", "FontMoreSMI", "ParaMoreSMI"},
          {"InsImage", "Bold"}},
         // Very narrow: bold, italic and underline go last.
-        {all, {"Bold", "Italic", "Underline", "TableSMI", "BulletsBtn", "AlignSMI"}, {"FontMoreSMI", "ParaMoreSMI"}, {"Paste"}},
+        {all,
+         {"Bold", "Italic", "Underline", "TableSMI", "BulletsBtn", "AlignSMI"},
+         {"FontMoreSMI", "ParaMoreSMI"},
+         {"Paste"}},
     };
     for (const auto &c : cases) {
         TToolbarModel m = evenModel();
@@ -129,7 +147,12 @@ TEST_F(EditorFrameTest, TheToolbarOverflowsAndComesBack)
         }
         return false;
     };
-    const struct { int width; bool align, bold, alignMenu; const char *shot; } cases[] = {
+    const struct
+    {
+        int width;
+        bool align, bold, alignMenu;
+        const char *shot;
+    } cases[] = {
         {3200, true, true, false, "toolbar_wide"},
         {2000, false, true, true, "toolbar_medium"},
         {1000, false, false, false, "toolbar_narrow"},
@@ -171,7 +194,11 @@ TEST(ToolbarLayoutModel, WrappedRowsKeepTheOrderAndFitTheWidth)
     const int widths[] = {30, 40, 50, 200, 10, 10, 60};
     for (int i = 0; i < 7; ++i)
         m.Items.append({QString::number(i), 0, tlcNormal, widths[i], i != 5});
-    const struct { int available; QList<int> rows; } cases[] = {
+    const struct
+    {
+        int available;
+        QList<int> rows;
+    } cases[] = {
         {1000, {0, 0, 0, 0, 0, -1, 0}},
         // 30+40 fit, 50 starts a new row; 200 is wider than a row and stands alone.
         {100, {0, 0, 1, 2, 3, -1, 3}},
@@ -224,8 +251,8 @@ TEST_F(EditorFrameTest, TheMultiLineToolbarWrapsEveryButtonOntoRows)
     TToolbarLayouter *l = ToolbarLayouter(*frame);
     const QList<QToolBar *> rows = l->Rows();
     EXPECT_GE(rows.size(), 3) << "700 pixels cannot hold the toolbar on one or two rows";
-    for (const char *name : {"Paste", "Bold", "Underline", "LeftBtn", "JustifyBtn", "InsDateTimeDialog", "InsSymbol",
-                             "InsHorLine", "TableSMI", "EmojiSMI", "TBXToolbar2", "TBXToolbar3"})
+    for (const char *name : {"Paste", "Bold", "Underline", "LeftBtn", "JustifyBtn", "InsDateTimeDialog",
+                             "InsSymbol", "InsHorLine", "TableSMI", "EmojiSMI", "TBXToolbar2", "TBXToolbar3"})
         EXPECT_NE(shownOn(*frame, QLatin1String(name)), nullptr) << name;
     for (const char *name : {"Italic", "AlignSMI", "FontMoreSMI", "ParaMoreSMI", "LastMoreSMI"})
         EXPECT_EQ(shownOn(*frame, QLatin1String(name)), nullptr) << name;
@@ -279,4 +306,130 @@ TEST_F(EditorFrameTest, EveryToolbarButtonCarriesItsIdAsTag)
         ASSERT_NE(item, nullptr) << i.Name.toStdString();
         EXPECT_EQ(Tag(item), -i.Id) << i.Name.toStdString();
     }
+}
+
+TEST(ToolbarLayoutModel, WhatDoesNotFitStandsBehindTheMoreButton)
+{
+    TToolbarModel m;
+    for (const auto &[name, width, visible] : {std::tuple{"A", 10, true},
+                                               {"B", 20, true},
+                                               {"Hidden", 99, false},
+                                               {"C", 30, true},
+                                               {"D", 40, true}})
+        m.Items.append({QLatin1String(name), 0, tlcNormal, width, visible});
+    const struct
+    {
+        int Available, MoreWidth;
+        QStringList Behind;
+    } cases[] = {
+        {100, 20, {}},                // all fit: no button
+        {99, 20, {"D"}},              // the button takes 20 of the 99
+        {80, 20, {"D"}},              // A, B and C fill the 60 left exactly
+        {79, 20, {"C", "D"}},         // once one does not fit, the rest follows it
+        {30, 5, {"B", "C", "D"}},     //
+        {5, 5, {"A", "B", "C", "D"}}, // not even the first fits
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ToolbarOverflowItems(m, c.Available, c.MoreWidth), c.Behind) << c.Available;
+}
+
+// A narrow toolbar keeps no button past its edge: what does not fit stands behind the "››"
+// button at the end, and its menu runs those commands, the inserting ones included.
+TEST_F(EditorFrameTest, TheMoreButtonOffersWhatDoesNotFit)
+{
+    Settings::Notes.ToolbarMultiLine = false;
+    Settings::Notes.ToolbarHideItems.clear();
+    frame->LoadNote(loaded(makeNote(QStringLiteral("Narrow"), {QStringLiteral("text")})));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QApplication::setActiveWindow(frame.get());
+    frame->ActiveEditor()->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return frame->ActiveEditor()->hasFocus(); }));
+    TToolbarLayouter *layouter = ToolbarLayouter(*frame);
+    QToolBar *bar = frame->TBXToolbar1;
+    QToolButton *more = layouter->MoreButton();
+    ASSERT_NE(more, nullptr);
+    const struct
+    {
+        int Width;
+        bool More;
+        QStringList Behind; // among the items behind the button
+    } cases[] = {
+        {3200, false, {}},
+        {700, true, {"Undo", "EmojiSMI", "LastMoreSMI"}},
+        {400, true, {"ParaMoreSMI", "TBXToolbar3", "LastMoreSMI"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Width);
+        frame->resize(c.Width, 400);
+        QApplication::processEvents();
+        EXPECT_EQ(more->isVisible(), c.More);
+        for (const QString &name : c.Behind)
+            EXPECT_TRUE(layouter->OverflowItems().contains(name)) << name.toStdString();
+        // The toolbar's own extension never shows: nothing lies past the edge.
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            if (button->isVisible())
+                EXPECT_LE(button->geometry().right(), bar->contentsRect().right())
+                    << button->objectName().toStdString();
+        EXPECT_EQ(bar->widgetForAction(bar->actions().constLast()), more) << "the button stands last";
+    }
+
+    // At 700 pixels the inserting commands are behind the button.
+    frame->resize(700, 400);
+    QApplication::processEvents();
+    QMenu *menu = more->menu();
+    menu->popup(more->mapToGlobal(QPoint(0, more->height())));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
+    QAction *table = nullptr;
+    QAction *picture = nullptr;
+    for (QAction *entry : menu->actions()) {
+        if (entry->text() == LangText(145).chopped(3))
+            table = entry;
+        if (entry == frame->Action(QStringLiteral("InsImage")))
+            picture = entry;
+    }
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(table->isEnabled());
+    EXPECT_TRUE(picture->isEnabled());
+    for (QAction *entry : menu->actions())
+        if (entry->menu())
+            EXPECT_TRUE(entry->isEnabled() && entry->menu()->isEnabled()) << entry->text().toStdString();
+    EXPECT_EQ(picture->text(), LangText(19307));
+    ASSERT_NE(table->menu(), nullptr);
+    qrvltest::saveScreenshotWithPopup(frame.get(), menu, QStringLiteral("toolbar_more_menu"));
+
+    // Insert picture from the menu runs the command.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("red.png"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(ColouredPNG(Qt::red));
+    }
+    PictureFileChoosers().OpenPictures = [file] { return QStringList{file}; };
+    const auto restore = qScopeGuard([] { PictureFileChoosers().OpenPictures = nullptr; });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(picture).center());
+    const auto count = [this](TRVItemKind Kind) {
+        int n = 0;
+        for (const TRVItem &item : frame->Document().Items())
+            n += item.Kind == Kind ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(rvikPicture), 1);
+    EXPECT_FALSE(menu->isVisible());
+
+    // Insert table opens the table's own menu there; its palette inserts the table.
+    menu->popup(more->mapToGlobal(QPoint(0, more->height())));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
+    QMenu *tableMenu = table->menu();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(table).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return tableMenu->isVisible(); }));
+    auto *palette = tableMenu->findChild<TTablePalette *>();
+    ASSERT_NE(palette, nullptr);
+    const int s = palette->CellSize();
+    QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(s + s / 2, s / 2));
+    EXPECT_EQ(count(rvikTable), 1);
+    ASSERT_NE(frame->ActiveEditor()->textCursor().currentTable(), nullptr);
+    EXPECT_EQ(frame->ActiveEditor()->textCursor().currentTable()->columns(), 2);
+    menu->close();
 }
