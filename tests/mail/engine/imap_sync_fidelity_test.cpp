@@ -6,6 +6,8 @@
 
 #include "tests/mail/engine/imap_worker_fixture.h"
 
+#include "app/core/datetime.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,16 +52,20 @@ struct TOutsideMessage
     QByteArray Source;
 };
 
-// An RFC 5322 date Seconds away from now on the local clock, in the local zone's offset.
-QByteArray dateFromNow(qint64 Seconds)
+// An RFC 5322 date of a local time, in the local zone's offset.
+QByteArray rfcDate(const QDateTime &At)
 {
-    const QDateTime at = QDateTime::currentDateTime().addSecs(Seconds);
-    const int offset = at.offsetFromUtc() / 60;
+    const int offset = At.offsetFromUtc() / 60;
     const QString zone = QStringLiteral("%1%2%3")
                              .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                              .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
                              .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
-    return (QLocale::c().toString(at, QStringLiteral("ddd, d MMM yyyy hh:mm:ss ")) + zone).toLatin1();
+    return (QLocale::c().toString(At, QStringLiteral("ddd, d MMM yyyy hh:mm:ss ")) + zone).toLatin1();
+}
+
+QByteArray dateFromNow(qint64 Seconds)
+{
+    return rfcDate(QDateTime::currentDateTime().addSecs(Seconds));
 }
 
 QByteArray crlfLines(const QByteArray &Text)
@@ -86,8 +92,12 @@ protected:
     void SetUp() override
     {
         IMAPWorkerTest::SetUp();
-        // Later runs happen minutes after the messages came; a clock that runs ahead says so.
-        clock = [this] { return NowDateTime() + ahead.load(); };
+        // Later runs happen minutes after the messages came; a clock that runs ahead says so. A
+        // fixed time instead makes "today" of the intake a day the test chose.
+        clock = [this] {
+            const double fixed = fixedNow.load();
+            return fixed != 0 ? fixed : NowDateTime() + ahead.load();
+        };
     }
 
     // Python's imaplib, another program on the same mailboxes; its JSON answer.
@@ -185,6 +195,14 @@ protected:
                 return loaded->Get(i);
         return nullptr;
     }
+    // The UID the message's sync row links it to; 0 without a row.
+    qint64 rowUID(qint32 idFolder, qint64 idMessage)
+    {
+        TSyncInfoList rows(fresh.get(), stIMAP);
+        rows.Load(account->idAccount(), idFolder);
+        qint64 uid = 0;
+        return rows.FindID(idMessage, uid, true) ? uid : 0;
+    }
     // Every copy of Before is on the server as it was (UID, flags, bytes), and no message came or
     // went: UIDNEXT and UIDVALIDITY are those of Before.
     void expectUnchanged(const std::map<QString, TServerMailbox> &Before,
@@ -207,6 +225,7 @@ protected:
     }
 
     std::atomic<double> ahead{0};
+    std::atomic<double> fixedNow{0};
 };
 
 // A DKIM-signed message with folded headers, a quoted and an encoded display name, parameters in
@@ -245,6 +264,8 @@ TEST_F(IMAPSyncFidelityTest, MessagesNobodyChangedHereStayOnTheServerAsTheyCame)
         // Kept whole locally, without an attachment taken out: the stored source is the server's.
         bool StoredAsIs;
     };
+    // A read message of today comes whole: the first receive's day is the one of this date.
+    const QDateTime sentAt = QDateTime::currentDateTime().addSecs(45);
     const TCase cases[] = {
         {"45 s ahead",
          {QStringLiteral("INBOX"), QString(),
@@ -282,7 +303,7 @@ TEST_F(IMAPSyncFidelityTest, MessagesNobodyChangedHereStayOnTheServerAsTheyCame)
          {QStringLiteral("Sent"), QStringLiteral("\\Seen"),
           crlfLines("From: Test <test@example.org>\nTo: anna@example.org\nSubject: sent from another device\n"
                     "Message-ID: <sent1@example.org>\nDate: " +
-                    dateFromNow(45) + "\nMIME-Version: 1.0\nContent-Type: text/plain\n\nSent elsewhere.\n")},
+                    rfcDate(sentAt) + "\nMIME-Version: 1.0\nContent-Type: text/plain\n\nSent elsewhere.\n")},
          true},
     };
     std::vector<TOutsideMessage> messages;
@@ -301,6 +322,7 @@ TEST_F(IMAPSyncFidelityTest, MessagesNobodyChangedHereStayOnTheServerAsTheyCame)
         if (round == 3 || round == 6 || round == 8)
             restart();
         ahead = round * 10.0 / (24 * 60);
+        fixedNow = round == 0 ? qrvl::QDateTimeToDateTime(sentAt) : 0;
         receive();
         if (round == 0)
             ASSERT_NE(folderNamed(QStringLiteral("Sent")), 0);
@@ -327,11 +349,7 @@ TEST_F(IMAPSyncFidelityTest, MessagesNobodyChangedHereStayOnTheServerAsTheyCame)
         TMessage *local = loadByMessageId(folder, messageIdOf(c.Message.Source));
         ASSERT_TRUE(local) << c.Name;
         EXPECT_FALSE(local->ChangedHere()) << c.Name;
-        TSyncInfoList rows(fresh.get(), stIMAP);
-        rows.Load(account->idAccount(), folder);
-        qint64 uid = 0;
-        EXPECT_TRUE(rows.FindID(local->idItem(), uid, true)) << c.Name;
-        EXPECT_EQ(uid, uids[i]) << c.Name;
+        EXPECT_EQ(rowUID(folder, local->idItem()), uids[i]) << c.Name;
         if (c.StoredAsIs) {
             EXPECT_TRUE(local->FullLoaded()) << c.Name;
             EXPECT_EQ(local->Source().Text().toStdString(),
@@ -431,11 +449,7 @@ TEST_F(IMAPSyncFidelityTest, AChangeMadeHereGoesUpOnceWithNothingElseChanged)
         TMessage *message = loadByMessageId(folder, id);
         ASSERT_TRUE(message);
         EXPECT_FALSE(message->ChangedHere()) << id.toStdString();
-        TSyncInfoList rows(fresh.get(), stIMAP);
-        rows.Load(account->idAccount(), folder);
-        qint64 uid = 0;
-        EXPECT_TRUE(rows.FindID(message->idItem(), uid, true));
-        EXPECT_EQ(uid,
+        EXPECT_EQ(rowUID(folder, message->idItem()),
                   first.at(folder == inbox ? QStringLiteral("INBOX") : QStringLiteral("Drafts")).UIDNext);
     }
     for (int round = 0; round < 3; ++round) {
@@ -446,6 +460,58 @@ TEST_F(IMAPSyncFidelityTest, AChangeMadeHereGoesUpOnceWithNothingElseChanged)
         expectUnchanged(edited, readFromOutside(mailboxes),
                         "after edit and receive " + std::to_string(round + 1));
     }
+}
+
+// The server refuses the upload (the mailbox is over its quota): its copy stays as it was, not
+// flagged \Deleted for a successor that never came, the row keeps it, the user is told, and the
+// mark stays so that a later synchronisation sends the change once the server takes it.
+TEST_F(IMAPSyncFidelityTest, ARefusedUploadKeepsTheServerCopyAndTriesAgain)
+{
+    const QByteArray draft = crlfLines("From: test@example.org\nTo: anna@example.org\nSubject: big plans\n"
+                                       "Message-ID: <draft2@example.org>\nDate: " +
+                                       dateFromNow(0) + "\n\nShort.\n");
+    const std::vector<qint64> uids =
+        putFromOutside({{QStringLiteral("Drafts"), QStringLiteral("\\Draft"), draft}});
+    ASSERT_EQ(uids.size(), 1u);
+    receive();
+    const qint32 drafts = account->GetSpecialFolders(mftDrafts);
+    const std::map<QString, TServerMailbox> before = readFromOutside({QStringLiteral("Drafts")});
+
+    // More text than the mailbox may hold (its quota is 10 MiB).
+    qint64 id = 0;
+    {
+        TMessage *message = loadByMessageId(drafts, QStringLiteral("draft2@example.org"));
+        ASSERT_TRUE(message);
+        id = message->idItem();
+        const QString line = QString(70, u'x') + u'\n';
+        message->SetBodyText(line.repeated(11 * 1024 * 1024 / 71));
+        message->Store(false, true, false);
+    }
+    manager->AddAction(iaAppend, drafts, QString::number(id), QStringLiteral("0"));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !manager->IsWorking(); }, ImapWorkerWait));
+    bool told = false;
+    for (int i = 0; i < manager->WorkerCount(); ++i)
+        told = told || manager->Worker(i).Error().contains(QStringLiteral("AppendMsg"));
+    EXPECT_TRUE(told) << "the refusal reaches the activity window";
+    expectUnchanged(before, readFromOutside({QStringLiteral("Drafts")}), "after the refused upload");
+    EXPECT_EQ(rowUID(drafts, id), uids[0]);
+    ASSERT_TRUE(loadByMessageId(drafts, QStringLiteral("draft2@example.org")));
+    EXPECT_TRUE(loaded->Get(0)->ChangedHere());
+
+    // Cut down again: the next receive sends it, and the old copy goes only now.
+    {
+        TMessage *message = loadByMessageId(drafts, QStringLiteral("draft2@example.org"));
+        message->SetBodyText(QStringLiteral("Short again."));
+        message->Store(false, true, false);
+    }
+    receive();
+    const TServerMailbox after = readFromOutside({QStringLiteral("Drafts")}).at(QStringLiteral("Drafts"));
+    const qint64 next = before.at(QStringLiteral("Drafts")).UIDNext;
+    EXPECT_EQ(after.UIDNext, next + 1);
+    ASSERT_TRUE(after.Find(uids[0]) && after.Find(next));
+    EXPECT_EQ(after.Find(uids[0])->Flags, QStringLiteral("\\Deleted"));
+    EXPECT_TRUE(after.Find(next)->Source.contains("Short again."));
+    EXPECT_EQ(rowUID(drafts, id), next);
 }
 
 } // namespace
