@@ -19,10 +19,12 @@
 #include "mail/model/mail_lookups.h"
 #include "mail/model/mail_rules.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/mail_utils.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/mime/message.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 
 QStringList ResponseCodeWords(const QString &Line, const QString &Name, int Words)
@@ -315,13 +317,24 @@ void TIMAPThread::AppendMessages()
         // A header-only message cannot be uploaded; its row and server copy stay as they are.
         if (!message.FullLoaded())
             continue;
-        message.LoadAttachmentsToMessage();
-        message.Msg().CharSet = message.CharSet();
         MailLog(QStringLiteral("AppendMsg ") + QString::number(message.idItem()));
-        if (FClient->AppendMessage(target, message.Msg(), message.FlagsStr(), message.Msg().Date))
-            MailLog(QStringLiteral("AppendMsg OK"));
-        else
-            MailLog(FClient->LastCmdResult().Text.join(u' '));
+        // The stored bytes, as they came or as the last change here left them: written anew from
+        // the parsed message, untouched headers and parts would change too (and signatures break).
+        QByteArray source = message.SourceFull();
+        QBuffer stream(&source);
+        stream.open(QIODevice::ReadOnly);
+        const TDateTime date = InternetDateToLocal(message.HeaderValue(QStringLiteral("Date")));
+        if (!checked(FClient->AppendStream(target, stream, message.FlagsStr(), date),
+                     QStringLiteral("AppendMsg"))) {
+            // Nothing went up: the row, the server copy and the mark stay, so the next
+            // synchronisation tries again and no copy is flagged \Deleted without its successor.
+            if (Cancelled())
+                return;
+            continue;
+        }
+        MailLog(QStringLiteral("AppendMsg OK"));
+        if (message.ChangedHere())
+            ClearMessageChangedHere(*FDB, message.idItem(), message.LastChanged());
         // A changed message uploaded again: its old copy goes once the new one is there.
         qint64 oldUID = 0;
         const int index = FSyncInfo->IndexOfSyncInfo(message.idItem(), true);

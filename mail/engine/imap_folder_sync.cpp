@@ -392,10 +392,15 @@ void TIMAPThread::SyncFolder()
         auto *row = reinterpret_cast<TSyncInfo *>(message->Tag());
         auto *record = static_cast<TMessageInfo *>(row->PRecord);
         if (isSyncedMode(FMode)) {
-            if (message->FullLoaded() && message->Created() > row->LastChanged() &&
-                message->Created() < Now()) {
-                MailLog(QStringLiteral("Ch ") + QString::number(message->idItem()));
-                reupload.append(QString::number(message->idItem()));
+            // Only a change made here replaces the server copy; its dates say nothing about that
+            // (a sender's clock running fast, a message without a Date).
+            if (message->FullLoaded() && message->ChangedHere()) {
+                const QString id = QString::number(message->idItem());
+                MailLog(QStringLiteral("Ch ") + id);
+                // The window that made the change queued its upload already; a second would send
+                // the same message twice.
+                if (!Manager().FindAction(iaAppend, idFolder, id))
+                    reupload.append(id);
             } else if (message->FlagsStr() != record->Flags) {
                 const bool wasUnread = message->Unread();
                 message->SetFlagsStr(record->Flags);

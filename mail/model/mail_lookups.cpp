@@ -61,6 +61,18 @@ void StoreFolderLastUID(TDB &DB, qint64 idFolder, qint32 UID)
     tr.Commit();
 }
 
+void ClearMessageChangedHere(TDB &DB, qint64 idMessage, TDateTime LastChanged)
+{
+    TWriteTransaction tr(DB, 1);
+    TSQL *sql = DB.PrepareWriteSQL(1, QStringLiteral("update MessageView set Status=bin_and(Status,:P0) "
+                                                     "where idMessage=:P1 and LastChanged=:P2"));
+    sql->Params()[0].SetAsInteger(0x7FFF & ~MessageChangedHereStatus);
+    sql->Params()[1].SetAsInt64(idMessage);
+    sql->Params()[2].SetAsDateTime(LastChanged);
+    sql->ExecQuery();
+    tr.Commit();
+}
+
 void ClearReceivedUIDList(TRetrievedMessageList &List)
 {
     List.clear();

@@ -31,6 +31,11 @@ qint32 ReadFolderLastUID(TDB &DB, qint64 idFolder);
 // In write transaction 1: the caller's when one is open, else one of its own.
 void StoreFolderLastUID(TDB &DB, qint64 idFolder, qint32 UID);
 
+// The upload of a message changed here has reached the server: its ChangedHere mark goes, unless
+// the row changed after LastChanged (an edit while the upload ran keeps it for the next one). Its
+// own write transaction 1; LastChanged stays as it is.
+void ClearMessageChangedHere(TDB &DB, qint64 idMessage, TDateTime LastChanged);
+
 // A POP3 message already received: the server's unique id and when it came.
 struct TRetrievedMessageInfo
 {

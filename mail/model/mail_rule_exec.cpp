@@ -298,14 +298,19 @@ bool TMailRule::Apply(TMessage &Message, bool SaveAttachmentsOnly)
             break;
         case raSubjectPrefix:
             if (!text.isEmpty()) {
-                Message.Msg().Subject = text + Message.Msg().Subject;
+                // The raw header only: the rest of the message stays as it came.
+                Message.ReplaceHeader("Subject", text + Message.Msg().Subject);
                 Message.SetModified(true);
                 subjectChanged = true;
             }
             break;
         case raPriority:
             if (!text.isEmpty()) {
-                Message.Msg().Priority = TIdMessagePriority(std::clamp(wholeNumber(text, 2), 0, 4));
+                // As the writer spells a priority: X-Priority 1 to 5, none for normal.
+                const int priority = std::clamp(wholeNumber(text, 2), 0, 4);
+                Message.ReplaceHeader("Priority", QString());
+                Message.ReplaceHeader("X-Priority",
+                                      priority == mpNormal ? QString() : QString::number(priority + 1));
                 Message.SetModified(true);
             }
             break;

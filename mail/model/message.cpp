@@ -12,6 +12,7 @@
 #include "mail/mime/charsets.h"
 #include "mail/mime/email_address.h"
 #include "mail/mime/header_coder.h"
+#include "mail/mime/header_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -364,7 +365,8 @@ TIdMessage &TMessage::Msg()
         if (!FMsg)
             FMsg = std::make_unique<TIdMessage>();
         FMsgStale = false;
-        if (Source().IsEmpty())
+        FMsgAuthored = Source().IsEmpty();
+        if (FMsgAuthored)
             FMsg->Clear();
         else
             FMsg->LoadFromBytes(readerBytes());
@@ -732,6 +734,55 @@ void TMessage::SetHasProcessedInvite(bool Value)
         return;
     FHasProcessedInvite = Value;
     changed();
+}
+
+void TMessage::MarkChangedHere()
+{
+    FChangedHere = true;
+    changed();
+}
+
+void TMessage::ReplaceHeader(const QByteArray &Name, const QString &Value)
+{
+    TRawByteStringList &lines = Source();
+    qsizetype end = 0;
+    while (end < lines.Count() && !lines.LineView(end).isEmpty())
+        ++end;
+    const QByteArray key = Name.toLower() + ':';
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < end && first < 0; ++i)
+        if (lines.Get(i).left(key.size()).toLower() == key)
+            first = i;
+    const auto continues = [&](qsizetype i) {
+        return i < end && (lines.LineView(i).startsWith(' ') || lines.LineView(i).startsWith('\t'));
+    };
+    qsizetype stop = first + 1;
+    while (first >= 0 && continues(stop))
+        ++stop;
+    // Encoded and folded as the writer does it, but only this header.
+    TIdHeaderList header(QuoteRFC822);
+    header.SetValue(QString::fromLatin1(Name),
+                    EncodeHeaderWords(Value, QString(), 'B', QStringLiteral("UTF-8")));
+    if (first < 0 && header.isEmpty())
+        return;
+    lines.BeginUpdate();
+    if (first >= 0) {
+        for (qsizetype i = stop - 1; i >= first; --i)
+            lines.Delete(i);
+    } else {
+        first = end;
+    }
+    for (qsizetype k = header.size() - 1; k >= 0; --k)
+        lines.Insert(first, header[k].toLatin1());
+    lines.EndUpdate();
+}
+
+void TMessage::SetSubject(const QString &Value)
+{
+    if (Value == Subject())
+        return;
+    ReplaceHeader("Subject", Value);
+    MarkChangedHere();
 }
 
 // ---- flags

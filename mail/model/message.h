@@ -117,6 +117,22 @@ public:
     void SetMDNSent(bool Value);
     bool HasProcessedInvite() const { return FHasProcessedInvite; }
     void SetHasProcessedInvite(bool Value);
+    // Content changed here (the text, the subject, a draft saved again) that the server copy of
+    // the message's IMAP folder does not hold yet: the folder synchronisation uploads exactly these
+    // messages and nothing else, and a successful upload clears the mark. Kept in the row's Status
+    // (MessageChangedHereStatus); intake, flag and read-state changes never set it.
+    bool ChangedHere() const { return FChangedHere; }
+    // Sets ChangedHere and stamps LastChanged, also when it was set already (the upload clears it
+    // only when nothing changed the row since it read the message).
+    void MarkChangedHere();
+    // The subject edited here: only the raw Subject header is replaced (encoded and folded where
+    // needed, added at the end of the header when there was none); every other byte of the source
+    // stays as it came, so the upload changes nothing else of the message.
+    void SetSubject(const QString &Value);
+    // The raw header Name (with its continuation lines) replaced by one of Value, encoded where it
+    // is not ASCII and folded; added at the end of the header when absent, removed for an empty
+    // Value. Nothing else of the source changes. Marks nothing: SetSubject does, for the user.
+    void ReplaceHeader(const QByteArray &Name, const QString &Value);
     bool DoNotNotify() const { return FDoNotNotify; }
     void SetDoNotNotify(bool Value) { FDoNotNotify = Value; }
     qint32 FollowUp() const { return FFollowUp; }
@@ -270,6 +286,9 @@ private:
     std::unique_ptr<TIdMessage> FMsg;
     // The source changed after FMsg was parsed: parse again on the next use.
     bool FMsgStale = false;
+    // FMsg was built here (no source to parse, or a body set through the setters) rather than
+    // parsed from a source that came: only such a parse is written out as the stored source.
+    bool FMsgAuthored = false;
     // The main charset as the text-only reading for the body text found it, for the current
     // source; stands in for a parse while there is no current FMsg.
     std::optional<QString> FTextOnlyCharSet;
@@ -305,6 +324,7 @@ private:
     bool FHasProcessedInvite = false;
     std::unique_ptr<TCategory> FCategory;
     bool FDoNotNotify = false;
+    bool FChangedHere = false;
     qint32 FFollowUp = -2;
     QStringList FTranslations;
     TMessage *FFirstChild = nullptr;
@@ -313,6 +333,10 @@ private:
     // Whether the row exists, as known while a store with blobs runs; unset otherwise.
     std::optional<bool> FStoredKnown;
 };
+
+// The bits of the stored Status column next to the status ordinal (low byte).
+inline constexpr int MessageInviteProcessedStatus = 256;
+inline constexpr int MessageChangedHereStatus = 512;
 
 // Copy, a copy of Source, gets a Message-ID of its own: "<__" and the source's without its "<" (the
 // spam filter and the conversations key on it); a source without the header gets one in the same

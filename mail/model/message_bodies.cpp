@@ -225,7 +225,8 @@ void TMessage::SetBodyText(const QString &Value)
     msg.Body() = encodedBodyLines(charset, WrapTextLines(Value, false, 78));
     // The held plain text follows the new body at once, not only after the next store.
     FBodyText = Value.trimmed();
-    FModified = true;
+    FMsgAuthored = true;
+    MarkChangedHere();
 }
 
 void TMessage::SetBodyHTML(const QString &Value)
@@ -250,7 +251,8 @@ void TMessage::SetBodyHTML(const QString &Value)
     addPart("text/plain", WrapTextLines(plain, false, 78));
     addPart("text/html", WrapTextLines(Value, true, 78));
     FBodyText = plain.trimmed();
-    FModified = true;
+    FMsgAuthored = true;
+    MarkChangedHere();
 }
 
 void TMessage::PutTranslation(const QString &AFrom, const QString &ATo, const QString &AText)

@@ -257,7 +257,8 @@ void TMessage::LoadFromSQL(TIBSQL &Query)
     FReceived = qrvl::UTCToLocalTime(Query.Fields(8).AsDateTime());
     const int status = Query.Fields(9).AsInteger();
     FStatus = TMessageStatus(status & 0xFF);
-    FHasProcessedInvite = (status >> 8) == 1;
+    FHasProcessedInvite = (status & MessageInviteProcessedStatus) != 0;
+    FChangedHere = (status & MessageChangedHereStatus) != 0;
     FUnread = Query.Fields(10).AsInteger() == 1;
     FSize = Query.Fields(11).AsInteger();
     FCharSet = Query.Fields(12).AsString();
@@ -301,6 +302,10 @@ void TMessage::prepareSource(bool LoadAttachments)
     bool fresh = false;
     if (!FMsg || FMsgStale) {
         Msg();
+        fresh = true;
+    } else if (!isStored() && !FMsgAuthored) {
+        // Parsed only to be read (rules, invitations, the spam filter): the source as it came is
+        // what is stored, less the parts its attachments took.
         fresh = true;
     } else if (!isStored() && !(HasAttachments() && Attachments().Count() > 0)) {
         const QByteArray text = FMsg->SaveToBytes();
@@ -489,7 +494,8 @@ void TMessage::setRowParams(TSQL &Sql)
     p[5].SetAsUTF8String(cutUtf8(FSubject, SubjectWidth));
     p[6].SetAsDateTime(toStoredDate(FSent));
     p[7].SetAsDateTime(toStoredDate(FReceived));
-    p[8].SetAsShort(qint16(int(FStatus) | (FHasProcessedInvite ? 256 : 0)));
+    p[8].SetAsShort(qint16(int(FStatus) | (FHasProcessedInvite ? MessageInviteProcessedStatus : 0) |
+                           (FChangedHere ? MessageChangedHereStatus : 0)));
     p[9].SetAsShort(FUnread ? 1 : 0);
     p[10].SetAsInteger(FSize);
     p[11].SetAsString(cutAnsi(FCharSet, CharSetWidth));

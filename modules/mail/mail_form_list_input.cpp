@@ -200,8 +200,8 @@ void TMailForm::ApplySubjectEdit(TMessage *Message, const QString &Subject)
 {
     if (!Message || Subject == Message->Subject())
         return;
-    Message->Msg().Subject = Subject;
-    Message->SetModified(true);
+    // Only the Subject header changes; the upload replaces the server copy with exactly that.
+    Message->SetSubject(Subject);
     Message->Store(false, true, false);
     // The server copy is replaced in the message's own folder on its own account, also when the
     // list shows an account or All Inboxes.

@@ -550,8 +550,8 @@ void TMessageForm::SaveExecute()
     const QString subject = AllHeadersPan->SubjectEd->text();
     try {
         FMessage->StoreTranslations();
-        FMessage->Msg().Subject = subject;
-        FMessage->SetModified(true);
+        // Only the Subject header changes; the upload replaces the server copy with exactly that.
+        FMessage->SetSubject(subject);
         FMessage->Store(false, true, false);
     } catch (const Exception &e) {
         QMessageBox::warning(this, windowTitle(), e.message());

@@ -2,64 +2,22 @@
 // account made through TMailAccountList, a running thread manager with real workers. Another client
 // (doveadm, or our own IMAP client) changes the server between runs.
 
-#include "mail/engine/imap4_commands.h"
-#include "mail/engine/imap_actions.h"
-#include "mail/engine/imap_thread.h"
-#include "mail/engine/mail_engine.h"
-#include "mail/engine/new_mail.h"
+#include "tests/mail/engine/imap_worker_fixture.h"
 
-#include "app/start/settings.h"
 #include "app/utils/digests.h"
-#include "items/core/sync_info.h"
-#include "mail/model/mail_account.h"
-#include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
-#include "mail/model/mail_folders.h"
 #include "mail/model/mail_identities.h"
-#include "mail/model/mail_lookups.h"
 #include "mail/model/mail_rules.h"
 #include "mail/model/mail_services.h"
-#include "mail/model/message.h"
-#include "mail/model/message_list.h"
-#include "mail/model/spam_filter.h"
-#include "platform/line_connection.h"
-#include "tests/common/peer_process.h"
-#include "tests/common/test_certificates.h"
-#include "tests/common/test_support.h"
-#include "tests/common/wait_until.h"
-#include "tests/items/english_texts.h"
-#include "tests/items/fresh_database.h"
-#include "tests/mail/engine/imap_server_view.h"
-#include "tests/mail/engine/mail_road_helpers.h"
-
-#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QMap>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
-constexpr int Wait = 60000;
-
-QByteArray mailSource(const QString &id, const QString &from, const QString &subject, const QByteArray &body)
-{
-    return (
-        QStringLiteral("From: %1\r\nTo: test@example.org\r\nSubject: %2\r\nMessage-ID: <%3@example.org>\r\n"
-                       "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n")
-            .arg(from, subject, id)
-            .toUtf8() +
-        body + "\r\n");
-}
+constexpr int Wait = ImapWorkerWait;
 
 TEST(IMAPWorkerUIDSetTest, BuildsRunsPairsAndBatches)
 {
@@ -103,331 +61,6 @@ TEST(IMAPWorkerUIDSetTest, BuildsRunsPairsAndBatches)
     EXPECT_EQ(IndexOfMailBoxHash(TextHashID(QStringLiteral("B")), names), -1);
 }
 
-class IMAPWorkerTest : public FreshDatabaseTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        FreshDatabaseTest::SetUpTestSuite();
-        folder = std::make_unique<QTemporaryDir>();
-        certificates = std::make_unique<TTestCertificates>(folder->path());
-        TLineConnection::SetExtraCAFileForTests(certificates->CAFile());
-    }
-    static void TearDownTestSuite()
-    {
-        TLineConnection::SetExtraCAFileForTests(QString());
-        certificates.reset();
-        folder.reset();
-    }
-    // Options of the server's configuration (see dovecot_imap_peer.py).
-    virtual QStringList peerOptions() const { return {}; }
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        ASSERT_TRUE(certificates->Ok());
-        // A server of its own per test: every test starts from an empty INBOX and no other mailbox.
-        const TTestCertificate server = certificates->Localhost();
-        dovecot = std::make_unique<TPeerProcess>(
-            SystemPython(),
-            QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_imap_peer.py"),
-                        server.Certificate, server.Key} +
-                peerOptions());
-        ASSERT_TRUE(dovecot->Started()) << dovecot->Errors().toStdString();
-        m_fullLogs = Settings::Sync.FullLogs;
-        Settings::Sync.FullLogs = false;
-        m_exclContacts = Settings::SpamFilter.ExclContacts;
-        Settings::SpamFilter.ExclContacts = true;
-        SpamFilterConnection = [this] { return fresh.get(); };
-        NewMail().ClearAll();
-        accounts = std::make_unique<TMailAccountList>(fresh.get());
-        account = accounts->AddNew();
-        account->SetName(QStringLiteral("Work"));
-        account->SetInProtocol(1);
-        account->SetInServer(QStringLiteral("localhost"));
-        account->SetInPort(dovecot->Port(QStringLiteral("imap")));
-        account->SetInSSL(1);
-        account->SetInLogin(dovecot->Text(QStringLiteral("user")));
-        account->SetInPass(dovecot->Text(QStringLiteral("password")));
-        // IDLE reports news at moments of its own; only the test of IDLE uses it.
-        account->SetUseIdle(false);
-        account->Store(false);
-    }
-    void TearDown() override
-    {
-        manager.reset();
-        NewMail().ClearAll();
-        FreeSpamFilter();
-        SpamFilterConnection = nullptr;
-        Settings::SpamFilter.ExclContacts = m_exclContacts;
-        Settings::Sync.FullLogs = m_fullLogs;
-        accounts.reset();
-        dovecot.reset();
-        FreshDatabaseTest::TearDown();
-    }
-
-    // doveadm with the peer's configuration.
-    bool doveadm(QStringList args, const QByteArray &input = QByteArray())
-    {
-        QStringList command;
-        for (const QJsonValue &word : dovecot->Facts().value(QStringLiteral("doveadm")).toArray())
-            command.append(word.toString());
-        command = command.mid(0, 3);
-        const QString program = command.takeFirst();
-        QProcess process;
-        process.start(program, command + args);
-        if (!process.waitForStarted(Wait))
-            return false;
-        process.write(input);
-        process.closeWriteChannel();
-        const bool ok = process.waitForFinished(Wait) && process.exitCode() == 0;
-        if (!ok)
-            ADD_FAILURE() << (command + args).join(u' ').toStdString() << ": "
-                          << process.readAllStandardError().toStdString();
-        return ok;
-    }
-    void deliver(const QByteArray &source, const QString &mailbox = QStringLiteral("INBOX"))
-    {
-        ASSERT_TRUE(doveadm({QStringLiteral("save"), QStringLiteral("-u"), QStringLiteral("test"),
-                             QStringLiteral("-m"), mailbox},
-                            source));
-    }
-    // Another client of the same user.
-    void connectSecondClient(TIMAP4 &client)
-    {
-        client.Host = QStringLiteral("127.0.0.1");
-        client.UseTLS = utUseExplicitTLS;
-        client.Port = dovecot->Port(QStringLiteral("imap"));
-        client.Username = dovecot->Text(QStringLiteral("user"));
-        client.Password = dovecot->Text(QStringLiteral("password"));
-        client.SetReadTimeout(Wait);
-        client.SetConnectTimeout(Wait);
-        client.Connect(true);
-    }
-    // A second client's look at a mailbox: "subject flags" of each message, deleted ones included.
-    QStringList serverView(const QString &mailbox) { return ImapServerView(*dovecot, mailbox, Wait); }
-    // The flags a second client gives one message of INBOX, by subject.
-    void setServerFlags(const QString &subject, const QString &flags)
-    {
-        ASSERT_TRUE(
-            doveadm({QStringLiteral("flags"), QStringLiteral("add"), QStringLiteral("-u"),
-                     QStringLiteral("test"), flags, QStringLiteral("mailbox"), QStringLiteral("INBOX"),
-                     QStringLiteral("header"), QStringLiteral("Subject"), subject}));
-    }
-
-    void startManager()
-    {
-        manager = std::make_unique<TIMAPThreadManager>(
-            *fresh, account->idAccount(), false, QStringLiteral("test@example.org"),
-            [](TIMAPThreadManager &m, const TDB &db, int) -> std::unique_ptr<TSyncThread> {
-                return std::make_unique<TIMAPThread>(m, db, m.idAccount());
-            });
-        // Before the workers start: their first wait already takes the interval.
-        for (int i = 0; i < manager->WorkerCount(); ++i) {
-            if (keepAliveInterval > 0)
-                manager->Worker(i).SetKeepAliveInterval(keepAliveInterval);
-            if (intakeBatch > 0)
-                static_cast<TIMAPThread &>(manager->Worker(i)).SetIntakeBatch(intakeBatch);
-            manager->Worker(i).AfterMessage = afterMessage;
-            if (clock)
-                manager->Worker(i).Now = clock;
-        }
-        manager->start();
-    }
-    // The lines of the server's log that tell of a login with Method.
-    int logins(const char *Method)
-    {
-        QFile log(
-            QFileInfo(dovecot->Text(QStringLiteral("config"))).dir().filePath(QStringLiteral("dovecot.log")));
-        if (!log.open(QIODevice::ReadOnly))
-            return -1;
-        return int(log.readAll().count(QByteArray("Login: user=<test>, method=") + Method));
-    }
-    // Queues an action and waits until the manager has nothing left to do.
-    void run(quint8 code, qint32 folderId, bool expectNoError = true)
-    {
-        if (!manager)
-            startManager();
-        manager->AddAction(code, folderId);
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return !manager->IsWorking(); }, Wait));
-        for (int i = 0; i < manager->WorkerCount() && expectNoError; ++i)
-            EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
-    }
-    // Queues an action with its arguments and waits until the manager has nothing left to do.
-    void runAction(quint8 code, qint32 folderId, const QString &arg1, const QString &arg2 = QString(),
-                   const QString &arg3 = QString(), std::shared_ptr<TIMAPActionPayload> payload = nullptr)
-    {
-        if (!manager)
-            startManager();
-        manager->AddAction(code, folderId, arg1, arg2, arg3, std::move(payload));
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return !manager->IsWorking(); }, Wait));
-        for (int i = 0; i < manager->WorkerCount(); ++i)
-            EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
-    }
-    // What the quota action reports for the whole account.
-    std::pair<qint64, qint64> quotaReport()
-    {
-        QObject context;
-        qint64 usage = -2, limit = -2;
-        auto request = std::make_shared<TIMAPQuotaRequest>();
-        request->Context = &context;
-        request->Done = [&](qint64 u, qint64 l) {
-            usage = u;
-            limit = l;
-        };
-        runAction(iaQuota, 0, QString(), QString(), QString(), request);
-        EXPECT_TRUE(qrvltest::waitUntil([&] { return limit != -2; }, Wait));
-        return {usage, limit};
-    }
-    // The local id of the message of a folder with this subject; 0 when none.
-    qint64 messageIn(qint32 idFolder, const QString &subject)
-    {
-        TMessageList list(fresh.get());
-        list.LoadFromFolder(idFolder, false);
-        for (int i = 0; i < list.Count(); ++i)
-            if (list.Get(i)->Subject() == subject)
-                return list.Get(i)->idItem();
-        return 0;
-    }
-    // The message's move as the mail view makes it locally before it queues the server's part.
-    void moveLocally(qint64 idMessage, qint32 idFolder)
-    {
-        TMessageList list(fresh.get());
-        list.Load(QString::number(idMessage));
-        ASSERT_EQ(list.Count(), 1);
-        list.Get(0)->SetidFolder(idFolder);
-        list.Get(0)->Store(false);
-    }
-    // subject -> UID of the messages of a server mailbox that are not flagged \Deleted.
-    QMap<QString, qint64> serverUIDs(const QString &mailbox)
-    {
-        TIMAP4 client;
-        connectSecondClient(client);
-        QMap<QString, qint64> uids;
-        TMessageInfoList list;
-        if (client.SelectMailBox(mailbox) && client.MailBox().TotalMsgs > 0) {
-            EXPECT_TRUE(client.FetchMessageInfos(QStringLiteral("1:*"), list, true, false));
-        }
-        for (const auto &info : list)
-            uids.insert(ImapSubjectOfHeader(info->Header), info->UID);
-        FreeMessageInfos(list);
-        client.Disconnect(true);
-        return uids;
-    }
-    // subject -> UID of the folder's rows (the subjects of their local messages).
-    QMap<QString, qint64> rowUIDs(qint32 idFolder)
-    {
-        TSyncInfoList rows(fresh.get(), stIMAP);
-        rows.Load(account->idAccount(), idFolder);
-        QMap<QString, qint64> uids;
-        for (int i = 0; i < rows.Count(); ++i) {
-            TMessageList list(fresh.get());
-            list.Load(QString::number(rows.Get(i)->idLocalRecord()));
-            uids.insert(list.Count() ? list.Get(0)->Subject() : QStringLiteral("(gone)"),
-                        rows.Get(i)->idRecord());
-        }
-        return uids;
-    }
-    void reloadAccount()
-    {
-        const qint32 id = account->idAccount();
-        accounts->Load(id, true);
-        account = accounts->FindAccount(id);
-        ASSERT_TRUE(account);
-        account->LoadFolders();
-    }
-    QStringList subjectsIn(qint32 idFolder)
-    {
-        TMessageList list(fresh.get());
-        list.LoadFromFolder(idFolder, false);
-        QStringList subjects;
-        for (int i = 0; i < list.Count(); ++i)
-            subjects.append(list.Get(i)->Subject() +
-                            (list.Get(i)->Unread() ? QString() : QStringLiteral(" read")));
-        subjects.sort();
-        return subjects;
-    }
-    qint32 folderNamed(const QString &name)
-    {
-        for (int i = 0; i < account->Folders().Count(); ++i) {
-            auto *f = static_cast<TMailFolder *>(account->Folders().Get(i));
-            if (f->Subject() == name)
-                return qint32(f->idItem());
-        }
-        return 0;
-    }
-    int rowsOf(qint32 idDatabase)
-    {
-        TSyncInfoList rows(fresh.get(), stIMAP);
-        rows.Load(account->idAccount(), idDatabase);
-        return rows.Count();
-    }
-    void trainSpamFilter()
-    {
-        TMessageList list(fresh.get());
-        for (int i = 0; i < 12; ++i)
-            for (const bool spam : {true, false}) {
-                TMessage *m = list.AddNew();
-                m->SetidAccount(account->idAccount());
-                m->SetSourceText(mailSource(QStringLiteral("t%1%2").arg(i).arg(spam),
-                                            QStringLiteral("x@example.org"), QStringLiteral("note"),
-                                            spam ? "viagra casino lottery" : "meeting agenda project"));
-                SpamFilterInstance()->AddMessage(*m, account, spam);
-            }
-    }
-    // First sync of the account: folder list, then every folder.
-    void firstSync()
-    {
-        run(iaSyncFolders, 0);
-        reloadAccount();
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> folder;
-    static inline std::unique_ptr<TTestCertificates> certificates;
-
-    EnglishTexts english;
-    std::unique_ptr<TPeerProcess> dovecot;
-    std::unique_ptr<TMailAccountList> accounts;
-    TMailAccount *account = nullptr;
-    std::unique_ptr<TIMAPThreadManager> manager;
-    // How long a free worker waits before its NOOP; 0 keeps the workers' own.
-    int keepAliveInterval = 0;
-    // How many plain new messages commit together; 0 keeps the workers' own.
-    int intakeBatch = 0;
-    // Called by a worker after each new message it stored (the count in its sync).
-    std::function<void(int)> afterMessage;
-    // The workers' clock ("today" of the intake); empty keeps the real one.
-    std::function<TDateTime()> clock;
-    // The loaded message of a folder with this subject; nullptr when none.
-    std::unique_ptr<TMessageList> loaded;
-    TMessage *loadMessage(qint32 idFolder, const QString &subject)
-    {
-        loaded = std::make_unique<TMessageList>(fresh.get());
-        loaded->LoadFromFolder(idFolder, false);
-        for (int i = 0; i < loaded->Count(); ++i)
-            if (loaded->Get(i)->Subject() == subject)
-                return loaded->Get(i);
-        return nullptr;
-    }
-    // The server mailbox of a local folder (its stored name, else its shown one; top level only).
-    QString mailboxOf(qint32 idFolder)
-    {
-        TMailFolder *f = account->FindFolder(qint64(idFolder));
-        return !f ? QString() : f->Subject().isEmpty() ? f->Name() : f->Subject();
-    }
-    void setInboxMode(int mode)
-    {
-        reloadAccount();
-        TMailFolder *inbox = account->FindFolder(qint64(account->GetSpecialFolders(mftInbox)));
-        ASSERT_TRUE(inbox);
-        inbox->SetSyncType(mode);
-        inbox->Store(false);
-    }
-
-private:
-    bool m_fullLogs = false;
-    bool m_exclContacts = true;
-};
-
 TEST_F(IMAPWorkerTest, FirstSyncMakesTheFoldersAndStoresMailWithoutNotices)
 {
     ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
@@ -435,9 +68,9 @@ TEST_F(IMAPWorkerTest, FirstSyncMakesTheFoldersAndStoresMailWithoutNotices)
     ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
                          QStringLiteral("test"), QStringLiteral("[Later]")}));
     deliver(
-        mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("hello"), "Hi."));
+        MailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("hello"), "Hi."));
     deliver(
-        mailSource(QStringLiteral("b"), QStringLiteral("bob@example.org"), QStringLiteral("plan"), "Plan."),
+        MailSource(QStringLiteral("b"), QStringLiteral("bob@example.org"), QStringLiteral("plan"), "Plan."),
         QStringLiteral("Projects"));
     setServerFlags(QStringLiteral("hello"), QStringLiteral("\\Seen"));
 
@@ -460,7 +93,7 @@ TEST_F(IMAPWorkerTest, FirstSyncMakesTheFoldersAndStoresMailWithoutNotices)
 
     // A second run stores nothing twice; a new message now is announced.
     deliver(
-        mailSource(QStringLiteral("c"), QStringLiteral("carl@example.org"), QStringLiteral("news"), "News."));
+        MailSource(QStringLiteral("c"), QStringLiteral("carl@example.org"), QStringLiteral("news"), "News."));
     run(iaSyncFolder, inbox);
     EXPECT_EQ(subjectsIn(inbox), (QStringList{QStringLiteral("hello read"), QStringLiteral("news")}));
     EXPECT_EQ(NewMail().Count(), 1);
@@ -521,11 +154,11 @@ TEST_F(IMAPWorkerTest, NewMailPassesRulesAndTheSpamFilterOnce)
     StoreMoveRule(*fresh, QStringLiteral("invoice"), invoicesId);
     trainSpamFilter();
 
-    deliver(mailSource(QStringLiteral("plain"), QStringLiteral("anna@example.org"), QStringLiteral("hello"),
+    deliver(MailSource(QStringLiteral("plain"), QStringLiteral("anna@example.org"), QStringLiteral("hello"),
                        "About the meeting agenda."));
-    deliver(mailSource(QStringLiteral("inv"), QStringLiteral("shop@example.org"),
+    deliver(MailSource(QStringLiteral("inv"), QStringLiteral("shop@example.org"),
                        QStringLiteral("Your invoice"), "Please pay."));
-    deliver(mailSource(QStringLiteral("spam"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
+    deliver(MailSource(QStringLiteral("spam"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
                        "viagra casino lottery"));
     run(iaSyncFolder, inbox);
     reloadAccount();
@@ -554,7 +187,7 @@ TEST_F(IMAPWorkerTest, NewMailPassesRulesAndTheSpamFilterOnce)
 TEST_F(IMAPWorkerTest, DeletionsAndFlagsBothWays)
 {
     for (const char *s : {"one", "two", "three"})
-        deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
+        deliver(MailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
                            "Text."));
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
@@ -582,7 +215,7 @@ TEST_F(IMAPWorkerTest, DeletionsAndFlagsBothWays)
 TEST_F(IMAPWorkerTest, ANewUIDValidityRelinksByHeadersWithoutDownloading)
 {
     for (const char *s : {"one", "two"})
-        deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
+        deliver(MailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
                            "Text."));
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
@@ -623,7 +256,7 @@ TEST_F(IMAPWorkerTest, ARefusedRuleMoveIsReportedAndNotFiledTwice)
     StoreMoveRule(*fresh, QStringLiteral("bill"), bills);
     ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("delete"), QStringLiteral("-u"),
                          QStringLiteral("test"), QStringLiteral("Bills")}));
-    deliver(mailSource(QStringLiteral("bill"), QStringLiteral("shop@example.org"), QStringLiteral("a bill"),
+    deliver(MailSource(QStringLiteral("bill"), QStringLiteral("shop@example.org"), QStringLiteral("a bill"),
                        "Pay."));
     run(iaSyncFolder, inbox, false);
     bool reported = false;
@@ -679,7 +312,7 @@ protected:
     void movesKeepTheirRows(bool withMove)
     {
         for (const char *s : {"one", "two", "three", "four"})
-            deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"),
+            deliver(MailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"),
                                QString::fromLatin1(s), "Text."));
         ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
                              QStringLiteral("test"), QStringLiteral("Projects")}));
@@ -744,7 +377,7 @@ TEST_F(IMAPWorkerNoMoveTest, MovesKeepTheRowsWithoutMove)
 
 TEST_F(IMAPWorkerTest, ChangeFlagsAddsRemovesAndReplaces)
 {
-    deliver(mailSource(QStringLiteral("one"), QStringLiteral("anna@example.org"), QStringLiteral("one"),
+    deliver(MailSource(QStringLiteral("one"), QStringLiteral("anna@example.org"), QStringLiteral("one"),
                        "Text."));
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
@@ -771,7 +404,7 @@ TEST_F(IMAPWorkerTest, ChangeFlagsAddsRemovesAndReplaces)
 TEST_F(IMAPWorkerTest, AppendLinksNewCopiesReplacesDraftsAndSkipsHeaderOnlyMessages)
 {
     deliver(
-        mailSource(QStringLiteral("old"), QStringLiteral("anna@example.org"), QStringLiteral("old"), "Old."));
+        MailSource(QStringLiteral("old"), QStringLiteral("anna@example.org"), QStringLiteral("old"), "Old."));
     setServerFlags(QStringLiteral("old"), QStringLiteral("\\Seen"));
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
@@ -785,7 +418,7 @@ TEST_F(IMAPWorkerTest, AppendLinksNewCopiesReplacesDraftsAndSkipsHeaderOnlyMessa
         ASSERT_FALSE(list.Get(0)->FullLoaded()) << "a read message of an old date is kept as its header";
     }
     const auto store = [&](TMessage &m, qint32 folder, const QString &subject, const QByteArray &body) {
-        m.SetSourceText(mailSource(QStringLiteral("d"), QStringLiteral("me@example.org"), subject, body));
+        m.SetSourceText(MailSource(QStringLiteral("d"), QStringLiteral("me@example.org"), subject, body));
         m.SetidFolder(folder);
         m.SetidAccount(account->idAccount());
         m.Store(false, true, true);
@@ -862,7 +495,7 @@ TEST_F(IMAPWorkerTest, RenameUpdatesTheRowsOfEverySubfolder)
 TEST_F(IMAPWorkerTest, SearchAndBodyLoadsReachTheirCallers)
 {
     for (const char *s : {"alpha", "beta"})
-        deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
+        deliver(MailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
                            "Body text of the message."));
     setServerFlags(QStringLiteral("beta"), QStringLiteral("\\Seen"));
     firstSync();
@@ -902,7 +535,7 @@ TEST_F(IMAPWorkerTest, SearchAndBodyLoadsReachTheirCallers)
 TEST_F(IMAPWorkerTest, QuotaReportsTheStorageUsageAndLimit)
 {
     deliver(
-        mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("a"), "Text."));
+        MailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("a"), "Text."));
     firstSync();
     const auto [usage, limit] = quotaReport();
     EXPECT_GE(usage, 0);
@@ -933,7 +566,7 @@ public:
 
 TEST_F(IMAPWorkerTest, LoadMessageCallsBackOnceUnlessCancelled)
 {
-    deliver(mailSource(QStringLiteral("m"), QStringLiteral("anna@example.org"), QStringLiteral("letter"),
+    deliver(MailSource(QStringLiteral("m"), QStringLiteral("anna@example.org"), QStringLiteral("letter"),
                        "The letter's text."));
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
@@ -1005,7 +638,7 @@ TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
         return false;
     };
     ASSERT_TRUE(qrvltest::waitUntil(idling, Long)) << "a free worker goes into IDLE when nothing is queued";
-    deliver(mailSource(QStringLiteral("n1"), QStringLiteral("anna@example.org"), QStringLiteral("first news"),
+    deliver(MailSource(QStringLiteral("n1"), QStringLiteral("anna@example.org"), QStringLiteral("first news"),
                        "Text."));
     EXPECT_TRUE(qrvltest::waitUntil(
         [&] { return subjectsIn(inbox) == QStringList{QStringLiteral("first news")}; }, Long));
@@ -1013,7 +646,7 @@ TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
     // The server drops every connection of the user; the idling worker's sync connects again.
     ASSERT_TRUE(qrvltest::waitUntil(idling, Long));
     ASSERT_TRUE(doveadm({QStringLiteral("kick"), QStringLiteral("test")}));
-    deliver(mailSource(QStringLiteral("n2"), QStringLiteral("bob@example.org"), QStringLiteral("second news"),
+    deliver(MailSource(QStringLiteral("n2"), QStringLiteral("bob@example.org"), QStringLiteral("second news"),
                        "Text."));
     EXPECT_TRUE(qrvltest::waitUntil(
         [&] {
@@ -1035,7 +668,7 @@ TEST_F(IMAPWorkerTest, AnOutboxSyncAskedToSendStartsTheSendRun)
     identity->Store(false);
     TMessageList list(fresh.get());
     TMessage &waiting = *list.AddNew();
-    waiting.SetSourceText(mailSource(QStringLiteral("out"), QStringLiteral("me@example.org"),
+    waiting.SetSourceText(MailSource(QStringLiteral("out"), QStringLiteral("me@example.org"),
                                      QStringLiteral("to send"),
                                      "This message waits in the Outbox to be sent."));
     waiting.SetidFolder(outbox);
@@ -1077,7 +710,7 @@ TEST_F(IMAPWorkerTest, AFailureInsideAnIntakeBatchLosesNothingAlreadyReported)
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
     for (int i = 1; i <= 8; ++i)
-        deliver(mailSource(QStringLiteral("b%1").arg(i), QStringLiteral("anna@example.org"),
+        deliver(MailSource(QStringLiteral("b%1").arg(i), QStringLiteral("anna@example.org"),
                            QStringLiteral("batch %1").arg(i), "Text."));
     const auto announcedAreStored = [&] {
         QStringList stored;
@@ -1136,7 +769,7 @@ TEST_F(IMAPWorkerTest, WholeMessagesStreamInRangesAndACancelKeepsWhatIsComplete)
     account->SetSpamFilter(false);
     account->Store(false);
     for (int i = 1; i <= 8; ++i)
-        deliver(mailSource(QStringLiteral("r%1").arg(i), QStringLiteral("anna@example.org"),
+        deliver(MailSource(QStringLiteral("r%1").arg(i), QStringLiteral("anna@example.org"),
                            QStringLiteral("range %1").arg(i),
                            QByteArray("0123456789abcdef\r\n").repeated(2000 * (i % 3))));
 
@@ -1177,11 +810,11 @@ TEST_F(IMAPWorkerTest, SpamInAStreamedRangeIsMovedAfterTheAnswer)
     account->SetSpamFilter(true);
     account->Store(false);
     trainSpamFilter();
-    deliver(mailSource(QStringLiteral("p1"), QStringLiteral("anna@example.org"), QStringLiteral("first"),
+    deliver(MailSource(QStringLiteral("p1"), QStringLiteral("anna@example.org"), QStringLiteral("first"),
                        "About the meeting agenda."));
-    deliver(mailSource(QStringLiteral("s1"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
+    deliver(MailSource(QStringLiteral("s1"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
                        "viagra casino lottery"));
-    deliver(mailSource(QStringLiteral("p2"), QStringLiteral("bob@example.org"), QStringLiteral("second"),
+    deliver(MailSource(QStringLiteral("p2"), QStringLiteral("bob@example.org"), QStringLiteral("second"),
                        "The project meeting agenda."));
     run(iaSyncFolder, inbox);
     reloadAccount();
@@ -1272,10 +905,10 @@ TEST_F(IMAPWorkerTest, WholeMessageModeLoadsMissingBodiesAndServerDeletionsLeave
     setInboxMode(1);
     account->SetSpamFilter(false);
     account->Store(false);
-    deliver(mailSource(QStringLiteral("h"), QStringLiteral("anna@example.org"), QStringLiteral("header only"),
+    deliver(MailSource(QStringLiteral("h"), QStringLiteral("anna@example.org"), QStringLiteral("header only"),
                        "The body that comes later."));
     deliver(
-        mailSource(QStringLiteral("g"), QStringLiteral("bob@example.org"), QStringLiteral("going"), "Bye."));
+        MailSource(QStringLiteral("g"), QStringLiteral("bob@example.org"), QStringLiteral("going"), "Bye."));
     run(iaSyncFolder, inbox);
     TMessage *headerOnly = loadMessage(inbox, QStringLiteral("header only"));
     ASSERT_TRUE(headerOnly);
@@ -1318,10 +951,10 @@ TEST_F(IMAPWorkerTest, AHeaderOnlyMessageWithoutAServerCopyLeavesTheNewMailList)
     setInboxMode(1);
     account->SetSpamFilter(false);
     account->Store(false);
-    deliver(mailSource(QStringLiteral("o"), QStringLiteral("anna@example.org"), QStringLiteral("orphan"),
+    deliver(MailSource(QStringLiteral("o"), QStringLiteral("anna@example.org"), QStringLiteral("orphan"),
                        "Text."));
     deliver(
-        mailSource(QStringLiteral("k"), QStringLiteral("bob@example.org"), QStringLiteral("kept"), "Text."));
+        MailSource(QStringLiteral("k"), QStringLiteral("bob@example.org"), QStringLiteral("kept"), "Text."));
     run(iaSyncFolder, inbox);
     TMessage *orphan = loadMessage(inbox, QStringLiteral("orphan"));
     ASSERT_TRUE(orphan);
@@ -1356,7 +989,7 @@ TEST_F(IMAPWorkerTest, HeadersComeInBatchesUntilEveryNewMessageIsStored)
     for (int i = 0; i < Count; ++i) {
         QFile file(cur + QStringLiteral("%1.M%2P1.test:2,S").arg(1700000000 + i).arg(i));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(mailSource(QStringLiteral("h%1").arg(i), QStringLiteral("anna@example.org"),
+        file.write(MailSource(QStringLiteral("h%1").arg(i), QStringLiteral("anna@example.org"),
                               QStringLiteral("header %1").arg(i), "Text."));
     }
     ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
@@ -1401,15 +1034,15 @@ TEST_F(IMAPWorkerTest, IntakeActionsReachTheServer)
     StoreSubjectRule(*fresh, QStringLiteral("junk"), raDelete, 0);
     StoreMoveRule(*fresh, QStringLiteral("for home"), homeId);
     trainSpamFilter();
-    deliver(mailSource(QStringLiteral("k"), QStringLiteral("anna@example.org"), QStringLiteral("keyword"),
+    deliver(MailSource(QStringLiteral("k"), QStringLiteral("anna@example.org"), QStringLiteral("keyword"),
                        "meeting agenda project"));
     run(iaSyncFolder, inbox);
 
-    deliver(mailSource(QStringLiteral("s"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
+    deliver(MailSource(QStringLiteral("s"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
                        "viagra casino lottery"));
-    deliver(mailSource(QStringLiteral("j"), QStringLiteral("anna@example.org"), QStringLiteral("junk mail"),
+    deliver(MailSource(QStringLiteral("j"), QStringLiteral("anna@example.org"), QStringLiteral("junk mail"),
                        "meeting agenda project"));
-    deliver(mailSource(QStringLiteral("h"), QStringLiteral("anna@example.org"), QStringLiteral("for home"),
+    deliver(MailSource(QStringLiteral("h"), QStringLiteral("anna@example.org"), QStringLiteral("for home"),
                        "meeting agenda project"));
     setServerFlags(QStringLiteral("keyword"), QStringLiteral("Work"));
     run(iaSyncFolder, inbox);
@@ -1468,7 +1101,7 @@ TEST_F(IMAPWorkerTest, AFailedKeepAliveDropsTheConnectionAndTheNextActionReconne
         << "the keep-alive found every connection dead";
     EXPECT_EQ(logins("PLAIN"), before) << "nothing connected meanwhile";
 
-    deliver(mailSource(QStringLiteral("k"), QStringLiteral("anna@example.org"),
+    deliver(MailSource(QStringLiteral("k"), QStringLiteral("anna@example.org"),
                        QStringLiteral("after the kick"), "Text."));
     run(iaSyncFolder, inbox);
     EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("after the kick")});

@@ -446,6 +446,18 @@ TEST_P(MailRulesTest, TagsCategoryPriorityAndSubject)
     EXPECT_EQ(m.Msg().Subject, u"[list] Hello X world");
     EXPECT_EQ(m.Msg().Priority, mpLowest);
     EXPECT_TRUE(m.DoNotNotify());
+    // Stored as it came but for those two headers; a rule's change is not the user's edit here.
+    {
+        TMessageList stored(fresh.get());
+        stored.Load(QString::number(m.idItem()));
+        ASSERT_EQ(stored.Count(), 1);
+        EXPECT_EQ(
+            stored.Get(0)->Source().Text(),
+            crlf("From: Yvonne <y@example.org>\nTo: me@example.org\nSubject: [list] Hello X world\n"
+                 "Message-ID: <abc@example.org>\nDate: Mon, 3 Feb 2025 10:00:00 +0000\nX-Priority: 5\n\n"
+                 "body text\n"));
+        EXPECT_FALSE(stored.Get(0)->ChangedHere());
+    }
     // Nothing new to add: no tag event.
     EXPECT_TRUE(rules->ProcessMessage(m, true, false));
     EXPECT_EQ(tagged, 1);

@@ -3,6 +3,7 @@
 // translations, the item stream, failures, and the message lists.
 
 #include "mail/model/message.h"
+#include "mail/model/mail_lookups.h"
 #include "mail/model/message_list.h"
 
 #include "app/core/datetime.h"
@@ -17,6 +18,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -259,6 +261,58 @@ TEST_P(MessageStoreTest, StatusAndFlagsRoundTrip)
     EXPECT_TRUE(back.MDNSent());
     EXPECT_FALSE(back.Flagged());
     EXPECT_EQ(back.TagsRaw(), m.TagsRaw());
+}
+
+// Only an edit of the content here marks a message for upload; intake, flags, the read state, a
+// move or a source fetched again never do. The mark shares Status with the status and the
+// processed invitation, and the upload's clear keeps a mark an edit set meanwhile.
+TEST_P(MessageStoreTest, OnlyAnEditHereMarksAMessageChangedHere)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TMessage &)> Act;
+        bool Marked;
+    } cases[] = {
+        {"nothing", [](TMessage &) {}, false},
+        {"read", [](TMessage &m) { m.SetUnread(false); }, false},
+        {"flags and tags", [](TMessage &m) { m.SetFlagsStr(QStringLiteral("\\Answered \\Flagged Work")); },
+         false},
+        {"moved", [](TMessage &m) { m.SetidFolder(11); }, false},
+        {"source fetched again", [](TMessage &m) { m.SetSourceText(crlf(plainMessage)); }, false},
+        {"subject", [](TMessage &m) { m.SetSubject(QStringLiteral("Edited")); }, true},
+        {"text", [](TMessage &m) { m.SetBodyText(QStringLiteral("New text.")); }, true},
+        {"HTML", [](TMessage &m) { m.SetBodyHTML(QStringLiteral("<p>New <b>text</b>.</p>")); }, true},
+    };
+    for (const auto &c : cases) {
+        TMessage &m = newMessage(plainMessage);
+        m.SetHasProcessedInvite(true);
+        m.Store(false, true, true);
+        EXPECT_FALSE(m.ChangedHere()) << c.Name;
+        auto loaded = reload(m.idItem());
+        TMessage &here = *loaded->Get(0);
+        c.Act(here);
+        here.Store(false, true, false);
+        auto back = reload(m.idItem());
+        EXPECT_EQ(back->Get(0)->ChangedHere(), c.Marked) << c.Name;
+        EXPECT_TRUE(back->Get(0)->HasProcessedInvite()) << c.Name;
+        EXPECT_EQ(back->Get(0)->Status(), here.Status()) << c.Name;
+        if (!c.Marked)
+            continue;
+        // An edit after the upload read the message keeps the mark for the next upload.
+        const TDateTime uploaded = back->Get(0)->LastChanged();
+        here.MarkChangedHere();
+        here.Store(false);
+        ClearMessageChangedHere(*fresh, m.idItem(), uploaded);
+        EXPECT_TRUE(reload(m.idItem())->Get(0)->ChangedHere()) << c.Name;
+        // Nothing changed since: the mark goes, the rest of Status and LastChanged stay.
+        const TDateTime last = reload(m.idItem())->Get(0)->LastChanged();
+        ClearMessageChangedHere(*fresh, m.idItem(), last);
+        auto cleared = reload(m.idItem());
+        EXPECT_FALSE(cleared->Get(0)->ChangedHere()) << c.Name;
+        EXPECT_TRUE(cleared->Get(0)->HasProcessedInvite()) << c.Name;
+        EXPECT_EQ(cleared->Get(0)->LastChanged(), last) << c.Name;
+    }
 }
 
 TEST_P(MessageStoreTest, AddressIndexKeepsTheFirstType)

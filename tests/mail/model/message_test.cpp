@@ -407,7 +407,10 @@ TEST_F(MessageTest, NoBreakRunsAreFoundWhereverTheyStartInALine)
         "x\xC2\xA0\xC2\xA0\xC2\xA0\xC2",
         "x\xC2\xA0\xC2\xA0\xC2\xA0",
         "\xC2\xA0\xC2\xA0 \xC2\xA0\xC2\xA0",
-        "a" + run + "\xC2\xA0" "b" + run + run,
+        "a" + run +
+            "\xC2\xA0"
+            "b" +
+            run + run,
         "plain \xC2\xAB text \xC2\xBB",
     };
     QByteArray source = "Subject: s\nContent-Type: text/plain; charset=utf-8\n\n";
@@ -480,6 +483,48 @@ TEST_F(MessageTest, NoBreakRunsInAPartWithoutHeaderEnd)
     const QList<QByteArray> lines = message.Source().Items();
     EXPECT_TRUE(lines.contains("bin" + run));
     EXPECT_TRUE(lines.contains("t t"));
+}
+
+// A subject edited here replaces the Subject header's own lines and nothing else: other headers
+// keep their spelling and folding, the body (with a "Subject:" line in it) stays.
+TEST_F(MessageTest, ASubjectEditReplacesOnlyTheSubjectHeader)
+{
+    const QByteArray rest = "Message-ID: <s@example.org>\n"
+                            "X-Subject: not this one\n"
+                            "To: a@example.org,\n \"B, C\" <bc@example.org>\n"
+                            "\n"
+                            "Subject: in the body\n";
+    const struct
+    {
+        const char *Name;
+        QByteArray Source;
+        QString Subject;
+        QByteArray Expected;
+    } cases[] = {
+        {"folded", "From: a@x.org\nSubject: an old\n\tfolded subject\n" + rest, QStringLiteral("new one"),
+         "From: a@x.org\nSubject: new one\n" + rest},
+        {"lower case name", "subject: old\nFrom: a@x.org\n" + rest, QStringLiteral("new"),
+         "Subject: new\nFrom: a@x.org\n" + rest},
+        {"none yet", "From: a@x.org\n" + rest, QStringLiteral("added"),
+         "From: a@x.org\nMessage-ID: <s@example.org>\nX-Subject: not this one\n"
+         "To: a@example.org,\n \"B, C\" <bc@example.org>\nSubject: added\n\nSubject: in the body\n"},
+        {"not ASCII", "Subject: old\n" + rest, QStringLiteral("Gr\u00FC\u00DFe"),
+         "Subject: =?UTF-8?B?R3LDvMOfZQ==?=\n" + rest},
+        {"emptied", "Subject: old\nFrom: a@x.org\n" + rest, QString(), "From: a@x.org\n" + rest},
+    };
+    for (const auto &c : cases) {
+        TMessage &message = fromSource(c.Source);
+        message.SetModified(false);
+        message.SetSubject(c.Subject);
+        EXPECT_EQ(message.Source().Text().toStdString(), crlf(c.Expected).toStdString()) << c.Name;
+        EXPECT_EQ(message.Subject(), c.Subject) << c.Name;
+        EXPECT_TRUE(message.ChangedHere()) << c.Name;
+        EXPECT_TRUE(message.Modified()) << c.Name;
+    }
+    // The same subject again changes nothing and marks nothing.
+    TMessage &same = fromSource("Subject: same\n" + rest);
+    same.SetSubject(QStringLiteral("same"));
+    EXPECT_FALSE(same.ChangedHere());
 }
 
 TEST_F(MessageTest, AssignCopiesTheMessage)
