@@ -351,8 +351,7 @@ void TTask::Store(bool InTransaction)
     TDB *db = FList->DB();
     const bool insert = FModified && (FRowDeleted || !IsStored());
     DoStore();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     if (FModified) {
         TSQL *sql = db->PrepareWriteSQL(
             1, insert
@@ -396,11 +395,8 @@ void TTask::Store(bool InTransaction)
         sql->Params()[22].SetAsUTF8String(FGoogleMeeting);
         sql->Params()[23].SetAsInt64(FidItem);
         sql->ExecQuery();
-        if (!insert && sql->RowsAffected() == 0) {
-            if (!InTransaction)
-                db->RollbackTransaction(1);
+        if (!insert && sql->RowsAffected() == 0)
             throw EItemVanished(LangText(3966));
-        }
         FModified = false;
         FIsStored = true;
         FRowDeleted = false;
@@ -418,8 +414,8 @@ void TTask::Store(bool InTransaction)
     StoreRemindersAndParticipants(*db, true);
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
+    transaction.Commit();
     if (!InTransaction) {
-        db->CommitTransaction(1);
         if (UpdateReferringLinkTextsHook)
             UpdateReferringLinkTextsHook(*this);
     }

@@ -516,8 +516,7 @@ void TToDo::Store(bool InTransaction)
         !AttachmentsModified())
         return;
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     TToDoList *owner = ownerToDoList();
     if (FidList == 0)
         SetidList(owner ? owner->DefaultidList() : EnsureDefaultToDoList(db, 0, true));
@@ -593,8 +592,8 @@ void TToDo::Store(bool InTransaction)
         StoreAttachments(Attachments(), true);
     if (FRepeatInfo && FRepeatInfo->StartDate() > 10000)
         FRepeatInfo->Store(*db, true);
+    transaction.Commit();
     if (!InTransaction) {
-        db->CommitTransaction(1);
         if (UpdateReferringLinkTextsHook)
             UpdateReferringLinkTextsHook(*this);
     }
