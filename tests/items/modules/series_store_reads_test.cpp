@@ -19,7 +19,7 @@ namespace {
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
-const TDateTime Day = EncodeDate(2034, 5, 1);
+const TDateTime SeriesDay = EncodeDate(2034, 5, 1);
 
 class SeriesStoreReads : public FreshDatabaseTest
 {
@@ -56,10 +56,10 @@ TEST_F(SeriesStoreReads, SeriesAreWrittenWithoutReadingTheEventTableThrough)
         TTaskList list(fresh.get(), false);
         TTask *head = list.AddNew();
         head->SetTitle(QStringLiteral("weekly %1").arg(i));
-        head->SetStartTime(Day + i + EncodeTime(9, 0));
-        head->SetEndTime(Day + i + EncodeTime(10, 0));
+        head->SetStartTime(SeriesDay + i + EncodeTime(9, 0));
+        head->SetEndTime(SeriesDay + i + EncodeTime(10, 0));
         TTaskRepeatInfo &rule = head->RepeatInfo();
-        rule.SetStartDate(Day + i);
+        rule.SetStartDate(SeriesDay + i);
         rule.SetRepeatType(rtWeekly);
         rule.SetOccurCount(4);
         rule.Store(*fresh, false);
