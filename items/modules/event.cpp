@@ -248,7 +248,8 @@ QString TTask::FullText()
     if (Repeating() == 1)
         text += seriesRuleText() + QStringLiteral("\r\n");
     text += FullTextParticipants();
-    text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText + QStringLiteral("\r\n") + Tags();
+    text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText + FullTextFields() + QStringLiteral("\r\n") +
+           Tags();
     return text.trimmed();
 }
 

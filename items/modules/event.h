@@ -61,7 +61,8 @@ public:
     // The calendar's name; empty without a calendar (or a calendar list to find it in).
     QString Path() override;
     // Title, times, then one line each for location, priority, completion, category, reminders,
-    // the series rule and the participants, then the description and the tags.
+    // the series rule and the participants, then the description, the custom-field values and
+    // the tags.
     QString FullText() override;
     // After the base record: busy, series state, all-day, the contact date, the rule record, the
     // calendar and the meeting data. Reading keeps this event's own id.

@@ -463,11 +463,7 @@ QString TToDo::FullText()
     }
     text += FullTextParticipants();
     text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText;
-    text = text.trimmed() + QStringLiteral("\r\n");
-    if (TaskList())
-        for (int i = 0; i < TaskList()->Fields().EnabledCount(); ++i)
-            if (const QString value = GetField(i); !value.isEmpty())
-                text += QStringLiteral("\r\n") + value;
+    text = text.trimmed() + QStringLiteral("\r\n") + FullTextFields();
     text += QStringLiteral("\r\n") + Tags();
     return text.trimmed();
 }

@@ -102,6 +102,9 @@ TEST_F(EventFields, ValuesAreStoredWithTheEventAndReadBack)
     EXPECT_EQ(loaded->Get(0)->GetFieldByID(RoomField), QStringLiteral("Room 4"));
     EXPECT_EQ(loaded->Get(0)->GetFieldByID(BillableField), QStringLiteral("yes"));
     EXPECT_EQ(loaded->Get(0)->GetFieldByID(NoteField), note);
+    // Search and copy as text find them, as a to-do's.
+    EXPECT_TRUE(loaded->Get(0)->FullText().contains(QStringLiteral("\r\nRoom 4")))
+        << loaded->Get(0)->FullText().toStdString();
 
     // An update writes the values again; the ones not touched stay.
     loaded->Get(0)->SetFieldByID(RoomField, QStringLiteral("Hall"));
