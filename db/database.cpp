@@ -440,11 +440,11 @@ void TDatabase::StoreDBVersionHistory()
     if (versions.contains(ProgramVersionText))
         return;
     versions.append(ProgramVersionText);
-    StartTransaction(1);
+    TWriteTransaction transaction(*this, 1);
     TSQL *s = PrepareWriteSQL(1, QStringLiteral("update DBParams set DBVersions=:P0 /*$NoCr*/"));
     s->Params()[0].SetAsString(versions.join(QStringLiteral(", ")));
     s->ExecQuery();
-    CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TDatabase::CreateDatabase(const QString &DatabaseName)

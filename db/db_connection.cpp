@@ -420,12 +420,22 @@ double TDB::ReadFieldAsDateTime(const QString &SQLText, std::int64_t Param)
     return ReadFirstField(SQLText, Param, 0.0, readDateTime);
 }
 
+ETransactionActive::ETransactionActive(int idTR)
+    : Exception(QStringLiteral("Write transaction %1 is still active: its changes are neither committed nor "
+                               "rolled back")
+                    .arg(idTR)),
+      FidTR(idTR)
+{
+}
+
 void TDB::StartTransaction(int idTR)
 {
     SQLLogAdd(QStringLiteral("StartTr"));
     TIBTransaction &tr = GetWriteTR(idTR);
+    // Rolling back here would throw away what the routine that left it open, or the caller around
+    // this one, has written so far.
     if (tr.Active())
-        tr.Rollback();
+        throw ETransactionActive(idTR);
     tr.StartTransaction();
 }
 
@@ -494,24 +504,20 @@ TSQL *TDB::PrepareWriteSQL(int idTR, const QString &SQLText)
 TSQL *TDB::ExecWriteSQL(int idTR, const QString &SQLText, bool InTransaction)
 {
     SQLLogAdd(QStringLiteral("Exec ") + SQLText);
-    if (!InTransaction)
-        StartTransaction(idTR);
+    TWriteTransaction tr(*this, idTR, InTransaction);
     TSQL *statement = PrepareWriteSQL(idTR, SQLText);
     statement->ExecQuery();
-    if (!InTransaction)
-        CommitTransaction(idTR);
+    tr.Commit();
     return statement;
 }
 
 TSQL *TDB::ExecWriteSQL(int idTR, const QString &SQLText, std::int64_t Param, bool InTransaction)
 {
-    if (!InTransaction)
-        StartTransaction(idTR);
+    TWriteTransaction tr(*this, idTR, InTransaction);
     TSQL *statement = PrepareWriteSQL(idTR, SQLText);
     statement->Params()[0].SetAsInt64(Param);
     statement->ExecQuery();
-    if (!InTransaction)
-        CommitTransaction(idTR);
+    tr.Commit();
     return statement;
 }
 
@@ -522,8 +528,7 @@ void TDB::ExecSQLStrings(int idTR, const QString &SQLText, bool InTransaction, b
         FreeReadSQLs();
         FreeWriteSQLs();
     }
-    if (!InTransaction)
-        StartTransaction(idTR);
+    TWriteTransaction own(*this, idTR, InTransaction);
     TPool &pool = GetWriteSQLs(idTR);
     TPooled &entry = pool.back();
     TSQL &statement = *entry.Statement;
@@ -562,20 +567,17 @@ void TDB::ExecSQLStrings(int idTR, const QString &SQLText, bool InTransaction, b
         throw;
     }
     finish();
-    if (!InTransaction) {
-        try {
-            CommitTransaction(idTR);
-        } catch (const Exception &) {
-            if (!NoShowError)
-                throw;
-        }
+    try {
+        own.Commit();
+    } catch (const Exception &) {
+        if (!NoShowError)
+            throw;
     }
 }
 
 void TDB::ExecSQLBatch(int idTR, const QString &SQLText, const QString &SQLParams, bool InTransaction)
 {
-    if (!InTransaction)
-        StartTransaction(idTR);
+    TWriteTransaction tr(*this, idTR, InTransaction);
     TSQL *statement = PrepareWriteSQL(idTR, SQLText);
     for (const QString &value : splitBatchValues(SQLParams)) {
         TIBXSQLDA &params = statement->Params();
@@ -588,8 +590,7 @@ void TDB::ExecSQLBatch(int idTR, const QString &SQLText, const QString &SQLParam
         }
         statement->ExecQuery();
     }
-    if (!InTransaction)
-        CommitTransaction(idTR);
+    tr.Commit();
 }
 
 int TDB::idDB()

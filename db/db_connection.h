@@ -9,11 +9,14 @@
 // pass every value as a positional parameter (":P0", ":P1" ...), never inside the text.
 //
 // Operations with an InTransaction argument start and commit their own write transaction when it
-// is false, and run inside the caller's StartTransaction ... CommitTransaction when it is true.
+// is false (and roll it back when they fail), and run inside the caller's StartTransaction ...
+// CommitTransaction when it is true. Starting a write transaction that is still active raises
+// ETransactionActive and leaves it as it was: its writes stay the caller's to commit or roll back.
 //
 // Threading: a TDB and everything it owns belong to one thread. A worker thread opens its own
 // connection with CloneDBConnection and frees it when it ends.
 
+#include "app/core/exception.h"
 #include "db/column_cipher.h"
 
 #include <QByteArray>
@@ -39,6 +42,18 @@ inline constexpr int MaxWriteTransaction = 2;
 // A statement text that carries this comment is neither enciphered nor deciphered: its values are
 // stored plain (such as the program versions in DBParams).
 inline constexpr char NoCryptMarker[] = "/*$NoCr*/";
+
+// StartTransaction found its write transaction still running: a routine before left it open (an
+// error path without its rollback) or a routine inside a caller's bracket started its own.
+class ETransactionActive : public Exception
+{
+public:
+    explicit ETransactionActive(int idTR);
+    int idTR() const { return FidTR; }
+
+private:
+    int FidTR;
+};
 
 class TDB
 {
@@ -83,7 +98,7 @@ public:
     double ReadFieldAsDateTime(const QString &SQLText);
     double ReadFieldAsDateTime(const QString &SQLText, std::int64_t Param);
 
-    // Writing; idTR is 1 or 2.
+    // Writing; idTR is 1 or 2. StartTransaction raises ETransactionActive when idTR is active.
     void StartTransaction(int idTR);
     void CommitTransaction(int idTR);
     void RollbackTransaction(int idTR);

@@ -133,6 +133,22 @@ void SubVersion3(TUpgradeTarget &Target)
                           false);
 }
 
+// Series rows are found by their head (TASKS.IDPARENT) and to-dos by their list (TODOS.IDLIST):
+// without an index every store of a series and every list load read the whole table. An index an
+// earlier attempt left behind is not made twice.
+void SubVersion4(TUpgradeTarget &Target)
+{
+    QStringList script;
+    for (const char *name : {"TASKS_IDX4", "TODOS_IDX3"}) {
+        const QString index = QLatin1String(name);
+        if (Target.ReadRows(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME='%1'").arg(index))
+                .isEmpty())
+            script << SchemaStatement(QStringLiteral("CREATE INDEX ") + index);
+    }
+    script << QStringLiteral("update DBParams set DBSubVersion=5");
+    Target.ExecSQLStrings(script.join(u';'), false);
+}
+
 } // namespace
 
 EUpgradeScriptMissing::EUpgradeScriptMissing(const QString &ScriptName)
@@ -180,6 +196,8 @@ bool UpgradeDatabase(TUpgradeTarget &Target, int &Version)
         SubVersion2(Target);
     if (sub == 3)
         SubVersion3(Target);
+    if (sub == 4)
+        SubVersion4(Target);
     return true;
 }
 

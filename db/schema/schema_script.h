@@ -11,7 +11,7 @@ namespace schema {
 
 // Version and sub-version that the script writes into DBPARAMS.
 inline constexpr int NewDbScriptVersion = 193;
-inline constexpr int NewDbScriptSubVersion = 3;
+inline constexpr int NewDbScriptSubVersion = 5;
 
 // The script text exactly as stored (UTF-8 decoded). Never empty in a correctly built program.
 QString newDbScript();

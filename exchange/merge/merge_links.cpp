@@ -8,11 +8,12 @@
 #include "db/db_connection.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
 constexpr std::array<qint32, 9> LinkRecordKinds{mkContacts, mkNotes,       mkNoteTabs,   mkEvents, mkToDos,
-                                                 mkMessages, mkPassEntries, mkPassGroups, mkAnchors};
+                                                mkMessages, mkPassEntries, mkPassGroups, mkAnchors};
 
 // The record kind of an item type; 0 for a type whose links are not carried.
 qint32 kindOfType(int ItemType)
@@ -99,7 +100,8 @@ void RewriteItemLinks(TDB &Source, TLinkList &Links, const TItemLinkRecords &Rec
             const qint64 page = partnerIn(Records, mkNoteTabs, ItemURLParam(url).toLongLong(), FromFirst);
             if (page != 0) {
                 rewritten += u'/' + QString::number(page);
-                const qint64 anchor = partnerIn(Records, mkAnchors, ItemURLParam2(url).toLongLong(), FromFirst);
+                const qint64 anchor =
+                    partnerIn(Records, mkAnchors, ItemURLParam2(url).toLongLong(), FromFirst);
                 if (anchor != 0)
                     rewritten += u'/' + QString::number(anchor);
             }
@@ -112,14 +114,15 @@ void CarryItemLinks(TDB &Source, TDB &Target, const QStringList &CopiedIds, cons
                     bool FromFirst)
 {
     // A new file has no link rows yet: what tells that nothing is to be carried is the source.
-    if (CopiedIds.isEmpty() || Source.ReadFieldAsInt64(QStringLiteral("select first 1 idItem from Links")) == 0)
+    if (CopiedIds.isEmpty() ||
+        Source.ReadFieldAsInt64(QStringLiteral("select first 1 idItem from Links")) == 0)
         return;
     // Scratch holders, never stored: they only lend an item id to the link lists.
     TPassEntryList sourceList(&Source, false);
     TPassEntryList targetList(&Target, false);
     TPassEntry *sourceHolder = sourceList.AddNew();
     TPassEntry *targetHolder = targetList.AddNew();
-    bool started = false;
+    std::optional<TWriteTransaction> transaction;
     for (const QString &text : CopiedIds) {
         const qint64 id = text.toLongLong();
         const qint32 kind = kindOfType(ItemTypeOfID(id));
@@ -138,18 +141,16 @@ void CarryItemLinks(TDB &Source, TDB &Target, const QStringList &CopiedIds, cons
         RewriteItemLinks(Source, targetNonText, Records, FromFirst);
         if (targetText.Count() == 0 && targetNonText.Count() == 0)
             continue;
-        if (!started) {
-            Target.StartTransaction(1);
-            started = true;
-        }
+        if (!transaction)
+            transaction.emplace(Target, 1);
         targetText.Store(false);
         // The copy's own non-text links are replaced even when the source has none left.
         if (!targetNonText.Modified())
             targetNonText.Changed();
         targetNonText.Store(false);
     }
-    if (started)
-        Target.CommitTransaction(1);
+    if (transaction)
+        transaction->Commit();
 }
 
 void DbMergeItemLinks(TDB &First, TDB &Second, const QStringList &CopiedFromFirst,

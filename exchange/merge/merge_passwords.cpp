@@ -64,9 +64,7 @@ TItemMergeType passType(const TMergeArgs &Args, const TMergeUsers &Users, TPassC
 void writeMembers(TPassGroup &Group, const QSet<QString> &Members)
 {
     TDB &db = *Group.List()->DB();
-    const bool own = !db.InTransaction(1);
-    if (own)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, db.InTransaction(1));
     db.ExecWriteSQL(1, QStringLiteral("delete from Assignees where idTask=:P0"), Group.idItem(), true);
     TSQL *insert =
         db.PrepareWriteSQL(1, QStringLiteral("insert into Assignees (idTask,idContact) values(:P0,:P1)"));
@@ -75,8 +73,7 @@ void writeMembers(TPassGroup &Group, const QSet<QString> &Members)
         insert->Params()[1].SetAsInt64(id.toLongLong());
         insert->ExecQuery();
     }
-    if (own)
-        db.CommitTransaction(1);
+    transaction.Commit();
 }
 
 } // namespace
@@ -104,7 +101,8 @@ void CopyPassEntryAcross(TPassEntry &Source, TPassEntry &Target, const TPassCopy
     QHash<qint32, int> fromSource;
     TPassEntryFieldList &sourceFields = Source.Fields();
     for (int i = 0; i < sourceFields.EnabledCount(); ++i)
-        if (const qint64 partner = MergePartner(sourceFields.Get(i)->idField(), How.FieldRecords, How.FromFirst))
+        if (const qint64 partner =
+                MergePartner(sourceFields.Get(i)->idField(), How.FieldRecords, How.FromFirst))
             fromSource.insert(qint32(partner), i);
     for (int i = 0; i < targetFields.EnabledCount(); ++i) {
         const qint32 id = targetFields.Get(i)->idField();
@@ -163,7 +161,8 @@ bool DbMergePassEntries(const TMergeArgs &Args, TMergeRecords &EntryRecords, TMe
     TDB &second = *Args.Second;
     SetStatusText(LangText(1036)); // "Merging passwords..."
     SetStatusStepCount(PassStatusSteps);
-    std::unique_ptr<TMergeRecords> fieldRecords = LoadMergeRecords(mkPassFields, first, second, Args.SyncType);
+    std::unique_ptr<TMergeRecords> fieldRecords =
+        LoadMergeRecords(mkPassFields, first, second, Args.SyncType);
     const TMergeUsers users(Args);
     TPassCopy how;
     how.FieldRecords = fieldRecords.get();
@@ -173,8 +172,8 @@ bool DbMergePassEntries(const TMergeArgs &Args, TMergeRecords &EntryRecords, TMe
     {
         TPassEntryList firstList(&first, false);
         TPassEntryList secondList(&second, false);
-        DbMergeFieldDefinitions(first, second, firstList.Fields(), secondList.Fields(), *fieldRecords, Args.Mode,
-                                Args.DeleteMissing);
+        DbMergeFieldDefinitions(first, second, firstList.Fields(), secondList.Fields(), *fieldRecords,
+                                Args.Mode, Args.DeleteMissing);
         StatusStep();
         LoadMergeLists(firstList, secondList, Args.Filter);
         StatusStep();
@@ -188,12 +187,15 @@ bool DbMergePassEntries(const TMergeArgs &Args, TMergeRecords &EntryRecords, TMe
         type.Match = [](TQRVLItem &b, TQRVLItem &a) {
             return PassEntriesMatch(static_cast<TPassEntry &>(b), static_cast<TPassEntry &>(a));
         };
-        type.AddNew = [](TQRVLItemList &list) -> TQRVLItem * { return static_cast<TPassEntryList &>(list).AddNew(); };
+        type.AddNew = [](TQRVLItemList &list) -> TQRVLItem * {
+            return static_cast<TPassEntryList &>(list).AddNew();
+        };
         type.StoreList = [](TQRVLItemList &list) { static_cast<TPassEntryList &>(list).Store(true); };
         if (!MergeItemLists(Args, firstList, secondList, EntryRecords, type))
             return false;
     }
-    if (!DbMergeAttachments(first, second, itPassEntry, EntryRecords, Args.Mode, Args.DeleteMissing, Args.SyncType))
+    if (!DbMergeAttachments(first, second, itPassEntry, EntryRecords, Args.Mode, Args.DeleteMissing,
+                            Args.SyncType))
         return false;
     StatusStep();
     {
@@ -207,12 +209,15 @@ bool DbMergePassEntries(const TMergeArgs &Args, TMergeRecords &EntryRecords, TMe
         TItemMergeType type = passType(Args, users, how);
         type.MatchKey = [](TQRVLItem &item) { return item.Subject(); };
         type.Match = [](TQRVLItem &b, TQRVLItem &a) { return b.Subject() == a.Subject(); };
-        type.AddNew = [](TQRVLItemList &list) -> TQRVLItem * { return static_cast<TPassGroupList &>(list).AddNew(); };
+        type.AddNew = [](TQRVLItemList &list) -> TQRVLItem * {
+            return static_cast<TPassGroupList &>(list).AddNew();
+        };
         type.StoreList = [](TQRVLItemList &list) { static_cast<TPassGroupList &>(list).Store(true); };
         if (!MergeItemLists(Args, firstList, secondList, GroupRecords, type))
             return false;
     }
-    if (!DbMergeAttachments(first, second, itPassGroup, GroupRecords, Args.Mode, Args.DeleteMissing, Args.SyncType))
+    if (!DbMergeAttachments(first, second, itPassGroup, GroupRecords, Args.Mode, Args.DeleteMissing,
+                            Args.SyncType))
         return false;
     DbMergeViewSettings(first, second, PassEntryViewNumber, fieldRecords.get(), &GroupRecords, &EntryRecords,
                         Args.Mode);

@@ -95,8 +95,8 @@ const char *const ItemLoadFields[ItemTypeCount] = {
     "ReadAccess,WriteAccess,Tags,Favorite,LastViewed",
     "idTask,idParent,Created,LastChanged,StartTime,EndTime,Title,Location,Text,Priority,Completion,Exclusive,"
     "Repeating,AllDay,Completed,Category,idContact,idField,idEditor,ReadAccess,WriteAccess,Text2,Tags,"
-    "TaskIndex,Calendar,GoogleMeeting,idReminder,ShowTime,SoundType,SoundFile,MessageType,MessageText,"
-    "RunProgram",
+    "TaskIndex,Calendar,GoogleMeeting,FieldsData,FieldsData2,idReminder,ShowTime,SoundType,SoundFile,"
+    "MessageType,MessageText,RunProgram",
     "idToDo,idParent,idList,Created,LastChanged,Title,Text,StartTime,EndTime,Location,Priority,Completion,"
     "Completed,Category,Expanded,ToDoIndex,ShowInSch,idEditor,ReadAccess,WriteAccess,Text2,Tags,FieldsData,"
     "FieldsData2,Floating,FollowUpID,idReminder,ShowTime,SoundType,SoundFile,MessageType,MessageText,"
@@ -130,8 +130,11 @@ const char *const ItemHistLoadFields[ItemTypeCount] = {
     "0,0,0",
     "idNote,0,0,LastChanged,LastChanged,Title,0,IconIndex,0,0,idEditor,ReadAccess,WriteAccess,Tags,0,"
     "LastChanged",
+    // Versions of an event keep no custom-field values: a restored version keeps the event's own.
     "idTask,0,LastChanged,LastChanged,StartTime,EndTime,Title,Location,Text,Priority,Completion,Exclusive,"
-    "Repeating,AllDay,Completed,Category,0,0,idEditor,ReadAccess,WriteAccess,Text2,Tags,0,Calendar,null",
+    "Repeating,AllDay,Completed,Category,0,0,idEditor,ReadAccess,WriteAccess,Text2,Tags,0,Calendar,null,"
+    "(select E.FieldsData from TaskEditView E where E.idTask=HistTaskView.idTask),"
+    "(select E.FieldsData2 from TaskEditView E where E.idTask=HistTaskView.idTask)",
     "idToDo,0,0,LastChanged,LastChanged,Title,Text,StartTime,EndTime,Location,Priority,Completion,Completed,"
     "Category,0,0,ShowInSch,idEditor,ReadAccess,WriteAccess,Text2,Tags,FieldsData,FieldsData2,Floating,0",
     "",

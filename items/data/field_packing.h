@@ -1,7 +1,7 @@
 #pragma once
 
-// The packed field text: the values of the fields of one contact, contact group, to-do or password
-// entry in one byte string, split over a text column of fixed width (FieldsData) and a text blob
+// The packed field text: the values of the fields of one contact, contact group, event, to-do or
+// password entry in one byte string, split over a text column of fixed width (FieldsData) and a text blob
 // that takes the rest (FieldsData2).
 //
 // Each record is the field id as 8 upper-case hex digits, the value's length in bytes as 4 hex
@@ -24,6 +24,7 @@
 inline constexpr int ContactFieldsDataWidth = 3000;
 inline constexpr int PassEntryFieldsDataWidth = 2000;
 inline constexpr int ToDoFieldsDataWidth = 1000;
+inline constexpr int EventFieldsDataWidth = 1000;
 
 // The largest value a record can hold, in bytes; also the character limit a value is cut to first.
 inline constexpr int MaxPackedValueLength = 0xFFFF;

@@ -416,6 +416,16 @@ QString TBaseTask::FullTextPriorityAndCompletion() const
     return text;
 }
 
+QString TBaseTask::FullTextFields() const
+{
+    QString text;
+    if (TaskList())
+        for (int i = 0; i < TaskList()->Fields().EnabledCount(); ++i)
+            if (const QString value = GetField(i); !value.isEmpty())
+                text += QStringLiteral("\r\n") + value;
+    return text;
+}
+
 // --- user-defined fields ---
 
 bool TBaseTask::kindMatchesList() const

@@ -166,6 +166,8 @@ protected:
     QString FullTextCategory();
     QString FullTextParticipants();
     QString FullTextPriorityAndCompletion() const;
+    // A line for each custom-field value that is set, each after a line break.
+    QString FullTextFields() const;
 
     TDateTime FStartTime = 0;
     TDateTime FEndTime = 0;

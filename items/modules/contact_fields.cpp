@@ -467,12 +467,10 @@ void TContactFieldList::DeleteField(qint32 idField, bool DeleteInDB, bool InTran
         for (int i = 0; i < Count(); ++i)
             if (Get(i)->FieldType() == ftAddress && Get(i)->idParent() == head)
                 members << Get(i)->idField();
-        if (!InTransaction)
-            DB()->StartTransaction(1);
+        TWriteTransaction transaction(*DB(), 1, InTransaction);
         for (qint32 id : members)
             TBaseFieldList::DeleteField(id, DeleteInDB, true);
-        if (!InTransaction)
-            DB()->CommitTransaction(1);
+        transaction.Commit();
     } else if (idField > head && idField <= head + 4) {
         disable(index);
     } else {

@@ -669,8 +669,7 @@ void TContact::StorePicture(bool InTransaction)
     if (!FPictureChanged || IsGroup())
         return;
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     if (!FPicture.isEmpty()) {
         TSQL *sql = db.PrepareWriteSQL(
             1, QStringLiteral("update ContactEditView set LastChanged=:P0,Picture=:P1 where idContact=:P2"));
@@ -685,8 +684,7 @@ void TContact::StorePicture(bool InTransaction)
         sql->Params()[1].SetAsInt64(FidItem);
         sql->ExecQuery();
     }
-    if (!InTransaction)
-        db.CommitTransaction(1);
+    transaction.Commit();
     FPictureChanged = false;
 }
 
@@ -738,8 +736,7 @@ void TContact::Store(bool InTransaction)
     const bool isNew = modified && !IsStored();
     DoStore();
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     if (modified) {
         const int kind = IsGroup() ? 1 : 0;
         const int book = List()->CollectedAdr() ? 1 : 0;
@@ -780,8 +777,8 @@ void TContact::Store(bool InTransaction)
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
     StoreMembers(true);
+    transaction.Commit();
     if (!InTransaction) {
-        db.CommitTransaction(1);
         if (UpdateReferringLinkTextsHook)
             UpdateReferringLinkTextsHook(*this);
     }
@@ -980,16 +977,14 @@ void TContactGroup::StoreContacts(bool InTransaction)
     if (!FContactsModified)
         return;
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     FMembers.Store(db, FidItem, true);
     TSQL *sql =
         db.PrepareWriteSQL(1, QStringLiteral("update GroupEditView set LastChanged=:P0 where idContact=:P1"));
     sql->Params()[0].SetAsDateTime(FLastChanged);
     sql->Params()[1].SetAsInt64(FidItem);
     sql->ExecQuery();
-    if (!InTransaction)
-        db.CommitTransaction(1);
+    transaction.Commit();
     FContactsModified = false;
 }
 

@@ -19,8 +19,7 @@ namespace {
 // transaction, finds the calendar the first one made.
 qint32 ensureBuiltInCalendar(TDB &DB, TCalendarType Type, const QString &IndexSQL, bool InTransaction)
 {
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     TSQL *find = DB.PrepareWriteSQL(1, BuiltInCalendarSQL(Type));
     find->ExecQuery();
     qint32 id = find->Eof() ? 0 : find->Fields(0).AsInteger();
@@ -40,8 +39,7 @@ qint32 ensureBuiltInCalendar(TDB &DB, TCalendarType Type, const QString &IndexSQ
                             IndexSQL + QStringLiteral(",1,:P0)"),
                         id, true);
     }
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
     return id;
 }
 

@@ -14,6 +14,7 @@
 #include "items/core/item_stream.h"
 #include "items/core/links.h"
 #include "items/core/row_store.h"
+#include "items/data/field_packing.h"
 
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
@@ -247,7 +248,8 @@ QString TTask::FullText()
     if (Repeating() == 1)
         text += seriesRuleText() + QStringLiteral("\r\n");
     text += FullTextParticipants();
-    text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText + QStringLiteral("\r\n") + Tags();
+    text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText + FullTextFields() + QStringLiteral("\r\n") +
+           Tags();
     return text.trimmed();
 }
 
@@ -334,6 +336,7 @@ void TTask::LoadFromSQL(TIBSQL &Query)
     FIndex = Query.Fields(23).AsInteger();
     FidCalendar = Query.Fields(24).AsInteger();
     FGoogleMeeting = Query.Fields(25).AsUTF8String();
+    UnpackFields(Query.Fields(26).AsRawByteString() + Query.Fields(27).AsRawByteString());
     Reminder().LoadFromSQL(Query);
     FModified = false;
     FUserDataModified = false;
@@ -351,8 +354,7 @@ void TTask::Store(bool InTransaction)
     TDB *db = FList->DB();
     const bool insert = FModified && (FRowDeleted || !IsStored());
     DoStore();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     if (FModified) {
         TSQL *sql = db->PrepareWriteSQL(
             1, insert
@@ -360,14 +362,15 @@ void TTask::Store(bool InTransaction)
                          "insert into TaskEditView (idParent,Created,LastChanged,StartTime,EndTime,Title,"
                          "Location,Text,Priority,Category,Completion,Exclusive,Repeating,AllDay,"
                          "Completed,idContact,idField,ReadAccess,WriteAccess,Text2,Tags,Calendar,"
-                         "GoogleMeeting,idTask) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,"
-                         ":P11,:P12,:P13,:P14,:P15,:P16,:P17,:P18,:P19,:P20,:P21,:P22,:P23)")
+                         "GoogleMeeting,FieldsData,FieldsData2,idTask) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,"
+                         ":P7,:P8,:P9,:P10,:P11,:P12,:P13,:P14,:P15,:P16,:P17,:P18,:P19,:P20,:P21,:P22,"
+                         ":P23,:P24,:P25)")
                    : QStringLiteral("update TaskEditView set idParent=:P0,Created=:P1,LastChanged=:P2,"
                                     "StartTime=:P3,EndTime=:P4,Title=:P5,Location=:P6,Text=:P7,Priority=:P8,"
                                     "Category=:P9,Completion=:P10,Exclusive=:P11,Repeating=:P12,AllDay=:P13,"
                                     "Completed=:P14,idContact=:P15,idField=:P16,ReadAccess=:P17,"
-                                    "WriteAccess=:P18,Text2=:P19,Tags=:P20,Calendar=:P21,GoogleMeeting=:P22 "
-                                    "where idTask=:P23"));
+                                    "WriteAccess=:P18,Text2=:P19,Tags=:P20,Calendar=:P21,GoogleMeeting=:P22,"
+                                    "FieldsData=:P23,FieldsData2=:P24 where idTask=:P25"));
         // The texts collect their links again while they are prepared.
         Links().Clear();
         const TSplitText text = SplitTextColumns(URLsToLinkIDs(TextHTML()).toUtf8(), TaskTextWidth);
@@ -394,13 +397,13 @@ void TTask::Store(bool InTransaction)
         sql->Params()[20].SetAsUTF8String(FTags);
         sql->Params()[21].SetAsInteger(FidCalendar);
         sql->Params()[22].SetAsUTF8String(FGoogleMeeting);
-        sql->Params()[23].SetAsInt64(FidItem);
+        const TFieldsDataColumns fields = SplitPackedFields(PackFields(), EventFieldsDataWidth);
+        sql->Params()[23].SetAsRawByteString(fields.FieldsData);
+        sql->Params()[24].SetAsRawByteString(fields.FieldsData2);
+        sql->Params()[25].SetAsInt64(FidItem);
         sql->ExecQuery();
-        if (!insert && sql->RowsAffected() == 0) {
-            if (!InTransaction)
-                db->RollbackTransaction(1);
+        if (!insert && sql->RowsAffected() == 0)
             throw EItemVanished(LangText(3966));
-        }
         FModified = false;
         FIsStored = true;
         FRowDeleted = false;
@@ -418,8 +421,8 @@ void TTask::Store(bool InTransaction)
     StoreRemindersAndParticipants(*db, true);
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
+    transaction.Commit();
     if (!InTransaction) {
-        db->CommitTransaction(1);
         if (UpdateReferringLinkTextsHook)
             UpdateReferringLinkTextsHook(*this);
     }

@@ -61,17 +61,20 @@ public:
     // The calendar's name; empty without a calendar (or a calendar list to find it in).
     QString Path() override;
     // Title, times, then one line each for location, priority, completion, category, reminders,
-    // the series rule and the participants, then the description and the tags.
+    // the series rule and the participants, then the description, the custom-field values and
+    // the tags.
     QString FullText() override;
     // After the base record: busy, series state, all-day, the contact date, the rule record, the
     // calendar and the meeting data. Reading keeps this event's own id.
     void StoreToStream(QIODevice &Stream) override;
     void LoadFromStream(QIODevice &Stream) override;
-    // Columns of the event list (TaskFullView), the first reminder in the last seven.
+    // Columns of the event list (TaskFullView): the custom-field values in FieldsData and
+    // FieldsData2, the first reminder in the last seven.
     void LoadFromSQL(TIBSQL &Query) override;
-    // The row (insert when not stored, else update), the per-user row, reminders, participants and
-    // attachments, in write transaction 1 (its own unless InTransaction). An update that finds no row raises
-    // EItemVanished: the event was deleted or hidden meanwhile and the edit would be lost silently.
+    // The row (insert when not stored, else update; the custom-field values with it), the per-user
+    // row, reminders, participants and attachments, in write transaction 1 (its own unless InTransaction). An
+    // update that finds no row raises EItemVanished: the event was deleted or hidden meanwhile and the edit
+    // would be lost silently.
     void Store(bool InTransaction) override;
 
     // TRepeatInfoOwner

@@ -168,13 +168,11 @@ void TTaskList::Store(bool InTransaction, const std::function<void(int, int)> &P
 {
     if (Count() == 0)
         return;
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1, InTransaction);
     for (int i = 0; i < Count(); ++i) {
         Get(i)->Store(true);
         if (Progress)
             Progress(i, Count() - 1);
     }
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    transaction.Commit();
 }

@@ -78,15 +78,13 @@ void TTaskRepeatInfo::Store(TDB &DB, bool InTransaction)
 void TTaskRepeatInfo::Delete(TDB &DB, bool InTransaction)
 {
     const qint64 series = FOwner->idParent() != 0 ? FOwner->idParent() : FOwner->idItem();
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     DB.ExecWriteSQL(1, QStringLiteral("delete from RepeatInfo where idTask=:P0"), series, true);
     DB.ExecWriteSQL(
         1,
         QStringLiteral("delete from TaskEditView where idParent=:P0 and idTask<>idParent and Repeating<>2"),
         series, true);
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
     LoadNoRow();
 }
 

@@ -166,8 +166,7 @@ void RunForIDs(TDB &DB, const QString &Update, const QString &IDs, const QString
     const QString ids = ValidIDListText(IDs);
     if (ids.isEmpty())
         return;
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     TSQL *sql = DB.PrepareWriteSQL(1, Update);
     for (const QString &id : ids.split(u',')) {
         sql->Params()[0].SetAsInt64(id.toLongLong());
@@ -175,8 +174,7 @@ void RunForIDs(TDB &DB, const QString &Update, const QString &IDs, const QString
     }
     if (!After.isEmpty())
         DB.ExecWriteSQL(1, After, true);
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
 }
 
 bool TGroupMembers::Contains(qint64 ID) const
@@ -243,8 +241,7 @@ void TGroupMembers::Load(TDB &DB, qint64 idGroup)
 
 void TGroupMembers::Store(TDB &DB, qint64 idGroup, bool InTransaction)
 {
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     DB.ExecWriteSQL(1, QStringLiteral("delete from Assignees where idTask=:P0"), idGroup, true);
     TSQL *insert =
         DB.PrepareWriteSQL(1, QStringLiteral("insert into Assignees (idTask,idContact) values(:P0,:P1)"));
@@ -253,8 +250,7 @@ void TGroupMembers::Store(TDB &DB, qint64 idGroup, bool InTransaction)
         insert->Params()[1].SetAsInt64(id.toLongLong());
         insert->ExecQuery();
     }
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
 }
 
 QString TFieldItem::GroupNames()
@@ -405,15 +401,13 @@ void TFieldItemList::storeItems(bool InTransaction, int StatusText)
     if (Count() == 0)
         return;
     SetStatusText(LangText(StatusText));
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1, InTransaction);
     FieldList().Store(true);
     for (int i = 0; i < Count(); ++i) {
         Get(i)->Store(true);
         SetStatusProgress(i, Count() - 1);
     }
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TFieldItemList::StoreToStream(QIODevice &Stream)

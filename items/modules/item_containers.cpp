@@ -115,8 +115,7 @@ void TTreeInfo::Store(bool InTransaction)
     if (!FModified && !FUserDataModified)
         return;
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     if (FModified) {
         TSQL *sql = db->PrepareWriteSQL(1, FList->FStoreUpdSQL);
         BindStoreParams(*sql);
@@ -132,8 +131,7 @@ void TTreeInfo::Store(bool InTransaction)
             BindUserDataParams(*db->PrepareWriteSQL(1, FList->FUserDataNewSQL));
         FUserDataModified = false;
     }
-    if (!InTransaction)
-        db->CommitTransaction(1);
+    transaction.Commit();
 }
 
 // --- TTreeInfoList ---
@@ -242,8 +240,7 @@ void TTreeInfoList::DeleteItem(qint64 idItem, bool ToTrash, bool InTransaction, 
         return;
     if (OnDelete)
         OnDelete(tree);
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1, InTransaction);
     if (toTrash)
         TrashContents({idItem});
     TSQL *sql = ASQL ? ASQL
@@ -252,8 +249,7 @@ void TTreeInfoList::DeleteItem(qint64 idItem, bool ToTrash, bool InTransaction, 
                                                          QLatin1String(ItemIDFields[ItemType()])));
     sql->Params()[0].SetAsInt64(idItem);
     sql->ExecQuery();
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    transaction.Commit();
     const int at = IndexOfItem(idItem);
     if (at >= 0)
         Delete(at);
@@ -274,8 +270,7 @@ void TTreeInfoList::DeleteItems(const QString &IDs, bool ToTrash, bool InTransac
     }
     if (remaining.isEmpty())
         return;
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1, InTransaction);
     if (toTrash)
         TrashContents(remaining);
     TSQL *sql = DB()->PrepareWriteSQL(
@@ -285,8 +280,7 @@ void TTreeInfoList::DeleteItems(const QString &IDs, bool ToTrash, bool InTransac
         sql->Params()[0].SetAsInt64(id);
         sql->ExecQuery();
     }
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    transaction.Commit();
     for (qint64 id : remaining) {
         const int at = IndexOfItem(id);
         if (at >= 0)

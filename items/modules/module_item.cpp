@@ -13,10 +13,8 @@ void StoreListItems(TQRVLItemList &List, bool InTransaction)
 {
     if (List.Count() == 0)
         return;
-    if (!InTransaction)
-        List.DB()->StartTransaction(1);
+    TWriteTransaction transaction(*List.DB(), 1, InTransaction);
     for (int i = 0; i < List.Count(); ++i)
         List.Get(i)->Store(true);
-    if (!InTransaction)
-        List.DB()->CommitTransaction(1);
+    transaction.Commit();
 }

@@ -123,14 +123,12 @@ void TNoteIcon::Store(bool InTransaction)
     if (!FModified || NoteIconsReadOnly || !FList)
         return;
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     TSQL *sql = db->PrepareWriteSQL(1, EditSQL);
     bindIcon(*sql, *this);
     if (sql->RowsAffected() == 0)
         bindIcon(*db->PrepareWriteSQL(1, InsertSQL), *this);
-    if (!InTransaction)
-        db->CommitTransaction(1);
+    transaction.Commit();
     FModified = false;
 }
 
@@ -228,12 +226,10 @@ void TNoteIconList::Store(bool InTransaction)
 {
     if (m_icons.empty())
         return;
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     for (const auto &icon : m_icons)
         icon->Store(true);
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TNoteIconList::StoreToImageList(TNoteIconImageList &ImageList)

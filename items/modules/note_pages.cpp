@@ -322,8 +322,7 @@ void TNoteTab::Store(bool InTransaction)
     const bool isNew = FModified && !IsStored();
     DoStore();
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     if (FModified) {
         BindStoreParams(*db->PrepareWriteSQL(1, isNew ? InsertSQL : UpdateSQL));
         StoreLinks(isNew);
@@ -334,8 +333,8 @@ void TNoteTab::Store(bool InTransaction)
         storeUserData(db, FCarPos, FIndex, FidItem);
         FUserDataModified = false;
     }
+    transaction.Commit();
     if (!InTransaction) {
-        db->CommitTransaction(1);
         if (UpdateReferringLinkTextsHook)
             UpdateReferringLinkTextsHook(*this);
     }
@@ -500,7 +499,7 @@ void RestoreNoteTabs(TDB *DB, const QString &IDs, qint64 idNote)
     const QList<qint64> ids = ParseIDList(IDs);
     if (ids.isEmpty())
         return;
-    DB->StartTransaction(1);
+    TWriteTransaction transaction(*DB, 1);
     TSQL *sql =
         DB->PrepareWriteSQL(1, QStringLiteral("update NoteTabEditView set Status=0 where idNoteTab=:P0"));
     for (qint64 id : ids) {
@@ -519,5 +518,5 @@ void RestoreNoteTabs(TDB *DB, const QString &IDs, qint64 idNote)
         sql->Params()[0].SetAsInt64(id);
         sql->ExecQuery();
     }
-    DB->CommitTransaction(1);
+    transaction.Commit();
 }

@@ -327,8 +327,7 @@ void TNote::Store(bool InTransaction)
     const bool isNew = FModified && !IsStored();
     DoStore();
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     if (FidTree == 0)
         SetidTree(NoteList()->DefaultidTree());
     if (FModified) {
@@ -363,8 +362,8 @@ void TNote::Store(bool InTransaction)
     }
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
+    transaction.Commit();
     if (!InTransaction) {
-        db->CommitTransaction(1);
         if (UpdateReferringLinkTextsHook)
             UpdateReferringLinkTextsHook(*this);
     }
@@ -610,15 +609,13 @@ void TNoteList::Store(bool InTransaction)
         return;
     SetStatusText(LangText(1001));
     SortByLevel(false);
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1, InTransaction);
     for (int i = 0; i < Count(); ++i) {
         Items(i)->Store(true);
         Items(i)->Tabs().Store(true);
         SetStatusProgress(i, Count() - 1);
     }
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TNoteList::LoadFromStream(QIODevice &Stream)
@@ -662,7 +659,7 @@ void RestoreNotes(TDB *DB, const QString &IDs, qint32 idTree)
         return;
     if (idTree == 0)
         idTree = EnsureDefaultNoteTree(DB, 0, false);
-    DB->StartTransaction(1);
+    TWriteTransaction transaction(*DB, 1);
     TSQL *sql = DB->PrepareWriteSQL(1, QStringLiteral("update NoteEditView set Status=0 where idNote=:P0"));
     for (qint64 id : ids) {
         sql->Params()[0].SetAsInt64(id);
@@ -678,7 +675,7 @@ void RestoreNotes(TDB *DB, const QString &IDs, qint32 idTree)
         QStringLiteral("update NoteEditView set idParent=0 where idParent<>0 and Status=0 and idParent "
                        "not in(select idNote from NoteEditView where Status=0)"),
         true);
-    DB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 // --- what anchors need of notes ---
@@ -710,9 +707,9 @@ private:
 
 void storeInOwnTransaction(TDB *db, const std::function<void()> &store)
 {
-    db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1);
     store();
-    db->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void rewriteNoteTitles(TDB *DB, const QStringList &IDs, const TAnchorRename &Rename)

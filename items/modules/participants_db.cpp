@@ -20,8 +20,7 @@ void TParticipant::Store(TDB &DB, qint64 idItem, bool InTransaction)
 {
     if (!FModified)
         return;
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     UpdateElseInsert(
         DB,
         QStringLiteral("update ParticipantView set idItem=:P0,Name=:P1,EMail=:P2,idContact=:P3,"
@@ -40,8 +39,7 @@ void TParticipant::Store(TDB &DB, qint64 idItem, bool InTransaction)
             sql.Params()[8].SetAsInt64(FidParticipant);
         });
     FModified = false;
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TParticipant::StoreToStream(QIODevice &Stream) const
@@ -107,8 +105,7 @@ void TParticipantList::Store(TDB &DB, qint64 idItem, const TOrganizer &Organizer
 {
     if (FItems.empty() && !FModified)
         return;
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     // The organizer row gets a new id at every store, so its old row must go as well; otherwise each
     // store of an unchanged list would add one more organizer row.
     const bool organizer = !Organizer.Email.isEmpty();
@@ -133,8 +130,7 @@ void TParticipantList::Store(TDB &DB, qint64 idItem, const TOrganizer &Organizer
     }
     if (organizer)
         FItems.pop_back();
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
     FModified = false;
 }
 

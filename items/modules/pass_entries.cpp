@@ -323,8 +323,7 @@ void TPassEntry::Store(bool InTransaction)
     const bool isNew = modified && !IsStored();
     DoStore();
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     if (modified) {
         const TPassEntryFieldList &fields = Fields();
         TSQL *sql = db.PrepareWriteSQL(1, isNew ? List()->FStoreNewSQL : List()->FStoreUpdSQL);
@@ -340,8 +339,8 @@ void TPassEntry::Store(bool InTransaction)
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
     FUserDataModified = false;
+    transaction.Commit();
     if (!InTransaction) {
-        db.CommitTransaction(1);
         if (UpdateReferringLinkTextsHook)
             UpdateReferringLinkTextsHook(*this);
     }

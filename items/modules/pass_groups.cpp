@@ -97,16 +97,14 @@ void TPassGroup::StorePassEntries(bool InTransaction)
     if (!FPassEntriesModified)
         return;
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     FMembers.Store(db, FidItem, true);
     TSQL *sql = db.PrepareWriteSQL(
         1, QStringLiteral("update PassGroupEditView set LastChanged=:P0 where idPassGroup=:P1"));
     sql->Params()[0].SetAsDateTime(FLastChanged);
     sql->Params()[1].SetAsInt64(FidItem);
     sql->ExecQuery();
-    if (!InTransaction)
-        db.CommitTransaction(1);
+    transaction.Commit();
     FPassEntriesModified = false;
 }
 
@@ -146,8 +144,7 @@ void TPassGroup::Store(bool InTransaction)
         return;
     DoStore();
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     if (FModified) {
         auto bind = [this](TSQL *sql) {
             auto &params = sql->Params();
@@ -192,8 +189,7 @@ void TPassGroup::Store(bool InTransaction)
     }
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
-    if (!InTransaction)
-        db.CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TPassGroup::StoreToStream(QIODevice &Stream)
@@ -253,14 +249,12 @@ void TPassGroupList::Store(bool InTransaction)
 {
     if (Count() == 0)
         return;
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1, InTransaction);
     for (int i = 0; i < Count(); ++i) {
         Get(i)->Store(true);
         Get(i)->StorePassEntries(true);
     }
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TPassGroupList::LoadFromStream(QIODevice &Stream)

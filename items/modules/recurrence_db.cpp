@@ -75,11 +75,9 @@ void TRepeatInfo::StoreInfo(TDB &DB)
 
 void TRepeatInfo::Store(TDB &DB, bool InTransaction)
 {
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     StoreInfo(DB);
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TRepeatInfo::Delete(TDB &DB, bool InTransaction)

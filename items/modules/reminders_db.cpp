@@ -69,8 +69,7 @@ void TReminder::Store(TDB &DB, qint64 idItem, bool InTransaction)
 {
     if (!FModified)
         return;
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     if (FTime != 0) {
         TSQL *update = DB.PrepareWriteSQL(1, UpdateSQL);
         StoreToSQL(*update, idItem);
@@ -80,8 +79,7 @@ void TReminder::Store(TDB &DB, qint64 idItem, bool InTransaction)
         DB.ExecWriteSQL(1, DeleteSQL, idItem, true);
         FModified = false;
     }
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TReminder::StoreToStream(QIODevice &Stream) const
@@ -161,8 +159,7 @@ void TReminderList::Store(TDB &DB, qint64 idItem, bool InTransaction)
 {
     if (FItems.empty() && !FModified)
         return;
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1, InTransaction);
     DropEmpty();
     if (FModified) {
         DB.ExecWriteSQL(1, DeleteSQL, idItem, true);
@@ -171,8 +168,7 @@ void TReminderList::Store(TDB &DB, qint64 idItem, bool InTransaction)
     }
     for (const auto &r : FItems)
         r->Store(DB, idItem, true);
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    transaction.Commit();
     FModified = false;
 }
 
@@ -222,8 +218,7 @@ void TContFieldReminder::Store(int Days, bool CheckModified, bool InTransaction)
 {
     if (CheckModified && !Modified())
         return;
-    if (!InTransaction)
-        FDB.StartTransaction(1);
+    TWriteTransaction transaction(FDB, 1, InTransaction);
     TSQL *remove = FDB.PrepareWriteSQL(
         1, QStringLiteral("delete from ReminderEditView where idTask=:P0 and idField=:P1"));
     remove->Params()[0].SetAsInt64(FidContact);
@@ -264,6 +259,5 @@ void TContFieldReminder::Store(int Days, bool CheckModified, bool InTransaction)
         LoadFields(fields);
     }
     SetModified(false);
-    if (!InTransaction)
-        FDB.CommitTransaction(1);
+    transaction.Commit();
 }

@@ -463,11 +463,7 @@ QString TToDo::FullText()
     }
     text += FullTextParticipants();
     text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText;
-    text = text.trimmed() + QStringLiteral("\r\n");
-    if (TaskList())
-        for (int i = 0; i < TaskList()->Fields().EnabledCount(); ++i)
-            if (const QString value = GetField(i); !value.isEmpty())
-                text += QStringLiteral("\r\n") + value;
+    text = text.trimmed() + QStringLiteral("\r\n") + FullTextFields();
     text += QStringLiteral("\r\n") + Tags();
     return text.trimmed();
 }
@@ -516,8 +512,7 @@ void TToDo::Store(bool InTransaction)
         !AttachmentsModified())
         return;
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     TToDoList *owner = ownerToDoList();
     if (FidList == 0)
         SetidList(owner ? owner->DefaultidList() : EnsureDefaultToDoList(db, 0, true));
@@ -593,8 +588,8 @@ void TToDo::Store(bool InTransaction)
         StoreAttachments(Attachments(), true);
     if (FRepeatInfo && FRepeatInfo->StartDate() > 10000)
         FRepeatInfo->Store(*db, true);
+    transaction.Commit();
     if (!InTransaction) {
-        db->CommitTransaction(1);
         if (UpdateReferringLinkTextsHook)
             UpdateReferringLinkTextsHook(*this);
     }

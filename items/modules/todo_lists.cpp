@@ -130,15 +130,13 @@ void TToDoList::Store(bool InTransaction)
     if (Count() == 0)
         return;
     SortByLevel(false);
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1, InTransaction);
     Fields().Store(true);
     // A completed repeating to-do appends its next occurrence, which stores itself.
     const int count = Count();
     for (int i = 0; i < count && i < Count(); ++i)
         Get(i)->Store(true);
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TToDoList::DeleteItem(TQRVLItem *Item, bool ToTrash, bool InTransaction, TSQL *ASQL)
@@ -160,8 +158,7 @@ bool TToDoList::DeleteCompletedToDos(bool InTransaction)
     SortByLevel(false);
     const TDateTime limit = NowDateTime() - days;
     const bool toTrash = ItemModelSettings().TrashEnabled;
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1, InTransaction);
     bool removed = false;
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count())
@@ -172,8 +169,7 @@ bool TToDoList::DeleteCompletedToDos(bool InTransaction)
             removed = true;
         }
     }
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    transaction.Commit();
     return removed;
 }
 
@@ -273,7 +269,7 @@ void RestoreToDos(TDB *DB, const QString &IDs, qint32 idList)
         return;
     if (idList == 0)
         idList = EnsureDefaultToDoList(DB, 0, false);
-    DB->StartTransaction(1);
+    TWriteTransaction transaction(*DB, 1);
     TSQL *status =
         DB->PrepareWriteSQL(1, QStringLiteral("update ToDoEditView set Status=0 where idToDo=:P0"));
     for (qint64 id : ids) {
@@ -294,7 +290,7 @@ void RestoreToDos(TDB *DB, const QString &IDs, qint32 idList)
                      QStringLiteral("update ToDoEditView set idParent=0 where idParent<>0 and Status=0 and "
                                     "idParent not in(select idToDo from ToDoEditView where Status=0)"),
                      true);
-    DB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 bool PurgeCompletedToDos(TDB *DB, bool InTransaction)
@@ -307,14 +303,12 @@ bool PurgeCompletedToDos(TDB *DB, bool InTransaction)
         list.LoadAll();
         return list.DeleteCompletedToDos(InTransaction);
     }
-    if (!InTransaction)
-        DB->StartTransaction(1);
+    TWriteTransaction transaction(*DB, 1, InTransaction);
     TSQL *sql = DB->PrepareWriteSQL(
         1, QStringLiteral("delete from ToDoEditView where Completion>=100 and Completed<=:P0"));
     sql->Params()[0].SetAsDateTime(NowDateTime() - days);
     sql->ExecQuery();
-    if (!InTransaction)
-        DB->CommitTransaction(1);
+    transaction.Commit();
     return false;
 }
 

@@ -87,13 +87,13 @@ int findReceivedUID(const TRetrievedMessageList &List, const QString &UID)
 
 void forgetReceivedUID(TDB &DB, qint32 idAccount, const QString &UID)
 {
-    DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1);
     TSQL *sql = DB.PrepareWriteSQL(
         1, QStringLiteral("delete from ReceivedMessageView where idAccount=:P0 and idMessage=:P1"));
     sql->Params()[0].SetAsInteger(idAccount);
     SetComparedText(DB, sql->Params()[1], ToAnsi(UID.left(255)));
     sql->ExecQuery();
-    DB.CommitTransaction(1);
+    transaction.Commit();
 }
 
 } // namespace

@@ -330,8 +330,7 @@ void TMailAccount::Store(bool InTransaction)
     if (!FModified)
         return;
     TDB &db = *DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     const QString folders =
         FSpecialFoldersModified
             ? QStringLiteral(",InboxFolder=:P19,OutboxFolder=:P20,SentFolder=:P21,DelFolder=:P22,"
@@ -360,8 +359,7 @@ void TMailAccount::Store(bool InTransaction)
         bindParams(*insert, true);
         insert->ExecQuery();
     }
-    if (!InTransaction)
-        db.CommitTransaction(1);
+    transaction.Commit();
     FModified = false;
     FSpecialFoldersModified = false;
 }

@@ -5,7 +5,7 @@
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/editor/preview_notes.h"
 #include "modules/calendar/editor/tag_strip_buttons.h"
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
 #include "modules/todos/core/todo_preview_rules.h"
 #include "modules/todos/editor/assignee_frame.h"
 #include "modules/todos/kanban_frame.h"

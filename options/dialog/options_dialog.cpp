@@ -401,8 +401,7 @@ void TOptionsDialog::FormShow()
         reset->setVisible(FDB != nullptr);
     findChild<QCheckBox *>(QStringLiteral("MailCheckDefClientCB"))->setVisible(!PortableMode);
     // Commands whose work this window does not do yet are shown disabled, never silently dead.
-    for (const char *name :
-         {"AddSubsBtn", "DropboxBtn", "GoogleMeetingAuthBtn"})
+    for (const char *name : {"AddSubsBtn", "DropboxBtn", "GoogleMeetingAuthBtn"})
         findChild<QPushButton *>(QLatin1String(name))->setEnabled(false);
     UpdateButtons();
 
@@ -593,17 +592,13 @@ void TOptionsDialog::storeProfiles()
         if (p->SyncType() == stUnknown)
             FProfiles->DeleteParam(p->idThreadParam());
     }
-    FDB->StartTransaction(1);
-    FDB->ExecWriteSQL(1, QStringLiteral("delete from ThreadView where SyncType=0"), true);
-    FDB->CommitTransaction(1);
+    FDB->ExecWriteSQL(1, QStringLiteral("delete from ThreadView where SyncType=0"), false);
     if (OptionsDialogHooks().DeleteGoogleSharedCategories)
         OptionsDialogHooks().DeleteGoogleSharedCategories();
     FProfilesChanged = true;
     if (FResetGoogleSync) {
-        FDB->StartTransaction(1);
         FDB->ExecWriteSQL(1, QStringLiteral("delete from SyncInfoView where SyncType=:P0"), qint64(stGoogle),
-                          true);
-        FDB->CommitTransaction(1);
+                          false);
         FResetGoogleSync = false;
     }
     if (FPhoneNotice) {

@@ -10,6 +10,7 @@
 #include <QBuffer>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace dbtest;
@@ -118,7 +119,7 @@ TEST_F(DBTest, ScriptErrorsRaiseOrAreSkipped)
     const QString script = QStringLiteral("insert into T (ID) values (1); insert into NOSUCHTABLE values (1);"
                                           "insert into T (ID) values (3);");
     EXPECT_THROW(db->ExecSQLStrings(1, script, false, false), Exception);
-    db->RollbackTransaction(1);
+    EXPECT_FALSE(db->InTransaction(1));
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from T")), 0);
 
     db->ExecSQLStrings(1, script, false, true);
@@ -144,12 +145,64 @@ TEST_F(DBTest, BatchRunsOnceForEachValueInOneTransaction)
     EXPECT_EQ(commits, 1);
 }
 
-TEST_F(DBTest, FailedWriteLeavesTheTransactionForTheNextStartToRollBack)
+TEST_F(DBTest, StartingAnActiveTransactionRaisesAndKeepsItsWrites)
 {
-    EXPECT_THROW(db->ExecWriteSQL(1, QStringLiteral("insert into T (ID) values (null)"), false), Exception);
-    EXPECT_TRUE(db->InTransaction(1));
-    db->ExecWriteSQL(1, QStringLiteral("insert into T (ID) values (4)"), false);
-    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from T")), 1);
+    db->StartTransaction(1);
+    db->ExecWriteSQL(1, QStringLiteral("insert into T (ID) values (4)"), true);
+    try {
+        db->StartTransaction(1);
+        ADD_FAILURE() << "a second start of an active transaction";
+    } catch (const ETransactionActive &e) {
+        EXPECT_EQ(e.idTR(), 1);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("still active"))) << e.what();
+    }
+    // A routine that would run in its own transaction refuses too, before writing anything.
+    EXPECT_THROW(db->ExecWriteSQL(1, QStringLiteral("insert into T (ID) values (5)"), false),
+                 ETransactionActive);
+    EXPECT_THROW(
+        db->ExecSQLBatch(1, QStringLiteral("insert into T (ID) values (:P0)"), QStringLiteral("6"), false),
+        ETransactionActive);
+    EXPECT_THROW(db->ExecSQLStrings(1, QStringLiteral("insert into T (ID) values (7);"), false, false),
+                 ETransactionActive);
+    // The other write transaction is independent of it.
+    db->ExecWriteSQL(2, QStringLiteral("update COUNTER set N=1"), false);
+    ASSERT_TRUE(db->InTransaction(1));
+    db->CommitTransaction(1);
+    EXPECT_EQ(db->ReadFieldAsString(QStringLiteral("select list(ID) from T")), QStringLiteral("4"));
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select N from COUNTER")), 1);
+}
+
+TEST_F(DBTest, FailedWriteInItsOwnTransactionEndsIt)
+{
+    // The batch and the script fail after they have written the row with key 8.
+    const struct
+    {
+        const char *name;
+        std::function<void(TDB &)> write;
+    } cases[] = {
+        {"statement",
+         [](TDB &Db) { Db.ExecWriteSQL(1, QStringLiteral("insert into T (ID) values (null)"), false); }},
+        {"batch",
+         [](TDB &Db) {
+             Db.ExecSQLBatch(1, QStringLiteral("insert into T (ID) values (:P0)"), QStringLiteral("8,8"),
+                             false);
+         }},
+        {"script",
+         [](TDB &Db) {
+             Db.ExecSQLStrings(
+                 1, QStringLiteral("insert into T (ID) values (8); insert into T (ID) values (null);"), false,
+                 false);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.write(*db), Exception);
+        EXPECT_FALSE(db->InTransaction(1));
+        // Nothing of the failed write stayed behind, and the connection writes on as before.
+        db->ExecWriteSQL(1, QStringLiteral("insert into T (ID) values (8)"), false);
+        EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from T")), 1);
+        db->ExecWriteSQL(1, QStringLiteral("delete from T"), false);
+    }
 }
 
 TEST_F(DBTest, WriteTransactionRollsBackWhatAFailedRoutineStarted)

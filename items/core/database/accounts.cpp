@@ -53,8 +53,7 @@ void TAccount::Store(bool InTransaction)
     TDB *db = FList ? FList->DB() : nullptr;
     if (!db || (!FModified && !FUserDataModified))
         return;
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     if (FModified) {
         UpdateElseInsert(
             *db, QStringLiteral("update Accounts set LastChanged=:P0,Name=:P1 where idAccount=:P2"),
@@ -76,8 +75,7 @@ void TAccount::Store(bool InTransaction)
             });
         FUserDataModified = false;
     }
-    if (!InTransaction)
-        db->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TAccount::StoreIndexRow(TDB &DB)
@@ -139,21 +137,19 @@ void TAccountList::Store(bool InTransaction)
 {
     if (FItems.empty())
         return;
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     for (const auto &account : FItems)
         account->Store(true);
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TAccountList::StoreIndex()
 {
     if (FItems.empty())
         return;
-    FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1);
     for (const auto &account : FItems)
         if (account->FIndexModified)
             account->StoreIndexRow(*FDB);
-    FDB->CommitTransaction(1);
+    transaction.Commit();
 }

@@ -154,8 +154,7 @@ void TCategory::Store(bool InTransaction)
     TDB *db = database();
     if (!FModified || !db || !CanEditCategories())
         return;
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     UpdateElseInsert(
         *db,
         QStringLiteral("update Categories set LastChanged=:P0,Name=:P1,Color=:P2,CategoryIndex=:P3 "
@@ -169,8 +168,7 @@ void TCategory::Store(bool InTransaction)
             sql.Params()[3].SetAsShort(qint16(FIndex));
             sql.Params()[4].SetAsInteger(FidCategory);
         });
-    if (!InTransaction)
-        db->CommitTransaction(1);
+    transaction.Commit();
     FModified = false;
 }
 
@@ -298,12 +296,10 @@ void TCategoryList::Store(bool InTransaction)
 {
     if (FItems.empty())
         return;
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     for (const auto &category : FItems)
         category->Store(true);
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 // --- counts ---

@@ -46,7 +46,7 @@ QString ReadDatabaseParam(TDB &DB, const QString &Name, qint64 Parent)
 void WriteDatabaseParam(TDB &DB, const QString &Name, const QString &Value, qint64 Parent)
 {
     const QString name = StoredDatabaseParamName(Name);
-    DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1);
     if (Value.isEmpty()) {
         TSQL *sql =
             DB.PrepareWriteSQL(1, QStringLiteral("delete from Param2View where Name=:P0 and idParent=:P1"));
@@ -72,7 +72,7 @@ void WriteDatabaseParam(TDB &DB, const QString &Name, const QString &Value, qint
                 1,
                 QStringLiteral("insert into Param2View (Text,Text2,Name,idParent) values(:P0,:P1,:P2,:P3)")));
     }
-    DB.CommitTransaction(1);
+    transaction.Commit();
 }
 
 void InstallDatabaseParamHooks()

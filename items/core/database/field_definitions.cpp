@@ -157,8 +157,7 @@ void TBaseField::Store(bool InTransaction)
     if (!FModified && !FUserDataModified)
         return;
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     if (FModified) {
         TSQL *update = db.PrepareWriteSQL(1, FList->FUpdateSQL);
         StoreToSQL(*update);
@@ -182,8 +181,7 @@ void TBaseField::Store(bool InTransaction)
         }
         FUserDataModified = false;
     }
-    if (!InTransaction)
-        db.CommitTransaction(1);
+    transaction.Commit();
 }
 
 TBaseFieldList::TBaseFieldList(TDB *DB) : FDB(DB)
@@ -446,13 +444,11 @@ void TBaseFieldList::LoadFromStream(QIODevice &Stream)
 
 void TBaseFieldList::Store(bool InTransaction)
 {
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     for (int i = 0; i < Count(); ++i)
         if (FidNoteField == 0 || Get(i)->idField() != FidNoteField)
             Get(i)->Store(true);
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TBaseFieldList::MarkUnstored()

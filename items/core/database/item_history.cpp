@@ -95,7 +95,7 @@ void THistoryItem::Restore(qint64 idItem)
     if (!*ItemHistViews[kind])
         return;
     TDB *db = FList->DB();
-    db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1);
     const bool notePages =
         kind == itNote &&
         db->ReadFieldAsInt64(QStringLiteral("select idHistory from HistNoteTabView where idNote=:P0"),
@@ -119,5 +119,5 @@ void THistoryItem::Restore(qint64 idItem)
     db->ExecWriteSQL(
         1, QStringLiteral("delete from %1 where idHistory=:P0").arg(QLatin1String(ItemHistViews[kind])),
         idHistory, true);
-    db->CommitTransaction(1);
+    transaction.Commit();
 }

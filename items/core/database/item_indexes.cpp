@@ -60,9 +60,9 @@ void TQRVLItemList::StoreItemIndexes(qint64 idParent, const QStringList *Members
 {
     if (Count() == 0)
         return;
-    DB()->StartTransaction(1);
+    TWriteTransaction transaction(*DB(), 1);
     for (int i = 0; i < Count(); ++i)
         if (!Members || Members->contains(QString::number(Get(i)->idItem())))
             StoreItemIndex(*Get(i), idParent);
-    DB()->CommitTransaction(1);
+    transaction.Commit();
 }

@@ -381,8 +381,7 @@ void TQRVLItemList::DeleteItem(TQRVLItem *Item, bool ToTrash, bool InTransaction
     if (!Item || Item->ReadOnly())
         return;
     Item->DoDelete();
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     if (DeletesToTrash(ToTrash)) {
         TSQL *sql = ASQL ? ASQL : FDB->PrepareWriteSQL(1, trashSQL(FItemType));
         if (TrashTreeKinds.contains(FItemType)) {
@@ -404,8 +403,7 @@ void TQRVLItemList::DeleteItem(TQRVLItem *Item, bool ToTrash, bool InTransaction
         sql->Params()[0].SetAsInt64(Item->idItem());
         sql->ExecQuery();
     }
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
     const int at = IndexOfItem(Item);
     if (at >= 0)
         Delete(at);
@@ -421,26 +419,22 @@ void TQRVLItemList::DeleteItems(const QString &ID, bool ToTrash, bool InTransact
     if (ID.isEmpty())
         return;
     const bool toTrash = DeletesToTrash(ToTrash);
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     TSQL *sql = FDB->PrepareWriteSQL(1, toTrash ? trashSQL(FItemType) : deleteSQL(FItemType));
     for (const QString &id : SplitCommaText(ID))
         DeleteItem(id.toLongLong(), toTrash, true, sql);
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TQRVLItemList::UndeleteItems(const QString &ID, bool InTransaction)
 {
     if (ID.isEmpty())
         return;
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     TSQL *sql = FDB->PrepareWriteSQL(1, undeleteSQL(FItemType));
     for (const QString &id : SplitCommaText(ID)) {
         sql->Params()[0].SetAsInt64(id.toLongLong());
         sql->ExecQuery();
     }
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }

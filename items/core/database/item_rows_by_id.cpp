@@ -58,11 +58,9 @@ void runPerID(TDB &db, const QString &sql, const QList<qint64> &ids, int idParam
 // One transaction around Work unless the caller holds one.
 template <class F> void inTransaction(TDB &db, bool callerHolds, F &&work)
 {
-    if (!callerHolds)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, callerHolds);
     work();
-    if (!callerHolds)
-        db.CommitTransaction(1);
+    transaction.Commit();
 }
 
 } // namespace

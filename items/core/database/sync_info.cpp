@@ -121,12 +121,12 @@ bool TSyncInfo::StoreToSQL(TIBSQL &Query, bool Insert, qint32 idDatabase)
 void TSyncInfo::Store(qint32 idDatabase)
 {
     TDB *db = FList->DB();
-    db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1);
     if (FIsNew)
         StoreToSQL(*db->PrepareWriteSQL(1, FList->insertSQL()), true, idDatabase);
     else if (FChanged)
         StoreToSQL(*db->PrepareWriteSQL(1, FList->updateSQL(idDatabase != 0)), false, idDatabase);
-    db->CommitTransaction(1);
+    transaction.Commit();
 }
 
 // --- TSyncInfoList ---
@@ -262,8 +262,7 @@ void TSyncInfoList::Store(bool ChangeStatus, bool InTransaction)
         OnStatusStep();
     if (m_items.empty())
         return;
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     const int count = Count();
     const int maximum = 2 * count - 1;
     TSQL *sql = FDB->PrepareWriteSQL(1, insertSQL());
@@ -278,16 +277,14 @@ void TSyncInfoList::Store(bool ChangeStatus, bool InTransaction)
         if (ChangeStatus && OnProgress)
             OnProgress(i + count, maximum);
     }
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TSyncInfoList::Delete(int Index, bool InTransaction)
 {
     if (Index < 0 || Index >= Count())
         return;
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     TSQL *sql =
         FDB->PrepareWriteSQL(1, QStringLiteral("delete from SyncInfoView where SyncType=:P0 and "
                                                "idDevice=:P1 and idDatabase=:P2 and idLocalRecord=:P3"));
@@ -296,30 +293,27 @@ void TSyncInfoList::Delete(int Index, bool InTransaction)
     sql->Params()[2].SetAsInteger(FidDatabase);
     sql->Params()[3].SetAsInt64(m_items[size_t(Index)]->FidLocalRecord);
     sql->ExecQuery();
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
     m_items.erase(m_items.begin() + Index);
 }
 
 void TSyncInfoList::Delete(qint32 AidDevice, qint32 AidDatabase)
 {
-    FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1);
     TSQL *sql = FDB->PrepareWriteSQL(
         1, QStringLiteral("delete from SyncInfoView where SyncType=:P0 and idDevice=:P1 and idDatabase=:P2"));
     sql->Params()[0].SetAsShort(short(FSyncType));
     sql->Params()[1].SetAsInteger(AidDevice);
     sql->Params()[2].SetAsInteger(AidDatabase);
     sql->ExecQuery();
-    FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TSyncInfoList::Delete(const QString &ID, bool InTransaction)
 {
     const QList<qint64> ids = ParseIDList(ID);
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     for (qint64 id : ids)
         Delete(IndexOfSyncInfo(id, true), true);
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }

@@ -288,8 +288,7 @@ void TThreadParam::Store(bool InTransaction)
     if (!FModified)
         return;
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     UpdateElseInsert(
         *db,
         QStringLiteral("update ThreadView set LastChanged=:P0,SyncType=:P1,Name=:P2,URL=:P3,ItemTypes=:P4,"
@@ -300,8 +299,7 @@ void TThreadParam::Store(bool InTransaction)
                        ":P9,:P10,:P11)"),
         [this](TSQL &Query) { bindParams(Query); });
     FModified = false;
-    if (!InTransaction)
-        db->CommitTransaction(1);
+    transaction.Commit();
 }
 
 // --- TThreadParamList ---
@@ -355,12 +353,10 @@ void TThreadParamList::Store(bool InTransaction)
 {
     if (m_items.empty())
         return;
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     for (const auto &param : m_items)
         param->Store(true);
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 bool TThreadParamList::DeleteParam(qint32 ID)
@@ -370,7 +366,7 @@ bool TThreadParamList::DeleteParam(qint32 ID)
         return false;
     const TThreadParam *param = Get(index);
     StopSyncThread(ID);
-    FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1);
     FDB->ExecWriteSQL(1, QStringLiteral("delete from ThreadView where idThread=:P0"), ID, true);
     // The engines write these ids; they are still read as numbers and bound, so a damaged or
     // edited value can only miss, never widen, what is deleted.
@@ -398,7 +394,7 @@ bool TThreadParamList::DeleteParam(qint32 ID)
     sql->Params()[0].SetAsShort(short(stiCalFeed));
     sql->Params()[1].SetAsInteger(ID);
     sql->ExecQuery();
-    FDB->CommitTransaction(1);
+    transaction.Commit();
     m_items.erase(m_items.begin() + index);
     return true;
 }

@@ -174,7 +174,7 @@ int StoreItemsTags(TDB &DB, const QString &IDs, const QStringList &Wanted, const
     if (ids.isEmpty())
         return 0;
     int found = 0;
-    DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1);
     for (TItemType kind : TagKinds) {
         if (!kindEnabled(kind))
             continue;
@@ -195,14 +195,14 @@ int StoreItemsTags(TDB &DB, const QString &IDs, const QStringList &Wanted, const
                 writeTags(DB, kind, id, text);
         }
     }
-    DB.CommitTransaction(1);
+    transaction.Commit();
     return found;
 }
 
 void RenameTagEverywhere(TDB &DB, const QString &OldTag, const QString &NewTag)
 {
     QList<qint64> messages;
-    DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1);
     for (TItemType kind : TagKinds) {
         // Collected first: the rows are written while the read statement is still open otherwise.
         QList<QPair<qint64, QString>> changed;
@@ -228,7 +228,7 @@ void RenameTagEverywhere(TDB &DB, const QString &OldTag, const QString &NewTag)
                 messages << id;
         }
     }
-    DB.CommitTransaction(1);
+    transaction.Commit();
 
     TTagTables &tables = TagTables();
     for (qsizetype i = tables.KnownTags.size() - 1; i >= 0; --i)
@@ -296,7 +296,7 @@ void StoreTagColorTable(TDB &DB)
         if (!inList)
             removed << it.key();
     }
-    DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1);
     if (!removed.isEmpty()) {
         TSQL *sql = DB.PrepareWriteSQL(1, QStringLiteral("delete from TagColors where Tag=:P0"));
         for (const QString &tag : removed) {
@@ -320,7 +320,7 @@ void StoreTagColorTable(TDB &DB)
         insert->Params()[1].SetAsInteger(it.value());
         insert->ExecQuery();
     }
-    DB.CommitTransaction(1);
+    transaction.Commit();
     for (const QString &tag : removed)
         tables.StoredColors.remove(tag);
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)

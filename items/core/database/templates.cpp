@@ -133,12 +133,10 @@ void TTemplate::Store(bool InTransaction)
     if (!FModified || !FList || !FList->DB())
         return;
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction transaction(db, 1, InTransaction);
     if (!StoreToSQL(*db.PrepareWriteSQL(1, UpdateSQL)))
         StoreToSQL(*db.PrepareWriteSQL(1, InsertSQL));
-    if (!InTransaction)
-        db.CommitTransaction(1);
+    transaction.Commit();
 }
 
 // --- TTemplateList ---
@@ -215,10 +213,10 @@ void TTemplateList::DeleteAllTemplates()
     if (FItems.empty())
         return;
     if (FDB) {
-        FDB->StartTransaction(1);
+        TWriteTransaction transaction(*FDB, 1);
         for (const auto &t : FItems)
             FDB->ExecWriteSQL(1, DeleteSQL, t->idTemplate(), true);
-        FDB->CommitTransaction(1);
+        transaction.Commit();
     }
     FItems.clear();
 }
@@ -253,10 +251,8 @@ void TTemplateList::Store(bool InTransaction)
 {
     if (FItems.empty() || !FDB)
         return;
-    if (!InTransaction)
-        FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1, InTransaction);
     for (const auto &t : FItems)
         t->Store(true);
-    if (!InTransaction)
-        FDB->CommitTransaction(1);
+    transaction.Commit();
 }

@@ -247,8 +247,7 @@ void trashDeleteRows(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool InT
         const TItemType kind = TItemType(k);
         if (!ItemTypes.contains(kind) || !*ItemEditViews[kind])
             continue;
-        if (!InTransaction)
-            DB->StartTransaction(1);
+        TWriteTransaction transaction(*DB, 1, InTransaction);
         TSQL *sql =
             DB->PrepareWriteSQL(1, QStringLiteral("delete from %1 where %2=:P0%3")
                                        .arg(QLatin1String(ItemEditViews[kind]),
@@ -257,8 +256,7 @@ void trashDeleteRows(TDB *DB, const QString &IDs, TItemTypes ItemTypes, bool InT
             sql->Params()[0].SetAsInt64(id);
             sql->ExecQuery();
         }
-        if (!InTransaction)
-            DB->CommitTransaction(1);
+        transaction.Commit();
     }
 }
 
@@ -280,7 +278,7 @@ namespace {
 // committed.
 void purgeTrash(TDB *DB, const QString &Condition, const int *Days)
 {
-    DB->StartTransaction(1);
+    TWriteTransaction transaction(*DB, 1);
     for (const char *view : TrashViews) {
         const QString text = QStringLiteral("delete from ") + QLatin1String(view) + Condition;
         if (Days)
@@ -288,7 +286,7 @@ void purgeTrash(TDB *DB, const QString &Condition, const int *Days)
         else
             DB->ExecWriteSQL(1, text, true);
     }
-    DB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 } // namespace
@@ -323,7 +321,7 @@ qint64 CountHistoryVersions(TDB *DB)
 
 void PruneItemHistory(TDB *DB, int Days, int Count)
 {
-    DB->StartTransaction(1);
+    TWriteTransaction transaction(*DB, 1);
     for (int k = 0; k < ItemTypeCount; ++k) {
         if (!*ItemHistViews[k])
             continue;
@@ -350,5 +348,5 @@ void PruneItemHistory(TDB *DB, int Days, int Count)
                 Count, true);
         }
     }
-    DB->CommitTransaction(1);
+    transaction.Commit();
 }

@@ -144,8 +144,7 @@ void TUser::Store(bool InTransaction)
     if (!FModified)
         return;
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction transaction(*db, 1, InTransaction);
     TSQL *sql = db->PrepareWriteSQL(
         1, FidUser != 0
                ? QStringLiteral("update Users set LastChanged=:P0,ReadAccessMask=:P1,WriteAccessMask=:P2,"
@@ -155,8 +154,7 @@ void TUser::Store(bool InTransaction)
                                 "EditCategory,EditContField,EditNoteIcon,FullAccess,UserActive,FullName,"
                                 "UserMask) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10) /*$NoCr*/"));
     StoreToSQL(*sql);
-    if (!InTransaction)
-        db->CommitTransaction(1);
+    transaction.Commit();
 }
 
 // --- TUserList ---
@@ -224,10 +222,10 @@ void TUserList::Store()
 {
     if (m_items.empty())
         return;
-    FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1);
     for (const auto &user : m_items)
         user->Store(true);
-    FDB->CommitTransaction(1);
+    transaction.Commit();
 }
 
 void TUserList::DeleteUser(qint32 ID)
@@ -236,9 +234,9 @@ void TUserList::DeleteUser(qint32 ID)
     if (ID == 1 || index < 0)
         return;
     const TUser *user = Get(index);
-    FDB->StartTransaction(1);
+    TWriteTransaction transaction(*FDB, 1);
     for (const QString &statement : DeleteUserStatements(user->FidUser, user->FMask))
         FDB->ExecWriteSQL(1, statement, true);
-    FDB->CommitTransaction(1);
+    transaction.Commit();
     m_items.erase(m_items.begin() + index);
 }

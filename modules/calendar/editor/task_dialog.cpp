@@ -1,5 +1,8 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_page.h"
+
 #include "modules/calendar/editor/editor_parts.h"
 
 #include "app/core/language.h"
@@ -262,7 +265,10 @@ bool TTaskDialog::FormCloseQuery()
         return ToDoDialog()->close();
     if (FModalResult != mrNone && FModalResult != mrCancel)
         return true;
-    const bool changed = FModified || FRemindersModified || TitleEd->Modified() || TextMem->Modified();
+    // A value still in a field's editor counts, and so do fields added, dropped or moved here.
+    FFieldPage->Grid->CommitEditors();
+    const bool changed = FModified || FRemindersModified || TitleEd->Modified() || TextMem->Modified() ||
+                         FFieldPage->FieldsChanged() || FFieldPage->FieldsMoved();
     if (!changed)
         return true;
     return EditorParts::MayCloseChanged(this, taskDlgTxtCloseQuestion, [this] {
@@ -292,6 +298,7 @@ void TTaskDialog::FormDestroy()
         AttachmFilesFrame1->Done();
     // Rows point at reminders of the list: they go first.
     FReminderRows.clear();
+    FFieldPage->Clear();
     FTask = nullptr;
     FRepeatInfo = nullptr;
     if (FTaskList)

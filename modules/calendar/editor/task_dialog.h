@@ -43,6 +43,8 @@ class TAttachmFrame2;
 class TAttachmentList;
 class TCalendarList;
 class TCategoryList;
+class TCustomFieldGrid;
+class TCustomFieldPage;
 class TDB;
 class TLocationBox;
 class TPageButtons;
@@ -197,12 +199,14 @@ public:
     QWidget *TopPan = nullptr;
     QComboBox *NewItemCB = nullptr; // event (0) or to-do (1)
     QToolButton *HomeBtn = nullptr;
+    QToolButton *CustomBtn = nullptr;
     QToolButton *AttachmentsBtn = nullptr;
     QToolButton *RelatedBtn = nullptr;
     QWidget *MainPan = nullptr;
     QWidget *SecondPan = nullptr;
     QStackedWidget *PageControl1 = nullptr;
     QWidget *TaskTS = nullptr;
+    QWidget *UserFieldsTS = nullptr; // the custom-field page
     QWidget *AttachmTS = nullptr;
     QWidget *ReferencesTS = nullptr;
     TAttachmFilesFrame *AttachmFilesFrame2 = nullptr;
@@ -270,11 +274,17 @@ public:
     bool SaveAndNewSet() const { return FSaveAndNew; }
     QFrame *Shape6 = nullptr; // the line above the templates panel
 
+    // ---- custom fields (task_dialog_pages.cpp): the event's values on UserFieldsTS, kept
+    // until OK, with the commands that add, manage, delete and reorder the event fields.
+    TCustomFieldPage *FieldPage() const { return FFieldPage; }
+    TCustomFieldGrid *UserFieldsSG = nullptr;
+
     // ---- page buttons and tags strip (task_dialog_pages.cpp)
     // The references list on ReferencesTS; null while the program offers none (RelatedBtn hidden).
     QWidget *LinksFrame1 = nullptr;
     void UpdateTabButtons();
     void HomeBtnClick();
+    void CustomBtnClick();
     void AttachmentsBtnClick();
     void RelatedBtnClick();
     void UpdateTagsStrip();
@@ -398,6 +408,11 @@ private:
     void ReadOnlyCBClick();
     void applyDeleteCaption();
     QWidget *FToDoDialog = nullptr; // owned by SecondPan
+
+    // The event's custom-field page on UserFieldsTS; its definitions are read on FDatabase.
+    TCustomFieldPage *FFieldPage = nullptr;
+    void loadFields();
+    void storeFields();
 
     // ---- page buttons and tags strip (task_dialog_pages.cpp)
     void createPages();

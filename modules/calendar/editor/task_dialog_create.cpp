@@ -84,7 +84,7 @@ void TTaskDialog::FormCreate()
     NewItemCB = EditorParts::ListCombo(TopPan, "NewItemCB");
     topLay->addWidget(NewItemCB);
     topLay->addStretch(1);
-    for (QToolButton **button : {&RelatedBtn, &AttachmentsBtn, &HomeBtn}) {
+    for (QToolButton **button : {&RelatedBtn, &AttachmentsBtn, &CustomBtn, &HomeBtn}) {
         *button = new QToolButton(TopPan);
         (*button)->setCheckable(true);
         (*button)->setAutoRaise(true);
@@ -93,6 +93,7 @@ void TTaskDialog::FormCreate()
     }
     RelatedBtn->setObjectName(QStringLiteral("RelatedBtn"));
     AttachmentsBtn->setObjectName(QStringLiteral("AttachmentsBtn"));
+    CustomBtn->setObjectName(QStringLiteral("CustomBtn"));
     HomeBtn->setObjectName(QStringLiteral("HomeBtn"));
     root->addWidget(TopPan);
 
@@ -119,16 +120,21 @@ void TTaskDialog::FormCreate()
     mainLay->addWidget(PageControl1, 1);
     TaskTS = new QWidget(PageControl1);
     TaskTS->setObjectName(QStringLiteral("TaskTS"));
+    UserFieldsTS = new QWidget(PageControl1);
+    UserFieldsTS->setObjectName(QStringLiteral("UserFieldsTS"));
     AttachmTS = new QWidget(PageControl1);
     AttachmTS->setObjectName(QStringLiteral("AttachmTS"));
     ReferencesTS = new QWidget(PageControl1);
     ReferencesTS->setObjectName(QStringLiteral("ReferencesTS"));
     PageControl1->addWidget(TaskTS);
+    PageControl1->addWidget(UserFieldsTS);
     PageControl1->addWidget(AttachmTS);
     PageControl1->addWidget(ReferencesTS);
     AttachmFilesFrame2 = EditorParts::CreateAttachmentsPage(AttachmTS);
     auto *referencesLay = new QVBoxLayout(ReferencesTS);
     referencesLay->setContentsMargins(0, 0, 0, 0);
+    auto *fieldsLay = new QVBoxLayout(UserFieldsTS);
+    fieldsLay->setContentsMargins(0, 0, 0, 0);
 
     QHBoxLayout *body = EditorParts::CreatePageBody(TaskTS);
 

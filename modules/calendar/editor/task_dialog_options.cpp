@@ -1,5 +1,7 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/custom_field_page.h"
+
 #include "modules/calendar/core/editor_option_rules.h"
 #include "modules/calendar/editor/calendar_services.h"
 
@@ -261,6 +263,7 @@ void TTaskDialog::ReadOnlyCBClick()
     for (TTagEditFrame *editor : {TitleEd, TextMem})
         if (editor->RichViewEdit)
             editor->RichViewEdit->setReadOnly(locked);
+    FFieldPage->SetReadOnly(locked);
 
     if (!locked)
         UpdateRepeatPanel();
@@ -396,7 +399,8 @@ void TTaskDialog::CancelBtnClick()
 
 bool TTaskDialog::IsModified() const
 {
-    return FModified || TitleEd->Modified() || TextMem->Modified();
+    return FModified || TitleEd->Modified() || TextMem->Modified() || FFieldPage->FieldsChanged() ||
+           FFieldPage->FieldsMoved();
 }
 
 void TTaskDialog::CalendarsCBSelect()

@@ -2,6 +2,8 @@
 
 #include "modules/calendar/core/tags_strip_rules.h"
 #include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_page.h"
 #include "modules/calendar/editor/tag_strip_buttons.h"
 
 #include "app/core/language.h"
@@ -26,12 +28,13 @@
 #include <cmath>
 #include <functional>
 
-// The page buttons of the top bar (main, attachments, references) and the tags strip beside the
-// title.
+// The page buttons of the top bar (main, custom fields, attachments, references), the custom-field
+// page and the tags strip beside the title.
 
 namespace {
 
-constexpr int pagesTxtHome = 19425, pagesTxtAttachments = 2300, pagesTxtReferences = 243;
+constexpr int pagesTxtHome = 19425, pagesTxtCustomFields = 19427, pagesTxtAttachments = 2300,
+              pagesTxtReferences = 243;
 constexpr int pagesCalendarModule = 1;
 
 } // namespace
@@ -40,9 +43,11 @@ void TTaskDialog::createPages()
 {
     FPageButtons = new TPageButtons(PageControl1, TaskTS, TopPan);
     FPageButtons->Add(HomeBtn, pagesTxtHome, TaskTS);
+    FPageButtons->Add(CustomBtn, pagesTxtCustomFields, UserFieldsTS);
     FPageButtons->Add(AttachmentsBtn, pagesTxtAttachments, AttachmTS);
     FPageButtons->Add(RelatedBtn, pagesTxtReferences, ReferencesTS);
     connect(HomeBtn, &QToolButton::clicked, this, [this] { HomeBtnClick(); });
+    connect(CustomBtn, &QToolButton::clicked, this, [this] { CustomBtnClick(); });
     connect(AttachmentsBtn, &QToolButton::clicked, this, [this] { AttachmentsBtnClick(); });
     connect(RelatedBtn, &QToolButton::clicked, this, [this] { RelatedBtnClick(); });
     connect(PageControl1, &QStackedWidget::currentChanged, this, [this] {
@@ -60,15 +65,44 @@ void TTaskDialog::createPages()
     // The delete buttons follow the read-only box.
     connect(ReadOnlyCB, &QCheckBox::toggled, this, [this] { UpdateTagsStrip(); });
     RelatedBtn->hide();
+
+    FFieldPage = new TCustomFieldPage(itTask, UserFieldsTS);
+    UserFieldsTS->layout()->addWidget(FFieldPage);
+    UserFieldsSG = FFieldPage->Grid;
+    connect(FFieldPage, &TCustomFieldPage::valueChanged, this, [this] {
+        if (!FUpdating)
+            FModified = true;
+    });
+}
+
+void TTaskDialog::loadFields()
+{
+    FFieldPage->LoadDefinitions(FDatabase);
+    FFieldPage->SetItemList(FTaskList.get());
+    FFieldPage->Fill(FTask);
+}
+
+void TTaskDialog::storeFields()
+{
+    FFieldPage->StoreDefinitions(*FTask);
+    FFieldPage->StoreValues(*FTask);
+}
+
+void TTaskDialog::CustomBtnClick()
+{
+    FPageButtons->Toggle(UserFieldsTS);
+    UpdateTabButtons();
 }
 
 void TTaskDialog::pagesLanguageChanged()
 {
+    FFieldPage->LanguageChanged();
     UpdateTabButtons();
 }
 
 void TTaskDialog::loadPages()
 {
+    loadFields();
     // Tags typed, chosen or removed show at once.
     if (FTaskList) {
         auto previous = FTaskList->OnTagsChange;

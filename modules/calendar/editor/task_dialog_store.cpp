@@ -16,6 +16,7 @@
 #include "items/core/categories.h"
 #include "items/core/item_services.h"
 #include "items/core/item_types.h"
+#include "items/core/task_fields.h"
 #include "items/core/links.h"
 #include "items/modules/busy_counts.h"
 #include "items/modules/default_calendars.h"
@@ -229,6 +230,7 @@ void TTaskDialog::OKBtnClick(QObject *Sender)
 
     // A failed store leaves the window open with its edits; the rows it began are rolled back.
     try {
+        storeFields();
         storeEvent(timesChanged, repeatingBefore);
     } catch (const std::exception &e) {
         const auto *own = dynamic_cast<const Exception *>(&e);
@@ -347,6 +349,10 @@ void TTaskDialog::storeEvent(bool TimesChanged, int RepeatingBefore)
             occurrence->SetExclusive(FTask->Exclusive());
             occurrence->SetidCalendar(FTask->idCalendar());
             occurrence->SetTags(FTask->Tags());
+            for (int f = 0; f < FTaskList->Fields().Count(); ++f) {
+                const qint32 field = FTaskList->Fields().Get(f)->idField();
+                occurrence->SetFieldByIDHTML(field, FTask->GetFieldByIDHTML(field));
+            }
             occurrence->SetAccess(FTask->Access());
             occurrence->SetStatusReadOnly(FTask->StatusReadOnly());
             TReminderList &copied = occurrence->Reminders();

@@ -1,6 +1,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_page.h"
 
 #include "modules/calendar/editor/editor_parts.h"
 
@@ -249,7 +250,7 @@ bool TToDoDialog::FormCloseQuery()
     // A value still in a field's editor counts, and so do fields added, dropped or moved here.
     if (UserFieldsSG)
         UserFieldsSG->CommitEditors();
-    if (!(FModified || FRemindersChanged || FFieldsChanged || FFieldsMoved || TitleEd->Modified() ||
+    if (!(FModified || FRemindersChanged || FieldsChanged() || FieldsMoved() || TitleEd->Modified() ||
           TextMem->Modified()))
         return true;
     bool asked = false;
@@ -291,10 +292,10 @@ void TToDoDialog::FormDestroy()
     if (AssigneeFrame2)
         AssigneeFrame2->Done();
     TemplatePanelFrame1->FreeTemplates();
+    FFieldPage->Clear();
     FToDo = nullptr;
     FToDos.reset();
     FToDoLists.reset();
-    FFields.reset();
     FCategories.reset();
     FNewParticipants.reset();
     FMyStatuses.clear();

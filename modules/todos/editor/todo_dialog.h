@@ -44,6 +44,7 @@ class TAttachmentList;
 class TBaseFieldList;
 class TCategoryList;
 class TCustomFieldGrid;
+class TCustomFieldPage;
 class TCheckDateEdit;
 class TLocationBox;
 class TPageButtons;
@@ -319,22 +320,13 @@ public:
     // No to-do of the database holds a value for the field.
     bool FieldUnused(qint32 idField) const;
     // The editor's own field definitions (null before the first fill).
-    TTaskFieldList *Fields() const { return FFields.get(); }
-    bool FieldsChanged() const { return FFieldsChanged; }
-    bool FieldsMoved() const { return FFieldsMoved; }
+    TTaskFieldList *Fields() const;
+    bool FieldsChanged() const;
+    bool FieldsMoved() const;
 
-    // The field dialogs the commands open; the program's shared ones unless a test puts its own.
-    std::function<bool(QWidget *Owner, TBaseFieldList &Fields, int &FieldIndex)> DefineFieldDialog;
-    std::function<bool(QWidget *Owner, TBaseFieldList &Fields)> ManageFieldsDialog;
-
+    // The page on UserFieldsTS (its tool bar, row buttons and field dialogs) and its grid.
+    TCustomFieldPage *FieldPage() const { return FFieldPage; }
     TCustomFieldGrid *UserFieldsSG = nullptr;
-    QToolBar *FieldsTB = nullptr;
-    QAction *AddField = nullptr;
-    QAction *EditFields = nullptr;
-    QWidget *FieldsBtnPan = nullptr;
-    QToolButton *MoveUpBtn = nullptr;
-    QToolButton *MoveDownBtn = nullptr;
-    QToolButton *DelFieldBtn = nullptr;
 
     // What the tests and the program read of this section.
     bool LocationSuggesting() const; // the box lists place suggestions instead of the history
@@ -395,6 +387,7 @@ private:
     void setDatesReadOnly(bool ReadOnly);
 
     // ---- custom fields (todo_dialog_fields.cpp)
+    TCustomFieldPage *FFieldPage = nullptr;
     void createFields();
     void fieldsLanguageChanged();
     void loadFields(); // one row per definition: the first fill, and again after managing them
@@ -403,10 +396,6 @@ private:
     void storeFieldDefinitions();
     // Store step 10: every row's value into the to-do.
     void storeFieldValues();
-    // The to-do list reads and writes values by its own definitions: the ones defined here join
-    // them, so a value typed into a new field has a place in the to-do before OK.
-    void shareFieldDefinitions();
-    QList<qint32> FLoadedFieldIDs; // the definitions the fill showed; only these may be deleted
 
     // ---- participants, location, tag bar, pages: made, filled, read back by the window
     void createLocation(QVBoxLayout *Column);
@@ -428,7 +417,6 @@ private:
     // ---- state (names as the design gives them)
     std::unique_ptr<TDB> FDB;
     std::unique_ptr<TCategoryList> FCategories;
-    std::unique_ptr<TTaskFieldList> FFields;
     std::unique_ptr<TToDoList> FToDos;
     TToDo *FToDo = nullptr; // item 0 of FToDos, or the new to-do of a moved series
     std::unique_ptr<TContainerSource> FToDoLists;
@@ -438,8 +426,6 @@ private:
     int FModalResult = mrNone;
     bool FModified = false;
     bool FRemindersChanged = false;
-    bool FFieldsChanged = false;
-    bool FFieldsMoved = false;
     bool FLoading = false;
     bool FFirstShow = false;
     bool FRepeatChanged = false;

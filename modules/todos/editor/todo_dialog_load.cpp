@@ -1,6 +1,6 @@
 #include "modules/todos/editor/todo_dialog.h"
 
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
 
 #include "modules/calendar/core/editor_option_rules.h"
 #include "modules/todos/core/todo_editor_rules.h"
@@ -129,7 +129,7 @@ void TToDoDialog::FormShow()
     FDB = CloneDBConnection(*main);
     FCategories = std::make_unique<TCategoryList>(FDB.get());
     FMyAddresses = AllAccountAddresses(*FDB).toLower();
-    FFields = std::make_unique<TTaskFieldList>(FDB.get(), itToDo);
+    FFieldPage->LoadDefinitions(FDB.get());
     FToDos = std::make_unique<TToDoList>(FDB.get(), FDeleted);
     if (FHistory)
         FToDos->LoadHistory(qint32(FEditID));
@@ -196,7 +196,6 @@ void TToDoDialog::FormShow()
     FidParent = FToDo->idParent();
     UpdateParentCaption();
     loadFields();
-    FLoadedFieldIDs = UserFieldsSG->FieldOrder();
 
     if (FSourceItem)
         FToDo->SetTags(FSourceItem->Tags());
@@ -226,7 +225,7 @@ void TToDoDialog::FormShow()
     FFirstShow = false;
     FModified = false;
     FRemindersChanged = false;
-    FFieldsChanged = false;
+    FFieldPage->ResetChanges();
     FDatesChanged = false;
 }
 

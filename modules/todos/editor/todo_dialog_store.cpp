@@ -1,7 +1,7 @@
 #include "modules/todos/editor/todo_dialog.h"
 
 #include "modules/todos/core/todo_editor_rules.h"
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
 
 #include "app/widgets/base_forms.h"
 #include "items/core/categories.h"

@@ -131,7 +131,64 @@ TEST_F(UpgradeFile, SubVersionStepsRunOneOpenAtATime)
     EXPECT_TRUE(UpgradeDatabase(*target, found));
     EXPECT_EQ(Value("select DBSubVersion from DBParams"), "4");
     EXPECT_TRUE(UpgradeDatabase(*target, found));
-    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.4");
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "5");
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.5");
+}
+
+// Files of sub-version 4 look series rows up by their head, and to-dos by their list, without an
+// index; the step makes the indexes of new files, also where an earlier attempt made one already.
+TEST_F(UpgradeFile, SeriesAndListIndexesOfAnEarlierFileAreMade)
+{
+    const auto indexes = [this] {
+        QStringList shown;
+        for (const QStringList &row : target->ReadRows(QStringLiteral(
+                 "select trim(I.RDB$INDEX_NAME)||':'||trim(I.RDB$RELATION_NAME)||'.'||trim(S.RDB$FIELD_NAME)"
+                 "||':'||coalesce(I.RDB$UNIQUE_FLAG,0)||coalesce(I.RDB$INDEX_INACTIVE,0) from RDB$INDICES I "
+                 "join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME=I.RDB$INDEX_NAME where I.RDB$INDEX_NAME in "
+                 "('TASKS_IDX4','TODOS_IDX3') order by 1")))
+            shown << row.value(0);
+        return shown.join(u' ');
+    };
+    const QString made = QStringLiteral("TASKS_IDX4:TASKS.IDPARENT:00 TODOS_IDX3:TODOS.IDLIST:00");
+    // What a new file has.
+    ASSERT_EQ(indexes(), made);
+
+    const struct
+    {
+        const char *dropped;
+    } cases[] = {{"DROP INDEX TASKS_IDX4;DROP INDEX TODOS_IDX3;"}, {"DROP INDEX TODOS_IDX3;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dropped);
+        Exec(QLatin1String(c.dropped) + QStringLiteral("update DBParams set DBSubVersion=4"));
+        ASSERT_NE(indexes(), made);
+        int found = 0;
+        EXPECT_TRUE(UpgradeDatabase(*target, found));
+        EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.5");
+        EXPECT_EQ(indexes(), made);
+    }
+
+    // The look-ups go through them.
+    const struct
+    {
+        const char *select;
+        const char *index;
+    } lookups[] = {
+        {"select idTask from TaskEditView where idParent=:P0 and idTask<>idParent", "TASKS_IDX4"},
+        {"select idToDo from ToDoEditView where idList=:P0", "TODOS_IDX3"},
+    };
+    TIBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    for (const auto &l : lookups) {
+        TSQL q;
+        q.SetDatabase(db.get());
+        q.SetTransaction(&tr);
+        q.SetSQLText(QLatin1String(l.select));
+        q.Prepare();
+        EXPECT_TRUE(q.Plan().contains(QLatin1String(l.index))) << l.select << ": " << q.Plan().toStdString();
+    }
+    tr.Commit();
 }
 
 // Earlier files check the pages of a moved note with a condition that reads every page; the step

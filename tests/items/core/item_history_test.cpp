@@ -159,7 +159,7 @@ TEST_F(ItemHistory, NoteVersionRestoresTheSavedPagesOnly)
               0);
 }
 
-TEST_F(ItemHistory, RefusedRestoreLeavesTheTransactionToTheCaller)
+TEST_F(ItemHistory, RefusedRestoreEndsItsTransaction)
 {
     const qint64 id = bookkeeping::contact(*db, QStringLiteral("Kept"));
     exec(*db, QStringLiteral("update ContactEditView set Subject='Current' where idContact=:P0"), {id});
@@ -170,8 +170,8 @@ TEST_F(ItemHistory, RefusedRestoreLeavesTheTransactionToTheCaller)
     // The user becomes read-only: the schema refuses the write.
     exec(*db, QStringLiteral("update Users set FullAccess=0,WriteAccessMask=0 where idUser=1 /*$NoCr*/"), {});
     EXPECT_THROW(list.Get(0)->Restore(id), EIBError);
-    EXPECT_TRUE(db->InTransaction(1));
-    db->RollbackTransaction(1);
+    // Nothing of the refused restore stays open for the next write on the connection.
+    EXPECT_FALSE(db->InTransaction(1));
     exec(*db, QStringLiteral("update Users set FullAccess=1,WriteAccessMask=1 where idUser=1 /*$NoCr*/"), {});
 
     EXPECT_EQ(

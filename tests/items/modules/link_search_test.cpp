@@ -28,7 +28,7 @@ namespace {
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
-const TDateTime Today = EncodeDate(2033, 5, 10);
+const TDateTime SearchDay = EncodeDate(2033, 5, 10);
 
 class LinkSearch : public FreshDatabaseTest
 {
@@ -105,13 +105,13 @@ protected:
     std::set<QString> subjects(const QString &text)
     {
         TQRVLSearchInfoList hits;
-        GlobalItemSearch(*fresh, text, hits, Today);
+        GlobalItemSearch(*fresh, text, hits, SearchDay);
         return subjectSet(hits);
     }
     std::set<QString> kept(TLinkTargetSearch &search, const QString &text)
     {
         TQRVLSearchInfoList hits;
-        search.Search(text, hits, Today);
+        search.Search(text, hits, SearchDay);
         return subjectSet(hits);
     }
     void deleteContact(qint64 id) { exec(QStringLiteral("delete from Contacts where idContact=:P0"), {id}); }
@@ -153,8 +153,8 @@ TEST_F(LinkSearch, NamesMatchByTheirBeginningOrALaterWordOfAContact)
     group(QStringLiteral("John Smithers"));
     note(QStringLiteral("<b>Smoke</b> test"));
     passEntry(QStringLiteral("Smtp login"));
-    event(QString(), QStringLiteral("Smalltalk with the team"), Today + 1 + EncodeTime(9, 0));
-    event(QStringLiteral("Far away smirk"), QString(), Today + 200);
+    event(QString(), QStringLiteral("Smalltalk with the team"), SearchDay + 1 + EncodeTime(9, 0));
+    event(QStringLiteral("Far away smirk"), QString(), SearchDay + 200);
     EXPECT_EQ(subjects(QStringLiteral("sm")),
               (std::set<QString>{QStringLiteral("Smalltalk with the team"), QStringLiteral("Smoke test"),
                                  QStringLiteral("John Smith"), QStringLiteral("Smtp login")}));
@@ -167,31 +167,31 @@ TEST_F(LinkSearch, HitsCarryKindOrderIdsAndEventSpan)
     const qint64 n = note(QStringLiteral("Intro notes"));
     const qint64 p = page(n);
     const qint32 a = anchor(p, QStringLiteral("Intro"));
-    const qint64 e = event(QStringLiteral("Intro meeting"), QString(), Today + EncodeTime(14, 0));
+    const qint64 e = event(QStringLiteral("Intro meeting"), QString(), SearchDay + EncodeTime(14, 0));
     TQRVLSearchInfoList hits;
-    GlobalItemSearch(*fresh, QStringLiteral("intro"), hits, Today);
+    GlobalItemSearch(*fresh, QStringLiteral("intro"), hits, SearchDay);
     ASSERT_EQ(hits.Count(), 3);
     EXPECT_EQ(hits.Get(0)->idItem, e);
-    EXPECT_EQ(hits.Get(0)->StartTime, Today + EncodeTime(14, 0));
+    EXPECT_EQ(hits.Get(0)->StartTime, SearchDay + EncodeTime(14, 0));
     EXPECT_TRUE(hits.Get(0)->TimeStr.endsWith(QStringLiteral("  ")));
     EXPECT_EQ(hits.Get(1)->idItem, n);
     EXPECT_EQ(hits.Get(2)->idItem, a);
     EXPECT_EQ(hits.Get(2)->idParent, p);
     // A backslash starts an anchor name only.
-    GlobalItemSearch(*fresh, QStringLiteral("\\intro"), hits, Today);
+    GlobalItemSearch(*fresh, QStringLiteral("\\intro"), hits, SearchDay);
     ASSERT_EQ(hits.Count(), 1);
     EXPECT_EQ(hits.Get(0)->idItem, a);
 }
 
 TEST_F(LinkSearch, ASeriesOffersAtMostThreeOccurrencesFromToday)
 {
-    const qint64 head = standupSeries(Today - 40, 241);
+    const qint64 head = standupSeries(SearchDay - 40, 241);
 
     TQRVLSearchInfoList hits;
-    GlobalItemSearch(*fresh, QStringLiteral("stand"), hits, Today);
+    GlobalItemSearch(*fresh, QStringLiteral("stand"), hits, SearchDay);
     ASSERT_EQ(hits.Count(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(hits.Get(i)->StartTime, Today + i + EncodeTime(9, 0)) << i;
+        EXPECT_EQ(hits.Get(i)->StartTime, SearchDay + i + EncodeTime(9, 0)) << i;
         EXPECT_EQ(hits.Get(i)->idParent, head);
     }
 }
@@ -320,13 +320,13 @@ TEST_F(LinkSearch, AKeptListAnswersEveryKeystrokeLikeAFreshSearch)
     group(QStringLiteral("John Smithers"));
     note(QStringLiteral("<b>Intro</b> notes"));
     anchor(page(note(QStringLiteral("Manual"))), QStringLiteral("Intro"));
-    event(QStringLiteral("Intro meeting"), QString(), Today + EncodeTime(14, 0));
-    standupSeries(Today - 40, 241);
+    event(QStringLiteral("Intro meeting"), QString(), SearchDay + EncodeTime(14, 0));
+    standupSeries(SearchDay - 40, 241);
     {
         TToDoList list(fresh.get(), false);
         TToDo *todo = list.AddNew();
         todo->SetTitle(QStringLiteral("Stand review"));
-        todo->SetStartTime(Today + 2);
+        todo->SetStartTime(SearchDay + 2);
         todo->Store(false);
     }
     passEntry(QStringLiteral("Smtp login"));
@@ -345,8 +345,8 @@ TEST_F(LinkSearch, AKeptListAnswersEveryKeystrokeLikeAFreshSearch)
     TQRVLSearchInfoList keptHits, freshHits;
     for (const Key &key : keys) {
         const QString text = QString::fromUtf8(key.typed);
-        search.Search(text, keptHits, Today);
-        GlobalItemSearch(*fresh, text, freshHits, Today);
+        search.Search(text, keptHits, SearchDay);
+        GlobalItemSearch(*fresh, text, freshHits, SearchDay);
         EXPECT_EQ(hitRows(keptHits), hitRows(freshHits)) << key.typed;
         EXPECT_EQ(keptHits.Count(), key.hits) << key.typed;
     }
@@ -384,7 +384,7 @@ TEST_F(LinkSearch, LongListsOfferEveryRowOnceInTheViewsOrder)
         }
         ASSERT_EQ(expected.size(), 5 * count);
         TQRVLSearchInfoList hits;
-        GlobalItemSearch(*fresh, QStringLiteral("row"), hits, Today);
+        GlobalItemSearch(*fresh, QStringLiteral("row"), hits, SearchDay);
         QStringList offered;
         for (int i = 0; i < hits.Count(); ++i)
             offered << QString::number(hits.Get(i)->idItem) + u'|' + hits.Get(i)->Subject;
@@ -432,12 +432,12 @@ TEST_P(LinkSearchRefresh, ReadsTheRowsAgain)
     };
     TLinkTargetSearch search(*fresh);
     const std::set<QString> before{QStringLiteral("refresh old"), QStringLiteral("refresh mark")};
-    ASSERT_EQ(offered(search, Today), before);
+    ASSERT_EQ(offered(search, SearchDay), before);
 
     contact(QStringLiteral("refresh new"));
     deleteContact(old);
     exec(QStringLiteral("update Notes set Title=:P0 where idNote=:P1"), {QStringLiteral("New title"), n});
-    EXPECT_EQ(offered(search, Today), before);
+    EXPECT_EQ(offered(search, SearchDay), before);
 
     c.before(search);
     EXPECT_EQ(offered(search, c.today),
@@ -446,12 +446,12 @@ TEST_P(LinkSearchRefresh, ReadsTheRowsAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkSearchRefresh,
-    ::testing::Values(RefreshCase{"Invalidate", [](TLinkTargetSearch &s) { s.Invalidate(); }, Today},
+    ::testing::Values(RefreshCase{"Invalidate", [](TLinkTargetSearch &s) { s.Invalidate(); }, SearchDay},
                       RefreshCase{"DatabaseEvent",
                                   [](TLinkTargetSearch &) { HandleItemDBEvent(QStringLiteral("CONTACT")); },
-                                  Today},
-                      RefreshCase{"Aged", [](TLinkTargetSearch &s) { s.SetMaxAge(0); }, Today},
-                      RefreshCase{"NextDay", [](TLinkTargetSearch &) {}, Today + 1}),
+                                  SearchDay},
+                      RefreshCase{"Aged", [](TLinkTargetSearch &s) { s.SetMaxAge(0); }, SearchDay},
+                      RefreshCase{"NextDay", [](TLinkTargetSearch &) {}, SearchDay + 1}),
     [](const ::testing::TestParamInfo<RefreshCase> &info) { return std::string(info.param.name); });
 
 } // namespace

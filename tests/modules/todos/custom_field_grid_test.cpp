@@ -2,7 +2,7 @@
 // at once in the to-do window's mode and kept until OK in the editor's; read-only to-dos; the
 // picture in the light and the dark look.
 
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
 
 #include "modules/contacts/dialogs/check_list_dialog.h"
 
@@ -269,9 +269,9 @@ TEST_F(CustomFieldGridTest, WindowStoresAnOpenTextEditorBeforeARefill)
         stored->Store(false);
     }
     ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Window));
-    const std::function<void(TToDo &)> store = grid->StoreToDo;
+    const std::function<void(TBaseTask &)> store = grid->StoreItem;
     int stores = 0;
-    grid->StoreToDo = [&](TToDo &T) {
+    grid->StoreItem = [&](TBaseTask &T) {
         ++stores;
         store(T);
     };
@@ -295,7 +295,7 @@ TEST_F(CustomFieldGridTest, WindowStoresAnOpenTextEditorBeforeARefill)
 TEST_F(CustomFieldGridTest, EditorKeepsValuesUntilOK)
 {
     ASSERT_NO_FATAL_FAILURE(showGrid(TCustomFieldGrid::TMode::Editor));
-    grid->StoreToDo = [](TToDo &) { ADD_FAILURE() << "the editor's grid stores no to-do"; };
+    grid->StoreItem = [](TBaseTask &) { ADD_FAILURE() << "the editor's grid stores no to-do"; };
     EXPECT_FALSE(grid->Modified());
 
     grid->setCurrentCell(rowOf(paid), 1);

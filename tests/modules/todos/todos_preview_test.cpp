@@ -12,7 +12,7 @@
 #include "modules/todos/core/todo_preview_rules.h"
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/kanban_frame.h"
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
 #include "items/core/task_fields.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
@@ -309,7 +309,7 @@ TEST_F(ToDosPreviewTest, TheFieldsTabShowsTheFocusedToDosValuesAndStoresAChangeA
 
     ASSERT_NO_FATAL_FAILURE(showInPane(green));
     EXPECT_EQ(form->PageControl1->currentWidget(), form->UserFieldsTS) << "the tab stays while it has fields";
-    EXPECT_EQ(grid->ToDo()->idItem(), green);
+    EXPECT_EQ(grid->Item()->idItem(), green);
     EXPECT_EQ(grid->RowValue(grid->RowOfField(idColour)), QStringLiteral("green"));
     EXPECT_TRUE(storedToDo(home, green)->GetFieldByID(idPacked).isEmpty());
     auto *box = dynamic_cast<QCheckBox *>(grid->ValueEditor(grid->RowOfField(idPacked)));

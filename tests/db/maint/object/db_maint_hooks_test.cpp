@@ -64,4 +64,7 @@ TEST_F(ObjectUpgrade, SubVersionStepsThroughTheConnection)
     // The trigger step runs through the connection's own script runner too.
     EXPECT_TRUE(UpgradeDatabase(target, version));
     EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 4);
+    // So does the index step, whose statements come from the schema script.
+    EXPECT_TRUE(UpgradeDatabase(target, version));
+    EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 5);
 }

@@ -5,13 +5,15 @@
 #include "tests/modules/todos/editor/todo_dialog_fixture.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/modules/calendar/editor/custom_field_typing.h"
 #include "tests/common/test_support.h"
 
 #include "app/core/language.h"
 #include "app/tagtext/text_tags.h"
 #include "app/widgets/window_look.h"
 #include "items/core/task_fields.h"
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_page.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -104,18 +106,9 @@ protected:
         return dialog;
     }
 
-    // Types into a text row's editor as a person does: the row made current, then keys.
     static void typeInTextRow(TToDoDialog *Dialog, int Row, const QString &Text)
     {
-        TCustomFieldGrid *grid = Dialog->UserFieldsSG;
-        grid->setFocus();
-        grid->setCurrentCell(Row, 1);
-        auto *frame = dynamic_cast<TTagEditFrame *>(grid->ValueEditor(Row));
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(frame->isVisible());
-        frame->RichViewEdit->setFocus();
-        frame->RichViewEdit->selectAll();
-        QTest::keyClicks(frame->RichViewEdit, Text);
+        fieldgridtest::TypeInTextRow(Dialog->UserFieldsSG, Row, Text);
     }
 };
 
@@ -189,15 +182,15 @@ TEST_F(ToDoDialogFieldsTest, FieldAddedInTheEditorIsStoredWithTheToDo)
     QPointer<TToDoDialog> dialog = openOnFields(id);
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->UserFieldsSG->isVisible()) << "no field: no grid";
-    ASSERT_TRUE(dialog->AddField->isEnabled());
+    ASSERT_TRUE(dialog->FieldPage()->AddField->isEnabled());
     int defined = 0;
-    dialog->DefineFieldDialog = [&](QWidget *, TBaseFieldList &Fields, int &Index) {
+    dialog->FieldPage()->DefineFieldDialog = [&](QWidget *, TBaseFieldList &Fields, int &Index) {
         ++defined;
         Index = Fields.AddField(QStringLiteral("Budget"), 0);
         Fields.Get(Index)->SetFieldType(ftPhone);
         return true;
     };
-    dialog->AddField->trigger();
+    dialog->FieldPage()->AddField->trigger();
     ASSERT_EQ(defined, 1);
     TCustomFieldGrid *grid = dialog->UserFieldsSG;
     ASSERT_TRUE(grid->isVisible()) << "the first field shows the grid";
@@ -222,14 +215,14 @@ TEST_F(ToDoDialogFieldsTest, FieldAddedThenCancelledIsAskedAboutAndDropped)
     const qint64 id = storeToDo(QStringLiteral("Undecided"));
     QPointer<TToDoDialog> dialog = openOnFields(id);
     ASSERT_TRUE(dialog);
-    dialog->DefineFieldDialog = [](QWidget *, TBaseFieldList &, int &) { return false; };
-    dialog->AddField->trigger();
+    dialog->FieldPage()->DefineFieldDialog = [](QWidget *, TBaseFieldList &, int &) { return false; };
+    dialog->FieldPage()->AddField->trigger();
     EXPECT_FALSE(dialog->FieldsChanged()) << "a cancelled definition is no change";
-    dialog->DefineFieldDialog = [](QWidget *, TBaseFieldList &Fields, int &Index) {
+    dialog->FieldPage()->DefineFieldDialog = [](QWidget *, TBaseFieldList &Fields, int &Index) {
         Index = Fields.AddField(QStringLiteral("Maybe"), 0);
         return true;
     };
-    dialog->AddField->trigger();
+    dialog->FieldPage()->AddField->trigger();
     ASSERT_TRUE(dialog->FieldsChanged());
     int asked = 0;
     qrvltest::onNextModal<QMessageBox>([](QMessageBox *Box) { Box->button(QMessageBox::No)->click(); },
@@ -271,7 +264,8 @@ TEST_F(ToDoDialogFieldsTest, DeletingAFieldWithValuesAsksFirst)
         ASSERT_TRUE(dialog);
         TCustomFieldGrid *grid = dialog->UserFieldsSG;
         grid->setCurrentCell(grid->RowOfField(ids[1]), 1);
-        ASSERT_TRUE(dialog->FieldsBtnPan->isVisible()) << "the row buttons sit on the current row";
+        ASSERT_TRUE(dialog->FieldPage()->FieldsBtnPan->isVisible())
+            << "the row buttons sit on the current row";
         QString question;
         int asked = 0;
         if (c.Answer != QMessageBox::NoButton)
@@ -285,7 +279,7 @@ TEST_F(ToDoDialogFieldsTest, DeletingAFieldWithValuesAsksFirst)
         std::optional<qrvltest::ModalCounter> unexpected;
         if (c.Answer == QMessageBox::NoButton)
             unexpected.emplace();
-        dialog->DelFieldBtn->click();
+        dialog->FieldPage()->DelFieldBtn->click();
         EXPECT_EQ(asked, c.Answer != QMessageBox::NoButton ? 1 : 0);
         if (unexpected)
             EXPECT_EQ(unexpected->count(), 0);
@@ -315,14 +309,14 @@ TEST_F(ToDoDialogFieldsTest, MovedAndRenamedRowsStoreTheirOrderAndNames)
     ASSERT_TRUE(dialog);
     TCustomFieldGrid *grid = dialog->UserFieldsSG;
     grid->setCurrentCell(0, 1);
-    EXPECT_FALSE(dialog->MoveUpBtn->isEnabled()) << "the first row goes no higher";
-    EXPECT_TRUE(dialog->MoveDownBtn->isEnabled());
-    dialog->MoveDownBtn->click(); // B A C
+    EXPECT_FALSE(dialog->FieldPage()->MoveUpBtn->isEnabled()) << "the first row goes no higher";
+    EXPECT_TRUE(dialog->FieldPage()->MoveDownBtn->isEnabled());
+    dialog->FieldPage()->MoveDownBtn->click(); // B A C
     EXPECT_EQ(grid->currentRow(), 1);
-    EXPECT_TRUE(dialog->MoveUpBtn->isEnabled());
+    EXPECT_TRUE(dialog->FieldPage()->MoveUpBtn->isEnabled());
     grid->setCurrentCell(2, 1);
-    EXPECT_FALSE(dialog->MoveDownBtn->isEnabled()) << "the last row goes no lower";
-    dialog->MoveUpBtn->click(); // B C A
+    EXPECT_FALSE(dialog->FieldPage()->MoveDownBtn->isEnabled()) << "the last row goes no lower";
+    dialog->FieldPage()->MoveUpBtn->click(); // B C A
     EXPECT_TRUE(dialog->FieldsMoved());
     // A name typed over in its cell goes with the order.
     grid->item(2, 0)->setText(QStringLiteral("Alpha"));
@@ -345,9 +339,9 @@ TEST_F(ToDoDialogFieldsTest, ManagedFieldsRenameDropAndKeepTheTypedValues)
     TCustomFieldGrid *grid = dialog->UserFieldsSG;
     grid->item(grid->RowOfField(ids[0]), 1)->setText(QStringLiteral("555 0101"));
     grid->setCurrentCell(0, 1);
-    dialog->MoveDownBtn->click(); // B A C
+    dialog->FieldPage()->MoveDownBtn->click(); // B A C
     QStringList seen;
-    dialog->ManageFieldsDialog = [&](QWidget *, TBaseFieldList &Fields) {
+    dialog->FieldPage()->ManageFieldsDialog = [&](QWidget *, TBaseFieldList &Fields) {
         for (int i = 0; i < Fields.EnabledCount(); ++i)
             seen << Fields.Get(i)->Name();
         Fields.Get(Fields.IndexOfField(ids[1], true))->SetName(QStringLiteral("Bee"));
@@ -356,7 +350,7 @@ TEST_F(ToDoDialogFieldsTest, ManagedFieldsRenameDropAndKeepTheTypedValues)
             Fields.Get(i)->SetIndex(i);
         return true;
     };
-    dialog->EditFields->trigger();
+    dialog->FieldPage()->EditFields->trigger();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}))
         << "the dialog lists the rows' order";
     ASSERT_EQ(grid->rowCount(), 2);
@@ -387,9 +381,9 @@ TEST_F(ToDoDialogFieldsTest, ReadOnlyToDoDisablesTheFieldControls)
     TCustomFieldGrid *grid = dialog->UserFieldsSG;
     ASSERT_TRUE(dialog->ReadOnlyCB->isChecked());
     const auto expectLocked = [&](bool Locked) {
-        EXPECT_EQ(dialog->AddField->isEnabled(), !Locked);
-        EXPECT_EQ(dialog->EditFields->isEnabled(), !Locked);
-        EXPECT_EQ(dialog->FieldsBtnPan->isVisible(), !Locked);
+        EXPECT_EQ(dialog->FieldPage()->AddField->isEnabled(), !Locked);
+        EXPECT_EQ(dialog->FieldPage()->EditFields->isEnabled(), !Locked);
+        EXPECT_EQ(dialog->FieldPage()->FieldsBtnPan->isVisible(), !Locked);
         EXPECT_EQ(grid->ValueEditor(0)->isEnabled(), !Locked) << "the list's control";
         EXPECT_EQ(bool(grid->item(1, 1)->flags() & Qt::ItemIsEditable), !Locked) << "the phone cell";
     };
@@ -404,8 +398,8 @@ TEST_F(ToDoDialogFieldsTest, ReadOnlyToDoDisablesTheFieldControls)
     // Without the right to change definitions the commands stay off on a writable to-do.
     ContactFieldsReadOnly = true;
     dialog->FieldBtnUpdate();
-    EXPECT_FALSE(dialog->AddField->isEnabled());
-    EXPECT_FALSE(dialog->EditFields->isEnabled());
+    EXPECT_FALSE(dialog->FieldPage()->AddField->isEnabled());
+    EXPECT_FALSE(dialog->FieldPage()->EditFields->isEnabled());
 }
 
 TEST_F(ToDoDialogFieldsTest, OnlyRowDeletedHidesTheGridAndAddingShowsIt)
@@ -421,16 +415,16 @@ TEST_F(ToDoDialogFieldsTest, OnlyRowDeletedHidesTheGridAndAddingShowsIt)
     EXPECT_EQ(grid->PlaceholderText(0, 1), LangText(1988));
     EXPECT_EQ(grid->PlaceholderText(0, 0), QString()) << "the name is there";
     qrvltest::ModalCounter questions;
-    dialog->DelFieldBtn->click();
+    dialog->FieldPage()->DelFieldBtn->click();
     EXPECT_EQ(questions.count(), 0) << "an unused field of a local file goes without a question";
     EXPECT_FALSE(grid->isVisible());
     EXPECT_EQ(grid->rowCount(), 0);
 
-    dialog->DefineFieldDialog = [](QWidget *, TBaseFieldList &Fields, int &Index) {
+    dialog->FieldPage()->DefineFieldDialog = [](QWidget *, TBaseFieldList &Fields, int &Index) {
         Index = Fields.AddField(QStringLiteral("Again"), 0);
         return true;
     };
-    dialog->AddField->trigger();
+    dialog->FieldPage()->AddField->trigger();
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->rowCount(), 1);
     dialog->OKBtn->click();
@@ -477,9 +471,9 @@ TEST_P(ToDoDialogFieldsScreenshot, FieldPage)
     TCustomFieldGrid *grid = dialog->UserFieldsSG;
     grid->setCurrentCell(2, 1);
     QApplication::processEvents();
-    EXPECT_TRUE(dialog->FieldsBtnPan->isVisible());
+    EXPECT_TRUE(dialog->FieldPage()->FieldsBtnPan->isVisible());
     const QRect cell = grid->visualRect(grid->model()->index(2, 1));
-    EXPECT_TRUE(cell.contains(dialog->FieldsBtnPan->geometry()))
+    EXPECT_TRUE(cell.contains(dialog->FieldPage()->FieldsBtnPan->geometry()))
         << "the row buttons sit inside the value cell";
     EXPECT_FALSE(dialog->CustomBtn->isHidden());
     EXPECT_FALSE(dialog->CustomBtn->text().isEmpty());

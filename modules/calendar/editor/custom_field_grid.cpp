@@ -1,4 +1,4 @@
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -7,7 +7,7 @@
 #include "app/utils/text_utils.h"
 #include "app/widgets/link_opening.h"
 #include "items/core/task_fields.h"
-#include "items/modules/todo.h"
+#include "items/modules/base_task.h"
 #include "modules/contacts/dialogs/custom_field_dialogs.h"
 #include "modules/contacts/dialogs/custom_field_rules.h"
 #include "ui/common/popup_hints.h"
@@ -71,6 +71,19 @@ public:
         Painter->restore();
     }
 
+protected:
+    // A text editor floats over the value a little right of the cell's own text, which would
+    // show at its left edge.
+    void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        if (Index.column() != 1)
+            return;
+        const QWidget *editor = m_grid->ValueEditor(Index.row());
+        if (editor && editor->isVisible() && dynamic_cast<const TTagEditFrame *>(editor))
+            Option->text.clear();
+    }
+
 private:
     TCustomFieldGrid *m_grid;
 };
@@ -95,7 +108,7 @@ TCustomFieldGrid::TCustomFieldGrid(TMode Mode, QWidget *Parent) : QTableWidget(0
                     QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StoreToDo = [](TToDo &ToDo) { ToDo.Store(false); };
+    StoreItem = [](TBaseTask &Item) { Item.Store(false); };
     ChooseCheckListValues = [this](const QString &Caption, const QStringList &Values, QString &Chosen) {
         return ::ChooseCheckListValues(window(), Caption, JoinStrictCommaText(Values), Chosen);
     };
@@ -158,7 +171,7 @@ void TCustomFieldGrid::ClearFields()
         delete row.Editor.data();
     m_rows.clear();
     setRowCount(0);
-    m_toDo = nullptr;
+    m_item = nullptr;
     m_db = nullptr;
     m_modified = false;
     m_fieldsMoved = false;
@@ -166,12 +179,12 @@ void TCustomFieldGrid::ClearFields()
     m_loading = wasLoading;
 }
 
-void TCustomFieldGrid::Fill(TDB *DB, TToDo *ToDo, const TTaskFieldList &Fields)
+void TCustomFieldGrid::Fill(TDB *DB, TBaseTask *Item, const TTaskFieldList &Fields)
 {
     ClearFields();
     m_loading = true;
     m_db = DB;
-    m_toDo = ToDo;
+    m_item = Item;
     const int count = Fields.EnabledCount();
     m_rows.resize(size_t(count));
     setRowCount(count);
@@ -191,7 +204,7 @@ void TCustomFieldGrid::FillFieldRow(TTaskField *Field, int Row)
     delete row.Editor.data();
     row.Editor = nullptr;
     row.Field = Field;
-    const QString stored = m_toDo ? m_toDo->GetFieldByIDHTML(Field->idField()) : QString();
+    const QString stored = m_item ? m_item->GetFieldByIDHTML(Field->idField()) : QString();
     row.Shown = ToDos::FieldRowOf(Field->FieldType(), Field->Values(), stored);
 
     auto *name = new QTableWidgetItem(Field->Name());
@@ -328,12 +341,12 @@ QString TCustomFieldGrid::RowValue(int Row) const
 QString TCustomFieldGrid::storedValue(int Row) const
 {
     const TRow &row = m_rows[size_t(Row)];
-    return m_toDo && row.Field ? m_toDo->GetFieldByIDHTML(row.Field->idField()) : QString();
+    return m_item && row.Field ? m_item->GetFieldByIDHTML(row.Field->idField()) : QString();
 }
 
 bool TCustomFieldGrid::StoreFieldRow(int Row)
 {
-    if (!m_toDo || m_loading || Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Field)
+    if (!m_item || m_loading || Row < 0 || Row >= int(m_rows.size()) || !m_rows[size_t(Row)].Field)
         return false;
     TRow &row = m_rows[size_t(Row)];
     const QString value = RowValue(Row);
@@ -345,11 +358,11 @@ bool TCustomFieldGrid::StoreFieldRow(int Row)
     const ToDos::TFieldStore store =
         ToDos::FieldStoreOf(row.Field->FieldType(), value, !value.isEmpty(), value);
     if (store.Plain)
-        m_toDo->SetFieldByID(id, store.Value);
+        m_item->SetFieldByID(id, store.Value);
     else
-        m_toDo->SetFieldByIDHTML(id, store.Value);
-    if (m_mode == TMode::Window && StoreToDo)
-        StoreToDo(*m_toDo);
+        m_item->SetFieldByIDHTML(id, store.Value);
+    if (m_mode == TMode::Window && StoreItem)
+        StoreItem(*m_item);
     emit valueChanged(id);
     return true;
 }
@@ -366,7 +379,7 @@ void TCustomFieldGrid::StoreFieldRows()
 
 void TCustomFieldGrid::valueTaken(int Row)
 {
-    if (m_loading || !m_toDo)
+    if (m_loading || !m_item)
         return;
     if (m_mode == TMode::Window) {
         StoreFieldRow(Row);
@@ -508,13 +521,13 @@ QList<qint32> TCustomFieldGrid::FieldOrder() const
 
 bool TCustomFieldGrid::writable() const
 {
-    // The editor's read-only box decides there; the to-do's own state may still change on its OK.
-    return m_toDo && !m_readOnly && (m_mode == TMode::Editor || !m_toDo->ReadOnly());
+    // The editor's read-only box decides there; the item's own state may still change on its OK.
+    return m_item && !m_readOnly && (m_mode == TMode::Editor || !m_item->ReadOnly());
 }
 
 Qt::ItemFlags TCustomFieldGrid::nameFlags() const
 {
-    // Names are typed over in place while a writable to-do shows.
+    // Names are typed over in place while a writable item shows.
     const bool editable = writable();
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags);
 }
