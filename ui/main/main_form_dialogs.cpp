@@ -86,9 +86,7 @@ void TMainForm::FilePasswordExecute()
         return;
     QString password = FromAnsi(FDB->Password());
     int algorithm = FDB->CryptoAlg();
-    // Started from elsewhere than the menu (a first-start offer): the notice says why.
-    const bool notice = qobject_cast<QAction *>(sender()) == nullptr;
-    if (!AskNewDatabasePassword(password, algorithm, notice, this))
+    if (!AskNewDatabasePassword(password, algorithm, this))
         return;
     changeDatabasePassword(password, algorithm < 0 ? FDB->CryptoAlg() : algorithm);
 }
