@@ -52,14 +52,6 @@ protected:
         ChangePassword(*fresh, QString::fromLatin1(DataPassword), craTwofish_128, {});
         ASSERT_EQ(fresh->Password(), DataPassword);
     }
-    QString put(const QString &Name, const QByteArray &Bytes)
-    {
-        const QString path = tmp.filePath(Name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Bytes);
-        return path;
-    }
     // What Select (one text column) reads back through the cipher, a line per row.
     QString readBack(const QString &Select)
     {
@@ -88,11 +80,11 @@ TEST_F(ImportCipher, ICalendar)
 {
     InstallICalImportHooks();
     viewMode = 1;
-    const QString file = put("e.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n"
-                                      "BEGIN:VEVENT\r\nUID:quokka-1\r\nDTSTART:20310301T090000\r\n"
-                                      "DTEND:20310301T100000\r\nSUMMARY:Quokka event 8101\r\n"
-                                      "DESCRIPTION:Quokka details 8102\r\nLOCATION:Quokka hall 8103\r\n"
-                                      "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    const QString file = writeFile("e.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n"
+                                            "BEGIN:VEVENT\r\nUID:quokka-1\r\nDTSTART:20310301T090000\r\n"
+                                            "DTEND:20310301T100000\r\nSUMMARY:Quokka event 8101\r\n"
+                                            "DESCRIPTION:Quokka details 8102\r\nLOCATION:Quokka hall 8103\r\n"
+                                            "END:VEVENT\r\nEND:VCALENDAR\r\n");
     onNextModal<TFileNameDialog>([&](TFileNameDialog *d) {
         d->LocalRB->setChecked(true);
         d->LocalCB->setEditText(file);
@@ -112,9 +104,10 @@ TEST_F(ImportCipher, ICalendar)
 
 TEST_F(ImportCipher, VCard)
 {
-    openAnswer = {put("n.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Numbat;Nora;;;\r\nFN:Nora Numbat\r\n"
-                               "TITLE:Numbat job 8113\r\nADR;TYPE=HOME:;;Numbat street 8114;Perth;;;\r\n"
-                               "NOTE:Numbat note 8112\r\nEND:VCARD\r\n")};
+    openAnswer = {writeFile("n.vcf",
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Numbat;Nora;;;\r\nFN:Nora Numbat\r\n"
+                            "TITLE:Numbat job 8113\r\nADR;TYPE=HOME:;;Numbat street 8114;Perth;;;\r\n"
+                            "NOTE:Numbat note 8112\r\nEND:VCARD\r\n")};
     FileImpContvCardMIClick(nullptr);
     TContactList contacts(fresh.get(), false, false, false);
     contacts.LoadAccount(1);
@@ -148,7 +141,7 @@ TEST_F(ImportCipher, CsvContactsAndPasswords)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Passwords ? "passwords" : "contacts");
-        openAnswer = {put(c.Passwords ? "p.csv" : "c.csv", c.Csv.toUtf8())};
+        openAnswer = {writeFile(c.Passwords ? "p.csv" : "c.csv", c.Csv.toUtf8())};
         onNextModal<TImportCSVDialog>([](TImportCSVDialog *d) {
             if (!d->CaptionsCB->isChecked())
                 d->CaptionsCB->click();
@@ -181,8 +174,8 @@ TEST_F(ImportCipher, EmlMessage)
         "insert into MailAccountView (idAccount, Name, InboxFolder) values (101, 'A', 10);"
         "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, 'Inbox');",
         false, false);
-    openAnswer = {put("m.eml", "From: Wombat <wombat8122@example.org>\r\nTo: me@example.org\r\n"
-                               "Subject: Wombat subject 8121\r\n\r\nWombat body 8123\r\n")};
+    openAnswer = {writeFile("m.eml", "From: Wombat <wombat8122@example.org>\r\nTo: me@example.org\r\n"
+                                     "Subject: Wombat subject 8121\r\n\r\nWombat body 8123\r\n")};
     FileImpMailEMLMIClick(nullptr);
     EXPECT_EQ(readBack("select Subject from MessageView"), "Wombat subject 8121\n");
     // The body goes compressed into its blob: read back, not searched.
@@ -196,17 +189,18 @@ TEST_F(ImportCipher, EmlMessage)
 // Text files, a tree file and a tabbed outline file become notes.
 TEST_F(ImportCipher, NoteFiles)
 {
-    openAnswer = {put("Bilby title 8131.txt", "Bilby text 8132")};
+    openAnswer = {writeFile("Bilby title 8131.txt", "Bilby text 8132")};
     onNextModal<TImpNotesDialog>([](TImpNotesDialog *d) {
         d->ImpOpt1->setChecked(true);
         d->OKBtn->click();
     });
     FileImpNotesTextMIClick(nullptr);
-    openAnswer = {put("t.hjt", "<Treepad version 2.7>\r\ndt=Text\r\n<node>\r\nBilby node 8133\r\n0\r\n"
-                               "Bilby body 8134\r\n<end node> 5P9i0s8y19Z\r\n")};
+    openAnswer = {writeFile("t.hjt", "<Treepad version 2.7>\r\ndt=Text\r\n<node>\r\nBilby node 8133\r\n0\r\n"
+                                     "Bilby body 8134\r\n<end node> 5P9i0s8y19Z\r\n")};
     FileImpNotesTreePadMIClick(nullptr);
-    openAnswer = {put("k.knt", "#!GFKNT 2.0\n#header\n%+\nNN=Bilby tab 8135\n%-\nLV=0\nND=Bilby top 8136\n"
-                               "%:\nBilby line 8137\n")};
+    openAnswer = {writeFile("k.knt",
+                            "#!GFKNT 2.0\n#header\n%+\nNN=Bilby tab 8135\n%-\nLV=0\nND=Bilby top 8136\n"
+                            "%:\nBilby line 8137\n")};
     FileImpNotesKeyNoteMIClick(nullptr);
     const QString titles = readBack("select Title from NoteEditView");
     for (const char *title : {"Bilby node 8133", "Bilby top 8136"})
@@ -227,21 +221,22 @@ TEST_F(ImportCipher, NoteFiles)
 // KeePass XML (with a field of its own and an attached file) and a RoboForm print-out.
 TEST_F(ImportCipher, PasswordFiles)
 {
-    openAnswer = {put("k.xml",
-                      "<KeePassFile><Meta/><Root><Group><Name>Root</Name><Group><Name>Dingo group "
-                      "8140</Name><Entry><String><Key>Title</Key><Value>Dingo entry 8141</Value></String>"
-                      "<String><Key>UserName</Key><Value>dingo.user.8142</Value></String>"
-                      "<String><Key>Password</Key><Value>Dingo-Secret-8143</Value></String>"
-                      "<String><Key>URL</Key><Value>https://dingo8144.example/</Value></String>"
-                      "<String><Key>Notes</Key><Value>Dingo notes 8145</Value></String>"
-                      "<String><Key>Dingo field 8146</Key><Value>Dingo value 8147</Value></String>"
-                      "</Entry></Group></Group></Root></KeePassFile>")};
+    openAnswer = {writeFile(
+        "k.xml", "<KeePassFile><Meta/><Root><Group><Name>Root</Name><Group><Name>Dingo group "
+                 "8140</Name><Entry><String><Key>Title</Key><Value>Dingo entry 8141</Value></String>"
+                 "<String><Key>UserName</Key><Value>dingo.user.8142</Value></String>"
+                 "<String><Key>Password</Key><Value>Dingo-Secret-8143</Value></String>"
+                 "<String><Key>URL</Key><Value>https://dingo8144.example/</Value></String>"
+                 "<String><Key>Notes</Key><Value>Dingo notes 8145</Value></String>"
+                 "<String><Key>Dingo field 8146</Key><Value>Dingo value 8147</Value></String>"
+                 "</Entry></Group></Group></Root></KeePassFile>")};
     FileImpPassXMLMIClick(nullptr);
-    openAnswer = {put("r.html", "<HTML><BODY><TABLE><TR><TD class=caption>Koala entry 8151</TD></TR>"
-                                "<TR><TD class=subcaption>https://koala8152.example/</TD></TR>"
-                                "<TR><TD class=field>Login</TD><TD class=field>koala.user.8153</TD></TR>"
-                                "<TR><TD class=field>Password</TD><TD class=field>Koala-Secret-8154</TD></TR>"
-                                "</TABLE></BODY></HTML>")};
+    openAnswer = {writeFile("r.html",
+                            "<HTML><BODY><TABLE><TR><TD class=caption>Koala entry 8151</TD></TR>"
+                            "<TR><TD class=subcaption>https://koala8152.example/</TD></TR>"
+                            "<TR><TD class=field>Login</TD><TD class=field>koala.user.8153</TD></TR>"
+                            "<TR><TD class=field>Password</TD><TD class=field>Koala-Secret-8154</TD></TR>"
+                            "</TABLE></BODY></HTML>")};
     FileImpPassRoboHTMLMIClick(nullptr);
     TPassEntryList entries(fresh.get(), false);
     entries.LoadAll();
