@@ -9,6 +9,7 @@
 #include "db/db_connection.h"
 #include "db/db_maint_hooks.h"
 #include "db/db_password.h"
+#include "db/engine/ib_database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
@@ -61,6 +62,26 @@ void WipeFile(const QString &Name)
         file.close();
     }
     QFile::remove(Name);
+}
+
+// A copy of the database that must not stay: overwritten and deleted here, deleted by its server
+// there.
+void RemoveCopy(const TServiceTarget &Target, const QString &File)
+{
+    if (Target.ServerName.isEmpty()) {
+        WipeFile(File);
+        return;
+    }
+    try {
+        TIBDatabase copy;
+        copy.LoginPrompt = false;
+        copy.SetDatabaseName(Target.ServerName + QLatin1Char(':') + File);
+        copy.SetParams(Target.Params);
+        copy.Open();
+        copy.DropDatabase();
+    } catch (const Exception &) {
+        // Not there (the step that makes it failed), or already gone.
+    }
 }
 
 // What tells that someone wrote to the file after the first backup.
@@ -188,12 +209,11 @@ bool ChangeDatabasePassword(TDB &Db, const QString &NewPassword, int NewCryptoAl
     Connection.Detach();
     bool replaced = false;
     const auto finish = [&] {
-        if (local) {
+        if (local)
             WipeFile(backup);
-            WipeFile(work);
-            if (!replaced)
-                QFile::remove(rebuilt);
-        }
+        RemoveCopy(target, work);
+        if (!replaced)
+            RemoveCopy(target, rebuilt);
         if (replaced)
             Db.SetPassword(ToAnsi(NewPassword), NewCryptoAlg);
         else
@@ -249,6 +269,7 @@ bool ChangeDatabasePassword(TDB &Db, const QString &NewPassword, int NewCryptoAl
         if (!Steps.Restore(backup, target, rebuilt, callbacks))
             Fail(txtRestoreFailed);
         Hooks.NextStep();
+        RemoveCopy(target, work);
         if (Hooks.IsCancelled()) {
             finish();
             return false;

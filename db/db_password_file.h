@@ -12,7 +12,9 @@
 // The database file itself is not written until that rename, so any failure or a cancel leaves it
 // as it was, with the old password; the copies are overwritten before they are deleted, since the
 // work copy and the first backup hold the old form. A database on a server cannot be renamed from
-// here: the connection moves to the new file, as the rebuild of the file does.
+// here: the connection moves to the new file, as the rebuild of the file does, and the server drops
+// the work copy; the old file and the backup files the server wrote stay on the server, out of
+// this program's reach.
 //
 // Threading: the thread that owns the connection; the caller has the database to itself
 // (background threads stopped, no other user connected).
