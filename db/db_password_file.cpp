@@ -226,20 +226,25 @@ bool ChangeDatabasePassword(TDB &Db, const QString &NewPassword, int NewCryptoAl
         }
         setLocked(false);
     };
-    try {
-        if (!Steps.Backup(target, backup, callbacks))
-            Fail(txtBackupFailed, BackupErrorText);
-        const TFileStamp stamp = StampOf(databaseFile);
+    // A cancel ends the change quietly, also one that the engine's task reported as a failure.
+    struct TCancelled
+    {
+    };
+    const auto stepDone = [&](bool Done, int Reason, const QString &Detail) {
+        if (Hooks.IsCancelled())
+            throw TCancelled();
+        if (!Done)
+            Fail(Reason, Detail);
         Hooks.NextStep();
-        if (Hooks.IsCancelled()) {
-            finish();
-            return false;
-        }
-        if (!Steps.Restore(backup, target, work, callbacks))
-            Fail(txtRestoreFailed);
+    };
+    try {
+        bool done = Steps.Backup(target, backup, callbacks);
+        stepDone(done, txtBackupFailed, BackupErrorText);
+        const TFileStamp stamp = StampOf(databaseFile);
+        done = Steps.Restore(backup, target, work, callbacks);
         if (local)
             WipeFile(backup);
-        Hooks.NextStep();
+        stepDone(done, txtRestoreFailed, QString());
 
         QMap<QString, qint64> counts;
         {
@@ -253,27 +258,18 @@ bool ChangeDatabasePassword(TDB &Db, const QString &NewPassword, int NewCryptoAl
                 copy.Close();
                 Fail(txtCopyFailed, e.message());
             }
-            if (!Hooks.IsCancelled())
-                counts = RowCounts(copy);
+            if (Hooks.IsCancelled())
+                throw TCancelled();
+            counts = RowCounts(copy);
             copy.Close();
-        }
-        if (Hooks.IsCancelled()) {
-            finish();
-            return false;
         }
 
         const TServiceTarget workTarget{target.ServerName, work, target.Params};
-        if (!Steps.Backup(workTarget, backup, callbacks))
-            Fail(txtBackupFailed, BackupErrorText);
-        Hooks.NextStep();
-        if (!Steps.Restore(backup, target, rebuilt, callbacks))
-            Fail(txtRestoreFailed);
-        Hooks.NextStep();
+        done = Steps.Backup(workTarget, backup, callbacks);
+        stepDone(done, txtBackupFailed, BackupErrorText);
+        done = Steps.Restore(backup, target, rebuilt, callbacks);
         RemoveCopy(target, work);
-        if (Hooks.IsCancelled()) {
-            finish();
-            return false;
-        }
+        stepDone(done, txtRestoreFailed, QString());
         if (!NewFileIsSound(target, EngineName(target, rebuilt), NewPassword, NewCryptoAlg, counts,
                             inactiveTriggers))
             Fail(txtCheckFailed);
@@ -290,6 +286,9 @@ bool ChangeDatabasePassword(TDB &Db, const QString &NewPassword, int NewCryptoAl
             Connection.Rename(EngineName(target, rebuilt));
         }
         replaced = true;
+    } catch (const TCancelled &) {
+        finish();
+        return false;
     } catch (...) {
         finish();
         throw;

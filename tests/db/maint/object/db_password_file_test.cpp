@@ -216,7 +216,7 @@ TEST_F(PasswordFile, AFailureOrCancelAtAnyStepLeavesTheOldPassword)
     const QStringList before = ReadBack("first", craBlowfish);
     ASSERT_EQ(before, Expected());
     const EnglishTexts english;
-    enum Fault { FailStep, CancelAfterStep, WriteBehind, RestoreOldCopy, RefusedRow };
+    enum Fault { FailStep, CancelAfterStep, CancelledTask, WriteBehind, RestoreOldCopy, RefusedRow };
     struct Case
     {
         const char *Name;
@@ -238,6 +238,7 @@ TEST_F(PasswordFile, AFailureOrCancelAtAnyStepLeavesTheOldPassword)
         {"cancel after the backup", 1, CancelAfterStep, 0},
         {"cancel in the copy", 2, CancelAfterStep, 0},
         {"cancel after the last restore", 4, CancelAfterStep, 0},
+        {"a cancel the restore reports as its failure", 4, CancelledTask, 0},
         {"a write by another connection", 2, WriteBehind, 19534},
         {"a new file with the old password", 4, RestoreOldCopy, 19533},
         {"a row the engine refuses in the copy", 0, RefusedRow, 19536},
@@ -274,6 +275,10 @@ TEST_F(PasswordFile, AFailureOrCancelAtAnyStepLeavesTheOldPassword)
                 return false;
             if (step == c.Step && c.How == RestoreOldCopy)
                 return engine.Restore(firstBackup, Target, File, Callbacks);
+            if (step == c.Step && c.How == CancelledTask) {
+                cancelled = true;
+                return false;
+            }
             const bool done = after(engine.Restore(Backup, Target, File, Callbacks));
             if (step == c.Step && c.How == WriteBehind) {
                 auto other = Open("first", craBlowfish);
@@ -301,7 +306,8 @@ TEST_F(PasswordFile, AFailureOrCancelAtAnyStepLeavesTheOldPassword)
         if (c.How == RefusedRow)
             db->ExecSQLStrings(1, allow, false, false);
         db->Close();
-        QFile::remove(firstBackup);
+        if (!firstBackup.isEmpty())
+            QFile::remove(firstBackup);
         EXPECT_EQ(StoredHash(), PasswordHash("first"));
         EXPECT_EQ(ReadBack("first", craBlowfish), before);
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(", ").toStdString();
