@@ -33,7 +33,7 @@ enum : int {
     txtCopyFailed = 19536,
 };
 
-// The engine's own steps: the copies are made with the same login as the database's.
+// Two backups and two restores, one progress step each.
 constexpr int EngineSteps = 4;
 
 [[noreturn]] void Fail(int Reason, const QString &Detail = QString())
@@ -64,6 +64,11 @@ void WipeFile(const QString &Name)
     QFile::remove(Name);
 }
 
+QString EngineName(const TServiceTarget &Target, const QString &File)
+{
+    return Target.ServerName.isEmpty() ? File : Target.ServerName + QLatin1Char(':') + File;
+}
+
 // A copy of the database that must not stay: overwritten and deleted here, deleted by its server
 // there.
 void RemoveCopy(const TServiceTarget &Target, const QString &File)
@@ -75,7 +80,7 @@ void RemoveCopy(const TServiceTarget &Target, const QString &File)
     try {
         TIBDatabase copy;
         copy.LoginPrompt = false;
-        copy.SetDatabaseName(Target.ServerName + QLatin1Char(':') + File);
+        copy.SetDatabaseName(EngineName(Target, File));
         copy.SetParams(Target.Params);
         copy.Open();
         copy.DropDatabase();
@@ -96,11 +101,6 @@ TFileStamp StampOf(const QString &Name)
 {
     const QFileInfo info(Name);
     return {info.exists() ? info.size() : -1, info.lastModified()};
-}
-
-QString EngineName(const TServiceTarget &Target, const QString &File)
-{
-    return Target.ServerName.isEmpty() ? File : Target.ServerName + QLatin1Char(':') + File;
 }
 
 bool EnoughSpace(const QString &DatabaseFile, const QString &BackupFile)
