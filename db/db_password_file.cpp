@@ -44,24 +44,44 @@ constexpr int EngineSteps = 4;
     throw Exception(LangText(txtNotChanged).replace(QStringLiteral("%s"), reason));
 }
 
+// Overwrites an open file's bytes with zeros, on the disk.
+void ZeroFile(QFile &File)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    const qint64 size = File.size();
+    File.seek(0);
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = qMin<qint64>(zeros.size(), size - done);
+        if (File.write(zeros.constData(), n) != n)
+            break;
+        done += n;
+    }
+    File.flush();
+    ::fsync(File.handle());
+}
+
 // The work copy and the first backup hold the old form of the data: overwritten before deleted.
 void WipeFile(const QString &Name)
 {
     QFile file(Name);
     if (file.open(QIODevice::ReadWrite)) {
-        const QByteArray zeros(1 << 20, '\0');
-        const qint64 size = file.size();
-        for (qint64 done = 0; done < size;) {
-            const qint64 n = qMin<qint64>(zeros.size(), size - done);
-            if (file.write(zeros.constData(), n) != n)
-                break;
-            done += n;
-        }
-        file.flush();
-        ::fsync(file.handle());
+        ZeroFile(file);
         file.close();
     }
     QFile::remove(Name);
+}
+
+// The rename leaves the old database file without a name, its pages still on the disk: held open
+// across the rename, it is overwritten once the new file has taken its place.
+bool ReplaceAndWipeOld(const QString &DatabaseFile, const QString &NewFile)
+{
+    QFile old(DatabaseFile);
+    const bool held = old.open(QIODevice::ReadWrite);
+    if (!ReplaceWithRebuiltFile(DatabaseFile, NewFile))
+        return false;
+    if (held)
+        ZeroFile(old);
+    return true;
 }
 
 QString EngineName(const TServiceTarget &Target, const QString &File)
@@ -165,7 +185,7 @@ TPasswordFileSteps EnginePasswordFileSteps()
                        const TMaintCallbacks &Callbacks) {
         return RunRestore(BackupFile, Target.ServerName, TargetFile, Target.Params, Callbacks);
     };
-    steps.Replace = ReplaceWithRebuiltFile;
+    steps.Replace = ReplaceAndWipeOld;
     return steps;
 }
 

@@ -42,7 +42,8 @@ struct TPasswordFileSteps
     // Puts NewFile in the place of DatabaseFile; false: nothing changed.
     std::function<bool(const QString &DatabaseFile, const QString &NewFile)> Replace;
 };
-// The steps of the engine's service manager and the rename.
+// The steps of the engine's service manager, and the rename after which the old file's bytes are
+// overwritten.
 TPasswordFileSteps EnginePasswordFileSteps();
 
 // Progress steps of ChangeDatabasePassword: one per table and one per backup or restore.

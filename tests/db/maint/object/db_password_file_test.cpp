@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using qrvltest::textsInFile;
 
 namespace {
@@ -157,9 +159,14 @@ TEST_F(PasswordFile, NoOldByteStaysInTheFileAcrossChanges)
 {
     ASSERT_EQ(ReadBack({}, 0), Expected());
     db->Close();
-    // Plain at first: the search finds every text, and the old subject in more than its history.
+    // Plain at first: the search finds every text.
     ASSERT_EQ(textsInFile(path, Texts()).size(), Texts().size())
         << textsInFile(path, Texts()).join(", ").toStdString();
+    // A second name of the file keeps the replaced file's bytes in reach: they are overwritten, not
+    // only left without a name.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("keep"));
+    const QString secondName = dir.path() + "/keep/file.qrvl";
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()), 0);
 
     struct Change
     {
@@ -205,6 +212,7 @@ TEST_F(PasswordFile, NoOldByteStaysInTheFileAcrossChanges)
         else
             EXPECT_TRUE(found.isEmpty()) << c.Password << ": " << found.join(", ").toStdString();
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(", ").toStdString();
+        EXPECT_TRUE(textsInFile(secondName, Texts()).isEmpty());
     }
 }
 
