@@ -3,7 +3,6 @@
 #include "db/database.h"
 #include "db/db_backup.h"
 #include "db/db_maint_hooks.h"
-#include "db/engine/ib_database.h"
 
 bool CompressDatabase(TDatabase &Db, unsigned Options, const TMaintCallbacks &Callbacks,
                       const TOnConnectionThread &OnConnectionThread)
@@ -16,16 +15,14 @@ bool CompressDatabase(TDatabase &Db, unsigned Options, const TMaintCallbacks &Ca
     };
     const TServiceTarget target = ServiceTargetOf(Db);
     // A running backup reads the file that the rebuild replaces: it ends first.
-    const TMaintConnection connection{
-        [&] {
-            onOwner([&Db] {
-                Db.WaitForBackup();
-                Db.CloseDataBase();
-            });
-        },
-        [&] { onOwner([&Db] { Db.OpenDataBase(); }); },
-        // A database on a server goes on in the rebuilt file.
-        [&](const QString &Name) { onOwner([&Db, Name] { Db.DB().SetDatabaseName(Name); }); },
-        [&](bool Locked) { onOwner([&Db, Locked] { Db.SetLocked(Locked); }); }};
+    const TMaintConnection connection{[&] {
+                                          onOwner([&Db] {
+                                              Db.WaitForBackup();
+                                              Db.CloseDataBase();
+                                          });
+                                      },
+                                      [&] { onOwner([&Db] { Db.OpenDataBase(); }); },
+                                      {},
+                                      [&](bool Locked) { onOwner([&Db, Locked] { Db.SetLocked(Locked); }); }};
     return RebuildDatabase(target, target.FilePart, Options, connection, Callbacks);
 }
