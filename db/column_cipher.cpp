@@ -26,6 +26,12 @@ const TCipherChoice CipherChoices[] = {
 
 } // namespace
 
+bool CipherOfferedForNewPassword(int CryptoAlg)
+{
+    return CryptoAlg >= 0 && CryptoAlg < int(std::size(CipherChoices)) && CryptoAlg != craDES_Single &&
+           CryptoAlg != craDES_Triple;
+}
+
 std::shared_ptr<TCipher> CreateDBCipher(int CryptoAlg, const QByteArray &Password)
 {
     if (CryptoAlg < 0 || CryptoAlg >= int(std::size(CipherChoices)))

@@ -23,6 +23,10 @@ enum TABSCryptoAlgorithm : int {
     craSquare
 };
 
+// Whether a new password may be given this cipher. DES and triple DES (56-bit keys, 64-bit blocks)
+// are no longer offered; files that use them stay readable and can be enciphered anew.
+bool CipherOfferedForNewPassword(int CryptoAlg);
+
 // A keyed cipher for the ordinal CryptoAlg (0..7) and the data password bytes, ready for the
 // per-value calling order (InitKey with the password and the cipher's own vector before each
 // value); none for any other ordinal.

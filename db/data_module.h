@@ -15,7 +15,8 @@ public:
     QStringList DelUserScript;
     // Statements with one "%d" (the access bit of a removed user), ReadAccess then WriteAccess per table.
     QStringList ClearAccessScript;
-    // The update triggers switched off while every row is enciphered again.
+    // The first update trigger of each item table. The password change switches off more than
+    // these: every update trigger of the tables it rewrites, as the schema holds them.
     QStringList UpdateTrigers;
 };
 

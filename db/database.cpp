@@ -361,6 +361,9 @@ bool TDatabase::OpenChecked(const QString &FileName, const QString &UserName, co
     if (digest != 0) {
         QString password = DataPassword;
         while (PasswordHash(password) != digest) {
+            // A refused password is never offered again: what the user types next would be added
+            // to it, and the right password then refused too.
+            password.clear();
             if (!DatabaseHooks.AskPasswordSimple || !DatabaseHooks.AskPasswordSimple(password, FileName))
                 return false;
             if (PasswordHash(password) != digest)

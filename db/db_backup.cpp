@@ -3,6 +3,8 @@
 #include "app/start/settings.h"
 #include "app/utils/file_utils.h"
 #include "app/utils/log_files.h"
+#include "db/engine/ib_database.h"
+#include "db/engine/ib_database_info.h"
 #include "db/engine/ib_error.h"
 #include "db/engine/ib_services.h"
 
@@ -15,6 +17,9 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 bool BackupErrorNotice = false;
 QString BackupErrorText;
@@ -62,6 +67,17 @@ void WaitForTaskEnd(TIBControlService &S)
 {
     while (S.Active() && S.IsServiceRunning())
         QThread::msleep(10);
+}
+
+// Flushes what the system holds of a file (or of a folder's entries) to the disk.
+bool SyncToDisk(const QString &Name, int Flags)
+{
+    const int fd = ::open(QFile::encodeName(Name).constData(), Flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool IsEngineErrorLine(const QString &Line)
@@ -329,9 +345,33 @@ TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &Da
 
 bool ReplaceWithRebuiltFile(const QString &DatabaseFile, const QString &RebuiltFile)
 {
+    if (!SyncToDisk(RebuiltFile, O_RDWR))
+        return false;
     // rename(2) swaps the name over in one step: there is never a moment without a whole file.
-    return std::rename(QFile::encodeName(RebuiltFile).constData(),
-                       QFile::encodeName(DatabaseFile).constData()) == 0;
+    if (std::rename(QFile::encodeName(RebuiltFile).constData(),
+                    QFile::encodeName(DatabaseFile).constData()) != 0)
+        return false;
+    SyncToDisk(QFileInfo(DatabaseFile).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool SealRebuiltFile(const QStringList &Params, const QString &EngineName)
+{
+    constexpr int DatabasePageSize = 4096;
+    try {
+        TIBDatabase db;
+        db.LoginPrompt = false;
+        db.SetDatabaseName(EngineName);
+        db.SetParams(QStringList(Params) << QStringLiteral("force_write=1"));
+        db.Open();
+        TIBDatabaseInfo info;
+        info.SetDatabase(&db);
+        const bool sound = info.PageSize() == DatabasePageSize && info.ForcedWrites() == 1;
+        db.Close();
+        return sound;
+    } catch (const Exception &) {
+        return false;
+    }
 }
 
 bool RebuildDatabase(const TServiceTarget &Target, const QString &DatabaseFile, unsigned BackupOptions,
@@ -373,6 +413,12 @@ bool RebuildDatabase(const TServiceTarget &Target, const QString &DatabaseFile, 
         local ? rebuiltName
               : QFileInfo(Target.FilePart).path() + QLatin1Char('/') + QFileInfo(rebuiltName).fileName();
     if (!RunRestore(backupName, Target.ServerName, rebuiltPart, Target.Params, Callbacks)) {
+        if (local)
+            QFile::remove(rebuiltName);
+        return false;
+    }
+    if (!SealRebuiltFile(Target.Params,
+                         local ? rebuiltName : Target.ServerName + QLatin1Char(':') + rebuiltPart)) {
         if (local)
             QFile::remove(rebuiltName);
         return false;

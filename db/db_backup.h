@@ -125,8 +125,14 @@ bool RebuildDatabase(const TServiceTarget &Target, const QString &DatabaseFile, 
                      const TMaintConnection &Connection, const TMaintCallbacks &Callbacks);
 
 // Puts RebuiltFile in place of DatabaseFile in one step (a rename over the old file), so that a
-// failure at any moment leaves one complete database file under the name. False: nothing changed.
+// failure at any moment leaves one complete database file under the name: the new file is on the
+// disk before the rename, and the rename before this returns. False: nothing changed.
 bool ReplaceWithRebuiltFile(const QString &DatabaseFile, const QString &RebuiltFile);
+
+// Makes a restored file fit to be the database (EngineName as the engine names it, attached with
+// the login Params): forced writes on, since a power cut must never damage the file, and the page
+// size of the program's databases. False: it must not take the database's place.
+bool SealRebuiltFile(const QStringList &Params, const QString &EngineName);
 
 // Validation with repair for a file that may be damaged. Ask shows a yes/no question by text
 // number. True when the database may be used.

@@ -8,16 +8,25 @@
 #include "db/engine/ib_xsqlda.h"
 
 #include <QBuffer>
+#include <QSet>
 
 namespace {
 
-const char *const UpdateTriggers[] = {"ATTACHMENTS_BU0", "CONTACTS_BU0",  "GROUPS_BU0",      "NOTES_BU0",
-                                      "NOTETABS_BU0",    "NOTETREES_BU0", "PASSENTRIES_BU0", "PASSGROUPS_BU0",
-                                      "REMINDERS_BU0",   "TASKS_BU0",     "TODOS_BU0",       "TODOLISTS_BU0"};
-
-bool IsCancelled(const TPasswordChangeHooks &Hooks)
+// Whether a trigger of the engine's type code runs on update: up to three actions of two bits each
+// (1 insert, 2 update, 3 delete) above the before/after bit.
+bool FiresOnUpdate(int TriggerType)
 {
-    return Hooks.Cancelled && Hooks.Cancelled();
+    for (int slot = 1; slot <= 3; ++slot)
+        if ((((TriggerType + 1) >> (slot * 2 - 1)) & 3) == 2)
+            return true;
+    return false;
+}
+
+// Trigger names come from the system tables; quoted, so that any name is taken as it is.
+QString QuotedName(const QString &Name)
+{
+    return QLatin1Char('"') + QString(Name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 // Clears the exemptions on every way out.
@@ -38,7 +47,7 @@ struct TNoCryptScope
 
 void ReencryptTable(TDB &Db, const TReencryptTable &Table, const TPasswordChangeHooks &Hooks)
 {
-    if (IsCancelled(Hooks))
+    if (Hooks.IsCancelled())
         return;
     const TReencryptStatements s = ReencryptStatements(Table);
     const TNoCryptScope exempt(Db, s.NoCryptPositions);
@@ -79,7 +88,7 @@ void ReencryptTable(TDB &Db, const TReencryptTable &Table, const TPasswordChange
             }
             write->ExecQuery();
             read->Next();
-            if (IsCancelled(Hooks))
+            if (Hooks.IsCancelled())
                 break;
         }
     } catch (...) {
@@ -87,27 +96,43 @@ void ReencryptTable(TDB &Db, const TReencryptTable &Table, const TPasswordChange
         throw;
     }
     read->Close();
-    if (Hooks.Step)
-        Hooks.Step();
+    Hooks.NextStep();
 }
 
 } // namespace
 
-void SetUpdateTriggersActive(TDB &Db, bool Active)
+QStringList ActiveUpdateTriggers(TDB &Db)
 {
-    Db.StartTransaction(1);
+    QSet<QString> tables;
+    for (const TReencryptTable &t : ReencryptTables())
+        tables.insert(QString::fromLatin1(t.Table).toUpper());
+    QStringList names;
+    TSQL *q = Db.ExecReadSQL(QStringLiteral(
+        "select trim(RDB$TRIGGER_NAME),RDB$TRIGGER_TYPE,trim(RDB$RELATION_NAME) from RDB$TRIGGERS "
+        "where coalesce(RDB$SYSTEM_FLAG,0)=0 and coalesce(RDB$TRIGGER_INACTIVE,0)=0 and "
+        "RDB$RELATION_NAME is not null order by 1 /*$NoCr*/"));
     try {
-        for (const char *name : UpdateTriggers)
-            Db.ExecWriteSQL(
-                1,
-                QStringLiteral("ALTER TRIGGER %1 %2")
-                    .arg(QLatin1String(name), Active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")),
-                true);
-        Db.CommitTransaction(1);
+        for (; !q->Eof(); q->Next())
+            if (tables.contains(q->Fields(2).AsString()) && FiresOnUpdate(q->Fields(1).AsInteger()))
+                names << q->Fields(0).AsString();
     } catch (...) {
-        Db.RollbackTransaction(1);
+        q->Close();
         throw;
     }
+    q->Close();
+    return names;
+}
+
+void SetTriggersActive(TDB &Db, const QStringList &Triggers, bool Active)
+{
+    TWriteTransaction tr(Db, 1);
+    for (const QString &name : Triggers)
+        Db.ExecWriteSQL(
+            1,
+            QStringLiteral("ALTER TRIGGER %1 %2")
+                .arg(QuotedName(name), Active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")),
+            true);
+    tr.Commit();
 }
 
 void ChangePassword(TDB &Db, const QString &NewPassword, int NewCryptoAlg, const TPasswordChangeHooks &Hooks)
@@ -127,14 +152,18 @@ void ChangePassword(TDB &Db, const QString &NewPassword, int NewCryptoAlg, const
         }
     } unlock{Hooks};
 
-    SetUpdateTriggersActive(Db, false);
+    // Nothing that reacts to a change may run: the values stay the same, only their stored bytes
+    // change. A history trigger would keep a copy of every old value in its old form, out of reach
+    // of this change's reads, which do not see the rows its own transaction writes.
+    const QStringList triggers = ActiveUpdateTriggers(Db);
+    SetTriggersActive(Db, triggers, false);
     bool committed = false;
     try {
         Db.SetWriteCrypto(newPassword.isEmpty() ? nullptr : CreateDBCipher(NewCryptoAlg, newPassword));
         Db.StartTransaction(1);
         for (const TReencryptTable &t : ReencryptTables())
             ReencryptTable(Db, t, Hooks);
-        if (!IsCancelled(Hooks)) {
+        if (!Hooks.IsCancelled()) {
             // The digest goes as a parameter so that it never appears in a statement text (and so in
             // no log).
             TSQL *update =
@@ -150,14 +179,14 @@ void ChangePassword(TDB &Db, const QString &NewPassword, int NewCryptoAlg, const
         if (Db.InTransaction(1))
             Db.RollbackTransaction(1);
         Db.SetPassword(oldPassword, oldCryptoAlg);
-        SetUpdateTriggersActive(Db, true);
+        SetTriggersActive(Db, triggers, true);
         throw;
     }
     if (!committed) {
         Db.RollbackTransaction(1);
         Db.SetPassword(oldPassword, oldCryptoAlg);
     }
-    SetUpdateTriggersActive(Db, true);
+    SetTriggersActive(Db, triggers, true);
     if (committed && Hooks.Rebuild)
         Hooks.Rebuild();
 }

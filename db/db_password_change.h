@@ -2,9 +2,9 @@
 
 // Setting, changing or removing the data password of an open database, and changing its cipher.
 // Every column of ReencryptTables is read with the old key and written with the new one inside one
-// write transaction, with the update triggers switched off; the new password's digest and the
-// cipher are stored last. Any failure or a cancel rolls everything back: the old password stays
-// valid and no table is left half converted.
+// write transaction, with every update trigger of those tables switched off; the new password's digest and
+// the cipher are stored last. Any failure or a cancel rolls everything back: the old password stays valid and
+// no table is left half converted.
 //
 // The caller has the database to itself (background threads stopped, no other user connected),
 // keeps event alerts from being dispatched while it runs (SetLocked), and rebuilds the file
@@ -13,6 +13,7 @@
 // Threading: the thread that owns the connection.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -27,10 +28,19 @@ struct TPasswordChangeHooks
     std::function<void()> Step;
     // The rebuild of the file after a change that was not cancelled.
     std::function<void()> Rebuild;
+
+    bool IsCancelled() const { return Cancelled && Cancelled(); }
+    void NextStep() const
+    {
+        if (Step)
+            Step();
+    }
 };
 
 // Raises on failure (after rolling back). NewPassword empty: the data is stored plain.
 void ChangePassword(TDB &Db, const QString &NewPassword, int NewCryptoAlg, const TPasswordChangeHooks &Hooks);
 
-// Switches the update triggers of the item tables on or off, in their own transaction 1.
-void SetUpdateTriggersActive(TDB &Db, bool Active);
+// The active triggers that run on an update of a re-enciphered table, by name.
+QStringList ActiveUpdateTriggers(TDB &Db);
+// Switches the named triggers on or off, in a transaction 1 of their own.
+void SetTriggersActive(TDB &Db, const QStringList &Triggers, bool Active);

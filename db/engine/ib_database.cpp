@@ -737,6 +737,21 @@ void TIBDatabase::InternalClose(bool Force)
         link->DoAfterDatabaseDisconnect();
 }
 
+void TIBDatabase::DropDatabase()
+{
+    CheckActive();
+    for (TIBBase *link : std::vector(FSQLObjects))
+        link->DoBeforeDatabaseDisconnect();
+    for (TIBTransaction *transaction : std::vector(FTransactions))
+        if (transaction->InTransaction())
+            transaction->EndTransaction(transaction->DefaultAction(), true);
+    TDynamicLibrary &library = GDSLibrary();
+    Call(library.isc_drop_database(FStatusVector.data(), &FHandle), true, FStatusVector);
+    FHandle = 0;
+    for (TIBBase *link : std::vector(FSQLObjects))
+        link->DoAfterDatabaseDisconnect();
+}
+
 void TIBDatabase::CreateDatabase()
 {
     CheckInactive();

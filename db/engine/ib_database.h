@@ -92,6 +92,9 @@ public:
     // Creates the database file DatabaseName with the SQL clauses in Params (user, password, page
     // size, ...) and stays attached to it.
     void CreateDatabase();
+    // Deletes the attached database's file (on its server) and ends the attachment; raises when
+    // the engine refuses (another attachment, no right), and stays attached then.
+    void DropDatabase();
 
     QString DatabaseName() const { return FDBName; }
     void SetDatabaseName(const QString &Value);

@@ -10,11 +10,11 @@
 #include "app/widgets/control_routines.h"
 #include "db/database.h"
 #include "db/db_backup.h"
-#include "db/db_password_change.h"
+#include "db/db_password_file.h"
+#include "db/engine/ib_database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "ui/main/about_form.h"
-#include "ui/main/db_compress.h"
 #include "ui/main/db_man_dialog.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/new_pass_dialog.h"
@@ -34,9 +34,6 @@ enum : int {
     txtDBMan = 19470,
     txtAbout = 19471,
 };
-
-// The password change's tables and its digest: one progress step each.
-constexpr int PasswordChangeSteps = 46;
 
 // The names of the users attached to the database besides this connection. The monitoring
 // tables list every attachment (the engine's info call shows only the own one), read in a
@@ -89,9 +86,7 @@ void TMainForm::FilePasswordExecute()
         return;
     QString password = FromAnsi(FDB->Password());
     int algorithm = FDB->CryptoAlg();
-    // Started from elsewhere than the menu (a first-start offer): the notice says why.
-    const bool notice = qobject_cast<QAction *>(sender()) == nullptr;
-    if (!AskNewDatabasePassword(password, algorithm, notice, this))
+    if (!AskNewDatabasePassword(password, algorithm, this))
         return;
     changeDatabasePassword(password, algorithm < 0 ? FDB->CryptoAlg() : algorithm);
 }
@@ -113,8 +108,8 @@ void TMainForm::changeDatabasePassword(const QString &Password, int Algorithm)
             txtErrorCaption, MB_OK | MB_ICONERROR);
         return;
     }
-    OpenStatus(LangText(Password.isEmpty() ? txtRemovingPassword : txtChangingPassword), PasswordChangeSteps,
-               true);
+    OpenStatus(LangText(Password.isEmpty() ? txtRemovingPassword : txtChangingPassword),
+               PasswordFileStepCount(), true);
     struct TClose
     {
         ~TClose() { CloseStatus(); }
@@ -126,9 +121,15 @@ void TMainForm::changeDatabasePassword(const QString &Password, int Algorithm)
         StatusStep();
         QCoreApplication::processEvents();
     };
-    // The old cipher's bytes may linger in freed pages of the file: the rebuild writes it anew.
-    hooks.Rebuild = [this] { CompressDatabase(*FDB, 0, {}); };
-    ChangePassword(*FDB, Password, Algorithm, hooks);
+    // A running backup reads the file that the change replaces: it ends first.
+    const TMaintConnection connection{[this] {
+                                          FDB->WaitForBackup();
+                                          FDB->CloseDataBase();
+                                      },
+                                      [this] { FDB->OpenDataBase(); },
+                                      [this](const QString &Name) { FDB->DB().SetDatabaseName(Name); },
+                                      {}};
+    ChangeDatabasePassword(*FDB, Password, Algorithm, hooks, connection);
 }
 
 void TMainForm::FileDBManExecute()

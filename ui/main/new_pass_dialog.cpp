@@ -2,6 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/language_form.h"
+#include "db/column_cipher.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -32,6 +33,10 @@ constexpr int Margin = 8;
 constexpr int ButtonPanelHeight = 41;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
+constexpr int CipherCount = 8;
+// The edits and the cipher list, right of labels as long as "Confirm password:".
+constexpr int FieldLeft = 134;
+constexpr int FieldWidth = 140;
 
 } // namespace
 
@@ -51,7 +56,6 @@ TNewPassDialog::TNewPassDialog(QWidget *owner) : TParentModalForm(owner)
     Label4->setWordWrap(true);
     Label4->setTextFormat(Qt::PlainText);
     SetTag(Label4, -txtNotice);
-    Label4->hide();
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -62,12 +66,12 @@ TNewPassDialog::TNewPassDialog(QWidget *owner) : TParentModalForm(owner)
         label = new QLabel(Panel1);
         label->setObjectName(QLatin1String(labelName));
         SetTag(label, -text);
-        label->setGeometry(12, top + 3, 110, 16);
+        label->setGeometry(12, top + 3, FieldLeft - 18, 16);
         edit = new QLineEdit(Panel1);
         edit->setObjectName(QLatin1String(editName));
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(MaxPasswordLength);
-        edit->setGeometry(124, top, 148, 23);
+        edit->setGeometry(FieldLeft, top, FieldWidth, 23);
         label->setBuddy(edit);
         connect(edit, &QLineEdit::textChanged, this, &TNewPassDialog::PasswordEdChange);
     };
@@ -81,12 +85,14 @@ TNewPassDialog::TNewPassDialog(QWidget *owner) : TParentModalForm(owner)
     Label3 = new QLabel(GroupBox1);
     Label3->setObjectName(QStringLiteral("Label3"));
     SetTag(Label3, -txtCipher);
-    Label3->setGeometry(12, 29, 110, 16);
+    Label3->setGeometry(12, 29, FieldLeft - 18, 16);
     EncryptCB = new QComboBox(GroupBox1);
     EncryptCB->setObjectName(QStringLiteral("EncryptCB"));
-    // Its items are the lines of the text, in cipher-number order: the index is the stored number.
-    SetTag(EncryptCB, -txtCipherNames);
-    EncryptCB->setGeometry(124, 26, 148, 23);
+    // The lines of the text are the names in cipher-number order; each item carries its number.
+    for (int cipher = 0; cipher < CipherCount; ++cipher)
+        if (CipherOfferedForNewPassword(cipher))
+            EncryptCB->addItem(LangTextPart(txtCipherNames, cipher), cipher);
+    EncryptCB->setGeometry(FieldLeft, 26, FieldWidth, 23);
     Label3->setBuddy(EncryptCB);
 
     // The bottom panel is raised last so that it covers the cipher group in the short form.
@@ -108,9 +114,26 @@ TNewPassDialog::TNewPassDialog(QWidget *owner) : TParentModalForm(owner)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ClearBtn, &QPushButton::clicked, this, &TNewPassDialog::ClearBtnClick);
 
-    setFixedSize(DesignWidth, DesignHeight);
     TranslateComponent(this);
     EncryptCB->setCurrentIndex(0);
+    // The notice says what the password protects and what losing it costs: always shown above the
+    // fields, which move down by its height.
+    Label4->setGeometry(Margin, Margin, inner, Label4->heightForWidth(inner));
+    FNoticeHeight = Label4->y() + Label4->height();
+    for (QWidget *below : {static_cast<QWidget *>(Panel1), static_cast<QWidget *>(GroupBox1)})
+        below->move(below->x(), below->y() + FNoticeHeight);
+    setFixedSize(DesignWidth, DesignHeight + FNoticeHeight);
+}
+
+void TNewPassDialog::SetCipher(int Algorithm)
+{
+    // A cipher no longer offered (an old file's DES) gives way to the first one offered.
+    EncryptCB->setCurrentIndex(qMax(0, EncryptCB->findData(Algorithm)));
+}
+
+int TNewPassDialog::Cipher() const
+{
+    return GroupBox1->isEnabled() ? EncryptCB->currentData().toInt() : -1;
 }
 
 void TNewPassDialog::resizeEvent(QResizeEvent *event)
@@ -126,18 +149,7 @@ void TNewPassDialog::resizeEvent(QResizeEvent *event)
 void TNewPassDialog::SetPasswordOnly()
 {
     GroupBox1->setEnabled(false);
-    setFixedSize(width(), PasswordOnlyHeight);
-}
-
-void TNewPassDialog::ShowNotice()
-{
-    const int inner = width() - 2 * Margin;
-    Label4->setGeometry(Margin, Margin, inner, Label4->heightForWidth(inner));
-    Label4->show();
-    const int grow = Label4->y() + Label4->height();
-    for (QWidget *below : {static_cast<QWidget *>(Panel1), static_cast<QWidget *>(GroupBox1)})
-        below->move(below->x(), below->y() + grow);
-    setFixedSize(width(), height() + grow);
+    setFixedSize(width(), PasswordOnlyHeight + FNoticeHeight);
 }
 
 void TNewPassDialog::PasswordEdChange()
@@ -153,20 +165,18 @@ void TNewPassDialog::ClearBtnClick()
     ConfirmPassEd->clear();
 }
 
-bool AskNewDatabasePassword(QString &Password, int &Algorithm, bool ShowNotice, QWidget *Owner)
+bool AskNewDatabasePassword(QString &Password, int &Algorithm, QWidget *Owner)
 {
     TNewPassDialog dialog(Owner);
     dialog.PasswordEd->setText(Password);
     dialog.ConfirmPassEd->setText(Password);
     if (Algorithm < 0)
         dialog.SetPasswordOnly();
-    else if (Algorithm < dialog.EncryptCB->count())
-        dialog.EncryptCB->setCurrentIndex(Algorithm);
-    if (ShowNotice)
-        dialog.ShowNotice();
+    else
+        dialog.SetCipher(Algorithm);
     if (dialog.ShowParentModal() != QDialog::Accepted)
         return false;
     Password = dialog.PasswordEd->text();
-    Algorithm = dialog.GroupBox1->isEnabled() ? dialog.EncryptCB->currentIndex() : -1;
+    Algorithm = dialog.Cipher();
     return true;
 }

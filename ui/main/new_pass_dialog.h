@@ -26,10 +26,12 @@ class TNewPassDialog : public TParentModalForm
 public:
     explicit TNewPassDialog(QWidget *owner = nullptr);
 
-    // Password only: the cipher group is disabled and the form shows the password part alone.
+    // Password only: the cipher group is disabled and the form shows the notice and the password
+    // part alone.
     void SetPasswordOnly();
-    // Shows the notice above the fields and grows the form by its height.
-    void ShowNotice();
+    // The cipher chosen: its number (TABSCryptoAlgorithm), -1 in the password-only form.
+    void SetCipher(int Algorithm);
+    int Cipher() const;
 
     QLabel *Label4;
     QFrame *Panel1;
@@ -51,9 +53,13 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The notice's share of the form's height, above the design layout.
+    int FNoticeHeight = 0;
 };
 
 // Password: the current one in, the new one out (empty: remove it). Algorithm: the cipher number
-// in and out; below 0 the dialog asks for the password only and returns -1. On Cancel both stay
-// unchanged. ShowNotice: the notice that explains why a password is asked for.
-bool AskNewDatabasePassword(QString &Password, int &Algorithm, bool ShowNotice, QWidget *Owner = nullptr);
+// in and out (only the ciphers offered for a new password can come out); below 0 the dialog asks
+// for the password only and returns -1. On Cancel both stay unchanged.
+bool AskNewDatabasePassword(QString &Password, int &Algorithm, QWidget *Owner = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/start/settings.h"
 #include "db/engine/ib_database.h"
+#include "db/engine/ib_database_info.h"
 #include "db/engine/ib_services.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_transaction.h"
@@ -235,6 +236,12 @@ TEST_F(MaintFile, RebuildReplacesTheFileWithTheSameData)
     EXPECT_NE(after.readAll(), before);
     EXPECT_FALSE(QFile::exists(RebuildBackupName(file->Path(), Folder())));
     EXPECT_FALSE(QFile::exists(RebuiltFileName(file->Path())));
+    // The file was made with other pages and buffered writes: the rebuilt one is a database of ours.
+    auto db = Attach(file->Path());
+    TIBDatabaseInfo info;
+    info.SetDatabase(db.get());
+    EXPECT_EQ(info.PageSize(), 4096);
+    EXPECT_EQ(info.ForcedWrites(), 1);
 }
 
 TEST_F(MaintFile, FailedRebuildKeepsTheOldFileInUse)

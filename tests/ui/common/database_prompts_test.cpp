@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 using qrvltest::onNextModal;
@@ -74,7 +76,6 @@ TEST_F(DatabasePromptsTest, OpeningAProtectedDatabaseAsksInThePasswordDialog)
     auto answer = [&](const QString &Typed) {
         onNextModal<TPasswordDialog>([&captions, Typed](TPasswordDialog *d) {
             captions << d->windowTitle();
-            d->PasswordEd->clear(); // the box shows the password tried last
             QTest::keyClicks(d->PasswordEd, Typed);
             d->OKBtn->click();
         });
@@ -103,6 +104,39 @@ TEST_F(DatabasePromptsTest, OpeningAProtectedDatabaseAsksInThePasswordDialog)
     EXPECT_FALSE(again.Open(file, QString()));
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(again.Connected());
+}
+
+// Typed as a user types, never clearing the box: a refused password is not in it at the next try,
+// so three wrong ones do not spoil the right one.
+TEST_F(DatabasePromptsTest, ARefusedPasswordIsNotInTheBoxAtTheNextTry)
+{
+    setDataPassword(QStringLiteral("Right-Pass-9"));
+    InstallDatabasePrompts();
+    const QStringList typed = {"wrong-one-23", "wrong-two-45", "wrong-three", "Right-Pass-9"};
+    QStringList inTheBox;
+    std::function<void(int)> answer = [&](int Try) {
+        onNextModal<TPasswordDialog>([&, Try](TPasswordDialog *d) {
+            inTheBox << d->PasswordEd->text();
+            QTest::keyClicks(d->PasswordEd, typed[Try]);
+            d->OKBtn->click();
+        });
+    };
+    int refused = 0;
+    DatabaseHooks.ShowMessage = [&](const QString &, const QString &, int) {
+        ++refused;
+        if (refused < typed.size())
+            answer(refused);
+        else // the right password was refused: cancel instead of asking forever
+            onNextModal<TPasswordDialog>([](TPasswordDialog *d) { d->CancelBtn->click(); });
+        return int(omaOK);
+    };
+    answer(0);
+    TDatabase db;
+    // A password given on the command line that is wrong is not shown either.
+    ASSERT_TRUE(db.Open(file, QStringLiteral("from-the-command-line")));
+    EXPECT_EQ(refused, 3);
+    EXPECT_EQ(inTheBox, (QStringList{"", "", "", ""}));
+    EXPECT_EQ(db.Password(), QByteArray("Right-Pass-9"));
 }
 
 TEST_F(DatabasePromptsTest, LoginDialogAndForgettingOnClose)

@@ -7,6 +7,7 @@
 #include "app/core/program_folders.h"
 #include "app/widgets/link_opening.h"
 #include "db/column_cipher.h"
+#include "db/db_password_change.h"
 #include "items/modules/notes.h"
 #include "tests/common/screenshot.h"
 #include "tests/items/core/bookkeeping_rows.h"
@@ -15,6 +16,7 @@
 #include "ui/main/languages_dialog.h"
 #include "ui/main/new_pass_dialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -52,8 +54,7 @@ TEST(NewPassDialogTest, TypingTheMissingCharacterEnablesOKAndTheCipherIsReturned
     QString shownPassword;
     onNextModal<TNewPassDialog>([&](TNewPassDialog *d) {
         shownPassword = d->PasswordEd->text();
-        cipherShown = d->EncryptCB->currentIndex();
-        EXPECT_EQ(d->EncryptCB->count(), 8);
+        cipherShown = d->Cipher();
         EXPECT_EQ(d->PasswordEd->echoMode(), QLineEdit::Password);
         d->PasswordEd->clear();
         d->ConfirmPassEd->clear();
@@ -62,19 +63,49 @@ TEST(NewPassDialogTest, TypingTheMissingCharacterEnablesOKAndTheCipherIsReturned
         okWhileDifferent = d->OKBtn->isEnabled();
         QTest::keyClicks(d->ConfirmPassEd, "7");
         okWhenEqual = d->OKBtn->isEnabled();
-        d->EncryptCB->setCurrentIndex(6);
+        d->EncryptCB->setCurrentIndex(d->EncryptCB->findText(LangTextPart(96, craTwofish_256)));
         qrvltest::saveScreenshot(d, "new_pass_dialog");
         d->OKBtn->click();
     });
     QString password = "old";
-    int algorithm = craDES_Single;
-    ASSERT_TRUE(AskNewDatabasePassword(password, algorithm, false));
+    int algorithm = craBlowfish;
+    ASSERT_TRUE(AskNewDatabasePassword(password, algorithm));
     EXPECT_EQ(shownPassword, "old");
-    EXPECT_EQ(cipherShown, int(craDES_Single));
+    EXPECT_EQ(cipherShown, int(craBlowfish));
     EXPECT_FALSE(okWhileDifferent);
     EXPECT_TRUE(okWhenEqual);
     EXPECT_EQ(password, "Sunrise7");
     EXPECT_EQ(algorithm, int(craTwofish_256));
+}
+
+// DES and triple DES are not offered for a new password; a database using one is offered the
+// first of the stronger ciphers, and every offered name stands for its own cipher.
+TEST(NewPassDialogTest, OnlyTheStrongerCiphersAreOffered)
+{
+    const QList<int> offered = {craRijndael_128, craRijndael_256, craBlowfish,
+                                craTwofish_128,  craTwofish_256,  craSquare};
+    for (int current = craRijndael_128; current <= craSquare; ++current) {
+        SCOPED_TRACE(current);
+        QStringList names;
+        int shown = -2;
+        onNextModal<TNewPassDialog>([&](TNewPassDialog *d) {
+            for (int i = 0; i < d->EncryptCB->count(); ++i)
+                names << d->EncryptCB->itemText(i);
+            shown = d->Cipher();
+            // The last one offered is chosen by its name.
+            d->EncryptCB->setCurrentIndex(d->EncryptCB->findText(LangTextPart(96, craSquare)));
+            d->OKBtn->click();
+        });
+        QString password = "pw";
+        int algorithm = current;
+        ASSERT_TRUE(AskNewDatabasePassword(password, algorithm));
+        QStringList expected;
+        for (int cipher : offered)
+            expected << LangTextPart(96, cipher);
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(shown, offered.contains(current) ? current : int(craRijndael_128));
+        EXPECT_EQ(algorithm, int(craSquare));
+    }
 }
 
 TEST(NewPassDialogTest, ClearEmptiesBothAndCancelKeepsTheArguments)
@@ -90,7 +121,7 @@ TEST(NewPassDialogTest, ClearEmptiesBothAndCancelKeepsTheArguments)
     });
     QString password = "secret";
     int algorithm = craBlowfish;
-    ASSERT_TRUE(AskNewDatabasePassword(password, algorithm, false));
+    ASSERT_TRUE(AskNewDatabasePassword(password, algorithm));
     EXPECT_TRUE(okAfterClear);
     EXPECT_FALSE(clearAfterClear);
     EXPECT_EQ(password, "");
@@ -102,18 +133,19 @@ TEST(NewPassDialogTest, ClearEmptiesBothAndCancelKeepsTheArguments)
     });
     password = "secret";
     algorithm = craSquare;
-    EXPECT_FALSE(AskNewDatabasePassword(password, algorithm, false));
+    EXPECT_FALSE(AskNewDatabasePassword(password, algorithm));
     EXPECT_EQ(password, "secret");
     EXPECT_EQ(algorithm, int(craSquare));
 }
 
 TEST(NewPassDialogTest, PasswordOnlyFormIsShortAndReturnsNoCipherAndTheLimitIsHundred)
 {
-    int height = 0, fullHeight = 0;
+    int height = 0, fullHeight = 0, notice = 0;
     bool groupEnabled = true;
     int typed = 0;
     onNextModal<TNewPassDialog>([&](TNewPassDialog *d) {
         height = d->height();
+        notice = d->Label4->y() + d->Label4->height();
         groupEnabled = d->GroupBox1->isEnabled();
         QTest::keyClicks(d->PasswordEd, QString(101, u'x'));
         typed = int(d->PasswordEd->text().size());
@@ -123,8 +155,9 @@ TEST(NewPassDialogTest, PasswordOnlyFormIsShortAndReturnsNoCipherAndTheLimitIsHu
     });
     QString password;
     int algorithm = -1;
-    ASSERT_TRUE(AskNewDatabasePassword(password, algorithm, false));
-    EXPECT_EQ(height, 157);
+    ASSERT_TRUE(AskNewDatabasePassword(password, algorithm));
+    EXPECT_GT(notice, 0);
+    EXPECT_EQ(height, 157 + notice);
     EXPECT_FALSE(groupEnabled);
     EXPECT_EQ(typed, 100);
     EXPECT_EQ(password, QString(100, u'x'));
@@ -135,27 +168,40 @@ TEST(NewPassDialogTest, PasswordOnlyFormIsShortAndReturnsNoCipherAndTheLimitIsHu
         d->CancelBtn->click();
     });
     algorithm = 0;
-    AskNewDatabasePassword(password, algorithm, false);
-    EXPECT_EQ(fullHeight, 230);
+    AskNewDatabasePassword(password, algorithm);
+    EXPECT_EQ(fullHeight, 230 + notice);
 }
 
-TEST(NewPassDialogTest, TheNoticeGrowsTheFormAboveTheFields)
+// The notice that tells what the password protects is shown, whole, above the fields, and a
+// screen reader finds it as shown text.
+TEST(NewPassDialogTest, TheNoticeIsShownAboveTheFields)
 {
-    int height = 0, panelTop = 0, noticeBottom = 0;
-    bool noticeShown = false;
+    int height = 0, panelTop = 0, noticeBottom = 0, noticeHeight = 0, needed = 0;
+    bool noticeShown = false, invisibleToReader = true;
+    QString readerText;
     onNextModal<TNewPassDialog>([&](TNewPassDialog *d) {
         height = d->height();
         noticeShown = d->Label4->isVisible();
         noticeBottom = d->Label4->geometry().bottom();
+        noticeHeight = d->Label4->height();
+        needed = d->Label4->heightForWidth(d->Label4->width());
         panelTop = d->Panel1->y();
         EXPECT_EQ(d->Label4->text(), LangText(2100));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(d->Label4);
+        if (iface) {
+            invisibleToReader = iface->state().invisible;
+            readerText = iface->text(QAccessible::Name);
+        }
         qrvltest::saveScreenshot(d, "new_pass_dialog_notice");
         d->CancelBtn->click();
     });
     QString password;
     int algorithm = 0;
-    AskNewDatabasePassword(password, algorithm, true);
+    AskNewDatabasePassword(password, algorithm);
     EXPECT_TRUE(noticeShown);
+    EXPECT_FALSE(invisibleToReader);
+    EXPECT_EQ(readerText, LangText(2100));
+    EXPECT_GE(noticeHeight, needed);
     EXPECT_GT(height, 230);
     EXPECT_GT(panelTop, noticeBottom);
 }
@@ -173,10 +219,10 @@ TEST_F(MainFormTest, FilePasswordChangesThePasswordAndCipherOfTheDatabase)
     ASSERT_TRUE(form->Action("FilePassword")->isVisible());
     onNextModal<TNewPassDialog>([](TNewPassDialog *d) {
         EXPECT_TRUE(d->PasswordEd->text().isEmpty());
-        EXPECT_FALSE(d->Label4->isVisible());
+        EXPECT_TRUE(d->Label4->isVisible());
         QTest::keyClicks(d->PasswordEd, "Tulip-42");
         QTest::keyClicks(d->ConfirmPassEd, "Tulip-42");
-        d->EncryptCB->setCurrentIndex(craTwofish_128);
+        d->EncryptCB->setCurrentIndex(d->EncryptCB->findData(int(craTwofish_128)));
         d->OKBtn->click();
     });
     form->Action("FilePassword")->trigger();
@@ -221,6 +267,46 @@ TEST_F(MainFormTest, FilePasswordChangesThePasswordAndCipherOfTheDatabase)
     ASSERT_TRUE(form->DBOpen(file));
     EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"),
               "Plans for the garden");
+}
+
+// A file enciphered with DES or triple DES opens with its password, and File > Password, offering
+// only the stronger ciphers, enciphers it anew with one of them.
+TEST_F(MainFormTest, AnOldDESDatabaseOpensAndIsEncipheredAnew)
+{
+    for (const TABSCryptoAlgorithm old : {craDES_Single, craDES_Triple}) {
+        SCOPED_TRACE(int(old));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), file));
+        {
+            auto raw = dbtest::OpenDB(file);
+            bookkeeping::note(*raw, "Minutes of the old file");
+            ChangePassword(*raw, "Oak-1", old, {});
+        }
+        DatabaseHooks.AskPasswordSimple = [](QString &Password, const QString &) {
+            Password = "Oak-1";
+            return true;
+        };
+        ASSERT_TRUE(form->DBOpen(file));
+        EXPECT_EQ(form->Database().CryptoAlg(), int(old));
+        EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"),
+                  "Minutes of the old file");
+        int offered = -2;
+        onNextModal<TNewPassDialog>([&](TNewPassDialog *d) {
+            offered = d->Cipher();
+            d->OKBtn->click();
+        });
+        form->Action("FilePassword")->trigger();
+        EXPECT_EQ(offered, int(craRijndael_128));
+        EXPECT_EQ(form->Database().CryptoAlg(), int(craRijndael_128));
+        form->DBClose();
+        ASSERT_TRUE(form->DBOpen(file));
+        EXPECT_EQ(form->Database().CryptoAlg(), int(craRijndael_128));
+        EXPECT_EQ(form->Database().Password(), ToAnsi("Oak-1"));
+        EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"),
+                  "Minutes of the old file");
+        form->DBClose();
+        DatabaseHooks.AskPasswordSimple = nullptr;
+    }
 }
 
 TEST_F(MainFormTest, APasswordChangeIsRefusedWhileAnotherConnectionIsAttached)

@@ -154,6 +154,8 @@ TEST_F(PasswordChange, EveryItemFollowsTheNewPasswordOnly)
     EXPECT_TRUE(rebuilt);
     EXPECT_GT(steps, 5);
     EXPECT_EQ(StoredHash(), PasswordHash("s3cret"));
+    // Rewriting the stored bytes changes no item: no history version keeps the old form.
+    EXPECT_EQ(db->ReadFieldAsInteger("select count(*) from HistContacts"), 0);
     // The changing connection goes on with the new password.
     EXPECT_EQ(db->ReadFieldAsString(Items[0].read), Items[0].value);
     db.reset();
@@ -189,12 +191,10 @@ TEST_F(PasswordChange, CancelOrFailureLeavesTheOldPassword)
     db.reset();
     EXPECT_EQ(ReadAll("first", craBlowfish), Expected());
 
-    // A table the engine refuses to update (a trigger that always fails) rolls everything back.
+    // A table the engine refuses to update rolls everything back: a check that only the plain
+    // value passes (update triggers are switched off for the change, checks are not).
     db = Open("first", craBlowfish);
-    db->ExecSQLStrings(1,
-                       "SET TERM ^ ;\nCREATE TRIGGER T_BLOCK FOR TAGCOLORS ACTIVE BEFORE UPDATE AS BEGIN "
-                       "EXCEPTION NORIGHTS; END^\nSET TERM ; ^",
-                       false, false);
+    db->ExecSQLStrings(1, "ALTER TABLE TAGCOLORS ADD CONSTRAINT T_PLAIN_ONLY CHECK (TAG='x')", false, false);
     db->ExecWriteSQL(1, "insert into TagColors (Tag, Color) values ('x', 1)", false);
     EXPECT_ANY_THROW(ChangePassword(*db, "second", craSquare, {}));
     EXPECT_EQ(db->ReadFieldAsString(Items[0].read), Items[0].value);
