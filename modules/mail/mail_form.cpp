@@ -380,11 +380,11 @@ void TMailForm::SaveData()
     FFolderView->Store();
     FMessageView->Store();
     if (FDB && FDB->Connected()) {
-        FDB->StartTransaction(1);
+        TWriteTransaction transaction(*FDB, 1);
         TSQL *sql = FDB->PrepareWriteSQL(1, QStringLiteral("update ParamView set MailHideRead=:P0"));
         sql->Params()[0].SetAsInteger(FHideReadMsg ? 1 : 0);
         sql->ExecQuery();
-        FDB->CommitTransaction(1);
+        transaction.Commit();
     }
     StorePaneSizes();
     StoreSpamFilter();

@@ -165,7 +165,7 @@ void TMailForm::CopyOrMoveToFolder(TMailFolder *Target, bool Copy)
         const bool toSpam = Target->FolderType() == mftSpam;
         std::vector<TMessage *> moved;
         size_t done = 0;
-        FDB->StartTransaction(1);
+        TWriteTransaction transaction(*FDB, 1);
         TSQL *update = FDB->PrepareWriteSQL(1, MailFiling::MoveMessageSQL(idTarget, toTrash));
         for (; done < ids.size(); ++done) {
             if (StatusCancelled())
@@ -187,7 +187,7 @@ void TMailForm::CopyOrMoveToFolder(TMailFolder *Target, bool Copy)
             }
             StatusStep();
         }
-        FDB->CommitTransaction(1);
+        transaction.Commit();
         QStringList movedIds;
         for (TMessage *message : moved)
             movedIds << QString::number(message->idItem());

@@ -235,7 +235,7 @@ TMoveResult MoveMessagesToFolder(TDB &DB, TMailAccountList &Accounts, const QLis
     const bool toTrash = Target.FolderType() == mftDeletedItems;
     // Server actions per source folder, after the database change.
     QMap<qint64, QStringList> bySource;
-    DB.StartTransaction(1);
+    TWriteTransaction transaction(DB, 1);
     TSQL *update = DB.PrepareWriteSQL(1, MoveMessageSQL(Target.idItem(), toTrash));
     for (TMessage *message : moving) {
         update->Params()[0].SetAsInt64(message->idItem());
@@ -243,7 +243,7 @@ TMoveResult MoveMessagesToFolder(TDB &DB, TMailAccountList &Accounts, const QLis
         bySource[message->idFolder()] << QString::number(message->idItem());
         result.Moved << message;
     }
-    DB.CommitTransaction(1);
+    transaction.Commit();
 
     for (auto it = bySource.cbegin(); it != bySource.cend(); ++it) {
         TMailFolder *source = Accounts.FindFolder(it.key());
