@@ -10,7 +10,7 @@
 #include "items/core/task_fields.h"
 #include "items/core/templates.h"
 #include "modules/todos/core/todo_tree_rules.h"
-#include "modules/todos/editor/custom_field_grid.h"
+#include "modules/calendar/editor/custom_field_grid.h"
 #include "modules/todos/editor/todo_editor_services.h"
 #include "program/todo_editor_setup.h"
 #include "tests/common/wait_until.h"
