@@ -214,9 +214,10 @@ void FileImpContvCardMIClick(QWidget *Owner)
     const qint64 group = firstSelected(itContGroup);
     const qint32 account = contactAccount();
     SaveActive();
+    QStringList skipped;
     countedImport(
-        Owner, LangText(1722), 2, [&] { return ImportVCardFiles(*db, files, group, account); },
-        [](int Count) { return ItemCountText(Count, itContact); }, 4);
+        Owner, LangText(1722), 2, [&] { return ImportVCardFiles(*db, files, group, account, &skipped); },
+        [&](int Count) { return ItemCountText(Count, itContact) + SkippedCardsText(skipped); }, 4);
 }
 
 void FileImpMailEMLMIClick(QWidget *Owner)

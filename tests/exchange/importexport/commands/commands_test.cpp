@@ -150,6 +150,25 @@ TEST_F(Commands, VCardFilesLandInTheSelectedGroupAndShowTheContacts)
     EXPECT_EQ(viewMode, 4);
 }
 
+TEST_F(Commands, AVCardThatFailsIsNamedInTheSummaryAndTheOthersImport)
+{
+    openAnswer = {put(QStringLiteral("mixed.vcf"), QByteArray(Card).replace("%1", "One") +
+                                                       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bad;Bea;;;\r\n"
+                                                       "FN:Bea Bad\r\nX-QRVL.notanumber:x\r\nEND:VCARD\r\n" +
+                                                       QByteArray(Card).replace("%1", "Two"))};
+    FileImpContvCardMIClick(nullptr);
+    EXPECT_EQ(viewMode, 4);
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList lines = messages[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << messages[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(ItemCountText(2, itContact))) << lines[1].toStdString();
+    EXPECT_EQ(lines[3], LangText(19812).arg(1));
+    EXPECT_TRUE(lines[4].startsWith(LangText(19813).arg(2).arg(QStringLiteral("mixed.vcf")) +
+                                    QStringLiteral(" (Bea Bad): ")))
+        << lines[4].toStdString();
+    EXPECT_EQ(storedContactCount(), 2);
+}
+
 TEST_F(Commands, EmlFilesGoToTheInboxAndShowTheMailModule)
 {
     fresh->ExecSQLStrings(
