@@ -7,6 +7,8 @@
 #include "app/utils/date_texts.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "exchange/importexport/contacts/vcard_files.h"
+#include "exchange/importexport/contacts/vcard_mapping.h"
+#include "app/vcard/vcard.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/item_list.h"
@@ -488,6 +490,69 @@ print(json.dumps([c.n.value.given for c in vobject.readComponents(data.decode('u
     answer = 1;
     EXPECT_EQ(ImportVCardFiles(*fresh, {one}, 0, 1), 3);
     EXPECT_EQ(asked, 1);
+}
+
+// A JPEG photo arrives from a 4.0 card (a data URI) and a 3.0 card (base64); the file export
+// (3.0) and a 4.0 card written back from the contact carry it in their version's form, and
+// python3-vobject reads the same bytes from both.
+TEST_F(VCardFiles, PhotosOfBothVersionsImportAndGoOutInTheFormOfTheirVersion)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    const QByteArray b64 = jpeg.toBase64();
+    // Folded at 75 octets, as writers of both versions fold.
+    const auto folded = [](const QByteArray &Line) {
+        QByteArray out = Line.left(75);
+        for (qsizetype at = 75; at < Line.size(); at += 74)
+            out += "\r\n " + Line.mid(at, 74);
+        return out;
+    };
+    const QByteArray four = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Four Photo\r\nN:Photo;Four;;;\r\n" +
+                            folded("PHOTO:data:image/jpeg;base64," + b64) + "\r\nEND:VCARD\r\n";
+    const QByteArray three = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Three Photo\r\nN:Photo;Three;;;\r\n" +
+                             folded("PHOTO;ENCODING=b;TYPE=JPEG:" + b64) + "\r\nEND:VCARD\r\n";
+    const QString path = writeFile(QStringLiteral("photos.vcf"), four + three);
+    ASSERT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1), 2);
+    {
+        auto list = loaded();
+        for (const char *first : {"Four", "Three"}) {
+            TContact *c = byName(*list, QLatin1String(first), QStringLiteral("Photo"));
+            ASSERT_NE(c, nullptr) << first;
+            EXPECT_TRUE(c->HasPicture()) << first;
+            EXPECT_EQ(c->Picture(), jpeg) << first;
+        }
+    }
+
+    TContactView view(fresh.get(), false, false);
+    view.Load(0);
+    view.Contacts().LoadAccount(1);
+    ASSERT_EQ(view.Contacts().Count(), 2);
+    const QString exported = tmp.filePath(QStringLiteral("exported.vcf"));
+    ASSERT_EQ(ExportContactsToVCard(view, QString(), exported), 2);
+    // The contact read from the 4.0 card, written onto that card again as an address book does.
+    TCDContact server;
+    server.SetVCardText(QString::fromUtf8(four));
+    ContactToVCard(*byName(view.Contacts(), QStringLiteral("Four"), QStringLiteral("Photo")), server,
+                   stUnknown);
+    const QString written = writeFile(QStringLiteral("four-again.vcf"), server.GetVCardText().toUtf8());
+
+    QFile reader(qrvltest::fixturePath(QStringLiteral("vcard/read_photos.py")));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    bool skipped = false;
+    const QByteArray json = runVobject(QString::fromUtf8(reader.readAll()), {exported, written}, skipped);
+    ASSERT_FALSE(skipped);
+    const QJsonArray seen = QJsonDocument::fromJson(json).array();
+    ASSERT_EQ(seen.size(), 3) << json.toStdString();
+    QStringList versions;
+    for (const QJsonValue &card : seen) {
+        versions << card.toArray()[0].toString();
+        EXPECT_EQ(QByteArray::fromBase64(card.toArray()[1].toString().toLatin1()), jpeg);
+    }
+    EXPECT_EQ(versions, (QStringList{"3.0", "3.0", "4.0"}));
 }
 
 TEST_F(VCardFiles, ContactsBecomeMailAttachments)
