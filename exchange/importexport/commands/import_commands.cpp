@@ -253,5 +253,13 @@ void FileImpPassRoboHTMLMIClick(QWidget *Owner)
 void FileImpPassXMLMIClick(QWidget *Owner)
 {
     passwordImport(Owner, QStringLiteral("*.xml (*.xml)"), QStringLiteral(".xml"),
-                   [](TDB &DB, const QString &File) { return ImportKeePassXML(DB, File); });
+                   [Owner](TDB &DB, const QString &File) {
+                       try {
+                           return ImportKeePassXML(DB, File);
+                       } catch (const EKeePassDatabaseFile &e) {
+                           // A mistake of the choice, not of the program: said plainly, nothing imported.
+                           ImpExpDialogs().Inform(Owner, e.message(), LangText(1722));
+                           return -1;
+                       }
+                   });
 }

@@ -200,6 +200,20 @@ TEST_F(Commands, KeePassEntriesShowThePasswordModule)
     EXPECT_EQ(entries.Get(0)->GetFieldByID(PassTitleFieldID), u"Club");
 }
 
+TEST_F(Commands, AKeePassDatabaseChosenForTheXmlImportIsExplainedPlainly)
+{
+    const QString file = put(QStringLiteral("passwords.kdbx"),
+                             readFile(qrvltest::fixturePath(QStringLiteral("keepass/database.kdbx"))));
+    openAnswer = {file};
+    EXPECT_NO_THROW(FileImpPassXMLMIClick(nullptr));
+    EXPECT_EQ(messages,
+              QStringList{LangText(19815).replace(QStringLiteral("%s"), QDir::toNativeSeparators(file))});
+    EXPECT_EQ(viewMode, 0) << "nothing was imported, so no module is shown";
+    TPassEntryList entries(fresh.get(), false);
+    entries.LoadAll();
+    EXPECT_EQ(entries.Count(), 0);
+}
+
 TEST_F(Commands, ICalendarImportFromTheContactsModuleGoesToANewDefaultCalendar)
 {
     InstallICalImportHooks();
