@@ -497,12 +497,8 @@ print(json.dumps([c.n.value.given for c in vobject.readComponents(data.decode('u
 // python3-vobject reads the same bytes from both.
 TEST_F(VCardFiles, PhotosOfBothVersionsImportAndGoOutInTheFormOfTheirVersion)
 {
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    const QByteArray jpeg = samplePicture("JPG", 6, 4);
+    ASSERT_TRUE(jpeg.startsWith("\xFF\xD8\xFF"));
     const QByteArray b64 = jpeg.toBase64();
     // Folded at 75 octets, as writers of both versions fold.
     const auto folded = [](const QByteArray &Line) {
