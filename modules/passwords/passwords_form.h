@@ -336,7 +336,8 @@ private:
     // The tag buttons' widths for the header's room.
     void fitTagStrip();
     void loadDetailPages(TPassEntry *Entry);
-    void addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked);
+    // CaptionWidth: the room of the caption's text (without its margins), the same for all rows.
+    void addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked, int CaptionWidth);
     void detailEditExit(qint32 Field, const QString &Text);
     void detailTagTextExit(TTagEditFrame *Editor, qint32 Field);
     void detailNotesExit();
