@@ -26,6 +26,8 @@
 
 void InstallItemModelServices()
 {
+    // Ids are drawn from this generator: unseeded, every start would draw the ids of the last one.
+    SeedRandom64();
     RegisterNoteAnchorServices();
     InstallContactEventHooks();
     InstallToDoDatabaseHooks();

@@ -5,9 +5,11 @@
 #include "app/core/exception.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -67,6 +69,65 @@ template <typename T> T *appendEntry(std::vector<std::unique_ptr<T>> &list)
 {
     list.push_back(std::make_unique<T>());
     return list.back().get();
+}
+
+// Base64 with the blanks and line breaks of folded lines left out; none when it does not decode.
+std::optional<QByteArray> decodeBase64(const QString &text)
+{
+    QByteArray base64 = text.toLatin1();
+    base64.replace(' ', QByteArray()).replace('\t', QByteArray());
+    base64.replace('\r', QByteArray()).replace('\n', QByteArray());
+    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+// The bytes of a data URI ("data:[<media type>][;parameters][;base64],<data>") and its media type;
+// none when it is not one or its base64 does not decode.
+std::optional<QByteArray> decodeDataURI(const QString &uri, QString &mediaType)
+{
+    const qsizetype comma = uri.indexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    const QStringList header = uri.mid(5, comma - 5).split(u';');
+    mediaType = header.value(0).trimmed();
+    const QString data = uri.mid(comma + 1);
+    const bool base64 = std::any_of(header.begin() + 1, header.end(), [](const QString &part) {
+        return part.trimmed().compare(u"base64", Qt::CaseInsensitive) == 0;
+    });
+    if (base64)
+        return decodeBase64(data);
+    return QByteArray::fromPercentEncoding(data.toUtf8());
+}
+
+// The TYPE value of version 3.0 for an image media type ("image/jpeg" gives "JPEG"); any other
+// text as it is.
+QString contentTypeOf(const QString &type)
+{
+    const QString trimmed = type.trimmed();
+    if (trimmed.startsWith(QStringLiteral("image/"), Qt::CaseInsensitive))
+        return trimmed.mid(6).toUpper();
+    return trimmed;
+}
+
+// The media type of a data URI for the object's content type, or from the bytes when it has none.
+QString mediaTypeOf(const QString &contentType, const QByteArray &data)
+{
+    QString type = contentType.trimmed();
+    if (type.isEmpty()) {
+        static const struct
+        {
+            const char *Magic;
+            const char *Type;
+        } magics[] = {{"\xFF\xD8\xFF", "JPEG"}, {"\x89PNG", "PNG"}, {"GIF8", "GIF"}, {"BM", "BMP"}};
+        for (const auto &m : magics)
+            if (data.startsWith(m.Magic))
+                type = QLatin1String(m.Type);
+        if (type.isEmpty())
+            return QStringLiteral("application/octet-stream");
+    }
+    return type.contains(u'/') ? type.toLower() : QStringLiteral("image/") + type.toLower();
 }
 
 const QStringList &imServiceSchemes()
@@ -196,21 +257,37 @@ std::unique_ptr<TVCardEmbeddedObject> TCDContact::ReadEmbeddedObject(const TVCar
     auto object = std::make_unique<TVCardEmbeddedObject>(this);
     if (field.HasParam(QStringLiteral("TYPE")))
         object->ContentType = field.Param(QStringLiteral("TYPE"));
+    else if (field.HasParam(QStringLiteral("MEDIATYPE")))
+        object->ContentType = contentTypeOf(field.Param(QStringLiteral("MEDIATYPE")));
     if (field.HasParam(QStringLiteral("ENCODING")))
         object->Encoding = field.Param(QStringLiteral("ENCODING"));
     if (object->Encoding.compare(u"base64", Qt::CaseInsensitive) == 0)
         object->Encoding = QStringLiteral("b");
-    if (field.Param(QStringLiteral("VALUE")).compare(u"uri", Qt::CaseInsensitive) == 0) {
-        object->Encoding.clear();
-        object->URL = field.Values.Get(0);
+    // The values were split at ";": joined again they give the whole value back.
+    const QString joined = field.Joined();
+    // Version 4.0 writes the object as a data URI, with or without VALUE=uri; 3.0 writers use it too.
+    if (joined.trimmed().startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
+        QString mediaType;
+        auto decoded = decodeDataURI(joined.trimmed(), mediaType);
+        if (!decoded)
+            return nullptr;
+        if (!mediaType.isEmpty())
+            object->ContentType = contentTypeOf(mediaType);
+        object->Encoding = QStringLiteral("b");
+        object->Data = *decoded;
         return object;
     }
-    const QString joined = field.Joined();
+    // A location: so marked, or (version 4.0, where that is the default) a value with a scheme,
+    // which base64 never holds.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (field.Param(QStringLiteral("VALUE")).compare(u"uri", Qt::CaseInsensitive) == 0 ||
+        (!field.HasParam(QStringLiteral("ENCODING")) && scheme.match(joined.trimmed()).hasMatch())) {
+        object->Encoding.clear();
+        object->URL = joined.trimmed();
+        return object;
+    }
     if (object->Encoding.compare(u"b", Qt::CaseInsensitive) == 0) {
-        QByteArray base64 = joined.toLatin1();
-        base64.replace(' ', QByteArray()).replace('\t', QByteArray());
-        base64.replace('\r', QByteArray()).replace('\n', QByteArray());
-        auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded = decodeBase64(joined);
         if (!decoded)
             return nullptr;
         object->Data = *decoded;
@@ -405,16 +482,33 @@ void TCDContact::WriteEmbeddedObject(const QString &name, const TVCardEmbeddedOb
         return;
     }
     f->RemoveParam(QStringLiteral("VALUE"));
-    if (!VCardIsBlank(object->ContentType))
-        f->SetParam(QStringLiteral("TYPE"), object->ContentType);
-    if (object->Encoding.compare(u"b", Qt::CaseInsensitive) == 0 ||
-        object->Encoding.compare(u"base64", Qt::CaseInsensitive) == 0) {
+    const bool binary = object->Encoding.compare(u"b", Qt::CaseInsensitive) == 0 ||
+                        object->Encoding.compare(u"base64", Qt::CaseInsensitive) == 0;
+    if (binary && Version.trimmed().startsWith(u'4')) {
+        // Version 4.0 has no ENCODING parameter and its TYPE means home or work: the object is a
+        // data URI that names its media type.
+        f->RemoveParam(QStringLiteral("ENCODING"));
+        f->RemoveParam(QStringLiteral("TYPE"));
+        f->RemoveParam(QStringLiteral("MEDIATYPE"));
+        f->QuotedPrintable = false;
+        f->Values = (QStringLiteral("data:") + mediaTypeOf(object->ContentType, object->Data) +
+                     QStringLiteral(";base64,") + QString::fromLatin1(object->Data.toBase64()))
+                        .split(u';');
+        return;
+    }
+    // Written in one order, whatever form the line was read in.
+    f->RemoveParam(QStringLiteral("MEDIATYPE"));
+    f->RemoveParam(QStringLiteral("ENCODING"));
+    f->RemoveParam(QStringLiteral("TYPE"));
+    if (binary) {
         f->QuotedPrintable = false;
         f->SetParam(QStringLiteral("ENCODING"), QStringLiteral("b"));
         f->Values = QStringList{QString::fromLatin1(object->Data.toBase64())};
     } else {
         f->Values = QStringList{QString::fromUtf8(object->Data)};
     }
+    if (!VCardIsBlank(object->ContentType))
+        f->SetParam(QStringLiteral("TYPE"), contentTypeOf(object->ContentType));
 }
 
 QString TCDContact::GetVCardText()

@@ -5,12 +5,12 @@
 #include "app/core/datetime_format.h"
 #include "app/utils/date_parsing.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <limits>
 
 const int ItemKindModules[ItemTypeCount] = {4, 4, 3, 1, 2, -1, 3, 5, 5, 5, 6, 6, 3, 2, 5, 5, 3, 1};
@@ -169,7 +169,9 @@ std::atomic<bool> g_taskCountsDirty{false};
 
 void SeedRandom64()
 {
-    SeedRandom64(quint64(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // From the system's entropy, not a clock: two runs that start with the same state repeat
+    // each other's ids, and the database refuses the second item of an id already stored.
+    SeedRandom64(QRandomGenerator::system()->generate64());
 }
 
 void SeedRandom64(quint64 state)

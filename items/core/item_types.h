@@ -63,7 +63,8 @@ extern const char *const ItemFullViews[ItemTypeCount];
 extern const char *const ItemLoadFields[ItemTypeCount];
 extern const char *const ItemHistLoadFields[ItemTypeCount];
 
-// The generator. SeedRandom64 is called once at start-up; the explicit form is for tests.
+// The generator. SeedRandom64 (from the system's entropy) is called at start-up by the program's
+// install of the item model; the explicit form is for tests.
 void SeedRandom64();
 void SeedRandom64(quint64 state);
 quint64 Random64State();

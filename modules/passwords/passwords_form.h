@@ -349,7 +349,8 @@ private:
     // The tag buttons' widths for the header's room.
     void fitTagStrip();
     void loadDetailPages(TPassEntry *Entry);
-    void addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked);
+    // CaptionWidth: the room of the caption's text (without its margins), the same for all rows.
+    void addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked, int CaptionWidth);
     // The secret lines and the mask button as FPaneSecretsShown says.
     void applyDetailMask();
     // Back to the mask the user's options give: the shown entry is left or the window hidden.

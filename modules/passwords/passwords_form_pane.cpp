@@ -30,6 +30,7 @@
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -612,21 +613,27 @@ void TPasswordsForm::fitTagStrip()
         tagButtons[i]->setFixedWidth(widths[i]);
 }
 
-void TPasswordsForm::addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked)
+void TPasswordsForm::addDetailRow(TPassEntry &Entry, qint32 Field, bool Masked, int CaptionWidth)
 {
     auto *row = new QWidget(PassNewAdditPan);
     row->setObjectName(QStringLiteral("PassNewRow"));
     row->setProperty(paneFieldProperty, Field);
-    row->setFixedHeight(DetailRowHeight(ScaleToDPI(25), Settings::MainForm.FontSize));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, ScaleToDPI(10), 0);
     line->setSpacing(0);
     auto *caption = new QLabel(row);
-    caption->setFixedWidth(ScaleToDPI(120));
-    caption->setContentsMargins(ScaleToDPI(10), 0, ScaleToDPI(10), 0);
+    caption->setObjectName(QStringLiteral("PassNewCaption"));
+    const int margin = ScaleToDPI(10);
+    caption->setContentsMargins(margin, 0, margin, 0);
+    caption->setFixedWidth(CaptionWidth + 2 * margin);
+    // Whole, on more lines when it is longer than the room: a field's name is what tells the
+    // user's own fields apart (an imported "Account number" beside an "Account name").
+    caption->setWordWrap(true);
     const QString name = Entries().Fields().Get(Entries().Fields().IndexOfField(Field, false))->Name();
-    caption->setText(caption->fontMetrics().elidedText(name, Qt::ElideRight, ScaleToDPI(100)));
+    caption->setText(name);
     caption->setEnabled(false);
+    row->setFixedHeight(std::max(DetailRowHeight(ScaleToDPI(25), Settings::MainForm.FontSize),
+                                 caption->heightForWidth(caption->width()) + ScaleToDPI(6)));
     line->addWidget(caption);
     const bool readOnly = Entry.ReadOnly();
     if (DetailRowIsSecret(Field, Masked)) {
@@ -729,11 +736,17 @@ void TPasswordsForm::BuildEntryDetails(bool Forced)
                        entry->GetFieldByID(definition->idField())});
     }
     const QList<qint32> rows = DetailRowFields(values);
+    QList<int> captionWidths;
+    const QFontMetrics captionFont(PassNewAdditPan->font());
+    for (qint32 field : rows)
+        captionWidths << captionFont.horizontalAdvance(
+            definitions.Get(definitions.IndexOfField(field, false))->Name());
+    const int captionWidth = DetailCaptionWidth(captionWidths, ScaleToDPI(100), ScaleToDPI(220));
     for (qint32 field : rows) {
         const auto at = std::find_if(values.cbegin(), values.cend(), [field](const TDetailFieldValue &Value) {
             return Value.Field == field;
         });
-        addDetailRow(*entry, field, at->Masked);
+        addDetailRow(*entry, field, at->Masked, captionWidth);
     }
     PassNewAdditPan->setVisible(DetailRowsShown(int(rows.size())));
 

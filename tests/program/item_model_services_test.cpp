@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(ItemModelServicesTest, SettingsReachTheItemModel)
 {
     ModuleOrder = {0, 3, 1, 2, 5, 4, 6, 7};
@@ -51,6 +53,25 @@ TEST(ItemModelServicesTest, SettingsReachTheItemModel)
     Settings::Trash.Enabled = true;
     CopySettingsToItemModel();
     EXPECT_TRUE(ItemModelSettings().TrashEnabled);
+}
+
+// Every start of the program begins with the same generator state; the install must seed it, or
+// each run would draw the ids of the one before and its new items would clash with stored ones.
+TEST(ItemModelServicesTest, EachStartDrawsIdsOfItsOwn)
+{
+    std::vector<qint64> firstIds;
+    for (int start = 0; start < 3; ++start) {
+        SeedRandom64(1);
+        InstallItemModelServices();
+        firstIds.push_back(NewItemID(itTask));
+    }
+    SeedRandom64(1);
+    const qint64 unseeded = NewItemID(itTask);
+    for (size_t i = 0; i < firstIds.size(); ++i) {
+        EXPECT_NE(firstIds[i], unseeded) << "start " << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(firstIds[i], firstIds[j]) << "starts " << j << " and " << i;
+    }
 }
 
 TEST(ItemModelServicesTest, ModuleSettingsReachTheItemModel)

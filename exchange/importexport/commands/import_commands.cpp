@@ -214,9 +214,10 @@ void FileImpContvCardMIClick(QWidget *Owner)
     const qint64 group = firstSelected(itContGroup);
     const qint32 account = contactAccount();
     SaveActive();
+    QStringList skipped;
     countedImport(
-        Owner, LangText(1722), 2, [&] { return ImportVCardFiles(*db, files, group, account); },
-        [](int Count) { return ItemCountText(Count, itContact); }, 4);
+        Owner, LangText(1722), 2, [&] { return ImportVCardFiles(*db, files, group, account, &skipped); },
+        [&](int Count) { return ItemCountText(Count, itContact) + SkippedCardsText(skipped); }, 4);
 }
 
 void FileImpMailEMLMIClick(QWidget *Owner)
@@ -252,5 +253,13 @@ void FileImpPassRoboHTMLMIClick(QWidget *Owner)
 void FileImpPassXMLMIClick(QWidget *Owner)
 {
     passwordImport(Owner, QStringLiteral("*.xml (*.xml)"), QStringLiteral(".xml"),
-                   [](TDB &DB, const QString &File) { return ImportKeePassXML(DB, File); });
+                   [Owner](TDB &DB, const QString &File) {
+                       try {
+                           return ImportKeePassXML(DB, File);
+                       } catch (const EKeePassDatabaseFile &e) {
+                           // A mistake of the choice, not of the program: said plainly, nothing imported.
+                           ImpExpDialogs().Inform(Owner, e.message(), LangText(1722));
+                           return -1;
+                       }
+                   });
 }

@@ -27,6 +27,9 @@
 #include <QStringList>
 #include <QTextCursor>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 constexpr qint32 ToDoPathColumn = 398;
@@ -82,21 +85,27 @@ QChar CSVListSeparator()
 int ExportViewToCSV(TView &View, TQRVLItemList &Items, const QString &FileName, QChar Separator)
 {
     TFieldList &columns = View.Fields();
-    QStringList lines;
-    QString head;
+    std::vector<int> visible;
     for (int c = 0; c < columns.Count(); ++c)
         if (columns.Get(c)->Visible())
-            head += columns.Get(c)->Name() + Separator;
-    lines << head;
+            visible.push_back(c);
+    // The cells joined by the separator, none after the last. A line of one empty cell is written
+    // as an empty quoted value, which a reader takes for one cell, not for a blank line.
+    const auto line = [&](const std::function<QString(int Column)> &Text) {
+        QStringList cells;
+        for (int c : visible)
+            cells << csvCell(Text(c), Separator);
+        const QString joined = cells.join(Separator);
+        return visible.size() == 1 && joined.isEmpty() ? QStringLiteral("\"\"") : joined;
+    };
+    QStringList lines;
+    lines << line([&](int c) { return columns.Get(c)->Name(); });
     // A to-do's path needs its parents, which the exported items may lack: it is taken from the
     // same to-do in a list of all to-dos, loaded once on first need.
     const bool todos = dynamic_cast<TToDoView *>(&View) != nullptr;
     std::unique_ptr<TToDoList> allToDos;
-    for (int i = 0; i < Items.Count(); ++i) {
-        QString line;
-        for (int c = 0; c < columns.Count(); ++c) {
-            if (!columns.Get(c)->Visible())
-                continue;
+    for (int i = 0; i < Items.Count(); ++i)
+        lines << line([&](int c) {
             const qint32 id = columns.Get(c)->idField();
             TQRVLItem *item = Items.Get(i);
             if (todos && id == ToDoPathColumn) {
@@ -107,10 +116,8 @@ int ExportViewToCSV(TView &View, TQRVLItemList &Items, const QString &FileName, 
                 if (TQRVLItem *same = allToDos->FindItem(item->idItem()))
                     item = same;
             }
-            line += csvCell(View.GetFieldText(item, id, true), Separator) + Separator;
-        }
-        lines << line;
-    }
+            return View.GetFieldText(item, id, true);
+        });
     writeUtf8Lines(FileName, lines);
     return Items.Count();
 }

@@ -25,9 +25,10 @@ class TGroupView;
 
 // The list separator of the program's format: ";" where decimals are written with a comma.
 QChar CSVListSeparator();
-// The visible columns of the view over Items: a caption line, one line per item, every cell
-// followed by the separator; a cell holding a quote, the separator or a line break is quoted with
-// its quotes doubled. UTF-8 with a byte-order mark, CR LF. The number of items.
+// The visible columns of the view over Items: a caption line, one line per item, the cells
+// separated by the separator (RFC 4180: none after the last, every line as many cells as the
+// caption line); a cell (caption or value) holding a quote, the separator or a line break is
+// quoted with its quotes doubled. UTF-8 with a byte-order mark, CR LF. The number of items.
 int ExportViewToCSV(TView &View, TQRVLItemList &Items, const QString &FileName,
                     QChar Separator = CSVListSeparator());
 

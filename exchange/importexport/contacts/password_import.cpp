@@ -1,5 +1,6 @@
 #include "exchange/importexport/contacts/password_import.h"
 
+#include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/core/xml_document.h"
 #include "db/db_connection.h"
@@ -9,6 +10,7 @@
 #include "items/modules/pass_groups.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -300,11 +302,21 @@ int ImportRoboFormHTML(TDB &DB, const QString &FileName, qint64 idGroup)
     return entries.Count();
 }
 
+bool IsKeePassDatabase(const QByteArray &Bytes)
+{
+    // The first signature of every version of the database format, little-endian 0x9AA2D903; the
+    // second one that follows tells the versions apart.
+    return Bytes.startsWith(QByteArray::fromHex("03d9a29a"));
+}
+
 int ImportKeePassXML(TDB &DB, const QString &FileName)
 {
     OpenStatus(QString(), 1, true);
     try {
         const QByteArray bytes = ReadImportFile(FileName);
+        if (IsKeePassDatabase(bytes))
+            throw EKeePassDatabaseFile(
+                LangText(19815).replace(QStringLiteral("%s"), QDir::toNativeSeparators(FileName)));
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);

@@ -10,8 +10,11 @@
 //
 // User-interface thread.
 
+#include "app/core/exception.h"
+
 #include <QString>
 
+class QByteArray;
 class TDB;
 class TXMLNode;
 class TPassEntryList;
@@ -22,7 +25,18 @@ bool CaptionMeansPassword(const QString &Caption);
 
 // The number of entries made; idGroup (0: none) receives them.
 int ImportRoboFormHTML(TDB &DB, const QString &FileName, qint64 idGroup);
-// The number of entries made. A file that is not readable XML raises EXMLException.
+// A KeePass database file was chosen where its XML export belongs; the message (language text
+// 19815 with the file) says so and how to go on.
+class EKeePassDatabaseFile : public Exception
+{
+public:
+    using Exception::Exception;
+};
+// True for bytes that begin as a KeePass database file does (of any version).
+bool IsKeePassDatabase(const QByteArray &Bytes);
+
+// The number of entries made. A KeePass database file raises EKeePassDatabaseFile; a file that is
+// not readable XML raises EXMLException.
 int ImportKeePassXML(TDB &DB, const QString &FileName);
 
 // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" and numeric references decoded; others kept.

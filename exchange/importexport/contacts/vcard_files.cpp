@@ -1,6 +1,7 @@
 #include "exchange/importexport/contacts/vcard_files.h"
 
 #include "app/core/language.h"
+#include "app/core/log_files_history.h"
 #include "app/core/progress_status.h"
 #include "app/utils/date_texts.h"
 #include "app/utils/file_utils.h"
@@ -18,9 +19,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -58,6 +61,51 @@ constexpr qint32 EqualFields[] = {cf::FirstName,
                                   cf::BusinessCountry,
                                   cf::BusinessMobilePhone,
                                   ContactNotesFieldID};
+
+// Runs Step inside a savepoint of the import's write transaction: a failure takes back what the
+// step wrote and comes back as its message (first line), the transaction going on. Empty when the
+// step succeeded.
+QString inSavepoint(TDB &DB, const std::function<void()> &Step)
+{
+    DB.ExecWriteSQL(1, QStringLiteral("savepoint VCARD_IMPORT"), true);
+    QString failure;
+    try {
+        Step();
+        DB.ExecWriteSQL(1, QStringLiteral("release savepoint VCARD_IMPORT only"), true);
+        return QString();
+    } catch (const Exception &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    DB.ExecWriteSQL(1, QStringLiteral("rollback to savepoint VCARD_IMPORT"), true);
+    failure = failure.section(u'\n', 0, 0).trimmed();
+    return failure.isEmpty() ? LangText(1738) : failure;
+}
+
+// A card whose contact may get a date field: its birthday, or any of the program's own entries,
+// which carry the anniversary and the user's date fields.
+bool cardMayHoldDates(const TCDContact &Card)
+{
+    if (Card.Birthday != 0)
+        return true;
+    for (int i = 0; i < Card.GetOtherFieldCount(); ++i)
+        if (IsOwnVCardGroup(Card.GetOtherField(i)->Group))
+            return true;
+    return false;
+}
+
+// Where a card stands, as the user finds it again: its number in its file and its name.
+QString cardPlace(const TCDContact &Card, int Number, const QString &FileName)
+{
+    QString name = Card.FormattedName.trimmed();
+    if (name.isEmpty())
+        name = (Card.GivenName + u' ' + Card.FamilyName).trimmed();
+    if (name.isEmpty())
+        name = Card.Organization.trimmed();
+    const QString place = LangText(19813).arg(Number).arg(FileName);
+    return name.isEmpty() ? place : place + QStringLiteral(" (") + name + u')';
+}
 
 bool sameFields(TContact &A, TContact &B, const qint32 *ids, size_t count)
 {
@@ -245,20 +293,42 @@ TVCardPairs PairVCardContacts(const std::vector<TContactSimilarity> &NewKeys,
     return pairs;
 }
 
-int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 idAccount)
+int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 idAccount,
+                     QStringList *Skipped)
 {
     SetStatusText(LangText(1010));
     TContactList fresh(&DB, false, false, false);
     fresh.SetDefaultidAccount(idAccount);
     TImportTransaction transaction(DB);
+    const auto skip = [&](const QString &Where, const QString &Why) {
+        const QString line = Where + QStringLiteral(": ") + Why;
+        AddLogLine(line);
+        if (Skipped)
+            *Skipped << line;
+    };
+    QHash<qint64, QString> places;
     int count = 0;
     for (int f = 0; f < Files.size(); ++f) {
         const QString text = DecodeImportText(ReadImportFile(Files.at(f)), false);
+        const QString fileName = QFileInfo(Files.at(f)).fileName();
         TCDAddressbook book;
+        int number = 0;
         for (const QString &cardText : SplitVCardFile(text)) {
+            ++number;
             TCDContact *card = book.NewContact();
             card->SetVCardText(cardText);
-            VCardToContact(*card, *fresh.AddNew(), nullptr, stUnknown);
+            if (cardMayHoldDates(*card))
+                fresh.BirthdaysCalendar(true);
+            TContact *contact = fresh.AddNew();
+            const QString failure =
+                inSavepoint(DB, [&] { VCardToContact(*card, *contact, nullptr, stUnknown); });
+            if (!failure.isEmpty()) {
+                skip(cardPlace(*card, number, fileName), failure);
+                fresh.Delete(fresh.Count() - 1);
+                continue;
+            }
+            // A card's place goes with its contact, for a failure while it is stored.
+            places.insert(contact->idItem(), cardPlace(*card, number, fileName));
             ++count;
         }
         SetStatusProgress(f + 1, int(Files.size()));
@@ -281,9 +351,22 @@ int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 i
                                   MergeVCardContact,
                                   [&](TContact *, TContact *, bool Merged) { merged += Merged ? 1 : 0; }))
         return -1;
+
+    // Each contact is stored on its own, so that one the database refuses leaves the others.
+    SetStatusText(LangText(1000));
+    fresh.Fields().Store(true);
+    for (int i = 0; i < fresh.Count();) {
+        TContact *contact = fresh.Get(i);
+        const QString failure = inSavepoint(DB, [contact] { contact->Store(true); });
+        if (failure.isEmpty()) {
+            ++i;
+            continue;
+        }
+        skip(places.value(contact->idItem()), failure);
+        fresh.Delete(i);
+    }
     count = fresh.Count() + merged;
 
-    fresh.Store(true);
     if (fresh.Count() > 0 && idGroup != 0) {
         TContactList groups(&DB, true, false, false);
         groups.Load(QString::number(idGroup));
@@ -300,6 +383,20 @@ int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 i
     return count;
 }
 
+QString SkippedCardsText(const QStringList &Skipped)
+{
+    // A message box holds a few lines: the others are counted.
+    constexpr qsizetype Shown = 10;
+    if (Skipped.isEmpty())
+        return QString();
+    QString text = QStringLiteral("\r\n\r\n") + LangText(19812).arg(Skipped.size());
+    for (qsizetype i = 0; i < std::min(Shown, Skipped.size()); ++i)
+        text += QStringLiteral("\r\n") + Skipped.at(i);
+    if (Skipped.size() > Shown)
+        text += QStringLiteral("\r\n") + LangText(19814).arg(Skipped.size() - Shown);
+    return text;
+}
+
 void ImportVcfFileAsk(TDB &DB, const QString &FileName)
 {
     const TContactExchangeHooks &hooks = ContactExchangeHooks();
@@ -308,8 +405,9 @@ void ImportVcfFileAsk(TDB &DB, const QString &FileName)
         return;
     OpenStatus(LangText(1722), 2, true);
     int result = -1;
+    QStringList skipped;
     try {
-        result = ImportVCardFiles(DB, {FileName}, 0, 1);
+        result = ImportVCardFiles(DB, {FileName}, 0, 1, &skipped);
     } catch (...) {
         CloseStatus();
         throw;
@@ -321,8 +419,9 @@ void ImportVcfFileAsk(TDB &DB, const QString &FileName)
         return;
     }
     if (hooks.ShowInformation)
-        hooks.ShowInformation(
-            LangText(1704) + u'\n' + LangText(1706) + u' ' + ItemCountText(result, itContact), LangText(83));
+        hooks.ShowInformation(LangText(1704) + u'\n' + LangText(1706) + u' ' +
+                                  ItemCountText(result, itContact) + SkippedCardsText(skipped),
+                              LangText(83));
     if (hooks.ShowContactsModule)
         hooks.ShowContactsModule();
 }

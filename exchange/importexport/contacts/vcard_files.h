@@ -91,9 +91,16 @@ QStringList SplitVCardFile(const QString &Text);
 
 // Reads the files into new contacts of account idAccount, asks about duplicates, stores, and adds
 // the new contacts to group idGroup (0: none). The number of contacts imported or updated, -1
-// when cancelled. Everything is written in one write transaction: a cancel or an error leaves the
-// database as it was. A file above the import size limit raises EImportFileTooLarge.
-int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 idAccount);
+// when cancelled. Everything is written in one write transaction: a cancel, or an error outside
+// the cards, leaves the database as it was; a file above the import size limit raises
+// EImportFileTooLarge. A card that cannot be read or stored leaves nothing behind and does not
+// stop the others: it goes to Skipped (when given) and to the recent activity lines, as one line
+// naming the card and the reason.
+int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 idAccount,
+                     QStringList *Skipped = nullptr);
+// What an import's summary adds for the skipped cards: empty without any, else a line break, a
+// heading with their number and the first of their lines.
+QString SkippedCardsText(const QStringList &Skipped);
 // Asks whether to import the file, imports it into account 1, reports the outcome and shows the
 // contacts module.
 void ImportVcfFileAsk(TDB &DB, const QString &FileName);

@@ -36,6 +36,14 @@ int DetailRowHeight(int ScaledDefault, int FontSize)
     return std::max(ScaledDefault, lines);
 }
 
+int DetailCaptionWidth(const QList<int> &TextWidths, int Minimum, int Maximum)
+{
+    int widest = Minimum;
+    for (int width : TextWidths)
+        widest = std::max(widest, width);
+    return std::max(Minimum, std::min(widest, Maximum));
+}
+
 int DetailNotesHeight(int ContentHeight, int Chrome, int MinHeight)
 {
     return std::max(MinHeight, std::max(0, ContentHeight) + std::max(0, Chrome) + 2);

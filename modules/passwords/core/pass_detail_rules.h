@@ -48,6 +48,11 @@ inline bool DetailTwoColumns(int ScaledWidth, int ScaledLimit)
 // The row height: the default, or two and a half lines of the user's font size when taller.
 int DetailRowHeight(int ScaledDefault, int FontSize);
 
+// The width of the captions of the pane's field rows, one for all rows so that the values line up:
+// the widest caption's text (TextWidths), never below Minimum nor above Maximum; a caption wider
+// than that wraps over more lines and its row grows with it, so that every caption shows whole.
+int DetailCaptionWidth(const QList<int> &TextWidths, int Minimum, int Maximum);
+
 // The notes editor's height on the fields page: its whole content plus the frame around the text
 // (Chrome) and two pixels, so that the page scrolls rather than the editor; never below MinHeight,
 // so that a short note still offers room to type.

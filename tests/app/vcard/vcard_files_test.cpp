@@ -187,4 +187,40 @@ print(json.dumps({
     EXPECT_EQ(seen["reminder"].toString(), "1;2;3;4;5");
 }
 
+// Our photo of a 3.0 card (base64 with ENCODING=b) and of a 4.0 card (a data URI) read back by
+// python3-vobject to the same bytes.
+TEST(VCardFiles, VobjectReadsThePhotoOfEitherVersionBack)
+{
+    QByteArray jpeg("\xFF\xD8\xFF\xE0");
+    jpeg += fixturePhoto();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList files;
+    for (const char *version : {"3.0", "4.0"}) {
+        TCDContact c;
+        c.Version = QLatin1String(version);
+        c.FormattedName = "Ann Lee";
+        c.FamilyName = "Lee";
+        c.SetPhoto(std::make_unique<TVCardEmbeddedObject>(&c));
+        c.Photo->ContentType = "JPEG";
+        c.Photo->Data = jpeg;
+        QFile file(dir.filePath(QStringLiteral("photo%1.vcf").arg(QLatin1String(version))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.GetVCardText().toUtf8());
+        files << file.fileName();
+    }
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 QStringList{QStringLiteral(QRVL_FIXTURES_DIR "/vcard/read_photos.py")} + files);
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray seen = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].toArray()[0].toString(), "3.0");
+    EXPECT_EQ(seen[1].toArray()[0].toString(), "4.0");
+    for (const QJsonValue &card : seen)
+        EXPECT_EQ(QByteArray::fromBase64(card.toArray()[1].toString().toLatin1()), jpeg)
+            << card.toArray()[0].toString().toStdString();
+}
+
 } // namespace

@@ -327,6 +327,76 @@ TEST(VCardCard, EmbeddedObjects)
     EXPECT_TRUE(linesOf(broken, "LOGO").isEmpty());
 }
 
+// A photo arrives in the form of either version (and the data URI in 3.0 cards as well), and a
+// card is written back in the form of its own version.
+TEST(VCardCard, PhotosOfBothVersions)
+{
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00,;:\\\xFF\xD9", 18);
+    const QString b64 = QString::fromLatin1(jpeg.toBase64());
+    const QString percent = QString::fromLatin1(jpeg.toPercentEncoding());
+    const struct
+    {
+        const char *Version;
+        QString Line;
+        QString Type;
+    } reads[] = {
+        {"3.0", "PHOTO;ENCODING=b;TYPE=JPEG:" + b64, "JPEG"},
+        // The form of the 4.0 standard's own example, the comma as it is.
+        {"4.0", "PHOTO:data:image/jpeg;base64," + b64, "JPEG"},
+        // The comma escaped as in a text value, as we write it.
+        {"4.0", "PHOTO:data:image/jpeg;base64\\," + b64, "JPEG"},
+        {"3.0", "PHOTO;VALUE=uri:data:image/png;base64," + b64, "PNG"},
+        {"4.0", "PHOTO;VALUE=URI:DATA:image/jpeg;charset=x;BASE64," + b64, "JPEG"},
+        {"4.0", "PHOTO;MEDIATYPE=image/gif:data:;base64," + b64, "GIF"},
+        {"3.0", "PHOTO:data:image/jpeg," + percent, "JPEG"},
+    };
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.Line.toStdString());
+        TCDContact c;
+        c.SetVCardText(QStringLiteral("BEGIN:VCARD\r\nVERSION:%1\r\nFN:A\r\n%2\r\nEND:VCARD\r\n")
+                           .arg(QLatin1String(r.Version), r.Line));
+        ASSERT_TRUE(c.Photo);
+        EXPECT_EQ(c.Photo->Data, jpeg);
+        EXPECT_EQ(c.Photo->ContentType, r.Type);
+        EXPECT_TRUE(c.Photo->URL.isEmpty());
+        const QString written = QLatin1String(r.Version) == u"4.0"
+                                    ? "PHOTO:data:image/" + r.Type.toLower() + ";base64\\," + b64
+                                    : "PHOTO;ENCODING=b;TYPE=" + r.Type + u':' + b64;
+        EXPECT_EQ(linesOf(c, "PHOTO"), QStringList{written});
+    }
+
+    for (const QString broken : {"PHOTO:data:image/jpeg;base64,***", "PHOTO:data:image/jpeg"}) {
+        TCDContact c;
+        c.SetVCardText(
+            QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\n%1\r\nEND:VCARD\r\n").arg(broken));
+        EXPECT_FALSE(c.Photo) << broken.toStdString();
+        EXPECT_EQ(c.FormattedName, "A");
+    }
+
+    // In 4.0 a location needs no VALUE parameter; it is kept whole.
+    TCDContact located;
+    located.SetVCardText(QStringLiteral(
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nPHOTO:https://pics.example/a;b.jpg\r\nEND:VCARD\r\n"));
+    ASSERT_TRUE(located.Photo);
+    EXPECT_EQ(located.Photo->URL, "https://pics.example/a;b.jpg");
+    EXPECT_TRUE(located.Photo->Data.isEmpty());
+    EXPECT_EQ(linesOf(located, "PHOTO"), QStringList{"PHOTO;VALUE=uri:https://pics.example/a;b.jpg"});
+
+    // A new card of either version; without a content type the bytes tell it.
+    const QByteArray png("\x89PNG\r\n\x1a\n\x00\x01", 10);
+    for (const char *version : {"3.0", "4.0"}) {
+        TCDContact c;
+        c.Version = QLatin1String(version);
+        c.SetPhoto(std::make_unique<TVCardEmbeddedObject>(&c));
+        c.Photo->Data = png;
+        const QString base64 = QString::fromLatin1(png.toBase64());
+        EXPECT_EQ(linesOf(c, "PHOTO"),
+                  QStringList{c.Version == u"4.0" ? "PHOTO:data:image/png;base64\\," + base64
+                                                  : "PHOTO;ENCODING=b:" + base64})
+            << version;
+    }
+}
+
 TEST(VCardCard, LongLinesFoldAndReadBack)
 {
     QByteArray bytes;

@@ -15,12 +15,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -176,6 +179,64 @@ TEST_P(PasswordsScreensTest, TheEntrysDetailsRightAndBelow)
         EXPECT_FALSE(form->PassMembBtn->isHidden());
         ASSERT_NO_FATAL_FAILURE(shoot(beside ? "details_right" : "details_below"));
     }
+}
+
+// The user's own fields of an entry, as a KeePass import makes them: every caption shows whole,
+// a long one on more lines of its row, and the values stand in one column beside them.
+TEST_P(PasswordsScreensTest, CustomFieldCaptionsShowWhole)
+{
+    const QStringList names = {QStringLiteral("Account number"), QStringLiteral("PIN"),
+                               QStringLiteral("Customer reference of the bank for payments by card")};
+    QList<qint32> ids;
+    {
+        TPassEntryList list(db.get(), false);
+        TPassEntryFieldList &fields = list.Fields();
+        for (const QString &name : names)
+            ids << fields.Get(fields.AddField(name, 0))->idField();
+        fields.Store(false);
+        TPassEntry *entry = list.AddNew();
+        entry->SetFieldByID(pfTitle, QStringLiteral("Savings bank"));
+        entry->SetFieldByID(ids[0], QStringLiteral("DE12 3456 7890"));
+        entry->SetFieldByID(ids[1], QStringLiteral("4711"));
+        entry->SetFieldByID(ids[2], QStringLiteral("REF-2024-0042"));
+        entry->Store(false);
+    }
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    form->resize(1000, 620);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->FocusedEntry() && form->PassNewLbl->text() == QLatin1String("Savings bank") &&
+               !form->PassNewAdditPan->isHidden();
+    }));
+    QMap<QString, QLabel *> captions;
+    for (QWidget *row : form->PassNewAdditPan->findChildren<QWidget *>(QStringLiteral("PassNewRow")))
+        if (auto *label = row->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            captions.insert(label->text(), label);
+    // The rows are laid out once the pane has taken them in.
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return std::all_of(captions.cbegin(), captions.cend(), [](const QLabel *Caption) {
+            return Caption->height() == Caption->parentWidget()->height();
+        });
+    }));
+    int valuesLeft = -1;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QLabel *caption = captions.value(name);
+        ASSERT_NE(caption, nullptr) << "the caption's text is the whole name";
+        const QRect room = caption->contentsRect();
+        const QRect needed =
+            caption->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, name);
+        EXPECT_LE(needed.width(), room.width());
+        EXPECT_LE(needed.height(), room.height()) << "the row is tall enough for every line";
+        const int left = caption->mapTo(form.get(), QPoint(caption->width(), 0)).x();
+        if (valuesLeft >= 0)
+            EXPECT_EQ(left, valuesLeft) << "the values stand in one column";
+        valuesLeft = left;
+    }
+    EXPECT_EQ(captions.value(names[0])->height(), captions.value(names[1])->height())
+        << "a short caption keeps the row's height";
+    EXPECT_GT(captions.value(names[2])->height(), captions.value(names[0])->height())
+        << "the long caption wraps";
+    ASSERT_NO_FATAL_FAILURE(shoot("custom_fields"));
 }
 
 // The attachments page of an entry with a file, the files list chosen for the module.

@@ -16,6 +16,7 @@
 #include "exchange/importexport/dialogs/imp_notes_dialog.h"
 #include "exchange/importexport/dialogs/impical_dialog.h"
 #include "exchange/importexport/dialogs/notes_select_dialog.h"
+#include "exchange/importexport/contacts/contact_export.h"
 #include "exchange/importexport/csv_mailfiles/mail_files.h"
 #include "items/modules/contacts.h"
 #include "items/modules/item_containers.h"
@@ -27,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -150,6 +154,25 @@ TEST_F(Commands, VCardFilesLandInTheSelectedGroupAndShowTheContacts)
     EXPECT_EQ(viewMode, 4);
 }
 
+TEST_F(Commands, AVCardThatFailsIsNamedInTheSummaryAndTheOthersImport)
+{
+    openAnswer = {put(QStringLiteral("mixed.vcf"), QByteArray(Card).replace("%1", "One") +
+                                                       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bad;Bea;;;\r\n"
+                                                       "FN:Bea Bad\r\nX-QRVL.notanumber:x\r\nEND:VCARD\r\n" +
+                                                       QByteArray(Card).replace("%1", "Two"))};
+    FileImpContvCardMIClick(nullptr);
+    EXPECT_EQ(viewMode, 4);
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList lines = messages[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << messages[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(ItemCountText(2, itContact))) << lines[1].toStdString();
+    EXPECT_EQ(lines[3], LangText(19812).arg(1));
+    EXPECT_TRUE(lines[4].startsWith(LangText(19813).arg(2).arg(QStringLiteral("mixed.vcf")) +
+                                    QStringLiteral(" (Bea Bad): ")))
+        << lines[4].toStdString();
+    EXPECT_EQ(storedContactCount(), 2);
+}
+
 TEST_F(Commands, EmlFilesGoToTheInboxAndShowTheMailModule)
 {
     fresh->ExecSQLStrings(
@@ -179,6 +202,20 @@ TEST_F(Commands, KeePassEntriesShowThePasswordModule)
     entries.LoadAll();
     ASSERT_EQ(entries.Count(), 1);
     EXPECT_EQ(entries.Get(0)->GetFieldByID(PassTitleFieldID), u"Club");
+}
+
+TEST_F(Commands, AKeePassDatabaseChosenForTheXmlImportIsExplainedPlainly)
+{
+    const QString file = put(QStringLiteral("passwords.kdbx"),
+                             readFile(qrvltest::fixturePath(QStringLiteral("keepass/database.kdbx"))));
+    openAnswer = {file};
+    EXPECT_NO_THROW(FileImpPassXMLMIClick(nullptr));
+    EXPECT_EQ(messages,
+              QStringList{LangText(19815).replace(QStringLiteral("%s"), QDir::toNativeSeparators(file))});
+    EXPECT_EQ(viewMode, 0) << "nothing was imported, so no module is shown";
+    TPassEntryList entries(fresh.get(), false);
+    entries.LoadAll();
+    EXPECT_EQ(entries.Count(), 0);
 }
 
 TEST_F(Commands, ICalendarImportFromTheContactsModuleGoesToANewDefaultCalendar)
@@ -337,6 +374,44 @@ TEST_F(Commands, ContactCsvWithGroupsWritesOnlyTheGroups)
     EXPECT_TRUE(messages[0].contains(u"1 contact groups")) << messages[0].toStdString();
     EXPECT_TRUE(messages[1].contains(ItemCountText(1, itContact))) << messages[1].toStdString();
     EXPECT_FALSE(Settings::Contacts.ExportFields.isEmpty()) << "the confirmed columns are remembered";
+}
+
+TEST_F(Commands, ContactCsvRowsHaveTheCaptionsCountAndDoubledQuotes)
+{
+    TContactList contacts(fresh.get(), false, false, false);
+    addContact(contacts, QStringLiteral("Annabel"), false)
+        ->SetFieldByID(ContactField::Company, QStringLiteral("Say \"hi\", Ltd"));
+    addContact(contacts, QStringLiteral("Bert"), false);
+    contacts.Store(false);
+    saveAnswer = tmp.filePath(QStringLiteral("contacts"));
+    chooseContacts(false);
+    FileExpContMIClick(nullptr, 0);
+    const QString file = saveAnswer + QStringLiteral(".csv");
+    EXPECT_FALSE(readFile(file).contains("\\\"")) << "quotes are doubled, never escaped";
+    const QString script = QStringLiteral(R"(
+import csv, json, sys
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
+    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], strict=True))))
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, file, QString(CSVListSeparator())});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), 3);
+    const QJsonArray head = rows.at(0).toArray();
+    ASSERT_GE(head.size(), 3) << "first name, last name and company hold data";
+    EXPECT_FALSE(head.last().toString().isEmpty()) << "no empty column after the last caption";
+    for (const QJsonValue &row : rows)
+        EXPECT_EQ(row.toArray().size(), head.size());
+    const qsizetype company = head.toVariantList().indexOf(LangText(250 + ContactField::Company));
+    ASSERT_GE(company, 0);
+    QStringList companies;
+    for (int r = 1; r < rows.size(); ++r)
+        companies << rows.at(r).toArray().at(company).toString();
+    companies.sort();
+    EXPECT_EQ(companies, (QStringList{QString(), QStringLiteral("Say \"hi\", Ltd")}));
 }
 
 TEST_F(Commands, ExportPrivateOffNeverWritesAPrivateItem)

@@ -5,6 +5,7 @@
 
 #include "exchange/importexport/contacts/contact_export.h"
 #include "items/modules/contact_field_ids.h"
+#include "items/modules/contact_fields.h"
 #include "items/views/contact_views.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
@@ -17,6 +18,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -80,9 +84,9 @@ with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
     ASSERT_EQ(rows.size(), 3);
     const QJsonArray head = rows.at(0).toArray();
     const QJsonArray first = rows.at(2).toArray();
-    // Every line ends with a separator: one empty cell more than columns.
+    // As many cells as captions, and no empty one after the last caption.
     EXPECT_EQ(head.size(), first.size());
-    EXPECT_EQ(head.last().toString(), QString());
+    EXPECT_FALSE(head.last().toString().isEmpty());
     QStringList cells;
     for (const QJsonValue &cell : first)
         cells << cell.toString();
@@ -241,6 +245,104 @@ TEST_F(ContactExport, GroupsComeBeforeTheContacts)
     const QString plain =
         QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_LT(plain.indexOf(u"Group note"), plain.indexOf(u"Ann"));
+}
+
+// Python's csv module reads every line with as many cells as the caption line, whichever separator,
+// and gets quotes (doubled, never backslash-escaped), separators, line breaks and backslashes back
+// exact, in captions as in values; a last cell that is empty is still one cell.
+TEST_F(ContactExport, PythonReadsEveryRowWithTheCaptionsCountAndTheQuotedTextsExact)
+{
+    const QString fieldName = QStringLiteral("Size \"XL\", EU; etc.");
+    auto list = contacts();
+    TContactFieldList &fields = list->Fields();
+    const qint32 size = fields.Get(fields.AddField(fieldName, ftText))->idField();
+    const struct
+    {
+        QString First, Company, Size, Notes;
+    } people[] = {{"Ann", "Say \"hi\"", "\"quoted\" value, with comma", "two\r\nlines"},
+                  {"Bob", "", "", ""},
+                  {"Cy", "C:\\path\\\"x\"", "semi;colon", "tab\there"}};
+    for (const auto &p : people) {
+        TContact *c = list->AddNew();
+        c->SetFieldByID(ContactField::FirstName, p.First);
+        c->SetFieldByID(ContactField::Company, p.Company);
+        c->SetFieldByID(size, p.Size);
+        c->SetFieldByID(ContactNotesFieldID, p.Notes);
+    }
+    list->Store(false);
+    TContactList groups(fresh.get(), true, false, false);
+    auto *group = static_cast<TContactGroup *>(groups.AddNew());
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Club \"Nine\""));
+    group->AddContacts(QString::number(list->Get(0)->idItem()));
+    groups.Store(false);
+    group->StoreContacts(false);
+
+    TContactView view(fresh.get(), false, false);
+    view.Load(0);
+    const qint32 shown[] = {ContactField::FirstName, ContactField::Company, ContactField::GroupNames, size,
+                            ContactNotesFieldID};
+    for (int i = 0; i < view.Fields().Count(); ++i) {
+        const qint32 id = view.Fields().Get(i)->idField();
+        view.Fields().Get(i)->SetVisible(std::find(std::begin(shown), std::end(shown), id) !=
+                                         std::end(shown));
+    }
+    view.Contacts().LoadAccount(1);
+    view.Sort();
+    QStringList captions;
+    for (int i = 0; i < view.Fields().Count(); ++i)
+        if (view.Fields().Get(i)->Visible())
+            captions << view.Fields().Get(i)->Name();
+    ASSERT_EQ(captions.size(), 5);
+    ASSERT_TRUE(captions.contains(fieldName));
+
+    const QString script = QStringLiteral(R"(
+import csv, json, sys
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
+    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], strict=True))))
+)");
+    for (const QChar separator : {u',', u';'}) {
+        const QString file = tmp.filePath(QStringLiteral("rows.csv"));
+        ASSERT_EQ(ExportViewToCSV(view, view.Contacts(), file, separator), 3);
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), script, file, QString(separator)});
+        ASSERT_TRUE(python.waitForFinished(60000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        ASSERT_EQ(rows.size(), 4) << QString(separator).toStdString();
+        QStringList head;
+        for (const QJsonValue &cell : rows.at(0).toArray())
+            head << cell.toString();
+        EXPECT_EQ(head, captions);
+        const auto cell = [&](int Row, qint32 Id) {
+            const int column = int(captions.indexOf(view.GetFieldName(Id)));
+            return rows.at(Row).toArray().at(column).toString();
+        };
+        for (int r = 1; r < rows.size(); ++r) {
+            ASSERT_EQ(rows.at(r).toArray().size(), captions.size()) << "row " << r;
+            const auto &p = people[r - 1];
+            EXPECT_EQ(cell(r, ContactField::FirstName), p.First);
+            EXPECT_EQ(cell(r, ContactField::Company), p.Company);
+            EXPECT_EQ(cell(r, size), p.Size);
+            EXPECT_EQ(cell(r, ContactNotesFieldID), p.Notes);
+        }
+        EXPECT_EQ(cell(1, ContactField::GroupNames), u"Club \"Nine\"");
+        EXPECT_EQ(cell(2, ContactField::GroupNames), QString());
+    }
+
+    // A view of one column: a line of one empty cell is still one cell, not a blank line.
+    for (int i = 0; i < view.Fields().Count(); ++i)
+        view.Fields().Get(i)->SetVisible(view.Fields().Get(i)->idField() == ContactField::Company);
+    const QString single = tmp.filePath(QStringLiteral("single.csv"));
+    ASSERT_EQ(ExportViewToCSV(view, view.Contacts(), single, u','), 3);
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, single, QStringLiteral(",")});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(2).toArray(), QJsonArray({QString()})) << "Bob has no company";
 }
 
 } // namespace

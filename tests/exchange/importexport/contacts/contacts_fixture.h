@@ -13,16 +13,20 @@
 #include <QFile>
 #include <QProcess>
 
-// A small PNG picture file.
-inline QByteArray samplePng(int Width = 5, int Height = 4)
+// A small picture file of the format.
+inline QByteArray samplePicture(const char *Format, int Width, int Height)
 {
     QImage image(Width, Height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, Format);
     return bytes;
+}
+inline QByteArray samplePng(int Width = 5, int Height = 4)
+{
+    return samplePicture("PNG", Width, Height);
 }
 
 class ContactsTest : public FreshDatabaseTest

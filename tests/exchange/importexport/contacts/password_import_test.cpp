@@ -187,4 +187,33 @@ TEST_F(PasswordImport, OtherRootsImportNothingAndBrokenFilesStoreNothing)
     EXPECT_THROW(ImportRoboFormHTML(*fresh, big.fileName(), 0), EImportFileTooLarge);
 }
 
+TEST_F(PasswordImport, ADatabaseFileInsteadOfItsXmlIsRefusedPlainly)
+{
+    QFile made(qrvltest::fixturePath(QStringLiteral("keepass/database.kdbx")));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const struct
+    {
+        const char *Why;
+        QByteArray Bytes;
+    } cases[] = {
+        {"a database made by keepassxc-cli", made.readAll()},
+        // The first format's signature pair, then bytes that are no XML either.
+        {"a database of the first format", QByteArray::fromHex("03d9a29a65fb4bb5") + QByteArray(120, '\x01')},
+    };
+    for (const auto &k : cases) {
+        const QString path = writeFile(QStringLiteral("chosen.kdbx"), k.Bytes);
+        try {
+            ImportKeePassXML(*fresh, path);
+            ADD_FAILURE() << k.Why << ": refused";
+        } catch (const EKeePassDatabaseFile &e) {
+            EXPECT_EQ(e.message(),
+                      LangText(19815).replace(QStringLiteral("%s"), QDir::toNativeSeparators(path)))
+                << k.Why;
+        }
+        EXPECT_EQ(entries()->Count(), 0) << k.Why;
+    }
+    EXPECT_FALSE(LangText(19815).isEmpty());
+    EXPECT_FALSE(IsKeePassDatabase("<?xml version=\"1.0\"?><KeePassFile/>"));
+}
+
 } // namespace

@@ -4,13 +4,22 @@
 #include "tests/exchange/importexport/contacts/contacts_fixture.h"
 
 #include "app/core/progress_status.h"
+#include "app/utils/date_texts.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "exchange/importexport/contacts/vcard_files.h"
+#include "exchange/importexport/contacts/vcard_mapping.h"
+#include "app/vcard/vcard.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/item_list.h"
+#include "items/core/item_types.h"
+#include "items/modules/contact_events.h"
 #include "items/modules/contact_fields.h"
+#include "items/modules/reminders.h"
 #include "items/views/contact_views.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -374,12 +383,9 @@ TEST_F(VCardFiles, MergingOnlyKnownValuesChangesNothing)
     EXPECT_EQ(loaded()->Count(), 1);
 }
 
-TEST_F(VCardFiles, ABadCardOrAnOversizedFileLeavesNothingStored)
+TEST_F(VCardFiles, ACancelOrAnOversizedFileLeavesNothingStored)
 {
     const QString good = writeFile(QStringLiteral("good.vcf"), card("N:Good;A;;;"));
-    const QString bad = writeFile(QStringLiteral("bad.vcf"), card("N:Bad;B;;;\r\nX-QRVL.notanumber:x"));
-    EXPECT_THROW(ImportVCardFiles(*fresh, {good, bad}, 0, 1), EConvertError);
-    EXPECT_EQ(storedContactCount(), 0);
 
     // A reminder entry stores its contact early; a cancel afterwards takes it back as well.
     const QString early = writeFile(QStringLiteral("early.vcf"),
@@ -428,6 +434,17 @@ TEST_F(VCardFiles, AskedImportAnsweredNoImportsNothing)
     EXPECT_EQ(storedContactCount(), 1);
     EXPECT_TRUE(info.contains(LangText(1704))) << info.toStdString();
     EXPECT_TRUE(switched);
+
+    // A card that fails is named in the same message; the one beside it is imported.
+    const QString mixed =
+        writeFile(QStringLiteral("mixed.vcf"), card("N:Bad;Bea;;;\r\nX-QRVL.x:y") + card("N:Good;Gil;;;"));
+    ImportVcfFileAsk(*fresh, mixed);
+    EXPECT_EQ(storedContactCount(), 2);
+    EXPECT_TRUE(info.contains(ItemCountText(1, itContact) + QStringLiteral("\r\n\r\n") +
+                              LangText(19812).arg(1) + QStringLiteral("\r\n") +
+                              LangText(19813).arg(1).arg(QStringLiteral("mixed.vcf")) +
+                              QStringLiteral(" (Bea Bad): ")))
+        << info.toStdString();
 }
 
 TEST_F(VCardFiles, ExportsWriteOneFileOrAFilePerContactInViewOrder)
@@ -475,6 +492,65 @@ print(json.dumps([c.n.value.given for c in vobject.readComponents(data.decode('u
     EXPECT_EQ(asked, 1);
 }
 
+// A JPEG photo arrives from a 4.0 card (a data URI) and a 3.0 card (base64); the file export
+// (3.0) and a 4.0 card written back from the contact carry it in their version's form, and
+// python3-vobject reads the same bytes from both.
+TEST_F(VCardFiles, PhotosOfBothVersionsImportAndGoOutInTheFormOfTheirVersion)
+{
+    const QByteArray jpeg = samplePicture("JPG", 6, 4);
+    ASSERT_TRUE(jpeg.startsWith("\xFF\xD8\xFF"));
+    const QByteArray b64 = jpeg.toBase64();
+    // Folded at 75 octets, as writers of both versions fold.
+    const auto folded = [](const QByteArray &Line) {
+        QByteArray out = Line.left(75);
+        for (qsizetype at = 75; at < Line.size(); at += 74)
+            out += "\r\n " + Line.mid(at, 74);
+        return out;
+    };
+    const QByteArray four = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Four Photo\r\nN:Photo;Four;;;\r\n" +
+                            folded("PHOTO:data:image/jpeg;base64," + b64) + "\r\nEND:VCARD\r\n";
+    const QByteArray three = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Three Photo\r\nN:Photo;Three;;;\r\n" +
+                             folded("PHOTO;ENCODING=b;TYPE=JPEG:" + b64) + "\r\nEND:VCARD\r\n";
+    const QString path = writeFile(QStringLiteral("photos.vcf"), four + three);
+    ASSERT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1), 2);
+    {
+        auto list = loaded();
+        for (const char *first : {"Four", "Three"}) {
+            TContact *c = byName(*list, QLatin1String(first), QStringLiteral("Photo"));
+            ASSERT_NE(c, nullptr) << first;
+            EXPECT_TRUE(c->HasPicture()) << first;
+            EXPECT_EQ(c->Picture(), jpeg) << first;
+        }
+    }
+
+    TContactView view(fresh.get(), false, false);
+    view.Load(0);
+    view.Contacts().LoadAccount(1);
+    ASSERT_EQ(view.Contacts().Count(), 2);
+    const QString exported = tmp.filePath(QStringLiteral("exported.vcf"));
+    ASSERT_EQ(ExportContactsToVCard(view, QString(), exported), 2);
+    // The contact read from the 4.0 card, written onto that card again as an address book does.
+    TCDContact server;
+    server.SetVCardText(QString::fromUtf8(four));
+    ContactToVCard(*byName(view.Contacts(), QStringLiteral("Four"), QStringLiteral("Photo")), server,
+                   stUnknown);
+    const QString written = writeFile(QStringLiteral("four-again.vcf"), server.GetVCardText().toUtf8());
+
+    QFile reader(qrvltest::fixturePath(QStringLiteral("vcard/read_photos.py")));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    bool skipped = false;
+    const QByteArray json = runVobject(QString::fromUtf8(reader.readAll()), {exported, written}, skipped);
+    ASSERT_FALSE(skipped);
+    const QJsonArray seen = QJsonDocument::fromJson(json).array();
+    ASSERT_EQ(seen.size(), 3) << json.toStdString();
+    QStringList versions;
+    for (const QJsonValue &card : seen) {
+        versions << card.toArray()[0].toString();
+        EXPECT_EQ(QByteArray::fromBase64(card.toArray()[1].toString().toLatin1()), jpeg);
+    }
+    EXPECT_EQ(versions, (QStringList{"3.0", "3.0", "4.0"}));
+}
+
 TEST_F(VCardFiles, ContactsBecomeMailAttachments)
 {
     TContact *ann = stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
@@ -496,6 +572,225 @@ TEST_F(VCardFiles, ContactsBecomeMailAttachments)
     EXPECT_TRUE(out.Get(0)->Data().startsWith("BEGIN:VCARD"));
     EXPECT_TRUE(out.Get(0)->Data().contains("N:Lee;Ann;"));
     EXPECT_EQ(out.Get(1)->FileName(), u"cv.pdf");
+}
+
+// The contacts' date fields are mirrored as events, as the program installs it.
+class VCardBirthdays : public VCardFiles
+{
+protected:
+    void SetUp() override
+    {
+        VCardFiles::SetUp();
+        InstallContactEventHooks();
+    }
+    void TearDown() override
+    {
+        ContactEventHooks() = {};
+        VCardFiles::TearDown();
+    }
+    // The yearly events of the contact's date field, as month and day of their rule.
+    std::vector<std::pair<int, int>> dateEvents(qint64 idContact, qint32 idField)
+    {
+        std::vector<std::pair<int, int>> events;
+        TSQL *sql = fresh->PrepareReadSQL(QStringLiteral(
+            "select r.NMonth,r.NDay from TaskEditView t join RepeatInfo r on r.idTask=t.idTask "
+            "where t.idContact=:P0 and t.idField=:P1 and t.idTask=t.idParent"));
+        sql->Params()[0].SetAsInt64(idContact);
+        sql->Params()[1].SetAsInteger(idField);
+        sql->ExecQuery();
+        while (!sql->Eof()) {
+            events.emplace_back(sql->Fields(0).AsInteger(), sql->Fields(1).AsInteger());
+            sql->Next();
+        }
+        sql->Close();
+        return events;
+    }
+    int eventCount()
+    {
+        return fresh->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from TaskEditView where idContact<>0 and idTask=idParent"));
+    }
+};
+
+TEST_F(VCardBirthdays, CardsWithBirthdaysOfAnotherProgramImportWithTheirEvents)
+{
+    const QString file = tmp.filePath(QStringLiteral("birthdays.vcf"));
+    const QString script = QStringLiteral(R"(
+import sys, vobject
+people = [('Lee', 'Ann', '1980-02-29', None), ('Stone', 'Bob', '19750423', '2001-06-12'),
+          ('Müller', 'Jürgen', '1990-01-15', '2010-09-01'), ('Ng', 'Cho', '2000-12-31', None)]
+out = []
+for family, given, bday, anniversary in people:
+    c = vobject.vCard()
+    c.add('n').value = vobject.vcard.Name(family=family, given=given)
+    c.add('fn').value = given + ' ' + family
+    c.add('bday').value = bday
+    if anniversary:
+        c.add('anniversary').value = anniversary
+        c.add('x-anniversary').value = anniversary
+    out.append(c.serialize())
+open(sys.argv[1], 'w', encoding='utf-8', newline='').write(''.join(out))
+)");
+    bool skipped = false;
+    runVobject(script, {file}, skipped);
+    ASSERT_FALSE(skipped) << "python3-vobject writes the cards";
+    QStringList notImported;
+    ASSERT_EQ(ImportVCardFiles(*fresh, {file}, 0, 1, &notImported), 4);
+    EXPECT_TRUE(notImported.isEmpty()) << notImported.join(u'\n').toStdString();
+    auto list = loaded();
+    const struct
+    {
+        const char16_t *First, *Last;
+        int Year, Month, Day;
+    } people[] = {{u"Ann", u"Lee", 1980, 2, 29},
+                  {u"Bob", u"Stone", 1975, 4, 23},
+                  {u"Jürgen", u"Müller", 1990, 1, 15},
+                  {u"Cho", u"Ng", 2000, 12, 31}};
+    for (const auto &p : people) {
+        TContact *c = byName(*list, QString::fromUtf16(p.First), QString::fromUtf16(p.Last));
+        ASSERT_NE(c, nullptr) << QString::fromUtf16(p.First).toStdString();
+        EXPECT_EQ(c->GetFieldByID(ContactField::Birthday),
+                  ContactDateToText(qrvl::EncodeDate(p.Year, p.Month, p.Day)));
+        EXPECT_EQ(dateEvents(c->idItem(), ContactField::Birthday),
+                  (std::vector<std::pair<int, int>>{{p.Month, p.Day}}))
+            << QString::fromUtf16(p.First).toStdString();
+    }
+    EXPECT_EQ(eventCount(), 4);
+}
+
+TEST_F(VCardBirthdays, ABrokenCardIsReportedAndTheCardsAroundItImport)
+{
+    // The database refuses the event of one contact, as it would refuse a clashing id.
+    fresh->ExecWriteSQL(1, QStringLiteral("create exception QRVL_TEST_REFUSED 'refused by the test'"), false);
+    fresh->ExecWriteSQL(1,
+                        QStringLiteral("create trigger QRVL_TEST_REFUSE for Tasks active before insert "
+                                       "position 99 as begin if (NEW.Title containing 'Refused') then "
+                                       "exception QRVL_TEST_REFUSED; end"),
+                        false);
+    const struct
+    {
+        const char *Why;
+        const char *Lines;
+        const char *Name;
+    } cases[] = {
+        {"a field id that is no number", "N:Bad;Bea;;;\r\nBDAY:19850505\r\nX-QRVL.notanumber:x", "Bea Bad"},
+        // The reminder stores the contact with its event before the card fails.
+        {"a failure after an early store",
+         "N:Late;Lou;;;\r\nBDAY:19850505\r\nX-QRVL-REMINDER.15:1;1;;0;;\r\nX-QRVL.bad:x", "Lou Late"},
+        {"the database refuses its birthday event", "N:Refused;Rita;;;\r\nBDAY:19850505", "Rita Refused"},
+    };
+    int round = 0;
+    for (const auto &k : cases) {
+        ++round;
+        const QByteArray before = "N:Before" + QByteArray::number(round) + ";Al;;;\r\nBDAY:19700101";
+        const QByteArray after = "N:After" + QByteArray::number(round) + ";Zoe;;;\r\nBDAY:19711231";
+        const QString name = QStringLiteral("mixed%1.vcf").arg(round);
+        const QString path = writeFile(name, card(before) + card(k.Lines) + card(after));
+        QStringList notImported;
+        EXPECT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1, &notImported), 2) << k.Why;
+        ASSERT_EQ(notImported.size(), 1) << k.Why;
+        EXPECT_TRUE(notImported[0].startsWith(LangText(19813).arg(2).arg(name) + QStringLiteral(" (") +
+                                              QLatin1String(k.Name) + QStringLiteral("): ")))
+            << notImported[0].toStdString();
+        auto list = loaded();
+        EXPECT_EQ(list->Count(), 2 * round) << k.Why;
+        for (const QString &last :
+             {QStringLiteral("Before%1").arg(round), QStringLiteral("After%1").arg(round)}) {
+            TContact *c =
+                byName(*list, last.startsWith(u'B') ? QStringLiteral("Al") : QStringLiteral("Zoe"), last);
+            ASSERT_NE(c, nullptr) << k.Why << " " << last.toStdString();
+            EXPECT_EQ(dateEvents(c->idItem(), ContactField::Birthday).size(), 1u) << k.Why;
+        }
+        // Nothing of the broken card stays: no contact, no event, no reminder rows.
+        EXPECT_EQ(eventCount(), 2 * round) << k.Why;
+        EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from ReminderEditView")), 0)
+            << k.Why;
+    }
+}
+
+TEST_F(VCardFiles, TheSummaryNamesTheSkippedCardsAndCountsThoseItCannotShow)
+{
+    EXPECT_EQ(SkippedCardsText({}), QString());
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << QStringLiteral("card %1: why").arg(i);
+    const QStringList shown = SkippedCardsText(lines).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(shown.size(), 2 + 1 + 10 + 1) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown[0], QString()) << "a blank line after the count";
+    EXPECT_EQ(shown[2], LangText(19812).arg(12));
+    EXPECT_EQ(shown.mid(3, 10), lines.mid(0, 10));
+    EXPECT_EQ(shown.last(), LangText(19814).arg(2));
+    EXPECT_EQ(SkippedCardsText(lines.mid(0, 1)).split(QStringLiteral("\r\n")).mid(2),
+              (QStringList{LangText(19812).arg(1), lines[0]}));
+}
+
+TEST_F(VCardBirthdays, OurOwnExportOfContactsWithBirthdaysImportsBack)
+{
+    const struct
+    {
+        const char *First, *Last;
+        int Month, Day, AnniversaryMonth, AnniversaryDay;
+    } people[] = {{"Ann", "Lee", 2, 29, 0, 0}, {"Bob", "Stone", 4, 23, 6, 12}, {"Cy", "Vance", 12, 31, 1, 1}};
+    {
+        auto list = contacts();
+        for (const auto &p : people) {
+            TContact *c = list->AddNew();
+            c->SetFieldByID(ContactField::FirstName, QString::fromLatin1(p.First));
+            c->SetFieldByID(ContactField::LastName, QString::fromLatin1(p.Last));
+            c->SetFieldByID(ContactField::Birthday,
+                            ContactDateToText(qrvl::EncodeDate(1980, p.Month, p.Day)));
+            if (p.AnniversaryMonth)
+                c->SetFieldByID(ContactField::Anniversary, ContactDateToText(qrvl::EncodeDate(
+                                                               2005, p.AnniversaryMonth, p.AnniversaryDay)));
+        }
+        list->Store(false);
+        // A reminder three days before Bob's birthday travels in the card and is read back.
+        TContFieldReminder reminder(*fresh, list->Get(1)->idItem(), ContactField::Birthday);
+        reminder.SetTime(qrvl::EncodeDate(1980, 4, 23));
+        reminder.SetMessageText(QStringLiteral("Cake"));
+        reminder.SetModified(true);
+        reminder.Store(3, false, false);
+    }
+    TContactView view(fresh.get(), false, false);
+    view.Load(0);
+    view.Contacts().LoadAccount(1);
+    const QString file = tmp.filePath(QStringLiteral("own.vcf"));
+    ASSERT_EQ(ExportContactsToVCard(view, QString(), file), 3);
+    ASSERT_TRUE(QFile(file).size() > 0);
+    const int eventsBefore = eventCount();
+    const int remindersBefore =
+        fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from ReminderEditView"));
+    ASSERT_GT(remindersBefore, 0);
+
+    answer = 1; // every card is a duplicate of its contact: import them as new ones
+    QStringList notImported;
+    ASSERT_EQ(ImportVCardFiles(*fresh, {file}, 0, 1, &notImported), 3);
+    EXPECT_TRUE(notImported.isEmpty()) << notImported.join(u'\n').toStdString();
+    auto list = loaded();
+    ASSERT_EQ(list->Count(), 6);
+    for (const auto &p : people) {
+        int copies = 0;
+        for (int i = 0; i < list->Count(); ++i) {
+            TContact *c = list->Get(i);
+            if (c->GetFieldByID(ContactField::FirstName) != QLatin1String(p.First))
+                continue;
+            ++copies;
+            EXPECT_EQ(dateEvents(c->idItem(), ContactField::Birthday),
+                      (std::vector<std::pair<int, int>>{{p.Month, p.Day}}))
+                << p.First;
+            const auto anniversaries = dateEvents(c->idItem(), ContactField::Anniversary);
+            if (p.AnniversaryMonth)
+                EXPECT_EQ(anniversaries,
+                          (std::vector<std::pair<int, int>>{{p.AnniversaryMonth, p.AnniversaryDay}}))
+                    << p.First;
+            else
+                EXPECT_TRUE(anniversaries.empty()) << p.First;
+        }
+        EXPECT_EQ(copies, 2) << p.First;
+    }
+    EXPECT_EQ(eventCount(), 2 * eventsBefore);
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from ReminderEditView")),
+              2 * remindersBefore);
 }
 
 } // namespace

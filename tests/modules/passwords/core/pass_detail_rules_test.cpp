@@ -125,6 +125,23 @@ TEST(PassDetailRulesTest, APageThatCannotBeFilledGivesWayToTheFields)
             << c.asked << " " << c.attachmentsPage << " " << c.references;
 }
 
+TEST(PassDetailRulesTest, CaptionsTakeTheWidestTextBetweenTheBounds)
+{
+    const struct
+    {
+        QList<int> texts;
+        int width;
+    } cases[] = {
+        {{}, 100},            // no row: the least
+        {{40, 60}, 100},      // short captions keep the least
+        {{40, 131, 90}, 131}, // the widest one shows whole on one line
+        {{40, 220}, 220},     // at the bound
+        {{300, 90}, 220},     // wider than the bound: it wraps there
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DetailCaptionWidth(c.texts, 100, 220), c.width) << c.texts.size();
+}
+
 TEST(PassDetailRulesTest, TagButtonsShrinkTogetherToTheRoom)
 {
     const struct
