@@ -73,7 +73,6 @@ const int cmdTextExpandAll = 6773;
 const int cmdTextGoToItem = 8508;
 const int cmdTextDeleteSection = 358;
 const int cmdTextConfirm = 82;
-const int cmdShortcutFind = 701;
 const int cmdTextFind = 513;
 // Module numbers of the to-do and notes modules in the settings.
 const int cmdModuleToDos = 2;
@@ -177,7 +176,9 @@ void TTasksForm::createItemCommands()
     });
     auto *find = new QAction(LangText(cmdTextFind), this);
     find->setObjectName(QStringLiteral("FindTB"));
-    find->setShortcut(ShortCutToKeySequence(LookupShortcut(cmdShortcutFind, true)));
+    // A fixed key of its own: the search box's key (command 701) belongs to the main window, which
+    // takes the focus to this window's search box.
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(find);
     connect(find, &QAction::triggered, this, &TTasksForm::FindSBClick);

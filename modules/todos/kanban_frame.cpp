@@ -375,6 +375,7 @@ void TKanbanFrame::RefreshCaptions()
         labels[c]->setText(text);
         labels[c]->setAccessibleName(text);
     }
+    emit cardsCounted();
 }
 
 bool TKanbanFrame::ColumnFocused() const

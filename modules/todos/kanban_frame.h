@@ -138,4 +138,7 @@ private:
 signals:
     // The "+" button of a column was pressed (Sender: the button).
     void addClicked(QObject *Sender);
+    // The captions counted the cards again: after every card that came or went outside an update,
+    // at the end of an update, and after a clear. Whatever else counts the cards follows this.
+    void cardsCounted();
 };

@@ -101,6 +101,8 @@ TToDosForm::TToDosForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
 TToDosForm::~TToDosForm()
 {
     CancelViewLoadThread(&ToDos());
+    // The board goes with the window's children, after the window's own parts.
+    KanbanFrame1->disconnect(this);
     SavedTreeOffset = ToDosVT->verticalScrollBar()->value();
     // The rows name to-dos of lists that go before the trees do.
     ToDosVT->CancelEditNode();

@@ -82,6 +82,14 @@ void TToDosForm::setupBoard()
     FBoardScrollTimer->setInterval(50);
     connect(FBoardScrollTimer, &QTimer::timeout, this, [this] { boardScroll(); });
     connect(KanbanFrame1, &TKanbanFrame::addClicked, this, [this](QObject *Sender) { AddSBClick(Sender); });
+    // Moves, drops and copies change the cards in place, without a rebuild: the status bar and the
+    // quick filters count again with the captions, so no count tells of cards that are not there.
+    connect(KanbanFrame1, &TKanbanFrame::cardsCounted, this, [this] {
+        if (Loading() || !BoardShown())
+            return;
+        UpdateStatusCounts();
+        FilterBtnClick(nullptr);
+    });
 
     // The viewports are only compared, never asked: their events come also while they are destroyed.
     std::vector<std::pair<const QObject *, TListTreeView *>> viewports;

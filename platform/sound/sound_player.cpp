@@ -18,6 +18,17 @@ TSoundKind SoundKindOf(const QString &FileName)
     return TSoundKind::ThemeSound;
 }
 
+QUrl SoundFileUrl(const QString &FileName)
+{
+    // Only a bare name can be one of ours; a name with a folder is always the user's file.
+    if (!FileName.isEmpty() && !FileName.contains(u'/')) {
+        const QString own = QStringLiteral(":/sounds/") + FileName;
+        if (QFileInfo(own).isFile())
+            return QUrl(QStringLiteral("qrc") + own);
+    }
+    return QUrl::fromLocalFile(FileName);
+}
+
 TSoundPlayer::TSoundPlayer(QObject *parent) : QObject(parent)
 {
 }
@@ -40,7 +51,7 @@ void TSoundPlayer::PlaySomeSound(const QString &FileName)
     case TSoundKind::Wave:
         break;
     }
-    const QUrl url = QUrl::fromLocalFile(FileName);
+    const QUrl url = SoundFileUrl(FileName);
     if (!FWave) {
         FWave = new QSoundEffect(this);
         // The file is read in the background: it plays once it is ready, and a broken one never does.

@@ -11,9 +11,17 @@
 
 class QMediaPlayer;
 class QSoundEffect;
+class QUrl;
 
 enum class TSoundKind { Wave, MP3, ThemeSound };
 TSoundKind SoundKindOf(const QString &FileName);
+
+// The sound a reminder plays unless it names its own file; shipped inside the program.
+inline constexpr char DefaultSoundName[] = "DefaultSound.wav";
+// Where a sound file is read from: a bare name of one of the program's own sounds (such as
+// DefaultSoundName) is the copy compiled into the program, whatever the working folder; any
+// other name is a file.
+QUrl SoundFileUrl(const QString &FileName);
 
 class TSoundPlayer : public QObject
 {

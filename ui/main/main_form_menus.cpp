@@ -141,8 +141,9 @@ void TMainForm::buildMenus()
         FFileHistory.push_back(history);
     }
     file->addSeparator();
-    addAction(file, "FileExitMI", LangText(txtExit), &TMainForm::FileExitExecute)
-        ->setShortcut(QKeySequence::Quit);
+    // No key: the desktop's quit key, Ctrl+Q, is the search box's (command 701), and one key runs one
+    // command. The window manager's close key still closes the window.
+    addAction(file, "FileExitMI", LangText(txtExit), &TMainForm::FileExitExecute);
 
     QMenu *insert = addMenu("InsertMI", txtInsert, posInsert);
     for (const TInsertRow &row : InsertRows) {

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -547,6 +548,64 @@ TEST_F(ToDosBoardTest, AToDoDeletedElsewhereLosesItsCardAndTheStatusCountsTheCar
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !cards(TBoardColumn::ToDo).contains(sofa); }));
     EXPECT_EQ(cards(TBoardColumn::ToDo), QList<qint64>({van}));
     form->KanbanFrame1->grab();
+}
+
+// Every count of the window follows a change on the board at once, without waiting for a reload:
+// the status bar counts the cards that show, the captions their columns, the quick filters the
+// loaded to-dos and the completed ones among them.
+TEST_F(ToDosBoardTest, CountsFollowEveryMoveDropAndCopyOnTheBoard)
+{
+    const qint64 list = makeList("Move");
+    const qint64 van = storeToDo(list, "Book the van");
+    const qint64 sofa = storeToDo(list, "Measure the sofa");
+    const qint64 books = storeToDo(list, "Sort the books", 30);
+    const qint64 boxes = storeToDo(list, "Order boxes", 100);
+    ASSERT_NO_FATAL_FAILURE(openBoard(list));
+    using M = TToDosForm::TBoardMove;
+    const auto dropOnCompleted = [&](bool Copy) {
+        form->BoardStartDrag();
+        form->BoardDrop(column(TBoardColumn::Completed),
+                        QPoint(20, column(TBoardColumn::Completed)->viewport()->height() - 3), Copy);
+        form->BoardEndDrag();
+    };
+    const struct
+    {
+        const char *change;
+        TBoardColumn from;
+        qint64 card;
+        std::function<void()> run;
+        int cards;     // loaded to-dos, each one card
+        int completed; // of those, completed ones
+    } cases[] = {
+        {"Right from In progress", TBoardColumn::InProgress, books, [&] { form->BoardMoveExecute(M::Right); },
+         4, 2},
+        {"Left from Completed", TBoardColumn::Completed, boxes, [&] { form->BoardMoveExecute(M::Left); }, 4,
+         1},
+        {"a drop on Completed", TBoardColumn::ToDo, van, [&] { dropOnCompleted(false); }, 4, 2},
+        {"a copy dropped on Completed", TBoardColumn::ToDo, sofa, [&] { dropOnCompleted(true); }, 5, 3},
+        {"Right from To do", TBoardColumn::ToDo, sofa, [&] { form->BoardMoveExecute(M::Right); }, 5, 3},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(click(c.from, c.card)) << c.change;
+        c.run();
+        ASSERT_EQ(form->KanbanFrame1->CardCount(), c.cards) << c.change;
+        ASSERT_EQ(form->ToDos().Count(), c.cards) << c.change;
+        ToDos::TToDoStatusCounts counts;
+        counts.ShownCount = c.cards;
+        counts.SelectedCount = form->KanbanFrame1->SelectedCount();
+        EXPECT_EQ(form->StatusText().toStdString(), ToDos::ToDoStatusText(counts).toStdString()) << c.change;
+        EXPECT_EQ(form->KanbanFrame1->CompletedLbl->text(),
+                  LangText(1914).toUpper() + QStringLiteral(" %1").arg(c.completed))
+            << c.change;
+        EXPECT_EQ(form->QuickFilterRowCount(0), c.cards) << c.change << ": the All filter";
+        EXPECT_EQ(form->QuickFilterRowCount(3), c.completed) << c.change << ": the Completed filter";
+    }
+    // What the counts said is what the database holds.
+    int completed = 0;
+    for (const QString &id : form->KanbanFrame1->AllIDsText().split(u','))
+        if (TToDo *stored = storedToDo(list, id.toLongLong()); stored && stored->Completion() == 100)
+            ++completed;
+    EXPECT_EQ(completed, 3);
 }
 
 } // namespace

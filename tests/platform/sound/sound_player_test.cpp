@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // A third of a second of silence, 16-bit mono at 44.1 kHz.
@@ -108,6 +111,69 @@ TEST_F(SoundPlayerTest, WaveFilesLoadAndBrokenOnesAreNotPlayed)
         EXPECT_EQ(m_player.WaveEffect()->status(), c.status) << c.name;
         EXPECT_FALSE(m_player.MP3Playing());
     }
+}
+
+// The shipped default sound: a PCM wave that is no silence and that the sound effect decodes.
+TEST(DefaultSound, IsShippedAsAnAudiblePCMWave)
+{
+    QFile file(QStringLiteral(":/sounds/") + QLatin1String(DefaultSoundName));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the program carries its default sound";
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 44);
+    const auto u16 = [&](int at) { return quint16(uchar(bytes[at])) | quint16(uchar(bytes[at + 1])) << 8; };
+    const auto u32 = [&](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    EXPECT_EQ(bytes.left(4), QByteArray("RIFF"));
+    EXPECT_EQ(u32(4), quint32(bytes.size() - 8));
+    EXPECT_EQ(bytes.mid(8, 8), QByteArray("WAVEfmt "));
+    EXPECT_EQ(u16(20), 1) << "PCM";
+    const int channels = u16(22);
+    const quint32 rate = u32(24);
+    const int bits = u16(34);
+    EXPECT_EQ(bits, 16);
+    EXPECT_GE(rate, 22050u);
+    ASSERT_EQ(bytes.mid(36, 4), QByteArray("data"));
+    const quint32 length = u32(40);
+    ASSERT_EQ(length, quint32(bytes.size() - 44));
+    const double seconds = double(length) / (rate * quint32(channels) * 2);
+    EXPECT_GT(seconds, 0.3);
+    EXPECT_LT(seconds, 3.0) << "a chime, not a tune";
+    int peak = 0;
+    for (int at = 44; at + 1 < bytes.size(); at += 2)
+        peak = std::max(peak, std::abs(int(qint16(u16(at)))));
+    EXPECT_GT(peak, 8000) << "heard, not silent";
+    EXPECT_LT(peak, 32767) << "not clipped";
+}
+
+TEST_F(SoundPlayerTest, TheDefaultSoundsBareNamePlaysTheShippedCopyWhateverTheWorkingFolder)
+{
+    // The working folder holds no sound at all, as when the program starts from a desktop entry.
+    const struct Restore
+    {
+        QString folder = QDir::currentPath();
+        ~Restore() { QDir::setCurrent(folder); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const QString own = file(QStringLiteral("own.wav"), silentWave());
+    const struct
+    {
+        QString name;
+        QUrl source;
+    } cases[] = {
+        {QLatin1String(DefaultSoundName), QUrl(QStringLiteral("qrc:/sounds/DefaultSound.wav"))},
+        // A name with a folder is always the user's own file, even one named like ours.
+        {own, QUrl::fromLocalFile(own)},
+        {m_dir.filePath(QLatin1String(DefaultSoundName)),
+         QUrl::fromLocalFile(m_dir.filePath(QLatin1String(DefaultSoundName)))},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SoundFileUrl(c.name), c.source) << c.name.toStdString();
+    }
+    m_player.PlaySomeSound(QLatin1String(DefaultSoundName));
+    ASSERT_NE(m_player.WaveEffect(), nullptr);
+    EXPECT_EQ(m_player.WaveEffect()->source(), QUrl(QStringLiteral("qrc:/sounds/DefaultSound.wav")));
+    EXPECT_TRUE(
+        qrvltest::waitUntil([&] { return m_player.WaveEffect()->status() != QSoundEffect::Loading; }));
+    EXPECT_EQ(m_player.WaveEffect()->status(), QSoundEffect::Ready) << "the shipped sound decodes";
 }
 
 TEST_F(SoundPlayerTest, AnMP3PlaysToItsEndAndASecondOneMeanwhileIsIgnored)
