@@ -293,7 +293,7 @@ void TLineConnection::connectSocket(const QString &host, quint16 port)
     const QByteArray portText = QByteArray::number(port);
     const int rc = getaddrinfo(hostBytes.constData(), portText.constData(), &hints, &found);
     if (rc != 0)
-        failWith<ENetworkError>(QStringLiteral("The host name %1 could not be resolved: %2")
+        failWith<EHostNotFound>(QStringLiteral("The host name %1 could not be resolved: %2")
                                     .arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
     const auto deadline = Clock::now() + std::chrono::milliseconds(FConnectTimeout);
@@ -340,8 +340,11 @@ void TLineConnection::connectSocket(const QString &host, quint16 port)
         lastError = error;
         d->close();
     }
-    failWith<ENetworkError>(
-        QStringLiteral("Could not connect to %1: %2").arg(endpoint(host, port), systemErrorText(lastError)));
+    const QString text =
+        QStringLiteral("Could not connect to %1: %2").arg(endpoint(host, port), systemErrorText(lastError));
+    if (lastError == ECONNREFUSED)
+        failWith<EConnectionRefused>(text);
+    failWith<ENetworkError>(text);
 }
 
 void TLineConnection::Connect(const QString &host, quint16 port)

@@ -46,6 +46,18 @@ class EConnectionClosed : public ENetworkError
 public:
     using ENetworkError::ENetworkError;
 };
+// The host name has no address: the resolver says it does not exist or could not answer.
+class EHostNotFound : public ENetworkError
+{
+public:
+    using ENetworkError::ENetworkError;
+};
+// The host refused the connection: nothing listens on the port.
+class EConnectionRefused : public ENetworkError
+{
+public:
+    using ENetworkError::ENetworkError;
+};
 class EConnectionCancelled : public ENetworkError
 {
 public:
@@ -185,7 +197,7 @@ private:
     int FReadTimeout = 0;
     int FMaxLineLength = DefaultMaxLineLength;
     int FDeadlineMs = 0;
-    qint64 FDeadlineAt = 0; // steady-clock milliseconds
+    qint64 FDeadlineAt = 0;          // steady-clock milliseconds
     bool FWaitCutByDeadline = false; // the last wait ended at the deadline, not the read time-out
     bool FImplicitTLS = false;
     std::atomic<bool> FCancelled{false};

@@ -474,6 +474,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MailSetupHooks, MakeDiscovery),
         HOOK(MailSetupHooks, RefreshMailModule),
         HOOK(MailSetupHooks, RestartAutoMailCheck),
+        HOOK(MailSetupHooks, CheckAccountMail),
         HOOK(MailSetupHooks, UpdateJumpList),
         HOOK(MailSetupHooks, MailUnreadChanged),
         HOOK(MailSetupHooks, ShowPGPWizard),

@@ -23,12 +23,18 @@ TIdUseTLS tlsOf(int mode)
     return mode == 2 ? utUseImplicitTLS : mode == 1 ? utUseExplicitTLS : utNoTLSSupport;
 }
 
-bool offline(const Exception &e)
+// A probe's connection failed: notes an offline machine and what the set-up should tell.
+void failed(const Exception &e, TProbeError *error)
 {
-    if (!e.message().contains(QLatin1StringView("No internet connection")))
-        return false;
-    NoInternetFlag = true;
-    return true;
+    if (e.message().contains(QLatin1StringView("No internet connection")))
+        NoInternetFlag = true;
+    if (!error)
+        return;
+    error->Text = e.message();
+    error->Cause = dynamic_cast<const EHostNotFound *>(&e)        ? TProbeCause::HostNotFound
+                   : dynamic_cast<const EConnectionRefused *>(&e) ? TProbeCause::Refused
+                   : dynamic_cast<const ECertificateError *>(&e)  ? TProbeCause::Certificate
+                                                                  : TProbeCause::Other;
 }
 
 QString firstIPv4(const char *host, const char *service, int type)
@@ -64,9 +70,12 @@ QString firstIPv4(const char *host, const char *service, int type)
 
 } // namespace
 
-bool ProbeIMAPServer(const QString &Host, int Port, int Mode, const QString &Login, const QString &Password)
+bool ProbeIMAPServer(const QString &Host, int Port, int Mode, const QString &Login, const QString &Password,
+                     TProbeError *Error)
 {
     NoInternetFlag = false;
+    if (Error)
+        *Error = {};
     const bool withLogin = !Login.isNull();
     TIdIMAP4 imap;
     imap.Host = Host;
@@ -83,18 +92,23 @@ bool ProbeIMAPServer(const QString &Host, int Port, int Mode, const QString &Log
     } catch (const EIdReplyIMAP4Error &) {
         // A refused empty login still shows an IMAP server.
         return !withLogin;
-    } catch (const EConnectionClosed &) {
+    } catch (const EConnectionClosed &e) {
         // Accepted and closed at once: something listens there.
+        if (withLogin)
+            failed(e, Error);
         return !withLogin;
     } catch (const Exception &e) {
-        offline(e);
+        failed(e, Error);
         return false;
     }
 }
 
-bool ProbePOP3Server(const QString &Host, int Port, int Mode, const QString &Login, const QString &Password)
+bool ProbePOP3Server(const QString &Host, int Port, int Mode, const QString &Login, const QString &Password,
+                     TProbeError *Error)
 {
     NoInternetFlag = false;
+    if (Error)
+        *Error = {};
     const bool withLogin = !Login.isNull();
     TIdPOP3 pop;
     pop.Host = Host;
@@ -108,20 +122,28 @@ bool ProbePOP3Server(const QString &Host, int Port, int Mode, const QString &Log
     pop.Password = Password;
     try {
         pop.Connect();
+        // Without a login nothing would start TLS: the certificate is part of the answer.
+        if (!withLogin && UsesStartTLS(pop.UseTLS()))
+            pop.StartTLS();
         return true;
     } catch (const EIdReplyPOP3Error &e) {
         return !withLogin && !e.message().isEmpty();
-    } catch (const EConnectionClosed &) {
+    } catch (const EConnectionClosed &e) {
+        if (withLogin)
+            failed(e, Error);
         return !withLogin;
     } catch (const Exception &e) {
-        offline(e);
+        failed(e, Error);
         return false;
     }
 }
 
-bool ProbeSMTPServer(const QString &Host, int Port, int Mode, const QString &Login, const QString &Password)
+bool ProbeSMTPServer(const QString &Host, int Port, int Mode, const QString &Login, const QString &Password,
+                     TProbeError *Error)
 {
     NoInternetFlag = false;
+    if (Error)
+        *Error = {};
     const bool withLogin = !Login.isNull();
     TIdSMTP smtp;
     smtp.Host = Host;
@@ -139,7 +161,7 @@ bool ProbeSMTPServer(const QString &Host, int Port, int Mode, const QString &Log
         smtp.Connect();
         return withLogin ? smtp.Authenticate() : true;
     } catch (const Exception &e) {
-        offline(e);
+        failed(e, Error);
         return false;
     }
 }
@@ -162,20 +184,27 @@ QString localPart(const QString &login)
     return at < 0 ? QString() : login.left(at);
 }
 
-using TProbeFunction = bool (*)(const QString &, int, int, const QString &, const QString &);
+using TProbeFunction = bool (*)(const QString &, int, int, const QString &, const QString &, TProbeError *);
 
-// Reachable first, then the full login, then its local part. False when the server is not there.
+// Reachable first, then the full login, then its local part. False when the server is not there;
+// the result then says which server and why.
 bool checkSide(TProbeFunction probe, const QString &host, int port, int mode, const QString &login,
-               const QString &password, bool &accepted, QString &shortLogin)
+               const QString &password, bool &accepted, QString &shortLogin, TCredCheckResult &result)
 {
     shortLogin = localPart(login);
-    if (!probe(host, port, mode, QString(), QString()))
+    TProbeError error;
+    if (!probe(host, port, mode, QString(), QString(), &error)) {
+        result.NotReachable = true;
+        result.UnreachableHost = host;
+        result.UnreachablePort = port;
+        result.Unreachable = error;
         return false;
-    accepted = probe(host, port, mode, login, password);
+    }
+    accepted = probe(host, port, mode, login, password, nullptr);
     if (accepted)
         shortLogin.clear();
     else if (!shortLogin.isEmpty())
-        accepted = probe(host, port, mode, shortLogin, password);
+        accepted = probe(host, port, mode, shortLogin, password, nullptr);
     if (!accepted)
         shortLogin.clear();
     return true;
@@ -189,15 +218,11 @@ TCredCheckResult CheckCredentials(const TCredCheckInput &In)
     if (In.IncomingPage) {
         const TProbeFunction probe = In.IncomingIMAP ? ProbeIMAPServer : ProbePOP3Server;
         if (!checkSide(probe, In.InHost, In.InPort, In.InMode, In.InLogin, In.InPassword, r.IncomingAccepted,
-                       r.ShortInLogin)) {
-            r.NotReachable = true;
-            return r;
-        }
-        if (!r.IncomingAccepted)
+                       r.ShortInLogin, r) ||
+            !r.IncomingAccepted)
             return r;
     }
-    if (!checkSide(ProbeSMTPServer, In.OutHost, In.OutPort, In.OutMode, In.OutLogin, In.OutPassword,
-                   r.OutgoingAccepted, r.ShortOutLogin))
-        r.NotReachable = true;
+    checkSide(ProbeSMTPServer, In.OutHost, In.OutPort, In.OutMode, In.OutLogin, In.OutPassword,
+              r.OutgoingAccepted, r.ShortOutLogin, r);
     return r;
 }

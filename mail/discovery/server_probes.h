@@ -12,13 +12,23 @@
 // Set by a probe whose connection failed because the machine is offline; cleared when one starts.
 extern std::atomic<bool> NoInternetFlag;
 
-// Login null: only whether a server of the protocol answers there.
+// Why a probe got no answer, so the set-up can say what to correct: the cause and the
+// connection's own error text (for a refused certificate: host, issuer and SHA-256 fingerprint).
+enum class TProbeCause { None, HostNotFound, Refused, Certificate, Other };
+struct TProbeError
+{
+    TProbeCause Cause = TProbeCause::None;
+    QString Text;
+};
+
+// Login null: only whether a server of the protocol answers there. Error, when given, is filled
+// when the probe answers false because of the connection (not because a login was refused).
 bool ProbeIMAPServer(const QString &Host, int Port, int Mode, const QString &Login = QString(),
-                     const QString &Password = QString());
+                     const QString &Password = QString(), TProbeError *Error = nullptr);
 bool ProbePOP3Server(const QString &Host, int Port, int Mode, const QString &Login = QString(),
-                     const QString &Password = QString());
+                     const QString &Password = QString(), TProbeError *Error = nullptr);
 bool ProbeSMTPServer(const QString &Host, int Port, int Mode, const QString &Login = QString(),
-                     const QString &Password = QString());
+                     const QString &Password = QString(), TProbeError *Error = nullptr);
 
 // The local IPv4 address in dotted form that a connection to PeerHost leaves from (no packet is
 // sent); without a peer, the first IPv4 address of the local host name. Empty when none is found.
@@ -56,6 +66,10 @@ struct TCredCheckResult
     bool IncomingAccepted = false;
     bool OutgoingAccepted = false;
     bool NotReachable = false;
+    // With NotReachable: the host, port and failure of the server that gave no answer.
+    QString UnreachableHost;
+    int UnreachablePort = 0;
+    TProbeError Unreachable;
     // The local part of a login that was refused in full and accepted as the local part; empty
     // when the full login was accepted or none worked.
     QString ShortInLogin;

@@ -191,7 +191,8 @@ void TIMAPThread::connectClient()
             }
         }
         try {
-            FClient->Connect(true);
+            FClient->Connect(false);
+            logIn(*account);
             MailLog(FClient->GreetingBanner() + QStringLiteral("\r\n") + FClient->Capabilities().join(u','));
             Manager().SetSupportsIdle(FClient->HasCapability(QStringLiteral("IDLE")));
             setError(QString());
@@ -209,6 +210,29 @@ void TIMAPThread::connectClient()
         QDeadlineTimer pause(IMAPRetryPause(attempt));
         while (!pause.hasExpired() && !Cancelled() && !isInterruptionRequested())
             QThread::msleep(20);
+    }
+}
+
+void TIMAPThread::logIn(TMailAccount &Account)
+{
+    for (;;) {
+        try {
+            FClient->Login();
+            return;
+        } catch (const EIdReplyIMAP4Error &e) {
+            // A refused password is asked for again, as for an account that stores none, and tried
+            // at once on a new connection (the refusal closed this one).
+            MailLog(e.message());
+            QString login, password;
+            if (FClient->AuthType != iatUserPass || !IMAPLoginRefused(e.message()) ||
+                !Manager().RefusedLogin(
+                    Account, FClient->Password, [this] { return Cancelled() || isInterruptionRequested(); },
+                    login, password))
+                throw;
+            FClient->Username = login;
+            FClient->Password = password;
+        }
+        FClient->Connect(false);
     }
 }
 
@@ -240,6 +264,12 @@ void TIMAPThread::buildClient(TMailAccount &Account)
         client->AuthType = iatUserPass;
         client->Username = Account.InLogin();
         client->Password = Account.InPass();
+        // A login typed after a refusal serves until the account's settings change.
+        QString login, password;
+        if (Manager().TypedLogin(Account, login, password)) {
+            client->Username = login;
+            client->Password = password;
+        }
     }
     client->SetConnectTimeout(Account.Timeout() * 1000);
     client->SetReadTimeout(Account.Timeout() * 1000);

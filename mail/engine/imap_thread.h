@@ -89,6 +89,8 @@ protected:
 private:
     void connectClient();
     // Builds a new client for the loaded account (the shared token for OAuth accounts).
+    // Logs the connected client in, asking for a refused password again.
+    void logIn(TMailAccount &Account);
     void buildClient(TMailAccount &Account);
     // The account's token through the sign-in service, or the manager's seam.
     bool fetchToken(TMailAccount &Account, QString &User, QString &AccessToken);

@@ -598,6 +598,61 @@ void TIMAPThreadManager::run()
     MailLog(QStringLiteral("Execute end"));
 }
 
+bool TIMAPThreadManager::RefusedLogin(TMailAccount &Account, const QString &Refused,
+                                      const std::function<bool()> &Stop, QString &Login, QString &Password)
+{
+    // Polled, so a worker that is told to stop does not wait for a prompt that may stay open long.
+    std::unique_lock<std::timed_mutex> prompt(FLoginPrompt, std::defer_lock);
+    while (!prompt.try_lock_for(std::chrono::milliseconds(50)))
+        if (Stop && Stop())
+            return false;
+    const QStringList stored{Account.InLogin(), Account.InPass()};
+    {
+        std::lock_guard lock(FLock);
+        if (FLoginStored == stored) {
+            if (FLoginGivenUp)
+                return false;
+            if (FTypedPassword != Refused) {
+                Login = FTypedLogin;
+                Password = FTypedPassword;
+                return true;
+            }
+        }
+    }
+    MailLog(QStringLiteral("Login refused; asking again"));
+    QString login = Account.InLogin(), password;
+    bool remember = true;
+    const bool accepted = PromptAccountLogin(Account, login, password, remember);
+    {
+        std::lock_guard lock(FLock);
+        FLoginStored = stored;
+        FLoginGivenUp = !accepted;
+        FTypedLogin = accepted ? login : QString();
+        FTypedPassword = accepted ? password : QString();
+    }
+    if (!accepted)
+        return false;
+    if (remember) {
+        Account.SetInLogin(login);
+        Account.SetInPass(password);
+        Account.Store(false);
+    }
+    Login = login;
+    Password = password;
+    return true;
+}
+
+bool TIMAPThreadManager::TypedLogin(const TMailAccount &Account, QString &Login, QString &Password) const
+{
+    std::lock_guard lock(FLock);
+    if (FLoginStored != QStringList{Account.InLogin(), Account.InPass()} || FLoginGivenUp ||
+        FTypedPassword.isEmpty())
+        return false;
+    Login = FTypedLogin;
+    Password = FTypedPassword;
+    return true;
+}
+
 void TIMAPThreadManager::wakeManager()
 {
     FManagerEvent.SetEvent();

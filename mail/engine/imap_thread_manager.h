@@ -195,6 +195,18 @@ public:
     // sign-in service.
     TOAuthFetch OAuthFetch;
 
+    // A worker's user name and password login that the server refused (Refused: the password it
+    // tried). One prompt at a time for all workers, outside the queue's lock: a worker whose
+    // refused password another worker's prompt replaced meanwhile takes the new one without
+    // asking. Accepted with remember, the account is stored and the workers read it anew;
+    // otherwise what was typed serves this manager's connections (TypedLogin) for as long as the
+    // account stores the login it replaced. False when the user gave up: no worker asks again
+    // until the account stores another login. Stop ends a wait for another worker's prompt early.
+    bool RefusedLogin(TMailAccount &Account, const QString &Refused, const std::function<bool()> &Stop,
+                      QString &Login, QString &Password);
+    // The login typed at a prompt in place of the account's stored one; false when there is none.
+    bool TypedLogin(const TMailAccount &Account, QString &Login, QString &Password) const;
+
 protected:
     void run() override;
 
@@ -229,6 +241,12 @@ private:
     quint64 FTokenFetches = 0;
     std::atomic<int> FTokenWaiters{0};
     std::condition_variable_any FTokenDone;
+    // The login prompt after a refusal: held while it is shown; its outcome under FLock, in place
+    // of the stored login and password FLoginStored.
+    std::timed_mutex FLoginPrompt;
+    QStringList FLoginStored;
+    bool FLoginGivenUp = false;
+    QString FTypedLogin, FTypedPassword;
 };
 
 // How many workers an account gets: the setting, 3 for the Yahoo mail service (code 8), never

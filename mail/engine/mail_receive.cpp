@@ -134,7 +134,27 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
 
     SetStatus(LangText(8667));
     MailLog(QStringLiteral("Host: ") + client.Host);
-    client.Connect();
+    // Connected and logged in separately, so a refused password is told from other failures and
+    // asked for again, as for an account that stores none.
+    client.AutoLogin = false;
+    for (;;) {
+        client.Connect();
+        try {
+            client.Login();
+            break;
+        } catch (const EIdReplyPOP3Error &e) {
+            MailLog(e.message());
+            if (sasl || FCancelled || !POP3LoginRefused(e.EnhancedCode) || !AskAccountLoginAgain(Account))
+                throw;
+        }
+        client.Username = Account.InLogin();
+        client.Password = Account.InPass();
+        try {
+            client.Disconnect(client.Connected());
+        } catch (const Exception &) {
+            // A server may close the connection after a refused login; the next one is new.
+        }
+    }
 
     // UIDs whose DELE the server accepted; forgotten once QUIT is answered.
     QStringList deleted;

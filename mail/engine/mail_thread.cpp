@@ -235,23 +235,61 @@ void TMailThread::Execute(TDB &DB, TMailAccount &Account)
         SendSMTP(DB, Account);
 }
 
-bool TMailThread::AskAccountLogin(TMailAccount &Account)
+bool TMailThread::PromptAccountLogin(const TMailAccount &Account, QString &Login, QString &Password,
+                                     bool &Remember)
 {
-    QString login = Account.InLogin(), password = Account.InPass();
-    bool remember = false, accepted = false;
+    bool accepted = false;
     const QString caption = LangText(6060).replace(QStringLiteral("%s"), Account.Name());
     RunOnUiThread([&] {
         if (MailServices::AskLogin)
-            accepted = MailServices::AskLogin(caption, login, password, remember);
+            accepted = MailServices::AskLogin(caption, Login, Password, Remember);
     });
-    if (!accepted) {
-        FCancelled = true;
-        return false;
-    }
-    Account.SetInLogin(login);
-    Account.SetInPass(password);
-    if (remember)
+    return accepted;
+}
+
+namespace {
+
+bool takeLogin(TMailAccount &Account, const QString &Login, const QString &Password, bool Remember)
+{
+    Account.SetInLogin(Login);
+    Account.SetInPass(Password);
+    if (Remember)
         Account.Store(false);
+    return true;
+}
+
+} // namespace
+
+bool TMailThread::AskAccountLogin(TMailAccount &Account)
+{
+    QString login = Account.InLogin(), password = Account.InPass();
+    bool remember = false;
+    if (PromptAccountLogin(Account, login, password, remember))
+        return takeLogin(Account, login, password, remember);
+    FCancelled = true;
+    return false;
+}
+
+bool TMailThread::AskAccountLoginAgain(TMailAccount &Account)
+{
+    MailLog(QStringLiteral("Login refused; asking again"));
+    QString login = Account.InLogin(), password;
+    bool remember = true;
+    return PromptAccountLogin(Account, login, password, remember) &&
+           takeLogin(Account, login, password, remember);
+}
+
+bool POP3LoginRefused(const QString &EnhancedCode)
+{
+    return EnhancedCode.isEmpty() || EnhancedCode.compare(QLatin1String("[AUTH]"), Qt::CaseInsensitive) == 0;
+}
+
+bool IMAPLoginRefused(const QString &ReplyText)
+{
+    // A server that is down for a moment, or a mailbox another client holds, is no wrong password.
+    for (const char *code : {"[UNAVAILABLE]", "[INUSE]", "[SERVERBUG]", "[LIMIT]"})
+        if (ReplyText.contains(QLatin1String(code), Qt::CaseInsensitive))
+            return false;
     return true;
 }
 

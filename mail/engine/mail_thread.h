@@ -117,6 +117,14 @@ protected:
 
     // Asks for the login when the account has no password; false when the user cancelled.
     bool AskAccountLogin(TMailAccount &Account);
+    // The same prompt after the server refused the stored password: its password field empty and
+    // its remember box ticked (the account kept one). Accepted, the account takes what was typed
+    // and stores it when remember stays ticked; false when the user gave up, and the run then ends
+    // with the server's refusal rather than as cancelled.
+    bool AskAccountLoginAgain(TMailAccount &Account);
+    // The prompt itself (text 6060 with the account's name) on the user-interface thread; true with
+    // what the user typed and chose when accepted.
+    bool PromptAccountLogin(const TMailAccount &Account, QString &Login, QString &Password, bool &Remember);
     // Section C: OAuth tokens for the account; false (with the error set) when the signed-in
     // address is not the account's own.
     bool FetchOAuthToken(TMailAccount &Account);
@@ -209,6 +217,11 @@ void InitGraphMailClient(TOutlookCom &Com, TSignInHandOff &SignIn);
 
 // An error text that is UTF-8 read as single bytes, read as UTF-8 again; any other text as it is.
 QString ReadableErrorText(const QString &Text);
+// Whether a server's refusal of a user name and password login is about the credentials, worth
+// asking for them again: a POP3 refusal without a response code or with [AUTH], an IMAP one unless
+// its code says the server is unavailable or the mailbox in use.
+bool POP3LoginRefused(const QString &EnhancedCode);
+bool IMAPLoginRefused(const QString &ReplyText);
 // Text 6029 + ": " + Count, and " (n KB)" when Count is not 0.
 QString ReceiveCaption(int Count, qint64 Bytes);
 // Text 6037 with the number of messages and their size in KB (at least 1).

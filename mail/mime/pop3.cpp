@@ -224,7 +224,7 @@ bool TIdPOP3::ReadCapabilities()
     return ok;
 }
 
-void TIdPOP3::startTLS()
+void TIdPOP3::StartTLS()
 {
     const bool offered = std::any_of(FCapabilities.begin(), FCapabilities.end(), [](const QString &line) {
         return line.trimmed().compare(QStringLiteral("STLS"), Qt::CaseInsensitive) == 0;
@@ -247,7 +247,7 @@ void TIdPOP3::startTLS()
 void TIdPOP3::Login()
 {
     if (UsesStartTLS(FUseTLS) && !IOHandler().IsTLS())
-        startTLS();
+        StartTLS();
     switch (AuthType) {
     case patUserPass:
         SendCmd(QStringLiteral("USER ") + Username, {OkCode});

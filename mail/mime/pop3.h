@@ -107,6 +107,9 @@ public:
     // failure the connection is closed and the error raised again.
     void Connect();
     virtual void Login();
+    // STLS and the TLS handshake on a connection made without AutoLogin (Login starts TLS itself
+    // where the security mode asks for it). Raises when the server offers or allows no STLS.
+    void StartTLS();
     bool ReadCapabilities();
     int StatCount();
     // AMsgNum -1 lists every message ("number uid" lines), otherwise the one message.
@@ -142,5 +145,4 @@ private:
     bool FHasCAPA = false;
 
     void getResponse(const QStringList &AExpected);
-    void startTLS();
 };

@@ -158,10 +158,10 @@ public:
             const QRect text = stateRect(m_tree, index, option.rect);
             const int height =
                 PaintTagText(*painter, ThreadStateTagText(row->State, selected), text, StateFormat);
-            const int def = defaultNodeHeight();
-            const int wanted = std::min(4 * def, std::max(def, height + 2 * a)) + (first ? 2 : 0);
+            const int wanted = ThreadRowHeight(height, defaultNodeHeight(), a, first);
             if (wanted != row->Height) {
-                // Long error texts wrap over up to four rows: lay the rows out again after this paint.
+                // A long error text wraps whole over the rows it needs: lay them out again after
+                // this paint.
                 row->Height = wanted;
                 QTimer::singleShot(0, m_tree, [tree = m_tree] { RecalcNodeHeights(tree); });
             }
@@ -223,9 +223,14 @@ TMailThreadsForm::TMailThreadsForm(TMailActivitySource *Source, TMailThreadsForm
     FThreadsVT->setDragDropMode(QAbstractItemView::NoDragDrop);
     FThreadsVT->GridLinesColor = TColor(0xCCCCCC);
     FModel->setCellData([](const TTreeNode &node, int column, int role) -> QVariant {
-        if (role != Qt::DisplayRole || !node.item)
+        if (!node.item)
             return QVariant();
         const auto *row = static_cast<const TThreadRow *>(node.item);
+        // The state whole in a tip too, to read a long one without widening anything.
+        if (role == Qt::ToolTipRole && column == 3)
+            return row->State;
+        if (role != Qt::DisplayRole)
+            return QVariant();
         switch (column) {
         case 0:
             return row->Account;
@@ -240,6 +245,8 @@ TMailThreadsForm::TMailThreadsForm(TMailActivitySource *Source, TMailThreadsForm
     const std::array<int, 4> widths = UnpackThreadColumnWidths(Settings::MainForm.MailThreadsColumns);
     for (int i = 0; i < 4; ++i)
         FThreadsVT->header()->resizeSection(i, widths[size_t(i)]);
+    // The state takes the room the window has: errors are the long texts here.
+    FThreadsVT->header()->setStretchLastSection(true);
     FThreadsVT->viewport()->installEventFilter(this);
     FThreadsVT->viewport()->setMouseTracking(true);
 

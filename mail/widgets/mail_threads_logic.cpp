@@ -57,6 +57,11 @@ QString ThreadStateTagText(const QString &State, bool Selected)
     return text;
 }
 
+int ThreadRowHeight(int TextHeight, int DefaultHeight, int Margin, bool First)
+{
+    return std::clamp(TextHeight + 2 * Margin, DefaultHeight, MaxStateRows * DefaultHeight) + (First ? 2 : 0);
+}
+
 QString ThreadColumnText(int Column)
 {
     return LangTextPart(6301, Column).toUpper();

@@ -42,6 +42,12 @@ int ThreadImageIndex(const TMailActivityThread &Thread);
 // The state text as drawn: addresses as links, a last bracketed part greyed (lighter on a
 // selected row).
 QString ThreadStateTagText(const QString &State, bool Selected);
+// The height of a row whose state text takes TextHeight pixels laid out in its column, with
+// Margin above and below it: at least DefaultHeight, so short states keep one line, and at most
+// MaxStateRows default heights, so that one error cannot push every other row out of sight; 2
+// more for the first row.
+inline constexpr int MaxStateRows = 12;
+int ThreadRowHeight(int TextHeight, int DefaultHeight, int Margin, bool First);
 // The column captions: lines 0..3 of text 6301 in upper case.
 QString ThreadColumnText(int Column);
 

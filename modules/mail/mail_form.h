@@ -742,6 +742,9 @@ private:
     void MessagesVTFocusChanged();
     std::vector<qint64> selectedIds() const;
     void selectMessages(const QString &Ids);
+    // Without a focused row: the remembered message, else the first one shown, focused and
+    // selected, so the preview and the commands have a message.
+    void focusFirstShownMessage();
     void refreshListFromInfo(qint64 idFolder);
     // How many rows the list's select gives, with the sums of their ids and change times.
     struct TListRowSums

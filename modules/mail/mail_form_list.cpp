@@ -263,20 +263,7 @@ void TMailForm::finishLoad(bool aborted)
     showThreads();
     if (!MessagesVT->currentIndex().isValid()) {
         selectMessages(m_fillSelect);
-        if (!MessagesVT->currentIndex().isValid() && MessageModel->count() > 0) {
-            int row = 0;
-            if (FMessageView->SelectedID() != 0)
-                if (auto *selected = static_cast<TMessage *>(
-                        FMessageView->Messages().FindItem(FMessageView->SelectedID())))
-                    row = qMax(0, MessageModel->rowOf(selected));
-            // The focus would open a closed section: it goes to the first message shown instead.
-            if (MessageModel->nextVisiblePosition(row - 1, 1) != row)
-                row = MessageModel->nextVisiblePosition(-1, 1);
-            if (row >= 0)
-                MessagesVT->selectionModel()->setCurrentIndex(
-                    MessageModel->indexOf(MessageModel->messageAt(row)),
-                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
+        focusFirstShownMessage();
     }
     if (MessagesVT->currentIndex().isValid())
         MessagesVT->scrollTo(MessagesVT->currentIndex());
@@ -284,6 +271,24 @@ void TMailForm::finishLoad(bool aborted)
     UpdateStatusText();
     MessagesVTFocusChanged();
     emit listLoaded();
+}
+
+void TMailForm::focusFirstShownMessage()
+{
+    if (MessagesVT->currentIndex().isValid() || MessageModel->count() == 0)
+        return;
+    int row = 0;
+    if (FMessageView->SelectedID() != 0)
+        if (auto *selected =
+                static_cast<TMessage *>(FMessageView->Messages().FindItem(FMessageView->SelectedID())))
+            row = qMax(0, MessageModel->rowOf(selected));
+    // The focus would open a closed section: it goes to the first message shown instead.
+    if (MessageModel->nextVisiblePosition(row - 1, 1) != row)
+        row = MessageModel->nextVisiblePosition(-1, 1);
+    if (row >= 0)
+        MessagesVT->selectionModel()->setCurrentIndex(MessageModel->indexOf(MessageModel->messageAt(row)),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
 }
 
 void TMailForm::selectMessages(const QString &Ids)
@@ -478,6 +483,9 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
         MessageModel->reorder(order);
     }
     MessagesVT->setUpdatesEnabled(true);
+    // The first mail into an empty list is shown at once, as a load shows its first message.
+    if (grown && !rebuild)
+        focusFirstShownMessage();
     UpdateStatusText();
     if (rebuild)
         LoadMessages(false, QString(), false, threads);

@@ -7,6 +7,7 @@
 #include "mail/discovery/check_thread.h"
 #include "mail/discovery/cred_check_thread.h"
 #include "mail/discovery/server_probes.h"
+#include "mail/engine/mail_thread.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
@@ -44,7 +45,7 @@ constexpr int txtNoRestAPI = 6516;
 constexpr int GraphProtocolCode = 5;
 // The scopes a mail sign-in needs granted: the mail protocols and the account's address.
 constexpr int txtSearching = 6648, txtChecking = 6665, txtNoDomain = 6646, txtWarningCaption = 81;
-constexpr int txtOffline = 6645, txtNotReachable = 6647, txtRefused = 6649, txtErrorCaption = 80;
+constexpr int txtOffline = 6645, txtRefused = 6649, txtErrorCaption = 80, txtContinueUnchecked = 6654;
 
 // Consumer mail domains whose provider is known without asking the network.
 struct TKnownDomain
@@ -368,9 +369,12 @@ void TAccountWizardDialog::DiscoveryDone(int Kind, const TMailServerList &Server
                          .arg(QString::number(server.kind), server.host, QString::number(server.port),
                               QString::number(server.security)));
     if (Kind == mpkNoDomain) {
+        // Cancel goes back to the address; only the button that says so goes on without a check.
         const QString domain = EmailEd->text().trimmed().section(QLatin1Char('@'), 1);
         if (MailSetupAsk(this, LangText(txtNoDomain).replace(QStringLiteral("%s"), domain), txtWarningCaption,
-                         QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
+                         QMessageBox::Warning, QMessageBox::Ignore | QMessageBox::Cancel,
+                         {{QMessageBox::Ignore, txtContinueUnchecked}, {QMessageBox::Cancel, txtCancel}}) !=
+            QMessageBox::Ignore) {
             EmailEd->setFocus();
             EmailEd->setCursorPosition(EmailEd->text().size());
             UpdateButtons();
@@ -536,9 +540,20 @@ void TAccountWizardDialog::credentialsChecked(bool IncomingPage, const TCredChec
     if (offline && MailSetupAsk(this, LangText(txtOffline), txtErrorCaption, QMessageBox::Critical,
                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    // Which server gave no answer and why, in the words a mail run of an account would use.
+    const auto tellUnreachable = [this, &Result] {
+        WizardLogAdd(QStringLiteral("No answer from %1:%2: %3")
+                         .arg(Result.UnreachableHost, QString::number(Result.UnreachablePort),
+                              Result.Unreachable.Text));
+        MailSetupAsk(this,
+                     UnreachableServerText(Result.UnreachableHost, Result.UnreachablePort,
+                                           Result.Unreachable.Cause,
+                                           ReadableErrorText(Result.Unreachable.Text)),
+                     txtErrorCaption, QMessageBox::Critical);
+    };
     if (IncomingPage) {
         if (Result.NotReachable && !Result.IncomingAccepted && !offline) {
-            MailSetupAsk(this, LangText(txtNotReachable), txtErrorCaption, QMessageBox::Critical);
+            tellUnreachable();
         } else if (Result.IncomingAccepted || offline) {
             if (!Result.ShortInLogin.isEmpty())
                 InLoginEd->setText(Result.ShortInLogin);
@@ -555,7 +570,7 @@ void TAccountWizardDialog::credentialsChecked(bool IncomingPage, const TCredChec
         return;
     }
     if (Result.NotReachable && !offline) {
-        MailSetupAsk(this, LangText(txtNotReachable), txtErrorCaption, QMessageBox::Critical);
+        tellUnreachable();
     } else if (Result.OutgoingAccepted || offline) {
         if (!Result.ShortOutLogin.isEmpty())
             OutLoginEd->setText(Result.ShortOutLogin);
@@ -622,6 +637,8 @@ void TAccountWizardDialog::FinishAccount()
     MailSetupCall(MailSetupHooks().RefreshMailModule);
     if (MailSetupHooks().RestartAutoMailCheck)
         MailSetupHooks().RestartAutoMailCheck(*FAccount.DB());
+    if (CheckMailNowCB->isChecked() && MailSetupHooks().CheckAccountMail)
+        MailSetupHooks().CheckAccountMail(FAccount);
     if (PGPCB->isChecked() && MailSetupHooks().ShowPGPWizard)
         MailSetupHooks().ShowPGPWizard(FAccount.DB(), this);
     MailSetupCall(MailSetupHooks().UpdateJumpList);

@@ -53,6 +53,7 @@ public:
     QTimer *CancelTimer;
 
     int ActivePage() const;
+    TMailAccount &Account() const { return FAccount; }
     int Kind() const { return FKind; }
     bool Busy() const { return FBusy; }
     int ProtocolCode() const;

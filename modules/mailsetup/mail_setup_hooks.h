@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TDB;
@@ -17,8 +18,10 @@ class TMailIdentity;
 class TMailSMTPServer;
 struct TProviderSection;
 
-// The engine's restart of the automatic mail checks, the default of the hook below.
+// The engine's restart of the automatic mail checks, and its check of one account's mail, the
+// defaults of the hooks below.
 void RestartEngineMailChecks(const TDB &Database);
+void CheckEngineAccountMail(TMailAccount &Account);
 
 struct TMailSetupHooks
 {
@@ -43,6 +46,8 @@ struct TMailSetupHooks
     // engine's restart, so a changed check interval takes effect), the jump list.
     std::function<void()> RefreshMailModule;
     std::function<void(const TDB &Database)> RestartAutoMailCheck = RestartEngineMailChecks;
+    // The wizard's "check for new mail now" on the account it stored.
+    std::function<void(TMailAccount &Account)> CheckAccountMail = CheckEngineAccountMail;
     std::function<void()> UpdateJumpList;
     std::function<void()> MailUnreadChanged;
     std::function<void(TDB *Database, QWidget *Parent)> ShowPGPWizard;
@@ -50,7 +55,17 @@ struct TMailSetupHooks
 };
 TMailSetupHooks &MailSetupHooks();
 
+// Buttons of a question named for what they do: a standard button and the language text it shows.
+using TMailSetupButtonTexts = QList<QPair<QMessageBox::StandardButton, int>>;
+
+// The set-up's message box, not shown yet: the caption is a language text, and the buttons that
+// ButtonTexts names show those texts. Long texts wrap inside the box.
+std::unique_ptr<QMessageBox> MailSetupMessageBox(QWidget *Parent, const QString &Text, int Caption,
+                                                 QMessageBox::Icon Icon, QMessageBox::StandardButtons Buttons,
+                                                 const TMailSetupButtonTexts &ButtonTexts = {});
 // Shorthands that fall back to the defaults.
-QMessageBox::StandardButton MailSetupAsk(QWidget *Parent, const QString &Text, int Caption, QMessageBox::Icon Icon,
-                                         QMessageBox::StandardButtons Buttons = QMessageBox::Ok);
+QMessageBox::StandardButton MailSetupAsk(QWidget *Parent, const QString &Text, int Caption,
+                                         QMessageBox::Icon Icon,
+                                         QMessageBox::StandardButtons Buttons = QMessageBox::Ok,
+                                         const TMailSetupButtonTexts &ButtonTexts = {});
 void MailSetupCall(const std::function<void()> &Hook);

@@ -11,14 +11,39 @@
 namespace {
 
 constexpr int txtOAuthSignIn = 6442;
+constexpr int txtNotReachable = 6647, txtHostNotFound = 6651, txtPortRefused = 6652, txtCertificate = 6653;
 constexpr int txtDefault = 1725;
 
 QString oauthLabel(const char *Protocol)
 {
-    return QString::fromLatin1(Protocol) + QStringLiteral(" (") + LangText(txtOAuthSignIn) + QStringLiteral(")");
+    return QString::fromLatin1(Protocol) + QStringLiteral(" (") + LangText(txtOAuthSignIn) +
+           QStringLiteral(")");
 }
 
 } // namespace
+
+QString UnreachableServerText(const QString &Host, int Port, TProbeCause Cause, const QString &Error)
+{
+    QString text;
+    switch (Cause) {
+    case TProbeCause::HostNotFound:
+        text = LangText(txtHostNotFound).replace(QStringLiteral("%s"), Host);
+        break;
+    case TProbeCause::Refused:
+        text = LangText(txtPortRefused)
+                   .replace(QStringLiteral("%s"), Host)
+                   .replace(QStringLiteral("%d"), QString::number(Port));
+        break;
+    case TProbeCause::Certificate:
+        text = LangText(txtCertificate).replace(QStringLiteral("%s"), Host);
+        break;
+    default:
+        text = LangText(txtNotReachable);
+    }
+    if (!Error.isEmpty())
+        text += QStringLiteral("\n\n") + Error;
+    return text;
+}
 
 std::vector<TWizardProtocol> WizardProtocols(int Kind)
 {
@@ -173,7 +198,9 @@ int SyncTypeAfterModeClick(int SyncType)
     return next >= 5 ? 0 : next;
 }
 
-TExpandGuard::TExpandGuard(std::function<qint64()> Clock) : m_clock(std::move(Clock)) {}
+TExpandGuard::TExpandGuard(std::function<qint64()> Clock) : m_clock(std::move(Clock))
+{
+}
 
 bool TExpandGuard::MayExpand() const
 {
@@ -182,7 +209,8 @@ bool TExpandGuard::MayExpand() const
 
 QString SMTPServerEntryText(const TMailSMTPServer &Server, const TMailAccount &Account)
 {
-    QString text = Server.Login() == QLatin1String(OAuthLoginName) ? QStringLiteral("SMTP OAuth") : Server.Server();
+    QString text =
+        Server.Login() == QLatin1String(OAuthLoginName) ? QStringLiteral("SMTP OAuth") : Server.Server();
     if (Server.idServer() == Account.idOutServer())
         text += QStringLiteral(" (") + LangText(txtDefault) + QLatin1Char(')');
     return text;

@@ -5,6 +5,8 @@
 // server-folder modes and the entries of the outgoing-server list. The windows call these and
 // only wire and paint.
 
+#include "mail/discovery/server_probes.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,11 @@ int DefaultIncomingPort(bool POP3, int Security);
 int DefaultOutgoingPort(int Security);
 // The number a port field holds; Fallback when it holds no port number.
 int PortFromText(const QString &Text, int Fallback);
+
+// What the set-up tells when a server gave no answer: the cause in words (a name no resolver
+// knows, a closed port, a refused certificate; else the general advice of text 6647), then the
+// connection's own error text, as a mail run of an existing account shows it.
+QString UnreachableServerText(const QString &Host, int Port, TProbeCause Cause, const QString &Error);
 
 // A login field that has just received "@": when the address begins with the text and "@", the
 // whole address; otherwise the text unchanged.
@@ -106,6 +113,7 @@ private:
 // that send through it (the editor's own identities are those still listed in the dialog).
 QString SMTPServerEntryText(const TMailSMTPServer &Server, const TMailAccount &Account);
 QStringList SMTPServerUsers(const TMailSMTPServer &Server, const TMailAccountList &Accounts,
-                            const TMailAccount &Account, const std::vector<TMailIdentity *> &ListedIdentities);
+                            const TMailAccount &Account,
+                            const std::vector<TMailIdentity *> &ListedIdentities);
 // The entry text of an identity: "UserName <Email>" trimmed.
 QString IdentityEntryText(const TMailIdentity &Identity);

@@ -29,9 +29,7 @@
 namespace {
 
 constexpr int fieldsTxtError = 80;
-constexpr int fieldsTxtNewMessage = 6200;
 constexpr int fieldsTxtInvalidAddress = 6211;
-constexpr int fieldsTxtNoSubject = 6231;
 constexpr int fieldsTxtManageSubjects = 6233;
 constexpr int fieldsSubjectHistoryShown = 10;
 
@@ -298,11 +296,8 @@ void TMessageEditForm::SetSubject(const QString &Value)
 
 void TMessageEditForm::SubjectCBChange()
 {
-    const QString subject = Subject();
-    if (!subject.isEmpty())
-        setWindowTitle(subject);
-    else
-        setWindowTitle(LangText(FEditMode != memNew ? fieldsTxtNoSubject : fieldsTxtNewMessage));
+    // The caption and the window's accessible name, which a screen reader announces, together.
+    UpdateCaption();
     FModified = true;
 }
 

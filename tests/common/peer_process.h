@@ -30,3 +30,20 @@ private:
 // The Debian system interpreter, which has the packaged peer modules (aiosmtpd), even when
 // another python3 comes first on the PATH.
 QString SystemPython();
+
+// A port on 127.0.0.1 that refuses every connection for as long as the object lives: it is bound
+// but never listens, so no other program can take it meanwhile.
+class TClosedPort
+{
+public:
+    TClosedPort();
+    ~TClosedPort();
+    TClosedPort(const TClosedPort &) = delete;
+    TClosedPort &operator=(const TClosedPort &) = delete;
+    // 0 when no port could be had.
+    quint16 Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};

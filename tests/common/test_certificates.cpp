@@ -5,6 +5,9 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include <cstdio>
 #include <memory>
 
@@ -120,4 +123,19 @@ TTestCertificates::TTestCertificates(const QString &folder)
     }
     m_caFile = folder + QStringLiteral("/ca.pem");
     m_ok = writePem(m_caFile, ca.get(), nullptr);
+}
+
+QString CertificateFingerprint(const QString &PemFile)
+{
+    QFile pem(PemFile);
+    if (!pem.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray base64;
+    for (const QByteArray &line : pem.readAll().split('\n'))
+        if (!line.startsWith("-----"))
+            base64 += line.trimmed();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromBase64(base64), QCryptographicHash::Sha256)
+            .toHex(':')
+            .toUpper());
 }

@@ -30,3 +30,7 @@ private:
     QString m_caFile;
     TTestCertificate m_localhost, m_otherHost, m_expired, m_unknownCA;
 };
+
+// The SHA-256 fingerprint of a PEM certificate file as the connection's errors show it: the
+// digest of its DER bytes in upper-case hexadecimal pairs joined by ":". Empty when unreadable.
+QString CertificateFingerprint(const QString &PemFile);

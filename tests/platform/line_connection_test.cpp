@@ -65,8 +65,7 @@ struct THangingListener
 // Loopback can still finish a handshake while the fillers' own handshakes are in flight, so now and
 // then a listener does not hang after all; such a try says nothing and runs again on a fresh one.
 // `attempt` gets the port and answers whether the connect hung.
-template <class Attempt>
-bool onAHangingListener(Attempt attempt)
+template <class Attempt> bool onAHangingListener(Attempt attempt)
 {
     for (int tries = 0; tries < 8; ++tries) {
         THangingListener listener;
@@ -306,8 +305,10 @@ TEST_F(LineConnectionTest, RefusedConnectionNamesTheEndpoint)
     try {
         connection.Connect(QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
         FAIL() << "connected";
-    } catch (const ENetworkError &e) {
+    } catch (const EConnectionRefused &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Could not connect to 127.0.0.1:"))) << e.what();
+    } catch (const ENetworkError &e) {
+        ADD_FAILURE() << "a refusal not told as one: " << e.what();
     }
 }
 
@@ -320,10 +321,14 @@ TEST_F(LineConnectionTest, AHostNameGivenByATestLeadsToItsAddressUntilRemoved)
     ASSERT_NE(peer.Port(), 0);
     connection.SetConnectTimeout(LongWait);
     connection.SetReadTimeout(LongWait);
-    TLineConnection::SetHostAddressForTests(QStringLiteral("smtp.provider.INVALID"), QStringLiteral("127.0.0.1"));
+    TLineConnection::SetHostAddressForTests(QStringLiteral("smtp.provider.INVALID"),
+                                            QStringLiteral("127.0.0.1"));
     struct TRemove
     {
-        ~TRemove() { TLineConnection::SetHostAddressForTests(QStringLiteral("smtp.provider.invalid"), QString()); }
+        ~TRemove()
+        {
+            TLineConnection::SetHostAddressForTests(QStringLiteral("smtp.provider.invalid"), QString());
+        }
     } remove;
     connection.Connect(name, peer.Port());
     EXPECT_EQ(connection.Host(), name);
@@ -337,8 +342,10 @@ TEST_F(LineConnectionTest, AHostNameGivenByATestLeadsToItsAddressUntilRemoved)
     try {
         other.Connect(name, peer.Port());
         FAIL() << "connected without the given address";
-    } catch (const ENetworkError &e) {
+    } catch (const EHostNotFound &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("could not be resolved"))) << e.what();
+    } catch (const ENetworkError &e) {
+        ADD_FAILURE() << "an unknown host not told as one: " << e.what();
     }
 }
 

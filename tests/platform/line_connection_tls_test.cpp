@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -192,22 +191,13 @@ TEST_F(TlsTest, TheTestCaIsTrustedOnlyThroughTheTestSeam)
 
 TEST_F(TlsTest, ARefusedCertificateNamesTheHostItsIssuerAndItsFingerprint)
 {
-    // The fingerprint of the certificate file, from its DER bytes.
-    QFile pem(certificates->UnknownCA().Certificate);
-    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
-    QByteArray base64;
-    for (const QByteArray &line : pem.readAll().split('\n'))
-        if (!line.startsWith("-----"))
-            base64 += line.trimmed();
-    const QByteArray fingerprint =
-        QCryptographicHash::hash(QByteArray::fromBase64(base64), QCryptographicHash::Sha256)
-            .toHex(':')
-            .toUpper();
+    const QString fingerprint = CertificateFingerprint(certificates->UnknownCA().Certificate);
+    ASSERT_FALSE(fingerprint.isEmpty());
     const QString failure = connectFailure(certificates->UnknownCA(), QStringLiteral("localhost"));
     EXPECT_TRUE(failure.startsWith(QStringLiteral("The certificate of localhost was not accepted")))
         << failure.toStdString();
     EXPECT_TRUE(failure.contains(QStringLiteral("issued by CN=Untrusted Test CA"))) << failure.toStdString();
-    EXPECT_TRUE(failure.contains(QStringLiteral("SHA-256 fingerprint ") + QString::fromLatin1(fingerprint)))
+    EXPECT_TRUE(failure.contains(QStringLiteral("SHA-256 fingerprint ") + fingerprint))
         << failure.toStdString();
 }
 

@@ -62,6 +62,13 @@ userdb {{
   driver = static
   args = home={d}/mail/%u
 }}
+# nor for the growing penalty that failed logins from one address earn: it would delay a later
+# good login of another test past its client's time-out
+service anvil {{
+  unix_listener anvil-auth-penalty {{
+    mode = 0
+  }}
+}}
 service imap-login {{
   inet_listener imap {{
     address = 127.0.0.1

@@ -5,6 +5,8 @@
 #include "mail/discovery/cred_check_thread.h"
 
 #include "tests/mail/mime/mail_peers.h"
+#include "tests/common/peer_process.h"
+#include "tests/common/test_support.h"
 #include "tests/common/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@
 
 namespace {
 
-using TProbe = bool (*)(const QString &, int, int, const QString &, const QString &);
+using TProbe = bool (*)(const QString &, int, int, const QString &, const QString &, TProbeError *);
 
 class ServerProbes : public MailPeerSuite
 {
@@ -47,13 +49,86 @@ TEST_F(ServerProbes, AnswersAndLogins)
         {"smtps", ProbeSMTPServer, smtp->Port("smtps"), 2},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(c.probe("localhost", c.port, c.mode, QString(), QString())) << c.name;
-        EXPECT_TRUE(c.probe("localhost", c.port, c.mode, user, password)) << c.name;
-        EXPECT_FALSE(c.probe("localhost", c.port, c.mode, user, "wrong-" + password)) << c.name;
+        EXPECT_TRUE(c.probe("localhost", c.port, c.mode, QString(), QString(), nullptr)) << c.name;
+        EXPECT_TRUE(c.probe("localhost", c.port, c.mode, user, password, nullptr)) << c.name;
+        EXPECT_FALSE(c.probe("localhost", c.port, c.mode, user, "wrong-" + password, nullptr)) << c.name;
         EXPECT_FALSE(NoInternetFlag);
     }
     // TLS from the first byte against a clear-text port is no server of that kind.
     EXPECT_FALSE(ProbeIMAPServer("localhost", dovecot->Port("imap"), 2));
+}
+
+// A server that gives no answer is told by its cause: a certificate of a CA nobody trusts (with
+// the host, issuer and fingerprint a mail run shows), a name no resolver knows, a closed port. A
+// refused login is none of these.
+TEST_F(ServerProbes, FailuresNameTheirCause)
+{
+    const TTestCertificate untrusted = certificates->UnknownCA();
+    TPeerProcess unknownCA(SystemPython(), {qrvltest::sourceDir() + "/tests/servers/dovecot_peer.py",
+                                            untrusted.Certificate, untrusted.Key});
+    ASSERT_TRUE(unknownCA.Started()) << unknownCA.Errors().toStdString();
+    const QString fingerprint = CertificateFingerprint(untrusted.Certificate);
+    ASSERT_FALSE(fingerprint.isEmpty());
+    TClosedPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    const struct
+    {
+        const char *name;
+        TProbe probe;
+        QString host;
+        quint16 port;
+        int mode;
+        TProbeCause cause;
+        QStringList says;
+    } cases[] = {
+        {"imaps, unknown CA",
+         ProbeIMAPServer,
+         "localhost",
+         unknownCA.Port("imaps"),
+         2,
+         TProbeCause::Certificate,
+         {"localhost", "issued by CN=Untrusted Test CA", "SHA-256 fingerprint " + fingerprint}},
+        {"pop3 STARTTLS, unknown CA",
+         ProbePOP3Server,
+         "localhost",
+         unknownCA.Port("pop3"),
+         1,
+         TProbeCause::Certificate,
+         {"SHA-256 fingerprint " + fingerprint}},
+        {"smtp, unknown host",
+         ProbeSMTPServer,
+         "nonexistent.invalid",
+         465,
+         2,
+         TProbeCause::HostNotFound,
+         {"nonexistent.invalid"}},
+        {"imap, closed port",
+         ProbeIMAPServer,
+         "127.0.0.1",
+         closed.Port(),
+         2,
+         TProbeCause::Refused,
+         {QString::number(closed.Port())}},
+        {"pop3, closed port",
+         ProbePOP3Server,
+         "127.0.0.1",
+         closed.Port(),
+         0,
+         TProbeCause::Refused,
+         {QString::number(closed.Port())}},
+    };
+    for (const auto &c : cases) {
+        TProbeError error;
+        EXPECT_FALSE(c.probe(c.host, c.port, c.mode, QString(), QString(), &error)) << c.name;
+        EXPECT_EQ(int(error.Cause), int(c.cause)) << c.name << ": " << error.Text.toStdString();
+        for (const QString &part : c.says)
+            EXPECT_TRUE(error.Text.contains(part)) << c.name << ": " << error.Text.toStdString();
+    }
+    TProbeError error{TProbeCause::Other, "from before"};
+    EXPECT_FALSE(
+        ProbeIMAPServer("localhost", dovecot->Port("imaps"), 2, dovecot->Text("user"), "wrong", &error));
+    EXPECT_EQ(int(error.Cause), int(TProbeCause::None));
+    EXPECT_TRUE(error.Text.isEmpty());
 }
 
 // The credential check: a full-address login refused and its local part accepted is kept as the
@@ -96,6 +171,20 @@ TEST_F(ServerProbes, CredentialCheck)
     r = CheckCredentials(in);
     EXPECT_TRUE(r.NotReachable);
     EXPECT_FALSE(r.OutgoingAccepted);
+    EXPECT_EQ(r.UnreachableHost, "localhost");
+    EXPECT_EQ(r.UnreachablePort, dovecot->Port("pop3s"));
+    EXPECT_FALSE(r.Unreachable.Text.isEmpty());
+
+    // The incoming server is the one named when it gives no answer.
+    TClosedPort closed;
+    in.IncomingPage = true;
+    in.InHost = "127.0.0.1";
+    in.InPort = closed.Port();
+    r = CheckCredentials(in);
+    EXPECT_TRUE(r.NotReachable);
+    EXPECT_EQ(r.UnreachableHost, "127.0.0.1");
+    EXPECT_EQ(r.UnreachablePort, closed.Port());
+    EXPECT_EQ(int(r.Unreachable.Cause), int(TProbeCause::Refused));
 }
 
 // The check on its worker thread: the report comes on the creating thread with the result of the
@@ -196,7 +285,7 @@ TEST(ServerProbesHostile, ClosedAtOnceOrSilent)
         for (TProbe probe : {TProbe(ProbeIMAPServer), TProbe(ProbePOP3Server), TProbe(ProbeSMTPServer)}) {
             QElapsedTimer timer;
             timer.start();
-            EXPECT_FALSE(probe("127.0.0.1", silent.port, 0, QString(), QString()));
+            EXPECT_FALSE(probe("127.0.0.1", silent.port, 0, QString(), QString(), nullptr));
             EXPECT_LT(timer.elapsed(), 15000) << "bounded by the read time-out";
         }
     }

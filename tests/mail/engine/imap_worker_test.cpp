@@ -4,6 +4,7 @@
 
 #include "tests/mail/engine/imap_worker_fixture.h"
 
+#include "app/core/language.h"
 #include "app/utils/digests.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_identities.h"
@@ -97,6 +98,42 @@ TEST_F(IMAPWorkerTest, FirstSyncMakesTheFoldersAndStoresMailWithoutNotices)
     run(iaSyncFolder, inbox);
     EXPECT_EQ(subjectsIn(inbox), (QStringList{QStringLiteral("hello read"), QStringLiteral("news")}));
     EXPECT_EQ(NewMail().Count(), 1);
+}
+
+// A stored password the server refuses is asked for again, once for all the account's workers,
+// with the prompt an account without a password gets; the sync then goes on with what was typed.
+// Kept, the password is stored; otherwise the account keeps its own and the typed one serves the
+// manager's connections.
+TEST_F(IMAPWorkerTest, ARefusedPasswordIsAskedOnceForAllWorkers)
+{
+    deliver(
+        MailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("hello"), "Hi."));
+    const QString good = dovecot->Text(QStringLiteral("password"));
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        account->SetInPass(QString());
+        account->SetInPass(QStringLiteral("wrong"));
+        account->Store(false);
+        QStringList prompts;
+        const TLoginPromptAnswer answer(
+            [&](const QString &caption, QString &login, QString &password, bool &remember) {
+                prompts << caption;
+                EXPECT_EQ(login, dovecot->Text(QStringLiteral("user")));
+                EXPECT_TRUE(password.isEmpty()) << "the refused password is not offered again";
+                password = good;
+                remember = keep;
+                return true;
+            });
+        startManager();
+        run(iaSyncFolders, 0);
+        EXPECT_EQ(prompts, QStringList{LangText(6060).replace(QStringLiteral("%s"), QStringLiteral("Work"))});
+        manager.reset();
+        reloadAccount();
+        const qint32 inbox = account->GetSpecialFolders(mftInbox);
+        ASSERT_NE(inbox, 0);
+        EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("hello")});
+        EXPECT_EQ(account->InPass(), keep ? good : QStringLiteral("wrong"));
+    }
 }
 
 TEST_F(IMAPWorkerTest, FolderListFollowsRenamesAndLocalDeletes)

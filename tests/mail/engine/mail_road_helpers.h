@@ -8,6 +8,7 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_rules.h"
+#include "mail/model/mail_services.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/spam_filter.h"
@@ -81,3 +82,20 @@ inline void TrainSpamFilter(TDB &DB, TMailAccount &Account)
             SpamFilterInstance()->AddMessage(*m, &Account, spam);
         }
 }
+
+// The engine's login prompt answered by Answer, as a user would, for the life of the object; the
+// prompt the program had before comes back after.
+class TLoginPromptAnswer
+{
+public:
+    explicit TLoginPromptAnswer(decltype(MailServices::AskLogin) Answer) : m_saved(MailServices::AskLogin)
+    {
+        MailServices::AskLogin = std::move(Answer);
+    }
+    ~TLoginPromptAnswer() { MailServices::AskLogin = m_saved; }
+    TLoginPromptAnswer(const TLoginPromptAnswer &) = delete;
+    TLoginPromptAnswer &operator=(const TLoginPromptAnswer &) = delete;
+
+private:
+    decltype(MailServices::AskLogin) m_saved;
+};

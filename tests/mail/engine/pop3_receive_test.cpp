@@ -6,6 +6,7 @@
 #include "mail/engine/mail_thread.h"
 #include "mail/engine/new_mail.h"
 
+#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -17,6 +18,7 @@
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_lookups.h"
 #include "mail/model/mail_rules.h"
+#include "mail/model/mail_services.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/spam_filter.h"
@@ -301,6 +303,63 @@ TEST_F(Pop3ReceiveTest, FirstReceiveNotifiesNothing)
     EXPECT_TRUE(second->Error().isEmpty()) << second->Error().toStdString();
     EXPECT_EQ(storedCount(), 3);
     EXPECT_EQ(NewMail().Count(), 1);
+}
+
+// A stored password the server refuses is asked for again with the prompt an account without a
+// password gets (its password field empty, remember ticked): typed right, the run receives and a
+// kept password is stored; given up, the run ends with the server's refusal, not as cancelled.
+TEST_F(Pop3ReceiveTest, RefusedPasswordIsAskedForAgain)
+{
+    const struct
+    {
+        const char *name;
+        bool accept, remember;
+        const char *stored;
+        int received;
+    } cases[] = {
+        {"typed, not kept", true, false, "wrong", 1},
+        {"typed and kept", true, true, "testpw", 1},
+        {"given up", false, true, "wrong", 0},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // Through an object of its own: a run may have stored the typed password meanwhile.
+            TMailAccountList wrong(fresh.get());
+            wrong.Load(account->idAccount(), true);
+            ASSERT_TRUE(wrong.FindAccount(account->idAccount()));
+            wrong.FindAccount(account->idAccount())->SetInPass(QStringLiteral("wrong"));
+            wrong.FindAccount(account->idAccount())->Store(false);
+        }
+        deliver(MailSource(QStringLiteral("again%1").arg(++n), QStringLiteral("anna@example.org"),
+                           QStringLiteral("After the prompt"), "x"));
+        QStringList prompts;
+        const TLoginPromptAnswer answer(
+            [&](const QString &caption, QString &login, QString &password, bool &remember) {
+                prompts << caption;
+                EXPECT_EQ(login, QStringLiteral("test"));
+                EXPECT_TRUE(password.isEmpty()) << "the refused password is not offered again";
+                EXPECT_TRUE(remember);
+                password = QStringLiteral("testpw");
+                remember = c.remember;
+                return c.accept;
+            });
+        const int before = storedCount();
+        auto run = receive();
+        EXPECT_EQ(prompts, QStringList{LangText(6060).replace(QStringLiteral("%s"), QStringLiteral("Home"))});
+        EXPECT_EQ(storedCount(), before + c.received);
+        EXPECT_FALSE(run->Cancelled());
+        if (c.received)
+            EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+        else
+            EXPECT_TRUE(run->Error().contains(QStringLiteral("Authentication failed")))
+                << run->Error().toStdString();
+        TMailAccountList stored(fresh.get());
+        stored.Load(account->idAccount(), true);
+        ASSERT_TRUE(stored.FindAccount(account->idAccount()));
+        EXPECT_EQ(stored.FindAccount(account->idAccount())->InPass(), QLatin1String(c.stored));
+    }
 }
 
 TEST_F(Pop3ReceiveTest, LeaveOnServerDays)

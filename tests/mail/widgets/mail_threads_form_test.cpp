@@ -10,10 +10,14 @@
 #include "mail/widgets/mail_threads_logic.h"
 
 #include "app/start/settings.h"
+#include "app/widgets/tag_text_draw.h"
+#include "app/widgets/row_metrics.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -163,6 +167,40 @@ TEST_F(MailThreadsFormTest, ShowsRunsManagersWorkersAndTheFailedRun)
     EXPECT_EQ(accountErrors.back(), -1);
 }
 
+// A certificate error as a run reports it (host, cause, issuer, fingerprint) is read whole in the
+// window as it opens: the state column takes the window's remaining width, the row grows to the
+// whole wrapped text, and the tip holds it too.
+TEST_F(MailThreadsFormTest, LongErrorIsReadWhole)
+{
+    script();
+    failed->state = QStringLiteral("The certificate of smtp.example.org was not accepted: unable to get "
+                                   "local issuer certificate (issued by "
+                                   "CN=Untrusted Test CA, SHA-256 fingerprint "
+                                   "F4:15:C4:E2:82:92:CB:BD:23:87:90:0A:56:1A:64:50:93:AD:F3:7C:"
+                                   "3F:D1:88:BB:02:AB:31:CB:A1:71:0D:6E)");
+    TMailThreadsForm form(&source, hooks);
+    form.ShowMailActivity(false);
+    const QModelIndex cell = form.Model()->indexOf(form.Model()->root()->child(2), 3);
+    EXPECT_EQ(form.Model()->data(cell, Qt::ToolTipRole).toString(), failed->state);
+    // What the text needs at the column's width, laid out as the window lays it out.
+    const auto needed = [&] {
+        const QRect rect = form.ThreadsVT()->visualRect(cell);
+        QImage scratch(1, 1, QImage::Format_ARGB32);
+        QPainter painter(&scratch);
+        painter.setFont(form.ThreadsVT()->font());
+        return PaintTagText(painter, ThreadStateTagText(failed->state, false),
+                            QRect(0, 0, rect.width() - 3 - 16, 10000),
+                            DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    };
+    EXPECT_TRUE(qrvltest::waitUntil([&] {
+        return form.ThreadsVT()->visualRect(cell).height() >= needed() + 8;
+    })) << form.ThreadsVT()->visualRect(cell).height()
+        << " for " << needed();
+    EXPECT_EQ(form.ThreadsVT()->visualRect(cell).right(), form.ThreadsVT()->viewport()->width() - 1);
+    EXPECT_GT(needed(), 4 * (ListRowHeight + 2)) << "a text longer than four rows";
+    qrvltest::saveScreenshot(&form, QStringLiteral("mail_activity_long_error"));
+}
+
 TEST_F(MailThreadsFormTest, StopOneAndStopAll)
 {
     script();
@@ -281,6 +319,23 @@ TEST_F(MailThreadsFormTest, StateTextsLinkAndGrey)
     const QModelIndex captionCell = form.Model()->indexOf(form.Model()->root()->child(1), 1);
     const QRect captionRect = form.ThreadsVT()->visualRect(captionCell);
     EXPECT_TRUE(form.LinkAt(captionRect.center().x(), captionRect.center().y()).isEmpty());
+}
+
+TEST(MailThreadsLogic, RowHeightHoldsTheWholeState)
+{
+    const struct
+    {
+        int text, first, expected;
+    } cases[] = {
+        {0, false, 26},     // an empty state keeps one line
+        {14, false, 26},    // one line of text
+        {60, false, 70},    // several lines: text and the margins
+        {150, true, 162},   // more than four rows, with the first row's 2 pixels
+        {1000, false, 312}, // at most twelve rows
+        {1000, true, 314},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ThreadRowHeight(c.text, 26, 5, c.first), c.expected) << c.text << " " << c.first;
 }
 
 TEST(MailThreadsLogic, ImagesAndColumnWidths)

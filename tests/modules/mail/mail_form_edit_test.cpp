@@ -375,6 +375,32 @@ TEST_F(MailEditTest, TheDeleteKeyInTheListMovesTheFocusedMessageAndFocusesTheNex
     menu->hide();
 }
 
+// The first mail of an account arrives in the Inbox the window shows: the message stands in the
+// list as the one shown, and Delete and the other commands are there for it without a click.
+TEST_F(MailEditTest, CommandsFollowTheFirstMessagesThatArrive)
+{
+    openEditing();
+    ASSERT_TRUE(focusFolder(inboxB));
+    ASSERT_EQ(form->MessageModel->count(), 0);
+    form->FoldersVT->setFocus();
+    const qint64 arrived =
+        storedMessage(*accounts->FindAccount(idB), inboxB, QStringLiteral("arrived"), true);
+    // As the new-mail list tells the window of a stored message.
+    form->WMMailFolderChanged(0, inboxB);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->MessageModel->count() == 1; }));
+    ASSERT_NE(form->FocusedMessage(), nullptr);
+    EXPECT_EQ(form->FocusedMessage()->idItem(), arrived);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->EditAction("Delete")->isEnabled(); }));
+    EXPECT_TRUE(form->EditAction("Reply")->isEnabled());
+    EXPECT_TRUE(form->EditAction("Forward")->isEnabled());
+    // A later arrival leaves the shown message where it is.
+    storedMessage(*accounts->FindAccount(idB), inboxB, QStringLiteral("later"), true);
+    form->WMMailFolderChanged(0, inboxB);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->MessageModel->count() == 2; }));
+    ASSERT_NE(form->FocusedMessage(), nullptr);
+    EXPECT_EQ(form->FocusedMessage()->idItem(), arrived);
+}
+
 TEST_F(MailEditTest, AnEditFieldWithTheFocusTakesTheEditingCommandsFirst)
 {
     openEditing();

@@ -13,7 +13,11 @@
 #include "mail/model/mail_identities.h"
 #include "mail/oauth/oauth_providers.h"
 #include "app/widgets/link_opening.h"
+#include "tests/common/message_box_answer.h"
 #include "tests/common/peer_process.h"
+#include "tests/common/test_support.h"
+#include "tests/mail/engine/mail_road_helpers.h"
+#include "mail/engine/mail_engine.h"
 #include "tests/common/screenshot.h"
 #include "tests/mail/mime/print_qstring.h"
 #include "tests/common/wait_until.h"
@@ -75,6 +79,7 @@ struct TFullLogsOn
 // The peers of the protocol tests, reached from a database test.
 struct Peers : MailPeerSuite
 {
+    using MailPeerSuite::certificates;
     using MailPeerSuite::dovecot;
     using MailPeerSuite::smtp;
     using MailPeerSuite::startPeers;
@@ -90,6 +95,12 @@ protected:
         Peers::startPeers(true, true);
     }
     static void TearDownTestSuite() { Peers::stopPeers(); }
+    void TearDown() override
+    {
+        // The mail checks a finished wizard started end before the database goes.
+        StopAllMailThreads();
+        MailSetupTest::TearDown();
+    }
     void SetUp() override
     {
         MailSetupTest::SetUp();
@@ -98,17 +109,16 @@ protected:
         user = Peers::dovecot->Text("user");
         password = Peers::dovecot->Text("password");
         address = user + "@mailtest.example";
-        const QByteArray config =
-            QStringLiteral(R"(<?xml version="1.0"?>
+        const QByteArray config = QStringLiteral(R"(<?xml version="1.0"?>
 <clientConfig version="1.1"><emailProvider id="mailtest.example">
   <incomingServer type="imap"><hostname>localhost</hostname><port>%1</port><socketType>SSL</socketType></incomingServer>
   <incomingServer type="pop3"><hostname>localhost</hostname><port>%2</port><socketType>SSL</socketType></incomingServer>
   <outgoingServer type="smtp"><hostname>localhost</hostname><port>%3</port><socketType>SSL</socketType></outgoingServer>
 </emailProvider></clientConfig>)")
-                .arg(Peers::dovecot->Port("imaps"))
-                .arg(Peers::dovecot->Port("pop3s"))
-                .arg(Peers::smtp->Port("smtps"))
-                .toUtf8();
+                                      .arg(Peers::dovecot->Port("imaps"))
+                                      .arg(Peers::dovecot->Port("pop3s"))
+                                      .arg(Peers::smtp->Port("smtps"))
+                                      .toUtf8();
         MailSetupHooks().Discovery.Download = [config](const QString &url) {
             return url.contains("autodiscover") ? QByteArray() : config;
         };
@@ -125,6 +135,19 @@ protected:
     static bool waitIdle(TAccountWizardDialog &wizard)
     {
         return qrvltest::waitUntil([&wizard] { return !wizard.Busy(); }, 60000);
+    }
+    // A wizard on a new account, shown, past the discovery of the test address; null (and the
+    // test failed) when it did not reach the incoming page.
+    std::unique_ptr<TAccountWizardDialog> wizardAtIncomingPage()
+    {
+        auto wizard = std::make_unique<TAccountWizardDialog>(*accounts->AddNew());
+        wizard->show();
+        firstPage(*wizard, address);
+        if (!waitIdle(*wizard) || wizard->ActivePage() != 1) {
+            ADD_FAILURE() << "the wizard did not reach the incoming page";
+            return nullptr;
+        }
+        return wizard;
     }
 
     QString user, password, address;
@@ -177,7 +200,9 @@ TEST_P(AccountWizardTest, IMAPAccountEndToEnd)
     qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_finish");
     EXPECT_EQ(count("MailAccountView where idAccount<>1"), 0); // nothing before Finish
     bool restarted = false;
-    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) { restarted = Database.DatabaseName() == fresh->DatabaseName(); };
+    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) {
+        restarted = Database.DatabaseName() == fresh->DatabaseName();
+    };
     QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_TRUE(restarted);
@@ -201,8 +226,9 @@ TEST_P(AccountWizardTest, IMAPAccountEndToEnd)
     EXPECT_EQ(server->Pass(), password);
     EXPECT_EQ(a->Folders().Count(), 0); // an IMAP account's folders come from its server
     // The stored login column never holds the password in clear.
-    EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
-                     .contains(password));
+    EXPECT_FALSE(
+        fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
+            .contains(password));
 }
 
 TEST_P(AccountWizardTest, POP3AccountGetsItsFolders)
@@ -254,8 +280,117 @@ TEST_P(AccountWizardTest, WrongPasswordAndUnreachableServerStayOnThePage)
     ASSERT_TRUE(waitIdle(wizard));
     EXPECT_EQ(wizard.ActivePage(), 1);
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[1], LangText(6647));
+    // Not a certificate, name or port problem: the general advice, then what the connection said.
+    EXPECT_TRUE(asked[1].startsWith(LangText(6647) + "\n\n")) << asked[1].toStdString();
+    EXPECT_TRUE(asked[1].contains("The TLS handshake with localhost failed")) << asked[1].toStdString();
     EXPECT_EQ(count("MailAccountView where idAccount<>1"), 0);
+}
+
+// A server that gives no answer is named with its cause: a dovecot whose certificate comes from a
+// CA nobody trusts (told with its host, issuer and fingerprint, as a mail run of an account tells
+// it), a name no resolver knows, a port nothing listens on; on the incoming and the outgoing page.
+TEST_P(AccountWizardTest, UnreachableServerIsToldByItsCause)
+{
+    const TTestCertificate untrusted = Peers::certificates->UnknownCA();
+    TPeerProcess unknownCA(SystemPython(), {qrvltest::sourceDir() + "/tests/servers/dovecot_peer.py",
+                                            untrusted.Certificate, untrusted.Key});
+    ASSERT_TRUE(unknownCA.Started()) << unknownCA.Errors().toStdString();
+    TClosedPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    const QString fingerprint = CertificateFingerprint(untrusted.Certificate);
+    const auto cause = [](int text, const QString &host, int port = 0) {
+        return LangText(text).replace("%s", host).replace("%d", QString::number(port));
+    };
+    const struct
+    {
+        const char *name;
+        int page;
+        QString host;
+        int port, mode;
+        QString says;
+        QStringList details;
+    } cases[] = {
+        {"certificate of an unknown CA",
+         1,
+         "localhost",
+         unknownCA.Port("imaps"),
+         2,
+         cause(6653, "localhost"),
+         {"The certificate of localhost was not accepted", "issued by CN=Untrusted Test CA",
+          "SHA-256 fingerprint " + fingerprint}},
+        {"the same over STARTTLS",
+         1,
+         "localhost",
+         unknownCA.Port("imap"),
+         1,
+         cause(6653, "localhost"),
+         {"SHA-256 fingerprint " + fingerprint}},
+        {"unknown host",
+         1,
+         "nonexistent.invalid",
+         993,
+         2,
+         cause(6651, "nonexistent.invalid"),
+         {"nonexistent.invalid could not be resolved"}},
+        {"closed port",
+         1,
+         "127.0.0.1",
+         closed.Port(),
+         2,
+         cause(6652, "127.0.0.1", closed.Port()),
+         {"Could not connect to 127.0.0.1:" + QString::number(closed.Port())}},
+        {"outgoing, closed port",
+         2,
+         "127.0.0.1",
+         closed.Port(),
+         1,
+         cause(6652, "127.0.0.1", closed.Port()),
+         {"Could not connect to 127.0.0.1:" + QString::number(closed.Port())}},
+    };
+    // The first case's box is the real one, for its screenshot.
+    bool screenshot = true;
+    MailSetupHooks().Ask = [this, &screenshot](QWidget *parent, const QString &text, const QString &,
+                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
+        asked << text;
+        if (screenshot) {
+            screenshot = false;
+            std::unique_ptr<QMessageBox> box = MailSetupMessageBox(parent, text, 80, icon, buttons);
+            box->show();
+            qrvltest::saveScreenshot(box.get(), "mailsetup_wizard_certificate_error");
+        }
+        return QMessageBox::Ok;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        const std::unique_ptr<TAccountWizardDialog> shown = wizardAtIncomingPage();
+        ASSERT_TRUE(shown);
+        TAccountWizardDialog &wizard = *shown;
+        wizard.InPassEd->setText(password);
+        if (c.page == 2) {
+            // The incoming side passes and the outgoing login is refused: the outgoing page.
+            wizard.OutPassEd->setText("wrong");
+            QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+            ASSERT_TRUE(waitIdle(wizard));
+            ASSERT_EQ(wizard.ActivePage(), 2) << asked.join("; ").toStdString();
+            wizard.OutServCB->setEditText(c.host);
+            wizard.OutSSLCB->setCurrentIndex(c.mode);
+            wizard.OutPortEd->setText(QString::number(c.port));
+            wizard.OutPassEd->setText(password);
+        } else {
+            wizard.InServEd->setText(c.host);
+            wizard.InSSLCB->setCurrentIndex(c.mode);
+            wizard.InPortEd->setText(QString::number(c.port));
+        }
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitIdle(wizard));
+        EXPECT_EQ(wizard.ActivePage(), c.page);
+        ASSERT_EQ(asked.size(), 1) << asked.join("; ").toStdString();
+        EXPECT_TRUE(asked[0].startsWith(c.says)) << asked[0].toStdString();
+        for (const QString &detail : c.details)
+            EXPECT_TRUE(asked[0].contains(detail)) << asked[0].toStdString();
+    }
+    EXPECT_FALSE(screenshot);
 }
 
 TEST_P(AccountWizardTest, CancelledDiscoveryGuessesAndDropsTheLateReport)
@@ -315,17 +450,97 @@ TEST_P(AccountWizardTest, UnknownDomainNamesTheDomain)
     TMailAccount *account = accounts->AddNew();
     TAccountWizardDialog wizard(*account);
     wizard.show();
-    answers = {QMessageBox::Ok};
+    answers = {QMessageBox::Cancel};
     firstPage(wizard, "jo@nowhere.example");
     ASSERT_TRUE(waitIdle(wizard));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains("nowhere.example")) << asked[0].toStdString();
     EXPECT_EQ(wizard.ActivePage(), 0);
-    answers = {QMessageBox::Cancel};
+    answers = {QMessageBox::Ignore};
     QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
     ASSERT_TRUE(waitIdle(wizard));
     EXPECT_EQ(wizard.ActivePage(), 1);
     EXPECT_EQ(wizard.InServEd->text(), "mail.nowhere.example");
+}
+
+// The question about a domain that does not exist, as the user sees it: one button says it goes
+// on without the check, Cancel (and Escape) go back to the address.
+TEST_P(AccountWizardTest, UnknownDomainButtonsSayWhatTheyDo)
+{
+    MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkNoDomain; };
+    MailSetupHooks().Ask = nullptr; // the real message box
+    const QString goOn = LangText(6654), cancel = LangText(11);
+    const struct
+    {
+        const char *name;
+        QString click; // empty: Escape
+        int page;
+    } cases[] = {{"continue", goOn, 1}, {"cancel", cancel, 0}, {"escape", QString(), 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMailAccount *account = accounts->AddNew();
+        TAccountWizardDialog wizard(*account);
+        wizard.show();
+        const std::vector<qrvltest::TShownBox> shown = qrvltest::AnswerMessageBoxes(
+            [&] {
+                firstPage(wizard, "jo@nowhere.example");
+                ASSERT_TRUE(waitIdle(wizard));
+            },
+            c.click);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].Text.contains("nowhere.example")) << shown[0].Text.toStdString();
+        QStringList buttons = shown[0].Buttons;
+        buttons.sort();
+        QStringList expected{goOn, cancel};
+        expected.sort();
+        EXPECT_EQ(buttons, expected);
+        EXPECT_EQ(wizard.ActivePage(), c.page);
+        if (c.page == 0)
+            EXPECT_EQ(wizard.EmailEd->cursorPosition(), wizard.EmailEd->text().size());
+        else
+            EXPECT_EQ(wizard.InServEd->text(), "mail.nowhere.example");
+    }
+}
+
+// "Check for new mail now" is read on Finish: ticked, the new POP3 account receives the message
+// dovecot holds; unticked, no check starts.
+TEST_P(AccountWizardTest, FinishChecksMailWhenAsked)
+{
+    const QString config = Peers::dovecot->Text("config");
+    ASSERT_TRUE(Doveadm(config, {"expunge", "-u", user, "mailbox", "INBOX", "all"}));
+    ASSERT_TRUE(Doveadm(config, {"save", "-u", user},
+                        MailSource("waiting", "anna@example.org", "Waiting for you", "hello")));
+    // Only the wizard's own check may receive: the automatic checks stay off.
+    MailSetupHooks().RestartAutoMailCheck = [](const TDB &) {};
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "ticked" : "unticked");
+        const std::unique_ptr<TAccountWizardDialog> shown = wizardAtIncomingPage();
+        ASSERT_TRUE(shown);
+        TAccountWizardDialog &wizard = *shown;
+        wizard.ProtocolCB->setCurrentIndex(1);
+        emit wizard.ProtocolCB->activated(1);
+        ASSERT_EQ(wizard.ProtocolCode(), 0);
+        wizard.InLoginEd->setText(user);
+        wizard.InPassEd->setText(password);
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitIdle(wizard));
+        ASSERT_EQ(wizard.ActivePage(), 3);
+        EXPECT_TRUE(wizard.CheckMailNowCB->isChecked()); // ticked by default
+        wizard.CheckMailNowCB->setChecked(ticked);
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+        ASSERT_EQ(wizard.result(), QDialog::Accepted);
+        const QString messages =
+            QStringLiteral("MessageView where idAccount=%1").arg(wizard.Account().idAccount());
+        if (!ticked) {
+            EXPECT_EQ(MailThreadCount(), 0);
+            EXPECT_EQ(count(messages), 0);
+            continue;
+        }
+        EXPECT_EQ(MailThreadCount(), 1);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return count(messages) == 1; }, 60000));
+        EXPECT_EQ(fresh->ReadFieldAsString("select Subject from " + messages), "Waiting for you");
+    }
+    EXPECT_TRUE(Doveadm(config, {"expunge", "-u", user, "mailbox", "INBOX", "all"}));
 }
 
 TEST_P(AccountWizardTest, KnownProviderAndProviderTable)
@@ -444,8 +659,10 @@ TEST_P(AccountWizardTest, GoogleSignInAtTheFakeProvider)
         EXPECT_EQ(a->InLogin(), OAuthLoginName);
         EXPECT_EQ(a->InPass(), refresh);
         EXPECT_EQ(a->InServer(), "imap.gmail.com"); // from the shipped provider table
-        EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
-                         .contains(refresh));
+        EXPECT_FALSE(
+            fresh
+                ->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
+                .contains(refresh));
     }
 }
 
@@ -460,9 +677,11 @@ TEST_P(AccountWizardTest, MailboxWithoutGraphAccessOffersTheMailProtocols)
     TFullLogsOn logs;
     mailsetuptest::TCurlBrowser browser;
     MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkOffice365; };
-    const QJsonObject refuseMailbox{
-        {"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"}, {"status", 400}, {"times", 1},
-                                        {"code", "ErrorNoRestApiSupport"}, {"message", "norestapisupport"}}}}};
+    const QJsonObject refuseMailbox{{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"},
+                                                                    {"status", 400},
+                                                                    {"times", 1},
+                                                                    {"code", "ErrorNoRestApiSupport"},
+                                                                    {"message", "norestapisupport"}}}}};
 
     TMailAccount *account = accounts->AddNew();
     TAccountWizardDialog wizard(*account);

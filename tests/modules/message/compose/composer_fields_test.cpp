@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -320,7 +321,12 @@ TEST_F(ComposerFieldsTest, EmptySubjectCaptionTellsNewFromReply)
         form->FModified = false;
         form->SetSubject(QString());
         EXPECT_EQ(form->windowTitle(), LangText(c.caption));
+        EXPECT_EQ(form->accessibleName(), LangText(c.caption));
         EXPECT_TRUE(form->FModified);
+        // Typed as a user types it: the name a screen reader announces follows the title bar.
+        QTest::keyClicks(form->SubjectCB->lineEdit(), QStringLiteral("Typed"));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Typed"));
+        EXPECT_EQ(form->accessibleName(), QStringLiteral("Typed"));
     }
 }
 
