@@ -6,6 +6,7 @@
 
 #include "app/utils/date_texts.h"
 #include "app/widgets/tree_model.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "ui/common/inplace_editors.h"
 
@@ -154,6 +155,7 @@ TEST_F(DateEditTyping, TheValueChangesWhenTheTypingEndsNotOnTheWay)
     QTest::keyClick(frame->DateDTP, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(frame->DateDTP, QStringLiteral("04/04/2"));
     EXPECT_EQ(line(frame->DateDTP)->text(), QStringLiteral("04/04/2")) << "the typed digits show";
+    qrvltest::saveScreenshot(&window, QStringLiteral("date_field_typing"));
     EXPECT_EQ(frame->DateDTP->date(), QDate(2026, 3, 19)) << "nothing taken yet";
     EXPECT_EQ(changes.count(), 0);
     QTest::keyClicks(frame->DateDTP, QStringLiteral("026"));
@@ -205,7 +207,11 @@ TEST_F(DateEditTyping, ATimeTypedOverTheSelectedOne)
 // The list cell's editor sees Enter before the field does: it still reports the typed date.
 TEST(DateEditInPlace, EnterReportsTheTypedDateAndTime)
 {
-    const TDisplayFormats saved = DisplayFormats;
+    struct TKept
+    {
+        TDisplayFormats Formats = DisplayFormats;
+        ~TKept() { DisplayFormats = Formats; }
+    } kept;
     DisplayFormats.UseSystem = false;
     DisplayFormats.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
     DisplayFormats.TimeFormat = QStringLiteral("HH:mm");
@@ -261,7 +267,6 @@ TEST(DateEditInPlace, EnterReportsTheTypedDateAndTime)
         EXPECT_EQ(reports, 1);
         EXPECT_EQ(qrvl::DateTimeToQDateTime(reported), c.Want);
     }
-    DisplayFormats = saved;
 }
 
 } // namespace

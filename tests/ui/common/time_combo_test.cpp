@@ -326,7 +326,11 @@ class TimeComboWholeField : public ::testing::TestWithParam<const char *>
 
 TEST_P(TimeComboWholeField, TypingOverItReplacesIt)
 {
-    const TDateTimeFormats saved = DateTimeFormats;
+    struct TKept
+    {
+        TDateTimeFormats Formats = DateTimeFormats;
+        ~TKept() { DateTimeFormats = Formats; }
+    } kept;
     DateTimeFormats.ShortTimeFormat = QString::fromLatin1(GetParam());
     QWidget form;
     auto *layout = new QVBoxLayout(&form);
@@ -372,7 +376,6 @@ TEST_P(TimeComboWholeField, TypingOverItReplacesIt)
         EXPECT_EQ(combo->Selector()->Minute(), c.minute);
         EXPECT_EQ(changes, 1) << "reported once, when the focus left";
     }
-    DateTimeFormats = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TimeComboWholeField, ::testing::Values("HH:mm", "h:mm AMPM"));
