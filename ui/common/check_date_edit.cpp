@@ -62,7 +62,7 @@ QAccessibleInterface *checkDateAccessibleFactory(const QString &ClassName, QObje
 
 } // namespace
 
-TCheckDateEdit::TCheckDateEdit(QWidget *Parent) : QDateEdit(Parent)
+TCheckDateEdit::TCheckDateEdit(QWidget *Parent) : TDateEdit(Parent)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(checkDateAccessibleFactory);
@@ -157,7 +157,7 @@ void TCheckDateEdit::keyPressEvent(QKeyEvent *Event)
     const QString typed = Event->text();
     if (typed.size() == 1 && typed[0].isDigit() && !isReadOnly())
         tickByUser();
-    QDateEdit::keyPressEvent(Event);
+    TDateEdit::keyPressEvent(Event);
 }
 
 void TCheckDateEdit::mousePressEvent(QMouseEvent *Event)
@@ -172,7 +172,7 @@ void TCheckDateEdit::mousePressEvent(QMouseEvent *Event)
 
 void TCheckDateEdit::resizeEvent(QResizeEvent *Event)
 {
-    QDateEdit::resizeEvent(Event);
+    TDateEdit::resizeEvent(Event);
     placePrompt();
 }
 
@@ -195,5 +195,5 @@ bool TCheckDateEdit::eventFilter(QObject *Watched, QEvent *Event)
     } else if (Event->type() == QEvent::Show && calendarWidget() && Watched == calendarWidget()->window()) {
         tickByUser();
     }
-    return QDateEdit::eventFilter(Watched, Event);
+    return TDateEdit::eventFilter(Watched, Event);
 }

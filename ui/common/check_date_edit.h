@@ -5,9 +5,9 @@
 // (Space does the same); opening the calendar or typing a digit ticks it. Screen readers hear the
 // prompt as the field's value while it is unticked. User-interface thread only.
 
-#include <QDateEdit>
+#include "ui/common/date_edit.h"
 
-class TCheckDateEdit : public QDateEdit
+class TCheckDateEdit : public TDateEdit
 {
     Q_OBJECT
 public:

@@ -5,17 +5,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QTimeEdit>
 
 #include <algorithm>
 #include <array>
 
 TDateTimeFrame::TDateTimeFrame(QWidget *parent)
-    : QWidget(parent), EnableCB(new QCheckBox(this)), DateDTP(new QDateEdit(this)),
-      TimeDTP(new QTimeEdit(this))
+    : QWidget(parent), EnableCB(new QCheckBox(this)), DateDTP(new TDateEdit(this)),
+      TimeDTP(new TTimeEdit(this))
 {
     setObjectName(QStringLiteral("DateTimeFrame"));
     EnableCB->setObjectName(QStringLiteral("EnableCB"));
@@ -81,6 +79,8 @@ void TDateTimeFrame::SetDateTime(TDateTime Value)
 
 TDateTime TDateTimeFrame::GetDateTime() const
 {
+    DateDTP->CommitTyping();
+    TimeDTP->CommitTyping();
     if (!EnableCB->isHidden() && !EnableCB->isChecked())
         return 0;
     return qrvl::DateTimeFromParts(DateDTP->date(), TimeDTP->time());

@@ -4,12 +4,11 @@
 // both on and off; its width follows its pickers. Used by the date-time cell editor. UI thread only.
 
 #include "app/core/datetime.h"
+#include "ui/common/date_edit.h"
 
 #include <QWidget>
 
 class QCheckBox;
-class QDateEdit;
-class QTimeEdit;
 
 class TDateTimeFrame : public QWidget
 {
@@ -18,8 +17,8 @@ public:
     explicit TDateTimeFrame(QWidget *parent = nullptr);
 
     QCheckBox *EnableCB;
-    QDateEdit *DateDTP;
-    QTimeEdit *TimeDTP;
+    TDateEdit *DateDTP;
+    TTimeEdit *TimeDTP;
     // An empty value starts at the current time to 10 minutes (else midnight).
     bool FRoundNow = false;
     // Tab is left to the pickers (the host handles it); otherwise it moves between the parts.
@@ -28,6 +27,7 @@ public:
     // 0 with the check box shown: unticked, today's date; the time as FRoundNow says.
     void SetDateTime(TDateTime Value);
     // 0 when the check box is shown and unticked; else the date plus the time field's time of day.
+    // What is being typed into the fields counts: it is handed to them first.
     TDateTime GetDateTime() const;
     // The pickers are enabled exactly when the check box is ticked.
     void EnableCBClick();

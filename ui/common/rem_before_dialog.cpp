@@ -2,6 +2,7 @@
 
 #include "app/widgets/language_form.h"
 #include "app/widgets/select_combos.h"
+#include "ui/common/date_edit.h"
 #include "ui/common/dialog_buttons.h"
 #include "ui/common/rem_before_logic.h"
 
@@ -58,11 +59,11 @@ TRemBeforeDialog::TRemBeforeDialog(QWidget *owner) : TParentModalForm(owner)
     BeforeTypeCB->setObjectName(QStringLiteral("BeforeTypeCB"));
     SetTag(BeforeTypeCB, -txtUnits);
     BeforeTypeCB->setGeometry(202, 12, FullWidth - 202 - Margin, RowHeight);
-    ExactDateDTP = new QDateEdit(this);
+    ExactDateDTP = new TDateEdit(this);
     ExactDateDTP->setObjectName(QStringLiteral("ExactDateDTP"));
     ExactDateDTP->setCalendarPopup(true);
     ExactDateDTP->setGeometry(136, 44, 96, RowHeight);
-    ExactTimeDTP = new QTimeEdit(this);
+    ExactTimeDTP = new TTimeEdit(this);
     ExactTimeDTP->setObjectName(QStringLiteral("ExactTimeDTP"));
     ExactTimeDTP->setGeometry(238, 44, FullWidth - 238 - Margin, RowHeight);
     Label1 = new QLabel(this);
@@ -138,7 +139,8 @@ void TRemBeforeDialog::accept()
     } else {
         // A number typed but not yet confirmed counts as the user sees it.
         BeforeEd->interpretText();
-        FLead = LeadTimeFromUnits(BeforeEd->value(), TLeadTimeUnit(qBound(0, BeforeTypeCB->currentIndex(), 2)));
+        FLead =
+            LeadTimeFromUnits(BeforeEd->value(), TLeadTimeUnit(qBound(0, BeforeTypeCB->currentIndex(), 2)));
         FFixed = 0;
     }
     TParentModalForm::accept();

@@ -5,6 +5,7 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/select_combos.h"
 #include "items/modules/recurrence.h"
+#include "ui/common/date_edit.h"
 #include "ui/common/dialog_buttons.h"
 #include "ui/common/repeat_task_logic.h"
 
@@ -186,7 +187,8 @@ void TRepeatTaskDialog::buildPattern()
     auto *month = new QGridLayout(MonthTS);
     addRow(month, 0, {Month1RB, MonthDayEd, Label5, Month1NumbEd, Label6});
     auto *month2 = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{MonthWeekNumbCB, MonthWeekDayCB, Label7, Month2NumbEd, Label8})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{MonthWeekNumbCB, MonthWeekDayCB, Label7, Month2NumbEd, Label8})
         month2->addWidget(w);
     month2->addStretch(1);
     month->addWidget(Month2RB, 1, 0);
@@ -290,7 +292,7 @@ void TRepeatTaskDialog::buildRange()
 {
     GroupBox2 = named(new QGroupBox(this), "GroupBox2", txtRange);
     Label11 = named(new QLabel(GroupBox2), "Label11", txtStart);
-    StartDateDTP = named(new QDateEdit(GroupBox2), "StartDateDTP");
+    StartDateDTP = named(new TDateEdit(GroupBox2), "StartDateDTP");
     StartDateDTP->setCalendarPopup(true);
     Label11->setBuddy(StartDateDTP);
     End0RB = named(new QRadioButton(GroupBox2), "End0RB", txtNoEnd);
@@ -302,7 +304,7 @@ void TRepeatTaskDialog::buildRange()
     EndUD->setFixedWidth(70);
     Label10 = named(new QLabel(GroupBox2), "Label10", txtOccurrences);
     End2RB = named(new QRadioButton(GroupBox2), "End2RB", txtEndBy);
-    EndDateDTP = named(new QDateEdit(GroupBox2), "EndDateDTP");
+    EndDateDTP = named(new TDateEdit(GroupBox2), "EndDateDTP");
     EndDateDTP->setCalendarPopup(true);
     auto *range = new QGridLayout(GroupBox2);
     range->addWidget(Label11, 0, 0);
@@ -367,9 +369,9 @@ void TRepeatTaskDialog::FormShow()
         fillMonths(combo);
     }
     EndDateDTP->setDate(QDate::currentDate());
-    for (QWidget *w : std::initializer_list<QWidget *>{DayRegRB, DayRegEd, Label2, WeekEveryRB, WeekRegRB, WeekRegEd,
-                                                      Label13, MonthRegRB, MonthRegEd, Label14, YearRegRB, YearRegEd,
-                                                      Label15})
+    for (QWidget *w : std::initializer_list<QWidget *>{DayRegRB, DayRegEd, Label2, WeekEveryRB, WeekRegRB,
+                                                       WeekRegEd, Label13, MonthRegRB, MonthRegEd, Label14,
+                                                       YearRegRB, YearRegEd, Label15})
         w->setVisible(FToDo);
     Label3->setVisible(!FToDo);
     FUpdating = false;
@@ -667,7 +669,8 @@ void TRepeatTaskDialog::End2Change()
 void TRepeatTaskDialog::accept()
 {
     if (const int day = MonthDayNoticeDay(EditedRule()))
-        ShowWindowMessageBox(this, LangText(txtMonthDayNotice).replace(QLatin1String("%d"), QString::number(day)),
+        ShowWindowMessageBox(this,
+                             LangText(txtMonthDayNotice).replace(QLatin1String("%d"), QString::number(day)),
                              LangText(txtInformation), MB_ICONINFORMATION);
     TParentModalForm::accept();
 }

@@ -250,7 +250,9 @@ void TMyTimeCombo::showState()
     QLineEdit *e = lineEdit();
     if (e->text() != m_state.Text())
         e->setText(m_state.Text());
-    if (m_state.SelLength() > 0 && m_state.Section() != 0)
+    if (m_state.AllSelected())
+        e->selectAll();
+    else if (m_state.SelLength() > 0 && m_state.Section() != 0)
         e->setSelection(m_state.SelStart(), m_state.SelLength());
     else
         e->deselect();
@@ -306,12 +308,21 @@ void TMyTimeCombo::keyPressEvent(QKeyEvent *event)
     }
     m_state.NoneString = NoneString;
     m_state.Caret = lineEdit()->cursorPosition();
+    if (event->matches(QKeySequence::SelectAll)) {
+        m_state.SelectAll();
+        event->accept();
+        return;
+    }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
         if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))
             showPopup();
         event->accept();
         return;
     }
+    // A selection of the whole text made with the mouse is replaced by what is typed, as after Ctrl+A.
+    QLineEdit *e = lineEdit();
+    if (!m_state.AllSelected() && !e->text().isEmpty() && e->selectedText() == e->text())
+        m_state.SelectAll();
     m_state.KeyDown(timeKeyOf(event->key()));
     const QString text = event->text();
     if (text.size() == 1 && text[0].isPrint())

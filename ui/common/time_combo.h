@@ -60,6 +60,9 @@ public:
     TDateTime Time() const { return m_state.Time(); }
     void SetTime(TDateTime value) { m_state.SetTime(value); }
     void ClearTime() { m_state.ClearTime(); }
+    // A change made while the field has the focus is reported when the focus leaves; a window that
+    // acts on Enter with the focus still here reports it first.
+    void ReportPendingChange() { m_state.ReportPendingChange(); }
     void SetNewLook(bool on);
 
     QString NoneString, OKString, NowString;

@@ -201,6 +201,7 @@ void TTimeComboState::SetSection(int section)
 
 void TTimeComboState::SelectSection()
 {
+    m_allSelected = false;
     if (m_text.isEmpty())
         return;
     const int sep = m_text.indexOf(TimeFormat.TimeSeparator);
@@ -261,8 +262,22 @@ void TTimeComboState::ChooseNone()
     setText(QString());
 }
 
+void TTimeComboState::SelectAll()
+{
+    if (m_text.isEmpty())
+        return;
+    m_allSelected = true;
+    m_selStart = 0;
+    m_selLength = int(m_text.size());
+    if (OnTextChanged)
+        OnTextChanged();
+}
+
 bool TTimeComboState::KeyDown(TTimeKey key)
 {
+    // Typed characters come as Other first; they keep what the last one left.
+    if (key != TTimeKey::Other)
+        m_autoAdvanced = false;
     const int section = GetSection();
     switch (key) {
     case TTimeKey::Backspace:
@@ -341,8 +356,12 @@ bool TTimeComboState::KeyDown(TTimeKey key)
 
 void TTimeComboState::KeyChar(QChar ch)
 {
-    if (ch == u':') {
-        SetSection(GetSection() + 1);
+    const bool autoAdvanced = m_autoAdvanced;
+    m_autoAdvanced = false;
+    if (ch == u':' || ch == TimeFormat.TimeSeparator) {
+        // "14:19": the hours went on to the minutes with the 4, the separator is that step.
+        if (!autoAdvanced)
+            SetSection(GetSection() + 1);
         return;
     }
     if (!ch.isDigit())
@@ -351,6 +370,16 @@ void TTimeComboState::KeyChar(QChar ch)
     if (!HasTime())
         SetSection(1);
     const bool twelve = TimeFormat.TwelveHour;
+    if (m_allSelected) {
+        // The typed time replaces the shown one: hours first, the minutes from 0, the half of
+        // the day kept as a typed hour keeps it.
+        m_hour = twelve && m_hour >= 12 ? 12 : 0;
+        m_minute = 0;
+        m_section = 1;
+        UpdateFormat();
+        SetTime(Time());
+        m_newEntry = true;
+    }
     switch (GetSection()) {
     case 1:
         if (m_newEntry) {
@@ -359,8 +388,10 @@ void TTimeComboState::KeyChar(QChar ch)
             SetHour(hour);
             m_newEntry = false;
             // No two-digit hour starts with this digit: go on to the minutes.
-            if (d > (twelve ? 1 : 2))
+            if (d > (twelve ? 1 : 2)) {
                 SetSection(2);
+                m_autoAdvanced = true;
+            }
         } else {
             const bool pm = twelve && m_hour >= 12;
             const int v = (pm ? m_hour - 12 : m_hour) * 10 + d;
@@ -372,6 +403,7 @@ void TTimeComboState::KeyChar(QChar ch)
                 SetSection(2);
             else
                 m_newEntry = true;
+            m_autoAdvanced = true;
         }
         break;
     case 2:
@@ -421,6 +453,15 @@ void TTimeComboState::FocusLost()
         if (OnChange)
             OnChange();
     }
+}
+
+void TTimeComboState::ReportPendingChange()
+{
+    if (!m_changePending)
+        return;
+    m_changePending = false;
+    if (OnChange)
+        OnChange();
 }
 
 void TTimeComboState::ClickedAt(int caret)

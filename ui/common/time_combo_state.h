@@ -59,6 +59,10 @@ public:
     // The selected part of the text (start, length); length 0 when nothing is selected.
     int SelStart() const { return m_selStart; }
     int SelLength() const { return m_selLength; }
+    // The whole text is selected (Ctrl+A, or a selection made with the mouse): a digit typed now
+    // starts the time afresh, hours first.
+    bool AllSelected() const { return m_allSelected; }
+    void SelectAll();
 
     TDateTime Time() const;
     void SetTime(TDateTime value);
@@ -83,6 +87,8 @@ public:
     void SetSelectorShown(bool shown);
     void FocusGained();
     void FocusLost();
+    // Reports a change that waits for the focus to leave now (a window storing on Enter).
+    void ReportPendingChange();
     // After a left click in the text that did not select all of it: the section under the caret.
     void ClickedAt(int caret);
     // The selector's None button: no time.
@@ -105,6 +111,9 @@ private:
     bool m_selectorShown = false;
     bool m_changePending = false;
     bool m_settingTime = false;
+    bool m_allSelected = false;
+    // The hours moved on to the minutes by themselves: a separator typed next is the one passed.
+    bool m_autoAdvanced = false;
     int m_selStart = 0;
     int m_selLength = 0;
 };

@@ -80,14 +80,18 @@ TEventPeriod evDatesEndNotBeforeStart(TEventPeriod P)
     return P;
 }
 
-// After the user moved one side (of the old period): with keep-duration the other side follows,
-// else the end is kept from preceding the start.
+// After the user moved one side (of the old period). A moved start takes the end along, so the
+// event keeps its length (an all-day event its number of days) whatever keep-duration says. A
+// moved end changes the length, and the end is kept from preceding the start; with
+// keep-duration the start follows the end instead.
 TEventPeriod evDatesFollow(const TEventPeriod &Old, const TEventPeriod &P, bool StartMoved)
 {
+    const TDateTime duration = PeriodDuration(Old);
+    if (StartMoved)
+        return evDatesEndFromStart(P, duration);
     if (!P.KeepDuration)
         return evDatesEndNotBeforeStart(P);
-    const TDateTime duration = PeriodDuration(Old);
-    return StartMoved ? evDatesEndFromStart(P, duration) : evDatesStartFromEnd(P, duration);
+    return evDatesStartFromEnd(P, duration);
 }
 
 TEventPeriodChange evDatesOutcome(const TEventPeriod &Old, const TEventPeriod &New, bool StartDateHandled)

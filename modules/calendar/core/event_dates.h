@@ -24,7 +24,9 @@ struct TEventPeriod
     TDateTime Start = 0;
     TDateTime End = 0;
     bool AllDay = false;
-    bool KeepDuration = false; // [Tasks] "KeepDuration": the end follows the start and vice versa
+    // A moved start always takes the end along. [Tasks] "KeepDuration": a moved end takes the start
+    // along too; without it a moved end changes the length.
+    bool KeepDuration = false;
     bool operator==(const TEventPeriod &) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "app/widgets/control_routines.h"
 #include "modules/calendar/core/editor_option_rules.h"
 #include "ui/common/attachments_frame.h"
+#include "ui/common/date_edit.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 
@@ -77,7 +78,7 @@ QComboBox *ListCombo(QWidget *Parent, const char *Name)
 
 QDateEdit *DatePicker(QWidget *Parent, const char *Name)
 {
-    auto *picker = new QDateEdit(Parent);
+    auto *picker = new TDateEdit(Parent);
     picker->setObjectName(QLatin1String(Name));
     picker->setCalendarPopup(true);
     return picker;

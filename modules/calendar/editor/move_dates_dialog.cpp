@@ -10,6 +10,7 @@
 #include "items/modules/event.h"
 #include "items/modules/meeting_notices.h"
 #include "items/modules/todo.h"
+#include "ui/common/date_edit.h"
 #include "ui/common/dialog_buttons.h"
 #include "ui/common/time_combo.h"
 
@@ -73,7 +74,7 @@ QCheckBox *moveCheck(QWidget *Parent, const char *Name, int Text)
 
 QDateEdit *moveDatePicker(QWidget *Parent, const char *Name)
 {
-    auto *picker = new QDateEdit(Parent);
+    auto *picker = new TDateEdit(Parent);
     picker->setObjectName(QLatin1String(Name));
     picker->setCalendarPopup(true);
     picker->setDateRange(QDate(1900, 1, 1), QDate(2100, 1, 1));

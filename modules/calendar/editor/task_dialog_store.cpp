@@ -123,6 +123,10 @@ void TTaskDialog::OKBtnClick(QObject *Sender)
         return;
     if (!FTask || !FTaskList || !FDatabase)
         return;
+    // Enter stores with the focus still in a time field: its change, due when the focus leaves,
+    // moves the period first.
+    TimeDTP->ReportPendingChange();
+    EndTimeDTP->ReportPendingChange();
 
     if (RepeatCB->isChecked() && FRepeatModified && FRepeatInfo) {
         Settings::Tasks.RepeatEndType = int(FRepeatInfo->RepeatEndType());

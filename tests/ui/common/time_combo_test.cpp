@@ -1,5 +1,6 @@
 #include "ui/common/time_combo.h"
 
+#include "app/start/environment.h"
 #include "app/widgets/window_look.h"
 #include "tests/common/screenshot.h"
 
@@ -57,11 +58,21 @@ TEST(TimeComboState, TypedDigits)
         QString typed;
         int wantHour, wantMinute, wantSection;
     } cases[] = {
-        {false, 10, 30, 1, "94", 9, 4, 2},   {false, 10, 30, 1, "23", 23, 30, 2},
-        {false, 10, 30, 1, "27", 7, 30, 2},  {true, 1, 30, 1, "12", 12, 30, 2},
-        {true, 9, 30, 1, "5", 5, 30, 2},     {false, 10, 30, 2, "75", 10, 5, 2},
-        {false, 10, 30, 2, "45", 10, 45, 2}, {true, 14, 30, 1, "3", 15, 30, 2},
-        {false, 10, 30, 1, ":", 10, 30, 2},  {true, 10, 30, 3, "7", 10, 30, 3},
+        {false, 10, 30, 1, "94", 9, 4, 2},
+        {false, 10, 30, 1, "23", 23, 30, 2},
+        {false, 10, 30, 1, "27", 7, 30, 2},
+        {true, 1, 30, 1, "12", 12, 30, 2},
+        {true, 9, 30, 1, "5", 5, 30, 2},
+        {false, 10, 30, 2, "75", 10, 5, 2},
+        {false, 10, 30, 2, "45", 10, 45, 2},
+        {true, 14, 30, 1, "3", 15, 30, 2},
+        {false, 10, 30, 1, ":", 10, 30, 2},
+        {true, 10, 30, 3, "7", 10, 30, 3},
+        // The separator after hours that went on to the minutes by themselves is that step.
+        {false, 10, 30, 1, "14:19", 14, 19, 2},
+        {false, 10, 30, 1, "9:05", 9, 5, 2},
+        {true, 10, 30, 1, "3:15", 3, 15, 2},
+        {false, 10, 30, 1, "1:", 1, 30, 2},
     };
     for (const Case &c : cases) {
         TTimeComboState s = focusedState(c.twelve ? format12() : format24(), c.hour, c.minute);
@@ -72,6 +83,43 @@ TEST(TimeComboState, TypedDigits)
         EXPECT_EQ(s.Minute(), c.wantMinute) << c.typed.toStdString();
         EXPECT_EQ(s.Section(), c.wantSection) << c.typed.toStdString();
     }
+}
+
+TEST(TimeComboState, TypingOverTheWholeSelectionReplacesTheTime)
+{
+    struct Case
+    {
+        bool twelve;
+        int hour, minute; // before
+        int section;      // where the section was when everything got selected
+        QString typed;
+        int wantHour, wantMinute;
+    } cases[] = {
+        {false, 10, 30, 2, "14:19", 14, 19}, {false, 10, 30, 1, "14:19", 14, 19},
+        {false, 10, 30, 2, "1419", 14, 19},  {false, 10, 30, 2, "9:05", 9, 5},
+        {false, 10, 30, 2, "7", 7, 0},       {false, 10, 30, 2, "0", 0, 0},
+        {true, 15, 30, 2, "11:15", 23, 15},  {true, 9, 30, 2, "2:45", 2, 45},
+    };
+    for (const Case &c : cases) {
+        TTimeComboState s = focusedState(c.twelve ? format12() : format24(), c.hour, c.minute);
+        s.SetSection(c.section);
+        s.SelectAll();
+        ASSERT_TRUE(s.AllSelected());
+        EXPECT_EQ(s.SelStart(), 0);
+        EXPECT_EQ(s.SelLength(), s.Text().size());
+        for (QChar ch : c.typed)
+            s.KeyChar(ch);
+        EXPECT_FALSE(s.AllSelected());
+        EXPECT_EQ(s.Hour(), c.wantHour) << c.typed.toStdString();
+        EXPECT_EQ(s.Minute(), c.wantMinute) << c.typed.toStdString();
+    }
+    // Keys other than digits act on the section as before.
+    TTimeComboState s = focusedState(format24(), 10, 30);
+    s.SetSection(2);
+    s.SelectAll();
+    s.KeyDown(TTimeKey::Up);
+    EXPECT_EQ(s.Minute(), 31);
+    EXPECT_FALSE(s.AllSelected());
 }
 
 TEST(TimeComboState, Keys)
@@ -269,5 +317,67 @@ TEST_P(TimeComboWidgetTest, KeysClicksAndScreenshot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, TimeComboWidgetTest, ::testing::Values(false, true));
+
+// Ctrl+A selects the whole field and the typed time replaces it; a selection of all of the text
+// made otherwise does the same. In 24-hour and 12-hour formats.
+class TimeComboWholeField : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(TimeComboWholeField, TypingOverItReplacesIt)
+{
+    struct TKept
+    {
+        TDateTimeFormats Formats = DateTimeFormats;
+        ~TKept() { DateTimeFormats = Formats; }
+    } kept;
+    DateTimeFormats.ShortTimeFormat = QString::fromLatin1(GetParam());
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *combo = new TMyTimeCombo(&form);
+    auto *other = new QLineEdit(&form);
+    layout->addWidget(combo);
+    layout->addWidget(other);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    struct Case
+    {
+        const char *name;
+        bool ctrlA;
+        const char *typed;
+        int hour, minute;
+    } cases[] = {
+        {"Ctrl+A", true, "14:19", 14, 19},
+        {"Ctrl+A, no separator", true, "1419", 14, 19},
+        {"Ctrl+A, one-digit hour", true, "8:05", 8, 5},
+        {"all of the text selected", false, "14:19", 14, 19},
+    };
+    int changes = 0;
+    QObject::connect(combo, &TMyTimeCombo::OnChange, [&] { ++changes; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetTime(46000 + (9 * 60 + 30) / 1440.0);
+        changes = 0;
+        combo->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->hasFocus(); }));
+        // The minutes are where the keys act, as after a click into them.
+        combo->State().SetSection(2);
+        ASSERT_EQ(combo->lineEdit()->selectedText(), QStringLiteral("30"));
+        if (c.ctrlA)
+            QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+        else
+            combo->lineEdit()->selectAll();
+        EXPECT_EQ(combo->lineEdit()->selectedText(), combo->lineEdit()->text());
+        QTest::keyClicks(combo, QString::fromLatin1(c.typed));
+        other->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+        EXPECT_EQ(combo->Selector()->Hour(), c.hour);
+        EXPECT_EQ(combo->Selector()->Minute(), c.minute);
+        EXPECT_EQ(changes, 1) << "reported once, when the focus left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TimeComboWholeField, ::testing::Values("HH:mm", "h:mm AMPM"));
 
 } // namespace

@@ -200,39 +200,47 @@ TEST(EventDatesTest, ChangesKeepStartEndAndDurationConsistent)
     const TEventPeriod twoDaysKept = evTestPeriod("2024-06-03 00:00", "2024-06-04 00:00", true, true);
     const Case cases[] = {
         // Start date.
-        {"start after the end makes it zero-length", hour, A::StartDate, evTestAt("2024-06-05 00:00"), 0,
-         "2024-06-05 10:00 - 2024-06-05 10:00"},
-        {"earlier start keeps the end", hour, A::StartDate, evTestAt("2024-06-02 00:00"), 0,
-         "2024-06-02 10:00 - 2024-06-03 11:00"},
+        // A moved start takes the end along, with keep-duration or without.
+        {"later start date moves the end", hour, A::StartDate, evTestAt("2024-06-05 00:00"), 0,
+         "2024-06-05 10:00 - 2024-06-05 11:00"},
+        {"earlier start date moves the end", hour, A::StartDate, evTestAt("2024-06-02 00:00"), 0,
+         "2024-06-02 10:00 - 2024-06-02 11:00"},
+        {"a period over midnight keeps its length",
+         evTestPeriod("2024-06-03 22:00", "2024-06-04 01:30", false, false), A::StartDate,
+         evTestAt("2024-06-10 00:00"), 0, "2024-06-10 22:00 - 2024-06-11 01:30"},
         {"kept duration moves the end", hourKept, A::StartDate, evTestAt("2024-06-05 00:00"), 0,
          "2024-06-05 10:00 - 2024-06-05 11:00 keep"},
-        {"all-day start past its last day", twoDays, A::StartDate, evTestAt("2024-06-06 00:00"), 0,
-         "all-day 2024-06-06 00:00 - 2024-06-06 00:00"},
+        {"all-day keeps its number of days", twoDays, A::StartDate, evTestAt("2024-06-06 00:00"), 0,
+         "all-day 2024-06-06 00:00 - 2024-06-07 00:00"},
+        {"all-day moved earlier", twoDays, A::StartDate, evTestAt("2024-05-31 00:00"), 0,
+         "all-day 2024-05-31 00:00 - 2024-06-01 00:00"},
         {"all-day kept duration", twoDaysKept, A::StartDate, evTestAt("2024-06-06 00:00"), 0,
          "all-day 2024-06-06 00:00 - 2024-06-07 00:00 keep"},
         {"start date before the first date", hourKept, A::StartDate, evTestAt("1850-01-01 00:00"), 0,
          "1900-01-01 10:00 - 1900-01-01 11:00 keep"},
         {"start date after the last date", hour, A::StartDate, evTestAt("2150-01-01 00:00"), 0,
-         "2099-12-31 10:00 - 2099-12-31 10:00"},
+         "2099-12-31 10:00 - 2099-12-31 11:00"},
         // Start time.
-        {"start time after the end", hour, A::StartTime, evTestTime(12, 0), 0,
-         "2024-06-03 12:00 - 2024-06-03 12:00"},
-        {"earlier start time", hour, A::StartTime, evTestTime(9, 0), 0,
-         "2024-06-03 09:00 - 2024-06-03 11:00"},
+        {"start time after the end moves the end", hour, A::StartTime, evTestTime(12, 0), 0,
+         "2024-06-03 12:00 - 2024-06-03 13:00"},
+        {"earlier start time moves the end", hour, A::StartTime, evTestTime(9, 0), 0,
+         "2024-06-03 09:00 - 2024-06-03 10:00"},
+        {"start time runs the end past midnight", hour, A::StartTime, evTestTime(23, 30), 0,
+         "2024-06-03 23:30 - 2024-06-04 00:30"},
         {"kept duration follows the start time", hourKept, A::StartTime, evTestTime(12, 0), 0,
          "2024-06-03 12:00 - 2024-06-03 13:00 keep"},
         {"kept duration runs past midnight",
          evTestPeriod("2024-06-03 23:00", "2024-06-04 00:00", false, true), A::StartTime, evTestTime(23, 30),
          0, "2024-06-03 23:30 - 2024-06-04 00:30 keep"},
         {"the combo's date does not count", hour, A::StartTime, evTestAt("2030-01-01 09:30"), 0,
-         "2024-06-03 09:30 - 2024-06-03 11:00"},
+         "2024-06-03 09:30 - 2024-06-03 10:30"},
         {"a time leaves all-day, zero-length", twoDays, A::StartTime, evTestTime(9, 0), 0,
          "2024-06-03 09:00 - 2024-06-03 09:00"},
         {"a time leaves all-day, end kept at midnight", twoDaysKept, A::StartTime, evTestTime(9, 0), 0,
          "2024-06-03 09:00 - 2024-06-05 00:00 keep"},
         {"midnight in a cleared combo keeps all-day", twoDaysKept, A::StartTime, 0, 0,
          "all-day 2024-06-03 00:00 - 2024-06-04 00:00 keep"},
-        // End date.
+        // End date: only the end moves, unless keep-duration takes the start along.
         {"later end date", hour, A::EndDate, evTestAt("2024-06-05 00:00"), 0,
          "2024-06-03 10:00 - 2024-06-05 11:00"},
         {"end date before the start date stops at the start date",
@@ -421,10 +429,15 @@ TEST(EventDatesTest, AnySequenceOfChangesStaysShowable)
                 ASSERT_LT(std::llround((t - std::floor(t)) * qrvl::MinutesPerDay), 1440)
                     << where.toStdString();
             }
-            const bool movedBoth = a == TEvAction::StartDate || a == TEvAction::StartTime ||
-                                   a == TEvAction::EndDate || a == TEvAction::EndTime;
-            if (before.KeepDuration && movedBoth && before.AllDay == p.AllDay) {
+            const bool startMoved = a == TEvAction::StartDate || a == TEvAction::StartTime;
+            const bool endMoved = a == TEvAction::EndDate || a == TEvAction::EndTime;
+            // A moved start keeps the length always, a moved end with keep-duration; without it a
+            // moved end leaves the start.
+            if ((startMoved || (before.KeepDuration && endMoved)) && before.AllDay == p.AllDay) {
                 ASSERT_NEAR(PeriodDuration(p), PeriodDuration(before), 1e-9) << where.toStdString();
+            }
+            if (!before.KeepDuration && endMoved && before.AllDay == p.AllDay) {
+                ASSERT_EQ(p.Start, before.Start) << where.toStdString();
             }
         }
     }

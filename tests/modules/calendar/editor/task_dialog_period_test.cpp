@@ -4,9 +4,11 @@
 #include "tests/modules/calendar/editor/task_dialog_controls_fixture.h"
 
 #include "app/core/language.h"
+#include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
 #include "modules/calendar/core/event_dates.h"
+#include "items/modules/event_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +21,31 @@ namespace {
 
 using editortest::ControlsTest;
 
+// The program's date and time formats for one test, put back however it ends.
+struct TFormatsKept
+{
+    TDisplayFormats Display = DisplayFormats;
+    TDateTimeFormats DateTime = DateTimeFormats;
+    ~TFormatsKept()
+    {
+        DisplayFormats = Display;
+        DateTimeFormats = DateTime;
+    }
+};
+
 class TaskDialogPeriod : public ControlsTest
 {
+protected:
+    // The editor active, the focus in Field, Ctrl+A and Text typed over what it shows.
+    static void typeOver(TTaskDialog *d, QWidget *Field, const char *Text)
+    {
+        d->activateWindow();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::activeWindow() == d; }, 5000));
+        Field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return Field->hasFocus(); }, 5000));
+        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Field, QString::fromLatin1(Text));
+    }
 };
 
 TEST_F(TaskDialogPeriod, ChangesMoveTheOtherSideAsKeepDurationSays)
@@ -35,17 +60,17 @@ TEST_F(TaskDialogPeriod, ChangesMoveTheOtherSideAsKeepDurationSays)
         QDateTime End;
     };
     const Case cases[] = {
-        {"start date, free end: zero length at the new start", false,
+        {"start date: the end moves with it", false,
          [](TTaskDialog *d) { d->DateDTP->setDate(QDate(2026, 3, 20)); }, qdt(2026, 3, 20, 10),
-         qdt(2026, 3, 20, 10)},
+         qdt(2026, 3, 20, 11)},
         {"start date, kept duration", true, [](TTaskDialog *d) { d->DateDTP->setDate(QDate(2026, 3, 20)); },
          qdt(2026, 3, 20, 10), qdt(2026, 3, 20, 11)},
-        {"start date earlier, free end stays", false,
+        {"start date earlier: the end moves with it", false,
          [](TTaskDialog *d) { d->DateDTP->setDate(QDate(2026, 3, 16)); }, qdt(2026, 3, 16, 10),
-         qdt(2026, 3, 18, 11)},
-        {"start time after the end, free end", false,
+         qdt(2026, 3, 16, 11)},
+        {"start time after the end: the end moves with it", false,
          [](TTaskDialog *d) { d->TimeDTP->SetTime(timeOfDay(12, 0)); }, qdt(2026, 3, 18, 12),
-         qdt(2026, 3, 18, 12)},
+         qdt(2026, 3, 18, 13)},
         {"start time, kept duration", true, [](TTaskDialog *d) { d->TimeDTP->SetTime(timeOfDay(12, 0)); },
          qdt(2026, 3, 18, 12), qdt(2026, 3, 18, 13)},
         {"end time, free end", false, [](TTaskDialog *d) { d->EndTimeDTP->SetTime(timeOfDay(12, 30)); },
@@ -211,13 +236,15 @@ TEST_F(TaskDialogPeriod, KeepDurationButtonTogglesItsHintAndTheMoves)
     QTest::mouseClick(d->KeepDurationBtn, Qt::LeftButton);
     EXPECT_TRUE(d->KeepDurationBtn->isChecked());
     EXPECT_EQ(str(d->KeepDurationBtn->toolTip()), str(LangTextPart(847, 1)));
-    d->TimeDTP->SetTime(timeOfDay(15, 0));
-    EXPECT_EQ(shownEnd(d), qdt(2026, 3, 18, 16)) << "the end follows once the duration is kept";
+    d->EndTimeDTP->SetTime(timeOfDay(15, 0));
+    EXPECT_EQ(shownStart(d), qdt(2026, 3, 18, 14)) << "the start follows the end once the duration is kept";
     QTest::mouseClick(d->KeepDurationBtn, Qt::LeftButton);
     EXPECT_FALSE(d->KeepDurationBtn->isChecked());
     EXPECT_EQ(str(d->KeepDurationBtn->toolTip()), str(LangTextPart(847, 0)));
     d->EndTimeDTP->SetTime(timeOfDay(18, 0));
-    EXPECT_EQ(shownStart(d), qdt(2026, 3, 18, 15)) << "a free end leaves the start";
+    EXPECT_EQ(shownStart(d), qdt(2026, 3, 18, 14)) << "a free end leaves the start";
+    d->TimeDTP->SetTime(timeOfDay(15, 0));
+    EXPECT_EQ(shownEnd(d), qdt(2026, 3, 18, 19)) << "the start takes the end along either way";
 }
 
 TEST_F(TaskDialogPeriod, OpeningChangesNothing)
@@ -284,6 +311,114 @@ TEST_F(TaskDialogPeriod, TimeEditedInItsFieldCountsWhenTheFieldIsLeft)
     EXPECT_EQ(shownStart(d), qdt(2026, 3, 18, 14, 30));
     EXPECT_EQ(shownEnd(d), qdt(2026, 3, 18, 15, 30));
     EXPECT_TRUE(d->Modified());
+}
+
+// The period typed into its fields with the keys, as a user does: the focus in the field, Ctrl+A,
+// the date or time typed over it, then Tab on to the next field.
+TEST_F(TaskDialogPeriod, TypedStartMovesTheEndTypedEndMovesOnlyTheEnd)
+{
+    const TFormatsKept kept;
+    DisplayFormats.UseSystem = false;
+    DisplayFormats.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    DateTimeFormats.ShortTimeFormat = QStringLiteral("HH:mm");
+    enum TField { StartDate, StartTime, EndDate, EndTime };
+    struct Case
+    {
+        const char *Name;
+        bool AllDay;
+        bool Keep;
+        TField Field;
+        const char *Typed;
+        QDateTime Start, End; // all-day: the first and the last day
+    };
+    const Case cases[] = {
+        // 18 March 2026, 10:00 to 11:00.
+        {"start time", false, false, StartTime, "14:00", qdt(2026, 3, 18, 14), qdt(2026, 3, 18, 15)},
+        {"start time earlier", false, false, StartTime, "8:30", qdt(2026, 3, 18, 8, 30),
+         qdt(2026, 3, 18, 9, 30)},
+        {"start time late in the evening", false, false, StartTime, "23:30", qdt(2026, 3, 18, 23, 30),
+         qdt(2026, 3, 19, 0, 30)},
+        {"start date", false, false, StartDate, "20/03/2026", qdt(2026, 3, 20, 10), qdt(2026, 3, 20, 11)},
+        {"start date earlier", false, false, StartDate, "16/03/2026", qdt(2026, 3, 16, 10),
+         qdt(2026, 3, 16, 11)},
+        {"start date, day alone", false, false, StartDate, "4", qdt(2026, 3, 4, 10), qdt(2026, 3, 4, 11)},
+        {"end time later: only the end", false, false, EndTime, "12:30", qdt(2026, 3, 18, 10),
+         qdt(2026, 3, 18, 12, 30)},
+        {"end time before the start: held at the start", false, false, EndTime, "9:00", qdt(2026, 3, 18, 10),
+         qdt(2026, 3, 18, 10)},
+        {"end date later: only the end", false, false, EndDate, "19/03/2026", qdt(2026, 3, 18, 10),
+         qdt(2026, 3, 19, 11)},
+        {"end date before the start date: refused", false, false, EndDate, "16/03/2026", qdt(2026, 3, 18, 10),
+         qdt(2026, 3, 18, 11)},
+        {"end time with keep-duration moves the start", false, true, EndTime, "12:30",
+         qdt(2026, 3, 18, 11, 30), qdt(2026, 3, 18, 12, 30)},
+        // All day on 4 and 5 May 2026.
+        {"all-day start date keeps two days", true, false, StartDate, "10/05/2026", qdt(2026, 5, 10),
+         qdt(2026, 5, 11)},
+        {"all-day last day later: only the end", true, false, EndDate, "08/05/2026", qdt(2026, 5, 4),
+         qdt(2026, 5, 8)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings::Tasks.KeepDuration = c.Keep;
+        const qint64 id =
+            c.AllDay ? storeEvent(QString::fromLatin1(c.Name), at(2026, 5, 4), at(2026, 5, 6), true)
+                     : storeEvent(QString::fromLatin1(c.Name), at(2026, 3, 18, 10), at(2026, 3, 18, 11));
+        TTaskDialog *d = open(id);
+        ASSERT_NE(d, nullptr);
+        QWidget *field = c.Field == StartDate   ? static_cast<QWidget *>(d->DateDTP)
+                         : c.Field == StartTime ? static_cast<QWidget *>(d->TimeDTP)
+                         : c.Field == EndDate   ? static_cast<QWidget *>(d->EndDateDTP)
+                                                : static_cast<QWidget *>(d->EndTimeDTP);
+        ASSERT_NO_FATAL_FAILURE(typeOver(d, field, c.Typed));
+        QTest::keyClick(field, Qt::Key_Tab);
+        if (c.AllDay) {
+            EXPECT_TRUE(d->AllDayCB->isChecked());
+            EXPECT_EQ(d->DateDTP->date(), c.Start.date());
+            EXPECT_EQ(d->EndDateDTP->date(), c.End.date());
+        } else {
+            EXPECT_EQ(shownStart(d), c.Start);
+            EXPECT_EQ(shownEnd(d), c.End);
+        }
+        EXPECT_EQ(qrvl::DateTimeToQDateTime(d->StartDateTime()), c.Start);
+        d->SetModalResult(TTaskDialog::mrOK);
+        d->close();
+    }
+}
+
+// Enter stores while the focus is still in the field typed into: the typed start counts, and the
+// end has moved with it.
+TEST_F(TaskDialogPeriod, EnterInATypedFieldStoresWhatWasTyped)
+{
+    const TFormatsKept kept;
+    DisplayFormats.UseSystem = false;
+    DisplayFormats.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    struct Case
+    {
+        const char *Name;
+        bool Date;
+        const char *Typed; // the last section left open: Enter ends the typing
+        QDateTime Start, End;
+    };
+    const Case cases[] = {
+        {"start time", false, "14:05", qdt(2026, 3, 18, 14, 5), qdt(2026, 3, 18, 15, 5)},
+        {"start date", true, "20/03", qdt(2026, 3, 20, 10), qdt(2026, 3, 20, 11)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const qint64 id = storeEvent(QString::fromLatin1(c.Name), at(2026, 3, 18, 10), at(2026, 3, 18, 11));
+        QPointer<TTaskDialog> d = open(id);
+        ASSERT_TRUE(d);
+        QWidget *field = c.Date ? static_cast<QWidget *>(d->DateDTP) : static_cast<QWidget *>(d->TimeDTP);
+        ASSERT_NO_FATAL_FAILURE(typeOver(d, field, c.Typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return d.isNull(); }, 5000)) << "Enter stores and closes";
+        TTaskList list(db.get(), false);
+        list.Load(QString::number(id));
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(qrvl::DateTimeToQDateTime(list.Get(0)->StartTime()), c.Start);
+        EXPECT_EQ(qrvl::DateTimeToQDateTime(list.Get(0)->EndTime()), c.End);
+    }
 }
 
 } // namespace
