@@ -52,6 +52,10 @@ void InstallCalendarModuleServices()
         frame->UpdateData();
         return frame;
     };
+    SideBarHooks().UpdateCalendarPane = [](QWidget *Pane) {
+        if (auto *frame = qobject_cast<TSubCalFrame *>(Pane))
+            frame->UpdateData();
+    };
     // The priority pictures of the lists, also in the editors that choose a priority.
     PriorityImagesHook = [] { return TablePriorityImages(); };
     // A database opens at the present moment; the window, when it exists, follows.

@@ -180,6 +180,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(ItemEditorHooks, ShowEditorModal),
 
         HOOK(SideBarHooks, CreateCalendarPane),
+        HOOK(SideBarHooks, UpdateCalendarPane),
         HOOK(SideBarHooks, CreateToDoPane),
         HOOK(SideBarHooks, AttachToDoPaneUndoStack),
 
@@ -507,6 +508,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MainWindowServices, EditItem),
         HOOK(MainWindowServices, EditItemModal),
         HOOK(MainWindowServices, SelectRecord),
+        HOOK(MainWindowServices, ShowModule),
         HOOK(MainWindowServices, AddItemWindow),
         HOOK(MainWindowServices, DeleteItemWindow),
         HOOK(MainWindowServices, FindItemWindow),

@@ -55,6 +55,8 @@ void InstallOptionsDialogServices()
         form->FontSizeChanged();
         if (TSyncForm *active = form->ActiveForm())
             active->UpdateData();
+        // The side bar beside it shows the same options (the first day of the week, say).
+        form->UpdateSideBarPanes();
     };
     hooks.GoogleMeetAccount = [](QString &email, QString &token) {
         if (TMainForm *form = MainForm()) {

@@ -59,9 +59,9 @@ CalendarView::TPlanItemSettings loadPlanSettings()
     return s;
 }
 
-// What the plan item needs to know of E. The hint is the plain title and the place, not the full
-// text: that reads reminders, participants and the series rule, too dear for every item of a long
-// range at every rebuild, and no planner shows hints yet.
+// What the plan item needs to know of E. The hint, E's full text, is left empty here: it reads
+// reminders, participants and the series rule from the database, too dear for every item of a long
+// range at every rebuild; the planners' mouse handling fills it when the item is first hovered.
 CalendarView::TEventPlanFacts loadPlanFacts(TBaseTask *E, TSeriesEndDates *SeriesEnds)
 {
     CalendarView::TEventPlanFacts f;
@@ -76,7 +76,6 @@ CalendarView::TEventPlanFacts loadPlanFacts(TBaseTask *E, TSeriesEndDates *Serie
     f.Location = E->Location();
     f.LocationForMap = E->LocationForMap();
     f.TextHTML = E->TextHTML();
-    f.FullText = E->Location().isEmpty() ? E->Title() : E->Title() + QStringLiteral("\r\n") + E->Location();
     f.ReadOnly = E->ReadOnly();
     f.Index = E->Index();
     f.Color = quint32(E->Color());

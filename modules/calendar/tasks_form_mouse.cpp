@@ -143,7 +143,8 @@ void viewMouseDropOnToDoPane(TSPBasePlanner *Sender, QObject *Pane, int X, int Y
     Sender->GetCellDates(col, row, cellStart, cellEnd);
     const bool timed = (ViewMode == TTasksForm::vmDay || ViewMode == TTasksForm::vmWeek) && row >= 0;
     const TDateTime time = timed ? cellStart : std::floor(cellStart);
-    QMetaObject::invokeMethod(Pane, "MoveFocusedToDate", Q_ARG(TDateTime, time), Q_ARG(int, timed ? TimeScale : -1));
+    QMetaObject::invokeMethod(Pane, "MoveFocusedToDate", Q_ARG(TDateTime, time),
+                              Q_ARG(int, timed ? TimeScale : -1));
 }
 
 } // namespace
@@ -304,6 +305,9 @@ void TTasksForm::TasksViewMouseMove(TSPBasePlanner *Sender, QPoint Pos, Qt::Mous
             Sender->viewport()->setCursor(Qt::PointingHandCursor);
         if (!tooltips)
             return;
+        // Each rebuild leaves it empty (see the plan items' load); kept until the item is rebuilt.
+        if (item->Hint.isEmpty() && event)
+            item->Hint = event->FullText();
         QString hint = item->Hint;
         if (!link.isEmpty() && IsItemURL(link) && FDB &&
             ItemURLDatabaseName(link).compare(QFileInfo(FDB->DatabaseName()).fileName(),

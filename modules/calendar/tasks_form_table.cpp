@@ -50,6 +50,11 @@ void *tableViewItem(TBaseTask *Task)
     return static_cast<TQRVLItem *>(Task);
 }
 
+TBaseTask *tableTaskOf(void *Item)
+{
+    return static_cast<TBaseTask *>(static_cast<TQRVLItem *>(Item));
+}
+
 bool tableIsSection(const TTreeNode &Node)
 {
     return CalendarView::SectionKindOfRow(Node.kind) != CalendarView::tskNone;
@@ -334,6 +339,13 @@ void TTasksForm::FillTableRows(bool KeepSelected)
     // With date sections on, each row goes straight under its section while its event is at hand:
     // the grouping then has no rows to move and the rows are reset once.
     const bool grouped = Settings::Tasks.InGroups && passing.size() + (addNew ? 1 : 0) > 1;
+    // Unsorted, the view orders by calendar first, which scatters the dates of a date section
+    // (to-dos, having no calendar, before every event): there the dates lead and the view's order
+    // only breaks their ties. A sort the user chose is kept.
+    if (grouped && FView->SortFields().isEmpty())
+        std::stable_sort(passing.begin(), passing.end(), [](void *A, void *B) {
+            return tableTaskOf(A)->StartTime() < tableTaskOf(B)->StartTime();
+        });
     const CalendarView::TTableSectionDays days =
         grouped ? CalendarView::TableSectionDays(tableNow(), Settings::Tasks.FirstDay)
                 : CalendarView::TTableSectionDays();
@@ -374,7 +386,7 @@ void TTasksForm::FillTableRows(bool KeepSelected)
         }
         size_t reused = 0;
         for (void *p : passing) {
-            auto *task = static_cast<TBaseTask *>(static_cast<TQRVLItem *>(p));
+            TBaseTask *task = tableTaskOf(p);
             std::unique_ptr<TTreeNode> row;
             if (reused < old.size()) {
                 row = std::move(old[reused++]);

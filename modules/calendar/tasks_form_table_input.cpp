@@ -450,6 +450,8 @@ void TTasksForm::FieldsResetMIClick()
 {
     tableInputForgetWidths(*FView);
     FView->Fields().Reset();
+    // The default columns are no saved view's any more.
+    FTemplateID = 0;
     RebuildView(true, true, QString(), true);
 }
 

@@ -20,18 +20,22 @@ protected:
         MainFormTest::SetUp();
         InstallCalendarModuleServices();
     }
-    // Stores an event of today from 10 to 11 in the default calendar of the open database.
-    void storeEventToday(const QString &Title)
+    // Stores a one-hour event from Start in the default calendar of the open database.
+    qint64 storeEvent(const QString &Title, TDateTime Start)
     {
-        const TDateTime today = std::floor(CalendarCurrentDate);
-        const qint32 calendar = EnsureDefaultCalendar(form->Database(), 0, false);
         TTaskList list(&form->Database(), false);
         TTask *event = list.AddNew();
         event->SetTitle(Title);
-        event->SetidCalendar(calendar);
-        event->SetStartTime(today + 10.0 / 24);
-        event->SetEndTime(today + 11.0 / 24);
+        event->SetidCalendar(EnsureDefaultCalendar(form->Database(), 0, false));
+        event->SetStartTime(Start);
+        event->SetEndTime(Start + 1.0 / 24);
         event->Store(false);
+        return event->idItem();
+    }
+    // Stores an event of today from 10 to 11.
+    void storeEventToday(const QString &Title)
+    {
+        storeEvent(Title, std::floor(CalendarCurrentDate) + 10.0 / 24);
     }
     void TearDown() override
     {

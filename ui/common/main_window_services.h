@@ -27,6 +27,9 @@ struct TMainWindowServices
     std::function<bool(qint64 idItem, int ItemType, bool Deleted, const QString &Params)> EditItemModal;
     // Shows the module (asking the password of a locked one) and selects the record in it.
     std::function<void(int ViewMode, qint64 ID, const QString &Params)> SelectRecord;
+    // Shows the module (asking the password of a locked one) as the user left it: its view, search
+    // text and selection stay.
+    std::function<void(int ViewMode)> ShowModule;
     // The open item windows, keyed by item id.
     std::function<void(qint64 idItem, QWidget *Form)> AddItemWindow;
     std::function<void(QWidget *Form)> DeleteItemWindow;

@@ -405,6 +405,14 @@ void TMainForm::UpdateSideBar()
         Splitter1->setSizes({layout.CalendarHeight, std::max(0, FormPan->height() - layout.CalendarHeight)});
 }
 
+void TMainForm::UpdateSideBarPanes()
+{
+    if (FSubCalFrame && FSubCalFrame->isVisibleTo(this) && SideBarHooks().UpdateCalendarPane)
+        SideBarHooks().UpdateCalendarPane(FSubCalFrame.get());
+    if (auto *pane = qobject_cast<TSyncForm *>(FSubForm.get()); pane && pane->isVisibleTo(this))
+        pane->UpdateData();
+}
+
 void TMainForm::UpdateCaption()
 {
     const QString name = FDB && FDB->Connected() ? FDB->DatabaseName() : QString();

@@ -74,6 +74,9 @@ public:
     void FreeModuleForms();
     void ShowWorkArea(bool Value);
     void UpdateSideBar();
+    // The side bar's visible panes reload with the options and data now set (after the options
+    // window applied its settings).
+    void UpdateSideBarPanes();
     void UpdateCaption();
     QString ApplicationTitle() const { return FApplicationTitle; }
     void MergeModuleMenus(TSyncForm *Form);

@@ -79,6 +79,8 @@ TMainEngineHooks &MainEngineHooks();
 struct TSideBarHooks
 {
     std::function<std::unique_ptr<QWidget>(QWidget *parent)> CreateCalendarPane;
+    // The calendar pane made above reloads its month calendars and agenda (options or data changed).
+    std::function<void(QWidget *pane)> UpdateCalendarPane;
     std::function<std::unique_ptr<QWidget>(QWidget *parent)> CreateToDoPane;
     // The to-do pane records its edits on the active module window's undo stack (null: none).
     std::function<void(QWidget *pane, class TUndoStack *stack)> AttachToDoPaneUndoStack;

@@ -315,6 +315,11 @@ void TMainForm::installServices()
     services.SelectRecord = [this](int mode, qint64 id, const QString &params) {
         SelectRecord(mode, id, params);
     };
+    services.ShowModule = [this](int mode) {
+        if (isMinimized())
+            showNormal();
+        setViewMode(mode);
+    };
     services.AddItemWindow = [this](qint64 id, QWidget *form) { AddItemWindow(id, form); };
     services.DeleteItemWindow = [this](QWidget *form) { DeleteItemWindow(form); };
     services.FindItemWindow = [this](qint64 id) { return FindItemWindow(id); };

@@ -366,6 +366,7 @@ void TMainForm::ToolsOptionsMIClick(const QString &Page)
     if (FActiveForm)
         FActiveForm->UpdateData();
     UpdateSideBar();
+    UpdateSideBarPanes();
     FNavPanel->LayoutNavPanel(false);
     UpdateLanguage();
 }

@@ -363,12 +363,12 @@ void TSubCalFrame::FrameDateChanged(TCalendarFrame *Sender)
 
 void TSubCalFrame::FrameDateDblClick(TCalendarFrame *)
 {
-    // The click before already took a shown calendar module to the day; selecting it again
-    // would only rebuild its view.
+    // The click before already took the calendar module to the day, shown or not: it only has to
+    // come forward, with its view, search and selection as the user left them.
     if (!ModuleEnabled[subCalModuleCalendar] || subCalActiveCalendar())
         return;
-    if (const auto &select = MainWindowServices().SelectRecord)
-        select(subCalModuleCalendar, 0, QString());
+    if (const auto &show = MainWindowServices().ShowModule)
+        show(subCalModuleCalendar);
 }
 
 int TSubCalFrame::Splitter1CanResize(int NewSize) const

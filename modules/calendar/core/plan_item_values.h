@@ -30,7 +30,7 @@ struct TEventPlanFacts
     QString Location;
     QString LocationForMap;
     QString TextHTML;
-    QString FullText;
+    QString FullText; // may be left empty for a hint made later
     bool ReadOnly = false;
     int Index = 0; // the user's manual order
     quint32 Color = PlanNoColor;

@@ -5,11 +5,13 @@
 #include "app/start/settings.h"
 #include "app/tagtext/text_tags.h"
 #include "app/utils/text_utils.h"
+#include "app/widgets/control_routines.h"
 #include "app/widgets/link_opening.h"
 #include "items/core/task_fields.h"
 #include "items/modules/base_task.h"
 #include "modules/contacts/dialogs/custom_field_dialogs.h"
 #include "modules/contacts/dialogs/custom_field_rules.h"
+#include "modules/contacts/dialogs/date_field_frame.h"
 #include "ui/common/popup_hints.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -26,10 +28,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 using ToDos::TFieldEditorKind;
 
 namespace {
+
+constexpr int gridTextNoDate = 1992; // "%s" is not a date ...
+constexpr int gridTextWarning = 81;  // the box's caption
 
 // Paints the grey prompt of an empty cell over the cell's own painting.
 class TFieldCellDelegate : public QStyledItemDelegate
@@ -121,6 +127,9 @@ TCustomFieldGrid::TCustomFieldGrid(TMode Mode, QWidget *Parent) : QTableWidget(0
         }
     };
     ShowHint = [](QPoint At, const QString &Text) { ShowOrHidePopupHint({}, At, Text); };
+    RefuseValue = [this](const QString &Text) {
+        ShowWindowMessageBox(window(), Text, LangText(gridTextWarning), MB_OK | MB_ICONWARNING);
+    };
     setMouseTracking(true);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *Item) {
         if (m_loading)
@@ -250,6 +259,23 @@ void TCustomFieldGrid::makeEditor(int Row)
                     valueTaken(i);
         });
         row.Editor = box;
+        break;
+    }
+    case TFieldEditorKind::Date: {
+        auto *frame = new TDateFieldFrame(viewport());
+        frame->setObjectName(QStringLiteral("DateFieldFrame"));
+        frame->Init(row.Field->idField(),
+                    row.Shown.Text.trimmed().isEmpty() ? 0 : TextToContactDate(row.Shown.Text));
+        QPointer<TDateFieldFrame> guard(frame);
+        frame->OnDateChange = [this, guard] {
+            for (int i = 0; guard && i < int(m_rows.size()); ++i)
+                if (m_rows[size_t(i)].Editor == guard) {
+                    setCellText(i, ContactDateToText(guard->PickedDate()));
+                    setCurrentCell(i, 1);
+                    valueTaken(i);
+                }
+        };
+        row.Editor = frame;
         break;
     }
     case TFieldEditorKind::CheckList: {
@@ -398,8 +424,22 @@ void TCustomFieldGrid::cellEdited(int Row, int Column)
         return;
     const TRow &row = m_rows[size_t(Row)];
     QString text = ReplaceControlChars(item(Row, 1)->text());
-    if (row.Shown.Editor == TFieldEditorKind::Date && !text.trimmed().isEmpty())
-        text = ToDos::NormalizedDateText(text);
+    if (row.Shown.Editor == TFieldEditorKind::Date) {
+        const std::optional<QString> date = ToDos::NormalizedDateText(text);
+        if (!date) {
+            // Taken as no date, the stored one would be lost to a typing slip.
+            setCellText(Row, row.Shown.Text);
+            const QString message = LangText(gridTextNoDate).replace(QLatin1String("%s"), text.trimmed());
+            QTimer::singleShot(0, this, [this, message] {
+                if (RefuseValue)
+                    RefuseValue(message);
+            });
+            return;
+        }
+        text = *date;
+        if (auto *frame = qobject_cast<TDateFieldFrame *>(row.Editor.data()))
+            frame->SetDateText(text);
+    }
     setCellText(Row, text);
     valueTaken(Row);
 }
@@ -765,6 +805,14 @@ void TCustomFieldGrid::placeEditors()
             const int height = qMin(h - 2, combo->sizeHint().height());
             place = QRect(cell.left() + 9, cell.top() + (h - height) / 2,
                           qMin(widest + 36, cell.width() - 10), height);
+            break;
+        }
+        case TFieldEditorKind::Date: {
+            // At the cell's right end, left of the current row's row buttons in the editor.
+            const int buttons = m_rowButtons && i == current ? m_rowButtons->sizeHint().width() : 0;
+            const int height = qMin(h - 4, editor->height());
+            place = QRect(cell.right() - editor->width() - 2 - buttons, cell.top() + (h - height) / 2,
+                          editor->width(), height);
             break;
         }
         case TFieldEditorKind::CheckList: {

@@ -2,8 +2,9 @@
 
 // The custom fields of one to-do or event as a two-column grid: the field's name, then its value
 // with the value's own control floating over the cell (a text editor for text fields, a list for
-// choice fields, a check box, a "..." button for check lists; dates, yes/no, phone, internet and
-// address values are typed or toggled in the cell itself).
+// choice fields, a check box, a "..." button for check lists, a calendar button for dates; dates,
+// yes/no, phone, internet and address values are also typed or toggled in the cell itself). Typed
+// text that is no date is refused: the value stays and the user is told.
 //
 // Three hosts use it. In the to-do window every change is stored into the to-do and the to-do
 // stored at once; in the to-do and event editors (through TCustomFieldPage) the values stay in the
@@ -120,6 +121,9 @@ public:
     // Shows (or, for an empty text, hides) the hint of a value's link at a screen point; default:
     // the shared pop-up hint.
     std::function<void(QPoint At, const QString &Text)> ShowHint;
+    // Tells the user why a typed value was refused; called once the cell's editor has closed.
+    // Default: a warning box over the grid's window.
+    std::function<void(const QString &Text)> RefuseValue;
 
 signals:
     // A row's value changed: in window mode after it was stored, in editor mode when it differs.

@@ -63,10 +63,15 @@ QString ToggledYesNo(const QStringList &Values, const QString &Shown)
     return Shown == first ? Values.value(1) : first;
 }
 
-QString NormalizedDateText(const QString &Text)
+std::optional<QString> NormalizedDateText(const QString &Text)
 {
-    const TDateTime date = TextToContactDate(Text.trimmed());
-    return date == 0 ? QString() : ContactDateToText(date);
+    const QString typed = Text.trimmed();
+    if (typed.isEmpty())
+        return QString();
+    const TDateTime date = TextToContactDate(typed);
+    if (date == 0)
+        return std::nullopt;
+    return ContactDateToText(date);
 }
 
 int FieldRowAfterKey(int Row, int Count, int Key, bool Shift)

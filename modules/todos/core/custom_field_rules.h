@@ -8,13 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace ToDos {
 
 // The control floating over a value cell.
 enum class TFieldEditorKind {
     None,     // typed or toggled in the cell itself
     Text,     // the tag-text editor, made when the row is selected
-    Date,     // typed in the cell; the text is read as a date
+    Date,     // typed in the cell, or picked from the calendar of a button beside it
     Combo,    // a drop-down list of the field's values
     CheckBox, // ticked when the value is not empty
     CheckList // a "..." button opening the choice of values
@@ -51,9 +53,9 @@ TFieldStore FieldStoreOf(TFieldType Type, const QString &Text, bool Checked, con
 // A yes/no cell's text after a toggle: the first value unless it shows the first already.
 QString ToggledYesNo(const QStringList &Values, const QString &Shown);
 
-// Typed date text as the row keeps it: the date written back in the program's form, "" for text
-// that is no date.
-QString NormalizedDateText(const QString &Text);
+// Typed date text as the row keeps it: the date written back in the program's form, "" for blank
+// text (the date cleared); nothing for text that is no date, which the row refuses, keeping its value.
+std::optional<QString> NormalizedDateText(const QString &Text);
 
 // The row a text editor's key leads to among Count rows (Enter, Down, Tab: next; Up, Shift+Tab:
 // previous; Page Up: first; Page Down: last), Row itself at either end, -1 for other keys.

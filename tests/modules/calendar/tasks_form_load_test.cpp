@@ -136,7 +136,7 @@ TEST_F(LoadTest, PlanItemCarriesTheEventsState)
     EXPECT_TRUE(item->Notes().contains("notes"));
     EXPECT_FALSE(item->IsToDo);
     EXPECT_EQ(item->ForcedOrder, 0);
-    EXPECT_EQ(item->Hint, "State\r\nRoom 4");
+    EXPECT_TRUE(item->Hint.isEmpty()) << "its full text is read as it is first hovered";
     // Priority, then completion (50 → 18).
     EXPECT_EQ(loadIcons(item), QList<int>({PriorityIconIndex(1), 18}));
 
@@ -146,14 +146,16 @@ TEST_F(LoadTest, PlanItemCarriesTheEventsState)
     EXPECT_EQ(other->BusyStatus(), bsFree);
     EXPECT_EQ(other->Completion(), -1);
     EXPECT_TRUE(loadIcons(other).isEmpty());
-    EXPECT_EQ(other->Hint, "Plain");
+    EXPECT_TRUE(other->Hint.isEmpty());
 
     // Refreshing an item from a changed event keeps its reference.
     TBaseTask *event = form->PlanItemEvent(other);
     ASSERT_NE(event, nullptr);
     event->SetLocation("Hall");
     event->SetCompletion(0);
+    other->Hint = event->FullText() + "\r\nas a hover left it";
     EXPECT_EQ(form->PlanItemFromEvent(event, other), other);
+    EXPECT_TRUE(other->Hint.isEmpty()) << "made again at the next hover, with the change";
     EXPECT_EQ(other->Resource(), QString::number(plain));
     EXPECT_EQ(other->Location(), "Hall");
     EXPECT_EQ(other->CornerButtonImageIndex(), 1);

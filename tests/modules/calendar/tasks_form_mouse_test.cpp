@@ -15,6 +15,8 @@
 #include "controls/planner/month_planner.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
+#include "items/modules/participants.h"
+#include "items/modules/reminders.h"
 #include "tests/common/screenshot.h"
 #include "tests/items/english_texts.h"
 #include "ui/common/popup_hints.h"
@@ -183,6 +185,118 @@ TEST_F(TasksFormMouseTest, AnItemShowsItsHintAndASelectionItsPeriodAtOnce)
         EXPECT_EQ(hints[0].Text, c.Hint);
         EXPECT_TRUE(hints[0].Immediately);
     }
+}
+
+// An item's hint is its full text, read as the item is first hovered: times, place, reminders
+// (earliest first), participants, notes and tags of what the database holds.
+TEST_F(TasksFormMouseTest, AnItemsHintTellsItsTimesRemindersParticipantsNotesAndTags)
+{
+    struct Case
+    {
+        const char *Name;
+        TDateTime Start, End;
+        bool AllDay;
+        std::function<void(TTask &)> SetUp;
+        QStringList Lines;
+    };
+    const Case cases[] = {
+        {"a place",
+         mouseDay(14, 9),
+         mouseDay(14, 10),
+         false,
+         [](TTask &E) { E.SetLocation(QStringLiteral("Main St 4")); },
+         {"Dentist", "", "Start: 14.05.2031 09:00", "End: 14.05.2031 10:00", "", "Location: Main St 4"}},
+        {"reminders, participants, notes and tags",
+         mouseDay(13, 11),
+         mouseDay(13, 12, 30),
+         false,
+         [](TTask &E) {
+             E.Reminders().AddNew()->SetTime(mouseDay(13, 10, 45));
+             E.Reminders().AddNew()->SetTime(mouseDay(13, 10));
+             E.SetOrganizerName(QStringLiteral("Bob Stone"));
+             E.SetOrganizerEMail(QStringLiteral("bob@example.org"));
+             TParticipant *p = E.Participants().AddNew();
+             p->SetName(QStringLiteral("Ann Lee"));
+             p->SetEmail(QStringLiteral("ann@example.org"));
+             E.SetText(QStringLiteral("Bring the figures"));
+             E.SetTags(QStringLiteral("work, budget"));
+         },
+         {"Board meeting", "", "Start: 13.05.2031 11:00", "End: 13.05.2031 12:30", "", "Reminder: 1:00, 0:15",
+          "Organizer: Bob Stone", "Participants: Ann Lee <ann@example.org>", "", "Bring the figures",
+          "work, budget"}},
+        {"all day: the end is its last day",
+         mouseDay(15),
+         mouseDay(16),
+         true,
+         [](TTask &) {},
+         {"Holiday", "", "Start: 15.05.2031 00:00", "End: 15.05.2031 00:00"}},
+    };
+    QList<qint64> ids;
+    for (const Case &c : cases) {
+        TTaskList list(db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(c.Lines.first());
+        event->SetidCalendar(calendar);
+        event->SetAllDay(c.AllDay);
+        event->SetStartTime(c.Start);
+        event->SetEndTime(c.End);
+        c.SetUp(*event);
+        event->Store(false);
+        ids << event->idItem();
+    }
+    ASSERT_NO_FATAL_FAILURE(openIn(TTasksForm::vmWeek));
+    TSPDayPlanner *day = form->DayViewDP;
+    QString shownHint;
+    QPoint shownAt;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.Name);
+        TSPPlanItem *item = planItemOf(ids[int(i)]);
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(item->DrawRect.isEmpty());
+        EXPECT_TRUE(item->Hint.isEmpty()) << "made as it is first hovered";
+        hints.clear();
+        hover(day, QPoint(2, 2));
+        hover(day, item->DrawRect.center());
+        ASSERT_EQ(day->ItemUnderMouse(), item);
+        ASSERT_FALSE(hints.isEmpty());
+        EXPECT_EQ(hints.last().Text.split(QStringLiteral("\r\n")), c.Lines);
+        EXPECT_EQ(item->Hint, hints.last().Text) << "kept for the next hover";
+        if (i == 1) {
+            shownHint = hints.last().Text;
+            shownAt = item->DrawRect.center();
+        }
+    }
+
+    // A rebuild after the event changed tells the change.
+    editEvent(ids[0], nullptr, [](TTask &E) { E.SetLocation(QStringLiteral("Harbour Rd 2")); });
+    ASSERT_TRUE(waitMerges(merges + 1));
+    TSPPlanItem *moved = planItemOf(ids[0]);
+    ASSERT_NE(moved, nullptr);
+    form->grab();
+    hints.clear();
+    hover(day, QPoint(2, 2));
+    hover(day, moved->DrawRect.center());
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_TRUE(hints.last().Text.endsWith(QStringLiteral("Location: Harbour Rd 2")))
+        << qPrintable(hints.last().Text);
+
+    // What the user sees: the shared hint window beside the item under the mouse.
+    form->activateWindow();
+    const QPoint global = day->viewport()->mapToGlobal(shownAt);
+    QCursor::setPos(global);
+    ShowPopupHint(global + QPoint(8, 16), shownHint, true);
+    QLabel *shown = nullptr;
+    qrvltest::waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *label = qobject_cast<QLabel *>(top);
+                label && label->isVisible() && label->text() == shownHint)
+                shown = label;
+        return shown != nullptr;
+    });
+    ASSERT_NE(shown, nullptr);
+    qrvltest::saveScreenshot(shown, QStringLiteral("calendar_item_hint"));
+    HidePopupHint();
 }
 
 TEST_F(TasksFormMouseTest, AClickOnOneCellMovesTheDateAndOverSeveralOpensANewEvent)

@@ -325,6 +325,53 @@ TEST_F(ViewsTest, LoadedKeysDefaultsAndTheDefaultViewResetsColumnsKeepingFilters
     EXPECT_EQ(form->TemplateID(), -1) << "the filter row still customizes the view";
 }
 
+// Resetting the columns from the header's menu leaves the saved view: the bar names none, and only
+// what still differs from the default view (a category filter) keeps it customized.
+TEST_F(ViewsTest, ResetColumnsLeavesTheSavedView)
+{
+    const qint32 work = storeCategory(51, QStringLiteral("Work"));
+    eventOfCategory(QStringLiteral("Lunch"), viewsDay(13, 12), work);
+    storeViewTemplate(QStringLiteral("Narrow"), {QStringLiteral("Fields=206=150,211=90,204=-60")});
+    storeViewTemplate(QStringLiteral("Work narrow"),
+                      {QStringLiteral("Fields=206=150,204=-60"), QStringLiteral("ShowCategories=51")});
+    open(viewsDay(13, 0));
+    form->SwitchViewMode(TTasksForm::vmTable);
+    waitIdle();
+    Settings::Options.CustomViewBarForced[1] = true;
+    form->UpdateCustomizedPnl();
+    const struct
+    {
+        const char *View;
+        int TemplateAfter;
+    } cases[] = {
+        {"Narrow", 0},
+        {"Work narrow", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.View);
+        ASSERT_NO_FATAL_FAILURE(pickTemplate(form->ViewTemplatesCB->findText(QString::fromUtf8(c.View))));
+        ASSERT_EQ(form->ViewTemplatesCB->currentText(), QString::fromUtf8(c.View));
+        ASSERT_GT(form->TemplateID(), 0);
+        ASSERT_TRUE(form->TasksVT->header()->isSectionHidden(form->ColumnOfField(204)));
+
+        form->FieldsPMPopup();
+        QAction *reset = form->FieldsPM->findChild<QAction *>(QStringLiteral("FieldsResetMI"));
+        ASSERT_NE(reset, nullptr);
+        reset->trigger();
+        EXPECT_FALSE(form->TasksVT->header()->isSectionHidden(form->ColumnOfField(204)))
+            << "the default columns";
+        EXPECT_EQ(form->TemplateID(), c.TemplateAfter);
+        EXPECT_NE(form->ViewTemplatesCB->currentText(), QString::fromUtf8(c.View))
+            << "the bar names no saved view";
+        EXPECT_EQ(form->ViewTemplatesCB->currentIndex(), 0);
+        // A rebuild (an alert, a new range) does not bring the name back.
+        form->RebuildView(false, false, QString(), false);
+        EXPECT_EQ(form->TemplateID(), c.TemplateAfter);
+    }
+    EXPECT_EQ(form->View().ShowCategories(), QStringList{QString::number(work)})
+        << "the filter is no column and stays";
+}
+
 TEST_F(ViewsTest, ManagerKeepsTheBarAndListsWhatIsLeft)
 {
     storeViewTemplate(QStringLiteral("One"), {QStringLiteral("HideCompleted=1")});

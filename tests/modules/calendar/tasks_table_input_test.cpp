@@ -18,6 +18,7 @@
 #include "items/modules/base_task.h"
 #include "items/views/task_view.h"
 #include "items/views/view.h"
+#include "modules/calendar/core/calendar_dates.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
@@ -185,6 +186,47 @@ TEST_F(TableInputTest, HeaderClicksSortReverseAndCtrlAddsAField)
     ASSERT_NO_FATAL_FAILURE(openTable());
     EXPECT_EQ(form->View().SortFields(), QStringList{"204"});
     EXPECT_EQ(rowIDs(), (QList<qint64>{early, late, alpha}));
+}
+
+// Rows of a date section stand in date order while the user has chosen no sort, whatever calendar
+// they belong to and events and to-dos mixed; a sort the user chose orders them inside each section.
+TEST_F(TableInputTest, RowsOfADateSectionFollowTheirDatesUntilTheUserSorts)
+{
+    Settings::Tasks.InGroups = true;
+    const qint32 alpha = makeCalendar(QStringLiteral("Alpha"));
+    const qint32 zeta = makeCalendar(QStringLiteral("Zeta"));
+    const TDateTime later = CalendarView::StartOfTheMonth(CalendarView::IncMonth(today(), 3)) + 9 * tblInHour;
+    const TDateTime nextMonth = CalendarView::StartOfTheMonth(CalendarView::IncMonth(today(), 1)) + 20;
+    const QList<qint64> laterRows = {
+        eventIn(zeta, QStringLiteral("Dentist"), later + 1),
+        storeToDo(QStringLiteral("Book the hall"), later + 2, later + 2 + tblInHour, true),
+        eventIn(calendar, QStringLiteral("Concert"), later + 3),
+        eventIn(alpha, QStringLiteral("Budget"), later + 5),
+        eventIn(zeta, QStringLiteral("Audit"), later + 40),
+    };
+    const QList<qint64> nextMonthRows = {
+        eventIn(zeta, QStringLiteral("Zoo"), nextMonth + 9 * tblInHour),
+        eventIn(alpha, QStringLiteral("Yoga"), nextMonth + 1 + 9 * tblInHour),
+    };
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    const auto sectionIDs = [&](int Kind) {
+        QList<qint64> ids;
+        const QModelIndex section = sectionRow(Kind);
+        for (int r = 0; section.isValid() && r < model()->rowCount(section); ++r)
+            if (const TBaseTask *task = form->NodeTask(model()->nodeOf(model()->index(r, 0, section))))
+                ids << task->idItem();
+        return ids;
+    };
+    ASSERT_TRUE(form->View().SortFields().isEmpty());
+    EXPECT_EQ(sectionIDs(CalendarView::tskLater), laterRows);
+    EXPECT_EQ(sectionIDs(CalendarView::tskNextMonth), nextMonthRows);
+
+    // Sorted by title: each section by its titles, the sections still by date.
+    clickHeader(form->ColumnOfField(206), Qt::NoModifier);
+    ASSERT_EQ(form->View().SortFields(), QStringList{"206"});
+    EXPECT_EQ(sectionIDs(CalendarView::tskLater),
+              (QList<qint64>{laterRows[4], laterRows[1], laterRows[3], laterRows[2], laterRows[0]}));
+    EXPECT_EQ(sectionIDs(CalendarView::tskNextMonth), (QList<qint64>{nextMonthRows[1], nextMonthRows[0]}));
 }
 
 TEST_F(TableInputTest, SectionArrowTogglesAndTheCollapsedKindIsRemembered)

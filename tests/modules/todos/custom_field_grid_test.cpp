@@ -213,13 +213,28 @@ TEST_F(CustomFieldGridTest, WindowStoresEachChangeAtOnce)
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_EQ(storedValue(colour), QString());
 
-    // A date typed in its cell is stored in the program's form; text that is no date clears it.
+    // A date typed in its cell is stored in the program's form; text that is no date is refused,
+    // the stored date kept and the user told; blank text clears it.
     const QString day = ContactDateToText(46100);
     ASSERT_NO_FATAL_FAILURE(typeIntoCell(date, day));
     EXPECT_EQ(grid->item(rowOf(date), 1)->text(), day);
     EXPECT_EQ(storedValue(date), day);
+    QStringList refused;
+    grid->RefuseValue = [&](const QString &Text) { refused << Text; };
     ASSERT_NO_FATAL_FAILURE(typeIntoCell(date, QStringLiteral("soonish")));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !refused.isEmpty(); }));
+    EXPECT_EQ(refused, QStringList{LangText(1992).replace(QLatin1String("%s"), QLatin1String("soonish"))});
+    EXPECT_EQ(grid->item(rowOf(date), 1)->text(), day);
+    EXPECT_EQ(storedValue(date), day);
+    grid->setCurrentCell(rowOf(date), 1);
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_TRUE(grid->IsEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !grid->IsEditing(); }));
     EXPECT_EQ(storedValue(date), QString());
+    EXPECT_EQ(refused.size(), 1);
 
     ASSERT_NO_FATAL_FAILURE(typeIntoCell(phone, QStringLiteral("+49 30 1234")));
     EXPECT_EQ(storedValue(phone), QStringLiteral("+49 30 1234"));

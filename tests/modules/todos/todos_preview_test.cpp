@@ -13,6 +13,8 @@
 #include "modules/todos/core/todo_tree_rules.h"
 #include "modules/todos/kanban_frame.h"
 #include "modules/calendar/editor/custom_field_grid.h"
+#include "modules/contacts/dialogs/date_field_frame.h"
+#include "tests/ui/common/modal_helper.h"
 #include "items/core/task_fields.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
@@ -20,6 +22,10 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -319,6 +325,103 @@ TEST_F(ToDosPreviewTest, TheFieldsTabShowsTheFocusedToDosValuesAndStoresAChangeA
     EXPECT_TRUE(storedToDo(home, red)->GetFieldByID(idPacked).isEmpty());
 }
 
+// A date field in the pane: a calendar button beside its value picks the date; typed text that
+// is no date is refused with a warning and the stored date kept; emptied, the date is cleared.
+TEST_F(ToDosPreviewTest, ADateFieldIsPickedOrTypedAndTextThatIsNoDateIsRefused)
+{
+    TTaskFieldList definitions(db.get(), itToDo);
+    definitions.LoadAll();
+    TBaseField *due = definitions.AddNew();
+    due->SetName(QStringLiteral("Due at the office"));
+    due->SetFieldType(ftDate);
+    definitions.Store(false);
+    const qint32 idDue = due->idField();
+    const qint64 home = makeList(QStringLiteral("Home"));
+    const QString first = ContactDateToText(qrvl::EncodeDate(2031, 5, 20));
+    const qint64 id = storeToDo(home, QStringLiteral("hand in the forms"), -1, 0,
+                                [&](TToDo &T) { T.SetFieldByID(idDue, first); });
+    const auto stored = [&] { return storedToDo(home, id)->GetFieldByID(idDue); };
+    ASSERT_NO_FATAL_FAILURE(open(home));
+    ASSERT_NO_FATAL_FAILURE(showInPane(id));
+    QTest::mouseClick(form->UserFieldsTabBtn, Qt::LeftButton);
+    auto *grid = form->UserFieldsTS->findChild<TCustomFieldGrid *>();
+    ASSERT_NE(grid, nullptr);
+    const int row = grid->RowOfField(idDue);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(grid->item(row, 1)->text(), first);
+    // The calendar's pop-up took the window's activation along when it closed.
+    const auto focusGrid = [&] {
+        QApplication::setActiveWindow(form.get());
+        grid->setFocus();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return grid->hasFocus(); }));
+    };
+
+    // The picker floats at the value cell's right end and opens on the stored date.
+    auto *frame = qobject_cast<TDateFieldFrame *>(grid->ValueEditor(row));
+    ASSERT_NE(frame, nullptr) << "a date picker beside the value";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return frame->isVisible(); }));
+    EXPECT_TRUE(frame->isEnabled());
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    EXPECT_TRUE(cell.contains(frame->geometry())) << "inside its cell";
+    EXPECT_GT(frame->geometry().left(), cell.center().x()) << "at the cell's right end";
+    QTest::mouseClick(frame->CalendarDTP, Qt::LeftButton);
+    QCalendarWidget *calendar = frame->CalendarDTP->Calendar();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return calendar->isVisible(); }));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2031, 5, 20));
+    qrvltest::saveScreenshotWithPopup(form.get(), calendar->window(),
+                                      QStringLiteral("todos_preview_date_picker"));
+    // A day chosen by keyboard in the calendar, taken with Enter.
+    auto *days = calendar->findChild<QAbstractItemView *>();
+    ASSERT_NE(days, nullptr);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !calendar->isVisible(); }));
+    const QString picked = ContactDateToText(qrvl::EncodeDate(2031, 5, 21));
+    EXPECT_EQ(grid->item(row, 1)->text(), picked);
+    EXPECT_EQ(stored(), picked) << "stored at once";
+
+    // Typed text that is no date: refused, with a warning, and nothing stored.
+    QString warning;
+    int warned = 0;
+    qrvltest::onNextModal<QMessageBox>(
+        [&](QMessageBox *Box) {
+            warning = Box->text();
+            Box->button(QMessageBox::Ok)->click();
+        },
+        &warned);
+    ASSERT_NO_FATAL_FAILURE(focusGrid());
+    grid->setCurrentCell(row, 1);
+    QTest::keyClick(grid, Qt::Key_S);
+    ASSERT_TRUE(grid->IsEditing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("oonish"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return warned == 1; })) << "the user is told";
+    EXPECT_TRUE(warning.contains(QStringLiteral("\"soonish\""))) << qPrintable(warning);
+    EXPECT_EQ(grid->item(row, 1)->text(), picked);
+    EXPECT_EQ(stored(), picked);
+    EXPECT_EQ(frame->PickedDate(), qrvl::EncodeDate(2031, 5, 21));
+
+    // A date typed in is taken, and the picker follows it; emptied, the date goes.
+    const QString typed = ContactDateToText(qrvl::EncodeDate(2031, 7, 1));
+    for (const QString &text : {typed, QString()}) {
+        ASSERT_NO_FATAL_FAILURE(focusGrid());
+        grid->setCurrentCell(row, 1);
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_TRUE(grid->IsEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !grid->IsEditing(); }));
+        EXPECT_EQ(stored(), text);
+    }
+    EXPECT_EQ(frame->PickedDate(), qrvl::EncodeDate(2031, 7, 1)) << "the picker opens on the last date";
+    EXPECT_EQ(warned, 1);
+}
+
 TEST_F(ToDosPreviewTest, OnTheBoardThePaneFollowsTheFocusedCard)
 {
     const qint64 home = makeList(QStringLiteral("Home"));
@@ -375,15 +478,21 @@ TEST_P(ToDosPreviewScreenshotTest, EachTab)
     TBaseField *seeds = definitions.AddNew();
     seeds->SetName(QStringLiteral("Seeds bought"));
     seeds->SetFieldType(ftCheckBox);
+    TBaseField *sowBy = definitions.AddNew();
+    sowBy->SetName(QStringLiteral("Sow by"));
+    sowBy->SetFieldType(ftDate);
     definitions.Store(false);
     const qint32 idBed = bed->idField();
+    const qint32 idSowBy = sowBy->idField();
     const qint64 home = makeList(QStringLiteral("Home"));
     storeToDo(home, QStringLiteral("renew the insurance"));
-    const qint64 shown = storeToDo(home, QStringLiteral("plan the garden"), -1, 0, [idBed](TToDo &T) {
-        T.SetTextHTML(QStringLiteral("Tomatoes along the fence, herbs by the door."));
-        T.SetTags(QStringLiteral("garden, spring, weekend"));
-        T.SetFieldByID(idBed, QStringLiteral("south"));
-    });
+    const qint64 shown =
+        storeToDo(home, QStringLiteral("plan the garden"), -1, 0, [idBed, idSowBy](TToDo &T) {
+            T.SetTextHTML(QStringLiteral("Tomatoes along the fence, herbs by the door."));
+            T.SetTags(QStringLiteral("garden, spring, weekend"));
+            T.SetFieldByID(idBed, QStringLiteral("south"));
+            T.SetFieldByID(idSowBy, ContactDateToText(qrvl::EncodeDate(2031, 4, 15)));
+        });
     ASSERT_NO_FATAL_FAILURE(open(home));
     ASSERT_NO_FATAL_FAILURE(showInPane(shown));
     ASSERT_TRUE(form->AttachmTabBtn->isVisible());

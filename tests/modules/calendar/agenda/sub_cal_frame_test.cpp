@@ -52,6 +52,7 @@ protected:
         MainWindowServices().SelectRecord = [this](int ViewMode, qint64 ID, const QString &Params) {
             selects.push_back({ViewMode, ID, Params});
         };
+        MainWindowServices().ShowModule = [this](int ViewMode) { shows.push_back(ViewMode); };
         m_calendarOn = ModuleEnabled[1];
         ModuleEnabled[1] = true;
         // The counts are kept per process; this database is new to them.
@@ -140,6 +141,7 @@ protected:
     TSubCalFrame *frame = nullptr;
     int shownModule = 3;
     std::vector<SelectCall> selects;
+    std::vector<int> shows;
 
 private:
     bool m_calendarOn = true;
@@ -268,6 +270,7 @@ TEST_F(SubCalFrameTest, DoubleClickShowsTheCalendarModuleWhenItIsOn)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "on " << c.On << " shown " << c.CalendarShown);
         selects.clear();
+        shows.clear();
         ModuleEnabled[1] = c.On;
         MainWindowServices().CurrentModuleWindow = [this, shown = c.CalendarShown]() -> TSyncForm * {
             return shown ? form.get() : nullptr;
@@ -288,14 +291,12 @@ TEST_F(SubCalFrameTest, DoubleClickShowsTheCalendarModuleWhenItIsOn)
             EXPECT_LE(form->DayViewDP->Date(), picked);
             EXPECT_GT(form->DayViewDP->Date() + form->DayViewDP->DayCount(), picked);
         }
-        if (c.Switches) {
-            ASSERT_EQ(selects.size(), 1u);
-            EXPECT_EQ(selects[0].ViewMode, 1);
-            EXPECT_EQ(selects[0].ID, 0);
-            EXPECT_TRUE(selects[0].Params.isEmpty());
-        } else {
-            EXPECT_TRUE(selects.empty());
-        }
+        // Shown as the user left it: selecting a record would clear its search and selection.
+        EXPECT_TRUE(selects.empty());
+        if (c.Switches)
+            EXPECT_EQ(shows, std::vector<int>{1});
+        else
+            EXPECT_TRUE(shows.empty());
         host.reset();
     }
 }

@@ -157,9 +157,12 @@ TEST(CustomFieldRules, TypedDatesKeepTheProgramsForm)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(NormalizedDateText(shown), shown);
     EXPECT_EQ(NormalizedDateText(QStringLiteral("  ") + shown + QStringLiteral(" ")), shown);
-    EXPECT_EQ(TextToContactDate(NormalizedDateText(shown)), day);
-    EXPECT_EQ(NormalizedDateText(QStringLiteral("next tuesday-ish")), QString());
+    EXPECT_EQ(TextToContactDate(NormalizedDateText(shown).value_or(QString())), day);
+    // Blank text clears the date; text that is no date is refused, not taken for a cleared one.
     EXPECT_EQ(NormalizedDateText(QString()), QString());
+    EXPECT_EQ(NormalizedDateText(QStringLiteral("   ")), QString());
+    EXPECT_EQ(NormalizedDateText(QStringLiteral("next tuesday-ish")), std::nullopt);
+    EXPECT_EQ(NormalizedDateText(QStringLiteral("31.02.")), std::nullopt);
 }
 
 TEST(CustomFieldRules, TextEditorKeysMoveRowByRow)
