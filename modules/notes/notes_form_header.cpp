@@ -248,10 +248,10 @@ void TNotesForm::BuildTagButtons()
     if (NotesServices().RemoveTag)
         actions.Remove = [this](const QString &Tag) {
             // Only the focused note loses the tag, however many are selected; the tree reads the
-            // notes again, which rebuilds this strip.
+            // notes again, the selection kept, which rebuilds this strip.
             if (TNote *note = FocusedNote();
                 note && NotesServices().RemoveTag && NotesServices().RemoveTag(*note, Tag))
-                RebuildNoteTree(false, QString());
+                RebuildNoteTree(false, GetSelection(false));
         };
     actions.Add = [this] { AddTagBtnClick(); };
     FillTagChips(TagsPnl, strip, font, buttonHeight, actions);
