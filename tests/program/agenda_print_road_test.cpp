@@ -1,0 +1,180 @@
+// The agenda pane's Print as start-up installs it, in the Today slot and in the side bar beside the
+// to-do window: it is offered once an event is chosen and prints the chosen event, here into a PDF
+// that is read back, whatever the module window beside the pane has chosen itself.
+
+#include "tests/program/todos_program_fixture.h"
+
+#include "app/core/datetime.h"
+#include "app/start/settings.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "modules/calendar/agenda/sub_cal_frame.h"
+#include "modules/calendar/agenda/tasks_sub_form.h"
+#include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/tasks_form.h"
+#include "modules/crossviews/today_form.h"
+#include "modules/crossviews/today_services.h"
+#include "modules/todos/todos_sub_form.h"
+#include "program/calendar_setup.h"
+#include "program/crossviews_setup.h"
+#include "program/item_model_services.h"
+#include "program/quick_print_setup.h"
+#include "program/reports_setup.h"
+#include "tests/common/wait_until.h"
+#include "tests/reports/engine/pdf_words.h"
+#include "ui/main/main_command_hooks.h"
+#include "ui/main/main_form_hooks.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+class AgendaPrintRoadTest : public ToDosProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ToDosProgramTest::SetUp();
+        InstallItemModelServices();
+        InstallCalendarModuleServices();
+        InstallCrossViewsServices();
+        InstallReportServices();
+        InstallQuickPrintServices();
+        QuickPrintPrinter().setOutputFormat(QPrinter::PdfFormat);
+        form->resize(1200, 900);
+        form->show();
+        ASSERT_TRUE(form->DBOpen(file, true, 0));
+    }
+    void TearDown() override
+    {
+        QuickPrintPrinter().setOutputFileName(QString());
+        ToDosProgramTest::TearDown();
+        TTodayForm::DoneTodayUndoStack();
+        TTasksForm::FreeCalendarUndoStack();
+        TodayServices() = {};
+        CalendarServices() = {};
+        CalendarHooks() = {};
+        ToDoPaneServices() = {};
+        MainCommandHooks().PrintItems = nullptr;
+        PaneDirty = {};
+    }
+    static TDateTime today() { return qrvl::DateToDateTime(QDate::currentDate()); }
+    qint64 storeEvent(const QString &Title, TDateTime Start)
+    {
+        TTaskList list(&form->Database(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(Title);
+        event->SetidCalendar(EnsureDefaultCalendar(form->Database(), 0, false));
+        event->SetStartTime(Start);
+        event->SetEndTime(Start + 1.0 / 24);
+        event->Store(false);
+        return event->idItem();
+    }
+    static int rowOf(TTasksSubForm *Pane, qint64 ID)
+    {
+        for (int r = 0; r < Pane->Rows().Rows.size(); ++r)
+            if (Pane->Rows().Rows[r].Kind == Agenda::arkItem && Pane->Rows().Rows[r].id == ID)
+                return r;
+        return -1;
+    }
+    // A click on the item's row, as the user chooses it; false when the row is not on screen.
+    static bool clickRow(TTasksSubForm *Pane, qint64 ID)
+    {
+        if (!qrvltest::waitUntil([&] { return rowOf(Pane, ID) >= 0; }))
+            return false;
+        QApplication::setActiveWindow(Pane->window());
+        Pane->TasksVT->scrollTo(Pane->IndexOfRow(rowOf(Pane, ID), 1));
+        const QRect cell = Pane->TasksVT->visualRect(Pane->IndexOfRow(rowOf(Pane, ID), 1));
+        if (!Pane->TasksVT->viewport()->rect().contains(cell.center()))
+            return false;
+        QTest::mouseClick(Pane->TasksVT->viewport(), Qt::LeftButton, {}, cell.center());
+        return qrvltest::waitUntil([&] { return Pane->GetSelection(false) == QString::number(ID); });
+    }
+    // The words of the PDF the pane's Print writes; empty when it wrote none.
+    QString printed(TTasksSubForm *Pane, const QString &Name)
+    {
+        const QString pdf = m_dir.filePath(Name);
+        QuickPrintPrinter().setOutputFileName(pdf);
+        Pane->Print->trigger();
+        if (!QFile::exists(pdf))
+            return {};
+        QStringList words;
+        for (const qrvltest::PdfWord &w : qrvltest::pdfWords(pdf))
+            words << w.text;
+        return words.join(u' ');
+    }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(AgendaPrintRoadTest, TheTodayAgendasPrintPrintsTheChosenEvent)
+{
+    const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 0.4);
+    storeEvent(QStringLiteral("Haircut"), today() + 0.6);
+    TNavButton *button = navigationButton(0);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *today = qobject_cast<TTodayForm *>(form->ActiveForm());
+    ASSERT_NE(today, nullptr);
+    today->UpdateData();
+    auto *agenda = qobject_cast<TTasksSubForm *>(today->TasksSubForm());
+    ASSERT_NE(agenda, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(agenda, dentist) >= 0; }));
+
+    agenda->UpdateActions();
+    EXPECT_FALSE(agenda->Print->isEnabled()) << "nothing chosen, nothing to print";
+    ASSERT_TRUE(clickRow(agenda, dentist));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return agenda->Print->isEnabled(); })) << "a chosen event prints";
+
+    const QString words = printed(agenda, QStringLiteral("today-agenda.pdf"));
+    EXPECT_TRUE(words.contains(QStringLiteral("Dentist"))) << words.toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("Haircut")))
+        << "only the chosen event: " << words.toStdString();
+}
+
+// Beside the to-do window the main window's own selection is a to-do: the pane prints its event.
+// The side bar leaves out what has ended: the events are tomorrow's.
+TEST_F(AgendaPrintRoadTest, TheSideBarAgendaPrintsItsOwnChoiceBesideAnotherModule)
+{
+    const qint64 dentist = storeEvent(QStringLiteral("Dentist"), today() + 1.4);
+    storeEvent(QStringLiteral("Haircut"), today() + 1.6);
+    const qint64 list = makeList(QStringLiteral("Errands"));
+    qint64 plants = 0;
+    {
+        TToDoList toDos(&form->Database(), false);
+        TToDo *toDo = toDos.AddNew();
+        toDo->SetTitle(QStringLiteral("Water the plants"));
+        toDo->SetidList(qint32(list));
+        toDo->Store(false);
+        plants = toDo->idItem();
+    }
+    Settings::MainForm.ShowSubFormCalendar[2] = true;
+    TToDosForm *toDos = openToDos();
+    ASSERT_NE(toDos, nullptr);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return shownTitles(toDos).contains(QStringLiteral("Water the plants")); }));
+    toDos->SelectRecord(plants, QString());
+    ASSERT_EQ(toDos->GetSelection(false), QString::number(plants)) << "the to-do window has its own choice";
+    TSubCalFrame *frame = nullptr;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        frame = form->findChild<TSubCalFrame *>();
+        return frame && frame->isVisible() && frame->TasksSubFrm();
+    })) << "the side bar shows its calendar with the agenda";
+    TTasksSubForm *agenda = frame->TasksSubFrm();
+    agenda->SetSideBarDate(today());
+    agenda->UpdateData();
+    ASSERT_TRUE(clickRow(agenda, dentist));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return agenda->Print->isEnabled(); }));
+
+    const QString words = printed(agenda, QStringLiteral("side-bar-agenda.pdf"));
+    EXPECT_TRUE(words.contains(QStringLiteral("Dentist"))) << words.toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("Haircut"))) << words.toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("plants")))
+        << "not the to-do window's choice: " << words.toStdString();
+}
