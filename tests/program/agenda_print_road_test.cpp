@@ -2,29 +2,15 @@
 // to-do window: it is offered once an event is chosen and prints the chosen event, here into a PDF
 // that is read back, whatever the module window beside the pane has chosen itself.
 
-#include "tests/program/todos_program_fixture.h"
+#include "tests/program/today_program_fixture.h"
 
-#include "app/core/datetime.h"
-#include "app/start/settings.h"
-#include "items/modules/default_calendars.h"
-#include "items/modules/event.h"
-#include "items/modules/event_list.h"
 #include "modules/calendar/agenda/sub_cal_frame.h"
-#include "modules/calendar/agenda/tasks_sub_form.h"
 #include "modules/calendar/editor/calendar_services.h"
-#include "modules/calendar/tasks_form.h"
-#include "modules/crossviews/today_form.h"
-#include "modules/crossviews/today_services.h"
-#include "modules/todos/todos_sub_form.h"
-#include "program/calendar_setup.h"
-#include "program/crossviews_setup.h"
-#include "program/item_model_services.h"
 #include "program/quick_print_setup.h"
 #include "program/reports_setup.h"
 #include "tests/common/wait_until.h"
 #include "tests/reports/engine/pdf_words.h"
 #include "ui/main/main_command_hooks.h"
-#include "ui/main/main_form_hooks.h"
 
 #include <QAction>
 #include <QDate>
@@ -34,15 +20,12 @@
 
 namespace {
 
-class AgendaPrintRoadTest : public ToDosProgramTest
+class AgendaPrintRoadTest : public TodayProgramTest
 {
 protected:
     void SetUp() override
     {
-        ToDosProgramTest::SetUp();
-        InstallItemModelServices();
-        InstallCalendarModuleServices();
-        InstallCrossViewsServices();
+        TodayProgramTest::SetUp();
         InstallReportServices();
         InstallQuickPrintServices();
         QuickPrintPrinter().setOutputFormat(QPrinter::PdfFormat);
@@ -53,47 +36,9 @@ protected:
     void TearDown() override
     {
         QuickPrintPrinter().setOutputFileName(QString());
-        ToDosProgramTest::TearDown();
-        TTodayForm::DoneTodayUndoStack();
-        TTasksForm::FreeCalendarUndoStack();
-        TodayServices() = {};
+        TodayProgramTest::TearDown();
         CalendarServices() = {};
-        CalendarHooks() = {};
-        ToDoPaneServices() = {};
         MainCommandHooks().PrintItems = nullptr;
-        PaneDirty = {};
-    }
-    static TDateTime today() { return qrvl::DateToDateTime(QDate::currentDate()); }
-    qint64 storeEvent(const QString &Title, TDateTime Start)
-    {
-        TTaskList list(&form->Database(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetidCalendar(EnsureDefaultCalendar(form->Database(), 0, false));
-        event->SetStartTime(Start);
-        event->SetEndTime(Start + 1.0 / 24);
-        event->Store(false);
-        return event->idItem();
-    }
-    static int rowOf(TTasksSubForm *Pane, qint64 ID)
-    {
-        for (int r = 0; r < Pane->Rows().Rows.size(); ++r)
-            if (Pane->Rows().Rows[r].Kind == Agenda::arkItem && Pane->Rows().Rows[r].id == ID)
-                return r;
-        return -1;
-    }
-    // A click on the item's row, as the user chooses it; false when the row is not on screen.
-    static bool clickRow(TTasksSubForm *Pane, qint64 ID)
-    {
-        if (!qrvltest::waitUntil([&] { return rowOf(Pane, ID) >= 0; }))
-            return false;
-        QApplication::setActiveWindow(Pane->window());
-        Pane->TasksVT->scrollTo(Pane->IndexOfRow(rowOf(Pane, ID), 1));
-        const QRect cell = Pane->TasksVT->visualRect(Pane->IndexOfRow(rowOf(Pane, ID), 1));
-        if (!Pane->TasksVT->viewport()->rect().contains(cell.center()))
-            return false;
-        QTest::mouseClick(Pane->TasksVT->viewport(), Qt::LeftButton, {}, cell.center());
-        return qrvltest::waitUntil([&] { return Pane->GetSelection(false) == QString::number(ID); });
     }
     // The words of the PDF the pane's Print writes; empty when it wrote none.
     QString printed(TTasksSubForm *Pane, const QString &Name)
@@ -101,12 +46,7 @@ protected:
         const QString pdf = m_dir.filePath(Name);
         QuickPrintPrinter().setOutputFileName(pdf);
         Pane->Print->trigger();
-        if (!QFile::exists(pdf))
-            return {};
-        QStringList words;
-        for (const qrvltest::PdfWord &w : qrvltest::pdfWords(pdf))
-            words << w.text;
-        return words.join(u' ');
+        return QFile::exists(pdf) ? qrvltest::pdfText(pdf) : QString();
     }
     QTemporaryDir m_dir;
 };
@@ -125,11 +65,11 @@ TEST_F(AgendaPrintRoadTest, TheTodayAgendasPrintPrintsTheChosenEvent)
     today->UpdateData();
     auto *agenda = qobject_cast<TTasksSubForm *>(today->TasksSubForm());
     ASSERT_NE(agenda, nullptr);
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return rowOf(agenda, dentist) >= 0; }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return agendaRow(agenda, dentist) >= 0; }));
 
     agenda->UpdateActions();
     EXPECT_FALSE(agenda->Print->isEnabled()) << "nothing chosen, nothing to print";
-    ASSERT_TRUE(clickRow(agenda, dentist));
+    ASSERT_TRUE(clickAgendaRow(agenda, dentist));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return agenda->Print->isEnabled(); })) << "a chosen event prints";
 
     const QString words = printed(agenda, QStringLiteral("today-agenda.pdf"));
@@ -169,7 +109,7 @@ TEST_F(AgendaPrintRoadTest, TheSideBarAgendaPrintsItsOwnChoiceBesideAnotherModul
     TTasksSubForm *agenda = frame->TasksSubFrm();
     agenda->SetSideBarDate(today());
     agenda->UpdateData();
-    ASSERT_TRUE(clickRow(agenda, dentist));
+    ASSERT_TRUE(clickAgendaRow(agenda, dentist));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return agenda->Print->isEnabled(); }));
 
     const QString words = printed(agenda, QStringLiteral("side-bar-agenda.pdf"));

@@ -20,13 +20,7 @@ protected:
     {
         NotesProgramTest::SetUp();
         InstallTagExplorerServices();
-        form->resize(1100, 700);
-        form->show();
-        ASSERT_TRUE(form->DBOpen(file, true, 0));
-        notes = openNotes();
-        ASSERT_NE(notes, nullptr);
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->Trees().Count() > 0; }));
+        ASSERT_NO_FATAL_FAILURE(showNotesWindow(1100, 700));
         ASSERT_NO_FATAL_FAILURE(addNotebook(QStringLiteral("Travel")));
         travel = notes->FocusedTreeID();
     }

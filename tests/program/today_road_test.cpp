@@ -3,34 +3,20 @@
 // event and the to-do module's pane listing what the Today filter lets through (due today, not
 // next week), both on the one undo stack of the Today panes.
 
-#include "tests/program/todos_program_fixture.h"
+#include "tests/program/today_program_fixture.h"
 
+#include "tests/common/modal_drive.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 
-#include "app/core/datetime.h"
-#include "app/start/settings.h"
-#include "items/core/database_params.h"
-#include "items/modules/default_calendars.h"
-#include "items/modules/event.h"
-#include "items/modules/event_list.h"
-#include "items/views/task_view.h"
 #include "app/widgets/tree_view.h"
-#include "modules/calendar/agenda/tasks_sub_form.h"
-#include "modules/calendar/agenda/agenda_tree_view.h"
-#include "modules/calendar/tasks_form.h"
-#include "modules/crossviews/today_form.h"
-#include "modules/crossviews/today_services.h"
-#include "modules/todos/todos_sub_form.h"
-#include "program/calendar_setup.h"
-#include "program/crossviews_setup.h"
-#include "program/item_model_services.h"
+#include "items/core/database_params.h"
+#include "items/views/task_view.h"
 #include "program/reports_setup.h"
 #include "reports/engine/prepared_pages.h"
 #include "reports/engine/report_engine.h"
 #include "reports/preview/preview_form.h"
 #include "reports/preview/report_preview.h"
-#include "tests/common/modal_drive.h"
 
 #include <QAction>
 #include <QDate>
@@ -39,40 +25,9 @@
 
 namespace {
 
-class TodayRoadTest : public ToDosProgramTest
+class TodayRoadTest : public TodayProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ToDosProgramTest::SetUp();
-        // As start-up installs them: the event copies that undo writes back come from the item model.
-        InstallItemModelServices();
-        InstallCalendarModuleServices();
-        InstallCrossViewsServices();
-        Settings::Today.Task = Settings::Today.ToDo = Settings::Today.Mail = true;
-    }
-    void TearDown() override
-    {
-        ToDosProgramTest::TearDown();
-        TTodayForm::DoneTodayUndoStack();
-        TTasksForm::FreeCalendarUndoStack();
-        TodayServices() = {};
-        CalendarHooks() = {};
-        ToDoPaneServices() = {};
-        PaneDirty = {};
-    }
-    static TDateTime today() { return qrvl::DateToDateTime(QDate::currentDate()); }
-    qint64 storeEvent(const QString &Title, TDateTime Start)
-    {
-        TTaskList list(&form->Database(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetidCalendar(EnsureDefaultCalendar(form->Database(), 0, false));
-        event->SetStartTime(Start);
-        event->SetEndTime(Start + 1.0 / 24);
-        event->Store(false);
-        return event->idItem();
-    }
     qint64 storeToDo(qint64 List, const QString &Title, TDateTime Due, qint64 Parent = 0)
     {
         TToDoList list(&form->Database(), false);
@@ -430,14 +385,7 @@ TEST_F(TodayRoadTest, AToDoChosenInTheAgendaIsChosenInTheToDoPane)
         << paneTitles(toDos).join(u',').toStdString();
     ASSERT_EQ(toDos->GetSelection(false), QString()) << "nothing chosen in the pane yet";
 
-    int row = -1;
-    for (int r = 0; r < events->Rows().Rows.size(); ++r)
-        if (events->Rows().Rows[r].Kind == Agenda::arkItem && events->Rows().Rows[r].id == scheduled)
-            row = r;
-    ASSERT_GE(row, 0);
-    const QRect cell = events->TasksVT->visualRect(events->IndexOfRow(row, 1));
-    ASSERT_TRUE(events->TasksVT->viewport()->rect().contains(cell.center()));
-    QTest::mouseClick(events->TasksVT->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(clickAgendaRow(events, scheduled));
     EXPECT_TRUE(qrvltest::waitUntil([&] { return toDos->GetSelection(false) == QString::number(scheduled); }))
         << toDos->GetSelection(false).toStdString();
 }
