@@ -13,6 +13,8 @@
 #include "ui/main/main_command_hooks.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDate>
 #include <QFile>
 #include <QPrinter>
@@ -40,12 +42,29 @@ protected:
         CalendarServices() = {};
         MainCommandHooks().PrintItems = nullptr;
     }
-    // The words of the PDF the pane's Print writes; empty when it wrote none.
-    QString printed(TTasksSubForm *Pane, const QString &Name)
+    // A right click on the item's row opens the row menu, whose Quick print is clicked once the
+    // menu shows; the words of the PDF it writes, empty when it wrote none.
+    QString printed(TTasksSubForm *Pane, qint64 ID, const QString &Name)
     {
         const QString pdf = m_dir.filePath(Name);
         QuickPrintPrinter().setOutputFileName(pdf);
-        Pane->Print->trigger();
+        const QModelIndex index = Pane->IndexOfRow(agendaRow(Pane, ID), 1);
+        const QPoint at = Pane->TasksVT->visualRect(index).center();
+        QTest::mouseClick(Pane->TasksVT->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, Pane->TasksVT->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Pane->TasksVT->viewport(), &menuEvent);
+        QMenu *menu = Pane->TaskPM;
+        if (!qrvltest::waitUntil([&] { return menu->isVisible(); })) {
+            ADD_FAILURE() << "the row menu";
+            return {};
+        }
+        const bool offered = Pane->Print->isEnabled();
+        EXPECT_TRUE(offered) << "Quick print is offered in the open menu";
+        if (!offered) {
+            menu->close();
+            return {};
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Pane->Print).center());
         return QFile::exists(pdf) ? qrvltest::pdfText(pdf) : QString();
     }
     QTemporaryDir m_dir;
@@ -72,7 +91,7 @@ TEST_F(AgendaPrintRoadTest, TheTodayAgendasPrintPrintsTheChosenEvent)
     ASSERT_TRUE(clickAgendaRow(agenda, dentist));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return agenda->Print->isEnabled(); })) << "a chosen event prints";
 
-    const QString words = printed(agenda, QStringLiteral("today-agenda.pdf"));
+    const QString words = printed(agenda, dentist, QStringLiteral("today-agenda.pdf"));
     EXPECT_TRUE(words.contains(QStringLiteral("Dentist"))) << words.toStdString();
     EXPECT_FALSE(words.contains(QStringLiteral("Haircut")))
         << "only the chosen event: " << words.toStdString();
@@ -112,7 +131,7 @@ TEST_F(AgendaPrintRoadTest, TheSideBarAgendaPrintsItsOwnChoiceBesideAnotherModul
     ASSERT_TRUE(clickAgendaRow(agenda, dentist));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return agenda->Print->isEnabled(); }));
 
-    const QString words = printed(agenda, QStringLiteral("side-bar-agenda.pdf"));
+    const QString words = printed(agenda, dentist, QStringLiteral("side-bar-agenda.pdf"));
     EXPECT_TRUE(words.contains(QStringLiteral("Dentist"))) << words.toStdString();
     EXPECT_FALSE(words.contains(QStringLiteral("Haircut"))) << words.toStdString();
     EXPECT_FALSE(words.contains(QStringLiteral("plants")))
