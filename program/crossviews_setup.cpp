@@ -14,6 +14,7 @@
 #include "items/modules/todo_lists.h"
 #include "items/views/task_view.h"
 #include "app/widgets/tree_view.h"
+#include "modules/calendar/agenda/agenda_services.h"
 #include "modules/calendar/agenda/agenda_tree_view.h"
 #include "modules/calendar/agenda/tasks_sub_form.h"
 #include "modules/calendar/event_commands.h"
@@ -128,6 +129,13 @@ void cvsInstallToday()
         if (auto *tasks = qobject_cast<TTasksSubForm *>(Pane); tasks && tasks->DB())
             WriteDatabaseParam(*tasks->DB(), QString::fromLatin1(TodayTasksShowCategoriesParam), QString(),
                                0);
+    };
+    // Rows chosen in the Today agenda choose the same to-dos in the Today to-do pane beside it.
+    AgendaToDoPaneServices().SelectToDos = [](const QString &IDs) {
+        TMainForm *main = MainForm();
+        auto *today = main ? qobject_cast<TTodayForm *>(main->ActiveForm()) : nullptr;
+        if (auto *toDos = today ? qobject_cast<TToDosSubForm *>(today->ToDosSubForm()) : nullptr)
+            toDos->SelectRecords(IDs);
     };
     today.PrivateItemsHidden = [] { return PrivateHiddenInModule[0]; };
     today.ShowPrivateExecute = [] {

@@ -23,6 +23,12 @@ int askSameUser(const QString &Text)
 
 } // namespace
 
+bool MainDatabaseHasCloudCopy()
+{
+    TMainForm *form = MainForm();
+    return form && !form->DatabaseState().CloudName.isEmpty();
+}
+
 void InstallDatabaseServices()
 {
     DatabaseHooks.AskSameUser = askSameUser;
@@ -40,8 +46,5 @@ void InstallDatabaseServices()
         if (TMainForm *form = MainForm())
             form->DBStartThreads(false);
     };
-    manager.HasCloudCopy = [] {
-        TMainForm *form = MainForm();
-        return form && !form->DatabaseState().CloudName.isEmpty();
-    };
+    manager.HasCloudCopy = MainDatabaseHasCloudCopy;
 }

@@ -281,6 +281,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(AgendaToDoPaneServices, MoveFocusedToDoToDate),
         HOOK(CalendarServices, ModuleToolbarChanged),
         HOOK(CalendarServices, ShowPrivateItems),
+        HOOK(CalendarServices, PrintSelected),
         HOOK(CalendarServices, PostUsageEvent),
         HOOK(CalendarServices, ImportiCalendarFile),
         HOOK(CalendarServices, ShowNewToDoEditor),
@@ -553,16 +554,9 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainEngineHooks().RunExitSyncProfiles", "the sync framework"},
         {"MainEngineHooks().WaitForSyncThreads", "the sync status window"},
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
-        {"AgendaToDoPaneServices().SelectToDos", "the Today window's to-do pane"},
-        {"TodayServices().PrepareReport", "the Today report"},
-        {"NotesServices().TagButtonClick", "the note tag commands"},
-        {"NotesServices().RemoveTag", "the note tag commands"},
         {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
         {"OptionsDialogHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
-        {"PropertiesDialogHooks().LastContactDate", "the properties window's last mail of a contact"},
-        {"PropertiesDialogHooks().ShowVersion", "the item editors showing an earlier version"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
-        {"OptionsPageHooks().DatabaseOnDropbox", "keeping the database on Dropbox"},
     };
     return waiting;
 }

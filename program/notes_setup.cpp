@@ -5,6 +5,7 @@
 #include "app/start/settings.h"
 #include "db/database.h"
 #include "items/core/attachments.h"
+#include "items/modules/notes.h"
 #include "mail/model/mail_account_list.h"
 #include "ui/common/table_pictures.h"
 #include "ui/richtext/editor/editor_services.h"
@@ -76,6 +77,14 @@ void InstallNotesModuleServices()
     };
     services.ExportNotesToFile = [](TNoteList &Notes, const QString &FileName) {
         return ExportNotesToFile(Notes, FileName, false);
+    };
+    // A tag's cross on the header's strip: the note loses the tag and is stored at once.
+    services.RemoveTag = [](TNote &Note, const QString &Tag) {
+        if (Note.ReadOnly() || !Note.HasTag(Tag))
+            return false;
+        Note.RemoveTag(Tag);
+        Note.Store(false);
+        return true;
     };
     // The mouse's and the keyboard's back and forward buttons while the notes show.
     MainKeyHooks().NotesHistoryStep = [](TSyncForm *Form, bool Forward) {

@@ -2,6 +2,7 @@
 
 #include "app/core/language.h"
 #include "options/dialog/options_page_hooks.h"
+#include "program/database_setup.h"
 #include "services/web/translate_languages.h"
 #include "ui/main/main_form.h"
 
@@ -18,6 +19,8 @@ void InstallOptionsPageServices()
         if (TMainForm *form = MainForm())
             QMetaObject::invokeMethod(form, "FilePasswordExecute", Qt::DirectConnection);
     };
+    // The options' Dropbox page says what the database manager says.
+    hooks.DatabaseOnDropbox = MainDatabaseHasCloudCopy;
     hooks.InterfaceLanguageCode = [] { return LanguageFileToTranslateCode(CurrentLanguageFile); };
     hooks.TranslateLanguages = [] {
         const QString interfaceCode = LanguageFileToTranslateCode(CurrentLanguageFile);

@@ -13,6 +13,7 @@
 #include "items/views/task_view.h"
 #include "items/views/todo_view.h"
 #include "items/views/tree_views.h"
+#include "modules/calendar/editor/calendar_services.h"
 #include "modules/contacts/contacts_services.h"
 #include "modules/crossviews/crossviews_print_services.h"
 #include "modules/mail/mail_form.h"
@@ -239,4 +240,10 @@ void InstallQuickPrintServices()
     };
     ToDosServices().PrintSelected = printSelected;
     ContactsServices().PrintSelected = printSelected;
+    // The agenda pane hands its own selection: events print as the calendar prints them, a choice
+    // of scheduled to-dos alone as the to-dos do.
+    CalendarServices().PrintSelected = [](const QString &IDs) {
+        if (TMainForm *form = MainForm())
+            form->QuickPrint(0, IDs, 4, 0, 0);
+    };
 }

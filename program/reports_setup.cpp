@@ -12,9 +12,8 @@
 #include "items/views/todo_view.h"
 #include "items/views/tree_views.h"
 #include "mail/model/mail_account_list.h"
-#include "modules/crossviews/today_contacts_pane.h"
 #include "modules/crossviews/today_form.h"
-#include "modules/crossviews/today_messages_pane.h"
+#include "modules/crossviews/today_services.h"
 #include "modules/notes/notes_services.h"
 #include "modules/calendar/core/lunar_dates.h"
 #include "db/database.h"
@@ -153,35 +152,12 @@ void buildPasswords(TDB &DB, const QString &Ids, const TShowReport &Show)
     Show(report);
 }
 
-// What the Today window lists, read for its report: its events and to-dos again by id, its mail
-// folders and anniversaries as its panes hold them. Lives until the report is prepared.
-struct TTodayPrintData
+// The views a Today report is built from, loaded by the Today window each time it prepares one.
+struct TTodayReportViews
 {
-    TTodayPrintData(TTodayForm &Today, TDB &DB)
-        : events(&DB), todos(&DB, 3),
-          folders(Today.MessagesSubForm() ? &Today.MessagesSubForm()->FolderView() : nullptr)
-    {
-        events.Load(0);
-        if (TSyncForm *pane = Today.TasksSubForm(); pane && !pane->GetDisplayed().isEmpty())
-            events.Tasks().Load(pane->GetDisplayed(), ScheduleItems);
-        events.Sort();
-        todos.Load(0);
-        if (TSyncForm *pane = Today.ToDosSubForm(); pane && !pane->GetDisplayed().isEmpty())
-            todos.ToDos().Load(pane->GetDisplayed());
-        todos.Sort();
-        if (const TContSubForm *pane = Today.ContSubForm())
-            for (const TContactDate *date : pane->Dates())
-                dates.Add(std::make_unique<TContactDate>(*date));
-    }
-    void Build(TReport &Report, bool OrgLayout)
-    {
-        ReportsDM->BuildTodayReport(Report, &events, &todos, folders, &dates, OrgLayout);
-    }
-
+    explicit TTodayReportViews(TDB &DB) : events(&DB), todos(&DB, TToDoView::ModuleView) {}
     TTaskView events;
     TToDoView todos;
-    TContactDateList dates;
-    TMailFolderView *folders;
 };
 
 void printToDos(const TModulePrintRequest &Request)
@@ -258,13 +234,17 @@ void InstallReportServices()
     hooks.PageSetup = [](QWidget *Owner) { RunPageSetup(nullptr, nullptr, Owner); };
     hooks.PreviewCalendar = previewEvents;
     hooks.PrintCalendar = printEvents;
+    TodayServices().PrepareReport = [](TReport &Report, TTaskView &TaskView, TToDoView &ToDoView,
+                                       TMailFolderView *Folders, TContactDateList &Dates, bool OrgLayout) {
+        ReportsDM->BuildTodayReport(Report, &TaskView, &ToDoView, Folders, &Dates, OrgLayout);
+    };
     hooks.PreviewToday = [](const TModulePrintRequest &Request) {
         auto *today = qobject_cast<TTodayForm *>(Request.Form);
         if (TMainForm *main = MainForm(); today && main) {
-            TTodayPrintData data(*today, main->Database());
+            TTodayReportViews views(main->Database());
             TReport report;
-            data.Build(report, false);
-            PreviewReportModal(report, Request.Owner);
+            if (today->PrepareReport(report, views.events, views.todos, false))
+                PreviewReportModal(report, Request.Owner);
         }
     };
     hooks.PrintToday = [](const TModulePrintRequest &Request) {
@@ -272,10 +252,11 @@ void InstallReportServices()
         TMainForm *main = MainForm();
         if (!today || !main)
             return;
-        TTodayPrintData data(*today, main->Database());
-        RunPrintTodayDialog(printSource(Request, *main), [&data](TReport &Report, const TPrintJob &Job) {
-            data.Build(Report, Job.Organiser != 0);
-        });
+        TTodayReportViews views(main->Database());
+        RunPrintTodayDialog(printSource(Request, *main),
+                            [&views, today](TReport &Report, const TPrintJob &Job) {
+                                today->PrepareReport(Report, views.events, views.todos, Job.Organiser != 0);
+                            });
     };
     hooks.PreviewToDos = [](const TModulePrintRequest &Request) { previewBuilt(Request, buildToDos); };
     hooks.PrintToDos = printToDos;

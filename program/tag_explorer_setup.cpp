@@ -5,6 +5,7 @@
 #include "modules/crossviews/tag_explorer_form.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/message/tags_frame.h"
+#include "modules/notes/notes_services.h"
 #include "ui/common/main_window_services.h"
 #include "ui/main/main_command_hooks.h"
 
@@ -36,5 +37,6 @@ void InstallTagExplorerServices()
     ContactsServices().OpenTagExplorer = tesOpen;
     CalendarServices().OpenTagExplorer = tesOpen;
     MailModuleHooks().OpenTagExplorer = tesOpen;
+    NotesServices().TagButtonClick = tesOpen;
     TagsFrameHooks().OpenTagExplorer = tesOpen;
 }

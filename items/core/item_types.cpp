@@ -123,8 +123,9 @@ const char *const ItemLoadFields[ItemTypeCount] = {
     "WriteAccess,Reminder,DisableReminders"};
 
 const char *const ItemHistLoadFields[ItemTypeCount] = {
-    "idContact,LastChanged,LastChanged,Subject,FieldsData,idEditor,ReadAccess,WriteAccess,FieldsData2,Tags,"
-    "Picture",
+    // In the places of a contact's row: its account and picture colour, which versions do not keep.
+    "idContact,LastChanged,LastChanged,Subject,FieldsData,idEditor,ReadAccess,WriteAccess,FieldsData2,Tags,0,"
+    "char_length(Picture),0",
     // A group's row ends with its account, parent, position and fold, which versions do not keep.
     "idContact,LastChanged,LastChanged,Subject,FieldsData,idEditor,ReadAccess,WriteAccess,FieldsData2,Tags,0,"
     "0,0,0",

@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -20,8 +22,12 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TContSubForm;
+class TContactDateList;
 class TDB;
 class TMessagesSubForm;
+class TReport;
+class TTaskView;
+class TToDoView;
 
 class TTodayForm : public TSyncForm
 {
@@ -52,6 +58,12 @@ public:
     TMessagesSubForm *MessagesSubForm() const { return FMessagesSubForm; }
     TContSubForm *ContSubForm() const { return FContSubForm; }
     QSplitter *Splitter() const { return FSplitter; }
+    // Loads the views with exactly the events and to-dos the panes list, each once (the to-dos in
+    // the to-do pane's flat or tree mode), and has the Today report built from them, the mail
+    // pane's folders and the anniversaries; Flag: the organiser layout. False when no builder is
+    // installed. The views must live until the report is prepared; the window keeps its own copy
+    // of the anniversaries until the next report.
+    bool PrepareReport(TReport &Report, TTaskView &TaskView, TToDoView &ToDoView, bool Flag);
     // Category ids (as text) that limit the to-do pane; nothing of the window fills it yet, and an
     // empty list leaves the pane unfiltered.
     QStringList &ToDoCategories() { return FToDoCategories; }
@@ -116,6 +128,7 @@ private:
     TMessagesSubForm *FMessagesSubForm = nullptr;
     TContSubForm *FContSubForm = nullptr;
     QStringList FToDoCategories;
+    std::unique_ptr<TContactDateList> FReportDates;
     // The splitter's sizes after the last resize or accepted move, for a move that is refused.
     QList<int> FSplitterSizes;
 };

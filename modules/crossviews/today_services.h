@@ -11,7 +11,10 @@
 #include <functional>
 
 class QWidget;
+class TContactDateList;
 class TDB;
+class TMailFolderView;
+class TReport;
 class TSyncForm;
 class TToDo;
 class TTaskView;
@@ -32,8 +35,13 @@ struct TTodayServices
     // The to-do pane, which asks ToDoVisible for every to-do it would list.
     std::function<TSyncForm *(QWidget *Parent, TDB &DB, TUndoStack *UndoStack, TTodayToDoVisible ToDoVisible)>
         CreateToDosPane;
-    // Builds the Today report from what the panes list; empty, printing is not offered.
-    std::function<void(TTaskView &TaskView, TToDoView &ToDoView, bool Flag)> PrepareReport;
+    // Builds the Today report into Report from the views the window loaded with what its panes
+    // list, the mail pane's folders (null without that pane) and the anniversaries; Flag puts the
+    // page number and date into the organiser header. The views and lists stay the caller's and
+    // must live until the report is prepared. Empty, the window prepares no report.
+    std::function<void(TReport &Report, TTaskView &TaskView, TToDoView &ToDoView, TMailFolderView *Folders,
+                       TContactDateList &Dates, bool Flag)>
+        PrepareReport;
     // Whether the events pane's view is limited to categories, and the bar's command that lifts
     // the limit (clears the pane's stored category list); empty, the bar leaves the events pane's
     // categories out.

@@ -221,8 +221,8 @@ void TNoteEditForm::UpdateTagBar()
     TTagChipActions actions;
     if (NotesServices().TagButtonClick)
         actions.Click = [this](const QString &Tag) {
-            if (Note() && NotesServices().TagButtonClick)
-                NotesServices().TagButtonClick(Tag);
+            if (TNote *shown = Note(); shown && NotesServices().TagButtonClick)
+                NotesServices().TagButtonClick(shown->Tags(), Tag);
         };
     // Not stored until OK: the tag leaves the window's note only.
     actions.Remove = [this](const QString &Tag) {

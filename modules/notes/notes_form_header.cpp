@@ -241,14 +241,17 @@ void TNotesForm::BuildTagButtons()
 
     TTagChipActions actions;
     if (NotesServices().TagButtonClick)
-        actions.Click = [](const QString &Tag) {
-            if (NotesServices().TagButtonClick)
-                NotesServices().TagButtonClick(Tag);
+        actions.Click = [this](const QString &Tag) {
+            if (TNote *note = FocusedNote(); note && NotesServices().TagButtonClick)
+                NotesServices().TagButtonClick(note->Tags(), Tag);
         };
     if (NotesServices().RemoveTag)
         actions.Remove = [this](const QString &Tag) {
-            if (TNote *note = FocusedNote(); note && NotesServices().RemoveTag)
-                NotesServices().RemoveTag(*note, Tag);
+            // Only the focused note loses the tag, however many are selected; the tree reads the
+            // notes again, the selection kept, which rebuilds this strip.
+            if (TNote *note = FocusedNote();
+                note && NotesServices().RemoveTag && NotesServices().RemoveTag(*note, Tag))
+                RebuildNoteTree(false, GetSelection(false));
         };
     actions.Add = [this] { AddTagBtnClick(); };
     FillTagChips(TagsPnl, strip, font, buttonHeight, actions);

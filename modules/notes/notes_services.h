@@ -43,11 +43,13 @@ struct TNotesServices
     // Opens the notes (a comma list of ids, the focused one first) in note editor windows: a double
     // click on a note row.
     std::function<void(const QString &NoteIDs)> EditNotes;
-    // The header's tag strip: a tag button clicked, a tag's cross clicked (the tag leaves the note),
-    // and the add button's tag picker for the note (true when the note's tags changed). Empty, the
-    // buttons do nothing, the crosses are disabled and the add button is left out.
-    std::function<void(const QString &Tag)> TagButtonClick;
-    std::function<void(TNote &Note, const QString &Tag)> RemoveTag;
+    // The header's tag strip: a tag button clicked (the tag explorer for the note's tags, as the
+    // note writes them, with Tag chosen), a tag's cross clicked (the tag leaves the stored note)
+    // and the add button's tag picker for the note; the last two are true when the note's tags
+    // changed. Empty, the buttons do nothing, the crosses are disabled and the add button is left
+    // out.
+    std::function<void(const QString &NoteTags, const QString &Tag)> TagButtonClick;
+    std::function<bool(TNote &Note, const QString &Tag)> RemoveTag;
     std::function<bool(TNote &Note, const QPoint &GlobalPos)> ChooseItemTags;
     // A note made into a calendar event or a to-do: its editor opens prefilled with the linked
     // title (tag text), the pages' plain text and the attachments; Silent stores it unseen (a

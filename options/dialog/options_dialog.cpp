@@ -59,6 +59,7 @@ enum {
     txtReminderQuestion = 925,
     txtInfoCaption = 83,
     txtPhoneNotice = 1554,
+    txtNoDropboxService = 2422,
 };
 
 constexpr int PageRole = Qt::UserRole;
@@ -403,6 +404,8 @@ void TOptionsDialog::FormShow()
     // Commands whose work this window does not do yet are shown disabled, never silently dead.
     for (const char *name : {"AddSubsBtn", "DropboxBtn", "GoogleMeetingAuthBtn"})
         findChild<QPushButton *>(QLatin1String(name))->setEnabled(false);
+    // The database could only be kept in Dropbox through its service, which nothing here reaches.
+    findChild<QPushButton *>(QStringLiteral("DropboxBtn"))->setToolTip(LangText(txtNoDropboxService));
     UpdateButtons();
 
     // 7. Apply waits for a change; the focused node's page shows.

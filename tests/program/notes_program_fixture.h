@@ -59,6 +59,19 @@ protected:
         return qobject_cast<TNotesForm *>(form->ActiveForm());
     }
 
+    // The main window of that size on the test's database, showing the notes window in `notes`
+    // with the keys and its notebooks loaded.
+    void showNotesWindow(int Width, int Height)
+    {
+        form->resize(Width, Height);
+        form->show();
+        ASSERT_TRUE(form->DBOpen(file, true, 0));
+        notes = openNotes();
+        ASSERT_NE(notes, nullptr);
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return notes->Trees().Count() > 0; }));
+    }
+
     // Helpers over the window that openNotes() gave `notes`.
     TTreeNode *noteRow(const QString &Title) const
     {

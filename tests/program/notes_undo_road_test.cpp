@@ -37,12 +37,7 @@ private:
 
 TEST_F(NotesUndoRoadTest, UndoTakesBackTheTextOfAPage)
 {
-    form->resize(1100, 700);
-    form->show();
-    ASSERT_TRUE(form->DBOpen(file, true, 0));
-    notes = openNotes();
-    ASSERT_NE(notes, nullptr);
-    QApplication::setActiveWindow(form.get());
+    ASSERT_NO_FATAL_FAILURE(showNotesWindow(1100, 700));
     ASSERT_NO_FATAL_FAILURE(quickAdd(QStringLiteral("Travel plans")));
     const qint64 id = notes->FocusedNote()->idItem();
     const QString before = storedPageTexts(id);

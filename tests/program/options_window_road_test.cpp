@@ -12,13 +12,16 @@
 #include "items/core/sync_profiles.h"
 #include "modules/mail/core/companion_hooks.h"
 #include "options/dialog/options_dialog.h"
+#include "options/dialog/options_page_hooks.h"
 #include "program/options_dialog_setup.h"
+#include "program/options_pages_setup.h"
 #include "ui/common/properties_dialog.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -210,4 +213,41 @@ TEST_F(OptionsWindowRoadTest, ProfileChangedOnItsNodeIsStoredWithItsPasswordEnci
         QStringLiteral("select Login from Threads where idThread=:P0"), id);
     EXPECT_TRUE(row.startsWith(QStringLiteral("team|")));
     EXPECT_FALSE(row.contains(QStringLiteral("t3am pass")));
+}
+
+// The Dropbox page says what the database manager says: a database that keeps a Dropbox name has
+// a copy in the cloud. Keeping one there needs the Dropbox service, which nothing here reaches:
+// the button stays disabled and its hint says why.
+TEST_F(OptionsWindowRoadTest, TheDropboxPageNamesTheCloudCopyAndItsButtonSaysWhyItIsOff)
+{
+    InstallOptionsPageServices();
+    const struct
+    {
+        const char *CloudName;
+        int Text;
+    } cases[] = {
+        {"/Apps/Quorvantelix/main.qrvl", 2412},
+        {"", 2411},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.CloudName);
+        form->DatabaseState().CloudName = QString::fromLatin1(c.CloudName);
+        QString label, hint;
+        bool buttonEnabled = true;
+        qrvltest::onNextModal<TOptionsDialog>([&](TOptionsDialog *d) {
+            if (auto *text = d->findChild<QLabel *>(QStringLiteral("DropboxLab")))
+                label = text->text();
+            if (auto *button = d->findChild<QPushButton *>(QStringLiteral("DropboxBtn"))) {
+                buttonEnabled = button->isEnabled();
+                hint = button->toolTip();
+            }
+            qrvltest::saveScreenshot(d, QStringLiteral("options_dropbox_page"));
+            d->CancelBtn()->click();
+        });
+        form->ToolsOptionsMIClick(QStringLiteral("DropboxTS"));
+        EXPECT_EQ(label, LangText(c.Text));
+        EXPECT_FALSE(buttonEnabled);
+        EXPECT_EQ(hint, LangText(2422));
+    }
+    OptionsPageHooks() = {};
 }

@@ -45,12 +45,7 @@ protected:
         const QString pdf = m_dir.filePath(name);
         QuickPrintPrinter().setOutputFileName(pdf);
         form->QuickPrint(module, ids, 4, 0, 0);
-        if (!QFile::exists(pdf))
-            return {};
-        QStringList words;
-        for (const qrvltest::PdfWord &w : qrvltest::pdfWords(pdf))
-            words << w.text;
-        return words.join(u' ');
+        return QFile::exists(pdf) ? qrvltest::pdfText(pdf) : QString();
     }
     QTemporaryDir m_dir;
 };

@@ -3,34 +3,20 @@
 // event and the to-do module's pane listing what the Today filter lets through (due today, not
 // next week), both on the one undo stack of the Today panes.
 
-#include "tests/program/todos_program_fixture.h"
+#include "tests/program/today_program_fixture.h"
 
+#include "tests/common/modal_drive.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 
-#include "app/core/datetime.h"
-#include "app/start/settings.h"
-#include "items/core/database_params.h"
-#include "items/modules/default_calendars.h"
-#include "items/modules/event.h"
-#include "items/modules/event_list.h"
-#include "items/views/task_view.h"
 #include "app/widgets/tree_view.h"
-#include "modules/calendar/agenda/tasks_sub_form.h"
-#include "modules/calendar/agenda/agenda_tree_view.h"
-#include "modules/calendar/tasks_form.h"
-#include "modules/crossviews/today_form.h"
-#include "modules/crossviews/today_services.h"
-#include "modules/todos/todos_sub_form.h"
-#include "program/calendar_setup.h"
-#include "program/crossviews_setup.h"
-#include "program/item_model_services.h"
+#include "items/core/database_params.h"
+#include "items/views/task_view.h"
 #include "program/reports_setup.h"
 #include "reports/engine/prepared_pages.h"
 #include "reports/engine/report_engine.h"
 #include "reports/preview/preview_form.h"
 #include "reports/preview/report_preview.h"
-#include "tests/common/modal_drive.h"
 
 #include <QAction>
 #include <QDate>
@@ -39,48 +25,76 @@
 
 namespace {
 
-class TodayRoadTest : public ToDosProgramTest
+class TodayRoadTest : public TodayProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ToDosProgramTest::SetUp();
-        // As start-up installs them: the event copies that undo writes back come from the item model.
-        InstallItemModelServices();
-        InstallCalendarModuleServices();
-        InstallCrossViewsServices();
-        Settings::Today.Task = Settings::Today.ToDo = Settings::Today.Mail = true;
-    }
-    void TearDown() override
-    {
-        ToDosProgramTest::TearDown();
-        TTodayForm::DoneTodayUndoStack();
-        TTasksForm::FreeCalendarUndoStack();
-        TodayServices() = {};
-        CalendarHooks() = {};
-        ToDoPaneServices() = {};
-        PaneDirty = {};
-    }
-    static TDateTime today() { return qrvl::DateToDateTime(QDate::currentDate()); }
-    qint64 storeEvent(const QString &Title, TDateTime Start)
-    {
-        TTaskList list(&form->Database(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetidCalendar(EnsureDefaultCalendar(form->Database(), 0, false));
-        event->SetStartTime(Start);
-        event->SetEndTime(Start + 1.0 / 24);
-        event->Store(false);
-        return event->idItem();
-    }
-    void storeToDo(qint64 List, const QString &Title, TDateTime Due)
+    qint64 storeToDo(qint64 List, const QString &Title, TDateTime Due, qint64 Parent = 0)
     {
         TToDoList list(&form->Database(), false);
         TToDo *toDo = list.AddNew();
         toDo->SetTitle(Title);
         toDo->SetidList(qint32(List));
         toDo->SetEndTime(Due);
+        if (Parent != 0)
+            toDo->SetidParent(Parent);
         toDo->Store(false);
+        return toDo->idItem();
+    }
+    // A to-do the calendar shows too: it starts and is due today.
+    qint64 storeScheduledToDo(qint64 List, const QString &Title)
+    {
+        TToDoList list(&form->Database(), false);
+        TToDo *toDo = list.AddNew();
+        toDo->SetTitle(Title);
+        toDo->SetidList(qint32(List));
+        toDo->SetStartTime(today() + 0.5);
+        toDo->SetEndTime(today() + 0.6);
+        toDo->SetShowInSchedule(true);
+        toDo->Store(false);
+        return toDo->idItem();
+    }
+    // What File > Print preview of the Today slot shows: each printed text with where it stands.
+    // Empty when the preview did not come.
+    std::vector<std::pair<QString, QRectF>> previewTexts()
+    {
+        std::vector<std::pair<QString, QRectF>> texts;
+        QAction *preview = form->Action(QStringLiteral("FilePrintPreview"));
+        EXPECT_TRUE(preview && preview->isEnabled()) << "the Today slot prints";
+        if (!preview || !preview->isEnabled())
+            return texts;
+        const bool opened = qrvltest::driveModal<TPreviewForm>(
+            [&](TPreviewForm &window) {
+                EXPECT_TRUE(qrvltest::waitUntil([&] { return !window.Preview->Running(); }));
+                for (const TPreparedPage &page : window.Preview->Engine()->Pages())
+                    for (const TPreparedItem &item : page.Items) {
+                        QString text = item.Lines.join(u' ');
+                        if (item.Document)
+                            text += u' ' + item.Document->toPlainText();
+                        if (!text.trimmed().isEmpty())
+                            texts.emplace_back(text.trimmed(), item.Rect);
+                    }
+                window.reject();
+            },
+            [&] { preview->trigger(); });
+        EXPECT_TRUE(opened) << "the preview came";
+        return texts;
+    }
+    static QString joined(const std::vector<std::pair<QString, QRectF>> &Texts)
+    {
+        QStringList all;
+        for (const auto &text : Texts)
+            all << text.first;
+        return all.join(u' ');
+    }
+    // The printed items that hold the text.
+    static std::vector<QRectF> printedAt(const std::vector<std::pair<QString, QRectF>> &Texts,
+                                         const QString &Text)
+    {
+        std::vector<QRectF> at;
+        for (const auto &text : Texts)
+            if (text.first.contains(Text))
+                at.push_back(text.second);
+        return at;
     }
     // The Today slot shown by its navigation button and refreshed; null when another window came.
     TTodayForm *showToday()
@@ -282,25 +296,96 @@ TEST_F(TodayRoadTest, PrintPreviewShowsWhatTheTodayWindowLists)
     ASSERT_NE(toDos, nullptr);
     ASSERT_TRUE(
         qrvltest::waitUntil([&] { return paneTitles(toDos).contains(QStringLiteral("Pay the rent")); }));
-
-    QAction *preview = form->Action(QStringLiteral("FilePrintPreview"));
-    ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(preview->isEnabled()) << "the Today slot prints";
-    QString shown;
-    const bool opened = qrvltest::driveModal<TPreviewForm>(
-        [&](TPreviewForm &window) {
-            EXPECT_TRUE(qrvltest::waitUntil([&] { return !window.Preview->Running(); }));
-            for (const TPreparedPage &page : window.Preview->Engine()->Pages())
-                for (const TPreparedItem &item : page.Items) {
-                    shown += item.Lines.join(u' ') + u' ';
-                    if (item.Document)
-                        shown += item.Document->toPlainText() + u' ';
-                }
-            window.reject();
-        },
-        [&] { preview->trigger(); });
-    ASSERT_TRUE(opened);
+    const QString shown = joined(previewTexts());
     EXPECT_TRUE(shown.contains(QLatin1String("Dentist"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QLatin1String("Pay the rent"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("Renew the passport"))) << "left out by the Today filter";
+}
+
+// An event over midnight has a row on each of its two days: the printout lists it once a day, as
+// the pane does, not once a day for every row.
+TEST_F(TodayRoadTest, PrintPreviewListsAnEventOverTwoDaysOnceADay)
+{
+    InstallReportServices();
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    const qint64 night = storeEvent(QStringLiteral("Night ferry"), today() + 22.0 / 24);
+    {
+        TTaskList list(&form->Database(), false);
+        list.Load(QString::number(night));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetEndTime(today() + 1 + 3.0 / 24);
+        list.Get(0)->Store(false);
+    }
+    TTasksSubForm *events = agendaListing(night);
+    ASSERT_NE(events, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return events->GetDisplayed().split(u',').count(QString::number(night)) == 2;
+    })) << "the agenda shows the event on both days: "
+        << events->GetDisplayed().toStdString();
+
+    const auto texts = previewTexts();
+    EXPECT_EQ(printedAt(texts, QStringLiteral("Night ferry")).size(), 2u) << joined(texts).toStdString();
+}
+
+// The to-dos print as the Today to-do pane shows them, as a tree or a flat list, whatever the to-do
+// window's own view is: in a tree a sub-to-do stands indented under its parent.
+TEST_F(TodayRoadTest, PrintPreviewIndentsSubToDosAsTheToDoPaneShowsThem)
+{
+    InstallReportServices();
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    const qint64 list = makeList(QStringLiteral("Errands"));
+    const qint64 parent = storeToDo(list, QStringLiteral("Move house"), today() + 0.7);
+    storeToDo(list, QStringLiteral("Book the van"), today() + 0.75, parent);
+    const struct
+    {
+        const char *Name;
+        int PaneMode, WindowMode;
+        bool Indented;
+    } cases[] = {
+        {"a tree in the pane, a flat list in the to-do window", 1, 0, true},
+        {"a flat list in the pane, a tree in the to-do window", 0, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings::Today.ToDosViewMode = c.PaneMode;
+        WriteDatabaseParam(form->Database(), QStringLiteral("ToDosViewMode"), QString::number(c.WindowMode));
+        TTodayForm *todayForm = showToday();
+        ASSERT_NE(todayForm, nullptr);
+        auto *toDos = qobject_cast<TToDosSubForm *>(todayForm->ToDosSubForm());
+        ASSERT_NE(toDos, nullptr);
+        toDos->UpdateData();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(toDos).size() == 2; }))
+            << paneTitles(toDos).join(u',').toStdString();
+
+        const auto texts = previewTexts();
+        const std::vector<QRectF> parentAt = printedAt(texts, QStringLiteral("Move house"));
+        const std::vector<QRectF> childAt = printedAt(texts, QStringLiteral("Book the van"));
+        ASSERT_EQ(parentAt.size(), 1u) << joined(texts).toStdString();
+        ASSERT_EQ(childAt.size(), 1u) << joined(texts).toStdString();
+        if (c.Indented)
+            EXPECT_NEAR(childAt[0].left() - parentAt[0].left(), 10, 0.5);
+        else
+            EXPECT_NEAR(childAt[0].left(), parentAt[0].left(), 0.5);
+    }
+}
+
+// Choosing a row in the Today agenda chooses the same to-do in the to-do pane beside it.
+TEST_F(TodayRoadTest, AToDoChosenInTheAgendaIsChosenInTheToDoPane)
+{
+    ASSERT_NO_FATAL_FAILURE(openDatabase());
+    const qint64 list = makeList(QStringLiteral("Errands"));
+    const qint64 scheduled = storeScheduledToDo(list, QStringLiteral("Collect the parcel"));
+    storeToDo(list, QStringLiteral("Pay the rent"), today() + 0.75);
+    TTasksSubForm *events = agendaListing(scheduled);
+    ASSERT_NE(events, nullptr) << "the agenda lists the scheduled to-do";
+    auto *todayForm = qobject_cast<TTodayForm *>(form->ActiveForm());
+    auto *toDos = qobject_cast<TToDosSubForm *>(todayForm->ToDosSubForm());
+    ASSERT_NE(toDos, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return paneTitles(toDos).size() == 2; }))
+        << paneTitles(toDos).join(u',').toStdString();
+    ASSERT_EQ(toDos->GetSelection(false), QString()) << "nothing chosen in the pane yet";
+
+    ASSERT_TRUE(clickAgendaRow(events, scheduled));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return toDos->GetSelection(false) == QString::number(scheduled); }))
+        << toDos->GetSelection(false).toStdString();
 }

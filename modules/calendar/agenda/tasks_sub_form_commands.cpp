@@ -462,8 +462,7 @@ bool TTasksSubForm::CopyUpdate()
     CopyLink->setEnabled(enabled);
     SaveNote->setVisible(noteSaveOffered());
     SaveNote->setEnabled(enabled && noteSaveOffered());
-    // The main window offers module windows no print service yet.
-    Print->setEnabled(false);
+    Print->setEnabled(enabled && bool(CalendarServices().PrintSelected));
     return enabled;
 }
 
@@ -974,8 +973,11 @@ void TTasksSubForm::ShowInSchExecute()
 
 void TTasksSubForm::PrintExecute()
 {
-    // Printing the selection is the main window's, which offers module windows no service for it
-    // yet: the action stays disabled.
+    // The pane's own selection: beside another module the main window's selection is that
+    // module's, not what the user chose here.
+    const QString ids = GetSelection(false);
+    if (!ids.isEmpty() && CalendarServices().PrintSelected)
+        CalendarServices().PrintSelected(ids);
 }
 
 void TTasksSubForm::SaveNoteExecute()

@@ -51,6 +51,9 @@ struct TCalendarServices
     std::function<bool()> ShowPrivateItems;
     // Fills the weather places menu (the current place checked) just before it opens.
     std::function<void(QMenu *Menu)> WeatherPMPopup;
+    // The main window's print of a selection: the events and scheduled to-dos of the comma list
+    // printed at once. Empty, the agenda pane's Print stays disabled.
+    std::function<void(const QString &IDs)> PrintSelected;
     // The anonymous usage event of a module command (Action: the command's name).
     std::function<void(const QString &Action)> PostUsageEvent;
 

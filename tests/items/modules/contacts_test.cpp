@@ -290,24 +290,41 @@ TEST_F(ContactsTest, ThePseudoFieldNumbersAreThoseThatHaveAPseudoText)
     EXPECT_EQ(pseudo, 5);
 }
 
-// A group's row carries more than a contact's (account, parent, position, fold): an earlier version
-// loads with those left at their defaults.
-TEST_F(ContactsTest, AnEarlierVersionOfAGroupLoadsByItsHistoryRecord)
+// A version row has fewer columns than a live one (no account, no picture colour, no parent,
+// position or fold): an earlier version of a contact or a group loads with those at their
+// defaults.
+TEST_F(ContactsTest, AnEarlierVersionLoadsByItsHistoryRecord)
 {
-    auto list = groups();
-    TContact *group = list->AddNew();
-    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Before"));
-    group->Store(false);
-    group->SetFieldByID(ContactField::GroupName, QStringLiteral("After"));
-    group->Store(false);
-    const qint32 version = db->ReadFieldAsInteger(
-        QStringLiteral("select max(idHistory) from HistGroups where idContact=:P0"), group->idItem());
-    ASSERT_GT(version, 0);
-    auto history = groups();
-    ASSERT_NO_THROW(history->LoadHistory(version));
-    ASSERT_EQ(history->Count(), 1);
-    EXPECT_EQ(history->Get(0)->Subject(), QStringLiteral("Before"));
-    EXPECT_TRUE(history->Get(0)->IsGroup());
+    const struct
+    {
+        const char *Name;
+        bool Group;
+        qint32 Field;
+        const char *HistoryTable;
+    } cases[] = {
+        {"contact", false, ContactField::FirstName, "HistContacts"},
+        {"group", true, ContactField::GroupName, "HistGroups"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto list = c.Group ? groups() : contacts();
+        TContact *item = list->AddNew();
+        item->SetFieldByID(c.Field, QStringLiteral("Before"));
+        item->Store(false);
+        item->SetFieldByID(c.Field, QStringLiteral("After"));
+        item->Store(false);
+        const qint32 version =
+            db->ReadFieldAsInteger(QStringLiteral("select max(idHistory) from %1 where idContact=:P0")
+                                       .arg(QLatin1String(c.HistoryTable)),
+                                   item->idItem());
+        ASSERT_GT(version, 0);
+        auto history = c.Group ? groups() : contacts();
+        ASSERT_NO_THROW(history->LoadHistory(version));
+        ASSERT_EQ(history->Count(), 1);
+        EXPECT_EQ(history->Get(0)->Subject(), QStringLiteral("Before"));
+        EXPECT_EQ(history->Get(0)->IsGroup(), c.Group);
+        EXPECT_TRUE(history->Get(0)->History());
+    }
 }
 
 TEST_F(ContactsTest, SubjectFollowsNameAndCompany)

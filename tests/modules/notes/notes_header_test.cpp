@@ -161,12 +161,17 @@ TEST_F(NotesHeaderTest, TagButtonsReachTheirCommands)
     ASSERT_NO_FATAL_FAILURE(open(true));
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
     QStringList clicked, removed;
-    qint64 picked = 0;
-    NotesServices().TagButtonClick = [&](const QString &Tag) { clicked << Tag; };
-    // As the tag command does, the cross's click rebuilds the strip it sits in.
-    NotesServices().RemoveTag = [&](TNote &, const QString &Tag) {
+    QString clickedWith;
+    qint64 picked = 0, removedFrom = 0;
+    bool tagsChanged = true;
+    NotesServices().TagButtonClick = [&](const QString &NoteTags, const QString &Tag) {
+        clickedWith = NoteTags;
+        clicked << Tag;
+    };
+    NotesServices().RemoveTag = [&](TNote &Note, const QString &Tag) {
+        removedFrom = Note.idItem();
         removed << Tag;
-        form->BuildTagButtons();
+        return tagsChanged;
     };
     NotesServices().ChooseItemTags = [&](TNote &Note, const QPoint &) {
         picked = Note.idItem();
@@ -178,17 +183,29 @@ TEST_F(NotesHeaderTest, TagButtonsReachTheirCommands)
     ASSERT_NE(beta, nullptr);
     QTest::mouseClick(beta, Qt::LeftButton, {}, QPoint(4, beta->height() / 2));
     EXPECT_EQ(clicked, QStringList{"beta"});
+    EXPECT_EQ(clickedWith, QStringLiteral("alpha, beta")) << "the explorer gets the focused note's tags";
+    // A cross that changed nothing leaves the tree alone; one that did reads the notes again.
+    tagsChanged = false;
     auto *removeAlpha = form->TagsPnl->findChild<QToolButton *>(QStringLiteral("TagDelBtn0"));
     ASSERT_NE(removeAlpha, nullptr);
     EXPECT_EQ(removeAlpha->toolTip(), LangText(3279));
+    int before = rebuilds;
     QTest::mouseClick(removeAlpha, Qt::LeftButton);
     EXPECT_EQ(removed, QStringList{"alpha"});
+    EXPECT_EQ(removedFrom, note);
+    EXPECT_EQ(rebuilds, before) << "the rebuild runs at once when it runs";
+    tagsChanged = true;
+    removeAlpha = form->TagsPnl->findChild<QToolButton *>(QStringLiteral("TagDelBtn0"));
+    ASSERT_NE(removeAlpha, nullptr);
+    QTest::mouseClick(removeAlpha, Qt::LeftButton);
+    EXPECT_EQ(removed, (QStringList{"alpha", "alpha"}));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; })) << "a removed tag rebuilds the tree";
     EXPECT_EQ(clicked.size(), 1) << "the cross is not a click on its tag";
 
     auto *add = form->TagsPnl->findChild<QToolButton *>(QStringLiteral("AddTagBtn"));
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->toolTip(), LangText(13229));
-    const int before = rebuilds;
+    before = rebuilds;
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_EQ(picked, note);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return rebuilds > before; })) << "new tags rebuild the tree";
@@ -538,7 +555,7 @@ TEST_F(NotesHeaderTest, Screenshot)
     auto restoreColours = qScopeGuard([] { TagColorHook = [](const QString &) { return clNone; }; });
     ASSERT_NO_FATAL_FAILURE(open(true));
     NotesServices().ChooseItemTags = [](TNote &, const QPoint &) { return false; };
-    NotesServices().RemoveTag = [](TNote &, const QString &) {};
+    NotesServices().RemoveTag = [](TNote &, const QString &) { return false; };
     ASSERT_NO_FATAL_FAILURE(chooseNotebook(home));
     ASSERT_NO_FATAL_FAILURE(focusNote(note->idItem()));
     EXPECT_EQ(pathCaptions(), (QStringList{"Household", "Garden", "Spring planting"}));

@@ -54,6 +54,15 @@ inline std::vector<PdfWord> pdfWords(const QString &pdf)
     return words;
 }
 
+// The words of every page, one blank between them; empty when the file is missing or unreadable.
+inline QString pdfText(const QString &pdf)
+{
+    QStringList words;
+    for (const PdfWord &word : pdfWords(pdf))
+        words << word.text;
+    return words.join(QLatin1Char(' '));
+}
+
 // How many pictures the pages draw (pdfimages -list: two header lines, then one per picture).
 inline int pdfImageCount(const QString &pdf)
 {
