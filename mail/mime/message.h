@@ -150,6 +150,12 @@ public:
     void SaveToStream(QIODevice &AStream, bool AHeadersOnly = false);
     QByteArray SaveToBytes(bool AHeadersOnly = false);
     void SaveToFile(const QString &AFileName, bool AHeadersOnly = false);
+    // Gives every text a transfer encoding a mail server can carry, before the message goes out:
+    // raw 8-bit text becomes "8bit" with AEightBit (the server takes 8BITMIME), quoted-printable
+    // without; content labelled "binary", or 8-bit content the path cannot carry, becomes base64.
+    // A plain message whose body needs a declared encoding becomes MIME, so it says so. A
+    // message written as it stands (NoEncode) is left alone.
+    void PrepareTransferEncodings(bool AEightBit);
 
 protected:
     virtual void DoInitializeISO(QChar &VHeaderEncoding, QString &VCharSet);
