@@ -512,12 +512,9 @@ void TIdMessage::GenerateHeader()
             info.InitializeHeaders(*this);
     }
 
-    QChar headerEncoding;
+    char encoding = 0;
     QString isoCharSet;
-    InitializeISO(headerEncoding, isoCharSet);
-    if (!CharSet.isEmpty())
-        isoCharSet = CharSet;
-    const char encoding = char(headerEncoding.unicode());
+    headerWordsCoding(encoding, isoCharSet);
 
     FLastGeneratedHeaders.QStringList::operator=(FHeaders);
     TIdHeaderList &h = FLastGeneratedHeaders;
@@ -577,6 +574,27 @@ void TIdMessage::GenerateHeader()
     h.SetValue(QStringLiteral("Message-Id"), FMsgId);
     h.append(FExtraHeaders);
     h.SetValue(QStringLiteral("In-Reply-To"), InReplyTo());
+}
+
+void TIdMessage::headerWordsCoding(char &AEncoding, QString &ACharSet)
+{
+    QChar headerEncoding;
+    InitializeISO(headerEncoding, ACharSet);
+    if (!CharSet.isEmpty())
+        ACharSet = CharSet;
+    AEncoding = char(headerEncoding.unicode());
+}
+
+QStringList TIdMessage::BccHeaderLines()
+{
+    if (FBccList.Count() == 0)
+        return {};
+    char encoding = 0;
+    QString isoCharSet;
+    headerWordsCoding(encoding, isoCharSet);
+    TIdHeaderList lines(QuoteRFC822);
+    lines.SetValue(QStringLiteral("Bcc"), EncodeAddressListText(FBccList, encoding, isoCharSet, false));
+    return lines;
 }
 
 void TIdMessage::LoadFromStream(QIODevice &AStream, bool AHeadersOnly)

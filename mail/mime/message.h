@@ -139,6 +139,9 @@ public:
     bool IsBodyEmpty() const;
     void ProcessHeaders();
     void GenerateHeader();
+    // The Bcc field as GenerateHeader would write it; empty without Bcc addresses. For the
+    // sender's own copy of a message sent without it.
+    QStringList BccHeaderLines();
 
     // Clears the message, then parses from the stream's position to its end, every line as it is
     // (no dot-unstuffing: that is the protocol clients' business). Failures of decoding (a bad UU
@@ -161,6 +164,8 @@ protected:
     virtual void DoInitializeISO(QChar &VHeaderEncoding, QString &VCharSet);
 
 private:
+    // The encoding letter and charset of encoded words in generated headers.
+    void headerWordsCoding(char &AEncoding, QString &ACharSet);
     // Subject, addresses, ids, date, sender and priority from the header lines.
     void processAddressingHeaders();
     QString FAttachmentTempDirectory;

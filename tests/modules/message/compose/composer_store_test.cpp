@@ -167,9 +167,40 @@ protected:
     }
     static QString boxStart(int Text) { return LangText(Text).section(u'%', 0, 0); }
 
+    // An IMAP account whose folder-sync workers only record their actions (nothing connects).
+    TMailAccount &scriptedIMAPAccount()
+    {
+        TMailAccount &imap = storedAccount(QStringLiteral("Work"), QStringLiteral("Worker"),
+                                           QStringLiteral("work@example.net"), 1);
+        imap.SetInServer(QStringLiteral("127.0.0.1"));
+        imap.SetInLogin(QStringLiteral("u"));
+        imap.SetInPass(QStringLiteral("p"));
+        imap.Store(false);
+        Settings::Mail.IMAPThreadCount = 1;
+        IMAPWorkerFactory = [](TIMAPThreadManager &Manager, const TDB &DB, int) {
+            return std::make_unique<TScriptedWorker>(Manager, DB, Manager.idAccount(), 7);
+        };
+        m_offline = MailServices::OfflineMode;
+        MailServices::OfflineMode = false;
+        return imap;
+    }
+    void endScriptedIMAP()
+    {
+        StopAllMailThreads();
+        IMAPWorkerFactory = nullptr;
+        MailServices::OfflineMode = m_offline;
+    }
+    // The actions of the account's manager: queued and taken by its workers, each once.
+    std::vector<TIMAPActionData> queuedAndRun(TMailAccount &Imap)
+    {
+        TIMAPThreadManager *manager = AccountManager(Imap, false);
+        return manager ? QueuedAndTakenActions(*manager) : std::vector<TIMAPActionData>();
+    }
+
     std::vector<qint32> sendRuns;
 
 private:
+    bool m_offline = false;
 };
 
 // Sending what was opened from a template sends a new message with the template's files; the
@@ -755,23 +786,8 @@ TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
 // change is queued for the account's folder-sync workers (scripted here, so nothing connects).
 TEST_F(ComposerStoreTest, SentReplyQueuesTheAnsweredFlag)
 {
-    TMailAccount &imap = storedAccount(QStringLiteral("Work"), QStringLiteral("Worker"),
-                                       QStringLiteral("work@example.net"), 1);
-    imap.SetInServer(QStringLiteral("127.0.0.1"));
-    imap.SetInLogin(QStringLiteral("u"));
-    imap.SetInPass(QStringLiteral("p"));
-    imap.Store(false);
-    Settings::Mail.IMAPThreadCount = 1;
-    IMAPWorkerFactory = [](TIMAPThreadManager &Manager, const TDB &DB, int) {
-        return std::make_unique<TScriptedWorker>(Manager, DB, Manager.idAccount(), 7);
-    };
-    const bool offline = MailServices::OfflineMode;
-    MailServices::OfflineMode = false;
-    const auto restore = qScopeGuard([offline] {
-        StopAllMailThreads();
-        IMAPWorkerFactory = nullptr;
-        MailServices::OfflineMode = offline;
-    });
+    TMailAccount &imap = scriptedIMAPAccount();
+    const auto restore = qScopeGuard([this] { endScriptedIMAP(); });
     const qint32 inbox = folderOf(imap, mftInbox);
     QByteArray mail = storeMail(QStringLiteral("Server question"));
     mail.replace("To: Test <test@example.org>", "To: Worker <work@example.net>");
@@ -783,22 +799,45 @@ TEST_F(ComposerStoreTest, SentReplyQueuesTheAnsweredFlag)
     form->SetSubject(QStringLiteral("Re: Server question"));
     ASSERT_TRUE(sendAndWait(form));
 
-    TIMAPThreadManager *manager = AccountManager(imap, false);
-    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(AccountManager(imap, false), nullptr);
     const auto answered = [&] {
-        std::vector<TIMAPActionData> actions = manager->QueuedActions();
-        for (int i = 0; i < manager->WorkerCount(); ++i) {
-            auto &worker = static_cast<TScriptedWorker &>(manager->Worker(i));
-            const auto ran = worker.Ran();
-            actions.insert(actions.end(), ran.begin(), ran.end());
-            actions.push_back(worker.CurAction());
-        }
-        return std::ranges::any_of(actions, [&](const TIMAPActionData &Action) {
+        return std::ranges::any_of(queuedAndRun(imap), [&](const TIMAPActionData &Action) {
             return Action.Action == iaChangeFlags && Action.FolderId == inbox &&
                    Action.Arg1 == QString::number(source) && Action.Arg2 == QStringLiteral("\\Answered");
         });
     };
     EXPECT_TRUE(qrvltest::waitUntil(answered));
+}
+
+// Sending needs no IMAP server: a sent message waits in the local Outbox for the send run and is
+// not put into the server's Outbox first (its Sent copy goes up once it went); a saved draft still
+// goes up to the server's Drafts.
+TEST_F(ComposerStoreTest, ASentMessageIsNotPutIntoTheServersOutboxFirst)
+{
+    TMailAccount &imap = scriptedIMAPAccount();
+    const auto restore = qScopeGuard([this] { endScriptedIMAP(); });
+    account = &imap;
+    const qint32 outbox = folderOf(imap, mftOutbox);
+    const qint32 drafts = folderOf(imap, mftDrafts);
+    ASSERT_TRUE(IsFolderSynced(&imap, outbox));
+    ASSERT_TRUE(IsFolderSynced(&imap, drafts));
+
+    TMessageEditForm *sent = newMessage();
+    ASSERT_NE(sent, nullptr);
+    ASSERT_TRUE(sendAndWait(sent));
+    EXPECT_EQ(sendRuns, std::vector<qint32>{imap.idAccount()});
+    EXPECT_EQ(messagesIn(outbox).size(), 1u);
+    TMessageEditForm *draft = newMessage();
+    ASSERT_NE(draft, nullptr);
+    ASSERT_TRUE(store(draft));
+
+    const auto appendsTo = [&](qint32 Folder) {
+        return std::ranges::count_if(queuedAndRun(imap), [&](const TIMAPActionData &Action) {
+            return Action.Action == iaAppend && Action.FolderId == Folder;
+        });
+    };
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return appendsTo(drafts) == 1; }));
+    EXPECT_EQ(appendsTo(outbox), 0);
 }
 
 } // namespace
