@@ -588,7 +588,7 @@ TEST_F(MessageTest, FullTextLines)
     EXPECT_EQ(lines[1], QStringLiteral("To: d@e.f"));
     EXPECT_EQ(lines[2], QStringLiteral("Cc: g@h.i"));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Sent: "))) << lines[3].toStdString();
-    EXPECT_EQ(lines[4], QStringLiteral("Title: Topic"));
+    EXPECT_EQ(lines[4], QStringLiteral("Subject: Topic"));
     EXPECT_EQ(lines[5], QString());
     EXPECT_EQ(lines[6], QStringLiteral("The body"));
 

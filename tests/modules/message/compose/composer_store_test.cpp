@@ -26,6 +26,7 @@
 #include "ui/richtext/html/web_browser.h"
 
 #include <QFile>
+#include <QTest>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -398,8 +399,9 @@ TEST_F(ComposerStoreTest, LocalPicturesNamedInTheBodyAreNeverRead)
     }
 }
 
-// A paragraph holding nothing but a zero-width space keeps it; one inside text is dropped.
-TEST_F(ComposerStoreTest, ZeroWidthSpaceOnlyWhereItHoldsAParagraph)
+// Whatever the body holds, no zero-width space is stored: one inside text goes, and a paragraph
+// that held nothing else (older text) keeps its line as a line break.
+TEST_F(ComposerStoreTest, NoZeroWidthSpaceIsStored)
 {
     TMessageEditForm *form = newMessage();
     ASSERT_NE(form, nullptr);
@@ -407,8 +409,57 @@ TEST_F(ComposerStoreTest, ZeroWidthSpaceOnlyWhereItHoldsAParagraph)
     ASSERT_TRUE(store(form));
     const QString html = storedHTML(form->Message()->idItem());
     EXPECT_TRUE(html.contains(QStringLiteral("onetwo"))) << html.toStdString();
-    EXPECT_TRUE(html.contains(QStringLiteral(">\u200B<"))) << html.toStdString();
-    EXPECT_EQ(html.count(QChar(0x200B)), 1) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<p><br></p>"))) << html.toStdString();
+    EXPECT_EQ(html.count(QChar(0x200B)), 0) << html.toStdString();
+}
+
+// A new HTML message with a signature, typed into as a user types: the text lands in the first
+// paragraph, in the default font, where the caret stands at the start; the empty line above the
+// signature stays a line. The message as it is sent carries no zero-width space in its HTML or
+// its text part, in any encoding.
+TEST_F(ComposerStoreTest, ATypedNewMessageGoesOutWithoutInvisibleCharacters)
+{
+    TMailIdentity *identity = account->DefIdentity();
+    identity->SetSignature(true);
+    identity->SetSignatureHTML(QStringLiteral("<p>Ann Test</p>"));
+    identity->Store(false);
+    Settings::Mail.DefTextFormat = false;
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->FPlainText);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(EditingOn(form));
+    QWidget *page = form->HTMLEd->DocumentWidget();
+    ASSERT_NE(page, nullptr);
+    // Into the first line, as a user clicks there.
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, 8));
+    ASSERT_TRUE(idle(form));
+    QTest::keyClicks(page, QStringLiteral("Hello Bob"));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->HTMLEd->Text().contains(QLatin1String("Hello Bob")); }));
+    const QString typed = editorSource(form);
+    EXPECT_TRUE(typed.contains(QStringLiteral("\">Hello Bob</div>"), Qt::CaseInsensitive))
+        << typed.toStdString();
+    EXPECT_LT(typed.indexOf(QLatin1String("Hello Bob")), typed.indexOf(QLatin1String("Ann Test")))
+        << typed.toStdString();
+
+    const qint64 id = form->Message()->idItem();
+    ASSERT_TRUE(sendAndWait(form));
+    auto list = loaded(id);
+    ASSERT_EQ(list->Count(), 1);
+    TMessage &sent = *static_cast<TMessage *>(list->Get(0));
+    EXPECT_EQ(sent.BodyHTML().count(QChar(0x200B)), 0) << sent.BodyHTML().toStdString();
+    EXPECT_EQ(sent.BodyText().count(QChar(0x200B)), 0) << sent.BodyText().toStdString();
+    EXPECT_TRUE(sent.BodyText().startsWith(QLatin1String("Hello Bob"))) << sent.BodyText().toStdString();
+    const QByteArray source = sent.SourceFull();
+    for (const QByteArray &encoded :
+         {QByteArray("\xE2\x80\x8B"), QByteArray("=E2=80=8B"), QByteArray("&#8203;")})
+        EXPECT_FALSE(source.contains(encoded)) << encoded.toHex().toStdString() << "\n"
+                                               << source.toStdString();
+    // The empty line the composer put above the signature is still there.
+    EXPECT_TRUE(sent.BodyHTML().contains(QStringLiteral("<br></DIV>"), Qt::CaseInsensitive))
+        << sent.BodyHTML().toStdString();
 }
 
 // Only a rule forward carries the silent-forward header; both go to the Outbox with the source
