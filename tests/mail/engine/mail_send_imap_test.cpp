@@ -324,6 +324,21 @@ TEST_F(SentCopyTest, SendingDoesNotWaitForTheIMAPServerWhoseCopyFollowsOnce)
     expectTheSentCopyIsTheSentText();
 }
 
+// A message a synchronisation had put into the server's Outbox while it waited there leaves it
+// with the send (flagged, then expunged by the run); the Sent folder gets the sent text.
+TEST_F(SentCopyTest, ACopyInTheServersOutboxGoesWithTheSend)
+{
+    outboxMessage();
+    QueueIMAPSyncFolder(*account, outbox);
+    waitForTheEngine();
+    ASSERT_EQ(sentCopyUndeleted(sentCopyServerMessages(*dovecot, mailboxOf(outbox))).size(), 1);
+
+    StartMailThread(*account, mtkSend, false);
+    waitForTheEngine();
+    EXPECT_TRUE(sentCopyServerMessages(*dovecot, mailboxOf(outbox)).isEmpty()) << "flagged and expunged";
+    expectTheSentCopyIsTheSentText();
+}
+
 // Without the sent text (the program was started again before the server came back) the server's
 // copy is built from the local Sent copy: complete with its files, and still only one.
 TEST_F(SentCopyTest, AfterARestartTheServersCopyIsBuiltWithItsFiles)
