@@ -8,10 +8,13 @@
 #include "app/core/language.h"
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/core/sync_info.h"
 #include "mail/engine/imap4_commands.h"
 #include "mail/engine/imap_thread.h"
 #include "mail/engine/mail_log.h"
+#include "mail/engine/sent_copies.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
@@ -293,6 +296,35 @@ void TIMAPThread::MoveMessages(quint8 Code)
     MailLog(Code == iaMove ? QStringLiteral("MoveMessagess end") : name + QStringLiteral(" end"));
 }
 
+TIMAPThread::TSentCopyStep TIMAPThread::appendSentCopy(const QString &Target, TMessage &Message)
+{
+    const qint64 id = Message.idItem();
+    const bool onServer = FSyncInfo->IndexOfSyncInfo(id, true) >= 0;
+    // Asked twice (the send run's append and a synchronisation that found the copy unlinked): the
+    // first one put it there.
+    if (SentCopies::WasUploaded(id) && onServer)
+        return TSentCopyStep::Skipped;
+    const std::optional<QByteArray> text = SentCopies::Text(id);
+    if (!text)
+        return TSentCopyStep::None;
+    if (onServer) {
+        // The server had a copy of its own already, linked by its headers.
+        SentCopies::Forget(id);
+        return TSentCopyStep::Skipped;
+    }
+    MailLog(QStringLiteral("AppendMsg ") + QString::number(id) + QStringLiteral(" as sent"));
+    QByteArray bytes = *text;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!FClient->AppendStream(Target, buffer, Message.FlagsStr(), Message.Msg().Date)) {
+        MailLog(FClient->LastCmdResult().Text.join(u' '));
+        return TSentCopyStep::Skipped;
+    }
+    MailLog(QStringLiteral("AppendMsg OK"));
+    SentCopies::MarkUploaded(id);
+    return TSentCopyStep::Appended;
+}
+
 void TIMAPThread::AppendMessages()
 {
     const TIMAPActionData &a = FAction;
@@ -314,6 +346,16 @@ void TIMAPThread::AppendMessages()
         TMessage &message = *messages.Get(i);
         FItemsDone = i + 1;
         SetStatus(QStringLiteral("Append message %1...").arg(i + 1));
+        if (message.idFolder() == a.FolderId) {
+            const TSentCopyStep step = appendSentCopy(target, message);
+            if (step == TSentCopyStep::Appended && !ApplyAppendUID(message.idItem()))
+                allLinked = false;
+            if (step != TSentCopyStep::None) {
+                if (Cancelled())
+                    return;
+                continue;
+            }
+        }
         // A header-only message cannot be uploaded; its row and server copy stay as they are.
         if (!message.FullLoaded())
             continue;

@@ -121,6 +121,10 @@ private:
     void ChangeFlags();
     void MoveMessages(quint8 Code);
     void AppendMessages();
+    enum class TSentCopyStep { None, Appended, Skipped };
+    // A Sent copy whose text the send run kept goes up as that text (Appended), or not at all when
+    // the server holds it already or refused it (Skipped); None for any other message.
+    TSentCopyStep appendSentCopy(const QString &Target, TMessage &Message);
     void LoadMessageBody();
     void Search();
     void Expunge();

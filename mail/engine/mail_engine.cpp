@@ -209,18 +209,10 @@ void StartMailThread(TMailAccount &Account, int Kind, bool ShowWindow)
     if (MailServices::OfflineMode || Account.idAccount() < 3)
         return;
     TDB &db = *Account.DB();
-    if (Kind == mtkSend) {
-        const bool outboxEmpty = IsAccountOutboxEmpty(&db, Account.idAccount());
-        const qint32 outbox = Account.GetSpecialFolders(mftOutbox);
-        if (onUiThread() && !outboxEmpty && IsFolderSynced(&Account, outbox)) {
-            // The worker that finishes this sync starts the send run.
-            if (TIMAPThreadManager *manager = AccountManager(Account, ShowWindow))
-                manager->AddAction(iaSyncFolder, outbox, QString(), QString(), QStringLiteral("1"));
-            return;
-        }
-        if (outboxEmpty)
-            return;
-    }
+    // Sending waits for no IMAP server: the SMTP server takes what the local Outbox holds, and the
+    // Sent copies reach the IMAP server when it can be reached.
+    if (Kind == mtkSend && IsAccountOutboxEmpty(&db, Account.idAccount()))
+        return;
     if (onUiThread())
         removeFinishedRuns();
     {

@@ -1,8 +1,9 @@
 // The send runs of TMailThread (kind 1): the account's due Outbox messages go out over SMTP, one
 // pass per outgoing server, or through the Graph service for hosted-mailbox accounts. A sent
 // message becomes the account's Sent copy (unless the provider files its own) and passes the
-// outgoing rules; the IMAP actions that bring the server in line are queued at the account's
-// manager.
+// outgoing rules; the server's copy is appended afterwards as the text the SMTP server got, queued
+// at the account's manager. Sending never waits for the IMAP server: when it cannot be reached,
+// the copy follows with the folder's next synchronisation.
 //
 // A refused recipient fails only its own message, which stays in the Outbox untouched; any other
 // error ends the run with the messages sent so far already filed.
@@ -18,6 +19,7 @@
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/mail_log.h"
 #include "mail/engine/mail_tls_mode.h"
+#include "mail/engine/sent_copies.h"
 #include "mail/mime/message.h"
 #include "mail/mime/sasl.h"
 #include "mail/mime/smtp.h"
@@ -28,6 +30,7 @@
 #include "mail/model/mail_rules.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "items/core/sync_info.h"
 
 #include <cmath>
 
@@ -46,13 +49,29 @@ bool providerFilesSentCopy(const QString &Host)
     return false;
 }
 
+// Text with Lines added at the end of its header block: the sent text with its Bcc field, which
+// the recipients never see but the sender's own copy keeps.
+QByteArray withHeaderLines(const QByteArray &Text, const QStringList &Lines)
+{
+    if (Lines.isEmpty())
+        return Text;
+    const QByteArray lines = Lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    if (Text.startsWith("\r\n"))
+        return lines + Text;
+    const qsizetype end = Text.indexOf("\r\n\r\n");
+    if (end < 0)
+        return Text + (Text.endsWith("\r\n") ? QByteArray() : QByteArray("\r\n")) + lines;
+    return Text.left(end + 2) + lines + Text.mid(end + 2);
+}
+
 } // namespace
 
 QString SendCaption(int Count, qint64 Bytes)
 {
     return LangText(6037)
         .replace(QStringLiteral("%d"), QString::number(Count))
-        .replace(QStringLiteral("%d"), QString::number(std::max<qint64>(1, std::llround(double(Bytes) / 1024))));
+        .replace(QStringLiteral("%d"),
+                 QString::number(std::max<qint64>(1, std::llround(double(Bytes) / 1024))));
 }
 
 qint32 TMailThread::serverOf(TMailAccount &Account, TMessage &Message)
@@ -149,7 +168,8 @@ void TMailThread::RuleDeletedMessage(TMessage *Message)
                         false);
 }
 
-void TMailThread::fileSentCopy(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMessage &Message)
+void TMailThread::fileSentCopy(TDB &DB, TMailAccount &Account, TMessage &Message,
+                               const QByteArray &ServerCopy)
 {
     const qint32 oldFolder = Message.idFolder();
     const qint32 sentItems = Account.GetSpecialFolders(mftSentItems);
@@ -168,18 +188,29 @@ void TMailThread::fileSentCopy(TDB &DB, TMailAccount &Account, TMessageList &Mes
     rules.LoadEnabled();
     rules.LoadCondActions();
     const qint64 id = Message.idItem();
-    const bool unread = Message.Unread();
-    if (rules.ProcessOutMessage(Message))
-        QueueIMAPAppendMessage(Account, oldFolder, id, false);
-    else
+    // A rule that took the message has stored, moved or deleted it itself.
+    if (!rules.ProcessOutMessage(Message))
         Message.Store(false);
-    Q_UNUSED(Messages);
     TMailEvents::Instance().PostFolderChanged(oldFolder, FTargetFolder);
-    if (unread)
-        QueueIMAPUnseenAndMove(Account, oldFolder, FTargetFolder, QString::number(id));
-    else
-        QueueIMAPSeenAndMove(Account, oldFolder, FTargetFolder, QString::number(id));
+    queueServerCopy(DB, Account, oldFolder, id, ServerCopy);
     TMailEvents::Instance().PostUnreadChanged();
+}
+
+void TMailThread::queueServerCopy(TDB &DB, TMailAccount &Account, qint32 Outbox, qint64 Id,
+                                  const QByteArray &ServerCopy)
+{
+    // Where the outgoing rules left it (none when one deleted it for good).
+    const qint32 folder =
+        DB.ReadFieldAsInteger(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), Id);
+    if (folder > 0 && IsFolderSynced(&Account, folder)) {
+        SentCopies::Keep(Id, ServerCopy);
+        QueueIMAPAppendMessage(Account, folder, Id, false);
+    }
+    // A copy that a synchronisation put into the server's Outbox goes with the Outbox's expunge.
+    TSyncInfoList outboxRows(&DB, stIMAP);
+    outboxRows.Load(Account.idAccount(), Outbox);
+    if (outboxRows.IndexOfSyncInfo(Id, true) >= 0)
+        QueueIMAPChangeFlags(Account, Outbox, QString::number(Id), QStringLiteral("\\Deleted"), true, false);
 }
 
 bool TMailThread::sendInPasses(TDB &DB, TMailAccount &Account, const TSendPass &Pass)
@@ -225,122 +256,129 @@ void TMailThread::sendPassMessages(TMailAccount &Account, TMessageList &Messages
 void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
 {
     const qint32 outbox = Account.GetSpecialFolders(mftOutbox);
-    const bool completed = sendInPasses(DB, Account, [&](TMailSMTPServer &server, TMessageList &messages,
-                                                         QSet<qint64> &failedIds, int due) {
-        // The client only points at its SASL mechanism, so the mechanism outlives it.
-        std::unique_ptr<TMyOAuth2SASL> sasl;
-        TIdSMTP client;
-        InitMailConnection(client.IOHandler(), server.SSL() > 0);
-        client.SetUseTLS(MailTLSMode(server.SSL()));
-        client.Host = server.Server();
-        if (server.Port() != 0)
-            client.Port = server.Port();
-        client.ConnectTimeout = Account.Timeout() * 1000;
-        client.ReadTimeout = Account.Timeout() * 1000;
-        client.OnFailedRecipient = [this](const QString &address, int code, const QString &text, bool &goOn) {
-            RecipientFailed(address, code, text);
-            goOn = false;
-        };
-        setClient(&client);
-        struct TClientRelease
-        {
-            TMailThread *Thread;
-            ~TClientRelease() { Thread->setClient(nullptr); }
-        } release{this};
-        if (server.Login() == QStringLiteral("XOAUTH2")) {
-            if (!FetchOAuthToken(Account))
-                return false;
-            client.AuthType = satSASL;
-            sasl = std::make_unique<TMyOAuth2SASL>(FOAuthEmail, FAccessToken);
-            client.SASLMechanisms().AddEntry()->SASL = sasl.get();
-        } else {
-            client.Username = server.Login();
-            client.Password = server.Pass();
-        }
-        client.MailAgent = QStringLiteral("Quorvantelix Mail  v. ") + ProgramVersionText;
-        // The address literal of this end of the connection: a host name lookup gives a loopback
-        // address on many systems, which servers reject or distrust.
-        client.HeloAddressLiteral = true;
-
-        SetStatus(LangText(8667));
-        MailLog(QStringLiteral("Host: ") + client.Host);
-        client.Connect();
-        const auto disconnect = [&] {
-            try {
-                client.Disconnect(true);
-            } catch (const std::exception &) {
+    const bool completed = sendInPasses(
+        DB, Account, [&](TMailSMTPServer &server, TMessageList &messages, QSet<qint64> &failedIds, int due) {
+            // The client only points at its SASL mechanism, so the mechanism outlives it.
+            std::unique_ptr<TMyOAuth2SASL> sasl;
+            TIdSMTP client;
+            InitMailConnection(client.IOHandler(), server.SSL() > 0);
+            client.SetUseTLS(MailTLSMode(server.SSL()));
+            client.Host = server.Server();
+            if (server.Port() != 0)
+                client.Port = server.Port();
+            client.ConnectTimeout = Account.Timeout() * 1000;
+            client.ReadTimeout = Account.Timeout() * 1000;
+            client.OnFailedRecipient = [this](const QString &address, int code, const QString &text,
+                                              bool &goOn) {
+                RecipientFailed(address, code, text);
+                goOn = false;
+            };
+            setClient(&client);
+            struct TClientRelease
+            {
+                TMailThread *Thread;
+                ~TClientRelease() { Thread->setClient(nullptr); }
+            } release{this};
+            if (server.Login() == QStringLiteral("XOAUTH2")) {
+                if (!FetchOAuthToken(Account))
+                    return false;
+                client.AuthType = satSASL;
+                sasl = std::make_unique<TMyOAuth2SASL>(FOAuthEmail, FAccessToken);
+                client.SASLMechanisms().AddEntry()->SASL = sasl.get();
+            } else {
+                client.Username = server.Login();
+                client.Password = server.Pass();
             }
-        };
-        if (FCancelled) {
-            disconnect();
-            return false;
-        }
-        setCaption(SendCaption(due, FBytesTotal));
-        FBytesDone = 0;
-        try {
-            sendPassMessages(Account, messages, server.idServer(), [&](TMessage &message, TIdMessage &mime) {
-                const qint64 id = message.idItem();
-                TIdEMailAddressList envelope;
-                envelope.AddItems(&mime.Recipients());
-                envelope.AddItems(&mime.CCList());
-                envelope.AddItems(&mime.BccList());
-                bool failed = false;
+            client.MailAgent = QStringLiteral("Quorvantelix Mail  v. ") + ProgramVersionText;
+            // The address literal of this end of the connection: a host name lookup gives a loopback
+            // address on many systems, which servers reject or distrust.
+            client.HeloAddressLiteral = true;
+
+            SetStatus(LangText(8667));
+            MailLog(QStringLiteral("Host: ") + client.Host);
+            client.Connect();
+            const auto disconnect = [&] {
                 try {
-                    for (qsizetype i = 0; i < envelope.Count(); ++i)
-                        envelope[i]->Address = QString::fromLatin1(EncodeInternationalAddress(envelope[i]->Address));
-                } catch (const EInternationalMailbox &e) {
-                    ++FFailedCount;
-                    FFailedAddress = e.message();
-                    FFailedText.clear();
-                    failed = true;
-                    MailLog(e.message());
+                    client.Disconnect(true);
+                } catch (const std::exception &) {
                 }
-                mime.BccList().Clear();
-                if (!failed) {
-                    MailLog(QStringLiteral("Sending ") + QString::number(id));
-                    const int refusedBefore = FFailedCount;
-                    try {
-                        client.SendMail(mime, envelope);
-                    } catch (const Exception &e) {
-                        // A refusal this message's recipients caused fails only this message.
-                        if (FFailedCount == refusedBefore)
-                            throw;
-                        MailLog(e.message());
-                        failed = true;
-                    }
-                }
-                if (failed) {
-                    failedIds.insert(id);
-                    return;
-                }
-                MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
-                FBytesDone += message.Size();
-                if (Account.InProtocol() == 1 && providerFilesSentCopy(server.Server())) {
-                    messages.DeleteMessage(id);
-                    TMailEvents::Instance().PostFolderChanged(outbox, 0);
-                    TMailEvents::Instance().PostUnreadChanged();
-                    QThread::msleep(1000);
-                    QueueIMAPSyncFolder(Account, Account.GetSpecialFolders(mftSentItems));
-                    return;
-                }
-                fileSentCopy(DB, Account, messages, message);
-            });
-        } catch (...) {
-            client.Disconnect(false);
-            throw;
-        }
-        if (FCancelled) {
+            };
+            if (FCancelled) {
+                disconnect();
+                return false;
+            }
+            setCaption(SendCaption(due, FBytesTotal));
+            FBytesDone = 0;
+            try {
+                sendPassMessages(
+                    Account, messages, server.idServer(), [&](TMessage &message, TIdMessage &mime) {
+                        const qint64 id = message.idItem();
+                        TIdEMailAddressList envelope;
+                        envelope.AddItems(&mime.Recipients());
+                        envelope.AddItems(&mime.CCList());
+                        envelope.AddItems(&mime.BccList());
+                        bool failed = false;
+                        try {
+                            for (qsizetype i = 0; i < envelope.Count(); ++i)
+                                envelope[i]->Address =
+                                    QString::fromLatin1(EncodeInternationalAddress(envelope[i]->Address));
+                        } catch (const EInternationalMailbox &e) {
+                            ++FFailedCount;
+                            FFailedAddress = e.message();
+                            FFailedText.clear();
+                            failed = true;
+                            MailLog(e.message());
+                        }
+                        // The recipients do not see the Bcc field; the sender's own copy keeps it.
+                        const QStringList bccLines = mime.BccHeaderLines();
+                        mime.BccList().Clear();
+                        if (!failed) {
+                            MailLog(QStringLiteral("Sending ") + QString::number(id));
+                            const int refusedBefore = FFailedCount;
+                            try {
+                                client.SendMail(mime, envelope);
+                            } catch (const Exception &e) {
+                                // A refusal this message's recipients caused fails only this message.
+                                if (FFailedCount == refusedBefore)
+                                    throw;
+                                MailLog(e.message());
+                                failed = true;
+                            }
+                        }
+                        if (failed) {
+                            failedIds.insert(id);
+                            return;
+                        }
+                        MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
+                        FBytesDone += message.Size();
+                        if (Account.InProtocol() == 1 && providerFilesSentCopy(server.Server())) {
+                            messages.DeleteMessage(id);
+                            TMailEvents::Instance().PostFolderChanged(outbox, 0);
+                            TMailEvents::Instance().PostUnreadChanged();
+                            QThread::msleep(1000);
+                            QueueIMAPSyncFolder(Account, Account.GetSpecialFolders(mftSentItems));
+                            return;
+                        }
+                        fileSentCopy(DB, Account, message,
+                                     withHeaderLines(client.LastMessageText(), bccLines));
+                    });
+            } catch (...) {
+                client.Disconnect(false);
+                throw;
+            }
+            if (FCancelled) {
+                disconnect();
+                return false;
+            }
+            SetStatus(LangText(8668));
             disconnect();
-            return false;
-        }
-        SetStatus(LangText(8668));
-        disconnect();
-        return true;
-    });
+            return true;
+        });
     if (!completed)
         return;
     if (FFailedCount == 1)
-        setError(FFailedText.isEmpty() ? FFailedAddress : FFailedAddress + QStringLiteral(": ") + FFailedText);
+        setError(FFailedText.isEmpty() ? FFailedAddress
+                                       : FFailedAddress + QStringLiteral(": ") + FFailedText);
     else if (FFailedCount > 1)
         setError(LangText(6308));
     else if (FServerMissing)

@@ -188,8 +188,13 @@ private:
     // form; those of other servers wait for their pass. Returns early when the run is cancelled.
     void sendPassMessages(TMailAccount &Account, TMessageList &Messages, qint32 Server,
                           const std::function<void(TMessage &Message, TIdMessage &Mime)> &Send);
-    // A sent message becomes the account's Sent copy and passes the outgoing rules.
-    void fileSentCopy(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMessage &Message);
+    // A sent message becomes the account's Sent copy and passes the outgoing rules; ServerCopy is
+    // its text for the server's folder.
+    void fileSentCopy(TDB &DB, TMailAccount &Account, TMessage &Message, const QByteArray &ServerCopy);
+    // Queues the append of ServerCopy to the synchronised folder where message Id now lies, and the
+    // removal of a copy the server keeps in its Outbox.
+    void queueServerCopy(TDB &DB, TMailAccount &Account, qint32 Outbox, qint64 Id,
+                         const QByteArray &ServerCopy);
 
     std::atomic<int> FFailedCount{0};
     // The number of the message being sent in this run (shown in the status).

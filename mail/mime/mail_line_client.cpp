@@ -125,17 +125,6 @@ void TMailLineClient::replyTooLong(const QString &AWhat)
     throw EIdReplyTooLong(AWhat);
 }
 
-TLineConnectionDevice::TLineConnectionDevice(TLineConnection &AConnection) : m_connection(AConnection)
-{
-    open(QIODevice::WriteOnly);
-}
-
-qint64 TLineConnectionDevice::writeData(const char *AData, qint64 ASize)
-{
-    m_connection.Write(QByteArray::fromRawData(AData, qsizetype(ASize)));
-    return ASize;
-}
-
 QString ReplyText(const QByteArray &ALine)
 {
     return QString::fromLatin1(ALine);

@@ -108,20 +108,5 @@ protected:
     TSecretScrubber FSecrets;
 };
 
-// A write-only device over a connection, for the message writer: bytes go out as they come
-// (through the connection's write buffer when it is open).
-class TLineConnectionDevice : public QIODevice
-{
-public:
-    explicit TLineConnectionDevice(TLineConnection &AConnection);
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *AData, qint64 ASize) override;
-
-private:
-    TLineConnection &m_connection;
-};
-
 // Bytes as one character each (the servers' replies are ASCII; other bytes stay recognisable).
 QString ReplyText(const QByteArray &ALine);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -511,12 +512,9 @@ void TIdMessage::GenerateHeader()
             info.InitializeHeaders(*this);
     }
 
-    QChar headerEncoding;
+    char encoding = 0;
     QString isoCharSet;
-    InitializeISO(headerEncoding, isoCharSet);
-    if (!CharSet.isEmpty())
-        isoCharSet = CharSet;
-    const char encoding = char(headerEncoding.unicode());
+    headerWordsCoding(encoding, isoCharSet);
 
     FLastGeneratedHeaders.QStringList::operator=(FHeaders);
     TIdHeaderList &h = FLastGeneratedHeaders;
@@ -578,6 +576,27 @@ void TIdMessage::GenerateHeader()
     h.SetValue(QStringLiteral("In-Reply-To"), InReplyTo());
 }
 
+void TIdMessage::headerWordsCoding(char &AEncoding, QString &ACharSet)
+{
+    QChar headerEncoding;
+    InitializeISO(headerEncoding, ACharSet);
+    if (!CharSet.isEmpty())
+        ACharSet = CharSet;
+    AEncoding = char(headerEncoding.unicode());
+}
+
+QStringList TIdMessage::BccHeaderLines()
+{
+    if (FBccList.Count() == 0)
+        return {};
+    char encoding = 0;
+    QString isoCharSet;
+    headerWordsCoding(encoding, isoCharSet);
+    TIdHeaderList lines(QuoteRFC822);
+    lines.SetValue(QStringLiteral("Bcc"), EncodeAddressListText(FBccList, encoding, isoCharSet, false));
+    return lines;
+}
+
 void TIdMessage::LoadFromStream(QIODevice &AStream, bool AHeadersOnly)
 {
     LoadFromBytes(AStream.readAll(), AHeadersOnly);
@@ -611,4 +630,76 @@ void TIdMessage::SaveToFile(const QString &AFileName, bool AHeadersOnly)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
     SaveToStream(file, AHeadersOnly);
+}
+
+namespace {
+
+bool hasEightBitLines(const QStringList &ALines)
+{
+    for (const QString &line : ALines)
+        for (const QChar c : line)
+            if (c.unicode() > 127)
+                return true;
+    return false;
+}
+
+bool hasEightBitBytes(TIdAttachment &AAttachment)
+{
+    QIODevice *source = AAttachment.OpenLoadStream();
+    bool found = false;
+    while (source && !found && !source->atEnd()) {
+        const QByteArray block = source->read(65536);
+        if (block.isEmpty())
+            break;
+        found = std::any_of(block.cbegin(), block.cend(), [](char c) { return uchar(c) > 127; });
+    }
+    AAttachment.CloseLoadStream();
+    return found;
+}
+
+// The encoding a text with 8-bit characters goes out in; an encoding that already makes it 7-bit
+// stays.
+QString eightBitTextTransfer(const QString &ATransfer, bool AEightBit)
+{
+    if (MimeNameIsOneOf(ATransfer, {"base64", "quoted-printable"}))
+        return ATransfer;
+    return AEightBit ? QStringLiteral("8bit") : QStringLiteral("quoted-printable");
+}
+
+} // namespace
+
+void TIdMessage::PrepareTransferEncodings(bool AEightBit)
+{
+    if (NoEncode)
+        return;
+    const int count = FMessageParts.Count();
+    for (int i = 0; i < count; ++i) {
+        TIdMessagePart *part = FMessageParts[i];
+        const QString transfer = part->ContentTransfer();
+        if (auto *text = dynamic_cast<TIdText *>(part)) {
+            if (ExtractHeaderItem(text->ContentType()).startsWith(u"multipart/", Qt::CaseInsensitive))
+                continue;
+            if (text->IsBodyEncodingRequired())
+                text->SetContentTransfer(eightBitTextTransfer(transfer, AEightBit));
+            else if (MimeNameIsOneOf(transfer, {"binary"}))
+                text->SetContentTransfer(QStringLiteral("7bit"));
+        } else if (auto *attachment = dynamic_cast<TIdAttachment *>(part)) {
+            // "binary" needs BINARYMIME, which the data phase here never declares.
+            if (MimeNameIsOneOf(transfer, {"binary"}))
+                attachment->SetContentTransfer(QStringLiteral("base64"));
+            else if (MimeNameIsOneOf(transfer, {"7bit", "8bit"}) && hasEightBitBytes(*attachment))
+                attachment->SetContentTransfer(AEightBit ? QStringLiteral("8bit") : QStringLiteral("base64"));
+        }
+    }
+    if (count > 0) {
+        if (!AEightBit && MimeNameIsOneOf(ContentTransferEncoding, {"8bit", "binary"}))
+            ContentTransferEncoding.clear();
+        return;
+    }
+    if (!hasEightBitLines(FBody))
+        return;
+    ContentTransferEncoding = eightBitTextTransfer(ContentTransferEncoding, AEightBit);
+    // Only MIME gives the encoding a meaning (and a plain message would go without the header).
+    if (FEncoding != meMIME)
+        SetEncoding(meMIME);
 }

@@ -139,6 +139,9 @@ public:
     bool IsBodyEmpty() const;
     void ProcessHeaders();
     void GenerateHeader();
+    // The Bcc field as GenerateHeader would write it; empty without Bcc addresses. For the
+    // sender's own copy of a message sent without it.
+    QStringList BccHeaderLines();
 
     // Clears the message, then parses from the stream's position to its end, every line as it is
     // (no dot-unstuffing: that is the protocol clients' business). Failures of decoding (a bad UU
@@ -150,11 +153,19 @@ public:
     void SaveToStream(QIODevice &AStream, bool AHeadersOnly = false);
     QByteArray SaveToBytes(bool AHeadersOnly = false);
     void SaveToFile(const QString &AFileName, bool AHeadersOnly = false);
+    // Gives every text a transfer encoding a mail server can carry, before the message goes out:
+    // raw 8-bit text becomes "8bit" with AEightBit (the server takes 8BITMIME), quoted-printable
+    // without; content labelled "binary", or 8-bit content the path cannot carry, becomes base64.
+    // A plain message whose body needs a declared encoding becomes MIME, so it says so. A
+    // message written as it stands (NoEncode) is left alone.
+    void PrepareTransferEncodings(bool AEightBit);
 
 protected:
     virtual void DoInitializeISO(QChar &VHeaderEncoding, QString &VCharSet);
 
 private:
+    // The encoding letter and charset of encoded words in generated headers.
+    void headerWordsCoding(char &AEncoding, QString &ACharSet);
     // Subject, addresses, ids, date, sender and priority from the header lines.
     void processAddressingHeaders();
     QString FAttachmentTempDirectory;

@@ -2,7 +2,6 @@
 
 #include "app/core/ansi.h"
 #include "mail/mime/charsets.h"
-#include "mail/mime/header_coder.h"
 #include "mail/mime/message.h"
 #include "mail/mime/message_coders.h"
 #include "mail/mime/raw_byte_strings.h"
@@ -405,10 +404,6 @@ void TIdMessageClient::writeEncodedWhole(const QStringList &ALines, const char *
 
 void TIdMessageClient::SendBody(TIdMessage &AMsg)
 {
-    QChar encoding;
-    QString charset;
-    AMsg.InitializeISO(encoding, charset);
-
     if (!AMsg.IsMsgSinglePartMime &&
         MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64", "quoted-printable"})) {
         if (AMsg.MessageParts().Count() > 0)
@@ -422,7 +417,7 @@ void TIdMessageClient::SendBody(TIdMessage &AMsg)
     if (AMsg.Encoding() == mePlainText)
         writePlainBody(AMsg);
     else
-        writeMimeBody(AMsg, encoding, charset);
+        writeMimeBody(AMsg);
 }
 
 void TIdMessageClient::writePlainBody(TIdMessage &AMsg)
@@ -436,10 +431,7 @@ void TIdMessageClient::writePlainBody(TIdMessage &AMsg)
         if (auto *text = dynamic_cast<TIdText *>(parts[i])) {
             writeLn();
             writeLn(QStringLiteral("------- Start of text attachment -------"));
-            QChar encoding;
-            QString charset;
-            AMsg.InitializeISO(encoding, charset);
-            writeTextPart(*text, encoding, charset, true);
+            writeTextPart(*text, true);
             writeLn(QStringLiteral("------- End of text attachment -------"));
         } else if (auto *attachment = dynamic_cast<TIdAttachment *>(parts[i])) {
             if (attachment->ContentTransfer().isEmpty()) {
@@ -468,7 +460,7 @@ void TIdMessageClient::writePlainBody(TIdMessage &AMsg)
     }
 }
 
-void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QString &ACharSet)
+void TIdMessageClient::writeMimeBody(TIdMessage &AMsg)
 {
     TIdMessageParts &parts = AMsg.MessageParts();
     TIdMIMEBoundary &stack = AMsg.MIMEBoundary();
@@ -502,7 +494,7 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
 
     if (preamblePart) {
         writeLn(QStringLiteral("--") + boundary);
-        writeTextPart(*preamblePart, AEncoding, ACharSet, false);
+        writeTextPart(*preamblePart, false);
         writeLn();
     }
     for (int i = 0; i < parts.Count(); ++i) {
@@ -538,9 +530,9 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
             writeLn(QStringLiteral("--") + boundary);
         }
         if (auto *text = dynamic_cast<TIdText *>(part))
-            writeTextPart(*text, AEncoding, ACharSet, AMsg.IsMsgSinglePartMime);
+            writeTextPart(*text, AMsg.IsMsgSinglePartMime);
         else if (auto *attachment = dynamic_cast<TIdAttachment *>(part))
-            writeAttachment(*attachment, AEncoding, ACharSet, AMsg.IsMsgSinglePartMime);
+            writeAttachment(*attachment, AMsg.IsMsgSinglePartMime);
         // No boundary follows the one part of a one-part message, so no line break is owed to one.
         if (!AMsg.IsMsgSinglePartMime)
             writeLn();
@@ -559,28 +551,81 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
 
 namespace {
 
-QString contentTypeHeader(const TIdMessagePart &APart, const QString &AEncodedName)
+// Header lines stay within this many characters (RFC 5322 2.1.1).
+constexpr qsizetype HeaderLineLength = 78;
+
+bool isAttributeChar(uchar c)
+{
+    // RFC 2231 7: any printable ASCII but space, "*", "'", "%" and the tspecials of RFC 2045.
+    return c > 0x20 && c < 0x7F && !QByteArrayView("*'%()<>@,;:\\\"/[]?=").contains(char(c));
+}
+
+// A file-name parameter of a part header, from its tab on: a quoted string for a plain ASCII name
+// that fits the line, else RFC 2231's "name*=utf-8''" with percent escapes, cut into sections
+// "name*0*=", "name*1*=" ... of a line each (at character boundaries, so each section stays
+// readable). Encoded words are not used: RFC 2047 5 forbids them inside a quoted string.
+QString fileNameParameter(const QString &AParam, const QString &AName)
+{
+    const bool plain = std::all_of(AName.cbegin(), AName.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
+    });
+    if (plain && 1 + AParam.size() + 2 + AName.size() + 2 <= HeaderLineLength)
+        return QLatin1Char('\t') + AParam + QStringLiteral("=\"") + AName + u'"';
+    // One piece per character: its UTF-8 bytes, escaped where RFC 2231 wants it.
+    QStringList pieces;
+    for (const uint code : AName.toUcs4()) {
+        QString piece;
+        for (const char byte : QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1).toUtf8()) {
+            if (isAttributeChar(uchar(byte)))
+                piece += QLatin1Char(byte);
+            else
+                piece += u'%' + QStringLiteral("%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
+        }
+        pieces += piece;
+    }
+    const QString charset = QStringLiteral("utf-8''");
+    const QString whole = pieces.join(QString());
+    if (1 + AParam.size() + 2 + charset.size() + whole.size() + 1 <= HeaderLineLength)
+        return QLatin1Char('\t') + AParam + QStringLiteral("*=") + charset + whole;
+    QStringList sections;
+    QString section = charset;
+    const auto head = [&] { return 1 + AParam.size() + 1 + QString::number(sections.size()).size() + 2; };
+    for (const QString &piece : pieces) {
+        if (section.size() > charset.size() &&
+            head() + section.size() + piece.size() + 1 > HeaderLineLength) {
+            sections += section;
+            section.clear();
+        }
+        section += piece;
+    }
+    sections += section;
+    QStringList lines;
+    for (qsizetype i = 0; i < sections.size(); ++i)
+        lines += QLatin1Char('\t') + AParam + u'*' + QString::number(i) + QStringLiteral("*=") + sections[i];
+    return lines.join(QStringLiteral(";\r\n"));
+}
+
+QString contentTypeHeader(const TIdMessagePart &APart, const QString &AFileName)
 {
     QString line = QStringLiteral("Content-Type: ") + APart.ContentType();
     if (!APart.CharSet.isEmpty())
         line += QStringLiteral("; charset=\"") + APart.CharSet + u'"';
-    if (!AEncodedName.isEmpty())
-        line += QStringLiteral(";\r\n\tname=\"") + AEncodedName + u'"';
+    if (!AFileName.isEmpty())
+        line += QStringLiteral(";\r\n") + fileNameParameter(QStringLiteral("name"), AFileName);
     return line;
 }
 
-QString dispositionHeader(const TIdMessagePart &APart, const QString &AEncodedName)
+QString dispositionHeader(const TIdMessagePart &APart, const QString &AFileName)
 {
     QString line = QStringLiteral("Content-Disposition: ") + APart.ContentDisposition();
-    if (!AEncodedName.isEmpty())
-        line += QStringLiteral(";\r\n\tfilename=\"") + AEncodedName + u'"';
+    if (!AFileName.isEmpty())
+        line += QStringLiteral(";\r\n") + fileNameParameter(QStringLiteral("filename"), AFileName);
     return line;
 }
 
 } // namespace
 
-void TIdMessageClient::writeTextPart(TIdText &AText, QChar AEncoding, const QString &ACharSet,
-                                     bool AFinalBreak)
+void TIdMessageClient::writeTextPart(TIdText &AText, bool AFinalBreak)
 {
     if (AText.ContentType().isEmpty())
         AText.SetContentType(QStringLiteral("text/plain"));
@@ -595,8 +640,7 @@ void TIdMessageClient::writeTextPart(TIdText &AText, QChar AEncoding, const QStr
     }
     if (AText.ContentDisposition().isEmpty())
         AText.SetContentDisposition(QStringLiteral("inline"));
-    const QString name =
-        EncodeHeaderWords(withoutFolder(AText.FileName), QString(), char(AEncoding.unicode()), ACharSet);
+    const QString name = withoutFolder(AText.FileName);
 
     writeLn(contentTypeHeader(AText, name));
     if (!AText.ContentTransfer().isEmpty())
@@ -619,8 +663,7 @@ void TIdMessageClient::writeTextPart(TIdText &AText, QChar AEncoding, const QStr
         writeBodyLines(AText.Body(), AFinalBreak);
 }
 
-void TIdMessageClient::writeAttachment(TIdAttachment &AAttachment, QChar AEncoding, const QString &ACharSet,
-                                       bool AFinalBreak)
+void TIdMessageClient::writeAttachment(TIdAttachment &AAttachment, bool AFinalBreak)
 {
     if (AAttachment.ContentTransfer().isEmpty())
         AAttachment.SetContentTransfer(QStringLiteral("base64"));
@@ -631,8 +674,7 @@ void TIdMessageClient::writeAttachment(TIdAttachment &AAttachment, QChar AEncodi
         AAttachment.SetContentType(MimeNameIsOneOf(transfer, {"base64"})
                                        ? QStringLiteral("application/octet-stream")
                                        : QStringLiteral("text/plain"));
-    const QString name = EncodeHeaderWords(withoutFolder(AAttachment.FileName), QString(),
-                                           char(AEncoding.unicode()), ACharSet);
+    const QString name = withoutFolder(AAttachment.FileName);
     if (MimeNameIsOneOf(transfer, {"binhex40"})) {
         AAttachment.SetContentType(QStringLiteral("application/mac-binhex40"));
         writeLn(contentTypeHeader(AAttachment, name));

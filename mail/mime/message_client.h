@@ -55,12 +55,11 @@ private:
     // The lines joined by CR LF, with one after the last when AFinalBreak. A part followed by a
     // boundary gets none: the line break before the boundary line belongs to the boundary.
     void writeBodyLines(const QStringList &ALines, bool AFinalBreak);
-    void writeTextPart(TIdText &AText, QChar AEncoding, const QString &ACharSet, bool AFinalBreak);
-    void writeAttachment(TIdAttachment &AAttachment, QChar AEncoding, const QString &ACharSet,
-                         bool AFinalBreak);
+    void writeTextPart(TIdText &AText, bool AFinalBreak);
+    void writeAttachment(TIdAttachment &AAttachment, bool AFinalBreak);
     void writeEncodedWhole(const QStringList &ALines, const char *AEncoderName, bool AFinalBreak);
     void writePlainBody(TIdMessage &AMsg);
-    void writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QString &ACharSet);
+    void writeMimeBody(TIdMessage &AMsg);
 
     TIdMessageLineSource *FSource = nullptr;
     QIODevice *FDest = nullptr;

@@ -4,6 +4,7 @@
 #include "mail/mime/email_address.h"
 #include "mail/mime/message.h"
 
+#include <QBuffer>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -45,6 +46,15 @@ QString base64(const QString &AText)
 }
 
 } // namespace
+
+QByteArray DotStuffed(const QByteArray &AText)
+{
+    QByteArray out = AText;
+    if (out.startsWith('.'))
+        out.prepend('.');
+    out.replace("\r\n.", "\r\n..");
+    return out;
+}
 
 // ---- enhanced codes and replies
 
@@ -285,15 +295,46 @@ void TIdSMTPBase::SendEnvelope(TIdMessage &AMsg, const QString &ASender,
                                const TIdEMailAddressList &ARecipients)
 {
     checkEnvelope(ASender, ARecipients);
+    FLastMessageText.clear();
+    // The text is made before the envelope: MAIL FROM declares whether it holds 8-bit bytes.
+    const QByteArray text = messageText(AMsg);
+    const bool eightBit = HasCapability(QStringLiteral("8BITMIME")) &&
+                          std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) > 127; });
     if (FPipeLine && HasCapability(QStringLiteral("PIPELINING")))
-        sendPipelined(AMsg, ASender, ARecipients);
+        sendPipelined(text, mailFromLine(ASender, eightBit), ARecipients);
     else
-        sendStepByStep(AMsg, ASender, ARecipients);
+        sendStepByStep(text, mailFromLine(ASender, eightBit), ARecipients);
+    FLastMessageText = text;
 }
 
-QString TIdSMTPBase::mailFromLine(const QString &ASender) const
+QByteArray TIdSMTPBase::messageText(TIdMessage &AMsg)
 {
-    QString line = QStringLiteral("MAIL FROM: <") + ASender + QLatin1Char('>');
+    AMsg.PrepareTransferEncodings(HasCapability(QStringLiteral("8BITMIME")));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    // Stuffed as a whole when it goes out, so the text stays the message itself.
+    const bool stuffing = DotStuffing;
+    DotStuffing = false;
+    try {
+        SendMsg(AMsg, buffer);
+    } catch (...) {
+        DotStuffing = stuffing;
+        throw;
+    }
+    DotStuffing = stuffing;
+    QByteArray text = buffer.data();
+    // The final "." must stand on a line of its own.
+    if (!text.endsWith("\r\n"))
+        text += "\r\n";
+    return text;
+}
+
+QString TIdSMTPBase::mailFromLine(const QString &ASender, bool AEightBit) const
+{
+    // RFC 5321 4.1.1.2: no space between the colon and the path.
+    QString line = QStringLiteral("MAIL FROM:<") + ASender + QLatin1Char('>');
+    if (AEightBit)
+        line += QStringLiteral(" BODY=8BITMIME");
     if (UseVerp) {
         line += HasCapability(QStringLiteral("VERP")) ? QStringLiteral(" VERP") : QStringLiteral(" XVERP");
         if (!VerpDelims.isEmpty())
@@ -312,15 +353,14 @@ bool TIdSMTPBase::recipientFailed(const QString &AAddress)
     return goOn;
 }
 
-void TIdSMTPBase::writeMessage(TIdMessage &AMsg)
+void TIdSMTPBase::writeMessage(const QByteArray &AText)
 {
-    TLineConnectionDevice device(IOHandler());
     // Our own text going out is bounded by its size and the read time-out, not by the deadline
     // of the DATA command.
     IOHandler().SetDeadline(0);
     IOHandler().OpenWriteBuffer();
     try {
-        SendMsg(AMsg, device);
+        IOHandler().Write(DotStuffed(AText));
     } catch (...) {
         IOHandler().CancelWriteBuffer();
         throw;
@@ -328,10 +368,10 @@ void TIdSMTPBase::writeMessage(TIdMessage &AMsg)
     IOHandler().CloseWriteBuffer();
 }
 
-void TIdSMTPBase::sendStepByStep(TIdMessage &AMsg, const QString &ASender,
+void TIdSMTPBase::sendStepByStep(const QByteArray &AText, const QString &AMailFrom,
                                  const TIdEMailAddressList &ARecipients)
 {
-    SendCmd(mailFromLine(ASender), {250});
+    SendCmd(AMailFrom, {250});
     try {
         qsizetype failed = 0;
         bool stopped = false;
@@ -346,7 +386,7 @@ void TIdSMTPBase::sendStepByStep(TIdMessage &AMsg, const QString &ASender,
         if (stopped || failed == ARecipients.Count())
             FLastCmdResult.RaiseReplyError();
         SendCmd(QStringLiteral("DATA"), {354});
-        writeMessage(AMsg);
+        writeMessage(AText);
         SendCmd(QStringLiteral("."), {250});
     } catch (const EIdSMTPReplyError &) {
         sendReset();
@@ -354,14 +394,14 @@ void TIdSMTPBase::sendStepByStep(TIdMessage &AMsg, const QString &ASender,
     }
 }
 
-void TIdSMTPBase::sendPipelined(TIdMessage &AMsg, const QString &ASender,
+void TIdSMTPBase::sendPipelined(const QByteArray &AText, const QString &AMailFrom,
                                 const TIdEMailAddressList &ARecipients)
 {
     beginCommand();
     IOHandler().OpenWriteBuffer();
     try {
         IOHandler().WriteLine("RSET");
-        IOHandler().WriteLine(mailFromLine(ASender).toUtf8());
+        IOHandler().WriteLine(AMailFrom.toUtf8());
         for (qsizetype i = 0; i < ARecipients.Count(); ++i)
             IOHandler().WriteLine(
                 (QStringLiteral("RCPT TO:<") + ARecipients[i]->Address + QLatin1Char('>')).toUtf8());
@@ -404,7 +444,7 @@ void TIdSMTPBase::sendPipelined(TIdMessage &AMsg, const QString &ASender,
             closeConnection();
             throw *error;
         }
-        writeMessage(AMsg);
+        writeMessage(AText);
         if (SendCmd(QStringLiteral(".")) != 250)
             record();
     } else {

@@ -138,6 +138,9 @@ public:
     const TIdReplySMTP &LastCmdResult() const { return FLastCmdResult; }
     // True when a capability line's first word is AName (ignoring case).
     bool HasCapability(const QString &AName) const;
+    // The text of the message the last SendEnvelope sent, as the server got it apart from the
+    // dot-stuffing of the data phase; empty when that send failed.
+    const QByteArray &LastMessageText() const { return FLastMessageText; }
 
 protected:
     TIdReplySMTP FLastCmdResult;
@@ -149,13 +152,21 @@ protected:
     void sendReset();
 
 private:
-    QString mailFromLine(const QString &ASender) const;
-    void sendStepByStep(TIdMessage &AMsg, const QString &ASender, const TIdEMailAddressList &ARecipients);
-    void sendPipelined(TIdMessage &AMsg, const QString &ASender, const TIdEMailAddressList &ARecipients);
-    // The message text through the writer, without the final ".".
-    void writeMessage(TIdMessage &AMsg);
+    // With AEightBit the line declares an 8-bit body (BODY=8BITMIME).
+    QString mailFromLine(const QString &ASender, bool AEightBit) const;
+    // The message text through the writer, its transfer encodings fit for the server, ending in a
+    // line break.
+    QByteArray messageText(TIdMessage &AMsg);
+    void sendStepByStep(const QByteArray &AText, const QString &AMailFrom,
+                        const TIdEMailAddressList &ARecipients);
+    void sendPipelined(const QByteArray &AText, const QString &AMailFrom,
+                       const TIdEMailAddressList &ARecipients);
+    // The text dot-stuffed, without the final ".".
+    void writeMessage(const QByteArray &AText);
     // AContinue as the handler left it; false without a handler.
     bool recipientFailed(const QString &AAddress);
+
+    QByteArray FLastMessageText;
 };
 
 enum TIdSMTPAuthenticationType { satNone, satDefault, satSASL };
@@ -204,6 +215,9 @@ private:
     void startTLS();
     void defaultLogin();
 };
+
+// The text as the data phase sends it: every line that starts with "." gets a second one.
+QByteArray DotStuffed(const QByteArray &AText);
 
 // The SMTP address literal of an IP address (RFC 5321 4.1.3): "[a.b.c.d]" or "[IPv6:…]", with an
 // IPv4-mapped IPv6 address given as IPv4 and a zone index dropped; empty for an empty address.

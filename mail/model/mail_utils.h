@@ -16,6 +16,17 @@ class TIdEMailAddressItem;
 class TIdEMailAddressList;
 class TRawByteStringList;
 
+// The language texts of the header labels a person reads above a quoted, forwarded, copied or
+// printed message ("From", "To", "Cc", "Bcc", "Date", "Subject").
+enum TMailHeaderLabel : int {
+    mhlFrom = 6001,
+    mhlTo = 6002,
+    mhlCc = 6006,
+    mhlBcc = 6007,
+    mhlDate = 6008,
+    mhlSubject = 6203,
+};
+
 // The subject with its reply and forward prefixes ("Re:", "RE[3]:", "AW:", "Fwd:" ...) taken off
 // and, unless Bare, one normalised prefix put back: "Re: ", or "Re[n]: " counting the replies when
 // ReplyNumbers is on, with "Fw: " kept before or after it as the forward came first or later.

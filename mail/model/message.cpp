@@ -914,7 +914,7 @@ QString TMessage::FullText()
 {
     const QString picture = ProgramShortDateFormat() + u' ' + ProgramShortTimeFormat();
     const QString ccLine =
-        CC().isEmpty() ? QString() : LangText(6006) + QStringLiteral(": ") + CC() + QStringLiteral("\r\n");
+        CC().isEmpty() ? QString() : LangText(mhlCc) + QStringLiteral(": ") + CC() + QStringLiteral("\r\n");
     const bool future = FSent > NowDateTime();
     QString dateLine;
     if (future)
@@ -924,9 +924,9 @@ QString TMessage::FullText()
         dateLine = LangText(6004) + QStringLiteral(": ") + FormatDateTimePicture(picture, FSent);
     else
         dateLine = LangText(185) + QStringLiteral(": ") + FormatDateTimePicture(picture, FCreated);
-    return LangText(6001) + QStringLiteral(": ") + FromFull() + QStringLiteral("\r\n") + LangText(6002) +
+    return LangText(mhlFrom) + QStringLiteral(": ") + FromFull() + QStringLiteral("\r\n") + LangText(mhlTo) +
            QStringLiteral(": ") + RecipientFull() + QStringLiteral("\r\n") + ccLine + dateLine +
-           QStringLiteral("\r\n") + LangText(1902) + QStringLiteral(": ") + Subject() +
+           QStringLiteral("\r\n") + LangText(mhlSubject) + QStringLiteral(": ") + Subject() +
            QStringLiteral("\r\n\r\n") + BodyText();
 }
 

@@ -342,6 +342,9 @@ inline constexpr int MessageChangedHereStatus = 512;
 // spam filter and the conversations key on it); a source without the header gets one in the same
 // form.
 void GiveCopyItsOwnMessageId(TMessage &Source, TMessage &Copy);
+// The content type of an attached file, from the system's MIME database by its name and bytes;
+// "application/octet-stream" when the database knows neither.
+QString AttachmentMIMEType(const QString &FileName, const QByteArray &Data);
 // The image content type of a file extension (".png" …); empty for anything else.
 QString ImageMIMEType(const QString &Extension);
 // An address as the address index (MessageEmailView) keeps it: trimmed, in lower case and cut to

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRandomGenerator>
 
 namespace {
@@ -41,7 +42,9 @@ QString extensionOf(const QString &FileName)
 
 QString randomName()
 {
-    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1")
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 QByteArray utf8WithSignature(const QString &Text)
@@ -112,6 +115,15 @@ void moveLastTo(TIdMessageParts &Parts, int At)
 
 } // namespace
 
+QString AttachmentMIMEType(const QString &FileName, const QByteArray &Data)
+{
+    // The system's shared MIME database, by name and content: a PDF or ZIP is not octet-stream to
+    // the recipient's mail program.
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFileNameAndData(FileName, Data);
+    return type.isValid() && !type.isDefault() ? type.name() : QStringLiteral("application/octet-stream");
+}
+
 QString ImageMIMEType(const QString &Extension)
 {
     const QString ext = Extension.toLower();
@@ -157,7 +169,8 @@ void TMessage::LoadAttachmentsFromMessage()
             TAttachment *a = list.AddNew();
             QString name = part.FileName.trimmed();
             if (name.isEmpty())
-                name = !part.Name.isEmpty() ? part.Name : QStringLiteral("attachment") + QString::number(++counter);
+                name = !part.Name.isEmpty() ? part.Name
+                                            : QStringLiteral("attachment") + QString::number(++counter);
             bool inlineImage = false;
             const QString cid = StripAngleBrackets(part.ContentID());
             if (htmlBody && !cid.isEmpty() &&
@@ -170,7 +183,8 @@ void TMessage::LoadAttachmentsFromMessage()
                 if (part.FileName.isEmpty() && partType.startsWith(QLatin1String("image/")))
                     name = randomName() + u'.' + partType.mid(6).section(u';', 0, 0).trimmed();
             }
-            if (!inlineImage && part.FileName.isEmpty() && lowerType.startsWith(QLatin1String("message/rfc822")))
+            if (!inlineImage && part.FileName.isEmpty() &&
+                lowerType.startsWith(QLatin1String("message/rfc822")))
                 name = randomName() + QStringLiteral(".eml");
             if (auto *text = dynamic_cast<TIdText *>(&part)) {
                 const QString decoded = decodeLines(part.CharSet, text->Body());
@@ -203,8 +217,9 @@ void TMessage::LoadAttachmentsFromMessage()
                 continue;
             TAttachment *a = list.AddNew();
             a->SetFileName(part.FileName.isEmpty() ? QStringLiteral("invite.ics") : part.FileName);
-            const QStringList body = dynamic_cast<TIdText *>(&part) ? static_cast<TIdText &>(part).Body()
-                                                                     : QStringList{WidenRawBytes(partData(part))};
+            const QStringList body = dynamic_cast<TIdText *>(&part)
+                                         ? static_cast<TIdText &>(part).Body()
+                                         : QStringList{WidenRawBytes(partData(part))};
             a->SetData(utf8WithSignature(decodeLines(part.CharSet, body)));
             removePart(parts, i);
         }
@@ -275,8 +290,8 @@ void TMessage::LoadAttachmentsToMessage()
             else if (text.contains(QLatin1String("\r\nmethod:cancel\r\n")))
                 type = QStringLiteral("text/calendar; method=CANCEL");
             part->SetContentType(type);
-        } else if (const QString image = ImageMIMEType(extensionOf(a.FileName())); !image.isEmpty()) {
-            part->SetContentType(image);
+        } else {
+            part->SetContentType(AttachmentMIMEType(a.FileName(), data));
         }
         if (!a.CID().isEmpty()) {
             part->SetContentID(u'<' + a.CID().mid(4, 100) + u'>');
@@ -328,7 +343,8 @@ void TMessage::StripAttachmentParts(qsizetype &Index, TRawByteStringList &Output
                 continue;
             }
             if (!partType.isEmpty() && !partType.startsWith(QLatin1String("text/plain")) &&
-                !partType.startsWith(QLatin1String("text/html")) && !partType.startsWith(QLatin1String("multipart/")))
+                !partType.startsWith(QLatin1String("text/html")) &&
+                !partType.startsWith(QLatin1String("multipart/")))
                 skip = true;
             else if (FromAnsi(FindRawHeaderValue("Content-Disposition", lines, Index))
                          .toLower()
@@ -373,7 +389,8 @@ void TMessage::StripAttachmentParts(qsizetype &Index, TRawByteStringList &Output
     while (Index < count && !lines[Index].isEmpty()) {
         if (attachment && lines[Index].left(19).toLower() == "content-disposition") {
             ++Index;
-            if (Index < count && !lines[Index].isEmpty() && (lines[Index][0] == ' ' || lines[Index][0] == '\t'))
+            if (Index < count && !lines[Index].isEmpty() &&
+                (lines[Index][0] == ' ' || lines[Index][0] == '\t'))
                 ++Index;
             continue;
         }

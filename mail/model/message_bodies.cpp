@@ -223,6 +223,9 @@ void TMessage::SetBodyText(const QString &Value)
     const QString charset = defaultCharSet(CharSet());
     msg.CharSet = charset;
     msg.Body() = encodedBodyLines(charset, WrapTextLines(Value, false, 78));
+    // The body is raw bytes now: 8-bit text says so, as MIME, wherever the message goes.
+    msg.ContentTransferEncoding.clear();
+    msg.PrepareTransferEncodings(true);
     // The held plain text follows the new body at once, not only after the next store.
     FBodyText = Value.trimmed();
     FMsgAuthored = true;

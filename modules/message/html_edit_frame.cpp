@@ -447,7 +447,7 @@ QString THTMLEditFrame::DefaultHTML() const
     const QString colour = FDefaultColor == clWindowText && HTMLEd->ForcedBWColors() && IsStyleDark()
                                ? QStringLiteral("#000000")
                                : ColorToCssHex(FDefaultColor);
-    return QStringLiteral("<DIV style=\"COLOR:%1;FONT-SIZE:%2pt;FONT-FAMILY:'%3'\">&#8203;</DIV>")
+    return QStringLiteral("<DIV style=\"COLOR:%1;FONT-SIZE:%2pt;FONT-FAMILY:'%3'\"><br></DIV>")
         .arg(colour)
         .arg(hefDefaultFontSize())
         .arg(hefCssFontName(Settings::MailDefFont.Name));
@@ -483,8 +483,9 @@ void THTMLEditFrame::GetHTML(std::function<void(const QString &)> Done)
 {
     const auto inner = [Done](const QString &Html) {
         QString body = ComposeSetup::SplitHTMLBody(Html).Inner;
-        // The placeholder of an empty line stays readable in the stored text.
-        body.replace(QChar(0x200B), QLatin1String("&#8203;"));
+        // No invisible placeholder goes into a signature or canned response, which messages take
+        // over; an empty line keeps its line break.
+        body = ComposerStore::RemoveZeroWidthSpaces(body);
         if (Done)
             Done(body);
     };

@@ -50,8 +50,7 @@ namespace {
 
 constexpr int cmdTxtPrint = 177, cmdTxtShowCc = 6206, cmdTxtShowBcc = 6207, cmdTxtShowStdBtn = 6208,
               cmdTxtZoom = 3515, cmdTxtZoomIn = 3502, cmdTxtZoomOut = 3503, cmdTxtZoomReset = 58,
-              cmdTxtTags = 3229, cmdTxtRemoveTag = 3279, cmdTxtFrom = 6001, cmdTxtTo = 6002, cmdTxtCc = 6006,
-              cmdTxtBcc = 6007, cmdTxtClose = 41, cmdTxtDate = 2505, cmdTxtTitle = 1902;
+              cmdTxtTags = 3229, cmdTxtRemoveTag = 3279, cmdTxtClose = 41;
 
 // Lengths are given for 96 DPI.
 int cmdScaled(const QWidget *Widget, int Value)
@@ -374,8 +373,8 @@ void TMessageEditForm::CreateWindowCommands()
     for (const bool cc : {true, false}) {
         auto *show = new QToolButton(ToPan);
         show->setObjectName(QLatin1String(cc ? "ShowCcBtn" : "ShowBccBtn"));
-        show->setText(LangText(cc ? cmdTxtCc : cmdTxtBcc));
-        SetComposerTexts(show, {cc ? cmdTxtCc : cmdTxtBcc});
+        show->setText(LangText(cc ? mhlCc : mhlBcc));
+        SetComposerTexts(show, {cc ? mhlCc : mhlBcc});
         show->setAutoRaise(true);
         ToPan->layout()->addWidget(show);
         connect(show, &QToolButton::clicked, this, [this, cc] { cc ? ShowCcMIClick() : ShowBccMIClick(); });
@@ -383,7 +382,7 @@ void TMessageEditForm::CreateWindowCommands()
         auto *close = new QToolButton(pan);
         close->setObjectName(QLatin1String(cc ? "CloseCcBtn" : "CloseBccBtn"));
         close->setText(QStringLiteral("\u00d7"));
-        SetComposerTexts(close, {cmdTxtClose, cc ? cmdTxtCc : cmdTxtBcc});
+        SetComposerTexts(close, {cmdTxtClose, cc ? mhlCc : mhlBcc});
         close->setAutoRaise(true);
         pan->layout()->addWidget(close);
         connect(close, &QToolButton::clicked, this, [this, cc] { cc ? ShowCcMIClick() : ShowBccMIClick(); });
@@ -433,16 +432,16 @@ void TMessageEditForm::FileNewMIClick()
 void TMessageEditForm::FilePrintMIClick(std::function<void(const QByteArray &Pdf)> Done)
 {
     WindowCommands::TPrintHeader header;
-    header.FromLabel = LangText(cmdTxtFrom);
+    header.FromLabel = LangText(mhlFrom);
     header.FromHTML = cmdAddressesHTML(FromCB->currentText(), true);
-    header.ToLabel = LangText(cmdTxtTo);
+    header.ToLabel = LangText(mhlTo);
     header.ToHTML = cmdAddressesHTML(ToTF->Text(), false);
-    header.CcLabel = LangText(cmdTxtCc);
+    header.CcLabel = LangText(mhlCc);
     header.CcHTML = cmdAddressesHTML(CcTF->Text(), false);
-    header.DateLabel = LangText(cmdTxtDate);
+    header.DateLabel = LangText(mhlDate);
     header.DateText = FormatDateTimePicture(ProgramShortDateFormat() + u' ' + ProgramShortTimeFormat(),
                                             qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
-    header.SubjectLabel = LangText(cmdTxtTitle);
+    header.SubjectLabel = LangText(mhlSubject);
     header.Subject = Subject();
     const QString top = WindowCommands::PrintHeaderHTML(header);
     auto *run = new TComposerPrintRun(this, std::move(Done));

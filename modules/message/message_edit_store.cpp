@@ -371,7 +371,9 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
             QueueIMAPChangeFlags(*form.FAccount, drafts, id, QStringLiteral("\\Deleted"), true, false);
             QueueIMAPExpunge(*form.FAccount, drafts);
         }
-        if (!message->FromInRecipients())
+        // A message to send goes out from the local Outbox; its Sent copy reaches the server after
+        // it went, so the IMAP server need not be reachable to send.
+        if (!Send && !message->FromInRecipients())
             QueueIMAPAppendMessage(*form.FAccount, folderAfter, message->idItem(), false);
         if (source && !ImagesBlockedFor(form.FDB, source->MessageID(), source->FromAddress()))
             AllowImagesForMessage(message->MessageID());

@@ -1,5 +1,6 @@
 #include "tests/common/peer_process.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -7,6 +8,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 TPeerProcess::TPeerProcess(const QString &program, const QStringList &arguments)
 {
@@ -38,6 +41,23 @@ TPeerProcess::~TPeerProcess()
 QString TPeerProcess::Errors()
 {
     return QString::fromLocal8Bit(m_process.readAllStandardError());
+}
+
+bool TPeerProcess::Command(const QByteArray &Command, const QByteArray &Answer, int Ms)
+{
+    if (m_process.state() != QProcess::Running)
+        return false;
+    m_process.write(Command + '\n');
+    QDeadlineTimer deadline(Ms);
+    m_process.waitForBytesWritten(Ms);
+    while (!deadline.hasExpired()) {
+        while (m_process.canReadLine())
+            if (m_process.readLine().trimmed() == Answer)
+                return true;
+        if (!m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+    }
+    return false;
 }
 
 QString SystemPython()

@@ -21,6 +21,9 @@ public:
     QString Text(const QString &name) const { return m_facts.value(name).toString(); }
     // Standard error so far, for a failure message.
     QString Errors();
+    // Writes Command as a line to the peer's standard input and waits until the peer answers with
+    // the line Answer; false when it did not within Ms milliseconds (or ended).
+    bool Command(const QByteArray &Command, const QByteArray &Answer, int Ms);
 
 private:
     QProcess m_process;

@@ -11,7 +11,9 @@ a small token-introspection endpoint of this script, on 127.0.0.1).
 
 Prints one JSON line: {"imap": port, "imaps": port, "pop3": port, "pop3s": port, "user": ...,
 "password": ..., "maildir": folder, "config": file}. Runs until its standard input closes (or 600
-seconds pass), then stops dovecot and removes its folder.
+seconds pass), then stops dovecot and removes its folder. Commands on standard input, one a line:
+"stop" stops dovecot (then prints "stopped"), "start" starts it again with the same ports and mail
+(then prints "started"), for tests of a server that is down for a while.
 """
 import http.server
 import json
@@ -167,6 +169,28 @@ def start(folder, cert, key, mechanisms, oauth2_passdb):
                      if os.path.exists(os.path.join(folder, "dovecot.log")) else "dovecot did not start")
 
 
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def restart(folder, ports):
+    """dovecot again with the configuration, ports and mail it had; back when every port takes
+    connections."""
+    process = subprocess.Popen(["dovecot", "-F", "-c", os.path.join(folder, "dovecot.conf")],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.time() + 60
+    while time.time() < deadline and process.poll() is None:
+        if all(accepting(p) for p in ports.values()):
+            return process
+        time.sleep(0.05)
+    raise SystemExit("dovecot did not start again")
+
+
 def main():
     cert, key = sys.argv[1], sys.argv[2]
     options = sys.argv[3:]
@@ -199,15 +223,27 @@ def main():
                      maildir=os.path.join(folder, "mail/test/Maildir"),
                      config=os.path.join(folder, "dovecot.conf"))
         print(json.dumps(facts), flush=True)
-        watchdog = threading.Thread(target=sys.stdin.read, daemon=True)
+        running = {"process": process}
+        lock = threading.Lock()
+
+        def commands():
+            for line in sys.stdin:
+                word = line.strip()
+                with lock:
+                    if word == "stop" and running["process"] is not None:
+                        stop(running["process"])
+                        running["process"] = None
+                        print("stopped", flush=True)
+                    elif word == "start" and running["process"] is None:
+                        running["process"] = restart(folder, ports)
+                        print("started", flush=True)
+
+        watchdog = threading.Thread(target=commands, daemon=True)
         watchdog.start()
         watchdog.join(600)
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        with lock:
+            if running["process"] is not None:
+                stop(running["process"])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -3,9 +3,12 @@
 package python3-aiosmtpd): STARTTLS, AUTH PLAIN and LOGIN, and XOAUTH2 checked against one
 expected user and token. Recipients whose mailbox name starts with "refused" are refused with
 "550 5.1.1 No mailbox <address>". Every accepted message is saved in the save folder as <n>.eml with
-<n>.json beside it (envelope sender, recipients, the login that sent it).
+<n>.json beside it (envelope sender, recipients, the MAIL FROM parameters, the login that sent
+it).
 
-Usage: smtp_peer.py <save folder> <certificate.pem> <key.pem> [user password [xoauth2-token]]
+Usage: smtp_peer.py [--no-8bitmime] <save folder> <certificate.pem> <key.pem> [user password [xoauth2-token]]
+
+--no-8bitmime  EHLO does not offer 8BITMIME (a server that takes 7-bit text only).
 
 Prints one JSON line {"smtp": port, "smtps": port} (smtps: TLS from the first byte), then runs
 until its standard input closes (or 600 seconds).
@@ -24,12 +27,24 @@ from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword
 
 
 class Handler:
-    def __init__(self, folder, user, password, token):
+    def __init__(self, folder, user, password, token, eight_bit):
         self.folder = folder
         self.user = user
         self.password = password
         self.token = token
+        self.eight_bit = eight_bit
         self.count = 0
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname
+        if not self.eight_bit:
+            responses = [r for r in responses if r[4:].upper() != "8BITMIME"]
+        return responses
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         # A recipient whose mailbox name starts with "refused" is refused, with its own text.
@@ -52,6 +67,7 @@ class Handler:
         # so it must never be seen half written.
         with open(base + ".json.part", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
+                       "mail_options": envelope.mail_options,
                        "login": login if isinstance(login, str) else None,
                        "tls": session.ssl is not None
                        or server.transport.get_extra_info("ssl_object") is not None}, f)
@@ -88,13 +104,15 @@ def authenticator(user, password):
 
 
 def main():
-    folder, cert, key = sys.argv[1:4]
-    user = sys.argv[4] if len(sys.argv) > 4 else "test"
-    password = sys.argv[5] if len(sys.argv) > 5 else "testpw"
-    token = sys.argv[6] if len(sys.argv) > 6 else ""
+    args = [a for a in sys.argv[1:] if a != "--no-8bitmime"]
+    eight_bit = "--no-8bitmime" not in sys.argv[1:]
+    folder, cert, key = args[0:3]
+    user = args[3] if len(args) > 3 else "test"
+    password = args[4] if len(args) > 4 else "testpw"
+    token = args[5] if len(args) > 5 else ""
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
-    handler = Handler(folder, user, password, token)
+    handler = Handler(folder, user, password, token, eight_bit)
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 

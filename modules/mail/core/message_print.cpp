@@ -21,12 +21,6 @@
 namespace {
 
 enum : int {
-    txtPrintFrom = 6001,
-    txtPrintTo = 6002,
-    txtPrintCc = 6006,
-    txtPrintBcc = 6007,
-    txtPrintDate = 2505,
-    txtPrintSubject = 1902,
     txtPrintAttachments = 2304,
 };
 
@@ -37,16 +31,16 @@ QString printHeaderBlock(TMessage &Message)
         msg.FromList().Count() > 0 ? AddressItemToHTML(*msg.FromList()[0]) : Message.From().toHtmlEscaped();
     QString copies;
     if (msg.CCList().Count() > 0)
-        copies += LangText(txtPrintCc) + QStringLiteral(": ") + AddressListToHTML(msg.CCList()) +
-                  QStringLiteral("<br>");
+        copies +=
+            LangText(mhlCc) + QStringLiteral(": ") + AddressListToHTML(msg.CCList()) + QStringLiteral("<br>");
     if (msg.BccList().Count() > 0)
-        copies += LangText(txtPrintBcc) + QStringLiteral(": ") + AddressListToHTML(msg.BccList()) +
+        copies += LangText(mhlBcc) + QStringLiteral(": ") + AddressListToHTML(msg.BccList()) +
                   QStringLiteral("<br>");
     const QString date =
         FormatDateTimePicture(ProgramShortDateFormat() + u' ' + ProgramShortTimeFormat(), Message.Created());
     return QStringLiteral("%1: %2<br>%3: %4<br>%5%6: %7<br>%8: %9<br><br>")
-        .arg(LangText(txtPrintFrom), from, LangText(txtPrintTo), AddressListToHTML(msg.Recipients()), copies,
-             LangText(txtPrintDate), date.toHtmlEscaped(), LangText(txtPrintSubject),
+        .arg(LangText(mhlFrom), from, LangText(mhlTo), AddressListToHTML(msg.Recipients()), copies,
+             LangText(mhlDate), date.toHtmlEscaped(), LangText(mhlSubject),
              Message.Subject().toHtmlEscaped());
 }
 

@@ -70,6 +70,12 @@ QString FirstParagraph(const QString &Style)
     return QStringLiteral("<DIV style=\"") + Style + QStringLiteral("\">");
 }
 
+QString Paragraph(const QString &Style, const QString &Content)
+{
+    return FirstParagraph(Style) + (Content.isEmpty() ? QString(EmptyParagraphContent) : Content) +
+           ParagraphEnd;
+}
+
 QString ReplyHeader(const TQuoteSource &Source, const QString &Sender)
 {
     return FillPercentS(LangText(6212),
@@ -92,18 +98,15 @@ QString ForwardHeader(const TQuoteSource &Source, bool HTML)
 {
     const QString lineBreak = HTML ? QStringLiteral("<br>") : SetupCRLF;
     auto addresses = [HTML](const QString &Text) { return HTML ? setupAddressesHTML(Text) : Text; };
-    QString lines;
-    if (!Source.Cc.isEmpty())
-        lines = LangText(6006) + QStringLiteral(": ") + addresses(Source.Cc) + lineBreak;
+    const auto field = [&](int Label, const QString &Value) {
+        return LangText(Label) + QStringLiteral(": ") + Value + lineBreak;
+    };
     const TDateTime when = Source.Sent != 0 ? Source.Sent : Source.Created;
-    lines += LangText(2505) + QStringLiteral(": ") + setupDateText(when) + u' ' + setupTimeText(when);
-    QString subject = Source.Subject;
-    if (HTML)
-        subject = subject.toHtmlEscaped();
-    return QStringLiteral("----- ") + LangText(6027) + QStringLiteral(" -----") + lineBreak + LangText(6001) +
-           QStringLiteral(": ") + addresses(Source.From) + lineBreak + LangText(6002) + QStringLiteral(": ") +
-           addresses(Source.To) + lineBreak + lines + lineBreak + LangText(1902) + QStringLiteral(": ") +
-           subject + lineBreak + lineBreak;
+    return ForwardQuoteLine() + lineBreak + field(mhlFrom, addresses(Source.From)) +
+           field(mhlTo, addresses(Source.To)) +
+           (Source.Cc.isEmpty() ? QString() : field(mhlCc, addresses(Source.Cc))) +
+           field(mhlDate, setupDateText(when) + u' ' + setupTimeText(when)) +
+           field(mhlSubject, HTML ? Source.Subject.toHtmlEscaped() : Source.Subject) + lineBreak;
 }
 
 QString QuoteLines(const QString &Text)
@@ -111,8 +114,10 @@ QString QuoteLines(const QString &Text)
     QString text = Text;
     text.replace(SetupCRLF, QStringLiteral("\n")).replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');
+    // "> " as mail programs write it; a quote inside the quote only gets one more ">", and an
+    // empty line no blank at its end.
     for (QString &line : lines)
-        line.prepend(u'>');
+        line.prepend(line.isEmpty() || line.startsWith(u'>') ? QStringLiteral(">") : QStringLiteral("> "));
     return lines.join(SetupCRLF);
 }
 
@@ -122,10 +127,10 @@ QString SignatureBlockHTML(const QString &Style, const QString &SignatureHTML)
     const QString host = QUrl(QString(MakerSite)).host();
     QString block = SignatureStart;
     if (!SignatureHTML.isEmpty())
-        block += paragraph + QStringLiteral("&#8203;</div>") + SignatureHTML;
+        block += Paragraph(Style, QString()) + SignatureHTML;
     block += paragraph + QStringLiteral("<br><br>--<br>Mail created using QRVL Mail - <a href=\"") +
              QString(MakerSite) + QStringLiteral("\">") + host + QStringLiteral("</a>") + ParagraphEnd;
-    block += paragraph + QStringLiteral("<br></DIV>") + SignatureEnd;
+    block += Paragraph(Style, QString()) + SignatureEnd;
     return block;
 }
 
@@ -303,30 +308,30 @@ QString HTMLDocument(const QString &Inner, const QString &Style)
 
 QString NewMessageHTML(const QString &Style, const QString &Body, bool BodyIsHTML, const QString &Signature)
 {
-    return FirstParagraph(Style) + (BodyIsHTML ? Body : PlainTextToHTML(Body)) + ParagraphEnd + Signature;
+    return Paragraph(Style, BodyIsHTML ? Body : PlainTextToHTML(Body)) + Signature;
 }
 
 QString QuotedHTMLBody(const TQuotedHTMLInput &Input)
 {
-    const QString paragraph = FirstParagraph(Input.Style);
     QString body;
     if (Input.Quote) {
         QString quote = Input.QuoteHTML;
         if (quote.trimmed().isEmpty())
-            quote = QStringLiteral("<DIV style=\"FONT-SIZE:small;FONT-FAMILY:") +
-                    ComposerFont::CSSFontFamily(QStringLiteral("Courier New")) + QStringLiteral("\">") +
-                    PlainTextToHTML(Input.SourceText) + ParagraphEnd;
+            quote = Paragraph(QStringLiteral("FONT-SIZE:small;FONT-FAMILY:") +
+                                  ComposerFont::CSSFontFamily(QStringLiteral("Courier New")),
+                              PlainTextToHTML(Input.SourceText));
         if (Input.Forward)
-            body = paragraph + Input.HeaderHTML + ParagraphEnd + quote;
+            body = Paragraph(Input.Style, Input.HeaderHTML) + quote;
         else
-            body = paragraph + Input.HeaderHTML + ParagraphEnd +
+            body = Paragraph(Input.Style, Input.HeaderHTML) +
                    QStringLiteral("<BLOCKQUOTE style=\"PADDING-RIGHT:0px;PADDING-LEFT:5px;MARGIN-LEFT:5px;"
                                   "BORDER-LEFT:#0000ff 2px solid;MARGIN-RIGHT:0px\">") +
                    quote + QStringLiteral("</BLOCKQUOTE><br>");
     }
+    const QString first = Paragraph(Input.Style, QString());
     if (!Input.Signature.isEmpty())
-        return paragraph + ParagraphEnd + Input.Signature + body;
-    return paragraph + ParagraphEnd + QStringLiteral("<br>") + body;
+        return first + Input.Signature + body;
+    return first + QStringLiteral("<br>") + body;
 }
 
 QString QuotedTextBody(const TQuotedTextInput &Input)

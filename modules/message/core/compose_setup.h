@@ -23,14 +23,19 @@ inline constexpr QLatin1StringView SignatureEnd{"<!--signature_end-->"};
 inline constexpr QLatin1StringView SignaturePlaceholder{"____signature_placeholder____"};
 // The program's own web site, named in the footer under a signature.
 inline constexpr QLatin1StringView MakerSite{"https://www.quorvantelix.com/"};
-// The zero-width space that keeps an empty paragraph editable in the HTML editor.
-inline constexpr QLatin1StringView ParagraphEnd{"&#8203;</DIV>"};
+// The end of every paragraph the composer writes. An empty one holds a line break, which keeps it
+// a line the caret can stand on in the HTML editor: no invisible character that would go out with
+// the message.
+inline constexpr QLatin1StringView ParagraphEnd{"</DIV>"};
+inline constexpr QLatin1StringView EmptyParagraphContent{"<br>"};
 
 // Format with every "%s" filled by the next argument in order (missing ones stay empty).
 QString FillPercentS(const QString &Format, const QStringList &Args);
 
 // `<DIV style="Style">`: every paragraph the composer writes opens so.
 QString FirstParagraph(const QString &Style);
+// A whole paragraph of Style around Content (HTML); an empty one holds a line break.
+QString Paragraph(const QString &Style, const QString &Content);
 
 // What the quote headers read of the message replied to or forwarded.
 struct TQuoteSource
@@ -50,7 +55,8 @@ QString ReplyHeaderHead(const TQuoteSource &Source);
 QString ForwardQuoteLine();
 // The forward header as text lines (CR LF) or HTML (addresses escaped, "<br>" breaks).
 QString ForwardHeader(const TQuoteSource &Source, bool HTML);
-// ">" in front of every line (no blank), line breaks written as CR LF.
+// "> " in front of every line (">" before an empty or already quoted one), line breaks written as
+// CR LF.
 QString QuoteLines(const QString &Text);
 
 // The signature block of an identity whose signature is SignatureHTML, for an HTML body (Style:

@@ -1,5 +1,7 @@
 #include "modules/message/core/insert_logic.h"
 
+#include "modules/message/core/compose_setup.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -63,10 +65,7 @@ QString QuotePlainText(const QString &Text)
         return {};
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
-    QString result;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        result += QLatin1Char('>') + line + QLatin1String("\r\n");
-    return result;
+    return ComposeSetup::QuoteLines(text) + QLatin1String("\r\n");
 }
 
 QString SymbolHTML(const QString &FontName, int Code)

@@ -44,15 +44,17 @@ QString BreakHTMLLines(const QString &Html)
 
 QString RemoveZeroWidthSpaces(const QString &Html)
 {
-    QString result;
-    result.reserve(Html.size());
-    for (qsizetype i = 0; i < Html.size(); ++i) {
-        const QChar c = Html.at(i);
-        if (c == storeZeroWidthSpace &&
-            !(i > 0 && i + 1 < Html.size() && Html.at(i - 1) == u'>' && Html.at(i + 1) == u'<'))
-            continue;
-        result.append(c);
-    }
+    // A block whose only content is zero-width spaces (the empty-line placeholder of older
+    // composers and signatures) keeps its line with a line break; every other one just goes.
+    static const QRegularExpression alone(
+        QStringLiteral("(<(div|p|li|td|th|h[1-6])\\b[^>]*>)(?:\u200B|&#8203;|&#x200b;)+(</\\2\\s*>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression entity(QStringLiteral("&#(?:8203|x200b);"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString result = Html;
+    result.replace(alone, QStringLiteral("\\1<br>\\3"));
+    result.remove(storeZeroWidthSpace);
+    result.remove(entity);
     return result;
 }
 

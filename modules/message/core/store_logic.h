@@ -16,8 +16,9 @@ namespace ComposerStore {
 // Each "><div" and "><font face=" (any case) starts a new line, so the stored source stays
 // readable and lines stay short for the transfer encoding.
 QString BreakHTMLLines(const QString &Html);
-// Zero-width spaces are dropped, except one standing alone between ">" and "<": the editor puts
-// it into an empty paragraph to keep the paragraph from collapsing.
+// Every zero-width space goes (none may reach the sent HTML or text part); a paragraph, list item
+// or cell that held nothing else keeps its line with a "<br>", as the composer's empty paragraphs
+// now hold one.
 QString RemoveZeroWidthSpaces(const QString &Html);
 // Both steps, in that order.
 QString CleanHTMLForStore(const QString &Html);

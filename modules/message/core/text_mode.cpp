@@ -42,18 +42,19 @@ QString RenderedTextToPlain(const QString &Rendered, bool Signs, const QString &
 QString PlainToHTMLBody(const QString &Style, const QString &Text, bool Signs, const QString &QuoteHeader)
 {
     const QString placeholder = ComposeSetup::SignaturePlaceholder;
-    QString html = ComposeSetup::FirstParagraph(Style) + TextToHTMLViaDocument(Text);
+    const QString first = ComposeSetup::FirstParagraph(Style);
     if (!Signs)
-        // The zero-width space ends the paragraph as in every paragraph the composer writes (after
-        // the paragraph it would stand on an empty line of its own under the text).
-        return html + ComposeSetup::ParagraphEnd;
-    html += QStringLiteral("</DIV>");
+        return ComposeSetup::Paragraph(Style, TextToHTMLViaDocument(Text));
+    QString html = first + TextToHTMLViaDocument(Text) + ComposeSetup::ParagraphEnd;
     if (!QuoteHeader.isEmpty()) {
         modeReplaceFirst(html, placeholder + QStringLiteral(" <br>"), placeholder + QStringLiteral("<br>"));
         modeReplaceFirst(html, placeholder + QStringLiteral("<br>"), placeholder);
     }
-    modeReplaceFirst(html, placeholder, QStringLiteral("&#8203;</DIV><DIV>") + placeholder);
+    modeReplaceFirst(html, placeholder, ComposeSetup::ParagraphEnd + QStringLiteral("<DIV>") + placeholder);
     modeReplaceFirst(html, QStringLiteral("<DIV>") + placeholder + QStringLiteral("</DIV>"), placeholder);
+    // A first paragraph the placeholder left empty keeps its line.
+    if (html.startsWith(first + ComposeSetup::ParagraphEnd))
+        html.insert(first.size(), ComposeSetup::EmptyParagraphContent);
     return html;
 }
 

@@ -150,7 +150,9 @@ TEST_F(MailEngineTest, WhichRequestsStartARun)
     EXPECT_FALSE(AreMailThreadsRunning());
 }
 
-TEST_F(MailEngineTest, SendRequestOfAnIMAPAccountSyncsItsOutboxFirst)
+// Sending waits for no IMAP server: the send run of an IMAP account starts at once, with no
+// synchronisation of the Outbox before it (an IMAP server that is down would hold the mail back).
+TEST_F(MailEngineTest, SendRequestOfAnIMAPAccountStartsTheRunAtOnce)
 {
     TMailAccount &imap = account(1);
     const qint32 outbox = imap.GetSpecialFolders(mftOutbox);
@@ -166,14 +168,16 @@ TEST_F(MailEngineTest, SendRequestOfAnIMAPAccountSyncsItsOutboxFirst)
     waiting->SetidFolder(outbox);
     waiting->Store(false, true, false);
 
+    QList<qint32> runs;
+    const auto previous = SendRunFactory;
+    SendRunFactory = [&runs](const TDB &, qint32 AccountId) -> std::unique_ptr<TMailThread> {
+        runs.append(AccountId);
+        return nullptr;
+    };
     StartMailThread(imap, 1, false);
-    ASSERT_TRUE(HasThreadManager(imap.idAccount()));
-    EXPECT_FALSE(IsAccountSending(imap.idAccount())) << "no send run yet";
-    TIMAPThreadManager *manager = AccountManager(imap, false);
-    ASSERT_TRUE(manager);
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return everyAction(*manager).size() == 1; }));
-    EXPECT_EQ(describe(everyAction(*manager)), QStringLiteral("1:%1:::1").arg(outbox));
-    EXPECT_EQ(MailThreadCount(), 1);
+    SendRunFactory = previous;
+    EXPECT_EQ(runs, QList<qint32>{imap.idAccount()});
+    EXPECT_FALSE(HasThreadManager(imap.idAccount())) << "no Outbox synchronisation before the send";
 }
 
 TEST_F(MailEngineTest, QueueFunctionsFillTheirActions)
@@ -276,7 +280,8 @@ TEST_F(MailEngineTest, LoadMessagesFullyCallsCompleteMessagesAtOnceAndLoadsTheOt
         return m;
     };
     TMessage *headersOnly1 = add("From: a@example.org\r\nSubject: one\r\n");
-    TMessage *complete = add("From: b@example.org\r\nSubject: two\r\n\r\nThe whole text of the second letter.\r\n");
+    TMessage *complete =
+        add("From: b@example.org\r\nSubject: two\r\n\r\nThe whole text of the second letter.\r\n");
     TMessage *headersOnly2 = add("From: c@example.org\r\nSubject: three\r\n");
     ASSERT_FALSE(headersOnly1->FullLoaded());
     ASSERT_FALSE(headersOnly2->FullLoaded());
@@ -320,7 +325,8 @@ TEST_F(MailEngineTest, LoadMessagesFullyStopsWhenTheUserCancels)
     TMessageList list(fresh.get());
     for (int i = 0; i < 3; ++i) {
         TMessage *m = list.AddNew();
-        m->SetSourceText(QStringLiteral("Subject: %1\r\n\r\nA text long enough to be a body.\r\n").arg(i).toUtf8());
+        m->SetSourceText(
+            QStringLiteral("Subject: %1\r\n\r\nA text long enough to be a body.\r\n").arg(i).toUtf8());
         m->SetidFolder(imap.GetSpecialFolders(mftInbox));
     }
     OpenStatus(QStringLiteral("load"), 0, true);

@@ -21,6 +21,7 @@
 #include "tests/common/test_support.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/mail/engine/smtp_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -36,38 +37,6 @@
 namespace {
 
 constexpr int Wait = 30000;
-
-// One SMTP peer with its own save folder.
-struct TSmtpSink
-{
-    QTemporaryDir Folder;
-    std::unique_ptr<TPeerProcess> Peer;
-
-    TSmtpSink(const TTestCertificate &Server)
-    {
-        Peer = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/smtp_peer.py"),
-                                        Folder.path(), Server.Certificate, Server.Key, QStringLiteral("test"),
-                                        QStringLiteral("testpw")});
-    }
-    // The saved messages' envelopes and texts, in arrival order.
-    QList<QJsonObject> Envelopes() const
-    {
-        QList<QJsonObject> result;
-        for (int n = 1; QFile::exists(Folder.filePath(QString::number(n) + QStringLiteral(".json"))); ++n) {
-            QFile file(Folder.filePath(QString::number(n) + QStringLiteral(".json")));
-            file.open(QIODevice::ReadOnly);
-            result.append(QJsonDocument::fromJson(file.readAll()).object());
-        }
-        return result;
-    }
-    QByteArray Text(int n) const
-    {
-        QFile file(Folder.filePath(QString::number(n) + QStringLiteral(".eml")));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-};
 
 QStringList strings(const QJsonValue &Value)
 {
@@ -155,10 +124,10 @@ protected:
     {
         TMessageList messages(fresh.get());
         TMessage *message = messages.AddNew();
-        message->SetSourceText(
-            (QStringLiteral("From: ") + From + QStringLiteral("\r\n") + Headers +
-             QStringLiteral("Subject: ") + Subject + QStringLiteral("\r\nDate: ") + Date + QStringLiteral("\r\n\r\nhello\r\n"))
-                .toLatin1());
+        message->SetSourceText((QStringLiteral("From: ") + From + QStringLiteral("\r\n") + Headers +
+                                QStringLiteral("Subject: ") + Subject + QStringLiteral("\r\nDate: ") + Date +
+                                QStringLiteral("\r\n\r\nhello\r\n"))
+                                   .toLatin1());
         message->SetidAccount(account->idAccount());
         message->SetidFolder(outbox);
         message->Store(false, true, false);
@@ -217,9 +186,11 @@ TEST_F(MailSendTest, SendsDueMessagesByServerAndFilesTheSentCopies)
     const qint64 annMessage = outboxMessage(
         QStringLiteral("Ann <ann@example.org>"),
         QStringLiteral("To: x@example.org\r\nCc: y@mail.b\u00fccher.example\r\nBcc: hidden@example.net\r\n"));
-    const qint64 bobMessage = outboxMessage(QStringLiteral("Bob <bob@example.org>"), QStringLiteral("To: z@example.org\r\n"));
-    const qint64 later = outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: x@example.org\r\n"),
-                                       QStringLiteral("Mon, 1 Jan 2035 10:00:00 +0000"));
+    const qint64 bobMessage =
+        outboxMessage(QStringLiteral("Bob <bob@example.org>"), QStringLiteral("To: z@example.org\r\n"));
+    const qint64 later =
+        outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: x@example.org\r\n"),
+                      QStringLiteral("Mon, 1 Jan 2035 10:00:00 +0000"));
     const qint64 stranger =
         outboxMessage(QStringLiteral("Eve <eve@example.org>"), QStringLiteral("To: x@example.org\r\n"));
 
@@ -271,12 +242,15 @@ TEST_F(MailSendTest, RefusedRecipientsFailOnlyTheirMessage)
         QString Error;
     } cases[] = {
         {{QStringLiteral("ok@example.org")}, 1, QString()},
-        {{QStringLiteral("refused1@example.org")}, 0,
+        {{QStringLiteral("refused1@example.org")},
+         0,
          QStringLiteral("refused1@example.org: 5.1.1 No mailbox refused1@example.org")},
         {{QStringLiteral("refused1@example.org"), QStringLiteral("refused2@example.org")}, 0, LangText(6308)},
-        {{QStringLiteral("ok@example.org"), QStringLiteral("refused2@example.org")}, 1,
+        {{QStringLiteral("ok@example.org"), QStringLiteral("refused2@example.org")},
+         1,
          QStringLiteral("refused2@example.org: 5.1.1 No mailbox refused2@example.org")},
-        {{QStringLiteral("j\u00f6rg@example.org")}, 0,
+        {{QStringLiteral("j\u00f6rg@example.org")},
+         0,
          LangText(6309).replace(QStringLiteral("%s"), QStringLiteral("j\u00f6rg@example.org"))},
     };
     for (const auto &c : cases) {
@@ -284,7 +258,8 @@ TEST_F(MailSendTest, RefusedRecipientsFailOnlyTheirMessage)
         // One message per recipient: a refusal stops its own message only.
         QList<qint64> ids;
         for (const QString &to : c.To)
-            ids.append(outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: ") + to + QStringLiteral("\r\n")));
+            ids.append(outboxMessage(QStringLiteral("Ann <ann@example.org>"),
+                                     QStringLiteral("To: ") + to + QStringLiteral("\r\n")));
         const int before = int(first->Envelopes().size());
         const auto run = send();
         EXPECT_EQ(run->Error(), c.Error);
@@ -302,9 +277,12 @@ TEST_F(MailSendTest, RefusedRecipientsFailOnlyTheirMessage)
 TEST_F(MailSendTest, ARefusalIsTriedOnceAndHoldsBackNoOtherServer)
 {
     EnglishTexts english;
-    const qint64 refused = outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: refused9@example.org\r\n"));
-    const qint64 other = outboxMessage(QStringLiteral("Bob <bob@example.org>"), QStringLiteral("To: z@example.org\r\n"));
-    const qint64 ok = outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: ok@example.org\r\n"));
+    const qint64 refused = outboxMessage(QStringLiteral("Ann <ann@example.org>"),
+                                         QStringLiteral("To: refused9@example.org\r\n"));
+    const qint64 other =
+        outboxMessage(QStringLiteral("Bob <bob@example.org>"), QStringLiteral("To: z@example.org\r\n"));
+    const qint64 ok =
+        outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: ok@example.org\r\n"));
     const auto run = send();
     EXPECT_EQ(run->Error(), QStringLiteral("refused9@example.org: 5.1.1 No mailbox refused9@example.org"));
     EXPECT_EQ(run->FailedCount(), 1) << "the refused message is not tried again";
@@ -321,11 +299,14 @@ TEST_F(MailSendTest, AMessageWithoutAStoredServerStaysAndTheRunSaysSo)
     // Bob's server row is gone (deleted behind the account's back).
     const qint32 bobServer = account->Identities().Get(1)->idServer();
     ASSERT_NE(bobServer, 0);
-    fresh->ExecWriteSQL(1, QStringLiteral("delete from MailSMTPServerView where idServer=:P0"), bobServer, false);
+    fresh->ExecWriteSQL(1, QStringLiteral("delete from MailSMTPServerView where idServer=:P0"), bobServer,
+                        false);
 
     // Bob's message first in the Outbox: Ann's behind it still goes out.
-    const qint64 stranded = outboxMessage(QStringLiteral("Bob <bob@example.org>"), QStringLiteral("To: z@example.org\r\n"));
-    const qint64 ok = outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: ok@example.org\r\n"));
+    const qint64 stranded =
+        outboxMessage(QStringLiteral("Bob <bob@example.org>"), QStringLiteral("To: z@example.org\r\n"));
+    const qint64 ok =
+        outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: ok@example.org\r\n"));
     auto run = send();
     EXPECT_EQ(run->Error(), LangText(6310));
     EXPECT_EQ(first->Envelopes().size(), 1);

@@ -4,7 +4,9 @@
 #include "mail/mime/coders.h"
 #include "mail/mime/message.h"
 #include "mail/mime/message_client.h"
+#include "mail/mime/message_coders.h"
 #include "print_qstring.h"
+#include "python_oracle.h"
 
 #include <QBuffer>
 
@@ -167,19 +169,113 @@ TEST(MessageWriterTest, TextTransferDefaults)
     }
 }
 
-TEST(MessageWriterTest, NonAsciiFileNamesAreEncodedWords)
+// File names go as RFC 2231 parameters (a plain quoted string where that is enough), never as
+// encoded words inside quotes, which RFC 2047 forbids; long ones in numbered sections, every header
+// line within 78 characters. Python's email and our reader take the same names back.
+TEST(MessageWriterTest, FileNamesAreRfc2231ParametersThatOtherReadersTakeBack)
 {
+    const QStringList names = {
+        QStringLiteral("plain.pdf"),
+        QStringLiteral("two words.txt"),
+        QString::fromUtf8("Grüße aus Köln.pdf"),
+        QString::fromUtf8("日本語の資料.docx"),
+        QStringLiteral("say \"hi\"; it's 100% done.txt"),
+        QString::fromUtf8(
+            "Überlange Bezeichnung eines Anhangs mit vielen Wörtern — Entwurf 2024 (endgültig) für alle.pdf"),
+        QStringLiteral("a-plain-ascii-name-that-is-far-too-long-for-one-header-line-of-seventy-eight.txt"),
+    };
     TIdMessage msg;
-    addAttachment(msg, QStringLiteral("/home/u/r\u00E9sum\u00E9.pdf"), "%PDF");
     msg.Body() << QStringLiteral("x");
+    for (const QString &name : names)
+        addAttachment(msg, QStringLiteral("/home/u/") + name, "data");
     const QByteArray out = msg.SaveToBytes();
-    EXPECT_TRUE(out.contains("\tname=\"=?UTF-8?B?")) << out.constData();
-    EXPECT_TRUE(out.contains("\tfilename=\"=?UTF-8?B?")) << out.constData();
     EXPECT_FALSE(out.contains("/home/u"));
+    EXPECT_FALSE(out.contains("=?")) << out.constData();
+    for (const QString &line : linesOf(out))
+        EXPECT_LE(line.size(), 78) << line.toStdString();
+    EXPECT_TRUE(out.contains("\tfilename=\"plain.pdf\"")) << out.constData();
+    EXPECT_TRUE(out.contains("\tfilename=\"two words.txt\"")) << out.constData();
+    EXPECT_TRUE(out.contains("\tfilename*=utf-8''Gr%C3%BC%C3%9Fe%20aus%20K%C3%B6ln.pdf")) << out.constData();
+    EXPECT_TRUE(out.contains("\tfilename*1*=")) << out.constData();
+
+    const QByteArray python = mimetest::RunPython(
+        QStringLiteral("import sys, email, email.policy\n"
+                       "m = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)\n"
+                       "for p in m.iter_attachments():\n"
+                       "    sys.stdout.buffer.write((p.get_filename() + '|' + p.get_param('name', "
+                       "header='content-type') + '\\n').encode())\n"),
+        out);
+    QStringList expected;
+    for (const QString &name : names)
+        expected += name + u'|' + name;
+    EXPECT_EQ(QString::fromUtf8(python).split(u'\n', Qt::SkipEmptyParts), expected);
+
     TIdMessage back;
     back.LoadFromBytes(out);
+    ASSERT_EQ(back.MessageParts().Count(), names.size() + 1);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(back.MessageParts()[int(i) + 1]->FileName,
+                  TIdMessageDecoderMIME::RemoveInvalidCharsFromFilename(names[i]));
+}
+
+// Names as other programs write them: encoded words inside quotes (older writers), RFC 2231 in
+// one piece and in sections, with and without percent escapes, and the name of the type alone.
+TEST(MessageReaderTest, FileNamesOfEveryFormAreRead)
+{
+    struct
+    {
+        const char *name;
+        const char *headers;
+        const char *expected;
+    } const cases[] = {
+        {"encoded word in quotes",
+         "Content-Type: application/pdf;\r\n\tname=\"=?UTF-8?B?R3LDvMOfZS5wZGY=?=\"\r\n"
+         "Content-Disposition: attachment;\r\n\tfilename=\"=?UTF-8?B?R3LDvMOfZS5wZGY=?=\"\r\n",
+         "Grüße.pdf"},
+        {"RFC 2231 in one piece",
+         "Content-Type: application/pdf\r\n"
+         "Content-Disposition: attachment; filename*=utf-8''Gr%C3%BC%C3%9Fe.pdf\r\n",
+         "Grüße.pdf"},
+        {"RFC 2231 sections",
+         "Content-Type: application/pdf\r\n"
+         "Content-Disposition: attachment;\r\n\tfilename*0*=utf-8''%E6%97%A5%E6%9C%AC;\r\n"
+         "\tfilename*1*=%E8%AA%9E%20;\r\n\tfilename*2=\"notes.txt\"\r\n",
+         "日本語 notes.txt"},
+        {"RFC 2231 in Latin-1",
+         "Content-Type: application/pdf\r\n"
+         "Content-Disposition: attachment; filename*=iso-8859-1'de'K%F6ln.pdf\r\n",
+         "Köln.pdf"},
+        {"only the name of the type", "Content-Type: application/pdf; name*=utf-8''caf%C3%A9.pdf\r\n",
+         "café.pdf"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray source = QByteArray("From: a@example.com\r\nMIME-Version: 1.0\r\n"
+                                             "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                                             "--b\r\nContent-Type: text/plain\r\n\r\nx\r\n--b\r\n") +
+                                  c.headers +
+                                  "Content-Transfer-Encoding: base64\r\n\r\nZGF0YQ==\r\n--b--\r\n";
+        TIdMessage back;
+        back.LoadFromBytes(source);
+        ASSERT_EQ(back.MessageParts().Count(), 2) << c.name;
+        EXPECT_EQ(back.MessageParts()[1]->FileName, QString::fromUtf8(c.expected)) << c.name;
+    }
+    // Python's email as the outside writer: it cuts a long name into "filename*0*=" sections.
+    const QString longName =
+        QString::fromUtf8("Überlange Bezeichnung — 日本語の資料 mit vielen Wörtern, Entwurf für alle.pdf");
+    const QByteArray written = mimetest::RunPython(
+        QStringLiteral("import sys, email.message, email.policy\n"
+                       "m = email.message.EmailMessage()\n"
+                       "m['From'] = 'a@example.com'\n"
+                       "m.set_content('x')\n"
+                       "m.add_attachment(b'data', maintype='application', subtype='pdf', "
+                       "filename=sys.stdin.buffer.read().decode())\n"
+                       "sys.stdout.buffer.write(m.as_bytes(policy=email.policy.SMTP))\n"),
+        longName.toUtf8());
+    ASSERT_TRUE(written.contains("filename*0*=")) << written.constData();
+    TIdMessage back;
+    back.LoadFromBytes(written);
     ASSERT_EQ(back.MessageParts().Count(), 2);
-    EXPECT_EQ(back.MessageParts()[1]->FileName, QStringLiteral("r\u00E9sum\u00E9.pdf"));
+    EXPECT_EQ(back.MessageParts()[1]->FileName, longName);
 }
 
 // Dot-stuffing is for the SMTP data phase only: the client doubles leading dots on every level,

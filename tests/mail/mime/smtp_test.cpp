@@ -8,7 +8,9 @@
 #include "mail/mime/message.h"
 #include "mail_peers.h"
 #include "print_qstring.h"
+#include "python_oracle.h"
 #include "tests/common/scripted_peer.h"
+#include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -412,9 +414,9 @@ TEST_F(SmtpScriptTest, TheSenderComesFromSenderBeforeFrom)
         const char *from;
         QByteArray mailFrom;
     } const cases[] = {
-        {"S <s@example.com>", "F <f@example.com>", "MAIL FROM: <s@example.com>"},
-        {"", "F <f@example.com>", "MAIL FROM: <f@example.com>"},
-        {" s2@example.com ", "f@example.com", "MAIL FROM: <s2@example.com>"},
+        {"S <s@example.com>", "F <f@example.com>", "MAIL FROM:<s@example.com>"},
+        {"", "F <f@example.com>", "MAIL FROM:<f@example.com>"},
+        {" s2@example.com ", "f@example.com", "MAIL FROM:<s2@example.com>"},
     };
     for (const auto &c : cases) {
         TIdMessage message;
@@ -445,13 +447,61 @@ TEST_F(SmtpScriptTest, TheSenderComesFromSenderBeforeFrom)
     }
 }
 
+// RFC 5321 4.1.1.2: "MAIL FROM:<path>", no space after the colon, and BODY=8BITMIME exactly when
+// the server offers it and the text holds 8-bit bytes.
+TEST_F(SmtpScriptTest, TheEnvelopeLinesAreSentAsRfc5321WritesThem)
+{
+    struct
+    {
+        const char *name;
+        QByteArray capabilities;
+        QString body;
+        bool verp;
+        QByteArray mailFrom;
+    } const cases[] = {
+        {"ASCII text", "250 8BITMIME\r\n", QStringLiteral("hello"), false, "MAIL FROM:<a@example.com>"},
+        {"8-bit text, offered", "250 8BITMIME\r\n", QString::fromLatin1("caf\xc3\xa9"), false,
+         "MAIL FROM:<a@example.com> BODY=8BITMIME"},
+        {"8-bit text, not offered", "250 SIZE 1000\r\n", QString::fromLatin1("caf\xc3\xa9"), false,
+         "MAIL FROM:<a@example.com>"},
+        {"VERP after the body", "250-8BITMIME\r\n250 VERP\r\n", QString::fromLatin1("caf\xc3\xa9"), true,
+         "MAIL FROM:<a@example.com> BODY=8BITMIME VERP"},
+    };
+    for (const auto &c : cases) {
+        TIdMessage message;
+        makeMessage(message, QStringLiteral("b@example.com"));
+        message.Body() = QStringList{c.body};
+        message.CharSet = QStringLiteral("utf-8");
+        TScriptedPeer server;
+        server.Send("220 hi\r\n")
+            .Expect("EHLO client.test\r\n")
+            .Send("250-hi\r\n" + c.capabilities)
+            .Expect(c.mailFrom + "\r\n")
+            .Send("250 ok\r\n")
+            .Expect("RCPT TO:<b@example.com>\r\n")
+            .Send("250 ok\r\n")
+            .Expect("DATA\r\n")
+            .Send("354 go\r\n250 queued\r\n")
+            .Mark()
+            .Stall();
+        server.Start();
+        TIdSMTP client;
+        pointAt(client, server);
+        client.UseVerp = c.verp;
+        client.Connect();
+        EXPECT_NO_THROW(client.SendMail(message)) << c.name;
+        EXPECT_TRUE(server.WaitForMark(PeerWait)) << c.name;
+        EXPECT_EQ(server.Failure(), QString()) << c.name;
+    }
+}
+
 TEST_F(SmtpScriptTest, ARefusedRecipientWithoutHandlerStopsAndResets)
 {
     makeMessage(msg, QStringLiteral("one@example.com, two@example.com, three@example.com"));
     peer.Send("220 hi\r\n")
         .Expect("EHLO client.test\r\n")
         .Send("250 hi\r\n")
-        .Expect("MAIL FROM: <a@example.com>\r\n")
+        .Expect("MAIL FROM:<a@example.com>\r\n")
         .Send("250 2.1.0 ok\r\n")
         .Expect("RCPT TO:<one@example.com>\r\n")
         .Send("250 2.1.5 ok\r\n")
@@ -505,7 +555,7 @@ TEST_F(SmtpScriptTest, RecipientFailuresWithAHandler)
         server.Send("220 hi\r\n")
             .Expect("EHLO client.test\r\n")
             .Send("250 hi\r\n")
-            .Expect("MAIL FROM: <a@example.com>\r\n")
+            .Expect("MAIL FROM:<a@example.com>\r\n")
             .Send("250 ok\r\n");
         const char *addresses[] = {"one@example.com", "two@example.com", "three@example.com"};
         for (qsizetype i = 0; i < c.replies.size(); ++i)
@@ -576,7 +626,7 @@ TEST_F(SmtpScriptTest, PipelinedEnvelopes)
         server.Send("220 hi\r\n")
             .Expect("EHLO client.test\r\n")
             .Send("250-hi\r\n" + c.capabilities)
-            .Expect("RSET\r\nMAIL FROM: <a@example.com>\r\nRCPT TO:<one@example.com>\r\n"
+            .Expect("RSET\r\nMAIL FROM:<a@example.com>\r\nRCPT TO:<one@example.com>\r\n"
                     "RCPT TO:<two@example.com>\r\nRCPT TO:<three@example.com>\r\nDATA\r\n")
             .Send(c.replies.join("\r\n") + "\r\n");
         const bool leaves = c.errorCode != 0 && c.replies.last().startsWith("354");
@@ -604,7 +654,7 @@ TEST_F(SmtpScriptTest, PipeLineWithoutTheCapabilityGoesStepByStep)
     peer.Send("220 hi\r\n")
         .Expect("EHLO client.test\r\n")
         .Send("250-hi\r\n250 8BITMIME\r\n")
-        .Expect("MAIL FROM: <a@example.com>\r\n")
+        .Expect("MAIL FROM:<a@example.com>\r\n")
         .Send("250 ok\r\n")
         .Expect("RCPT TO:<b@example.com>\r\n")
         .Send("250 ok\r\n")
@@ -708,6 +758,21 @@ TEST_F(SmtpScriptTest, HostileRepliesEndWithAClearError)
 
 // ---- the SMTP sink
 
+// The text and envelope of the last message a sink saved in Folder.
+void lastSavedIn(const QString &Folder, QByteArray &Eml, QJsonObject &Envelope)
+{
+    const QDir dir(Folder);
+    int last = 0;
+    for (const QString &name : dir.entryList({QStringLiteral("*.json")}))
+        last = std::max(last, name.section(QLatin1Char('.'), 0, 0).toInt());
+    QFile eml(dir.filePath(QString::number(last) + QStringLiteral(".eml")));
+    QFile envelope(dir.filePath(QString::number(last) + QStringLiteral(".json")));
+    ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(envelope.open(QIODevice::ReadOnly));
+    Eml = eml.readAll();
+    Envelope = QJsonDocument::fromJson(envelope.readAll()).object();
+}
+
 class SmtpSinkTest : public MailPeerSuite
 {
 protected:
@@ -725,16 +790,7 @@ protected:
     // The files the sink saved for its last message.
     static void lastSaved(QByteArray &eml, QJsonObject &envelope)
     {
-        const QDir dir(smtpFolder->path());
-        int last = 0;
-        for (const QString &name : dir.entryList({QStringLiteral("*.json")}))
-            last = std::max(last, name.section(QLatin1Char('.'), 0, 0).toInt());
-        QFile emlFile(dir.filePath(QString::number(last) + QStringLiteral(".eml")));
-        QFile jsonFile(dir.filePath(QString::number(last) + QStringLiteral(".json")));
-        ASSERT_TRUE(emlFile.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(jsonFile.open(QIODevice::ReadOnly));
-        eml = emlFile.readAll();
-        envelope = QJsonDocument::fromJson(jsonFile.readAll()).object();
+        lastSavedIn(smtpFolder->path(), eml, envelope);
     }
 };
 
@@ -849,6 +905,113 @@ TEST_F(SmtpSinkTest, EveryEnvelopeRecipientGetsTheWritersBytes)
     EXPECT_EQ(envelope.value(QStringLiteral("to")).toArray(),
               (QJsonArray{QStringLiteral("to1@example.com"), QStringLiteral("to2@example.com"),
                           QStringLiteral("cc@example.com"), QStringLiteral("hidden@example.com")}));
+}
+
+// Servers with and without 8BITMIME: raw 8-bit text goes as "8bit" with BODY=8BITMIME where the
+// server takes it and as quoted-printable where it does not, every text part says which, and
+// Python's email reads the same words back either way.
+class SmtpEightBitTest : public MailPeerSuite
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        startPeers(false, true);
+        sevenBitFolder = std::make_unique<QTemporaryDir>();
+        const TTestCertificate server = certificates->Localhost();
+        sevenBit = std::make_unique<TPeerProcess>(
+            SystemPython(), QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/smtp_peer.py"),
+                                        QStringLiteral("--no-8bitmime"), sevenBitFolder->path(),
+                                        server.Certificate, server.Key});
+    }
+    static void TearDownTestSuite()
+    {
+        sevenBit.reset();
+        sevenBitFolder.reset();
+        stopPeers();
+    }
+    void SetUp() override
+    {
+        MailPeerSuite::SetUp();
+        ASSERT_TRUE(sevenBit->Started()) << sevenBit->Errors().toStdString();
+    }
+    static inline std::unique_ptr<QTemporaryDir> sevenBitFolder;
+    static inline std::unique_ptr<TPeerProcess> sevenBit;
+};
+
+// The leaves of a message as Python's email reads them: "transfer encoding|text" per line.
+QStringList pythonLeaves(const QByteArray &Eml)
+{
+    const QByteArray out = mimetest::RunPython(
+        QStringLiteral("import sys, email, email.policy\n"
+                       "m = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)\n"
+                       "for p in m.walk():\n"
+                       "    if p.is_multipart(): continue\n"
+                       "    text = p.get_content().strip().replace('\\r', '').replace('\\n', '/')\n"
+                       "    sys.stdout.buffer.write(((p.get('Content-Transfer-Encoding') or '-') + '|' + "
+                       "text + '\\n').encode())\n"),
+        Eml);
+    return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(SmtpEightBitTest, EightBitTextIsDeclaredOrEncodedAndEveryTextPartSaysHow)
+{
+    const QString greeting = QString::fromUtf8("Grüße aus Köln");
+    const QString html = QString::fromUtf8("<p>Grüße — Ann</p>");
+    // Text as the composer stores it: one character per byte of its UTF-8.
+    const auto raw = [](const QString &Text) { return QString::fromLatin1(Text.toUtf8()); };
+    struct
+    {
+        const char *name;
+        bool multipart;
+    } const shapes[] = {{"a plain reply without a transfer encoding", false}, {"HTML in 8bit parts", true}};
+    for (const auto &shape : shapes)
+        for (const bool offered : {true, false}) {
+            const std::string name = std::string(shape.name) + (offered ? ", 8BITMIME" : ", 7-bit server");
+            TIdMessage message;
+            message.From().SetText(QStringLiteral("Ann <ann@example.com>"));
+            message.Recipients().SetEMailAddresses(QStringLiteral("bob@example.com"));
+            message.Subject = greeting;
+            message.Date = 45000.5;
+            if (shape.multipart) {
+                message.SetContentType(QStringLiteral("multipart/alternative"));
+                for (const auto &[type, text] :
+                     {std::pair{"text/plain", greeting}, std::pair{"text/html", html}}) {
+                    TIdText *part = message.MessageParts().Add<TIdText>();
+                    part->SetContentType(QLatin1String(type));
+                    part->SetContentTransfer(QStringLiteral("8bit"));
+                    part->CharSet = QStringLiteral("utf-8");
+                    part->Body() = QStringList{raw(text)};
+                }
+            } else {
+                message.SetContentType(QStringLiteral("text/plain"));
+                message.Body() = QStringList{raw(greeting)};
+            }
+            message.CharSet = QStringLiteral("utf-8");
+            TIdSMTP client;
+            client.Host = QStringLiteral("localhost");
+            client.Port = (offered ? smtp : sevenBit)->Port(QStringLiteral("smtp"));
+            client.ConnectTimeout = PeerWait;
+            client.ReadTimeout = PeerWait;
+            client.Connect();
+            client.SendMail(message);
+            client.Disconnect();
+
+            QByteArray eml;
+            QJsonObject envelope;
+            lastSavedIn(offered ? smtpFolder->path() : sevenBitFolder->path(), eml, envelope);
+            EXPECT_EQ(client.LastMessageText(), eml) << name;
+            EXPECT_EQ(envelope.value(QStringLiteral("mail_options")).toArray(),
+                      offered ? QJsonArray{QStringLiteral("BODY=8BITMIME")} : QJsonArray())
+                << name;
+            if (!offered)
+                EXPECT_FALSE(std::any_of(eml.cbegin(), eml.cend(), [](char c) { return uchar(c) > 127; }))
+                    << name;
+            const QString transfer = offered ? QStringLiteral("8bit") : QStringLiteral("quoted-printable");
+            const QStringList expected = shape.multipart
+                                             ? QStringList{transfer + u'|' + greeting, transfer + u'|' + html}
+                                             : QStringList{transfer + u'|' + greeting};
+            EXPECT_EQ(pythonLeaves(eml), expected) << name;
+        }
 }
 
 } // namespace

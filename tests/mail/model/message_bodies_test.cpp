@@ -236,6 +236,15 @@ TEST_F(MessageBodiesTest, SettingTextBuildsOneWrappedBody)
     }
     EXPECT_TRUE(message.Modified());
     EXPECT_EQ(message.BodyText(), text.trimmed());
+    // 8-bit text declares its transfer encoding (a reply went out without one).
+    EXPECT_EQ(msg.ContentTransferEncoding, QStringLiteral("8bit"));
+    const QByteArray written = msg.SaveToBytes();
+    EXPECT_TRUE(written.contains("\r\nMIME-Version: 1.0\r\n")) << written.constData();
+    EXPECT_TRUE(written.contains("\r\nContent-Transfer-Encoding: 8bit\r\n")) << written.constData();
+    EXPECT_TRUE(written.contains("Content-Type: text/plain; charset=UTF-8\r\n")) << written.constData();
+    // Plain ASCII text needs none.
+    message.SetBodyText(QStringLiteral("plain words"));
+    EXPECT_EQ(msg.ContentTransferEncoding, QString());
 }
 
 } // namespace
@@ -255,9 +264,11 @@ const char *const bodyShapes[] = {
     "Subject: b\nMIME-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"M\"\n\n--M\n"
     "Content-Type: application/octet-stream; name=\"a.bin\"\nContent-Transfer-Encoding: base64\n"
     "Content-Disposition: attachment; filename=\"a.bin\"\n\nAAECAwQF\nBgcICQ==\n--M\n"
-    "Content-Type: text/plain;\n charset=\"utf-8\"\nContent-Transfer-Encoding: base64\n\nR3LDvMOfZSwgV2VsdCDigqw=\n--M--\n",
+    "Content-Type: text/plain;\n charset=\"utf-8\"\nContent-Transfer-Encoding: "
+    "base64\n\nR3LDvMOfZSwgV2VsdCDigqw=\n--M--\n",
     // charsets: KOI8-R 8bit, Windows-1252 high range, unknown charset with high bytes, us-ascii
-    "Subject: c\nContent-Type: text/plain; charset=koi8-r\nContent-Transfer-Encoding: 8bit\n\n\xf0\xd2\xc9\xd7\xc5\xd4\n",
+    "Subject: c\nContent-Type: text/plain; charset=koi8-r\nContent-Transfer-Encoding: "
+    "8bit\n\n\xf0\xd2\xc9\xd7\xc5\xd4\n",
     "Subject: d\nContent-Type: text/plain; charset=windows-1252\n\n\x80 \x93quoted\x94 \x9f\n",
     "Subject: e\nContent-Type: text/plain; charset=x-unknown\n\ncaf\xe9 \x80\n",
     "Subject: f\nContent-Type: text/plain; charset=us-ascii\n\nplain words only\n",
@@ -265,7 +276,8 @@ const char *const bodyShapes[] = {
     // no body, headers only, HTML only
     "Subject: h\nFrom: a@example.org\n\n",
     "Subject: i\nFrom: a@example.org\n",
-    "Subject: j\nContent-Type: text/html; charset=utf-8\n\n<html><body><b>Bold</b> <font face=\"A\nrial\">x</font></body></html>\n",
+    "Subject: j\nContent-Type: text/html; charset=utf-8\n\n<html><body><b>Bold</b> <font "
+    "face=\"A\nrial\">x</font></body></html>\n",
     // nested message/rfc822 holding its own multipart
     "Subject: k\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"O\"\n\n--O\n"
     "Content-Type: text/plain\n\nouter text\n--O\nContent-Type: message/rfc822\n\n"

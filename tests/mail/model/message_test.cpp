@@ -12,6 +12,8 @@
 #include "mail/mime/message_parts.h"
 #include "tests/app/core/scoped_zone.h"
 #include "tests/items/english_texts.h"
+#include "tests/mail/mime/python_oracle.h"
+#include "items/core/attachments.h"
 
 #include <gtest/gtest.h>
 
@@ -527,6 +529,49 @@ TEST_F(MessageTest, ASubjectEditReplacesOnlyTheSubjectHeader)
     EXPECT_FALSE(same.ChangedHere());
 }
 
+// An attached file goes out with the type the system's MIME database gives its name and bytes, as
+// the recipient's mail program reads it; only what the database does not know is octet-stream.
+TEST_F(MessageTest, AttachedFilesGoOutWithTheirMediaType)
+{
+    struct
+    {
+        const char *name;
+        QByteArray data;
+        const char *type;
+    } const cases[] = {
+        {"report.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", "application/pdf"},
+        {"scan", "%PDF-1.7\n1 0 obj\n<<>>\nendobj\n", "application/pdf"},
+        {"photos.zip", QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + QByteArray(20, '\0'),
+         "application/zip"},
+        {"logo.png", QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16) + QByteArray(13, '\0'),
+         "image/png"},
+        {"notes.txt", "meeting at ten\n", "text/plain"},
+        {"letter.docx", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(22, '\0'),
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"data.qqq9", QByteArray("\x00\x01\x02\xff\xfe", 5), "application/octet-stream"},
+    };
+    TMessage &message = *list.AddNew();
+    message.SetBodyText(QStringLiteral("see attached"));
+    for (const auto &c : cases) {
+        TAttachment *a = message.Attachments().AddNew();
+        a->SetFileName(QString::fromLatin1(c.name));
+        a->SetData(c.data);
+    }
+    message.LoadAttachmentsToMessage();
+    const QByteArray text = message.Msg().SaveToBytes();
+    const QByteArray python = mimetest::RunPython(
+        QStringLiteral("import sys, email, email.policy\n"
+                       "m = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)\n"
+                       "for p in m.iter_attachments():\n"
+                       "    print(p.get_filename(), p.get_content_type(), len(p.get_content()))\n"),
+        text);
+    QStringList expected;
+    for (const auto &c : cases)
+        expected +=
+            QStringLiteral("%1 %2 %3").arg(QLatin1String(c.name), QLatin1String(c.type)).arg(c.data.size());
+    EXPECT_EQ(QString::fromUtf8(python).split(u'\n', Qt::SkipEmptyParts), expected);
+}
+
 TEST_F(MessageTest, AssignCopiesTheMessage)
 {
     TMessage &source =
@@ -585,7 +630,7 @@ TEST_F(MessageTest, FullTextLines)
     EXPECT_EQ(lines[1], QStringLiteral("To: d@e.f"));
     EXPECT_EQ(lines[2], QStringLiteral("Cc: g@h.i"));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Sent: "))) << lines[3].toStdString();
-    EXPECT_EQ(lines[4], QStringLiteral("Title: Topic"));
+    EXPECT_EQ(lines[4], QStringLiteral("Subject: Topic"));
     EXPECT_EQ(lines[5], QString());
     EXPECT_EQ(lines[6], QStringLiteral("The body"));
 

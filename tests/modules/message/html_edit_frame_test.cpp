@@ -112,13 +112,12 @@ protected:
     std::unique_ptr<THTMLEditFrame> frame;
 };
 
-TEST_F(HtmlEditFrameTest, EmptyTextIsTheDefaultParagraphHoldingOnlyTheZeroWidthSpace)
+TEST_F(HtmlEditFrameTest, EmptyTextIsTheDefaultParagraphHoldingOnlyALineBreak)
 {
     setHTML(QString());
     const QString html = getHTML();
     static const QRegularExpression expected(
-        QStringLiteral(
-            "^<div style=\"COLOR:#[0-9A-F]{6};FONT-SIZE:12pt;FONT-FAMILY:'Arial'\">&#8203;</div>$"),
+        QStringLiteral("^<div style=\"COLOR:#[0-9A-F]{6};FONT-SIZE:12pt;FONT-FAMILY:'Arial'\"><br></div>$"),
         QRegularExpression::CaseInsensitiveOption);
     EXPECT_TRUE(expected.match(html).hasMatch()) << html.toStdString();
     EXPECT_EQ(isEmpty(), std::optional<bool>(true));

@@ -377,8 +377,9 @@ const H = {
     if (sel.rangeCount > 0) {
       const n = sel.getRangeAt(0).commonAncestorContainer;
       const parent = n.nodeType === 1 ? n : n.parentElement;
-      // An element holding only a zero-width space is a placeholder the fragment replaces.
-      if (parent && parent !== doc.body && parent.innerHTML === '\u200B') {
+      // An element holding only a line break (or a zero-width space, in older text) is an empty
+      // line the fragment replaces.
+      if (parent && parent !== doc.body && (parent.innerHTML === '\u200B' || /^<br\/?>$/i.test(parent.innerHTML))) {
         const r = doc.createRange(); r.selectNodeContents(parent);
         sel.removeAllRanges(); sel.addRange(r);
       }

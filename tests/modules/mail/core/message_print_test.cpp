@@ -58,7 +58,7 @@ TEST_F(MessagePrintFormTest, HeaderLinesInOrderAndEscaped)
     const QString html = BuildMessagePrintDocument(m, true);
     const QStringList order{QStringLiteral("From: "),      QStringLiteral("To: "),
                             QStringLiteral("Cc: "),        QStringLiteral("Bcc: "),
-                            QStringLiteral("Changed: "),   QStringLiteral("Title: "),
+                            QStringLiteral("Date: "),      QStringLiteral("Subject: "),
                             QStringLiteral("<p>Hello</p>")};
     qsizetype last = -1;
     for (const QString &part : order) {
@@ -66,7 +66,7 @@ TEST_F(MessagePrintFormTest, HeaderLinesInOrderAndEscaped)
         EXPECT_GT(at, last) << part.toStdString() << " out of order in " << html.toStdString();
         last = std::max(last, at);
     }
-    EXPECT_TRUE(html.contains(QLatin1String("Title: &lt;i&gt;Sale&lt;/i&gt; &amp; more<br><br>")));
+    EXPECT_TRUE(html.contains(QLatin1String("Subject: &lt;i&gt;Sale&lt;/i&gt; &amp; more<br><br>")));
     EXPECT_TRUE(html.contains(QLatin1String("<title>&lt;i&gt;Sale&lt;/i&gt; &amp; more</title>")));
     EXPECT_TRUE(html.contains(QLatin1String("Eve &amp; Co &lt;"))) << html.toStdString();
     EXPECT_EQ(html.count(QLatin1String("<title>")), 1) << "the printed title replaces the message's own";

@@ -194,26 +194,26 @@ TEST_F(MailPrintTest, HeaderLinesAndAttachmentListOfThePrintedForm)
          printHeaders("Cc: Carol <carol@example.org>\r\n", "Plain <b>and</b> Q&A", "plain") +
              "Content-Type: text/plain; charset=utf-8\r\n\r\nFirst line\r\nSecond line\r\n",
          {"From: Alice Sender <alice@example.org>", "To: Bob <bob@example.org>",
-          "Cc: Carol <carol@example.org>", "Title: Plain <b>and</b> Q&A", "First line", "Second line"},
+          "Cc: Carol <carol@example.org>", "Subject: Plain <b>and</b> Q&A", "First line", "Second line"},
          {"Bcc:", "Attachments:"},
          "Cc: Carol"},
         {"HTML without copies",
          printHeaders("", "No copies", "nocopies") +
              "Content-Type: text/html; charset=utf-8\r\n\r\n<p>Hello there</p>\r\n",
-         {"From: Alice Sender", "To: Bob", "Title: No copies", "Hello there"},
+         {"From: Alice Sender", "To: Bob", "Subject: No copies", "Hello there"},
          {"Cc:", "Bcc:", "Attachments:"},
-         "Changed:"},
+         "Date:"},
         {"Bcc only",
          printHeaders("Bcc: Dave <dave@example.org>\r\n", "Blind", "bcconly") +
              "Content-Type: text/plain; charset=utf-8\r\n\r\nQuiet copy\r\n",
-         {"Bcc: Dave <dave@example.org>", "Title: Blind"},
+         {"Bcc: Dave <dave@example.org>", "Subject: Blind"},
          {"Cc:"},
          "Bcc: Dave"},
         {"attachments without the inline part",
          printHeaders("", "With files", "files") + mixed,
          {"Attachments:", "minutes.txt (", "See the logo:"},
          {"inline-logo.png", "Cc:", "Bcc:"},
-         "Changed:"},
+         "Date:"},
     };
     for (const auto &c : cases) {
         const qint64 id = storedSource(c.Source);
@@ -233,7 +233,7 @@ TEST_F(MailPrintTest, HeaderLinesAndAttachmentListOfThePrintedForm)
         list.Load(QString::number(id));
         const QString date = FormatDateTimePicture(ProgramShortDateFormat() + u' ' + ProgramShortTimeFormat(),
                                                    list.Get(0)->Created());
-        EXPECT_GE(printedLineIndex(lines, QStringLiteral("Changed: ") + date), 0) << c.Name;
+        EXPECT_GE(printedLineIndex(lines, QStringLiteral("Date: ") + date), 0) << c.Name;
     }
 }
 
@@ -486,7 +486,7 @@ TEST_F(MailPrintTest, ThePdfExportLaysOutThePrintedForm)
     EXPECT_EQ(written, 1);
     const QStringList lines = printedLines(file);
     for (const char *start :
-         {"From: Alice Sender", "To: Bob", "Bcc: Dave", "Title: Exported", "Exported body"})
+         {"From: Alice Sender", "To: Bob", "Bcc: Dave", "Subject: Exported", "Exported body"})
         EXPECT_GE(printedLineIndex(lines, QLatin1String(start)), 0)
             << start << " in " << lines.join(u'|').toStdString();
     EXPECT_EQ(printedLineIndex(lines, QStringLiteral("Cc:")), -1);

@@ -200,8 +200,8 @@ TEST_F(ComposerCommandsTest, PlainTextPrintsHeaderLinesThenTheLinesAsTyped)
     EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("From: Test <test@example.org>"),
                                             QStringLiteral("To: <bob@example.net>"),
                                             QStringLiteral("Cc: <carol@example.net>")}));
-    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("Changed: "))) << lines.at(3).toStdString();
-    EXPECT_EQ(lines.mid(4, 6), (QStringList{QStringLiteral("Title: Quarterly <figures>"), QString(),
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("Date: "))) << lines.at(3).toStdString();
+    EXPECT_EQ(lines.mid(4, 6), (QStringList{QStringLiteral("Subject: Quarterly <figures>"), QString(),
                                             QStringLiteral("First line"), QStringLiteral("Second line"),
                                             QString(), QStringLiteral("<b>not bold</b> & more")}));
     cmdPdfScreenshot(printed, QStringLiteral("composer_print_plain"));
@@ -222,7 +222,7 @@ TEST_F(ComposerCommandsTest, HtmlPrintPutsTheHeaderAboveTheBody)
     const QString pdf = cmdPrintToPdf(form, QStringLiteral("html"));
     ASSERT_FALSE(pdf.isEmpty());
     const QString text = cmdPdfText(pdf);
-    const qsizetype subject = text.indexOf(QStringLiteral("Title: Rich"));
+    const qsizetype subject = text.indexOf(QStringLiteral("Subject: Rich"));
     EXPECT_GE(subject, 0) << text.toStdString();
     EXPECT_GT(text.indexOf(QStringLiteral("Body words")), subject) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Cc:"))) << text.toStdString();

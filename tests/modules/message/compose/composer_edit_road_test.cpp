@@ -77,19 +77,7 @@ TEST_F(ComposerEditRoadTest, BoldRedTablePictureThenPlainAndBack)
     // A body with a line of text, once the page has taken the composer's editing again (it is
     // switched on for every document the editor loads).
     form->HTMLEd->SetSource(QStringLiteral("<html><head></head><body><div>Hello world</div></body></html>"));
-    auto editing = std::make_shared<bool>(false);
-    auto asking = std::make_shared<bool>(false);
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        if (!*asking) {
-            *asking = true;
-            form->HTMLEd->CallHelper(QStringLiteral("composerEditingOn"), {},
-                                     [editing, asking](bool Ok, const QVariant &On) {
-                                         *editing = Ok && On.toBool();
-                                         *asking = false;
-                                     });
-        }
-        return *editing;
-    }));
+    ASSERT_TRUE(EditingOn(form));
     QWidget *page = form->HTMLEd->DocumentWidget();
     ASSERT_NE(page, nullptr);
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 10));

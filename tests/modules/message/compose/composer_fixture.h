@@ -132,6 +132,25 @@ protected:
         return list;
     }
 
+    // The page says its composer editing is on (the program switches it on for each document it
+    // loads): from then on keys reach the body.
+    static bool EditingOn(TMessageEditForm *Form)
+    {
+        auto on = std::make_shared<bool>(false);
+        auto asking = std::make_shared<bool>(false);
+        return qrvltest::waitUntil([&] {
+            if (!*asking) {
+                *asking = true;
+                Form->HTMLEd->CallHelper(QStringLiteral("composerEditingOn"), {},
+                                         [on, asking](bool Ok, const QVariant &Value) {
+                                             *on = Ok && Value.toBool();
+                                             *asking = false;
+                                         });
+            }
+            return *on;
+        });
+    }
+
     // The composer windows open now, newest last.
     static QList<TMessageEditForm *> composers()
     {

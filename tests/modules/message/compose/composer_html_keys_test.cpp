@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        EXPECT_TRUE(keysEditingOn(form));
+        EXPECT_TRUE(EditingOn(form));
         if (!form->HTMLEd->DocumentWidget()) {
             ADD_FAILURE() << "the body has no document window";
             return nullptr;
@@ -69,25 +69,8 @@ protected:
             return nullptr;
         form->HTMLEd->SetSource(QStringLiteral("<html><head></head><body>") + Body +
                                 QStringLiteral("</body></html>"));
-        EXPECT_TRUE(keysEditingOn(form));
+        EXPECT_TRUE(EditingOn(form));
         return form;
-    }
-    // The page says its composer editing is on (the program switches it on for each document).
-    static bool keysEditingOn(TMessageEditForm *Form)
-    {
-        auto on = std::make_shared<bool>(false);
-        auto asking = std::make_shared<bool>(false);
-        return qrvltest::waitUntil([&] {
-            if (!*asking) {
-                *asking = true;
-                Form->HTMLEd->CallHelper(QStringLiteral("composerEditingOn"), {},
-                                         [on, asking](bool Ok, const QVariant &Value) {
-                                             *on = Ok && Value.toBool();
-                                             *asking = false;
-                                         });
-            }
-            return *on;
-        });
     }
     static void idle(TMessageEditForm *Form)
     {

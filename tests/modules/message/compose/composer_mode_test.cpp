@@ -267,7 +267,7 @@ TEST_F(ComposerModeTest, PlainReplyComesBackThroughHtml)
         const QString html = modeHTML(form);
         EXPECT_EQ(html.count(QStringLiteral("Signed Test")), signs ? 1 : 0);
         EXPECT_FALSE(html.contains(QString(ComposeSetup::SignaturePlaceholder)));
-        EXPECT_TRUE(html.contains(QStringLiteral("&gt;The quoted line.")));
+        EXPECT_TRUE(html.contains(QStringLiteral("&gt; The quoted line."))) << html.toStdString();
         EXPECT_EQ(form->HTMLEd->Text().count(form->FQuoteHeader), 1);
 
         ASSERT_TRUE(modeSwitch(form, true)) << signs;
@@ -438,7 +438,9 @@ TEST_F(ComposerModeTest, ParagraphsBecomeLines)
          QStringLiteral("a\n\n\nb")},
         {"one empty line", QStringLiteral("<div>a</div><div><br></div><div>b</div>"),
          QStringLiteral("a\n\nb")},
-        {"the composer's paragraphs",
+        {"the composer's paragraphs", QStringLiteral("<DIV>a</DIV><DIV><br></DIV><DIV>b</DIV>"),
+         QStringLiteral("a\n\nb")},
+        {"an older composer's paragraphs",
          QStringLiteral("<DIV>a&#8203;</DIV><DIV>&#8203;</DIV><DIV>b&#8203;</DIV>"),
          QStringLiteral("a\n\nb")},
         {"markup goes, characters stay", QStringLiteral("<div><b>x</b> &lt;y&gt; &amp; z</div>"),

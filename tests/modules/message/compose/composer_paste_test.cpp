@@ -304,7 +304,7 @@ TEST_F(ComposerPasteTest, PasteAsQuote)
     QAction *quote = command(plain, "PasteAsQuote");
     ASSERT_NE(quote, nullptr);
     quote->trigger();
-    EXPECT_EQ(plain->GetPlainBody(), QStringLiteral(">a\r\n>b\r\n"));
+    EXPECT_EQ(plain->GetPlainBody(), QStringLiteral("> a\r\n> b\r\n"));
 
     Settings::Mail.DefTextFormat = false;
     TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));

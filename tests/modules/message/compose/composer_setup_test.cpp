@@ -204,7 +204,7 @@ TEST_F(ComposerSetupTest, PlainReplyHasTheSignatureAboveTheQuote)
     const QString text = form->TextEd->toPlainText();
     const qsizetype signature = text.indexOf(QStringLiteral("--\nTest Person\nExample Ltd\n"));
     const qsizetype header = text.indexOf(QStringLiteral("Ann <ann@example.net> wrote:"));
-    const qsizetype quote = text.indexOf(QStringLiteral(">first line\n>second line"));
+    const qsizetype quote = text.indexOf(QStringLiteral("> first line\n> second line"));
     EXPECT_GE(signature, 0) << text.toStdString();
     EXPECT_GT(header, signature) << text.toStdString();
     EXPECT_GT(quote, header) << text.toStdString();
@@ -282,7 +282,7 @@ TEST_F(ComposerSetupTest, IdentityChangeSwapsTheSignature)
     other->SetEmail(QStringLiteral("other@example.org"));
     other->Store(false);
     const QString draftBody =
-        ComposeSetup::FirstParagraph(QString()) + QStringLiteral("Draft text&#8203;</DIV>") +
+        ComposeSetup::Paragraph(QString(), QStringLiteral("Draft text")) +
         ComposeSetup::SignatureBlockHTML(QString(), QStringLiteral("<p>Signed Test</p>"));
     const struct
     {

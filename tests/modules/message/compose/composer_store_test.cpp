@@ -26,6 +26,7 @@
 #include "ui/richtext/html/web_browser.h"
 
 #include <QFile>
+#include <QTest>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -167,9 +168,40 @@ protected:
     }
     static QString boxStart(int Text) { return LangText(Text).section(u'%', 0, 0); }
 
+    // An IMAP account whose folder-sync workers only record their actions (nothing connects).
+    TMailAccount &scriptedIMAPAccount()
+    {
+        TMailAccount &imap = storedAccount(QStringLiteral("Work"), QStringLiteral("Worker"),
+                                           QStringLiteral("work@example.net"), 1);
+        imap.SetInServer(QStringLiteral("127.0.0.1"));
+        imap.SetInLogin(QStringLiteral("u"));
+        imap.SetInPass(QStringLiteral("p"));
+        imap.Store(false);
+        Settings::Mail.IMAPThreadCount = 1;
+        IMAPWorkerFactory = [](TIMAPThreadManager &Manager, const TDB &DB, int) {
+            return std::make_unique<TScriptedWorker>(Manager, DB, Manager.idAccount(), 7);
+        };
+        m_offline = MailServices::OfflineMode;
+        MailServices::OfflineMode = false;
+        return imap;
+    }
+    void endScriptedIMAP()
+    {
+        StopAllMailThreads();
+        IMAPWorkerFactory = nullptr;
+        MailServices::OfflineMode = m_offline;
+    }
+    // The actions of the account's manager: queued and taken by its workers, each once.
+    std::vector<TIMAPActionData> queuedAndRun(TMailAccount &Imap)
+    {
+        TIMAPThreadManager *manager = AccountManager(Imap, false);
+        return manager ? QueuedAndTakenActions(*manager) : std::vector<TIMAPActionData>();
+    }
+
     std::vector<qint32> sendRuns;
 
 private:
+    bool m_offline = false;
 };
 
 // Sending what was opened from a template sends a new message with the template's files; the
@@ -367,8 +399,9 @@ TEST_F(ComposerStoreTest, LocalPicturesNamedInTheBodyAreNeverRead)
     }
 }
 
-// A paragraph holding nothing but a zero-width space keeps it; one inside text is dropped.
-TEST_F(ComposerStoreTest, ZeroWidthSpaceOnlyWhereItHoldsAParagraph)
+// Whatever the body holds, no zero-width space is stored: one inside text goes, and a paragraph
+// that held nothing else (older text) keeps its line as a line break.
+TEST_F(ComposerStoreTest, NoZeroWidthSpaceIsStored)
 {
     TMessageEditForm *form = newMessage();
     ASSERT_NE(form, nullptr);
@@ -376,8 +409,57 @@ TEST_F(ComposerStoreTest, ZeroWidthSpaceOnlyWhereItHoldsAParagraph)
     ASSERT_TRUE(store(form));
     const QString html = storedHTML(form->Message()->idItem());
     EXPECT_TRUE(html.contains(QStringLiteral("onetwo"))) << html.toStdString();
-    EXPECT_TRUE(html.contains(QStringLiteral(">\u200B<"))) << html.toStdString();
-    EXPECT_EQ(html.count(QChar(0x200B)), 1) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<p><br></p>"))) << html.toStdString();
+    EXPECT_EQ(html.count(QChar(0x200B)), 0) << html.toStdString();
+}
+
+// A new HTML message with a signature, typed into as a user types: the text lands in the first
+// paragraph, in the default font, where the caret stands at the start; the empty line above the
+// signature stays a line. The message as it is sent carries no zero-width space in its HTML or
+// its text part, in any encoding.
+TEST_F(ComposerStoreTest, ATypedNewMessageGoesOutWithoutInvisibleCharacters)
+{
+    TMailIdentity *identity = account->DefIdentity();
+    identity->SetSignature(true);
+    identity->SetSignatureHTML(QStringLiteral("<p>Ann Test</p>"));
+    identity->Store(false);
+    Settings::Mail.DefTextFormat = false;
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->FPlainText);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(EditingOn(form));
+    QWidget *page = form->HTMLEd->DocumentWidget();
+    ASSERT_NE(page, nullptr);
+    // Into the first line, as a user clicks there.
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, 8));
+    ASSERT_TRUE(idle(form));
+    QTest::keyClicks(page, QStringLiteral("Hello Bob"));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->HTMLEd->Text().contains(QLatin1String("Hello Bob")); }));
+    const QString typed = editorSource(form);
+    EXPECT_TRUE(typed.contains(QStringLiteral("\">Hello Bob</div>"), Qt::CaseInsensitive))
+        << typed.toStdString();
+    EXPECT_LT(typed.indexOf(QLatin1String("Hello Bob")), typed.indexOf(QLatin1String("Ann Test")))
+        << typed.toStdString();
+
+    const qint64 id = form->Message()->idItem();
+    ASSERT_TRUE(sendAndWait(form));
+    auto list = loaded(id);
+    ASSERT_EQ(list->Count(), 1);
+    TMessage &sent = *static_cast<TMessage *>(list->Get(0));
+    EXPECT_EQ(sent.BodyHTML().count(QChar(0x200B)), 0) << sent.BodyHTML().toStdString();
+    EXPECT_EQ(sent.BodyText().count(QChar(0x200B)), 0) << sent.BodyText().toStdString();
+    EXPECT_TRUE(sent.BodyText().startsWith(QLatin1String("Hello Bob"))) << sent.BodyText().toStdString();
+    const QByteArray source = sent.SourceFull();
+    for (const QByteArray &encoded :
+         {QByteArray("\xE2\x80\x8B"), QByteArray("=E2=80=8B"), QByteArray("&#8203;")})
+        EXPECT_FALSE(source.contains(encoded)) << encoded.toHex().toStdString() << "\n"
+                                               << source.toStdString();
+    // The empty line the composer put above the signature is still there.
+    EXPECT_TRUE(sent.BodyHTML().contains(QStringLiteral("<br></DIV>"), Qt::CaseInsensitive))
+        << sent.BodyHTML().toStdString();
 }
 
 // Only a rule forward carries the silent-forward header; both go to the Outbox with the source
@@ -755,23 +837,8 @@ TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
 // change is queued for the account's folder-sync workers (scripted here, so nothing connects).
 TEST_F(ComposerStoreTest, SentReplyQueuesTheAnsweredFlag)
 {
-    TMailAccount &imap = storedAccount(QStringLiteral("Work"), QStringLiteral("Worker"),
-                                       QStringLiteral("work@example.net"), 1);
-    imap.SetInServer(QStringLiteral("127.0.0.1"));
-    imap.SetInLogin(QStringLiteral("u"));
-    imap.SetInPass(QStringLiteral("p"));
-    imap.Store(false);
-    Settings::Mail.IMAPThreadCount = 1;
-    IMAPWorkerFactory = [](TIMAPThreadManager &Manager, const TDB &DB, int) {
-        return std::make_unique<TScriptedWorker>(Manager, DB, Manager.idAccount(), 7);
-    };
-    const bool offline = MailServices::OfflineMode;
-    MailServices::OfflineMode = false;
-    const auto restore = qScopeGuard([offline] {
-        StopAllMailThreads();
-        IMAPWorkerFactory = nullptr;
-        MailServices::OfflineMode = offline;
-    });
+    TMailAccount &imap = scriptedIMAPAccount();
+    const auto restore = qScopeGuard([this] { endScriptedIMAP(); });
     const qint32 inbox = folderOf(imap, mftInbox);
     QByteArray mail = storeMail(QStringLiteral("Server question"));
     mail.replace("To: Test <test@example.org>", "To: Worker <work@example.net>");
@@ -783,22 +850,45 @@ TEST_F(ComposerStoreTest, SentReplyQueuesTheAnsweredFlag)
     form->SetSubject(QStringLiteral("Re: Server question"));
     ASSERT_TRUE(sendAndWait(form));
 
-    TIMAPThreadManager *manager = AccountManager(imap, false);
-    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(AccountManager(imap, false), nullptr);
     const auto answered = [&] {
-        std::vector<TIMAPActionData> actions = manager->QueuedActions();
-        for (int i = 0; i < manager->WorkerCount(); ++i) {
-            auto &worker = static_cast<TScriptedWorker &>(manager->Worker(i));
-            const auto ran = worker.Ran();
-            actions.insert(actions.end(), ran.begin(), ran.end());
-            actions.push_back(worker.CurAction());
-        }
-        return std::ranges::any_of(actions, [&](const TIMAPActionData &Action) {
+        return std::ranges::any_of(queuedAndRun(imap), [&](const TIMAPActionData &Action) {
             return Action.Action == iaChangeFlags && Action.FolderId == inbox &&
                    Action.Arg1 == QString::number(source) && Action.Arg2 == QStringLiteral("\\Answered");
         });
     };
     EXPECT_TRUE(qrvltest::waitUntil(answered));
+}
+
+// Sending needs no IMAP server: a sent message waits in the local Outbox for the send run and is
+// not put into the server's Outbox first (its Sent copy goes up once it went); a saved draft still
+// goes up to the server's Drafts.
+TEST_F(ComposerStoreTest, ASentMessageIsNotPutIntoTheServersOutboxFirst)
+{
+    TMailAccount &imap = scriptedIMAPAccount();
+    const auto restore = qScopeGuard([this] { endScriptedIMAP(); });
+    account = &imap;
+    const qint32 outbox = folderOf(imap, mftOutbox);
+    const qint32 drafts = folderOf(imap, mftDrafts);
+    ASSERT_TRUE(IsFolderSynced(&imap, outbox));
+    ASSERT_TRUE(IsFolderSynced(&imap, drafts));
+
+    TMessageEditForm *sent = newMessage();
+    ASSERT_NE(sent, nullptr);
+    ASSERT_TRUE(sendAndWait(sent));
+    EXPECT_EQ(sendRuns, std::vector<qint32>{imap.idAccount()});
+    EXPECT_EQ(messagesIn(outbox).size(), 1u);
+    TMessageEditForm *draft = newMessage();
+    ASSERT_NE(draft, nullptr);
+    ASSERT_TRUE(store(draft));
+
+    const auto appendsTo = [&](qint32 Folder) {
+        return std::ranges::count_if(queuedAndRun(imap), [&](const TIMAPActionData &Action) {
+            return Action.Action == iaAppend && Action.FolderId == Folder;
+        });
+    };
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return appendsTo(drafts) == 1; }));
+    EXPECT_EQ(appendsTo(outbox), 0);
 }
 
 } // namespace

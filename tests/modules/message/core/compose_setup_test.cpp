@@ -123,22 +123,22 @@ TEST_F(ComposeSetupTextsTest, QuoteHeaders)
         {source, false,
          QStringLiteral(
              "----- Original Message -----\r\nFrom: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>\r\n"
-             "%1: %2\r\n%3: Plans & <ideas>\r\n\r\n")
-             .arg(LangText(2505), setupWhen(source.Created), LangText(1902))},
+             "Date: %1\r\nSubject: Plans & <ideas>\r\n\r\n")
+             .arg(setupWhen(source.Created))},
         // The sent time wins over the creation time; a Cc line only when there is a Cc.
         {sent, false,
          QStringLiteral(
              "----- Original Message -----\r\nFrom: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>\r\n"
-             "Cc: Cy <cy@example.org>\r\n%1: %2\r\n%3: Plans & <ideas>\r\n\r\n")
-             .arg(LangText(2505), setupWhen(sent.Sent), LangText(1902))},
+             "Cc: Cy <cy@example.org>\r\nDate: %1\r\nSubject: Plans & <ideas>\r\n\r\n")
+             .arg(setupWhen(sent.Sent))},
         {sent, true,
          QStringLiteral(
              "----- Original Message -----<br>From: Ann &lt;<a "
              "href=\"mailto:ann@example.org\">ann@example.org"
              "</a>&gt;<br>To: Bob &lt;<a href=\"mailto:bob@example.org\">bob@example.org</a>&gt;<br>"
-             "Cc: Cy &lt;<a href=\"mailto:cy@example.org\">cy@example.org</a>&gt;<br>%1: %2<br>"
-             "%3: Plans &amp; &lt;ideas&gt;<br><br>")
-             .arg(LangText(2505), setupWhen(sent.Sent), LangText(1902))},
+             "Cc: Cy &lt;<a href=\"mailto:cy@example.org\">cy@example.org</a>&gt;<br>Date: %1<br>"
+             "Subject: Plans &amp; &lt;ideas&gt;<br><br>")
+             .arg(setupWhen(sent.Sent))},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ForwardHeader(c.source, c.html), c.header);
@@ -151,10 +151,12 @@ TEST(ComposeSetupTest, QuotedLines)
         const char *text;
         const char *quoted;
     } cases[] = {
-        {"one", ">one"},
-        {"one\r\ntwo", ">one\r\n>two"},
-        {"one\ntwo\r\n\r\n", ">one\r\n>two\r\n>\r\n>"},
+        {"one", "> one"},
+        {"one\r\ntwo", "> one\r\n> two"},
+        {"one\ntwo\r\n\r\n", "> one\r\n> two\r\n>\r\n>"},
         {"> already", ">> already"},
+        {">> deeper\r\nmine", ">>> deeper\r\n> mine"},
+        {" indented", ">  indented"},
         {"", ">"},
     };
     for (const auto &c : cases)
@@ -166,11 +168,14 @@ TEST(ComposeSetupTest, SignatureBlocks)
     const QString style = QStringLiteral("FONT-SIZE:10pt;");
     const QString html = SignatureBlockHTML(style, QStringLiteral("<b>Ann</b>"));
     EXPECT_EQ(html,
-              QStringLiteral("<!--signature_start--><DIV style=\"FONT-SIZE:10pt;\">&#8203;</div><b>Ann</b>"
+              QStringLiteral("<!--signature_start--><DIV style=\"FONT-SIZE:10pt;\"><br></DIV><b>Ann</b>"
                              "<DIV style=\"FONT-SIZE:10pt;\"><br><br>--<br>Mail created using QRVL Mail - "
-                             "<a href=\"https://www.quorvantelix.com/\">www.quorvantelix.com</a>&#8203;</DIV>"
+                             "<a href=\"https://www.quorvantelix.com/\">www.quorvantelix.com</a></DIV>"
                              "<DIV style=\"FONT-SIZE:10pt;\"><br></DIV><!--signature_end-->"));
-    EXPECT_FALSE(SignatureBlockHTML(style, QString()).contains(QStringLiteral("&#8203;</div>")));
+    // Without a signature of its own the block starts with the footer.
+    EXPECT_TRUE(
+        SignatureBlockHTML(style, QString())
+            .startsWith(QStringLiteral("<!--signature_start--><DIV style=\"FONT-SIZE:10pt;\"><br><br>--")));
 
     const struct
     {
@@ -333,7 +338,7 @@ TEST(ComposeSetupTest, SignatureSwapRoundTrips)
     const QString head = QStringLiteral("On 1.2. at 10:00, ");
     const QString oldSig = SignatureBlockPlain(QStringLiteral("Old"));
     const QString newSig = SignatureBlockPlain(QStringLiteral("New"));
-    const QString quote = QStringLiteral("On 1.2. at 10:00, Ann wrote:\r\n>hi");
+    const QString quote = QStringLiteral("On 1.2. at 10:00, Ann wrote:\r\n> hi");
     const TQuotedTextInput withOld{QStringLiteral("hi"), true, false,
                                    QStringLiteral("On 1.2. at 10:00, Ann wrote:"), oldSig};
     const QString start = QuotedTextBody(withOld);
@@ -386,28 +391,29 @@ TEST(ComposeSetupTest, BodiesAssembled)
     } cases[] = {
         {"reply",
          {style, QStringLiteral("<p>q</p>"), {}, true, false, QStringLiteral("H"), QStringLiteral("S")},
-         p + QStringLiteral("&#8203;</DIV>S") + p + QStringLiteral("H&#8203;</DIV>") + blockquote +
+         p + QStringLiteral("<br></DIV>S") + p + QStringLiteral("H</DIV>") + blockquote +
              QStringLiteral("<p>q</p></BLOCKQUOTE><br>")},
         {"forward without signature",
          {style, QStringLiteral("<p>q</p>"), {}, true, true, QStringLiteral("F"), {}},
-         p + QStringLiteral("&#8203;</DIV><br>") + p + QStringLiteral("F&#8203;</DIV><p>q</p>")},
+         p + QStringLiteral("<br></DIV><br>") + p + QStringLiteral("F</DIV><p>q</p>")},
         {"don't quote: paragraph and signature only",
          {style, QStringLiteral("<p>q</p>"), {}, false, false, QStringLiteral("H"), QStringLiteral("S")},
-         p + QStringLiteral("&#8203;</DIV>S")},
+         p + QStringLiteral("<br></DIV>S")},
         {"text-only source in a fixed font",
          {style, {}, QStringLiteral("a<b"), true, true, QStringLiteral("F"), {}},
-         p + QStringLiteral("&#8203;</DIV><br>") + p +
-             QStringLiteral(
-                 "F&#8203;</DIV><DIV style=\"FONT-SIZE:small;FONT-FAMILY:courier new, sans-serif\">a&lt;b"
-                 "&#8203;</DIV>")},
+         p + QStringLiteral("<br></DIV><br>") + p +
+             QStringLiteral("F</DIV><DIV style=\"FONT-SIZE:small;FONT-FAMILY:courier new, sans-serif\">a&lt;b"
+                            "</DIV>")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QuotedHTMLBody(c.input), c.body) << c.name;
 
     EXPECT_EQ(NewMessageHTML(style, QStringLiteral("a<b"), false, QStringLiteral("S")),
-              p + QStringLiteral("a&lt;b&#8203;</DIV>S"));
+              p + QStringLiteral("a&lt;b</DIV>S"));
     EXPECT_EQ(NewMessageHTML(style, QStringLiteral("<i>x</i>"), true, {}),
-              p + QStringLiteral("<i>x</i>&#8203;</DIV>"));
+              p + QStringLiteral("<i>x</i></DIV>"));
+    // An empty new message: one empty line for the caret, nothing invisible in it.
+    EXPECT_EQ(NewMessageHTML(style, QString(), false, {}), p + QStringLiteral("<br></DIV>"));
 
     const struct
     {
@@ -417,7 +423,7 @@ TEST(ComposeSetupTest, BodiesAssembled)
     } texts[] = {
         {"reply with signature",
          {QStringLiteral("a\r\nb"), true, false, QStringLiteral("H"), QStringLiteral("S")},
-         "S\r\nH\r\n>a\r\n>b"},
+         "S\r\nH\r\n> a\r\n> b"},
         {"forward", {QStringLiteral("a"), true, true, QStringLiteral("F\r\n"), {}}, "\r\n\r\nF\r\na"},
         {"don't quote", {QStringLiteral("a"), false, false, QStringLiteral("H"), {}}, "\r\n\r\n"},
     };

@@ -72,10 +72,11 @@ TEST(InsertLogicTest, PlainQuotes)
     {
         QString text, quoted;
     } cases[] = {
-        {QStringLiteral("a\nb"), QStringLiteral(">a\r\n>b\r\n")},
-        {QStringLiteral("a\r\nb\r\n"), QStringLiteral(">a\r\n>b\r\n")},
-        {QStringLiteral("a\r\rb"), QStringLiteral(">a\r\n>\r\n>b\r\n")},
-        {QStringLiteral("one"), QStringLiteral(">one\r\n")},
+        {QStringLiteral("a\nb"), QStringLiteral("> a\r\n> b\r\n")},
+        {QStringLiteral("a\r\nb\r\n"), QStringLiteral("> a\r\n> b\r\n")},
+        {QStringLiteral("a\r\rb"), QStringLiteral("> a\r\n>\r\n> b\r\n")},
+        {QStringLiteral("one"), QStringLiteral("> one\r\n")},
+        {QStringLiteral("> quoted"), QStringLiteral(">> quoted\r\n")},
         {QString(), QString()},
     };
     for (const auto &c : cases)

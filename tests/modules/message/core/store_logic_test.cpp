@@ -42,27 +42,33 @@ TEST(ComposerStoreLogicTest, HTMLLinesBreakBeforeDivsAndFonts)
         EXPECT_EQ(BreakHTMLLines(QString::fromUtf8(c.html)), QString::fromUtf8(c.stored)) << c.html;
 }
 
-TEST(ComposerStoreLogicTest, ZeroWidthSpaceKeptOnlyAloneBetweenTags)
+// No zero-width space reaches the message: an empty paragraph of older text keeps its line as a
+// line break, and one between words or tags just goes.
+TEST(ComposerStoreLogicTest, NoZeroWidthSpaceIsStored)
 {
     const struct
     {
         const char *html;
         const char *stored;
     } cases[] = {
-        {"<p>\u200B</p>", "<p>\u200B</p>"},
+        {"<p>\u200B</p>", "<p><br></p>"},
+        {"<DIV style=\"FONT-SIZE:10pt\">&#8203;</DIV>", "<DIV style=\"FONT-SIZE:10pt\"><br></DIV>"},
+        {"<div>&#x200B;\u200B</div>", "<div><br></div>"},
         {"<p>a\u200Bb</p>", "<p>ab</p>"},
         {"<p>\u200Bab</p>", "<p>ab</p>"},
-        {"<p>ab\u200B</p>", "<p>ab</p>"},
-        {"<p>\u200B\u200B</p>", "<p></p>"},
+        {"<p>ab&#8203;</p>", "<p>ab</p>"},
+        {"<p>\u200B\u200B</p>", "<p><br></p>"},
         {"\u200B<p>x</p>\u200B", "<p>x</p>"},
-        {"<p>x</p>\u200B<p>y</p>", "<p>x</p>\u200B<p>y</p>"},
+        {"<p>x</p>\u200B<p>y</p>", "<p>x</p><p>y</p>"},
+        {"<b>x</b>\u200B<i>y</i>", "<b>x</b><i>y</i>"},
         {"<p> \u200B</p>", "<p> </p>"},
+        {"<div><p>\u200B</p></div>", "<div><p><br></p></div>"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RemoveZeroWidthSpaces(QString::fromUtf8(c.html)), QString::fromUtf8(c.stored)) << c.html;
     // Both steps together.
     EXPECT_EQ(CleanHTMLForStore(QString::fromUtf8("<p>\u200B</p><div>a\u200B</div>")),
-              QString::fromUtf8("<p>\u200B</p>\r\n<div>a</div>"));
+              QString::fromUtf8("<p><br></p>\r\n<div>a</div>"));
 }
 
 TEST(ComposerStoreLogicTest, BlockquotesCutWithTheirNesting)

@@ -96,29 +96,29 @@ TEST(TextModeTest, PlainTextBecomesTheHTMLBody)
          QStringLiteral("Hi\r\nthere"),
          false,
          {},
-         open + QStringLiteral("Hi<br>there&#8203;</DIV>")},
-        {"an empty text", QString(), false, {}, open + QStringLiteral("&#8203;</DIV>")},
+         open + QStringLiteral("Hi<br>there</DIV>")},
+        {"an empty text keeps an empty line", QString(), false, {}, open + QStringLiteral("<br></DIV>")},
         {"markup is escaped",
          QStringLiteral("a <b> & c"),
          false,
          {},
-         open + QStringLiteral("a &lt;b&gt; &amp; c&#8203;</DIV>")},
+         open + QStringLiteral("a &lt;b&gt; &amp; c</DIV>")},
         {"signing: the placeholder after the text gets out of the paragraph",
          QStringLiteral("Hi") + modePH,
          true,
          {},
-         open + QStringLiteral("Hi&#8203;</DIV>") + modePH},
+         open + QStringLiteral("Hi</DIV>") + modePH},
         {"signing above a quote: the header follows the placeholder",
          modePH + QStringLiteral("\r\n") + modeHead + QStringLiteral("Ann:\r\n>q"), true, modeHead,
-         open + QStringLiteral("&#8203;</DIV><DIV>") + modePH + modeHead +
+         open + QStringLiteral("<br></DIV><DIV>") + modePH + modeHead +
              QStringLiteral("Ann:<br>&gt;q</DIV>")},
         {"a blank before the break goes too", modePH + QStringLiteral(" \r\n") + modeHead, true, modeHead,
-         open + QStringLiteral("&#8203;</DIV><DIV>") + modePH + modeHead + QStringLiteral("</DIV>")},
+         open + QStringLiteral("<br></DIV><DIV>") + modePH + modeHead + QStringLiteral("</DIV>")},
         {"without a quote header the break stays",
          modePH + QStringLiteral("\r\nx"),
          true,
          {},
-         open + QStringLiteral("&#8203;</DIV><DIV>") + modePH + QStringLiteral("<br>x</DIV>")},
+         open + QStringLiteral("<br></DIV><DIV>") + modePH + QStringLiteral("<br>x</DIV>")},
         {"signing, signature edited away: the text alone",
          QStringLiteral("Hi"),
          true,
@@ -133,7 +133,7 @@ TEST(TextModeTest, AddressesBecomeLinks)
 {
     EXPECT_EQ(PlainToHTMLBody(QString(), QStringLiteral("see https://example.com/a?b=1&c=2 now"), false, {}),
               QStringLiteral("<DIV style=\"\">see <a href=\"https://example.com/a?b=1&amp;c=2\">"
-                             "https://example.com/a?b=1&amp;c=2</a> now&#8203;</DIV>"));
+                             "https://example.com/a?b=1&amp;c=2</a> now</DIV>"));
 }
 
 } // namespace
