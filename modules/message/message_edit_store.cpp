@@ -414,9 +414,11 @@ void storeAfterSend(TMessageEditForm &Form, TMessage *Source, bool Later)
             // The message is in the Outbox already: a failure here is told and the send goes on.
             try {
                 TWriteTransaction transaction(*Form.FDB, 1);
+                // Only the ordinal (the low byte) changes; the bits above it (an invite handled, a
+                // change the server has yet to hear of) belong to other work and stay.
                 TSQL *sql = Form.FDB->PrepareWriteSQL(
-                    1, QStringLiteral("update MessageView set Status=:P0,LastChanged=current_timestamp "
-                                      "where idMessage=:P1"));
+                    1, QStringLiteral("update MessageView set Status=bin_or(bin_and(Status,32512),:P0),"
+                                      "LastChanged=current_timestamp where idMessage=:P1"));
                 sql->Params()[0].SetAsInteger(status);
                 sql->Params()[1].SetAsInt64(Source->idItem());
                 sql->ExecQuery();

@@ -612,7 +612,7 @@ TEST_P(AccountEditorTest, TypedSignatureWithAPictureIsStoredWithItsPart)
     for (int i = 0; i < dialog.PageControl->count(); ++i)
         if (dialog.PageControl->widget(i)->objectName() == "TabSheet3")
             dialog.PageControl->setCurrentIndex(i);
-    QWidget *page = signatureKeyboard(dialog, dialog.HTMLEditFrame1, "&#8203;");
+    QWidget *page = signatureKeyboard(dialog, dialog.HTMLEditFrame1, "<br>");
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(dialog.SignatureCB->isChecked());
     QTest::keyClicks(page, "Best wishes");

@@ -615,6 +615,11 @@ TEST_P(ComposerStoreStatusTest, SourceStatusFollowsTheSubject)
     const StoreStatusCase &c = GetParam();
     const qint64 source =
         storedMessage(*account, folderOf(*account, mftInbox), storeMail(QStringLiteral("Question")));
+    // The flag bits next to the ordinal stay as they were.
+    const int flags = MessageInviteProcessedStatus | MessageChangedHereStatus;
+    fresh->ExecWriteSQL(
+        1, QStringLiteral("update MessageView set Status=bin_or(Status,%1) where idMessage=:P0").arg(flags),
+        source, false);
     TMessageEditForm *form = ready(open(0, source, c.Mode, storeReplyParams()));
     ASSERT_NE(form, nullptr);
     form->ToTF->SetText(QStringLiteral("ann@example.net"));
@@ -629,6 +634,9 @@ TEST_P(ComposerStoreStatusTest, SourceStatusFollowsTheSubject)
     auto list = loaded(source);
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(static_cast<TMessage *>(list->Get(0))->Status(), c.Status);
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select Status from MessageView where idMessage=:P0"),
+                                        source),
+              int(c.Status) | flags);
     const std::pair<qint64, qint64> moved{folderOf(*account, mftDrafts), folderOf(*account, mftOutbox)},
         marked{0, folderOf(*account, mftInbox)};
     EXPECT_TRUE(qrvltest::waitUntil([&] {
