@@ -17,7 +17,6 @@
 #include "app/start/settings.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -206,10 +205,8 @@ QString TMessageView::FolderText(TMessage &Message)
     TMailFolder *folder = FFolderView->Accounts().FindFolder(Message.idFolder());
     if (!folder)
         return QString();
-    static const QRegularExpression gmail(QStringLiteral("\\\\\\[gmail\\]"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString text = folder->Path() + folder->Name();
-    text.remove(gmail);
+    // The names the reader knows from the folder tree, not the stored path with its separators.
+    const QString text = folder->ShownPath();
     Message.SetFolderPathCache(text);
     return text;
 }
