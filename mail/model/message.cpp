@@ -503,7 +503,11 @@ QString TMessage::HeaderValue(const QString &Name)
 
 QString TMessage::decodedHeader(const char *Name)
 {
-    const QByteArray raw = FindRawHeaderValue(Name, Headers());
+    return decodedHeaderBytes(FindRawHeaderValue(Name, Headers()));
+}
+
+QString TMessage::decodedHeaderBytes(const QByteArray &raw)
+{
     const QString text = FromAnsi(raw);
     const QString decoded = DecodeEncodedWords(text);
     // Undeclared 8-bit text is read in the message's charset from the raw bytes themselves: a
@@ -518,6 +522,25 @@ QString TMessage::decodedHeader(const char *Name)
     return decoded;
 }
 
+QString TMessage::decodedAddressHeader(const char *Name)
+{
+    const QByteArray raw = FindRawHeaderValue(Name, Headers());
+    if (!raw.contains("=?"))
+        return decodedHeaderBytes(raw);
+    // Split before decoding: whatever a name decodes to (a comma, angle brackets, an "@"), the
+    // addresses stay as written. Read one character per byte, so each name gives its bytes back.
+    TIdEMailAddressList list;
+    list.SetEMailAddresses(QString::fromLatin1(raw));
+    if (list.Count() == 0)
+        return decodedHeaderBytes(raw);
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        TIdEMailAddressItem &item = *list[i];
+        item.Name = decodedHeaderBytes(item.Name.toLatin1());
+        item.Address = FromAnsi(item.Address.toLatin1());
+    }
+    return list.EMailAddresses();
+}
+
 QString TMessage::Subject()
 {
     if (FSubject.isEmpty())
@@ -528,7 +551,7 @@ QString TMessage::Subject()
 QString TMessage::FromFull()
 {
     if (FFromFull.isEmpty())
-        FFromFull = decodedHeader("From");
+        FFromFull = decodedAddressHeader("From");
     return FFromFull;
 }
 
@@ -555,7 +578,7 @@ QString TMessage::FromAddress()
 QString TMessage::RecipientFull()
 {
     if (FRecipientFull.isEmpty())
-        FRecipientFull = decodedHeader("To");
+        FRecipientFull = decodedAddressHeader("To");
     return FRecipientFull;
 }
 
@@ -590,7 +613,7 @@ QString TMessage::RecipientAddresses()
 QString TMessage::CC()
 {
     if (FCC.isEmpty()) {
-        FCC = decodedHeader("Cc");
+        FCC = decodedAddressHeader("Cc");
         if (FCC.isEmpty())
             FCC = QStringLiteral(" ");
     }
@@ -600,7 +623,7 @@ QString TMessage::CC()
 QString TMessage::BCC()
 {
     if (FBCC.isEmpty()) {
-        FBCC = decodedHeader("Bcc");
+        FBCC = decodedAddressHeader("Bcc");
         if (FBCC.isEmpty())
             FBCC = QStringLiteral(" ");
     }

@@ -249,6 +249,9 @@ private:
     QString headerText(const QByteArray &Name);
     QStringList headerValues(const QByteArray &Name);
     QString decodedHeader(const char *Name);
+    QString decodedHeaderBytes(const QByteArray &Raw);
+    // An address header read as a list before its names are decoded.
+    QString decodedAddressHeader(const char *Name);
     void parseRecipients(QString &Names, QString &Addresses);
     void changed();
     void deriveBodyText();
