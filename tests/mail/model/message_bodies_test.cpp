@@ -90,6 +90,34 @@ TEST_F(MessageBodiesTest, PlainOnlyHasNoHTML)
     EXPECT_EQ(message.HeaderCharSet(), QStringLiteral("koi8-r"));
 }
 
+// A flowed text part reads as paragraphs, the message's own flowed body too, in their charset; a
+// fixed part keeps its lines however they end.
+TEST_F(MessageBodiesTest, FlowedTextReadsAsParagraphs)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Source;
+        const char16_t *Text;
+    } cases[] = {
+        {"flowed part",
+         "Content-Type: multipart/mixed; boundary=\"M\"\n\n--M\n"
+         "Content-Type: text/plain; charset=iso-8859-1; format=flowed\n"
+         "Content-Transfer-Encoding: quoted-printable\n\n"
+         "Gr=FC=DFe aus =\nBerlin, \nbis bald.\n--M\n"
+         "Content-Type: application/octet-stream; name=a.bin\n\nxx\n--M--\n",
+         u"Gr\u00fc\u00dfe aus Berlin, bis bald."},
+        {"flowed message", "Content-Type: text/plain; format=flowed; delsp=yes\n\nhar \nbour\n", u"harbour"},
+        {"fixed part",
+         "Content-Type: multipart/mixed; boundary=\"M\"\n\n--M\n"
+         "Content-Type: text/plain\n\nline one \nline two\n--M--\n",
+         u"line one \r\nline two"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fromSource(c.Source).BodyText().toStdString(), QString::fromUtf16(c.Text).toStdString())
+            << c.Name;
+}
+
 TEST_F(MessageBodiesTest, SinglePartHTML)
 {
     TMessage &message = fromSource("Content-Type: text/html; charset=utf-8\n\n"
@@ -255,9 +283,11 @@ const char *const bodyShapes[] = {
     "Subject: b\nMIME-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"M\"\n\n--M\n"
     "Content-Type: application/octet-stream; name=\"a.bin\"\nContent-Transfer-Encoding: base64\n"
     "Content-Disposition: attachment; filename=\"a.bin\"\n\nAAECAwQF\nBgcICQ==\n--M\n"
-    "Content-Type: text/plain;\n charset=\"utf-8\"\nContent-Transfer-Encoding: base64\n\nR3LDvMOfZSwgV2VsdCDigqw=\n--M--\n",
+    "Content-Type: text/plain;\n charset=\"utf-8\"\nContent-Transfer-Encoding: "
+    "base64\n\nR3LDvMOfZSwgV2VsdCDigqw=\n--M--\n",
     // charsets: KOI8-R 8bit, Windows-1252 high range, unknown charset with high bytes, us-ascii
-    "Subject: c\nContent-Type: text/plain; charset=koi8-r\nContent-Transfer-Encoding: 8bit\n\n\xf0\xd2\xc9\xd7\xc5\xd4\n",
+    "Subject: c\nContent-Type: text/plain; charset=koi8-r\nContent-Transfer-Encoding: "
+    "8bit\n\n\xf0\xd2\xc9\xd7\xc5\xd4\n",
     "Subject: d\nContent-Type: text/plain; charset=windows-1252\n\n\x80 \x93quoted\x94 \x9f\n",
     "Subject: e\nContent-Type: text/plain; charset=x-unknown\n\ncaf\xe9 \x80\n",
     "Subject: f\nContent-Type: text/plain; charset=us-ascii\n\nplain words only\n",
@@ -265,7 +295,8 @@ const char *const bodyShapes[] = {
     // no body, headers only, HTML only
     "Subject: h\nFrom: a@example.org\n\n",
     "Subject: i\nFrom: a@example.org\n",
-    "Subject: j\nContent-Type: text/html; charset=utf-8\n\n<html><body><b>Bold</b> <font face=\"A\nrial\">x</font></body></html>\n",
+    "Subject: j\nContent-Type: text/html; charset=utf-8\n\n<html><body><b>Bold</b> <font "
+    "face=\"A\nrial\">x</font></body></html>\n",
     // nested message/rfc822 holding its own multipart
     "Subject: k\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"O\"\n\n--O\n"
     "Content-Type: text/plain\n\nouter text\n--O\nContent-Type: message/rfc822\n\n"
