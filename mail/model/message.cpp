@@ -828,11 +828,7 @@ void TMessage::SetFlagsStr(const QString &Value)
 
 qint64 TMessage::idParent() const
 {
-    const TMessageList *list = MessageList();
-    if (!list || !list->ReverseThreads)
-        return FidParent;
-    TMessage *first = FirstChild();
-    return first ? first->idItem() : 0;
+    return FidParent;
 }
 
 TMessage *TMessage::FirstChild() const

@@ -92,6 +92,10 @@ public:
     QString InReplyTo();
     QStringList References();
     QString ThreadID();
+    // As the row holds them, never read from the headers (MessageID and ThreadID fill themselves
+    // in from the headers when empty, which reads the stored headers of a loaded message).
+    const QString &StoredMessageID() const { return FMessageID; }
+    const QString &StoredThreadID() const { return FThreadID; }
     // 2 high to -2 low, 0 normal (from "X-Priority", else "Priority").
     int Priority();
     // A copy of the first To entry; null when there is none.
@@ -157,7 +161,8 @@ public:
     bool TransIsHidden = false;
     bool TransIsStored = false;
 
-    // Thread links: with the list's ReverseThreads the newest reply is the visible parent.
+    // Thread links: the message this one answers; a conversation's first message stays on top
+    // whatever the order of its replies.
     qint64 idParent() const override;
     // Refused for a parent of the same list created after this message.
     void SetidParent(qint64 ID) override;

@@ -334,8 +334,13 @@ void TMessage::prepareSource(bool LoadAttachments)
         FPGPFlags |= 1u << pfSigned;
     if (FidParent == -1) {
         const QString inReplyTo = InReplyTo();
-        FidParent = inReplyTo.isEmpty() ? 0 : LookupMessageByMessageID(*database(), inReplyTo, FidAccount);
-        if (FidParent == -1)
+        // A message that names nothing starts a conversation; one naming only References waits
+        // for the list's thread run, which looks them all up at once.
+        if (inReplyTo.isEmpty())
+            FidParent = References().isEmpty() ? 0 : -1;
+        else
+            FidParent = LookupMessageByMessageID(*database(), inReplyTo, FidAccount);
+        if (FidParent == -1 && !inReplyTo.isEmpty())
             if (TMessageList *list = MessageList())
                 if (TMessage *parent = list->FindBatchParent(inReplyTo, FidAccount); parent && parent != this)
                     FidParent = parent->idItem();

@@ -1289,10 +1289,10 @@ TEST_P(MessageListStoreTest, ThreadRelations)
     // A root with one direct reply has no last child.
     EXPECT_EQ(find(root.idItem())->LastChild(), nullptr);
     EXPECT_EQ(find(root.idItem())->FirstChild(), find(reply.idItem()));
-    // With ReverseThreads the reply is shown as the parent of the message it answers.
+    // With ReverseThreads the reply still hangs under the message it answers.
     loaded.ReverseThreads = true;
-    EXPECT_EQ(find(root.idItem())->idParent(), reply.idItem());
-    EXPECT_EQ(find(reply.idItem())->idParent(), 0);
+    EXPECT_EQ(find(root.idItem())->idParent(), 0);
+    EXPECT_EQ(find(reply.idItem())->idParent(), root.idItem());
     loaded.ReverseThreads = false;
 
     TMessage &second = at(10, 101, "t3", "t2", 3);

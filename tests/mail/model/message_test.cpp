@@ -383,11 +383,12 @@ TEST_F(MessageTest, ParentRules)
     newer.SetidParent(12345); // not loaded: taken as it is
     EXPECT_EQ(newer.idParent(), 12345);
 
-    // Newest-first threads show the newest reply as the visible parent.
+    // Newest replies first orders the replies, never turns who answers whom around: the message
+    // answered stays above its reply.
     list.ReverseThreads = true;
     older.SetFirstChild(&newer);
-    EXPECT_EQ(older.idParent(), newer.idItem());
-    EXPECT_EQ(newer.idParent(), 0);
+    EXPECT_EQ(older.idParent(), 0);
+    EXPECT_EQ(newer.idParent(), 12345);
 }
 
 TEST_F(MessageTest, FullLoadedAndFromInRecipients)
