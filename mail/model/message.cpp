@@ -458,18 +458,29 @@ void TMessage::SourceChanged()
 
 void TMessage::updateDates()
 {
+    // A source given again (the body of a message whose headers came first) keeps the dates the
+    // headers do not give: the server's date of arrival, or the first download's time.
+    const TDateTime before = FCreated;
     FCreated = InternetDateToLocal(headerText("Date"));
     const QStringList received = headerValues("Received");
     if (!received.isEmpty()) {
         // The top Received line is the last hop (delivery), the bottom one the first (sending).
         FSent = receivedDate(received.last());
         FReceived = receivedDate(received.first());
-    } else {
-        FReceived = 0;
     }
     // Before 1982 a date is no real date (0 included).
     if (FCreated < 30000)
-        FCreated = FSent != 0 ? FSent : FReceived != 0 ? FReceived : NowDateTime();
+        FCreated = FSent != 0 ? FSent : FReceived != 0 ? FReceived : before >= 30000 ? before : NowDateTime();
+}
+
+void TMessage::SetServerDate(TDateTime Value)
+{
+    if (Value < 30000)
+        return;
+    if (headerValues("Received").isEmpty())
+        FReceived = Value;
+    if (InternetDateToLocal(headerText("Date")) < 30000 && FSent == 0)
+        FCreated = Value;
 }
 
 QString TMessage::headerText(const QByteArray &Name)

@@ -105,6 +105,10 @@ public:
     void SetSent(TDateTime Value) { FSent = Value; }
     TDateTime Received() const { return FReceived; }
     void SetReceived(TDateTime Value) { FReceived = Value; }
+    // The server's own date of arrival (IMAP's INTERNALDATE, local time; 0 for none), given after
+    // the source: it becomes the date received where no Received header gives one, and the
+    // message's date where the headers give none usable, instead of the time of the download.
+    void SetServerDate(TDateTime Value);
 
     TMessageStatus Status() const { return FStatus; }
     void SetStatus(TMessageStatus Value);

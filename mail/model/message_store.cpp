@@ -298,11 +298,15 @@ void TMessage::prepareSource(bool LoadAttachments)
         ~StoringScope() { Flag = false; }
     } storing(FStoring);
 
-    bool fresh = false;
-    if (!FMsg || FMsgStale) {
+    const bool fresh = !FMsg || FMsgStale;
+    if (fresh)
         Msg();
-        fresh = true;
-    } else if (!isStored() && !(HasAttachments() && Attachments().Count() > 0)) {
+    // The writer dates a message without Date by the clock, as a draft going out needs; a
+    // received one written again keeps the date it came with (the server's date of arrival, a
+    // Received line), not the time of its download.
+    if (FStatus != msDraft && FMsg->Date == 0 && FCreated >= 30000)
+        FMsg->Date = FCreated;
+    if (!fresh && !isStored() && !(HasAttachments() && Attachments().Count() > 0)) {
         const QByteArray text = FMsg->SaveToBytes();
         FSize = qint32(std::min<qint64>(text.size(), std::numeric_limits<qint32>::max()));
         SetSourceText(text);
