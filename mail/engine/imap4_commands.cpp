@@ -212,14 +212,16 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
 bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage)
 {
     QByteArray source;
-    if (!fetchSource(AUID, QStringLiteral("(FLAGS BODY.PEEK[])"),
+    if (!fetchSource(AUID, QStringLiteral("(FLAGS INTERNALDATE BODY.PEEK[])"),
                      {QStringLiteral("FLAGS"), QStringLiteral("BODY")}, source))
         return false;
     const QString uid = LineStruct().UIDText;
     const QString flags = LineStruct().FlagText;
+    const TDateTime internalDate = IMAPDateTimeToDateTime(LineStruct().InternalDate);
     if (ReadTaggedResponse(CurrentTag(), {QStringLiteral("FETCH")}) != QLatin1String("OK"))
         return false;
     bool cancel = false;
+    FLastInternalDate = internalDate;
     if (AOnMessage)
         AOnMessage(uid, source, flags, cancel, 0);
     return true;
@@ -233,7 +235,8 @@ bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnM
     if (!IsIMAPUIDSet(AUIDSet))
         return false;
     const QString tag = NextTag();
-    WriteLine(tag + QStringLiteral(" UID FETCH ") + AUIDSet + QStringLiteral(" (UID FLAGS BODY.PEEK[])"));
+    WriteLine(tag + QStringLiteral(" UID FETCH ") + AUIDSet +
+              QStringLiteral(" (UID FLAGS INTERNALDATE BODY.PEEK[])"));
     QSet<qint64> seen;
     bool cancel = false;
     // Sources nobody asked for count against the reply budget; the others are bounded by the set.
@@ -278,6 +281,7 @@ bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnM
             continue;
         if (ADelivered)
             ++*ADelivered;
+        FLastInternalDate = IMAPDateTimeToDateTime(LineStruct().InternalDate);
         if (AOnMessage) {
             try {
                 AOnMessage(LineStruct().UIDText, source, LineStruct().FlagText, cancel, 0);
@@ -328,6 +332,7 @@ bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, 
         info->UID = LineStruct().UIDText.toUInt();
         info->Flags = LineStruct().FlagText;
         info->Header = AHeader;
+        info->InternalDate = IMAPDateTimeToDateTime(LineStruct().InternalDate);
         return AList.Add(std::move(info));
     };
     if (!AWithHeaders) {
@@ -345,7 +350,7 @@ bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, 
     }
     const QString tag = NextTag();
     WriteLine(tag + QStringLiteral(" UID FETCH ") + AUIDSet +
-              QStringLiteral(" (FLAGS RFC822.SIZE RFC822.HEADER)"));
+              QStringLiteral(" (FLAGS RFC822.SIZE INTERNALDATE RFC822.HEADER)"));
     const QStringList expected = {QStringLiteral("RFC822.SIZE"), QStringLiteral("RFC822.HEADER")};
     bool fetchSeen = false;
     QSet<qint64> seenWithHeaders;

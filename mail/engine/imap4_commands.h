@@ -31,6 +31,8 @@ struct TMessageInfo
     // The raw header block without its trailing bytes below 33; empty unless headers were asked for.
     QByteArray Header;
     qint32 Size = 0;
+    // The server's INTERNALDATE as local time; 0 when it gave none.
+    TDateTime InternalDate = 0;
     // Left to the folder synchronisation: 1 matched with a local message, -1 deleted locally.
     qint32 State = 0;
 };
@@ -75,6 +77,9 @@ public:
     // FetchMessage; a handler that raises closes the connection, whose answer is not finished.
     bool FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnMessage,
                        int *ADelivered = nullptr);
+    // The INTERNALDATE (local time, 0 for none) of the message FetchMessage or FetchMessages is
+    // handing to its handler; FetchMessageInfos gives it in each TMessageInfo.
+    TDateTime LastInternalDate() const { return FLastInternalDate; }
     QByteArray FetchBody(const QString &AUID);
     bool FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders,
                            bool AIncludeDeleted);
@@ -82,6 +87,7 @@ public:
     bool IdleOnce();
 
 private:
+    TDateTime FLastInternalDate = 0;
     bool storeFlags(const QString &AUIDSet, const QString &AItem, const QString &AFlags);
     // Steps shared by the single-message fetches: the command, the FETCH line and the literal.
     bool fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected,

@@ -450,9 +450,10 @@ void TIMAPThread::SyncFolder()
     bool cancel = false;
     const auto storeWhole = [&](quint32 UID) {
         return FClient->FetchMessage(
-            QString::number(UID),
-            [this](const QString &AUID, const QByteArray &ASource, const QString &AFlags, bool &ACancel,
-                   qint32 ASize) { StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize); });
+            QString::number(UID), [this](const QString &AUID, const QByteArray &ASource,
+                                         const QString &AFlags, bool &ACancel, qint32 ASize) {
+                StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize, FClient->LastInternalDate());
+            });
     };
     if (unlinked || FMode == 0 || FMode == 1 || FMode == 4) {
         QStringList batch = newUIDs;
@@ -503,7 +504,7 @@ void TIMAPThread::SyncFolder()
                     storeWhole(info->UID);
                 else
                     StoreServerMessage(QString::number(info->UID), info->Header, info->Flags, cancel,
-                                       info->Size);
+                                       info->Size, info->InternalDate);
                 newUIDs.removeAll(QString::number(info->UID));
             }
             commitBatch();
@@ -576,7 +577,9 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
         const bool ok = FClient->FetchMessages(
             set,
             [this](const QString &AUID, const QByteArray &ASource, const QString &AFlags, bool &ACancel,
-                   qint32 ASize) { StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize); },
+                   qint32 ASize) {
+                StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize, FClient->LastInternalDate());
+            },
             &delivered);
         FHeld = nullptr;
         if (!ok)
@@ -589,14 +592,15 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
         for (THeldMessage &message : held) {
             if (Cancelled())
                 return;
-            StoreServerMessage(message.UID, message.Source, message.Flags, cancel, message.Size);
+            StoreServerMessage(message.UID, message.Source, message.Flags, cancel, message.Size,
+                               message.ServerDate);
         }
         held.clear();
     }
 }
 
 void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags,
-                                     bool &Cancel, qint32 Size)
+                                     bool &Cancel, qint32 Size, TDateTime ServerDate)
 {
     Cancel = Cancelled();
     if (Cancel)
@@ -611,6 +615,7 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     } remove{FMessages};
     SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(FItemsDone + 1)));
     message.SetSourceText(Source);
+    message.SetServerDate(ServerDate);
     message.SetidFolder(idFolder);
     message.SetidAccount(idAccount());
     message.SetFlagsStr(Flags);
@@ -631,7 +636,7 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     // Moving it needs the server, which is still sending the fetch's answer.
     if (FHeld && FRules->Count() == 0 && idFolder == account.GetSpecialFolders(mftInbox) &&
         message.Unread() && account.SpamFilter() && message.FullLoaded() && scoresAsSpam()) {
-        FHeld->push_back({UID, Source, Flags, Size});
+        FHeld->push_back({UID, Source, Flags, Size, ServerDate});
         return;
     }
     // The row stays in memory until the message has an id; rule callbacks find the UID through it.

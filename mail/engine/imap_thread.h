@@ -104,8 +104,9 @@ private:
     bool CreateServerFolder(TMailFolder &Folder, bool &Changed, TSyncInfoList &Rows);
     void SyncFolder();
     int FindLocalMessage(const QByteArray &Header);
+    // ServerDate: the message's INTERNALDATE (0 for none), its date where its headers give none.
     void StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags, bool &Cancel,
-                            qint32 Size);
+                            qint32 Size, TDateTime ServerDate);
     // A server command on one UID after a rule or the spam filter; a refusal is logged and kept as
     // the worker's error.
     bool checked(bool Ok, const QString &What);
@@ -177,6 +178,7 @@ private:
         QByteArray Source;
         QString Flags;
         qint32 Size = 0;
+        TDateTime ServerDate = 0;
     };
     std::vector<THeldMessage> *FHeld = nullptr;
     // New messages of the set fetched whole, in ranges that stream into the store.

@@ -82,10 +82,11 @@ QString fromUtf16Bytes(const QByteArray &bytes)
     return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
 }
 
-// A whole-buffer conversion; an invalid or cut sequence gives U+FFFD and the next byte is tried.
-bool decodeWhole(const TCharSet &row, const QByteArray &bytes, QString &result)
+// A whole-buffer conversion; an invalid or cut sequence gives U+FFFD and the next byte is tried,
+// or, with Exact, fails the conversion.
+bool convertWhole(const char *converter, const QByteArray &bytes, QString &result, bool Exact)
 {
-    Converter cd("UTF-16LE", row.Converter);
+    Converter cd("UTF-16LE", converter);
     if (!cd.ok())
         return false;
     QByteArray out(bytes.size() * 4 + 16, Qt::Uninitialized);
@@ -101,6 +102,8 @@ bool decodeWhole(const TCharSet &row, const QByteArray &bytes, QString &result)
             break;
         if (errno == E2BIG)
             continue;
+        if (Exact)
+            return false;
         text += QChar(0xFFFD);
         ++in;
         --inLeft;
@@ -115,6 +118,11 @@ bool decodeWhole(const TCharSet &row, const QByteArray &bytes, QString &result)
     text += fromUtf16Bytes(out.left(dst - out.data()));
     result = text;
     return true;
+}
+
+bool decodeWhole(const TCharSet &row, const QByteArray &bytes, QString &result)
+{
+    return convertWhole(row.Converter, bytes, result, false);
 }
 
 // Character by character, as the rows without a code page were converted: an invalid or cut
@@ -298,6 +306,11 @@ bool mayBeShifted(const QByteArray &bytes)
 
 } // namespace
 
+bool IsAsciiCharSetName(const QString &ACharSet)
+{
+    return isAsciiName(withoutLanguage(ACharSet));
+}
+
 bool SystemCanConvert(const QString &ACharSet)
 {
     return !systemConverter(ACharSet).isEmpty();
@@ -405,6 +418,37 @@ QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes)
     QString text;
     // The whole buffer is converted: a zero byte is a character like any other.
     return decodeWhole(*row, ABytes, text) ? text : FromAnsi(ABytes);
+}
+
+bool DecodeFromCharSetExact(const QString &ACharSet, const QByteArray &ABytes, QString &AText)
+{
+    const bool ascii = std::none_of(ABytes.begin(), ABytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const TCharSet *row = rowOf(ACharSet);
+    if (!row) {
+        const QByteArray system = systemConverter(ACharSet);
+        if (!system.isEmpty() && (!ascii || mayBeShifted(ABytes)))
+            return convertWhole(system.constData(), ABytes, AText, true);
+        // 8-bit text labelled US-ASCII reads one character per byte, as writers that know no
+        // better write it.
+        if (!ascii && !IsAsciiCharSetName(ACharSet))
+            return false;
+        AText = QString::fromLatin1(ABytes);
+        return true;
+    }
+    if (ascii && AsciiIsItself(*row)) {
+        AText = QString::fromLatin1(ABytes);
+        return true;
+    }
+    if (qstrcmp(row->Converter, "UTF-8") == 0 && !ABytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = decoder.decode(ABytes);
+        if (decoder.hasError())
+            return false;
+        AText = text;
+        return true;
+    }
+    return convertWhole(row->Converter, ABytes, AText, true);
 }
 
 QString DecodeFromCharSetStr(const QString &ACharSet, const QString &AText)

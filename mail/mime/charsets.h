@@ -32,6 +32,8 @@ int CharSetIndex(const QString &AName);
 // Whether the system's converter knows a charset the table lacks (Shift_JIS, EUC-JP, any IANA
 // name or alias); the conversions below use it for such names, the table's own rows as they are.
 bool SystemCanConvert(const QString &ACharSet);
+// US-ASCII under any of its names ("us-ascii", "ANSI_X3.4-1968", "646" ...).
+bool IsAsciiCharSetName(const QString &ACharSet);
 // The MIME name of the row standing for a Windows code page ("utf-8" for 65001); empty for none.
 QString CharSetOfCodePage(int CodePage);
 
@@ -40,6 +42,10 @@ QString CharSetOfCodePage(int CodePage);
 bool AsciiIsItself(const TCharSet &ARow);
 QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes);
 QString DecodeFromCharSetStr(const QString &ACharSet, const QString &AText);
+// The text only when the bytes are whole characters of a charset the table or the system knows;
+// plain ASCII passes under any name. False where DecodeFromCharSet would guess or put "?" and
+// U+FFFD in.
+bool DecodeFromCharSetExact(const QString &ACharSet, const QByteArray &ABytes, QString &AText);
 // Characters the charset cannot hold become ADefaultChar and set ALossy; the charsets that hold
 // every character (UTF-7, UTF-8, GB18030) never report loss.
 QByteArray EncodeToCharSet(const QString &ACharSet, const QString &AText, char ADefaultChar,

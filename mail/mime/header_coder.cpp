@@ -34,11 +34,6 @@ Registry &registry()
 }
 
 // Characters outside the alphabet count as zero bits, as senders' odd padding is read elsewhere.
-int base64Bits(QChar c)
-{
-    return qMax(Base64Value(c.unicode()), 0);
-}
-
 char byteOf(QChar c)
 {
     return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
@@ -69,17 +64,32 @@ bool decodeData(QStringView encoding, QStringView data, QByteArray &bytes)
             }
         }
     } else if (kind == u'B' || kind == u'b') {
-        for (qsizetype i = 0; i + 4 <= data.size(); i += 4) {
-            const quint32 group = (base64Bits(data[i]) << 18) | (base64Bits(data[i + 1]) << 12) |
-                                  (base64Bits(data[i + 2]) << 6) | base64Bits(data[i + 3]);
-            *p++ = static_cast<char>(group >> 16);
-            if (data[i + 3] == u'=') {
-                if (data[i + 2] != u'=')
-                    *p++ = static_cast<char>((group >> 8) & 0xFF);
-                break;
+        // Data that is no base64 does not decode: guessing at it would put made-up bytes, and
+        // after them made-up characters, into the name or subject. Missing padding is common
+        // and harmless.
+        qsizetype length = data.size();
+        while (length > 0 && data[length - 1] == u'=' && data.size() - length < 2)
+            --length;
+        if (length % 4 == 1)
+            return false;
+        quint32 group = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const int bits = Base64Value(data[i].unicode());
+            if (bits < 0)
+                return false;
+            group = (group << 6) | quint32(bits);
+            if (i % 4 == 3) {
+                *p++ = static_cast<char>(group >> 16);
+                *p++ = static_cast<char>((group >> 8) & 0xFF);
+                *p++ = static_cast<char>(group & 0xFF);
+                group = 0;
             }
-            *p++ = static_cast<char>((group >> 8) & 0xFF);
-            *p++ = static_cast<char>(group & 0xFF);
+        }
+        if (length % 4 == 2) {
+            *p++ = static_cast<char>(group >> 4);
+        } else if (length % 4 == 3) {
+            *p++ = static_cast<char>(group >> 10);
+            *p++ = static_cast<char>((group >> 2) & 0xFF);
         }
     } else if (kind == u'8') {
         for (const QChar c : data)
@@ -200,6 +210,25 @@ bool CharSetBytesToText(const QString &ACharSet, const QByteArray &ABytes, QStri
     return true;
 }
 
+bool CharSetBytesToTextExact(const QString &ACharSet, const QByteArray &ABytes, QString &AText)
+{
+    const TIdHeaderCoderClass coder = FindHeaderCoder(ACharSet);
+    if (coder == &CharSetsHeaderCoder)
+        return DecodeFromCharSetExact(ACharSet, ABytes, AText);
+    if (coder) {
+        AText = coder->Decode ? coder->Decode(ACharSet, ABytes) : QString();
+        return true;
+    }
+    // 8-bit bytes under a name nobody knows are no text to guess at; under US-ASCII they are one
+    // character per byte, as writers that know no better write them.
+    if (!IsAsciiCharSetName(ACharSet) && std::any_of(ABytes.begin(), ABytes.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        }))
+        return false;
+    AText = QString::fromLatin1(ABytes);
+    return true;
+}
+
 QByteArray TextToCharSetBytes(const QString &ACharSet, const QString &AText)
 {
     const TIdHeaderCoderClass coder = FindHeaderCoder(ACharSet);
@@ -242,6 +271,7 @@ QString decodeWords(const QString &AHeader)
     bool coderKnown = false;
     bool ownUtf8 = false;
     bool ownAsciiIsItself = false;
+    // False, with nothing written, for bytes that are no text in the charset.
     const auto appendText = [&](QStringView ACharSet, const QByteArray &ABytes) {
         if (!coderKnown || ACharSet != coderCharSet) {
             coderCharSet = ACharSet.toString();
@@ -251,30 +281,25 @@ QString decodeWords(const QString &AHeader)
             ownUtf8 = row >= 0 && qstrcmp(CharSetTable[row].Converter, "UTF-8") == 0;
             ownAsciiIsItself = row >= 0 && AsciiIsItself(CharSetTable[row]);
         }
-        if (!coder) {
-            out += QLatin1StringView(ABytes);
-            return;
-        }
-        // As the coder decodes them: well-formed UTF-8 without a byte order mark alike everywhere,
-        // anything else through the coder.
+        const bool ascii = std::none_of(ABytes.begin(), ABytes.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (ownUtf8 && !ABytes.startsWith("\xEF\xBB\xBF")) {
             QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
             const qsizetype before = out.size();
             out.resize(before + decoder.requiredSpace(ABytes.size()));
             const QChar *end = decoder.appendToBuffer(out.data() + before, ABytes);
-            if (!decoder.hasError()) {
-                out.resize(end - out.constData());
-                return;
-            }
-            out.resize(before);
-        } else if (ownAsciiIsItself && std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
-                       return static_cast<unsigned char>(c) >= 0x80;
-                   })) {
-            out += QLatin1StringView(ABytes);
-            return;
+            out.resize(decoder.hasError() ? before : end - out.constData());
+            return !decoder.hasError();
         }
-        if (coder->Decode)
-            out += coder->Decode(coderCharSet, ABytes);
+        if (ownAsciiIsItself && ascii) {
+            out += QLatin1StringView(ABytes);
+            return true;
+        }
+        QString text;
+        if (!CharSetBytesToTextExact(coderCharSet, ABytes, text))
+            return false;
+        out += text;
+        return true;
     };
 
     // A run of several words has its data joined here; a lone word's data is read where it stands.
@@ -369,17 +394,14 @@ QString decodeWords(const QString &AHeader)
             break;
         }
         wordEnd = t + 1;
-        if (decodeData(encoding, data(), bytes)) {
-            // White space between two encoded words is not part of the text.
-            if (!decodedBefore)
-                out += src.mid(lastEnd, ws - lastEnd);
-            appendText(charset, bytes);
-        } else {
-            out += src.mid(lastEnd, ws - lastEnd);
-            out += u"=?";
-            out += key;
-            out += data();
-            out += u"?=";
+        // White space between two encoded words is not part of the text.
+        const QStringView gap = decodedBefore ? QStringView() : src.mid(lastEnd, ws - lastEnd);
+        const qsizetype gapAt = out.size();
+        out += gap;
+        if (!decodeData(encoding, data(), bytes) || !appendText(charset, bytes)) {
+            // A word that does not decode stays as written, so the reader sees what came.
+            out.resize(gapAt);
+            out += src.mid(lastEnd, wordEnd + 1 - lastEnd);
         }
         cursor = lastEnd = wordEnd + 1;
         decodedBefore = true;

@@ -30,11 +30,15 @@ TIdHeaderCoderClass FindHeaderCoder(const QString &ACharSet);
 
 // Always true: a charset no coder handles gives one character per byte.
 bool CharSetBytesToText(const QString &ACharSet, const QByteArray &ABytes, QString &AText);
+// False where the bytes are no text in the charset: invalid or cut sequences, or 8-bit bytes under
+// a name no coder handles other than US-ASCII's (a coder other than the program's own is trusted).
+bool CharSetBytesToTextExact(const QString &ACharSet, const QByteArray &ABytes, QString &AText);
 // A charset no coder handles gives one byte per character, "?" above 255.
 QByteArray TextToCharSetBytes(const QString &ACharSet, const QString &AText);
 
-// Decodes every encoded word; with nothing decoded and a default charset given, re-reads a raw
-// 8-bit header in that charset.
+// Decodes every encoded word; a word whose data is no base64 (Q is read leniently) or whose bytes
+// are no text in its charset (CharSetBytesToTextExact) stays as written. With nothing decoded and
+// a default charset given, re-reads a raw 8-bit header in that charset.
 QString DecodeEncodedWords(const QString &AHeader, const QString &ADefaultCharSet = QString());
 // AEncoding is 'Q', 'B' or '8'. Runs of words that need encoding become encoded words of at most
 // 75 characters, separated by single spaces where the header list may fold.

@@ -529,6 +529,7 @@ bool TIdIMAP4::ParseFetchResponse(const QString &ALine, const QString &AVerb, co
             return false;
         };
         takeValueOf("UID", ls.UIDText);
+        takeValueOf("INTERNALDATE", ls.InternalDate);
         QString flags;
         if (takeValueOf("FLAGS", flags)) {
             ls.FlagSet = IMAPTextToFlagSet(flags);
@@ -580,6 +581,22 @@ void TIdIMAP4::ParseFetchItems(const QString &AText)
         } else if (word.compare(QLatin1String("RFC822.SIZE"), Qt::CaseInsensitive) == 0) {
             ls.ItemName = QStringLiteral("RFC822.SIZE");
             ls.ItemValue = words.at(++i);
+        } else if (word.compare(QLatin1String("INTERNALDATE"), Qt::CaseInsensitive) == 0) {
+            ls.InternalDate = words.at(++i);
         }
     }
+}
+
+TDateTime IMAPDateTimeToDateTime(const QString &AText)
+{
+    // "dd-Mon-yyyy hh:mm:ss +zzzz": the date's dashes apart, it reads as an Internet date.
+    QString text = AText.trimmed();
+    const qsizetype blank = text.indexOf(u' ');
+    const qsizetype first = text.indexOf(u'-');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u'-', first + 1);
+    if (second < 0 || (blank >= 0 && second > blank))
+        return 0;
+    text[first] = u' ';
+    text[second] = u' ';
+    return InternetStrToDateTime(text);
 }

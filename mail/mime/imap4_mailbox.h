@@ -55,6 +55,9 @@ struct TIdIMAPLineStruct
     qint64 LiteralSize = -1;
     QString ItemName;
     QString ItemValue;
+    // The INTERNALDATE item as the server wrote it ("17-Jul-1996 02:44:25 -0700"); empty when the
+    // line has none.
+    QString InternalDate;
 
     void Reset() { *this = TIdIMAPLineStruct(); }
 };
@@ -117,3 +120,6 @@ bool IsUnsafeMailBoxName(const QString &AName, QChar ASeparator);
 // AKeepParens), or a run of characters up to the next blank. An unfinished string or group at the
 // end runs to the end.
 QStringList SplitIMAPWords(const QString &AText, bool AKeepParens);
+// An IMAP date-time ("17-Jul-1996 02:44:25 -0700", the day perhaps padded with a blank) as local
+// time; 0 when the text is none.
+TDateTime IMAPDateTimeToDateTime(const QString &AText);

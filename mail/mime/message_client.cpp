@@ -2,6 +2,8 @@
 
 #include "app/core/ansi.h"
 #include "mail/mime/charsets.h"
+#include "mail/mime/flowed_text.h"
+#include "mail/mime/header_coder.h"
 #include "mail/mime/message.h"
 #include "mail/mime/message_coders.h"
 #include "mail/mime/raw_byte_strings.h"
@@ -270,6 +272,8 @@ void TIdMessageClient::readTextPart(TIdMessage &AMsg, TIdMessageDecoder &ADecode
     if (limited)
         mediaType = QStringLiteral("text/plain");
     text->SetContentType(mediaType);
+    if (!limited)
+        text->Flowed = IsFlowedContentType(contentType, text->DelSp);
     const QString charset = TIdMessagePart::GetCharSet(contentType);
     if (!charset.isEmpty())
         text->CharSet = charset;

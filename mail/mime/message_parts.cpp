@@ -149,8 +149,11 @@ TIdText::TIdText(TIdMessageParts *Collection, const QStringList *ABody)
 
 void TIdText::Assign(const TIdMessagePart &Source)
 {
-    if (const auto *text = dynamic_cast<const TIdText *>(&Source))
+    if (const auto *text = dynamic_cast<const TIdText *>(&Source)) {
         SetBody(text->Body());
+        Flowed = text->Flowed;
+        DelSp = text->DelSp;
+    }
     TIdMessagePart::Assign(Source);
 }
 

@@ -112,6 +112,10 @@ public:
     virtual void SetBody(const QStringList &Value) { FBody = Value; }
     // True when a body character is above 127.
     bool IsBodyEncodingRequired() const;
+    // Read from the part's Content-Type, which keeps only its media type: plain text sent as
+    // "format=flowed", and its "delsp=yes" (mail/mime/flowed_text.h).
+    bool Flowed = false;
+    bool DelSp = false;
 
 private:
     QStringList FBody;

@@ -30,6 +30,11 @@ QString SpecialFolderName(int Type)
     return LangTextPart(6000, Type);
 }
 
+QString ShownFolderName(const QString &Name)
+{
+    return Name == QLatin1String("INBOX") ? QStringLiteral("Inbox") : Name;
+}
+
 // --- TMailFolder ---
 
 TMailFolder::TMailFolder(TMailFolderList *List) : TQRVLItem(List, itMailFolder)
@@ -145,6 +150,20 @@ QString TMailFolder::Path()
     }
     for (const QString &name : names)
         path += name + u'\\';
+    return path;
+}
+
+QString TMailFolder::ShownPath()
+{
+    QString path = ShownFolderName(Name());
+    TMailFolder *folder = this;
+    for (int depth = 0; depth < MaxFolderDepth && !IsNoParentID(folder->idParent()); ++depth) {
+        folder = folder->parentFolder();
+        if (!folder)
+            break;
+        if (!folder->IsGmailFolder())
+            path = ShownFolderName(folder->Name()) + u'/' + path;
+    }
     return path;
 }
 

@@ -36,6 +36,8 @@ inline constexpr int GmailFolderType = -2;
 
 // The localized name of a special folder (part Type of text 6000).
 QString SpecialFolderName(int Type);
+// A folder name as the folder tree shows it: "INBOX" as "Inbox", every other name as it is.
+QString ShownFolderName(const QString &Name);
 
 class TMailFolder : public TQRVLItem
 {
@@ -64,6 +66,9 @@ public:
     // "\" for a top folder; the parent's path and shown name and "\"; empty when the parent is
     // not in the list.
     QString Path() override;
+    // The folder as the folder tree shows it, after the shown names of its ancestors, each
+    // followed by "/" ("Work/Projects"); the Gmail containers the tree leaves out are left out.
+    QString ShownPath();
     QString FullText() override { return Subject(); }
 
     int UnreadCount() const { return FUnreadCount; }

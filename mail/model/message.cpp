@@ -460,18 +460,29 @@ void TMessage::SourceChanged()
 
 void TMessage::updateDates()
 {
+    // A source given again (the body of a message whose headers came first) keeps the dates the
+    // headers do not give: the server's date of arrival, or the first download's time.
+    const TDateTime before = FCreated;
     FCreated = InternetDateToLocal(headerText("Date"));
     const QStringList received = headerValues("Received");
     if (!received.isEmpty()) {
         // The top Received line is the last hop (delivery), the bottom one the first (sending).
         FSent = receivedDate(received.last());
         FReceived = receivedDate(received.first());
-    } else {
-        FReceived = 0;
     }
     // Before 1982 a date is no real date (0 included).
     if (FCreated < 30000)
-        FCreated = FSent != 0 ? FSent : FReceived != 0 ? FReceived : NowDateTime();
+        FCreated = FSent != 0 ? FSent : FReceived != 0 ? FReceived : before >= 30000 ? before : NowDateTime();
+}
+
+void TMessage::SetServerDate(TDateTime Value)
+{
+    if (Value < 30000)
+        return;
+    if (headerValues("Received").isEmpty())
+        FReceived = Value;
+    if (InternetDateToLocal(headerText("Date")) < 30000 && FSent == 0)
+        FCreated = Value;
 }
 
 QString TMessage::headerText(const QByteArray &Name)
@@ -505,7 +516,11 @@ QString TMessage::HeaderValue(const QString &Name)
 
 QString TMessage::decodedHeader(const char *Name)
 {
-    const QByteArray raw = FindRawHeaderValue(Name, Headers());
+    return decodedHeaderBytes(FindRawHeaderValue(Name, Headers()));
+}
+
+QString TMessage::decodedHeaderBytes(const QByteArray &raw)
+{
     const QString text = FromAnsi(raw);
     const QString decoded = DecodeEncodedWords(text);
     // Undeclared 8-bit text is read in the message's charset from the raw bytes themselves: a
@@ -520,6 +535,25 @@ QString TMessage::decodedHeader(const char *Name)
     return decoded;
 }
 
+QString TMessage::decodedAddressHeader(const char *Name)
+{
+    const QByteArray raw = FindRawHeaderValue(Name, Headers());
+    if (!raw.contains("=?"))
+        return decodedHeaderBytes(raw);
+    // Split before decoding: whatever a name decodes to (a comma, angle brackets, an "@"), the
+    // addresses stay as written. Read one character per byte, so each name gives its bytes back.
+    TIdEMailAddressList list;
+    list.SetEMailAddresses(QString::fromLatin1(raw));
+    if (list.Count() == 0)
+        return decodedHeaderBytes(raw);
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        TIdEMailAddressItem &item = *list[i];
+        item.Name = decodedHeaderBytes(item.Name.toLatin1());
+        item.Address = FromAnsi(item.Address.toLatin1());
+    }
+    return list.EMailAddresses();
+}
+
 QString TMessage::Subject()
 {
     if (FSubject.isEmpty())
@@ -530,7 +564,7 @@ QString TMessage::Subject()
 QString TMessage::FromFull()
 {
     if (FFromFull.isEmpty())
-        FFromFull = decodedHeader("From");
+        FFromFull = decodedAddressHeader("From");
     return FFromFull;
 }
 
@@ -557,7 +591,7 @@ QString TMessage::FromAddress()
 QString TMessage::RecipientFull()
 {
     if (FRecipientFull.isEmpty())
-        FRecipientFull = decodedHeader("To");
+        FRecipientFull = decodedAddressHeader("To");
     return FRecipientFull;
 }
 
@@ -592,7 +626,7 @@ QString TMessage::RecipientAddresses()
 QString TMessage::CC()
 {
     if (FCC.isEmpty()) {
-        FCC = decodedHeader("Cc");
+        FCC = decodedAddressHeader("Cc");
         if (FCC.isEmpty())
             FCC = QStringLiteral(" ");
     }
@@ -602,7 +636,7 @@ QString TMessage::CC()
 QString TMessage::BCC()
 {
     if (FBCC.isEmpty()) {
-        FBCC = decodedHeader("Bcc");
+        FBCC = decodedAddressHeader("Bcc");
         if (FBCC.isEmpty())
             FBCC = QStringLiteral(" ");
     }
@@ -856,11 +890,7 @@ void TMessage::SetFlagsStr(const QString &Value)
 
 qint64 TMessage::idParent() const
 {
-    const TMessageList *list = MessageList();
-    if (!list || !list->ReverseThreads)
-        return FidParent;
-    TMessage *first = FirstChild();
-    return first ? first->idItem() : 0;
+    return FidParent;
 }
 
 TMessage *TMessage::FirstChild() const

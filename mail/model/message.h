@@ -92,6 +92,10 @@ public:
     QString InReplyTo();
     QStringList References();
     QString ThreadID();
+    // As the row holds them, never read from the headers (MessageID and ThreadID fill themselves
+    // in from the headers when empty, which reads the stored headers of a loaded message).
+    const QString &StoredMessageID() const { return FMessageID; }
+    const QString &StoredThreadID() const { return FThreadID; }
     // 2 high to -2 low, 0 normal (from "X-Priority", else "Priority").
     int Priority();
     // A copy of the first To entry; null when there is none.
@@ -101,6 +105,10 @@ public:
     void SetSent(TDateTime Value) { FSent = Value; }
     TDateTime Received() const { return FReceived; }
     void SetReceived(TDateTime Value) { FReceived = Value; }
+    // The server's own date of arrival (IMAP's INTERNALDATE, local time; 0 for none), given after
+    // the source: it becomes the date received where no Received header gives one, and the
+    // message's date where the headers give none usable, instead of the time of the download.
+    void SetServerDate(TDateTime Value);
 
     TMessageStatus Status() const { return FStatus; }
     void SetStatus(TMessageStatus Value);
@@ -173,7 +181,8 @@ public:
     bool TransIsHidden = false;
     bool TransIsStored = false;
 
-    // Thread links: with the list's ReverseThreads the newest reply is the visible parent.
+    // Thread links: the message this one answers; a conversation's first message stays on top
+    // whatever the order of its replies.
     qint64 idParent() const override;
     // Refused for a parent of the same list created after this message.
     void SetidParent(qint64 ID) override;
@@ -265,6 +274,9 @@ private:
     QString headerText(const QByteArray &Name);
     QStringList headerValues(const QByteArray &Name);
     QString decodedHeader(const char *Name);
+    QString decodedHeaderBytes(const QByteArray &Raw);
+    // An address header read as a list before its names are decoded.
+    QString decodedAddressHeader(const char *Name);
     void parseRecipients(QString &Names, QString &Addresses);
     void changed();
     void deriveBodyText();

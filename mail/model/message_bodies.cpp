@@ -7,6 +7,7 @@
 
 #include "app/utils/html_text.h"
 #include "mail/mime/charsets.h"
+#include "mail/mime/flowed_text.h"
 #include "mail/mime/header_list.h"
 
 namespace {
@@ -131,8 +132,12 @@ QString TMessage::DecodedText()
 QString TMessage::decodedText(TIdMessage &msg)
 {
     const int i = findTextPart(msg, -1);
-    if (i < 0)
-        return DecodeFromCharSet(mainCharSet(msg), NarrowToRawBytes(msg.Body().join(QStringLiteral("\r\n"))));
+    if (i < 0) {
+        const QString decoded =
+            DecodeFromCharSet(mainCharSet(msg), NarrowToRawBytes(msg.Body().join(QStringLiteral("\r\n"))));
+        bool delSp = false;
+        return IsFlowedContentType(msg.ContentType(), delSp) ? DecodeFlowedText(decoded, delSp) : decoded;
+    }
     auto *text = dynamic_cast<TIdText *>(msg.MessageParts()[i]);
     if (!text)
         return QString();
@@ -141,7 +146,11 @@ QString TMessage::decodedText(TIdMessage &msg)
         charset = text->CharSet;
     if (charset.isEmpty())
         charset = mainCharSet(msg);
-    return DecodeFromCharSet(charset, NarrowToRawBytes(text->Body().join(QStringLiteral("\r\n"))));
+    const QString decoded =
+        DecodeFromCharSet(charset, NarrowToRawBytes(text->Body().join(QStringLiteral("\r\n"))));
+    // Soft line breaks are the sender's wrapping, not the writer's: the reader sees paragraphs.
+    const bool plain = mediaTypeOf(text->ContentType()) == QLatin1String("text/plain");
+    return text->Flowed && plain ? DecodeFlowedText(decoded, text->DelSp) : decoded;
 }
 
 int TMessage::translationIndex(const QString &Name) const

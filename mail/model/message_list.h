@@ -56,7 +56,8 @@ public:
     // Clears the list and reads a count and that many message records (each with a new id).
     void LoadFromStream(QIODevice &Stream);
 
-    // A thread shows its newest reply as the top message (idParent follows FirstChild).
+    // The replies of a conversation stand newest first under the message they answer (the
+    // view's sort reads it); who answers whom stays as stored.
     bool ReverseThreads = false;
     // A message that asks for a read receipt was just read: the mail window asks the user.
     TOnMessageEvent OnMDNToBeSent;

@@ -307,7 +307,13 @@ void TMessage::prepareSource(bool LoadAttachments)
         // Parsed only to be read (rules, invitations, the spam filter): the source as it came is
         // what is stored, less the parts its attachments took.
         fresh = true;
-    } else if (!isStored() && !(HasAttachments() && Attachments().Count() > 0)) {
+    }
+    // The writer dates a message without Date by the clock, as a draft going out needs; a
+    // received one written again keeps the date it came with (the server's date of arrival, a
+    // Received line), not the time of its download.
+    if (FStatus != msDraft && FMsg->Date == 0 && FCreated >= 30000)
+        FMsg->Date = FCreated;
+    if (!fresh && !isStored() && !(HasAttachments() && Attachments().Count() > 0)) {
         const QByteArray text = FMsg->SaveToBytes();
         FSize = qint32(std::min<qint64>(text.size(), std::numeric_limits<qint32>::max()));
         SetSourceText(text);
@@ -339,8 +345,13 @@ void TMessage::prepareSource(bool LoadAttachments)
         FPGPFlags |= 1u << pfSigned;
     if (FidParent == -1) {
         const QString inReplyTo = InReplyTo();
-        FidParent = inReplyTo.isEmpty() ? 0 : LookupMessageByMessageID(*database(), inReplyTo, FidAccount);
-        if (FidParent == -1)
+        // A message that names nothing starts a conversation; one naming only References waits
+        // for the list's thread run, which looks them all up at once.
+        if (inReplyTo.isEmpty())
+            FidParent = References().isEmpty() ? 0 : -1;
+        else
+            FidParent = LookupMessageByMessageID(*database(), inReplyTo, FidAccount);
+        if (FidParent == -1 && !inReplyTo.isEmpty())
             if (TMessageList *list = MessageList())
                 if (TMessage *parent = list->FindBatchParent(inReplyTo, FidAccount); parent && parent != this)
                     FidParent = parent->idItem();

@@ -17,7 +17,6 @@
 #include "app/start/settings.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -94,12 +93,12 @@ struct TMessageKeys
 // CompareColumn(c) compares the two messages on flat column c, ascending.
 template <class ColumnCompare>
 int compareKeys(const TMessageKeys &A, const TMessageKeys &B, const std::vector<qint32> &Columns,
-                bool Threads, ColumnCompare CompareColumn)
+                bool Threads, bool NewestRepliesFirst, ColumnCompare CompareColumn)
 {
     // Replies stay in time order whatever the list is sorted by.
     if (Threads && (A.Reply || B.Reply)) {
         if (const int r = compareTimes(A.Created, B.Created))
-            return r;
+            return NewestRepliesFirst ? -r : r;
     } else {
         for (size_t c = 0; c < Columns.size(); ++c)
             if (const int r = CompareColumn(c))
@@ -206,10 +205,8 @@ QString TMessageView::FolderText(TMessage &Message)
     TMailFolder *folder = FFolderView->Accounts().FindFolder(Message.idFolder());
     if (!folder)
         return QString();
-    static const QRegularExpression gmail(QStringLiteral("\\\\\\[gmail\\]"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString text = folder->Path() + folder->Name();
-    text.remove(gmail);
+    // The names the reader knows from the folder tree, not the stored path with its separators.
+    const QString text = folder->ShownPath();
     Message.SetFolderPathCache(text);
     return text;
 }
@@ -277,7 +274,7 @@ QString TMessageView::GetFieldText(void *Item, qint32 idField, bool ExportFormat
 
 TMessage &TMessageView::threadDateItem(TMessage &Message) const
 {
-    if (FViewMode != 0 && !FMessages->ReverseThreads)
+    if (FViewMode != 0)
         if (TMessage *last = Message.LastChild())
             return *last;
     return Message;
@@ -380,7 +377,7 @@ int TMessageView::CompareItem(void *Item1, void *Item2)
     const auto compare = [&](TQRVLItem *X, TQRVLItem *Y, bool Threads) {
         const TMessageKeys x = keysOf(X);
         const TMessageKeys y = keysOf(Y);
-        return compareKeys(x, y, columns, Threads,
+        return compareKeys(x, y, columns, Threads, FMessages->ReverseThreads,
                            [&](size_t c) { return x.Values[c].Compare(y.Values[c]); });
     };
     if (!threads)
@@ -457,9 +454,10 @@ void TMessageView::Sort()
                 values[size_t(i) * width + c] = ranks[size_t(textOf[size_t(i)])];
     }
     const auto compareAt = [&](int A, int B, bool Threads) {
-        return compareKeys(keys[size_t(A)], keys[size_t(B)], columns, Threads, [&](size_t c) {
-            return compareNumbers(values[size_t(A) * width + c], values[size_t(B) * width + c]);
-        });
+        return compareKeys(
+            keys[size_t(A)], keys[size_t(B)], columns, Threads, FMessages->ReverseThreads, [&](size_t c) {
+                return compareNumbers(values[size_t(A) * width + c], values[size_t(B) * width + c]);
+            });
     };
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);

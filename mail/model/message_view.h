@@ -59,8 +59,9 @@ public:
     // memory).
     void Store() override;
 
-    // The folder column's text: the folder's path and name without any "\[gmail]", cached in the
-    // message; empty without a folder view or when the folder is unknown.
+    // The folder column's text: the folder as the folder tree shows it, after its ancestors
+    // (TMailFolder::ShownPath), cached in the message; empty without a folder view or when the
+    // folder is unknown.
     QString FolderText(TMessage &Message);
     // The account's position among the folder view's accounts; -1 when unknown or without a view.
     int AccountIndex(TMessage &Message) const;

@@ -214,7 +214,8 @@ public:
     bool FillRunning() const { return m_fillRunning; }
     bool ReloadPending() const { return FReloadPending; }
     // ---- conversation threads (mail_form_list_threads.cpp)
-    // The Threads command: off, the newest reply on top, the oldest message on top, off again.
+    // The Threads command: off, newest replies first, oldest replies first, off again; a
+    // conversation's first message always stands on top.
     QAction *ThreadsAction() const { return m_threadsAction; }
     void ThreadsBtnClick();
     void ThreadsUpdate();

@@ -112,7 +112,7 @@ bool TMailForm::ThreadsShown()
 
 void TMailForm::ThreadsBtnClick()
 {
-    // Off, the newest reply on top, the oldest message on top, off again.
+    // Off, newest replies first, oldest replies first, off again.
     const int mode = FMessageView->ViewMode();
     FMessageView->SetViewMode(mode == 0 ? 1 : mode == 1 ? -1 : 0);
     ThreadsUpdate();

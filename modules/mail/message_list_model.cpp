@@ -132,9 +132,11 @@ void TMessageListModel::build(const std::vector<TMessage *> &Messages, const std
         else
             tops[size_t(nextTop[size_t(SectionOf[i])]++)] = int(i);
 
-    // Depth first: every message followed by its replies.
+    // Depth first: every message followed by its replies. Below MaxThreadLevel a reply stands
+    // beside the message it answers, in the same order, so a long exchange keeps its subjects
+    // readable instead of stepping out of the column.
     std::vector<TMessage *> rows;
-    std::vector<int> parentPos, placed(count, -1), sectionSizes(sectionCount, 0), stack;
+    std::vector<int> parentPos, levels, placed(count, -1), sectionSizes(sectionCount, 0), stack;
     rows.reserve(count);
     parentPos.reserve(count);
     for (size_t s = 0; s < sectionCount; ++s)
@@ -145,7 +147,11 @@ void TMessageListModel::build(const std::vector<TMessage *> &Messages, const std
                 stack.pop_back();
                 placed[size_t(i)] = int(rows.size());
                 rows.push_back(Messages[size_t(i)]);
-                parentPos.push_back(ParentOf[size_t(i)] >= 0 ? placed[size_t(ParentOf[size_t(i)])] : -1);
+                int above = ParentOf[size_t(i)] >= 0 ? placed[size_t(ParentOf[size_t(i)])] : -1;
+                if (above >= 0 && levels[size_t(above)] >= MaxThreadLevel)
+                    above = parentPos[size_t(above)];
+                parentPos.push_back(above);
+                levels.push_back(above >= 0 ? levels[size_t(above)] + 1 : 0);
                 ++sectionSizes[s];
                 for (int k = kidStart[size_t(i) + 1]; k-- > kidStart[size_t(i)];)
                     stack.push_back(kids[size_t(k)]);
@@ -627,6 +633,11 @@ QVariant TMessageListModel::data(const QModelIndex &index, int role) const
         return CellText ? CellText(message, field) : QString();
     case Qt::AccessibleTextRole:
         return CellText ? CellText(message, field) : QString();
+    case Qt::ToolTipRole:
+        // A subject indented deep in its conversation may be cut short: the hint shows it whole.
+        if (field == 706 && CellText)
+            return CellText(message, field);
+        return {};
     case Qt::DecorationRole:
         if (MailView::IsPictureField(field) && CellIcon)
             return MessageIconImage(CellIcon(message, field));

@@ -2,12 +2,11 @@
 
 // The rows of the mail window's message list, pointing at the messages the window's message list
 // owns. Two shapes: flat (root rows) and grouped (a root row per section, its messages as
-// children); in either, a conversation's replies may hang under the message they answer, to any
-// depth. A model of its own instead of TTreeModel: a folder may list tens of thousands of
-// messages, so there is no node object per message. The messages stand in one vector in the order
-// the rows show them (section by section, each message followed by its replies), beside a few int
-// vectors: each position's parent, its row there, the size of its subtree and the child lists.
-// UI thread only.
+// children); in either, a conversation's replies may hang under the message they answer, shown
+// at most MaxThreadLevel deep. A model of its own instead of TTreeModel: a folder may list tens of thousands
+// of messages, so there is no node object per message. The messages stand in one vector in the order the rows
+// show them (section by section, each message followed by its replies), beside a few int vectors: each
+// position's parent, its row there, the size of its subtree and the child lists. UI thread only.
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -39,6 +38,8 @@ public:
     static constexpr int SectionRole = Qt::UserRole + 40;
     // How deep a message row hangs in its conversation: 0 for a row of its own (int).
     static constexpr int ThreadLevelRole = Qt::UserRole + 41;
+    // The deepest a reply stands in; deeper replies stand beside the message they answer.
+    static constexpr int MaxThreadLevel = 4;
 
     // The text of a message's cell; the window asks its message view.
     std::function<QString(TMessage *Message, qint32 idField)> CellText;

@@ -132,11 +132,6 @@ TCounterParts SplitCounterText(const QString &Text)
     return parts;
 }
 
-QString ShownFolderName(const QString &Name)
-{
-    return Name == QLatin1String("INBOX") ? QStringLiteral("Inbox") : Name;
-}
-
 int AccountIcon(const TMailAccount &Account)
 {
     if (Account.idAccount() == AllInboxesAccountID)

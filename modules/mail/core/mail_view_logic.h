@@ -91,8 +91,6 @@ TCounterParts SplitCounterText(const QString &Text);
 
 // ---- names and icons
 
-// "INBOX" is shown "Inbox"; every other name as it is.
-QString ShownFolderName(const QString &Name);
 // Image indexes of the folder tree's image list.
 enum TFolderIcon {
     fiInbox = 0,

@@ -8,6 +8,7 @@
 #include "mail/model/mail_lookups.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "modules/mail/core/conversation_tree.h"
 
 #include <QSet>
 
@@ -60,6 +61,12 @@ void setParentQuietly(TMessage &Message, qint64 idParent)
 // Messages looked ahead for their headers' lookups at a time.
 constexpr int PrefetchWindow = 256;
 
+// Where a message hangs when it is not threaded again: nowhere for one still waiting (-1).
+bool waitsForThreading(const TMessage &Message)
+{
+    return Message.RawidParent() == -1;
+}
+
 } // namespace
 
 class TThreadRun
@@ -75,113 +82,106 @@ public:
             m_byMessageID.insert(message->MessageID(), message->idItem());
     }
 
-    // False when StopRequested broke it off; the next call goes on with the message it was asked
-    // for.
+    // Reads the headers of the messages waiting, newest first, and brings the nearest message
+    // each one names from the account's other folders. False when StopRequested broke it off; the
+    // next call goes on with the message it was asked for.
     bool headerPass(const std::function<bool()> &StopRequested)
     {
         for (size_t &i = m_next;; ++i) {
-            // The parents found so far join the end of the list, and are threaded in turn.
+            // The messages brought in join the end, and wait in turn where their own parent is not here.
             if (i >= m_order.size()) {
                 flushLoads();
                 if (i >= m_order.size())
                     return true;
             }
             TMessage &message = *m_order[i];
-            if (message.RawidParent() != -1)
+            if (!waitsForThreading(message) || m_headers.contains(message.idItem()))
                 continue;
             if (i >= m_prefetchedUpTo)
                 prefetch(i);
-            const QString inReplyTo = message.InReplyTo();
-            const QStringList references = message.References();
-            if (!inReplyTo.isEmpty()) {
-                if (StopRequested && StopRequested()) {
-                    flushLoads();
-                    return false;
-                }
-                if (tryParent(message, inReplyTo))
-                    continue;
-            } else if (references.isEmpty()) {
-                storeParentId(message, 0);
-                continue;
+            if (!message.InReplyTo().isEmpty() && StopRequested && StopRequested()) {
+                flushLoads();
+                return false;
             }
-            for (qsizetype r = references.size() - 1; r >= 0; --r)
-                if (tryParent(message, references.at(r)))
-                    break;
+            readHeaders(message);
         }
     }
 
-    // What the headers left open hangs from the oldest loaded message of its thread id.
-    void threadIdPass()
+    // Every message where the conversations of the whole list put it: what was read so far, the
+    // conversation starts of the list, which the References of others may place, and everything
+    // else where it is. The changed parents are written, parents before their replies.
+    void place()
     {
-        QStringList threadIDs;
-        bool open = false;
-        for (TMessage *message : m_order)
-            if (message->RawidParent() == -1) {
-                open = true;
-                if (!message->ThreadID().isEmpty())
-                    threadIDs.append(message->ThreadID());
+        const int count = m_list.Count();
+        // Oldest first: of several copies of one message the oldest holds its Message-ID.
+        struct TDated
+        {
+            TDateTime Date;
+            TMessage *Message;
+        };
+        std::vector<TDated> messages;
+        messages.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            messages.push_back({MessageDate(*m_list.Get(i)), m_list.Get(i)});
+        std::stable_sort(messages.begin(), messages.end(),
+                         [](const TDated &a, const TDated &b) { return a.Date < b.Date; });
+        QHash<qint64, int> indexOf;
+        indexOf.reserve(count);
+        for (int i = 0; i < count; ++i)
+            indexOf.insert(messages[size_t(i)].Message->idItem(), i);
+        std::vector<TConversationMessage> nodes(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            TMessage &message = *messages[size_t(i)].Message;
+            TConversationMessage &node = nodes[size_t(i)];
+            node.MessageID = message.MessageID();
+            node.Date = messages[size_t(i)].Date;
+            if (const auto read = m_headers.constFind(message.idItem()); read != m_headers.cend()) {
+                node.HeadersRead = true;
+                node.References = read->References;
+                node.InReplyTo = read->InReplyTo;
+            } else if (message.RawidParent() > 0) {
+                node.FixedParent = indexOf.value(message.RawidParent(), -1);
             }
-        if (!open)
-            return;
-        // Asking every loaded message for its thread id would read the stored headers of each
-        // thread start; the stored rows say which messages can share one.
-        const QSet<qint64> sharing = storedThreadMembers(threadIDs);
-        QHash<QString, std::vector<size_t>> groups; // indexes, oldest first
-        for (size_t i = m_order.size(); i-- > 0;)
-            if (m_order[i]->RawidParent() == -1 || sharing.contains(m_order[i]->idItem()))
-                groups[m_order[i]->ThreadID()].push_back(i);
-        for (size_t i = m_order.size(); i-- > 0;) {
-            TMessage &message = *m_order[i];
-            if (message.RawidParent() != -1)
+        }
+        const std::vector<int> parents = BuildConversationTree(nodes);
+        const auto depthOf = [&](int i) {
+            int depth = 0;
+            for (int p = parents[size_t(i)]; p >= 0 && depth <= count; p = parents[size_t(p)])
+                ++depth;
+            return depth;
+        };
+        // (depth, index): parents are written before their replies, so no chain looks like a loop.
+        std::vector<std::pair<int, int>> changed;
+        for (int i = 0; i < count; ++i) {
+            TMessage &message = *messages[size_t(i)].Message;
+            // Only what the run read, or a conversation start; a message still waiting keeps waiting.
+            if (!m_headers.contains(message.idItem()) && message.RawidParent() != 0)
                 continue;
-            const QString threadID = message.ThreadID();
-            // Without a thread id there is nothing to join: every such message would hang from
-            // one arbitrary message.
-            if (threadID.isEmpty()) {
-                storeParentId(message, 0);
-                continue;
-            }
-            const std::vector<size_t> &group = groups[threadID];
-            TMessage *oldest = m_order[group.front()];
-            if (group.front() > i)
-                storeParent(message, *oldest);
+            const int parent = parents[size_t(i)];
+            if ((parent < 0 ? 0 : messages[size_t(parent)].Message->idItem()) != message.RawidParent())
+                changed.emplace_back(depthOf(i), i);
+        }
+        std::stable_sort(changed.begin(), changed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[depth, i] : changed) {
+            TMessage &message = *messages[size_t(i)].Message;
+            if (const int parent = parents[size_t(i)]; parent >= 0)
+                message.StoreParent(*messages[size_t(parent)].Message);
             else
                 storeParentId(message, 0);
-            TMessage &top = message.RawidParent() != 0 ? *oldest : message;
-            for (size_t n : group)
-                if (m_order[n]->RawidParent() == -1)
-                    storeParent(*m_order[n], top);
+            ++m_result.Stored;
         }
-    }
-
-    // Loads the parents found in the database and writes the links that waited for them.
-    void flushLoads()
-    {
-        if (!m_pendingLoads.empty()) {
-            QStringList ids;
-            for (qint64 id : m_pendingLoads)
-                ids.append(QString::number(id));
-            const int before = m_list.Count();
-            m_list.Load(ids.join(u','));
-            for (int i = before; i < m_list.Count(); ++i)
-                m_byId.insert(m_list.Get(i)->idItem(), m_list.Get(i));
-            for (qint64 id : m_pendingLoads)
-                if (TMessage *parent = m_byId.value(id)) {
-                    m_order.push_back(parent);
-                    ++m_result.Loaded;
-                }
-            m_pendingLoads.clear();
-        }
-        // A parent whose row went away meanwhile leaves its reply to the thread-id pass.
-        for (const auto &[child, id] : m_pendingLinks)
-            if (TMessage *parent = m_byId.value(id))
-                storeParent(*child, *parent);
-        m_pendingLinks.clear();
     }
 
     int LookupQueries() const { return m_lookup.QueryCount(); }
 
 private:
+    struct THeaders
+    {
+        QStringList References;
+        QString InReplyTo;
+    };
+
     // Received (else created, else sent) descending, then created descending, then the low id.
     void sortNewestFirst()
     {
@@ -214,31 +214,13 @@ private:
             m_order.push_back(m_list.Get(i));
     }
 
-    // The ids of the stored messages whose thread id is one of ThreadIDs, BatchSize per query.
-    QSet<qint64> storedThreadMembers(QStringList ThreadIDs)
-    {
-        static const QString statement =
-            inListStatement(QStringLiteral("select idMessage from MessageView where idThread in (%1)"), 0);
-        ThreadIDs.removeDuplicates();
-        QSet<qint64> ids;
-        for (qsizetype from = 0; from < ThreadIDs.size(); from += TMessageIDLookup::BatchSize) {
-            TSQL *sql = m_db.PrepareReadSQL(statement);
-            setComparedTexts(m_db, *sql, 0, ThreadIDs.mid(from, TMessageIDLookup::BatchSize));
-            sql->ExecQuery();
-            for (; !sql->Eof(); sql->Next())
-                ids.insert(sql->Fields(0).AsInt64());
-            sql->Close();
-        }
-        return ids;
-    }
-
     void prefetch(size_t From)
     {
         const size_t end = std::min(m_order.size(), From + PrefetchWindow);
         QHash<qint32, QStringList> wanted;
         for (size_t i = From; i < end; ++i) {
             TMessage &message = *m_order[i];
-            if (message.RawidParent() != -1)
+            if (!waitsForThreading(message))
                 continue;
             QStringList &ids = wanted[message.idAccount()];
             const QString inReplyTo = message.InReplyTo();
@@ -253,40 +235,59 @@ private:
         m_prefetchedUpTo = end;
     }
 
-    // The parent named by one header: among the loaded messages, else the account's stored ones.
-    // The message keeps the database's answer as its parent id when none is found.
-    bool tryParent(TMessage &Message, const QString &MessageID)
+    // Keeps what the headers name; the nearest named message that is not listed, the message
+    // answered first, then the References from the last, is brought from the account's stored
+    // messages outside Deleted Items.
+    void readHeaders(TMessage &Message)
     {
-        if (const auto loaded = m_byMessageID.constFind(MessageID); loaded != m_byMessageID.cend()) {
-            linkTo(Message, loaded.value());
-            return true;
+        THeaders headers{Message.References(), Message.InReplyTo()};
+        QStringList named = headers.References;
+        if (!headers.InReplyTo.isEmpty())
+            named.append(headers.InReplyTo);
+        const QString own = Message.MessageID();
+        for (qsizetype r = named.size() - 1; r >= 0; --r) {
+            const QString &id = named.at(r);
+            if (id == own)
+                continue;
+            if (m_byMessageID.contains(id))
+                break;
+            const qint64 stored = m_lookup.Find(id, Message.idAccount());
+            if (stored <= 0)
+                continue;
+            if (!m_byId.contains(stored) && !m_pending.contains(stored)) {
+                m_pending.insert(stored);
+                m_pendingLoads.push_back(stored);
+            }
+            m_byMessageID.insert(id, stored);
+            break;
         }
-        const qint64 id = m_lookup.Find(MessageID, Message.idAccount());
-        if (id <= 0) {
-            setParentQuietly(Message, id);
-            return false;
-        }
-        if (!m_byId.contains(id) && !m_pending.contains(id)) {
-            m_pending.insert(id);
-            m_pendingLoads.push_back(id);
-        }
-        m_byMessageID.insert(MessageID, id);
-        linkTo(Message, id);
-        return true;
+        m_headers.insert(Message.idItem(), headers);
     }
 
-    void linkTo(TMessage &Message, qint64 idParent)
+    // Loads the messages found in the database; one whose own parent is not listed waits for
+    // threading in turn, so the conversation comes whole.
+    void flushLoads()
     {
-        if (TMessage *parent = m_byId.value(idParent))
-            storeParent(Message, *parent);
-        else
-            m_pendingLinks.emplace_back(&Message, idParent);
-    }
-
-    void storeParent(TMessage &Message, TMessage &Parent)
-    {
-        Message.StoreParent(Parent);
-        ++m_result.Stored;
+        if (m_pendingLoads.empty())
+            return;
+        QStringList ids;
+        for (qint64 id : m_pendingLoads)
+            ids.append(QString::number(id));
+        const int before = m_list.Count();
+        m_list.Load(ids.join(u','));
+        for (int i = before; i < m_list.Count(); ++i)
+            m_byId.insert(m_list.Get(i)->idItem(), m_list.Get(i));
+        for (qint64 id : m_pendingLoads) {
+            TMessage *message = m_byId.value(id);
+            if (!message)
+                continue;
+            m_order.push_back(message);
+            ++m_result.Loaded;
+            if (const qint64 parent = message->RawidParent(); parent > 0 && !m_byId.contains(parent))
+                setParentQuietly(*message, -1);
+        }
+        m_pendingLoads.clear();
+        m_list.InvalidateChilds();
     }
 
     void storeParentId(TMessage &Message, qint64 idParent)
@@ -297,7 +298,6 @@ private:
         sql->Params()[1].SetAsInt64(Message.idItem());
         sql->ExecQuery();
         setParentQuietly(Message, idParent);
-        ++m_result.Stored;
     }
 
     TMessageList &m_list;
@@ -308,12 +308,13 @@ private:
     TThreadRunResult &m_result;
     std::vector<TMessage *> m_order;
     QHash<qint64, TMessage *> m_byId;
-    // The lookup list: every loaded Message-ID, and those of parents waiting to be loaded.
+    // Every listed Message-ID, and those of the messages waiting to be loaded.
     QHash<QString, qint64> m_byMessageID;
+    // The headers of the messages read so far.
+    QHash<qint64, THeaders> m_headers;
     size_t m_prefetchedUpTo = 0;
     std::vector<qint64> m_pendingLoads;
     QSet<qint64> m_pending;
-    std::vector<std::pair<TMessage *, qint64>> m_pendingLinks;
 };
 
 bool MarkUnthreadedMessages(TMessageList &List)
@@ -321,7 +322,8 @@ bool MarkUnthreadedMessages(TMessageList &List)
     // Thread links are read as stored, not with the newest reply on top.
     List.ReverseThreads = false;
     bool any = false;
-    for (int i = 0; i < List.Count(); ++i) {
+    const int count = List.Count();
+    for (int i = 0; i < count; ++i) {
         TMessage &message = *List.Get(i);
         const qint64 parent = message.RawidParent();
         if (parent == -1 || (parent > 0 && !List.FindItem(parent))) {
@@ -329,6 +331,58 @@ bool MarkUnthreadedMessages(TMessageList &List)
             any = true;
         }
     }
+    // A conversation whose first message was missing when it was threaded (its start names a
+    // thread id its headers gave, yet has no parent) is threaded again once that message is
+    // listed, or once a newcomer waits with the same missing first message: its members that
+    // share that thread id go where their headers put them now.
+    QSet<QString> listedIDs, waitingThreads;
+    for (int i = 0; i < count; ++i) {
+        const TMessage &message = *List.Get(i);
+        if (!message.StoredMessageID().isEmpty())
+            listedIDs.insert(message.StoredMessageID());
+        if (message.RawidParent() == -1 && !message.StoredThreadID().isEmpty())
+            waitingThreads.insert(message.StoredThreadID());
+    }
+    QHash<const TMessage *, const TMessage *> tops;
+    const auto topOf = [&](const TMessage *Message) {
+        std::vector<const TMessage *> path;
+        const TMessage *top = Message;
+        while (top->RawidParent() > 0 && path.size() <= size_t(count)) {
+            if (const auto known = tops.constFind(top); known != tops.cend()) {
+                top = known.value();
+                break;
+            }
+            path.push_back(top);
+            const auto *up = static_cast<const TMessage *>(List.FindItem(top->RawidParent()));
+            if (!up)
+                break;
+            top = up;
+        }
+        for (const TMessage *m : path)
+            tops.insert(m, top);
+        return top;
+    };
+    const auto isOrphanTop = [&](const TMessage *Top) {
+        const QString &thread = Top->StoredThreadID();
+        return Top->RawidParent() == 0 && !thread.isEmpty() && thread != Top->StoredMessageID() &&
+               (listedIDs.contains(thread) || waitingThreads.contains(thread));
+    };
+    QHash<const TMessage *, bool> orphanTops;
+    std::vector<TMessage *> again;
+    for (int i = 0; i < count; ++i) {
+        TMessage &message = *List.Get(i);
+        if (message.StoredThreadID().isEmpty() || message.RawidParent() == -1)
+            continue;
+        const TMessage *top = topOf(&message);
+        auto known = orphanTops.find(top);
+        if (known == orphanTops.end())
+            known = orphanTops.insert(top, isOrphanTop(top));
+        if (known.value() && message.StoredThreadID() == top->StoredThreadID())
+            again.push_back(&message);
+    }
+    for (TMessage *message : again)
+        setParentQuietly(*message, -1);
+    any = any || !again.empty();
     List.InvalidateChilds();
     return any;
 }
@@ -417,8 +471,7 @@ bool TThreadParentsRun::Resume(const std::function<bool()> &Pause)
     if (!m_run)
         m_run = std::make_unique<TThreadRun>(m_list, m_result);
     m_done = m_run->headerPass(Pause);
-    if (m_done)
-        m_run->threadIdPass();
+    m_run->place();
     transaction.Commit();
     m_result.LookupQueries = m_run->LookupQueries();
     m_list.InvalidateChilds();

@@ -1,10 +1,11 @@
 #pragma once
 
 // Conversation threads of the message list: which loaded messages still need their thread parent,
-// and the run that finds it from In-Reply-To and References (loaded messages first, then the
-// account's stored messages outside Deleted Items, looked up in batches), falling back to the
-// thread id. Parents found in the database are loaded into the list, so the thread shows whole.
-// QtCore only; runs on the thread of the list's connection (the UI thread for the mail window).
+// and the run that reads their In-Reply-To and References and places them as the conversations of
+// the whole list say (conversation_tree.h). A message named there that is not listed is brought
+// from the account's stored messages outside Deleted Items (looked up in batches), so the
+// conversation shows whole. QtCore only; runs on the thread of the list's connection (the UI
+// thread for the mail window).
 
 #include <QHash>
 #include <QString>
@@ -20,8 +21,10 @@ class TMessageList;
 namespace MailView {
 
 // Sets the parent id of every message whose parent is not loaded, or whose parent id is -1
-// already, to -1 (in memory only: the message is neither marked changed nor re-stamped).
-// Returns whether any message now waits for the thread run.
+// already, to -1 (in memory only: the message is neither marked changed nor re-stamped); so too
+// for the messages of a conversation that started without its first message (its start has a
+// thread id but no parent) once that message is listed or a waiting message misses the same
+// one. Returns whether any message now waits for the thread run.
 bool MarkUnthreadedMessages(TMessageList &List);
 
 // The stored message with a Message-ID in an account, outside the Deleted Items folders: the
@@ -52,7 +55,7 @@ private:
 
 struct TThreadRunResult
 {
-    // A stop request ended the header pass: the thread-id pass did not run.
+    // A stop request ended the header pass: the messages not read yet still wait.
     bool Stopped = false;
     // Messages whose new parent id was written.
     int Stored = 0;
@@ -64,10 +67,13 @@ struct TThreadRunResult
 
 // Finds the parent of every message of the list whose parent id is -1 and writes the changed
 // parent ids in one write transaction (conversation links into a parent's other folder included).
-// Newest messages first: In-Reply-To, then the References from the last to the first, each among
-// the loaded Message-IDs, else among the account's stored messages outside Deleted Items (that
-// parent is then appended to the list). A message with neither header starts a thread. What the
-// headers leave open hangs from the oldest loaded message of its thread id.
+// Newest messages first, their headers are read; the nearest message they name that is not
+// listed (In-Reply-To first, then the References from the last) is looked up among the
+// account's stored messages outside Deleted Items and appended to the list. Then every message
+// read, and every conversation start of the list, goes where the conversations of the list put
+// it: under the last message its headers name that is here, the missing ones in between passed
+// over; a start (or a message without headers) under what the References of its replies put
+// above it; replies to a missing first message under the oldest of them.
 //
 // StopRequested is asked before each message with an In-Reply-To header; true ends the run at
 // once (what was found so far is written and kept). The caller decides how often it really
@@ -92,7 +98,7 @@ public:
 
     // Goes on until Pause, asked where FindThreadParents asks StopRequested, says to break (the
     // message it was asked for is threaded by the next Resume), or until the run is done. True
-    // when done: nothing is left to thread, and the thread-id pass has run.
+    // when done: nothing is left to thread.
     bool Resume(const std::function<bool()> &Pause = {});
     bool Done() const { return m_done; }
     const TThreadRunResult &Result() const { return m_result; }

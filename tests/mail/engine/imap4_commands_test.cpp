@@ -2,12 +2,16 @@
 // dovecot never sends, and IDLE's endings.
 
 #include "mail/engine/imap4_commands.h"
+
+#include "app/core/datetime.h"
 #include "mail/mime/message.h"
 #include "tests/mail/engine/scripted_imap.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QElapsedTimer>
 
 #include <cstdlib>
@@ -213,8 +217,9 @@ TEST(IMAPCommands, MessageInfosWithHeaders)
     const QByteArray header2 = "Subject: two\r\n\r\n";
     const QByteArray header3 = "Subject: three\r\n\r\n";
     ScriptedIMAP s([&](TScriptedPeer &p) {
-        p.Expect("C1 UID FETCH 5:9 (FLAGS RFC822.SIZE RFC822.HEADER)\r\n")
-            .Send("* 1 FETCH (UID 5 RFC822.SIZE 2048 FLAGS (\\Seen) RFC822.HEADER {" +
+        p.Expect("C1 UID FETCH 5:9 (FLAGS RFC822.SIZE INTERNALDATE RFC822.HEADER)\r\n")
+            .Send("* 1 FETCH (UID 5 RFC822.SIZE 2048 INTERNALDATE \"17-Jul-1996 02:44:25 -0700\" FLAGS "
+                  "(\\Seen) RFC822.HEADER {" +
                   QByteArray::number(header1.size()) + "}\r\n" + header1 + ")\r\n")
             // Broken before its literal.
             .Send("* 2 FETCH (UID 6 RFC822.SIZE 300 FLAGS ()\r\n RFC822.HEADER {" +
@@ -222,9 +227,10 @@ TEST(IMAPCommands, MessageInfosWithHeaders)
             .Send("* 3 FETCH (UID 7 RFC822.SIZE 10 FLAGS (\\Deleted) RFC822.HEADER {" +
                   QByteArray::number(header3.size()) + "}\r\n" + header3 + ")\r\n")
             .Send("* 4 FETCH (UID 8 RFC822.HEADER {" + QByteArray::number(header3.size()) + "}\r\n" +
-                  header3 + " RFC822.SIZE 77 FLAGS (\\Flagged))\r\n")
+                  header3 +
+                  " RFC822.SIZE 77 FLAGS (\\Flagged) INTERNALDATE \" 5-Mar-2024 14:03:09 +0100\")\r\n")
             .Send("C1 OK done\r\n")
-            .Expect("C2 UID FETCH 100:200 (FLAGS RFC822.SIZE RFC822.HEADER)\r\n")
+            .Expect("C2 UID FETCH 100:200 (FLAGS RFC822.SIZE INTERNALDATE RFC822.HEADER)\r\n")
             .Send("C2 OK nothing\r\n");
     });
     TMessageInfoList list;
@@ -241,6 +247,14 @@ TEST(IMAPCommands, MessageInfosWithHeaders)
     EXPECT_EQ(list.Get(2)->MessageNumber, 4);
     EXPECT_EQ(list.Get(2)->Size, 77);
     EXPECT_EQ(list.Get(2)->Flags, QStringLiteral("\\Flagged"));
+    // The server's dates of arrival, before or after the literal; none where it gave none.
+    const auto local = [](QDate ADate, QTime ATime, int AOffsetHours) {
+        return qrvl::QDateTimeToDateTime(
+            QDateTime(ADate, ATime, QTimeZone(AOffsetHours * 3600)).toLocalTime());
+    };
+    EXPECT_DOUBLE_EQ(list.Get(0)->InternalDate, local(QDate(1996, 7, 17), QTime(2, 44, 25), -7));
+    EXPECT_EQ(list.Get(1)->InternalDate, 0);
+    EXPECT_DOUBLE_EQ(list.Get(2)->InternalDate, local(QDate(2024, 3, 5), QTime(14, 3, 9), 1));
     EXPECT_FALSE(s.client.FetchMessageInfos(QStringLiteral("100:200"), list, true, false));
     EXPECT_EQ(list.Count(), 0);
     EXPECT_FALSE(s.client.FetchMessageInfos(QString(), list, true, false));
@@ -252,8 +266,9 @@ TEST(IMAPCommands, FetchMessageAndBody)
     const QByteArray source = "Subject: hi\r\n\r\nbody\r\n";
     const QByteArray literal = "{" + QByteArray::number(source.size()) + "}\r\n";
     ScriptedIMAP s([&](TScriptedPeer &p) {
-        p.Expect("C1 UID FETCH 42 (FLAGS BODY.PEEK[])\r\n")
-            .Send("* 3 FETCH (UID 42 BODY[] " + literal + source + " FLAGS (\\Seen \\Answered))\r\nC1 OK\r\n")
+        p.Expect("C1 UID FETCH 42 (FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 3 FETCH (UID 42 BODY[] " + literal + source +
+                  " INTERNALDATE \"01-Jun-2021 09:30:00 +0200\" FLAGS (\\Seen \\Answered))\r\nC1 OK\r\n")
             .Expect("C2 UID FETCH 42 (BODY.PEEK[])\r\n")
             .Send("* 3 FETCH (UID 42 BODY[] " + literal + source + ")\r\nC2 OK\r\n")
             .Expect("C3 UID FETCH 43 (BODY.PEEK[])\r\n")
@@ -267,15 +282,18 @@ TEST(IMAPCommands, FetchMessageAndBody)
     QString uid, flags;
     QByteArray got;
     int calls = 0;
-    ASSERT_TRUE(
-        s.client.FetchMessage(QStringLiteral("42"), [&](const QString &AUID, const QByteArray &ASource,
-                                                        const QString &AFlags, bool &, qint32 ASize) {
-            ++calls;
-            uid = AUID;
-            got = ASource;
-            flags = AFlags;
-            EXPECT_EQ(ASize, 0);
-        }));
+    ASSERT_TRUE(s.client.FetchMessage(QStringLiteral("42"), [&](const QString &AUID,
+                                                                const QByteArray &ASource,
+                                                                const QString &AFlags, bool &, qint32 ASize) {
+        ++calls;
+        uid = AUID;
+        got = ASource;
+        flags = AFlags;
+        EXPECT_EQ(ASize, 0);
+        EXPECT_DOUBLE_EQ(s.client.LastInternalDate(),
+                         qrvl::QDateTimeToDateTime(
+                             QDateTime(QDate(2021, 6, 1), QTime(9, 30), QTimeZone(2 * 3600)).toLocalTime()));
+    }));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(uid, QStringLiteral("42"));
     EXPECT_EQ(got, source);
@@ -299,7 +317,7 @@ TEST(IMAPCommands, FetchAnswersForUIDsNotAskedForAreNotTaken)
             .Send("* 1 FETCH (UID 5 FLAGS (\\Seen))\r\n* 2 FETCH (UID 9 FLAGS ())\r\n* 3 FETCH (FLAGS ())\r\n"
                   "* 4 FETCH (UID 0 FLAGS ())\r\n* 5 FETCH (UID 4294967302 FLAGS ())\r\n"
                   "* 6 FETCH (UID 6 FLAGS ())\r\n* 7 FETCH (UID 6 FLAGS (\\Seen))\r\nC1 OK\r\n")
-            .Expect("C2 UID FETCH 5:7 (FLAGS RFC822.SIZE RFC822.HEADER)\r\n")
+            .Expect("C2 UID FETCH 5:7 (FLAGS RFC822.SIZE INTERNALDATE RFC822.HEADER)\r\n")
             .Send(headers("UID 7 ") + headers("UID 8 ") + headers("") + headers("UID -7 ") + "C2 OK\r\n");
     });
     TMessageInfoList list;

@@ -31,7 +31,7 @@ QByteArray rangeLiteral(const QByteArray &ASource)
     return "{" + QByteArray::number(ASource.size()) + "}\r\n" + ASource;
 }
 
-const QByteArray RangeCommand = "C1 UID FETCH 5:8 (UID FLAGS BODY.PEEK[])\r\n";
+const QByteArray RangeCommand = "C1 UID FETCH 5:8 (UID FLAGS INTERNALDATE BODY.PEEK[])\r\n";
 
 // Every message of the set that was answered comes once, with its flags wherever they stand; what
 // else the server says in between is read past, and the connection stays in step for the next
@@ -54,7 +54,7 @@ TEST(IMAPRangeFetch, TakesEachAnsweredMessageOnceAndReadsPastTheRest)
             .Send("* 3 FETCH (UID 8 FLAGS () BODY[] {" + QByteArray::number(m8.size()) + "}\r\n")
             .SendSplit(m8, 700)
             .Send(")\r\nC1 OK done\r\n")
-            .Expect("C2 UID FETCH 9 (UID FLAGS BODY.PEEK[])\r\n")
+            .Expect("C2 UID FETCH 9 (UID FLAGS INTERNALDATE BODY.PEEK[])\r\n")
             .Send("* 4 FETCH (UID 9 FLAGS () BODY[] " + rangeLiteral(m5) + ")\r\nC2 OK\r\n");
     });
     std::vector<RangeFetchGot> got;

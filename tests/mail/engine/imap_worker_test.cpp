@@ -10,6 +10,8 @@
 #include "mail/model/mail_identities.h"
 #include "mail/model/mail_rules.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/message_view.h"
+#include "items/views/item_view_texts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -930,6 +932,94 @@ TEST_F(IMAPWorkerTest, NewMailComesWholeOrAsHeaderByModeSizeAndReadState)
         EXPECT_EQ(message->Unread(), !c.Read) << c.Name;
     }
     EXPECT_EQ(rowsOf(inbox), n) << "every message is linked, whole or not";
+}
+
+// A message that carries no date of its own (no Date, no Received, as APPEND leaves it) shows the
+// date the server gave it, whichever way the intake fetched it, and keeps that date when its body
+// comes later; a message with a Date keeps its Date.
+TEST_F(IMAPWorkerTest, AMessageWithoutADateShowsTheServersDateOfArrival)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    // APPENDed by another client with a chosen date of arrival, two hours east of UTC.
+    const auto append = [&](const QByteArray &Source) {
+        QProcess python;
+        python.start(
+            SystemPython(),
+            {QStringLiteral("-c"),
+             QStringLiteral("import imaplib, ssl, sys, datetime\n"
+                            "ctx = ssl.create_default_context(cafile=sys.argv[5])\n"
+                            "m = imaplib.IMAP4(sys.argv[1], int(sys.argv[2]))\n"
+                            "m.starttls(ssl_context=ctx)\n"
+                            "m.login(sys.argv[3], sys.argv[4])\n"
+                            "when = datetime.datetime(2021, 6, 1, 9, 30, 0, tzinfo=datetime.timezone("
+                            "datetime.timedelta(hours=2)))\n"
+                            "typ, _ = m.append('INBOX', None, imaplib.Time2Internaldate(when), "
+                            "sys.stdin.buffer.read())\n"
+                            "m.logout()\n"
+                            "sys.exit(0 if typ == 'OK' else 1)\n"),
+             QStringLiteral("localhost"), QString::number(dovecot->Port(QStringLiteral("imap"))),
+             dovecot->Text(QStringLiteral("user")), dovecot->Text(QStringLiteral("password")),
+             certificates->CAFile()});
+        ASSERT_TRUE(python.waitForStarted(Wait));
+        python.write(Source);
+        python.closeWriteChannel();
+        ASSERT_TRUE(python.waitForFinished(Wait));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    };
+    const TDateTime arrival =
+        qrvl::QDateTimeToDateTime(QDateTime(QDate(2021, 6, 1), QTime(7, 30), Qt::UTC).toLocalTime());
+    const TDateTime dated =
+        qrvl::QDateTimeToDateTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4), Qt::UTC).toLocalTime());
+    const auto minutes = [](TDateTime v) { return qRound64(v * qrvl::MinutesPerDay); };
+    const struct
+    {
+        const char *Name;
+        int Mode;
+        bool SpamFilter;
+        bool HasDate;
+        bool Whole;
+    } cases[] = {
+        {"headers first", 1, false, false, false},
+        {"whole, in a range", 2, false, false, true},
+        {"whole, one by one", 4, false, false, true},
+        // Scored, the message is parsed, and the store writes it again from the parse.
+        {"whole, through the spam filter", 1, true, false, true},
+        {"with its own Date", 2, false, true, true},
+    };
+    TMessageView view(fresh.get());
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        setInboxMode(c.Mode);
+        account->SetSpamFilter(c.SpamFilter);
+        account->Store(false);
+        const QString subject = QStringLiteral("undated %1").arg(++n);
+        append("From: anna@example.org\r\nTo: test@example.org\r\nSubject: " + subject.toUtf8() +
+               "\r\nMessage-ID: <undated" + QByteArray::number(n) + "@example.org>\r\n" +
+               (c.HasDate ? "Date: Thu, 2 Jan 2020 03:04:00 +0000\r\n" : "") + "\r\nNo date here.\r\n");
+        run(iaSyncFolder, inbox);
+        TMessage *message = loadMessage(inbox, subject);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->FullLoaded(), c.Whole);
+        const TDateTime shown = c.HasDate ? dated : arrival;
+        EXPECT_EQ(minutes(message->Created()), minutes(shown));
+        EXPECT_EQ(minutes(message->Received()), minutes(arrival));
+        EXPECT_EQ(view.GetFieldText(message, 710, false).toStdString(),
+                  ViewDateTimeText(shown).toStdString());
+        EXPECT_EQ(view.GetFieldText(message, 707, false).toStdString(),
+                  ViewDateTimeText(arrival).toStdString());
+    }
+    // The body of the first comes with whole messages; its date stays the server's.
+    setInboxMode(2);
+    account->SetSpamFilter(false);
+    account->Store(false);
+    run(iaSyncFolder, inbox);
+    TMessage *first = loadMessage(inbox, QStringLiteral("undated 1"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->FullLoaded());
+    EXPECT_EQ(minutes(first->Created()), minutes(arrival));
+    EXPECT_EQ(minutes(first->Received()), minutes(arrival));
 }
 
 // Header-only messages of a folder switched to whole messages get their bodies on the next sync,

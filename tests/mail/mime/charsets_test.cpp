@@ -155,6 +155,40 @@ TEST(CharSetsTest, DecodingEdgeCases)
 
 // Plain ASCII skips the converter only where the converter itself gives the same text: each row
 // so marked decodes all 128 ASCII bytes alike with and without a byte that forces conversion.
+// The exact reading gives text only for whole characters of a known charset; where the lenient one
+// guesses or puts in "?" and U+FFFD it says no.
+TEST(CharSetsTest, ExactDecodingRefusesWhatIsNoText)
+{
+    const struct
+    {
+        const char *charset;
+        QByteArray bytes;
+        bool ok;
+        const char16_t *text;
+    } cases[] = {
+        {"UTF-8", "caf\xC3\xA9", true, u"caf\u00e9"},
+        {"UTF-8", "caf\xC3", false, u""},
+        {"UTF-8", "a\xFF", false, u""},
+        {"utf-8", "\xEF\xBB\xBFx", true, u"\ufeffx"},
+        {"GBK", "\xD6\xD0", true, u"\u4e2d"},
+        {"GBK", "\xD6", false, u""},
+        {"ISO-8859-1", "\xE9", true, u"\u00e9"},
+        {"ISO-2022-JP", "\x1B$B$\"\x1B(B", true, u"\u3042"},
+        {"Shift_JIS", "\x82\xA0", true, u"\u3042"},
+        {"Shift_JIS", "\x82", false, u""},
+        {"x-nowhere", "plain", true, u"plain"},
+        {"x-nowhere", "\xE9", false, u""},
+        {"us-ascii", "caf\xE9", true, u"caf\u00e9"},
+    };
+    for (const auto &c : cases) {
+        QString text = QStringLiteral("untouched");
+        const bool ok = DecodeFromCharSetExact(QString::fromLatin1(c.charset), c.bytes, text);
+        EXPECT_EQ(ok, c.ok) << c.charset << " " << Hex(c.bytes).toStdString();
+        if (c.ok)
+            EXPECT_EQ(text, QStringView(c.text).toString()) << c.charset << " " << Hex(c.bytes).toStdString();
+    }
+}
+
 TEST(CharSetsTest, AsciiShortcutMatchesTheConverter)
 {
     QByteArray ascii;

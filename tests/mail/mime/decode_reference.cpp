@@ -6,6 +6,8 @@
 
 #include "app/core/ansi.h"
 
+#include <vector>
+
 QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaultCharSet)
 {
     if (header.isEmpty())
@@ -14,6 +16,8 @@ QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaul
     qsizetype cursor = 0;
     qsizetype lastEnd = 0;
     bool flag = false;
+    // The joints taken out to join the data of the word at hand, put back when it does not decode.
+    std::vector<std::pair<qsizetype, QString>> joints;
     const auto gap = [](QChar c) { return c == u'\t' || c == u' ' || c == u'\'' || c == u'"'; };
     while (cursor < r.size()) {
         qsizetype ws = cursor;
@@ -60,6 +64,7 @@ QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaul
         // One deliberate difference from the old steps: the joint must follow the word directly.
         // They also deleted a look-alike one or two characters further on, losing that text.
         if (r.indexOf(u'=' + joint, ws) < 0 && r.mid(wordEnd - 1, joint.size()) == joint) {
+            joints.emplace_back(wordEnd - 1, joint);
             r.remove(wordEnd - 1, joint.size());
             cursor = lastEnd;
             continue;
@@ -82,35 +87,40 @@ QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaul
                 }
             }
         } else if (kind == u"B") {
+            // Base64 or nothing: up to two "=" at the end, a length that whole characters make.
             const QString alphabet =
                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-            for (qsizetype i = 0; i + 4 <= data.size(); i += 4) {
-                quint32 g = 0;
-                for (int k = 0; k < 4; ++k)
-                    g = (g << 6) | quint32(qMax<qsizetype>(alphabet.indexOf(data[i + k]), 0));
-                bytes += char(g >> 16);
-                if (data[i + 3] == u'=') {
-                    if (data[i + 2] != u'=')
-                        bytes += char(g >> 8);
-                    break;
-                }
-                bytes += char(g >> 8);
-                bytes += char(g);
+            QString body = data;
+            for (int pad = 0; pad < 2 && body.endsWith(u'='); ++pad)
+                body.chop(1);
+            ok = body.size() % 4 != 1;
+            QString bits;
+            for (const QChar c : body) {
+                const qsizetype v = alphabet.indexOf(c);
+                ok = ok && v >= 0;
+                for (int k = 5; k >= 0; --k)
+                    bits += (v >> k) & 1 ? u'1' : u'0';
             }
+            for (qsizetype i = 0; ok && i + 8 <= bits.size(); i += 8)
+                bytes += char(bits.mid(i, 8).toInt(nullptr, 2));
         } else if (kind == u"8") {
             bytes = NarrowToRawBytes(data);
         } else {
             ok = false;
         }
-        if (ok) {
-            QString text;
-            CharSetBytesToText(charset, bytes, text);
+        QString text;
+        if (ok && CharSetBytesToTextExact(charset, bytes, text)) {
             const qsizetype from = flag ? lastEnd : ws;
             r.replace(from, wordEnd + 1 - from, text);
             cursor = lastEnd = from + text.size();
         } else {
+            for (auto j = joints.rbegin(); j != joints.rend(); ++j) {
+                r.insert(j->first, j->second);
+                wordEnd += j->second.size();
+            }
             cursor = lastEnd = wordEnd + 1;
         }
+        joints.clear();
         flag = true;
     }
     if (r == header && !defaultCharSet.isEmpty()) {

@@ -62,7 +62,10 @@ const DecodeCase decodeCases[] = {
     // A character split between two words of one charset is joined before decoding.
     {u"=?utf-8?q?caf=C3?= =?utf-8?q?=A9?=", u"caf\u00e9", u"", true},
     {u"=?utf-8?b?w6nD?= =?utf-8?b?qQ==?=", u"\u00e9\u00e9", u"", false},
-    {u"=?x-unknown?q?=E9?=", u"\u00e9", u"", false},
+    // A charset nobody knows: its ASCII reads, its 8-bit bytes are no guess.
+    {u"=?x-unknown?q?=E9?=", u"=?x-unknown?q?=E9?=", u"", false},
+    {u"=?x-unknown?q?plain?=", u"plain", u"", false},
+    {u"=?us-ascii?q?caf=E9?=", u"caf\u00e9", u"", false},
     {u"=?utf-8?x?abc?=", u"=?utf-8?x?abc?=", u"", false},
     {u"plain text", u"plain text", u"", true},
     // "=" and "?" apart, or in the other order, open no word.
@@ -93,10 +96,22 @@ const DecodeCase decodeCases[] = {
     // Underscores are spaces; an encoded underscore is one.
     {u"=?utf-8?q?__a_?=", u"  a ", u"", true},
     {u"=?utf-8?q?a=5Fb_c?=", u"a_b c", u"", true},
-    // Base64 without padding, with text after the padding, with a character outside the alphabet.
-    {u"=?utf-8?b?w6k?=", u"", u"", false},
-    {u"=?utf-8?b?w6k=x?=", u"\u00e9", u"", false},
-    {u"=?utf-8?b?Y=Fm?=", u"`\u0001f", u"", false},
+    // Base64 without padding reads; with text after the padding, with a character outside the
+    // alphabet or of a length no characters make it is no base64 and stays as written.
+    {u"=?utf-8?b?w6k?=", u"\u00e9", u"", true},
+    {u"=?utf-8?b?w6k=x?=", u"=?utf-8?b?w6k=x?=", u"", false},
+    {u"=?utf-8?b?Y=Fm?=", u"=?utf-8?b?Y=Fm?=", u"", false},
+    {u"=?utf-8?b?Y2Fm!!?=", u"=?utf-8?b?Y2Fm!!?=", u"", false},
+    {u"=?utf-8?b?Y2Fmw?=", u"=?utf-8?b?Y2Fmw?=", u"", false},
+    // Bytes that are no text in the charset (a character cut off, a byte UTF-8 never has) stay
+    // as written, the text around them decoded.
+    {u"=?utf-8?b?8J+Y?= <a@b>", u"=?utf-8?b?8J+Y?= <a@b>", u"", false},
+    {u"=?utf-8?q?caf=C3?= x", u"=?utf-8?q?caf=C3?= x", u"", false},
+    {u"=?utf-8?q?a=FFb?= =?utf-8?q?ok?=", u"=?utf-8?q?a=FFb?= =?utf-8?q?ok?=", u"", false},
+    {u"=?utf-8?q?a=FFb?= =?iso-8859-1?q?ok?=", u"=?utf-8?q?a=FFb?=ok", u"", false},
+    {u"=?utf-8?x?a?= =?utf-8?x?b?=", u"=?utf-8?x?a?= =?utf-8?x?b?=", u"", false},
+    {u"=?shift_jis?b?gg==?=", u"=?shift_jis?b?gg==?=", u"", false},
+    {u"=?shift_jis?b?gqA=?=", u"\u3042", u"", true},
 };
 
 TEST(HeaderCoderTest, DecodeTable)

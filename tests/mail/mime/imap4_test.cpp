@@ -775,3 +775,36 @@ TEST(IMAPClient, MessageReadersOnTheConnection)
 }
 
 } // namespace
+
+namespace {
+
+// INTERNALDATE values as servers write them; the zone counts, what is no date gives 0.
+TEST(IMAPDateTime, InternalDatesReadWithTheirZone)
+{
+    const TDateTime utc = IMAPDateTimeToDateTime(QStringLiteral("17-Jul-1996 09:44:25 +0000"));
+    ASSERT_GT(utc, 0);
+    const struct
+    {
+        const char *Text;
+        double HoursAfterUTC; // -100: no date
+    } cases[] = {
+        {"17-Jul-1996 02:44:25 -0700", 0},
+        {"17-Jul-1996 11:44:25 +0200", 0},
+        {" 17-jul-1996 09:44:25 +0000", 0},
+        {"18-Jul-1996 09:44:25 +0000", 24},
+        {"17-Jul-1996 02:44:25 +0000", -7},
+        {"17 Jul 1996 09:44:25 +0000", -100},
+        {"17-Jul", -100},
+        {"yesterday", -100},
+        {"", -100},
+    };
+    for (const auto &c : cases) {
+        const TDateTime value = IMAPDateTimeToDateTime(QString::fromLatin1(c.Text));
+        if (c.HoursAfterUTC == -100)
+            EXPECT_EQ(value, 0) << c.Text;
+        else
+            EXPECT_EQ(qRound64((value - utc) * 24 * 60), qRound64(c.HoursAfterUTC * 60)) << c.Text;
+    }
+}
+
+} // namespace

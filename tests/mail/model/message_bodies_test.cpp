@@ -90,6 +90,34 @@ TEST_F(MessageBodiesTest, PlainOnlyHasNoHTML)
     EXPECT_EQ(message.HeaderCharSet(), QStringLiteral("koi8-r"));
 }
 
+// A flowed text part reads as paragraphs, the message's own flowed body too, in their charset; a
+// fixed part keeps its lines however they end.
+TEST_F(MessageBodiesTest, FlowedTextReadsAsParagraphs)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Source;
+        const char16_t *Text;
+    } cases[] = {
+        {"flowed part",
+         "Content-Type: multipart/mixed; boundary=\"M\"\n\n--M\n"
+         "Content-Type: text/plain; charset=iso-8859-1; format=flowed\n"
+         "Content-Transfer-Encoding: quoted-printable\n\n"
+         "Gr=FC=DFe aus =\nBerlin, \nbis bald.\n--M\n"
+         "Content-Type: application/octet-stream; name=a.bin\n\nxx\n--M--\n",
+         u"Gr\u00fc\u00dfe aus Berlin, bis bald."},
+        {"flowed message", "Content-Type: text/plain; format=flowed; delsp=yes\n\nhar \nbour\n", u"harbour"},
+        {"fixed part",
+         "Content-Type: multipart/mixed; boundary=\"M\"\n\n--M\n"
+         "Content-Type: text/plain\n\nline one \nline two\n--M--\n",
+         u"line one \r\nline two"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fromSource(c.Source).BodyText().toStdString(), QString::fromUtf16(c.Text).toStdString())
+            << c.Name;
+}
+
 TEST_F(MessageBodiesTest, SinglePartHTML)
 {
     TMessage &message = fromSource("Content-Type: text/html; charset=utf-8\n\n"

@@ -4,6 +4,7 @@
 
 #include "mail/model/message.h"
 #include "mail/model/mail_lookups.h"
+#include "mail/model/mail_utils.h"
 #include "mail/model/message_list.h"
 
 #include "app/core/datetime.h"
@@ -240,6 +241,67 @@ TEST_P(MessageStoreTest, DatesAreStoredInUTCOfTheirOwnDay)
         EXPECT_NEAR(loaded->Get(0)->Sent(), c.Local, 1e-6);
         EXPECT_EQ(loaded->Get(0)->Received(), 0);
         EXPECT_NEAR(loaded->Get(0)->LastChanged(), lastChanged, 1e-6);
+    }
+}
+
+// A received message without a date of its own is dated by the server's date of arrival, else by
+// its Received line, through the store (which writes a parsed message out again) and a later
+// body; a draft without Date is dated by the clock, as it goes out.
+TEST_P(MessageStoreTest, AMessageWithoutDateKeepsTheDateItCameWith)
+{
+    using namespace qrvl;
+    const auto local = [](int Day, int Month, int Hour) {
+        return QDateTimeToDateTime(QDateTime(QDate(2021, Month, Day), QTime(Hour, 0), Qt::UTC).toLocalTime());
+    };
+    const TDateTime arrival = local(1, 6, 7);
+    const TDateTime hop = local(30, 5, 18);
+    const struct
+    {
+        const char *Name;
+        const char *Headers;
+        TDateTime ServerDate;
+        TMessageStatus Status;
+        TDateTime Created; // -1: the Date the writer gives it
+        TDateTime Received;
+    } cases[] = {
+        {"server date alone", "Subject: a\n", arrival, msNew, arrival, arrival},
+        {"Received line, no server date", "Subject: b\nReceived: by mx; Sun, 30 May 2021 20:00:00 +0200\n", 0,
+         msNew, hop, hop},
+        {"Received line and server date", "Subject: c\nReceived: by mx; Sun, 30 May 2021 20:00:00 +0200\n",
+         arrival, msNew, hop, hop},
+        {"an unusable Date", "Subject: d\nDate: someday\n", arrival, msNew, arrival, arrival},
+        {"own Date", "Subject: e\nDate: Tue, 01 Jun 2021 08:00:00 +0200\n", arrival, msNew, local(1, 6, 6),
+         arrival},
+        {"draft", "Subject: f\n", 0, msDraft, -1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMessage &m = newMessage(QByteArray(c.Headers) + "\nbody\n");
+        m.SetServerDate(c.ServerDate);
+        m.SetStatus(c.Status);
+        // Parsed, as the spam filter and the rules read a new message: the store writes it again.
+        m.Msg();
+        m.Store(false, true, true);
+        const auto check = [&](TMessage &Stored) {
+            const auto minutes = [](TDateTime v) { return qRound64(v * MinutesPerDay); };
+            if (c.Created < 0) {
+                // The Date the writer gave it.
+                const QString date = Stored.HeaderValue(QStringLiteral("Date"));
+                EXPECT_FALSE(date.isEmpty());
+                EXPECT_EQ(minutes(Stored.Created()), minutes(InternetDateToLocal(date)));
+            } else {
+                EXPECT_EQ(minutes(Stored.Created()), minutes(c.Created));
+            }
+            EXPECT_EQ(minutes(Stored.Received()), minutes(c.Received));
+        };
+        auto loaded = reload(m.idItem());
+        TMessage &stored = *loaded->Get(0);
+        check(stored);
+        // The source read again, as a body that comes later replaces it.
+        if (c.Status == msDraft)
+            continue;
+        stored.SetSourceText(crlf(QByteArray(c.Headers) + "\nthe whole body\n"));
+        check(stored);
     }
 }
 
@@ -1343,10 +1405,10 @@ TEST_P(MessageListStoreTest, ThreadRelations)
     // A root with one direct reply has no last child.
     EXPECT_EQ(find(root.idItem())->LastChild(), nullptr);
     EXPECT_EQ(find(root.idItem())->FirstChild(), find(reply.idItem()));
-    // With ReverseThreads the reply is shown as the parent of the message it answers.
+    // With ReverseThreads the reply still hangs under the message it answers.
     loaded.ReverseThreads = true;
-    EXPECT_EQ(find(root.idItem())->idParent(), reply.idItem());
-    EXPECT_EQ(find(reply.idItem())->idParent(), 0);
+    EXPECT_EQ(find(root.idItem())->idParent(), 0);
+    EXPECT_EQ(find(reply.idItem())->idParent(), root.idItem());
     loaded.ReverseThreads = false;
 
     TMessage &second = at(10, 101, "t3", "t2", 3);

@@ -75,6 +75,51 @@ TEST_F(MessageTest, DecodedHeaderValues)
     EXPECT_TRUE(message.HeaderValue(QStringLiteral("message-id")) == QStringLiteral("<abc@host>"));
 }
 
+// A word that does not decode (base64 that is none, a charset nobody knows, a character cut off)
+// stays as written, and the address beside it stays the sender's or recipient's; a name that
+// decodes to list marks ("<", ",", "@") cannot move the address either.
+TEST_F(MessageTest, BrokenEncodedWordsKeepTheirTextAndTheAddress)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Word;
+        const char16_t *Shown;
+    } cases[] = {
+        {"bad base64", "=?UTF-8?B?w6k=x!?=", u"=?UTF-8?B?w6k=x!?="},
+        {"unknown charset", "=?x-nowhere?Q?Gr=FC=DFe?=", u"=?x-nowhere?Q?Gr=FC=DFe?="},
+        {"character cut off", "=?UTF-8?B?8J+Y?=", u"=?UTF-8?B?8J+Y?="},
+        {"cut in Q", "=?UTF-8?Q?J=C3?=", u"=?UTF-8?Q?J=C3?="},
+        {"decodes to angle brackets", "=?UTF-8?Q?=3Cboss=40x.org=3E?=", u"<boss@x.org>"},
+        {"decodes to a comma", "=?UTF-8?Q?M=C3=BCller=2C_J?=", u"M\u00fcller, J"},
+        {"good word", "=?UTF-8?B?w6lyaWM=?=", u"\u00e9ric"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray word(c.Word);
+        const QString shown = QString::fromUtf16(c.Shown);
+        TMessage &message = fromSource("From: " + word +
+                                       " <jm@example.org>\n"
+                                       "To: " +
+                                       word +
+                                       " <ann@x.org>, bob@y.org\n"
+                                       "Subject: Re: " +
+                                       word + " today\n\nHi\n");
+        EXPECT_EQ(message.From().toStdString(), shown.toStdString());
+        EXPECT_EQ(message.FromAddress().toStdString(), "jm@example.org");
+        EXPECT_EQ(message.Recipient().toStdString(), (shown + QStringLiteral(", bob@y.org")).toStdString());
+        EXPECT_EQ(message.RecipientAddresses().toStdString(), "ann@x.org,bob@y.org");
+        EXPECT_EQ(message.Subject().toStdString(),
+                  (QStringLiteral("Re: ") + shown + QStringLiteral(" today")).toStdString());
+        // The full header as the preview splits it into addresses again.
+        TIdEMailAddressList from;
+        from.SetEMailAddresses(message.FromFull());
+        ASSERT_EQ(from.Count(), 1);
+        EXPECT_EQ(from[0]->Name.toStdString(), shown.toStdString());
+        EXPECT_EQ(from[0]->Address.toStdString(), "jm@example.org");
+    }
+}
+
 TEST_F(MessageTest, RawEightBitHeadersReadInTheMessageCharset)
 {
     // "Łódź" in UTF-8 holds the byte 0x81, which the 8-bit code page leaves unassigned.
@@ -340,11 +385,12 @@ TEST_F(MessageTest, ParentRules)
     newer.SetidParent(12345); // not loaded: taken as it is
     EXPECT_EQ(newer.idParent(), 12345);
 
-    // Newest-first threads show the newest reply as the visible parent.
+    // Newest replies first orders the replies, never turns who answers whom around: the message
+    // answered stays above its reply.
     list.ReverseThreads = true;
     older.SetFirstChild(&newer);
-    EXPECT_EQ(older.idParent(), newer.idItem());
-    EXPECT_EQ(newer.idParent(), 0);
+    EXPECT_EQ(older.idParent(), 0);
+    EXPECT_EQ(newer.idParent(), 12345);
 }
 
 TEST_F(MessageTest, FullLoadedAndFromInRecipients)

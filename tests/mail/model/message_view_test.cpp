@@ -307,6 +307,17 @@ TEST_P(MessageViewStored, GroupingEntryIsLoadedAndWrittenBack)
 TEST_P(MessageViewStored, FolderViewGivesAccountFolderAndInboxReceivedTexts)
 {
     TMailAccount &account = storedAccount(QStringLiteral("Office"));
+    const auto addFolder = [&](const QString &Name, qint64 Parent) {
+        TMailFolder *folder = account.Folders().AddNew();
+        folder->SetName(Name);
+        folder->SetidParent(Parent);
+        folder->Store(false);
+        return folder->idItem();
+    };
+    const qint64 work = addFolder(QStringLiteral("Work"), 0);
+    const qint64 projects = addFolder(QStringLiteral("Projects"), work);
+    const qint64 gmail = addFolder(QStringLiteral("[Gmail]"), 0);
+    const qint64 starred = addFolder(QStringLiteral("Starred"), gmail);
     TMailFolderView folders(fresh.get());
     folders.Accounts().LoadAll();
     folders.Accounts().LoadFolders();
@@ -325,7 +336,19 @@ TEST_P(MessageViewStored, FolderViewGivesAccountFolderAndInboxReceivedTexts)
     message->SetCreated(45000.25);
     message->SetReceived(0);
     EXPECT_EQ(view.GetFieldText(message, 711, false), QStringLiteral("Office"));
-    EXPECT_EQ(view.GetFieldText(message, 790, false), QStringLiteral("\\Inbox"));
+    // The folder as the folder tree names it, after the folders above it; the tree leaves Gmail's
+    // container out, and so does the column.
+    const struct
+    {
+        qint64 Folder;
+        const char *Shown;
+    } folderTexts[] = {{inbox, "Inbox"}, {work, "Work"}, {projects, "Work/Projects"}, {starred, "Starred"}};
+    for (const auto &f : folderTexts) {
+        TMessage *in = view.Messages().AddNew();
+        in->SetidAccount(account.idAccount());
+        in->SetidFolder(qint32(f.Folder));
+        EXPECT_EQ(view.GetFieldText(in, 790, false).toStdString(), f.Shown);
+    }
     EXPECT_EQ(view.GetFieldText(message, 707, false), ViewDateTimeText(45000.25));
     EXPECT_EQ(view.AccountIndex(*message), folders.Accounts().IndexOfAccount(account.idAccount()));
     EXPECT_GE(view.AccountIndex(*message), 0);

@@ -9,6 +9,7 @@
 #include "app/core/language.h"
 #include "app/widgets/window_look.h"
 #include "mail/model/message_view.h"
+#include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_list_delegate.h"
 #include "ui/common/search_edit.h"
 
@@ -94,6 +95,53 @@ TEST_F(MailColumnsTest, EachPlaceShowsTheDefaultsFittedToIt)
     for (const Place &p : places) {
         ASSERT_TRUE(focusRow(p.Node)) << p.Name;
         EXPECT_EQ(shownFields(), p.Shown) << p.Name;
+    }
+}
+
+// The folder column names each message's folder as the folder tree does (never a stored path such
+// as "\\Inbox"), after the folders it lies in.
+TEST_F(MailColumnsTest, TheFolderColumnNamesFoldersAsTheTreeShowsThem)
+{
+    TMailAccount &a = *accounts->FindAccount(idA);
+    const qint64 projects = storedFolder(a, QStringLiteral("Projects"), work).idItem();
+    const qint64 planned = storedMessage(a, projects, QStringLiteral("planned"), false);
+    open();
+    const struct
+    {
+        TTreeNode *Place;
+        const char *Name;
+    } places[] = {
+        {form->FindAccountNode(idA), "account"},
+        {form->FindAccountNode(AllInboxesAccountID), "All Inboxes"},
+    };
+    const auto treeText = [&](qint64 idFolder) {
+        return form->FolderNodeText(form->FindFolderNode(idFolder));
+    };
+    ASSERT_EQ(treeText(inboxA), QStringLiteral("Inbox"));
+    const struct
+    {
+        qint64 Message;
+        QString Shown;
+        bool InAllInboxes;
+    } rows[] = {
+        {inboxMsg, treeText(inboxA), true},
+        {msg1, treeText(work), false},
+        {planned, treeText(work) + u'/' + treeText(projects), false},
+    };
+    for (const auto &place : places) {
+        ASSERT_TRUE(focusRow(place.Place)) << place.Name;
+        const int column = columnOf(MailView::mfFolder);
+        ASSERT_GE(column, 0) << place.Name;
+        for (const auto &row : rows) {
+            const QModelIndex cell = form->MessageModel->indexOf(listed(row.Message), column);
+            if (place.Place == places[1].Place && !row.InAllInboxes) {
+                EXPECT_FALSE(cell.isValid()) << place.Name;
+                continue;
+            }
+            ASSERT_TRUE(cell.isValid()) << place.Name << ' ' << row.Shown.toStdString();
+            EXPECT_EQ(cell.data(Qt::DisplayRole).toString().toStdString(), row.Shown.toStdString())
+                << place.Name;
+        }
     }
 }
 

@@ -23,7 +23,11 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <numeric>
+#include <random>
 
 using namespace mailviewtest;
 
@@ -186,6 +190,151 @@ TEST_F(MailThreadsFormTest, InboxShowsRepliesUnderParentsAndKeysWorkTheConversat
     EXPECT_TRUE(form->MessagesVT->isExpanded(rowOf(pReply)));
 }
 
+// A generated conversation as the window shows it, in either order of the replies: its first
+// message on top, forks under the messages they answer, a reply to a message that never came
+// under the nearest one its References name, a reply that names only References, replies to a
+// first message that never came under the oldest of them, and a long exchange whose subjects
+// stay in their column.
+TEST_F(MailThreadsFormTest, AGeneratedConversationShowsItsShape)
+{
+    struct TMail
+    {
+        QByteArray ID;
+        QByteArray References;
+        QByteArray InReplyTo;
+        int Day;
+        QByteArray Parent; // the message it shows under; empty for a conversation's first
+    };
+    std::vector<TMail> mails = {
+        {"r", "", "", 1, ""},
+        {"a", "r", "r", 2, "r"},
+        {"b", "r a", "a", 3, "a"},
+        // c, the answer to b, never came.
+        {"d", "r a b c", "c", 5, "b"},
+        {"e", "r a", "a", 6, "a"},
+        {"f", "r a e", "e", 7, "e"},
+        {"g", "r a b c d", "d", 8, "d"},
+        {"h", "r", "r", 9, "r"},
+        {"i", "r h", "", 10, "h"},
+        {"s", "", "", 4, ""},
+        {"t", "s", "s", 11, "s"},
+        // x, the first message of y and z, never came.
+        {"y", "x", "x", 12, ""},
+        {"z", "x", "x", 13, "y"},
+    };
+    // A long exchange: each message answers the one before; below the deepest level they stand
+    // beside each other in their order.
+    constexpr int exchange = 12;
+    for (int k = 0; k < exchange; ++k) {
+        QByteArray references;
+        for (int j = 0; j < k; ++j)
+            references += (j ? " p" : "p") + QByteArray::number(j);
+        const int parent = std::min(k - 1, TMessageListModel::MaxThreadLevel - 1);
+        mails.push_back({"p" + QByteArray::number(k), references, k ? "p" + QByteArray::number(k - 1) : "",
+                         14 + k, k ? "p" + QByteArray::number(k == parent + 1 ? k - 1 : parent) : ""});
+    }
+    const auto at = [](const QByteArray &ID) { return ID + "@gen"; };
+    const auto subjectOf = [](int Depth) {
+        return QStringLiteral("Re: ").repeated(Depth) + QStringLiteral("Plan for the spring meeting");
+    };
+    // Stored in one batch in a shuffled order, as a server hands a folder over.
+    std::vector<size_t> order(mails.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(211));
+    TMessageList batch(fresh.get());
+    std::map<QByteArray, TMessage *> stored;
+    for (size_t i : order) {
+        const TMail &mail = mails[i];
+        TMessage *message = batch.AddNew();
+        QByteArray source =
+            "From: Ann <ann@example.org>\r\nTo: me@example.org\r\nSubject: " +
+            subjectOf(int(mail.References.count(' ')) + (mail.References.isEmpty() ? 0 : 1)).toUtf8() +
+            "\r\nDate: " +
+            QDateTime(QDate(2020, 3, mail.Day), QTime(12, 0), Qt::UTC).toString(Qt::RFC2822Date).toLatin1() +
+            "\r\nMessage-ID: <" + at(mail.ID) + ">\r\n";
+        if (!mail.References.isEmpty()) {
+            QByteArray references;
+            for (const QByteArray &id : mail.References.split(' '))
+                references += "<" + at(id) + "> ";
+            source += "References: " + references.trimmed() + "\r\n";
+        }
+        if (!mail.InReplyTo.isEmpty())
+            source += "In-Reply-To: <" + at(mail.InReplyTo) + ">\r\n";
+        message->SetSourceText(source + "\r\nText\r\n");
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(inboxA));
+        message->SetStatus(msNew);
+        message->SetReceived(day(mail.Day));
+        stored[mail.ID] = message;
+    }
+    batch.Store(false);
+    open();
+    ASSERT_TRUE(form->ThreadsShown());
+    sortByReceived();
+    const TMessageListModel &model = *form->MessageModel;
+    const auto shownParent = [&](const QByteArray &ID) -> QByteArray {
+        const QModelIndex above = rowOf(stored[ID]->idItem()).parent();
+        TMessage *parent = model.messageAt(above);
+        return parent ? parent->MessageID().toLatin1().chopped(4) : QByteArray();
+    };
+    const auto levelOf = [&](const QByteArray &ID) {
+        int level = 0;
+        for (QModelIndex i = rowOf(stored[ID]->idItem()).parent(); i.isValid(); i = i.parent())
+            ++level;
+        return level;
+    };
+    const auto expectedLevel = [&](const TMail &Mail) {
+        int level = 0;
+        for (QByteArray up = Mail.Parent; !up.isEmpty(); ++level)
+            up = std::find_if(mails.begin(), mails.end(), [&](const TMail &m) { return m.ID == up; })->Parent;
+        return level;
+    };
+    for (const int mode : {-1, 1}) {
+        SCOPED_TRACE(mode);
+        if (form->MessageView().ViewMode() != mode) {
+            form->MessageView().SetViewMode(mode);
+            ASSERT_TRUE(reloaded([&] { form->LoadMessages(true, QString(), false, true); }));
+        }
+        for (const TMail &mail : mails) {
+            ASSERT_TRUE(rowOf(stored[mail.ID]->idItem()).isValid()) << mail.ID.constData();
+            EXPECT_EQ(shownParent(mail.ID), mail.Parent) << mail.ID.constData();
+            EXPECT_EQ(levelOf(mail.ID), expectedLevel(mail)) << mail.ID.constData();
+            EXPECT_EQ(rowOf(stored[mail.ID]->idItem()).data(TMessageListModel::ThreadLevelRole).toInt(),
+                      expectedLevel(mail))
+                << mail.ID.constData();
+        }
+        // The conversations, latest first; the first message's replies in the mode's order.
+        QList<QByteArray> tops;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (TMessage *top = model.messageAt(model.index(row, 0)); top != listed(inboxMsg))
+                tops << top->MessageID().toLatin1().chopped(4);
+        // Direct replies to a first message do not date its conversation (s stands by its own
+        // date).
+        EXPECT_EQ(tops, (QList<QByteArray>{"p0", "y", "r", "s"}));
+        const QModelIndex r = rowOf(stored["r"]->idItem());
+        ASSERT_EQ(model.rowCount(r), 2);
+        EXPECT_EQ(model.messageAt(model.index(0, 0, r))->idItem(), stored[mode == 1 ? "h" : "a"]->idItem());
+        // Below the deepest level the exchange stands in the order its messages answer each other.
+        const QModelIndex deepest = rowOf(stored["p3"]->idItem());
+        ASSERT_EQ(model.rowCount(deepest), exchange - TMessageListModel::MaxThreadLevel);
+        for (int k = 0; k < model.rowCount(deepest); ++k)
+            EXPECT_EQ(model.messageAt(model.index(k, 0, deepest))->idItem(),
+                      stored["p" + QByteArray::number(TMessageListModel::MaxThreadLevel + k)]->idItem())
+                << k;
+    }
+    // A subject deep in its exchange may be cut in its column; its hint shows it whole.
+    int subject = -1;
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.fieldOf(column) == MailView::mfSubject)
+            subject = column;
+    ASSERT_GE(subject, 0);
+    EXPECT_EQ(rowOf(stored["p11"]->idItem()).siblingAtColumn(subject).data(Qt::ToolTipRole).toString(),
+              subjectOf(exchange - 1));
+    form->MessageView().SetViewMode(-1);
+    ASSERT_TRUE(reloaded([&] { form->LoadMessages(true, QString(), false, true); }));
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_threads_generated"));
+}
+
 TEST_F(MailThreadsFormTest, GroupedByDateAReplyOfAnotherSectionStandsThere)
 {
     storeConversations();
@@ -275,6 +424,10 @@ TEST_F(MailThreadsFormTest, DeletingAConversationReachingIntoDeletedItemsAsksFir
 TEST_F(MailThreadsFormTest, ThreadsCommandStepsThroughItsModes)
 {
     storeConversations();
+    // A second answer to p, newer than pReply: the two modes order p's replies.
+    TMessageList fork(fresh.get());
+    const TMessage *pFork = addMessage(fork, inboxA, "p-fork@x", day(5), "p@x");
+    fork.Store(false);
     Settings::Mail.Threads = 0;
     open();
     QAction *threads = form->ThreadsAction();
@@ -288,11 +441,13 @@ TEST_F(MailThreadsFormTest, ThreadsCommandStepsThroughItsModes)
         bool Checked;
         QString Caption;
         bool ReplyUnderParent;
+        bool NewestReplyFirst;
     };
+    // Either way the conversation's first message stands on top, its replies under it.
     const Step steps[] = {
-        {1, true, QStringLiteral("Conversations \u2191"), false},
-        {-1, true, QStringLiteral("Conversations \u2193"), true},
-        {0, false, QStringLiteral("Conversations"), false},
+        {1, true, QStringLiteral("Conversations \u2191"), true, true},
+        {-1, true, QStringLiteral("Conversations \u2193"), true, false},
+        {0, false, QStringLiteral("Conversations"), false, false},
     };
     for (const Step &step : steps) {
         ASSERT_TRUE(reloaded([&] { threads->trigger(); }));
@@ -300,9 +455,12 @@ TEST_F(MailThreadsFormTest, ThreadsCommandStepsThroughItsModes)
         EXPECT_EQ(threads->isChecked(), step.Checked);
         EXPECT_EQ(threads->text(), step.Caption);
         EXPECT_EQ(rowOf(pReply).parent() == rowOf(p), step.ReplyUnderParent) << step.Mode;
-        if (step.Mode == 1)
-            // The newest reply on top: the older messages of its conversation below it.
-            EXPECT_EQ(rowOf(pReply).parent(), rowOf(pReply2));
+        EXPECT_EQ(rowOf(pFork->idItem()).parent() == rowOf(p), step.ReplyUnderParent) << step.Mode;
+        if (!step.ReplyUnderParent)
+            continue;
+        EXPECT_FALSE(rowOf(p).parent().isValid()) << step.Mode;
+        EXPECT_EQ(rowOf(pReply2).parent(), rowOf(pReply)) << step.Mode;
+        EXPECT_EQ(rowOf(pFork->idItem()).row() < rowOf(pReply).row(), step.NewestReplyFirst) << step.Mode;
     }
     // Special folders other than the Inbox list flat and hide the command.
     ASSERT_TRUE(reloaded([&] { threads->trigger(); }));

@@ -128,8 +128,11 @@ protected:
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
-TEST_F(ListThreadsModelTest, RepliesStandUnderTheirParentsAtAnyDepth)
+// Replies stand under their parents; past MaxThreadLevel a reply stands beside the message it
+// answers, right after it, so a long exchange never steps its subjects out of the column.
+TEST_F(ListThreadsModelTest, RepliesStandUnderTheirParentsDownToTheDeepestLevel)
 {
+    static_assert(TMessageListModel::MaxThreadLevel == 4, "the layouts below step four levels in");
     struct Case
     {
         const char *Name;
@@ -139,7 +142,14 @@ TEST_F(ListThreadsModelTest, RepliesStandUnderTheirParentsAtAnyDepth)
         int DeepestLevel;
     };
     const Case cases[] = {
-        {"chain", {-1, 0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5, 6}, "0(1(2(3(4(5(6))))))", 6},
+        {"chain", {-1, 0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5, 6}, "0(1(2(3(4,5,6))))", 4},
+        {"short chain", {-1, 0, 1, 2, 3, -1, -1}, {0, 1, 2, 3, 4, 5, 6}, "0(1(2(3(4)))),5,6", 4},
+        // 6 answers 4, which 5 does not: beside 4 it still follows 4, before 5.
+        {"fork past the deepest level",
+         {-1, 0, 1, 2, 3, 3, 4},
+         {0, 1, 2, 3, 4, 5, 6},
+         "0(1(2(3(4,6,5))))",
+         4},
         {"two threads", {-1, 0, 0, -1, 3, -1, 1}, {0, 3, 5, 1, 2, 4, 6}, "0(1(6),2),3(4),5", 2},
         // A parent listed after its reply never takes it: a loop could not be listed.
         {"parent later", {1, 0, -1, -1, -1, -1, -1}, {0, 1, 2, 3, 4, 5, 6}, "0(1),2,3,4,5,6", 1},

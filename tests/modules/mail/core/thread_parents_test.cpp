@@ -225,6 +225,53 @@ TEST_P(ThreadParentsTest, RunInSlicesCommitsEachAndThreadsAsOneRunDoes)
     EXPECT_TRUE(run.Resume());
 }
 
+// Replies that came before the first message of their conversation: they hang under the oldest
+// of them until that message comes, and then under it, as its headers never changed.
+TEST_P(ThreadParentsTest, RepliesThatCameFirstJoinTheirConversationWhenItsStartComes)
+{
+    const qint64 newer = threadMessage(inbox, "second@x", 9, "start@x", "<start@x>");
+    const qint64 older = threadMessage(inbox, "first@x", 4, "start@x", "<start@x>");
+    const qint64 answer = threadMessage(inbox, "answer@x", 10, "first@x", "<start@x> <first@x>");
+    {
+        TMessageList list(fresh.get());
+        threadInbox(list);
+    }
+    ASSERT_EQ(storedParent(older), 0);
+    ASSERT_EQ(storedParent(newer), older);
+    ASSERT_EQ(storedParent(answer), older);
+    const qint64 start = threadMessage(inbox, "start@x", 1);
+    ASSERT_EQ(storedParent(start), 0);
+
+    TMessageList list(fresh.get());
+    threadInbox(list);
+    EXPECT_EQ(storedParent(start), 0);
+    EXPECT_EQ(storedParent(older), start);
+    EXPECT_EQ(storedParent(newer), start);
+    EXPECT_EQ(storedParent(answer), older);
+    // Placed, they stay: the next load has nothing to thread.
+    TMessageList again(fresh.get());
+    again.LoadFromFolder(qint32(inbox), true);
+    EXPECT_FALSE(MarkUnthreadedMessages(again));
+}
+
+// A message that only References name the conversation (no In-Reply-To) waits for the thread
+// run, and a conversation start without headers gets its place from the References of a reply.
+TEST_P(ThreadParentsTest, ReferencesAloneThreadAndPlaceAStartAboveTheReply)
+{
+    const qint64 root = threadMessage(inbox, "root@x", 1);
+    const qint64 middle = threadMessage(inbox, "middle@x", 2);
+    const qint64 reply = threadMessage(inbox, "reply@x", 3, {}, "<root@x> <middle@x>");
+    ASSERT_EQ(storedParent(middle), 0);
+    ASSERT_EQ(storedParent(reply), -1);
+
+    TMessageList list(fresh.get());
+    const TThreadRunResult result = threadInbox(list);
+    EXPECT_EQ(storedParent(reply), middle);
+    EXPECT_EQ(storedParent(middle), root);
+    EXPECT_EQ(storedParent(root), 0);
+    EXPECT_EQ(result.Stored, 2);
+}
+
 TEST_P(ThreadParentsTest, ParentsAreLookedUpInBatches)
 {
     constexpr int replies = TMessageIDLookup::BatchSize + 8;

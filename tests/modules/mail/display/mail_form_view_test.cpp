@@ -146,6 +146,34 @@ TEST_F(MailFormViewTest, ClickingThroughThreeMessagesShowsEachAndMarksItRead)
     qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_window_three_messages_read"));
 }
 
+// A message sent as format=flowed shows its paragraphs whole: soft breaks joined (the breaking
+// space dropped with DelSp), stuffing gone, quotes at their own depth, the signature apart.
+TEST_F(MailFormViewTest, AFlowedMessageShowsItsParagraphsWhole)
+{
+    const qint64 flowed =
+        storedSource(inboxA, "From: Ann <ann@example.org>\r\nTo: me@example.org\r\nSubject: flowed\r\n"
+                             "Message-ID: <flowed@example.org>\r\nMIME-Version: 1.0\r\n"
+                             "Content-Type: text/plain; charset=utf-8; format=flowed; delsp=yes\r\n\r\n"
+                             "> You asked whether the plan  \r\n> still holds.\r\n"
+                             "\r\n"
+                             "It does: we meet at the har \r\nbour at nine and walk  \r\nto the old town.\r\n"
+                             " From there we take the boat.\r\n"
+                             "\r\n"
+                             "-- \r\nAnn\r\n");
+    open();
+    clickMessage(flowed);
+    ASSERT_TRUE(shows(flowed));
+    const QString shown = form->TextMem->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("> You asked whether the plan still holds.\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("It does: we meet at the harbour at nine and walk to the old town.\n"
+                                      "From there we take the boat.")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n-- \nAnn"))) << shown.toStdString();
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_window_flowed_message"));
+}
+
 TEST_F(MailFormViewTest, TheSubjectBoxEditsTheSubjectOnlyWhereTheListWouldAndEscTakesItBack)
 {
     const qint64 headersOnly =
