@@ -156,11 +156,12 @@ std::pair<QString, QImage> qpsListPicture(const TCrossModulePicture &Picture)
     return {name, opaque};
 }
 
-void qpsPrintList(QWidget *Owner, const QStringList &Captions, const QList<TCrossViewsReportRow> &Rows)
+void qpsPrintList(QWidget *Owner, const QList<TCrossModuleReportColumn> &Columns,
+                  const QList<TCrossViewsReportRow> &Rows)
 {
     if (!ReportsDM)
         return;
-    TShownListTable table(Captions, Rows);
+    TShownListTable table(Columns, Rows);
     TReport report;
     table.Build(report);
     PreviewReportModal(report, Owner);
@@ -176,36 +177,31 @@ void qpsQuickPrint(int Module, const QString &IDs, int Mode)
 
 } // namespace
 
-TShownListTable::TShownListTable(const QStringList &Captions, const QList<TCrossViewsReportRow> &Rows)
-    : m_model(std::make_unique<QStandardItemModel>(int(Rows.size()), int(Captions.size()))),
+TShownListTable::TShownListTable(const QList<TCrossModuleReportColumn> &Columns,
+                                 const QList<TCrossViewsReportRow> &Rows)
+    : m_model(std::make_unique<QStandardItemModel>(int(Rows.size()), int(Columns.size()))),
       m_tree(std::make_unique<QTreeView>())
 {
-    m_model->setHorizontalHeaderLabels(Captions);
-    std::vector<bool> pictureColumn(size_t(Captions.size()), false);
+    for (int c = 0; c < Columns.size(); ++c) {
+        m_model->setHeaderData(c, Qt::Horizontal, Columns[c].Caption);
+        // The report lays a header picture on the caption colour itself.
+        if (Columns[c].Image >= 0)
+            m_model->setHeaderData(c, Qt::Horizontal, TableIconPixmap(Columns[c].Image, false).toImage(),
+                                   Qt::DecorationRole);
+    }
     for (int r = 0; r < Rows.size(); ++r)
-        for (int c = 0; c < Rows[r].size() && c < Captions.size(); ++c) {
+        for (int c = 0; c < Rows[r].size() && c < Columns.size(); ++c) {
             const TCrossModuleReportCell &cell = Rows[r][c];
             auto *item = new QStandardItem;
-            if (cell.Picture.Valid()) {
-                const auto [file, image] = qpsListPicture(cell.Picture);
-                item->setText(file);
-                if (!pictureColumn[size_t(c)])
-                    m_model->setHeaderData(c, Qt::Horizontal, image, Qt::DecorationRole);
-                pictureColumn[size_t(c)] = true;
-            } else {
-                item->setText(cell.Text);
-            }
+            item->setText(cell.Picture.Valid() ? qpsListPicture(cell.Picture).first : cell.Text);
             m_model->setItem(r, c, item);
         }
     m_tree->setModel(m_model.get());
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setMinimumSectionSize(0);
-    for (int c = 0; c < Captions.size(); ++c) {
-        if (pictureColumn[size_t(c)])
-            m_tree->header()->resizeSection(c, 20);
-        else
-            m_tree->resizeColumnToContents(c);
-    }
+    // The widths the user sees: the report scales them down together when they pass the page.
+    for (int c = 0; c < Columns.size(); ++c)
+        m_tree->header()->resizeSection(c, Columns[c].Width);
 }
 
 TShownListTable::~TShownListTable() = default;

@@ -20,13 +20,12 @@ void InstallQuickPrintServices();
 QPrinter &QuickPrintPrinter();
 
 // A printed list as the cross-module windows hand it over, held as a tree of its own for the
-// table report: the shown columns in their order, each as wide as its texts, a picture file in
-// each picture cell and the column's first picture as its header image. It must outlive the
-// report built from it.
+// table report: the shown columns in their order at their shown widths with their header
+// pictures, and a picture file in each picture cell. It must outlive the report built from it.
 class TShownListTable
 {
 public:
-    TShownListTable(const QStringList &Captions, const QList<TCrossViewsReportRow> &Rows);
+    TShownListTable(const QList<TCrossModuleReportColumn> &Columns, const QList<TCrossViewsReportRow> &Rows);
     ~TShownListTable();
     void Build(TReport &Report);
     QTreeView &Tree() const { return *m_tree; }

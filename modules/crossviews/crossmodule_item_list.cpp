@@ -315,9 +315,10 @@ void TCrossModuleItemList::customizeColumns()
     emit ColumnsChanged();
 }
 
-void TCrossModuleItemList::ReportRows(QStringList &Captions, QList<QList<TCrossModuleReportCell>> &Rows) const
+void TCrossModuleItemList::ReportRows(QList<TCrossModuleReportColumn> &Columns,
+                                      QList<QList<TCrossModuleReportCell>> &Rows) const
 {
-    Captions.clear();
+    Columns.clear();
     Rows.clear();
     QList<int> columns;
     for (int visual = 0; visual < header()->count(); ++visual) {
@@ -325,7 +326,8 @@ void TCrossModuleItemList::ReportRows(QStringList &Captions, QList<QList<TCrossM
         if (header()->isSectionHidden(logical) || ColumnIDAt(logical) == 0)
             continue;
         columns << logical;
-        Captions << m_headerColumns[size_t(logical)].Caption;
+        const TCrossModuleHeaderColumn &shown = m_headerColumns[size_t(logical)];
+        Columns << TCrossModuleReportColumn{shown.Caption, header()->sectionSize(logical), shown.Image};
     }
     for (const TTreeNode *node : m_model->allNodes())
         if (TQRVLItem *item = NodeItem(node)) {

@@ -55,7 +55,8 @@ public:
     void SortRows(bool Recursive = true);
     // The list as a printed list shows it: the captions of the shown columns in header order and,
     // for every row in row order (children after their parent), its cells in those columns.
-    void ReportRows(QStringList &Captions, QList<QList<TCrossModuleReportCell>> &Rows) const;
+    void ReportRows(QList<TCrossModuleReportColumn> &Columns,
+                    QList<QList<TCrossModuleReportCell>> &Rows) const;
     // The header menu as it would pop up now.
     QMenu &HeaderMenu();
 

@@ -10,8 +10,8 @@ TCrossViewsPrintServices &CrossViewsPrintServices()
 
 void PrintShownList(QWidget *Owner, const TCrossModuleItemList &List)
 {
-    QStringList captions;
+    QList<TCrossModuleReportColumn> columns;
     QList<TCrossViewsReportRow> rows;
-    List.ReportRows(captions, rows);
-    CrossViewsPrintServices().PrintList(Owner, captions, rows);
+    List.ReportRows(columns, rows);
+    CrossViewsPrintServices().PrintList(Owner, columns, rows);
 }

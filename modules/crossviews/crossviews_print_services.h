@@ -23,9 +23,10 @@ struct TCrossViewsPrintServices
     // Prints the items of the comma list of ids at once, laid out as their module (1 calendar ...
     // 6 passwords) prints them; Mode 4 is the single-item layout.
     std::function<void(int Module, const QString &IDs, int Mode)> QuickPrint;
-    // Previews, modal over Owner, a list report of the rows as the list shows them: the captions
-    // of the shown columns (empty for a picture column) and each row's cells.
-    std::function<void(QWidget *Owner, const QStringList &Captions, const QList<TCrossViewsReportRow> &Rows)>
+    // Previews, modal over Owner, a list report of the rows as the list shows them: the shown
+    // columns in their order (caption, width, header picture) and each row's cells.
+    std::function<void(QWidget *Owner, const QList<TCrossModuleReportColumn> &Columns,
+                       const QList<TCrossViewsReportRow> &Rows)>
         PrintList;
 };
 

@@ -13,6 +13,7 @@
 #include "tests/reports/engine/pdf_words.h"
 #include "reports/engine/report_engine.h"
 #include "reports/reports_dm.h"
+#include "ui/common/table_pictures.h"
 #include "ui/main/main_command_hooks.h"
 
 #include <QFile>
@@ -95,24 +96,44 @@ TEST_F(QuickPrintRoadTest, AHandedOverListPrintsItsColumnsCellsAndPictures)
         {kind, {QStringLiteral("Dentist"), {}}, {QStringLiteral("Tuesday"), {}}, high},
         {kind, {QStringLiteral("Plumber"), {}}, {QStringLiteral("Friday"), {}}, {}},
     };
-    TShownListTable table({QString(), QStringLiteral("SUBJECT"), QStringLiteral("WHEN"), QString()}, rows);
-    // Each text column as wide as its texts, the picture column a picture wide.
-    EXPECT_GE(table.Tree().header()->sectionSize(1), 30);
-    for (const int picture : {0, 3}) {
-        EXPECT_EQ(table.Tree().header()->sectionSize(picture), 20);
-        EXPECT_FALSE(table.Tree().model()->headerData(picture, Qt::Horizontal, Qt::DecorationRole).isNull());
-    }
-    TReport report;
-    table.Build(report);
-    TReportEngine engine(report);
-    engine.Prepare();
-    const QString pdf = m_dir.filePath(QStringLiteral("list.pdf"));
-    ASSERT_TRUE(ExportPreparedPagesToPdf(engine.Pages(), pdf));
-    std::vector<qrvltest::PdfWord> words = qrvltest::pdfWords(pdf);
+    // Prints the list with its subject column as wide as given; the words' boxes.
+    const auto print = [&](int SubjectWidth, const QString &Name) {
+        // The first picture column's header shows another picture than its cells.
+        TShownListTable table({{QString(), 22, 9},
+                               {QStringLiteral("SUBJECT"), SubjectWidth, -1},
+                               {QStringLiteral("WHEN"), 90, -1},
+                               {QString(), 18, 22}},
+                              rows);
+        // The widths and header pictures the list showed, not ones made from the cells.
+        EXPECT_EQ(table.Tree().header()->sectionSize(0), 22);
+        EXPECT_EQ(table.Tree().header()->sectionSize(1), SubjectWidth);
+        EXPECT_EQ(table.Tree().header()->sectionSize(3), 18);
+        const QImage header =
+            table.Tree().model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QImage>();
+        EXPECT_FALSE(header.isNull());
+        EXPECT_EQ(header, TableIconPixmap(9, false).toImage());
+        EXPECT_TRUE(table.Tree().model()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+        TReport report;
+        table.Build(report);
+        TReportEngine engine(report);
+        engine.Prepare();
+        const QString pdf = m_dir.filePath(Name);
+        EXPECT_TRUE(ExportPreparedPagesToPdf(engine.Pages(), pdf));
+        return qrvltest::pdfWords(pdf);
+    };
+    const std::vector<qrvltest::PdfWord> wide = print(320, QStringLiteral("wide.pdf"));
     QStringList texts;
-    for (const qrvltest::PdfWord &w : words)
+    for (const qrvltest::PdfWord &w : wide)
         texts << w.text;
     EXPECT_EQ(texts, QStringList({"SUBJECT", "WHEN", "Dentist", "Tuesday", "Plumber", "Friday"}));
+    const std::vector<qrvltest::PdfWord> narrow = print(80, QStringLiteral("narrow.pdf"));
+    ASSERT_EQ(wide.size(), 6u);
+    ASSERT_EQ(narrow.size(), 6u);
+    // The subject column's width sets where the next column starts: four times as wide, about four
+    // times as far.
+    const double wideGap = wide[1].box.left() - wide[0].box.left();
+    const double narrowGap = narrow[1].box.left() - narrow[0].box.left();
+    EXPECT_GT(wideGap, 3.5 * narrowGap) << wideGap << " " << narrowGap;
     // The pictures are files of the temporary folder, drawn as the list draws them.
     for (const char *file : {"imgtbl9.bmp", "imgtbl22.bmp"}) {
         const QImage picture(TempFolder + QString::fromLatin1(file));

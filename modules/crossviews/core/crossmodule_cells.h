@@ -45,3 +45,11 @@ struct TCrossModuleReportCell
     TCrossModulePicture Picture;
 };
 TCrossModuleReportCell ReportCellText(CrossModuleColumns &Columns, TQRVLItem &Item, int ColumnID);
+
+// The printed list's column as the list shows it.
+struct TCrossModuleReportColumn
+{
+    QString Caption; // empty for a picture column
+    int Width = 0;   // in screen pixels
+    int Image = -1;  // the header's picture among the table icons; -1 for none
+};

@@ -21,15 +21,16 @@ protected:
         CrossViewsPrintServices().QuickPrint = [this](int Module, const QString &IDs, int Mode) {
             quick << std::tuple{Module, IDs, Mode};
         };
-        CrossViewsPrintServices().PrintList = [this](QWidget *Owner, const QStringList &Captions,
+        CrossViewsPrintServices().PrintList = [this](QWidget *Owner,
+                                                     const QList<TCrossModuleReportColumn> &Columns,
                                                      const QList<TCrossViewsReportRow> &Rows) {
             owners << Owner;
-            captions = Captions;
+            columns = Columns;
             rows = Rows;
         };
     }
-    // What the list shows in its cell of a printed column, as a screen reader reads it.
-    static QString shownText(TLinksFrame &Frame, int Row, int PrintedColumn)
+    // The list's own column shown at a printed column's place; -1 for none.
+    static int shownColumn(TLinksFrame &Frame, int PrintedColumn)
     {
         QHeaderView *header = Frame.ItemsVT->header();
         int printed = -1;
@@ -38,14 +39,21 @@ protected:
             if (header->isSectionHidden(logical) || Frame.ItemsVT->ColumnIDAt(logical) == 0)
                 continue;
             if (++printed == PrintedColumn)
-                return Frame.ItemsVT->model()->index(Row, logical).data().toString();
+                return logical;
         }
-        return QStringLiteral("<no column>");
+        return -1;
+    }
+    // What the list shows in its cell of a printed column, as a screen reader reads it.
+    static QString shownText(TLinksFrame &Frame, int Row, int PrintedColumn)
+    {
+        const int logical = shownColumn(Frame, PrintedColumn);
+        return logical < 0 ? QStringLiteral("<no column>")
+                           : Frame.ItemsVT->model()->index(Row, logical).data().toString();
     }
 
     QList<std::tuple<int, QString, int>> quick;
     QList<QWidget *> owners;
-    QStringList captions;
+    QList<TCrossModuleReportColumn> columns;
     QList<TCrossViewsReportRow> rows;
 };
 
@@ -115,7 +123,14 @@ TEST_F(LinksFramePrintTest, CtrlPPrintsTheListAsItShowsAndNothingWhenItIsEmpty)
     // One printed row per row of the tree, the series' occurrences after their head.
     EXPECT_EQ(rows.size(), int(frame.ItemsVT->Model().allNodes().size()));
     ASSERT_EQ(frame.ItemsVT->Model().root()->childCount(), 3);
-    ASSERT_FALSE(captions.isEmpty());
+    ASSERT_FALSE(columns.isEmpty());
+    // Each printed column as wide as the list shows it, with the list's header picture.
+    for (int c = 0; c < columns.size(); ++c) {
+        const int logical = shownColumn(frame, c);
+        ASSERT_GE(logical, 0);
+        EXPECT_EQ(columns[c].Width, frame.ItemsVT->header()->sectionSize(logical)) << c;
+        EXPECT_EQ(columns[c].Image, frame.ItemsVT->HeaderColumns()[size_t(logical)].Image) << c;
+    }
     for (int r = 0; r < 3; ++r) {
         const TTreeNode *top = frame.ItemsVT->Model().root()->child(r);
         // The printed position of a top-level row: every row before it with its children.
@@ -123,11 +138,11 @@ TEST_F(LinksFramePrintTest, CtrlPPrintsTheListAsItShowsAndNothingWhenItIsEmpty)
         for (int i = 0; i < r; ++i)
             at += 1 + frame.ItemsVT->Model().root()->child(i)->childCount();
         SCOPED_TRACE(frame.ItemsVT->NodeItem(top)->idItem());
-        ASSERT_EQ(rows[at].size(), captions.size());
+        ASSERT_EQ(rows[at].size(), columns.size());
         // Picture columns print their pictures, which the list paints instead of a text.
-        for (int c = 0; c < captions.size(); ++c)
-            if (!captions[c].isEmpty())
-                EXPECT_EQ(rows[at][c].Text, shownText(frame, r, c)) << captions[c].toStdString();
+        for (int c = 0; c < columns.size(); ++c)
+            if (!columns[c].Caption.isEmpty())
+                EXPECT_EQ(rows[at][c].Text, shownText(frame, r, c)) << columns[c].Caption.toStdString();
     }
 
     // An unbound tab lists nothing to print.

@@ -262,10 +262,12 @@ TEST_F(TagExplorerFormTest, CtrlPPrintsTheListedItemsOnlyWithTheReportsAndRows)
     QList<QWidget *> owners;
     QStringList captions;
     QList<TCrossViewsReportRow> rows;
-    CrossViewsPrintServices().PrintList = [&](QWidget *Owner, const QStringList &Captions,
+    CrossViewsPrintServices().PrintList = [&](QWidget *Owner, const QList<TCrossModuleReportColumn> &Columns,
                                               const QList<TCrossViewsReportRow> &Rows) {
         owners << Owner;
-        captions = Captions;
+        captions.clear();
+        for (const TCrossModuleReportColumn &column : Columns)
+            captions << column.Caption;
         rows = Rows;
     };
     form.activateWindow();
