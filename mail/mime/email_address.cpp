@@ -135,6 +135,16 @@ void TIdEMailAddressItem::SetDomain(const QString &ADomain)
 
 QString TIdEMailAddressItem::Text() const
 {
+    return text(false);
+}
+
+QString TIdEMailAddressItem::DisplayText() const
+{
+    return text(true);
+}
+
+QString TIdEMailAddressItem::text(bool ForDisplay) const
+{
     QString bracketed;
     if (Address.isEmpty())
         bracketed = Name.isEmpty() ? QString() : QStringLiteral("<>");
@@ -144,7 +154,7 @@ QString TIdEMailAddressItem::Text() const
         return bracketed;
     bool plain = true;
     for (const QChar c : Name)
-        if (!isWordChar(c)) {
+        if (!isWordChar(c) && !(ForDisplay && c.unicode() >= 128)) {
             plain = false;
             break;
         }

@@ -23,6 +23,8 @@ public:
 
     // Header text: the name (quoted where needed) and the bracketed address.
     QString Text() const;
+    // The same for showing: letters outside ASCII need no quotes there (a header would encode them).
+    QString DisplayText() const;
     void SetText(const QString &AText);
     // The part of Address before its last "@" (reading) / its first "@" (writing).
     QString User() const;
@@ -30,6 +32,9 @@ public:
     QString Domain() const;
     void SetDomain(const QString &ADomain);
     void Assign(const TIdEMailAddressItem &ASource);
+
+private:
+    QString text(bool ForDisplay) const;
 };
 
 class TIdEMailAddressList

@@ -551,7 +551,10 @@ QString TMessage::decodedAddressHeader(const char *Name)
         item.Name = decodedHeaderBytes(item.Name.toLatin1());
         item.Address = FromAnsi(item.Address.toLatin1());
     }
-    return list.EMailAddresses();
+    QString shown;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        shown += (i > 0 ? QStringLiteral(", ") : QString()) + list[i]->DisplayText();
+    return shown;
 }
 
 QString TMessage::Subject()

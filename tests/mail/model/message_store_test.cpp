@@ -279,8 +279,10 @@ TEST_P(MessageStoreTest, AMessageWithoutDateKeepsTheDateItCameWith)
         TMessage &m = newMessage(QByteArray(c.Headers) + "\nbody\n");
         m.SetServerDate(c.ServerDate);
         m.SetStatus(c.Status);
-        // Parsed, as the spam filter and the rules read a new message: the store writes it again.
+        // Parsed, as the spam filter and the rules read a new message; a draft is written here.
         m.Msg();
+        if (c.Status == msDraft)
+            m.SetBodyText(QStringLiteral("body"));
         m.Store(false, true, true);
         const auto check = [&](TMessage &Stored) {
             const auto minutes = [](TDateTime v) { return qRound64(v * MinutesPerDay); };

@@ -118,6 +118,12 @@ TEST_F(MessageTest, BrokenEncodedWordsKeepTheirTextAndTheAddress)
         EXPECT_EQ(from[0]->Name.toStdString(), shown.toStdString());
         EXPECT_EQ(from[0]->Address.toStdString(), "jm@example.org");
     }
+    // A name of letters shows without quotes, whatever its alphabet; one with a comma keeps them.
+    TMessage &message = fromSource("From: =?UTF-8?B?w6lyaWM=?= <jm@example.org>\n"
+                                   "Cc: =?UTF-8?Q?D=C3=B6ra_Sm=C3=ADth?= <dora@x.org>, "
+                                   "=?UTF-8?Q?M=C3=BCller=2C_J?= <jm@y.org>\nSubject: s\n\nHi\n");
+    EXPECT_EQ(message.FromFull().toStdString(), "\u00e9ric <jm@example.org>");
+    EXPECT_EQ(message.CC().toStdString(), "D\u00f6ra Sm\u00edth <dora@x.org>, \"M\u00fcller, J\" <jm@y.org>");
 }
 
 TEST_F(MessageTest, RawEightBitHeadersReadInTheMessageCharset)
