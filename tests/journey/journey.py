@@ -34,6 +34,9 @@ WINDOW = 60       # a window or control after the click that brings it
 DISCOVERY = 150   # the wizard's look for the servers of an address nobody hosts
 SERVER = 90       # a login check or a mail check against the peers
 EXIT = 90
+# A menu enables its entries as it opens: an entry still off after this never comes on, and the
+# arrow keys would pass it by.
+ENTRY_ON = 5
 
 # Our second language: the English texts under another name, so that the first start has a
 # choice to ask for.
@@ -193,8 +196,9 @@ class Journey:
         if a.normal(leaf) not in names:
             raise a.NotFound("menu %s holds %s, not %r" % (" > ".join(path[:-1]), names, leaf))
         target = items[names.index(a.normal(leaf))]
-        a.wait(a.describe("menu item", leaf) + " (enabled)", lambda: a.enabled(target), WINDOW)
-        self.arrow_to(items, names.index(a.normal(leaf)), lambda e: a.focused(e), "menu item %r" % leaf)
+        self.entry_on(target, leaf, "menu " + " > ".join(path))
+        self.arrow_to(items, names.index(a.normal(leaf)), lambda e: a.focused(e), "menu item %r" % leaf,
+                      lambda: a.enabled(target))
         # A Return of the registry was seen lost right after the arrow keys had to go through the
         # X test extension: it goes again the same way while the menus stay open.
         self.key_until("Return", lambda: not a.showing(popups[0]), "the menus closed after %r" % leaf, items[0])
@@ -219,8 +223,19 @@ class Journey:
         names = [a.normal(a.name(e)) for e in entries]
         if a.normal(wanted) not in names:
             raise a.NotFound("the %s holds %s, not %r" % (what, names, wanted))
-        self.arrow_to(entries, names.index(a.normal(wanted)), lambda e: a.focused(e), "menu item %r" % wanted)
+        target = entries[names.index(a.normal(wanted))]
+        self.entry_on(target, wanted, "the " + what)
+        self.arrow_to(entries, names.index(a.normal(wanted)), lambda e: a.focused(e), "menu item %r" % wanted,
+                      lambda: a.enabled(target))
         self.key_until("Return", lambda: not a.showing(menu), "the %s closed" % what, entries[0])
+
+    def entry_on(self, entry, label, where):
+        """Fails at once, naming the entry, when an entry of an open menu stays disabled."""
+        a = self.a
+        try:
+            a.wait("", lambda: a.enabled(entry), ENTRY_ON)
+        except a.NotFound:
+            raise a.NotFound("the entry %r of %s is disabled (waited %d s for it)" % (label, where, ENTRY_ON))
 
     def menu_entries(self, menu):
         """The entries of an open menu, plain, checkable and radio ones alike, in their order."""
@@ -244,11 +259,13 @@ class Journey:
                                      (WINDOW, role, a.role(owner), a.name(owner)))
                 print("the %s of %r did not open: again" % (role, a.name(owner)), flush=True)
 
-    def arrow_to(self, entries, target, current_is, what):
+    def arrow_to(self, entries, target, current_is, what, stays_on=None):
         """Moves the highlight of an open list or menu to entries[target] with the arrow keys,
         one key at a time: a key sent before the last one moved the highlight could carry it past
         the entry. A key that reaches a list before it holds the keyboard is lost, so a key that
-        moved nothing goes again; one that only came late is undone by the next key's direction."""
+        moved nothing goes again; one that only came late is undone by the next key's direction.
+        stays_on, for a menu entry, tells whether the entry is still enabled: the keys pass a
+        disabled one by, so the walk fails at once when it goes off."""
         a = self.a
 
         def current():
@@ -257,6 +274,13 @@ class Journey:
         at = current()
         missed = 0
         while at != target:
+            if stays_on is not None and not stays_on():
+                raise a.NotFound("%s went off while its menu was open" % what)
+            # A highlight that keeps moving without reaching the entry (the menu skips it) must
+            # not hold the journey until its own time limit.
+            if time.monotonic() > deadline:
+                raise a.NotFound("waited %d s for the highlight to reach %s; it is on entry %s of %d" %
+                                 (WINDOW, what, at, len(entries)))
             direction = "Down" if at is None or target > at else "Up"
             # Once (the first start on a loaded machine) no key of the accessibility registry
             # reached the program for a whole minute while the X focus was the program's: a key
@@ -1961,6 +1985,80 @@ class Journey:
         # The alarm falls due half a minute after the import.
         self.dismiss_reminder(TODAY_EVENT)
 
+    def agenda_row_menu(self, agenda, title):
+        """Chooses the row of title in an agenda list with a click, as a user does, then opens the
+        row menu with a right click on it."""
+        a = self.a
+        import pyatspi
+
+        def row():
+            t = agenda.queryTable()
+            return next((t.getAccessibleAt(r, c) for r in range(t.nRows) for c in range(t.nColumns)
+                         if title in a.name(t.getAccessibleAt(r, c))), None)
+        box = a.wait("the row of %r in %s" % (title, a.name(agenda)), row, SERVER).queryComponent() \
+            .getExtents(pyatspi.DESKTOP_COORDS)
+        shown = agenda.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if not (shown.y <= box.y + box.height // 2 < shown.y + shown.height):
+            raise Fault("the row of %r lies outside the shown part of %s" % (title, a.name(agenda)))
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the row of %r chosen" % title, lambda: a.selected(row()), WINDOW)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+        a.wait("the row menu of %r" % title, self.popup_menu, WINDOW)
+
+    def fresh_pdf(self, name):
+        """Where a print step writes its PDF, with the file of an earlier run gone."""
+        pdf = os.path.join(os.path.abspath(self.screenshots), name)
+        if os.path.exists(pdf):
+            os.remove(pdf)
+        return pdf
+
+    def print_to_named_pdf(self, pdf, shot):
+        """Without a printer a print asks for a PDF file: names pdf in the file dialog and returns
+        the words of the file written."""
+        a = self.a
+        files = a.wait("the file dialog", lambda: next(
+            (w for w in a.windows(self.app) if a.role(w) == "dialog" and a.find(w, "text", "File name")), None),
+            WINDOW)
+        self.type_into(files, "text", "File name", pdf)
+        self.shot(shot)
+        self.press(files, "push button", "Save")
+        a.wait_gone(files, "the file dialog", WINDOW)
+        a.wait("the printed PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, SERVER)
+        return " ".join(subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split())
+
+    def today_agenda_print(self):
+        a = self.a
+        pdf = self.fresh_pdf("today-agenda-print.pdf")
+        self.step("the Today page's calendar pane: the event %r chosen with a click; its row menu > Quick print "
+                  "writes the PDF the program asks for, which holds the event" % TODAY_EVENT)
+        a.press(self.control(self.main, "push button", "Today"))
+        self.agenda_row_menu(self.control(self.main, "tree", "Calendar"), TODAY_EVENT)
+        self.shot("today-agenda-menu")
+        self.choose_in_popup("agenda's row menu", "Quick print")
+        text = self.print_to_named_pdf(pdf, "today-agenda-print-file")
+        self.expect(TODAY_EVENT in text,
+                    "the agenda's quick print holds %r, not the event %r" % (text[:200], TODAY_EVENT))
+
+    def side_bar_agenda_copy(self):
+        a = self.a
+        self.step("the side bar's agenda beside the to-do window: the event %r chosen with a click; its row menu > "
+                  "Copy puts the event's text on the clipboard for other programs" % TODAY_EVENT)
+        a.press(self.control(self.main, "push button", "To-dos"))
+        agenda = self.control(self.main, "tree", "Side bar: calendar")
+        # The to-do pane under the side bar's calendar leaves the agenda a few rows, fewer than the
+        # day's events by now; closed, the agenda has the side bar's height. It opens again after.
+        to_dos = a.find(self.main, "tree", "Side bar: to-dos") is not None
+        if to_dos:
+            self.menu("View", "Side bar: to-dos")
+            a.wait("the to-do pane closed", lambda: a.find(self.main, "tree", "Side bar: to-dos") is None, WINDOW)
+        self.agenda_row_menu(agenda, TODAY_EVENT)
+        self.shot("side-bar-agenda-menu")
+        self.choose_in_popup("agenda's row menu", "Copy")
+        a.wait("the copied event's text on the clipboard", lambda: TODAY_EVENT in self.clipboard(), WINDOW)
+        if to_dos:
+            self.menu("View", "Side bar: to-dos")
+            self.control(self.main, "tree", "Side bar: to-dos")
+
     def todo_editor(self):
         a = self.a
         import pyatspi
@@ -2358,9 +2456,7 @@ class Journey:
     def quick_print(self):
         a = self.a
         import pyatspi
-        pdf = os.path.join(os.path.abspath(self.screenshots), "quick-print.pdf")
-        if os.path.exists(pdf):
-            os.remove(pdf)
+        pdf = self.fresh_pdf("quick-print.pdf")
         self.step("the to-do's menu > Print: without a printer the program asks for a PDF file, which "
                   "then holds the to-do %r" % TODO)
         a.press(self.control(self.main, "push button", "To-dos"))
@@ -2368,15 +2464,7 @@ class Journey:
         box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
         self.choose_in_popup("rows' menu", "Print")
-        files = a.wait("the file dialog", lambda: next(
-            (w for w in a.windows(self.app) if a.role(w) == "dialog" and a.find(w, "text", "File name")), None),
-            WINDOW)
-        self.type_into(files, "text", "File name", pdf)
-        self.shot("quick-print-file")
-        self.press(files, "push button", "Save")
-        a.wait_gone(files, "the file dialog", WINDOW)
-        a.wait("the printed PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, SERVER)
-        text = " ".join(subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout.split())
+        text = self.print_to_named_pdf(pdf, "quick-print-file")
         self.expect(TODO in text, "the quick print's PDF holds %r, not the to-do %r" % (text[:200], TODO))
         subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
                         os.path.join(self.screenshots, "journey-quick-print-page")])
@@ -2839,6 +2927,8 @@ def main():
             journey.note_commands()
             journey.note_search()
             journey.today()
+            journey.today_agenda_print()
+            journey.side_bar_agenda_copy()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.contacts()

@@ -8,6 +8,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/undo_stack.h"
+#include "app/widgets/active_edit.h"
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
@@ -144,9 +145,11 @@ TItemUndoStack *itemUndo(TUndoStack *Stack)
 }
 
 // The agenda list itself holds the keyboard focus; an in-place editor inside it does not count.
+// An open menu takes the keyboard while it shows (the row menu from its first key on), and the
+// states refresh then: the control the focus goes back to when the menu closes is the one asked.
 bool listFocused(const TTasksSubForm &Pane)
 {
-    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *focus = ActiveEditFocusWidget();
     return focus && Pane.TasksVT && (focus == Pane.TasksVT || focus == Pane.TasksVT->viewport());
 }
 

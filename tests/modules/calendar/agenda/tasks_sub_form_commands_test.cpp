@@ -244,6 +244,27 @@ protected:
         ASSERT_TRUE(qrvltest::waitUntil([&] { return pane->TaskPM->isVisible(); }));
         ASSERT_NO_FATAL_FAILURE(closeMenu(pane->TaskPM));
     }
+    // A right click on the item's row opens the row menu, whose highlight the arrow keys walk to
+    // Entry as a user's keys do: the first key gives the open menu the keyboard, and the states
+    // follow that change before the next key. False when the highlight never got there (the keys
+    // pass a disabled entry by).
+    bool walkRowMenuTo(qint64 ID, QAction *Entry)
+    {
+        QWidget *viewport = pane->TasksVT->viewport();
+        const QPoint at = pane->TasksVT->visualRect(pane->IndexOfRow(rowOf(ID), 1)).center();
+        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+        rightClick(at);
+        QMenu *menu = pane->TaskPM;
+        if (!qrvltest::waitUntil([&] { return menu->isVisible(); }))
+            return false;
+        QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == menu; }))
+            << "the open menu holds the keyboard";
+        QCoreApplication::processEvents();
+        for (qsizetype i = 0; i < menu->actions().size() && menu->activeAction() != Entry; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        return menu->activeAction() == Entry;
+    }
     // The entries after the tags submenu's fixed ones: the tag names, "*" before a ticked one.
     QStringList tagEntries() const
     {
@@ -529,6 +550,46 @@ TEST_F(AgendaCommandsTest, CutMovesTheItemToTheTrashAndIsOffWithoutIt)
         EXPECT_EQ(status(c.ID), c.Status);
     }
     EXPECT_EQ(status(kept), 0);
+}
+
+// The row is chosen with a click and the command with the row menu's keys, as a user does: the
+// menu holding the keyboard while it is open leaves the list's commands on, and the one chosen
+// acts on the row.
+TEST_F(AgendaCommandsTest, TheRowMenuRunsTheListsCommandsWhileItHoldsTheKeyboard)
+{
+    const struct
+    {
+        const char *Name;
+        QAction *TTasksSubForm::*Entry;
+        bool Copied;
+        int Status;
+    } cases[] = {
+        {"copy", &TTasksSubForm::Copy, true, 0},
+        {"cut", &TTasksSubForm::Cut, true, 1},
+        {"delete", &TTasksSubForm::DeleteMI, false, 1},
+    };
+    int hour = 8;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const qint64 id = storeEvent(QString::fromLatin1(c.Name), mayDay(12, hour), mayDay(12, hour + 1));
+        hour += 2;
+        ASSERT_NO_FATAL_FAILURE(openPane({id}));
+        QApplication::clipboard()->setText(QStringLiteral("plain"));
+        const QPoint at = pane->TasksVT->visualRect(pane->IndexOfRow(rowOf(id), 1)).center();
+        QTest::mouseClick(pane->TasksVT->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(qrvltest::waitUntil(
+            [&] { return pane->SelectedIDs(false) == QStringList{QString::number(id)}; }));
+
+        ASSERT_TRUE(walkRowMenuTo(id, pane->*c.Entry)) << "the entry is on in the open menu";
+        QTest::keyClick(pane->TaskPM, Qt::Key_Return);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !pane->TaskPM->isVisible(); }));
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->hasFormat(TaskClipboardFormat), c.Copied);
+        EXPECT_EQ(data->text().contains(QString::fromLatin1(c.Name)), c.Copied) << data->text().toStdString();
+        EXPECT_EQ(status(id), c.Status);
+        waitIdle();
+    }
 }
 
 TEST_F(AgendaCommandsTest, HideCompletedTogglesTheSettingAndTheRows)
