@@ -1,14 +1,21 @@
 #include "app/widgets/accessibility.h"
 
+#include "app/core/language.h"
+#include "app/widgets/language_form.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QWindow>
 
@@ -142,6 +149,56 @@ public:
     }
 };
 
+// A window made of a plain widget (the free-standing editors and managers) as the bus shows it: a frame, or a
+// dialog when it is one, named by its title as Qt names windows. Qt shows such a widget as a "filler", which
+// a screen reader does not announce as a window. The role follows the widget: a page torn out of its tab
+// becomes a window, and one put back is a part again.
+class TPlainWidgetAccessible : public QAccessibleWidget
+{
+public:
+    TPlainWidgetAccessible(QWidget *widget, QAccessible::Role partRole)
+        : QAccessibleWidget(widget, partRole), m_partRole(partRole)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (widget()->isWindow()) {
+            switch (widget()->windowType()) {
+            case Qt::Window:
+            case Qt::Tool:
+                return QAccessible::Window;
+            case Qt::Dialog:
+            case Qt::Sheet:
+                return QAccessible::Dialog;
+            default:
+                break;
+            }
+        }
+        return m_partRole;
+    }
+
+private:
+    QAccessible::Role m_partRole;
+};
+
+// Asked when no interface of a more derived class came first, for a widget built on QWidget or
+// QFrame: Qt's plain interface would follow, with Role. A widget whose QWidget or QFrame
+// destructor runs reports that class itself, and Qt declines to make an interface for it then (one
+// made now would outlive the widget); so does this, which leaves a window of a bare QWidget to Qt.
+bool isPlainWidget(const QObject *object, const QString &className, QAccessible::Role &Role)
+{
+    if (!object->isWidgetType())
+        return false;
+    const QMetaObject *base = className == QLatin1String("QWidget")  ? &QWidget::staticMetaObject
+                              : className == QLatin1String("QFrame") ? &QFrame::staticMetaObject
+                                                                     : nullptr;
+    if (!base || object->metaObject() == base)
+        return false;
+    Role = base == &QWidget::staticMetaObject ? QAccessible::Client : QAccessible::Border;
+    return true;
+}
+
 bool isSplitButton(QObject *object)
 {
     auto *button = qobject_cast<QToolButton *>(object);
@@ -202,6 +259,64 @@ private:
     }
 };
 
+// Names the buttons that show only a picture, which a screen reader would have nothing to say of:
+// by their tip, and a tool bar's overflow button (Qt's, with no tip) as "More commands". A name
+// the program gives a button itself always wins; a tip that changes renames the button.
+constexpr char NamedByTip[] = "qrvlNamedByTip";
+constexpr int txtMoreCommands = 548;
+
+QString tipAsName(const QString &tip)
+{
+    const QString plain = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+    return plain.section(u'\n', 0, 0).trimmed();
+}
+
+void namePictureButton(QAbstractButton *button)
+{
+    if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+        return;
+    // The name given here is kept with the button: one the program put in its place since wins.
+    const QVariant given = button->property(NamedByTip);
+    if (!button->accessibleName().isEmpty() &&
+        (!given.isValid() || given.toString() != button->accessibleName()))
+        return;
+    QString name;
+    if (AccessibleCaption(button->text()).trimmed().isEmpty())
+        name = button->objectName() == QLatin1String("qt_toolbar_ext_button") ? LangText(txtMoreCommands)
+                                                                              : tipAsName(button->toolTip());
+    if (name == button->accessibleName())
+        return;
+    button->setAccessibleName(name);
+    button->setProperty(NamedByTip, name.isEmpty() ? QVariant() : QVariant(name));
+}
+
+class TPictureButtonNames : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::ToolTipChange:
+            if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                namePictureButton(button);
+            break;
+        case WM_LANGUAGECHANGED:
+            if (auto *window = qobject_cast<QWidget *>(watched))
+                for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+                    if (button->property(NamedByTip).isValid())
+                        namePictureButton(button);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 QAccessibleInterface *makeInterface(const QString &className, QObject *object)
 {
     if (className == QLatin1String("QComboBox"))
@@ -211,6 +326,8 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
         return new TApplicationAccessible;
     if (className == QLatin1String("QToolButton") && isSplitButton(object))
         return new TSplitButtonAccessible(static_cast<QToolButton *>(object));
+    if (QAccessible::Role partRole; isPlainWidget(object, className, partRole))
+        return new TPlainWidgetAccessible(static_cast<QWidget *>(object), partRole);
     return nullptr;
 }
 
@@ -259,6 +376,10 @@ void InstallAccessibleFactories()
     installed = true;
     QAccessible::removeFactory(makeInterface);
     QAccessible::installFactory(makeInterface);
+    qApp->installEventFilter(new TPictureButtonNames(qApp));
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            namePictureButton(button);
 }
 
 void SplitButtonChanged(QToolButton *button)

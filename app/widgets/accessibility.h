@@ -5,7 +5,9 @@
 // current entry instead, which says nothing about what the box is for, so the program puts its own
 // combo-box interface in place: named like any other field (accessible name, else its label), read
 // as its entry by its value. And Qt leaves pop-up windows out of the application's children, so a
-// context menu that shows is listed there too. User-interface thread only.
+// context menu that shows is listed there too. A window made of a plain widget is a frame (or a
+// dialog) named by its title, not a part of nothing. A button that shows only a picture is named by
+// its tip, a tool bar's overflow button as "More commands". User-interface thread only.
 
 class QAbstractButton;
 class QLabel;

@@ -1,6 +1,7 @@
 #include "app/widgets/language_form.h"
 
 #include "app/core/language.h"
+#include "app/widgets/accessibility.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -203,6 +204,8 @@ void PostLanguageChanged()
 
 TLanguageForm::TLanguageForm(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
+    // A window shown before the event loop first runs is announced as a window too.
+    InstallAccessibleFactories();
 }
 
 void TLanguageForm::LanguageChanged()

@@ -323,6 +323,9 @@ private:
     QString FCharSet;
     QString FHeaderCharset;
     QString FBodyText;
+    // The stored BodyText was decoded with a character set the user has changed since: the text
+    // is decoded anew from the source, and written back with the next store.
+    bool FBodyTextStale = false;
     bool FStoring = false;
     qint32 FBodyLength = 0;
     bool FFlagged = false;

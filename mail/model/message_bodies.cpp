@@ -81,10 +81,8 @@ void TMessage::SetCharSet(const QString &Value)
         return;
     FCharSet = Value;
     changed();
-    if (!FBodyText.isEmpty()) {
-        FBodyText.clear();
-        deriveBodyText();
-    }
+    FBodyText.clear();
+    FBodyTextStale = true;
 }
 
 int TMessage::FindTextPart(int Parent)
@@ -217,11 +215,7 @@ QString TMessage::BodyText()
 {
     if (const QString *entry = currentTranslation())
         return translationText(*entry);
-    if (FBodyText.isEmpty())
-        FBodyText = QString::fromUtf8(ReadBlob(QStringLiteral("BodyText")));
-    if (FBodyText.isEmpty())
-        deriveBodyText();
-    return FBodyText;
+    return storedBodyText();
 }
 
 void TMessage::SetBodyText(const QString &Value)

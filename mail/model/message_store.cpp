@@ -187,6 +187,8 @@ const QString UpdateRow = QStringLiteral(
     "Subject=:P5,Sent=:P6,Received=:P7,Status=:P8,Unread=:P9,MsgSize=:P10,CharSet=:P11,Flagged=:P12,"
     "Tags=:P13,PGPFlags=:P14,MDNSent=:P15,idMessageStr=:P16,idThread=:P17,Category=:P18 where "
     "idMessage=:P19");
+// The decoded text alone, after the user chose another character set for a stored message.
+const QString UpdateBodyText = QStringLiteral("update MessageView set BodyText=:P0 where idMessage=:P1");
 const QString InsertRow = QStringLiteral(
     "insert into MessageView (idParent,idFolder,idAccount,Created,LastChanged,Subject,Sent,Received,"
     "Status,Unread,MsgSize,CharSet,Flagged,Tags,PGPFlags,MDNSent,idMessageStr,idThread,Category,"
@@ -416,6 +418,12 @@ void TMessage::store(bool InTransaction, bool StoreMsg, bool LoadAttachments, st
                 sql->ExecQuery();
             }
             FIsStored = true;
+            if (FBodyTextStale) {
+                TSQL *text = db->PrepareWriteSQL(1, UpdateBodyText);
+                setBlob(text->Params()[0], storedBodyText().toUtf8());
+                text->Params()[1].SetAsInt64(FidItem);
+                text->ExecQuery();
+            }
         }
         if (HasAttachments()) {
             StoreAttachments(Attachments(), true);
@@ -426,6 +434,7 @@ void TMessage::store(bool InTransaction, bool StoreMsg, bool LoadAttachments, st
         }
         if (!InTransaction)
             db->CommitTransaction(1);
+        FBodyTextStale = false;
     } catch (...) {
         // Left open, the next start of this transaction would silently roll back whatever else
         // joins it meanwhile; end it here and let the caller see the error.
@@ -539,6 +548,12 @@ void TMessage::setRowParams(TSQL &Sql)
 
 QString TMessage::storedBodyText()
 {
+    if (FBodyText.isEmpty() && FBodyTextStale) {
+        // The stored text has the old decoding; a list row holds no source yet, so it is read first.
+        Source();
+        deriveBodyText();
+    }
+    // Without a source to decode anew, the stored text stays rather than an empty one.
     if (FBodyText.isEmpty())
         FBodyText = QString::fromUtf8(ReadBlob(QStringLiteral("BodyText")));
     if (FBodyText.isEmpty())

@@ -35,6 +35,8 @@ class TListHeaderView;
 
 class TReminderForm : public QWidget
 {
+    // A class of its own to the screen reader's side, which announces it as a window.
+    Q_OBJECT
 public:
     explicit TReminderForm(RemSched::TReminderScheduler &Scheduler);
     ~TReminderForm() override;

@@ -424,7 +424,9 @@ void TMessageEditForm::ArrangeFormatBar()
     FormatTB->setUpdatesEnabled(false);
     FontsCB->setFixedWidth(ScaleToDPI(barFontEditWidth));
     FontsCB->view()->setMinimumWidth(std::max(FontsCB->view()->minimumWidth(), ScaleToDPI(barFontListWidth)));
-    FontSizeCB->setFixedWidth(ScaleToDPI(barSizeEditWidth));
+    // The design's width is that of a box whose arrow is narrow: here the style's arrow takes more,
+    // and the number must still show whole beside it.
+    FontSizeCB->setFixedWidth(std::max(ScaleToDPI(barSizeEditWidth), FontSizeCB->sizeHint().width()));
     FontSizeCB->view()->setMinimumWidth(ScaleToDPI(barSizeListWidth));
 
     // Captions follow the language: the buttons without a command show theirs as tips, the

@@ -104,6 +104,37 @@ inline QStringList unnamedControls(QAccessibleInterface *root)
     return found;
 }
 
+// Whether the element is a button to the eye: a push button, a button with a menu, or a toggle
+// (a tool or push button that stays down; a check box of its own is not one).
+inline bool isButton(QAccessibleInterface *iface)
+{
+    switch (iface->role()) {
+    case QAccessible::Button:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+        return true;
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+        return qobject_cast<QAbstractButton *>(iface->object()) && !iface->object()->inherits("QCheckBox") &&
+               !iface->object()->inherits("QRadioButton");
+    default:
+        return false;
+    }
+}
+
+// The buttons a user sees with no name a screen reader could speak, greyed ones too: a greyed
+// button is still read out.
+inline QStringList unnamedButtons(QAccessibleInterface *root)
+{
+    QStringList found;
+    walkAccessible(root, [&](QAccessibleInterface *iface) {
+        if (isButton(iface) && iface->text(QAccessible::Name).trimmed().isEmpty())
+            found << describeAccessible(iface);
+    });
+    return found;
+}
+
 // A label's caption as a screen reader reads it: a QLabel, or the button that stands as the label
 // of a field it picks, without the "&" of its accelerator.
 inline QString spokenCaption(const QWidget *label)

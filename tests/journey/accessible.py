@@ -186,6 +186,36 @@ def windows(app):
     return [w for w in children(app) if showing(w)]
 
 
+# Roles a user sees as a button, a toggle among them.
+BUTTONS = ("push button", "toggle button")
+# What a window of the program reaches the bus as: a frame or a dialog (a message box is an alert).
+# What pops up is listed among the windows too: a menu, and a search box's list of earlier entries.
+WINDOW_ROLES = ("frame", "dialog", "alert", "file chooser")
+POPUP_ROLES = ("popup menu", "list")
+# Whose parts are rows and cells or menu entries, never buttons.
+_NO_BUTTONS_BELOW = ("table", "tree table", "tree", "list", "menu bar", "popup menu", "menu")
+
+
+def unnamed_buttons(root):
+    """The buttons that show below root without a name a screen reader could speak, each with the
+    path of named parts above it."""
+    found = []
+    stack = [(child, "") for child in reversed(children(root))]
+    while stack:
+        acc, path = stack.pop()
+        if not showing(acc):
+            continue
+        kind = role(acc)
+        if kind in BUTTONS and not name(acc).strip():
+            found.append((acc, path))
+        if kind in _NO_BUTTONS_BELOW:
+            continue
+        label = name(acc).strip()
+        inner = "%s > %s %r" % (path, kind, label[:40]) if label else path
+        stack.extend((child, inner) for child in reversed(children(acc)))
+    return found
+
+
 def said(window):
     """The texts of a window's labels, as a screen reader reads a message box."""
     return " ".join(name(label) for label in find_all(window, "label"))

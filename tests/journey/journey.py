@@ -3,13 +3,15 @@
 (language, the account-kind chooser, the sample database), a new IMAP account on the private
 dovecot with its SMTP peer through the account wizard, new mail reaching the navigation panel's
 count, the mail window, a mail rule from the sender's address with two tags typed into its tags field,
-the attachment manager's two tabs, the database manager's statistics, a
+the attachment manager's two tabs, the key manager, the database manager's statistics, a
 vCard import and the exit, after which the database file is validated by the engine's own tool.
 
 Usage: journey.py --program build/bin/qrvl --source <repository> --screenshots build/screenshots
 
 Every step waits for what it needs with a time-out and leaves a screenshot in the screenshot
-folder; on a failure the accessible tree of the program's windows and the end of its output are
+folder; the windows it leaves are looked at as a screen reader meets them (each a frame or a dialog
+named by its title, each button in them named), and what is amiss fails the journey at its end. On
+a failure the accessible tree of the program's windows and the end of its output are
 printed.
 """
 import argparse
@@ -119,6 +121,8 @@ class Journey:
         self.main = None
         # What was wrong without keeping the journey from going on; the journey fails at its end.
         self.faults = []
+        # The faults of the windows' accessibility already told, so that each is told once.
+        self.told = set()
 
     # --- helpers ---------------------------------------------------------------------------
 
@@ -129,6 +133,34 @@ class Journey:
         path = os.path.join(self.screenshots, "journey-%02d-%s.png" % (self.shots, name))
         ImageGrab.grab(xdisplay=":%d" % self.s.display).save(path)
         print("screenshot " + path, flush=True)
+        if name != "failure":
+            self.audit()
+
+    def audit(self):
+        """What a screen reader meets in the windows that show now, as each step leaves them: each
+        window a frame or a dialog named by its title, each button in it named."""
+        a = self.a
+        if self.app is None:
+            return
+        for window in a.windows(self.app):
+            kind, title = a.role(window), a.name(window)
+            if kind in a.POPUP_ROLES:
+                pass
+            elif kind not in a.WINDOW_ROLES:
+                self.tell("window %r reaches the screen reader as a %s" % (title, kind))
+            elif not title.strip():
+                self.tell("a %s without a name (its title) among the windows" % kind)
+            if self.main is not None and title == a.name(self.main):
+                title = "the main window"
+            for button, path in a.unnamed_buttons(window):
+                tip = a.description(button)
+                self.tell("a %s without a name in %s %r%s%s" % (
+                    a.role(button), kind, title, path, ', its tip says "%s"' % tip if tip else ""))
+
+    def tell(self, fault):
+        if fault not in self.told:
+            self.told.add(fault)
+            self.expect(False, fault)
 
     def expect(self, ok, fault):
         """A check the rest of the journey does not depend on."""
@@ -1446,6 +1478,17 @@ class Journey:
                lambda: a.active(manager) or any(a.focused(c) for c in a.find_all(manager)), WINDOW)
         a.key("Escape")
         a.wait_gone(manager, "the attachment manager", WINDOW)
+
+    def key_manager(self):
+        a = self.a
+        self.step("Tools > PGP key management...: the key manager is a window of its own, named by its title; "
+                  "File > Close closes it")
+        self.menu("Tools", "PGP key management...")
+        manager = self.window("frame", "OpenPGP Key Manager")
+        self.control(manager, "menu bar")
+        self.shot("key-manager")
+        self.menu("File", "Close", window=manager)
+        a.wait_gone(manager, "the key manager", WINDOW)
 
     def calendar(self):
         a = self.a
@@ -2911,6 +2954,7 @@ def main():
             journey.canned_response()
             journey.find_and_delete()
             journey.attachment_manager()
+            journey.key_manager()
             journey.calendar()
             journey.print_events()
             journey.calendar_pane()

@@ -11,6 +11,7 @@
 #include "platform/desktop/session_end.h"
 #include "program/hook_table.h"
 #include "program/program_services.h"
+#include "tests/program/own_process_faults.h"
 #include "ui/main/main_keys_hooks.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -231,14 +229,5 @@ QStringList installFaults()
 // themselves: it runs in a process of its own, so that no later test sees its fills.
 TEST(ProgramHooks, AfterTheInstallEachMemberIsFilledWaitingOrEmptyOnPurpose)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const QStringList faults = installFaults();
-            for (const QString &fault : faults)
-                std::fprintf(stderr, "%s\n", qPrintable(fault));
-            std::fflush(stderr);
-            std::_Exit(faults.isEmpty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    qrvltest::expectNoFaultsInOwnProcess(installFaults);
 }

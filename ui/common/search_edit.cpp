@@ -1,5 +1,6 @@
 #include "ui/common/search_edit.h"
 
+#include "app/core/language.h"
 #include "app/utils/text_utils.h"
 #include "app/widgets/colors.h"
 #include "ui/common/popup_hints.h"
@@ -34,6 +35,9 @@ void TDropDownListBox::mouseReleaseEvent(QMouseEvent *event)
 
 namespace {
 
+// The search button's name for a screen reader, while its owner gives it no tip of its own.
+constexpr int txtSearchOptions = 8569;
+
 // The pictures are drawn for 192 dots per inch; the program's logical pixels are 96.
 QPixmap loadPicture(const QString &name)
 {
@@ -58,6 +62,7 @@ TMySearchEdit::TMySearchEdit(QWidget *parent) : QLineEdit(parent)
     FSearchBtn->setIconSize(FSearch1.size());
     FSearchBtn->setFocusPolicy(Qt::NoFocus);
     FSearchBtn->setCursor(Qt::ArrowCursor);
+    FSearchBtn->setAccessibleName(LangText(txtSearchOptions));
     connect(FSearchBtn, &QToolButton::clicked, this, &TMySearchEdit::SearchBtnClick);
     connect(this, &QLineEdit::textChanged, this, &TMySearchEdit::textChangedStep);
     AdjustRects();
@@ -90,6 +95,7 @@ void TMySearchEdit::SetGrayText(const QString &text)
 void TMySearchEdit::SetButtonHintText(const QString &text)
 {
     FSearchBtn->setToolTip(text);
+    FSearchBtn->setAccessibleName(text.isEmpty() ? LangText(txtSearchOptions) : text);
 }
 
 void TMySearchEdit::SetAdditionalWidth(int width)

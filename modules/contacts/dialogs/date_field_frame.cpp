@@ -29,6 +29,8 @@ constexpr int dateFrameBoxWidth = 16;
 constexpr int dateFrameUpDownWidth = 14;
 constexpr int dateFrameGap = 4;
 constexpr int dateFrameMaxDays = 200;
+// The arrows beside a number field, for a screen reader.
+constexpr int txtIncrease = 19890, txtDecrease = 19891;
 
 } // namespace
 
@@ -74,6 +76,8 @@ TUpDown::TUpDown(QLineEdit *Associate, int Min, int Max, QWidget *Parent)
     FDown->setObjectName(QStringLiteral("DownBTN"));
     FDown->setArrowType(Qt::DownArrow);
     FDown->setFocusPolicy(Qt::NoFocus);
+    FUp->setAccessibleName(LangText(txtIncrease));
+    FDown->setAccessibleName(LangText(txtDecrease));
     connect(FUp, &QToolButton::clicked, this, [this] { Step(1); });
     connect(FDown, &QToolButton::clicked, this, [this] { Step(-1); });
     // Typed text moves the position as the arrows do, so both read the same number.

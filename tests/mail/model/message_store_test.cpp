@@ -793,6 +793,35 @@ TEST_P(MessageStoreTest, StoreNewOverAStoredIdFailsAndChangesNothing)
     EXPECT_EQ(reload(stored.idItem())->Get(0)->Subject(), QStringLiteral("Hello there"));
 }
 
+// Another encoding chosen for a stored plain-text message decodes its body anew: the text stored
+// with the first decoding is neither shown nor written back, whether the message was read whole
+// or only its list row.
+TEST_P(MessageStoreTest, AnotherEncodingDecodesAStoredPlainTextBodyAnew)
+{
+    const QByteArray source = "From: anna@example.org\nSubject: Encoding\n"
+                              "Content-Type: text/plain; charset=iso-8859-1\n\n\xC3\xA4rger im B\xC3\xBCro\n";
+    const QString asLatin1 = QStringLiteral("Ã¤rger im BÃ¼ro"), asUtf8 = QStringLiteral("ärger im Büro");
+    TMessage &m = newMessage(source);
+    ASSERT_EQ(m.BodyText().toStdString(), asLatin1.toStdString());
+    m.Store(false, true, true);
+    for (const bool textFirst : {true, false}) {
+        auto loaded = reload(m.idItem());
+        TMessage &back = *loaded->Get(0);
+        back.SetCharSet(QString());
+        back.Store(false);
+        auto again = reload(m.idItem());
+        TMessage &row = *again->Get(0);
+        if (textFirst)
+            ASSERT_EQ(row.BodyText().toStdString(), asLatin1.toStdString()) << "as stored";
+        row.SetCharSet(QStringLiteral("UTF-8"));
+        EXPECT_EQ(row.BodyText().toStdString(), asUtf8.toStdString()) << textFirst;
+        row.Store(false);
+        auto stored = reload(m.idItem());
+        EXPECT_EQ(stored->Get(0)->BodyText().toStdString(), asUtf8.toStdString()) << textFirst;
+        EXPECT_EQ(stored->Get(0)->CharSet(), QStringLiteral("UTF-8")) << textFirst;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ciphers, MessageStoreTest, ::testing::Values("", "a data password"),
                          [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
 

@@ -7,7 +7,9 @@
 #include "contacts_card_fixture.h"
 #include "item_windows_fixture.h"
 
+#include "tests/common/accessible_tree.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -414,6 +416,27 @@ TEST_F(ContactEditDialogTest, MainRoadOfANewContact)
     EXPECT_EQ(back->GetFieldByID(FirstName), QStringLiteral("Nora"));
     EXPECT_EQ(back->GetFieldByID(LastName), QStringLiteral("Quist"));
     EXPECT_EQ(relinked, QList<qint64>{id}) << "links showing the contact's name are brought up to date";
+}
+
+// A screen reader names every button of the editor, for a new contact and for one with every
+// field filled, on both pages.
+TEST_F(ContactEditDialogTest, EveryButtonOfTheEditorIsNamed)
+{
+    for (const qint64 id : {qint64(0), addFullContact()}) {
+        TContEditDialog *editor = openEditor(id);
+        ASSERT_NE(editor, nullptr) << id;
+        editor->resize(900, 640);
+        for (QWidget *page :
+             {static_cast<QWidget *>(editor->PersonalTS), static_cast<QWidget *>(editor->AllFieldsTS)}) {
+            editor->ShowPage(page);
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return page->isVisible(); })) << id;
+            const QStringList unnamed =
+                qrvltest::unnamedButtons(QAccessible::queryAccessibleInterface(editor));
+            EXPECT_TRUE(unnamed.isEmpty()) << id << " " << page->objectName().toStdString() << "\n"
+                                           << unnamed.join(u'\n').toStdString();
+        }
+        editor->close();
+    }
 }
 
 // The focus moved into an editor of the window, as a click puts it there.

@@ -264,6 +264,47 @@ TEST_P(NotesScreensTest, PaneArrangementsWithTheCustomizedViewBar)
     }
 }
 
+// How many pixels of the picture stand out from the page's colour as text must: by half the scale
+// of lightness at least.
+int readablePixels(const QImage &Shot, const QColor &Page)
+{
+    int count = 0;
+    for (int y = 0; y < Shot.height(); ++y)
+        for (int x = 0; x < Shot.width(); ++x)
+            count += std::abs(Shot.pixelColor(x, y).lightness() - Page.lightness()) >= 128;
+    return count;
+}
+
+// The page's black text reads in both looks: on a page of no colour of its own it takes the look's
+// text colour (light on the dark page), on a page the user coloured light it stays black.
+TEST_P(NotesScreensTest, ThePagesTextReadsOnItsPage)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithNotes());
+    TRichEditFrame *frame = form->RichEditFrame1;
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return frame->CurrentPage() && frame->PlainText().contains(QLatin1String("Tomatoes")); }));
+    TRVEditor *editor = frame->ActiveEditor();
+    const struct
+    {
+        const char *Shot;
+        qint32 PageColor;
+    } pages[] = {{"page_text", NoColor}, {"page_text_coloured", 0xC0FFFF}};
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.Shot);
+        frame->CurrentPage()->SetBackColor(page.PageColor);
+        frame->ApplyPageColor();
+        settle();
+        const QColor base = editor->palette().color(QPalette::Base);
+        if (page.PageColor == NoColor)
+            EXPECT_EQ(qrvltest::mostlyDark(editor->viewport()->grab().toImage()), dark)
+                << "the page takes the look";
+        const QImage shot = editor->viewport()->grab().toImage();
+        EXPECT_GT(readablePixels(shot, base), 30)
+            << "text that stands out from " << base.name().toStdString();
+        qrvltest::saveScreenshot(frame, shotName(page.Shot));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, NotesScreensTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &Info) {
                              return Info.param ? "Dark" : "Light";

@@ -1,7 +1,9 @@
 #include "ui/common/search_edit.h"
 
+#include "app/core/language.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/window_look.h"
+#include "tests/common/accessible_tree.h"
 #include "tests/common/screenshot.h"
 #include "ui/common/search_edit_logic.h"
 
@@ -175,6 +177,28 @@ TEST_F(SearchEditTest, ButtonCancelCrossAndFrame)
     m_edit->HideList(false);
     QTest::mouseClick(m_edit, Qt::LeftButton, {}, m_edit->CancelRect().center());
     EXPECT_TRUE(m_edit->text().isEmpty());
+}
+
+// The search button drops down the owner's menu: a screen reader names it by the owner's tip for
+// it, or as the search options while the owner gives none.
+TEST_F(SearchEditTest, TheSearchButtonIsNamedForAScreenReader)
+{
+    QMenu menu;
+    menu.addAction("Name");
+    m_edit->SetPopup(&menu);
+    ASSERT_TRUE(m_edit->SearchButton()->isVisible());
+    const auto spoken = [&] {
+        const QStringList unnamed = qrvltest::unnamedButtons(QAccessible::queryAccessibleInterface(&m_form));
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+        return QAccessible::queryAccessibleInterface(m_edit->SearchButton())->text(QAccessible::Name);
+    };
+    EXPECT_EQ(spoken(), LangText(8569));
+    m_edit->SetButtonHintText(QStringLiteral("Find in all fields"));
+    EXPECT_EQ(spoken().toStdString(), "Find in all fields");
+    EXPECT_EQ(m_edit->SearchButton()->toolTip().toStdString(), "Find in all fields");
+    m_edit->SetButtonHintText(QString());
+    EXPECT_EQ(spoken(), LangText(8569));
+    EXPECT_FALSE(LangText(8569).isEmpty());
 }
 
 class SearchEditLookTest : public ::testing::TestWithParam<bool>

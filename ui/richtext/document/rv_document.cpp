@@ -257,7 +257,8 @@ QTextCharFormat TRVDocument::CharFormat(int StyleNo) const
     f.setFontItalic(s.Style & fsItalic);
     f.setFontUnderline(s.Style & fsUnderline);
     f.setFontStrikeOut(s.Style & fsStrikeOut);
-    f.setForeground(s.Color);
+    if (!m_automaticText || s.BackColor.isValid() || s.Color != QColor(0, 0, 0))
+        f.setForeground(s.Color);
     if (s.BackColor.isValid())
         f.setBackground(s.BackColor);
     if (s.VShift != 0)
@@ -266,6 +267,14 @@ QTextCharFormat TRVDocument::CharFormat(int StyleNo) const
     f.setProperty(rvpStyleNo, StyleNo);
     m_charFormats.insert(StyleNo, {s, f});
     return f;
+}
+
+void TRVDocument::SetAutomaticText(bool On)
+{
+    if (On == m_automaticText)
+        return;
+    m_automaticText = On;
+    m_charFormats.clear();
 }
 
 QTextBlockFormat TRVDocument::BlockFormat(int ParaNo) const

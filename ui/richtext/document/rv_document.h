@@ -119,6 +119,10 @@ public:
 
     // The char format that shows text style StyleNo (out-of-range numbers show style 0).
     QTextCharFormat CharFormat(int StyleNo) const;
+    // With automatic text on, text in black without a highlight of its own carries no colour and
+    // is drawn in the view's text colour, so that it reads on a dark page; the styles keep black.
+    // Set before the text is built: the runs already there keep the format they have.
+    void SetAutomaticText(bool On);
     QTextBlockFormat BlockFormat(int ParaNo) const;
     // Re-applies every style's look to the runs that use it, after the tables changed.
     void RefreshFormats();
@@ -160,6 +164,7 @@ private:
     std::unique_ptr<QTextDocument> m_doc;
     TRVStyle m_style;
     int m_pictureCount = 0;
+    bool m_automaticText = false;
     // Formats already built, with the style they were built from: the tables are public, so a
     // cached format counts only while its style still looks the same.
     mutable QHash<int, std::pair<TFontInfo, QTextCharFormat>> m_charFormats;

@@ -382,6 +382,8 @@ void TRichEditFrame::createComponents()
     pageView->setSpacing(0);
     m_editor = new TRVEditor(SRichViewEdit);
     m_editor->setFrameShape(QFrame::NoFrame);
+    // Text in black is drawn in the page's text colour, which follows a dark look (applyPageColor).
+    m_editor->RVDocument().SetAutomaticText(true);
     pageView->addWidget(m_editor);
     NotFoundLbl = new QLabel(SRichViewEdit);
     NotFoundLbl->setObjectName(QStringLiteral("NotFoundLbl"));

@@ -329,8 +329,13 @@ void TRichEditFrame::applyPageColor(TNoteTab *Page)
 {
     const int color = PageColorShown(Page ? Page->BackColor() : clNone, Settings::Notes.BackColor);
     QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Base,
-                     color == clNone ? this->palette().color(QPalette::Base) : ToQColor(color));
+    const QColor base = color == clNone ? this->palette().color(QPalette::Base) : ToQColor(color);
+    palette.setColor(QPalette::Base, base);
+    // Black text (a page's usual one) takes the look's light text on a dark page of no colour of
+    // its own; on a light page, or one the user coloured, it stays black as it was written.
+    const QColor lookText = this->palette().color(QPalette::Text);
+    palette.setColor(QPalette::Text,
+                     color == clNone && base.lightness() < lookText.lightness() ? lookText : QColor(0, 0, 0));
     m_editor->setPalette(palette);
 }
 

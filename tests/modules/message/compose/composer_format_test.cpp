@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QToolBar>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -631,6 +632,29 @@ TEST_F(ComposerFormatTest, MultiLineWrapsOntoRows)
         [&] { return form->FormatTB->actions().contains(justify) && justify->isVisible(); }));
 }
 
+// The font-size box shows its whole number beside its arrow, for each of its sizes.
+TEST_F(ComposerFormatTest, TheFontSizeBoxShowsItsWholeNumber)
+{
+    TMessageEditForm *form = fmtOpen();
+    ASSERT_NE(form, nullptr);
+    fmtBody(form, QStringLiteral("<p>Dear Ann,</p>"));
+    form->resize(1100, 520);
+    QComboBox *box = form->FontSizeCB;
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return box->isVisible(); }));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(i)), field.width())
+            << box->itemText(i).toStdString() << " in a field " << field.width() << " wide";
+    box->setCurrentIndex(box->count() - 1);
+    EXPECT_FALSE(
+        qrvltest::saveScreenshot(form->FormatTB, QStringLiteral("composer_font_size_box")).isEmpty());
+}
+
 TEST_F(ComposerFormatTest, BarAtThreeWidths)
 {
     TMessageEditForm *form = fmtOpen();
@@ -643,7 +667,7 @@ TEST_F(ComposerFormatTest, BarAtThreeWidths)
         const char *name;
         bool alignOnBar, fontMenu;
     } cases[] = {{1100, "composer_format_bar_wide", true, false},
-                 {640, "composer_format_bar_medium", false, false},
+                 {660, "composer_format_bar_medium", false, false},
                  {380, "composer_format_bar_narrow", false, true}};
     form->HTMLEd->setFocus();
     for (const auto &c : cases) {

@@ -489,44 +489,64 @@ TEST_F(MessageBodyTest, FindGoesDownTheTextAndStartsOverAtTheTop)
     EXPECT_TRUE(QApplication::clipboard()->text().contains(QLatin1String("alpha two")));
 }
 
+// For an HTML body and a plain-text one alike: the plain text kept with the stored message is
+// decoded anew too, not shown in its first decoding.
 TEST_F(MessageBodyTest, AnotherEncodingIsStoredTheMailWindowToldAndTheBodyReadAgain)
 {
-    const qint64 id = storedIn(work, "From: a@example.org\r\nTo: me@example.org\r\nSubject: accents\r\n"
-                                     "Message-ID: <accents@example.org>\r\nMIME-Version: 1.0\r\n"
-                                     "Content-Type: text/html; charset=utf-8\r\n"
-                                     "Content-Transfer-Encoding: 8bit\r\n\r\n<p>Caf\xC3\xA9 au lait</p>\r\n");
-    TMessageForm *window = openWindow(idA, id);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->Body->ShownHTML().contains(QStringLiteral("Caf\u00E9 au lait")));
-    QObject receiver;
-    std::vector<TMailEvent> notices;
-    TMailEvents::Instance().SetReceiver(TMailEventKind::meFolderChanged, &receiver,
-                                        [&](const TMailEvent &Event) { notices.push_back(Event); });
+    const struct
+    {
+        const char *Type, *Body, *Id;
+        TMessageBodyView::TShown Shown;
+    } bodies[] = {
+        {"text/html", "<p>Caf\xC3\xA9 au lait</p>", "accents@example.org", TMessageBodyView::TShown::Html},
+        {"text/plain", "Caf\xC3\xA9 au lait", "plain-accents@example.org", TMessageBodyView::TShown::Text}};
+    for (const auto &body : bodies) {
+        SCOPED_TRACE(body.Type);
+        const qint64 id = storedIn(
+            work, QByteArray("From: a@example.org\r\nTo: me@example.org\r\nSubject: accents\r\n"
+                             "Message-ID: <") +
+                      body.Id + ">\r\nMIME-Version: 1.0\r\nContent-Type: " + body.Type +
+                      "; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + body.Body + "\r\n");
+        const auto shown = [&](TMessageForm *Window) {
+            return body.Shown == TMessageBodyView::TShown::Html ? Window->Body->ShownHTML()
+                                                                : Window->Body->TextView()->toPlainText();
+        };
+        TMessageForm *window = openWindow(idA, id);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->Body->Shown(), body.Shown);
+        ASSERT_TRUE(shown(window).contains(QStringLiteral("Caf\u00E9 au lait")));
+        QObject receiver;
+        std::vector<TMailEvent> notices;
+        TMailEvents::Instance().SetReceiver(TMailEventKind::meFolderChanged, &receiver,
+                                            [&](const TMailEvent &Event) { notices.push_back(Event); });
 
-    auto *menu = window->findChild<QMenu *>(QStringLiteral("EncodingMI"));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->menuAction()->objectName(), QLatin1String("Encoding"));
-    window->EncodingMIPopup(menu);
-    QAction *latin1 = nullptr;
-    for (QAction *entry : menu->actions())
-        if (entry->data().toString().compare(QLatin1String("iso-8859-1"), Qt::CaseInsensitive) == 0 ||
-            entry->text().contains(QLatin1String("8859-1")))
-            latin1 = entry;
-    ASSERT_NE(latin1, nullptr);
-    latin1->trigger();
+        auto *menu = window->findChild<QMenu *>(QStringLiteral("EncodingMI"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->menuAction()->objectName(), QLatin1String("Encoding"));
+        window->EncodingMIPopup(menu);
+        QAction *latin1 = nullptr;
+        for (QAction *entry : menu->actions())
+            if (entry->data().toString().compare(QLatin1String("iso-8859-1"), Qt::CaseInsensitive) == 0 ||
+                entry->text().contains(QLatin1String("8859-1")))
+                latin1 = entry;
+        ASSERT_NE(latin1, nullptr);
+        latin1->trigger();
 
-    TMessageList stored(fresh.get());
-    stored.Load(QString::number(id));
-    ASSERT_EQ(stored.Count(), 1);
-    EXPECT_TRUE(stored.Get(0)->CharSet().contains(QLatin1String("8859-1"), Qt::CaseInsensitive));
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return !notices.empty(); }));
-    EXPECT_EQ(notices.front().A, work);
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        TMessageForm *now = FindMessageWindow(id);
-        return now && !now->ShowBodyTimer.isActive() &&
-               now->Body->ShownHTML().contains(QStringLiteral("Caf\u00C3\u00A9 au lait"));
-    })) << "the body is read in the chosen character set";
-    TMailEvents::Instance().ClearReceiver(TMailEventKind::meFolderChanged, &receiver);
+        TMessageList stored(fresh.get());
+        stored.Load(QString::number(id));
+        ASSERT_EQ(stored.Count(), 1);
+        EXPECT_TRUE(stored.Get(0)->CharSet().contains(QLatin1String("8859-1"), Qt::CaseInsensitive));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !notices.empty(); }));
+        EXPECT_EQ(notices.front().A, work);
+        EXPECT_TRUE(qrvltest::waitUntil([&] {
+            TMessageForm *now = FindMessageWindow(id);
+            return now && !now->ShowBodyTimer.isActive() &&
+                   shown(now).contains(QStringLiteral("Caf\u00C3\u00A9 au lait"));
+        })) << "the body is read in the chosen character set";
+        TMailEvents::Instance().ClearReceiver(TMailEventKind::meFolderChanged, &receiver);
+        if (TMessageForm *now = FindMessageWindow(id))
+            now->close();
+    }
 }
 
 TEST_F(MessageBodyTest, ABodyNotHereIsQueuedForLoadingAndShownWhenItCame)

@@ -154,6 +154,41 @@ TEST(RVDocument, ConversionsReachSelectedCellsAndParagraphs)
     EXPECT_EQ(doc.Document()->begin().blockFormat().alignment(), Qt::AlignHCenter);
 }
 
+// With automatic text, black text on no highlight of its own is drawn in the view's text colour;
+// every other colour, black on a highlight, and the styles themselves stay as written.
+TEST(RVDocument, AutomaticTextLeavesOnlyPlainBlackToTheView)
+{
+    const struct
+    {
+        const char *What;
+        QColor Color, Back;
+        bool Automatic, Coloured;
+    } cases[] = {
+        {"black", QColor(0, 0, 0), QColor(), true, false},
+        {"black, automatic text off", QColor(0, 0, 0), QColor(), false, true},
+        {"black on a highlight", QColor(0, 0, 0), QColor(255, 238, 128), true, true},
+        {"nearly black", QColor(0, 0, 1), QColor(), true, true},
+        {"red", QColor(192, 0, 0), QColor(), true, true},
+    };
+    for (const auto &c : cases) {
+        TRVDocument doc;
+        doc.SetAutomaticText(c.Automatic);
+        doc.Style().TextStyles[0].Color = c.Color;
+        doc.Style().TextStyles[0].BackColor = c.Back;
+        doc.AddText(QStringLiteral("Tomatoes"), 0);
+        const QTextCharFormat shown = doc.Document()->begin().begin().fragment().charFormat();
+        EXPECT_EQ(shown.hasProperty(QTextFormat::ForegroundBrush), c.Coloured) << c.What;
+        if (c.Coloured)
+            EXPECT_EQ(shown.foreground().color(), c.Color) << c.What;
+        EXPECT_EQ(doc.Style().TextStyles[0].Color, c.Color) << c.What;
+    }
+    // Turned on after a format was built, the next one built leaves black to the view too.
+    TRVDocument doc;
+    EXPECT_TRUE(doc.CharFormat(0).hasProperty(QTextFormat::ForegroundBrush));
+    doc.SetAutomaticText(true);
+    EXPECT_FALSE(doc.CharFormat(0).hasProperty(QTextFormat::ForegroundBrush));
+}
+
 TEST(RVDocument, DeleteUnusedStylesRenumbers)
 {
     TRVStyle style;
