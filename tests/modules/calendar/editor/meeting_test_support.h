@@ -9,6 +9,7 @@
 #include "db/db_connection.h"
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
+#include "items/modules/base_task.h"
 #include "items/modules/contacts.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
