@@ -30,6 +30,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -153,6 +154,16 @@ void TIMAPThread::openBatch()
     FDB->StartTransaction(1);
     FBatchOpen = true;
     FBatched = 0;
+    FBatchOpened = intakeMs();
+}
+
+qint64 TIMAPThread::intakeMs() const
+{
+    if (IntakeClock)
+        return IntakeClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void TIMAPThread::commitBatch()
@@ -592,6 +603,8 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
             StoreServerMessage(message.UID, message.Source, message.Flags, cancel, message.Size);
         }
         held.clear();
+        // One fetch's messages commit together at the latest when its answer has ended.
+        commitBatch();
     }
 }
 
@@ -737,6 +750,6 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     ++FItemsDone;
     if (AfterMessage)
         AfterMessage(++FIntakeCount);
-    if (FBatchOpen && FBatched >= FBatchSize)
+    if (FBatchOpen && (FBatched >= FBatchSize || intakeMs() - FBatchOpened >= IntakeBatchAge))
         commitBatch();
 }

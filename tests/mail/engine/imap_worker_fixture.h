@@ -172,6 +172,8 @@ protected:
                 manager->Worker(i).SetKeepAliveInterval(keepAliveInterval);
             if (intakeBatch > 0)
                 static_cast<TIMAPThread &>(manager->Worker(i)).SetIntakeBatch(intakeBatch);
+            if (intakeClock)
+                static_cast<TIMAPThread &>(manager->Worker(i)).IntakeClock = intakeClock;
             manager->Worker(i).AfterMessage = afterMessage;
             if (clock)
                 manager->Worker(i).Now = clock;
@@ -339,6 +341,8 @@ protected:
     int keepAliveInterval = 0;
     // How many plain new messages commit together; 0 keeps the workers' own.
     int intakeBatch = 0;
+    // The workers' batch clock in milliseconds; empty keeps the steady one.
+    std::function<qint64()> intakeClock;
     // Called by a worker after each new message it stored (the count in its sync).
     std::function<void(int)> afterMessage;
     // The workers' clock ("today" of the intake); empty keeps the real one.
