@@ -30,7 +30,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -157,15 +156,6 @@ void TIMAPThread::openBatch()
     FBatchOpened = intakeMs();
 }
 
-qint64 TIMAPThread::intakeMs() const
-{
-    if (IntakeClock)
-        return IntakeClock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void TIMAPThread::commitBatch()
 {
     if (!FBatchOpen)
@@ -180,22 +170,7 @@ void TIMAPThread::commitBatch()
     FBatchOpen = false;
     FBatched = 0;
     FBatchRows->Clear();
-    if (FBatchNotices.empty())
-        return;
-    QStringList ids;
-    QHash<qint64, bool> quiet;
-    for (const auto &[id, doNotNotify] : FBatchNotices) {
-        ids.append(QString::number(id));
-        quiet.insert(id, doNotNotify);
-    }
-    FBatchNotices.clear();
-    TMessageList stored(FDB.get());
-    stored.Load(ids.join(u','));
-    for (int i = 0; i < stored.Count(); ++i) {
-        TMessage &message = *stored.Get(i);
-        message.SetDoNotNotify(quiet.value(message.idItem()));
-        NewMail().AddMessage(message);
-    }
+    AnnounceCommittedMessages(*FDB, FBatchNotices);
 }
 
 void TIMAPThread::rollbackBatch()

@@ -17,7 +17,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -75,14 +74,6 @@ public:
     void MatchNewUIDs(qint32 idFolder, const QString &Ids);
     // Fetches the bodies of header-only messages among Ids (rows of the selected folder loaded).
     void LoadMissingBodies(const QString &Ids);
-    // How many plain new messages (no rule, no spam) commit together, each with its row; 1 commits
-    // every message alone. Set before the worker starts.
-    void SetIntakeBatch(int Messages) { FBatchSize = std::max(1, Messages); }
-    // The longest (milliseconds) an open batch gathers messages: the next message after that
-    // commits it, so a slow server's messages do not wait long for their commit.
-    static constexpr qint64 IntakeBatchAge = 250;
-    // The batch age's clock in milliseconds; a steady clock unless a test sets it before start().
-    std::function<qint64()> IntakeClock;
 
 protected:
     void run() override;
@@ -163,12 +154,10 @@ private:
     TMessageList *FMessages = nullptr;
     TMailRuleList *FRules = nullptr;
     int FMode = 0;
-    int FBatchSize = 100;
     bool FBatchOpen = false;
     int FBatched = 0;
     // IntakeClock's reading when the open batch took its first message.
     qint64 FBatchOpened = 0;
-    qint64 intakeMs() const;
     // New messages stored in this folder sync (the AfterMessage seam counts with it).
     int FIntakeCount = 0;
     std::unique_ptr<TSyncInfoList> FBatchRows;

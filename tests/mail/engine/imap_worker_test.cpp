@@ -867,9 +867,9 @@ TEST_F(IMAPWorkerTest, AKilledCheckLosesNothingAndTheNextStoresEachMessageOnce)
 
     QProcess probe;
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qrvl_intake_probe"),
-                {folder->path() + QStringLiteral("/probe-engine"), fresh->DatabaseName(),
-                 QString::number(account->idAccount()), QString::number(inbox), QStringLiteral("5"),
-                 QStringLiteral("8"), certificates->CAFile()});
+                {QStringLiteral("imap"), folder->path() + QStringLiteral("/probe-engine"),
+                 fresh->DatabaseName(), QString::number(account->idAccount()), QString::number(inbox),
+                 QStringLiteral("5"), QStringLiteral("8"), certificates->CAFile()});
     ASSERT_TRUE(probe.waitForFinished(Wait)) << probe.errorString().toStdString();
     const QByteArray said = probe.readAllStandardOutput() + probe.readAllStandardError();
     ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << said.toStdString();
