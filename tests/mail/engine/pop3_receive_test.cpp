@@ -483,6 +483,41 @@ TEST_F(Pop3ReceiveTest, NewMessagesCommitInBatchesAndAreAnnouncedAfterTheCommit)
     EXPECT_EQ(rememberedCount(), 0);
 }
 
+// A store that fails after the message's row was written (here the database refuses its sender's
+// address once) takes back that message alone: the batch's other messages stay, and the message is
+// kept as a readable wrapper, once.
+TEST_F(Pop3ReceiveTest, AStoreFailingInsideABatchTakesBackOnlyItsOwnRows)
+{
+    fresh->ExecSQLStrings(1, QStringLiteral("CREATE SEQUENCE TEST_REFUSALS;"), false, false);
+    fresh->ExecSQLStrings(1, QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'address refused once';"), false,
+                          false);
+    fresh->ExecSQLStrings(
+        1,
+        QStringLiteral("SET TERM ^ ;\n"
+                       "CREATE TRIGGER TEST_REFUSE_ONCE FOR MESSAGEEMAILS BEFORE INSERT AS\n"
+                       "BEGIN\n"
+                       "  IF (NEW.EMAIL = 'refused@example.org' AND "
+                       "GEN_ID(TEST_REFUSALS, 1) = 1) THEN\n"
+                       "    EXCEPTION TEST_REFUSED;\n"
+                       "END^\n"
+                       "SET TERM ; ^\n"),
+        false, false);
+    deliver(MailSource(QStringLiteral("g1"), QStringLiteral("a@example.org"), QStringLiteral("first"), "x"));
+    deliver(MailSource(QStringLiteral("r1"), QStringLiteral("refused@example.org"), QStringLiteral("refused"),
+                       "x"));
+    deliver(MailSource(QStringLiteral("g2"), QStringLiteral("a@example.org"), QStringLiteral("last"), "x"));
+    intakeBatch = 3;
+    auto run = receive();
+    EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select gen_id(TEST_REFUSALS, 0) from rdb$database")),
+              2)
+        << "the refused address was written a second time, for the wrapper";
+    EXPECT_EQ(subjectsIn(account->GetSpecialFolders(mftInbox)),
+              (QStringList{QStringLiteral("first"), QStringLiteral("last"), QStringLiteral("refused")}));
+    EXPECT_EQ(storedCount(), 3);
+    EXPECT_EQ(rememberedCount(), 3);
+}
+
 // A receive killed (SIGKILL, in a process of its own) in the middle of its second batch keeps the
 // first batch with its UIDs and deletes nothing; the next receive stores every message the server
 // holds exactly once.
