@@ -153,6 +153,7 @@ void TIMAPThread::openBatch()
     FDB->StartTransaction(1);
     FBatchOpen = true;
     FBatched = 0;
+    FBatchOpened = intakeMs();
 }
 
 void TIMAPThread::commitBatch()
@@ -169,22 +170,7 @@ void TIMAPThread::commitBatch()
     FBatchOpen = false;
     FBatched = 0;
     FBatchRows->Clear();
-    if (FBatchNotices.empty())
-        return;
-    QStringList ids;
-    QHash<qint64, bool> quiet;
-    for (const auto &[id, doNotNotify] : FBatchNotices) {
-        ids.append(QString::number(id));
-        quiet.insert(id, doNotNotify);
-    }
-    FBatchNotices.clear();
-    TMessageList stored(FDB.get());
-    stored.Load(ids.join(u','));
-    for (int i = 0; i < stored.Count(); ++i) {
-        TMessage &message = *stored.Get(i);
-        message.SetDoNotNotify(quiet.value(message.idItem()));
-        NewMail().AddMessage(message);
-    }
+    AnnounceCommittedMessages(*FDB, FBatchNotices);
 }
 
 void TIMAPThread::rollbackBatch()
@@ -596,6 +582,8 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
                                message.ServerDate);
         }
         held.clear();
+        // One fetch's messages commit together at the latest when its answer has ended.
+        commitBatch();
     }
 }
 
@@ -742,6 +730,6 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     ++FItemsDone;
     if (AfterMessage)
         AfterMessage(++FIntakeCount);
-    if (FBatchOpen && FBatched >= FBatchSize)
+    if (FBatchOpen && (FBatched >= FBatchSize || intakeMs() - FBatchOpened >= IntakeBatchAge))
         commitBatch();
 }

@@ -74,9 +74,6 @@ public:
     void MatchNewUIDs(qint32 idFolder, const QString &Ids);
     // Fetches the bodies of header-only messages among Ids (rows of the selected folder loaded).
     void LoadMissingBodies(const QString &Ids);
-    // How many plain new messages (no rule, no spam) commit together, each with its row; 1 commits
-    // every message alone. Set before the worker starts.
-    void SetIntakeBatch(int Messages) { FBatchSize = std::max(1, Messages); }
 
 protected:
     void run() override;
@@ -162,9 +159,10 @@ private:
     TMessageList *FMessages = nullptr;
     TMailRuleList *FRules = nullptr;
     int FMode = 0;
-    int FBatchSize = 100;
     bool FBatchOpen = false;
     int FBatched = 0;
+    // IntakeClock's reading when the open batch took its first message.
+    qint64 FBatchOpened = 0;
     // New messages stored in this folder sync (the AfterMessage seam counts with it).
     int FIntakeCount = 0;
     std::unique_ptr<TSyncInfoList> FBatchRows;

@@ -38,10 +38,13 @@
 namespace {
 
 // A received message with its source, its attachments kept as attachment rows.
-void storeNew(TMessage &Message)
+void storeNew(TMessage &Message, bool InTransaction = false)
 {
-    Message.Store(false, true, true);
+    Message.Store(InTransaction, true, true);
 }
+
+const QString MessageSavepoint = QStringLiteral("savepoint QRVL_RECEIVED");
+const QString BackToMessageSavepoint = QStringLiteral("rollback to savepoint QRVL_RECEIVED");
 
 // A message the MIME reader cannot read is stored as a readable wrapper: its own header lines (for
 // the list's sender, subject and date) over one attachment that holds the source byte for byte.
@@ -97,6 +100,71 @@ void forgetReceivedUID(TDB &DB, qint32 idAccount, const QString &UID)
 }
 
 } // namespace
+
+// The write transaction that plainly stored new messages share with their received-UID rows.
+// Nothing leaves it for the server or the new-mail list before it commits: the DELE of its
+// messages and their notices wait for the commit.
+struct TReceiveBatch
+{
+    TDB &DB;
+    int Size;
+    std::function<qint64()> Clock;
+    // Sends the DELE of each message the batch held (message number, UID).
+    std::function<void(const std::vector<std::pair<int, QString>> &)> SendDeletes;
+    bool Open = false;
+    int Count = 0;
+    qint64 Opened = 0;
+    std::vector<TPendingNotice> Notices;
+    std::vector<std::pair<int, QString>> Deletes;
+
+    // Opens the transaction for one more message and marks where that message's rows begin.
+    void Join()
+    {
+        if (!Open) {
+            DB.StartTransaction(1);
+            Open = true;
+            Count = 0;
+            Opened = Clock();
+        }
+        ++Count;
+        DB.PrepareWriteSQL(1, MessageSavepoint)->ExecQuery();
+    }
+    // Takes back what the last joined message wrote, the batch's earlier messages stay.
+    void UndoLastMessage() { DB.PrepareWriteSQL(1, BackToMessageSavepoint)->ExecQuery(); }
+    bool Due() const { return Open && (Count >= Size || Clock() - Opened >= TMailThread::IntakeBatchAge); }
+    void Commit()
+    {
+        if (!Open)
+            return;
+        try {
+            DB.CommitTransaction(1);
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+        Open = false;
+        Count = 0;
+        AnnounceCommittedMessages(DB, Notices);
+        const std::vector<std::pair<int, QString>> deletes = std::move(Deletes);
+        Deletes.clear();
+        if (!deletes.empty())
+            SendDeletes(deletes);
+    }
+    // Also runs while an exception unwinds: a database that fails here too must not end the thread.
+    void Rollback()
+    {
+        try {
+            if (Open && DB.InTransaction(1))
+                DB.RollbackTransaction(1);
+        } catch (const Exception &e) {
+            MailLog(e.message());
+        }
+        Open = false;
+        Count = 0;
+        Notices.clear();
+        Deletes.clear();
+    }
+};
 
 void TMailThread::Receive(TDB &DB, TMailAccount &Account)
 {
@@ -161,6 +229,14 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
     QStringList serverUIDs;
     bool listed = false;
     TRetrievedMessageList received;
+    TReceiveBatch batch{DB, FBatchSize, [this] { return intakeMs(); }, nullptr};
+    batch.SendDeletes = [&](const std::vector<std::pair<int, QString>> &Deletes) {
+        for (const auto &[number, uid] : Deletes) {
+            MailLog(QStringLiteral("POPDelete ") + uid);
+            if (client.DeleteMessage(number))
+                deleted.append(uid);
+        }
+    };
 
     const auto body = [&] {
         if (FCancelled)
@@ -173,7 +249,12 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
             return;
         }
         TMessageList messages(&DB);
-        messages.OnNewMessage = [](TMessage *Message) { NewMail().AddMessage(*Message); };
+        messages.OnNewMessage = [&batch](TMessage *Message) {
+            if (batch.Open)
+                batch.Notices.emplace_back(Message->idItem(), Message->DoNotNotify());
+            else
+                NewMail().AddMessage(*Message);
+        };
         TMailRuleList rules(&DB);
         rules.OnForwardMessage = [this](TMessage *Message, const QString &Text) {
             RuleForwardMessage(Message, Text);
@@ -229,8 +310,15 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
                 if (client.RetrieveRaw(i, stream)) {
                     MailLog(QStringLiteral("Size ") + QString::number(stream.size()));
                     FBytesDone += int(std::min<qint64>(stream.size(), INT_MAX));
-                    receiveMessage(DB, Account, messages, rules, stream.data(), firstReceive);
-                    StoreReceivedUID(DB, Account.idAccount(), uid, now);
+                    try {
+                        receiveMessage(DB, Account, messages, rules, stream.data(), firstReceive, batch);
+                        StoreReceivedUID(DB, Account.idAccount(), uid, now, batch.Open);
+                    } catch (...) {
+                        // Its message may stand in the batch without its UID: the whole batch goes,
+                        // and the next check fetches its messages again.
+                        batch.Rollback();
+                        throw;
+                    }
                     stored = true;
                 }
             }
@@ -240,7 +328,9 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
                 remove = wasReceived;
             else if (leave > 0 && index >= 0)
                 remove = now > received[size_t(index)].Date + leave;
-            if (remove) {
+            if (remove && stored && batch.Open) {
+                batch.Deletes.emplace_back(i, uid);
+            } else if (remove) {
                 MailLog(QStringLiteral("POPDelete ") + uid);
                 if (client.DeleteMessage(i))
                     deleted.append(uid);
@@ -248,6 +338,8 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
             FItemsDone = i;
             if (AfterMessage)
                 AfterMessage(i);
+            if (batch.Due())
+                batch.Commit();
             std::this_thread::yield();
             if (FCancelled)
                 return;
@@ -259,6 +351,14 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
         body();
     } catch (...) {
         failure = std::current_exception();
+    }
+    // What the batch holds is complete, each message with its UID (a failed store took the batch
+    // back): kept after a cut connection or a cancel too, before QUIT makes any DELE real.
+    try {
+        batch.Commit();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
     }
     SetStatus(LangText(8668));
     // Only a QUIT the server answered makes its deletions real; a connection that is already
@@ -291,7 +391,7 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
 }
 
 void TMailThread::storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
-                                  bool FirstReceive, qint32 Inbox)
+                                  bool FirstReceive, qint32 Inbox, bool InTransaction)
 {
     TMessage &message = *Messages.AddNew();
     message.SetSourceText(unreadableWrapper(Source));
@@ -300,12 +400,12 @@ void TMailThread::storeUnreadable(TMessageList &Messages, TMailAccount &Account,
     message.SetStatus(msNew);
     message.SetUnread(true);
     message.SetDoNotNotify(FirstReceive);
-    storeNew(message);
+    storeNew(message, InTransaction);
     Messages.Delete(Messages.Count() - 1);
 }
 
 void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
-                                 const QByteArray &Source, bool FirstReceive)
+                                 const QByteArray &Source, bool FirstReceive, TReceiveBatch &Batch)
 {
     TMessage &message = *Messages.AddNew();
     // The source first: reading it sets the derived fields, the run's own values go on top.
@@ -320,6 +420,10 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
 
     bool isSpam = false;
     bool ruled = false;
+    // Rules store copies and hand messages to the composer, which reads them on its own connection:
+    // what the batch holds is committed first, and a message a rule took is stored alone.
+    if (Rules.Count() > 0)
+        Batch.Commit();
     try {
         ruled = Rules.ProcessMessage(message, false, false);
         if (!ruled && Account.SpamFilter()) {
@@ -328,6 +432,8 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
             if (!excluded && SpamFilterInstance()->Score(message) >= SpamScore) {
                 isSpam = true;
                 MailLog(QStringLiteral("Spam ") + message.MessageID());
+                // The Spam folder may have to be made, in a transaction of its own.
+                Batch.Commit();
                 if (Account.GetSpecialFolders(mftSpam) == 0) {
                     Account.CreateSpamFolder();
                     TMailEvents::Instance().PostListReload(0);
@@ -346,7 +452,14 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
                 storeNew(message);
             }
         } else if (!isSpam) {
-            storeNew(message);
+            Batch.Join();
+            try {
+                // Made here from the server's copy: new, so the store asks no database whether it is.
+                message.StoreNew(true);
+            } catch (...) {
+                Batch.UndoLastMessage();
+                throw;
+            }
         }
         // A rule that files a message in Spam teaches the filter as much as its own verdict.
         const qint32 spamFolder = Account.GetSpecialFolders(mftSpam);
@@ -356,8 +469,11 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         // A message the reader or a rule chokes on is kept, in the Inbox, and does not hold up the
         // ones after it.
         MailLog(QStringLiteral("Error ") + e.message());
-        if (message.Modified())
-            storeUnreadable(Messages, Account, Source, FirstReceive, inbox);
+        if (message.Modified()) {
+            if (Batch.Open)
+                Batch.Join();
+            storeUnreadable(Messages, Account, Source, FirstReceive, inbox, Batch.Open);
+        }
     }
     MailLog(QStringLiteral("OK"));
     Messages.Delete(Messages.Count() - 1);

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QStringDecoder>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -68,6 +69,15 @@ void TMailThread::Cancel(bool Disconnect)
 bool TMailThread::HasError() const
 {
     return !Error().isEmpty();
+}
+
+qint64 TMailThread::intakeMs() const
+{
+    if (IntakeClock)
+        return IntakeClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 float TMailThread::Progress() const

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@ class TMailSMTPServer;
 class TMailSMTPServerList;
 class TOutlookCom;
 class TSignInHandOff;
+struct TReceiveBatch;
 struct TSocksProxy;
 
 class TMailThread : public QThread
@@ -81,6 +83,14 @@ public:
     // Called on the run's thread after each message of a receive pass (its number); a seam for
     // tests that cut the connection at a chosen point.
     std::function<void(int Index)> AfterMessage;
+    // New messages that are stored plainly (no rule, not spam) share one write transaction: it
+    // commits once it holds this many (1: every message alone), or at the next message once it is
+    // IntakeBatchAge milliseconds old, and always before anything depends on its messages. Set
+    // before the run starts.
+    void SetIntakeBatch(int Messages) { FBatchSize = std::max(1, Messages); }
+    static constexpr qint64 IntakeBatchAge = 250;
+    // The batch age's clock in milliseconds; a steady clock unless a test sets it before start().
+    std::function<qint64()> IntakeClock;
 
     // The POP3 receive run (kind 0), with the run's connection and account.
     void Receive(TDB &DB, TMailAccount &Account);
@@ -137,6 +147,9 @@ protected:
     int FCryptoAlg = 0;
     const qint32 FidAccount;
     const quint8 FKind;
+    int FBatchSize = 100;
+    // IntakeClock's reading.
+    qint64 intakeMs() const;
     std::atomic<bool> FCancelled{false};
     std::atomic<bool> FFinished{false};
     std::atomic<int> FBytesDone{0}, FBytesTotal{0};
@@ -159,10 +172,12 @@ private:
     friend class TIMAPThreadManager;
 
     // One fetched message: rules, spam filter, store, training.
+    // A plain message joins Batch; one that a rule took or the spam filter moved is stored alone,
+    // after what Batch held was committed.
     void receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
-                        const QByteArray &Source, bool FirstReceive);
+                        const QByteArray &Source, bool FirstReceive, TReceiveBatch &Batch);
     void storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
-                         bool FirstReceive, qint32 Inbox);
+                         bool FirstReceive, qint32 Inbox, bool InTransaction);
 
     // The send runs' choice: the due messages of the Outbox stay in Messages, Servers holds the
     // server of the frontmost one; the number of due messages. A message whose server is not

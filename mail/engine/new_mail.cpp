@@ -9,6 +9,7 @@
 #include "mail/model/message_list.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QFileInfo>
 #include <QThread>
 
@@ -48,6 +49,26 @@ void PostToUiThread(std::function<void()> Call)
         return;
     }
     QMetaObject::invokeMethod(app, std::move(Call), Qt::QueuedConnection);
+}
+
+void AnnounceCommittedMessages(TDB &DB, std::vector<TPendingNotice> &Pending)
+{
+    if (Pending.empty())
+        return;
+    QStringList ids;
+    QHash<qint64, bool> quiet;
+    for (const auto &[id, doNotNotify] : Pending) {
+        ids.append(QString::number(id));
+        quiet.insert(id, doNotNotify);
+    }
+    Pending.clear();
+    TMessageList stored(&DB);
+    stored.Load(ids.join(u','));
+    for (int i = 0; i < stored.Count(); ++i) {
+        TMessage &message = *stored.Get(i);
+        message.SetDoNotNotify(quiet.value(message.idItem()));
+        NewMail().AddMessage(message);
+    }
 }
 
 TNewMail &NewMail()

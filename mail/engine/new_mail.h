@@ -81,6 +81,14 @@ private:
 // The process-wide list.
 TNewMail &NewMail();
 
+class TDB;
+// A message stored in a write transaction that has not committed yet: its id, and whether it asked
+// for no notice.
+using TPendingNotice = std::pair<qint64, bool>;
+// Tells the new-mail list of messages whose transaction has just committed (read back from DB), and
+// empties Pending.
+void AnnounceCommittedMessages(TDB &DB, std::vector<TPendingNotice> &Pending);
+
 // Runs Call on the user-interface thread without waiting (queued); at once without an application
 // object. Never run while holding the new-mail lock.
 void PostToUiThread(std::function<void()> Call);

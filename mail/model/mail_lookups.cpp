@@ -92,9 +92,9 @@ void LoadReceivedUIDList(TDB &DB, qint32 idAccount, TRetrievedMessageList &List)
     sql->Close();
 }
 
-void StoreReceivedUID(TDB &DB, qint32 idAccount, const QString &UID, TDateTime Date)
+void StoreReceivedUID(TDB &DB, qint32 idAccount, const QString &UID, TDateTime Date, bool InTransaction)
 {
-    TWriteTransaction tr(DB, 1);
+    TWriteTransaction tr(DB, 1, InTransaction);
     TSQL *sql = DB.PrepareWriteSQL(
         1,
         QStringLiteral("insert into ReceivedMessageView (idAccount,idMessage,RecDate) values(:P0,:P1,:P2)"));

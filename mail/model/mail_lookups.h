@@ -47,8 +47,9 @@ using TRetrievedMessageList = std::vector<TRetrievedMessageInfo>;
 void ClearReceivedUIDList(TRetrievedMessageList &List);
 // Clears, then the account's received ids.
 void LoadReceivedUIDList(TDB &DB, qint32 idAccount, TRetrievedMessageList &List);
-// Its own write transaction 1. Ids longer than the column (255) are cut.
-void StoreReceivedUID(TDB &DB, qint32 idAccount, const QString &UID, TDateTime Date);
+// In write transaction 1: its own, or the caller's open one. Ids longer than the column (255) are cut.
+void StoreReceivedUID(TDB &DB, qint32 idAccount, const QString &UID, TDateTime Date,
+                      bool InTransaction = false);
 
 // The last message written to a contact and the last one received from it; zeros when none.
 struct TContactMailDates

@@ -172,6 +172,11 @@ protected:
                 manager->Worker(i).SetKeepAliveInterval(keepAliveInterval);
             if (intakeBatch > 0)
                 static_cast<TIMAPThread &>(manager->Worker(i)).SetIntakeBatch(intakeBatch);
+            // A test that sets the batch size counts on it alone: the age bound waits for its clock.
+            if (intakeClock)
+                manager->Worker(i).IntakeClock = intakeClock;
+            else if (intakeBatch > 0)
+                manager->Worker(i).IntakeClock = [] { return qint64(0); };
             manager->Worker(i).AfterMessage = afterMessage;
             if (clock)
                 manager->Worker(i).Now = clock;
@@ -339,6 +344,9 @@ protected:
     int keepAliveInterval = 0;
     // How many plain new messages commit together; 0 keeps the workers' own.
     int intakeBatch = 0;
+    // The workers' batch clock in milliseconds; empty keeps the steady one, or a clock that stands
+    // still when intakeBatch is set.
+    std::function<qint64()> intakeClock;
     // Called by a worker after each new message it stored (the count in its sync).
     std::function<void(int)> afterMessage;
     // The workers' clock ("today" of the intake); empty keeps the real one.

@@ -788,6 +788,114 @@ TEST_F(IMAPWorkerTest, AFailureInsideAnIntakeBatchLosesNothingAlreadyReported)
     EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
 }
 
+// A batch commits when it is full or, at the next message, when it is older than the batch age,
+// whichever comes first: a cut then takes back only the open batch.
+struct TBatchAgeCase
+{
+    qint64 StepMs; // the batch clock's advance per message
+    int FailAt;
+    int Kept;
+};
+
+class IMAPIntakeBatchAgeTest : public IMAPWorkerTest, public ::testing::WithParamInterface<TBatchAgeCase>
+{
+};
+
+TEST_P(IMAPIntakeBatchAgeTest, ABatchCommitsWhenFullOrOldWhicheverComesFirst)
+{
+    const TBatchAgeCase c = GetParam();
+    intakeBatch = 4;
+    std::atomic<qint64> now{0};
+    intakeClock = [&now] { return now.load(); };
+    afterMessage = [&now, c](int Count) {
+        now += c.StepMs;
+        if (Count == c.FailAt)
+            throw Exception(QStringLiteral("cut in the middle of a batch"));
+    };
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    for (int i = 1; i <= 8; ++i)
+        deliver(MailSource(QStringLiteral("age%1").arg(i), QStringLiteral("anna@example.org"),
+                           QStringLiteral("age %1").arg(i), "Text."));
+    run(iaSyncFolder, inbox, false);
+    EXPECT_EQ(subjectsIn(inbox).size(), c.Kept) << subjectsIn(inbox).join(u'|').toStdString();
+    EXPECT_EQ(rowsOf(inbox), c.Kept);
+    EXPECT_EQ(NewMail().Count(), c.Kept) << "only committed messages are announced";
+
+    afterMessage = nullptr;
+    manager.reset();
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox).size(), 8);
+    EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, IMAPIntakeBatchAgeTest,
+                         ::testing::Values(TBatchAgeCase{0, 7, 4},     // full at 4, 5 to 7 open
+                                           TBatchAgeCase{300, 7, 6},   // each message older than the age
+                                           TBatchAgeCase{100, 6, 3},   // old at the third message
+                                           TBatchAgeCase{100, 3, 0})); // the cut comes before the age
+
+// The Message-IDs of a server mailbox's messages, sorted (one entry per message).
+QStringList serverMessageIDs(TIMAP4 &Client, const QString &Mailbox)
+{
+    QStringList ids;
+    TMessageInfoList list;
+    if (Client.SelectMailBox(Mailbox) && Client.MailBox().TotalMsgs > 0) {
+        EXPECT_TRUE(Client.FetchMessageInfos(QStringLiteral("1:*"), list, true, false));
+    }
+    for (const auto &info : list)
+        for (const QByteArray &line : info->Header.split('\n'))
+            if (line.toLower().startsWith("message-id:"))
+                ids.append(QString::fromLatin1(line.mid(11).trimmed()).remove(u'<').remove(u'>'));
+    FreeMessageInfos(list);
+    ids.sort();
+    return ids;
+}
+
+// A check killed (SIGKILL, in a process of its own) in the middle of its second batch keeps the
+// first batch with its rows, and the next check stores every message the server holds exactly once.
+TEST_F(IMAPWorkerTest, AKilledCheckLosesNothingAndTheNextStoresEachMessageOnce)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(2);
+    account->SetSpamFilter(false);
+    account->Store(false);
+    for (int i = 1; i <= 12; ++i)
+        deliver(MailSource(QStringLiteral("kill%1").arg(i), QStringLiteral("anna@example.org"),
+                           QStringLiteral("kill %1").arg(i),
+                           QByteArray("line of the body\r\n").repeated(50 * i)));
+    manager.reset(); // the probe's check is the only one on the account
+
+    QProcess probe;
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qrvl_intake_probe"),
+                {QStringLiteral("imap"), folder->path() + QStringLiteral("/probe-engine"),
+                 fresh->DatabaseName(), QString::number(account->idAccount()), QString::number(inbox),
+                 QStringLiteral("5"), QStringLiteral("8"), certificates->CAFile()});
+    ASSERT_TRUE(probe.waitForFinished(Wait)) << probe.errorString().toStdString();
+    const QByteArray said = probe.readAllStandardOutput() + probe.readAllStandardError();
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << said.toStdString();
+    EXPECT_EQ(subjectsIn(inbox).size(), 5) << "the first batch of five is committed, 6 to 8 were open";
+    EXPECT_EQ(rowsOf(inbox), 5);
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 0);
+
+    run(iaSyncFolder, inbox);
+    TMessageList stored(fresh.get());
+    stored.LoadFromFolder(inbox, false);
+    QStringList local;
+    for (int i = 0; i < stored.Count(); ++i)
+        local.append(stored.Get(i)->MessageID().remove(u'<').remove(u'>'));
+    local.sort();
+    TIMAP4 client;
+    connectSecondClient(client);
+    const QStringList remote = serverMessageIDs(client, QStringLiteral("INBOX"));
+    client.Disconnect(true);
+    EXPECT_EQ(remote.size(), 12);
+    EXPECT_EQ(local, remote);
+    EXPECT_EQ(rowsOf(inbox), 12);
+    EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+}
+
 // Whole messages come in ranges that stream into the store: a cancel in the middle keeps the
 // messages already complete, each with its row, writes no LastUID, and the next sync brings the
 // rest without a copy twice; the download leaves the server copies unread.

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -134,6 +135,33 @@ protected:
     {
         ASSERT_TRUE(doveadm({QStringLiteral("save"), QStringLiteral("-u"), QStringLiteral("test")}, source));
     }
+    // The Message-IDs of the server's INBOX, sorted, one per message.
+    static QStringList serverMessageIDs()
+    {
+        QProcess process;
+        process.start(QStringLiteral("doveadm"),
+                      {QStringLiteral("-c"), dovecot->Text(QStringLiteral("config")), QStringLiteral("fetch"),
+                       QStringLiteral("-u"), QStringLiteral("test"), QStringLiteral("hdr.message-id"),
+                       QStringLiteral("mailbox"), QStringLiteral("INBOX"), QStringLiteral("all")});
+        QStringList ids;
+        if (!process.waitForFinished(Wait))
+            return ids;
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
+            if (line.startsWith("hdr.message-id:"))
+                ids.append(QString::fromLatin1(line.mid(15).trimmed()).remove(u'<').remove(u'>'));
+        ids.sort();
+        return ids;
+    }
+    QStringList storedMessageIDs()
+    {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(account->GetSpecialFolders(mftInbox), false);
+        QStringList ids;
+        for (int i = 0; i < list.Count(); ++i)
+            ids.append(list.Get(i)->MessageID().remove(u'<').remove(u'>'));
+        ids.sort();
+        return ids;
+    }
     // Messages on the server now, by a second look through POP3's own count.
     static int serverCount()
     {
@@ -152,6 +180,11 @@ protected:
                                              std::function<void(TCuttableThread &, int)> after = nullptr)
     {
         auto thread = std::make_unique<TCuttableThread>(*fresh, account->idAccount(), mtkReceive);
+        if (intakeBatch > 0) {
+            thread->SetIntakeBatch(intakeBatch);
+            // Only the count ends a batch, whatever the machine's speed.
+            thread->IntakeClock = [] { return qint64(0); };
+        }
         if (now != 0)
             thread->Now = [now] { return now; };
         if (after) {
@@ -206,6 +239,8 @@ protected:
     std::unique_ptr<TMailAccountList> accounts;
     TMailAccount *account = nullptr;
     QObject receiver;
+    // How many new messages share a transaction in receive(); 0 keeps the thread's own.
+    int intakeBatch = 0;
 
 private:
     bool m_fullLogs = false;
@@ -423,6 +458,94 @@ TEST_F(Pop3ReceiveTest, ACutBetweenRetrieveAndQuitLosesNothing)
     EXPECT_EQ(storedCount(), 3);
     EXPECT_EQ(subjectsIn(account->GetSpecialFolders(mftInbox)),
               (QStringList{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")}));
+    EXPECT_EQ(serverCount(), 0);
+    EXPECT_EQ(rememberedCount(), 0);
+}
+
+// New messages share a transaction: their notices wait for its commit, which comes when it holds
+// the batch's number of messages and at the end of the receive.
+TEST_F(Pop3ReceiveTest, NewMessagesCommitInBatchesAndAreAnnouncedAfterTheCommit)
+{
+    storeEarlierMessage();
+    account->SetLeaveMsg(-1);
+    account->Store(false);
+    for (int i = 1; i <= 7; ++i)
+        deliver(MailSource(QStringLiteral("batch%1").arg(i), QStringLiteral("a@example.org"),
+                           QStringLiteral("b%1").arg(i), "x"));
+    intakeBatch = 3;
+    std::vector<int> announced;
+    auto run = receive(0, [&announced](TCuttableThread &, int) { announced.push_back(NewMail().Count()); });
+    EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+    EXPECT_EQ(announced, (std::vector<int>{0, 0, 0, 3, 3, 3, 6}));
+    EXPECT_EQ(NewMail().Count(), 7);
+    EXPECT_EQ(storedCount(), 8);
+    EXPECT_EQ(serverCount(), 0) << "every DELE went out after its batch's commit";
+    EXPECT_EQ(rememberedCount(), 0);
+}
+
+// A store that fails after the message's row was written (here the database refuses its sender's
+// address once) takes back that message alone: the batch's other messages stay, and the message is
+// kept as a readable wrapper, once.
+TEST_F(Pop3ReceiveTest, AStoreFailingInsideABatchTakesBackOnlyItsOwnRows)
+{
+    fresh->ExecSQLStrings(1, QStringLiteral("CREATE SEQUENCE TEST_REFUSALS;"), false, false);
+    fresh->ExecSQLStrings(1, QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'address refused once';"), false,
+                          false);
+    fresh->ExecSQLStrings(
+        1,
+        QStringLiteral("SET TERM ^ ;\n"
+                       "CREATE TRIGGER TEST_REFUSE_ONCE FOR MESSAGEEMAILS BEFORE INSERT AS\n"
+                       "BEGIN\n"
+                       "  IF (NEW.EMAIL = 'refused@example.org' AND "
+                       "GEN_ID(TEST_REFUSALS, 1) = 1) THEN\n"
+                       "    EXCEPTION TEST_REFUSED;\n"
+                       "END^\n"
+                       "SET TERM ; ^\n"),
+        false, false);
+    deliver(MailSource(QStringLiteral("g1"), QStringLiteral("a@example.org"), QStringLiteral("first"), "x"));
+    deliver(MailSource(QStringLiteral("r1"), QStringLiteral("refused@example.org"), QStringLiteral("refused"),
+                       "x"));
+    deliver(MailSource(QStringLiteral("g2"), QStringLiteral("a@example.org"), QStringLiteral("last"), "x"));
+    intakeBatch = 3;
+    auto run = receive();
+    EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select gen_id(TEST_REFUSALS, 0) from rdb$database")),
+              2)
+        << "the refused address was written a second time, for the wrapper";
+    EXPECT_EQ(subjectsIn(account->GetSpecialFolders(mftInbox)),
+              (QStringList{QStringLiteral("first"), QStringLiteral("last"), QStringLiteral("refused")}));
+    EXPECT_EQ(storedCount(), 3);
+    EXPECT_EQ(rememberedCount(), 3);
+}
+
+// A receive killed (SIGKILL, in a process of its own) in the middle of its second batch keeps the
+// first batch with its UIDs and deletes nothing; the next receive stores every message the server
+// holds exactly once.
+TEST_F(Pop3ReceiveTest, AKilledReceiveLosesNothingAndTheNextStoresEachMessageOnce)
+{
+    account->SetLeaveMsg(-1);
+    account->Store(false);
+    for (int i = 1; i <= 7; ++i)
+        deliver(MailSource(QStringLiteral("killed%1").arg(i), QStringLiteral("a@example.org"),
+                           QStringLiteral("k%1").arg(i), QByteArray("body line\r\n").repeated(40 * i)));
+    const QStringList onServer = serverMessageIDs();
+    ASSERT_EQ(onServer.size(), 7);
+
+    QProcess probe;
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qrvl_intake_probe"),
+                {QStringLiteral("pop3"), folder->path() + QStringLiteral("/probe-engine"),
+                 fresh->DatabaseName(), QString::number(account->idAccount()), QStringLiteral("0"),
+                 QStringLiteral("3"), QStringLiteral("5"), certificates->CAFile()});
+    ASSERT_TRUE(probe.waitForFinished(Wait)) << probe.errorString().toStdString();
+    const QByteArray said = probe.readAllStandardOutput() + probe.readAllStandardError();
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << said.toStdString();
+    EXPECT_EQ(storedCount(), 3) << "the first batch of three is committed, 4 and 5 were open";
+    EXPECT_EQ(rememberedCount(), 3);
+    EXPECT_EQ(serverCount(), 7) << "without QUIT the server deletes nothing";
+
+    auto again = receive();
+    EXPECT_TRUE(again->Error().isEmpty()) << again->Error().toStdString();
+    EXPECT_EQ(storedMessageIDs(), onServer);
     EXPECT_EQ(serverCount(), 0);
     EXPECT_EQ(rememberedCount(), 0);
 }
