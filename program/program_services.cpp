@@ -58,6 +58,7 @@
 #include "program/web_services_setup.h"
 #include "program/spam_filter_setup.h"
 #include "program/options_dialog_setup.h"
+#include "program/sync_setup.h"
 #include "program/sync_wizard_setup.h"
 #include "program/link_picker_setup.h"
 #include "program/links_frame_setup.h"
@@ -185,6 +186,7 @@ void InstallProgramServices()
     InstallLinkPickerServices();
     InstallLinksFrameServices();
     InstallSyncWizardServices();
+    InstallSyncFramework();
     InstallOptionsDialogServices();
     installFileHandOver();
     installExceptionReport();

@@ -32,12 +32,7 @@ void InstallSyncWizardServices()
     AddAccountsHooks().SignInToCloud = [] { signInToCloud(); };
 
     TSyncWizardHooks &hooks = SyncWizardHooks();
-    // The profile threads come with the sync framework: until then the main window's command is
-    // empty and the new profile runs at its next start.
-    hooks.StartSyncThread = [](qint32 id, bool) {
-        if (MainCommandHooks().StartSyncThread)
-            MainCommandHooks().StartSyncThread(id);
-    };
+    // The profile's thread and the scheduler: InstallSyncFramework.
     hooks.CheckAccountMail = [](qint32 id) {
         if (MainCommandHooks().CheckAccountMail)
             MainCommandHooks().CheckAccountMail(id);

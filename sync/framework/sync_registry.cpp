@@ -91,6 +91,12 @@ ISyncStatusView *SyncStatusWindow()
     return statusWindow.get();
 }
 
+ISyncStatusView *OpenSyncRegistry()
+{
+    ensureRegistry();
+    return statusWindow.get();
+}
+
 void StartSyncThread(qint32 ProfileID, bool ShowWindow)
 {
     Q_UNUSED(ShowWindow);
@@ -110,7 +116,7 @@ void StartSyncThread(qint32 ProfileID, bool ShowWindow)
         TBaseSynchrThread *thread = (*threadList)[i].get();
         if (thread->FidThread() != ProfileID)
             continue;
-        if (thread->Finished()) {
+        if (thread->Finished() || thread->Terminated()) {
             removeEntry(i);
         } else {
             running = true;

@@ -46,9 +46,13 @@ TSyncThreadList *SyncThreadList();
 std::recursive_mutex *SyncThreadLock();
 ISyncStatusView *SyncStatusWindow();
 
+// Makes the registry (list, lock and the status window) when there is none, as the first start
+// does; the status window, null without the hook that makes it.
+ISyncStatusView *OpenSyncRegistry();
 // Starts the profile's thread by its kind, or keeps the one that still runs (its row moves to
-// the top); a thread whose last run failed is discarded first. ShowWindow has no effect: starting
-// never opens the status window.
+// the top); a thread whose last run failed is discarded first, and so is one that was cancelled
+// and is still winding down (waited for: its calls onto this thread are dropped, so it ends).
+// ShowWindow has no effect: starting never opens the status window.
 void StartSyncThread(qint32 ProfileID, bool ShowWindow);
 // Cancels every listed thread of the profile (last to first), without waiting. The item model's
 // StopSyncThread (items/core/sync_profiles.h) reaches it through the hook program/ sets.

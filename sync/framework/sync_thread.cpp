@@ -56,12 +56,15 @@ void TBaseSynchrThread::StopAndWait()
     if (isRunning() && !FTerminated)
         Cancel();
     wait();
+    if (FStarted && isFinished())
+        FRunEnded.WaitFor(-1);
 }
 
 void TBaseSynchrThread::run()
 {
     FThreadId = CurrentStatusThreadId();
     Execute();
+    FRunEnded.SetEvent();
 }
 
 void TBaseSynchrThread::Execute()

@@ -52,7 +52,11 @@ public:
     TBaseSynchrThread(const TBaseSynchrThread &) = delete;
     TBaseSynchrThread &operator=(const TBaseSynchrThread &) = delete;
 
-    void Start() { start(); }
+    void Start()
+    {
+        FStarted = true;
+        start();
+    }
 
     qint32 FidThread() const { return FidThread_; }
     bool Background() const { return FBackground; }
@@ -129,6 +133,10 @@ private:
     std::atomic<bool> FWaiting{false};
     std::atomic<bool> FTerminated{false};
     TManualResetEvent FCancelEvent;
+    // Set as the thread body's last step: a wait on it orders everything the thread did before
+    // whatever its owner does next, also for the thread checker (the platform's join it cannot see).
+    TManualResetEvent FRunEnded;
+    bool FStarted = false;
     std::atomic<quintptr> FThreadId{0};
     mutable std::mutex FMutex;
     // The record as found once. After the run's own last lookup (FStatusFinal) nothing is looked
