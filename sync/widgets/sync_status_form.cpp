@@ -328,7 +328,9 @@ void TThreadsStatForm::ShowModalUntilDone(bool Minimized)
     setWindowModality(Qt::ApplicationModal);
     if (Minimized)
         setWindowState(windowState() | Qt::WindowMinimized);
+    FModalWait = true;
     exec();
+    FModalWait = false;
     setWindowModality(Qt::NonModal);
     FHideBtn->setEnabled(true);
 }
@@ -360,7 +362,12 @@ void TThreadsStatForm::Timer1Timer()
     const int running = tick.Running + (SyncScheduler() && SyncScheduler()->StartsPending() ? 1 : 0);
     const bool statusBar = FHooks.StatusBarVisible ? FHooks.StatusBarVisible() : true;
     const bool terminating = FHooks.Terminating && FHooks.Terminating();
-    switch (FState.Tick(isVisible(), int(tick.FailedProfiles.size()), running, statusBar, terminating)) {
+    TSyncStatusWindowState::TAction action =
+        FState.Tick(isVisible(), int(tick.FailedProfiles.size()), running, statusBar, terminating);
+    // A failure left on screen must not keep the database's close waiting for the user.
+    if (FModalWait && running == 0)
+        action = TSyncStatusWindowState::taClose;
+    switch (action) {
     case TSyncStatusWindowState::taShow:
         show();
         break;

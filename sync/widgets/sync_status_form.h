@@ -94,4 +94,6 @@ private:
     QTimer *FTimer1 = nullptr;
     std::map<TBaseSynchrThread *, std::unique_ptr<TSyncStatusRow>> FRows;
     bool FTimerClosing = false;
+    // Shown modally while the database closes: ends once nothing runs, failures or not.
+    bool FModalWait = false;
 };

@@ -111,6 +111,21 @@ TEST_F(SyncRegistry, AFailedRunIsReplacedByAFreshOneAndARunThatEndedWellLeavesAt
     EXPECT_EQ(usage, (QStringList(3, QStringLiteral("ownCloud, NextCloud"))));
 }
 
+TEST_F(SyncRegistry, StartingACancelledRunAgainReplacesItWithAFreshOne)
+{
+    // A restart from the set-up wizard: stop, then start at once while the old run winds down.
+    const qint32 id = addProfile(QStringLiteral("Office"), stOwnCloud, QStringLiteral("run"));
+    StartSyncThread(id, false);
+    ASSERT_TRUE(waitForRecord(id));
+    StopSyncProfileThreads(id);
+    StartSyncThread(id, false);
+    ASSERT_EQ(threadsOf(id).size(), 1u);
+    TBaseSynchrThread *fresh = threadOf(id);
+    EXPECT_FALSE(fresh->Terminated());
+    ASSERT_EQ(FakeStatusView::current->Rows.size(), 1u);
+    EXPECT_EQ(FakeStatusView::current->Rows.front(), fresh);
+}
+
 TEST_F(SyncRegistry, AKindWithoutEngineAndAMissingProfileEndAtOnceWithoutStatus)
 {
     const qint32 noEngine = addProfile(QStringLiteral("Calendar"), stCalDav, QStringLiteral("run"));

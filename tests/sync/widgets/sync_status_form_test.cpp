@@ -285,12 +285,15 @@ TEST_F(SyncStatusForm, QuittingWithARunBusyAsksAndNoKeepsTheWindowOpen)
     EXPECT_TRUE(threadOf(id)->Terminated());
 }
 
-TEST_F(SyncStatusForm, ClosingTheDatabaseWaitsModallyUntilTheRunsHaveEnded)
+TEST_F(SyncStatusForm, ClosingTheDatabaseWaitsModallyUntilTheRunsHaveEndedFailedOrNot)
 {
     const qint32 id = addProfile(QStringLiteral("Busy"), stOwnCloud, QStringLiteral("hold"));
+    const qint32 failed = addProfile(QStringLiteral("Failed"), stOwnCloud, QStringLiteral("fail:Refused"));
     form->ShowModalUntilDone(false); // nothing runs: no window
     EXPECT_FALSE(form->isVisible());
+    StartSyncThread(failed, false);
     StartSyncThread(id, false);
+    ASSERT_TRUE(waitFinished(failed));
     ASSERT_TRUE(waitForRecord(id));
     bool modal = false;
     bool hideEnabled = true;
@@ -299,12 +302,24 @@ TEST_F(SyncStatusForm, ClosingTheDatabaseWaitsModallyUntilTheRunsHaveEnded)
         hideEnabled = form->HideBtn()->isEnabled();
         engines->Release.SetEvent();
     });
+    // Should the wait not end by itself, the test ends it and says so rather than hang.
+    bool stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        stuck = true;
+        form->done(QDialog::Rejected);
+    });
+    guard.start(20000);
     form->ShowModalUntilDone(false);
+    guard.stop();
+    EXPECT_FALSE(stuck);
     EXPECT_TRUE(modal);
     EXPECT_FALSE(hideEnabled);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->HideBtn()->isEnabled());
     EXPECT_TRUE(threadOf(id) == nullptr || threadOf(id)->Finished());
+    EXPECT_FALSE(threadOf(failed)->StatusText().isEmpty()); // still listed, and the wait is over
 }
 
 TEST_F(SyncStatusForm, AStoredWidthOfZeroKeepsItsColumnClosed)
