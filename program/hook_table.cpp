@@ -570,7 +570,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"SyncEngineHooks().NewAndroidSyncThread", "the Android sync driver"},
         {"SyncEngineHooks().AndroidSyncRun", "the Android sync driver"},
         {"SyncEngineHooks().iPhoneSyncRun", "the iPhone sync run"},
-        {"SyncPromptHooks().ShowSyncChangeList", "the sync change list window"},
         {"OptionsPageHooks().DatabaseOnDropbox", "keeping the database on Dropbox"},
     };
     return waiting;
@@ -580,8 +579,8 @@ const std::vector<THookNote> &EmptyByDesignHooks()
 {
     static const std::vector<THookNote> empty = {
         {"IdleHooks().Now", "the idle pass reads the wall clock; tests set their own"},
-        {"MainCommandHooks().SubscribeCalendar",
-         "no calendar feed runs in this program: Subscribe stays disabled rather than start a run that does nothing"},
+        {"MainCommandHooks().SubscribeCalendar", "no calendar feed runs in this program: Subscribe stays "
+                                                 "disabled rather than start a run that does nothing"},
         {"IdleHooks().ExitProcess", "a lost connection that cannot be restored ends the process at once"},
         {"IdleHooks().Reconnect", "the main window opens its own database again"},
         {"MainKeyHooks().Clock", "the keys read the steady clock; tests set their own"},

@@ -3,6 +3,7 @@
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
 #include "sync/framework/sync_scheduler.h"
+#include "sync/widgets/sync_change_list.h"
 #include "sync/widgets/sync_status_form.h"
 
 #include "app/utils/usage_stats.h"
@@ -72,6 +73,10 @@ void InstallSyncFramework()
     };
     prompts.MessageBox = [](const QString &Text, const QString &Caption, unsigned Flags) {
         return ShowAppMessageBox(Text, Caption, Flags);
+    };
+    prompts.ShowSyncChangeList = [](std::vector<TSyncItems> &Items, const QString &Captions,
+                                    const QString &Text) {
+        return ShowSyncChangeList(Items, Captions, Text);
     };
 
     SetStopSyncThreadHook([](int ProfileID) { StopSyncProfileThreads(ProfileID); });
