@@ -101,11 +101,6 @@ void InstallSyncFramework()
             statusWindow->ShowStatus(true);
     };
 
-    SyncWizardHooks().StartSyncThread = [](qint32 ProfileID, bool Restart) {
-        if (Restart)
-            StopSyncProfileThreads(ProfileID);
-        StartSyncThread(ProfileID, false);
-    };
     SyncWizardHooks().UpdateSyncScheduler = [] { UpdateSyncScheduler(); };
     OptionsDialogHooks().UpdateSyncScheduler = [] { UpdateSyncScheduler(); };
 }

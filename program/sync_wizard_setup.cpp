@@ -1,5 +1,6 @@
 #include "program/sync_wizard_setup.h"
 
+#include "items/core/sync_profiles.h"
 #include "options/add_accounts_dialog.h"
 #include "options/setup/cloud_dialogs.h"
 #include "options/setup/sync_wizard_dialog.h"
@@ -32,7 +33,13 @@ void InstallSyncWizardServices()
     AddAccountsHooks().SignInToCloud = [] { signInToCloud(); };
 
     TSyncWizardHooks &hooks = SyncWizardHooks();
-    // The profile's thread and the scheduler: InstallSyncFramework.
+    // A restart stops the running thread first: the start then replaces it with a fresh run.
+    hooks.StartSyncThread = [](qint32 id, bool Restart) {
+        if (Restart)
+            StopSyncThread(id);
+        if (MainCommandHooks().StartSyncThread)
+            MainCommandHooks().StartSyncThread(id);
+    };
     hooks.CheckAccountMail = [](qint32 id) {
         if (MainCommandHooks().CheckAccountMail)
             MainCommandHooks().CheckAccountMail(id);

@@ -61,6 +61,7 @@ inline void runProfile(TThreadParam &Profile, TBaseSynchrThread &Thread)
     } closing;
     SetStatusStepCount(2);
     SetStatusText(QStringLiteral("Reading ") + Profile.Name());
+    SetStatusProgress(1, 2);
     const QString what = Profile.URL();
     if (what == QLatin1String("ok"))
         return;
@@ -141,6 +142,22 @@ public:
     static inline FakeStatusView *current = nullptr;
 };
 
+// The registry's threads of a profile; the one thread, or null when there is none or more.
+inline std::vector<TBaseSynchrThread *> listedThreadsOf(qint32 ProfileID)
+{
+    std::vector<TBaseSynchrThread *> found;
+    if (SyncThreadList())
+        for (const auto &thread : *SyncThreadList())
+            if (thread->FidThread() == ProfileID)
+                found.push_back(thread.get());
+    return found;
+}
+inline TBaseSynchrThread *listedThreadOf(qint32 ProfileID)
+{
+    const auto found = listedThreadsOf(ProfileID);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
 class SyncProfilesTest : public SchemaDatabaseTest
 {
 protected:
@@ -193,20 +210,8 @@ protected:
         db->ExecWriteSQL(1, QStringLiteral("delete from Threads where idThread=:P0"), ID, false);
     }
 
-    static std::vector<TBaseSynchrThread *> threadsOf(qint32 ProfileID)
-    {
-        std::vector<TBaseSynchrThread *> found;
-        if (SyncThreadList())
-            for (const auto &thread : *SyncThreadList())
-                if (thread->FidThread() == ProfileID)
-                    found.push_back(thread.get());
-        return found;
-    }
-    static TBaseSynchrThread *threadOf(qint32 ProfileID)
-    {
-        const auto found = threadsOf(ProfileID);
-        return found.size() == 1 ? found.front() : nullptr;
-    }
+    static std::vector<TBaseSynchrThread *> threadsOf(qint32 ProfileID) { return listedThreadsOf(ProfileID); }
+    static TBaseSynchrThread *threadOf(qint32 ProfileID) { return listedThreadOf(ProfileID); }
     static int listed() { return SyncThreadList() ? int(SyncThreadList()->size()) : 0; }
     // Waits, serving events, until the profile's one thread has opened its status record.
     static bool waitForRecord(qint32 ProfileID)
