@@ -414,6 +414,15 @@ QString TThreadsStatForm::StatusLinkAt(QPoint Point)
                            Point.x(), Point.y());
 }
 
+bool TThreadsStatForm::event(QEvent *event)
+{
+    if (event->type() == WM_LANGUAGECHANGED) {
+        LanguageChanged();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
 void TThreadsStatForm::showEvent(QShowEvent *event)
 {
     LanguageChanged();

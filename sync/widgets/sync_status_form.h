@@ -75,6 +75,7 @@ public:
     TBaseSynchrThread *ThreadOfRow(int Row) const;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -9,6 +9,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "tests/common/screenshot.h"
@@ -144,6 +145,17 @@ TEST_F(SyncStatusForm, ASoundRunLeavesAtTheNextTickAndTheWindowClosesItself)
 {
     EXPECT_EQ(form->Timer1()->interval(), 250);
     form->ShowStatus(false);
+    EXPECT_EQ(form->windowTitle(), LangText(1039));
+    EXPECT_EQ(form->HideBtn()->text(), LangText(6302));
+    EXPECT_EQ(form->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("STATUS"));
+    // Another language while it is shown: the window takes its texts at once.
+    LanguageTexts[LanguageTextIDs.indexOf(QStringLiteral("4215"))] =
+        QStringLiteral("Profil|Zustand|Fortschritt");
+    QEvent changed(WM_LANGUAGECHANGED);
+    QCoreApplication::sendEvent(form, &changed);
+    EXPECT_EQ(form->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("ZUSTAND"));
     const qint32 id = addProfile(QStringLiteral("Office"), stOwnCloud, QStringLiteral("hold"));
     StartSyncThread(id, false);
     ASSERT_EQ(rows(), 1);
