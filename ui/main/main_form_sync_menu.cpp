@@ -414,10 +414,15 @@ void TMainForm::SyncThrMIClick(qint32 Id, int Kind)
 
 void TMainForm::FileSyncAllMIClick()
 {
-    if (!FDB->Connected() || !MainCommandHooks().StartSyncThread)
+    const TMainCommandHooks &hooks = MainCommandHooks();
+    if (!FDB->Connected() || !hooks.StartSyncThread)
         return;
-    for (qint32 id : SyncAllProfiles(LoadSyncProfiles(FDB.get()), Offline()))
-        MainCommandHooks().StartSyncThread(id);
+    const std::vector<TSyncProfileRow> profiles = LoadSyncProfiles(FDB.get());
+    for (qint32 id : SyncAllProfiles(profiles, Offline()))
+        for (const TSyncProfileRow &p : profiles)
+            // A kind that does not sync here is left out, as its own entry is disabled.
+            if (p.Id == id && hooks.SyncKindRuns && hooks.SyncKindRuns(p.Kind))
+                hooks.StartSyncThread(id);
 }
 
 void TMainForm::RemoveAllSyncProfiles()

@@ -217,6 +217,9 @@ TEST_F(MainFormCommandsTest, SyncStatusFollowsSyncAllAndAKindWithoutEngineStaysD
         item->trigger();
     }
     EXPECT_EQ(calls, QStringList{QString("sync %1").arg(google)}); // the disabled one starts nothing
+    calls.clear();
+    form->FileSyncAllMIClick(); // Sync all leaves it out too
+    EXPECT_EQ(calls, QStringList{QString("sync %1").arg(google)});
     StatusBarHooks().ShowSyncStatus = nullptr;
     popup(menu("FileSyncMI"));
     EXPECT_FALSE(form->Action("FileSyncStatusMI")->isEnabled());
