@@ -60,6 +60,7 @@ TThreadManager::TThreadManager(const TDB &MainConnection)
     FTimer = schedulerClock().NewTimer ? schedulerClock().NewTimer() : std::make_unique<TWallClockTimer>();
     FTimer->OnTimer = [this] { TimerFired(); };
     FStartGap.setSingleShot(true);
+    FStartGap.setTimerType(Qt::PreciseTimer);
     FStartGap.setInterval(SyncStartGapMs);
     QObject::connect(&FStartGap, &QTimer::timeout, &FStartGap, [this] { startNextPending(); });
 }

@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -128,7 +129,11 @@ class FakeStatusView : public ISyncStatusView
 public:
     FakeStatusView() { current = this; }
     ~FakeStatusView() override { current = nullptr; }
-    void ThreadAdded(TBaseSynchrThread *Thread) override { Rows.insert(Rows.begin(), Thread); }
+    void ThreadAdded(TBaseSynchrThread *Thread) override
+    {
+        Rows.insert(Rows.begin(), Thread);
+        AddedAt.push_back(std::chrono::steady_clock::now());
+    }
     void ThreadToTop(TBaseSynchrThread *Thread) override
     {
         std::erase(Rows, Thread);
@@ -138,6 +143,8 @@ public:
     void ClearClosedAfterError() override { ++Cleared; }
 
     std::vector<TBaseSynchrThread *> Rows;
+    // When each thread was added, in the order of the starts.
+    std::vector<std::chrono::steady_clock::time_point> AddedAt;
     int Cleared = 0;
     static inline FakeStatusView *current = nullptr;
 };

@@ -199,13 +199,13 @@ TEST_F(SyncScheduling, StartsGoAGapApartWithoutBlockingTheUserInterfaceThread)
     EXPECT_EQ(listed(), 1);
     EXPECT_EQ(threadsOf(ids[0]).size(), 1u);
     EXPECT_TRUE(SyncWorkPending());
-    std::vector<qint64> startedAt{0};
-    for (size_t i = 1; i < ids.size(); ++i) {
+    for (size_t i = 1; i < ids.size(); ++i)
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !threadsOf(ids[i]).empty(); })) << i;
-        startedAt.push_back(clock.elapsed());
-    }
-    EXPECT_GE(startedAt[1], SyncStartGapMs - 5);
-    EXPECT_GE(startedAt[2] - startedAt[1], SyncStartGapMs - 5);
+    const auto &added = FakeStatusView::current->AddedAt;
+    ASSERT_EQ(added.size(), 3u);
+    // A timer may fire a little early; a start in the same breath as the one before is the fault.
+    for (size_t i = 1; i < added.size(); ++i)
+        EXPECT_GE(added[i] - added[i - 1], std::chrono::milliseconds(SyncStartGapMs - 10)) << i;
     EXPECT_FALSE(SyncScheduler()->StartsPending());
 }
 

@@ -349,6 +349,24 @@ TEST_F(SyncStatusForm, AStoredWidthOfZeroKeepsItsColumnClosed)
     form = nullptr;
 }
 
+TEST_F(SyncStatusForm, APhoneWaitingForItsDeviceDoesNotKeepTheWindowOpen)
+{
+    const qint32 phone = addProfile(QStringLiteral("Phone"), stiPhone, QString());
+    StartSyncThread(phone, false);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return threadOf(phone)->Waiting(); }));
+    form->ShowStatus(false);
+    form->Timer1Timer();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(rows(), 1); // still listed: it runs, only it waits
+    // Once it handles a message it counts as running again.
+    dynamic_cast<TSynchrThread *>(threadOf(phone))->PostThreadMessage({BusyMessage, 0, 0, {}});
+    ASSERT_TRUE(qrvltest::waitUntil([] { return engines->HandlingMessage == 1; }));
+    form->ShowStatus(false);
+    form->Timer1Timer();
+    EXPECT_TRUE(form->isVisible());
+    engines->Release.SetEvent();
+}
+
 TEST_F(SyncStatusForm, AnAndroidRowHidesWhileItsServerWaitsForThePhone)
 {
     SyncEngineHooks().NewAndroidSyncThread = [](qint32 ID, const TDB &Connection, bool Background) {
