@@ -130,10 +130,10 @@ QString TBaseSynchrThread::StatusText() const
 
 void TBaseSynchrThread::SetStatusText(const QString &Text)
 {
-    if (FTerminated)
-        return;
+    // Looked at under the lock Cancel sets it under: a failure racing a cancel never outlives it.
     std::lock_guard<std::mutex> guard(FMutex);
-    FStatusText_ = Text;
+    if (!FTerminated)
+        FStatusText_ = Text;
 }
 
 QString TBaseSynchrThread::HintText() const
@@ -184,9 +184,9 @@ QString TBaseSynchrThread::GetStatusText()
 
 void TBaseSynchrThread::Cancel()
 {
-    FTerminated = true;
     {
         std::lock_guard<std::mutex> guard(FMutex);
+        FTerminated = true;
         FStatusText_.clear();
     }
     if (TStatus *status = GetStatusInfo())
