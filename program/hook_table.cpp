@@ -1,6 +1,7 @@
 #include "program/hook_table.h"
 
 #include "app/utils/weather_data.h"
+#include "sync/framework/sync_hooks.h"
 #include "db/database.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "items/core/item_services.h"
@@ -79,6 +80,7 @@ const std::vector<THookMember> &ProgramHookMembers()
     static const std::vector<THookMember> members = {
         HOOK(MainCommandHooks, StartSyncThread),
         HOOK(MainCommandHooks, IsSyncThreadFinished),
+        HOOK(MainCommandHooks, SyncKindRuns),
         HOOK(MainCommandHooks, RunSyncWizard),
         HOOK(MainCommandHooks, ShowAddAccountDialog),
         HOOK(MainCommandHooks, CloudSignIn),
@@ -322,6 +324,18 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(SyncWizardHooks, CreatePairingServer),
         HOOK(SyncWizardHooks, UpdateJumpList),
         HOOK(SyncWizardHooks, CheckAccountMail),
+
+        HOOK(SyncFrameworkHooks, MainDatabase),
+        HOOK(SyncFrameworkHooks, PostUsageEvent),
+        HOOK(SyncFrameworkHooks, CreateStatusWindow),
+        HOOK(SyncEngineHooks, NewCloudSyncThread),
+        HOOK(SyncEngineHooks, NewAndroidSyncThread),
+        HOOK(SyncEngineHooks, iPhoneSyncRun),
+        HOOK(SyncEngineHooks, AndroidSyncRun),
+        HOOK(SyncPromptHooks, AskLogin),
+        HOOK(SyncPromptHooks, AskPassword),
+        HOOK(SyncPromptHooks, ShowSyncChangeList),
+        HOOK(SyncPromptHooks, MessageBox),
         HOOK(OptionsPageHooks, ChooseColor),
         HOOK(OptionsPageHooks, ChooseFont),
         HOOK(OptionsPageHooks, ChooseFolder),
@@ -546,17 +560,11 @@ const std::vector<THookMember> &ProgramHookMembers()
 const std::vector<THookNote> &WaitingHooks()
 {
     static const std::vector<THookNote> waiting = {
-        {"MainCommandHooks().StartSyncThread", "the sync framework (sync profile threads)"},
-        {"MainCommandHooks().IsSyncThreadFinished", "the sync framework (sync profile threads)"},
-        {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
-        {"MainEngineHooks().StartSyncScheduler", "the sync framework (scheduler)"},
-        {"MainEngineHooks().StopSyncScheduler", "the sync framework (scheduler)"},
-        {"MainEngineHooks().RunExitSyncProfiles", "the sync framework"},
-        {"MainEngineHooks().WaitForSyncThreads", "the sync status window"},
-        {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
-        {"SyncWizardHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
-        {"OptionsDialogHooks().UpdateSyncScheduler", "the sync framework (scheduler)"},
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
+        {"SyncEngineHooks().NewCloudSyncThread", "the cloud sync engine"},
+        {"SyncEngineHooks().NewAndroidSyncThread", "the Android sync driver"},
+        {"SyncEngineHooks().AndroidSyncRun", "the Android sync driver"},
+        {"SyncEngineHooks().iPhoneSyncRun", "the iPhone sync run"},
     };
     return waiting;
 }
@@ -565,6 +573,8 @@ const std::vector<THookNote> &EmptyByDesignHooks()
 {
     static const std::vector<THookNote> empty = {
         {"IdleHooks().Now", "the idle pass reads the wall clock; tests set their own"},
+        {"MainCommandHooks().SubscribeCalendar", "no calendar feed runs in this program: Subscribe stays "
+                                                 "disabled rather than start a run that does nothing"},
         {"IdleHooks().ExitProcess", "a lost connection that cannot be restored ends the process at once"},
         {"IdleHooks().Reconnect", "the main window opens its own database again"},
         {"MainKeyHooks().Clock", "the keys read the steady clock; tests set their own"},
@@ -626,6 +636,9 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
         {"options/setup/sync_wizard_hooks.h", "TSyncWizardHooks", "SyncWizardHooks"},
+        {"sync/framework/sync_hooks.h", "TSyncFrameworkHooks", "SyncFrameworkHooks"},
+        {"sync/framework/sync_hooks.h", "TSyncEngineHooks", "SyncEngineHooks"},
+        {"sync/framework/sync_hooks.h", "TSyncPromptHooks", "SyncPromptHooks"},
         {"options/dialog/options_page_hooks.h", "TOptionsPageHooks", "OptionsPageHooks"},
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},

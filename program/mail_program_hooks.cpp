@@ -1,5 +1,7 @@
 #include "program/mail_program_hooks.h"
 
+#include "sync/framework/sync_registry.h"
+
 #include "app/start/settings.h"
 #include "app/utils/usage_stats.h"
 #include "app/core/program_folders.h"
@@ -214,7 +216,7 @@ void installMessageTexts()
 void installStatusBar()
 {
     TStatusBarHooks &status = StatusBarHooks();
-    status.WorkersRunning = [] { return AreMailThreadsRunning(); };
+    status.WorkersRunning = [] { return AreMailThreadsRunning() || IsSyncThreadRunning(); };
     status.MailAccountName = [](int id) {
         for (const TMailAccountRow &row : LoadMailAccounts(ProgramDatabase()))
             if (row.Id == id)

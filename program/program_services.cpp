@@ -59,6 +59,7 @@
 #include "program/spam_filter_setup.h"
 #include "program/options_dialog_setup.h"
 #include "program/properties_setup.h"
+#include "program/sync_setup.h"
 #include "program/sync_wizard_setup.h"
 #include "program/link_picker_setup.h"
 #include "program/links_frame_setup.h"
@@ -186,6 +187,7 @@ void InstallProgramServices()
     InstallLinkPickerServices();
     InstallLinksFrameServices();
     InstallSyncWizardServices();
+    InstallSyncFramework();
     InstallOptionsDialogServices();
     InstallPropertiesServices();
     installFileHandOver();

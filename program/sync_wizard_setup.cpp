@@ -1,5 +1,6 @@
 #include "program/sync_wizard_setup.h"
 
+#include "items/core/sync_profiles.h"
 #include "options/add_accounts_dialog.h"
 #include "options/setup/cloud_dialogs.h"
 #include "options/setup/sync_wizard_dialog.h"
@@ -32,9 +33,10 @@ void InstallSyncWizardServices()
     AddAccountsHooks().SignInToCloud = [] { signInToCloud(); };
 
     TSyncWizardHooks &hooks = SyncWizardHooks();
-    // The profile threads come with the sync framework: until then the main window's command is
-    // empty and the new profile runs at its next start.
-    hooks.StartSyncThread = [](qint32 id, bool) {
+    // A restart stops the running thread first: the start then replaces it with a fresh run.
+    hooks.StartSyncThread = [](qint32 id, bool Restart) {
+        if (Restart)
+            StopSyncThread(id);
         if (MainCommandHooks().StartSyncThread)
             MainCommandHooks().StartSyncThread(id);
     };

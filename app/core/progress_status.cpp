@@ -99,11 +99,14 @@ void BeginThreadStatus(const QString &title, const QString &text, int count, boo
         std::lock_guard guard(statusList().lock);
         statusList().records.push_back(std::move(record));
     }
-    status->ThreadID = id;
-    status->Title = title;
-    status->FText = text;
-    status->ProgressCount = count;
-    status->Cancel = false;
+    {
+        std::lock_guard guard(statusList().lock);
+        status->ThreadID = id;
+        status->Title = title;
+        status->FText = text;
+        status->ProgressCount = count;
+        status->Cancel = false;
+    }
     if (onMainThread() && !statusWindow() && StatusWindowFactory) {
         statusWindow() = StatusWindowFactory();
         statusWindow()->ShowFor(*status, canCancel);
@@ -115,9 +118,12 @@ void BeginThreadStatus(const QString &title, const QString &text, int count, boo
 void SetStatusText(const QString &text)
 {
     TStatus *status = ownRecord();
+    QString title;
     if (status) {
+        std::lock_guard guard(statusList().lock);
         ++status->ProgressStep;
         status->FText = text;
+        title = status->Title;
     }
     if (onMainThread()) {
         if (statusWindow())
@@ -127,8 +133,7 @@ void SetStatusText(const QString &text)
     }
     if (StatusWindowVisible() || !StatusbarTextHook)
         return;
-    const QString shown =
-        status && !status->Title.isEmpty() ? status->Title + QStringLiteral(": ") + text : text;
+    const QString shown = !title.isEmpty() ? title + QStringLiteral(": ") + text : text;
     StatusbarTextHook(CurrentStatusThreadId(), shown, false);
 }
 
@@ -137,9 +142,12 @@ void StatusStep()
     TStatus *status = ownRecord();
     if (!status)
         return;
-    ++status->ProgressStep;
-    status->Pos = 0;
-    status->Max = 1;
+    {
+        std::lock_guard guard(statusList().lock);
+        ++status->ProgressStep;
+        status->Pos = 0;
+        status->Max = 1;
+    }
     if (onMainThread() && statusWindow()) {
         statusWindow()->SetBarPosition((status->ProgressStep - 1) * 100);
         processPending();
@@ -151,8 +159,11 @@ void SetStatusProgress(int done, int total)
     TStatus *status = ownRecord();
     if (!status)
         return;
-    status->Pos = done;
-    status->Max = total;
+    {
+        std::lock_guard guard(statusList().lock);
+        status->Pos = done;
+        status->Max = total;
+    }
     if (onMainThread() && statusWindow() && total != 0) {
         statusWindow()->SetBarPosition(roundEven((double(done) / total + status->ProgressStep - 1) * 100));
         processPending();
@@ -164,8 +175,11 @@ void SetStatusStepCount(int count)
     TStatus *status = ownRecord();
     if (!status)
         return;
-    status->ProgressCount = count;
-    status->ProgressStep = 0;
+    {
+        std::lock_guard guard(statusList().lock);
+        status->ProgressCount = count;
+        status->ProgressStep = 0;
+    }
     if (onMainThread() && statusWindow()) {
         statusWindow()->SetBarRange(count * 100);
         statusWindow()->SetBarPosition(0);
@@ -216,6 +230,26 @@ void FreeThreadStatus(TStatus *&status)
         }
     }
     status = nullptr;
+}
+
+TStatusSnapshot ReadThreadStatus(const TStatus &status)
+{
+    std::lock_guard guard(statusList().lock);
+    TStatusSnapshot snapshot;
+    snapshot.Text = status.FText;
+    snapshot.Title = status.Title;
+    snapshot.Progress = status.Progress();
+    snapshot.Cancel = status.Cancel;
+    snapshot.Finished = status.Finished;
+    return snapshot;
+}
+
+void DetachThreadStatus(TStatus *status)
+{
+    if (!status)
+        return;
+    std::lock_guard guard(statusList().lock);
+    status->ThreadID = 0;
 }
 
 bool StatusWindowVisible()

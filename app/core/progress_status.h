@@ -3,7 +3,9 @@
 // Progress of long operations, one record per reporting thread. The main thread's status is shown
 // in a modal progress window (provided by the widget layer through StatusWindowFactory); a worker's
 // texts go to the main window's status bar (StatusbarTextHook) and its record feeds the
-// background-threads window. Every operation acts on the calling thread's record.
+// background-threads window. Every operation acts on the calling thread's record. A record's
+// texts and counts change under the status list's lock: another thread reads them with
+// ReadThreadStatus.
 
 #include <QString>
 
@@ -62,6 +64,21 @@ void CloseStatus();
 TStatus *FindThreadStatus(quintptr threadId);
 void FreeThreadStatus(TStatus *&status);
 bool StatusWindowVisible();
+// What another thread's record shows right now, copied under the status list's lock while its
+// thread may be reporting into it.
+struct TStatusSnapshot
+{
+    QString Text;
+    QString Title;
+    float Progress = -1;
+    bool Cancel = false;
+    bool Finished = false;
+};
+TStatusSnapshot ReadThreadStatus(const TStatus &status);
+// Takes the record of a thread that has ended away from that thread's id: a later thread given the
+// same id (the system reuses them) opens a record of its own instead of reporting into this one,
+// which stays with whoever keeps the pointer until FreeThreadStatus.
+void DetachThreadStatus(TStatus *status);
 // Sets the Cancel flag of a thread's record (a stop request); false when it has none.
 bool CancelThreadStatus(quintptr threadId);
 // Frees every record and the window (program end, tests).

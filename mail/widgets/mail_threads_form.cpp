@@ -5,6 +5,7 @@
 
 #include "app/start/settings.h"
 #include "app/widgets/cursors.h"
+#include "app/widgets/display_only_tree_item.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/row_metrics.h"
 #include "app/widgets/tag_text_draw.h"
@@ -29,7 +30,7 @@
 #include <set>
 
 // What a row shows, copied from its thread at each refresh.
-struct TThreadRow : public TTreeItem
+struct TThreadRow : public TDisplayOnlyTreeItem
 {
     TMailActivityThread *Thread = nullptr;
     TTreeNode *Node = nullptr;
@@ -53,15 +54,7 @@ struct TThreadRow : public TTreeItem
     }
 
     qint64 idItem() const override { return qint64(quintptr(Thread)); }
-    qint64 idParent() const override { return 0; }
-    void setIdParent(qint64) override {}
     int Level() const override { return Worker ? 1 : 0; }
-    void setIndex(int) override {}
-    bool ReadOnly() const override { return true; }
-    bool HasReadOnlyChild() const override { return false; }
-    bool HasParent(qint64) const override { return false; }
-    QString Link() const override { return QString(); }
-    void StoreLinkToStream(QByteArray &) const override {}
 };
 
 namespace {

@@ -572,6 +572,17 @@ class Journey:
         self.key_until("Escape", lambda: not a.showing(sync_menu), "File > Sync closed", entries[0])
         self.key_until("Escape", lambda: not a.showing(file_menu), "the File menu closed", bar)
 
+    def sync_status(self):
+        a = self.a
+        self.step("File > Sync > Sync status: the sync status window opens with its buttons; Hide closes it")
+        self.menu("File", "Sync", "Sync status")
+        window = self.window("dialog", "Sync status")
+        for button in ("Stop all", "Stop", "Hide"):
+            self.control(window, "push button", button)
+        self.shot("sync-status")
+        self.press(window, "push button", "Hide")
+        a.wait_gone(window, "the sync status window", WINDOW)
+
     def cloud_sign_in(self):
         a = self.a
         self.step("File > Sign in to the cloud: a login the service cannot check is refused with its message")
@@ -2978,6 +2989,7 @@ def main():
             journey.contacts()
             journey.passwords()
             journey.sync_wizard()
+            journey.sync_status()
             journey.cloud_sign_in()
             journey.options_window()
             journey.weather_place()

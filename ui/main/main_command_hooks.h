@@ -34,6 +34,8 @@ struct TMainCommandHooks
     // Sync framework.
     std::function<void(qint32 profileId)> StartSyncThread;
     std::function<bool(qint32 profileId)> IsSyncThreadFinished;
+    // Whether profiles of the kind sync in this program; the others' commands stay disabled.
+    std::function<bool(int kind)> SyncKindRuns;
     // The sync wizard for a kind of sync, limited to one item type (-1: every module).
     std::function<void(int kind, int filter)> RunSyncWizard;
     // The account-kind chooser (-1: every kind).

@@ -19,6 +19,7 @@
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_keys_hooks.h"
 #include "ui/main/navigation_panel.h"
+#include "ui/main/status_bar_hooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,8 @@ enum : int {
     txtRemoveAllAsk = 1137,
     txtAddAccount = 1254,
     txtSyncAll = 1525,
+    txtSyncStatus = 1039,
+    txtNotSyncedHere = 6305,
     txtMoveFromShared = 2418,
     txtHostedCalendar = 4212,
     txtProfileSettings = 4240,
@@ -157,6 +160,20 @@ TMainCommandHooks &MainCommandHooks()
     return hooks;
 }
 
+namespace {
+
+// A profile's start command: enabled when profiles of its kind sync in this program; the others
+// say so in their hint rather than start a run that ends at once.
+void enableProfileCommand(QAction *Item, int Kind)
+{
+    const TMainCommandHooks &hooks = MainCommandHooks();
+    const bool runs = hooks.StartSyncThread && hooks.SyncKindRuns && hooks.SyncKindRuns(Kind);
+    Item->setEnabled(runs);
+    Item->setToolTip(runs ? QString() : LangText(txtNotSyncedHere));
+}
+
+} // namespace
+
 void TMainForm::buildCommandMenus()
 {
     QMenu *file = TopMenu(QStringLiteral("FileMI"));
@@ -182,6 +199,13 @@ void TMainForm::buildCommandMenus()
     QAction *all = sync->addAction(LangText(txtSyncAll));
     all->setObjectName(QStringLiteral("FileSyncAllMI"));
     connect(all, &QAction::triggered, this, &TMainForm::FileSyncAllMIClick);
+    QAction *status = sync->addAction(LangText(txtSyncStatus));
+    status->setObjectName(QStringLiteral("FileSyncStatusMI"));
+    connect(status, &QAction::triggered, this, [] {
+        if (StatusBarHooks().ShowSyncStatus)
+            StatusBarHooks().ShowSyncStatus();
+    });
+    sync->setToolTipsVisible(true);
     connect(sync, &QMenu::aboutToShow, this, &TMainForm::FileSyncMIPopup);
 
     QMenu *subs = subMenu(this, holder, "FileSubscriptionsMI", txtSubscriptions);
@@ -191,6 +215,7 @@ void TMainForm::buildCommandMenus()
         if (MainCommandHooks().SubscribeCalendar)
             MainCommandHooks().SubscribeCalendar();
     });
+    subs->setToolTipsVisible(true);
     connect(subs, &QMenu::aboutToShow, this, &TMainForm::FileSubscriptionsMIPopup);
 
     QMenu *cloud = subMenu(this, holder, "CloudSMI", txtCloud);
@@ -319,7 +344,7 @@ void TMainForm::FileSyncMIPopup()
     QMenu *sync = findChild<QMenu *>(QStringLiteral("FileSyncMI"));
     QMenu *settings = findChild<QMenu *>(QStringLiteral("FileSyncSetMI"));
     const QList<QAction *> items = sync->actions();
-    for (int i = 4; i < items.size(); ++i)
+    for (int i = 5; i < items.size(); ++i)
         delete items[i];
     settings->clear();
     const TMainCommandHooks &hooks = MainCommandHooks();
@@ -332,7 +357,7 @@ void TMainForm::FileSyncMIPopup()
     const std::vector<TSyncProfileRow> profiles = SyncMenuProfiles(LoadSyncProfiles(FDB.get()));
     for (const TSyncProfileRow &p : profiles) {
         QAction *item = sync->addAction(p.Name);
-        item->setEnabled(bool(hooks.StartSyncThread));
+        enableProfileCommand(item, p.Kind);
         item->setProperty("groupIndex", p.Kind);
         item->setData(p.Id);
         if (const int command = FindSyncShortcut(p.Kind))
@@ -354,6 +379,7 @@ void TMainForm::FileSyncMIPopup()
     }
     Action(QStringLiteral("FileSyncAllMI"))->setVisible(profiles.size() > 1);
     Action(QStringLiteral("FileSyncAllMI"))->setEnabled(bool(hooks.StartSyncThread));
+    Action(QStringLiteral("FileSyncStatusMI"))->setEnabled(bool(StatusBarHooks().ShowSyncStatus));
 }
 
 void TMainForm::FileSyncAddMIClick(int Kind)
@@ -388,10 +414,15 @@ void TMainForm::SyncThrMIClick(qint32 Id, int Kind)
 
 void TMainForm::FileSyncAllMIClick()
 {
-    if (!FDB->Connected() || !MainCommandHooks().StartSyncThread)
+    const TMainCommandHooks &hooks = MainCommandHooks();
+    if (!FDB->Connected() || !hooks.StartSyncThread)
         return;
-    for (qint32 id : SyncAllProfiles(LoadSyncProfiles(FDB.get()), Offline()))
-        MainCommandHooks().StartSyncThread(id);
+    const std::vector<TSyncProfileRow> profiles = LoadSyncProfiles(FDB.get());
+    for (qint32 id : SyncAllProfiles(profiles, Offline()))
+        for (const TSyncProfileRow &p : profiles)
+            // A kind that does not sync here is left out, as its own entry is disabled.
+            if (p.Id == id && hooks.SyncKindRuns && hooks.SyncKindRuns(p.Kind))
+                hooks.StartSyncThread(id);
 }
 
 void TMainForm::RemoveAllSyncProfiles()
@@ -418,7 +449,7 @@ void TMainForm::FileSubscriptionsMIPopup()
         QAction *item =
             subs->addAction(LangText(txtRefreshSubscription).replace(QStringLiteral("%s"), p.Name));
         item->setData(p.Id);
-        item->setEnabled(bool(MainCommandHooks().StartSyncThread));
+        enableProfileCommand(item, p.Kind);
         connect(item, &QAction::triggered, this, [this, id = p.Id] { SubsThrMIClick(id); });
     }
 }
@@ -468,7 +499,7 @@ void TMainForm::CloudSMIPopup(QMenu *Menu, bool InFileMenu)
     items[1]->setVisible(state.SignOutVisible);
     items[2]->setVisible(state.SyncVisible);
     items[3]->setVisible(state.OptionsVisible);
-    items[2]->setEnabled(bool(MainCommandHooks().StartSyncThread));
+    enableProfileCommand(items[2], CloudSyncKind);
     items[3]->setEnabled(bool(MainKeyHooks().OpenOptionsDialog));
     items[2]->setData(cloudId);
     items[3]->setData(cloudId);

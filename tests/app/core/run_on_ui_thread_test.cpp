@@ -2,6 +2,7 @@
 
 #include "app/core/auto_reset_event.h"
 #include "app/core/mail_lock.h"
+#include "app/core/manual_reset_event.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,87 @@ TEST(RunOnUiThread, AWorkerHoldingAMailLockIsRefused)
     EXPECT_TRUE(refused);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(ranAfterLeaving);
+}
+
+TEST(RunOnUiThreadUnlessCancelled, RunsTheCallWhenNotCancelled)
+{
+    TManualResetEvent cancelled;
+    bool ranOnUi = false;
+    bool result = false;
+    onWorker([&] {
+        result = RunOnUiThreadUnlessCancelled(
+            [&] { ranOnUi = QThread::currentThread() == QCoreApplication::instance()->thread(); }, cancelled);
+    });
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ranOnUi);
+}
+
+TEST(RunOnUiThreadUnlessCancelled, ACancelledCallerNeverRunsTheCall)
+{
+    TManualResetEvent cancelled(true);
+    bool ran = false;
+    bool result = true;
+    onWorker([&] { result = RunOnUiThreadUnlessCancelled([&] { ran = true; }, cancelled); });
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(RunOnUiThreadUnlessCancelled([&] { ran = true; }, cancelled)); // on the UI thread too
+    EXPECT_FALSE(ran);
+}
+
+TEST(RunOnUiThreadUnlessCancelled, TheUiThreadMayWaitForAWorkerItCancelled)
+{
+    // The user-interface thread serves no events while it waits for the worker: with a plain
+    // RunOnUiThread this would never end. Cancelling drops the queued call instead.
+    TManualResetEvent cancelled;
+    TManualResetEvent calling;
+    bool ran = false;
+    bool result = true;
+    std::thread worker([&] {
+        calling.SetEvent();
+        result = RunOnUiThreadUnlessCancelled([&] { ran = true; }, cancelled);
+    });
+    ASSERT_TRUE(calling.WaitFor(20000));
+    cancelled.SetEvent();
+    worker.join();
+    EXPECT_FALSE(result);
+    QCoreApplication::processEvents(); // the dropped call, if it was queued, is taken and skipped
+    EXPECT_FALSE(ran);
+}
+
+TEST(RunOnUiThreadUnlessCancelled, ACallAlreadyRunningIsWaitedFor)
+{
+    // Cancelled while the call runs (the user stops the run while its dialog is open): the worker
+    // must not go on while the call still writes into the worker's data.
+    TManualResetEvent cancelled;
+    int written = 0;
+    bool result = false;
+    int seenAfterReturn = -1;
+    onWorker([&] {
+        result = RunOnUiThreadUnlessCancelled(
+            [&] {
+                cancelled.SetEvent();
+                QCoreApplication::processEvents();
+                written = 7;
+            },
+            cancelled);
+        seenAfterReturn = written;
+    });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(seenAfterReturn, 7);
+}
+
+TEST(RunOnUiThreadUnlessCancelled, AnExceptionReachesTheWorker)
+{
+    TManualResetEvent cancelled;
+    QString caught;
+    onWorker([&] {
+        try {
+            RunOnUiThreadUnlessCancelled([] { throw EConvertError(QStringLiteral("no")); }, cancelled);
+        } catch (const EConvertError &e) {
+            caught = e.message();
+        }
+    });
+    EXPECT_EQ(caught, QStringLiteral("no"));
 }
 
 TEST(MailLock, KnowsItsHolderAndCountsReentries)

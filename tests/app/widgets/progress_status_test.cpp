@@ -35,6 +35,35 @@ protected:
     }
 };
 
+TEST_F(ProgressStatusTest, ADetachedRecordIsNoLongerFoundByItsThreadsId)
+{
+    // The system gives an ended thread's id to a later one: that one must open a record of its own
+    // rather than report into the record another owner still reads and will free.
+    std::atomic<quintptr> workerId{0};
+    QThread *worker = QThread::create([&] {
+        OpenStatus("Profile", 4, true);
+        SetStatusStepCount(4);
+        StatusStep();
+        SetStatusProgress(1, 2);
+        SetStatusText("halfway");
+        workerId = CurrentStatusThreadId();
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    TStatus *kept = FindThreadStatus(workerId);
+    ASSERT_NE(kept, nullptr);
+    const TStatusSnapshot snapshot = ReadThreadStatus(*kept);
+    EXPECT_EQ(snapshot.Title, "Profile");
+    EXPECT_EQ(snapshot.Text, "halfway");
+    EXPECT_FLOAT_EQ(snapshot.Progress, 0.375f); // two steps (the text counts one), half of the second
+    EXPECT_FALSE(snapshot.Cancel);
+    DetachThreadStatus(kept);
+    EXPECT_EQ(FindThreadStatus(workerId), nullptr);
+    EXPECT_EQ(ReadThreadStatus(*kept).Text, "halfway"); // the owner still reads it
+    FreeThreadStatus(kept);
+}
+
 } // namespace
 
 TEST_F(ProgressStatusTest, StepsMoveTheBarAndProgress)

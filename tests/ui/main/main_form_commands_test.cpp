@@ -21,6 +21,7 @@
 #include "ui/main/contact_avatars.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_commands_logic.h"
+#include "ui/main/status_bar_hooks.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -101,6 +102,7 @@ protected:
         MainFormTest::SetUp();
         TMainCommandHooks &h = MainCommandHooks();
         h.StartSyncThread = [this](qint32 id) { calls << QString("sync %1").arg(id); };
+        h.SyncKindRuns = [this](int kind) { return !notSyncedHere.contains(kind); };
         h.CheckAccountMail = [this](qint32 id) { calls << QString("receive %1").arg(id); };
         h.StartMailThread = [this](qint32 id, bool) { calls << QString("send %1").arg(id); };
         h.PostUsageEvent = [this](const QString &c, const QString &a) { calls << "usage " + c + " " + a; };
@@ -153,6 +155,8 @@ protected:
     QMenu *menu(const char *name) { return form->findChild<QMenu *>(QLatin1String(name)); }
     void popup(QMenu *m) { emit m->aboutToShow(); }
     QStringList calls;
+    // Kinds without an engine in the program of this test.
+    QList<int> notSyncedHere;
 };
 
 TEST_F(MainFormCommandsTest, SyncMenuListsTheProfilesButNotTheCloudOrSubscriptions)
@@ -160,7 +164,7 @@ TEST_F(MainFormCommandsTest, SyncMenuListsTheProfilesButNotTheCloudOrSubscriptio
     popup(menu("FileSyncMI"));
     EXPECT_FALSE(menu("FileSyncSetMI")->menuAction()->isVisible()) << "no profiles: no settings submenu";
     EXPECT_FALSE(form->Action("FileSyncAllMI")->isVisible());
-    EXPECT_EQ(menu("FileSyncMI")->actions().size(), 4);
+    EXPECT_EQ(menu("FileSyncMI")->actions().size(), 5);
 
     const qint32 outlook = profile(1, "Desk calendar");
     profile(25, "Cloud");
@@ -169,7 +173,7 @@ TEST_F(MainFormCommandsTest, SyncMenuListsTheProfilesButNotTheCloudOrSubscriptio
     popup(menu("FileSyncMI"));
     // Profiles come in the order of their ids, which are not made in sequence: compared as sets.
     auto asSet = [](const QStringList &l) { return QSet<QString>(l.begin(), l.end()); };
-    const QStringList shown = captions(menu("FileSyncMI"), 4);
+    const QStringList shown = captions(menu("FileSyncMI"), 5);
     EXPECT_EQ(asSet(shown), (QSet<QString>{"Desk calendar", "Google work"}));
     EXPECT_EQ(shown.size(), 2);
     const QStringList settings = captions(menu("FileSyncSetMI"));
@@ -179,15 +183,46 @@ TEST_F(MainFormCommandsTest, SyncMenuListsTheProfilesButNotTheCloudOrSubscriptio
     EXPECT_TRUE(form->Action("FileSyncAllMI")->isVisible());
     // A second drop-down rebuilds rather than appends.
     popup(menu("FileSyncMI"));
-    EXPECT_EQ(menu("FileSyncMI")->actions().size(), 6);
+    EXPECT_EQ(menu("FileSyncMI")->actions().size(), 7);
 
-    for (int i : {4, 5}) {
+    for (int i : {5, 6}) {
         QAction *item = menu("FileSyncMI")->actions()[i];
         calls.clear();
         item->trigger();
         const qint32 want = item->text() == "Google work" ? google : outlook;
         EXPECT_EQ(calls, QStringList{QString("sync %1").arg(want)}) << item->text().toStdString();
     }
+}
+
+TEST_F(MainFormCommandsTest, SyncStatusFollowsSyncAllAndAKindWithoutEngineStaysDisabledWithItsReason)
+{
+    bool statusShown = false;
+    StatusBarHooks().ShowSyncStatus = [&] { statusShown = true; };
+    notSyncedHere = {1};
+    const qint32 outlook = profile(1, "Desk calendar");
+    const qint32 google = profile(6, "Google work");
+    popup(menu("FileSyncMI"));
+    const QList<QAction *> items = menu("FileSyncMI")->actions();
+    ASSERT_EQ(items.size(), 7);
+    EXPECT_EQ(items[3], form->Action("FileSyncAllMI"));
+    EXPECT_EQ(items[4]->objectName(), "FileSyncStatusMI");
+    EXPECT_EQ(items[4]->text(), LangText(1039));
+    ASSERT_TRUE(items[4]->isEnabled());
+    items[4]->trigger();
+    EXPECT_TRUE(statusShown);
+    for (QAction *item : items.mid(5)) {
+        const bool runs = item->data().toInt() != outlook;
+        EXPECT_EQ(item->isEnabled(), runs) << item->text().toStdString();
+        EXPECT_EQ(item->toolTip(), runs ? item->text() : LangText(6305)) << item->text().toStdString();
+        item->trigger();
+    }
+    EXPECT_EQ(calls, QStringList{QString("sync %1").arg(google)}); // the disabled one starts nothing
+    calls.clear();
+    form->FileSyncAllMIClick(); // Sync all leaves it out too
+    EXPECT_EQ(calls, QStringList{QString("sync %1").arg(google)});
+    StatusBarHooks().ShowSyncStatus = nullptr;
+    popup(menu("FileSyncMI"));
+    EXPECT_FALSE(form->Action("FileSyncStatusMI")->isEnabled());
 }
 
 TEST_F(MainFormCommandsTest, OfflineAProfileOfTheNetworkAsksFirstSyncAllStartsOnlyLocalOnes)
