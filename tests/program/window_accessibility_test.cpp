@@ -17,6 +17,7 @@
 #include "program/main_window_start.h"
 #include "program/program_services.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_keys_hooks.h"
 
 #include <gtest/gtest.h>
 
