@@ -494,14 +494,19 @@ QStringList TMessage::headerValues(const QByteArray &Name)
 {
     QStringList values;
     const QByteArray prefix = Name + ": ";
-    const QList<QByteArray> &lines = FHeaders.Items();
-    for (qsizetype i = 0; i < lines.size() && !lines[i].isEmpty(); ++i) {
-        if (!lines[i].startsWith(prefix))
+    // Views of the kept text, which stays one string (see FindRawHeaderValue).
+    const qsizetype count = FHeaders.Count();
+    for (qsizetype i = 0; i < count && !FHeaders.LineView(i).isEmpty(); ++i) {
+        const QByteArrayView line = FHeaders.LineView(i);
+        if (!line.startsWith(prefix))
             continue;
-        QByteArray value = lines[i].mid(prefix.size()).trimmed();
-        for (qsizetype j = i + 1;
-             j < lines.size() && !lines[j].isEmpty() && (lines[j][0] == ' ' || lines[j][0] == '\t'); ++j)
-            value += ' ' + lines[j].trimmed();
+        QByteArray value = line.sliced(prefix.size()).trimmed().toByteArray();
+        for (qsizetype j = i + 1; j < count; ++j) {
+            const QByteArrayView next = FHeaders.LineView(j);
+            if (next.isEmpty() || (next[0] != ' ' && next[0] != '\t'))
+                break;
+            value += ' ' + next.trimmed().toByteArray();
+        }
         values += FromAnsi(value);
     }
     return values;
