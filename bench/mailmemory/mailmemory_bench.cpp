@@ -116,9 +116,16 @@ int openFolder(const QString &EngineRoot, const QString &Path, int Count)
     form.UpdateData();
     if (!WaitUntil([&] { return !form.Loading() && !form.FillRunning(); }))
         throw Exception(QStringLiteral("the mail window did not load"));
-    TTreeNode *inbox = form.FindFolderNode(InboxFolder);
-    if (!inbox)
-        throw Exception(QStringLiteral("the Inbox is not in the folder tree"));
+    // A folder clicked in the tree, its list loaded.
+    const auto focusFolder = [&](qint32 Folder) {
+        TTreeNode *node = form.FindFolderNode(Folder);
+        if (!node)
+            throw Exception(QStringLiteral("folder %1 is not in the folder tree").arg(Folder));
+        const int loaded = *loads;
+        form.FoldersVT->setCurrentIndex(form.FolderModel->indexOf(node));
+        if (!WaitUntil([&] { return *loads > loaded && !form.Loading() && !form.FillRunning(); }))
+            throw Exception(QStringLiteral("folder %1 did not load").arg(Folder));
+    };
     paint(*form.FoldersVT);
     const TMemoryPoint before = memoryNow();
     std::printf("before the folder opens: VmRSS %.1f MB, heap in use %.1f MB (%.1f MB and %.1f MB with "
@@ -127,10 +134,7 @@ int openFolder(const QString &EngineRoot, const QString &Path, int Count)
 
     QElapsedTimer clock;
     clock.start();
-    const int loaded = *loads;
-    form.FoldersVT->setCurrentIndex(form.FolderModel->indexOf(inbox));
-    if (!WaitUntil([&] { return *loads > loaded && !form.Loading() && !form.FillRunning(); }))
-        throw Exception(QStringLiteral("the Inbox did not load"));
+    focusFolder(InboxFolder);
     auto *list = static_cast<TMessageListView *>(form.MessagesVT);
     paint(*list);
     const double opened = seconds(clock);
@@ -175,6 +179,13 @@ int openFolder(const QString &EngineRoot, const QString &Path, int Count)
     std::printf("find \"q\" over the Inbox (%d rows match) in %.2f s: VmRSS %.1f MB, heap in use %.1f MB, "
                 "peak VmHWM %.1f MB\n",
                 form.MessageNodeCount(), found, afterFind.Resident, afterFind.Heap, peakMB());
+
+    // Another folder: what the Inbox's list held goes with it.
+    focusFolder(MailFolderFill::ArchiveFolder);
+    paint(*list);
+    const TMemoryPoint archive = memoryNow();
+    std::printf("then the Archive opened (%d rows): VmRSS %.1f MB, heap in use %.1f MB\n",
+                form.MessageNodeCount(), archive.Resident, archive.Heap);
 
     std::printf("mailmemory: ours %.1f MB, budget %.0f MB, ratio %.2f\n", open.Resident, BudgetMB,
                 BudgetMB / open.Resident);

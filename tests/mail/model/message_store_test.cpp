@@ -1489,6 +1489,37 @@ TEST_P(MessageListStoreTest, ALoadedFolderHoldsLittleAMessageAndReadsTheRestOnDe
     }
 }
 
+TEST_P(MessageListStoreTest, ALargeFolderLeftForAnotherGivesItsMemoryBack)
+{
+    const QByteArray subject(2000, 'x');
+    for (int i = 0; i < TMessageList::ReleaseAfterDropping; ++i) {
+        TMessage *m = list->AddNew();
+        m->SetidFolder(10);
+        m->SetidAccount(101);
+        m->SetSourceText(
+            crlf("From: a@example.org\nSubject: " + subject + QByteArray::number(i) + "\n\nbody\n"));
+    }
+    list->Store(false);
+    list.reset();
+
+    TMessageList loaded(fresh.get());
+    // Loaded once before, so that the engine's caches hold the rows when the memory is counted.
+    loaded.LoadFromFolder(10, false);
+    loaded.LoadFromFolder(20, false);
+    loaded.LoadFromFolder(10, false);
+    ASSERT_EQ(loaded.Count(), TMessageList::ReleaseAfterDropping);
+    // Something made after the list, as the window's own allocations lie above it: the heap cannot
+    // just shrink from its top when the list goes.
+    const auto above = std::make_unique<char[]>(64);
+    const qint64 full = qrvltest::processStatusKB("VmRSS");
+    loaded.LoadFromFolder(20, false);
+    const qint64 left = qrvltest::processStatusKB("VmRSS");
+    EXPECT_EQ(loaded.Count(), 0);
+    // The rows took about 3 MB (1.6 KB each).
+    EXPECT_GT(full - left, 1536) << "kB given back: " << full << " with the folder, " << left << " after";
+    above[0] = 1;
+}
+
 INSTANTIATE_TEST_SUITE_P(Ciphers, MessageListStoreTest, ::testing::Values("", "a data password"),
                          [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
 
