@@ -9,7 +9,7 @@
 // file, its rows written to the null device.
 
 #include "bench/common/bench_database.h"
-#include "bench/common/mail_corpus.h"
+#include "bench/common/mail_folder_fill.h"
 #include "modules/mail/core/mail_view_logic.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/core/message_sections.h"
@@ -56,12 +56,8 @@
 
 namespace {
 
-constexpr qint32 InboxFolder = 10;
-constexpr qint32 ArchiveFolder = 11;
-constexpr qint32 Account = 101;
-constexpr int ReplyPercent = 30;
-// Messages stored per list, so the corpus never sits in memory whole.
-constexpr int StoreBatch = 2000;
+using MailFolderFill::ArchiveFolder;
+using MailFolderFill::InboxFolder;
 
 // The columns of the message list's own load, as one plain select.
 const char ListSelect[] =
@@ -73,80 +69,6 @@ const char ListSelect[] =
 double seconds(const QElapsedTimer &Clock)
 {
     return double(Clock.nsecsElapsed()) / 1e9;
-}
-
-void prepareFolders(TDB &DB)
-{
-    DB.ExecSQLStrings(
-        1,
-        // The parent lookups leave Deleted Items out: an account without one would find nothing.
-        QStringLiteral(
-            "insert into MailAccountView (idAccount, Name, InboxFolder, DelFolder) values (101, 'A', "
-            "10, 12);"
-            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, "
-            "'Inbox');"
-            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (11, 0, 101, "
-            "'Archive');"
-            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (12, 0, 101, "
-            "'Deleted Items');"),
-        false, false);
-}
-
-// A corpus message's sender, recipients, subject and date with our own thread headers and its
-// first text as a plain body: the list reads headers, not attachments, and a store of whole
-// multipart messages would make the set-up the longest part of the run.
-QByteArray listMessage(TMailCorpusRandom &Random, int Index, const QByteArray &MessageID,
-                       const QByteArray &InReplyTo)
-{
-    const TMailCorpusMessage made = GenerateMailMessage(Random, Index);
-    QByteArray headers = made.Source.left(made.Source.indexOf("Message-ID:"));
-    headers += "Message-ID: <" + MessageID + ">\r\n";
-    if (!InReplyTo.isEmpty())
-        headers += "In-Reply-To: <" + InReplyTo + ">\r\nReferences: <" + InReplyTo + ">\r\n";
-    QByteArray body = made.Parts.isEmpty() ? QByteArray("Text\n") : made.Parts.first().Decoded.left(2000);
-    body.replace("\r\n", "\n");
-    body.replace('\n', "\r\n");
-    return headers +
-           "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
-           "Content-Transfer-Encoding: 8bit\r\n\r\n" +
-           body;
-}
-
-// Parents first, in the archive, so the replies find them as they are stored, as mail arrives.
-void makeFolders(TDB &DB, int Count)
-{
-    TMailCorpusRandom random(20261215);
-    auto store = [&DB](const std::vector<std::tuple<QByteArray, qint32, TDateTime>> &Made) {
-        TMessageList list(&DB);
-        for (const auto &[source, folder, received] : Made) {
-            TMessage *message = list.AddNew();
-            message->SetSourceText(source);
-            message->SetidAccount(Account);
-            message->SetidFolder(folder);
-            message->SetReceived(received);
-            message->SetUnread(received > 46300);
-        }
-        list.Store(false);
-    };
-    const TDateTime today = 46371; // 2026-12-15
-    std::vector<std::tuple<QByteArray, qint32, TDateTime>> batch;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < Count; ++i) {
-            const bool reply = i % 100 < ReplyPercent;
-            const QByteArray parentID = "parent" + QByteArray::number(i) + "@list.example.org";
-            const TDateTime received = today - i * (400.0 / Count);
-            if (pass == 0 && reply)
-                batch.emplace_back(listMessage(random, i, parentID, {}), ArchiveFolder, received - 2);
-            else if (pass == 1)
-                batch.emplace_back(listMessage(random, i, "m" + QByteArray::number(i) + "@list.example.org",
-                                               reply ? parentID : QByteArray()),
-                                   InboxFolder, received);
-            if (int(batch.size()) == StoreBatch) {
-                store(batch);
-                batch.clear();
-            }
-        }
-    store(batch);
 }
 
 // Rows read and every column taken as the list's load takes it, but no message made.
@@ -286,7 +208,7 @@ void windowLines(TDB &DB)
 void moveLines(TDB &DB)
 {
     constexpr int Moved = 10000;
-    constexpr qint32 DeletedFolder = 12;
+    using MailFolderFill::DeletedFolder;
     ResetSettings();
     Settings::Mail.View = 0;
     MailServices::OfflineMode = true;
@@ -438,10 +360,10 @@ int main(int argc, char **argv)
             RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
         TBenchDatabase bench;
         TDB &db = bench.DB();
-        prepareFolders(db);
+        PrepareMailFolders(db);
         QElapsedTimer clock;
         clock.start();
-        makeFolders(db, count);
+        FillMailFolders(db, {.Count = count});
         std::printf("set-up: %d messages in the Inbox, %d parents in another folder, stored in %.1f s\n",
                     count,
                     db.ReadFieldAsInteger(

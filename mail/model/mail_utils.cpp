@@ -178,33 +178,48 @@ TDateTime InternetDateToLocal(const QString &Text)
     return result;
 }
 
-QByteArray FindRawHeaderValue(const QByteArray &Name, const QList<QByteArray> &Lines, qsizetype StartLine)
+namespace {
+
+// Line(i) gives line i of Count lines as a view.
+template <class LineAt>
+QByteArray findRawHeaderValue(const QByteArray &Name, qsizetype Count, qsizetype StartLine, LineAt Line)
 {
     const qsizetype nameLength = Name.size();
-    for (qsizetype i = std::max<qsizetype>(StartLine, 0); i < Lines.size(); ++i) {
-        const QByteArray &line = Lines[i];
+    for (qsizetype i = std::max<qsizetype>(StartLine, 0); i < Count; ++i) {
+        const QByteArrayView line = Line(i);
         if (line.isEmpty())
             break;
         if (line.size() <= nameLength || line[nameLength] != ':' ||
-            qstrnicmp(line.constData(), Name.constData(), nameLength) != 0)
+            qstrnicmp(line.data(), Name.constData(), nameLength) != 0)
             continue;
-        QByteArray value = trimBytes(line.mid(nameLength + 1));
-        for (qsizetype j = i + 1; j < Lines.size(); ++j) {
-            const QByteArray &next = Lines[j];
+        QByteArray value = trimBytes(line.sliced(nameLength + 1).toByteArray());
+        for (qsizetype j = i + 1; j < Count; ++j) {
+            const QByteArrayView next = Line(j);
             if (next.isEmpty() || (next[0] != '\t' && next[0] != ' '))
                 break;
             if (!value.isEmpty())
                 value += ' ';
-            value += trimBytes(next);
+            value += trimBytes(next.toByteArray());
         }
         return value;
     }
     return QByteArray();
 }
 
+} // namespace
+
+QByteArray FindRawHeaderValue(const QByteArray &Name, const QList<QByteArray> &Lines, qsizetype StartLine)
+{
+    return findRawHeaderValue(Name, Lines.size(), StartLine,
+                              [&Lines](qsizetype i) { return QByteArrayView(Lines[i]); });
+}
+
+// Read through views of the kept text: asking for Items() would split a message's header lines
+// into a string each, which a list of thousands of read messages then holds twice over.
 QByteArray FindRawHeaderValue(const QByteArray &Name, const TRawByteStringList &Lines, qsizetype StartLine)
 {
-    return FindRawHeaderValue(Name, Lines.Items(), StartLine);
+    return findRawHeaderValue(Name, Lines.Count(), StartLine,
+                              [&Lines](qsizetype i) { return Lines.LineView(i); });
 }
 
 QByteArray FindRawHeaderValueInText(const QByteArray &Name, const QByteArray &Text)

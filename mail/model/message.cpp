@@ -291,7 +291,22 @@ QStringList flagPieces(const QString &text)
 TMessage::TMessage(TQRVLItemList *List)
     : TQRVLItem(List, itMessage), FCategory(std::make_unique<TCategory>(nullptr))
 {
-    FSource.OnChange = [this](TRawByteStringList &) { SourceChanged(); };
+}
+
+TRawByteStringList &TMessage::source()
+{
+    if (!FSource) {
+        FSource = std::make_unique<TRawByteStringList>();
+        FSource->OnChange = [this](TRawByteStringList &) { SourceChanged(); };
+    }
+    return *FSource;
+}
+
+TMessage::TDecodedHeaders &TMessage::decoded()
+{
+    if (!FDecoded)
+        FDecoded = std::make_unique<TDecodedHeaders>();
+    return *FDecoded;
 }
 
 TMessage::~TMessage() = default;
@@ -342,21 +357,22 @@ TRawByteStringList &TMessage::Headers()
 
 TRawByteStringList &TMessage::Source()
 {
-    if (FSource.IsEmpty()) {
+    TRawByteStringList &source = this->source();
+    if (source.IsEmpty()) {
         TRawByteStringList &headers = Headers();
         const bool onlyMarker = headers.Count() == 1 && headers[0].isEmpty();
         if (!headers.IsEmpty() && !onlyMarker) {
-            DetachedChangeEvent detached(FSource);
-            FSource.SetText(headers.Text() + "\r\n" + ReadBlob(QStringLiteral("Body")));
+            DetachedChangeEvent detached(source);
+            source.SetText(headers.Text() + "\r\n" + ReadBlob(QStringLiteral("Body")));
         }
     }
-    return FSource;
+    return source;
 }
 
 void TMessage::SetSourceText(const QByteArray &Value)
 {
     // Fires the change event even when the text is empty, so the caches always go.
-    FSource.SetText(Value);
+    source().SetText(Value);
 }
 
 TIdMessage &TMessage::Msg()
@@ -396,21 +412,13 @@ QByteArray TMessage::exactBinaryBody()
 
 void TMessage::SourceChanged()
 {
+    TRawByteStringList &source = *FSource; // only its change event calls this
     FSubject.clear();
-    FFrom.clear();
-    FFromAddress.clear();
-    FFromFull.clear();
-    FRecipient.clear();
-    FRecipientAddresses.clear();
-    FRecipientFull.clear();
-    FCC.clear();
-    FBCC.clear();
+    FDecoded.reset();
     FBodyText.clear();
     FMessageID.clear();
-    FInReplyTo.clear();
     FReferences.reset();
     FThreadID.clear();
-    FHeaderCharset.clear();
     FTextOnlyCharSet.reset();
     FHeaders.Clear();
     // A parsed message made from the old source no longer matches it; while storing, the source
@@ -419,42 +427,42 @@ void TMessage::SourceChanged()
         FMsgStale = true;
 
     {
-        DetachedChangeEvent detached(FSource);
+        DetachedChangeEvent detached(source);
         // Most sources hold no such run: the structure scan is only needed when one does.
         bool anyRun = false;
-        for (qsizetype i = 0, n = FSource.Count(); i < n && !anyRun; ++i)
-            anyRun = holdsNoBreakRun(FSource.LineView(i));
+        for (qsizetype i = 0, n = source.Count(); i < n && !anyRun; ++i)
+            anyRun = holdsNoBreakRun(source.LineView(i));
         if (anyRun) {
-            const QList<QByteArray> lines = FSource.Items();
+            const QList<QByteArray> lines = source.Items();
             const QList<bool> textLines = textLineMask(lines);
             for (qsizetype i = 0; i < lines.size(); ++i)
                 if (textLines[i] && holdsNoBreakRun(lines[i]))
-                    FSource.Put(i, QByteArray(lines[i]).replace(NoBreakRun, " "));
+                    source.Put(i, QByteArray(lines[i]).replace(NoBreakRun, " "));
         }
     }
 
     // The lines as they are now (the no-break runs replaced), read in place.
-    const qsizetype count = FSource.Count();
+    const qsizetype count = source.Count();
     qsizetype bodyStart = count;
     for (qsizetype i = 0; i < count; ++i) {
-        if (FSource.LineView(i).isEmpty()) {
+        if (source.LineView(i).isEmpty()) {
             bodyStart = i;
             break;
         }
-        FHeaders.Add(FSource.Get(i));
+        FHeaders.Add(source.Get(i));
     }
     if (!FStoring && FBodyLength == 0) {
         qsizetype i = bodyStart;
-        while (i < count && FSource.LineView(i).isEmpty())
+        while (i < count && source.LineView(i).isEmpty())
             ++i;
         qint64 length = 0;
         for (; i < count; ++i)
-            length += FSource.LineView(i).size();
+            length += source.LineView(i).size();
         FBodyLength = qint32(std::min<qint64>(length, std::numeric_limits<qint32>::max()));
     }
     updateDates();
     if (!FStoring)
-        FSize = qint32(std::min<qint64>(FSource.Size(), std::numeric_limits<qint32>::max()));
+        FSize = qint32(std::min<qint64>(source.Size(), std::numeric_limits<qint32>::max()));
     FModified = true;
 }
 
@@ -494,14 +502,19 @@ QStringList TMessage::headerValues(const QByteArray &Name)
 {
     QStringList values;
     const QByteArray prefix = Name + ": ";
-    const QList<QByteArray> &lines = FHeaders.Items();
-    for (qsizetype i = 0; i < lines.size() && !lines[i].isEmpty(); ++i) {
-        if (!lines[i].startsWith(prefix))
+    // Views of the kept text, which stays one string (see FindRawHeaderValue).
+    const qsizetype count = FHeaders.Count();
+    for (qsizetype i = 0; i < count && !FHeaders.LineView(i).isEmpty(); ++i) {
+        const QByteArrayView line = FHeaders.LineView(i);
+        if (!line.startsWith(prefix))
             continue;
-        QByteArray value = lines[i].mid(prefix.size()).trimmed();
-        for (qsizetype j = i + 1;
-             j < lines.size() && !lines[j].isEmpty() && (lines[j][0] == ' ' || lines[j][0] == '\t'); ++j)
-            value += ' ' + lines[j].trimmed();
+        QByteArray value = line.sliced(prefix.size()).trimmed().toByteArray();
+        for (qsizetype j = i + 1; j < count; ++j) {
+            const QByteArrayView next = FHeaders.LineView(j);
+            if (next.isEmpty() || (next[0] != ' ' && next[0] != '\t'))
+                break;
+            value += ' ' + next.trimmed().toByteArray();
+        }
         values += FromAnsi(value);
     }
     return values;
@@ -566,36 +579,36 @@ QString TMessage::Subject()
 
 QString TMessage::FromFull()
 {
-    if (FFromFull.isEmpty())
-        FFromFull = decodedAddressHeader("From");
-    return FFromFull;
+    if (decoded().FromFull.isEmpty())
+        decoded().FromFull = decodedAddressHeader("From");
+    return decoded().FromFull;
 }
 
 QString TMessage::From()
 {
-    if (FFrom.isEmpty()) {
+    if (decoded().From.isEmpty()) {
         TIdEMailAddressList list;
         list.SetEMailAddresses(FromFull());
         if (list.Count() > 0) {
-            FFrom = list[0]->Name.isEmpty() ? list[0]->Address : list[0]->Name;
-            FFromAddress = list[0]->Address;
+            decoded().From = list[0]->Name.isEmpty() ? list[0]->Address : list[0]->Name;
+            decoded().FromAddress = list[0]->Address;
         }
     }
-    return FFrom;
+    return decoded().From;
 }
 
 QString TMessage::FromAddress()
 {
-    if (FFromAddress.isEmpty())
+    if (decoded().FromAddress.isEmpty())
         From();
-    return FFromAddress;
+    return decoded().FromAddress;
 }
 
 QString TMessage::RecipientFull()
 {
-    if (FRecipientFull.isEmpty())
-        FRecipientFull = decodedAddressHeader("To");
-    return FRecipientFull;
+    if (decoded().RecipientFull.isEmpty())
+        decoded().RecipientFull = decodedAddressHeader("To");
+    return decoded().RecipientFull;
 }
 
 void TMessage::parseRecipients(QString &Names, QString &Addresses)
@@ -614,36 +627,36 @@ void TMessage::parseRecipients(QString &Names, QString &Addresses)
 
 QString TMessage::Recipient()
 {
-    if (FRecipient.isEmpty())
-        parseRecipients(FRecipient, FRecipientAddresses);
-    return FRecipient;
+    if (decoded().Recipient.isEmpty())
+        parseRecipients(decoded().Recipient, decoded().RecipientAddresses);
+    return decoded().Recipient;
 }
 
 QString TMessage::RecipientAddresses()
 {
-    if (FRecipient.isEmpty())
-        parseRecipients(FRecipient, FRecipientAddresses);
-    return FRecipientAddresses;
+    if (decoded().Recipient.isEmpty())
+        parseRecipients(decoded().Recipient, decoded().RecipientAddresses);
+    return decoded().RecipientAddresses;
 }
 
 QString TMessage::CC()
 {
-    if (FCC.isEmpty()) {
-        FCC = decodedAddressHeader("Cc");
-        if (FCC.isEmpty())
-            FCC = QStringLiteral(" ");
+    if (decoded().CC.isEmpty()) {
+        decoded().CC = decodedAddressHeader("Cc");
+        if (decoded().CC.isEmpty())
+            decoded().CC = QStringLiteral(" ");
     }
-    return FCC == QLatin1String(" ") ? QString() : FCC;
+    return decoded().CC == QLatin1String(" ") ? QString() : decoded().CC;
 }
 
 QString TMessage::BCC()
 {
-    if (FBCC.isEmpty()) {
-        FBCC = decodedAddressHeader("Bcc");
-        if (FBCC.isEmpty())
-            FBCC = QStringLiteral(" ");
+    if (decoded().BCC.isEmpty()) {
+        decoded().BCC = decodedAddressHeader("Bcc");
+        if (decoded().BCC.isEmpty())
+            decoded().BCC = QStringLiteral(" ");
     }
-    return FBCC == QLatin1String(" ") ? QString() : FBCC;
+    return decoded().BCC == QLatin1String(" ") ? QString() : decoded().BCC;
 }
 
 std::unique_ptr<TIdEMailAddressItem> TMessage::FirstRecipient()
@@ -669,12 +682,12 @@ QString TMessage::MessageID()
 
 QString TMessage::InReplyTo()
 {
-    if (FInReplyTo.isEmpty() && !Headers().IsEmpty()) {
-        FInReplyTo = StripAngleBrackets(headerText("In-Reply-To"));
-        if (FInReplyTo.isEmpty())
-            FInReplyTo = QStringLiteral(" ");
+    if (decoded().InReplyTo.isEmpty() && !Headers().IsEmpty()) {
+        decoded().InReplyTo = StripAngleBrackets(headerText("In-Reply-To"));
+        if (decoded().InReplyTo.isEmpty())
+            decoded().InReplyTo = QStringLiteral(" ");
     }
-    return FInReplyTo == QLatin1String(" ") ? QString() : FInReplyTo;
+    return decoded().InReplyTo == QLatin1String(" ") ? QString() : decoded().InReplyTo;
 }
 
 QStringList TMessage::References()
@@ -926,7 +939,7 @@ void TMessage::SetidParent(qint64 ID)
 
 bool TMessage::FullLoaded()
 {
-    return FSource.Count() >= FHeaders.Count() + 2 || FBodyLength > 10 || FHasAttachments ||
+    return (FSource ? FSource->Count() : 0) >= FHeaders.Count() + 2 || FBodyLength > 10 || FHasAttachments ||
            (HasAttachments() && Attachments().Count() > 0);
 }
 
@@ -981,7 +994,8 @@ void TMessage::Assign(TQRVLItem &Item, bool FullCopy)
         FPGPFlags = message->FPGPFlags;
         FMDNSent = message->FMDNSent;
         FMessageID = message->FMessageID;
-        FInReplyTo = message->FInReplyTo;
+        if (message->FDecoded && !message->FDecoded->InReplyTo.isEmpty())
+            decoded().InReplyTo = message->FDecoded->InReplyTo;
         FThreadID = message->FThreadID;
         SetSize(message->FSize);
         FCategory->Assign(message->FCategory.get(), true);
@@ -995,9 +1009,9 @@ void TMessage::Reset()
     FMsgStale = false;
     FTextOnlyCharSet.reset();
     FAttachments.reset();
-    {
-        DetachedChangeEvent detached(FSource);
-        FSource.Clear();
+    if (FSource) {
+        DetachedChangeEvent detached(*FSource);
+        FSource->Clear();
     }
     FHeaders.Clear();
     FBodyText.clear();

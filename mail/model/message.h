@@ -305,15 +305,27 @@ private:
     // source; stands in for a parse while there is no current FMsg.
     std::optional<QString> FTextOnlyCharSet;
     TRawByteStringList FHeaders;
-    TRawByteStringList FSource;
-    QString FFrom;
-    QString FFromAddress;
-    QString FFromFull;
-    QString FRecipient;
-    QString FRecipientAddresses;
-    QString FRecipientFull;
-    QString FCC;
-    QString FBCC;
+    // Made on first use: a message of a loaded list keeps no source until it is opened, and a
+    // folder holds thousands of them.
+    std::unique_ptr<TRawByteStringList> FSource;
+    // The header values decoded on first read (an empty text: not read yet), made only for a
+    // message whose header lines something read, for the same reason.
+    struct TDecodedHeaders
+    {
+        QString From;
+        QString FromAddress;
+        QString FromFull;
+        QString Recipient;
+        QString RecipientAddresses;
+        QString RecipientFull;
+        QString CC;
+        QString BCC;
+        QString InReplyTo;
+        QString HeaderCharset;
+    };
+    std::unique_ptr<TDecodedHeaders> FDecoded;
+    TDecodedHeaders &decoded();
+    TRawByteStringList &source();
     TDateTime FSent = 0;
     TDateTime FReceived = 0;
     TMessageStatus FStatus = msDraft;
@@ -321,7 +333,6 @@ private:
     qint32 FSize = 0;
     QString FMessageID;
     QString FCharSet;
-    QString FHeaderCharset;
     QString FBodyText;
     // The stored BodyText was decoded with a character set the user has changed since: the text
     // is decoded anew from the source, and written back with the next store.
@@ -331,7 +342,6 @@ private:
     bool FFlagged = false;
     TPGPFlags FPGPFlags = 0;
     bool FMDNSent = false;
-    QString FInReplyTo;
     std::unique_ptr<QStringList> FReferences;
     QString FThreadID;
     TMessage *FLastChild = nullptr;

@@ -39,9 +39,9 @@ QString TMessage::HeaderCharSet()
 {
     if (!FCharSet.isEmpty())
         return FCharSet;
-    if (FHeaderCharset.isEmpty())
-        FHeaderCharset = HeaderSubValue(headerText("Content-Type"), QStringLiteral("charset"));
-    return FHeaderCharset;
+    if (decoded().HeaderCharset.isEmpty())
+        decoded().HeaderCharset = HeaderSubValue(headerText("Content-Type"), QStringLiteral("charset"));
+    return decoded().HeaderCharset;
 }
 
 QString TMessage::MainCharSet()

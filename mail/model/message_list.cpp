@@ -9,6 +9,7 @@
 #include "items/core/attachments.h"
 #include "items/core/categories.h"
 #include "items/core/item_stream.h"
+#include "platform/freed_memory.h"
 
 #include <QHash>
 #include <QSet>
@@ -95,8 +96,17 @@ void TMessageList::loadQuery(const QString &Text, qint64 Param)
     sql->Close();
 }
 
+void TMessageList::releaseDropped(int Dropped)
+{
+    // A folder of thousands of messages left hundreds of freed blocks per row that the process
+    // would otherwise keep at its peak size; a few freed rows are not worth the walk.
+    if (Dropped >= ReleaseAfterDropping)
+        ReleaseFreedMemory();
+}
+
 void TMessageList::LoadFromFolder(qint32 idFolder, bool LoadThreads)
 {
+    const int dropped = Count();
     Clear();
     QString text = selectFrom(QStringLiteral("idFolder=:P0"));
     if (LoadThreads)
@@ -106,10 +116,12 @@ void TMessageList::LoadFromFolder(qint32 idFolder, bool LoadThreads)
                 .arg(LoadColumns, LoadTable, FollowUpJoin);
     loadQuery(text, idFolder);
     LoadCategories();
+    releaseDropped(dropped);
 }
 
 void TMessageList::LoadFromAccount(qint32 idAccount, bool LoadThreads)
 {
+    const int dropped = Count();
     Clear();
     if (idAccount != 2)
         loadQuery(selectFrom(QStringLiteral(
@@ -123,6 +135,7 @@ void TMessageList::LoadFromAccount(qint32 idAccount, bool LoadThreads)
                                       "and idMessage=any(select idItem from IndexView where idParent=2)")),
             0);
     LoadCategories();
+    releaseDropped(dropped);
 }
 
 void TMessageList::Load(const QString &ID)

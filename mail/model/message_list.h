@@ -28,6 +28,9 @@ public:
     void DeleteMessage(qint64 idMessage);
 
     // Clear the list first. Threads: also the messages linked into the folder's conversations.
+    // After dropping a list of ReleaseAfterDropping messages or more, the freed memory goes back to
+    // the system (switching from a large folder would otherwise leave the process at its size).
+    static constexpr int ReleaseAfterDropping = 2000;
     void LoadFromFolder(qint32 idFolder, bool LoadThreads);
     // Account 2 stands for the Inbox folders of every account.
     void LoadFromAccount(qint32 idAccount, bool LoadThreads);
@@ -80,6 +83,7 @@ private:
     struct TStoreBatch;
 
     void loadQuery(const QString &Text, qint64 Param);
+    void releaseDropped(int Dropped);
     void linkBatchReplies();
 
     // An empty list's relations are current; AddNew does not change that.

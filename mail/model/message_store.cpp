@@ -724,8 +724,8 @@ void TMessage::StoreToStream(QIODevice &Stream)
     WriteStreamInt32(Stream, FidAccount);
     WriteStreamString(Stream, linesAsAnsiText(Source()));
     WriteStreamString(Stream, linesAsAnsiText(Headers()));
-    WriteStreamString(Stream, FFrom);
-    WriteStreamString(Stream, FRecipient);
+    WriteStreamString(Stream, FDecoded ? FDecoded->From : QString());
+    WriteStreamString(Stream, FDecoded ? FDecoded->Recipient : QString());
     WriteStreamDouble(Stream, FSent);
     WriteStreamDouble(Stream, FReceived);
     WriteStreamInt8(Stream, qint8(FStatus));
@@ -738,7 +738,7 @@ void TMessage::StoreToStream(QIODevice &Stream)
     WriteStreamBool(Stream, FMDNSent);
     WriteStreamString(Stream, FMessageID);
     WriteStreamString(Stream, FThreadID);
-    WriteStreamString(Stream, FInReplyTo);
+    WriteStreamString(Stream, FDecoded ? FDecoded->InReplyTo : QString());
     WriteStreamString(Stream, FReferences ? FReferences->join(QStringLiteral("\r\n")) : QString());
     FCategory->StoreToStream(Stream);
     WriteStreamInt32(Stream, FFollowUp);
@@ -778,8 +778,11 @@ void TMessage::LoadFromStream(QIODevice &Stream)
     FMsgStale = false;
     SetSourceText(ToAnsi(source));
     FHeaders.SetText(ToAnsi(headers));
-    FFrom = from;
-    FRecipient = recipient;
+    if (!from.isEmpty() || !recipient.isEmpty() || !inReplyTo.isEmpty()) {
+        decoded().From = from;
+        decoded().Recipient = recipient;
+        decoded().InReplyTo = inReplyTo;
+    }
     FSent = sent;
     FReceived = received;
     FStatus = TMessageStatus(status);
@@ -792,7 +795,6 @@ void TMessage::LoadFromStream(QIODevice &Stream)
     FMDNSent = mdnSent;
     FMessageID = messageID;
     FThreadID = threadID;
-    FInReplyTo = inReplyTo;
     if (references.isEmpty())
         FReferences.reset();
     else

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <malloc.h>
+
 namespace qrvltest {
 
 // Kilobytes of the field ("VmRSS", "VmHWM"); -1 when it cannot be read.
@@ -20,6 +22,15 @@ inline qint64 processStatusKB(const char *field)
         if (line.startsWith(key))
             return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// The bytes the heap has in use (blocks of its arenas and blocks mapped on their own): what the
+// process holds through malloc, without the pages freed blocks leave behind, so a count of what
+// objects keep does not depend on the machine's load.
+inline size_t heapInUseBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // The growth of the resident memory's peak over the step, in kilobytes; -1 when the peak cannot be

@@ -83,26 +83,24 @@ void TCardTextCache::PrefetchHeaders(const std::vector<TMessage *> &Messages)
 
 void TCardTextCache::read(const std::vector<TMessage *> &Messages, bool Texts)
 {
-    std::vector<TMessage *> batch;
-    for (TMessage *message : Messages) {
-        if (!message || message->idItem() <= 0 || ((!Texts || Has(*message)) && message->HeadersRead()))
-            continue;
-        batch.push_back(message);
-        if (int(batch.size()) == BatchSize) {
-            query(batch, Texts);
-            batch.clear();
-        }
-    }
-    if (!batch.empty())
-        query(batch, Texts);
+    std::vector<TMessage *> wanted;
+    for (TMessage *message : Messages)
+        if (message && message->idItem() > 0 && ((Texts && !Has(*message)) || !message->HeadersRead()))
+            wanted.push_back(message);
+    // Started over before the rows asked together, never between their batches, so that every row
+    // of the screen about to be painted finds its text.
+    if (Texts && m_texts.size() + qsizetype(wanted.size()) > MaxEntries)
+        m_texts.clear();
+    for (size_t at = 0; at < wanted.size(); at += BatchSize)
+        query(std::vector<TMessage *>(wanted.begin() + qsizetype(at),
+                                      wanted.begin() + qsizetype(std::min(wanted.size(), at + BatchSize))),
+              Texts);
 }
 
 void TCardTextCache::query(const std::vector<TMessage *> &Batch, bool Texts)
 {
     if (!m_db || !m_db->Connected())
         return;
-    if (Texts && m_texts.size() + qsizetype(Batch.size()) > MaxEntries)
-        m_texts.clear();
     static const QString withTexts = cardTextStatement(true);
     static const QString headersOnly = cardTextStatement(false);
     TSQL *sql = m_db->PrepareReadSQL(Texts ? withTexts : headersOnly);

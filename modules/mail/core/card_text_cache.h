@@ -24,8 +24,9 @@ public:
     static constexpr int KeptChars = 1000;
     // Ids asked in one query; shorter batches are padded by repeating an id.
     static constexpr int BatchSize = 64;
-    // More entries than this and the cache starts over: a list's visible rows are few.
-    static constexpr int MaxEntries = 20000;
+    // More entries than this and the cache starts over: a screen holds a few dozen cards, and a
+    // text kept for every row scrolled past would grow with the folder (2 KB a row).
+    static constexpr int MaxEntries = 512;
 
     explicit TCardTextCache(TDB *DB) : m_db(DB) {}
 

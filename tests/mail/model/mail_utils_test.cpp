@@ -5,6 +5,7 @@
 
 #include "app/core/datetime.h"
 #include "app/start/settings.h"
+#include "mail/mime/raw_byte_strings.h"
 #include "mail/mime/email_address.h"
 #include "tests/app/core/scoped_zone.h"
 #include "tests/mail/mime/python_oracle.h"
@@ -99,8 +100,14 @@ TEST(FindRawHeaderValueTest, Cases)
         {"Subj", 0, ""},    // a name is matched up to the ":" only
         {"Missing", 0, ""},
     };
-    for (const Case &c : cases)
+    // The same lines kept as one text, as a message keeps its header lines: read in place.
+    TRawByteStringList kept;
+    kept.SetText(header.join("\r\n") + "\r\n");
+    ASSERT_EQ(kept.Count(), header.size());
+    for (const Case &c : cases) {
         EXPECT_EQ(FindRawHeaderValue(c.Name, header, c.Start), QByteArray(c.Expected)) << c.Name;
+        EXPECT_EQ(FindRawHeaderValue(c.Name, kept, c.Start), QByteArray(c.Expected)) << c.Name;
+    }
 
     EXPECT_EQ(FindRawHeaderValueInText("to", "From: x\r\nTo: a@b.c,\r\n b@c.d\nCc: z\r\rTo: late"),
               QByteArray("a@b.c, b@c.d"));

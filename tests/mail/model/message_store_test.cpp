@@ -13,6 +13,7 @@
 #include "tests/app/core/scoped_zone.h"
 #include "tests/items/fresh_database.h"
 #include "tests/mail/model/message_fixture.h"
+#include "tests/common/memory_peak.h"
 
 #include <QBuffer>
 
@@ -1467,6 +1468,87 @@ TEST_P(MessageListStoreTest, StoreConversationsRewritesTheFolderLinks)
     TMessageList inbox(fresh.get());
     inbox.LoadFromFolder(10, true);
     EXPECT_EQ(inbox.Count(), 2);
+}
+
+TEST_P(MessageListStoreTest, ALoadedFolderHoldsLittleAMessageAndReadsTheRestOnDemand)
+{
+    constexpr int Count = 300;
+    const auto sourceOf = [](int i) {
+        return crlf("From: Sender " + QByteArray::number(i) + " <s" + QByteArray::number(i) +
+                    "@example.org>\nTo: Ann <ann@example.org>, Bob <bob@example.org>\nCc: carl@example.org\n"
+                    "Subject: Report " +
+                    QByteArray::number(i) + "\nMessage-ID: <r" + QByteArray::number(i) +
+                    "@example.org>\nIn-Reply-To: <p" + QByteArray::number(i) +
+                    "@example.org>\nContent-Type: text/plain; charset=utf-8\n\nThe text of report " +
+                    QByteArray::number(i) + "\n");
+    };
+    for (int i = 0; i < Count; ++i) {
+        TMessage *m = list->AddNew();
+        m->SetidFolder(10);
+        m->SetidAccount(101);
+        m->SetSourceText(sourceOf(i));
+    }
+    list->Store(false);
+    list.reset();
+
+    TMessageList loaded(fresh.get());
+    // A first load sets the statement and the engine's caches up.
+    loaded.LoadFromFolder(10, false);
+    loaded.Clear();
+    const size_t before = qrvltest::heapInUseBytes();
+    loaded.LoadFromFolder(10, false);
+    const double perMessage = (double(qrvltest::heapInUseBytes()) - double(before)) / Count;
+    ASSERT_EQ(loaded.Count(), Count);
+    // The row's columns, not its source or decoded header values: a message object of a list
+    // used to carry those empty as well (about 1,600 bytes a row).
+    EXPECT_LT(perMessage, 1300) << "bytes a loaded message holds";
+
+    // What the list shows and what an opened message shows, read on demand.
+    for (int i = 0; i < loaded.Count(); ++i) {
+        TMessage &m = *loaded.Get(i);
+        const int n = m.Subject().mid(7).toInt();
+        SCOPED_TRACE(n);
+        EXPECT_EQ(m.Subject(), QStringLiteral("Report %1").arg(n));
+        EXPECT_EQ(m.From(), QStringLiteral("Sender %1").arg(n));
+        EXPECT_EQ(m.FromAddress(), QStringLiteral("s%1@example.org").arg(n));
+        EXPECT_EQ(m.Recipient(), QStringLiteral("Ann, Bob"));
+        EXPECT_EQ(m.CC(), QStringLiteral("carl@example.org"));
+        EXPECT_EQ(m.InReplyTo(), QStringLiteral("p%1@example.org").arg(n));
+        EXPECT_EQ(m.HeaderCharSet(), QStringLiteral("utf-8"));
+        EXPECT_EQ(m.BodyText(), QStringLiteral("The text of report %1").arg(n));
+        EXPECT_EQ(m.Source().Text(), sourceOf(n));
+    }
+}
+
+TEST_P(MessageListStoreTest, ALargeFolderLeftForAnotherGivesItsMemoryBack)
+{
+    const QByteArray subject(2000, 'x');
+    for (int i = 0; i < TMessageList::ReleaseAfterDropping; ++i) {
+        TMessage *m = list->AddNew();
+        m->SetidFolder(10);
+        m->SetidAccount(101);
+        m->SetSourceText(
+            crlf("From: a@example.org\nSubject: " + subject + QByteArray::number(i) + "\n\nbody\n"));
+    }
+    list->Store(false);
+    list.reset();
+
+    TMessageList loaded(fresh.get());
+    // Loaded once before, so that the engine's caches hold the rows when the memory is counted.
+    loaded.LoadFromFolder(10, false);
+    loaded.LoadFromFolder(20, false);
+    loaded.LoadFromFolder(10, false);
+    ASSERT_EQ(loaded.Count(), TMessageList::ReleaseAfterDropping);
+    // Something made after the list, as the window's own allocations lie above it: the heap cannot
+    // just shrink from its top when the list goes.
+    const auto above = std::make_unique<char[]>(64);
+    const qint64 full = qrvltest::processStatusKB("VmRSS");
+    loaded.LoadFromFolder(20, false);
+    const qint64 left = qrvltest::processStatusKB("VmRSS");
+    EXPECT_EQ(loaded.Count(), 0);
+    // The rows took about 3 MB (1.6 KB each).
+    EXPECT_GT(full - left, 1536) << "kB given back: " << full << " with the folder, " << left << " after";
+    above[0] = 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ciphers, MessageListStoreTest, ::testing::Values("", "a data password"),

@@ -5,6 +5,7 @@
 
 #include "mail/model/message_list.h"
 #include "tests/mail/model/message_fixture.h"
+#include "tests/common/memory_peak.h"
 
 #include "app/core/datetime.h"
 #include "items/core/item_types.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <vector>
 
 namespace {
 
@@ -239,6 +242,52 @@ TEST_F(MessageTest, ReferencesAndThreadID)
         EXPECT_EQ(message.InReplyTo(), QString::fromUtf8(c.InReplyTo)) << c.Headers;
         EXPECT_EQ(message.ThreadID(), QString::fromUtf8(c.ThreadID)) << c.Headers;
     }
+}
+
+TEST_F(MessageTest, HeaderLookupsOnReadHeaderLinesHoldNothingMore)
+{
+    // Header lines as the list's reads hand them over (the stored blob), for as many messages as
+    // a painted and searched folder has read: a look-up must find its value in the kept text, not
+    // leave a copy of every line behind in each message.
+    const QByteArray header = crlf("From: Ann Example <ann@example.org>\n"
+                                   "To: Bob Example <bob@example.org>,\n Carl Example <carl@example.org>\n"
+                                   "Subject: Quarterly numbers\n"
+                                   "Date: Tue, 15 Dec 2026 10:11:12 +0100\n"
+                                   "Message-ID: <m1@example.org>\n"
+                                   "References: <a@example.org>\n <b@example.org>\n"
+                                   "Received: from mail.example.org\n\tby mx.example.org\n"
+                                   "X-Mailer: Some mailer 1.0\n"
+                                   "MIME-Version: 1.0\n"
+                                   "Content-Type: text/plain; charset=utf-8\n");
+    const QByteArray stored = qCompress(header).mid(4); // the zlib stream without Qt's length
+    constexpr int Count = 500;
+    std::vector<TMessage *> messages;
+    for (int i = 0; i <= Count; ++i) {
+        TMessage *message = list.AddNew();
+        ASSERT_TRUE(message->SetStoredHeaders(stored, false));
+        messages.push_back(message);
+    }
+    const auto lookUp = [](TMessage &Message) {
+        EXPECT_EQ(Message.HeaderValue(QStringLiteral("Subject")), QStringLiteral("Quarterly numbers"));
+        EXPECT_EQ(Message.HeaderValue(QStringLiteral("received")),
+                  QStringLiteral("from mail.example.org by mx.example.org"));
+        EXPECT_EQ(Message.HeaderValue(QStringLiteral("X-Missing")), QString());
+    };
+    // The first look-up of the process sets its converters up once.
+    lookUp(*messages.back());
+    messages.pop_back();
+    const size_t before = qrvltest::heapInUseBytes();
+    for (TMessage *message : messages)
+        lookUp(*message);
+    const double held = double(qrvltest::heapInUseBytes()) - double(before);
+    // Nothing is cached by these look-ups; a copy of the lines would hold more than the header's
+    // 500 bytes again in every message.
+    EXPECT_LT(held / Count, 64) << "bytes held a message after its look-ups";
+    // Lists of values read in place as well.
+    for (TMessage *message : messages)
+        EXPECT_EQ(message->References(), (QStringList{"a@example.org", "b@example.org"}));
+    for (TMessage *message : messages)
+        EXPECT_EQ(message->Headers().Text(), header);
 }
 
 TEST_F(MessageTest, SourceChangeClearsCachedValues)

@@ -441,6 +441,48 @@ TEST_F(MessageListCardsTest, OneQueryReadsTheBodiesOfTheRowsBeingPainted)
     EXPECT_EQ(form->CardTexts().OwnHeaderReads(), 1);
 }
 
+TEST_F(MessageListCardsTest, ScrollingAFolderKeepsTheTextsOfAFewScreensNotOfEveryRow)
+{
+    constexpr int Count = 700;
+    {
+        TMessageList made(fresh.get());
+        for (int i = 0; i < Count; ++i) {
+            TMessage *m = made.AddNew();
+            m->SetSourceText("From: Bob <bob@example.org>\r\nSubject: m" + QByteArray::number(i) +
+                             "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nBody number " +
+                             QByteArray::number(i) + "\r\n");
+            m->SetidAccount(idA);
+            m->SetidFolder(qint32(work));
+        }
+        made.Store(false);
+    }
+    TMessageList list(fresh.get());
+    list.LoadFromFolder(qint32(work), false);
+    std::vector<TMessage *> messages;
+    for (int i = 0; i < list.Count(); ++i)
+        messages.push_back(list.Get(i));
+    ASSERT_EQ(int(messages.size()), Count + 3);
+
+    // Screens of 110 rows (two queries each) scrolled through as painting asks for them: each
+    // screen finds every text it shows, also where the cache starts over.
+    TCardTextCache cache(fresh.get());
+    for (size_t top = 0; top < messages.size(); top += 110) {
+        const std::vector<TMessage *> screen(messages.begin() + qsizetype(top),
+                                             messages.begin() +
+                                                 qsizetype(std::min(messages.size(), top + 110)));
+        cache.Prefetch(screen);
+        for (TMessage *message : screen) {
+            ASSERT_TRUE(cache.Has(*message)) << message->Subject().toStdString();
+            if (message->Subject().startsWith(u'm'))
+                EXPECT_EQ(cache.Text(*message),
+                          QStringLiteral("Body number %1").arg(message->Subject().mid(1)));
+        }
+    }
+    // A text of 2 KB kept for every row scrolled past would grow with the folder.
+    EXPECT_LT(cache.Count(), Count) << "texts held after scrolling";
+    EXPECT_GE(cache.Count(), 100);
+}
+
 TEST_F(MessageListCardsTest, GridRowsReadTheHeaderLinesOfAScreenInOneQuery)
 {
     // Priorities said in either header line, or none.
