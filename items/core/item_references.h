@@ -25,6 +25,7 @@
 #include <vector>
 
 class TDB;
+class TSQL;
 class TLinkList;
 class TQRVLItem;
 struct TLinkCaptionChange;
@@ -54,6 +55,11 @@ void GetReferencesItemsID(TQRVLItem &Item, TItemReferences &IDs, bool BackTextOn
 // The same for an item given by the kind of its list and its id; NonTextLinks may be null.
 void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *NonTextLinks,
                           TItemReferences &IDs, bool BackTextOnly);
+
+// A read of the caller's over the rows that hold back links to the item: Select holds "%1" where
+// the condition on the links table named Alias goes (its parameter :P0 is bound). The condition
+// may let more rows through than GetReferencesItemsID lists (longer ids, shared cipher blocks).
+TSQL *PrepareBackLinkRead(TDB &DB, TItemType Kind, qint64 ID, const QString &Select, const char *Alias);
 
 // Rewrites the captions in the items IDs (all of one kind) for Change.
 using TReferringItemsRewriter =

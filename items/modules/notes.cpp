@@ -4,6 +4,7 @@
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/id_lists.h"
+#include "items/core/item_references.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_text.h"
 #include "items/core/links.h"
@@ -553,6 +554,31 @@ void TNoteList::Load(const QString &IDs)
         return place.value(Items(A)->idItem()) < place.value(Items(B)->idItem());
     });
     Reorder(order);
+}
+
+void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID)
+{
+    QStringList fields = NoteFields.split(u',');
+    for (QString &field : fields)
+        field.prepend(QLatin1String("N."));
+    // "+0" keeps the engine from leading with the notes and looking up each one's links.
+    TSQL *sql = PrepareBackLinkRead(
+        *DB(), Kind, ID,
+        QStringLiteral("select ") + fields.join(u',') + QStringLiteral(" from Links L join ") + FLoadTable +
+            QStringLiteral(" N on N.idNote=L.idItem+0 where %1 and N.") + FSelectStr,
+        "L.");
+    sql->ExecQuery();
+    QSet<qint64> listed;
+    for (int i = 0; i < Count(); ++i)
+        listed.insert(Get(i)->idItem());
+    for (; !sql->Eof(); sql->Next()) {
+        const qint64 id = sql->Fields(0).AsInt64();
+        if (listed.contains(id))
+            continue;
+        listed.insert(id);
+        addNoteRow(*this, *sql, [this](std::unique_ptr<TQRVLItem> note) { return Add(std::move(note)); });
+    }
+    sql->Close();
 }
 
 void TNoteList::LoadTree(qint32 idTree)

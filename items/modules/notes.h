@@ -112,6 +112,10 @@ public:
     void Load(const QString &IDs) override;
     void LoadTree(qint32 idTree);
     void LoadAccount(qint32 idAccount);
+    // Adds the notes that hold back links to the item (Kind, ID), each once, in one statement led by
+    // the links' index rather than in batches of ids; the link condition may let a few more
+    // through (longer ids, shared cipher blocks), which the caller sorts out.
+    void LoadBackLinking(TItemType Kind, qint64 ID);
     // The pages of every listed note. MaxSize above 0 leaves out pages whose stored formatted text
     // is longer than MaxSize bytes.
     void LoadTabs(bool LoadFormatedText, int MaxSize = 0);

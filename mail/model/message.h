@@ -75,6 +75,9 @@ public:
     // The header blob as a read of many rows at once found it (null: the row has none). False for
     // a damaged blob, which is left for Headers to report.
     bool SetStoredHeaders(const QByteArray &Stored, bool IsNull);
+    // The plain body text blob as a read of many rows at once found it; BodyText answers from it
+    // without a statement of its own. False for a damaged blob, which is left for BodyText to report.
+    bool SetStoredBodyText(const QByteArray &Stored, bool IsNull);
     // The header's value in the raw header lines, widened through the 8-bit code page.
     QString HeaderValue(const QString &Name);
 

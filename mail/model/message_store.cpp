@@ -246,6 +246,17 @@ bool TMessage::SetStoredHeaders(const QByteArray &Stored, bool IsNull)
     return true;
 }
 
+bool TMessage::SetStoredBodyText(const QByteArray &Stored, bool IsNull)
+{
+    QByteArray content;
+    if (!IsNull && !inflateStream(Stored, content))
+        return false;
+    // A text the message holds already (an edit not yet stored) stays.
+    if (FBodyText.isEmpty())
+        FBodyText = QString::fromUtf8(content);
+    return true;
+}
+
 void TMessage::LoadFromSQL(TIBSQL &Query)
 {
     SetidItem(Query.Fields(0).AsInt64());

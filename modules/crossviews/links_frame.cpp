@@ -410,7 +410,7 @@ void TLinksFrame::loadLists()
                 notes << QString::number(note);
         }
         l.Notes = std::make_unique<TNoteList>(&m_db, deleted);
-        l.Notes->Load(notes.join(u','));
+        loadNotes(notes);
     }
     if (IsItemTypeEnabled(itTask))
         loadEvents(ids);
@@ -430,6 +430,34 @@ void TLinksFrame::loadLists()
         l.PassEntries = std::make_unique<TPassEntryList>(&m_db, deleted);
         l.PassEntries->Load(FilterIDsByType(ids, itPassEntry));
     }
+}
+
+void TLinksFrame::loadNotes(const QStringList &IDs)
+{
+    TNoteList &notes = *m_lists->Notes;
+    if (IDs.isEmpty())
+        return;
+    // Most linked notes hold back links: they come in one statement, and the ids of the batches
+    // are only those left (own links, pages' notes).
+    if (!m_trashMode && m_item->IsStored() && m_item->List())
+        notes.LoadBackLinking(m_item->List()->ItemType(), m_item->idItem());
+    QHash<qint64, int> place;
+    for (const QString &id : IDs)
+        place.insert(id.toLongLong(), int(place.size()));
+    notes.DeleteWhere([&place](TQRVLItem *Note) { return !place.contains(Note->idItem()); });
+    QStringList rest;
+    for (const QString &id : IDs)
+        if (!notes.FindItem(id.toLongLong()))
+            rest << id;
+    notes.Load(rest.join(u','));
+    // In the order of the ids, as a load of them all gives it.
+    std::vector<int> order(size_t(notes.Count()));
+    for (int i = 0; i < notes.Count(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+        return place.value(notes.Get(A)->idItem()) < place.value(notes.Get(B)->idItem());
+    });
+    notes.Reorder(order);
 }
 
 void TLinksFrame::loadEvents(const QStringList &IDs)

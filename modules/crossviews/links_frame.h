@@ -141,6 +141,7 @@ private:
     void saveLayout();
     void loadLists();
     void loadEvents(const QStringList &IDs);
+    void loadNotes(const QStringList &IDs);
     void updateCounts(bool Reset);
     void fillStep();
     struct TPendingRow

@@ -379,18 +379,23 @@ void TMessageEditForm::CheckSpellingExecute()
         FSpeller->SetLiveSpelling(spellLiveWanted());
         FSpeller->AttachControl(editor);
     }
-    // The check reads the editor's lines, which are there once what is queued has run. It runs
-    // from the event loop, not inside the editor's answer: its selections and replacements are
-    // queued in the editor too, behind that answer.
+    // The check reads every line of the editor (live spelling keeps only those near the view),
+    // which are there once what is queued has run. It runs from the event loop, not inside the
+    // editor's answer: its selections and replacements are queued in the editor too, behind it.
+    editor->SetLineMirror(true, true);
     const QPointer<TMessageEditForm> self(this);
-    editor->WhenIdle([self] {
+    const QPointer<TWebBrowser> checked(editor);
+    editor->WhenIdle([self, checked] {
         if (!self)
             return;
         QMetaObject::invokeMethod(
             self,
-            [self] {
+            [self, checked] {
                 if (self && !self->FPlainText && self->HTMLEd && self->FSpeller->Control() == self->HTMLEd)
                     spellRunDialogCheck(*self, *self->FSpeller);
+                // Back to the lines near the view while live spelling still reads this editor.
+                if (self && checked && self->FSpeller->Control() == checked)
+                    checked->SetLineMirror(true);
             },
             Qt::QueuedConnection);
     });

@@ -414,6 +414,14 @@ void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *N
     }
 }
 
+TSQL *PrepareBackLinkRead(TDB &DB, TItemType Kind, qint64 ID, const QString &Select, const char *Alias)
+{
+    const QString prefix = storedLinkPrefix(DB, Kind, ID);
+    TSQL *sql = DB.PrepareReadSQL(Select.arg(backLinkCondition(DB, Kind, prefix, Alias)));
+    bindBackLinkPrefix(DB, Kind, sql->Params()[0], prefix);
+    return sql;
+}
+
 void GetReferencesItemsID(TQRVLItem &Item, TItemReferences &IDs, bool BackTextOnly)
 {
     IDs.clear();

@@ -23,6 +23,8 @@
 #include "mail/model/mail_folders.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -1178,8 +1180,11 @@ bool TGlobalSearchRun::RunSearch(int Slice)
                 break;
             m_batch = m_sources[m_nextSource++]();
             m_pos = 0;
+            m_bodiesRead = 0;
             continue;
         }
+        if (m_batch.Folder != 0 && m_pos >= m_bodiesRead)
+            readMailBodies();
         visit(*m_batch.Items[m_pos++], m_batch);
         if (clock.elapsed() >= Slice)
             return false;
@@ -1188,15 +1193,53 @@ bool TGlobalSearchRun::RunSearch(int Slice)
     return true;
 }
 
+// Whether the walk looks at a message of a folder at all.
+bool TGlobalSearchRun::mailVisited(TMessage &Message, const Batch &Source) const
+{
+    if (!ItemRowReadable(Message.ItemType(), qint64(Message.ReadAccess()), Message.idEditor()))
+        return false;
+    if (m_listed.contains(Message.idItem()))
+        return false;
+    return Source.InProtocol == 0 || Message.FullLoaded();
+}
+
+// The body texts and header blobs of the folder's next page of messages the walk will look at, in
+// a few statements instead of two per message: reading them one by one was most of a search's time.
+void TGlobalSearchRun::readMailBodies()
+{
+    constexpr size_t PageRows = 256;
+    const size_t end = std::min(m_batch.Items.size(), m_pos + PageRows);
+    QHash<qint64, TMessage *> wanted;
+    QList<qint64> ids;
+    for (size_t i = m_pos; i < end; ++i) {
+        auto *message = static_cast<TMessage *>(m_batch.Items[i]);
+        if (mailVisited(*message, m_batch) && !wanted.contains(message->idItem())) {
+            wanted.insert(message->idItem(), message);
+            ids << message->idItem();
+        }
+    }
+    m_bodiesRead = end;
+    // The General page's attachment searches read neither.
+    if (ids.isEmpty() || (m_query.Page != 1 && m_query.SearchIn > 2))
+        return;
+    // The header blob too: the copy and blind copy fields come from it.
+    ReadRowsByIDBatches(
+        m_db, QStringLiteral("select idMessage,BodyText,Headers from MessageView where idMessage in (%1)"),
+        ids, [&wanted](TIBSQL &Row) {
+            TMessage *message = wanted.value(Row.Fields(0).AsInt64());
+            if (!message)
+                return;
+            message->SetStoredBodyText(Row.Fields(1).AsRawByteString(), Row.Fields(1).IsNull());
+            if (!message->HeadersRead())
+                message->SetStoredHeaders(Row.Fields(2).AsRawByteString(), Row.Fields(2).IsNull());
+        });
+}
+
 void TGlobalSearchRun::visit(TQRVLItem &Item, const Batch &Source)
 {
-    if (!ItemRowReadable(Item.ItemType(), qint64(Item.ReadAccess()), Item.idEditor()))
-        return;
     if (Source.Folder != 0) {
         auto &message = static_cast<TMessage &>(Item);
-        if (m_listed.contains(message.idItem()))
-            return;
-        if (Source.InProtocol != 0 && !message.FullLoaded())
+        if (!mailVisited(message, Source))
             return;
         if (!MatchItem(m_query, message))
             return;
@@ -1205,6 +1248,8 @@ void TGlobalSearchRun::visit(TQRVLItem &Item, const Batch &Source)
             addHit(*kept, nullptr, m_trashFolders.contains(message.idFolder()));
         return;
     }
+    if (!ItemRowReadable(Item.ItemType(), qint64(Item.ReadAccess()), Item.idEditor()))
+        return;
     if (!MatchItem(m_query, Item))
         return;
     TQRVLItem *parent = nullptr;

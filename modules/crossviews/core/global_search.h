@@ -174,6 +174,8 @@ private:
     void addList(TQRVLItemList &List, bool Deleted, bool Series = false);
     void planMail();
     void visit(TQRVLItem &Item, const Batch &Source);
+    bool mailVisited(TMessage &Message, const Batch &Source) const;
+    void readMailBodies();
     void addHit(TQRVLItem &Item, TQRVLItem *Parent, bool Deleted);
     bool moduleWanted(int Module) const;
     bool accountAllowed(TMailAccount &Account) const;
@@ -191,6 +193,8 @@ private:
     size_t m_nextSource = 0;
     Batch m_batch;
     size_t m_pos = 0;
+    // The folder's messages before this one have had their body texts read.
+    size_t m_bodiesRead = 0;
     std::vector<GlobalSearchHit> m_hits;
     size_t m_taken = 0;
     QSet<qint64> m_listed;

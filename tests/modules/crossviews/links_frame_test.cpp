@@ -326,6 +326,54 @@ TEST_F(LinksFrameTest, ALinkedNoteIsABackLinkInTheContactsOwnFrame)
     EXPECT_EQ(carls.LinkKind(rosesNote), lkBackLink);
 }
 
+TEST_F(LinksFrameTest, TheNotesTabListsEachLinkedNoteOnceAndOnlyThose)
+{
+    qint64 twice = 0, longerID = 0, ownLink = 0, trashed = 0, withPage = 0, page = 0;
+    {
+        TNoteList list(db.get());
+        for (qint64 *id : {&twice, &longerID, &ownLink, &trashed, &withPage}) {
+            TNote *n = list.AddNew();
+            n->SetTitle(QStringLiteral("Note %1").arg(list.Count()));
+            n->SetidTree(qint32(gardenTree));
+            n->Store(false);
+            *id = n->idItem();
+        }
+        TNote *n = static_cast<TNote *>(list.FindItem(withPage));
+        TNoteTab *tab = n->Tabs().AddNew();
+        tab->SetName(QStringLiteral("Visits"));
+        tab->Store(false);
+        page = tab->idItem();
+    }
+    linkFrom(cmNotes, twice, itContact, carl);
+    linkFrom(cmNotes, twice, itContact, carl);
+    linkFrom(cmNotes, trashed, itContact, carl);
+    execSQL(QStringLiteral("update Notes set Status=1 where idNote=%1").arg(trashed));
+    linkFrom(cmContacts, carl, itNote, ownLink);
+    // A link to a contact whose id starts with the same digits, and a page's text link to carl.
+    const QString stored = db->ReadFieldAsString(
+        QStringLiteral("select first 1 Link from Links where idItem=%1 and NonText=1").arg(twice));
+    ASSERT_FALSE(stored.isEmpty());
+    execSQL(QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(%1,%2,1,'/contacts/%3')")
+                .arg(NewItemID(itNote))
+                .arg(longerID)
+                .arg(QString::number(carl) + u'9'));
+    execSQL(QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(%1,%2,0,'%3')")
+                .arg(NewItemID(itNote))
+                .arg(page)
+                .arg(stored));
+
+    TLinksFrame &frame = bind(&contactItem(carl));
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmNotes));
+    QList<qint64> rows = rowIDs(frame);
+    std::sort(rows.begin(), rows.end());
+    QList<qint64> expected{twice, ownLink, withPage};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(frame.Count(cmNotes), 3);
+    EXPECT_EQ(frame.LinkKind(twice), lkBackLink);
+    EXPECT_EQ(frame.LinkKind(ownLink), lkOwnLink);
+}
+
 TEST_F(LinksFrameTest, HideCompletedLeavesOutCompletedToDosOfItsTabAndIsKeptInTheDatabase)
 {
     {

@@ -15,59 +15,156 @@ const MARK = 'data-qrvl-helper';
 const FIND = 'data-qrvl-find';
 const BLOCKED = 'about:disabled_';
 const doc = document;
-let seq = 0, gen = -1, host = null, modified = false, browse = true, wantLines = false, pending = false;
+// A command may change formats without changing a node (bold at a collapsed caret): commands, and
+// the keys and clicks that may run one, count as changes of what the selection's state reads.
+let commandEpoch = 0;
+const runCommand = doc.execCommand.bind(doc);
+doc.execCommand = (...args) => {
+  commandEpoch++;
+  try { return runCommand(...args); } finally { commandEpoch++; }
+};
+for (const type of ['keydown', 'mousedown', 'mouseup', 'focus', 'blur', 'compositionend'])
+  window.addEventListener(type, () => { commandEpoch++; }, true);
+let seq = 0, gen = -1, host = null, modified = false, browse = true, wantLines = 0;
 let forcedCss = '', marks = null, markCount = 0;
 
 function ours(n) { return n.nodeType === 1 && n.hasAttribute(MARK); }
-function units() {
-  const out = [], b = doc.body;
-  if (!b) return out;
-  const w = doc.createTreeWalker(b, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
-    acceptNode(n) { return ours(n) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT; } });
-  for (let n = w.nextNode(); n; n = w.nextNode())
-    if (n.nodeType === 3 || n.nodeName === 'BR') out.push(n);
-  return out;
+function nextOutside(n, root) {
+  while (n && n !== root && !n.nextSibling) n = n.parentNode;
+  return n && n !== root ? n.nextSibling : null;
 }
-function unitLength(n) { return n.nodeType === 3 ? n.data.length : 1; }
+// The units of the body's text: its text nodes and line breaks outside the helper's own nodes, in
+// document order, with a Fenwick tree over their lengths, so that the position of a point and the
+// point at a position take logarithmic time however long the document. Typing changes the data of
+// a text node, which updates one length; any other change of the body's nodes leaves the index
+// stale, and the next look-up builds it again in one walk.
+function buildIndex() {
+  const nodes = [], b = doc.body;
+  for (let n = b ? b.firstChild : null; n; ) {
+    if (n.nodeType === 3 || n.nodeName === 'BR') nodes.push(n);
+    else if (n.nodeType === 1 && n.firstChild && !ours(n)) { n = n.firstChild; continue; }
+    n = nextOutside(n, b);
+  }
+  const count = nodes.length, lens = new Int32Array(count), tree = new Int32Array(count + 1);
+  const at = new Map();
+  for (let i = 0; i < count; i++) {
+    lens[i] = nodes[i].nodeType === 3 ? nodes[i].data.length : 1;
+    at.set(nodes[i], i);
+    tree[i + 1] += lens[i];
+    const up = (i + 1) + ((i + 1) & -(i + 1));
+    if (up <= count) tree[up] += tree[i + 1];
+  }
+  let high = 1;
+  while (high * 2 <= count) high *= 2;
+  return {
+    nodes, lens, at, count,
+    // The length of the units before unit i.
+    prefix(i) { let sum = 0; for (; i > 0; i -= i & -i) sum += tree[i]; return sum; },
+    total() { return this.prefix(count); },
+    setLength(i, len) {
+      const delta = len - lens[i];
+      lens[i] = len;
+      for (let k = i + 1; delta && k <= count; k += k & -k) tree[k] += delta;
+    },
+    // The first unit whose end lies at x or after it; count when none does.
+    endingFrom(x) {
+      let pos = 0;
+      for (let step = high; step > 0 && count > 0; step >>= 1)
+        if (pos + step <= count && tree[pos + step] < x) { pos += step; x -= tree[pos]; }
+      return pos;
+    },
+  };
+}
+let index = null, textDirty = true, layoutEpoch = 0;
+// Where a node lies: 0 inside the helper's own nodes, 1 in the body, 2 elsewhere.
+function placeOf(n) {
+  const b = doc.body;
+  for (; n; n = n.parentNode) {
+    if (ours(n)) return 0;
+    if (n === b) return 1;
+  }
+  return 2;
+}
+// What the document's changes mean for the text, the index and the layout; the helper's own nodes
+// (marks, handles, the forced colours) are neither text nor content.
+function absorb(records) {
+  for (const r of records) {
+    const place = placeOf(r.target);
+    if (place === 0) continue;
+    layoutEpoch++;
+    textDirty = true;
+    if (!index || r.type === 'attributes') continue;
+    const i = r.type === 'characterData' ? index.at.get(r.target) : undefined;
+    if (i !== undefined) index.setLength(i, r.target.data.length);
+    else index = null;
+  }
+}
+// Records come to the callback at the next checkpoint; a look-up before it takes them itself.
+const textWatch = new MutationObserver(absorb);
+function watchText() {
+  textWatch.disconnect();
+  textWatch.observe(doc.documentElement, {childList: true, subtree: true, characterData: true, attributes: true});
+  index = null;
+  textDirty = true;
+  layoutEpoch++;
+}
+function currentIndex() {
+  absorb(textWatch.takeRecords());
+  if (!index) index = buildIndex();
+  return index;
+}
+function units() { return currentIndex().nodes; }
 function flatText(list) {
   let s = '';
   for (const n of list) s += n.nodeType === 3 ? n.data : '\n';
   return s;
 }
-// Every key asks for the caret, also in a reply that quotes a whole long thread: the engine
-// measures the text before the point, and the line breaks before it are counted by a binary
-// search over the document's list of them.
-function posOf(container, offset) {
+// The unit a point lies in (a text unit with the point inside it) or else the first unit after the
+// point, with the point's position; null for a point outside the body. A point inside the helper's
+// own nodes counts as one before them.
+function locate(container, offset) {
   const b = doc.body;
-  if (!b || !container || !(container === b || b.contains(container))) return 0;
-  const r = doc.createRange();
-  try { r.setStart(b, 0); r.setEnd(container, offset); } catch (e) { return 0; }
-  let pos = r.toString().length;
-  for (const m of b.querySelectorAll('[' + MARK + ']'))
-    if (r.comparePoint(m, m.childNodes.length) === 0) pos -= m.textContent.length;
-  const breaks = b.getElementsByTagName('br');
-  let lo = 0, hi = breaks.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (r.comparePoint(breaks[mid], 0) <= 0) lo = mid + 1; else hi = mid;
+  if (!b || !container) return null;
+  let top = null, inBody = false;
+  for (let p = container; p; p = p.parentNode) {
+    if (p === b) { inBody = true; break; }
+    if (ours(p)) top = p;
   }
-  return pos + lo;
+  if (!inBody) return null;
+  const x = currentIndex();
+  if (!top && container.nodeType === 3) {
+    const i = x.at.get(container);
+    if (i !== undefined) return {i, inside: true, pos: x.prefix(i) + Math.min(offset, container.data.length)};
+  }
+  let n = top || (container.nodeType !== 1 ? container
+                 : offset < container.childNodes.length ? container.childNodes[offset] : nextOutside(container, b));
+  while (n) {
+    const i = x.at.get(n);
+    if (i !== undefined) return {i, inside: false, pos: x.prefix(i)};
+    n = n.nodeType === 1 && n.firstChild && !ours(n) ? n.firstChild : nextOutside(n, b);
+  }
+  return {i: x.count, inside: false, pos: x.total()};
+}
+function posOf(container, offset) {
+  const at = locate(container, offset);
+  return at ? at.pos : 0;
 }
 // A position between two text nodes lies at the end of the first, or with forward at the start of
 // the second (where a range that begins there has its first character).
 function pointAt(pos, forward) {
-  let acc = 0;
-  for (const n of units()) {
-    if (n.nodeType === 3) {
-      if (pos < acc + n.data.length || (pos === acc + n.data.length && !forward))
-        return [n, Math.max(0, pos - acc)];
-    } else if (pos <= acc) {
-      return [n.parentNode, Array.prototype.indexOf.call(n.parentNode.childNodes, n)];
-    }
-    acc += unitLength(n);
-  }
   const b = doc.body;
-  return b ? [b, b.childNodes.length] : null;
+  if (!b) return null;
+  const x = currentIndex();
+  let i = x.endingFrom(forward ? pos + 1 : pos);
+  let n = i < x.count ? x.nodes[i] : null, start = n ? x.prefix(i) : 0;
+  // A line break that ends at the position: the point lies after it.
+  if (n && n.nodeType !== 3 && start < pos) {
+    n = ++i < x.count ? x.nodes[i] : null;
+    start = pos;
+  }
+  if (!n) return [b, b.childNodes.length];
+  if (n.nodeType === 3) return [n, Math.max(0, pos - start)];
+  return [n.parentNode, Array.prototype.indexOf.call(n.parentNode.childNodes, n)];
 }
 function rangeOf(start, end) {
   const a = pointAt(start, true), z = pointAt(end, false);
@@ -90,11 +187,15 @@ function selType(sel) {
   return sel && sel.rangeCount > 0 && !sel.isCollapsed ? 'Text' : 'None';
 }
 function selectedTextNodes(r) {
-  const out = [];
-  for (const n of units())
+  const out = [], x = currentIndex();
+  const from = locate(r.startContainer, r.startOffset), to = locate(r.endContainer, r.endOffset);
+  if (!from || !to) return out;
+  for (let i = from.i; i < x.count && (i < to.i || (i === to.i && to.inside)); i++) {
+    const n = x.nodes[i];
     if (n.nodeType === 3 && n.data.trim() !== '' && r.intersectsNode(n) &&
         !(n === r.endContainer && r.endOffset === 0) &&
         !(n === r.startContainer && r.startOffset === n.data.length)) out.push(n);
+  }
   return out;
 }
 function rgbToColor(css) {
@@ -152,51 +253,127 @@ function parentTag(sel) {
   return el ? el.nodeName.toLowerCase() : '';
 }
 function editable() { return doc.designMode === 'on'; }
-function computeLines() {
-  const list = units(), text = flatText(list), lines = [];
-  let pos = 0, start = -1, lastBottom = null, forceBreak = false;
-  const r = doc.createRange();
-  const open = p => { if (start >= 0) lines.push([start, text.substring(start, p)]); start = p; };
-  for (const n of list) {
-    if (n.nodeType === 1) { if (start < 0) open(pos); pos += 1; forceBreak = true; continue; }
-    for (let i = 0; i < n.data.length; i++) {
-      r.setStart(n, i); r.setEnd(n, i + 1);
-      const rect = r.getClientRects()[0];
-      if (rect && rect.height > 0) {
-        const mid = (rect.top + rect.bottom) / 2;
-        if (start < 0 || forceBreak || (lastBottom !== null && mid > lastBottom)) open(pos + i);
-        lastBottom = rect.bottom; forceBreak = false;
-      }
+// Display lines for live spelling. Near the view (mode 1): the lines of the text the view shows,
+// whole paragraphs at its edges; a node's boxes tell how many lines
+// it has and a search over its characters where each wrapped one begins, so a key costs the same
+// in a long reply as in a short one. The whole document (mode 2) only while the owner asks for it.
+// Measured once for each layout: the reports of one key share the lines.
+const BLOCKS = 'address,article,aside,blockquote,body,center,dd,div,dl,dt,figure,footer,h1,h2,h3,h4,h5,h6,' +
+  'header,hr,li,nav,ol,p,pre,section,table,td,th,tr,ul';
+let linesKey = '', linesKept = null;
+function litBox(r) {
+  for (const box of r.getClientRects()) if (box.height > 0) return box;
+  return null;
+}
+function middle(box) { return (box.top + box.bottom) / 2; }
+// The first character of text node n from k on that has a box, with its box; null when none has.
+function litChar(r, n, k) {
+  for (; k < n.data.length; k++) {
+    r.setStart(n, k); r.setEnd(n, k + 1);
+    const box = litBox(r);
+    if (box) return [k, box];
+  }
+  return null;
+}
+function unitBox(r, n) {
+  if (n.nodeType !== 3) return n.getBoundingClientRect();
+  r.selectNodeContents(n);
+  return r.getBoundingClientRect();
+}
+// The box of the first unit from i on (a few) that has one; null when none of them has.
+function boxFrom(x, r, i) {
+  for (let k = 0; i < x.count && k < 64; i++, k++) {
+    const box = unitBox(r, x.nodes[i]);
+    if (box.height > 0) return box;
+  }
+  return null;
+}
+// The first unit for which below(box) holds, in document order (which is the order down the page).
+function firstUnitBelow(x, r, below) {
+  let lo = 0, hi = x.count;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1, box = boxFrom(x, r, mid);
+    if (!box || below(box)) hi = mid; else lo = mid + 1;
+  }
+  return lo;
+}
+function blockOf(n) {
+  const el = n.nodeType === 1 ? n : n.parentElement;
+  return el ? el.closest(BLOCKS) : null;
+}
+// Whether units i and i + 1 belong to one paragraph.
+function sameRun(x, i) {
+  const a = x.nodes[i], z = x.nodes[i + 1];
+  return a.nodeType === 3 && z.nodeType === 3 && blockOf(a) === blockOf(z);
+}
+function measureLines(x, a, z) {
+  const r = doc.createRange(), starts = [], bottoms = [];
+  const base = x.prefix(a);
+  let pos = base, text = '', lastBottom = null, forceBreak = false;
+  const open = (p, bottom) => { starts.push(p); bottoms.push(bottom); };
+  for (let i = a; i < z; i++) {
+    const n = x.nodes[i];
+    if (n.nodeType !== 3) {
+      if (!starts.length) open(pos, n.getBoundingClientRect().bottom);
+      text += '\n'; pos += 1; forceBreak = true;
+      continue;
     }
-    pos += n.data.length;
+    const len = n.data.length;
+    text += n.data;
+    r.selectNodeContents(n);
+    const boxes = Array.from(r.getClientRects()).filter(box => box.height > 0);
+    const first = boxes.length ? litChar(r, n, 0) : null;
+    if (first) {
+      let [k, box] = first;
+      if (!starts.length || forceBreak || (lastBottom !== null && middle(box) > lastBottom)) open(pos + k, box.bottom);
+      forceBreak = false;
+      let bottom = box.bottom;
+      for (const line of boxes) {
+        if (middle(line) <= bottom) continue;
+        // A wrapped line begins inside the node: its first character is the first one below.
+        let lo = k + 1, hi = len;
+        while (lo < hi) {
+          const m = (lo + hi) >> 1, c = litChar(r, n, m);
+          if (c && middle(c[1]) > bottom) hi = m; else lo = m + 1;
+        }
+        const c = lo < len ? litChar(r, n, lo) : null;
+        if (!c) break;
+        [k, box] = c;
+        open(pos + k, box.bottom);
+        bottom = box.bottom;
+      }
+      lastBottom = boxes[boxes.length - 1].bottom;
+    }
+    pos += len;
   }
-  if (start < 0) start = 0;
-  lines.push([start, text.substring(start)]);
-  return lines;
+  if (!starts.length) open(base, 0);
+  const lines = starts.map((p, j) => [p, text.substring(p - base, j + 1 < starts.length ? starts[j + 1] - base : undefined)]);
+  let firstVisible = bottoms.findIndex(bottom => bottom > 0);
+  return {lines, firstVisible: firstVisible < 0 ? 0 : firstVisible};
 }
-// The body's text goes to the owner only when it changed, and the reports of typing leave it out
-// (they say it is pending, and the owner asks once the typing pauses): reading and serialising a
-// long quoted thread on every key made typing crawl. A call of the owner always answers it fresh.
-let textDirty = true;
-function touchesText(records) {
-  for (const r of records) {
-    let n = r.target;
-    while (n && !ours(n)) n = n.parentNode;
-    if (!n) return true;
+function displayLines() {
+  const x = currentIndex();
+  const key = [wantLines, layoutEpoch, window.scrollX, window.scrollY, window.innerWidth, window.innerHeight,
+               window.devicePixelRatio].join(':');
+  if (key === linesKey && linesKept) return linesKept;
+  let a = 0, z = x.count;
+  if (wantLines === 1 && x.count > 0) {
+    const r = doc.createRange();
+    a = firstUnitBelow(x, r, box => box.bottom >= 0);
+    z = Math.max(a, firstUnitBelow(x, r, box => box.top > window.innerHeight));
+    for (let k = 0; a > 0 && k < 256 && sameRun(x, a - 1); k++) a--;
+    for (let k = 0; z < x.count && k < 256 && z > 0 && sameRun(x, z - 1); k++) z++;
   }
-  return false;
+  linesKept = measureLines(x, a, z);
+  linesKey = key;
+  return linesKept;
 }
-// Records come to the callback at the next checkpoint; a state asked for before it takes them.
-const textWatch = new MutationObserver(records => { if (touchesText(records)) textDirty = true; });
-function textChanged() { return touchesText(textWatch.takeRecords()); }
-function watchText() {
-  textWatch.disconnect();
-  textWatch.observe(doc.documentElement, {childList: true, subtree: true, characterData: true});
-  textDirty = true;
-}
-function state(lean) {
-  if (textChanged()) textDirty = true;
-  const sel = doc.getSelection();
+// What the selection's state reads (its positions, formats and the commands' states) costs the
+// engine a style computation per command: it is kept while neither the nodes, the selection nor a
+// command changed, so the reports and answers that follow one key read it once.
+let selectionKept = null;
+// The selection's type, its positions and its text.
+function selectionPlace(sel) {
   const type = selType(sel);
   let start = 0, length = 0, text = '';
   if (type === 'Control') {
@@ -206,32 +383,51 @@ function state(lean) {
     start = posOf(r.startContainer, r.startOffset);
     if (type === 'Text') { length = posOf(r.endContainer, r.endOffset) - start; text = sel.toString(); }
   }
-  const b = doc.body, ed = editable();
+  return {selType: type, selStart: start, selLength: length, selText: text};
+}
+function selectionState(sel) {
+  const ed = editable();
+  const key = [layoutEpoch, commandEpoch, ed, sel ? sel.rangeCount : 0];
+  const refs = sel ? [sel.anchorNode, sel.anchorOffset, sel.focusNode, sel.focusOffset] : [];
+  if (selectionKept && selectionKept.key.every((v, i) => v === key[i]) &&
+      selectionKept.refs.every((v, i) => v === refs[i]))
+    return selectionKept.state;
+  const s = selectionPlace(sel);
   const just = ['justifyLeft', 'justifyCenter', 'justifyRight', 'justifyFull'];
   let justify = 0;
   for (let i = 0; i < just.length; i++) if (ed && q('queryCommandState', just[i])) { justify = i + 1; break; }
-  const s = {
-    seq: ++seq, gen: gen, ready: true, editing: ed, modified: modified, selType: type, selStart: start,
-    selLength: length, selText: text,
-    bgColor: doc.bgColor || '', background: b ? (b.getAttribute('background') || '') : '',
+  const type = s.selType;
+  Object.assign(s, {
+    editing: ed,
     bold: q('queryCommandState', 'bold'), italic: q('queryCommandState', 'italic'),
     underline: q('queryCommandState', 'underline'), strikeOut: q('queryCommandState', 'strikeThrough'),
     bullets: q('queryCommandState', 'insertUnorderedList'),
     numbering: q('queryCommandState', 'insertOrderedList'), justify: justify,
-    parentTag: parentTag(sel), marks: markCount, scrollY: window.scrollY,
-    enabled: {}
-  };
+    parentTag: parentTag(sel), enabled: {}
+  });
   for (const c of ['bold', 'italic', 'underline', 'strikeThrough', 'insertUnorderedList',
                    'insertOrderedList', 'indent', 'outdent', 'fontName', 'fontSize', 'insertImage',
                    'justifyLeft', 'justifyCenter', 'justifyRight', 'justifyFull', 'undo', 'redo',
                    'selectAll'])
     s.enabled[c] = ed && q('queryCommandEnabled', c);
-  s.enabled.selectAll = !!b;
+  s.enabled.selectAll = !!doc.body;
   s.enabled.copy = type !== 'None';
   s.enabled.cut = ed && type !== 'None';
   s.enabled.paste = ed;
   Object.assign(s, formatState(sel));
-  if (wantLines) { s.lines = computeLines(); s.firstVisible = firstVisible(s.lines); }
+  selectionKept = {key, refs, state: s};
+  return s;
+}
+function state(lean) {
+  absorb(textWatch.takeRecords());
+  const b = doc.body;
+  const s = {
+    seq: ++seq, gen: gen, ready: true, modified: modified,
+    bgColor: doc.bgColor || '', background: b ? (b.getAttribute('background') || '') : '',
+    marks: markCount, scrollY: window.scrollY
+  };
+  Object.assign(s, selectionState(doc.getSelection()));
+  if (wantLines) Object.assign(s, displayLines());
   if (textDirty && !lean) {
     s.text = b ? b.innerText : '';
     textDirty = false;
@@ -240,16 +436,62 @@ function state(lean) {
   }
   return s;
 }
+// What a change notice carries at once: the selection's place and the flags; the formats, the
+// commands' states and the lines follow in the next report, once the engine has handled what is
+// waiting (the next keys first), so that a key is answered before it is measured.
+function changeState() {
+  absorb(textWatch.takeRecords());
+  const s = {seq: ++seq, gen: gen, ready: true, partial: true, modified: modified, marks: markCount,
+             scrollY: window.scrollY};
+  Object.assign(s, selectionPlace(doc.getSelection()));
+  if (textDirty) s.textPending = true;
+  return s;
+}
+// The last report's state without its sequence number: a selection notice that follows a change
+// notice of the same key, with nothing asked between them, says nothing new and is dropped.
+let reportedState = '', reportedSeq = -1;
+function send(event, s) {
+  const {seq: number, ...rest} = s;
+  const json = JSON.stringify(rest);
+  if (!s.partial) {
+    if (event === 'select' && number === reportedSeq + 1 && json === reportedState) {
+      reportedSeq = number;
+      return;
+    }
+    reportedState = json;
+    reportedSeq = number;
+  }
+  host.report(event, '{"seq":' + number + (json.length > 2 ? ',' : '') + json.substring(1));
+}
+// A change is told at once ("change"); the whole state follows as "edited" after changes, or as
+// "select" after a move of the selection only. Several notices before it runs make one report.
+// The whole state goes out from a task of its own, queued behind what the engine already has
+// waiting; a message port and not a timer, as the page's own scripts are off and its timers with them.
+let changePending = false, displayPending = false, displayEdited = false;
+const displayPort = new MessageChannel();
+displayPort.port1.onmessage = () => {
+  displayPending = false;
+  const edited = displayEdited;
+  displayEdited = false;
+  if (host) send(edited ? 'edited' : 'select', state(true));
+};
 function report(event) {
   if (!host) return;
   if (event === 'change' || event === 'select') {
-    // Several notices of one task become one report.
-    if (pending) return;
-    pending = true;
-    queueMicrotask(() => { pending = false; host.report(event, JSON.stringify(state(true))); });
+    if (event === 'change') {
+      displayEdited = true;
+      if (!changePending) {
+        changePending = true;
+        queueMicrotask(() => { changePending = false; send('change', changeState()); });
+      }
+    }
+    if (!displayPending) {
+      displayPending = true;
+      displayPort.port2.postMessage(0);
+    }
     return;
   }
-  host.report(event, JSON.stringify(state(event === 'scroll' || event === 'repaint')));
+  send(event, state(event === 'scroll' || event === 'repaint'));
 }
 function clearMarks() {
   if (marks) marks.textContent = '';
@@ -267,6 +509,7 @@ function marksLayer() {
   return marks;
 }
 function applyForcedCss() {
+  commandEpoch++; // the colours the state reads
   let el = doc.getElementById('qrvl-forced-colours');
   if (!forcedCss) { if (el) el.remove(); return; }
   if (!el) {
@@ -322,7 +565,7 @@ const H = {
   setBrowse(value) { browse = value; doc.designMode = value ? 'off' : 'on'; return state(); },
   setForced(css) { forcedCss = css; applyForcedCss(); checkColor(); return state(); },
   setModified(v) { modified = v; return state(); },
-  setWantLines(v) { wantLines = v; return state(); },
+  setWantLines(v) { wantLines = v === true ? 1 : Number(v) || 0; return state(); },
   source() {
     const root = doc.documentElement.cloneNode(true);
     root.querySelectorAll('[' + FIND + ']').forEach(n => n.replaceWith(...n.childNodes));
@@ -447,17 +690,6 @@ const H = {
     return rect ? [Math.round(rect.left), Math.round(rect.bottom)] : [0, 0];
   },
 };
-function firstVisible(lines) {
-    const r = doc.createRange();
-    for (let i = 0; i < lines.length; i++) {
-      const a = pointAt(lines[i][0], true);
-      if (!a) break;
-      r.setStart(a[0], a[1]); r.setEnd(a[0], a[1]);
-      const rect = r.getClientRects()[0];
-      if (rect && rect.bottom > 0) return i;
-    }
-    return 0;
-}
 Object.assign(H, {
   // A red wavy line under the text from start to end; the marks live outside the body, so they
   // are neither content nor an edit.
@@ -613,7 +845,10 @@ window.qrvlHelper = H;
 doc.addEventListener('input', () => { modified = true; clearMarks(); checkColor(); report('change'); });
 doc.addEventListener('selectionchange', () => report('select'));
 doc.addEventListener('click', onClick, true);
-window.addEventListener('keydown', ev => post('key', ev.keyCode), true);
+// The keys of a viewed message go to its owner (Escape, Alt); an edited body keeps its own.
+window.addEventListener('keydown', ev => { if (!editable()) post('key', ev.keyCode); }, true);
+// A picture that arrives changes the layout without changing a node.
+doc.addEventListener('load', () => { layoutEpoch++; }, true);
 doc.addEventListener('copy', e => onClipboard(e, false));
 doc.addEventListener('cut', e => onClipboard(e, true));
 window.addEventListener('scroll', () => { clearMarks(); report('scroll'); });

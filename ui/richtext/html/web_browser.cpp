@@ -159,8 +159,9 @@ struct TWebBrowserPrivate
     std::deque<Op> queue;
     bool ready = false, running = false;
     int pendingLoads = 0; // documents queued to load: until they have, the mirror is stale
-    bool browseMode = true, forced = false, disableShell = false, allowRemote = false, wantLines = false;
-    int refused = 0; // remote loads of the current document the gate refused
+    bool browseMode = true, forced = false, disableShell = false, allowRemote = false;
+    int wantLines = 0; // 0 no line mirror, 1 the lines near the view, 2 every line
+    int refused = 0;   // remote loads of the current document the gate refused
     TDocState state;
     QWidget *proxy = nullptr;
     bool cursorOverridden = false, settingCursor = false, resending = false;
@@ -444,15 +445,29 @@ void TWebBrowserPrivate::applyState(const QVariantMap &m)
         }
         return;
     }
-    TDocState s;
+    // A change notice brings the selection's place and the flags only: the rest stays as the last
+    // whole state had it until the next one comes.
+    const bool partial = m.value(QStringLiteral("partial")).toBool() && state.generation == gen;
+    TDocState s = partial ? state : TDocState();
     s.seq = seq;
     s.generation = gen;
-    s.editing = m.value(QStringLiteral("editing")).toBool();
-    s.modified = m.value(QStringLiteral("modified")).toBool();
-    s.selType = m.value(QStringLiteral("selType")).toString();
-    s.selStart = m.value(QStringLiteral("selStart")).toInt();
-    s.selLength = m.value(QStringLiteral("selLength")).toInt();
-    s.selText = m.value(QStringLiteral("selText")).toString();
+    const auto read = [&m](const char *Key, auto &Field, auto Convert) {
+        const auto it = m.constFind(QLatin1String(Key));
+        if (it != m.constEnd())
+            Field = Convert(*it);
+    };
+    const auto toBool = [](const QVariant &v) { return v.toBool(); };
+    const auto toInt = [](const QVariant &v) { return v.toInt(); };
+    const auto toText = [](const QVariant &v) { return v.toString(); };
+    const auto toColor = [](const QVariant &v) {
+        return v.isNull() || !v.isValid() ? clNone : TColor(v.toLongLong());
+    };
+    read("editing", s.editing, toBool);
+    read("modified", s.modified, toBool);
+    read("selType", s.selType, toText);
+    read("selStart", s.selStart, toInt);
+    read("selLength", s.selLength, toInt);
+    read("selText", s.selText, toText);
     // The helper leaves the text out while it did not change, and from the reports of typing.
     if (text != m.constEnd()) {
         s.text = text->toString();
@@ -461,28 +476,30 @@ void TWebBrowserPrivate::applyState(const QVariantMap &m)
         s.text = state.text;
         s.textSeq = state.textSeq;
     }
-    s.bgColor = m.value(QStringLiteral("bgColor")).toString();
-    s.background = m.value(QStringLiteral("background")).toString();
-    s.parentTag = m.value(QStringLiteral("parentTag")).toString();
-    s.fontName = m.value(QStringLiteral("fontName")).toString();
-    s.bold = m.value(QStringLiteral("bold")).toBool();
-    s.italic = m.value(QStringLiteral("italic")).toBool();
-    s.underline = m.value(QStringLiteral("underline")).toBool();
-    s.strikeOut = m.value(QStringLiteral("strikeOut")).toBool();
-    s.bullets = m.value(QStringLiteral("bullets")).toBool();
-    s.numbering = m.value(QStringLiteral("numbering")).toBool();
-    s.justify = m.value(QStringLiteral("justify")).toInt();
-    s.fontSize = m.value(QStringLiteral("fontSize")).toInt();
-    s.marks = m.value(QStringLiteral("marks")).toInt();
-    s.firstVisible = m.value(QStringLiteral("firstVisible")).toInt();
-    const QVariant fore = m.value(QStringLiteral("foreColor")), back = m.value(QStringLiteral("backColor"));
-    s.foreColor = fore.isNull() || !fore.isValid() ? clNone : TColor(fore.toLongLong());
-    s.backColor = back.isNull() || !back.isValid() ? clNone : TColor(back.toLongLong());
-    s.enabled = m.value(QStringLiteral("enabled")).toMap();
-    for (const QVariant &line : m.value(QStringLiteral("lines")).toList()) {
-        const QVariantList pair = line.toList();
-        if (pair.size() == 2)
-            s.lines.append({pair.at(0).toInt(), pair.at(1).toString()});
+    read("bgColor", s.bgColor, toText);
+    read("background", s.background, toText);
+    read("parentTag", s.parentTag, toText);
+    read("fontName", s.fontName, toText);
+    read("bold", s.bold, toBool);
+    read("italic", s.italic, toBool);
+    read("underline", s.underline, toBool);
+    read("strikeOut", s.strikeOut, toBool);
+    read("bullets", s.bullets, toBool);
+    read("numbering", s.numbering, toBool);
+    read("justify", s.justify, toInt);
+    read("fontSize", s.fontSize, toInt);
+    read("marks", s.marks, toInt);
+    read("firstVisible", s.firstVisible, toInt);
+    read("foreColor", s.foreColor, toColor);
+    read("backColor", s.backColor, toColor);
+    read("enabled", s.enabled, [](const QVariant &v) { return v.toMap(); });
+    if (const auto lines = m.constFind(QStringLiteral("lines")); lines != m.constEnd()) {
+        s.lines.clear();
+        for (const QVariant &line : lines->toList()) {
+            const QVariantList pair = line.toList();
+            if (pair.size() == 2)
+                s.lines.append({pair.at(0).toInt(), pair.at(1).toString()});
+        }
     }
     state = std::move(s);
 }
@@ -536,13 +553,13 @@ void TWebBrowserPrivate::onReport(const QString &event, const QString &json)
     applyState(reported);
     if (reported.value(QStringLiteral("textPending")).toBool())
         textTimer->start();
-    if (event == QLatin1String("change")) {
-        if (q->OnChange)
-            q->OnChange();
-        if (q->OnSpellRepaint)
-            q->OnSpellRepaint();
-    }
-    if ((event == QLatin1String("change") || event == QLatin1String("select")) && q->OnDisplayChanged)
+    // A change is told at once; the state with the formats and the lines follows as "edited" (after
+    // changes) or "select" (after a move of the selection).
+    if (event == QLatin1String("change") && q->OnChange)
+        q->OnChange();
+    if (event == QLatin1String("edited") && q->OnSpellRepaint)
+        q->OnSpellRepaint();
+    if ((event == QLatin1String("edited") || event == QLatin1String("select")) && q->OnDisplayChanged)
         q->OnDisplayChanged();
     if (event == QLatin1String("scroll")) {
         if (q->OnScroll)
@@ -1224,10 +1241,10 @@ bool TWebBrowser::CanFind() const
 
 // --- Lines and marks ---------------------------------------------------------------------------------
 
-void TWebBrowser::SetLineMirror(bool On)
+void TWebBrowser::SetLineMirror(bool On, bool WholeDocument)
 {
-    d->wantLines = On;
-    d->call("setWantLines", {On});
+    d->wantLines = !On ? 0 : WholeDocument ? 2 : 1;
+    d->call("setWantLines", {d->wantLines});
 }
 
 int TWebBrowser::GetLineCount() const

@@ -191,8 +191,11 @@ public:
     bool CanFind() const;
 
     // --- Lines and misspelling marks for live spelling --------------------------------------------
-    // Keeps the display lines (wrapped lines included) in the mirror while on.
-    void SetLineMirror(bool On);
+    // Keeps display lines (wrapped lines included) in the mirror while on: those of the text the
+    // view shows (with the whole paragraphs at its edges), or with WholeDocument
+    // every line of the document, which costs a measure of all of it on every change. Line numbers
+    // count from the first line the mirror holds; the positions are the document's.
+    void SetLineMirror(bool On, bool WholeDocument = false);
     int GetLineCount() const;
     int LineIndex(int Line) const; // -1 when the line does not exist
     QString GetLine(int Line) const;
@@ -218,7 +221,9 @@ public:
                           std::function<void(const QList<QRect> &Boxes)> Done = {});
 
     // --- Events for the owner -------------------------------------------------------------------
-    std::function<void()> OnChange;         // the user or a command changed the document
+    // The user or a command changed the document: told at once, with the selection's place and
+    // Modified in the mirror; the formats, command states and lines follow with OnDisplayChanged.
+    std::function<void()> OnChange;
     std::function<void()> OnDisplayChanged; // the selection or the formats at it changed
     std::function<void()> OnScroll;
     // Also after a new document is ready and after the browse mode was switched.
@@ -232,7 +237,8 @@ public:
     std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, const QPoint &Point)>
         OnMouseUp;
     std::function<void(Qt::KeyboardModifiers Modifiers, const QPoint &Point)> OnMouseMove;
-    // Messages the helper posts from the page: "key" with the key code of a key pressed there.
+    // Messages the helper posts from the page: "key" with the key code of a key pressed in a viewed
+    // message (browse mode).
     std::function<void(const QString &Kind, const QVariant &Data)> OnHelperMessage;
     // A right click in the document, with what lies under it.
     struct TContextTarget

@@ -393,6 +393,59 @@ TEST_F(GlobalSearchTest, AnIMAPMessageWithoutItsBodyIsLeftToTheServer)
     EXPECT_EQ(search.Hits().front().Item->idItem(), workMail);
 }
 
+TEST_F(GlobalSearchTest, MessagesAreReadAPageAtATimeAndFoundAtEveryPlaceOfTheFolder)
+{
+    // More messages than two pages of the walk's reads; each carries a word of its own in its body
+    // and one in its copy header (read from the header blob), and one word all share.
+    constexpr int count = 600;
+    const qint32 bulk = addAccount(QStringLiteral("Bulk"));
+    QHash<qint64, int> numberOf;
+    {
+        TMailAccountList accounts(db.get());
+        accounts.LoadAll();
+        const qint32 inbox = accounts.FindAccount(bulk)->GetSpecialFolders(mftInbox);
+        TMessageList messages(db.get());
+        for (int i = 0; i < count; ++i) {
+            TMessage *m = messages.AddNew();
+            m->SetidFolder(inbox);
+            m->SetidAccount(bulk);
+            m->SetSourceText(
+                QStringLiteral("From: ann@example.org\r\nTo: bob@example.org\r\nCc: copy%1x@example.org\r\n"
+                               "Subject: report\r\n\r\nbody word%1x shared\r\n")
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .toLatin1());
+        }
+        messages.Store(false);
+        for (int i = 0; i < count; ++i)
+            numberOf.insert(messages.Get(i)->idItem(), i);
+    }
+    // The folder's messages in the order the walk takes them.
+    TMailAccountList accounts(db.get());
+    accounts.LoadAll();
+    TMessageList folder(db.get());
+    folder.LoadFromFolder(accounts.FindAccount(bulk)->GetSpecialFolders(mftInbox), false);
+    ASSERT_EQ(folder.Count(), count);
+    QSet<qint64> all;
+    for (int i = 0; i < count; ++i)
+        all.insert(folder.Get(i)->idItem());
+
+    GlobalSearchQuery shared = gstGeneral(QStringLiteral("shared"), 2, true);
+    shared.Module = 5;
+    EXPECT_EQ(run(shared), all);
+    // The first and last messages and those on both sides of each page's edge.
+    for (const int place : {0, 1, 255, 256, 257, 511, 512, 513, count - 1}) {
+        const qint64 id = folder.Get(place)->idItem();
+        const int number = numberOf.value(id, -1);
+        ASSERT_GE(number, 0);
+        for (const char *word : {"word", "copy"}) {
+            GlobalSearchQuery q = gstGeneral(
+                QStringLiteral("%1%2x").arg(QLatin1String(word)).arg(number, 3, 10, QLatin1Char('0')));
+            q.Module = 5;
+            EXPECT_EQ(run(q), QSet<qint64>{id}) << word << " of the message at " << place;
+        }
+    }
+}
+
 TEST_F(GlobalSearchTest, ReplaceChangesTheNamedFieldsOnly)
 {
     GlobalSearchQuery q = gstGeneral(QStringLiteral("cat"), 2, true);

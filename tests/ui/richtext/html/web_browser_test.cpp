@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTest>
 
 #include <functional>
 
@@ -383,6 +384,134 @@ TEST_F(BrowserFixture, WrappedTextMakesSeveralDisplayLines)
         joined += browser->GetLine(i);
     }
     EXPECT_EQ(joined, words.trimmed());
+}
+
+// A long quoted reply: paragraphs with bold words, links and line breaks, and its text as the
+// editor counts positions (a line break is one character, a paragraph's end none).
+struct LongReply
+{
+    QString html, flat;
+};
+LongReply longReply(int Paragraphs)
+{
+    LongReply r;
+    r.html = QStringLiteral("<body><p>Hello,</p><blockquote>");
+    r.flat = QStringLiteral("Hello,");
+    for (int i = 0; i < Paragraphs; ++i) {
+        if (i % 10 == 0) {
+            r.html +=
+                QStringLiteral("<p>Item %1 is <b>bold</b> and <a href=\"https://example.org/\">linked</a><br>"
+                               "with a second line.</p>")
+                    .arg(i);
+            r.flat += QStringLiteral("Item %1 is bold and linked\nwith a second line.").arg(i);
+        } else {
+            r.html += QStringLiteral("<p>Paragraph %1 of the quoted thread goes on.</p>").arg(i);
+            r.flat += QStringLiteral("Paragraph %1 of the quoted thread goes on.").arg(i);
+        }
+    }
+    r.html += QStringLiteral("</blockquote></body>");
+    return r;
+}
+
+TEST_F(BrowserFixture, TypingInALongDocumentReportsTheCaretAndTheText)
+{
+    const LongReply reply = longReply(3000);
+    load(reply.html, false);
+    QWidget *page = browser->DocumentWidget();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(20, 10));
+    idle();
+    int changes = 0;
+    browser->OnChange = [&] { ++changes; };
+    const int middle = int(reply.flat.indexOf(QLatin1String("Paragraph 1501 ")));
+    const int bold = int(reply.flat.indexOf(QLatin1String("bold and linked\nwith"), middle)) + 2;
+    const int afterBreak = int(reply.flat.indexOf(QLatin1String("with a second"), middle));
+    // Later places first, so that what was typed before does not move the next place. The text
+    // then holds the typed letters between the words around the place, once.
+    const struct
+    {
+        const char *name;
+        int place;
+        const char *around;
+    } cases[] = {{"the end", int(reply.flat.size()), "2999 of the quoted thread goes on.xy"},
+                 {"after a line break", afterBreak, "1510 is bold and linked\nxywith a second"},
+                 {"inside a bold word", bold, "1510 is boxyld and"},
+                 // Between two paragraphs: the end of the first.
+                 {"a paragraph's edge", middle, "1500 is bold and linked\nwith a second line.xy"},
+                 {"the first line", 3, "Helxylo,"}};
+    for (const auto &c : cases) {
+        browser->SetSelStart(c.place);
+        idle();
+        ASSERT_EQ(browser->SelStart(), c.place) << c.name;
+        const int before = changes;
+        QTest::keyClicks(page, QStringLiteral("xy"));
+        ASSERT_TRUE(waitUntil([&] { return changes >= before + 2 && browser->SelStart() == c.place + 2; }))
+            << c.name << ": the caret is at " << browser->SelStart();
+        ASSERT_TRUE(waitUntil([&] { return plain(browser->Text()).count(QLatin1String(c.around)) == 1; }))
+            << c.name;
+    }
+    // A new paragraph after the typed letters: the caret in it, and the text with it.
+    const int typed = middle + 4; // past the first line's letters and the edge's
+    browser->SetSelStart(typed);
+    idle();
+    QTest::keyClick(page, Qt::Key_Return);
+    QTest::keyClicks(page, QStringLiteral("z"));
+    ASSERT_TRUE(waitUntil([&] { return browser->SelStart() == typed + 1; })) << browser->SelStart();
+    ASSERT_TRUE(waitUntil(
+        [&] { return plain(browser->Text()).count(QLatin1String("xy\n\nz\n\nParagraph 1501 ")) == 1; }));
+    // And backspaces that take the letter and the paragraph away again.
+    QTest::keyClick(page, Qt::Key_Backspace);
+    QTest::keyClick(page, Qt::Key_Backspace);
+    ASSERT_TRUE(waitUntil([&] { return browser->SelStart() == typed; })) << browser->SelStart();
+    ASSERT_TRUE(waitUntil(
+        [&] { return plain(browser->Text()).count(QLatin1String("line.xy\n\nParagraph 1501 ")) == 1; }));
+    EXPECT_TRUE(browser->Modified());
+}
+
+TEST_F(BrowserFixture, TheLinesNearTheViewOfALongDocumentAreItsOwnText)
+{
+    const LongReply reply = longReply(2000);
+    browser->SetLineMirror(true);
+    load(reply.html, false);
+    const int place = int(reply.flat.indexOf(QLatin1String("Paragraph 1234 ")));
+    browser->SetSelStart(place);
+    browser->CenterSelection();
+    idle();
+    // The view's lines (with whole paragraphs at its edges), at their places in the text.
+    const auto checkLines = [&](const QString &Text, const char *When) {
+        const int count = browser->GetLineCount();
+        ASSERT_GT(count, 3) << When;
+        EXPECT_LT(count, 200) << When << ": the mirror holds lines far from the view";
+        bool caretLine = false;
+        for (int i = 0; i < count; ++i) {
+            const int start = browser->LineIndex(i);
+            const QString line = browser->GetLine(i);
+            EXPECT_EQ(plain(Text.mid(start, line.size())), plain(line)) << When << ", line " << i;
+            if (i + 1 < count)
+                EXPECT_EQ(start + line.size(), browser->LineIndex(i + 1)) << When << ", line " << i;
+            caretLine |= start <= browser->SelStart() && browser->SelStart() <= start + line.size();
+        }
+        EXPECT_TRUE(caretLine) << When << ": no line holds the caret";
+    };
+    checkLines(reply.flat, "loaded");
+    int repaints = 0;
+    browser->OnSpellRepaint = [&] { ++repaints; };
+    QWidget *page = browser->DocumentWidget();
+    QTest::keyClicks(page, QStringLiteral("new "));
+    ASSERT_TRUE(waitUntil([&] { return repaints > 0 && browser->SelStart() == place + 4; }));
+    idle();
+    QString typed = reply.flat;
+    typed.insert(place, QStringLiteral("new "));
+    checkLines(typed, "typed");
+    // The whole document for a check of all of it.
+    browser->SetLineMirror(true, true);
+    idle();
+    QString joined;
+    for (int i = 0; i < browser->GetLineCount(); ++i) {
+        ASSERT_EQ(browser->LineIndex(i), joined.size()) << i;
+        joined += browser->GetLine(i);
+    }
+    EXPECT_EQ(plain(joined), plain(typed));
 }
 
 TEST_F(BrowserFixture, CommandsChangeTheDocumentAndTheirStates)
