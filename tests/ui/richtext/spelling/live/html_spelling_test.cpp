@@ -383,6 +383,9 @@ TEST_F(HtmlSpellingTest, TheDialogCheckBringsAWordOutOfSightIntoView)
     html += QStringLiteral("<p>the end wrng</p></body>");
     load(html, false);
     live->AttachControl(browser);
+    // Live spelling keeps the lines near the view; the dialog check reads every line, which its
+    // caller asks for first, as the composer does.
+    browser->SetLineMirror(true, true);
     ASSERT_TRUE(waitUntil([&] { return browser->GetLineCount() == 81; }));
     ASSERT_EQ(browser->GetFirstVisibleLine(), 0);
     int firstVisible = -1;
