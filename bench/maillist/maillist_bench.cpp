@@ -67,7 +67,8 @@ constexpr int StoreBatch = 2000;
 const char ListSelect[] =
     "select idMessage,M.idParent,idFolder,idAccount,M.Created,Subject,M.LastChanged,Sent,Received,M.Status,"
     "Unread,MsgSize,CharSet,char_length(Body),Flagged,M.Tags,PGPFlags,MDNSent,idMessageStr,idThread,"
-    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage),Completion "
+    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage),Sender,Recipients,"
+    "Completion "
     "from MessageView M left join ToDoEditView T on FollowUpID=idMessage and T.Status=0 where idFolder=";
 
 double seconds(const QElapsedTimer &Clock)
@@ -163,10 +164,11 @@ int rawRead(TDB &DB)
                                 sql->Fields(7).AsDateTime() + sql->Fields(8).AsDateTime();
         const QString texts = sql->Fields(5).AsUTF8String() + sql->Fields(12).AsString() +
                               sql->Fields(15).AsUTF8String() + sql->Fields(18).AsString() +
-                              sql->Fields(19).AsString();
+                              sql->Fields(19).AsString() + sql->Fields(22).AsUTF8String() +
+                              sql->Fields(23).AsUTF8String();
         for (int f : {9, 10, 11, 13, 14, 17, 20, 21})
             sum += sql->Fields(f).AsInteger();
-        sum += sql->Fields(16).AsShort() + (sql->Fields(22).IsNull() ? 0 : sql->Fields(22).AsInteger());
+        sum += sql->Fields(16).AsShort() + (sql->Fields(24).IsNull() ? 0 : sql->Fields(24).AsInteger());
         sum += qint64(dates) + texts.size();
         ++rows;
     }

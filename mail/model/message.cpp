@@ -405,6 +405,8 @@ void TMessage::SourceChanged()
     FRecipientFull.clear();
     FCC.clear();
     FBCC.clear();
+    FSenderStored = false;
+    FRecipientsStored = false;
     FBodyText.clear();
     FMessageID.clear();
     FInReplyTo.clear();
@@ -529,7 +531,7 @@ QString TMessage::Subject()
 
 QString TMessage::FromFull()
 {
-    if (FFromFull.isEmpty())
+    if (FFromFull.isEmpty() && !FSenderStored)
         FFromFull = decodedHeader("From");
     return FFromFull;
 }
@@ -556,7 +558,7 @@ QString TMessage::FromAddress()
 
 QString TMessage::RecipientFull()
 {
-    if (FRecipientFull.isEmpty())
+    if (FRecipientFull.isEmpty() && !FRecipientsStored)
         FRecipientFull = decodedHeader("To");
     return FRecipientFull;
 }

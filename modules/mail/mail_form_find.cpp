@@ -180,10 +180,11 @@ std::shared_ptr<const MailView::TMessageQuery> TMailForm::findQuery(const QStrin
         m_findQuery = std::make_shared<MailView::TMessageQuery>(FindText, Settings::Mail.FindField);
         m_findQueryText = FindText;
         m_findQueryField = Settings::Mail.FindField;
-        // The list's load leaves the header lines out: read those still missing in batches now,
-        // not one query per message inside the filter.
+        // The rows keep the sender and recipient texts; the header lines of rows that do not
+        // (stored by an older program, or too long) are read in batches now, not one query per
+        // message inside the filter.
         if (MailView::FindFieldNeedsHeaderLines(Settings::Mail.FindField))
-            FMessageView->Messages().LoadHeaders();
+            FMessageView->Messages().LoadAddresses();
     }
     return m_findQuery;
 }
