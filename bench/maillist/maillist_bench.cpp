@@ -350,9 +350,9 @@ void findLines(TDB &DB, double Raw)
     if (!loaded(before))
         throw Exception(QStringLiteral("the Inbox did not load"));
     const int rows = form.MessageNodeCount();
-    // The default find field: sender, recipients, subject, Cc, Bcc and tags of every row. The
-    // first keystroke also reads the header lines the list's load leaves out (once per list); the
-    // next one searches the loaded rows alone.
+    // The default find field: sender, recipients, subject, Cc, Bcc and tags of every row, which
+    // the list's rows keep. The first keystroke also upper-cases those texts (once per list); the
+    // next one searches the kept texts alone.
     form.FindCB->setFocus();
     const auto keystroke = [&](Qt::Key Key, const QString &Text) {
         QElapsedTimer clock;
@@ -367,7 +367,7 @@ void findLines(TDB &DB, double Raw)
     const double first = keystroke(Qt::Key_Q, QStringLiteral("q"));
     const int firstRows = form.MessageNodeCount();
     const double next = keystroke(Qt::Key_U, QStringLiteral("u"));
-    std::printf("find: first keystroke \"q\" %.3f s (%d of %d rows match, the header lines read); next "
+    std::printf("find: first keystroke \"q\" %.3f s (%d of %d rows match, their texts upper-cased); next "
                 "keystroke \"qu\" %.3f s (%d rows match), ratio to the raw read %.3f (budget 0.1)\n",
                 first, firstRows, rows, next, form.MessageNodeCount(), next / Raw);
 }
@@ -529,8 +529,8 @@ int main(int argc, char **argv)
                 headerLines->QueryCount());
         }
 
-        // Sorted and grouped on a list loaded anew: the painted sender column has read the header
-        // lines of the list above, and the first sender sort reads them here.
+        // Sorted and grouped on a list loaded anew: the first sender sort makes each row's sender
+        // text from the text its row keeps, the second finds them made.
         TMessageView sorted(&db);
         sorted.Messages().LoadFromFolder(InboxFolder, false);
         const std::pair<const char *, const char *> sorts[] = {

@@ -213,6 +213,9 @@ QString TMailForm::upperFindFieldText(TMessage *Message, qint32 FieldId)
     // Rows of lists left behind go now and then.
     if (rows.size() > 8 * qsizetype(FMessageView->Messages().Count()) + 1000)
         rows.clear();
+    // The first keystroke fills a row per message: grown once, not step by step.
+    if (rows.isEmpty())
+        rows.reserve(FMessageView->Messages().Count());
     TFindTextCache::Entry &entry = rows[qMakePair(static_cast<const TMessage *>(Message), FieldId)];
     if (entry.Text.isNull() || entry.Id != Message->idItem() || entry.Changed != Message->LastChanged()) {
         entry.Id = Message->idItem();

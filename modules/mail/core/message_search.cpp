@@ -30,11 +30,38 @@ const TFindFieldEntry &FindFieldEntry(int FindField)
     return FindFieldEntries().front();
 }
 
+namespace {
+
+// Whether a character upper-cases to one character by itself: Latin, Greek and Cyrillic, less
+// the few that become two or more (sharp s, and the ones with a combining part).
+bool upperCasesAlone(char16_t C)
+{
+    if (C == 0xDF || C == 0x149 || C == 0x1F0 || C == 0x390 || C == 0x3B0)
+        return false;
+    return C < 0x530;
+}
+
+} // namespace
+
 QString UpperFindText(const QString &Text)
 {
     // The plain Unicode mapping: the locale's costs several times more, and the first keystroke
-    // upper-cases the searched fields of every loaded row.
-    return Text.toUpper();
+    // upper-cases the searched fields of every loaded row. Those texts are mostly Latin, Greek
+    // and Cyrillic, mapped here character by character in one pass; the general mapping, taken
+    // for anything else, costs several times as much per character.
+    QString upper(Text.size(), Qt::Uninitialized);
+    const char16_t *from = reinterpret_cast<const char16_t *>(Text.constData());
+    char16_t *to = reinterpret_cast<char16_t *>(upper.data());
+    for (qsizetype i = 0, n = Text.size(); i < n; ++i) {
+        const char16_t c = from[i];
+        if (c < 0x80)
+            to[i] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+        else if (upperCasesAlone(c))
+            to[i] = QChar::toUpper(c);
+        else
+            return Text.toUpper();
+    }
+    return upper;
 }
 
 bool FindFieldNeedsHeaderLines(int FindField)
