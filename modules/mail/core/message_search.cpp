@@ -43,25 +43,26 @@ bool upperCasesAlone(char16_t C)
 
 } // namespace
 
-QString UpperFindText(const QString &Text)
+QString UpperFindText(QString Text)
 {
     // The plain Unicode mapping: the locale's costs several times more, and the first keystroke
     // upper-cases the searched fields of every loaded row. Those texts are mostly Latin, Greek
-    // and Cyrillic, mapped here character by character in one pass; the general mapping, taken
-    // for anything else, costs several times as much per character.
-    QString upper(Text.size(), Qt::Uninitialized);
-    const char16_t *from = reinterpret_cast<const char16_t *>(Text.constData());
-    char16_t *to = reinterpret_cast<char16_t *>(upper.data());
+    // and Cyrillic, mapped here character by character in place; the general mapping, taken for
+    // anything else, costs several times as much per character. What is mapped already maps to
+    // itself there.
+    char16_t *text = reinterpret_cast<char16_t *>(Text.data());
     for (qsizetype i = 0, n = Text.size(); i < n; ++i) {
-        const char16_t c = from[i];
-        if (c < 0x80)
-            to[i] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
-        else if (upperCasesAlone(c))
-            to[i] = QChar::toUpper(c);
-        else
-            return Text.toUpper();
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            if (c >= u'a' && c <= u'z')
+                text[i] = char16_t(c - (u'a' - u'A'));
+        } else if (upperCasesAlone(c)) {
+            text[i] = QChar::toUpper(c);
+        } else {
+            return std::move(Text).toUpper();
+        }
     }
-    return upper;
+    return Text;
 }
 
 bool FindFieldNeedsHeaderLines(int FindField)
