@@ -64,6 +64,31 @@ void TDBUpgradeTarget::Grant(const QString &UserName, bool EditCategory, bool Ed
     }
 }
 
+void TDBUpgradeTarget::RewriteRows(const QString &Select, const QString &Update,
+                                   const std::function<TRowTexts(const QByteArray &Blob, bool IsNull)> &Texts)
+{
+    // Through the connection's statements, so that the texts are enciphered as every store does.
+    TSQL *q = FDb.PrepareReadSQL(Select);
+    FDb.StartTransaction(1);
+    try {
+        TSQL *u = FDb.PrepareWriteSQL(1, Update);
+        for (q->ExecQuery(); !q->Eof(); q->Next()) {
+            const TRowTexts texts = Texts(q->Fields(1).AsRawByteString(), q->Fields(1).IsNull());
+            if (!texts)
+                continue;
+            SetRewriteParams(*u, *texts, q->Fields(0).AsInt64());
+            u->ExecQuery();
+        }
+        q->Close();
+        FDb.CommitTransaction(1);
+    } catch (...) {
+        q->Close();
+        if (FDb.InTransaction(1))
+            FDb.RollbackTransaction(1);
+        throw;
+    }
+}
+
 TServiceTarget ServiceTargetOf(const TDB &Db)
 {
     // The service manager knows the login parameters only.

@@ -21,6 +21,8 @@ public:
     void ExecSQLStrings(const QString &Script, bool NoShowError) override;
     QList<QStringList> ReadRows(const QString &Select) override;
     void Grant(const QString &UserName, bool EditCategory, bool EditContField, bool EditNoteIcon) override;
+    void RewriteRows(const QString &Select, const QString &Update,
+                     const std::function<TRowTexts(const QByteArray &Blob, bool IsNull)> &Texts) override;
 
 private:
     TDB &FDb;

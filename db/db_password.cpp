@@ -29,7 +29,7 @@ const std::vector<TReencryptTable> &ReencryptTables()
         // No key of its own: the text itself, in its stored form, tells the rows apart.
         {"MailRuleActions", "idRule,nAction,Text", "Text", ""},
         {"MailIcons", "idMailIcon", "Icon,Email,Source", ""},
-        {"Messages", "idMessage", "idMessageStr,idThread,Subject,Headers,Body,BodyText,Charset,Tags", ""},
+        {"Messages", "idMessage", "idMessageStr,idThread,Subject,Headers,Body,BodyText,Charset,Tags,Sender,Recipients", ""},
         {"MessagesTrans", "idMessage", "Detected,CurTrans,Translations", ""},
         {"MessageEmails", "Email", "Email", ""},
         {"Notes", "idNote", "Title,Path,Tags", ""},

@@ -149,7 +149,44 @@ void SubVersion4(TUpgradeTarget &Target)
     Target.ExecSQLStrings(script.join(u';'), false);
 }
 
+// The message list sorts and finds by sender and recipients, which only the header blob held: a
+// folder's first sort or find read every message's blob, over a second for 50,000. The row keeps
+// them as texts of their own now; rows stored before get them from their blobs here. A column an
+// earlier attempt added is not added twice.
+void SubVersion5(TUpgradeTarget &Target)
+{
+    QStringList script;
+    for (const char *column : {"SENDER VARCHAR(400)", "RECIPIENTS VARCHAR(1000)"}) {
+        const QString definition = QLatin1String(column);
+        if (Target
+                .ReadRows(
+                    QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME='MESSAGES' "
+                                   "and RDB$FIELD_NAME='%1'")
+                        .arg(definition.section(u' ', 0, 0)))
+                .isEmpty())
+            script << QStringLiteral("ALTER TABLE MESSAGES ADD ") + definition;
+    }
+    // The view's "select *" took the table's columns when it was made.
+    QString view = SchemaStatement(QStringLiteral("CREATE VIEW MESSAGEVIEW"));
+    view.replace(0, int(qstrlen("CREATE VIEW")), QStringLiteral("ALTER VIEW"));
+    script << QStringLiteral("COMMIT") << view;
+    Target.ExecSQLStrings(script.join(u';'), false);
+    if (UpgradeHooks.MessageAddressTexts)
+        Target.RewriteRows(
+            QStringLiteral("select idMessage,Headers from Messages"),
+            QStringLiteral("update Messages set Sender=:P0,Recipients=:P1 where idMessage=:P2"),
+            [](const QByteArray &Blob, bool IsNull) -> TUpgradeTarget::TRowTexts {
+                if (IsNull)
+                    return std::nullopt;
+                const TMessageAddressTexts texts = UpgradeHooks.MessageAddressTexts(Blob);
+                return std::vector<std::optional<QString>>{texts.Sender, texts.Recipients};
+            });
+    Target.ExecSQLStrings(QStringLiteral("update DBParams set DBSubVersion=6"), false);
+}
+
 } // namespace
+
+TUpgradeHooks UpgradeHooks;
 
 EUpgradeScriptMissing::EUpgradeScriptMissing(const QString &ScriptName)
     : Exception(QStringLiteral("The upgrade script %1 is not part of this program").arg(ScriptName)),
@@ -198,6 +235,8 @@ bool UpgradeDatabase(TUpgradeTarget &Target, int &Version)
         SubVersion3(Target);
     if (sub == 4)
         SubVersion4(Target);
+    if (sub == 5)
+        SubVersion5(Target);
     return true;
 }
 
@@ -253,6 +292,56 @@ QList<QStringList> TEngineUpgradeTarget::ReadRows(const QString &Select)
     q.Close();
     tr.Commit();
     return rows;
+}
+
+void SetRewriteParams(TIBSQL &Update, const std::vector<std::optional<QString>> &Texts, qint64 Id)
+{
+    TIBXSQLDA &params = Update.Params();
+    for (size_t i = 0; i < Texts.size(); ++i) {
+        if (Texts[i])
+            params[int(i)].SetAsUTF8String(*Texts[i]);
+        else
+            params[int(i)].SetIsNull(true);
+    }
+    params[int(Texts.size())].SetAsInt64(Id);
+}
+
+void TEngineUpgradeTarget::RewriteRows(
+    const QString &Select, const QString &Update,
+    const std::function<TRowTexts(const QByteArray &Blob, bool IsNull)> &Texts)
+{
+    TIBTransaction read;
+    read.SetDefaultDatabase(&FDatabase);
+    TIBTransaction write;
+    write.SetDefaultDatabase(&FDatabase);
+    read.StartTransaction();
+    write.StartTransaction();
+    try {
+        TSQL q;
+        q.SetDatabase(&FDatabase);
+        q.SetTransaction(&read);
+        q.SetSQLText(Select);
+        TSQL u;
+        u.SetDatabase(&FDatabase);
+        u.SetTransaction(&write);
+        u.SetSQLText(Update);
+        for (q.ExecQuery(); !q.Eof(); q.Next()) {
+            const TRowTexts texts = Texts(q.Fields(1).AsRawByteString(), q.Fields(1).IsNull());
+            if (!texts)
+                continue;
+            SetRewriteParams(u, *texts, q.Fields(0).AsInt64());
+            u.ExecQuery();
+        }
+        q.Close();
+        write.Commit();
+        read.Commit();
+    } catch (...) {
+        if (write.InTransaction())
+            write.Rollback();
+        if (read.InTransaction())
+            read.Rollback();
+        throw;
+    }
 }
 
 void TEngineUpgradeTarget::Grant(const QString &UserName, bool EditCategory, bool EditContField,

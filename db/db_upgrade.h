@@ -18,8 +18,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 class TIBDatabase;
+class TIBSQL;
 
 inline constexpr int DBVersionCurrent = 193;
 
@@ -48,7 +52,29 @@ public:
     virtual QList<QStringList> ReadRows(const QString &Select) = 0;
     // Gives UserName the rights of a database user (and the three optional edit rights).
     virtual void Grant(const QString &UserName, bool EditCategory, bool EditContField, bool EditNoteIcon) = 0;
+    // Texts of a row's update, in parameter order (nullopt: null); nullopt for the whole: left as it is.
+    using TRowTexts = std::optional<std::vector<std::optional<QString>>>;
+    // Every row of Select (an id, then a blob) given to Texts, and Update run with the texts it
+    // returns followed by the id, all in one write transaction that commits at the end.
+    virtual void RewriteRows(const QString &Select, const QString &Update,
+                             const std::function<TRowTexts(const QByteArray &Blob, bool IsNull)> &Texts) = 0;
 };
+
+// A message's address texts as its row keeps them beside the header lines (Sender, Recipients);
+// each nullopt when it does not fit its column.
+struct TMessageAddressTexts
+{
+    std::optional<QString> Sender;
+    std::optional<QString> Recipients;
+};
+// What the steps need of higher layers. MessageAddressTexts: the texts of a row's stored header
+// block, from the mail model (this layer cannot read mail); left empty, the step that adds the
+// columns leaves them null and the message list reads those messages' header lines instead.
+struct TUpgradeHooks
+{
+    std::function<TMessageAddressTexts(const QByteArray &StoredHeaders)> MessageAddressTexts;
+};
+extern TUpgradeHooks UpgradeHooks;
 
 // The text of a named upgrade script; empty when the program does not carry it.
 QString UpgradeScriptText(const QString &Name);
@@ -59,6 +85,9 @@ QStringList UpgradeScriptsNeeded(int Version);
 // the version found before any step. Raises when a step that must succeed fails (the file keeps
 // what its last successful step recorded) or when a needed script is missing (nothing changed).
 bool UpgradeDatabase(TUpgradeTarget &Target, int &Version);
+
+// RewriteRows' update parameters: the texts (null for nullopt), then the row's id.
+void SetRewriteParams(TIBSQL &Update, const std::vector<std::optional<QString>> &Texts, qint64 Id);
 
 // The ladder on an engine connection: its own transaction per script, statements split as
 // SplitSQLScript splits them (SET TERM for procedure and trigger bodies), sent without a
@@ -71,6 +100,8 @@ public:
     void ExecSQLStrings(const QString &Script, bool NoShowError) override;
     QList<QStringList> ReadRows(const QString &Select) override;
     void Grant(const QString &UserName, bool EditCategory, bool EditContField, bool EditNoteIcon) override;
+    void RewriteRows(const QString &Select, const QString &Update,
+                     const std::function<TRowTexts(const QByteArray &Blob, bool IsNull)> &Texts) override;
 
 private:
     TIBDatabase &FDatabase;

@@ -3,6 +3,7 @@
 #include "app/utils/weather_data.h"
 #include "sync/framework/sync_hooks.h"
 #include "db/database.h"
+#include "db/db_upgrade.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "items/core/item_services.h"
 #include "items/core/undo_database.h"
@@ -448,6 +449,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         GLOBAL_HOOK(DatabaseHooks, ShowMessage),
         GLOBAL_HOOK(DatabaseHooks, AskSameUser),
         GLOBAL_HOOK(DatabaseHooks, UpgradeDatabase),
+        GLOBAL_HOOK(UpgradeHooks, MessageAddressTexts),
         GLOBAL_HOOK(DatabaseHooks, CheckError),
         GLOBAL_HOOK(DatabaseHooks, RunRestore),
         GLOBAL_HOOK(DatabaseHooks, PurgeCompletedToDos),
@@ -658,6 +660,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
          "ContactExchangeHooks"},
         {"ui/main/db_man_dialog.h", "TDBManHooks", "DBManHooks"},
         {"db/database.h", "TDatabaseHooks", "DatabaseHooks"},
+        {"db/db_upgrade.h", "TUpgradeHooks", "UpgradeHooks"},
         {"ui/richtext/editor/editor_services.h", "TEditorFrameServices", "EditorFrameServices"},
         {"mail/engine/folder_retention.h", "TFolderRetentionHooks", "FolderRetentionHooks"},
         {"mail/engine/mail_engine.h", "TMailActivityHooks", "MailActivityHooks"},

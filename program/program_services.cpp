@@ -15,6 +15,7 @@
 #include "exchange/importexport/icalendar/ical_import.h"
 #include "items/core/record_hooks.h"
 #include "mail/model/mail_events.h"
+#include "mail/model/message.h"
 #include "mail/oauth/oauth_providers.h"
 #include "mail/widgets/web_view_form.h"
 #include "program/attachments_setup.h"
@@ -143,6 +144,7 @@ void InstallProgramServices()
     RegisterGraphSignIn();
     RegisterMailOAuthServices();
     InstallDatabaseMaintenance();
+    UpgradeHooks.MessageAddressTexts = &TMessage::AddressTextsOfStoredHeaders;
     InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
     InstallItemModelServices();
     InstallUserInterfaceServices();

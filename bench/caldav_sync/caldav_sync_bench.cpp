@@ -138,7 +138,10 @@ int main(int argc, char **argv)
         TPeerProcess peers(SystemPython(),
                            {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/dav_peers.py"),
                             QStringLiteral("--caldav"), work.filePath(QStringLiteral("peers")),
-                            QString::fromLatin1(cbUser), QString::fromLatin1(cbPassword)});
+                            QString::fromLatin1(cbUser), QString::fromLatin1(cbPassword),
+                            // The servers' 600 s end of a test came in the middle of a run; and
+                            // without the index every upload read the whole collection.
+                            QStringLiteral("--lifetime=7200"), QStringLiteral("--uid-index")});
         if (!peers.Started())
             throw std::runtime_error(("peers did not start: " + peers.Errors()).toStdString());
         const QString base =

@@ -63,7 +63,8 @@ using MailFolderFill::InboxFolder;
 const char ListSelect[] =
     "select idMessage,M.idParent,idFolder,idAccount,M.Created,Subject,M.LastChanged,Sent,Received,M.Status,"
     "Unread,MsgSize,CharSet,char_length(Body),Flagged,M.Tags,PGPFlags,MDNSent,idMessageStr,idThread,"
-    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage),Completion "
+    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage),Sender,Recipients,"
+    "Completion "
     "from MessageView M left join ToDoEditView T on FollowUpID=idMessage and T.Status=0 where idFolder=";
 
 double seconds(const QElapsedTimer &Clock)
@@ -85,10 +86,11 @@ int rawRead(TDB &DB)
                                 sql->Fields(7).AsDateTime() + sql->Fields(8).AsDateTime();
         const QString texts = sql->Fields(5).AsUTF8String() + sql->Fields(12).AsString() +
                               sql->Fields(15).AsUTF8String() + sql->Fields(18).AsString() +
-                              sql->Fields(19).AsString();
+                              sql->Fields(19).AsString() + sql->Fields(22).AsUTF8String() +
+                              sql->Fields(23).AsUTF8String();
         for (int f : {9, 10, 11, 13, 14, 17, 20, 21})
             sum += sql->Fields(f).AsInteger();
-        sum += sql->Fields(16).AsShort() + (sql->Fields(22).IsNull() ? 0 : sql->Fields(22).AsInteger());
+        sum += sql->Fields(16).AsShort() + (sql->Fields(24).IsNull() ? 0 : sql->Fields(24).AsInteger());
         sum += qint64(dates) + texts.size();
         ++rows;
     }
@@ -270,9 +272,9 @@ void findLines(TDB &DB, double Raw)
     if (!loaded(before))
         throw Exception(QStringLiteral("the Inbox did not load"));
     const int rows = form.MessageNodeCount();
-    // The default find field: sender, recipients, subject, Cc, Bcc and tags of every row. The
-    // first keystroke also reads the header lines the list's load leaves out (once per list); the
-    // next one searches the loaded rows alone.
+    // The default find field: sender, recipients, subject, Cc, Bcc and tags of every row, which
+    // the list's rows keep. The first keystroke also upper-cases those texts (once per list); the
+    // next one searches the kept texts alone.
     form.FindCB->setFocus();
     const auto keystroke = [&](Qt::Key Key, const QString &Text) {
         QElapsedTimer clock;
@@ -287,7 +289,7 @@ void findLines(TDB &DB, double Raw)
     const double first = keystroke(Qt::Key_Q, QStringLiteral("q"));
     const int firstRows = form.MessageNodeCount();
     const double next = keystroke(Qt::Key_U, QStringLiteral("u"));
-    std::printf("find: first keystroke \"q\" %.3f s (%d of %d rows match, the header lines read); next "
+    std::printf("find: first keystroke \"q\" %.3f s (%d of %d rows match, their texts upper-cased); next "
                 "keystroke \"qu\" %.3f s (%d rows match), ratio to the raw read %.3f (budget 0.1)\n",
                 first, firstRows, rows, next, form.MessageNodeCount(), next / Raw);
 }
@@ -449,8 +451,8 @@ int main(int argc, char **argv)
                 headerLines->QueryCount());
         }
 
-        // Sorted and grouped on a list loaded anew: the painted sender column has read the header
-        // lines of the list above, and the first sender sort reads them here.
+        // Sorted and grouped on a list loaded anew: the first sender sort makes each row's sender
+        // text from the text its row keeps, the second finds them made.
         TMessageView sorted(&db);
         sorted.Messages().LoadFromFolder(InboxFolder, false);
         const std::pair<const char *, const char *> sorts[] = {

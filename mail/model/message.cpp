@@ -415,6 +415,8 @@ void TMessage::SourceChanged()
     TRawByteStringList &source = *FSource; // only its change event calls this
     FSubject.clear();
     FDecoded.reset();
+    FSenderStored = false;
+    FRecipientsStored = false;
     FBodyText.clear();
     FMessageID.clear();
     FReferences.reset();
@@ -579,7 +581,7 @@ QString TMessage::Subject()
 
 QString TMessage::FromFull()
 {
-    if (decoded().FromFull.isEmpty())
+    if (decoded().FromFull.isEmpty() && !FSenderStored)
         decoded().FromFull = decodedAddressHeader("From");
     return decoded().FromFull;
 }
@@ -606,7 +608,7 @@ QString TMessage::FromAddress()
 
 QString TMessage::RecipientFull()
 {
-    if (decoded().RecipientFull.isEmpty())
+    if (decoded().RecipientFull.isEmpty() && !FRecipientsStored)
         decoded().RecipientFull = decodedAddressHeader("To");
     return decoded().RecipientFull;
 }

@@ -13,6 +13,7 @@
 // A message belongs to its list (TMessageList), which owns it, and is used on the thread that
 // owns that list.
 
+#include "db/db_upgrade.h"
 #include "items/core/item.h"
 #include "mail/mime/message.h"
 #include "mail/mime/raw_byte_strings.h"
@@ -28,6 +29,7 @@
 class TCategory;
 class TDB;
 class TSQL;
+class TIBXSQLVAR;
 class TIdEMailAddressItem;
 class TMessage;
 class TMessageList;
@@ -72,6 +74,14 @@ public:
     TRawByteStringList &Headers();
     // Whether Headers has nothing left to read.
     bool HeadersRead() const { return !FHeaders.IsEmpty() || FSize == 0; }
+    // Whether the sender and recipient texts are at hand without the header lines: the row kept
+    // them, or the header lines are read.
+    bool AddressesRead() const { return (FSenderStored && FRecipientsStored) || HeadersRead(); }
+    // The sender (FromFull) and the To, Cc and Bcc texts as the row keeps them beside the header
+    // blob; each nullopt when it does not fit its column, and the header lines are read instead.
+    TMessageAddressTexts AddressTexts();
+    // AddressTexts of a message whose stored header blob is Stored.
+    static TMessageAddressTexts AddressTextsOfStoredHeaders(const QByteArray &Stored);
     // The header blob as a read of many rows at once found it (null: the row has none). False for
     // a damaged blob, which is left for Headers to report.
     bool SetStoredHeaders(const QByteArray &Stored, bool IsNull);
@@ -264,6 +274,7 @@ protected:
 private:
     TDB *database() const;
     void store(bool InTransaction, bool StoreMsg, bool LoadAttachments, std::optional<bool> Stored);
+    void loadAddressTexts(TIBXSQLVAR &Sender, TIBXSQLVAR &Recipients);
     // IsStored(), answered from the running store when it knows (the answer cannot change before
     // the store writes the row, so it is asked once, not by every step).
     bool isStored();
@@ -329,6 +340,10 @@ private:
     std::unique_ptr<TDecodedHeaders> FDecoded;
     TDecodedHeaders &decoded();
     TRawByteStringList &source();
+    // The row's Sender and Recipients columns were read: the decoded FromFull, and RecipientFull,
+    // CC and BCC, hold them even when empty.
+    bool FSenderStored = false;
+    bool FRecipientsStored = false;
     TDateTime FSent = 0;
     TDateTime FReceived = 0;
     TMessageStatus FStatus = msDraft;

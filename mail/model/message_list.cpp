@@ -21,7 +21,7 @@ namespace {
 const QString LoadColumns = QStringLiteral(
     "idMessage,M.idParent,idFolder,idAccount,M.Created,Subject,M.LastChanged,Sent,Received,M.Status,"
     "Unread,MsgSize,CharSet,char_length(Body),Flagged,M.Tags,PGPFlags,MDNSent,idMessageStr,idThread,"
-    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage)");
+    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage),Sender,Recipients");
 const QString LoadTable = QStringLiteral("MessageView M");
 const QString FollowUpJoin =
     QStringLiteral("left join ToDoEditView T on FollowUpID=idMessage and T.Status=0");
@@ -238,10 +238,20 @@ void TMessageList::StoreConversations(qint32 AidFolder)
 
 void TMessageList::LoadHeaders()
 {
+    loadHeaders([](const TMessage &Message) { return !Message.HeadersRead(); });
+}
+
+void TMessageList::LoadAddresses()
+{
+    loadHeaders([](const TMessage &Message) { return !Message.AddressesRead(); });
+}
+
+void TMessageList::loadHeaders(const std::function<bool(const TMessage &)> &Wanted)
+{
     std::vector<std::pair<qint64, TMessage *>> wanted;
     for (int i = 0; i < Count(); ++i) {
         TMessage *message = Get(i);
-        if (!message->HeadersRead() && message->idItem() > 0)
+        if (message->idItem() > 0 && Wanted(*message))
             wanted.emplace_back(message->idItem(), message);
     }
     if (wanted.empty())

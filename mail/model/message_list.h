@@ -48,6 +48,10 @@ public:
     // The header lines of every stored message that has not read them, a batch of messages per
     // query: sorting or grouping by sender or recipient needs them, and the load leaves them out.
     void LoadHeaders();
+    // The header lines of the messages whose row did not keep their sender and recipient texts
+    // (stored by an older program, or too long for the columns): what sorting, grouping and finding
+    // by those fields need.
+    void LoadAddresses();
     // Attachment lists with data, then each message's parts rebuilt.
     void LoadAttachments();
     void LoadCategories();
@@ -84,6 +88,7 @@ private:
 
     void loadQuery(const QString &Text, qint64 Param);
     void releaseDropped(int Dropped);
+    void loadHeaders(const std::function<bool(const TMessage &)> &Wanted);
     void linkBatchReplies();
 
     // An empty list's relations are current; AddNew does not change that.

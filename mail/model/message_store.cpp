@@ -34,6 +34,13 @@ constexpr int SubjectWidth = 400;
 constexpr int TagsWidth = 300;
 constexpr int CharSetWidth = 20;
 constexpr int EmailWidth = 60;
+constexpr int SenderWidth = 400;
+constexpr int RecipientsWidth = 1000;
+// Between the To, Cc and Bcc texts of the Recipients column; a text that holds it is not kept there.
+constexpr char16_t RecipientsSeparator = u'\n';
+// The Sender column of a message without a sender: an empty text would be stored as null, which
+// stands for a row that did not keep its sender.
+const QString NoSender = QStringLiteral(" ");
 
 const QString MessageReadReport = QStringLiteral("multipart/report; report-type=disposition-notification");
 
@@ -175,13 +182,13 @@ qsizetype bodyStartInText(const TRawByteStringList &Lines)
 const QString InsertWithBlobs = QStringLiteral(
     "insert into MessageView (idParent,idFolder,idAccount,Created,LastChanged,Subject,Sent,Received,"
     "Status,Unread,MsgSize,CharSet,Flagged,Tags,PGPFlags,MDNSent,idMessageStr,idThread,Category,"
-    "Headers,Body,BodyText,idMessage) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,"
-    ":P13,:P14,:P15,:P16,:P17,:P18,:P19,:P20,:P21,:P22)");
+    "Headers,Body,BodyText,Sender,Recipients,idMessage) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,"
+    ":P10,:P11,:P12,:P13,:P14,:P15,:P16,:P17,:P18,:P19,:P20,:P21,:P22,:P23,:P24)");
 const QString UpdateWithBlobs = QStringLiteral(
     "update MessageView set idParent=:P0,idFolder=:P1,idAccount=:P2,Created=:P3,LastChanged=:P4,"
     "Subject=:P5,Sent=:P6,Received=:P7,Status=:P8,Unread=:P9,MsgSize=:P10,CharSet=:P11,Flagged=:P12,"
     "Tags=:P13,PGPFlags=:P14,MDNSent=:P15,idMessageStr=:P16,idThread=:P17,Category=:P18,Headers=:P19,"
-    "Body=:P20,BodyText=:P21 where idMessage=:P22");
+    "Body=:P20,BodyText=:P21,Sender=:P22,Recipients=:P23 where idMessage=:P24");
 const QString UpdateRow = QStringLiteral(
     "update MessageView set idParent=:P0,idFolder=:P1,idAccount=:P2,Created=:P3,LastChanged=:P4,"
     "Subject=:P5,Sent=:P6,Received=:P7,Status=:P8,Unread=:P9,MsgSize=:P10,CharSet=:P11,Flagged=:P12,"
@@ -285,12 +292,62 @@ void TMessage::LoadFromSQL(TIBSQL &Query)
     FCategory->SetidCategory(Query.Fields(20).AsInteger());
     FCategory->SetModified(false);
     FHasAttachments = Query.Fields(21).AsInteger() > 0;
-    FFollowUp = Query.FieldCount() < 23 || Query.Fields(22).IsNull() ? -2 : Query.Fields(22).AsInteger();
+    loadAddressTexts(Query.Fields(22), Query.Fields(23));
+    FFollowUp = Query.FieldCount() < 25 || Query.Fields(24).IsNull() ? -2 : Query.Fields(24).AsInteger();
     FFolderPath.clear();
     FModified = false;
     FIsStored = true;
     if (TMessageList *list = MessageList())
         list->InvalidateChilds();
+}
+
+void TMessage::loadAddressTexts(TIBXSQLVAR &Sender, TIBXSQLVAR &Recipients)
+{
+    // The row read anew: every decoded header value is made again from it or on first use.
+    FDecoded.reset();
+    FSenderStored = !Sender.IsNull();
+    const QStringList parts =
+        Recipients.IsNull() ? QStringList() : Recipients.AsUTF8String().split(RecipientsSeparator);
+    FRecipientsStored = parts.size() == 3;
+    if (!FSenderStored && !FRecipientsStored)
+        return;
+    TDecodedHeaders &shown = decoded();
+    if (FSenderStored) {
+        shown.FromFull = Sender.AsUTF8String();
+        if (shown.FromFull == NoSender)
+            shown.FromFull.clear();
+    }
+    if (FRecipientsStored) {
+        shown.RecipientFull = parts[0];
+        // CC and BCC read an absent value as one blank.
+        const auto orBlank = [](const QString &Text) { return Text.isEmpty() ? QStringLiteral(" ") : Text; };
+        shown.CC = orBlank(parts[1]);
+        shown.BCC = orBlank(parts[2]);
+    }
+}
+
+TMessageAddressTexts TMessage::AddressTexts()
+{
+    const auto fits = [](const QString &Text, int Width) { return Text.toUtf8().size() <= Width; };
+    TMessageAddressTexts texts;
+    if (const QString sender = FromFull(); fits(sender, SenderWidth))
+        texts.Sender = sender.isEmpty() ? NoSender : sender;
+    const QString parts[] = {RecipientFull(), CC(), BCC()};
+    if (std::none_of(std::begin(parts), std::end(parts),
+                     [](const QString &Part) { return Part.contains(RecipientsSeparator); })) {
+        const QString joined = parts[0] + RecipientsSeparator + parts[1] + RecipientsSeparator + parts[2];
+        if (fits(joined, RecipientsWidth))
+            texts.Recipients = joined;
+    }
+    return texts;
+}
+
+TMessageAddressTexts TMessage::AddressTextsOfStoredHeaders(const QByteArray &Stored)
+{
+    TMessage message(nullptr);
+    if (!message.SetStoredHeaders(Stored, false))
+        return {};
+    return message.AddressTexts();
 }
 
 void TMessage::Store(bool InTransaction)
@@ -552,7 +609,15 @@ void TMessage::setRowParams(TSQL &Sql)
             setBlob(p[20], exact);
         }
         setBlob(p[21], storedBodyText().toUtf8());
-        last = 22;
+        const TMessageAddressTexts addresses = AddressTexts();
+        for (const auto &[param, text] :
+             {std::pair{22, addresses.Sender}, std::pair{23, addresses.Recipients}}) {
+            if (text)
+                p[param].SetAsUTF8String(*text);
+            else
+                p[param].SetIsNull(true);
+        }
+        last = 24;
     }
     p[last].SetAsInt64(FidItem);
 }

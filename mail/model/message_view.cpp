@@ -407,7 +407,7 @@ void TMessageView::Sort()
     const bool threads = FViewMode != 0;
     if (std::any_of(columns.begin(), columns.end(),
                     [](qint32 c) { return std::abs(c) == colFrom || std::abs(c) == colRecipient; }))
-        FMessages->LoadHeaders();
+        FMessages->LoadAddresses();
     std::vector<TMessageKeys> keys(static_cast<size_t>(count));
     // Column c of message i at i * width + c: a number, or the rank of the text among the texts of
     // that column.

@@ -180,10 +180,11 @@ std::shared_ptr<const MailView::TMessageQuery> TMailForm::findQuery(const QStrin
         m_findQuery = std::make_shared<MailView::TMessageQuery>(FindText, Settings::Mail.FindField);
         m_findQueryText = FindText;
         m_findQueryField = Settings::Mail.FindField;
-        // The list's load leaves the header lines out: read those still missing in batches now,
-        // not one query per message inside the filter.
+        // The rows keep the sender and recipient texts; the header lines of rows that do not
+        // (stored by an older program, or too long) are read in batches now, not one query per
+        // message inside the filter.
         if (MailView::FindFieldNeedsHeaderLines(Settings::Mail.FindField))
-            FMessageView->Messages().LoadHeaders();
+            FMessageView->Messages().LoadAddresses();
     }
     return m_findQuery;
 }
@@ -212,6 +213,9 @@ QString TMailForm::upperFindFieldText(TMessage *Message, qint32 FieldId)
     // Rows of lists left behind go now and then.
     if (rows.size() > 8 * qsizetype(FMessageView->Messages().Count()) + 1000)
         rows.clear();
+    // The first keystroke fills a row per message: grown once, not step by step.
+    if (rows.isEmpty())
+        rows.reserve(FMessageView->Messages().Count());
     TFindTextCache::Entry &entry = rows[qMakePair(static_cast<const TMessage *>(Message), FieldId)];
     if (entry.Text.isNull() || entry.Id != Message->idItem() || entry.Changed != Message->LastChanged()) {
         entry.Id = Message->idItem();

@@ -1,4 +1,4 @@
--- Schema of a new database file: database version 193, sub-version 5.
+-- Schema of a new database file: database version 193, sub-version 6.
 --
 -- The database-creation code creates the file itself (page size 4096, default character set NONE,
 -- so that enciphered text columns keep their bytes and VARCHAR(255) keys fit the index key limit)
@@ -453,6 +453,8 @@ CREATE TABLE MESSAGES (
   PGPFLAGS     SMALLINT,
   MDNSENT      SMALLINT,
   CATEGORY     INTEGER,
+  SENDER       VARCHAR(400),
+  RECIPIENTS   VARCHAR(1000),
   CONSTRAINT PK_MESSAGES PRIMARY KEY (IDMESSAGE)
 );
 
@@ -3779,7 +3781,7 @@ INSERT INTO CONTACTFIELDS (IDFIELD, IDPARENT, LASTCHANGED, ENABLED, NAME, GRINDE
     SHOWATBOTTOM, DEFFIELDINDEX, FIELDVALUES)
   VALUES (89, 85, '1.1.1', 1, NULL, -1, NULL, NULL, NULL, 9, NULL);
 
-INSERT INTO DBPARAMS (DBVERSION, DBSUBVERSION) VALUES (193, 5);
+INSERT INTO DBPARAMS (DBVERSION, DBSUBVERSION) VALUES (193, 6);
 
 -- Default list column layouts (IDUSER -1), per list: 1 contacts, 2 events, 3 to-dos, 5 notes,
 -- 7 mail, 8 password entries. The field ids are the column ids of the list views.

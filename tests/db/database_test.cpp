@@ -80,7 +80,7 @@ TEST_F(DatabaseTest, NewDatabaseHasItsInitialRowsAndNoDataPassword)
     db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
     db.Open(file);
     EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select DBVersion from DBParams")), 193);
-    EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select DBSubVersion from DBParams")), 5);
+    EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select DBSubVersion from DBParams")), 6);
     EXPECT_GE(db.idDB(), 1);
     EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select count(*) from NoteIcons")), 73);
     EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select min(idNoteIcon) from NoteIcons")), 0);

@@ -6,9 +6,15 @@ files live in the given work folder, and a scripted origin for what no real serv
 one JSON line with their ports, then runs until its standard input closes (or 600 seconds pass).
 
 Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
-       dav_peers.py --caldav <work folder> <user> <password>
+       dav_peers.py --caldav <work folder> <user> <password> [--lifetime=SECONDS] [--uid-index]
 
-With --caldav, no Apache: two CalDAV servers and the scripted origin instead.
+With --caldav, no Apache: two CalDAV servers and the scripted origin instead. --lifetime sets how
+long they run at most when the standard input stays open (a benchmark of thousands of items runs
+longer than the 600 seconds a test gets). --uid-index keeps radicale's check that a new item's UID
+is free to a look-up in an index of the collection's UIDs, instead of reading every item of the
+collection on each upload, and leaves out the clean-ups of cache and history entries of deleted
+items that each upload scans the collection for: radicale answers as before, but an upload no
+longer costs more the fuller the collection is (5,000 uploads took over half an hour with them).
   radicale          Debian's radicale with a private configuration: the user in an htpasswd file
                     with a bcrypt hash, storage in the work folder (its collections below the
                     folder named "radicale_storage", by their paths)
@@ -540,11 +546,85 @@ log.setup()
 configuration = config.load([(sys.argv[1], False)])
 configuration.update({"storage": {"_filesystem_fsync": "False"}}, "dav_peers.py", privileged=True)
 log.set_level(configuration.get("logging", "level"))
+if "--uid-index" in sys.argv[2:]:
+    exec(sys.argv[sys.argv.index("--uid-index") + 1])
 server.serve(configuration)
 """
 
+# What --uid-index puts into radicale before it serves. The index of a collection is made from its
+# items on the first check and follows every change made through this process; a change it cannot
+# follow exactly (a replaced or deleted item, a move, a new collection) drops it, to be made again.
+RADICALE_UID_INDEX = """
+import os
+import threading
+from radicale.storage import multifilesystem
 
-def start_caldav(work, user, password):
+uid_index = {}
+uid_index_lock = threading.Lock()
+Collection = multifilesystem.Collection
+original_upload = Collection.upload
+original_delete = Collection.delete
+original_move = multifilesystem.Storage.move
+original_create = multifilesystem.Storage.create_collection
+
+
+def has_uid(self, uid):
+    with uid_index_lock:
+        uids = uid_index.get(self._filesystem_path)
+    if uids is None:
+        uids = set(item.uid for item in self.get_all())
+        with uid_index_lock:
+            uid_index[self._filesystem_path] = uids
+    return uid in uids
+
+
+def upload(self, href, item):
+    replaced = os.path.lexists(os.path.join(self._filesystem_path, href))
+    if replaced:
+        with uid_index_lock:
+            uid_index.pop(self._filesystem_path, None)
+    uploaded = original_upload(self, href, item)
+    with uid_index_lock:
+        uids = uid_index.get(self._filesystem_path)
+        if uids is not None and not replaced:
+            uids.add(uploaded.uid)
+    return uploaded
+
+
+def forget(path):
+    with uid_index_lock:
+        for key in [k for k in uid_index if k == path or k.startswith(path + os.sep)]:
+            del uid_index[key]
+
+
+def delete(self, href=None):
+    forget(self._filesystem_path)
+    return original_delete(self, href)
+
+
+def move(self, item, to_collection, to_href):
+    forget(item.collection._filesystem_path)
+    forget(to_collection._filesystem_path)
+    return original_move(self, item, to_collection, to_href)
+
+
+def create_collection(self, href, items=None, props=None):
+    collection = original_create(self, href, items, props)
+    forget(collection._filesystem_path)
+    return collection
+
+
+Collection.has_uid = has_uid
+Collection.upload = upload
+Collection.delete = delete
+Collection._clean_item_cache = lambda self: None
+Collection._clean_history = lambda self: None
+multifilesystem.Storage.move = move
+multifilesystem.Storage.create_collection = create_collection
+"""
+
+
+def start_caldav(work, user, password, uid_index=False):
     """Radicale (bcrypt htpasswd login) and xandikos (no login), each on a free port."""
     import bcrypt
     os.makedirs(work, exist_ok=True)
@@ -562,6 +642,8 @@ def start_caldav(work, user, password):
                             "type = owner_only\n[logging]\nlevel = warning\n"
                             % (port, os.path.join(work, "radicale.htpasswd"), os.path.join(work, "radicale-data")))
                 command = [sys.executable, "-c", RADICALE_LAUNCH, conf]
+                if uid_index:
+                    command += ["--uid-index", RADICALE_UID_INDEX]
             else:
                 command = ["xandikos", "--defaults", "-d", os.path.join(work, "xandikos-data"), "-l", "127.0.0.1",
                            "-p", str(port)]
@@ -584,18 +666,22 @@ def start_caldav(work, user, password):
     return processes, facts
 
 
-def main_caldav(work, user, password):
-    processes, facts = start_caldav(os.path.abspath(work), user, password)
+def main_caldav(work, user, password, options):
+    lifetime = 600
+    for option in options:
+        if option.startswith("--lifetime="):
+            lifetime = int(option.split("=", 1)[1])
+    processes, facts = start_caldav(os.path.abspath(work), user, password, "--uid-index" in options)
     facts["script"] = start(Server(("127.0.0.1", 0), Script))
     print(json.dumps(facts), flush=True)
-    wait_for_stdin_to_close(600)
+    wait_for_stdin_to_close(lifetime)
     for process in processes:
         stop(process)
 
 
 def main():
     if sys.argv[1] == "--caldav":
-        return main_caldav(sys.argv[2], sys.argv[3], sys.argv[4])
+        return main_caldav(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
     work, user, password = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     cert, key = (sys.argv[4], sys.argv[5]) if len(sys.argv) > 5 else (None, None)
     for folder in ("data/basic", "data/digest", "lock"):

@@ -19,6 +19,10 @@ QString headerText(const QString &Value)
 QString joined(std::initializer_list<QString> Parts)
 {
     QString text;
+    qsizetype size = qsizetype(Parts.size());
+    for (const QString &part : Parts)
+        size += part.size();
+    text.reserve(size);
     for (const QString &part : Parts) {
         if (&part != Parts.begin())
             text += u'|';

@@ -30,11 +30,39 @@ const TFindFieldEntry &FindFieldEntry(int FindField)
     return FindFieldEntries().front();
 }
 
-QString UpperFindText(const QString &Text)
+namespace {
+
+// Whether a character upper-cases to one character by itself: Latin, Greek and Cyrillic, less
+// the few that become two or more (sharp s, and the ones with a combining part).
+bool upperCasesAlone(char16_t C)
+{
+    if (C == 0xDF || C == 0x149 || C == 0x1F0 || C == 0x390 || C == 0x3B0)
+        return false;
+    return C < 0x530;
+}
+
+} // namespace
+
+QString UpperFindText(QString Text)
 {
     // The plain Unicode mapping: the locale's costs several times more, and the first keystroke
-    // upper-cases the searched fields of every loaded row.
-    return Text.toUpper();
+    // upper-cases the searched fields of every loaded row. Those texts are mostly Latin, Greek
+    // and Cyrillic, mapped here character by character in place; the general mapping, taken for
+    // anything else, costs several times as much per character. What is mapped already maps to
+    // itself there.
+    char16_t *text = reinterpret_cast<char16_t *>(Text.data());
+    for (qsizetype i = 0, n = Text.size(); i < n; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            if (c >= u'a' && c <= u'z')
+                text[i] = char16_t(c - (u'a' - u'A'));
+        } else if (upperCasesAlone(c)) {
+            text[i] = QChar::toUpper(c);
+        } else {
+            return std::move(Text).toUpper();
+        }
+    }
+    return Text;
 }
 
 bool FindFieldNeedsHeaderLines(int FindField)

@@ -46,7 +46,7 @@ bool FindFieldMarksText(int FindField);
 // A field's text of the message being tested, upper-cased (UpperFindText), fetched on demand;
 // the caller may keep the upper-cased texts between keystrokes.
 using TFindFieldText = std::function<QString(qint32 FieldId)>;
-QString UpperFindText(const QString &Text);
+QString UpperFindText(QString Text);
 
 // The find text prepared once per keystroke, tested against many messages.
 class TMessageQuery

@@ -146,9 +146,10 @@ void TFieldSections::Build(TMessageView &View, const std::vector<TMessage *> &Me
     m_field = FieldId;
     m_texts.clear();
     m_index.clear();
-    // The load leaves the header lines out: read for the whole list at once, not row by row.
+    // Rows that did not keep their address texts read their header lines for the whole list at
+    // once, not row by row.
     if (FieldId == mfFrom || FieldId == mfTo)
-        View.Messages().LoadHeaders();
+        View.Messages().LoadAddresses();
     QSet<QString> seen;
     for (TMessage *message : Messages) {
         const QString text = SectionTextOf(View, *message, FieldId, FieldId == mfSize).toUpper().trimmed();

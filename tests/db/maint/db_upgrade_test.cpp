@@ -5,6 +5,7 @@
 #include "db/engine/ib_transaction.h"
 #include "db/engine/ib_xsqlda.h"
 #include "tests/db/engine/engine_test_support.h"
+#include "tests/db/maint/earlier_message_rows.h"
 #include "tests/db/schema/schema_db.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,9 @@ TEST_F(UpgradeFile, SubVersionStepsRunOneOpenAtATime)
     EXPECT_TRUE(UpgradeDatabase(*target, found));
     EXPECT_EQ(Value("select DBSubVersion from DBParams"), "5");
     EXPECT_TRUE(UpgradeDatabase(*target, found));
-    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.5");
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "6");
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.6");
 }
 
 // Files of sub-version 4 look series rows up by their head, and to-dos by their list, without an
@@ -270,6 +273,33 @@ TEST_F(UpgradeFile, LayoutViewOfAnEarlierFileKeepsListsApart)
                         .arg(field)),
               "777");
     EXPECT_EQ(Privileges("CARL", "FIELDFULLVIEW"), rights);
+}
+
+// Files of sub-version 5 keep a message's sender and recipients only in its header blob; the step
+// adds the columns to the table and its view, also where an earlier attempt added one of them.
+// Without the mail model's reader the columns stay null (the list reads the header lines then).
+TEST_F(UpgradeFile, MessageAddressColumnsOfAnEarlierFileAreMade)
+{
+    const QString shown = QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME="
+                                         "'MESSAGEVIEW' and RDB$FIELD_NAME in ('SENDER','RECIPIENTS')");
+    ASSERT_EQ(Value(shown), "2") << "a new file";
+    Exec("insert into MailAccountView (idAccount,Name,InboxFolder) values (101,'A',10);"
+         "insert into MailFolderView (idFolder,idParent,idAccount,Name) values (10,0,101,'Inbox')");
+    const QStringList kept[] = {{}, {QStringLiteral("SENDER")}};
+    for (const QStringList &keep : kept) {
+        SCOPED_TRACE(keep.join(u',').toStdString());
+        Exec(upgradetest::EarlierMessageRowsScript(keep));
+        ASSERT_EQ(Value(shown), QString::number(keep.size()));
+        Exec(
+            "delete from MessageView;insert into MessageView (idMessage,idFolder,Subject) values (7,10,'S')");
+        int found = 0;
+        EXPECT_TRUE(UpgradeDatabase(*target, found));
+        EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.6");
+        EXPECT_EQ(Value(shown), "2");
+        EXPECT_EQ(
+            Value("select coalesce(Sender,'null')||coalesce(Recipients,'null')||Subject from MessageView"),
+            "nullnullS");
+    }
 }
 
 TEST_F(UpgradeFile, FailedStepIsNotRecordedAsDone)

@@ -172,7 +172,7 @@ TEST(SchemaScript, RunsAsItIsAndLeavesTheBuiltInRows)
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const QStringList rows = outputRows(r.out);
     const QStringList expected = {
-        "1", "1|SYSDBA|1|1|1|1|111|1", "193|5|0|-1", "1|-|2001-01-01 00:00:00.0000",
+        "1", "1|SYSDBA|1|1|1|1|111|1", "193|6|0|-1", "1|-|2001-01-01 00:00:00.0000",
         // categories: colours as 00BBGGRR
         "1|8688895|0|2001-01-01", "2|15178884|1|2001-01-01", "3|6545061|2|2001-01-01",
         "4|14084071|3|2001-01-01", "5|7583231|4|2001-01-01", "6|16248708|5|2001-01-01",

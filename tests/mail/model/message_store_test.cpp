@@ -10,12 +10,15 @@
 #include "app/core/datetime.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "db/db_maint_hooks.h"
 #include "tests/app/core/scoped_zone.h"
+#include "tests/db/maint/earlier_message_rows.h"
 #include "tests/items/fresh_database.h"
 #include "tests/mail/model/message_fixture.h"
 #include "tests/common/memory_peak.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 
 #include <zlib.h>
 
@@ -103,16 +106,33 @@ protected:
         EXPECT_EQ(loaded->Count(), 1);
         return loaded;
     }
-    QByteArray column(const char *name, qint64 id)
+    // Raw: the bytes as the file holds them (enciphered where the file has a data password).
+    QByteArray column(const char *name, qint64 id, bool raw = false)
     {
-        TSQL *sql = fresh->PrepareReadSQL(
-            QStringLiteral("select %1 from MessageView where idMessage=:P0").arg(QLatin1String(name)));
+        TSQL *sql = fresh->PrepareReadSQL(QStringLiteral("select %1 from MessageView where idMessage=:P0%2")
+                                              .arg(QLatin1String(name), raw ? " /*$NoCr*/" : ""));
         sql->Params()[0].SetAsInt64(id);
         sql->ExecQuery();
         QByteArray value =
             sql->Eof() || sql->Fields(0).IsNull() ? QByteArray() : sql->Fields(0).AsRawByteString();
         sql->Close();
         return value;
+    }
+    // The row's Sender and Recipients (nullptr: null), enciphered in the file where it has a data
+    // password.
+    void expectAddressColumns(qint64 id, const char *Sender, const char *Recipients)
+    {
+        const std::pair<const char *, const char *> columns[] = {{"Sender", Sender},
+                                                                 {"Recipients", Recipients}};
+        for (const auto &[name, expected] : columns) {
+            EXPECT_EQ(columnIsNull(name, id), expected == nullptr) << name;
+            if (!expected)
+                continue;
+            EXPECT_EQ(column(name, id), QByteArray(expected)) << name;
+            if (*GetParam()) {
+                EXPECT_NE(column(name, id, true), QByteArray(expected)) << name << ": plain in the file";
+            }
+        }
     }
     bool columnIsNull(const char *name, qint64 id)
     {
@@ -444,6 +464,108 @@ TEST_P(MessageStoreTest, OverLongValuesAreCutAndStored)
                   QStringLiteral("select Email from MessageEmailView where idMessage=:P0 and EmailType=0"),
                   m.idItem()),
               QString(60, u'a'));
+}
+
+// The row keeps the sender and the To, Cc and Bcc texts beside the header blob, enciphered as the
+// other texts where the file has a data password, and a load takes them from there without
+// reading the header lines; a text that does not fit its column is kept null and read from the
+// header lines instead.
+struct AddressCase
+{
+    const char *Name;
+    QByteArray Source;
+    const char *Sender;     // nullptr: null
+    const char *Recipients; // nullptr: null
+};
+
+const AddressCase addressCases[] = {
+    {"encoded words",
+     "From: =?utf-8?q?J=C3=B6rg?= <j@x.org>\nTo: a@x.org, Bert <b@x.org>\nCc: c@x.org\nSubject: s\n\nbody\n",
+     "J\xC3\xB6rg <j@x.org>", "a@x.org, Bert <b@x.org>\nc@x.org\n"},
+    {"no addresses", "Subject: s\n\nbody\n", " ", "\n\n"},
+    {"bcc only", "From: f@x.org\nBcc: hidden@x.org\nSubject: s\n\nbody\n", "f@x.org", "\n\nhidden@x.org"},
+    {"sender too long", "From: " + QByteArray(420, 'n') + "@x.org\nTo: t@x.org\n\nbody\n", nullptr,
+     "t@x.org\n\n"},
+    {"line break in a recipient", "From: f@x.org\nTo: =?utf-8?q?a=0Ab?= <a@x.org>\n\nbody\n", "f@x.org",
+     nullptr},
+};
+
+TEST_P(MessageStoreTest, AddressTextsAreKeptInTheRow)
+{
+    for (const AddressCase &c : addressCases) {
+        SCOPED_TRACE(c.Name);
+        TMessage &m = newMessage(c.Source);
+        m.Store(false, true, true);
+        expectAddressColumns(m.idItem(), c.Sender, c.Recipients);
+
+        auto loaded = reload(m.idItem());
+        TMessage &back = *loaded->Get(0);
+        EXPECT_EQ(back.AddressesRead(), c.Sender && c.Recipients);
+        EXPECT_EQ(back.FromFull(), m.FromFull());
+        EXPECT_EQ(back.From(), m.From());
+        EXPECT_EQ(back.RecipientFull(), m.RecipientFull());
+        EXPECT_EQ(back.Recipient(), m.Recipient());
+        EXPECT_EQ(back.CC(), m.CC());
+        EXPECT_EQ(back.BCC(), m.BCC());
+        if (c.Sender && c.Recipients) {
+            EXPECT_FALSE(back.HeadersRead()) << "the header lines were read";
+        }
+    }
+}
+
+// A store that changes the header lines changes the kept texts with them.
+TEST_P(MessageStoreTest, AddressTextsFollowAStore)
+{
+    TMessage &m = newMessage(plainMessage);
+    m.Store(false, true, true);
+    auto loaded = reload(m.idItem());
+    TMessage &back = *loaded->Get(0);
+    ASSERT_EQ(back.FromFull(), QStringLiteral("Anna <anna@example.org>"));
+    back.ReplaceHeader("From", QStringLiteral("Bärbel <b@example.org>"));
+    back.ReplaceHeader("Cc", QString());
+    back.Store(false, true, true);
+    EXPECT_EQ(QString::fromUtf8(column("Sender", m.idItem())), QStringLiteral("Bärbel <b@example.org>"));
+    EXPECT_EQ(column("Recipients", m.idItem()), QByteArray("Bert <bert@example.org>, carl@example.org\n\n"));
+    auto again = reload(m.idItem());
+    EXPECT_EQ(again->Get(0)->From(), QStringLiteral("Bärbel"));
+    EXPECT_EQ(again->Get(0)->CC(), QString());
+}
+
+// A file of the sub-version before keeps the address texts in the header blobs alone: the step
+// that adds the columns fills them for every stored row as a store would have, enciphered as a
+// store would have.
+TEST_P(MessageStoreTest, UpgradeFillsTheAddressTextsOfEarlierRows)
+{
+    std::vector<qint64> ids;
+    for (const AddressCase &c : addressCases) {
+        TMessage &m = newMessage(c.Source);
+        m.Store(false, true, true);
+        ids.push_back(m.idItem());
+    }
+    TMessage &headerless = newMessage("\nA body without header lines\n");
+    headerless.Store(false, true, true);
+    const qint64 headerlessId = headerless.idItem();
+    list = std::make_unique<TMessageList>(fresh.get());
+    fresh->ExecSQLStrings(1, upgradetest::EarlierMessageRowsScript(), false, false);
+    ASSERT_EQ(
+        fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from RDB$RELATION_FIELDS where "
+                                                 "RDB$RELATION_NAME='MESSAGES' and RDB$FIELD_NAME='SENDER'")),
+        0);
+
+    UpgradeHooks.MessageAddressTexts = &TMessage::AddressTextsOfStoredHeaders;
+    const auto reset = qScopeGuard([] { UpgradeHooks.MessageAddressTexts = nullptr; });
+    TDBUpgradeTarget target(*fresh);
+    int version = 0;
+    ASSERT_TRUE(UpgradeDatabase(target, version));
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select DBSubVersion from DBParams /*$NoCr*/")), 6);
+
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const AddressCase &c = addressCases[i];
+        SCOPED_TRACE(c.Name);
+        expectAddressColumns(ids[i], c.Sender, c.Recipients);
+    }
+    // A row without header lines has nothing to fill.
+    EXPECT_TRUE(columnIsNull("Sender", headerlessId));
 }
 
 TEST_P(MessageStoreTest, AFailedStoreRollsItsTransactionBack)
@@ -1499,9 +1621,10 @@ TEST_P(MessageListStoreTest, ALoadedFolderHoldsLittleAMessageAndReadsTheRestOnDe
     loaded.LoadFromFolder(10, false);
     const double perMessage = (double(qrvltest::heapInUseBytes()) - double(before)) / Count;
     ASSERT_EQ(loaded.Count(), Count);
-    // The row's columns, not its source or decoded header values: a message object of a list
-    // used to carry those empty as well (about 1,600 bytes a row).
-    EXPECT_LT(perMessage, 1300) << "bytes a loaded message holds";
+    // The row's columns (its sender and recipients texts among them, which the list sorts and
+    // finds by), not its source or the other decoded header values: a message object of a list
+    // used to carry those empty as well (about 2,150 bytes a row with these texts, 1,700 now).
+    EXPECT_LT(perMessage, 1850) << "bytes a loaded message holds";
 
     // What the list shows and what an opened message shows, read on demand.
     for (int i = 0; i < loaded.Count(); ++i) {

@@ -362,9 +362,9 @@ TEST_P(MessageViewStored, FolderViewGivesAccountFolderAndInboxReceivedTexts)
     EXPECT_EQ(view.GetFieldText(other, 707, false), QString()) << "not below the Inbox";
 }
 
-// A loaded folder leaves the header lines out; a sender sort reads them for all messages in
-// batches, deciphered as blob reads are where the connection enciphers blobs, and a damaged header
-// blob still fails as the single read does.
+// A loaded folder leaves the header lines out and sorts by the senders its rows keep; rows without
+// them read the header lines for all messages in batches, deciphered as blob reads are where the
+// connection enciphers blobs, and a damaged header blob still fails as the single read does.
 TEST_P(MessageViewStored, SenderSortReadsTheLeftOutHeadersOfTheLoadedFolder)
 {
     const auto flip = [](void *Buffer, int Size) {
@@ -406,18 +406,34 @@ TEST_P(MessageViewStored, SenderSortReadsTheLeftOutHeadersOfTheLoadedFolder)
     TMessageView view(fresh.get());
     view.Messages().LoadFromFolder(inbox, false);
     ASSERT_EQ(view.Messages().Count(), 4);
+    const auto senders = [](TMessageView &View) {
+        QStringList order;
+        for (int i = 0; i < View.Messages().Count(); ++i)
+            order << View.Messages().Get(i)->From();
+        return order;
+    };
+    const QStringList sorted{"Alice", "alice", "bob@x.org", "Carol"};
+    // The rows keep their senders: the sort reads no header lines.
+    view.SortFields() = QStringList{QStringLiteral("704")};
+    view.Sort();
+    EXPECT_EQ(senders(view), sorted);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(view.Messages().Get(i)->HeadersRead()) << i;
-    // Read by the batch itself: a message it left unread would read its own later.
+    // Read by the batch itself: a message it left unread would read its own later. The senders
+    // made from the header lines sort as the kept ones do.
     view.Messages().LoadHeaders();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(view.Messages().Get(i)->HeadersRead()) << i;
-    view.SortFields() = QStringList{QStringLiteral("704")};
-    view.Sort();
-    QStringList order;
+    // Rows an older program stored keep their senders in the header blob alone: the sort reads
+    // the header lines and gives the same order.
+    fresh->ExecWriteSQL(1, QStringLiteral("update MessageView set Sender=null,Recipients=null"), false);
+    TMessageView fromHeaders(fresh.get());
+    fromHeaders.Messages().LoadFromFolder(inbox, false);
+    fromHeaders.SortFields() = QStringList{QStringLiteral("704")};
+    fromHeaders.Sort();
+    EXPECT_EQ(senders(fromHeaders), sorted);
     for (int i = 0; i < 4; ++i)
-        order << view.Messages().Get(i)->From();
-    EXPECT_EQ(order, (QStringList{"Alice", "alice", "bob@x.org", "Carol"}));
+        EXPECT_TRUE(fromHeaders.Messages().Get(i)->HeadersRead()) << i;
 
     const qint64 damaged = view.Messages().Get(2)->idItem();
     fresh->StartTransaction(1);

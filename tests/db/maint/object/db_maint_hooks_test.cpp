@@ -67,4 +67,6 @@ TEST_F(ObjectUpgrade, SubVersionStepsThroughTheConnection)
     // So does the index step, whose statements come from the schema script.
     EXPECT_TRUE(UpgradeDatabase(target, version));
     EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 5);
+    EXPECT_TRUE(UpgradeDatabase(target, version));
+    EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 6);
 }

@@ -211,3 +211,40 @@ TEST(MessageSearch, SplitOnceTheQueryAnswersAsTheQueryEvaluationDoes)
         }
     }
 }
+
+// The find texts are upper-cased as the Unicode mapping does it, whether a text is all ASCII
+// (mapped in one pass) or holds other characters anywhere.
+TEST(MessageSearch, UpperFindTextIsTheUnicodeMapping)
+{
+    const struct
+    {
+        const char *text;
+        const char *upper;
+    } cases[] = {
+        {"", ""},
+        {"Anna <anna@example.org>|Bert", "ANNA <ANNA@EXAMPLE.ORG>|BERT"},
+        {"az AZ `{@[ 09 ~", "AZ AZ `{@[ 09 ~"},
+        {"stra\xc3\x9f"
+         "e",
+         "STRASSE"},
+        {"abc \xc3\xa9mile", "ABC \xc3\x89MILE"},
+        {"\xc3\xa9 then ascii", "\xc3\x89 THEN ASCII"},
+        {"\xd1\x8f\xd0\xb1", "\xd0\xaf\xd0\x91"},
+        // One character to two or more, past the characters mapped alone, and a surrogate pair.
+        {"\xc7\xb0x", "J\xcc\x8cX"},
+        {"\xce\x90", "\xce\x99\xcc\x88\xcc\x81"},
+        {"\xef\xac\x81le", "FILE"},
+        {"\xc3\xa9t\xc3\xa9 \xef\xac\x81", "\xc3\x89T\xc3\x89 FI"},
+        {"\xc3\xbf\xc2\xb5 \xf0\x90\x90\xa8", "\xc5\xb8\xce\x9c \xf0\x90\x90\x80"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(UpperFindText(text), QString::fromUtf8(c.upper)) << c.text;
+        EXPECT_EQ(UpperFindText(text), text.toUpper()) << c.text;
+    }
+    // Every character below the surrogates, after and before ASCII text.
+    for (char16_t c = 0x80; c < 0xD800; ++c) {
+        const QString text = QStringLiteral("ab") + QChar(c) + QStringLiteral("cd");
+        ASSERT_EQ(UpperFindText(text), text.toUpper()) << int(c);
+    }
+}

@@ -287,8 +287,10 @@ TEST_F(MessageSectionsDbTest, BlankSectionIsCaptionedNoneAndSendersGroupIgnoring
     EXPECT_EQ(CollapsedFieldSectionKey(mfFrom, senders.Caption(1)), QStringLiteral("704=BOB"));
 }
 
-// A loaded folder leaves the header lines out: sender sections read them for the whole list, and
-// case folds into one section while accents and blank names keep theirs.
+// A loaded folder leaves the header lines out: sender sections take the senders the rows keep, or
+// read the header lines for the whole list where the rows do not keep them (an older program
+// stored them), with the same sections; case folds into one section while accents and blank
+// names keep theirs.
 TEST_F(MessageSectionsDbTest, SenderSectionsOfALoadedFolderReadTheLeftOutHeaders)
 {
     TMailAccount &account = storedAccount(QStringLiteral("A"));
@@ -306,33 +308,39 @@ TEST_F(MessageSectionsDbTest, SenderSectionsOfALoadedFolderReadTheLeftOutHeaders
         }
         list.Store(false);
     }
-    TMessageView loaded(fresh.get());
-    loaded.Messages().LoadFromFolder(qint32(folder), false);
-    ASSERT_EQ(loaded.Messages().Count(), 6);
-    std::vector<TMessage *> rows;
-    for (int i = 0; i < loaded.Messages().Count(); ++i) {
-        rows.push_back(loaded.Messages().Get(i));
-        EXPECT_FALSE(rows.back()->HeadersRead()) << i;
+    for (const bool olderRows : {false, true}) {
+        SCOPED_TRACE(olderRows ? "rows without their senders" : "rows keeping their senders");
+        if (olderRows)
+            fresh->ExecWriteSQL(1, QStringLiteral("update MessageView set Sender=null,Recipients=null"),
+                                false);
+        TMessageView loaded(fresh.get());
+        loaded.Messages().LoadFromFolder(qint32(folder), false);
+        ASSERT_EQ(loaded.Messages().Count(), 6);
+        std::vector<TMessage *> rows;
+        for (int i = 0; i < loaded.Messages().Count(); ++i) {
+            rows.push_back(loaded.Messages().Get(i));
+            EXPECT_FALSE(rows.back()->HeadersRead()) << i;
+        }
+        TFieldSections sections;
+        sections.Build(loaded, rows, mfFrom);
+        for (TMessage *row : rows)
+            EXPECT_EQ(row->HeadersRead(), olderRows);
+        // Sections follow the locale's order, so only their set is fixed here.
+        QStringList texts = sections.Texts();
+        for (int i = 0; i + 1 < texts.size(); ++i)
+            EXPECT_LT(QString::localeAwareCompare(texts[i], texts[i + 1]), 0) << i;
+        texts.sort();
+        EXPECT_EQ(texts,
+                  QStringList({QStringLiteral("ALICE@X.ORG"), QStringLiteral("BOB"), QStringLiteral("EMILE"),
+                               QStringLiteral("ZED@X.ORG"), QStringLiteral("\u00c9MILE")}));
+        QStringList captions;
+        for (TMessage *row : rows)
+            captions << sections.Caption(sections.IndexOf(loaded, *row));
+        captions.sort();
+        EXPECT_EQ(captions, QStringList({QStringLiteral("ALICE@X.ORG"), QStringLiteral("BOB"),
+                                         QStringLiteral("BOB"), QStringLiteral("EMILE"),
+                                         QStringLiteral("ZED@X.ORG"), QStringLiteral("\u00c9MILE")}));
     }
-    TFieldSections sections;
-    sections.Build(loaded, rows, mfFrom);
-    for (TMessage *row : rows)
-        EXPECT_TRUE(row->HeadersRead());
-    // Sections follow the locale's order, so only their set is fixed here.
-    QStringList texts = sections.Texts();
-    for (int i = 0; i + 1 < texts.size(); ++i)
-        EXPECT_LT(QString::localeAwareCompare(texts[i], texts[i + 1]), 0) << i;
-    texts.sort();
-    EXPECT_EQ(texts,
-              QStringList({QStringLiteral("ALICE@X.ORG"), QStringLiteral("BOB"), QStringLiteral("EMILE"),
-                           QStringLiteral("ZED@X.ORG"), QStringLiteral("\u00c9MILE")}));
-    QStringList captions;
-    for (TMessage *row : rows)
-        captions << sections.Caption(sections.IndexOf(loaded, *row));
-    captions.sort();
-    EXPECT_EQ(captions, QStringList({QStringLiteral("ALICE@X.ORG"), QStringLiteral("BOB"),
-                                     QStringLiteral("BOB"), QStringLiteral("EMILE"),
-                                     QStringLiteral("ZED@X.ORG"), QStringLiteral("\u00c9MILE")}));
 }
 
 TEST_F(MessageSectionsDbTest, MessageDateChoosesReceivedThenCreatedThenSent)

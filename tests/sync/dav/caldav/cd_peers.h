@@ -28,12 +28,14 @@ struct CstPeers
 {
     QTemporaryDir folder;
     std::unique_ptr<TPeerProcess> process;
-    CstPeers()
+    // Options: dav_peers.py's own after the login ("--uid-index").
+    explicit CstPeers(const QStringList &Options = {})
     {
         process = std::make_unique<TPeerProcess>(
             SystemPython(), QStringList{QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/dav_peers.py"),
                                         QStringLiteral("--caldav"), folder.filePath(QStringLiteral("peers")),
-                                        QString::fromLatin1(cstUser), QString::fromLatin1(cstPassword)});
+                                        QString::fromLatin1(cstUser), QString::fromLatin1(cstPassword)} +
+                                Options);
     }
     QString at(const char *peer, const QString &path) const
     {

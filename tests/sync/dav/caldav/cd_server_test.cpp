@@ -435,3 +435,51 @@ TEST_F(CdServer, ScriptedRefusedNameIsSetAfterwards)
 }
 
 } // namespace
+
+// The benchmark's radicale keeps the UIDs of a collection in an index rather than reading every
+// item on each upload: it answers every step of uploads, replacements and deletions as radicale
+// does without the index, a UID in use refused at another name and free again once its item went.
+TEST(CdRadicaleUidIndex, AnswersAsRadicaleDoesWithout)
+{
+    const struct
+    {
+        const char *method;
+        const char *name;
+        const char *uid;
+    } steps[] = {{"PUT", "a", "u1"},  {"PUT", "b", "u1"}, {"PUT", "a", "u1"}, {"PUT", "d", "u2"},
+                 {"DELETE", "a", ""}, {"PUT", "c", "u1"}, {"PUT", "e", "u1"}, {"DELETE", "d", ""},
+                 {"PUT", "f", "u2"},  {"PUT", "c", "u2"}};
+    const auto run = [&](const QStringList &Options) {
+        CstPeers peers(Options);
+        EXPECT_TRUE(peers.process->Started()) << peers.process->Errors().toStdString();
+        auto home = CstClient(peers.at("radicale", QStringLiteral("/")));
+        const QString calendar = home->CreateCalendar(QStringLiteral("Uids"), 0, clNone)->Href;
+        THTTPClient http;
+        http.ServerLogin = THTTPClient::TServerLogin::PreemptiveBasic;
+        http.Username = QString::fromLatin1(cstUser);
+        http.Password = QString::fromLatin1(cstPassword);
+        QList<int> codes;
+        for (const auto &step : steps) {
+            QByteArray text =
+                QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VEVENT\r\n"
+                           "UID:") +
+                step.uid +
+                "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260105T090000Z\r\nSUMMARY:s\r\n"
+                "END:VEVENT\r\nEND:VCALENDAR\r\n";
+            QBuffer body(&text);
+            body.open(QIODevice::ReadOnly);
+            codes << http.Send(QLatin1String(step.method), calendar + QLatin1String(step.name) + ".ics",
+                               *step.uid ? &body : nullptr, QStringLiteral("text/calendar"), nullptr);
+        }
+        return codes;
+    };
+    const QList<int> without = run({});
+    ASSERT_EQ(without.size(), int(std::size(steps)));
+    // A UID in use at another name is refused, and so is another UID for a stored item; a UID is
+    // free again once its item went.
+    for (const int refused : {1, 6, 9})
+        EXPECT_EQ(without[refused], 409) << refused;
+    for (const int stored : {0, 2, 3, 5, 8})
+        EXPECT_LT(without[stored], 300) << stored;
+    EXPECT_EQ(run({QStringLiteral("--uid-index")}), without);
+}
