@@ -414,7 +414,7 @@ private:
     void storeLocationHistory();
     bool participantsOwnKey() const; // the participant box or its completion list takes the key
 
-    // ---- state (names as the design gives them)
+    // ---- state
     std::unique_ptr<TDB> FDB;
     std::unique_ptr<TCategoryList> FCategories;
     std::unique_ptr<TToDoList> FToDos;
