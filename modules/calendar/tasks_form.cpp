@@ -93,7 +93,7 @@ const int tasksDefaultTimeScale = ts30Minutes;
 
 TDateTime tasksToday()
 {
-    return std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+    return std::floor(PlannerNow());
 }
 
 // The planners know Monday, Saturday and Sunday as first days; any other day counts as Monday.

@@ -78,7 +78,7 @@ bool tableFieldHasHeaderImage(qint32 Field)
 
 TDateTime tableNow()
 {
-    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    return PlannerNow();
 }
 
 using TTableSectionBuckets =
