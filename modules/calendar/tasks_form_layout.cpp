@@ -61,7 +61,7 @@ const char layoutRemoveItemProperty[] = "toolbarItem";
 // Distance from the table's top or bottom edge within which a resting drag scrolls.
 const int layoutDragScrollMargin = 20;
 
-// A splitter handle that paints itself by the design of the left pane (fill and a thin line).
+// A splitter handle that paints itself as the left pane looks (fill and a thin line).
 class LayoutSplitterHandle : public QSplitterHandle
 {
 public:

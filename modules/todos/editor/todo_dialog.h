@@ -470,7 +470,7 @@ private:
     std::unique_ptr<TQRVLItem> FLeftSeries;
     int reminderRowOf(const QObject *Control) const;
     TDateTime defaultPickerValue() const;
-    bool repeatLoaded() const; // the end-date picker no longer holds its design value
+    bool repeatLoaded() const; // the end-date picker no longer holds its marker date
     void showRepeatRule();
     void setRepeatChildrenEnabled(bool Enabled);
     void showRepeatText();
