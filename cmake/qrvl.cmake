@@ -70,22 +70,25 @@ function(qrvl_add_test target)
   endforeach()
 endfunction()
 
-# qrvl_browser_engine_tests(<test target>)
+# qrvl_browser_engine_tests(<test target> [FEW])
 # A program whose tests start the browser engine: the engine is heavy, so one process of each such
 # program runs at a time (the programs keep their own private homes and profiles, so two of them
 # may overlap). Their shards run one after another and take minutes together, so they start first
-# and the rest of the suite runs beside them rather than after them.
+# and the rest of the suite runs beside them rather than after them. FEW: only a few of its tests
+# start the engine, and its shards keep running side by side.
 # Under the sanitizers the engine's own library frees some objects through a base of another size;
 # the size check is turned off for these programs alone, so it stays on for the rest of our code.
 function(qrvl_browser_engine_tests target)
+  cmake_parse_arguments(ARG "FEW" "" "" ${ARGN})
   if(NOT TARGET ${target})
     return()
   endif()
   foreach(shard RANGE 0 ${QRVL_TEST_SHARDS_LAST})
     set_tests_properties(${target}/${shard} PROPERTIES
-      RESOURCE_LOCK qrvl_browser_engine_${target}
-      COST 1000
       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+    if(NOT ARG_FEW)
+      set_tests_properties(${target}/${shard} PROPERTIES RESOURCE_LOCK qrvl_browser_engine_${target} COST 1000)
+    endif()
   endforeach()
 endfunction()
 
