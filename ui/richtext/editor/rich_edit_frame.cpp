@@ -297,7 +297,8 @@ TRichEditFrame::~TRichEditFrame()
     m_editor->AfterKey = nullptr;
     m_linkPopList.reset();
     ReleaseNote();
-    DetachFromChildren(this);
+    // The zoom panel may stand in the main window's status bar, which outlives this frame.
+    DetachFromChildren(this, {ScalePnl});
 }
 
 void TRichEditFrame::createComponents()
