@@ -6,6 +6,8 @@ math(EXPR QRVL_TEST_SHARDS_LAST "${QRVL_TEST_SHARDS} - 1")
 
 include(cmake/build_speed.cmake)
 
+option(QRVL_LIBFUZZER "Build the fuzz entry points as libFuzzer programs (clang only)" OFF)
+
 # qrvl_add_library(<target> [LIBS <libs>...])
 # One static library from the *.cpp/*.h files of the current folder (not its sub-folders).
 # Headers are included from the repository root: #include "app/core/datetime.h".
@@ -20,6 +22,10 @@ function(qrvl_add_library target)
   add_library(${target} STATIC ${srcs} ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(QRVL_LIBFUZZER)
+    # The coverage the fuzzers steer by lies in the code they test, that is in the libraries.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   qrvl_unity_library(${target})
   set_property(GLOBAL APPEND PROPERTY QRVL_LIBRARIES ${target})
   set_property(GLOBAL APPEND PROPERTY QRVL_PCH_USERS ${target})
@@ -64,21 +70,62 @@ function(qrvl_add_test target)
   endforeach()
 endfunction()
 
-# qrvl_browser_engine_tests(<test target>)
+# qrvl_browser_engine_tests(<test target> [FEW])
 # A program whose tests start the browser engine: the engine is heavy, so one process of each such
 # program runs at a time (the programs keep their own private homes and profiles, so two of them
 # may overlap). Their shards run one after another and take minutes together, so they start first
-# and the rest of the suite runs beside them rather than after them.
+# and the rest of the suite runs beside them rather than after them. FEW: only a few of its tests
+# start the engine, and its shards keep running side by side.
 # Under the sanitizers the engine's own library frees some objects through a base of another size;
 # the size check is turned off for these programs alone, so it stays on for the rest of our code.
 function(qrvl_browser_engine_tests target)
+  cmake_parse_arguments(ARG "FEW" "" "" ${ARGN})
   if(NOT TARGET ${target})
     return()
   endif()
   foreach(shard RANGE 0 ${QRVL_TEST_SHARDS_LAST})
     set_tests_properties(${target}/${shard} PROPERTIES
-      RESOURCE_LOCK qrvl_browser_engine_${target}
-      COST 1000
       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+    if(NOT ARG_FEW)
+      set_tests_properties(${target}/${shard} PROPERTIES RESOURCE_LOCK qrvl_browser_engine_${target} COST 1000)
+    endif()
   endforeach()
 endfunction()
+
+# qrvl_add_fuzzer(<target> CORPUS <folder> SOURCES <files>... LIBS <libs>...)
+# A fuzz entry point (LLVMFuzzerTestOneInput) for a reader of outside input, linked against the
+# libraries it reads with, as the test programs are. CORPUS is its folder of samples, from the
+# repository root. With QRVL_LIBFUZZER it is a libFuzzer program (make sanitize fuzzes with it);
+# otherwise a plain program that runs each sample once (tests/common/fuzz_replay_main.cpp). Either
+# way a test of the same name replays the samples, so an entry point that no longer builds or that
+# breaks on one of them fails the suite.
+function(qrvl_add_fuzzer target)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  set(corpus ${PROJECT_SOURCE_DIR}/${ARG_CORPUS})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "${target}: no corpus folder ${ARG_CORPUS}")
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(QRVL_LIBFUZZER)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    # -runs=0: the samples once each and no fuzzing; nothing is written to the folder.
+    add_test(NAME ${target} COMMAND ${target} -runs=0 ${corpus})
+  else()
+    target_link_libraries(${target} PRIVATE qrvl_fuzz_replay_main)
+    add_test(NAME ${target} COMMAND ${target} ${corpus})
+  endif()
+  set_tests_properties(${target} PROPERTIES LABELS fast TIMEOUT 300)
+  set_property(GLOBAL APPEND PROPERTY QRVL_FUZZERS "${target} ${corpus}")
+endfunction()
+
+# fuzzers.txt in the build folder: a line per fuzz entry point, its name and its corpus folder
+# (make sanitize fuzzes each of them).
+function(qrvl_write_fuzzer_list)
+  get_property(fuzzers GLOBAL PROPERTY QRVL_FUZZERS)
+  list(JOIN fuzzers "\n" lines)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${lines}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qrvl_write_fuzzer_list)

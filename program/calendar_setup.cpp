@@ -1,10 +1,12 @@
 #include "program/calendar_setup.h"
 #include "program/program_services.h"
 
+#include "controls/planner/base_planner.h"
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
 #include "controls/planner/week_planner.h"
 #include "controls/planner/year_planner.h"
+#include "app/core/datetime.h"
 #include "app/core/item_kind.h"
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
@@ -21,6 +23,8 @@
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_keys_hooks.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -41,6 +45,14 @@ std::unique_ptr<TSyncForm> createCalendarForm(QWidget *Parent)
 
 void InstallCalendarModuleServices()
 {
+    // The journeys through the program move the calendar window's clock by this many seconds, so
+    // what they check of today's views holds at any hour they run at.
+    bool clockMoved = false;
+    const int clockOffset = qEnvironmentVariableIntValue("QRVL_CALENDAR_CLOCK_OFFSET", &clockMoved);
+    if (clockMoved)
+        SetPlannerClock([clockOffset] {
+            return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime().addSecs(clockOffset));
+        });
     RegisterModuleForm(CalendarModule, createCalendarForm);
     SideBarHooks().CreateCalendarPane = [](QWidget *Parent) -> std::unique_ptr<QWidget> {
         auto frame = std::make_unique<TSubCalFrame>(Parent);

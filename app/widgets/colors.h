@@ -27,7 +27,7 @@ QColor ToQColor(TColor color);
 TColor FromQColor(const QColor &color);
 
 // Screen pixels for design pixels at 96 DPI. Qt already scales for the screen, so this is the
-// identity; it stays so that layout arithmetic reads like the design it follows.
+// identity; it stays so that layout arithmetic keeps its sizes in 96-DPI pixels.
 inline int ScaleToDPI(int designPixels)
 {
     return designPixels;

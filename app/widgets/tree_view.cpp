@@ -59,11 +59,16 @@ TListTreeView::TListTreeView(QWidget *parent) : QTreeView(parent)
     setUniformRowHeights(true);
     setDragDropMode(DragDrop);
     setDefaultDropAction(Qt::MoveAction);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { editFocusChanged(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { editFocusChanged(now); });
 }
 
-TListTreeView::~TListTreeView() = default;
+TListTreeView::~TListTreeView()
+{
+    // The widget part destroys the children after this, and the focus moves off them then: the
+    // view's own part, its editor link with it, is gone by that time.
+    disconnect(m_focusWatch);
+}
 
 void TListTreeView::setHotIndex(const QModelIndex &index)
 {

@@ -106,6 +106,7 @@ private:
     // The header's room as the tree view reckons it (0 while it is hidden).
     int headerRoom() const;
 
+    QMetaObject::Connection m_focusWatch;
     std::unique_ptr<IVTEditLink, LinkRelease> m_editLink;
     QPersistentModelIndex m_editedCell;
     bool m_endingEdit = false;

@@ -19,11 +19,6 @@ inline constexpr TColor clBtnShadow = clSystemColor | 16;
 inline constexpr TColor clBtnHighlight = clSystemColor | 20;
 inline constexpr TColor cl3DDkShadow = clSystemColor | 21;
 
-// Today's date-time as the planners see it; tests and the benchmark set a fixed clock (an empty
-// function restores the system clock).
-TDateTime PlannerNow();
-void SetPlannerClock(std::function<TDateTime()> Clock);
-
 // A date written with a day/month/year pattern in the planners' notation: "d", "ddd", "dddd", "m",
 // "mmm", "mmmm" (month letters in either case), "yyyy" or "YYYY", other characters kept. Names
 // from the locale.

@@ -26,6 +26,12 @@
 class QTimer;
 class TSPBasePlanner;
 
+// Today's date-time as the planners and the calendar window see it (a day planner given no clock
+// of its own too); tests, the benchmark and the program's journeys set their own clock (an empty
+// function restores the system clock).
+TDateTime PlannerNow();
+void SetPlannerClock(std::function<TDateTime()> Clock);
+
 // The in-place title editor: Enter saves, Escape discards, losing the focus saves. Only ever
 // released from the event loop, since it may be closed from inside its own key handling.
 class TSPInplaceEdit : public QPlainTextEdit

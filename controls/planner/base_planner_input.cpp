@@ -31,8 +31,8 @@ bool holds(const TSPCustomSource *source, const TSPPlanItem *item)
 }
 
 // Besides plan items, rows of the agenda pane and of the to-do pane may be dropped on a cell: the
-// owner's drop handler moves the pane's focused item there. They carry a format of their own, so that nothing else that
-// takes plan items mistakes them for the calendar's selection.
+// owner's drop handler moves the pane's focused item there. They carry a format of their own, so that nothing
+// else that takes plan items mistakes them for the calendar's selection.
 bool plannerTakesDrag(const QMimeData *data)
 {
     return data && (data->hasFormat(QString::fromLatin1(PlannerItemsMimeType)) ||
@@ -492,6 +492,9 @@ void TSPBasePlanner::EndEdit(bool Save)
     if (FEditor) {
         TSPInplaceEdit *editor = FEditor;
         FEditor = nullptr;
+        // Until its deferred deletion the editor may still lose the focus, when the planner may
+        // already be half destroyed: it no longer reports to it.
+        editor->FPlanner = nullptr;
         editor->hide();
         editor->deleteLater();
     }

@@ -4,7 +4,6 @@
 #include "app/utils/date_texts.h"
 #include "app/utils/visible_days.h"
 
-#include <QDateTime>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -69,11 +68,6 @@ TDateTime Round6(TDateTime Value)
     return std::nearbyint(Value * 1e6) / 1e6;
 }
 
-TDateTime SystemNow()
-{
-    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
-}
-
 } // namespace
 
 int RowsPerHour(TSPTimeScale Scale)
@@ -90,7 +84,7 @@ int MinutesPerRow(TSPTimeScale Scale)
 // ---- construction and properties
 
 TSPDayPlanner::TSPDayPlanner(QWidget *AOwner, std::function<TDateTime()> Clock)
-    : TSPBasePlanner(AOwner), FClock(Clock ? std::move(Clock) : std::function<TDateTime()>(SystemNow))
+    : TSPBasePlanner(AOwner), FClock(Clock ? std::move(Clock) : std::function<TDateTime()>(PlannerNow))
 {
     resize(160, 120);
     setFocusPolicy(Qt::StrongFocus);

@@ -65,7 +65,9 @@ TDefinitionSide<TContactField> contactFieldSide(TContactFieldList &List, const T
                 return nullptr;
             index =
                 isAddressPartOfHead(*source)
-                    ? List.AddAddressField(QString(), qint32(head), qint32(head) + id - source->idParent())
+                    // The part keeps its place after the head; head + id alone may pass the
+                    // largest id.
+                    ? List.AddAddressField(QString(), qint32(head), qint32(head) + (id - source->idParent()))
                     : List.AddAddressField(source->Name(), qint32(head), RandomIntNotBelow(FirstUserFieldID));
         } else {
             index = id < OwnFieldID ? List.AddField(source->Name(), id)

@@ -431,13 +431,13 @@ void TRepeatInfo::LoadStreamRecord(const QByteArray &Record)
     FMonth = quint8(p[19]);
     FRegenerate = qFromLittleEndian<qint32>(p + 20);
     FStartDate = getDouble(p + 24);
-    // A damaged stream must not yield NaN or fractional rule dates.
-    if (!std::isfinite(FStartDate))
-        FStartDate = 0;
-    if (!std::isfinite(FEndDate))
-        FEndDate = 0;
-    FStartDate = WholeDay(FStartDate);
-    FEndDate = WholeDay(FEndDate);
+    // A damaged stream must not yield NaN, fractional or out-of-calendar rule dates (years 1 to
+    // 9999): the dates are computed from them.
+    const auto ruleDay = [](TDateTime Value) {
+        return std::isfinite(Value) && Value >= -693593 && Value < 2958466 ? WholeDay(Value) : TDateTime(0);
+    };
+    FStartDate = ruleDay(FStartDate);
+    FEndDate = ruleDay(FEndDate);
     RebuildDates();
 }
 

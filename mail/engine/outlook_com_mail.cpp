@@ -391,10 +391,13 @@ void TOutlookCom::DeleteMailMessage(TOCMailMessage *Message, bool LocalOnly)
 
 void TOutlookCom::DeleteMessageById(const QString &MessageId, bool LocalOnly)
 {
-    if (!LocalOnly && !MessageId.isEmpty())
-        DeleteResource(messagePath(MessageId));
+    // A copy: the caller's id may be the Id of the record removed here, which is freed while the
+    // rest of the list is still compared with it.
+    const QString id = MessageId;
+    if (!LocalOnly && !id.isEmpty())
+        DeleteResource(messagePath(id));
     FMailMessages.erase(std::remove_if(FMailMessages.begin(), FMailMessages.end(),
-                                       [&MessageId](const auto &m) { return m->Id == MessageId; }),
+                                       [&id](const auto &m) { return m->Id == id; }),
                         FMailMessages.end());
 }
 

@@ -117,14 +117,14 @@ void TIdReplySMTP::SetFormattedReply(const QList<QByteArray> &ALines)
         throw EIdSMTPReply(QStringLiteral("The server's reply has no code: "));
     // The last line decides, and every line must carry its code: a reply that says "250-queued"
     // and then "550 rejected" is no success, whichever line is read.
-    int code = 0;
+    int code = -1; // before the first line: "000" is a code like any other
     for (const QByteArray &bytes : ALines) {
         const QString line = ReplyText(bytes);
         const QString lineCode = line.left(3);
         if (!isDigits(lineCode, 3) || lineCode.size() != 3 ||
             (line.size() > 3 && line.at(3) != QLatin1Char(' ') && line.at(3) != QLatin1Char('-')))
             throw EIdSMTPReply(QStringLiteral("The server's reply has no code: ") + line.left(100));
-        if (code != 0 && lineCode.toInt() != code)
+        if (code >= 0 && lineCode.toInt() != code)
             throw EIdSMTPReply(QStringLiteral("The server's reply mixes the codes %1 and %2: %3")
                                    .arg(code)
                                    .arg(lineCode, line.left(100)));

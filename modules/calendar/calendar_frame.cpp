@@ -555,8 +555,7 @@ void TCalendarFrame::CalendarSGDrawCell(QPainter &Painter, int Column, int Row, 
     }
 
     QRect textRect = R;
-    const bool today =
-        cell.HasDay && date == std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+    const bool today = cell.HasDay && date == std::floor(PlannerNow());
     if (Column == 0) {
         textRect.setRight(textRect.right() - ScaleToDPI(2));
         Painter.setFont(framePixelFont(font(), 11));

@@ -14,6 +14,7 @@
 #include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/toolbar_layout.h"
 #include "app/widgets/tree_model.h"
+#include "app/widgets/teardown.h"
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
 #include "controls/planner/plan_source.h"
@@ -93,7 +94,7 @@ const int tasksDefaultTimeScale = ts30Minutes;
 
 TDateTime tasksToday()
 {
-    return std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+    return std::floor(PlannerNow());
 }
 
 // The planners know Monday, Saturday and Sunday as first days; any other day counts as Monday.
@@ -192,6 +193,7 @@ TTasksForm::~TTasksForm()
     TasksAddNewVT->CancelEditNode();
     TasksModel->clear();
     AddNewModel->clear();
+    DetachFromChildren(this);
 }
 
 TTaskList &TTasksForm::Tasks() const

@@ -61,7 +61,7 @@ const char layoutRemoveItemProperty[] = "toolbarItem";
 // Distance from the table's top or bottom edge within which a resting drag scrolls.
 const int layoutDragScrollMargin = 20;
 
-// A splitter handle that paints itself by the design of the left pane (fill and a thin line).
+// A splitter handle that paints itself as the left pane looks (fill and a thin line).
 class LayoutSplitterHandle : public QSplitterHandle
 {
 public:
@@ -260,9 +260,8 @@ void TTasksForm::BuildMonthCalendars()
     const TMonthFramePlan plan = MonthFramePlan(int(FMonthCalendars.size()), count);
     // New frames continue from the first one's month (today's when there is none yet), so frame i
     // stays i months after frame 0.
-    const TDateTime base = FMonthCalendars.isEmpty()
-                               ? std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()))
-                               : FMonthCalendars.first()->Month();
+    const TDateTime base =
+        FMonthCalendars.isEmpty() ? std::floor(PlannerNow()) : FMonthCalendars.first()->Month();
     for (int position : plan.Create) {
         auto *frame = new TCalendarFrame(CalendarPan);
         frame->setObjectName(QStringLiteral("CalendarFrame%1").arg(position));
@@ -334,7 +333,7 @@ void TTasksForm::PlaceTodayInMonthView()
     in.TodayMode = Settings::Tasks.MonthTodayMode;
     in.MonthViewWeeks = Settings::Tasks.MonthViewWeeks;
     in.Current = CalendarCurrentDate;
-    in.Today = std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+    in.Today = std::floor(PlannerNow());
     // The week as the planner lays it out.
     in.TodayWeekStart = StartOfTheWeek(in.Today, Settings::Tasks.FirstDay);
     const TTodayPlacement place = MonthTodayPlacement(in);

@@ -194,7 +194,7 @@ void TTasksForm::ApplyDurationFilter(bool NoLoad)
     period.Direction = Settings::Tasks.FilterDirection;
     period.Amount = amount;
     period.Units = Settings::Tasks.FilterUnits;
-    const TDateTime today = std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+    const TDateTime today = std::floor(PlannerNow());
     const CalendarView::TLoadedRange range = CalendarView::RelativePeriodRange(period, today);
     if (range.From == LoadedFrom && range.To == LoadedTo)
         return;

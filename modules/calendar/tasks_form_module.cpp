@@ -252,8 +252,7 @@ void TTasksForm::AddToDoMIClick()
     NotesMemExit(AddToDoMI);
     const bool planner = IsPlannerViewMode(FTasksViewMode) && FActivePlanner;
     const TToDoRange range = NewToDoRange(FTasksViewMode, planner ? FActivePlanner->SelectionStart() : 0,
-                                          planner ? FActivePlanner->SelectionEnd() : 0,
-                                          qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+                                          planner ? FActivePlanner->SelectionEnd() : 0, PlannerNow());
     show(CalendarUndoStack, range.Start, range.Due);
 }
 

@@ -82,7 +82,7 @@ void TTasksForm::PlannerScrollUp(QObject *Sender)
 
 void TTasksForm::TodayBtnClick()
 {
-    SetCalendarCurrentDate(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+    SetCalendarCurrentDate(PlannerNow());
     if (FActivePlanner) {
         FActivePlanner->ClearSelected();
         FActivePlanner->viewport()->update();

@@ -83,7 +83,7 @@ bool tableFieldHasHeaderImage(qint32 Field)
 
 TDateTime tableNow()
 {
-    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    return PlannerNow();
 }
 
 using TTableSectionBuckets =

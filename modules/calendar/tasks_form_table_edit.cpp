@@ -4,6 +4,7 @@
 
 #include "modules/calendar/tasks_form.h"
 
+#include "controls/planner/base_planner.h"
 #include "app/start/settings.h"
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/colors.h"
@@ -53,7 +54,7 @@ quint32 tableEditTick()
 
 TDateTime tableEditNow()
 {
-    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    return PlannerNow();
 }
 
 CalendarView::TTableEditItem tableEditValuesOf(TBaseTask &Item)

@@ -27,7 +27,7 @@ constexpr TColor weatherTemperatureColor = 0x333333;
 
 TDateTime weatherNow()
 {
-    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    return PlannerNow();
 }
 
 } // namespace

@@ -112,7 +112,7 @@ int TableNodeHeight(const QWidget *Tree)
 }
 
 TTasksTableDelegate::TTasksTableDelegate(TTasksForm *Form, TListTreeView *Tree)
-    : TTreeRowDelegate(Tree), m_form(Form), m_tree(Tree)
+    : TTreeRowDelegate(Tree), m_form(Form), m_tree(Tree), m_viewport(Tree->viewport())
 {
     Tree->viewport()->installEventFilter(this);
     connect(Form, &TTasksForm::viewRebuilt, this, [this] {
@@ -123,7 +123,8 @@ TTasksTableDelegate::TTasksTableDelegate(TTasksForm *Form, TListTreeView *Tree)
 
 bool TTasksTableDelegate::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == m_tree->viewport()) {
+    // The viewport kept apart: its last events come while the tree's own part is already gone.
+    if (Watched == m_viewport) {
         if (Event->type() == QEvent::MouseMove) {
             const QPoint pos = static_cast<QMouseEvent *>(Event)->position().toPoint();
             // Only a section row's arrow follows the mouse; other rows repaint with the hot row.

@@ -47,6 +47,7 @@ private:
 
     TTasksForm *m_form;
     TListTreeView *m_tree;
+    QWidget *m_viewport;
     QPoint m_mouse;
     bool m_mouseInside = false;
     // Answers that cost a query, kept until the next rebuild of the rows.

@@ -1,5 +1,6 @@
 #include "modules/calendar/weather_hint.h"
 
+#include "controls/planner/base_planner.h"
 #include "app/start/settings.h"
 #include "app/utils/weather_data.h"
 #include "modules/calendar/core/weather_captions.h"
@@ -24,8 +25,7 @@ void ShowWeatherHint(TDateTime Date, QPoint Global, const TWeatherHintShow &Show
         return;
     }
     const std::optional<QString> text =
-        CalendarView::WeatherHintText(*data, Date, qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()),
-                                      Settings::Tasks.WeatherTempUnits);
+        CalendarView::WeatherHintText(*data, Date, PlannerNow(), Settings::Tasks.WeatherTempUnits);
     if (text)
         show(*text);
 }

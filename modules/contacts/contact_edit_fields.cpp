@@ -209,6 +209,10 @@ void TContEditDialog::EditFieldsBtnClick()
     if (!confirmed)
         return;
     FFieldsChanged = true;
+    // The grid's rows name definitions the list may just have freed; laying the page out again
+    // asks the grid for address groups. They go now and come back below, rebuilt.
+    const int currentGridRow = PersonalSG->currentRow();
+    PersonalSG->ClearRows();
 
     // The page: every switched-on field has its row, in list order within its section.
     std::vector<int> counters(FSections.size(), 0);
@@ -258,7 +262,7 @@ void TContEditDialog::EditFieldsBtnClick()
                     row.Lines << gridValueOf(fields.Get(p), &oldIDs);
         rows.push_back(row);
     }
-    rebuildGrid(rows, membership, PersonalSG->currentRow());
+    rebuildGrid(rows, membership, currentGridRow);
     for (TFieldFrame *section : FSections)
         section->UpdateLayout();
     UpdateFieldButtons();

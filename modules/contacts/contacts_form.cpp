@@ -21,6 +21,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/teardown.h"
 #include "db/database.h"
 #include "db/db_events.h"
 #include "items/core/accounts.h"
@@ -138,6 +139,7 @@ TContactsForm::~TContactsForm()
     // The rows name contacts and groups of the lists that go before the trees do.
     ContactsModel->clear();
     GroupsModel->clear();
+    DetachFromChildren(this);
 }
 
 void TContactsForm::FreeContactsUndoStack()

@@ -80,8 +80,9 @@ void TContactsForm::createCard()
     NotesMem->hide();
     AllSG->NotesEditor = NotesMem;
 
+    // The flag, not the pointer's life: other holders keep it after the window's part is gone.
     AllSG->WriteBack = [this, alive = std::weak_ptr<bool>(FEditAlive.Alive)](int Row) {
-        if (!alive.expired())
+        if (const std::shared_ptr<bool> flag = alive.lock(); flag && *flag)
             StoreFieldRow(Row);
     };
     AllSG->ItemChanged = [this] { repaintShownNode(); };

@@ -6,6 +6,7 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/teardown.h"
 #include "db/database.h"
 #include "db/db_events.h"
 #include "items/core/templates.h"
@@ -131,6 +132,7 @@ TMailForm::~TMailForm()
     // The models point at rows owned here; they go first.
     FoldersVT->setModel(nullptr);
     MessagesVT->setModel(nullptr);
+    DetachFromChildren(this);
 }
 
 void TMailForm::createControls()

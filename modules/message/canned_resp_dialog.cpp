@@ -38,7 +38,7 @@ namespace {
 constexpr int txtCannCaption = 6227, txtCannList = 6229, txtCannText = 6230, txtCannAdd = 625,
               txtCannDelete = 13, txtCannUp = 43, txtCannDown = 44, txtCannConfirm = 6228,
               txtCannConfirmCaption = 82, txtCannUnnamed = 410, txtCannError = 80;
-// The design's lengths at 96 DPI.
+// Lengths in pixels at 96 DPI; Qt scales for the screen.
 constexpr int cannTopMin = 155, cannBottomMin = 150;
 constexpr int IdRole = Qt::UserRole;
 

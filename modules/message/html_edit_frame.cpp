@@ -75,7 +75,7 @@ constexpr int hefTxtUndo = 111, hefTxtRedo = 112, hefTxtCut = 113, hefTxtCopy = 
 constexpr int hefCmdPastePlain = 708;
 // The colour emoji font the desktop ships; emoji are written in it.
 const char hefEmojiFace[] = "Noto Color Emoji";
-// The design's lengths at 96 DPI.
+// Lengths in pixels at 96 DPI; Qt scales for the screen.
 constexpr int hefFontEditWidth = 129, hefFontListRows = 10;
 // A picture file larger than this is not taken into the text.
 constexpr qint64 hefMaxPictureBytes = 16 * 1024 * 1024;

@@ -215,17 +215,21 @@ void cmdLayoutTagButtons(QWidget *Panel, int LeftMargin)
 
 // Relays the tag buttons when the panel changes its width, and puts the panel right when the
 // window first shows the message it was opened with.
+// It keeps the panel itself and looks at the event first: the window's own part is gone while its
+// children are destroyed, and their events still pass through here.
 class TComposerTagsWatch : public QObject
 {
 public:
-    explicit TComposerTagsWatch(TMessageEditForm *Form) : QObject(Form), m_form(Form) {}
+    TComposerTagsWatch(TMessageEditForm *Form, QWidget *Panel) : QObject(Form), m_form(Form), m_panel(Panel)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Watched == m_form->TagsPnl && Event->type() == QEvent::Resize)
-            cmdLayoutTagButtons(m_form->TagsPnl, m_form->TagsPnl->property(cmdTagsLeftProperty).toInt());
-        else if (Watched == m_form && Event->type() == QEvent::Show && !m_shown) {
+        if (Event->type() == QEvent::Resize && Watched == m_panel)
+            cmdLayoutTagButtons(m_panel, m_panel->property(cmdTagsLeftProperty).toInt());
+        else if (Event->type() == QEvent::Show && Watched == parent() && !m_shown) {
             m_shown = true;
             m_form->UpdateTagsPanel();
         }
@@ -234,6 +238,7 @@ protected:
 
 private:
     TMessageEditForm *m_form;
+    QWidget *m_panel;
     bool m_shown = false;
 };
 
@@ -395,7 +400,7 @@ void TMessageEditForm::CreateWindowCommands()
     TagsPnl->setFixedHeight(cmdScaled(this, 24));
     TagsPnl->hide();
     TopPan->layout()->addWidget(TagsPnl);
-    auto *tagsWatch = new TComposerTagsWatch(this);
+    auto *tagsWatch = new TComposerTagsWatch(this, TagsPnl);
     TagsPnl->installEventFilter(tagsWatch);
     installEventFilter(tagsWatch);
     SelectTagsAC = action("SelectTagsAC", cmdTxtTags);

@@ -48,8 +48,13 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
+        // Only keys and presses concern the box: the window's own part is already gone when the
+        // box's last events come, so the window is not asked before.
+        const QEvent::Type type = Event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
         const bool inEditor = Watched == FForm->SubjectCB->lineEdit();
-        switch (Event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (!inEditor)
                 FForm->SubjectCBDropDown();

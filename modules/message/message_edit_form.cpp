@@ -9,6 +9,7 @@
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_shortcuts.h"
+#include "app/widgets/teardown.h"
 #include "items/core/item_rows_by_id.h"
 #include "items/modules/contacts.h"
 #include "mail/model/mail_account.h"
@@ -368,6 +369,7 @@ TMessageEditForm::~TMessageEditForm()
     Settings::MainForm.MsgEditMaximized = isMaximized();
     AttachmFrame->Done();
     AttachmFilesFrame1->Done();
+    DetachFromChildren(this);
 }
 
 void TMessageEditForm::LanguageChanged()

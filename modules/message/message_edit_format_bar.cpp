@@ -45,7 +45,7 @@ namespace {
 using ComposerFormat::TBarItem;
 
 constexpr int barTxtFont = 453, barTxtFontSize = 454, barTxtFormatBar = 6270, barTxtEmoji = 546;
-// The design's lengths at 96 DPI.
+// Lengths in pixels at 96 DPI; Qt scales for the screen.
 constexpr int barFontEntryHeight = 22, barFontEditWidth = 110, barFontListWidth = 300, barSizeEditWidth = 40,
               barSizeListWidth = 40;
 

@@ -66,8 +66,10 @@ void TMessageForm::createAnswerCommands()
         const std::pair<QAction *, const char *> mirrors[] = {{AllHeadersPan->ReplyAction, "Reply"},
                                                               {AllHeadersPan->ReplyAllAction, "ReplyAll"},
                                                               {AllHeadersPan->ForwardAction, "Forward"}};
-        for (const auto &[button, name] : mirrors) {
-            QAction *command = Action(name);
+        for (const auto &mirror : mirrors) {
+            // A named pointer, not a structured binding: the lambda below captures it.
+            QAction *button = mirror.first;
+            QAction *command = Action(mirror.second);
             if (!button || !command)
                 continue;
             connect(button, &QAction::triggered, this, [this, command] { ReplyMIClick(command); });

@@ -220,7 +220,10 @@ void TTagsFrame::TagEdExit(QObject *Sender)
         if (FStoreItem)
             FItem->Store(false);
     }
-    if (Sender == TagEd && email && !FDragEntered && window()->focusWidget() != this &&
+    // Leaving for another control drops the chip selection. The frame never takes the focus
+    // itself; while the window's focus stays inside it (the user is in another window and comes
+    // back to the field), the selection is kept.
+    if (Sender == TagEd && email && !FDragEntered && !isAncestorOf(window()->focusWidget()) &&
         TagEd->HasSelection()) {
         TagEd->SetEventsBlocked(true);
         TagEd->SetCaret(TagEd->Caret());

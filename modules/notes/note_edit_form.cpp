@@ -85,7 +85,6 @@ TNote *TNoteEditForm::Note() const
 
 void TNoteEditForm::FormCreate()
 {
-    // The text colour the design asks for over the window's own background.
     QFont windowFont = QApplication::font();
     if (windowFont.pointSizeF() > 12)
         windowFont.setPointSizeF(12);

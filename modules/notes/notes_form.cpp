@@ -7,6 +7,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/teardown.h"
 #include "db/database.h"
 #include "db/db_events.h"
 #include "items/core/accounts.h"
@@ -143,6 +144,7 @@ TNotesForm::~TNotesForm()
     NotesModel->clear();
     AddNewModel->clear();
     TreesModel->clear();
+    DetachFromChildren(this);
 }
 
 void TNotesForm::FreeNoteUndoStack()

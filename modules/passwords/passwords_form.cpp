@@ -19,6 +19,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/teardown.h"
 #include "db/database.h"
 #include "db/db_events.h"
 #include "items/core/undo_database.h"
@@ -129,6 +130,7 @@ TPasswordsForm::~TPasswordsForm()
     // The attachment frames let go of the entry and their drop targets before the pane goes.
     AttachmFilesFrame1->Done();
     AttachmFilesFrame2->Done();
+    DetachFromChildren(this);
 }
 
 void TPasswordsForm::FreePasswordsUndoStack()

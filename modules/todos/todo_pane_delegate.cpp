@@ -53,14 +53,15 @@ QColor rgbColor(quint32 Rgb)
 } // namespace
 
 TToDoPaneDelegate::TToDoPaneDelegate(TToDosSubForm *Pane, TListTreeView *Tree)
-    : TTreeRowDelegate(Tree), FPane(Pane), FTree(Tree)
+    : TTreeRowDelegate(Tree), FPane(Pane), FTree(Tree), FViewport(Tree->viewport())
 {
     Tree->viewport()->installEventFilter(this);
 }
 
 bool TToDoPaneDelegate::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched != FTree->viewport())
+    // The viewport kept apart: its last events come while the tree's own part is already gone.
+    if (Watched != FViewport)
         return TTreeRowDelegate::eventFilter(Watched, Event);
     if (Event->type() == QEvent::MouseMove) {
         // A section's glyph lights up within its row, so the row repaints as the mouse moves.

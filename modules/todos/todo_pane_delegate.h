@@ -59,5 +59,6 @@ private:
 
     TToDosSubForm *FPane; // owns the tree that owns this delegate
     TListTreeView *FTree;
+    QWidget *FViewport;
     int FLastWidth = -1;
 };

@@ -74,7 +74,7 @@ TDateTime rowNow()
 } // namespace
 
 TToDoRowDelegate::TToDoRowDelegate(TToDosForm *Form, TListTreeView *Tree)
-    : TTreeRowDelegate(Tree), FForm(Form), FTree(Tree)
+    : TTreeRowDelegate(Tree), FForm(Form), FTree(Tree), FViewport(Tree->viewport())
 {
     connect(Form, &TToDosForm::treeRebuilt, this, [this] {
         FRecurrencePictures.clear();
@@ -87,7 +87,8 @@ bool TToDoRowDelegate::eventFilter(QObject *Watched, QEvent *Event)
 {
     // Only a section row's glyph follows the mouse within its row; other rows repaint as the hot
     // row changes.
-    if (Watched == FTree->viewport() && Event->type() == QEvent::MouseMove) {
+    // The viewport kept apart: its last events come while the tree's own part is already gone.
+    if (Watched == FViewport && Event->type() == QEvent::MouseMove) {
         const QModelIndex now = FTree->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
         const TTreeModel *model = TreeModelOf(FTree);
         const TTreeNode *node = model ? model->nodeOf(now) : nullptr;

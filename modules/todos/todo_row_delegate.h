@@ -45,6 +45,7 @@ private:
 
     TToDosForm *FForm; // owns the tree that owns this delegate
     TListTreeView *FTree;
+    QWidget *FViewport;
     // Answers that cost a query, kept until the next rebuild.
     mutable QHash<const TToDo *, int> FRecurrencePictures;
     mutable QHash<QPair<qint64, qint32>, QString> FUserNames;

@@ -7,6 +7,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/teardown.h"
 #include "db/database.h"
 #include "db/db_events.h"
 #include "items/core/accounts.h"
@@ -110,6 +111,7 @@ TToDosForm::~TToDosForm()
     ToDosModel->clear();
     AddNewModel->clear();
     ListsModel->clear();
+    DetachFromChildren(this);
 }
 
 void TToDosForm::FreeToDoUndoStack()

@@ -6,6 +6,7 @@
 #include "app/widgets/row_metrics.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
+#include "app/widgets/teardown.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "db/db_connection.h"
@@ -150,6 +151,7 @@ TToDosSubForm::~TToDosSubForm()
     ToDosAddNewVT->CancelEditNode();
     ToDosModel->clear();
     AddNewModel->clear();
+    DetachFromChildren(this);
 }
 
 TToDoList &TToDosSubForm::ToDos() const

@@ -9,6 +9,7 @@
 #include "reports/preview/preview_logic.h"
 #include "reports/preview/report_preview.h"
 #include "reports/report_pictures.h"
+#include "app/widgets/teardown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,7 @@ TPreviewForm::~TPreviewForm()
 {
     FormDestroy();
     qApp->removeEventFilter(this);
+    DetachFromChildren(this);
 }
 
 QAction *TPreviewForm::addButton(const char *name, int image, int text, void (TPreviewForm::*slot)())

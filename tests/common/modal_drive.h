@@ -5,6 +5,7 @@
 // the command always ends. Every message box that comes up meanwhile is answered with Answer and
 // its text kept in Boxes.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>

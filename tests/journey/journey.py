@@ -57,6 +57,11 @@ GERMAN_MESSAGE = (b"From: Hans Berg <hans@example.de>\r\n"
                   b"\r\n"
                   b"Guten Morgen, das Treffen ist morgen.\r\n")
 
+# The calendar window's clock runs from today's noon (QRVL_CALENDAR_CLOCK_OFFSET, in seconds), so
+# what the calendar steps check of today does not depend on the hour the journey runs at.
+CALENDAR_CLOCK_OFFSET = int((datetime.datetime.combine(datetime.date.today(), datetime.time(12)) -
+                             datetime.datetime.now()).total_seconds())
+
 # The to-do the journey adds, marks done and finds again after a restart.
 TODO = "Journey errand"
 NOTE = "Journey packing list"
@@ -1720,11 +1725,8 @@ class Journey:
             return None
         cell = a.wait("the add-new row's prompt", prompt_cell, WINDOW)
         box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        # The new event starts at the next ten minutes after the click: in the day's last minutes
-        # that is tomorrow, and the table lists it there.
-        clicked = datetime.datetime.now()
-        sections_for_entry = ("TODAY",) if (clicked + datetime.timedelta(minutes=12)).date() == clicked.date() \
-            else ("TODAY", "TOMORROW")
+        # The new event starts at the next ten minutes after the click; the calendar's clock stands
+        # near noon (CALENDAR_CLOCK_OFFSET), so that is today at any hour the journey runs.
         pyatspi.Registry.generateMouseEvent(box.x + 20, box.y + box.height // 2, pyatspi.MOUSE_B1C)
         # Active, the row shows the new event's own (empty) title instead of the prompt, and its
         # title editor has the keyboard. The editor lives inside the row: keys reach it directly.
@@ -1742,7 +1744,7 @@ class Journey:
             sections = [i for i, row in enumerate(shown) if row and row[0].startswith(("TODAY", "OVERDUE",
                         "TOMORROW", "THIS WEEK", "NEXT WEEK", "LATER", "NEXT MONTH", "COMPLETED"))]
             above = [i for i in sections if i < entry]
-            return bool(above) and shown[above[-1]][0].startswith(sections_for_entry)
+            return bool(above) and shown[above[-1]][0].startswith("TODAY")
         a.wait("the typed event stored and listed under Today", under_today, SERVER)
         self.shot("calendar-table")
 
@@ -2948,6 +2950,7 @@ def main():
             a.connect(s.a11y_address)
             languages = os.path.join(os.path.dirname(os.path.abspath(args.program)), "Languages")
             s.prepare_program_folder({CHOSEN_LANGUAGE_FILE: second_language(os.path.join(languages, "English.lng"))})
+            os.environ["QRVL_CALENDAR_CLOCK_OFFSET"] = str(CALENDAR_CLOCK_OFFSET)
             program = s.start_program(ca)
             journey = Journey(s, a, args.screenshots)
             database = journey.first_start(program.pid)

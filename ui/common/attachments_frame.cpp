@@ -13,6 +13,7 @@
 #include "app/start/environment.h"
 #include "app/utils/file_utils.h"
 #include "app/widgets/tree_view.h"
+#include "app/widgets/teardown.h"
 #include "db/database.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
@@ -269,6 +270,7 @@ TAttachmFilesFrame::~TAttachmFilesFrame()
 {
     Frames().erase(this);
     Done();
+    DetachFromChildren(this);
 }
 
 TAttachmentList &TAttachmFilesFrame::Attachments()

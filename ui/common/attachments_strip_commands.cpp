@@ -317,8 +317,9 @@ void TAttachmFrame2::PopupFilesMenu(int Index, const QPoint &GlobalPos)
                list.Get(Index)->FileName().toLower().endsWith(QStringLiteral(".pdf"));
     if (pdf) {
         const QString cid = list.Get(Index)->CID();
-        for (const auto &[id, caption] : FRichEditFrame->NotePages()) {
-            QAction *page = ShowPDFMI->addAction(caption);
+        for (const QPair<qint64, QString> &notePage : FRichEditFrame->NotePages()) {
+            const qint64 id = notePage.first;
+            QAction *page = ShowPDFMI->addAction(notePage.second);
             page->setCheckable(true);
             page->setChecked(cid.contains(QString::number(id)));
             connect(page, &QAction::triggered, this, [this, Index, id] { ShowPDFExecute(Index, id); });

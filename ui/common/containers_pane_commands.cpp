@@ -251,6 +251,10 @@ void TContainersPaneCommands::EditAddRow()
 
 void TContainersPaneCommands::focusRule(const QModelIndex &Current, const QModelIndex &Previous)
 {
+    // A handler of the same change may have rebuilt the rows before this one: the index then names
+    // a row that is gone.
+    if (Current != m_tree->selectionModel()->currentIndex())
+        return;
     // Nor does the add row take the focus from the keyboard: the focus goes back to where it came
     // from, once the selection model has finished its own change. Where the add row names a new
     // container in place, a click, which opens its name editor, may focus it.

@@ -170,6 +170,11 @@ TNavigationPanel::TNavigationPanel(QWidget *parent) : QWidget(parent)
 TNavigationPanel::~TNavigationPanel()
 {
     qApp->removeEventFilter(this);
+    // The panel's parts go below or after this body and send their last events as they go: they
+    // must not reach a panel that is half gone.
+    LeftPan->removeEventFilter(this);
+    LeftPanSpl->removeEventFilter(this);
+    NavPanel->viewport()->removeEventFilter(this);
     // A floating LeftPan belongs to the parent for the time being; it goes with the panel.
     if (LeftPan->parentWidget() != this)
         delete LeftPan;

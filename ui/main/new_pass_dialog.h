@@ -55,7 +55,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The notice's share of the form's height, above the design layout.
+    // The notice's share of the form's height, above the form's own layout.
     int FNoticeHeight = 0;
 };
 

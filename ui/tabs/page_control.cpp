@@ -370,7 +370,8 @@ void TQRVLPageControl::SetActivePageIndex(int value)
         SetActivePage(FPages[std::size_t(value)]);
 }
 
-TQRVLTabSheet *TQRVLPageControl::FindNextPage(TQRVLTabSheet *curPage, bool goForward, bool checkTabVisible) const
+TQRVLTabSheet *TQRVLPageControl::FindNextPage(TQRVLTabSheet *curPage, bool goForward,
+                                              bool checkTabVisible) const
 {
     const int n = PageCount();
     if (n == 0)
@@ -554,8 +555,14 @@ void TQRVLPageControl::UndockForm(QWidget *form)
 
 bool TQRVLPageControl::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *form = qobject_cast<QWidget *>(watched);
-    if (form && form->parentWidget() && FUndockingPage == nullptr) {
+    // The strip filters every object's events (its accelerators): only these three concern a
+    // docked form, and the object is looked at only for them. Other objects may be of classes
+    // whose type cannot be asked at all (those of the browser engine).
+    const QEvent::Type type = event->type();
+    const bool formEvent =
+        type == QEvent::WindowTitleChange || type == QEvent::ShowToParent || type == QEvent::HideToParent;
+    auto *form = formEvent && FUndockingPage == nullptr ? qobject_cast<QWidget *>(watched) : nullptr;
+    if (form && form->parentWidget()) {
         auto *page = dynamic_cast<TQRVLTabSheet *>(form->parentWidget());
         if (page && page->FPageControl == this && DockedForm(page) == form) {
             switch (event->type()) {

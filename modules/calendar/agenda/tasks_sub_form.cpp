@@ -8,6 +8,7 @@
 #include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
+#include "app/widgets/teardown.h"
 #include "db/database.h"
 #include "db/db_connection.h"
 #include "items/core/categories.h"
@@ -118,6 +119,7 @@ TTasksSubForm::~TTasksSubForm()
     // The rows name items of the event list, which goes before the list does.
     TasksVT->CancelEditNode();
     TasksModel->clear();
+    DetachFromChildren(this);
 }
 
 void TTasksSubForm::FormCreate()
@@ -633,8 +635,9 @@ void TTasksSubForm::FillList()
     // The days list their items by start time.
     QList<TBaseTask *> items;
     items.reserve(tasks.Count());
+    // The schedule holds to-dos beside the events: each is taken as the task it is.
     for (int i = 0; i < tasks.Count(); ++i)
-        items << tasks.Get(i);
+        items << tasks.TBaseTaskList::Get(i);
     std::stable_sort(items.begin(), items.end(),
                      [](const TBaseTask *A, const TBaseTask *B) { return A->StartTime() < B->StartTime(); });
     FRowItems = items;

@@ -9,6 +9,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/teardown.h"
 #include "items/core/categories.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/event.h"
@@ -97,6 +98,7 @@ QIcon taskDlgCategoryBox(qint32 Color, int Side)
 TTaskDialog::~TTaskDialog()
 {
     FormDestroy();
+    DetachFromChildren(this);
 }
 
 void TTaskDialog::AddTag(const QString &TagName)

@@ -423,7 +423,7 @@ private:
     TTagsStrip *FTagsStrip = nullptr;     // a child of the notes panel
     TPageButtons *FPageButtons = nullptr; // a child of the pages
 
-    // ---- state (names as the design gives them)
+    // ---- state
     TDB *FDatabase = nullptr;
     qint32 FidCategory = 0;
     TDateTime FDuration = 0;

@@ -18,7 +18,7 @@ enum : int {
     txtOpenItemHint = 587, // Ctrl+click to open the item
 };
 
-// The spec's sizes are at 96 DPI; Qt scales for the screen itself.
+// The sizes below are pixels at 96 DPI; Qt scales for the screen itself.
 constexpr int fgrS(int n)
 {
     return n;

@@ -414,7 +414,7 @@ private:
     void storeLocationHistory();
     bool participantsOwnKey() const; // the participant box or its completion list takes the key
 
-    // ---- state (names as the design gives them)
+    // ---- state
     std::unique_ptr<TDB> FDB;
     std::unique_ptr<TCategoryList> FCategories;
     std::unique_ptr<TToDoList> FToDos;
@@ -470,7 +470,7 @@ private:
     std::unique_ptr<TQRVLItem> FLeftSeries;
     int reminderRowOf(const QObject *Control) const;
     TDateTime defaultPickerValue() const;
-    bool repeatLoaded() const; // the end-date picker no longer holds its design value
+    bool repeatLoaded() const; // the end-date picker no longer holds its marker date
     void showRepeatRule();
     void setRepeatChildrenEnabled(bool Enabled);
     void showRepeatText();

@@ -44,16 +44,19 @@ void TToDoDialog::createParticipants(QVBoxLayout *Column)
     ParticBtn->setEnabled(bool(CalendarServices().ChooseRecipientsFromContacts));
     ParticBtn->setVisible(true);
     // Without the picker the button stays off, whoever enables the controls around it.
-    ParticBtn->installEventFilter(new TEventFilterFunction(this, [this](QObject *, QEvent *Event) {
-        if (Event->type() == QEvent::EnabledChange && ParticBtn->isEnabled() &&
+    // Both filters hold what they need and go with it: the window's own part is gone while its
+    // controls are destroyed, and their last events still pass through a filter.
+    QToolButton *button = ParticBtn;
+    ParticBtn->installEventFilter(new TEventFilterFunction(button, [button](QObject *, QEvent *Event) {
+        if (Event->type() == QEvent::EnabledChange && button->isEnabled() &&
             !CalendarServices().ChooseRecipientsFromContacts)
-            ParticBtn->setEnabled(false);
+            button->setEnabled(false);
         return false;
     }));
     // Enter, Tab and Esc belong to the box while it has the focus.
-    ParticEd->installEventFilter(new TEventFilterFunction(this, [this](QObject *Watched, QEvent *Event) {
-        return FParticipantBox->KeyFilter(Watched, Event);
-    }));
+    TParticipantBox *box = FParticipantBox;
+    ParticEd->installEventFilter(new TEventFilterFunction(
+        box, [box](QObject *Watched, QEvent *Event) { return box->KeyFilter(Watched, Event); }));
 }
 
 void TToDoDialog::peopleLanguageChanged()

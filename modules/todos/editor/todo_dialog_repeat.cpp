@@ -116,7 +116,7 @@ void TToDoDialog::createRepeat(QVBoxLayout *Column)
     ExpiresDTP->setObjectName(QStringLiteral("ExpiresDTP"));
     ExpiresDTP->setCalendarPopup(true);
     ExpiresDTP->setMinimumDate(QDate(1899, 12, 30));
-    // The design value: the panel is not filled yet while the picker holds it.
+    // A marker date: the panel is not filled yet while the picker still holds it.
     ExpiresDTP->setDate(qrvl::DateOf(CalendarView::RepeatPanelNotLoaded));
     ExpiresDTP->hide();
     OccurEd = repSpin(RepeatPan, "OccurEd");

@@ -146,8 +146,10 @@ TEST_F(NewMailTest, WhichArrivalsBecomeEntries)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         NewMail().ClearAll();
-        folderChanged.clear();
-        today.clear();
+        // Fresh lists, not cleared ones: Qt compares an emptied list with an empty one by a
+        // memcmp given a null pointer.
+        folderChanged = {};
+        today = {};
         unread = 0;
         const qint32 idFolder = c.folder();
         const qint64 id = arrive(idFolder, c.unread, c.doNotNotify);

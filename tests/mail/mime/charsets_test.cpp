@@ -227,14 +227,15 @@ TEST(CharSetsTest, Utf8ShortcutMatchesTheConverter)
         "\xc2\xa0\xc2\xa0",
         "\xf4\x8f\xbf\xbf",
         // Faults: overlong, a surrogate, beyond U+10FFFF, cut at the end, a lone continuation byte,
-        // a five-byte lead, a lead followed by ASCII.
-        "a\xc0\xafb",
-        "a\xed\xa0\x80b",
-        "a\xf4\x90\x80\x80b",
+        // a five-byte lead, a lead followed by ASCII (a letter that is no hex digit, so the escape
+        // before it ends).
+        "a\xc0\xafz",
+        "a\xed\xa0\x80z",
+        "a\xf4\x90\x80\x80z",
         "ab\xe2\x82",
-        "a\x80b",
-        "a\xf8\x88\x80\x80\x80b",
-        "a\xc3b",
+        "a\x80z",
+        "a\xf8\x88\x80\x80\x80z",
+        "a\xc3z",
         "\xef\xbb\xbfinner \xef\xbb\xbf mark",
     };
     QRandomGenerator random(11);

@@ -469,7 +469,7 @@ TEST(HostileServers, Pop3ListLinesAreMatchedByNumber)
         {"beyond the count", {"3 uid-c"}, false, {}},
         {"a number too large for any count", {"99999999999 uid-c"}, false, {}},
         {"twice", {"1 uid-a", "1 uid-b"}, false, {}},
-        {"a control character", {"1 uid\x01a"}, false, {}},
+        {"a control character", {"1 uid\x01z"}, false, {}},
         {"an 8-bit byte", {"1 uid\xe4"}, false, {}},
         {"a value too long", {"1 " + QByteArray(256, 'u')}, false, {}},
         {"a size that is no number", {"1 12k"}, true, {}},

@@ -99,8 +99,9 @@ TEST_P(MailLookupsTest, ReceivedUIDList)
     ClearReceivedUIDList(list);
     EXPECT_TRUE(list.empty());
 
-    accounts->DeleteAccount(a.idAccount());
-    LoadReceivedUIDList(*fresh, a.idAccount(), list);
+    const qint32 idA = a.idAccount(); // a goes with the account
+    accounts->DeleteAccount(idA);
+    LoadReceivedUIDList(*fresh, idA, list);
     EXPECT_TRUE(list.empty()) << "the account's received ids go with it";
 }
 

@@ -294,7 +294,7 @@ TEST(InternetDateToLocalTest, CommentsTabsAndCommasSeparateLikeBlanks)
     for (const char *text :
          {"Fri,5 Dec 2025 14:03:09 +0100", "Fri, 5\tDec,,2025  14:03:09\r\n +0100",
           "(Friday) 5 Dec 2025 14:03:09 +0100 (CET)", "Fri, 5 Dec 2025 (x(y) 14:03:09 +0100",
-          "\xC2\xA0Fri, 5 Dec 2025 14:03:09 +0100\xC2\xA0", "Fri, 5 D(ecember)ec 2025 14:03:09 +0100"})
+          "\u00A0Fri, 5 Dec 2025 14:03:09 +0100\u00A0", "Fri, 5 D(ecember)ec 2025 14:03:09 +0100"})
         EXPECT_EQ(InternetDateToLocal(QString::fromUtf8(text)), plain) << text;
     // A "(" without a closing one is no comment: it stays in its word.
     EXPECT_EQ(InternetDateToLocal(QStringLiteral("Fri, 5 Dec 2025 14:03:09 +0100 (CET")), plain);

@@ -543,14 +543,17 @@ TEST_F(CalendarsListTest, NewCalendarIsKeptOnlyWhenItsPropertiesAreConfirmed)
     const int before = db->ReadFieldAsInteger(QStringLiteral("select count(*) from Calendars"));
     focusRow(accountRow(5));
 
-    TQRVLItem *shown = nullptr;
+    // Read while the properties are shown: the refused calendar is freed afterwards.
+    bool shown = false;
+    qint32 shownAccount = -1;
     form->CalendarPropertiesHook = [&](TQRVLItem *Calendar) {
-        shown = Calendar;
+        shown = true;
+        shownAccount = static_cast<TCalendar *>(Calendar)->idAccount();
         return false;
     };
     form->CalAddMIClick();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(static_cast<TCalendar *>(shown)->idAccount(), 5) << "the focused row's account";
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shownAccount, 5) << "the focused row's account";
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Calendars")), before);
     EXPECT_EQ(form->Calendars().Count(), before) << "not left in the list either";
 

@@ -38,16 +38,10 @@ namespace {
 
 constexpr TDateTime weatherTestHour = 1.0 / 24.0;
 
+// The window's clock, which the fixture sets.
 TDateTime weatherTestNow()
 {
-    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
-}
-
-// Today's captions show a temperature only while the search for now's record ends today.
-bool temperatureShowsNow()
-{
-    const TDateTime now = weatherTestNow();
-    return now - std::floor(now) < 23 * weatherTestHour + 25.0 / qrvl::MinutesPerDay;
+    return PlannerNow();
 }
 
 // Hourly records from yesterday to twelve days ahead; each day its own six-hour symbol, today's
@@ -89,9 +83,13 @@ protected:
         };
         Settings::Tasks.WeatherEnabled = true;
         Settings::Tasks.AlternativeCalendar = 0;
+        // Today's captions show a temperature only while the search for now's record ends today,
+        // that is before the day's last half hour: the window's clock stands at today's noon.
+        setClock(12);
     }
     void TearDown() override
     {
+        SetPlannerClock({});
         CalendarServices().WeatherPMPopup = {};
         CalendarWindowTest::TearDown();
         SetCurrentWeather(nullptr);
@@ -105,6 +103,13 @@ protected:
         form->SwitchViewMode(Mode);
         waitIdle();
         form->PopupHintHook = [this](QPoint, const QString &Text, bool) { hints.append(Text); };
+    }
+    // The window's clock at an hour of today (the system's date).
+    static void setClock(double Hour)
+    {
+        const TDateTime at =
+            std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime())) + Hour * weatherTestHour;
+        SetPlannerClock([at] { return at; });
     }
     // Paints the active planner as the user sees it.
     QImage shown() const { return form->ActivePlanner()->viewport()->grab().toImage(); }
@@ -177,7 +182,6 @@ TEST_F(WeatherWindowTest, AnAnswerAfterTheWindowClosedIsStillTheProgramsForecast
 TEST_F(WeatherWindowTest, EachViewShowsTodaysIconAndTemperatureAndNothingBeforeToday)
 {
     openIn(TTasksForm::vmDay);
-    SetCurrentWeather(forecast());
     const TDateTime today = std::floor(weatherTestNow());
     const struct
     {
@@ -188,24 +192,32 @@ TEST_F(WeatherWindowTest, EachViewShowsTodaysIconAndTemperatureAndNothingBeforeT
                  {TTasksForm::vmWeekAgenda, "week agenda", 22},
                  {TTasksForm::vmMonth, "month", 16},
                  {TTasksForm::vmYear, "year", 14}};
-    for (const auto &v : views) {
-        SCOPED_TRACE(v.Name);
-        form->SwitchViewMode(v.Mode);
-        waitIdle();
-        TSPBasePlanner *planner = form->ActivePlanner();
-        (void)shown();
-        const QRect icon = iconRectOf(planner, today);
-        ASSERT_FALSE(icon.isEmpty()) << "today has its weather";
-        EXPECT_EQ(std::floor(planner->DateOfWeatherIcon(icon.center())), today);
-        for (TDateTime d : planner->WeatherIconDates)
-            EXPECT_GE(std::floor(d), today) << "no weather before today";
-        // The temperature widens today's rectangle beyond the icon; the year view has none.
-        if (temperatureShowsNow())
-            EXPECT_EQ(icon.width() > v.IconWidth, v.Mode != TTasksForm::vmYear) << icon.width();
-        const QRect tomorrow = iconRectOf(planner, today + 1);
-        if (!tomorrow.isEmpty())
-            EXPECT_EQ(tomorrow.width(), v.IconWidth) << "a later day: the icon alone";
+    // In the day's last half hour the search for now's record ends tomorrow: today's caption shows
+    // the icon without a temperature.
+    for (const double hour : {12.0, 23.75}) {
+        SCOPED_TRACE(hour);
+        setClock(hour);
+        SetCurrentWeather(forecast());
+        for (const auto &v : views) {
+            SCOPED_TRACE(v.Name);
+            form->SwitchViewMode(v.Mode);
+            waitIdle();
+            TSPBasePlanner *planner = form->ActivePlanner();
+            (void)shown();
+            const QRect icon = iconRectOf(planner, today);
+            ASSERT_FALSE(icon.isEmpty()) << "today has its weather";
+            EXPECT_EQ(std::floor(planner->DateOfWeatherIcon(icon.center())), today);
+            for (TDateTime d : planner->WeatherIconDates)
+                EXPECT_GE(std::floor(d), today) << "no weather before today";
+            // The temperature widens today's rectangle beyond the icon; the year view has none.
+            EXPECT_EQ(icon.width() > v.IconWidth, hour < 23.5 && v.Mode != TTasksForm::vmYear)
+                << icon.width();
+            const QRect tomorrow = iconRectOf(planner, today + 1);
+            if (!tomorrow.isEmpty())
+                EXPECT_EQ(tomorrow.width(), v.IconWidth) << "a later day: the icon alone";
+        }
     }
+    setClock(12);
 
     // With lunar dates the year view has no room for the weather.
     Settings::Tasks.AlternativeCalendar = 1;
@@ -406,8 +418,6 @@ protected:
 
 TEST_F(WeatherWindowTest, AForecastReplacedInTheMiddleOfACaptionIsFreedOnlyAfterIt)
 {
-    if (!temperatureShowsNow())
-        GTEST_SKIP() << "today's temperature is not shown in the day's last half hour";
     openIn(TTasksForm::vmDay);
     std::weak_ptr<const TWeatherData> first;
     {

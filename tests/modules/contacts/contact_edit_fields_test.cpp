@@ -218,7 +218,7 @@ TEST_F(ContactEditFieldsTest, RemovingAUsedFieldAsksAndTheStoreDeletesItsDefinit
         if (c.otherHasValue)
             storeFieldHTML(other, spare, QStringLiteral("kept elsewhere"));
         ASSERT_NO_FATAL_FAILURE(openEditor(addContact({{cardtest::FirstName, QStringLiteral("Me")}})));
-        questions.clear();
+        questions = {}; // fresh: Qt compares an emptied list with an empty one by memcmp on null
         answer = c.answer;
         ASSERT_NO_FATAL_FAILURE(select(spare));
         const int rows = grid()->rowCount();

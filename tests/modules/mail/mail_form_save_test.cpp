@@ -154,8 +154,10 @@ TEST_F(MailFormSaveTest, SaveAsFileSavesOneMessageOrExportsSeveralInTheChosenTyp
         {"no export in the program", {msg1}, false, ".eml", true, 0, false, {}, {}, -1, ".eml"},
     };
     for (const auto &c : cases) {
-        saved.clear();
-        exported.clear();
+        // Fresh lists, not cleared ones: Qt compares an emptied list with an empty one by a
+        // memcmp given a null pointer.
+        saved = {};
+        exported = {};
         asked = 0;
         offered = -1;
         last = QString::fromLatin1(c.LastBefore);

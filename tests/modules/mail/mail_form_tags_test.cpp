@@ -544,7 +544,10 @@ namespace {
 // to every selected message. Cancelled, nothing changes.
 TEST_F(MailTagsTest, EditCategoriesStartsFromTheSelectionAndSetsTheChoice)
 {
-    const auto [travel, home] = categorized();
+    // Plain names, not a structured binding: the dialog's stand-in captures them.
+    const std::pair<qint32, qint32> categories = categorized();
+    const qint32 travel = categories.first;
+    const qint32 home = categories.second;
     open();
     ASSERT_TRUE(focusFolder(work));
     selectMessages({msg1, msg2, msg3}, msg1);

@@ -294,6 +294,30 @@ TEST(TagsField, LeavingDropsTypedNonAddressButArrowsMakeItAChip)
     EXPECT_EQ(host.frame->Text(), QStringLiteral("ann@x.org,nobody"));
 }
 
+// Chips selected in the field stay selected while the user is in another window, so the field is
+// as it was on coming back; leaving for another control of the window drops the selection.
+TEST(TagsField, AnotherWindowKeepsTheChipSelectionAnotherControlDropsIt)
+{
+    TagsFieldHost host(true);
+    host.frame->SetText(QStringLiteral("ann@x.org,bob@y.org"));
+    host.edit()->SelectChip(1);
+    ASSERT_TRUE(host.frame->IsChipSelected(1));
+
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !host.edit()->hasFocus() && QApplication::activeWindow() == &elsewhere; }, 5000));
+    EXPECT_TRUE(host.frame->IsChipSelected(1));
+    EXPECT_FALSE(host.frame->IsChipSelected(0));
+
+    host.leave();
+    EXPECT_FALSE(host.edit()->HasSelection());
+    EXPECT_EQ(host.frame->Entries(), (QStringList{QStringLiteral("ann@x.org"), QStringLiteral("bob@y.org")}));
+}
+
 struct TagsHeightCase
 {
     const char *Name;

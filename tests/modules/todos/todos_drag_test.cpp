@@ -417,8 +417,10 @@ TEST_F(ToDosDragTest, ADropBelowTheLastRowInADateModeChangesOrderAndParentButNoD
     EXPECT_EQ(stored->idParent(), 0);
     EXPECT_DOUBLE_EQ(stored->EndTime(), vanEnd);
     EXPECT_EQ(stored->Completion(), -1);
-    EXPECT_GT(stored->Index(), storedToDo(list, bins)->Index()) << "the last row of the tree";
-    EXPECT_GT(stored->Index(), storedToDo(list, move)->Index());
+    // Each storedToDo loads the list afresh and frees the one before.
+    const int vanIndex = stored->Index();
+    EXPECT_GT(vanIndex, storedToDo(list, bins)->Index()) << "the last row of the tree";
+    EXPECT_GT(vanIndex, storedToDo(list, move)->Index());
     EXPECT_EQ(rowOf(van)->parent, sectionRow(tdskTomorrow));
 }
 

@@ -203,7 +203,8 @@ TEST_F(ToDosInputTest, ATickedQuickAddRowStoresACompletedToDo)
     // Enter on the row stores it.
     ASSERT_NO_FATAL_FAILURE(keyIntoFocus(Qt::Key_Return));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return rowShowsTitle(QStringLiteral("already done")); }));
-    TToDo *stored = storedTitled(*reload(home), QStringLiteral("already done"));
+    const auto reloaded = reload(home); // the to-do lives as long as its list
+    TToDo *stored = storedTitled(*reloaded, QStringLiteral("already done"));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Completion(), 100);
 }

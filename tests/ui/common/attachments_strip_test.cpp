@@ -228,7 +228,9 @@ TEST_F(AttachmentStripTest, FiveFilesFlowIntoTwoRowsAndALongNameIsShortened)
     for (int i = 0; i < 4; ++i)
         storeFile(note, QStringLiteral("quarterly-report-number-%1.pdf").arg(i),
                   QByteArray(100 * (i + 1), 'x'));
-    storeFile(note, "an-extremely-long-file-name-that-cannot-fit-anywhere-at-all.txt", "t");
+    const QString longName =
+        QStringLiteral("an-extremely-long-file-name-that-cannot-fit-anywhere-at-all.txt");
+    storeFile(note, longName, "t");
     host->resize(700, 200);
     host->show();
     strip->Load(db.get(), note, false, false);
@@ -237,16 +239,24 @@ TEST_F(AttachmentStripTest, FiveFilesFlowIntoTwoRowsAndALongNameIsShortened)
     strip->LayoutFileButtons();
     EXPECT_EQ(strip->RowCount(), 2);
     int firstRowRight = 0;
+    int longButtons = 0;
     for (QFrame *b : strip->FileButtons()) {
         if (b->y() == 0)
             firstRowRight = std::max(firstRowRight, b->geometry().right());
         auto *name = b->findChild<QLabel *>(QStringLiteral("NameLab"));
         const QString full = name->property("fullName").toString();
+        // The long name never fits, so it must be shortened; another may be, in the same way.
+        if (full == longName) {
+            ++longButtons;
+            EXPECT_LT(name->text().size(), full.size()) << name->text().toStdString();
+        }
         if (name->text() != full) {
-            EXPECT_TRUE(name->text().contains(QStringLiteral("...")));
-            EXPECT_TRUE(name->text().endsWith(full.mid(full.lastIndexOf(u'.'))));
+            EXPECT_TRUE(name->text().contains(QStringLiteral("..."))) << name->text().toStdString();
+            EXPECT_TRUE(name->text().endsWith(full.mid(full.lastIndexOf(u'.'))))
+                << name->text().toStdString();
         }
     }
+    EXPECT_EQ(longButtons, 1);
     // The first row ends at the manager button, with the hide button right of it.
     EXPECT_LE(firstRowRight, strip->AttManBtn->x());
     EXPECT_GE(firstRowRight, strip->AttManBtn->x() - 6);

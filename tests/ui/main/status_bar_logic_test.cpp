@@ -197,7 +197,7 @@ TEST(StatusBarLogic, AccountErrorTexts)
         int id;
         QString caption;
         int tag;
-        QList<int> ids;
+        std::vector<int> ids;
     } steps[] = {
         {"first mail failure names it", 1, prefix + "Account Home failed", slMailActivity, {1}},
         {"same again", 1, prefix + "Account Home failed", slMailActivity, {1}},
@@ -221,7 +221,9 @@ TEST(StatusBarLogic, AccountErrorTexts)
         errors.Show(s.id, line, false, texts());
         EXPECT_EQ(line.Caption, s.caption) << s.name;
         EXPECT_EQ(line.Tag, s.tag) << s.name;
-        EXPECT_EQ(errors.Ids(), s.ids) << s.name;
+        // As a vector: Qt compares an emptied list with an empty one by a memcmp given a null
+        // pointer.
+        EXPECT_EQ(std::vector<int>(errors.Ids().cbegin(), errors.Ids().cend()), s.ids) << s.name;
         EXPECT_EQ(line.Hint, s.caption.isEmpty() ? QString() : Hint) << s.name;
     }
 }

@@ -303,7 +303,11 @@ void TTagToolBarFrame::BindEditor(TTagEditFrame *Editor)
                                         [this] { UpdateColorBars(); }));
             FEditorLinks.append(
                 connect(Editor->RichViewEdit, &QTextEdit::textChanged, this, [this] { UpdateColorBars(); }));
-            FEditorLinks.append(connect(Editor, &QObject::destroyed, this, [this] { BindEditor(nullptr); }));
+            // Sent while the editor is half destroyed: it is let go without being touched.
+            FEditorLinks.append(connect(Editor, &QObject::destroyed, this, [this] {
+                FEditor = nullptr;
+                BindEditor(nullptr);
+            }));
         }
         LanguageChanged();
     }

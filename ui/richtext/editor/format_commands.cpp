@@ -125,8 +125,11 @@ TFormatCommands::TFormatCommands(TRichEditFrame &Frame) : QObject(&Frame), F(Fra
     TRVEditor *e = F.ActiveEditor();
     const auto editable = [this] { return writable(); };
 
-    for (auto [name, code] : {std::pair{"Bold", int(fcBold)}, std::pair{"Italic", int(fcItalic)},
+    // Named pairs, not structured bindings: the lambda captures the code (clang 14 refuses bindings).
+    for (const auto &style : {std::pair{"Bold", int(fcBold)}, std::pair{"Italic", int(fcItalic)},
                               std::pair{"Underline", int(fcUnderline)}, std::pair{"Strike", int(fcStrike)}}) {
+        const char *name = style.first;
+        const int code = style.second;
         F.Action(QLatin1String(name))->setCheckable(true);
         F.SetActionHandler(
             QLatin1String(name), [this, code] { FontStyleBtnClick(code); }, editable);

@@ -42,6 +42,7 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/teardown.h"
 #include "db/db_events.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -296,6 +297,8 @@ TRichEditFrame::~TRichEditFrame()
     m_editor->AfterKey = nullptr;
     m_linkPopList.reset();
     ReleaseNote();
+    // The zoom panel may stand in the main window's status bar, which outlives this frame.
+    DetachFromChildren(this, {ScalePnl});
 }
 
 void TRichEditFrame::createComponents()

@@ -651,18 +651,24 @@ void AttachTableCommands(TRichEditFrame &Frame)
 
     Frame.SetActionHandler(
         QStringLiteral("TableInsert"), [f] { TableInsertExecute(*f); }, writable);
-    for (auto [name, code] : {std::pair{"TableInsRow", 561}, std::pair{"TableInsRowBelow", 562},
-                              std::pair{"TableInsCol", 563}, std::pair{"TableInsColRight", 564}})
+    // Named pairs, not structured bindings: the lambdas capture them (clang 14 refuses bindings).
+    for (const auto &command : {std::pair{"TableInsRow", 561}, std::pair{"TableInsRowBelow", 562},
+                                std::pair{"TableInsCol", 563}, std::pair{"TableInsColRight", 564}}) {
+        const char *name = command.first;
+        const int code = command.second;
         Frame.SetActionHandler(
             QLatin1String(name), [f, code] { TableModifyExecute(*f, code); }, shownWhen(name, inTable));
+    }
     Frame.SetActionHandler(
         QStringLiteral("TableDelRow"), [f] { TableModifyExecute(*f, 151); },
         shownWhen("TableDelRow", [e, inTable] { return inTable() && TableDelRowUpdate(e->textCursor()); }));
     Frame.SetActionHandler(
         QStringLiteral("TableDelCol"), [f] { TableModifyExecute(*f, 152); },
         shownWhen("TableDelCol", [e, inTable] { return inTable() && TableDelColUpdate(e->textCursor()); }));
-    for (auto [name, code] : {std::pair{"TableAlignTop", 146}, std::pair{"TableAlignCenter", 147},
-                              std::pair{"TableAlignBottom", 148}}) {
+    for (const auto &command : {std::pair{"TableAlignTop", 146}, std::pair{"TableAlignCenter", 147},
+                                std::pair{"TableAlignBottom", 148}}) {
+        const char *name = command.first;
+        const int code = command.second;
         Frame.Action(QLatin1String(name))->setCheckable(true);
         Frame.SetActionHandler(
             QLatin1String(name), [f, code] { TableVAlignExecute(*f, code); },

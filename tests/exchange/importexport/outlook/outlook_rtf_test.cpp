@@ -54,7 +54,7 @@ TEST(OutlookRtf, StoredBodiesAndDamagedStreams)
         {"empty", {}},
         {"short header", QByteArray(15, 'x')},
         {"unknown kind", Header(4, "ABCD", 4) + "abcd"},
-        {"huge size", Header(0xFFFFFFFF, "LZFu", 2) + "\x00a"},
+        {"huge size", Header(0xFFFFFFFF, "LZFu", 2) + QByteArray("\0a", 2)},
     };
     for (const auto &C : Damaged)
         EXPECT_TRUE(DecompressRtf(C.stream).isEmpty()) << C.name;

@@ -140,9 +140,10 @@ protected:
         qrvltest::onNextModal<TTasksMoveDialog>(Act, &shown);
         const bool ok = MoveItemsDates(&list, IDs);
         EXPECT_EQ(shown, 1);
+        // The schedule holds to-dos too: each item is stored as what it is, not as an event.
         if (ok)
             for (int i = 0; i < list.Count(); ++i)
-                list.Get(i)->Store(false);
+                list.TBaseTaskList::Get(i)->Store(false);
         return ok;
     }
 
@@ -153,7 +154,7 @@ protected:
         EXPECT_EQ(list.Count(), 1);
         if (list.Count() != 1)
             return {};
-        TBaseTask *item = list.Get(0);
+        TBaseTask *item = list.TBaseTaskList::Get(0); // an event or a to-do
         auto *event = dynamic_cast<TTask *>(item);
         return {mddText(item->StartTime()), mddText(item->EndTime()), event && event->AllDay(),
                 item->Reminders().Count() > 0 ? mddText(item->Reminders().Get(0)->Time()) : "none",

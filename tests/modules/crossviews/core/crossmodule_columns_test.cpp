@@ -394,13 +394,17 @@ TEST_F(CrossModuleColumnsDB, MessageStateAndFlagPictures)
 TEST_F(CrossModuleColumnsDB, PrintedCellsAreTextsOrPictures)
 {
     storeEveryKind();
-    const TCrossModuleReportCell password = ReportCellText(*columns, load(cmPasswords, passEntry), 2903);
+    // Loaded before the columns are named: the first load makes them.
+    TQRVLItem &entry = load(cmPasswords, passEntry);
+    TQRVLItem &noteItem = load(cmNotes, note);
+    TQRVLItem &todoItem = load(cmToDos, todo);
+    const TCrossModuleReportCell password = ReportCellText(*columns, entry, 2903);
     EXPECT_EQ(password.Text, QStringLiteral("********"));
     EXPECT_FALSE(password.Picture.Valid());
-    const TCrossModuleReportCell kind = ReportCellText(*columns, load(cmNotes, note), 1001);
+    const TCrossModuleReportCell kind = ReportCellText(*columns, noteItem, 1001);
     EXPECT_TRUE(kind.Text.isEmpty());
     EXPECT_EQ(kind.Picture.List, cmlItems);
-    EXPECT_EQ(ReportCellText(*columns, load(cmToDos, todo), 1004).Text, QStringLiteral("\\Home"));
+    EXPECT_EQ(ReportCellText(*columns, todoItem, 1004).Text, QStringLiteral("\\Home"));
 }
 
 } // namespace

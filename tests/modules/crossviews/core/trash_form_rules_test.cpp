@@ -9,6 +9,7 @@
 #include <QMap>
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -175,7 +176,10 @@ TEST_F(TrashFormRulesTest, AKindClickKeepsTheLastKindAndAllKindsEmptyTheFilter)
     };
     for (const auto &c : cases) {
         QList<int> ticked = c.Filter.isEmpty() ? all : c.Filter;
-        EXPECT_EQ(KindFilterAfterClick(c.Filter, c.Number, c.Tick, ticked, int(all.size())), c.After)
+        // As vectors: Qt compares an emptied list with an empty one by a memcmp given a null pointer.
+        const QList<int> after = KindFilterAfterClick(c.Filter, c.Number, c.Tick, ticked, int(all.size()));
+        EXPECT_EQ(std::vector<int>(after.cbegin(), after.cend()),
+                  std::vector<int>(c.After.cbegin(), c.After.cend()))
             << c.Name;
     }
 }

@@ -581,7 +581,7 @@ TEST_F(ComposerFormatTest, BarToggleAndUserHiddenItems)
     }
     boldCopy->trigger();
     EXPECT_TRUE(qrvltest::waitUntil([&] { return form->HTMLEd->Bold(); }));
-    // The font list's entries are as tall as the design has them.
+    // The font list's entries keep their fixed row height.
     EXPECT_EQ(form->FontsCB->view()->sizeHintForRow(0), 22);
 }
 

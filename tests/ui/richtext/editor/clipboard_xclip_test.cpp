@@ -33,10 +33,11 @@ namespace {
 
 constexpr int WaitMs = 30000;
 
-// Bytes of an item-link record as another instance of the program would put them on the clipboard.
-const QByteArray LinkRecord("\x02\x00\x00\x00qrvl://note/42\x00\xff\xfe"
-                            "Caption",
-                            30);
+// Bytes of an item-link record as another instance of the program would put them on the clipboard
+// (zero bytes inside, so the length comes from the array, not from a count kept by hand).
+const char LinkRecordBytes[] = "\x02\x00\x00\x00qrvl://note/42\x00\xff\xfe"
+                               "Caption";
+const QByteArray LinkRecord(LinkRecordBytes, sizeof(LinkRecordBytes) - 1);
 
 void report(const QString &Line)
 {

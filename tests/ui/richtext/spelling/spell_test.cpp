@@ -556,7 +556,8 @@ TEST_F(SpellTest, AnyUserWordFileReadsAsACleanListThatSurvivesBeingWrittenBack)
 {
     const QByteArray boms[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
     // Line breaks, blanks, a zero byte and bytes that are lead or trail bytes in the encodings.
-    const QByteArray alphabet("ab\r\n \t\0\xC3\xA9\x80\x81\xD8\xDC\xFF\xFEzZ", 20);
+    static const char alphabetBytes[] = "ab\r\n \t\0\xC3\xA9\x80\x81\xD8\xDC\xFF\xFEzZ";
+    const QByteArray alphabet(alphabetBytes, sizeof(alphabetBytes) - 1);
     for (quint32 seed = 1; seed <= 400; ++seed) {
         QRandomGenerator random(seed);
         QByteArray bytes = boms[random.bounded(4)];
