@@ -107,7 +107,7 @@ const char *const ItemLoadFields[ItemTypeCount] = {
     "BackColor,ResizedImages,Margins",
     "idMessage,M.idParent,idFolder,idAccount,M.Created,Subject,M.LastChanged,Sent,Received,M.Status,Unread,"
     "MsgSize,CharSet,char_length(Body),Flagged,M.Tags,PGPFlags,MDNSent,idMessageStr,idThread,M.Category,"
-    "(select first 1 1 from AttachmentNameView A where A.idParent=idMessage)",
+    "(select first 1 1 from AttachmentNameView A where A.idParent=idMessage),Sender,Recipients",
     "idFolder,idParent,LastChanged,Name,FolderIndex,Expanded,SyncType,InToday,NoInferiors,DeleteDays",
     "",
     "idPassEntry,Created,LastChanged,Subject,FieldsData,idEditor,ReadAccess,WriteAccess,FieldsData2,Tags,"

@@ -18,10 +18,8 @@
 
 namespace {
 
-const QString LoadColumns = QStringLiteral(
-    "idMessage,M.idParent,idFolder,idAccount,M.Created,Subject,M.LastChanged,Sent,Received,M.Status,"
-    "Unread,MsgSize,CharSet,char_length(Body),Flagged,M.Tags,PGPFlags,MDNSent,idMessageStr,idThread,"
-    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage),Sender,Recipients");
+// The columns every load of messages reads (the item lists' own load of messages reads them too).
+const QString LoadColumns = QLatin1String(ItemLoadFields[itMessage]);
 const QString LoadTable = QStringLiteral("MessageView M");
 const QString FollowUpJoin =
     QStringLiteral("left join ToDoEditView T on FollowUpID=idMessage and T.Status=0");
