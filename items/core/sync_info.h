@@ -9,6 +9,10 @@
 // local item has at most one mapping per user, kind, device and remote database (primary key).
 //
 // A list and its mappings belong to the thread of their connection.
+//
+// The look-ups by local id, remote id and IDStr go through hash indexes that every add, setter,
+// load, delete and clear keeps current, so a merge of many items does not scan the list per item;
+// their first-match and last-match rules are those of a scan in list order.
 
 #include "app/core/datetime.h"
 
@@ -105,6 +109,8 @@ private:
     friend class TSyncInfoList;
 
     TSyncInfoList *FList;
+    // The place in the list's order, growing with each append; 0 while the entry is in no list.
+    quint64 m_seq = 0;
     bool FIsNew = true;
     bool FChanged = false;
     qint32 FHash = 0;
@@ -132,7 +138,7 @@ public:
     int Count() const { return int(m_items.size()); }
     TSyncInfo *Get(int Index) const { return m_items[size_t(Index)].get(); }
     virtual TSyncInfo *AddNew();
-    void Clear() { m_items.clear(); }
+    void Clear();
 
     // A new mapping with its fields set directly (new, not Changed); its index.
     int Add(qint64 AidRecord, qint64 AidLocalRecord, qint32 AHash, const QString &AIDStr,
@@ -173,12 +179,21 @@ protected:
 
 private:
     friend class TSyncInfo;
+    struct KeyIndex;
+
     QString insertSQL() const;
     QString updateSQL(bool MoveDatabase) const;
+    // An entry's keys, set with the index kept current; an entry in no list has no index to keep.
+    void setLocal(TSyncInfo *Info, qint64 Value);
+    void setRemote(TSyncInfo *Info, qint64 Value);
+    void setText(TSyncInfo *Info, QString Value);
+    int indexOf(const TSyncInfo *Info) const;
 
     TDB *FDB;
     TSyncType FSyncType;
     qint32 FidDevice = 0;
     qint32 FidDatabase = 0;
     std::vector<std::unique_ptr<TSyncInfo>> m_items;
+    std::unique_ptr<KeyIndex> m_index;
+    quint64 m_lastSeq = 0;
 };

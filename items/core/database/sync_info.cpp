@@ -2,13 +2,15 @@
 
 #include "items/core/id_lists.h"
 #include "items/core/item_types.h"
-#include "items/core/last_index.h"
 
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <unordered_map>
 
 QString JoinSyncIDs(const QString &IDStr, const QString &ID2Str)
 {
@@ -22,6 +24,113 @@ void SplitSyncIDs(const QString &Column, QString &IDStr, QString &ID2Str)
     ID2Str = comma < 0 ? QString() : Column.mid(comma + 1);
 }
 
+// --- the index ---
+
+namespace {
+
+// The entries of one key, in list order (by their sequence numbers): the front is the first match
+// of a scan, the back the last.
+using SyiBucket = std::vector<TSyncInfo *>;
+
+struct SyiTextHash
+{
+    size_t operator()(const QString &Text) const { return qHash(Text); }
+};
+
+} // namespace
+
+struct TSyncInfoList::KeyIndex
+{
+    std::unordered_map<qint64, SyiBucket> local, remote;
+    std::unordered_map<QString, SyiBucket, SyiTextHash> text;
+
+    static bool before(const TSyncInfo *a, const TSyncInfo *b) { return a->m_seq < b->m_seq; }
+
+    template <class Map, class Key> static void add(Map &map, const Key &key, TSyncInfo *info)
+    {
+        SyiBucket &bucket = map[key];
+        // Appends and loads come last in list order; only a setter puts an older entry in.
+        if (bucket.empty() || before(bucket.back(), info))
+            bucket.push_back(info);
+        else
+            bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), info, before), info);
+    }
+
+    template <class Map, class Key> static void remove(Map &map, const Key &key, TSyncInfo *info)
+    {
+        const auto found = map.find(key);
+        if (found == map.end())
+            return;
+        SyiBucket &bucket = found->second;
+        const auto it = std::lower_bound(bucket.begin(), bucket.end(), info, before);
+        if (it != bucket.end() && *it == info)
+            bucket.erase(it);
+        if (bucket.empty())
+            map.erase(found);
+    }
+
+    template <class Map, class Key> static const SyiBucket *find(const Map &map, const Key &key)
+    {
+        const auto found = map.find(key);
+        return found == map.end() ? nullptr : &found->second;
+    }
+
+    // One key of an entry set anew, its bucket changed with it while the entry is in the list.
+    template <class Map, class Key> static void assign(Map &map, Key &field, Key value, TSyncInfo *info)
+    {
+        if (info->m_seq != 0)
+            remove(map, field, info);
+        field = std::move(value);
+        if (info->m_seq != 0)
+            add(map, field, info);
+    }
+
+    void addAll(TSyncInfo *info)
+    {
+        add(local, info->FidLocalRecord, info);
+        add(remote, info->FidRecord, info);
+        add(text, info->FIDStr, info);
+    }
+
+    void removeAll(TSyncInfo *info)
+    {
+        remove(local, info->FidLocalRecord, info);
+        remove(remote, info->FidRecord, info);
+        remove(text, info->FIDStr, info);
+    }
+
+    void clear()
+    {
+        local.clear();
+        remote.clear();
+        text.clear();
+    }
+};
+
+void TSyncInfoList::setLocal(TSyncInfo *Info, qint64 Value)
+{
+    KeyIndex::assign(m_index->local, Info->FidLocalRecord, Value, Info);
+}
+
+void TSyncInfoList::setRemote(TSyncInfo *Info, qint64 Value)
+{
+    KeyIndex::assign(m_index->remote, Info->FidRecord, Value, Info);
+}
+
+void TSyncInfoList::setText(TSyncInfo *Info, QString Value)
+{
+    KeyIndex::assign(m_index->text, Info->FIDStr, std::move(Value), Info);
+}
+
+// The list keeps its entries in sequence order, so the place is found by halving.
+int TSyncInfoList::indexOf(const TSyncInfo *Info) const
+{
+    const auto it = std::lower_bound(
+        m_items.begin(), m_items.end(), Info->m_seq,
+        [](const std::unique_ptr<TSyncInfo> &item, quint64 seq) { return item->m_seq < seq; });
+    return it != m_items.end() && it->get() == Info ? int(it - m_items.begin()) : -1;
+}
+
 // --- TSyncInfo ---
 
 TSyncInfo::TSyncInfo(TSyncInfoList *List) : FList(List)
@@ -31,7 +140,7 @@ TSyncInfo::TSyncInfo(TSyncInfoList *List) : FList(List)
 void TSyncInfo::SetidLocalRecord(qint64 Value)
 {
     if (Value != FidLocalRecord) {
-        FidLocalRecord = Value;
+        FList->setLocal(this, Value);
         FChanged = true;
     }
 }
@@ -39,7 +148,7 @@ void TSyncInfo::SetidLocalRecord(qint64 Value)
 void TSyncInfo::SetidRecord(qint64 Value)
 {
     if (Value != FidRecord) {
-        FidRecord = Value;
+        FList->setRemote(this, Value);
         FChanged = true;
     }
 }
@@ -47,7 +156,7 @@ void TSyncInfo::SetidRecord(qint64 Value)
 void TSyncInfo::SetIDStr(const QString &Value)
 {
     if (Value != FIDStr) {
-        FIDStr = Value;
+        FList->setText(this, Value);
         FID2Str.clear();
         FChanged = true;
     }
@@ -71,11 +180,13 @@ void TSyncInfo::SetHash(qint32 Value)
 
 void TSyncInfo::LoadFromSQL(TIBSQL &Query)
 {
-    FidRecord = Query.Fields(0).AsInt64();
+    FList->setRemote(this, Query.Fields(0).AsInt64());
     FHash = Query.Fields(1).AsInteger();
-    FidLocalRecord = Query.Fields(2).AsInt64();
+    FList->setLocal(this, Query.Fields(2).AsInt64());
     FLastChanged = Query.Fields(3).AsDateTime();
-    SplitSyncIDs(Query.Fields(4).AsUTF8String(), FIDStr, FID2Str);
+    QString idStr;
+    SplitSyncIDs(Query.Fields(4).AsUTF8String(), idStr, FID2Str);
+    FList->setText(this, std::move(idStr));
     FIsNew = false;
     FChanged = false;
 }
@@ -131,7 +242,8 @@ void TSyncInfo::Store(qint32 idDatabase)
 
 // --- TSyncInfoList ---
 
-TSyncInfoList::TSyncInfoList(TDB *DB, TSyncType SyncType) : FDB(DB), FSyncType(SyncType)
+TSyncInfoList::TSyncInfoList(TDB *DB, TSyncType SyncType)
+    : FDB(DB), FSyncType(SyncType), m_index(std::make_unique<KeyIndex>())
 {
 }
 
@@ -139,8 +251,17 @@ TSyncInfoList::~TSyncInfoList() = default;
 
 TSyncInfo *TSyncInfoList::Append(std::unique_ptr<TSyncInfo> Info)
 {
+    TSyncInfo *info = Info.get();
+    info->m_seq = ++m_lastSeq;
     m_items.push_back(std::move(Info));
-    return m_items.back().get();
+    m_index->addAll(info);
+    return info;
+}
+
+void TSyncInfoList::Clear()
+{
+    m_index->clear();
+    m_items.clear();
 }
 
 TSyncInfo *TSyncInfoList::AddNew()
@@ -152,10 +273,10 @@ int TSyncInfoList::Add(qint64 AidRecord, qint64 AidLocalRecord, qint32 AHash, co
                        const QString &AID2Str)
 {
     TSyncInfo *info = AddNew();
-    info->FidRecord = AidRecord;
-    info->FidLocalRecord = AidLocalRecord;
+    setRemote(info, AidRecord);
+    setLocal(info, AidLocalRecord);
     info->FHash = AHash;
-    info->FIDStr = AIDStr;
+    setText(info, AIDStr);
     info->FID2Str = AID2Str;
     return Count() - 1;
 }
@@ -167,9 +288,8 @@ int TSyncInfoList::Add(qint64 AidRecord, qint64 AidLocalRecord, const QString &A
 
 int TSyncInfoList::IndexOfSyncInfo(qint64 idRecord, bool Local) const
 {
-    return LastIndexWhere(m_items, [=](const TSyncInfo &info) {
-        return (Local ? info.FidLocalRecord : info.FidRecord) == idRecord;
-    });
+    const SyiBucket *bucket = KeyIndex::find(Local ? m_index->local : m_index->remote, idRecord);
+    return bucket ? indexOf(bucket->back()) : -1;
 }
 
 int TSyncInfoList::IndexOfSyncInfo(qint32 idRecord) const
@@ -179,43 +299,52 @@ int TSyncInfoList::IndexOfSyncInfo(qint32 idRecord) const
 
 int TSyncInfoList::IndexOfSyncInfo(const QString &ID) const
 {
-    return LastIndexWhere(m_items, [&ID](const TSyncInfo &info) { return info.FIDStr == ID; });
+    const SyiBucket *bucket = KeyIndex::find(m_index->text, ID);
+    return bucket ? indexOf(bucket->back()) : -1;
 }
 
 bool TSyncInfoList::FindID(qint64 ID1, qint64 &ID2, bool OnlyLocal) const
 {
-    for (const auto &info : m_items) {
-        if (info->FidLocalRecord == ID1) {
-            ID2 = info->FidRecord;
-            return true;
-        }
-        if (!OnlyLocal && info->FidRecord == ID1) {
-            ID2 = info->FidLocalRecord;
-            return true;
-        }
+    const SyiBucket *local = KeyIndex::find(m_index->local, ID1);
+    const SyiBucket *remote = OnlyLocal ? nullptr : KeyIndex::find(m_index->remote, ID1);
+    // The earlier of the two first matches; one entry that matches both ways is a local match.
+    if (local && (!remote || !KeyIndex::before(remote->front(), local->front()))) {
+        ID2 = local->front()->FidRecord;
+        return true;
+    }
+    if (remote) {
+        ID2 = remote->front()->FidLocalRecord;
+        return true;
     }
     return false;
 }
 
 bool TSyncInfoList::FindID(qint64 ID1, QString &ID2) const
 {
-    for (const auto &info : m_items)
-        if (info->FidLocalRecord == ID1) {
-            ID2 = info->FIDStr;
-            return true;
-        }
-    return false;
+    const SyiBucket *bucket = KeyIndex::find(m_index->local, ID1);
+    if (!bucket)
+        return false;
+    ID2 = bucket->front()->FIDStr;
+    return true;
 }
 
 bool TSyncInfoList::FindIDs(qint64 ID1, qint64 ID2) const
 {
     if (ID1 == 0 && ID2 == 0)
         return true;
-    for (const auto &info : m_items)
-        if ((info->FidLocalRecord == ID1 && info->FidRecord == ID2) ||
-            (info->FidRecord == ID1 && info->FidLocalRecord == ID2))
-            return true;
-    return false;
+    // A mapping of local id L and remote id R: the shorter of the two buckets is searched.
+    auto pairs = [this](qint64 local, qint64 remote) {
+        const SyiBucket *byLocal = KeyIndex::find(m_index->local, local);
+        const SyiBucket *byRemote = KeyIndex::find(m_index->remote, remote);
+        if (!byLocal || !byRemote)
+            return false;
+        if (byLocal->size() <= byRemote->size())
+            return std::any_of(byLocal->begin(), byLocal->end(),
+                               [remote](const TSyncInfo *info) { return info->FidRecord == remote; });
+        return std::any_of(byRemote->begin(), byRemote->end(),
+                           [local](const TSyncInfo *info) { return info->FidLocalRecord == local; });
+    };
+    return pairs(ID1, ID2) || pairs(ID2, ID1);
 }
 
 QString TSyncInfoList::insertSQL() const
@@ -294,6 +423,7 @@ void TSyncInfoList::Delete(int Index, bool InTransaction)
     sql->Params()[3].SetAsInt64(m_items[size_t(Index)]->FidLocalRecord);
     sql->ExecQuery();
     transaction.Commit();
+    m_index->removeAll(m_items[size_t(Index)].get());
     m_items.erase(m_items.begin() + Index);
 }
 

@@ -11,7 +11,90 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
+
+// The look-ups as a scan of the list in its order gives them, with their first-match and
+// last-match rules: what the indexed list must answer.
+struct ScanLookups
+{
+    const TSyncInfoList &list;
+
+    int lastWhere(const std::function<bool(const TSyncInfo &)> &matches) const
+    {
+        for (int i = list.Count() - 1; i >= 0; --i)
+            if (matches(*list.Get(i)))
+                return i;
+        return -1;
+    }
+    int indexOf(qint64 id, bool local) const
+    {
+        return lastWhere(
+            [&](const TSyncInfo &s) { return (local ? s.idLocalRecord() : s.idRecord()) == id; });
+    }
+    int indexOf(const QString &text) const
+    {
+        return lastWhere([&](const TSyncInfo &s) { return s.IDStr() == text; });
+    }
+    std::optional<qint64> findID(qint64 id, bool onlyLocal) const
+    {
+        for (int i = 0; i < list.Count(); ++i) {
+            if (list.Get(i)->idLocalRecord() == id)
+                return list.Get(i)->idRecord();
+            if (!onlyLocal && list.Get(i)->idRecord() == id)
+                return list.Get(i)->idLocalRecord();
+        }
+        return std::nullopt;
+    }
+    std::optional<QString> findText(qint64 id) const
+    {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->idLocalRecord() == id)
+                return list.Get(i)->IDStr();
+        return std::nullopt;
+    }
+    bool findIDs(qint64 a, qint64 b) const
+    {
+        if (a == 0 && b == 0)
+            return true;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TSyncInfo &s = *list.Get(i);
+            if ((s.idLocalRecord() == a && s.idRecord() == b) ||
+                (s.idRecord() == a && s.idLocalRecord() == b))
+                return true;
+        }
+        return false;
+    }
+};
+
+// Every look-up of the list for the small ids and texts the cases use, against the scan.
+void ExpectScanAnswers(const TSyncInfoList &list)
+{
+    const ScanLookups scan{list};
+    const QString texts[] = {"", "a", "b", "c", "A"};
+    for (qint64 id = -1; id <= 6; ++id) {
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        EXPECT_EQ(list.IndexOfSyncInfo(id, true), scan.indexOf(id, true));
+        EXPECT_EQ(list.IndexOfSyncInfo(id, false), scan.indexOf(id, false));
+        EXPECT_EQ(list.IndexOfSyncInfo(qint32(id)), scan.indexOf(id, false));
+        for (bool onlyLocal : {false, true}) {
+            qint64 other = -99;
+            const bool found = list.FindID(id, other, onlyLocal);
+            const std::optional<qint64> expected = scan.findID(id, onlyLocal);
+            EXPECT_EQ(found, expected.has_value()) << "only local " << onlyLocal;
+            EXPECT_EQ(other, expected.value_or(-99)) << "only local " << onlyLocal;
+        }
+        QString text = "unset";
+        const bool found = list.FindID(id, text);
+        EXPECT_EQ(found, scan.findText(id).has_value());
+        EXPECT_EQ(text, scan.findText(id).value_or("unset"));
+        for (qint64 other = -1; other <= 6; ++other)
+            EXPECT_EQ(list.FindIDs(id, other), scan.findIDs(id, other)) << "and " << other;
+    }
+    for (const QString &text : texts)
+        EXPECT_EQ(list.IndexOfSyncInfo(text), scan.indexOf(text)) << "text " << text.toStdString();
+}
 
 class SyncRecords : public SchemaDatabaseTest
 {
@@ -118,6 +201,138 @@ TEST(SyncIDs, LookupsFollowTheirScanOrder)
     EXPECT_TRUE(list.FindIDs(1, 100));
     EXPECT_TRUE(list.FindIDs(100, 1));
     EXPECT_FALSE(list.FindIDs(100, 200));
+}
+
+// Duplicate ids in every key, changes that move an entry between keys (also back before later
+// entries of its old key), removals in the middle and at both ends, re-adds and a clear: after
+// each step the indexed look-ups answer as the scan does.
+TEST_F(SyncRecords, IndexedLookupsAnswerAsAScanInListOrder)
+{
+    enum Op { Add, SetLocal, SetRemote, SetText, SetText2, Remove, RemoveLocalIds, Clear };
+    struct Step
+    {
+        Op op;
+        int index;
+        qint64 a, b;
+        const char *text;
+    };
+    const Step steps[] = {
+        {Add, 0, 1, 2, "a"},
+        {Add, 0, 2, 1, "b"}, // each id once local and once remote
+        {Add, 0, 1, 3, "a"}, // remote 1 and text a twice
+        {Add, 0, 4, 2, "c"}, // local 2 twice
+        {Add, 0, 0, 0, ""},
+        {Add, 0, 3, 3, "a"}, // one entry matching both ways
+        {Add, 0, 0, 0, ""},
+        {SetLocal, 3, 1, 0, ""}, // the fourth entry joins local 1 after an older one
+        {SetLocal, 0, 5, 0, ""}, // the first leaves local 2 for a new key
+        {SetRemote, 5, 2, 0, ""},
+        {SetRemote, 1, 1, 0, ""}, // the second joins remote 1 before a later entry
+        {SetText, 2, 0, 0, "b"},
+        {SetText, 6, 0, 0, "a"},
+        {SetText2, 0, 0, 0, "etag"}, // the second id is no key
+        {Remove, 2, 0, 0, ""},
+        {Remove, 0, 0, 0, ""},
+        {Add, 0, 1, 2, "a"}, // re-added behind the others
+        {Add, 0, 5, 5, "b"},
+        {Remove, 5, 0, 0, ""}, // the last entry
+        {SetLocal, 1, 2, 0, ""},
+        {SetText, 0, 0, 0, "c"},
+        {RemoveLocalIds, 0, 0, 0, "2,1"},
+        {Add, 0, 6, 1, "a"},
+        {Clear, 0, 0, 0, ""},
+        {Add, 0, 1, 1, "a"},
+        {Add, 0, 1, 1, "a"},
+        {Remove, 0, 0, 0, ""},
+    };
+    TSyncInfoList list(db.get(), stOwnCloud);
+    list.Load(45, 0);
+    ExpectScanAnswers(list);
+    for (size_t n = 0; n < std::size(steps); ++n) {
+        const Step &step = steps[n];
+        SCOPED_TRACE(testing::Message() << "after step " << n);
+        const QString text = QString::fromLatin1(step.text);
+        switch (step.op) {
+        case Add:
+            list.Add(step.a, step.b, text, "");
+            break;
+        case SetLocal:
+            list.Get(step.index)->SetidLocalRecord(step.a);
+            break;
+        case SetRemote:
+            list.Get(step.index)->SetidRecord(step.a);
+            break;
+        case SetText:
+            list.Get(step.index)->SetIDStr(text);
+            break;
+        case SetText2:
+            list.Get(step.index)->SetID2Str(text);
+            break;
+        case Remove:
+            list.Delete(step.index, false);
+            break;
+        case RemoveLocalIds:
+            list.Delete(text, false);
+            break;
+        case Clear:
+            list.Clear();
+            break;
+        }
+        ExpectScanAnswers(list);
+    }
+}
+
+// Mappings read back from the table are found by the keys they were stored with, and moved
+// between keys like added ones.
+TEST_F(SyncRecords, LoadedMappingsAreIndexedByTheirStoredKeys)
+{
+    TSyncInfoList list(db.get(), stOwnCloud);
+    list.Load(46, 2);
+    list.Add(1, 1, "a", "");
+    list.Add(1, 2, "a", "e2");
+    list.Add(3, 3, "b", "");
+    list.Add(0, 4, "", "");
+    list.Store(false, false);
+
+    TSyncInfoList loaded(db.get(), stOwnCloud);
+    loaded.Add(6, 6, "c", ""); // gone with the load
+    loaded.Load(46, 2);
+    ASSERT_EQ(loaded.Count(), 4);
+    ExpectScanAnswers(loaded);
+    EXPECT_EQ(loaded.IndexOfSyncInfo(qint64(6), true), -1);
+    EXPECT_EQ(loaded.IndexOfSyncInfo(QStringLiteral("c")), -1);
+    ASSERT_GE(loaded.IndexOfSyncInfo(qint64(2), true), 0);
+    EXPECT_EQ(loaded.Get(loaded.IndexOfSyncInfo(qint64(2), true))->IDStr(), "a");
+
+    loaded.Get(0)->SetIDStr("c");
+    loaded.Get(3)->SetidRecord(5);
+    loaded.Get(2)->SetidLocalRecord(6);
+    ExpectScanAnswers(loaded);
+}
+
+// Each look-up at this size is one probe of an index, not a scan: the whole test is quick with
+// the index and would take a scan about 10^10 steps. Half the remote ids are taken twice.
+TEST(SyncIDs, HundredThousandLookupsOverAHundredThousandMappings)
+{
+    const int count = 100000, half = count / 2;
+    TSyncInfoList list(nullptr, stOwnCloud);
+    for (int i = 0; i < count; ++i)
+        list.Add(1000000 + i % half, i + 1, QStringLiteral("r%1").arg(i % half), "");
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        const qint64 remote = 1000000 + i % half;
+        const int lastOfRemote = i % half + half;
+        qint64 other = 0;
+        QString text;
+        wrong += list.IndexOfSyncInfo(qint64(i + 1), true) != i;
+        wrong += list.IndexOfSyncInfo(remote, false) != lastOfRemote;
+        wrong += list.IndexOfSyncInfo(QStringLiteral("r%1").arg(i % half)) != lastOfRemote;
+        wrong += !list.FindID(remote, other, false) || other != i % half + 1;
+        wrong += !list.FindID(qint64(i + 1), text) || text != QStringLiteral("r%1").arg(i % half);
+        wrong += !list.FindIDs(remote, qint64(i + 1));
+        wrong += list.FindIDs(remote, qint64(i + 2 + (i % 2 ? 0 : half)));
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SyncRecords, AddStoreChangeAndReload)
