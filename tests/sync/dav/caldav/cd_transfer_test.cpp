@@ -142,6 +142,25 @@ protected:
 
 const char *const ctrServers[] = {"radicale", "xandikos"};
 
+// An event stored twice on the server and a pending copy of it with the first entity tag (in etag),
+// which the server refuses with 412.
+TCDEvent *ctrStaleCopy(TCDCalendar &calendar, QString &etag)
+{
+    TCDEvent *event = calendar.AddEvent();
+    event->SetSummary(QStringLiteral("first"));
+    event->Store(false);
+    etag = event->ETag;
+    event->SetSummary(QStringLiteral("second"));
+    event->Store(false);
+    TCDEvent *stale = calendar.AddEvent();
+    stale->SetICalText(event->GetICalText());
+    stale->Href = event->Href;
+    stale->ETag = etag;
+    stale->ExistsOnServer = true;
+    stale->Store(true);
+    return stale;
+}
+
 TEST_F(CdTransferServer, HundredsStoredListedFetchedChangedAndDeletedInParallel)
 {
     const int count = 300;
@@ -298,20 +317,9 @@ TEST_F(CdTransferServer, StaleEntityTagFailsTheRunOrGoesToTheHandler)
         SCOPED_TRACE(server);
         auto base = CstClient(peers->at(server, QStringLiteral("/")));
         auto calendar = CstClient(base->CreateCalendar(QStringLiteral("Stale"), 0, clNone)->Href);
-        TCDEvent *event = calendar->AddEvent();
-        event->SetSummary(QStringLiteral("first"));
-        event->Store(false);
-        const QString etag = event->ETag;
-        event->SetSummary(QStringLiteral("second"));
-        event->Store(false);
-
         // A copy with the first entity tag is refused; the run raises the item's result text.
-        TCDEvent *stale = calendar->AddEvent();
-        stale->SetICalText(event->GetICalText());
-        stale->Href = event->Href;
-        stale->ETag = etag;
-        stale->ExistsOnServer = true;
-        stale->Store(true);
+        QString etag;
+        TCDEvent *stale = ctrStaleCopy(*calendar, etag);
         const QString raised = CstRaised([&] { calendar->StoreEvents(2); });
         EXPECT_TRUE(raised.startsWith(etag + QStringLiteral("\r\n"))) << raised.toStdString();
         EXPECT_TRUE(raised.contains(QLatin1StringView("412"))) << raised.toStdString();
@@ -326,6 +334,43 @@ TEST_F(CdTransferServer, StaleEntityTagFailsTheRunOrGoesToTheHandler)
         };
         EXPECT_EQ(CstRaised([&] { calendar->StoreEvents(2); }), QString());
         EXPECT_EQ(reported, stale);
+        calendar->DeleteCalendar();
+    }
+}
+
+// A refused item in the middle of a run keeps none of the others back, on one worker or several:
+// each of them reaches the server and the run raises the refusal.
+TEST_F(CdTransferServer, ARefusedItemInTheMiddleOfAStoreRunStopsNoOther)
+{
+    const int before = 12, after = 12;
+    auto base = CstClient(peers->at("radicale", QStringLiteral("/")));
+    for (int workers : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        auto calendar = CstClient(base->CreateCalendar(QStringLiteral("Refusal"), 0, clNone)->Href);
+        auto addPending = [&](int count, const QString &name) {
+            for (int i = 0; i < count; ++i) {
+                TCDEvent *event = calendar->AddEvent();
+                event->SetSummary(name.arg(i));
+                event->Store(true);
+            }
+        };
+        addPending(before, QStringLiteral("before %1"));
+        QString etag;
+        TCDEvent *stale = ctrStaleCopy(*calendar, etag);
+        addPending(after, QStringLiteral("after %1"));
+        ASSERT_EQ(CstRadicaleItemCount(*peers->process, calendar->URL()), 1);
+
+        const QString raised = CstRaised([&] { calendar->StoreEvents(workers); });
+        EXPECT_TRUE(raised.startsWith(etag + QStringLiteral("\r\n"))) << raised.toStdString();
+        EXPECT_TRUE(raised.contains(QLatin1StringView("412"))) << raised.toStdString();
+        EXPECT_EQ(stale->StoreResult, raised);
+        EXPECT_TRUE(stale->Modified);
+        EXPECT_EQ(CstRadicaleItemCount(*peers->process, calendar->URL()), 1 + before + after);
+        int left = 0;
+        for (const auto &event : calendar->Events())
+            if (event.get() != stale)
+                left += event->Modified || !event->StoreResult.isEmpty() || !event->ExistsOnServer;
+        EXPECT_EQ(left, 0);
         calendar->DeleteCalendar();
     }
 }

@@ -350,6 +350,29 @@ TEST_F(DavTree, QuotaAndAForeignHrefFromTheScriptedOrigin)
     EXPECT_EQ(foreign->GetRoot()->GetChildCount(), 0);
 }
 
+// A folder answered 2xx with a sign-in page or with nothing is no empty folder (a sync would take
+// its files as deleted): reading it fails with a reason and is tried again next time.
+TEST_F(DavTree, AListingThatIsNoMultistatusFails)
+{
+    const struct
+    {
+        const char *path, *raised;
+    } cases[] = {
+        {"/davlist/html/", "The answer is not a multistatus"},
+        {"/davlist/empty/", "The server's listing is empty"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::unique_ptr<TWebDAV> dav = client(script(QString::fromLatin1(c.path)));
+        // The base folder is asked for without its "/".
+        const QString asks = QString::fromLatin1(c.path).chopped(1);
+        const qsizetype asked = seen(asks).size();
+        EXPECT_EQ(wttRaised([&] { dav->GetRoot(); }), QString::fromLatin1(c.raised));
+        EXPECT_EQ(wttRaised([&] { dav->GetRoot(); }), QString::fromLatin1(c.raised));
+        EXPECT_EQ(seen(asks).size() - asked, 2);
+    }
+}
+
 // The base folder: the same one (with or without its "/") keeps the tree and asks nothing, another
 // frees it and the next GetRoot reads the new one.
 TEST_F(DavTree, SetURLKeepsTheTreeOnlyForTheSameFolder)
