@@ -10,6 +10,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 QString JoinSyncIDs(const QString &IDStr, const QString &ID2Str)
@@ -28,10 +29,6 @@ void SplitSyncIDs(const QString &Column, QString &IDStr, QString &ID2Str)
 
 namespace {
 
-// The entries of one key, in list order (by their sequence numbers): the front is the first match
-// of a scan, the back the last.
-using SyiBucket = std::vector<TSyncInfo *>;
-
 struct SyiTextHash
 {
     size_t operator()(const QString &Text) const { return qHash(Text); }
@@ -41,19 +38,25 @@ struct SyiTextHash
 
 struct TSyncInfoList::KeyIndex
 {
-    std::unordered_map<qint64, SyiBucket> local, remote;
-    std::unordered_map<QString, SyiBucket, SyiTextHash> text;
-
     static bool before(const TSyncInfo *a, const TSyncInfo *b) { return a->m_seq < b->m_seq; }
+    struct Before
+    {
+        bool operator()(const TSyncInfo *a, const TSyncInfo *b) const { return before(a, b); }
+    };
+    // The entries of one key in list order: the first is the first match of a scan, the last the
+    // last. Ordered sets, as a key may hold most of the list (remote id 0 before the first upload)
+    // and its entries leave it in any order.
+    using Bucket = std::set<TSyncInfo *, Before>;
+
+    std::unordered_map<qint64, Bucket> local, remote;
+    std::unordered_map<QString, Bucket, SyiTextHash> text;
+
+    static TSyncInfo *first(const Bucket &bucket) { return *bucket.begin(); }
+    static TSyncInfo *last(const Bucket &bucket) { return *bucket.rbegin(); }
 
     template <class Map, class Key> static void add(Map &map, const Key &key, TSyncInfo *info)
     {
-        SyiBucket &bucket = map[key];
-        // Appends and loads come last in list order; only a setter puts an older entry in.
-        if (bucket.empty() || before(bucket.back(), info))
-            bucket.push_back(info);
-        else
-            bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), info, before), info);
+        map[key].insert(info);
     }
 
     template <class Map, class Key> static void remove(Map &map, const Key &key, TSyncInfo *info)
@@ -61,15 +64,12 @@ struct TSyncInfoList::KeyIndex
         const auto found = map.find(key);
         if (found == map.end())
             return;
-        SyiBucket &bucket = found->second;
-        const auto it = std::lower_bound(bucket.begin(), bucket.end(), info, before);
-        if (it != bucket.end() && *it == info)
-            bucket.erase(it);
-        if (bucket.empty())
+        found->second.erase(info);
+        if (found->second.empty())
             map.erase(found);
     }
 
-    template <class Map, class Key> static const SyiBucket *find(const Map &map, const Key &key)
+    template <class Map, class Key> static const Bucket *find(const Map &map, const Key &key)
     {
         const auto found = map.find(key);
         return found == map.end() ? nullptr : &found->second;
@@ -288,8 +288,8 @@ int TSyncInfoList::Add(qint64 AidRecord, qint64 AidLocalRecord, const QString &A
 
 int TSyncInfoList::IndexOfSyncInfo(qint64 idRecord, bool Local) const
 {
-    const SyiBucket *bucket = KeyIndex::find(Local ? m_index->local : m_index->remote, idRecord);
-    return bucket ? indexOf(bucket->back()) : -1;
+    const KeyIndex::Bucket *bucket = KeyIndex::find(Local ? m_index->local : m_index->remote, idRecord);
+    return bucket ? indexOf(KeyIndex::last(*bucket)) : -1;
 }
 
 int TSyncInfoList::IndexOfSyncInfo(qint32 idRecord) const
@@ -299,21 +299,21 @@ int TSyncInfoList::IndexOfSyncInfo(qint32 idRecord) const
 
 int TSyncInfoList::IndexOfSyncInfo(const QString &ID) const
 {
-    const SyiBucket *bucket = KeyIndex::find(m_index->text, ID);
-    return bucket ? indexOf(bucket->back()) : -1;
+    const KeyIndex::Bucket *bucket = KeyIndex::find(m_index->text, ID);
+    return bucket ? indexOf(KeyIndex::last(*bucket)) : -1;
 }
 
 bool TSyncInfoList::FindID(qint64 ID1, qint64 &ID2, bool OnlyLocal) const
 {
-    const SyiBucket *local = KeyIndex::find(m_index->local, ID1);
-    const SyiBucket *remote = OnlyLocal ? nullptr : KeyIndex::find(m_index->remote, ID1);
+    const KeyIndex::Bucket *local = KeyIndex::find(m_index->local, ID1);
+    const KeyIndex::Bucket *remote = OnlyLocal ? nullptr : KeyIndex::find(m_index->remote, ID1);
     // The earlier of the two first matches; one entry that matches both ways is a local match.
-    if (local && (!remote || !KeyIndex::before(remote->front(), local->front()))) {
-        ID2 = local->front()->FidRecord;
+    if (local && (!remote || !KeyIndex::before(KeyIndex::first(*remote), KeyIndex::first(*local)))) {
+        ID2 = KeyIndex::first(*local)->FidRecord;
         return true;
     }
     if (remote) {
-        ID2 = remote->front()->FidLocalRecord;
+        ID2 = KeyIndex::first(*remote)->FidLocalRecord;
         return true;
     }
     return false;
@@ -321,10 +321,10 @@ bool TSyncInfoList::FindID(qint64 ID1, qint64 &ID2, bool OnlyLocal) const
 
 bool TSyncInfoList::FindID(qint64 ID1, QString &ID2) const
 {
-    const SyiBucket *bucket = KeyIndex::find(m_index->local, ID1);
+    const KeyIndex::Bucket *bucket = KeyIndex::find(m_index->local, ID1);
     if (!bucket)
         return false;
-    ID2 = bucket->front()->FIDStr;
+    ID2 = KeyIndex::first(*bucket)->FIDStr;
     return true;
 }
 
@@ -334,8 +334,8 @@ bool TSyncInfoList::FindIDs(qint64 ID1, qint64 ID2) const
         return true;
     // A mapping of local id L and remote id R: the shorter of the two buckets is searched.
     auto pairs = [this](qint64 local, qint64 remote) {
-        const SyiBucket *byLocal = KeyIndex::find(m_index->local, local);
-        const SyiBucket *byRemote = KeyIndex::find(m_index->remote, remote);
+        const KeyIndex::Bucket *byLocal = KeyIndex::find(m_index->local, local);
+        const KeyIndex::Bucket *byRemote = KeyIndex::find(m_index->remote, remote);
         if (!byLocal || !byRemote)
             return false;
         if (byLocal->size() <= byRemote->size())

@@ -311,13 +311,20 @@ TEST_F(SyncRecords, LoadedMappingsAreIndexedByTheirStoredKeys)
 }
 
 // Each look-up at this size is one probe of an index, not a scan: the whole test is quick with
-// the index and would take a scan about 10^10 steps. Half the remote ids are taken twice.
+// the index and would take a scan about 10^10 steps. As in a first upload, the mappings get their
+// remote ids after they were made, in list order; half the remote ids are taken twice.
 TEST(SyncIDs, HundredThousandLookupsOverAHundredThousandMappings)
 {
     const int count = 100000, half = count / 2;
     TSyncInfoList list(nullptr, stOwnCloud);
     for (int i = 0; i < count; ++i)
-        list.Add(1000000 + i % half, i + 1, QStringLiteral("r%1").arg(i % half), "");
+        list.Add(0, i + 1, "", "");
+    for (int i = 0; i < count; ++i) {
+        list.Get(i)->SetidRecord(1000000 + i % half);
+        list.Get(i)->SetIDStr(QStringLiteral("r%1").arg(i % half));
+    }
+    EXPECT_EQ(list.IndexOfSyncInfo(qint64(0), false), -1);
+    EXPECT_EQ(list.IndexOfSyncInfo(QString()), -1);
     int wrong = 0;
     for (int i = 0; i < count; ++i) {
         const qint64 remote = 1000000 + i % half;
