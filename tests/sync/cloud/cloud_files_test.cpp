@@ -7,6 +7,7 @@
 #include "exchange/importexport/icalendar/ical_lines.h"
 
 #include "tests/common/peer_process.h"
+#include "tests/sync/cloud/on_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +31,6 @@ const char *const cftPassword = "Cl0ud;pa55-91ab";
 QByteArray cftBytes(const TIndexFileWriter &writer)
 {
     return writer.Bytes();
-}
-
-// The file calls run on a worker's thread, as in a run: the client waits for its transfers only
-// there. What the call raised is raised again here.
-void cftOnWorker(const std::function<void()> &call)
-{
-    std::exception_ptr raised;
-    std::thread worker([&] {
-        try {
-            call();
-        } catch (...) {
-            raised = std::current_exception();
-        }
-    });
-    worker.join();
-    if (raised)
-        std::rethrow_exception(raised);
 }
 
 TEST(CSVQuote, QuotesOnlyWhatNeedsIt)
@@ -219,7 +203,7 @@ protected:
     {
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
-        cftOnWorker([&] { LoadServerFile(a, name, stream, encrypted); });
+        RunOnWorker([&] { LoadServerFile(a, name, stream, encrypted); });
         EXPECT_EQ(stream.pos(), 0);
         return stream.readAll();
     }
@@ -228,7 +212,7 @@ protected:
         QBuffer stream(&bytes);
         stream.open(QIODevice::ReadOnly);
         stream.seek(bytes.size());
-        cftOnWorker([&] { StoreServerFile(a, name, stream, encrypted); });
+        RunOnWorker([&] { StoreServerFile(a, name, stream, encrypted); });
     }
 
     static inline QTemporaryDir *folder = nullptr;
