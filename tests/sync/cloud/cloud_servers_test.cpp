@@ -9,6 +9,7 @@
 #include "sync/dav/webdav/wd_object.h"
 
 #include "tests/common/peer_process.h"
+#include "tests/sync/cloud/cloud_peers.h"
 #include "tests/sync/cloud/on_worker.h"
 #include "tests/common/test_certificates.h"
 
@@ -30,34 +31,13 @@ namespace {
 const char *const cstUser = "cloud-owner";
 const char *const cstPassword = "Own;cl0ud-5e7f";
 
-struct CstPeers
-{
-    QTemporaryDir folder{QStringLiteral("/tmp/qrvl-clouds-XXXXXX")};
-    std::unique_ptr<TTestCertificates> certificates;
-    std::unique_ptr<TPeerProcess> process;
-
-    CstPeers()
-    {
-        QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFileDevice::ExeOther);
-        QDir(folder.path()).mkpath(QStringLiteral("certs"));
-        certificates = std::make_unique<TTestCertificates>(folder.filePath(QStringLiteral("certs")));
-        const TTestCertificate tls = certificates->Localhost();
-        process = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/dav_peers.py"),
-                                        QStringLiteral("--cloud"), folder.filePath(QStringLiteral("work")),
-                                        QString::fromLatin1(cstUser), QString::fromLatin1(cstPassword),
-                                        tls.Certificate, tls.Key});
-    }
-    QString work(const QString &name) const { return folder.filePath(QStringLiteral("work/") + name); }
-};
-
 class CloudServers : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         InitLanguages(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages"), 0x0409);
-        peers = new CstPeers;
+        peers = new TCloudPeers(QString::fromLatin1(cstUser), QString::fromLatin1(cstPassword));
     }
     static void TearDownTestSuite()
     {
@@ -71,18 +51,8 @@ protected:
         ASSERT_TRUE(peers->process->Started()) << peers->process->Errors().toStdString();
     }
 
-    static QString selfHosted(const QString &path)
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2")
-            .arg(peers->process->Port(QStringLiteral("apache")))
-            .arg(path);
-    }
-    static QString service(const QString &path)
-    {
-        return QStringLiteral("https://127.0.0.1:%1%2")
-            .arg(peers->process->Port(QStringLiteral("https")))
-            .arg(path);
-    }
+    static QString selfHosted(const QString &path) { return peers->selfHosted(path); }
+    static QString service(const QString &path) { return peers->service(path); }
     TServerFileAccess access(const QString &root)
     {
         TServerFileAccess a;
@@ -121,7 +91,7 @@ protected:
         return named;
     }
 
-    static inline CstPeers *peers = nullptr;
+    static inline TCloudPeers *peers = nullptr;
     std::atomic<int> stops{0};
 };
 
