@@ -14,8 +14,6 @@
 #include "sync/dav/request/dav_urls.h"
 #include "sync/dav/webdav/wd_object.h"
 
-#include <typeinfo>
-
 namespace {
 
 enum : int {
@@ -59,6 +57,12 @@ const TCloudWorkerEntry cstWorkers[] = {
          return std::make_unique<TCategoriesSyncThread>(run);
      }},
 };
+
+// The workers' class names, by kind, for the log.
+const char *const cstWorkerNames[CloudKindCount] = {
+    "TTemplatesSyncThread", "TCategoriesSyncThread", "TCalendarSyncThread",
+    "TEventsSyncThread",    "TToDosSyncThread",      "TNoteIconsSyncThread",
+    "TNotesSyncThread",     "TContactsSyncThread",   "TPassEntriesSyncThread"};
 
 // The run waits for these kinds in this order; the others end before their objects are freed.
 constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,    TCloudKind::Events,    TCloudKind::PassEntries,
@@ -125,7 +129,7 @@ TBaseOwnCloudThread::TBaseOwnCloudThread(TOwnCloudSyncThread &Owner, TCloudKind 
 
 TBaseOwnCloudThread::~TBaseOwnCloudThread()
 {
-    Log(QStringLiteral("Destroy ") + QString::fromLatin1(typeid(*this).name()));
+    Log(QStringLiteral("Destroy ") + QLatin1String(cstWorkerNames[size_t(FKind)]));
     if (!Terminated() && StatusText().isEmpty())
         WaitEvent(FDoneEvent);
     StopAndWait();
@@ -412,7 +416,7 @@ void TOwnCloudSyncThread::ExecuteSync()
         for (auto it = FWorkers.rbegin(); it != FWorkers.rend(); ++it)
             it->reset();
         ::SetStatusText(LangText(txtFinished));
-        if (!StatusCancelled() && !FStopEvent.IsSet() && this->StatusText().isEmpty())
+        if (!StatusCancelled() && !FStopEvent.IsSet())
             Log(QStringLiteral("Sync OK"));
     } catch (...) {
         Log(QStringLiteral("Error: ") + cstFailureText(std::current_exception(), IsService()));

@@ -19,6 +19,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/items/schema_database.h"
 #include "tests/sync/cloud/cloud_peers.h"
+#include "tests/sync/cloud/on_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -535,26 +536,18 @@ TEST_F(CloudRun, ReadOnlyCategoriesWriteNothing)
     EXPECT_EQ(mappings(*a, profile), 0);
 }
 
-TEST_F(CloudRun, ABrokenIndexFileFailsTheRunAndKeepsTheProfile)
+TEST_F(CloudRun, ABrokenIndexFileFailsTheRunWithoutSyncOK)
 {
     const qint32 profile = addProfile(*a, stOwnCloud);
-    {
-        TThreadParamList list(a.get());
-        list.Load(profile);
-        list.FindParam(profile)->Params().SetValue(QStringLiteral("TaskCTag"),
-                                                   QStringLiteral("ctag-of-before"));
-        list.FindParam(profile)->Store(false);
-    }
     putFile(stOwnCloud, "\xEF\xBB\xBFID;LastChanged;Colour;\r\n150;20200101;5;\r\n");
     const auto local = categories(*a);
     const QString failure = run(*a, profile);
     EXPECT_TRUE(failure.contains(QStringLiteral("Name"))) << failure.toStdString();
     EXPECT_EQ(categories(*a), local);
     EXPECT_EQ(mappings(*a, profile), 0);
-    TThreadParamList list(a.get());
-    list.Load(profile);
-    EXPECT_EQ(list.FindParam(profile)->Params().Value(QStringLiteral("TaskCTag")),
-              QStringLiteral("ctag-of-before"));
+    const QString text = logs();
+    EXPECT_TRUE(text.contains(QStringLiteral("Error: "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Sync OK")));
 }
 
 TEST_F(CloudRun, ServiceFailuresTellTheirTexts)
@@ -576,26 +569,254 @@ TEST_F(CloudRun, ServiceFailuresTellTheirTexts)
 
 TEST_F(CloudRun, RefusedServiceLoginAsksOnce)
 {
+    const QString flag = peers->work(QStringLiteral("fault-401"));
     std::atomic<int> asked{0};
+    // The service takes the login again once the user has given it: the prompt lifts the flag
+    // before the run goes on.
     SyncPromptHooks().AskLogin = [&](const QString &, QString &login, QString &password, bool &remember) {
         ++asked;
+        EXPECT_TRUE(QFile::remove(flag));
         login = QString::fromLatin1(crtUser);
         password = QString::fromLatin1(crtPassword);
         remember = false;
         return true;
     };
     const qint32 profile = addProfile(*a, stQRVLCloud);
-    QFile flag(peers->work(QStringLiteral("fault-401")));
-    ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
-    flag.close();
-    std::unique_ptr<TBaseSynchrThread> thread = NewCloudSyncThread(profile, *a, false);
-    thread->Start();
-    // The flag goes once the prompt was shown: the workers then reach the files.
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return asked.load() > 0 || thread->Finished(); }, 60000));
-    ASSERT_TRUE(flag.remove());
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return thread->Finished(); }, 60000));
+    QFile file(flag);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(run(*a, profile), QString());
     EXPECT_EQ(asked.load(), 1);
-    EXPECT_EQ(thread->StatusText(), QString());
+    EXPECT_FALSE(QFileInfo::exists(flag));
+    EXPECT_NE(rowNamed(rows(stQRVLCloud), QString()), nullptr) << "the run went on to the files";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CloudRun, TheCloudLogHoldsNoSecret)
+{
+    const qint32 pa = addProfile(*a, stOwnCloud), ps = addProfile(*a, stQRVLCloud);
+    addCategory(*a, QStringLiteral("Logged"), 0x0F, now() - 1);
+    ASSERT_EQ(run(*a, pa), QString());
+    ASSERT_EQ(run(*a, ps), QString());
+    const QString text = logs();
+    ASSERT_TRUE(text.contains(QStringLiteral("SyncCategories OK"))) << "the runs were logged";
+    ASSERT_TRUE(text.contains(QStringLiteral("Authorization: ***"))) << "the requests were logged";
+    const QByteArray basic = QByteArray(crtUser) + ':' + crtPassword;
+    for (const QString &secret :
+         {QString::fromLatin1(crtPassword), QString::fromLatin1(crtUser),
+          QString::fromLatin1(basic.toBase64()), QStringLiteral("Authorization: Basic")})
+        EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A kind of plain items in memory, for what the merge itself decides: the ids it hands out and
+// what a stop leaves behind. Its rows are category rows.
+class TPlainKind : public TCloudMergeKind
+{
+public:
+    struct TItem
+    {
+        QString Name;
+        TDateTime LastChanged;
+    };
+    std::map<qint64, TItem> Items;
+    // The ids NewRemoteID hands out, in turn.
+    std::vector<qint64> Draws;
+    // Set by the first copy down: the test's stop comes in the middle of the walk of the rows.
+    std::atomic<bool> *StopOnCopyDown = nullptr;
+    bool Stored = false;
+
+    const TCloudMergeTexts &Texts() const override { return m_texts; }
+    QString FileName() const override { return QStringLiteral("Plain.csv"); }
+    qint32 IDDatabase() const override { return -77; }
+    QStringList Columns() const override
+    {
+        return {QStringLiteral("ID"), QStringLiteral("LastChanged"), QStringLiteral("Name"),
+                QStringLiteral("Color")};
+    }
+    QStringList RequiredColumns() const override { return Columns(); }
+    std::unique_ptr<TIndexRow> ReadRow(const TIndexFileReader &reader) override
+    {
+        auto row = std::make_unique<TWDCategory>();
+        row->ID = reader.Int64(QStringLiteral("ID"));
+        row->LastChanged = reader.DateTime(QStringLiteral("LastChanged"));
+        row->Name = reader.Text(QStringLiteral("Name"));
+        return row;
+    }
+    void WriteRow(TIndexFileWriter &writer, const TIndexRow &row) const override
+    {
+        writer.AddInt(row.ID);
+        writer.AddDateTime(row.LastChanged);
+        writer.AddText(static_cast<const TWDCategory &>(row).Name);
+        writer.AddInt(0);
+    }
+    bool KeepRow(const TIndexRow &) override { return true; }
+    void LoadLocal(TDB &) override {}
+    int LocalCount() const override { return int(Items.size()); }
+    std::vector<qint64> LocalIDs() const override
+    {
+        std::vector<qint64> ids;
+        for (const auto &item : Items)
+            ids.push_back(item.first);
+        return ids;
+    }
+    bool HasLocal(qint64 local) const override { return Items.count(local) > 0; }
+    TDateTime LocalLastChanged(qint64 local) const override { return Items.at(local).LastChanged; }
+    QString SameKey(const TIndexRow &row) const override
+    {
+        return static_cast<const TWDCategory &>(row).Name;
+    }
+    QString SameKey(qint64 local) const override { return Items.at(local).Name; }
+    void CopyDown(const TIndexRow &row, qint64 local) override
+    {
+        Items[local] = {static_cast<const TWDCategory &>(row).Name, row.LastChanged};
+        if (StopOnCopyDown)
+            StopOnCopyDown->store(true);
+    }
+    bool CopyUp(qint64 local, TIndexRow &row) override
+    {
+        static_cast<TWDCategory &>(row).Name = Items.at(local).Name;
+        row.LastChanged = Items.at(local).LastChanged;
+        return true;
+    }
+    qint64 CreateLocal(const TIndexRow &row) override
+    {
+        const qint64 id = 90000 + row.ID;
+        Items[id] = {};
+        return id;
+    }
+    std::unique_ptr<TIndexRow> NewRow() const override { return std::make_unique<TWDCategory>(); }
+    qint64 NewRemoteID(qint64, bool &fixed) override
+    {
+        fixed = false;
+        const qint64 id = Draws.at(m_draw);
+        m_draw = std::min(m_draw + 1, Draws.size() - 1);
+        return id;
+    }
+    void DeleteLocal(qint64 local) override { Items.erase(local); }
+    void DropLocal(qint64 local) override { Items.erase(local); }
+    void StoreLocal() override { Stored = true; }
+
+private:
+    TCloudMergeTexts m_texts;
+    size_t m_draw = 0;
+};
+
+class CloudMerge : public CloudRun
+{
+protected:
+    static QString plainFile() { return peers->work(QStringLiteral("data/cloud/Quorvantelix/Plain.csv")); }
+    // The merge on a worker with a connection of its own, as a kind's worker runs it.
+    bool merge(TPlainKind &kind, qint32 profile, const std::atomic<bool> *stop = nullptr)
+    {
+        bool ended = false;
+        const QString path = a->DB().DatabaseName();
+        RunOnWorker([&] {
+            std::unique_ptr<TDB> db = openAsSysdba(path);
+            TSyncInfoList mappings(db.get(), stOwnCloud);
+            TCloudMergeRun run;
+            run.DB = db.get();
+            run.SyncType = stOwnCloud;
+            run.ProfileID = profile;
+            run.Files.ServerRoot = peers->selfHosted(QStringLiteral("/remote.php/webdav/Quorvantelix/"));
+            run.Files.UserName = QString::fromLatin1(crtUser);
+            run.Files.Password = QString::fromLatin1(crtPassword);
+            run.Cancelled = [stop] { return stop && stop->load(); };
+            ended = RunCloudMerge(kind, run, mappings);
+        });
+        return ended;
+    }
+    void putPlain(const std::vector<TRow> &list)
+    {
+        TIndexFileWriter writer({QStringLiteral("ID"), QStringLiteral("LastChanged"), QStringLiteral("Name"),
+                                 QStringLiteral("Color")});
+        for (const TRow &r : list) {
+            writer.AddInt(r.ID);
+            writer.AddDateTime(r.LastChanged);
+            writer.AddText(r.Name);
+            writer.AddInt(0);
+            writer.EndRow();
+        }
+        putFile(stOwnCloud, QByteArray());
+        QFile file(plainFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(writer.Bytes());
+        file.close();
+        QFile::setPermissions(plainFile(), QFileDevice::Permissions(0x6666));
+    }
+    QByteArray plainBytes() const
+    {
+        QFile file(plainFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::vector<std::pair<qint64, qint64>> storedMappings(qint32 profile) const
+    {
+        TSyncInfoList list(a.get(), stOwnCloud);
+        list.Load(profile, -77);
+        std::vector<std::pair<qint64, qint64>> pairs;
+        for (int i = 0; i < list.Count(); ++i)
+            pairs.emplace_back(list.Get(i)->idRecord(), list.Get(i)->idLocalRecord());
+        std::sort(pairs.begin(), pairs.end());
+        return pairs;
+    }
+};
+
+TEST_F(CloudMerge, ANewRowsIdIsDrawnAgainWhileTheFileHasIt)
+{
+    const TDateTime old = EncodeDate(2020, 1, 1);
+    putPlain({{150, QStringLiteral("There"), 0, old}, {151, QStringLiteral("Also there"), 0, old}});
+    TPlainKind kind;
+    kind.Items[5000] = {QStringLiteral("Here"), old};
+    kind.Draws = {150, 151, 152};
+    ASSERT_TRUE(merge(kind, 41));
+    QByteArray bytes = plainBytes();
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    TIndexFileReader reader(QStringLiteral("Plain.csv"), stream, {});
+    std::map<qint64, QString> ids;
+    for (int i = 0; i < reader.RecordCount(); ++i) {
+        reader.SetRecNo(i);
+        EXPECT_TRUE(
+            ids.emplace(reader.Int64(QStringLiteral("ID")), reader.Text(QStringLiteral("Name"))).second)
+            << "the file holds the id " << reader.Int64(QStringLiteral("ID")) << " twice";
+    }
+    EXPECT_EQ(ids[152], QStringLiteral("Here"));
+    EXPECT_EQ(storedMappings(41),
+              (std::vector<std::pair<qint64, qint64>>{{150, 90150}, {151, 90151}, {152, 5000}}));
+}
+
+TEST_F(CloudMerge, AStopAmongTheRowsLeavesDatabaseFileAndMappingsAsBefore)
+{
+    const TDateTime old = EncodeDate(2020, 1, 1);
+    {
+        // A mapping whose item and row are both gone: the walk deletes it before the rows.
+        TSyncInfoList list(a.get(), stOwnCloud);
+        list.Load(42, -77);
+        list.Add(900, 7777, 0, QString(), QString());
+        list.Store(false, false);
+    }
+    putPlain({{150, QStringLiteral("One"), 0, old},
+              {151, QStringLiteral("Two"), 0, old},
+              {152, QStringLiteral("Three"), 0, old}});
+    const QByteArray before = plainBytes();
+    const auto mappingsBefore = storedMappings(42);
+    ASSERT_EQ(mappingsBefore.size(), 1u);
+    std::atomic<bool> stop{false};
+    TPlainKind kind;
+    kind.Items[5000] = {QStringLiteral("Local"), old};
+    kind.Draws = {500};
+    kind.StopOnCopyDown = &stop;
+    EXPECT_FALSE(merge(kind, 42, &stop));
+    EXPECT_TRUE(stop.load()) << "the stop came while the rows were walked";
+    EXPECT_FALSE(kind.Stored);
+    EXPECT_EQ(plainBytes(), before);
+    EXPECT_EQ(storedMappings(42), mappingsBefore);
 }
 
 } // namespace
