@@ -54,6 +54,7 @@ void TCloudLoginCheck::run(QString UserName, QString Password)
             http->SetLogin(UserName, Password);
             http->HTTP().ConnectTimeout = clConnectMs;
             http->HTTP().ReadTimeout = clReadMs;
+            http->HTTP().CAFile = CloudSyncCAFile;
             auto client = std::make_unique<TWebDAVRequestClient>(std::move(http));
             std::lock_guard guard(m_clientLock);
             m_client = client.get();
