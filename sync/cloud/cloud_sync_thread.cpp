@@ -355,17 +355,25 @@ bool TOwnCloudSyncThread::checkFolder()
 void TOwnCloudSyncThread::runWorkers()
 {
     const TItemTypes types = FProfile->ItemTypes();
+    int total = 1;
     for (const TCloudWorkerEntry &entry : cstWorkers)
-        if (entry.Selected(types))
+        if (entry.Selected(types)) {
             FWorkers[size_t(entry.Kind)] = entry.Create(*this);
+            ++total;
+        }
+    int done = 1;
+    SetStatusProgress(done, total);
     // Every worker exists before the first starts: a worker may ask the run for another's.
     for (const auto &worker : FWorkers)
         if (worker)
             worker->Start();
     for (const TCloudKind kind : cstWaitOrder) {
         TBaseOwnCloudThread *worker = Worker(kind);
-        if (worker && WaitAny({&worker->DoneEvent(), &FStopEvent}) != 0)
+        if (!worker)
+            continue;
+        if (WaitAny({&worker->DoneEvent(), &FStopEvent}) != 0)
             break;
+        SetStatusProgress(++done, total);
     }
 }
 
@@ -379,6 +387,9 @@ void TOwnCloudSyncThread::ExecuteSync()
         return;
     FService = FProfile->SyncType() == stQRVLCloud;
     OpenStatus(FProfile->Name(), 0, true);
+    // One bar for the whole run: each status text below is a step; the step of the folder and the
+    // workers moves on as each worker ends.
+    SetStatusStepCount(4);
     struct TClosing
     {
         TOwnCloudSyncThread &run;
@@ -400,6 +411,7 @@ void TOwnCloudSyncThread::ExecuteSync()
     try {
         Log(QStringLiteral("Start Sync %1  %2").arg(FProfile->Name()).arg(FidThread()));
         ::SetStatusText(LangText(txtStarting));
+        SetStatusProgress(0, 1);
         if (FProfile->Password().isEmpty() && !askProfileLogin())
             return;
         findRoot();

@@ -237,11 +237,14 @@ TEST_F(CloudSyncRoadTest, TheStatusWindowShowsARunningAndAFailedCloudRun)
 {
     // A run without a password waits for the login: the status window shows it running.
     const qint32 waiting = ownCloudProfile(QStringLiteral("Needs a login"), false);
-    bool shown = false;
+    bool shown = false, barShown = false;
     SyncPromptHooks().AskLogin = [&](const QString &, QString &, QString &, bool &) {
         TThreadsStatForm *window = openStatusWindow();
         if (window) {
             shown = qrvltest::waitUntil([&] { return rowStatus(window, 0) == LangText(6031); });
+            TBaseSynchrThread *thread =
+                SyncThreadList() && !SyncThreadList()->empty() ? SyncThreadList()->front().get() : nullptr;
+            barShown = thread && ReadSyncThreadRow(*thread).Progress >= 0;
             qrvltest::saveScreenshot(window, QStringLiteral("cloud_sync_running"));
         }
         return false;
@@ -250,6 +253,7 @@ TEST_F(CloudSyncRoadTest, TheStatusWindowShowsARunningAndAFailedCloudRun)
     TBaseSynchrThread *run = waitForRun(waiting);
     ASSERT_NE(run, nullptr);
     EXPECT_TRUE(shown) << "the running row showed " << LangText(6031).toStdString();
+    EXPECT_TRUE(barShown) << "the running row has a progress bar";
     EXPECT_EQ(run->StatusText(), QString()) << "no login given: the run ends without a failure";
 
     // The service answers 503: the row tells it in the program's words.
