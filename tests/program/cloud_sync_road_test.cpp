@@ -1,7 +1,8 @@
 // A cloud sync as a new user meets it in the main window, with the program's sync framework and
 // the local stand-ins of both servers (tests/servers/dav_peers.py --cloud): File > Sign in to the
 // cloud stores the service's profile and runs it, File > Cloud > Sync now runs it again, and a
-// self-hosted server's profile runs from File > Sync > its name. Each run carries the database's
+// self-hosted server's profile, added through File > Sync > Add account... and given its address
+// in File > Sync > Profile settings, runs from File > Sync > its name. Each run carries the database's
 // categories to the server's index file. The status window shows a running and a failed run.
 
 #include "tests/common/screenshot.h"
@@ -15,7 +16,11 @@
 #include "db/database.h"
 #include "items/core/categories.h"
 #include "items/core/sync_profiles.h"
+#include "app/core/ini_file.h"
+#include "options/dialog/options_dialog.h"
 #include "options/setup/cloud_dialogs.h"
+#include "options/setup/sync_wizard_dialog.h"
+#include "program/options_dialog_setup.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "program/sync_setup.h"
 #include "program/sync_wizard_setup.h"
@@ -25,11 +30,13 @@
 #include "sync/framework/sync_thread.h"
 #include "sync/widgets/sync_status_form.h"
 #include "ui/main/main_command_hooks.h"
+#include "ui/main/main_keys_hooks.h"
 #include "ui/main/status_bar_hooks.h"
 
 #include "app/widgets/tree_model.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -70,6 +77,7 @@ protected:
         }
         MainFormTest::SetUp();
         savedURL = Settings::Sync.CloudURL;
+        savedIni = IniFileName;
         Settings::Sync.CloudURL = peers->service(QStringLiteral("/qrvl/remote.php/webdav/"));
         CloudSyncCAFile = peers->certificates->CAFile();
         InstallSyncFramework();
@@ -91,6 +99,9 @@ protected:
         MainCommandHooks() = {};
         StatusBarHooks() = {};
         SetStopSyncThreadHook({});
+        OptionsDialogHooks() = {};
+        MainKeyHooks() = {};
+        IniFileName = savedIni;
     }
 
     void addCategory(const QString &name)
@@ -184,7 +195,7 @@ protected:
     }
 
     static inline TCloudPeers *peers = nullptr;
-    QString savedURL;
+    QString savedURL, savedIni;
 };
 
 TEST_F(CloudSyncRoadTest, SignInRunsTheServiceProfileAndSyncNowRunsItAgain)
@@ -219,12 +230,75 @@ TEST_F(CloudSyncRoadTest, SignInRunsTheServiceProfileAndSyncNowRunsItAgain)
     EXPECT_EQ(second->StatusText(), QString());
 }
 
-TEST_F(CloudSyncRoadTest, ASelfHostedProfileRunsFromFileSync)
+// File > Sync > Add account... asks no address for a self-hosted server: the user gives it in
+// File > Sync > Profile settings, then runs the profile from File > Sync > its name.
+TEST_F(CloudSyncRoadTest, ASelfHostedProfileIsAddedThenRunFromFileSync)
 {
+    IniFileName = QDir(dir.path()).filePath(QStringLiteral("QRVL.ini"));
+    InstallOptionsDialogServices();
     addCategory(QStringLiteral("At home"));
-    const qint32 profile = ownCloudProfile(QStringLiteral("Home server"));
-    QAction *entry = menuEntry("FileSyncMI", QStringLiteral("Home server"));
-    ASSERT_NE(entry, nullptr);
+
+    QAction *add = nullptr;
+    auto *addMenu = form->findChild<QMenu *>(QStringLiteral("FileSyncAddMI"));
+    ASSERT_NE(addMenu, nullptr);
+    emit form->findChild<QMenu *>(QStringLiteral("FileSyncMI"))->aboutToShow();
+    for (QAction *item : addMenu->actions())
+        if (!add && item->property("groupIndex").toInt() == stOwnCloud)
+            add = item;
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isEnabled());
+    bool finished = false;
+    qrvltest::onNextModal<TSyncWizardDialog>([&](TSyncWizardDialog *wizard) {
+        QTest::keyClicks(wizard->LoginEd, QString::fromLatin1(csrUser));
+        QTest::keyClicks(wizard->PassEd, QString::fromLatin1(csrPassword));
+        if (!wizard->TasksCB->isChecked())
+            wizard->TasksCB->click();
+        for (int page = 0; page < 6 && wizard->isVisible(); ++page) {
+            if (wizard->SyncNowCB->isVisible() && wizard->SyncNowCB->isChecked())
+                wizard->SyncNowCB->click(); // no address yet: no run now
+            if (!wizard->NextBtn->isEnabled())
+                break;
+            QTest::mouseClick(wizard->NextBtn, Qt::LeftButton);
+        }
+        finished = wizard->result() == QDialog::Accepted;
+        if (wizard->isVisible())
+            wizard->reject();
+    });
+    add->trigger();
+    ASSERT_TRUE(finished) << "the wizard went to its end";
+    qint32 profile = 0;
+    QString name;
+    {
+        TThreadParamList list(&form->Database());
+        list.LoadAll();
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->SyncType() == stOwnCloud) {
+                profile = list.Get(i)->idThreadParam();
+                name = list.Get(i)->Name();
+            }
+    }
+    ASSERT_NE(profile, 0);
+
+    QAction *settings = nullptr;
+    emit form->findChild<QMenu *>(QStringLiteral("FileSyncMI"))->aboutToShow();
+    for (QAction *item : form->findChild<QMenu *>(QStringLiteral("FileSyncSetMI"))->actions())
+        if (item->data().toInt() == profile)
+            settings = item;
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->isEnabled());
+    bool addressGiven = false;
+    qrvltest::onNextModal<TOptionsDialog>([&](TOptionsDialog *options) {
+        if (auto *url = options->findChild<QLineEdit *>(QStringLiteral("SyncURLEd"))) {
+            url->setText(peers->selfHosted(QStringLiteral("/")));
+            addressGiven = true;
+        }
+        QTest::mouseClick(options->OKBtn(), Qt::LeftButton);
+    });
+    settings->trigger();
+    ASSERT_TRUE(addressGiven);
+
+    QAction *entry = menuEntry("FileSyncMI", name);
+    ASSERT_NE(entry, nullptr) << name.toStdString();
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
     TBaseSynchrThread *run = waitForRun(profile);
