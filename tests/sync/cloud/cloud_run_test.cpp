@@ -287,7 +287,8 @@ TEST_F(CloudRun, CategoriesGoBothWaysBetweenTwoDatabasesAndARepeatWritesNothing)
 
     ASSERT_EQ(run(*b, pb), QString());
     qint32 inB = 0;
-    const auto *down = categoryNamed(categories(*b), QStringLiteral("Alpha; \"quoted\""), &inB);
+    const auto inBFirst = categories(*b);
+    const auto *down = categoryNamed(inBFirst, QStringLiteral("Alpha; \"quoted\""), &inB);
     ASSERT_NE(down, nullptr);
     EXPECT_EQ(down->second, 0x112233);
     EXPECT_EQ(mappings(*b, pb), int(categories(*b).size()));
@@ -396,7 +397,8 @@ TEST_F(CloudRun, MergeDecidesByDirectionDeleteSettingAndWhichSideChanged)
             break;
         }
         ASSERT_EQ(run(*a, profile), QString()) << label;
-        const auto local = categoryNamed(categories(*a), QStringLiteral("Merged"));
+        const auto after = categories(*a);
+        const auto local = categoryNamed(after, QStringLiteral("Merged"));
         const TRow *row = rowNamed(rows(), QStringLiteral("Merged"));
         EXPECT_EQ(local != nullptr, c.expect.local) << label;
         EXPECT_EQ(row != nullptr, c.expect.row) << label;
