@@ -33,6 +33,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -819,6 +820,83 @@ TEST_F(CloudMerge, AStopAmongTheRowsLeavesDatabaseFileAndMappingsAsBefore)
     EXPECT_FALSE(kind.Stored);
     EXPECT_EQ(plainBytes(), before);
     EXPECT_EQ(storedMappings(42), mappingsBefore);
+}
+
+} // namespace
+
+namespace {
+
+// Each call runs on a thread of its own, as the workers' transfers ask; the test's thread serves
+// the prompts.
+bool askFilePassword(TOwnCloudSyncThread &run, const QString &failed, QString &answer)
+{
+    std::atomic<bool> done{false};
+    bool given = false;
+    std::thread worker([&] {
+        given = run.AskFilePassword(failed, answer);
+        done = true;
+    });
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return done.load(); }));
+    worker.join();
+    return given;
+}
+
+// The file password of a run's enciphered files, asked from the workers' threads: one prompt
+// serves every worker, an entry that failed again brings the wrong-password message, and a
+// cancel stops every later prompt of the run.
+TEST_F(CloudRun, FilePasswordIsAskedOnceForTheWholeRun)
+{
+    std::atomic<int> prompts{0}, boxes{0};
+    QString lastCaption;
+    SyncPromptHooks().AskPassword = [&](const QString &prompt, QString &password, const QString &caption,
+                                        const QString &) {
+        ++prompts;
+        lastCaption = caption + u'|' + prompt;
+        password = QStringLiteral("typed-once");
+        return true;
+    };
+    SyncPromptHooks().MessageBox = [&](const QString &text, const QString &caption, unsigned) {
+        ++boxes;
+        lastCaption = caption + u'|' + text;
+        return 1; // OK
+    };
+    TOwnCloudSyncThread run(addProfile(*a, stOwnCloud), *a, false);
+    auto ask = [&](const QString &failed, QString &answer) { return askFilePassword(run, failed, answer); };
+    QString first, second;
+    ASSERT_TRUE(ask(QStringLiteral("profile-password"), first));
+    EXPECT_EQ(first, QStringLiteral("typed-once"));
+    EXPECT_EQ(lastCaption, LangText(4284) + u'|' + LangText(4285));
+    // Another worker whose file failed with the profile password takes the entered one unasked.
+    ASSERT_TRUE(ask(QStringLiteral("profile-password"), second));
+    EXPECT_EQ(second, QStringLiteral("typed-once"));
+    EXPECT_EQ(prompts.load(), 1);
+    EXPECT_EQ(boxes.load(), 0);
+
+    // The entered password failed too: asked again, the same entry brings the message, whose OK
+    // starts the password kinds over; no worker is asked again in this run.
+    QString third, fourth;
+    EXPECT_FALSE(ask(QStringLiteral("typed-once"), third));
+    EXPECT_EQ(prompts.load(), 2);
+    EXPECT_EQ(boxes.load(), 1);
+    EXPECT_EQ(lastCaption, LangText(80) + u'|' + LangText(4271));
+    EXPECT_EQ(third, QString(QChar(1)));
+    EXPECT_FALSE(ask(QStringLiteral("another"), fourth));
+    EXPECT_EQ(prompts.load(), 2);
+    EXPECT_EQ(boxes.load(), 1);
+
+    // In another run the user cancels the prompt: no worker asks again.
+    TOwnCloudSyncThread cancelled(addProfile(*a, stOwnCloud), *a, false);
+    SyncPromptHooks().AskPassword = [&](const QString &, QString &, const QString &, const QString &) {
+        ++prompts;
+        return false;
+    };
+    auto askCancelled = [&](QString &answer) {
+        return askFilePassword(cancelled, QStringLiteral("profile-password"), answer);
+    };
+    QString none;
+    EXPECT_FALSE(askCancelled(none));
+    EXPECT_FALSE(askCancelled(none));
+    EXPECT_EQ(prompts.load(), 3);
 }
 
 } // namespace
