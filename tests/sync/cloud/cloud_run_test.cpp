@@ -261,9 +261,9 @@ protected:
             }
         return nullptr;
     }
-    static int mappings(TDB &db, qint32 profile)
+    static int mappings(TDB &db, qint32 profile, TSyncType kind = stOwnCloud)
     {
-        TSyncInfoList list(&db, stOwnCloud);
+        TSyncInfoList list(&db, kind);
         list.Load(profile, CategoriesIDDatabase);
         return list.Count();
     }
@@ -277,49 +277,46 @@ protected:
 
 TEST_F(CloudRun, CategoriesGoBothWaysBetweenTwoDatabasesAndARepeatWritesNothing)
 {
-    const qint32 pa = addProfile(*a, stOwnCloud), pb = addProfile(*b, stOwnCloud);
-    const TDateTime yesterday = now() - 1;
-    const qint32 alpha = addCategory(*a, QStringLiteral("Alpha; \"quoted\""), 0x112233, yesterday, 3000);
-    ASSERT_EQ(run(*a, pa), QString());
-    const TRow *up = rowNamed(rows(), QStringLiteral("Alpha; \"quoted\""));
-    ASSERT_NE(up, nullptr);
-    EXPECT_GE(up->ID, 100);
-    EXPECT_EQ(up->Color, 0x112233);
+    for (const TSyncType kind : {stOwnCloud, stQRVLCloud}) {
+        if (kind != stOwnCloud) {
+            TearDown();
+            SetUp();
+        }
+        const qint32 pa = addProfile(*a, kind), pb = addProfile(*b, kind);
+        const TDateTime yesterday = now() - 1;
+        const qint32 alpha = addCategory(*a, QStringLiteral("Alpha; \"quoted\""), 0x112233, yesterday, 3000);
+        ASSERT_EQ(run(*a, pa), QString()) << kind;
+        const TRow *up = rowNamed(rows(kind), QStringLiteral("Alpha; \"quoted\""));
+        ASSERT_NE(up, nullptr) << kind;
+        EXPECT_GE(up->ID, 100);
+        EXPECT_EQ(up->Color, 0x112233);
 
-    ASSERT_EQ(run(*b, pb), QString());
-    qint32 inB = 0;
-    const auto inBFirst = categories(*b);
-    const auto *down = categoryNamed(inBFirst, QStringLiteral("Alpha; \"quoted\""), &inB);
-    ASSERT_NE(down, nullptr);
-    EXPECT_EQ(down->second, 0x112233);
-    EXPECT_EQ(mappings(*b, pb), int(categories(*b).size()));
+        ASSERT_EQ(run(*b, pb), QString()) << kind;
+        qint32 inB = 0;
+        const auto inBFirst = categories(*b);
+        const auto *down = categoryNamed(inBFirst, QStringLiteral("Alpha; \"quoted\""), &inB);
+        ASSERT_NE(down, nullptr) << kind;
+        EXPECT_EQ(down->second, 0x112233);
+        EXPECT_EQ(mappings(*b, pb, kind), int(inBFirst.size()));
 
-    // An hour later, an edit in B reaches A through the file.
-    passAnHour(*a);
-    passAnHour(*b);
-    setColor(*b, inB, 0x445566, now());
-    ASSERT_EQ(run(*b, pb), QString());
-    ASSERT_EQ(rows().size(), categories(*a).size()) << "every built-in row stays, though none has a name";
-    ASSERT_EQ(run(*a, pa), QString());
-    EXPECT_EQ(categories(*a)[alpha].second, 0x445566);
+        // An hour later, an edit in B reaches A through the file.
+        passAnHour(*a);
+        passAnHour(*b);
+        setColor(*b, inB, 0x445566, now());
+        ASSERT_EQ(run(*b, pb), QString()) << kind;
+        ASSERT_EQ(rows(kind).size(), categories(*a).size())
+            << "every built-in row stays, though none has a name";
+        ASSERT_EQ(run(*a, pa), QString()) << kind;
+        EXPECT_EQ(categories(*a)[alpha].second, 0x445566) << kind;
 
-    const QByteArray settled = fileBytes();
-    const auto inA = categories(*a), inBNow = categories(*b);
-    ASSERT_EQ(run(*a, pa), QString());
-    ASSERT_EQ(run(*b, pb), QString());
-    EXPECT_EQ(fileBytes(), settled);
-    EXPECT_EQ(categories(*a), inA);
-    EXPECT_EQ(categories(*b), inBNow);
-}
-
-TEST_F(CloudRun, ServiceProfileCarriesCategoriesThroughTheServiceFolder)
-{
-    const qint32 pa = addProfile(*a, stQRVLCloud), pb = addProfile(*b, stQRVLCloud);
-    addCategory(*a, QStringLiteral("Served"), 0x0000FF, now() - 1);
-    ASSERT_EQ(run(*a, pa), QString());
-    ASSERT_NE(rowNamed(rows(stQRVLCloud), QStringLiteral("Served")), nullptr);
-    ASSERT_EQ(run(*b, pb), QString());
-    EXPECT_NE(categoryNamed(categories(*b), QStringLiteral("Served")), nullptr);
+        const QByteArray settled = fileBytes(kind);
+        const auto inA = categories(*a), inBNow = categories(*b);
+        ASSERT_EQ(run(*a, pa), QString()) << kind;
+        ASSERT_EQ(run(*b, pb), QString()) << kind;
+        EXPECT_EQ(fileBytes(kind), settled) << kind;
+        EXPECT_EQ(categories(*a), inA) << kind;
+        EXPECT_EQ(categories(*b), inBNow) << kind;
+    }
 }
 
 // One synced category, then one side changes; what the next run does by direction and delete
