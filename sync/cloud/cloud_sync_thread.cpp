@@ -299,11 +299,11 @@ bool TOwnCloudSyncThread::askProfileLogin()
     return !password.isEmpty();
 }
 
-std::unique_ptr<TWebDAV> TOwnCloudSyncThread::folderClient(const QString &URL) const
+std::unique_ptr<TWebDAV> TOwnCloudSyncThread::folderClient(const QString &URL)
 {
     auto dav = std::make_unique<TWebDAV>();
     if (Settings::Sync.FullLogs)
-        dav->SetOnLog([this](const QString &text) { const_cast<TOwnCloudSyncThread *>(this)->Log(text); });
+        dav->SetOnLog([this](const QString &text) { Log(text); });
     dav->SetUserName(FProfile->Login());
     dav->SetPassword(FProfile->Password());
     dav->SetProxy(cstProxy());

@@ -125,7 +125,7 @@ private:
     // False: the user gave no login; the run ends.
     bool checkFolder();
     bool askProfileLogin();
-    std::unique_ptr<TWebDAV> folderClient(const QString &URL) const;
+    std::unique_ptr<TWebDAV> folderClient(const QString &URL);
 
     std::unique_ptr<TLog> FLog;
     std::unique_ptr<TDB> FDB;
