@@ -897,3 +897,28 @@ TEST_F(CloudRun, FilePasswordIsAskedOnceForTheWholeRun)
 }
 
 } // namespace
+
+namespace {
+
+// The run writes its profile back only when every worker finished well: a failed one leaves the
+// stored values (the service's address here; the collections' ctags alike) for the next run.
+TEST_F(CloudRun, AFailedWorkerLeavesTheStoredProfileAsItWas)
+{
+    const qint32 profile = addProfile(*a, stQRVLCloud);
+    const auto storedURL = [&] {
+        TThreadParamList list(a.get());
+        list.Load(profile);
+        return list.FindParam(profile)->URL();
+    };
+    const QString before = storedURL();
+    ASSERT_NE(before, CloudServiceURL());
+    putFile(stQRVLCloud, "\xEF\xBB\xBFID;Name;\r\n150;Broken;\r\n");
+    EXPECT_NE(run(*a, profile), QString());
+    EXPECT_EQ(storedURL(), before);
+
+    putFile(stQRVLCloud, "\xEF\xBB\xBFID;LastChanged;Name;Color;\r\n");
+    EXPECT_EQ(run(*a, profile), QString());
+    EXPECT_EQ(storedURL(), CloudServiceURL()) << "a run that went well stores it";
+}
+
+} // namespace
