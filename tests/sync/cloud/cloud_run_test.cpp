@@ -922,3 +922,57 @@ TEST_F(CloudRun, AFailedWorkerLeavesTheStoredProfileAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// A row below 100 pairs with the built-in category of its id, whatever that category is called.
+TEST_F(CloudRun, ABuiltInRowPairsWithItsCategoryByID)
+{
+    const TDateTime schema = EncodeDate(2001, 1, 1);
+    const struct
+    {
+        const char *localName; // null: the category is never edited
+        const char *rowName;
+        qint32 rowColor;
+    } cases[] = {
+        {nullptr, "", 0x0A0A0A},       // both from the schema: only the mapping is added
+        {"Mine", "", 0x0A0A0A},        // edited here later: the row takes the edit
+        {nullptr, "Theirs", 0x0B0B0B}, // edited elsewhere later: the category takes it
+    };
+    for (const auto &c : cases) {
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        const qint32 profile = addProfile(*a, stOwnCloud);
+        const auto before = categories(*a).at(7);
+        if (c.localName) {
+            a->ExecWriteSQL(
+                1, QStringLiteral("update Categories set Name='%1' where idCategory=7").arg(c.localName),
+                false);
+            setStamp(*a, 7, EncodeDate(2020, 1, 1));
+        }
+        const TDateTime rowStamp = *c.rowName ? EncodeDate(2021, 1, 1) : schema;
+        writeRows({{7, QString::fromLatin1(c.rowName), c.rowColor, rowStamp}});
+        ASSERT_EQ(run(*a, profile), QString()) << c.rowName;
+        const auto local = categories(*a).at(7);
+        const auto file = rows();
+        const auto row = std::find_if(file.begin(), file.end(), [](const TRow &r) { return r.ID == 7; });
+        ASSERT_NE(row, file.end());
+        EXPECT_EQ(std::count_if(file.begin(), file.end(), [](const TRow &r) { return r.ID == 7; }), 1);
+        if (!c.localName && !*c.rowName) {
+            EXPECT_EQ(local, before);
+            EXPECT_EQ(row->Color, c.rowColor);
+            EXPECT_EQ(row->Name, QString());
+        } else if (c.localName) {
+            EXPECT_EQ(row->Name, QString::fromLatin1(c.localName));
+            EXPECT_EQ(row->Color, before.second);
+            EXPECT_EQ(local.first, QString::fromLatin1(c.localName));
+        } else {
+            EXPECT_EQ(local, std::make_pair(QString::fromLatin1(c.rowName), c.rowColor));
+        }
+        EXPECT_EQ(mappings(*a, profile), int(categories(*a).size()));
+    }
+}
+
+} // namespace
