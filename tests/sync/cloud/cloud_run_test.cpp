@@ -976,3 +976,28 @@ TEST_F(CloudRun, ABuiltInRowPairsWithItsCategoryByID)
 }
 
 } // namespace
+
+namespace {
+
+// A built-in category's row that comes down again with its empty name leaves the category
+// unedited: it keeps showing its language's name and goes up without one.
+TEST_F(CloudRun, AnUnnamedBuiltInRowLeavesItsCategoryUnedited)
+{
+    const qint32 profile = addProfile(*a, stOwnCloud);
+    ASSERT_EQ(run(*a, profile), QString());
+    std::vector<TRow> file = rows();
+    const auto seven = std::find_if(file.begin(), file.end(), [](const TRow &r) { return r.ID == 7; });
+    ASSERT_NE(seven, file.end());
+    ASSERT_EQ(seven->Name, QString());
+    seven->LastChanged = now() + 60.0 / 86400; // touched elsewhere, name and colour as they were
+    writeRows(file);
+    ASSERT_EQ(run(*a, profile), QString());
+    TCategoryList list(a.get());
+    list.Load({ctCategory});
+    const TCategory *category = list.FindCategory(7);
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->LastChanged(), EncodeDate(2001, 1, 1));
+    EXPECT_EQ(category->StoredName(), QString());
+}
+
+} // namespace
