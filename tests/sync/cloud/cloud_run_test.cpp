@@ -415,19 +415,23 @@ TEST_F(CloudRun, FirstPairingCopiesOnlyBeyondTheTolerance)
     const struct
     {
         double rowSeconds;
+        TSyncDirection direction;
         qint32 localColor, rowColor;
     } cases[] = {
-        {4, 0x01, 0x02},  // within: nothing copied
-        {-4, 0x01, 0x02}, // within, the other way
-        {6, 0x02, 0x02},  // the row is newer
-        {-6, 0x01, 0x01}, // the local one is newer
+        {4, sd2Way, 0x01, 0x02},  // within: nothing copied
+        {-4, sd2Way, 0x01, 0x02}, // within, the other way
+        {6, sd2Way, 0x02, 0x02},  // the row is newer
+        {-6, sd2Way, 0x01, 0x01}, // the local one is newer
+        // One way only: the newer side wins only as far as the direction lets changes go.
+        {6, sdFromQRVL, 0x01, 0x01},
+        {-6, sdToQRVL, 0x02, 0x02},
     };
     for (const auto &c : cases) {
         if (&c != &cases[0]) {
             TearDown();
             SetUp();
         }
-        const qint32 profile = addProfile(*a, stOwnCloud);
+        const qint32 profile = addProfile(*a, stOwnCloud, c.direction);
         const qint32 id = addCategory(*a, QStringLiteral("Paired"), 0x01, stamp, 3000);
         writeRows({{150, QStringLiteral("Paired"), 0x02, stamp + c.rowSeconds / 86400}});
         ASSERT_EQ(run(*a, profile), QString()) << c.rowSeconds;
