@@ -563,7 +563,6 @@ const std::vector<THookNote> &WaitingHooks()
 {
     static const std::vector<THookNote> waiting = {
         {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
-        {"SyncEngineHooks().NewCloudSyncThread", "the cloud sync engine"},
         {"SyncEngineHooks().NewAndroidSyncThread", "the Android sync driver"},
         {"SyncEngineHooks().AndroidSyncRun", "the Android sync driver"},
         {"SyncEngineHooks().iPhoneSyncRun", "the iPhone sync run"},

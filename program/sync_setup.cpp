@@ -1,5 +1,6 @@
 #include "program/sync_setup.h"
 
+#include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
 #include "sync/framework/sync_scheduler.h"
@@ -62,6 +63,7 @@ void InstallSyncFramework()
         PostUsageEvent(QStringLiteral("Sync"), Name, QString(), ProgramUsageSettings());
     };
     framework.CreateStatusWindow = createStatusWindow;
+    SyncEngineHooks().NewCloudSyncThread = NewCloudSyncThread;
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

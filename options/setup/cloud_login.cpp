@@ -17,20 +17,9 @@ constexpr int clConnectMs = 10000, clReadMs = 30000, clBufferSize = 10240;
 
 } // namespace
 
-QString CloudServiceURL()
-{
-    QString url = Settings::Sync.CloudURL.trimmed();
-    if (!url.endsWith(u'/'))
-        url += u'/';
-    return url;
-}
-
 QString CloudLostPasswordURL()
 {
-    const QUrl root(CloudServiceURL());
-    return root.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-               .toString() +
-           QStringLiteral("/qrvl/index.php/lostpassword/");
+    return CloudServiceServer() + QStringLiteral("/qrvl/index.php/lostpassword/");
 }
 
 TCloudLoginCheck::TCloudLoginCheck(const QString &UserName, const QString &Password)
@@ -65,6 +54,7 @@ void TCloudLoginCheck::run(QString UserName, QString Password)
             http->SetLogin(UserName, Password);
             http->HTTP().ConnectTimeout = clConnectMs;
             http->HTTP().ReadTimeout = clReadMs;
+            http->HTTP().CAFile = CloudSyncCAFile;
             auto client = std::make_unique<TWebDAVRequestClient>(std::move(http));
             std::lock_guard guard(m_clientLock);
             m_client = client.get();

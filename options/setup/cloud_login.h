@@ -4,6 +4,7 @@
 // against, the login test on a worker thread, and the cloud sync profile the dialogs store.
 
 #include "items/core/item_types.h"
+#include "sync/cloud/cloud_service.h"
 
 #include <QString>
 
@@ -15,8 +16,6 @@
 class IWebDAVClient;
 class TDB;
 
-// The WebDAV root of the cloud service (setting Sync.CloudURL), always with a trailing "/".
-QString CloudServiceURL();
 // The service's password-reset page: the root's scheme, host and port with the reset path.
 QString CloudLostPasswordURL();
 

@@ -7,6 +7,12 @@ one JSON line with their ports, then runs until its standard input closes (or 60
 
 Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
        dav_peers.py --caldav <work folder> <user> <password> [--lifetime=SECONDS] [--uid-index]
+       dav_peers.py --cloud <work folder> <user> <password> [<certificate> <key>]
+
+With --cloud, one radicale and an Apache in front of it, laid out as the cloud sync's servers (see
+cloud_config): a self-hosted one on the plain port ("apache"), and with a certificate the maker's
+service on the TLS port ("https"), whose answers a file "fault-401", "fault-503" or "fault-405" in
+the work folder turns into that error while it exists.
 
 With --caldav, no Apache: two CalDAV servers and the scripted origin instead. --lifetime sets how
 long they run at most when the standard input stays open (a benchmark of thousands of items runs
@@ -472,15 +478,20 @@ MODULES = ["mpm_event", "authz_core", "authn_core", "authn_file", "authz_user", 
            "dav", "dav_fs", "alias", "mime"]
 
 
-def apache_config(work, port, tls):
+def apache_head(work, port, modules):
     lines = ["ServerRoot %s" % work, "PidFile %s/apache.pid" % work, "ErrorLog %s/error.log" % work,
              "LogLevel warn", "ServerName 127.0.0.1", "Listen 127.0.0.1:%d" % port,
              "DavLockDB %s/lock/DavLock" % work, "Timeout 60", "KeepAlive On", "StartServers 1",
              "ThreadsPerChild 16", "MaxRequestWorkers 32", "ServerLimit 2", "TypesConfig /dev/null"]
-    for module in MODULES + (["ssl", "socache_shmcb"] if tls else []):
+    for module in modules:
         lines.append("LoadModule %s_module /usr/lib/apache2/modules/mod_%s.so" % (module, module))
     if os.geteuid() == 0:
         lines += ["User www-data", "Group www-data"]
+    return lines
+
+
+def apache_config(work, port, tls):
+    lines = apache_head(work, port, MODULES + (["ssl", "socache_shmcb"] if tls else []))
     for name, kind in (("basic", "Basic"), ("digest", "Digest")):
         lines += ["Alias /%s %s/data/%s" % (name, work, name), "<Directory %s/data/%s>" % (work, name),
                   "  DAV On", "  AuthType %s" % kind, "  AuthName %s" % REALM]
@@ -624,14 +635,14 @@ multifilesystem.Storage.create_collection = create_collection
 """
 
 
-def start_caldav(work, user, password, uid_index=False):
+def start_caldav(work, user, password, uid_index=False, names=("radicale", "xandikos")):
     """Radicale (bcrypt htpasswd login) and xandikos (no login), each on a free port."""
     import bcrypt
     os.makedirs(work, exist_ok=True)
     with open(os.path.join(work, "radicale.htpasswd"), "w") as f:
         f.write("%s:%s\n" % (user, bcrypt.hashpw(password.encode(), bcrypt.gensalt(rounds=4)).decode()))
     processes, facts = [], {}
-    for name in ("radicale", "xandikos"):
+    for name in names:
         for attempt in range(5):
             port = free_port()
             if name == "radicale":
@@ -679,16 +690,11 @@ def main_caldav(work, user, password, options):
         stop(process)
 
 
-def main():
-    if sys.argv[1] == "--caldav":
-        return main_caldav(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
-    work, user, password = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
-    cert, key = (sys.argv[4], sys.argv[5]) if len(sys.argv) > 5 else (None, None)
-    for folder in ("data/basic", "data/digest", "lock"):
+def prepare_apache_work(work, user, password, folders, cert):
+    for folder in folders + ("lock",):
         os.makedirs(os.path.join(work, folder), exist_ok=True)
     subprocess.run(["htpasswd", "-b", "-c", os.path.join(work, "htpasswd"), user, password], check=True,
                    capture_output=True)
-    make_digest_user(os.path.join(work, "htdigest"), user, password)
     if os.geteuid() == 0:
         # The server's children run as www-data: they need to reach and write the data and locks.
         www = pwd.getpwnam("www-data")
@@ -699,35 +705,99 @@ def main():
         if cert:
             os.chmod(os.path.dirname(os.path.abspath(cert)), 0o755)
 
-    facts = {}
+
+def start_apache(work, make_config, cert, key):
+    """Apache on a free port (and a free TLS port with a certificate): (process, facts)."""
     for attempt in range(5):
         port = free_port()
         tls = {"port": free_port(), "cert": cert, "key": key} if cert else None
         conf = os.path.join(work, "apache.conf")
         with open(conf, "w") as f:
-            f.write(apache_config(work, port, tls))
+            f.write(make_config(work, port, tls))
         apache = subprocess.Popen(["/usr/sbin/apache2", "-f", conf, "-DFOREGROUND"], stdin=subprocess.DEVNULL)
-        deadline = time.time() + 30
-        up = False
-        while time.time() < deadline and apache.poll() is None:
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                up = True
-                break
-            except OSError:
-                time.sleep(0.05)
-        if up:
-            facts["apache"] = port
+        if wait_for_port(apache, port, 30):
+            facts = {"apache": port}
             if tls:
                 facts["https"] = tls["port"]
-            break
+            return apache, facts
         if apache.poll() is None:
             stop(apache)
-    if "apache" not in facts:
-        with open(os.path.join(work, "error.log")) as f:
-            sys.stderr.write(f.read())
-        sys.exit("apache did not start")
+    with open(os.path.join(work, "error.log")) as f:
+        sys.stderr.write(f.read())
+    sys.exit("apache did not start")
 
+
+CLOUD_MODULES = MODULES + ["proxy", "proxy_http", "headers", "rewrite"]
+CLOUD_FAULTS = (401, 503, 405)
+
+
+def cloud_config(radicale):
+    """Apache arranged as the two cloud servers, both in front of one radicale.
+
+    Self-hosted (plain port): files at /remote.php/webdav/ behind Basic, the calendars and address
+    books at /remote.php/dav/. The maker's service (TLS port): files at /qrvl/remote.php/webdav/,
+    calendars at /qrvl/remote.php/caldav/, address books at /qrvl/; while the file "fault-N" exists
+    in the work folder, every /qrvl/ request is answered with status N (401, 503 or 405)."""
+    def make(work, port, tls):
+        modules = CLOUD_MODULES + (["ssl", "socache_shmcb"] if tls else [])
+        lines = apache_head(work, port, modules)
+        backend = "http://127.0.0.1:%d/" % radicale
+
+        def files(prefix, folder):
+            return ["Alias %s %s/data/%s" % (prefix, work, folder), "<Directory %s/data/%s>" % (work, folder),
+                    "  DAV On", "  AuthType Basic", "  AuthName %s" % REALM, "  AuthBasicProvider file",
+                    "  AuthUserFile %s/htpasswd" % work, "  Require valid-user", "</Directory>"]
+
+        def proxied(prefix):
+            # Radicale answers below the prefix it is told; the login goes through to it. Its server
+            # never says "100 Continue", so Apache answers a client that waits for it itself.
+            return ["<Location %s/>" % prefix, "  ProxyPass %s" % backend, "  ProxyPassReverse %s" % backend,
+                    "  RequestHeader set X-Script-Name %s" % prefix, "  Proxy100Continue Off", "</Location>"]
+
+        lines += files("/remote.php/webdav", "cloud") + proxied("/remote.php/dav")
+        if tls:
+            lines += ["Listen 127.0.0.1:%d" % tls["port"], "SSLSessionCache none",
+                      "<VirtualHost 127.0.0.1:%d>" % tls["port"], "  SSLEngine on",
+                      "  SSLCertificateFile %s" % tls["cert"], "  SSLCertificateKeyFile %s" % tls["key"],
+                      "  RewriteEngine on"]
+            for code in CLOUD_FAULTS:
+                lines += ["  RewriteCond %s/fault-%d -f" % (work, code), "  RewriteRule ^/qrvl/ - [R=%d,L]" % code]
+            lines += files("/qrvl/remote.php/webdav", "service")
+            lines += proxied("/qrvl/remote.php/caldav")
+            # The address books answer at the root of the service, beside the file and calendar paths.
+            lines += ["  ProxyPassMatch \"^/qrvl/(?!remote\\.php/)(.*)$\" \"%s$1\"" % backend,
+                      "<LocationMatch \"^/qrvl/(?!remote\\.php/)\">", "  RequestHeader set X-Script-Name /qrvl",
+                      "  Proxy100Continue Off", "</LocationMatch>"]
+            lines += ["</VirtualHost>"]
+        return "\n".join(lines) + "\n"
+    return make
+
+
+def main_cloud(work, user, password, cert, key):
+    work = os.path.abspath(work)
+    processes, facts = start_caldav(os.path.join(work, "caldav"), user, password, names=("radicale",))
+    prepare_apache_work(work, user, password, ("data/cloud", "data/service"), cert)
+    apache, apache_facts = start_apache(work, cloud_config(facts["radicale"]), cert, key)
+    facts.update(apache_facts)
+    print(json.dumps(facts), flush=True)
+    wait_for_stdin_to_close(600)
+    stop(apache)
+    for process in processes:
+        stop(process)
+
+
+def main():
+    if sys.argv[1] == "--caldav":
+        return main_caldav(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
+    if sys.argv[1] == "--cloud":
+        cert, key = (sys.argv[5], sys.argv[6]) if len(sys.argv) > 6 else (None, None)
+        return main_cloud(sys.argv[2], sys.argv[3], sys.argv[4], cert, key)
+    work, user, password = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    cert, key = (sys.argv[4], sys.argv[5]) if len(sys.argv) > 5 else (None, None)
+    os.makedirs(work, exist_ok=True)
+    make_digest_user(os.path.join(work, "htdigest"), user, password)
+    prepare_apache_work(work, user, password, ("data/basic", "data/digest"), cert)
+    apache, facts = start_apache(work, apache_config, cert, key)
     facts["script"] = start(Server(("127.0.0.1", 0), Script))
     if cert:
         facts["script_https"] = start(tls_server(cert, key))

@@ -1,0 +1,448 @@
+#include "sync/cloud/cloud_sync_thread.h"
+
+#include "sync/cloud/cloud_categories.h"
+#include "sync/cloud/cloud_service.h"
+
+#include "app/core/exception.h"
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
+#include "app/start/settings.h"
+#include "app/utils/internet_http.h"
+#include "app/utils/log_files.h"
+#include "db/db_connection.h"
+#include "items/core/sync_profiles.h"
+#include "sync/dav/request/dav_urls.h"
+#include "sync/dav/webdav/wd_object.h"
+
+namespace {
+
+enum : int {
+    txtErrorCaption = 80,
+    txtCheckingFolder = 1038,
+    txtServiceUnavailable = 1372,
+    txtMethodNotAllowed = 4269,
+    txtWrongFilePassword = 4271,
+    txtFilePasswordCaption = 4284,
+    txtFilePasswordPrompt = 4285,
+    txtStarting = 6031,
+    txtStoring = 6032,
+    txtFinished = 1914,
+};
+// The program's message box flags and answers (an error box with OK and Cancel).
+constexpr unsigned cstOkCancelError = 0x1 | 0x10;
+constexpr int cstIDOK = 1;
+constexpr int cstHTTPUnauthorized = 401, cstHTTPMethodNotAllowed = 405, cstHTTPUnavailable = 503;
+
+const QString cstFolderName = QStringLiteral("Quorvantelix/");
+// The special file passwords: start over (ignore the stored mappings), and an empty entry.
+const QChar cstStartOver = QChar(1), cstEmptyEntry = QChar(2);
+
+// A kind's worker: when the profile syncs it and how it is made. Kinds without a worker yet are
+// not listed; a run skips them and their mapping waits answer "none".
+struct TCloudWorkerEntry
+{
+    TCloudKind Kind;
+    bool (*Selected)(const TItemTypes &Types);
+    std::unique_ptr<TBaseOwnCloudThread> (*Create)(TOwnCloudSyncThread &Run);
+};
+
+bool cstEventsOrToDos(const TItemTypes &types)
+{
+    return types.contains(itTask) || types.contains(itToDo);
+}
+
+const TCloudWorkerEntry cstWorkers[] = {
+    {TCloudKind::Categories, cstEventsOrToDos,
+     [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
+         return std::make_unique<TCategoriesSyncThread>(run);
+     }},
+};
+
+// The workers' class names, by kind, for the log.
+const char *const cstWorkerNames[CloudKindCount] = {
+    "TTemplatesSyncThread", "TCategoriesSyncThread", "TCalendarSyncThread",
+    "TEventsSyncThread",    "TToDosSyncThread",      "TNoteIconsSyncThread",
+    "TNotesSyncThread",     "TContactsSyncThread",   "TPassEntriesSyncThread"};
+
+// The run waits for these kinds in this order; the others end before their objects are freed.
+constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,    TCloudKind::Events,    TCloudKind::PassEntries,
+                                       TCloudKind::Contacts, TCloudKind::Notes,     TCloudKind::NoteIcons,
+                                       TCloudKind::Calendar, TCloudKind::Templates, TCloudKind::Categories};
+
+// The failure text of a cloud run or worker: the service's known answers by their status code.
+QString cstFailureText(const std::exception_ptr &failure, bool service)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EHTTPError &e) {
+        if (e.ResponseCode() == cstHTTPMethodNotAllowed)
+            return LangText(txtMethodNotAllowed);
+        if (service && e.ResponseCode() == cstHTTPUnavailable)
+            return LangText(txtServiceUnavailable);
+        return e.message().isEmpty() ? ExceptionClassName(e) : e.message();
+    } catch (const Exception &e) {
+        return e.message().isEmpty() ? ExceptionClassName(e) : e.message();
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        return message.isEmpty() ? ExceptionClassName(e) : message;
+    } catch (...) {
+        return QStringLiteral("Unknown exception");
+    }
+}
+
+QString cstClassName(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return ExceptionClassName(e);
+    } catch (...) {
+        return QStringLiteral("Exception");
+    }
+}
+
+TProxySettings cstProxy()
+{
+    return TProxySettings{Settings::Proxy.Type, Settings::Proxy.Host, Settings::Proxy.Port,
+                          Settings::Proxy.Username, Settings::Proxy.Password};
+}
+
+} // namespace
+
+QString OwnCloudRootOfURL(const QString &URL)
+{
+    const int at = URL.toLower().indexOf(QLatin1String("remote.php"));
+    if (at >= 0)
+        return URL.left(at + 10) + QStringLiteral("/webdav/") + cstFolderName;
+    const QString server = URLServerWithScheme(URL);
+    if (URL.length() > server.length() + 1)
+        return URL + (URL.endsWith(u'/') ? QString() : QStringLiteral("/")) + cstFolderName;
+    return server + QStringLiteral("/remote.php/webdav/") + cstFolderName;
+}
+
+// --- TBaseOwnCloudThread ---
+
+TBaseOwnCloudThread::TBaseOwnCloudThread(TOwnCloudSyncThread &Owner, TCloudKind Kind)
+    : TBaseSynchrThread(0, Owner.Connection(), false), FOwner(Owner), FKind(Kind)
+{
+}
+
+TBaseOwnCloudThread::~TBaseOwnCloudThread()
+{
+    Log(QStringLiteral("Destroy ") + QLatin1String(cstWorkerNames[size_t(FKind)]));
+    if (!Terminated() && StatusText().isEmpty())
+        WaitEvent(FDoneEvent);
+    StopAndWait();
+    Log(QStringLiteral("Destroy OK"));
+}
+
+bool TBaseOwnCloudThread::Cancelled()
+{
+    return FOwner.StopEvent().IsSet() || Terminated();
+}
+
+void TBaseOwnCloudThread::Log(const QString &Text)
+{
+    FOwner.Log(Text);
+}
+
+bool TBaseOwnCloudThread::WaitEvent(TManualResetEvent &Event)
+{
+    Log(QStringLiteral("WaitEvent %1  %2")
+            .arg(quintptr(&Event), 0, 16)
+            .arg(quintptr(&FOwner.StopEvent()), 0, 16));
+    const int ended = WaitAny({&Event, &FOwner.StopEvent()});
+    Log(QStringLiteral("Wait end"));
+    return ended == 0 && StatusText().isEmpty() && FOwner.StatusText().isEmpty();
+}
+
+qint32 TBaseOwnCloudThread::ProfileID() const
+{
+    return FOwner.FidThread();
+}
+
+TThreadParam &TBaseOwnCloudThread::Profile() const
+{
+    return FOwner.Profile();
+}
+
+bool TBaseOwnCloudThread::WaitCategoryMappings(TSyncInfoList *&Mappings)
+{
+    Mappings = nullptr;
+    TBaseOwnCloudThread *categories = FOwner.Worker(TCloudKind::Categories);
+    if (!categories || !WaitEvent(FOwner.KindDone(TCloudKind::Categories)))
+        return false;
+    Mappings = categories->Mappings();
+    return Mappings != nullptr;
+}
+
+void TBaseOwnCloudThread::Execute()
+{
+    TBaseSynchrThread::Execute();
+    if (Cancelled())
+        Log(QStringLiteral("Cancel"));
+    FDoneEvent.SetEvent();
+}
+
+void TBaseOwnCloudThread::HandleError(const std::exception_ptr &Failure)
+{
+    const QString text = cstFailureText(Failure, FOwner.IsService());
+    SetStatusText(text);
+    Log(QStringLiteral("Error: ") + cstClassName(Failure) + QStringLiteral("  ") + text);
+    FOwner.WorkerFailed(text);
+}
+
+TServerFileAccess TBaseOwnCloudThread::FileAccess()
+{
+    TServerFileAccess access;
+    access.ServerRoot = FOwner.Root();
+    access.UserName = Profile().Login();
+    access.Password = Profile().Password();
+    access.FilePassword = FOwner.FilePassword();
+    access.Proxy = cstProxy();
+    access.CAFile = CloudSyncCAFile;
+    if (Settings::Sync.FullLogs)
+        access.Log = [this](const QString &text) { Log(text); };
+    access.Cancelled = [this] { return Cancelled(); };
+    access.StopRun = [this] { FOwner.StopEvent().SetEvent(); };
+    access.AskFilePassword = [this](TWebDAV &sender, bool &cancel) {
+        QString password;
+        cancel = !FOwner.AskFilePassword(sender.EncryptionPassword(), password);
+        if (!cancel)
+            sender.SetEncryptionPassword(password);
+    };
+    return access;
+}
+
+void TBaseOwnCloudThread::SignalKindDone()
+{
+    FOwner.KindDone(FKind).SetEvent();
+}
+
+// --- TOwnCloudSyncThread ---
+
+TOwnCloudSyncThread::TOwnCloudSyncThread(qint32 ProfileID, const TDB &Connection, bool Background)
+    : TBaseSynchrThread(ProfileID, Connection, Background)
+{
+}
+
+TOwnCloudSyncThread::~TOwnCloudSyncThread()
+{
+    StopAndWait();
+}
+
+void TOwnCloudSyncThread::Cancel()
+{
+    TBaseSynchrThread::Cancel();
+    FStopEvent.SetEvent();
+}
+
+void TOwnCloudSyncThread::Log(const QString &Text)
+{
+    std::lock_guard guard(FLogLock);
+    if (FLog)
+        FLog->Add(LogThreadId(), Text);
+}
+
+TBaseOwnCloudThread *TOwnCloudSyncThread::Worker(TCloudKind Kind) const
+{
+    return FWorkers[size_t(Kind)].get();
+}
+
+void TOwnCloudSyncThread::WorkerFailed(const QString &Text)
+{
+    if (StatusText().isEmpty())
+        SetStatusText(Text);
+    FStopEvent.SetEvent();
+}
+
+QString TOwnCloudSyncThread::FilePassword() const
+{
+    std::lock_guard guard(FPasswordLock);
+    return FFilePassword;
+}
+
+bool TOwnCloudSyncThread::AskFilePassword(const QString &FailedPassword, QString &NewPassword)
+{
+    std::lock_guard guard(FPasswordLock);
+    if (FFilePasswordCancelled)
+        return false;
+    if (FFilePassword.isEmpty() || FFilePassword == FailedPassword) {
+        FFilePassword.clear();
+        QString entered;
+        if (!AskPassword(LangText(txtFilePasswordPrompt), entered, LangText(txtFilePasswordCaption)))
+            FFilePasswordCancelled = true;
+        else
+            FFilePassword = entered.isEmpty() ? QString(cstEmptyEntry) : entered;
+    }
+    if (!FFilePasswordCancelled &&
+        (FFilePassword == FailedPassword || FFilePassword == QString(cstEmptyEntry))) {
+        if (MessageBox(LangText(txtWrongFilePassword), LangText(txtErrorCaption), cstOkCancelError) ==
+            cstIDOK)
+            FFilePassword = QString(cstStartOver);
+        FFilePasswordCancelled = true;
+    }
+    NewPassword = FFilePassword;
+    return !FFilePasswordCancelled;
+}
+
+bool TOwnCloudSyncThread::askProfileLogin()
+{
+    QString login = FProfile->Login(), password = FProfile->Password();
+    bool remember = true;
+    if (!AskLogin(FProfile->Name(), login, password, remember))
+        return !FProfile->Password().isEmpty();
+    FProfile->SetLogin(login);
+    FProfile->SetPassword(password);
+    if (remember)
+        FProfile->Store(false);
+    return !password.isEmpty();
+}
+
+std::unique_ptr<TWebDAV> TOwnCloudSyncThread::folderClient(const QString &URL)
+{
+    auto dav = std::make_unique<TWebDAV>();
+    if (Settings::Sync.FullLogs)
+        dav->SetOnLog([this](const QString &text) { Log(text); });
+    dav->SetUserName(FProfile->Login());
+    dav->SetPassword(FProfile->Password());
+    dav->SetProxy(cstProxy());
+    if (!CloudSyncCAFile.isEmpty())
+        dav->SetCAFile(CloudSyncCAFile);
+    dav->SetMaxThreads(2);
+    dav->SetURL(URL);
+    return dav;
+}
+
+void TOwnCloudSyncThread::findRoot()
+{
+    if (FProfile->SyncType() == stQRVLCloud) {
+        FRoot = CloudServiceURL();
+        FProfile->SetURL(FRoot);
+    } else {
+        FRoot = OwnCloudRootOfURL(FProfile->URL());
+    }
+}
+
+bool TOwnCloudSyncThread::checkFolder()
+{
+    const bool service = FProfile->SyncType() == stQRVLCloud;
+    try {
+        if (folderClient(FRoot)->GetRoot())
+            return true;
+        if (service)
+            throw ECloudSyncError(QStringLiteral("The server folder %1 cannot be read").arg(FRoot));
+    } catch (const EHTTPError &e) {
+        if (!service)
+            Log(QStringLiteral("No folder: ") + e.message());
+        else if (e.ResponseCode() == cstHTTPUnauthorized) {
+            // The folder is not read again: the workers' first file tells a wrong login.
+            return askProfileLogin();
+        } else
+            throw;
+    }
+    if (service)
+        return true;
+    // A first run on this account: the folder is made in the account's files.
+    std::unique_ptr<TWebDAV> dav = folderClient(FRoot.left(FRoot.length() - cstFolderName.length()));
+    TWDObject *parent = dav->GetRoot();
+    if (!parent)
+        throw ECloudSyncError(QStringLiteral("The server folder %1 cannot be read").arg(FRoot));
+    dav->CreateFolder(*parent, cstFolderName.chopped(1));
+    return true;
+}
+
+void TOwnCloudSyncThread::runWorkers()
+{
+    const TItemTypes types = FProfile->ItemTypes();
+    int total = 1;
+    for (const TCloudWorkerEntry &entry : cstWorkers)
+        if (entry.Selected(types)) {
+            FWorkers[size_t(entry.Kind)] = entry.Create(*this);
+            ++total;
+        }
+    int done = 1;
+    SetStatusProgress(done, total);
+    // Every worker exists before the first starts: a worker may ask the run for another's.
+    for (const auto &worker : FWorkers)
+        if (worker)
+            worker->Start();
+    for (const TCloudKind kind : cstWaitOrder) {
+        TBaseOwnCloudThread *worker = Worker(kind);
+        if (!worker)
+            continue;
+        if (WaitAny({&worker->DoneEvent(), &FStopEvent}) != 0)
+            break;
+        SetStatusProgress(++done, total);
+    }
+}
+
+void TOwnCloudSyncThread::ExecuteSync()
+{
+    FDB = OpenConnection();
+    FProfiles = std::make_unique<TThreadParamList>(FDB.get());
+    FProfiles->Load(FidThread());
+    FProfile = FProfiles->FindParam(FidThread());
+    if (!FProfile)
+        return;
+    FService = FProfile->SyncType() == stQRVLCloud;
+    OpenStatus(FProfile->Name(), 0, true);
+    // One bar for the whole run: each status text below is a step; the step of the folder and the
+    // workers moves on as each worker ends.
+    SetStatusStepCount(4);
+    struct TClosing
+    {
+        TOwnCloudSyncThread &run;
+        ~TClosing()
+        {
+            // Workers go first, newest first: each waits for its thread, which may still log.
+            for (auto it = run.FWorkers.rbegin(); it != run.FWorkers.rend(); ++it)
+                it->reset();
+            CloseStatus();
+            std::lock_guard guard(run.FLogLock);
+            run.FLog.reset();
+        }
+    } closing{*this};
+    if (Settings::Sync.FullLogs) {
+        std::lock_guard guard(FLogLock);
+        FLog = std::make_unique<TLog>(FProfile->SyncType() == stQRVLCloud ? QStringLiteral("QRVLCloudSync")
+                                                                          : QStringLiteral("OwnCloudSync"));
+    }
+    try {
+        Log(QStringLiteral("Start Sync %1  %2").arg(FProfile->Name()).arg(FidThread()));
+        ::SetStatusText(LangText(txtStarting));
+        SetStatusProgress(0, 1);
+        if (FProfile->Password().isEmpty() && !askProfileLogin())
+            return;
+        findRoot();
+        ::SetStatusText(LangText(txtCheckingFolder));
+        if (!checkFolder())
+            return;
+        runWorkers();
+        // A worker that failed has left its kind half done: the profile keeps its stamps and
+        // ctags of before, so the next run does the work again.
+        if (!this->StatusText().isEmpty())
+            return;
+        FProfile->Store(false);
+        ::SetStatusText(LangText(txtStoring));
+        for (auto it = FWorkers.rbegin(); it != FWorkers.rend(); ++it)
+            it->reset();
+        ::SetStatusText(LangText(txtFinished));
+        if (!StatusCancelled() && !FStopEvent.IsSet())
+            Log(QStringLiteral("Sync OK"));
+    } catch (...) {
+        Log(QStringLiteral("Error: ") + cstFailureText(std::current_exception(), IsService()));
+        throw;
+    }
+}
+
+void TOwnCloudSyncThread::HandleError(const std::exception_ptr &Failure)
+{
+    SetStatusText(cstFailureText(Failure, IsService()));
+}
+
+std::unique_ptr<TBaseSynchrThread> NewCloudSyncThread(qint32 ProfileID, const TDB &Connection,
+                                                      bool Background)
+{
+    return std::make_unique<TOwnCloudSyncThread>(ProfileID, Connection, Background);
+}

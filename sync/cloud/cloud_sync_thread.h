@@ -1,0 +1,150 @@
+#pragma once
+
+// A cloud profile's run (kinds 24 and 25) and the worker threads it starts, one per item kind.
+//
+// TOwnCloudSyncThread reads the profile, asks for a missing login, finds or creates the run's
+// server folder, starts the workers of the kinds the profile syncs (all at once, each on its own
+// connection), waits for them, writes the profile back and ends. A worker that fails stops the
+// whole run through the run's stop event; its text becomes the run's status text. Only a run that
+// every worker finished well refreshes the stored collection ctags and logs "Sync OK", so a failed
+// run leaves the next one the same work to do.
+//
+// TBaseOwnCloudThread is a worker: it runs its kind's merge, sets its done event when it ends, and
+// waits for another kind's results (WaitEvent and the mapping waits) until they are ready or the
+// run stops. A kind the run does not sync, or one without a worker yet, answers a mapping wait
+// with "none" at once.
+//
+// Threads: the run's object is made and freed on the user-interface thread; workers are made and
+// freed by the run's thread. The log and the file-password prompt may be used from any worker.
+
+#include "sync/cloud/cloud_files.h"
+#include "sync/framework/sync_thread.h"
+
+#include "app/core/manual_reset_event.h"
+#include "items/core/sync_info.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TDB;
+class TLog;
+class TOwnCloudSyncThread;
+class TThreadParam;
+class TThreadParamList;
+
+// The item kinds a run syncs in workers of their own, in the order they start.
+enum class TCloudKind : int {
+    Templates,
+    Categories,
+    Calendar,
+    Events,
+    ToDos,
+    NoteIcons,
+    Notes,
+    Contacts,
+    PassEntries,
+};
+inline constexpr int CloudKindCount = 9;
+
+class TBaseOwnCloudThread : public TBaseSynchrThread
+{
+public:
+    TBaseOwnCloudThread(TOwnCloudSyncThread &Owner, TCloudKind Kind);
+    // Waits for the worker (ends early when the run stops), then lets it go.
+    ~TBaseOwnCloudThread() override;
+
+    TCloudKind Kind() const { return FKind; }
+    TManualResetEvent &DoneEvent() { return FDoneEvent; }
+    // The run's stop event is set, or the worker's own record was cancelled.
+    bool Cancelled();
+    void Log(const QString &Text);
+    // Blocks until Event or the run's stop event is set; true only when Event ended the wait and
+    // neither the worker nor the run has a failure text.
+    bool WaitEvent(TManualResetEvent &Event);
+    qint32 ProfileID() const;
+    TThreadParam &Profile() const;
+    // The categories worker's mappings once its local changes are committed; false (and null)
+    // when the run stops first or syncs no categories. The list is read only.
+    bool WaitCategoryMappings(TSyncInfoList *&Mappings);
+    TSyncInfoList *Mappings() const { return FMappings.get(); }
+
+protected:
+    void Execute() override;
+    void HandleError(const std::exception_ptr &Failure) override;
+    // What the file calls need: the run's folder, login, proxy, log and stop.
+    TServerFileAccess FileAccess();
+    // Sets the run's done event of this worker's kind: its results may be used now.
+    void SignalKindDone();
+
+    TOwnCloudSyncThread &FOwner;
+    const TCloudKind FKind;
+    std::unique_ptr<TSyncInfoList> FMappings;
+    TManualResetEvent FDoneEvent;
+};
+
+class TOwnCloudSyncThread : public TBaseSynchrThread
+{
+public:
+    TOwnCloudSyncThread(qint32 ProfileID, const TDB &Connection, bool Background);
+    ~TOwnCloudSyncThread() override;
+
+    void Cancel() override;
+    void Log(const QString &Text);
+    TManualResetEvent &StopEvent() { return FStopEvent; }
+    // The done event a kind's worker sets when others may use its results.
+    TManualResetEvent &KindDone(TCloudKind Kind) { return FKindDone[size_t(Kind)]; }
+    // The run's worker of the kind; null when the kind is not synced or has no worker.
+    TBaseOwnCloudThread *Worker(TCloudKind Kind) const;
+    // Valid while the workers run.
+    TThreadParam &Profile() const { return *FProfile; }
+    const QString &Root() const { return FRoot; }
+    // A profile of the maker's cloud service (kind 25).
+    bool IsService() const { return FService; }
+    // The run's own connection, which the workers copy.
+    const TDB &Connection() const { return *FDB; }
+    // A worker's failure text becomes the run's unless it has one already.
+    void WorkerFailed(const QString &Text);
+    // The password of enciphered files entered during this run (empty: the profile password);
+    // asks the user once for all workers.
+    // False when the user cancelled (now or before in this run).
+    bool AskFilePassword(const QString &FailedPassword, QString &NewPassword);
+    QString FilePassword() const;
+
+protected:
+    void ExecuteSync() override;
+    void HandleError(const std::exception_ptr &Failure) override;
+
+private:
+    void runWorkers();
+    void findRoot();
+    // False: the user gave no login; the run ends.
+    bool checkFolder();
+    bool askProfileLogin();
+    std::unique_ptr<TWebDAV> folderClient(const QString &URL);
+
+    std::unique_ptr<TLog> FLog;
+    std::unique_ptr<TDB> FDB;
+    std::unique_ptr<TThreadParamList> FProfiles;
+    TThreadParam *FProfile = nullptr;
+    QString FRoot;
+    std::atomic<bool> FService{false};
+    TManualResetEvent FStopEvent;
+    std::array<TManualResetEvent, CloudKindCount> FKindDone;
+    std::array<std::unique_ptr<TBaseOwnCloudThread>, CloudKindCount> FWorkers;
+    mutable std::mutex FPasswordLock;
+    QString FFilePassword;
+    bool FFilePasswordCancelled = false;
+    std::mutex FLogLock;
+};
+
+// The run's thread of a cloud profile, not started yet: SyncEngineHooks().NewCloudSyncThread.
+std::unique_ptr<TBaseSynchrThread> NewCloudSyncThread(qint32 ProfileID, const TDB &Connection,
+                                                      bool Background);
+
+// The server folder of a self-hosted server's profile URL, ending in "Quorvantelix/".
+QString OwnCloudRootOfURL(const QString &URL);
