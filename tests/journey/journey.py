@@ -1907,9 +1907,14 @@ class Journey:
                              < edge.x + edge.width), None)
             return a.wait("the side bar's %r button" % label, find, WINDOW)
 
-        a.press(side_bar_button("Next month"))
-        a.wait("the agenda a month on, without the event", lambda: review not in titles(), SERVER)
-        a.press(side_bar_button("Previous month"))
+        # The review starts within minutes of now and lasts a while: late on a month's last day it
+        # runs into the next month, whose first week then still lists it, so go one month further.
+        steps = 1 if time.strftime("%Y%m") == time.strftime("%Y%m", time.localtime(time.time() + 3 * 3600)) else 2
+        for _ in range(steps):
+            a.press(side_bar_button("Next month"))
+        a.wait("the agenda %d month(s) on, without the event" % steps, lambda: review not in titles(), SERVER)
+        for _ in range(steps):
+            a.press(side_bar_button("Previous month"))
         # The month buttons land on the month's first day; the keys walk the grid from there to today.
         title = time.strftime("%B  %Y")
 
