@@ -179,8 +179,21 @@ bool TIMAP4::MoveMessages(const QString &AUIDSet, const QString &AMailBox)
     return StoreFlags(AUIDSet, QString::fromLatin1(IMAPFlagWords[mfDeleted]), true);
 }
 
+namespace {
+
+// The handlers that take the whole source in memory, until their readers stream.
+TIMAPSourceEvent bytesHandler(const TIMAPMessageEvent &AOnMessage)
+{
+    if (!AOnMessage)
+        return {};
+    return [AOnMessage](const QString &AUID, const TSpooledSource &ASource, const QString &AFlags,
+                        bool &ACancel) { AOnMessage(AUID, ASource.Bytes(), AFlags, ACancel, 0); };
+}
+
+} // namespace
+
 bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected,
-                         QByteArray &ASource)
+                         TSpooledSource &ASource)
 {
     CheckConnectionState(icsSelected);
     qint64 wanted = 0;
@@ -198,12 +211,12 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
         line.replace(QLatin1String("BODY[]"), QLatin1String("BODY"));
         if (!ParseFetchResponse(line, QStringLiteral("FETCH"), AExpected) || LineStruct().LiteralSize <= 0)
             return false;
-        const QByteArray source = ReadLiteral(LineStruct().LiteralSize);
+        TSpooledSource source = ReadLiteralSpooled(LineStruct().LiteralSize);
         // The UID may come before or after the literal.
         ParseFetchItems(ReadLine());
         qint64 uid = 0;
         if (ParseIMAPNumber(LineStruct().UIDText, uid) && uid == wanted) {
-            ASource = source;
+            ASource = std::move(source);
             return true;
         }
     }
@@ -211,7 +224,17 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
 
 bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage)
 {
-    QByteArray source;
+    return FetchMessageSource(AUID, bytesHandler(AOnMessage));
+}
+
+bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnMessage, int *ADelivered)
+{
+    return FetchMessageSources(AUIDSet, bytesHandler(AOnMessage), ADelivered);
+}
+
+bool TIMAP4::FetchMessageSource(const QString &AUID, const TIMAPSourceEvent &AOnMessage)
+{
+    TSpooledSource source;
     if (!fetchSource(AUID, QStringLiteral("(FLAGS INTERNALDATE BODY.PEEK[])"),
                      {QStringLiteral("FLAGS"), QStringLiteral("BODY")}, source))
         return false;
@@ -223,11 +246,11 @@ bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessa
     bool cancel = false;
     FLastInternalDate = internalDate;
     if (AOnMessage)
-        AOnMessage(uid, source, flags, cancel, 0);
+        AOnMessage(uid, source, flags, cancel);
     return true;
 }
 
-bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnMessage, int *ADelivered)
+bool TIMAP4::FetchMessageSources(const QString &AUIDSet, const TIMAPSourceEvent &AOnMessage, int *ADelivered)
 {
     CheckConnectionState(icsSelected);
     if (ADelivered)
@@ -257,7 +280,7 @@ bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnM
                 QStringLiteral("The server announced a literal of %1 bytes, more than the %2 bytes accepted")
                     .arg(size)
                     .arg(MaxLiteralSize));
-        const QByteArray source = Connection().ReadBytes(size);
+        const TSpooledSource source = TSpooledSource::Receive(Connection(), size, SpoolThreshold);
         // The UID and the flags may come before or after the literal.
         ParseFetchItems(ReadLine());
         qint64 uid = 0;
@@ -284,7 +307,7 @@ bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnM
         FLastInternalDate = IMAPDateTimeToDateTime(LineStruct().InternalDate);
         if (AOnMessage) {
             try {
-                AOnMessage(LineStruct().UIDText, source, LineStruct().FlagText, cancel, 0);
+                AOnMessage(LineStruct().UIDText, source, LineStruct().FlagText, cancel);
             } catch (...) {
                 // The rest of the answer would be read as the next command's.
                 Connection().Disconnect();
@@ -301,12 +324,12 @@ QByteArray TIMAP4::FetchBody(const QString &AUID)
 {
     if (AUID.isEmpty())
         return QByteArray();
-    QByteArray source;
+    TSpooledSource source;
     if (!fetchSource(AUID, QStringLiteral("(BODY.PEEK[])"), {}, source))
         return QByteArray();
     if (ReadTaggedResponse(CurrentTag(), {QStringLiteral("FETCH")}) != QLatin1String("OK"))
         return QByteArray();
-    return source;
+    return source.Bytes();
 }
 
 bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders,

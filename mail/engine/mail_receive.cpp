@@ -22,6 +22,7 @@
 #include "mail/engine/new_mail.h"
 #include "mail/mime/pop3.h"
 #include "mail/mime/sasl.h"
+#include "mail/mime/spooled_source.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_lookups.h"
@@ -30,7 +31,6 @@
 #include "mail/model/message_list.h"
 #include "mail/model/spam_filter.h"
 
-#include <QBuffer>
 #include <QSet>
 
 #include <thread>
@@ -305,13 +305,14 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
                 MailLog(QStringLiteral("Retrieve ") + uid);
                 ++n;
                 SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(n)));
-                QBuffer stream;
-                stream.open(QIODevice::WriteOnly);
+                // A big message goes to a file on its way in.
+                TSpoolDevice stream;
                 if (client.RetrieveRaw(i, stream)) {
-                    MailLog(QStringLiteral("Size ") + QString::number(stream.size()));
-                    FBytesDone += int(std::min<qint64>(stream.size(), INT_MAX));
+                    const TSpooledSource source = stream.Finish();
+                    MailLog(QStringLiteral("Size ") + QString::number(source.Size()));
+                    FBytesDone += int(std::min<qint64>(source.Size(), INT_MAX));
                     try {
-                        receiveMessage(DB, Account, messages, rules, stream.data(), firstReceive, batch);
+                        receiveMessage(DB, Account, messages, rules, source.Bytes(), firstReceive, batch);
                         StoreReceivedUID(DB, Account.idAccount(), uid, now, batch.Open);
                     } catch (...) {
                         // Its message may stand in the batch without its UID: the whole batch goes,

@@ -149,13 +149,24 @@ QString TIdIMAP4::ReadLine()
 
 QByteArray TIdIMAP4::ReadLiteral(qint64 ACount)
 {
+    checkLiteral(ACount);
+    return FConnection->ReadBytes(ACount);
+}
+
+TSpooledSource TIdIMAP4::ReadLiteralSpooled(qint64 ACount)
+{
+    checkLiteral(ACount);
+    return TSpooledSource::Receive(*FConnection, ACount, SpoolThreshold);
+}
+
+void TIdIMAP4::checkLiteral(qint64 ACount)
+{
     if (ACount < 0 || ACount > MaxLiteralSize)
         throw EIdReplyIMAP4Error(
             QStringLiteral("The server announced a literal of %1 bytes, more than the %2 bytes accepted")
                 .arg(ACount)
                 .arg(MaxLiteralSize));
     keepReplyBytes(ACount, MaxLiteralSize);
-    return FConnection->ReadBytes(ACount);
 }
 
 void TIdIMAP4::keepReplyBytes(qint64 ABytes, qint64 AExtra)
