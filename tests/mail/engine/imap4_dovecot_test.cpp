@@ -374,10 +374,13 @@ TEST_F(DovecotTest, RangeFetchStreamsEveryMessageOnceAndLeavesThemUnread)
 // The SHA-256 of a device's bytes from its start, read in blocks.
 QByteArray StreamHash(QIODevice &ADevice)
 {
+    // One buffer for all blocks: a fresh block per read would make a heap that keeps freed blocks
+    // a while (the sanitizers') look as if the source were held.
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray block;
-    while (!(block = ADevice.read(1 << 16)).isEmpty())
-        hash.addData(block);
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    qint64 got = 0;
+    while ((got = ADevice.read(block.data(), block.size())) > 0)
+        hash.addData(QByteArrayView(block.constData(), got));
     return hash.result();
 }
 

@@ -657,9 +657,10 @@ TEST_F(Pop3DovecotTest, BigMessageGoesThroughAFileInBoundedMemory)
     {
         const std::unique_ptr<QIODevice> reader = source.OpenRead();
         ASSERT_TRUE(reader);
-        QByteArray block;
-        while (!(block = reader->read(1 << 16)).isEmpty())
-            got.addData(block);
+        QByteArray block(1 << 16, Qt::Uninitialized);
+        qint64 read = 0;
+        while ((read = reader->read(block.data(), block.size())) > 0)
+            got.addData(QByteArrayView(block.constData(), read));
     }
     EXPECT_EQ(got.result().toHex(), expected.result().toHex()) << "the message arrives byte for byte";
     ASSERT_GE(growthKB, 0) << "the peak memory could not be read";
