@@ -312,7 +312,7 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
                     MailLog(QStringLiteral("Size ") + QString::number(source.Size()));
                     FBytesDone += int(std::min<qint64>(source.Size(), INT_MAX));
                     try {
-                        receiveMessage(DB, Account, messages, rules, source.Bytes(), firstReceive, batch);
+                        receiveMessage(DB, Account, messages, rules, source, firstReceive, batch);
                         StoreReceivedUID(DB, Account.idAccount(), uid, now, batch.Open);
                     } catch (...) {
                         // Its message may stand in the batch without its UID: the whole batch goes,
@@ -406,11 +406,12 @@ void TMailThread::storeUnreadable(TMessageList &Messages, TMailAccount &Account,
 }
 
 void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
-                                 const QByteArray &Source, bool FirstReceive, TReceiveBatch &Batch)
+                                 const TSpooledSource &Source, bool FirstReceive, TReceiveBatch &Batch)
 {
     TMessage &message = *Messages.AddNew();
     // The source first: reading it sets the derived fields, the run's own values go on top.
-    message.SetSourceText(Source);
+    message.SetSpooledSource(Source);
+    const bool filtered = Account.SpamFilter() && !Source.IsSpooled();
     const qint32 inbox = Account.GetSpecialFolders(mftInbox);
     message.SetidFolder(inbox);
     message.SetidAccount(Account.idAccount());
@@ -427,7 +428,7 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         Batch.Commit();
     try {
         ruled = Rules.ProcessMessage(message, false, false);
-        if (!ruled && Account.SpamFilter()) {
+        if (!ruled && filtered) {
             const bool excluded =
                 Settings::SpamFilter.ExclContacts && IsAddressInContacts(DB, message.FromAddress());
             if (!excluded && SpamFilterInstance()->Score(message) >= SpamScore) {
@@ -464,8 +465,9 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         }
         // A rule that files a message in Spam teaches the filter as much as its own verdict.
         const qint32 spamFolder = Account.GetSpecialFolders(mftSpam);
-        SpamFilterInstance()->AddMessage(message, &Account,
-                                         isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
+        if (!Source.IsSpooled())
+            SpamFilterInstance()->AddMessage(message, &Account,
+                                             isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
     } catch (const Exception &e) {
         // A message the reader or a rule chokes on is kept, in the Inbox, and does not hold up the
         // ones after it.
@@ -473,7 +475,7 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         if (message.Modified()) {
             if (Batch.Open)
                 Batch.Join();
-            storeUnreadable(Messages, Account, Source, FirstReceive, inbox, Batch.Open);
+            storeUnreadable(Messages, Account, Source.Bytes(), FirstReceive, inbox, Batch.Open);
         }
     }
     MailLog(QStringLiteral("OK"));
