@@ -305,8 +305,10 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
                 MailLog(QStringLiteral("Retrieve ") + uid);
                 ++n;
                 SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(n)));
-                // A big message goes to a file on its way in.
-                TSpoolDevice stream;
+                // A big message goes to a file on its way in; one the server lists as big from its
+                // first byte, without a copy in memory first.
+                const bool listedBig = sizes.size() >= i && sizes[i - 1] > SpoolThresholdBytes;
+                TSpoolDevice stream(listedBig ? 0 : SpoolThresholdBytes);
                 if (client.RetrieveRaw(i, stream)) {
                     const TSpooledSource source = stream.Finish();
                     MailLog(QStringLiteral("Size ") + QString::number(source.Size()));

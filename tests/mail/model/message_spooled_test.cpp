@@ -10,6 +10,7 @@
 #include "db/engine/ib_xsqlda.h"
 #include "mail/mime/spooled_source.h"
 #include "tests/common/memory_peak.h"
+#include "tests/mail/big_source.h"
 #include "tests/items/fresh_database.h"
 
 #include <QBuffer>
@@ -227,23 +228,12 @@ TEST_P(SpooledMessageStoreTest, StoringABigMessageNeedsNoCopyOfItInMemory)
     source.Release();
     EXPECT_TRUE(tempFiles().isEmpty());
 
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    struct THashDevice : QIODevice
-    {
-        QCryptographicHash &Hash;
-        explicit THashDevice(QCryptographicHash &AHash) : Hash(AHash) { open(QIODevice::WriteOnly); }
-        qint64 readData(char *, qint64) override { return -1; }
-        qint64 writeData(const char *AData, qint64 ALength) override
-        {
-            Hash.addData(QByteArrayView(AData, ALength));
-            return ALength;
-        }
-    } hashing(hash);
+    qrvltest::THashingDevice hashing;
     TMessageList loaded(fresh.get());
     loaded.Load(QString::number(id));
     ASSERT_EQ(loaded.Count(), 1);
     const qint64 readGrowth = qrvltest::peakGrowthKB([&] { loaded.Get(0)->SaveSourceToStream(hashing); });
-    EXPECT_EQ(hash.result(), digest);
+    EXPECT_EQ(hashing.Result(), digest);
     EXPECT_LT(readGrowth, 12 * 1024) << "KB";
 }
 
