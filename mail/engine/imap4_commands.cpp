@@ -202,7 +202,8 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
     const QString tag = NextTag();
     WriteLine(tag + QStringLiteral(" UID FETCH ") + AUID + QLatin1Char(' ') + AItems);
     // Only the data of the UID asked for is the message: an answer about another message (the
-    // server's own news, or a hostile one) is read past.
+    // server's own news, or a hostile one) is read past, within the reply budget.
+    qint64 dropped = 0;
     for (;;) {
         if (ReadTaggedResponse(tag, {QStringLiteral("FETCH")}, true, false) != QLatin1String("OK") ||
             LastCmdResult().Text.isEmpty())
@@ -219,7 +220,20 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
             ASource = std::move(source);
             return true;
         }
+        dropped += source.Size();
+        if (dropped > ReplyBudget)
+            droppedTooMuch();
     }
+}
+
+void TIMAP4::droppedTooMuch()
+{
+    Connection().Disconnect();
+    SetConnectionState(icsDisconnected);
+    throw EIdReplyTooLong(QStringLiteral("%1 sent more than %2 bytes nobody asked for in answer to one "
+                                         "command; the connection was closed")
+                              .arg(Host)
+                              .arg(ReplyBudget));
 }
 
 bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage)
@@ -288,15 +302,8 @@ bool TIMAP4::FetchMessageSources(const QString &AUIDSet, const TIMAPSourceEvent 
                            IMAPUIDSetContains(AUIDSet, uid) && !seen.contains(uid);
         if (!asked) {
             dropped += size;
-            if (dropped > ReplyBudget) {
-                Connection().Disconnect();
-                SetConnectionState(icsDisconnected);
-                throw EIdReplyTooLong(
-                    QStringLiteral("%1 sent more than %2 bytes nobody asked for in answer to one "
-                                   "command; the connection was closed")
-                        .arg(Host)
-                        .arg(ReplyBudget));
-            }
+            if (dropped > ReplyBudget)
+                droppedTooMuch();
             continue;
         }
         seen.insert(uid);

@@ -101,4 +101,6 @@ private:
     // Steps shared by the single-message fetches: the command, the FETCH line and the literal.
     bool fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected,
                      TSpooledSource &ASource);
+    // Ends the connection when literals nobody asked for passed the reply budget.
+    [[noreturn]] void droppedTooMuch();
 };

@@ -126,7 +126,8 @@ public:
     // Exactly ACount bytes; a count above MaxLiteralSize fails without reading.
     QByteArray ReadLiteral(qint64 ACount);
     // The same, but a literal above SpoolThreshold goes to a file (a message source that must not
-    // sit in memory whole).
+    // sit in memory whole). Its bytes are the caller's, not the reply's: the reply budget leaves
+    // them out.
     TSpooledSource ReadLiteralSpooled(qint64 ACount);
 
     QString SendTaggedCommand(const QString &ATag, const QString &ACommand, const QStringList &AExpected);
@@ -193,8 +194,8 @@ private:
     TSecretScrubber FSecrets;
 
     QString joinLiterals(const QString &ALine);
-    // Refuses a literal above MaxLiteralSize and counts it against the reply budget.
-    void checkLiteral(qint64 ACount);
+    // Refuses a literal above MaxLiteralSize and counts a kept one against the reply budget.
+    void checkLiteral(qint64 ACount, bool AKept = true);
     // Counts ABytes against the command's reply budget (with AExtra allowed on top).
     void keepReplyBytes(qint64 ABytes, qint64 AExtra = 0);
     [[noreturn]] void replyTooLarge(const QString &AWhat);

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QProcess>
 
+#include <functional>
+
 namespace qrvltest {
 
 struct TBigSource
@@ -19,44 +21,62 @@ struct TBigSource
     qint64 Size = 0;
 };
 
-// A message of AHead and then lines that all differ (every thousandth begins with a dot, which
-// POP3 stuffs on the wire) until it holds at least ABytes, saved to the INBOX of the peer's user
-// ("doveadm" fact of dovecot_imap_peer.py).
-inline TBigSource DeliverBigSource(TPeerProcess &APeer, const QByteArray &AHead, qint64 ABytes,
-                                   int ATimeoutMs = 120000)
+// AHead and then lines that all differ (every thousandth begins with a dot, which POP3 stuffs on
+// the wire), written to AOut until the next line would pass ABytes; AAfterWrite runs after each
+// write (a process's pipe is drained there).
+inline TBigSource WriteBigSource(QIODevice &AOut, const QByteArray &AHead, qint64 ABytes,
+                                 const std::function<void()> &AAfterWrite = {})
 {
     TBigSource result;
-    QStringList command;
-    for (const QJsonValue &word : APeer.Facts().value(QStringLiteral("doveadm")).toArray())
-        command.append(word.toString());
-    if (command.isEmpty())
-        return result;
-    QProcess doveadm;
-    doveadm.start(command.takeFirst(), command);
-    if (!doveadm.waitForStarted(ATimeoutMs))
-        return result;
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool ok = true;
     const auto put = [&](const QByteArray &ABytes) {
         hash.addData(ABytes);
         result.Size += ABytes.size();
-        doveadm.write(ABytes);
-        if (doveadm.bytesToWrite() > (4 << 20))
-            doveadm.waitForBytesWritten(ATimeoutMs);
+        ok = ok && AOut.write(ABytes) == ABytes.size();
+        if (AAfterWrite)
+            AAfterWrite();
     };
     put(AHead);
     // Base64 of pseudo-random bytes: the stored copy compresses little, as a real attachment's.
     quint32 state = 2024;
     QByteArray raw(57, Qt::Uninitialized);
-    for (qint64 i = 0; result.Size < ABytes; ++i) {
+    for (qint64 i = 0;; ++i) {
         for (char &c : raw) {
             state = state * 1103515245u + 12345u;
             c = char(state >> 24);
         }
-        put((i % 1000 == 0 ? "." : "") + raw.toBase64() + "\r\n");
+        const QByteArray line = (i % 1000 == 0 ? "." : "") + raw.toBase64() + "\r\n";
+        if (result.Size + line.size() > ABytes)
+            break;
+        put(line);
     }
-    doveadm.closeWriteChannel();
-    if (doveadm.waitForFinished(ATimeoutMs) && doveadm.exitCode() == 0)
+    if (ok)
         result.Hash = hash.result();
+    return result;
+}
+
+// Such a message saved to the INBOX of the peer's user ("doveadm" fact of
+// dovecot_imap_peer.py); no hash when the delivery failed.
+inline TBigSource DeliverBigSource(TPeerProcess &APeer, const QByteArray &AHead, qint64 ABytes,
+                                   int ATimeoutMs = 120000)
+{
+    QStringList command;
+    for (const QJsonValue &word : APeer.Facts().value(QStringLiteral("doveadm")).toArray())
+        command.append(word.toString());
+    if (command.isEmpty())
+        return {};
+    QProcess doveadm;
+    doveadm.start(command.takeFirst(), command);
+    if (!doveadm.waitForStarted(ATimeoutMs))
+        return {};
+    TBigSource result = WriteBigSource(doveadm, AHead, ABytes, [&] {
+        if (doveadm.bytesToWrite() > (4 << 20))
+            doveadm.waitForBytesWritten(ATimeoutMs);
+    });
+    doveadm.closeWriteChannel();
+    if (!doveadm.waitForFinished(ATimeoutMs) || doveadm.exitCode() != 0)
+        result.Hash.clear();
     return result;
 }
 

@@ -354,6 +354,42 @@ TEST(IMAPCommands, SpooledSourceFileIsGoneAfterUseAndAfterALostConnection)
     EXPECT_EQ(files(), QStringList()) << "a source cut off leaves no file";
 }
 
+// A message source handed on through a file is not part of what the reply keeps: one above the
+// reply budget arrives (a 512 MB message with a 256 MB budget), while answers about messages nobody
+// asked for still end at the budget.
+TEST(IMAPCommands, SpooledSourcesAboveTheReplyBudgetArriveButUnaskedOnesEndAtIt)
+{
+    QTemporaryDir temp;
+    const QString savedTemp = TempFolder;
+    TempFolder = temp.path() + QStringLiteral("/");
+    const auto restore = qScopeGuard([&] { TempFolder = savedTemp; });
+
+    const QByteArray source = "Subject: big\r\n\r\n" + QByteArray(3000, 'x') + "\r\n";
+    const QByteArray literal = "{" + QByteArray::number(source.size()) + "}\r\n";
+    ScriptedIMAP s([&](TScriptedPeer &p) {
+        p.Expect("C1 UID FETCH 1 (FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 1 FETCH (UID 1 FLAGS () BODY[] " + literal + source + ")\r\nC1 OK\r\n")
+            .Expect("C2 UID FETCH 1:2 (UID FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 1 FETCH (UID 1 BODY[] " + literal + source + ")\r\n* 2 FETCH (UID 2 BODY[] " + literal +
+                  source + ")\r\nC2 OK\r\n")
+            .Expect("C3 UID FETCH 3 (FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 1 FETCH (UID 1 BODY[] " + literal + source + ")\r\n* 2 FETCH (UID 2 BODY[] " + literal +
+                  source + ")\r\n");
+    });
+    s.client.SpoolThreshold = 64;
+    s.client.ReplyBudget = 1000;
+    QList<QByteArray> got;
+    const auto take = [&](const QString &, const TSpooledSource &ASource, const QString &, bool &) {
+        got.append(ASource.Bytes());
+    };
+    ASSERT_TRUE(s.client.FetchMessageSource(QStringLiteral("1"), take));
+    ASSERT_TRUE(s.client.FetchMessageSources(QStringLiteral("1:2"), take));
+    EXPECT_EQ(got, QList<QByteArray>({source, source, source}));
+    EXPECT_THROW(s.client.FetchMessageSource(QStringLiteral("3"), take), EIdReplyTooLong);
+    EXPECT_EQ(got.size(), 3);
+    EXPECT_EQ(QDir(TempFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST(IMAPCommands, FetchAnswersForUIDsNotAskedForAreNotTaken)
 {
     const QByteArray header = "Subject: hi\r\n\r\n";
