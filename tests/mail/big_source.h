@@ -30,10 +30,10 @@ inline TBigSource WriteBigSource(QIODevice &AOut, const QByteArray &AHead, qint6
     TBigSource result;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     bool ok = true;
-    const auto put = [&](const QByteArray &ABytes) {
-        hash.addData(ABytes);
-        result.Size += ABytes.size();
-        ok = ok && AOut.write(ABytes) == ABytes.size();
+    const auto put = [&](const QByteArray &Bytes) {
+        hash.addData(Bytes);
+        result.Size += Bytes.size();
+        ok = ok && AOut.write(Bytes) == Bytes.size();
         if (AAfterWrite)
             AAfterWrite();
     };

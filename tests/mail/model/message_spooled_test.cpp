@@ -223,8 +223,9 @@ TEST_P(SpooledMessageStoreTest, StoringABigMessageNeedsNoCopyOfItInMemory)
         list->Delete(list->Count() - 1);
     });
     ASSERT_GE(growth, 0);
-    // Reading the source whole, or compressing or enciphering it in one piece, takes over 24 MB.
-    EXPECT_LT(growth, 12 * 1024) << "KB";
+    // The database engine keeps up to 8 MB of a new blob in memory; reading the source whole, or
+    // compressing or enciphering it in one piece, takes far more than the bound.
+    EXPECT_LT(growth, 16 * 1024) << "KB";
     source.Release();
     EXPECT_TRUE(tempFiles().isEmpty());
 
@@ -234,7 +235,7 @@ TEST_P(SpooledMessageStoreTest, StoringABigMessageNeedsNoCopyOfItInMemory)
     ASSERT_EQ(loaded.Count(), 1);
     const qint64 readGrowth = qrvltest::peakGrowthKB([&] { loaded.Get(0)->SaveSourceToStream(hashing); });
     EXPECT_EQ(hashing.Result(), digest);
-    EXPECT_LT(readGrowth, 12 * 1024) << "KB";
+    EXPECT_LT(readGrowth, 16 * 1024) << "KB";
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEnciphered, SpooledMessageStoreTest, ::testing::Values("", "data password"),
