@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const char *const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -115,17 +117,38 @@ bool TIMAP4::AppendStream(const QString &AMailBox, QIODevice &AStream, const QSt
     if (AMailBox.isEmpty() || !IMAPFlagListText(AFlags, flags))
         return false;
     AStream.seek(0);
-    const QByteArray source = AStream.readAll();
+    // A device of known size goes up block by block (a big message is not copied into memory); a
+    // sequential one is read first, since the literal announces its size.
+    QByteArray whole;
+    if (AStream.isSequential())
+        whole = AStream.readAll();
+    const qint64 size = AStream.isSequential() ? whole.size() : AStream.size();
     TIMAPCommand command("APPEND");
     command.String(EncodeMailBoxName(AMailBox));
     if (!flags.isEmpty())
         command.Raw('(' + flags + ')');
     if (ADate != 0)
         command.Raw('"' + FormatImapDateTime(ADate).toLatin1() + '"');
-    command.Raw('{' + QByteArray::number(source.size()) + '}');
+    command.Raw('{' + QByteArray::number(size) + '}');
     if (SendTaggedCommand(NextTag(), command, {}) != QLatin1String("+"))
         return false;
-    WriteBytes(source);
+    if (AStream.isSequential()) {
+        WriteBytes(whole);
+    } else {
+        QByteArray block(qsizetype(std::min<qint64>(size, 65536)), Qt::Uninitialized);
+        for (qint64 left = size; left > 0;) {
+            const qint64 read = AStream.read(block.data(), std::min<qint64>(left, block.size()));
+            if (read <= 0) {
+                // The server waits for bytes that will not come: the connection cannot go on.
+                Connection().Disconnect();
+                SetConnectionState(icsDisconnected);
+                throw Exception(QStringLiteral("The message to upload could not be read: ") +
+                                AStream.errorString());
+            }
+            WriteBytes(QByteArray::fromRawData(block.constData(), qsizetype(read)));
+            left -= read;
+        }
+    }
     WriteLine(QString());
     return ReadTaggedResponse(CurrentTag(), {QStringLiteral("APPEND")}) == QLatin1String("OK");
 }

@@ -3,12 +3,14 @@
 // file in the temporary folder is gone afterwards, and receiving it needs far less memory than
 // the message holds.
 
+#include "mail/engine/imap4_commands.h"
 #include "mail/engine/imap_thread.h"
 #include "mail/engine/imap_thread_manager.h"
 #include "mail/engine/mail_thread.h"
 #include "mail/engine/new_mail.h"
 
 #include "app/core/program_folders.h"
+#include "mail/mime/spooled_source.h"
 #include "app/start/settings.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
@@ -131,9 +133,35 @@ protected:
         EXPECT_EQ(hashing.Result().toHex(), Sent.Hash.toHex()) << "the message reads back byte for byte";
         EXPECT_LT(growth, BoundKB) << "KB to read the stored message back";
     }
-    void runIMAP(quint8 Code, qint32 Folder)
+    // How many messages of the server's INBOX hold exactly the bytes sent.
+    int serverCopiesOf(const qrvltest::TBigSource &Sent)
     {
-        manager->AddAction(Code, Folder);
+        TIMAP4 client;
+        client.Host = QStringLiteral("127.0.0.1");
+        client.UseTLS = utUseExplicitTLS;
+        client.Port = s_dovecot->Port(QStringLiteral("imap"));
+        client.Username = s_dovecot->Text(QStringLiteral("user"));
+        client.Password = s_dovecot->Text(QStringLiteral("password"));
+        client.SetReadTimeout(Wait);
+        client.Connect(true);
+        int copies = 0;
+        if (client.SelectMailBox(QStringLiteral("INBOX")))
+            client.FetchMessageSources(
+                QStringLiteral("1:*"),
+                [&](const QString &, const TSpooledSource &ASource, const QString &, bool &) {
+                    qrvltest::THashingDevice hashing;
+                    const std::unique_ptr<QIODevice> in = ASource.OpenRead();
+                    QByteArray block(1 << 16, Qt::Uninitialized);
+                    for (qint64 read; (read = in->read(block.data(), block.size())) > 0;)
+                        hashing.write(block.constData(), read);
+                    copies += hashing.Result() == Sent.Hash ? 1 : 0;
+                });
+        client.Disconnect(true);
+        return copies;
+    }
+    void runIMAP(quint8 Code, qint32 Folder, const QString &Arg1 = QString())
+    {
+        manager->AddAction(Code, Folder, Arg1);
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !manager->IsWorking(); }, Wait));
         for (int i = 0; i < manager->WorkerCount(); ++i)
             EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
@@ -187,6 +215,15 @@ TEST_P(BigMessageIntakeTest, IMAPStoresABigMessageThroughAFileInBoundedMemory)
     EXPECT_LT(growth, BoundKB) << "KB to fetch and store one message alone";
     EXPECT_EQ(tempFiles(), QStringList()) << "the received file is gone";
     expectStored(QStringLiteral("single"), first);
+
+    // Uploaded again (as after a change here), it goes up from a file too, byte for byte.
+    growth = qrvltest::peakGrowthKB([&] {
+        runIMAP(iaAppend, inbox,
+                QString::number(MessageIdBySubject(*fresh, inbox, QStringLiteral("single"))));
+    });
+    EXPECT_LT(growth, BoundKB) << "KB to upload the message";
+    EXPECT_EQ(tempFiles(), QStringList());
+    EXPECT_EQ(serverCopiesOf(first), 2) << "the first and the uploaded copy";
 
     // A folder that keeps whole messages fetches its new ones by ranges.
     TMailFolder *folder = account->FindFolder(inbox);
