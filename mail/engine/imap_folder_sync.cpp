@@ -627,8 +627,9 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     // Scored once: the check before a hold and the intake's own see the same message.
     int spamVerdict = -1;
     const auto scoresAsSpam = [&] {
-        // The filter reads the whole text; a message too big to hold is never scored.
-        if (Spooled)
+        // A message too big to hold cannot be held back until a range fetch has ended: it is
+        // left unscored there (the file goes with the handler).
+        if (Spooled && FHeld)
             return false;
         if (spamVerdict < 0) {
             const bool excluded =
@@ -741,9 +742,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         storeRow();
     }
     const qint32 spamFolder = account.GetSpecialFolders(mftSpam);
-    if (!Spooled)
-        SpamFilterInstance()->AddMessage(message, &account,
-                                         isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
+    SpamFilterInstance()->AddMessage(message, &account,
+                                     isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
     ++FItemsDone;
     if (AfterMessage)
         AfterMessage(++FIntakeCount);

@@ -103,8 +103,8 @@ private:
     void SyncFolder();
     int FindLocalMessage(const QByteArray &Header);
     // ServerDate: the message's INTERNALDATE (0 for none), its date where its headers give none.
-    // Spooled: a source too big to hold, stored from its file (Source unused); the spam filter
-    // neither scores nor learns it.
+    // Spooled: a source too big to hold, stored from its file (Source unused); during a range
+    // fetch the spam filter leaves it unscored, since it cannot be held back for a move.
     void StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags, bool &Cancel,
                             qint32 Size, TDateTime ServerDate, const TSpooledSource *Spooled = nullptr);
     void storeServerSource(const QString &UID, const TSpooledSource &Source, const QString &Flags,

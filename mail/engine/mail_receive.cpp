@@ -413,7 +413,6 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
     TMessage &message = *Messages.AddNew();
     // The source first: reading it sets the derived fields, the run's own values go on top.
     message.SetSpooledSource(Source);
-    const bool filtered = Account.SpamFilter() && !Source.IsSpooled();
     const qint32 inbox = Account.GetSpecialFolders(mftInbox);
     message.SetidFolder(inbox);
     message.SetidAccount(Account.idAccount());
@@ -430,7 +429,7 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         Batch.Commit();
     try {
         ruled = Rules.ProcessMessage(message, false, false);
-        if (!ruled && filtered) {
+        if (!ruled && Account.SpamFilter()) {
             const bool excluded =
                 Settings::SpamFilter.ExclContacts && IsAddressInContacts(DB, message.FromAddress());
             if (!excluded && SpamFilterInstance()->Score(message) >= SpamScore) {
@@ -467,9 +466,8 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         }
         // A rule that files a message in Spam teaches the filter as much as its own verdict.
         const qint32 spamFolder = Account.GetSpecialFolders(mftSpam);
-        if (!Source.IsSpooled())
-            SpamFilterInstance()->AddMessage(message, &Account,
-                                             isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
+        SpamFilterInstance()->AddMessage(message, &Account,
+                                         isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
     } catch (const Exception &e) {
         // A message the reader or a rule chokes on is kept, in the Inbox, and does not hold up the
         // ones after it.

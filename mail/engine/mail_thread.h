@@ -174,8 +174,7 @@ private:
 
     // One fetched message: rules, spam filter, store, training.
     // A plain message joins Batch; one that a rule took or the spam filter moved is stored alone,
-    // after what Batch held was committed. A source in a file is stored from it; the spam filter
-    // neither scores nor learns such a message.
+    // after what Batch held was committed. A source in a file is stored from it.
     void receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
                         const TSpooledSource &Source, bool FirstReceive, TReceiveBatch &Batch);
     void storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,

@@ -74,9 +74,9 @@ public:
     void SetSourceText(const QByteArray &Value);
     // A received source; one spooled to a file is not read whole: the header block is, and every
     // store writes the body straight from the file, compressed as it goes, so storing a message of
-    // hundreds of megabytes needs a few buffers. The body stays out of Source(), Msg() and the
-    // body text (so its attachments stay in the stored source), and the file must outlive the
-    // message's stores. A copy made with Assign stores the same file's body.
+    // hundreds of megabytes needs a few buffers. The body stays out of Source() and Msg() (so its
+    // attachments stay in the stored source); the body text is that of its first 256 KB. The file
+    // must outlive the message's stores. A copy made with Assign stores the same file's body.
     void SetSpooledSource(const TSpooledSource &ASource);
     bool IsSpooled() const { return FSpooled != nullptr; }
     // The whole source written to ATarget, a stored message's body read from its blob and

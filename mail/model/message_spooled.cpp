@@ -20,6 +20,9 @@ namespace {
 
 // Header blocks longer than this are cut at a line: what follows is stored as body.
 constexpr qint64 SpooledHeaderLimit = qint64(4) * 1024 * 1024;
+// The searchable text of such a message comes from this much of its body (the text part
+// usually comes first, the attachments after it).
+constexpr qint64 SpooledTextPrefix = 256 * 1024;
 constexpr qsizetype StreamBlock = 65536;
 
 [[noreturn]] void cannotCompress()
@@ -141,7 +144,15 @@ void TMessage::SetSpooledSource(const TSpooledSource &ASource)
     }
     FSpooled = &ASource;
     FSpooledBodyStart = header.size();
+    QByteArray prefix = in->read(SpooledTextPrefix);
+    if (const qsizetype end = prefix.lastIndexOf('\n'); end >= 0 && prefix.size() == SpooledTextPrefix)
+        prefix.truncate(end + 1);
     SetSourceText(header);
+    if (!prefix.isEmpty()) {
+        TMessage start(nullptr);
+        start.SetSourceText(header + prefix);
+        FBodyText = start.BodyText();
+    }
     const auto capped = [](qint64 Value) {
         return qint32(std::min<qint64>(Value, std::numeric_limits<qint32>::max()));
     };

@@ -107,14 +107,15 @@ protected:
     }
 
     QStringList tempFiles() const { return QDir(TempFolder).entryList(QDir::Files | QDir::Hidden); }
-    qrvltest::TBigSource deliverBig(const QByteArray &Subject)
+    qrvltest::TBigSource deliverBig(const QByteArray &Subject, const QByteArray &FirstLine = QByteArray())
     {
-        return qrvltest::DeliverBigSource(*s_dovecot,
-                                          "From: Anna <anna@example.org>\r\nTo: test@example.org\r\n"
-                                          "Subject: " +
-                                              Subject + "\r\nMessage-ID: <" + Subject +
-                                              "@example.org>\r\nDate: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n",
-                                          BigBytes, Wait);
+        return qrvltest::DeliverBigSource(
+            *s_dovecot,
+            "From: Anna <anna@example.org>\r\nTo: test@example.org\r\n"
+            "Subject: " +
+                Subject + "\r\nMessage-ID: <" + QByteArray(Subject).replace(" ", ".") +
+                "@example.org>\r\nDate: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n" + FirstLine,
+            BigBytes, Wait);
     }
     // The stored message of the Inbox with this subject, written out piece by piece into a hash.
     void expectStored(const QString &Subject, const qrvltest::TBigSource &Sent)
@@ -230,7 +231,10 @@ TEST_P(BigMessageIntakeTest, IMAPStoresABigMessageThroughAFileInBoundedMemory)
     ASSERT_TRUE(folder);
     folder->SetSyncType(2);
     account->StoreFolders(false);
-    const qrvltest::TBigSource second = deliverBig("ranged");
+    // With a filter that takes its text for spam: the filter reads the whole source, so a message
+    // too big to hold is neither scored nor held back for a move, and arrives whole in the Inbox.
+    TrainSpamFilter(*fresh, *account);
+    const qrvltest::TBigSource second = deliverBig("ranged", "viagra casino lottery\r\n");
     ASSERT_FALSE(second.Hash.isEmpty());
     growth = qrvltest::peakGrowthKB([&] { runIMAP(iaSyncFolder, inbox); });
     EXPECT_LT(growth, BoundKB) << "KB to fetch and store one message of a range";

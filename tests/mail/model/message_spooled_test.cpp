@@ -148,8 +148,9 @@ TEST_P(SpooledMessageStoreTest, BodyComesFromTheFileAndReadsBackAsItCame)
     EXPECT_TRUE(m.IsSpooled());
     EXPECT_EQ(m.Subject(), QStringLiteral("Big one"));
     EXPECT_EQ(m.Size(), bytes.size());
-    // The body stays in the file until the store.
+    // The body stays in the file until the store; its text part is searchable all the same.
     EXPECT_LT(m.Source().Size(), 1024);
+    EXPECT_EQ(m.BodyText(), QStringLiteral("See the file."));
     m.StoreNew(false);
     EXPECT_EQ(tempFiles(), QStringList{QFileInfo(source.FileName()).fileName()});
 
@@ -191,6 +192,7 @@ TEST_P(SpooledMessageStoreTest, BodyComesFromTheFileAndReadsBackAsItCame)
     ASSERT_EQ(loaded.Count(), 1);
     EXPECT_TRUE(loaded.Get(0)->Source().Text() == bytes);
     EXPECT_EQ(loaded.Get(0)->Subject(), QStringLiteral("Big one"));
+    EXPECT_EQ(loaded.Get(0)->BodyText(), QStringLiteral("See the file."));
     EXPECT_EQ(loaded.Get(0)->Size(), bytes.size());
 }
 
