@@ -622,15 +622,39 @@ void TDB::SetPassword(const QByteArray &Password, int CryptoAlg)
     FReadCryptoAlg = FWriteCryptoAlg = CryptoAlg;
 }
 
+namespace {
+// Every value is coded from the same keyed state, so equal values give equal stored bytes. Coding
+// leaves the key schedule as it was: returning the feedback to the vector gives the bytes that keying
+// again from the password would, without one hash and key schedule per value.
+// A piece after the first (FromStart false) goes on with the chaining where the last one ended.
+void codeValue(TCipher *Cipher, void *Buffer, int DataSize, bool Encode, bool FromStart = true)
+{
+    if (DataSize <= 0)
+        return;
+    if (!Cipher)
+        throw Exception(QStringLiteral("No data password is set on this connection"));
+    if (FromStart)
+        Cipher->Done();
+    if (Encode)
+        Cipher->EncodeBuffer(Buffer, Buffer, DataSize);
+    else
+        Cipher->DecodeBuffer(Buffer, Buffer, DataSize);
+}
+} // namespace
+
 void TDB::SetReadCrypto(std::shared_ptr<TCipher> Cipher)
 {
     FReadCrypto = std::move(Cipher);
     if (FReadCrypto) {
         FDB->AfterSQLRead = [this](TIBSQL *Sender) { DoAfterSQLRead(Sender); };
         FDB->AfterBufferRead = [this](void *Buffer, int Size) { DecodeBuffer(Buffer, Size); };
+        FDB->AfterBufferReadNext = [this](void *Buffer, int Size) {
+            codeValue(FReadCrypto.get(), Buffer, Size, false, false);
+        };
     } else {
         FDB->AfterSQLRead = nullptr;
         FDB->AfterBufferRead = nullptr;
+        FDB->AfterBufferReadNext = nullptr;
     }
 }
 
@@ -640,29 +664,15 @@ void TDB::SetWriteCrypto(std::shared_ptr<TCipher> Cipher)
     if (FWriteCrypto) {
         FDB->BeforeSQLWrite = [this](TIBSQL *Sender) { DoBeforeSQLWrite(Sender); };
         FDB->BeforeBufferWrite = [this](void *Buffer, int Size) { EncodeBuffer(Buffer, Size); };
+        FDB->BeforeBufferWriteNext = [this](void *Buffer, int Size) {
+            codeValue(FWriteCrypto.get(), Buffer, Size, true, false);
+        };
     } else {
         FDB->BeforeSQLWrite = nullptr;
         FDB->BeforeBufferWrite = nullptr;
+        FDB->BeforeBufferWriteNext = nullptr;
     }
 }
-
-namespace {
-// Every value is coded from the same keyed state, so equal values give equal stored bytes. Coding
-// leaves the key schedule as it was: returning the feedback to the vector gives the bytes that keying
-// again from the password would, without one hash and key schedule per value.
-void codeValue(TCipher *Cipher, void *Buffer, int DataSize, bool Encode)
-{
-    if (DataSize <= 0)
-        return;
-    if (!Cipher)
-        throw Exception(QStringLiteral("No data password is set on this connection"));
-    Cipher->Done();
-    if (Encode)
-        Cipher->EncodeBuffer(Buffer, Buffer, DataSize);
-    else
-        Cipher->DecodeBuffer(Buffer, Buffer, DataSize);
-}
-} // namespace
 
 void TDB::EncodeBuffer(void *Buffer, int DataSize)
 {

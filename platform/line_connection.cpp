@@ -709,6 +709,19 @@ QByteArray TLineConnection::ReadBytes(qint64 count)
     return bytes;
 }
 
+void TLineConnection::ReadBytesTo(QIODevice &target, qint64 count)
+{
+    while (count > 0) {
+        if (d->available() == 0)
+            fillBuffer();
+        const qint64 take = qMin<qint64>(d->available(), count);
+        if (target.write(d->ReadBuffer.constData() + d->ReadPos, take) != take)
+            throw Exception(QStringLiteral("Received data could not be saved: %1").arg(target.errorString()));
+        d->ReadPos += qsizetype(take);
+        count -= take;
+    }
+}
+
 bool TLineConnection::nextCapturedLine(QByteArray &line, const QByteArray &delimiter, bool dotTransparency)
 {
     line = ReadLine();

@@ -156,6 +156,9 @@ public:
     bool Readable(int ms);
     QByteArray ReadLine();
     QByteArray ReadBytes(qint64 count);
+    // The same bytes written to a device as they arrive, so a big literal never sits in memory
+    // whole; a short write raises.
+    void ReadBytesTo(QIODevice &target, qint64 count);
     // Reads lines up to the line that equals Delimiter. With DotTransparency a line that starts
     // with ".." loses its first "." (a stuffed line); other lines stay as they are.
     QList<QByteArray> Capture(const QByteArray &delimiter = ".", bool dotTransparency = true);

@@ -11,21 +11,24 @@
     X(isc_sqlcode)                                                                                           \
     X(isc_sql_interprete)                                                                                    \
     X(isc_interprete)                                                                                        \
-    X(isc_vax_integer) X(isc_blob_info) X(isc_open_blob2) X(isc_close_blob) X(isc_get_segment) X(            \
-        isc_put_segment) X(isc_create_blob2) X(isc_cancel_blob) X(isc_array_gen_sdl) X(isc_array_get_slice)  \
-        X(isc_array_lookup_bounds) X(isc_array_lookup_desc) X(isc_array_set_desc) X(isc_array_put_slice)     \
-            X(isc_blob_default_desc) X(isc_blob_gen_bpb) X(isc_blob_lookup_desc) X(isc_blob_set_desc)        \
-                X(isc_decode_date) X(isc_encode_date) X(isc_dsql_free_statement) X(isc_dsql_execute2)        \
-                    X(isc_dsql_execute) X(isc_dsql_set_cursor_name) X(isc_dsql_fetch) X(isc_dsql_sql_info)   \
-                        X(isc_dsql_alloc_statement2) X(isc_dsql_prepare) X(isc_dsql_describe_bind)           \
-                            X(isc_dsql_describe) X(isc_dsql_execute_immediate) X(isc_drop_database)          \
-                                X(isc_detach_database) X(isc_attach_database) X(isc_database_info)           \
-                                    X(isc_start_multiple) X(isc_commit_transaction) X(isc_commit_retaining)  \
-                                        X(isc_rollback_transaction) X(isc_cancel_events) X(isc_que_events)   \
-                                            X(isc_event_counts) X(isc_event_block) X(isc_free)               \
-                                                X(isc_add_user) X(isc_delete_user) X(isc_modify_user)        \
-                                                    X(isc_prepare_transaction) X(isc_prepare_transaction2)   \
-                                                        X(isc_transaction_info) X(fb_interpret)
+    X(isc_vax_integer)                                                                                       \
+    X(isc_blob_info) X(isc_open_blob2) X(isc_close_blob) X(isc_get_segment) X(isc_put_segment)               \
+        X(isc_create_blob2) X(isc_cancel_blob) X(isc_array_gen_sdl) X(isc_array_get_slice)                   \
+            X(isc_array_lookup_bounds) X(isc_array_lookup_desc) X(isc_array_set_desc) X(isc_array_put_slice) \
+                X(isc_blob_default_desc) X(isc_blob_gen_bpb) X(isc_blob_lookup_desc) X(isc_blob_set_desc)    \
+                    X(isc_decode_date) X(isc_encode_date) X(isc_dsql_free_statement) X(isc_dsql_execute2)    \
+                        X(isc_dsql_execute) X(isc_dsql_set_cursor_name) X(isc_dsql_fetch)                    \
+                            X(isc_dsql_sql_info) X(isc_dsql_alloc_statement2) X(isc_dsql_prepare)            \
+                                X(isc_dsql_describe_bind) X(isc_dsql_describe) X(isc_dsql_execute_immediate) \
+                                    X(isc_drop_database) X(isc_detach_database) X(isc_attach_database)       \
+                                        X(isc_database_info) X(isc_start_multiple) X(isc_commit_transaction) \
+                                            X(isc_commit_retaining) X(isc_rollback_transaction)              \
+                                                X(isc_cancel_events) X(isc_que_events) X(isc_event_counts)   \
+                                                    X(isc_event_block) X(isc_free) X(isc_add_user)           \
+                                                        X(isc_delete_user) X(isc_modify_user)                \
+                                                            X(isc_prepare_transaction)                       \
+                                                                X(isc_prepare_transaction2)                  \
+                                                                    X(isc_transaction_info) X(fb_interpret)
 
 // Present from client version 6 on; isc_rollback_retaining is the probe.
 #define QRVL_GDS_V6_ENTRIES(X)                                                                               \
@@ -34,8 +37,9 @@
     X(isc_service_detach)                                                                                    \
     X(isc_service_query)                                                                                     \
     X(isc_service_start)                                                                                     \
-    X(isc_decode_sql_date) X(isc_decode_sql_time) X(isc_decode_timestamp) X(isc_encode_sql_date)             \
-        X(isc_encode_sql_time) X(isc_encode_timestamp)
+    X(isc_decode_sql_date)                                                                                   \
+    X(isc_decode_sql_time) X(isc_decode_timestamp) X(isc_encode_sql_date) X(isc_encode_sql_time)             \
+        X(isc_encode_timestamp)
 
 // The client's own version numbers; isc_get_client_version is the probe.
 #define QRVL_GDS_VERSION_ENTRIES(X)                                                                          \
@@ -49,8 +53,8 @@
     X(isc_array_lookup_bounds2)                                                                              \
     X(isc_array_lookup_desc2)                                                                                \
     X(isc_array_set_desc2)                                                                                   \
-    X(isc_array_put_slice2) X(isc_blob_default_desc2) X(isc_blob_gen_bpb2) X(isc_blob_lookup_desc2)          \
-        X(isc_blob_set_desc2)
+    X(isc_array_put_slice2)                                                                                  \
+    X(isc_blob_default_desc2) X(isc_blob_gen_bpb2) X(isc_blob_lookup_desc2) X(isc_blob_set_desc2)
 #define QRVL_GDS_GATED71_ENTRIES(X) X(isc_release_savepoint) X(isc_rollback_savepoint) X(isc_start_savepoint)
 #define QRVL_GDS_GATED80_ENTRIES(X) X(isc_dsql_batch_execute_immed) X(isc_dsql_batch_execute)
 

@@ -123,6 +123,12 @@ public:
     TSQLNotifyEvent BeforeSQLWrite;
     TBufferOperationEvent AfterBufferRead;
     TBufferOperationEvent BeforeBufferWrite;
+    // The rest of one blob's content, piece by piece after the piece the hook above coded: the
+    // chaining goes on where it stopped. Every piece but the last is CipherPieceSize bytes, a
+    // multiple of every cipher's block, so the bytes equal those of coding the content whole. With
+    // both set a blob streams through the cipher in bounded memory.
+    TBufferOperationEvent AfterBufferReadNext;
+    TBufferOperationEvent BeforeBufferWriteNext;
 
     TISCHandle *Handle() { return &FHandle; }
     bool IsReadOnly();

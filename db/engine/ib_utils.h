@@ -19,6 +19,10 @@ class TDynamicLibrary;
 
 // Blob segments are at most this long; a segment's length travels to the engine in 16 bits.
 inline constexpr int BlobSegmentSize = 32768;
+// The pieces in which a blob streams through the cipher: a multiple of 96, so of every cipher's
+// block length (8, 16, 24 or 32 bytes), and no longer than a segment.
+inline constexpr int CipherPieceSize = 32736;
+static_assert(CipherPieceSize % 96 == 0 && CipherPieceSize <= BlobSegmentSize);
 
 // Reads BlobSize bytes of an open blob into Destination, or appends them to a device.
 void ReadBlobSegments(TISCHandle *BlobHandle, char *Destination, std::int64_t BlobSize,

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <vector>
+#include <algorithm>
 
 static_assert(sizeof(TXSQLVARV1) == sizeof(XSQLVAR));
 static_assert(offsetof(TXSQLVARV1, sqldata) == offsetof(XSQLVAR, sqldata));
@@ -1131,7 +1133,18 @@ void TIBXSQLVAR::LoadFromStream(QIODevice &Stream)
     TIBDatabase *db = FSQL->Database();
     writeNewBlob([&](TISCHandle *Blob, TDynamicLibrary &Library, TStatusVector &Status) {
         Stream.seek(0);
-        if (db->BeforeBufferWrite) {
+        if (db->BeforeBufferWrite && db->BeforeBufferWriteNext) {
+            std::vector<char> block(CipherPieceSize);
+            for (qint64 position = 0; position < size;) {
+                const int piece = int(std::min<qint64>(CipherPieceSize, size - position));
+                if (Stream.read(block.data(), piece) != piece)
+                    throw EIBClientError(0,
+                                         QStringLiteral("Blob source ended early: ") + Stream.errorString());
+                (position == 0 ? db->BeforeBufferWrite : db->BeforeBufferWriteNext)(block.data(), piece);
+                WriteBlobSegments(Blob, block.data(), piece, Library, Status);
+                position += piece;
+            }
+        } else if (db->BeforeBufferWrite) {
             QByteArray buffer = Stream.read(size);
             if (buffer.size() != size)
                 throw EIBClientError(0, QStringLiteral("Blob source ended early: ") + Stream.errorString());
@@ -1165,7 +1178,18 @@ void TIBXSQLVAR::SaveToStream(QIODevice &Stream) const
         query.Call(library.isc_blob_info(status.data(), &blob, 1, &item, sizeof(reply), reply), true);
         const auto length = static_cast<std::int64_t>(ReadData<std::uint32_t>(reply + 3));
         if (length > 0) {
-            if (db->AfterBufferRead) {
+            if (db->AfterBufferRead && db->AfterBufferReadNext) {
+                std::vector<char> block(CipherPieceSize);
+                for (std::int64_t position = 0; position < length;) {
+                    const int piece = int(std::min<std::int64_t>(CipherPieceSize, length - position));
+                    ReadBlobSegments(&blob, block.data(), piece, library, status);
+                    (position == 0 ? db->AfterBufferRead : db->AfterBufferReadNext)(block.data(), piece);
+                    if (Stream.write(block.data(), piece) != piece)
+                        throw EIBClientError(0, QStringLiteral("Blob could not be written out: ") +
+                                                    Stream.errorString());
+                    position += piece;
+                }
+            } else if (db->AfterBufferRead) {
                 QByteArray buffer(length, Qt::Uninitialized);
                 ReadBlobSegments(&blob, buffer.data(), length, library, status);
                 db->AfterBufferRead(buffer.data(), static_cast<int>(length));

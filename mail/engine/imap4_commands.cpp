@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const char *const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -115,17 +117,38 @@ bool TIMAP4::AppendStream(const QString &AMailBox, QIODevice &AStream, const QSt
     if (AMailBox.isEmpty() || !IMAPFlagListText(AFlags, flags))
         return false;
     AStream.seek(0);
-    const QByteArray source = AStream.readAll();
+    // A device of known size goes up block by block (a big message is not copied into memory); a
+    // sequential one is read first, since the literal announces its size.
+    QByteArray whole;
+    if (AStream.isSequential())
+        whole = AStream.readAll();
+    const qint64 size = AStream.isSequential() ? whole.size() : AStream.size();
     TIMAPCommand command("APPEND");
     command.String(EncodeMailBoxName(AMailBox));
     if (!flags.isEmpty())
         command.Raw('(' + flags + ')');
     if (ADate != 0)
         command.Raw('"' + FormatImapDateTime(ADate).toLatin1() + '"');
-    command.Raw('{' + QByteArray::number(source.size()) + '}');
+    command.Raw('{' + QByteArray::number(size) + '}');
     if (SendTaggedCommand(NextTag(), command, {}) != QLatin1String("+"))
         return false;
-    WriteBytes(source);
+    if (AStream.isSequential()) {
+        WriteBytes(whole);
+    } else {
+        QByteArray block(qsizetype(std::min<qint64>(size, 65536)), Qt::Uninitialized);
+        for (qint64 left = size; left > 0;) {
+            const qint64 read = AStream.read(block.data(), std::min<qint64>(left, block.size()));
+            if (read <= 0) {
+                // The server waits for bytes that will not come: the connection cannot go on.
+                Connection().Disconnect();
+                SetConnectionState(icsDisconnected);
+                throw Exception(QStringLiteral("The message to upload could not be read: ") +
+                                AStream.errorString());
+            }
+            WriteBytes(QByteArray::fromRawData(block.constData(), qsizetype(read)));
+            left -= read;
+        }
+    }
     WriteLine(QString());
     return ReadTaggedResponse(CurrentTag(), {QStringLiteral("APPEND")}) == QLatin1String("OK");
 }
@@ -179,8 +202,21 @@ bool TIMAP4::MoveMessages(const QString &AUIDSet, const QString &AMailBox)
     return StoreFlags(AUIDSet, QString::fromLatin1(IMAPFlagWords[mfDeleted]), true);
 }
 
+namespace {
+
+// The handlers that take the whole source in memory, until their readers stream.
+TIMAPSourceEvent bytesHandler(const TIMAPMessageEvent &AOnMessage)
+{
+    if (!AOnMessage)
+        return {};
+    return [AOnMessage](const QString &AUID, const TSpooledSource &ASource, const QString &AFlags,
+                        bool &ACancel) { AOnMessage(AUID, ASource.Bytes(), AFlags, ACancel, 0); };
+}
+
+} // namespace
+
 bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected,
-                         QByteArray &ASource)
+                         TSpooledSource &ASource)
 {
     CheckConnectionState(icsSelected);
     qint64 wanted = 0;
@@ -189,7 +225,8 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
     const QString tag = NextTag();
     WriteLine(tag + QStringLiteral(" UID FETCH ") + AUID + QLatin1Char(' ') + AItems);
     // Only the data of the UID asked for is the message: an answer about another message (the
-    // server's own news, or a hostile one) is read past.
+    // server's own news, or a hostile one) is read past, within the reply budget.
+    qint64 dropped = 0;
     for (;;) {
         if (ReadTaggedResponse(tag, {QStringLiteral("FETCH")}, true, false) != QLatin1String("OK") ||
             LastCmdResult().Text.isEmpty())
@@ -198,20 +235,43 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
         line.replace(QLatin1String("BODY[]"), QLatin1String("BODY"));
         if (!ParseFetchResponse(line, QStringLiteral("FETCH"), AExpected) || LineStruct().LiteralSize <= 0)
             return false;
-        const QByteArray source = ReadLiteral(LineStruct().LiteralSize);
+        TSpooledSource source = ReadLiteralSpooled(LineStruct().LiteralSize);
         // The UID may come before or after the literal.
         ParseFetchItems(ReadLine());
         qint64 uid = 0;
         if (ParseIMAPNumber(LineStruct().UIDText, uid) && uid == wanted) {
-            ASource = source;
+            ASource = std::move(source);
             return true;
         }
+        dropped += source.Size();
+        if (dropped > ReplyBudget)
+            droppedTooMuch();
     }
+}
+
+void TIMAP4::droppedTooMuch()
+{
+    Connection().Disconnect();
+    SetConnectionState(icsDisconnected);
+    throw EIdReplyTooLong(QStringLiteral("%1 sent more than %2 bytes nobody asked for in answer to one "
+                                         "command; the connection was closed")
+                              .arg(Host)
+                              .arg(ReplyBudget));
 }
 
 bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage)
 {
-    QByteArray source;
+    return FetchMessageSource(AUID, bytesHandler(AOnMessage));
+}
+
+bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnMessage, int *ADelivered)
+{
+    return FetchMessageSources(AUIDSet, bytesHandler(AOnMessage), ADelivered);
+}
+
+bool TIMAP4::FetchMessageSource(const QString &AUID, const TIMAPSourceEvent &AOnMessage)
+{
+    TSpooledSource source;
     if (!fetchSource(AUID, QStringLiteral("(FLAGS INTERNALDATE BODY.PEEK[])"),
                      {QStringLiteral("FLAGS"), QStringLiteral("BODY")}, source))
         return false;
@@ -223,11 +283,11 @@ bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessa
     bool cancel = false;
     FLastInternalDate = internalDate;
     if (AOnMessage)
-        AOnMessage(uid, source, flags, cancel, 0);
+        AOnMessage(uid, source, flags, cancel);
     return true;
 }
 
-bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnMessage, int *ADelivered)
+bool TIMAP4::FetchMessageSources(const QString &AUIDSet, const TIMAPSourceEvent &AOnMessage, int *ADelivered)
 {
     CheckConnectionState(icsSelected);
     if (ADelivered)
@@ -257,7 +317,7 @@ bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnM
                 QStringLiteral("The server announced a literal of %1 bytes, more than the %2 bytes accepted")
                     .arg(size)
                     .arg(MaxLiteralSize));
-        const QByteArray source = Connection().ReadBytes(size);
+        const TSpooledSource source = TSpooledSource::Receive(Connection(), size, SpoolThreshold);
         // The UID and the flags may come before or after the literal.
         ParseFetchItems(ReadLine());
         qint64 uid = 0;
@@ -265,15 +325,8 @@ bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnM
                            IMAPUIDSetContains(AUIDSet, uid) && !seen.contains(uid);
         if (!asked) {
             dropped += size;
-            if (dropped > ReplyBudget) {
-                Connection().Disconnect();
-                SetConnectionState(icsDisconnected);
-                throw EIdReplyTooLong(
-                    QStringLiteral("%1 sent more than %2 bytes nobody asked for in answer to one "
-                                   "command; the connection was closed")
-                        .arg(Host)
-                        .arg(ReplyBudget));
-            }
+            if (dropped > ReplyBudget)
+                droppedTooMuch();
             continue;
         }
         seen.insert(uid);
@@ -284,7 +337,7 @@ bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnM
         FLastInternalDate = IMAPDateTimeToDateTime(LineStruct().InternalDate);
         if (AOnMessage) {
             try {
-                AOnMessage(LineStruct().UIDText, source, LineStruct().FlagText, cancel, 0);
+                AOnMessage(LineStruct().UIDText, source, LineStruct().FlagText, cancel);
             } catch (...) {
                 // The rest of the answer would be read as the next command's.
                 Connection().Disconnect();
@@ -301,12 +354,12 @@ QByteArray TIMAP4::FetchBody(const QString &AUID)
 {
     if (AUID.isEmpty())
         return QByteArray();
-    QByteArray source;
+    TSpooledSource source;
     if (!fetchSource(AUID, QStringLiteral("(BODY.PEEK[])"), {}, source))
         return QByteArray();
     if (ReadTaggedResponse(CurrentTag(), {QStringLiteral("FETCH")}) != QLatin1String("OK"))
         return QByteArray();
-    return source;
+    return source.Bytes();
 }
 
 bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders,

@@ -43,6 +43,10 @@ void FreeMessageInfos(TMessageInfoList &AList);
 // UID text, raw source, flag text, cancel report, size (0: the size of the source).
 using TIMAPMessageEvent = std::function<void(const QString &AUID, const QByteArray &ASource,
                                              const QString &AFlags, bool &ACancel, qint32 ASize)>;
+// UID text, the source as received (a big one in a file of its own, gone after the handler),
+// flag text, cancel report.
+using TIMAPSourceEvent = std::function<void(const QString &AUID, const TSpooledSource &ASource,
+                                            const QString &AFlags, bool &ACancel)>;
 
 // " 5-Mar-2024 14:03:09 +0100": the local clock reading with the offset from UTC valid at that date.
 QString FormatImapDateTime(TDateTime ADate);
@@ -68,6 +72,11 @@ public:
     bool ReplaceFlags(const QString &AUIDSet, const QString &AFlags);
     bool MoveMessages(const QString &AUIDSet, const QString &AMailBox);
     bool FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage);
+    // FetchMessage and FetchMessages handing the source as received: one above SpoolThreshold
+    // in a file, which is deleted once the handler returns.
+    bool FetchMessageSource(const QString &AUID, const TIMAPSourceEvent &AOnMessage);
+    bool FetchMessageSources(const QString &AUIDSet, const TIMAPSourceEvent &AOnMessage,
+                             int *ADelivered = nullptr);
     // One UID FETCH for a set of whole messages: each message of the set is handed to AOnMessage as
     // its source arrives, once, while the rest of the answer is still on its way (the handler must
     // send no command). Answers without a source (flag news), for UIDs outside the set or seen
@@ -91,5 +100,7 @@ private:
     bool storeFlags(const QString &AUIDSet, const QString &AItem, const QString &AFlags);
     // Steps shared by the single-message fetches: the command, the FETCH line and the literal.
     bool fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected,
-                     QByteArray &ASource);
+                     TSpooledSource &ASource);
+    // Ends the connection when literals nobody asked for passed the reply budget.
+    [[noreturn]] void droppedTooMuch();
 };

@@ -26,6 +26,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/mime/message.h"
+#include "mail/mime/spooled_source.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -325,6 +326,30 @@ TIMAPThread::TSentCopyStep TIMAPThread::appendSentCopy(const QString &Target, TM
     return TSentCopyStep::Appended;
 }
 
+namespace {
+
+// What an upload sends: a big message without attachment rows is written from its blobs into a
+// file of TempFolder block by block and goes from there, not through a copy in memory.
+std::unique_ptr<QIODevice> uploadSource(TMessage &Message, QByteArray &Bytes, TSpooledSource &Spooled)
+{
+    // The header alone decides: a read report's parse (IsReadReport) would read the whole source.
+    const bool readReport = Message.HeaderValue(QStringLiteral("Content-Type"))
+                                .trimmed()
+                                .startsWith(QLatin1String("multipart/report"), Qt::CaseInsensitive);
+    if (Message.Size() > SpoolThresholdBytes && !Message.StoredHasAttachments() && !readReport) {
+        TSpoolDevice device(0);
+        Message.SaveSourceToStream(device);
+        Spooled = device.Finish();
+        return Spooled.OpenRead();
+    }
+    Bytes = Message.SourceFull();
+    auto buffer = std::make_unique<QBuffer>(&Bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+} // namespace
+
 void TIMAPThread::AppendMessages()
 {
     const TIMAPActionData &a = FAction;
@@ -362,11 +387,11 @@ void TIMAPThread::AppendMessages()
         MailLog(QStringLiteral("AppendMsg ") + QString::number(message.idItem()));
         // The stored bytes, as they came or as the last change here left them: written anew from
         // the parsed message, untouched headers and parts would change too (and signatures break).
-        QByteArray source = message.SourceFull();
-        QBuffer stream(&source);
-        stream.open(QIODevice::ReadOnly);
+        QByteArray source;
+        TSpooledSource spooled;
+        const std::unique_ptr<QIODevice> stream = uploadSource(message, source, spooled);
         const TDateTime date = InternetDateToLocal(message.HeaderValue(QStringLiteral("Date")));
-        if (!checked(FClient->AppendStream(target, stream, message.FlagsStr(), date),
+        if (!checked(FClient->AppendStream(target, *stream, message.FlagsStr(), date),
                      QStringLiteral("AppendMsg"))) {
             // Nothing went up: the row, the server copy and the mark stay, so the next
             // synchronisation tries again and no copy is flagged \Deleted without its successor.

@@ -26,6 +26,7 @@
 #include "mail/model/message_list.h"
 #include "mail/model/spam_filter.h"
 #include "mail/mime/message.h"
+#include "mail/mime/spooled_source.h"
 
 #include <QHash>
 
@@ -435,10 +436,10 @@ void TIMAPThread::SyncFolder()
         MailLog(QStringLiteral("New msg ") + newUIDs.join(u','));
     bool cancel = false;
     const auto storeWhole = [&](quint32 UID) {
-        return FClient->FetchMessage(
-            QString::number(UID), [this](const QString &AUID, const QByteArray &ASource,
-                                         const QString &AFlags, bool &ACancel, qint32 ASize) {
-                StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize, FClient->LastInternalDate());
+        return FClient->FetchMessageSource(
+            QString::number(UID),
+            [this](const QString &AUID, const TSpooledSource &ASource, const QString &AFlags, bool &ACancel) {
+                storeServerSource(AUID, ASource, AFlags, ACancel);
             });
     };
     if (unlinked || FMode == 0 || FMode == 1 || FMode == 4) {
@@ -560,11 +561,10 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
         const QString set = BuildUIDSet(UIDs, asked);
         int delivered = 0;
         FHeld = &held;
-        const bool ok = FClient->FetchMessages(
+        const bool ok = FClient->FetchMessageSources(
             set,
-            [this](const QString &AUID, const QByteArray &ASource, const QString &AFlags, bool &ACancel,
-                   qint32 ASize) {
-                StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize, FClient->LastInternalDate());
+            [this](const QString &AUID, const TSpooledSource &ASource, const QString &AFlags, bool &ACancel) {
+                storeServerSource(AUID, ASource, AFlags, ACancel);
             },
             &delivered);
         FHeld = nullptr;
@@ -587,8 +587,18 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
     }
 }
 
+void TIMAPThread::storeServerSource(const QString &UID, const TSpooledSource &Source, const QString &Flags,
+                                    bool &Cancel)
+{
+    if (Source.IsSpooled())
+        StoreServerMessage(UID, QByteArray(), Flags, Cancel, 0, FClient->LastInternalDate(), &Source);
+    else
+        StoreServerMessage(UID, Source.Bytes(), Flags, Cancel, 0, FClient->LastInternalDate());
+}
+
 void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags,
-                                     bool &Cancel, qint32 Size, TDateTime ServerDate)
+                                     bool &Cancel, qint32 Size, TDateTime ServerDate,
+                                     const TSpooledSource *Spooled)
 {
     Cancel = Cancelled();
     if (Cancel)
@@ -602,7 +612,10 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         ~TRemove() { List->Delete(List->Count() - 1); }
     } remove{FMessages};
     SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(FItemsDone + 1)));
-    message.SetSourceText(Source);
+    if (Spooled)
+        message.SetSpooledSource(*Spooled);
+    else
+        message.SetSourceText(Source);
     message.SetServerDate(ServerDate);
     message.SetidFolder(idFolder);
     message.SetidAccount(idAccount());
@@ -614,6 +627,10 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     // Scored once: the check before a hold and the intake's own see the same message.
     int spamVerdict = -1;
     const auto scoresAsSpam = [&] {
+        // A message too big to hold cannot be held back until a range fetch has ended: it is
+        // left unscored there (the file goes with the handler).
+        if (Spooled && FHeld)
+            return false;
         if (spamVerdict < 0) {
             const bool excluded =
                 Settings::SpamFilter.ExclContacts && IsAddressInContacts(*FDB, message.FromAddress());

@@ -23,6 +23,7 @@
 class TIMAP4;
 class TMailFolder;
 class TMyOAuth2SASL;
+class TSpooledSource;
 class TSyncInfoList;
 struct TMessageInfo;
 
@@ -102,8 +103,12 @@ private:
     void SyncFolder();
     int FindLocalMessage(const QByteArray &Header);
     // ServerDate: the message's INTERNALDATE (0 for none), its date where its headers give none.
+    // Spooled: a source too big to hold, stored from its file (Source unused); during a range
+    // fetch the spam filter leaves it unscored, since it cannot be held back for a move.
     void StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags, bool &Cancel,
-                            qint32 Size, TDateTime ServerDate);
+                            qint32 Size, TDateTime ServerDate, const TSpooledSource *Spooled = nullptr);
+    void storeServerSource(const QString &UID, const TSpooledSource &Source, const QString &Flags,
+                           bool &Cancel);
     // A server command on one UID after a rule or the spam filter; a refusal is logged and kept as
     // the worker's error.
     bool checked(bool Ok, const QString &What);

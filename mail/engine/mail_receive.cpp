@@ -22,6 +22,7 @@
 #include "mail/engine/new_mail.h"
 #include "mail/mime/pop3.h"
 #include "mail/mime/sasl.h"
+#include "mail/mime/spooled_source.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_lookups.h"
@@ -30,7 +31,6 @@
 #include "mail/model/message_list.h"
 #include "mail/model/spam_filter.h"
 
-#include <QBuffer>
 #include <QSet>
 
 #include <thread>
@@ -305,13 +305,16 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
                 MailLog(QStringLiteral("Retrieve ") + uid);
                 ++n;
                 SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(n)));
-                QBuffer stream;
-                stream.open(QIODevice::WriteOnly);
+                // A big message goes to a file on its way in; one the server lists as big from its
+                // first byte, without a copy in memory first.
+                const bool listedBig = sizes.size() >= i && sizes[i - 1] > SpoolThresholdBytes;
+                TSpoolDevice stream(listedBig ? 0 : SpoolThresholdBytes);
                 if (client.RetrieveRaw(i, stream)) {
-                    MailLog(QStringLiteral("Size ") + QString::number(stream.size()));
-                    FBytesDone += int(std::min<qint64>(stream.size(), INT_MAX));
+                    const TSpooledSource source = stream.Finish();
+                    MailLog(QStringLiteral("Size ") + QString::number(source.Size()));
+                    FBytesDone += int(std::min<qint64>(source.Size(), INT_MAX));
                     try {
-                        receiveMessage(DB, Account, messages, rules, stream.data(), firstReceive, batch);
+                        receiveMessage(DB, Account, messages, rules, source, firstReceive, batch);
                         StoreReceivedUID(DB, Account.idAccount(), uid, now, batch.Open);
                     } catch (...) {
                         // Its message may stand in the batch without its UID: the whole batch goes,
@@ -405,11 +408,11 @@ void TMailThread::storeUnreadable(TMessageList &Messages, TMailAccount &Account,
 }
 
 void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
-                                 const QByteArray &Source, bool FirstReceive, TReceiveBatch &Batch)
+                                 const TSpooledSource &Source, bool FirstReceive, TReceiveBatch &Batch)
 {
     TMessage &message = *Messages.AddNew();
     // The source first: reading it sets the derived fields, the run's own values go on top.
-    message.SetSourceText(Source);
+    message.SetSpooledSource(Source);
     const qint32 inbox = Account.GetSpecialFolders(mftInbox);
     message.SetidFolder(inbox);
     message.SetidAccount(Account.idAccount());
@@ -472,7 +475,7 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         if (message.Modified()) {
             if (Batch.Open)
                 Batch.Join();
-            storeUnreadable(Messages, Account, Source, FirstReceive, inbox, Batch.Open);
+            storeUnreadable(Messages, Account, Source.Bytes(), FirstReceive, inbox, Batch.Open);
         }
     }
     MailLog(QStringLiteral("OK"));

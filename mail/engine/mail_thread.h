@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+class TSpooledSource;
 class TDB;
 class TLineConnection;
 class TMailAccount;
@@ -173,9 +174,9 @@ private:
 
     // One fetched message: rules, spam filter, store, training.
     // A plain message joins Batch; one that a rule took or the spam filter moved is stored alone,
-    // after what Batch held was committed.
+    // after what Batch held was committed. A source in a file is stored from it.
     void receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
-                        const QByteArray &Source, bool FirstReceive, TReceiveBatch &Batch);
+                        const TSpooledSource &Source, bool FirstReceive, TReceiveBatch &Batch);
     void storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
                          bool FirstReceive, qint32 Inbox, bool InTransaction);
 

@@ -149,13 +149,27 @@ QString TIdIMAP4::ReadLine()
 
 QByteArray TIdIMAP4::ReadLiteral(qint64 ACount)
 {
+    checkLiteral(ACount);
+    return FConnection->ReadBytes(ACount);
+}
+
+TSpooledSource TIdIMAP4::ReadLiteralSpooled(qint64 ACount)
+{
+    // Handed on as it is, not kept with the reply: only the literal's own limit applies (a 512 MB
+    // message counted against the reply budget would fail on the line after it).
+    checkLiteral(ACount, false);
+    return TSpooledSource::Receive(*FConnection, ACount, SpoolThreshold);
+}
+
+void TIdIMAP4::checkLiteral(qint64 ACount, bool AKept)
+{
     if (ACount < 0 || ACount > MaxLiteralSize)
         throw EIdReplyIMAP4Error(
             QStringLiteral("The server announced a literal of %1 bytes, more than the %2 bytes accepted")
                 .arg(ACount)
                 .arg(MaxLiteralSize));
-    keepReplyBytes(ACount, MaxLiteralSize);
-    return FConnection->ReadBytes(ACount);
+    if (AKept)
+        keepReplyBytes(ACount, MaxLiteralSize);
 }
 
 void TIdIMAP4::keepReplyBytes(qint64 ABytes, qint64 AExtra)

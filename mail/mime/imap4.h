@@ -18,6 +18,7 @@
 #include "mail/mime/imap4_reply.h"
 #include "mail/mime/mail_line_client.h"
 #include "mail/mime/message_client.h"
+#include "mail/mime/spooled_source.h"
 
 #include <QByteArray>
 #include <QString>
@@ -82,6 +83,8 @@ public:
     // The largest literal the client accepts from the server (a message source); a larger
     // announcement fails with EIdReplyIMAP4Error before anything is read.
     qint64 MaxLiteralSize = MailCommandBounds::MessageBytes;
+    // Literals read as message sources above this many bytes are received into a file.
+    qint64 SpoolThreshold = SpoolThresholdBytes;
     // The longest one command may take, its whole answer included (milliseconds, 0: no limit);
     // it starts with the command's tag.
     int CommandTimeout = MailCommandBounds::Timeout;
@@ -122,6 +125,10 @@ public:
     QString ReadLine();
     // Exactly ACount bytes; a count above MaxLiteralSize fails without reading.
     QByteArray ReadLiteral(qint64 ACount);
+    // The same, but a literal above SpoolThreshold goes to a file (a message source that must not
+    // sit in memory whole). Its bytes are the caller's, not the reply's: the reply budget leaves
+    // them out.
+    TSpooledSource ReadLiteralSpooled(qint64 ACount);
 
     QString SendTaggedCommand(const QString &ATag, const QString &ACommand, const QStringList &AExpected);
     QString SendTaggedCommand(const QString &ATag, const TIMAPCommand &ACommand,
@@ -187,6 +194,8 @@ private:
     TSecretScrubber FSecrets;
 
     QString joinLiterals(const QString &ALine);
+    // Refuses a literal above MaxLiteralSize and counts a kept one against the reply budget.
+    void checkLiteral(qint64 ACount, bool AKept = true);
     // Counts ABytes against the command's reply budget (with AExtra allowed on top).
     void keepReplyBytes(qint64 ABytes, qint64 AExtra = 0);
     [[noreturn]] void replyTooLarge(const QString &AWhat);

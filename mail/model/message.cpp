@@ -1000,6 +1000,10 @@ void TMessage::Assign(TQRVLItem &Item, bool FullCopy)
             decoded().InReplyTo = message->FDecoded->InReplyTo;
         FThreadID = message->FThreadID;
         SetSize(message->FSize);
+        FSpooled = message->FSpooled;
+        FSpooledBodyStart = message->FSpooledBodyStart;
+        if (FSpooled)
+            FBodyLength = message->FBodyLength;
         FCategory->Assign(message->FCategory.get(), true);
     }
     TQRVLItem::Assign(Item, FullCopy);

@@ -33,6 +33,8 @@ class TIBXSQLVAR;
 class TIdEMailAddressItem;
 class TMessage;
 class TMessageList;
+class TSpooledSource;
+class QIODevice;
 
 enum TMessageStatus { msNew, msReply, msForward, msDraft };
 
@@ -70,6 +72,16 @@ public:
     TRawByteStringList &Source();
     // Replaces the source by one raw text (derives headers, dates and size).
     void SetSourceText(const QByteArray &Value);
+    // A received source; one spooled to a file is not read whole: the header block is, and every
+    // store writes the body straight from the file, compressed as it goes, so storing a message of
+    // hundreds of megabytes needs a few buffers. The body stays out of Source() and Msg() (so its
+    // attachments stay in the stored source); the body text is that of its first 256 KB. The file
+    // must outlive the message's stores. A copy made with Assign stores the same file's body.
+    void SetSpooledSource(const TSpooledSource &ASource);
+    bool IsSpooled() const { return FSpooled != nullptr; }
+    // The whole source written to ATarget, a stored message's body read from its blob and
+    // inflated piece by piece; a damaged blob raises EMessageStorage.
+    void SaveSourceToStream(QIODevice &ATarget);
     // The raw header lines; a stored message reads them from its header blob on first use.
     TRawByteStringList &Headers();
     // Whether Headers has nothing left to read.
@@ -373,6 +385,10 @@ private:
     TMessage *FFirstChild = nullptr;
     bool FHasAttachments = false;
     bool FBlobDamaged = false;
+    // The file the body of a spooled source is stored from, and where the body starts in it.
+    const TSpooledSource *FSpooled = nullptr;
+    qint64 FSpooledBodyStart = 0;
+    void setSpooledBody(TIBXSQLVAR &Param);
     // Whether the row exists, as known while a store with blobs runs; unset otherwise.
     std::optional<bool> FStoredKnown;
 };

@@ -600,8 +600,10 @@ void TMessage::setRowParams(TSQL &Sql)
         const TRawByteStringList &headers = Headers();
         const bool onlyMarker = headers.Count() == 1 && headers.LineView(0).isEmpty();
         setBlob(p[19], onlyMarker ? QByteArray() : headers.Text());
-        const QByteArray exact = exactBinaryBody();
-        if (exact.isNull()) {
+        const QByteArray exact = FSpooled ? QByteArray() : exactBinaryBody();
+        if (FSpooled) {
+            setSpooledBody(p[20]);
+        } else if (exact.isNull()) {
             const TRawByteStringList &source = Source();
             const QByteArray text = source.Text();
             setBlob(p[20], QByteArrayView(text).sliced(std::min(bodyStartInText(source), text.size())));

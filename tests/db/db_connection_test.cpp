@@ -345,6 +345,57 @@ TEST_F(DBTest, ExemptedStatementsStorePlainAndBlobsRoundTrip)
     EXPECT_NE(stored, big);
 }
 
+// A blob streamed through the cipher piece by piece is stored as the same bytes as one coded
+// whole, and reads back piece by piece as its content.
+TEST_F(DBTest, StreamedBlobsThroughTheCipherMatchBlobsCodedWhole)
+{
+    for (int alg = craRijndael_128; alg <= craSquare; ++alg) {
+        for (const int size : {5, 32736, 32768, 65536 + 17, 300001}) {
+            SCOPED_TRACE(testing::Message() << "cipher " << alg << ", " << size << " bytes");
+            auto cdb = OpenDB(s_file->Path(), "data password", alg);
+            cdb->ExecWriteSQL(1, QStringLiteral("delete from T"), false);
+            QByteArray content(size, Qt::Uninitialized);
+            for (int i = 0; i < size; ++i)
+                content[i] = char(i * 13 + i / 509);
+            cdb->StartTransaction(1);
+            TSQL *s = cdb->PrepareWriteSQL(1, QStringLiteral("insert into T (ID,DATA) values (:P0,:P1)"));
+            s->Params()[0].SetAsInt64(1);
+            s->Params()[1].SetAsRawByteString(content);
+            s->ExecQuery();
+            s->Params()[0].SetAsInt64(2);
+            QBuffer source(&content);
+            source.open(QIODevice::ReadOnly);
+            s->Params()[1].LoadFromStream(source);
+            s->ExecQuery();
+            cdb->CommitTransaction(1);
+
+            const auto storedOf = [](TDB &Db, int Id, bool Streamed) {
+                TSQL *b = Db.PrepareReadSQL(QStringLiteral("select DATA from T where ID=:P0"));
+                b->Params()[0].SetAsInt64(Id);
+                b->ExecQuery();
+                QByteArray bytes;
+                if (Streamed) {
+                    QBuffer target(&bytes);
+                    target.open(QIODevice::WriteOnly);
+                    b->Fields(0).SaveToStream(target);
+                } else {
+                    bytes = b->Fields(0).AsRawByteString();
+                }
+                b->Close();
+                return bytes;
+            };
+            const QByteArray whole = storedOf(*db, 1, false);
+            EXPECT_EQ(whole.size(), size);
+            EXPECT_NE(whole, content);
+            EXPECT_EQ(storedOf(*db, 2, false), whole);
+            for (const int id : {1, 2}) {
+                EXPECT_EQ(storedOf(*cdb, id, true), content) << "row " << id;
+                EXPECT_EQ(storedOf(*cdb, id, false), content) << "row " << id;
+            }
+        }
+    }
+}
+
 // Worker threads each own a clone; readers run beside a writer on the main connection's file.
 TEST_F(DBTest, ClonesWorkOnTheirOwnThreadsBesideTheMainConnection)
 {

@@ -2,11 +2,13 @@
 """The private dovecot of dovecot_peer.py with what the IMAP client tests need on top.
 
 Usage: dovecot_imap_peer.py <certificate.pem> <key.pem> [--no-move] [--no-quota] [--oauth2] [--inbox-only]
+       [--roomy]
 
 --no-move   the server does not announce MOVE (the client must fall back to COPY).
 --no-quota  the server does not announce QUOTA (MOVE stays).
 --inbox-only  every mailbox lives below INBOX (namespace prefix "INBOX.", separator "."): a
             top-level CREATE is refused.
+--roomy     a quota of 200 MB instead of 10 MB, for messages of tens of megabytes.
 --oauth2    XOAUTH2 through dovecot's oauth2 passdb (dovecot_peer.py --xoauth2): the token
             "good-token" is the user "test", every other token is refused. LOGIN with the
             password still works.
@@ -35,6 +37,8 @@ def main():
         dovecot_peer.CONFIG += "namespace inbox {{\n  inbox = yes\n  prefix = INBOX.\n  separator = .\n}}\n"
     if "--no-quota" in options:
         dovecot_peer.CONFIG += "imap_capability = IMAP4rev1 LITERAL+ SASL-IR ID ENABLE IDLE UIDPLUS MOVE NAMESPACE\n"
+    if "--roomy" in options:
+        dovecot_peer.CONFIG = dovecot_peer.CONFIG.replace("storage=10M", "storage=200M")
     original_dumps = json.dumps
 
     def dumps(facts, *args, **kwargs):

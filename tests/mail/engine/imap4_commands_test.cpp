@@ -4,12 +4,17 @@
 #include "mail/engine/imap4_commands.h"
 
 #include "app/core/datetime.h"
+#include "app/core/program_folders.h"
 #include "mail/mime/message.h"
 #include "tests/mail/engine/scripted_imap.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QElapsedTimer>
@@ -303,6 +308,86 @@ TEST(IMAPCommands, FetchMessageAndBody)
     EXPECT_EQ(s.client.FetchBody(QStringLiteral("44")), QByteArray());
     EXPECT_EQ(s.client.FetchBody(QString()), QByteArray());
     EXPECT_THROW(s.client.FetchBody(QStringLiteral("45")), EIdReplyIMAP4Error);
+}
+
+// A source above the spool threshold goes through a file in TempFolder; the file goes with the
+// handler's return and with a connection lost in the middle of the literal.
+TEST(IMAPCommands, SpooledSourceFileIsGoneAfterUseAndAfterALostConnection)
+{
+    QTemporaryDir temp;
+    const QString savedTemp = TempFolder;
+    TempFolder = temp.path() + QStringLiteral("/");
+    const auto restore = qScopeGuard([&] { TempFolder = savedTemp; });
+    const auto files = [] { return QDir(TempFolder).entryList(QDir::Files | QDir::Hidden); };
+
+    const QByteArray source = "Subject: big\r\n\r\n" + QByteArray(200, 'x') + "\r\n";
+    const QByteArray literal = "{" + QByteArray::number(source.size()) + "}\r\n";
+    ScriptedIMAP s([&](TScriptedPeer &p) {
+        p.Expect("C1 UID FETCH 1:2 (UID FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 1 FETCH (UID 1 BODY[] " + literal + source +
+                  ")\r\n* 2 FETCH (UID 2 BODY[] {4}\r\nabcd)\r\n"
+                  "C1 OK\r\n")
+            .Expect("C2 UID FETCH 3 (FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 3 FETCH (UID 3 BODY[] " + literal + source.left(100))
+            .Close();
+    });
+    s.client.SpoolThreshold = 64;
+    QList<QByteArray> got;
+    QList<bool> spooled;
+    QStringList names;
+    ASSERT_TRUE(s.client.FetchMessageSources(
+        QStringLiteral("1:2"), [&](const QString &, const TSpooledSource &ASource, const QString &, bool &) {
+            spooled.append(ASource.IsSpooled());
+            names.append(QFileInfo(ASource.FileName()).fileName());
+            got.append(ASource.Bytes());
+        }));
+    EXPECT_EQ(got, QList<QByteArray>({source, "abcd"}));
+    EXPECT_EQ(spooled, QList<bool>({true, false}));
+    EXPECT_TRUE(names.value(0).startsWith(QStringLiteral("tmp"))) << names.value(0).toStdString();
+    EXPECT_EQ(files(), QStringList()) << "the file goes once the handler returned";
+
+    bool called = false;
+    EXPECT_ANY_THROW(
+        s.client.FetchMessageSource(QStringLiteral("3"), [&](const QString &, const TSpooledSource &,
+                                                             const QString &, bool &) { called = true; }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(files(), QStringList()) << "a source cut off leaves no file";
+}
+
+// A message source handed on through a file is not part of what the reply keeps: one above the
+// reply budget arrives (a 512 MB message with a 256 MB budget), while answers about messages nobody
+// asked for still end at the budget.
+TEST(IMAPCommands, SpooledSourcesAboveTheReplyBudgetArriveButUnaskedOnesEndAtIt)
+{
+    QTemporaryDir temp;
+    const QString savedTemp = TempFolder;
+    TempFolder = temp.path() + QStringLiteral("/");
+    const auto restore = qScopeGuard([&] { TempFolder = savedTemp; });
+
+    const QByteArray source = "Subject: big\r\n\r\n" + QByteArray(3000, 'x') + "\r\n";
+    const QByteArray literal = "{" + QByteArray::number(source.size()) + "}\r\n";
+    ScriptedIMAP s([&](TScriptedPeer &p) {
+        p.Expect("C1 UID FETCH 1 (FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 1 FETCH (UID 1 FLAGS () BODY[] " + literal + source + ")\r\nC1 OK\r\n")
+            .Expect("C2 UID FETCH 1:2 (UID FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 1 FETCH (UID 1 BODY[] " + literal + source + ")\r\n* 2 FETCH (UID 2 BODY[] " + literal +
+                  source + ")\r\nC2 OK\r\n")
+            .Expect("C3 UID FETCH 3 (FLAGS INTERNALDATE BODY.PEEK[])\r\n")
+            .Send("* 1 FETCH (UID 1 BODY[] " + literal + source + ")\r\n* 2 FETCH (UID 2 BODY[] " + literal +
+                  source + ")\r\n");
+    });
+    s.client.SpoolThreshold = 64;
+    s.client.ReplyBudget = 1000;
+    QList<QByteArray> got;
+    const auto take = [&](const QString &, const TSpooledSource &ASource, const QString &, bool &) {
+        got.append(ASource.Bytes());
+    };
+    ASSERT_TRUE(s.client.FetchMessageSource(QStringLiteral("1"), take));
+    ASSERT_TRUE(s.client.FetchMessageSources(QStringLiteral("1:2"), take));
+    EXPECT_EQ(got, QList<QByteArray>({source, source, source}));
+    EXPECT_THROW(s.client.FetchMessageSource(QStringLiteral("3"), take), EIdReplyTooLong);
+    EXPECT_EQ(got.size(), 3);
+    EXPECT_EQ(QDir(TempFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(IMAPCommands, FetchAnswersForUIDsNotAskedForAreNotTaken)

@@ -2,10 +2,12 @@
 // mode, LOGIN and XOAUTH2, the mailbox commands, the UID commands with and without MOVE, and IDLE
 // ended by a delivery from another client.
 
+#include "app/core/program_folders.h"
 #include "mail/engine/imap4_commands.h"
 #include "mail/mime/message.h"
 #include "mail/mime/sasl.h"
 #include "platform/line_connection.h"
+#include "tests/common/memory_peak.h"
 #include "tests/common/peer_process.h"
 #include "tests/common/test_certificates.h"
 #include "tests/common/test_support.h"
@@ -14,9 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -361,6 +368,138 @@ TEST_F(DovecotTest, RangeFetchStreamsEveryMessageOnceAndLeavesThemUnread)
     }));
     EXPECT_EQ(uids, QStringList({"1"}));
     EXPECT_EQ(client.FetchBody(QStringLiteral("4")), sources[3]);
+    EXPECT_TRUE(client.DeleteMailBox(box));
+}
+
+// The SHA-256 of a device's bytes from its start, read in blocks.
+QByteArray StreamHash(QIODevice &ADevice)
+{
+    // One buffer for all blocks: a fresh block per read would make a heap that keeps freed blocks
+    // a while (the sanitizers') look as if the source were held.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    qint64 got = 0;
+    while ((got = ADevice.read(block.data(), block.size())) > 0)
+        hash.addData(QByteArrayView(block.constData(), got));
+    return hash.result();
+}
+
+// A source of about AMegabytes written to a file line by line, so the test holds none of it.
+QByteArray WriteBigSource(const QString &AFileName, const QByteArray &AHead, int AMegabytes)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto put = [&](const QByteArray &ABytes) {
+        file.write(ABytes);
+        hash.addData(ABytes);
+    };
+    put(AHead);
+    // Lines that differ from each other, so a block read twice or skipped changes the hash.
+    const qint64 lines = qint64(AMegabytes) * 1024 * 1024 / 78;
+    for (qint64 i = 0; i < lines; ++i)
+        put(QByteArray::number(i).rightJustified(12, '0') + QByteArray(64, char('a' + i % 26)) + "\r\n");
+    return hash.result();
+}
+
+TEST_F(DovecotTest, BigSourcesArriveThroughAFileThatIsGoneAfterwards)
+{
+    QTemporaryDir temp;
+    const QString savedTemp = TempFolder;
+    TempFolder = temp.path() + QStringLiteral("/Temp/");
+    ASSERT_TRUE(QDir().mkpath(TempFolder));
+    const auto restore = qScopeGuard([&] { TempFolder = savedTemp; });
+
+    // The usual peer's quota is smaller than the message.
+    const QString script = qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_imap_peer.py");
+    const TTestCertificate server = certificates->Localhost();
+    TPeerProcess roomy(SystemPython(),
+                       QStringList{script, server.Certificate, server.Key, QStringLiteral("--roomy")});
+    ASSERT_TRUE(roomy.Started()) << roomy.Errors().toStdString();
+    TIMAP4 client;
+    Prepare(client, roomy);
+    client.SetReadTimeout(120000);
+    ASSERT_TRUE(client.Connect(true));
+    const QString box = QStringLiteral("Gross");
+    ASSERT_TRUE(client.CreateMailBox(box));
+    const QString bigFile = temp.path() + QStringLiteral("/big.eml");
+    const QByteArray bigHash = WriteBigSource(bigFile, Source(QStringLiteral("gross")), 40);
+    ASSERT_FALSE(bigHash.isEmpty());
+    const QByteArray small = Source(QStringLiteral("klein"));
+    {
+        QFile stream(bigFile);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(client.AppendStream(box, stream, QString(), 0));
+        QBuffer smallStream;
+        smallStream.setData(small);
+        smallStream.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(client.AppendStream(box, smallStream, QString(), 0));
+    }
+    const qint64 bigSize = QFileInfo(bigFile).size();
+    ASSERT_TRUE(client.SelectMailBox(box));
+
+    struct Seen
+    {
+        QString UID;
+        bool Spooled = false;
+        bool InTempFolder = false;
+        bool OwnerOnly = false;
+        qint64 Size = 0;
+        QByteArray Hash;
+    };
+    const auto take = [&](QList<Seen> &AList) {
+        return [&AList](const QString &AUID, const TSpooledSource &ASource, const QString &, bool &) {
+            Seen seen;
+            seen.UID = AUID;
+            seen.Spooled = ASource.IsSpooled();
+            seen.InTempFolder = QFileInfo(ASource.FileName()).absolutePath() + QLatin1Char('/') == TempFolder;
+            seen.OwnerOnly =
+                QFile::permissions(ASource.FileName()) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadUser | QFileDevice::WriteUser);
+            seen.Size = ASource.Size();
+            const std::unique_ptr<QIODevice> device = ASource.OpenRead();
+            if (device)
+                seen.Hash = StreamHash(*device);
+            AList.append(seen);
+        };
+    };
+    const QByteArray smallHash = QCryptographicHash::hash(small, QCryptographicHash::Sha256);
+    struct Case
+    {
+        const char *Name;
+        std::function<bool(QList<Seen> &)> Fetch;
+    };
+    const Case cases[] = {
+        {"range fetch",
+         [&](QList<Seen> &AList) { return client.FetchMessageSources(QStringLiteral("1:*"), take(AList)); }},
+        {"single fetch",
+         [&](QList<Seen> &AList) {
+             return client.FetchMessageSource(QStringLiteral("1"), take(AList)) &&
+                    client.FetchMessageSource(QStringLiteral("2"), take(AList));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QList<Seen> seen;
+        bool ok = false;
+        const qint64 growthKB = qrvltest::peakGrowthKB([&] { ok = c.Fetch(seen); });
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen[0].UID, QStringLiteral("1"));
+        EXPECT_TRUE(seen[0].Spooled);
+        EXPECT_TRUE(seen[0].InTempFolder);
+        EXPECT_TRUE(seen[0].OwnerOnly) << "a received message is this user's alone";
+        EXPECT_EQ(seen[0].Size, bigSize);
+        EXPECT_EQ(seen[0].Hash.toHex(), bigHash.toHex()) << "the big source arrives byte for byte";
+        EXPECT_FALSE(seen[1].Spooled) << "a small source stays in memory";
+        EXPECT_EQ(seen[1].Hash.toHex(), smallHash.toHex());
+        EXPECT_EQ(QDir(TempFolder).entryList(QDir::Files | QDir::Hidden), QStringList())
+            << "the file is deleted";
+        // 40 MB went through; what the file path needs is a few read buffers.
+        ASSERT_GE(growthKB, 0) << "the peak memory could not be read";
+        EXPECT_LT(growthKB, 16 * 1024) << "the source was held in memory";
+    }
     EXPECT_TRUE(client.DeleteMailBox(box));
 }
 

@@ -228,12 +228,7 @@ protected:
     // The local id of the message of a folder with this subject; 0 when none.
     qint64 messageIn(qint32 idFolder, const QString &subject)
     {
-        TMessageList list(fresh.get());
-        list.LoadFromFolder(idFolder, false);
-        for (int i = 0; i < list.Count(); ++i)
-            if (list.Get(i)->Subject() == subject)
-                return list.Get(i)->idItem();
-        return 0;
+        return MessageIdBySubject(*fresh, idFolder, subject);
     }
     // The message's move as the mail view makes it locally before it queues the server's part.
     void moveLocally(qint64 idMessage, qint32 idFolder)

@@ -40,6 +40,17 @@ inline QByteArray MailSource(const QString &Id, const QString &From, const QStri
         Body + "\r\n");
 }
 
+// The local id of the message of a folder with this subject; 0 when none.
+inline qint64 MessageIdBySubject(TDB &DB, qint32 Folder, const QString &Subject)
+{
+    TMessageList list(&DB);
+    list.LoadFromFolder(Folder, false);
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Get(i)->Subject() == Subject)
+            return list.Get(i)->idItem();
+    return 0;
+}
+
 // doveadm with the peer's configuration file; true when it ended with 0.
 inline bool Doveadm(const QString &Config, QStringList Args, const QByteArray &Input = QByteArray(),
                     int TimeoutMs = 30000)

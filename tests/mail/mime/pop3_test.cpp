@@ -3,16 +3,24 @@
 
 #include "mail/mime/pop3.h"
 
+#include "app/core/program_folders.h"
 #include "mail/mime/coders.h"
+#include "mail/mime/spooled_source.h"
 #include "mail_peers.h"
 #include "print_qstring.h"
+#include "tests/common/memory_peak.h"
 #include "tests/common/scripted_peer.h"
+#include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 
 namespace {
 
@@ -587,6 +595,78 @@ TEST_F(Pop3DovecotTest, MessagesComeBackByteForByteAndDeleteOnQuit)
     again.Connect();
     EXPECT_EQ(again.StatCount(), count - 1);
     again.Disconnect();
+}
+
+TEST_F(Pop3DovecotTest, BigMessageGoesThroughAFileInBoundedMemory)
+{
+    QTemporaryDir temp;
+    const QString savedTemp = TempFolder;
+    TempFolder = temp.path() + QStringLiteral("/");
+    const auto restore = qScopeGuard([&] { TempFolder = savedTemp; });
+    // The suite's server has a quota smaller than the message.
+    const TTestCertificate server = certificates->Localhost();
+    TPeerProcess roomy(SystemPython(),
+                       {qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_imap_peer.py"),
+                        server.Certificate, server.Key, QStringLiteral("--roomy")});
+    ASSERT_TRUE(roomy.Started()) << roomy.Errors().toStdString();
+
+    // About 40 MB of lines that all differ, some dot-stuffed on the wire.
+    QCryptographicHash expected(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    {
+        QStringList command;
+        for (const QJsonValue &word : roomy.Facts().value(QStringLiteral("doveadm")).toArray())
+            command.append(word.toString());
+        QProcess doveadm;
+        doveadm.start(command.takeFirst(), command);
+        ASSERT_TRUE(doveadm.waitForStarted(PeerWait));
+        const auto put = [&](const QByteArray &ABytes) {
+            expected.addData(ABytes);
+            size += ABytes.size();
+            doveadm.write(ABytes);
+            if (doveadm.bytesToWrite() > (4 << 20))
+                doveadm.waitForBytesWritten(PeerWait);
+        };
+        put("Subject: big\r\nFrom: a@example.org\r\n\r\n");
+        for (qint64 i = 0; size < (qint64(40) << 20); ++i)
+            put((i % 1000 == 0 ? "." : "") + QByteArray::number(i).rightJustified(12, '0') +
+                QByteArray(64, char('a' + i % 26)) + "\r\n");
+        doveadm.closeWriteChannel();
+        ASSERT_TRUE(doveadm.waitForFinished(120000));
+        ASSERT_EQ(doveadm.exitCode(), 0) << doveadm.readAllStandardError().toStdString();
+    }
+
+    TIdPOP3 pop;
+    configure(pop, utUseExplicitTLS);
+    pop.Port = roomy.Port(QStringLiteral("pop3"));
+    pop.Username = roomy.Text(QStringLiteral("user"));
+    pop.Password = roomy.Text(QStringLiteral("password"));
+    pop.ReadTimeout = 120000;
+    pop.Connect();
+    ASSERT_EQ(pop.StatCount(), 1);
+    TSpooledSource source;
+    const qint64 growthKB = qrvltest::peakGrowthKB([&] {
+        TSpoolDevice device;
+        if (pop.RetrieveRaw(1, device))
+            source = device.Finish();
+    });
+    pop.Disconnect();
+    EXPECT_TRUE(source.IsSpooled());
+    EXPECT_EQ(source.Size(), size);
+    QCryptographicHash got(QCryptographicHash::Sha256);
+    {
+        const std::unique_ptr<QIODevice> reader = source.OpenRead();
+        ASSERT_TRUE(reader);
+        QByteArray block(1 << 16, Qt::Uninitialized);
+        qint64 read = 0;
+        while ((read = reader->read(block.data(), block.size())) > 0)
+            got.addData(QByteArrayView(block.constData(), read));
+    }
+    EXPECT_EQ(got.result().toHex(), expected.result().toHex()) << "the message arrives byte for byte";
+    ASSERT_GE(growthKB, 0) << "the peak memory could not be read";
+    EXPECT_LT(growthKB, 16 * 1024) << "the message was held in memory";
+    source.Release();
+    EXPECT_EQ(QDir(TempFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace
