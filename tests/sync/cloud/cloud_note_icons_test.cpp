@@ -484,6 +484,53 @@ TEST_F(CloudNoteIcons, AnEmptyPictureGoingUpDeletesTheFileAndKeepsTheRow)
     EXPECT_EQ(icons(*a).count(id), 1u);
 }
 
+TEST_F(CloudNoteIcons, AnIconDeletedHereTakesItsRowAndFileAway)
+{
+    const qint32 profile = addProfile(*a);
+    const qint32 id = addIcon(*a, gif(16, "to delete"));
+    const qint32 kept = addIcon(*a, gif(16, "to keep"));
+    ASSERT_EQ(run(*a, profile), QString());
+    const auto pairs = mappings(*a, profile);
+    qint64 remote = 0, keptRemote = 0;
+    for (const auto &[r, l] : pairs) {
+        if (l == id)
+            remote = r;
+        if (l == kept)
+            keptRemote = r;
+    }
+    ASSERT_TRUE(remote && keptRemote);
+    ASSERT_EQ(iconFiles().size(), 2u);
+
+    TNoteIconList list(a.get());
+    list.LoadAll();
+    list.DeleteIcon(id, false);
+    ASSERT_EQ(run(*a, profile), QString());
+    EXPECT_EQ(rows().count(remote), 0u);
+    EXPECT_EQ(rows().count(keptRemote), 1u);
+    EXPECT_EQ(iconFiles().count(QStringLiteral("%1.ico").arg(remote)), 0u) << "the file went with its row";
+    EXPECT_EQ(iconFiles().count(QStringLiteral("%1.ico").arg(keptRemote)), 1u);
+}
+
+// A picture that cannot go up must not leave a row behind that names it, nor a mapping that
+// says it went.
+TEST_F(CloudNoteIcons, AFailedTransferFailsTheRunAndWritesNoIndex)
+{
+    const qint32 profile = addProfile(*a);
+    putIconFile(999, gif(16, "placeholder"));
+    QFile::remove(serverPath(QStringLiteral("NoteIcons/999.ico")));
+    ASSERT_TRUE(QFile::setPermissions(serverPath(QStringLiteral("NoteIcons")),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    addIcon(*a, gif(16, "cannot go up"));
+    const QString failure = run(*a, profile);
+    QFile::setPermissions(serverPath(QStringLiteral("NoteIcons")), QFileDevice::Permissions(0x7777));
+    EXPECT_TRUE(failure.contains(QStringLiteral(".ico")))
+        << "the failure names the file: " << failure.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(serverPath(QStringLiteral("NoteIcons.csv"))));
+    EXPECT_TRUE(mappings(*a, profile).empty());
+}
+
 TEST_F(CloudNoteIcons, ReadOnlyIconsWriteNothing)
 {
     const qint32 profile = addProfile(*a);
