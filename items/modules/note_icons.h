@@ -58,6 +58,8 @@ public:
 
     TNoteIconList *List() const { return FList; }
     qint32 idNoteIcon() const { return FidNoteIcon; }
+    // Before the icon is first written: a built-in id, or another draw on a clash.
+    void SetidNoteIcon(qint32 Value) { FidNoteIcon = Value; }
     TDateTime LastChanged() const { return FLastChanged; }
     bool Modified() const { return FModified; }
     // The picture file bytes; empty for none.

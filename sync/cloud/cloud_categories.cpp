@@ -184,17 +184,7 @@ void TCategoriesSyncThread::ExecuteSync()
     std::unique_ptr<TDB> db = OpenConnection();
     FMappings = std::make_unique<TSyncInfoList>(db.get(), Profile().SyncType());
     TCategoriesMerge kind;
-    TCloudMergeRun run;
-    run.DB = db.get();
-    run.SyncType = Profile().SyncType();
-    run.ProfileID = ProfileID();
-    run.Direction = Profile().Direction();
-    run.DeleteItems = Profile().DeleteItems();
-    run.Files = FileAccess();
-    run.Cancelled = [this] { return Cancelled(); };
-    run.Log = [this](const QString &text) { Log(text); };
-    run.LocalDone = [this] { SignalKindDone(); };
-    RunCloudMerge(kind, run, *FMappings);
+    RunCloudMerge(kind, MergeRun(*db), *FMappings);
     // The mappings stay for the events and to-dos workers, who only look ids up in them: the
     // list is not stored again once its connection has gone with this thread.
 }

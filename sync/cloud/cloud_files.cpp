@@ -49,6 +49,11 @@ QString cfNoSuchColumn(const QString &fileName, const QString &column)
 
 } // namespace
 
+std::unique_ptr<TWebDAV> ServerClient(const TServerFileAccess &access, const QString &url)
+{
+    return cfClient(access, url, false, false);
+}
+
 QString CSVQuote(const QString &text)
 {
     for (const QChar c : text) {

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -60,6 +61,9 @@ void LoadServerFile(const TServerFileAccess &access, const QString &fileName, QI
 // Uploads the stream from its start as that file, creating it in the folder when it is not there.
 void StoreServerFile(const TServerFileAccess &access, const QString &fileName, QIODevice &stream,
                      bool encrypted);
+
+// A plain client of a folder or file of the server (url), with the login, proxy and log of access.
+std::unique_ptr<TWebDAV> ServerClient(const TServerFileAccess &access, const QString &url);
 
 // A loaded index file: the table and the file's name for the error texts.
 class TIndexFileReader

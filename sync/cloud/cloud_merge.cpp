@@ -212,6 +212,7 @@ void TMerge::readRows()
 
 void TMerge::removeRow(TItemInfo &info)
 {
+    m_kind.RowRemoved(*info.Row);
     m_rows.Remove(info.Row);
     info.Row = nullptr;
     m_serverChanged = true;

@@ -80,6 +80,8 @@ public:
     virtual void WriteRow(TIndexFileWriter &writer, const TIndexRow &row) const = 0;
     // Called in file order; false refuses the row (it is dropped and the file written again).
     virtual bool KeepRow(const TIndexRow &row) = 0;
+    // The merge is about to remove the row from the file (a kind with files of its own drops them).
+    virtual void RowRemoved(TIndexRow &) {}
 
     // The local list on the worker's connection.
     virtual void LoadLocal(TDB &db) = 0;

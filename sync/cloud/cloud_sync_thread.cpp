@@ -1,6 +1,7 @@
 #include "sync/cloud/cloud_sync_thread.h"
 
 #include "sync/cloud/cloud_categories.h"
+#include "sync/cloud/cloud_note_icons.h"
 #include "sync/cloud/cloud_service.h"
 
 #include "app/core/exception.h"
@@ -51,10 +52,19 @@ bool cstEventsOrToDos(const TItemTypes &types)
     return types.contains(itTask) || types.contains(itToDo);
 }
 
+bool cstNotesOrPassEntries(const TItemTypes &types)
+{
+    return types.contains(itNote) || types.contains(itPassEntry);
+}
+
 const TCloudWorkerEntry cstWorkers[] = {
     {TCloudKind::Categories, cstEventsOrToDos,
      [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
          return std::make_unique<TCategoriesSyncThread>(run);
+     }},
+    {TCloudKind::NoteIcons, cstNotesOrPassEntries,
+     [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
+         return std::make_unique<TNoteIconsSyncThread>(run);
      }},
 };
 
@@ -166,14 +176,24 @@ TThreadParam &TBaseOwnCloudThread::Profile() const
     return FOwner.Profile();
 }
 
-bool TBaseOwnCloudThread::WaitCategoryMappings(TSyncInfoList *&Mappings)
+bool TBaseOwnCloudThread::waitMappings(TCloudKind Kind, TSyncInfoList *&Mappings)
 {
     Mappings = nullptr;
-    TBaseOwnCloudThread *categories = FOwner.Worker(TCloudKind::Categories);
-    if (!categories || !WaitEvent(FOwner.KindDone(TCloudKind::Categories)))
+    TBaseOwnCloudThread *worker = FOwner.Worker(Kind);
+    if (!worker || !WaitEvent(FOwner.KindDone(Kind)))
         return false;
-    Mappings = categories->Mappings();
+    Mappings = worker->Mappings();
     return Mappings != nullptr;
+}
+
+bool TBaseOwnCloudThread::WaitCategoryMappings(TSyncInfoList *&Mappings)
+{
+    return waitMappings(TCloudKind::Categories, Mappings);
+}
+
+bool TBaseOwnCloudThread::WaitNoteIconMappings(TSyncInfoList *&Mappings)
+{
+    return waitMappings(TCloudKind::NoteIcons, Mappings);
 }
 
 void TBaseOwnCloudThread::Execute()
@@ -217,6 +237,21 @@ TServerFileAccess TBaseOwnCloudThread::FileAccess()
 void TBaseOwnCloudThread::SignalKindDone()
 {
     FOwner.KindDone(FKind).SetEvent();
+}
+
+TCloudMergeRun TBaseOwnCloudThread::MergeRun(TDB &db)
+{
+    TCloudMergeRun run;
+    run.DB = &db;
+    run.SyncType = Profile().SyncType();
+    run.ProfileID = ProfileID();
+    run.Direction = Profile().Direction();
+    run.DeleteItems = Profile().DeleteItems();
+    run.Files = FileAccess();
+    run.Cancelled = [this] { return Cancelled(); };
+    run.Log = [this](const QString &text) { Log(text); };
+    run.LocalDone = [this] { SignalKindDone(); };
+    return run;
 }
 
 // --- TOwnCloudSyncThread ---

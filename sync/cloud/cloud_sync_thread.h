@@ -18,6 +18,7 @@
 // freed by the run's thread. The log and the file-password prompt may be used from any worker.
 
 #include "sync/cloud/cloud_files.h"
+#include "sync/cloud/cloud_merge.h"
 #include "sync/framework/sync_thread.h"
 
 #include "app/core/manual_reset_event.h"
@@ -71,6 +72,8 @@ public:
     // The categories worker's mappings once its local changes are committed; false (and null)
     // when the run stops first or syncs no categories. The list is read only.
     bool WaitCategoryMappings(TSyncInfoList *&Mappings);
+    // The same for the note icons' mappings (the notes and password workers translate icon ids).
+    bool WaitNoteIconMappings(TSyncInfoList *&Mappings);
     TSyncInfoList *Mappings() const { return FMappings.get(); }
 
 protected:
@@ -80,7 +83,13 @@ protected:
     TServerFileAccess FileAccess();
     // Sets the run's done event of this worker's kind: its results may be used now.
     void SignalKindDone();
+    // The common merge on db with the profile's settings; its end signals this kind's done event.
+    TCloudMergeRun MergeRun(TDB &db);
 
+private:
+    bool waitMappings(TCloudKind Kind, TSyncInfoList *&Mappings);
+
+protected:
     TOwnCloudSyncThread &FOwner;
     const TCloudKind FKind;
     std::unique_ptr<TSyncInfoList> FMappings;

@@ -1,0 +1,380 @@
+#include "sync/cloud/cloud_note_icons.h"
+
+#include "app/utils/digests.h"
+#include "db/database.h"
+#include "db/db_connection.h"
+#include "items/modules/note_icons.h"
+#include "sync/dav/webdav/wd_object.h"
+
+#include <QBuffer>
+#include <QtEndian>
+
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+const QString niFolder = QStringLiteral("NoteIcons");
+
+const TCloudMergeTexts &niTexts()
+{
+    static const TCloudMergeTexts texts{
+        QStringLiteral("SyncNoteIcons"),      QStringLiteral("SyncNoteIcons OK"),
+        QStringLiteral("WDNoteIcons.Count "), QStringLiteral("NoteIcons.Count "),
+        QStringLiteral("SyncInfo.Count "),    QStringLiteral("DeleteNoteIcon1 "),
+        QStringLiteral("DeleteWDNoteIcon1 "), QStringLiteral("CopyNoteIcon3 "),
+        QStringLiteral("DeleteWDNoteIcon2 "), QStringLiteral("CopyNoteIcon1 "),
+        QStringLiteral("CopyNoteIcon2 "),     QStringLiteral("CopyNoteIcon4 "),
+        QStringLiteral("CopyNoteIcon5 "),     QStringLiteral("CopyNoteIcon8 "),
+        QStringLiteral("CopyNoteIcon9 "),     QStringLiteral("CopyNoteIcon10 "),
+        QStringLiteral("DeleteNoteIcon2 "),   QStringLiteral("StoreWDNoteIcons "),
+    };
+    return texts;
+}
+
+bool niIsPicture(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    try {
+        return NoteIconPictureWidth(bytes) > 0;
+    } catch (const ENoteIconError &) {
+        return false;
+    }
+}
+
+QString niFileName(qint64 id)
+{
+    return QString::number(id) + QStringLiteral(".ico");
+}
+
+// The run was stopped while icon files were still on their way: the merge leaves without
+// committing, so no row or icon points at a file that never arrived.
+struct TTransfersStopped
+{
+};
+
+class TNoteIconsMerge : public TCloudMergeKind
+{
+public:
+    TNoteIconsMerge(const TServerFileAccess &access) : m_access(access) {}
+
+    // Lists the folder of the icon files, making it on a first run.
+    void OpenFolder()
+    {
+        const QString url = m_access.ServerRoot + niFolder + u'/';
+        m_dav = ServerClient(m_access, url);
+        m_dav->SetMaxThreads(2);
+        m_dav->SetOnDone(
+            [this](TWDObject &object, const QString &errorText) { transferEnded(object, errorText); });
+        TWDObject *folder = nullptr;
+        try {
+            folder = m_dav->GetRoot();
+        } catch (const Exception &) {
+            // Not there yet: made below.
+        }
+        if (!folder) {
+            m_dav->SetURL(m_access.ServerRoot);
+            TWDObject *root = m_dav->GetRoot();
+            if (!root)
+                throw ECloudSyncError(
+                    QStringLiteral("The server folder %1 cannot be read").arg(m_access.ServerRoot));
+            m_dav->CreateFolder(*root, niFolder);
+            m_dav->SetURL(url);
+            folder = m_dav->GetRoot();
+            if (!folder)
+                throw ECloudSyncError(QStringLiteral("The server folder %1 cannot be read").arg(url));
+        }
+        m_folder = folder;
+        log(QStringLiteral("WebDAV.FilesCount ") + QString::number(m_folder->GetFileCount(false)));
+    }
+
+    const TCloudMergeTexts &Texts() const override { return niTexts(); }
+    QString FileName() const override { return QStringLiteral("NoteIcons.csv"); }
+    qint32 IDDatabase() const override { return NoteIconsIDDatabase; }
+    QStringList Columns() const override { return {QStringLiteral("ID"), QStringLiteral("LastChanged")}; }
+    QStringList RequiredColumns() const override { return Columns(); }
+
+    std::unique_ptr<TIndexRow> ReadRow(const TIndexFileReader &reader) override
+    {
+        auto row = std::make_unique<TWDNoteIcon>();
+        row->ID = reader.Int64(QStringLiteral("ID"));
+        row->LastChanged = reader.DateTime(QStringLiteral("LastChanged"));
+        TWDObject *file = m_folder->FindChild(niFileName(row->ID));
+        row->IconFile = file && !file->IsCollection ? file : nullptr;
+        return row;
+    }
+    void WriteRow(TIndexFileWriter &writer, const TIndexRow &row) const override
+    {
+        writer.AddInt(row.ID);
+        writer.AddDateTime(row.LastChanged);
+    }
+    // A custom icon is its picture: a row whose file has gone is of no use to anyone.
+    bool KeepRow(const TIndexRow &row) override
+    {
+        return row.ID < FirstUserNoteIconID || static_cast<const TWDNoteIcon &>(row).IconFile;
+    }
+    void RowRemoved(TIndexRow &row) override
+    {
+        auto &r = static_cast<TWDNoteIcon &>(row);
+        if (r.IconFile)
+            queueDelete(r);
+    }
+
+    void LoadLocal(TDB &db) override
+    {
+        m_list = std::make_unique<TNoteIconList>(&db);
+        m_list->LoadAll();
+        for (int i = 0; i < m_list->Count(); ++i)
+            m_byID[m_list->Get(i)->idNoteIcon()] = m_list->Get(i);
+    }
+    int LocalCount() const override { return m_list->Count(); }
+    std::vector<qint64> LocalIDs() const override
+    {
+        std::vector<qint64> ids;
+        for (int i = 0; i < m_list->Count(); ++i)
+            if (m_byID.count(m_list->Get(i)->idNoteIcon()))
+                ids.push_back(m_list->Get(i)->idNoteIcon());
+        return ids;
+    }
+    bool HasLocal(qint64 local) const override { return m_byID.count(local) > 0; }
+    TDateTime LocalLastChanged(qint64 local) const override { return icon(local).LastChanged(); }
+    // Built-in icons pair by id. A custom row pairs by the hash of its file, which has to be
+    // fetched: only done while there is a new custom icon to pair it with.
+    QString SameKey(const TIndexRow &row) const override
+    {
+        if (row.ID < FirstUserNoteIconID)
+            return QStringLiteral("#%1").arg(row.ID);
+        if (m_newCustom == 0)
+            return QStringLiteral("-");
+        return QStringLiteral("h%1").arg(NoteIconHash(fileBytes(static_cast<const TWDNoteIcon &>(row))));
+    }
+    QString SameKey(qint64 local) const override
+    {
+        const TNoteIcon &i = icon(local);
+        if (i.idNoteIcon() < FirstUserNoteIconID)
+            return QStringLiteral("#%1").arg(i.idNoteIcon());
+        ++m_newCustom;
+        return QStringLiteral("h%1").arg(niIsPicture(i.Icon()) ? NoteIconHash(i.Icon()) : 0);
+    }
+    // The picture comes when its transfer ends; it is set before the icons are stored.
+    void CopyDown(const TIndexRow &row, qint64 local) override
+    {
+        const auto &r = static_cast<const TWDNoteIcon &>(row);
+        if (!r.IconFile)
+            return;
+        const auto fetched = m_fetched.find(r.ID);
+        if (fetched != m_fetched.end()) {
+            m_pictures.push_back({local, r.IconFile->GetName(), nullptr, fetched->second});
+            return;
+        }
+        log(QStringLiteral("DownloadBegin ") + r.IconFile->GetName());
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->open(QIODevice::ReadWrite);
+        m_pictures.push_back({local, r.IconFile->GetName(), buffer.get(), {}});
+        m_dav->Download(*r.IconFile, buffer.get(), QVariant(), false);
+        m_streams.push_back(std::move(buffer));
+    }
+    bool CopyUp(qint64 local, TIndexRow &row) override
+    {
+        auto &r = static_cast<TWDNoteIcon &>(row);
+        const TNoteIcon &i = icon(local);
+        if (niIsPicture(i.Icon())) {
+            log(QStringLiteral("UploadBegin ") + niFileName(r.ID));
+            auto buffer = std::make_unique<QBuffer>();
+            buffer->setData(i.Icon());
+            buffer->open(QIODevice::ReadOnly);
+            if (r.IconFile)
+                m_dav->Upload(*r.IconFile, buffer.get(), QVariant(), false);
+            else
+                r.IconFile = &m_dav->UploadNew(*m_folder, niFileName(r.ID), buffer.get(), QVariant(), false);
+            m_streams.push_back(std::move(buffer));
+        } else if (r.IconFile) {
+            // No picture any more: the row stays, its file goes.
+            queueDelete(r);
+        }
+        r.LastChanged = i.LastChanged();
+        return true;
+    }
+    qint64 CreateLocal(const TIndexRow &row) override
+    {
+        if (row.ID < FirstUserNoteIconID) {
+            if (TNoteIcon *existing = m_list->FindIcon(qint32(row.ID))) {
+                m_byID[existing->idNoteIcon()] = existing;
+                return existing->idNoteIcon();
+            }
+        }
+        TNoteIcon *created = m_list->AddNew();
+        if (row.ID < FirstUserNoteIconID)
+            created->SetidNoteIcon(qint32(row.ID));
+        else
+            while (idTaken(*created))
+                created->SetidNoteIcon(RandomIntNotBelow(FirstUserNoteIconID));
+        m_byID[created->idNoteIcon()] = created;
+        return created->idNoteIcon();
+    }
+    std::unique_ptr<TIndexRow> NewRow() const override { return std::make_unique<TWDNoteIcon>(); }
+    qint64 NewRemoteID(qint64 local, bool &fixed) override
+    {
+        fixed = local < FirstUserNoteIconID;
+        return fixed ? local : RandomIntNotBelow(FirstUserNoteIconID);
+    }
+    void DeleteLocal(qint64 local) override
+    {
+        m_byID.erase(local);
+        m_list->DeleteIcon(qint32(local), true);
+    }
+    void DropLocal(qint64 local) override { m_byID.erase(local); }
+    void StoreLocal() override
+    {
+        finishTransfers();
+        for (const TPicture &picture : m_pictures) {
+            const auto found = m_byID.find(picture.Local);
+            if (found == m_byID.end())
+                continue;
+            const QByteArray bytes = picture.Stream ? picture.Stream->data() : picture.Bytes;
+            // What anyone with the account put there: only a picture is taken, or the icon
+            // could no longer be loaded here.
+            if (niIsPicture(bytes))
+                found->second->SetIcon(bytes);
+            else
+                log(QStringLiteral("NoPicture ") + picture.Name);
+        }
+        log(QStringLiteral("NoteIconsStore"));
+        m_list->Store(true);
+    }
+
+    std::function<bool()> Cancelled;
+    std::function<void(const QString &)> Log;
+
+private:
+    struct TPicture
+    {
+        qint64 Local;
+        QString Name;
+        QBuffer *Stream;
+        QByteArray Bytes;
+    };
+
+    void log(const QString &text) const
+    {
+        if (Log)
+            Log(text);
+    }
+    TNoteIcon &icon(qint64 local) const { return *m_byID.at(local); }
+    bool idTaken(const TNoteIcon &created) const
+    {
+        for (int i = 0; i < m_list->Count(); ++i)
+            if (m_list->Get(i) != &created && m_list->Get(i)->idNoteIcon() == created.idNoteIcon())
+                return true;
+        return false;
+    }
+    // The bytes of a row's file, fetched once and kept for its copy.
+    QByteArray fileBytes(const TWDNoteIcon &row) const
+    {
+        if (!row.IconFile)
+            return QByteArray();
+        const auto fetched = m_fetched.find(row.ID);
+        if (fetched != m_fetched.end())
+            return fetched->second;
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        m_dav->Download(*row.IconFile, &buffer, QVariant(), true);
+        return m_fetched[row.ID] = buffer.data();
+    }
+    void queueDelete(TWDNoteIcon &row)
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_deletes.insert(row.IconFile);
+        }
+        m_dav->Delete(*row.IconFile, true, QVariant());
+        row.IconFile = nullptr;
+    }
+    void transferEnded(TWDObject &object, const QString &errorText)
+    {
+        std::lock_guard guard(m_lock);
+        const bool deleting = m_deletes.count(&object) > 0;
+        if (!errorText.isEmpty() && !deleting)
+            m_failures << object.GetName() + QStringLiteral(": ") + errorText;
+        else if (!deleting)
+            log(QStringLiteral("TransferEnd ") + object.GetName());
+    }
+    void finishTransfers()
+    {
+        if (!m_dav)
+            return;
+        while (!m_dav->WaitForIdle(50))
+            if (Cancelled && Cancelled()) {
+                m_dav->CancelOperations();
+                throw TTransfersStopped();
+            }
+        std::lock_guard guard(m_lock);
+        // A picture that did not arrive must not be stored as an empty one, nor a row written
+        // for a file the server does not have.
+        if (!m_failures.isEmpty())
+            throw ECloudSyncError(QStringLiteral("Note icon files could not be transferred: ") +
+                                  m_failures.join(QStringLiteral("; ")));
+    }
+
+    TServerFileAccess m_access;
+    std::unique_ptr<TNoteIconList> m_list;
+    std::unordered_map<qint64, TNoteIcon *> m_byID;
+    mutable int m_newCustom = 0;
+    mutable std::unordered_map<qint64, QByteArray> m_fetched;
+    std::vector<TPicture> m_pictures;
+    std::mutex m_lock;
+    std::set<const TWDObject *> m_deletes;
+    QStringList m_failures;
+    // The streams outlive the client, whose transfers may still hold them until it is freed.
+    std::vector<std::unique_ptr<QBuffer>> m_streams;
+    std::unique_ptr<TWebDAV> m_dav;
+    TWDObject *m_folder = nullptr;
+};
+
+} // namespace
+
+qint32 NoteIconHash(const QByteArray &Picture)
+{
+    if (Picture.isEmpty())
+        return 0;
+    const QByteArray digest = MD5Digest(Picture.constData(), int(Picture.size()));
+    return qFromLittleEndian<qint32>(digest.constData());
+}
+
+TNoteIconsSyncThread::TNoteIconsSyncThread(TOwnCloudSyncThread &Owner)
+    : TBaseOwnCloudThread(Owner, TCloudKind::NoteIcons)
+{
+}
+
+TNoteIconsSyncThread::~TNoteIconsSyncThread()
+{
+    StopAndWait();
+}
+
+void TNoteIconsSyncThread::ExecuteSync()
+{
+    std::unique_ptr<TDB> db = OpenConnection();
+    FMappings = std::make_unique<TSyncInfoList>(db.get(), Profile().SyncType());
+    // Without the right to change note icons nothing is changed on either side: the pairs stored
+    // before still translate the icons of notes and passwords.
+    if (NoteIconsReadOnly) {
+        Log(QStringLiteral("SyncNoteIcons read-only"));
+        FMappings->Load(ProfileID(), NoteIconsIDDatabase);
+        SignalKindDone();
+        return;
+    }
+    const TCloudMergeRun run = MergeRun(*db);
+    TNoteIconsMerge kind(run.Files);
+    kind.Cancelled = run.Cancelled;
+    kind.Log = run.Log;
+    kind.OpenFolder();
+    if (Cancelled())
+        return;
+    try {
+        RunCloudMerge(kind, run, *FMappings);
+    } catch (const TTransfersStopped &) {
+        Log(QStringLiteral("SyncNoteIcons stopped"));
+    }
+}
