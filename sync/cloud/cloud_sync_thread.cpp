@@ -2,6 +2,8 @@
 
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_service.h"
+#include "sync/cloud/cloud_templates.h"
+#include "sync/cloud/cloud_tree_lists.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -11,6 +13,7 @@
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
 #include "items/core/sync_profiles.h"
+#include "items/modules/default_calendars.h"
 #include "sync/dav/request/dav_urls.h"
 #include "sync/dav/webdav/wd_object.h"
 
@@ -51,23 +54,48 @@ bool cstEventsOrToDos(const TItemTypes &types)
     return types.contains(itTask) || types.contains(itToDo);
 }
 
+bool cstAlways(const TItemTypes &)
+{
+    return true;
+}
+
+bool cstToDos(const TItemTypes &types)
+{
+    return types.contains(itToDo);
+}
+
+bool cstNotes(const TItemTypes &types)
+{
+    return types.contains(itNote);
+}
+
+template <class TWorker> std::unique_ptr<TBaseOwnCloudThread> cstMake(TOwnCloudSyncThread &run)
+{
+    return std::make_unique<TWorker>(run);
+}
+
 const TCloudWorkerEntry cstWorkers[] = {
+    {TCloudKind::Templates, cstAlways, cstMake<TTemplatesSyncThread>},
     {TCloudKind::Categories, cstEventsOrToDos,
      [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
          return std::make_unique<TCategoriesSyncThread>(run);
      }},
+    // Until the to-dos and notes workers start them, the run does.
+    {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
+    {TCloudKind::NoteTrees, cstNotes, cstMake<TNoteTreesSyncThread>},
 };
 
 // The workers' class names, by kind, for the log.
 const char *const cstWorkerNames[CloudKindCount] = {
-    "TTemplatesSyncThread", "TCategoriesSyncThread", "TCalendarSyncThread",
-    "TEventsSyncThread",    "TToDosSyncThread",      "TNoteIconsSyncThread",
-    "TNotesSyncThread",     "TContactsSyncThread",   "TPassEntriesSyncThread"};
+    "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread", "TEventsSyncThread",
+    "TToDosSyncThread",       "TNoteIconsSyncThread",  "TNotesSyncThread",    "TContactsSyncThread",
+    "TPassEntriesSyncThread", "TToDoListsSyncThread",  "TNoteTreesSyncThread"};
 
 // The run waits for these kinds in this order; the others end before their objects are freed.
-constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,    TCloudKind::Events,    TCloudKind::PassEntries,
-                                       TCloudKind::Contacts, TCloudKind::Notes,     TCloudKind::NoteIcons,
-                                       TCloudKind::Calendar, TCloudKind::Templates, TCloudKind::Categories};
+constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,     TCloudKind::Events,    TCloudKind::PassEntries,
+                                       TCloudKind::Contacts,  TCloudKind::Notes,     TCloudKind::NoteIcons,
+                                       TCloudKind::Calendar,  TCloudKind::Templates, TCloudKind::Categories,
+                                       TCloudKind::ToDoLists, TCloudKind::NoteTrees};
 
 // The failure text of a cloud run or worker: the service's known answers by their status code.
 QString cstFailureText(const std::exception_ptr &failure, bool service)
@@ -214,6 +242,20 @@ TServerFileAccess TBaseOwnCloudThread::FileAccess()
     return access;
 }
 
+TCloudMergeRun TBaseOwnCloudThread::MergeRun(TDB &db)
+{
+    TCloudMergeRun run;
+    run.DB = &db;
+    run.SyncType = Profile().SyncType();
+    run.ProfileID = ProfileID();
+    run.Direction = Profile().Direction();
+    run.DeleteItems = Profile().DeleteItems();
+    run.Files = FileAccess();
+    run.Cancelled = [this] { return Cancelled(); };
+    run.Log = [this](const QString &text) { Log(text); };
+    return run;
+}
+
 void TBaseOwnCloudThread::SignalKindDone()
 {
     FOwner.KindDone(FKind).SetEvent();
@@ -355,6 +397,11 @@ bool TOwnCloudSyncThread::checkFolder()
 void TOwnCloudSyncThread::runWorkers()
 {
     const TItemTypes types = FProfile->ItemTypes();
+    // A profile of its own account keeps its calendars, lists and trees there.
+    if ((types.contains(itContact) || types.contains(itNote) || types.contains(itTask) ||
+         types.contains(itToDo)) &&
+        FProfile->Params().Value(QStringLiteral("SyncCalendars")) == QLatin1String("1"))
+        EnsureAccount(*FDB, FProfile->idThreadParam(), FProfile->Name());
     int total = 1;
     for (const TCloudWorkerEntry &entry : cstWorkers)
         if (entry.Selected(types)) {

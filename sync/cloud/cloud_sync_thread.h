@@ -18,6 +18,7 @@
 // freed by the run's thread. The log and the file-password prompt may be used from any worker.
 
 #include "sync/cloud/cloud_files.h"
+#include "sync/cloud/cloud_merge.h"
 #include "sync/framework/sync_thread.h"
 
 #include "app/core/manual_reset_event.h"
@@ -48,8 +49,11 @@ enum class TCloudKind : int {
     Notes,
     Contacts,
     PassEntries,
+    // Started by the to-dos and notes workers, which wait for them.
+    ToDoLists,
+    NoteTrees,
 };
-inline constexpr int CloudKindCount = 9;
+inline constexpr int CloudKindCount = 11;
 
 class TBaseOwnCloudThread : public TBaseSynchrThread
 {
@@ -72,12 +76,14 @@ public:
     // when the run stops first or syncs no categories. The list is read only.
     bool WaitCategoryMappings(TSyncInfoList *&Mappings);
     TSyncInfoList *Mappings() const { return FMappings.get(); }
+    // What the file calls need: the run's folder, login, proxy, log and stop.
+    TServerFileAccess FileAccess();
+    // The merge's settings from the profile, on db, with this worker's log and stop.
+    TCloudMergeRun MergeRun(TDB &db);
 
 protected:
     void Execute() override;
     void HandleError(const std::exception_ptr &Failure) override;
-    // What the file calls need: the run's folder, login, proxy, log and stop.
-    TServerFileAccess FileAccess();
     // Sets the run's done event of this worker's kind: its results may be used now.
     void SignalKindDone();
 
