@@ -22,15 +22,25 @@ bool ccNeverEdited(const TCategory &category)
 const TCloudMergeTexts &ccTexts()
 {
     static const TCloudMergeTexts texts{
-        QStringLiteral("SyncCategories"),      QStringLiteral("SyncCategories OK"),
-        QStringLiteral("CDCategories.Count "), QStringLiteral("Categories.Count "),
-        QStringLiteral("SyncInfo.Count "),     QStringLiteral("DeleteCategory1 "),
-        QStringLiteral("DeleteWDCategory1 "),  QStringLiteral("CopyCategory3 "),
-        QStringLiteral("DeleteWDCategory2 "),  QStringLiteral("CopyCategory1 "),
-        QStringLiteral("CopyCategory2 "),      QStringLiteral("CopyCategory4 "),
-        QStringLiteral("CopyCategory5 "),      QStringLiteral("CopyCategory8 "),
-        QStringLiteral("CopyCategory9 "),      QStringLiteral("CopyCategory10 "),
-        QStringLiteral("DeleteCategory2 "),    QStringLiteral("StoreCDCategories "),
+        QStringLiteral("SyncCategories"),
+        QStringLiteral("SyncCategories OK"),
+        QStringLiteral("CDCategories.Count "),
+        QStringLiteral("Categories.Count "),
+        QStringLiteral("SyncInfo.Count "),
+        QStringLiteral("DeleteCategory1 "),
+        QStringLiteral("DeleteWDCategory1 "),
+        QStringLiteral("CopyCategory3 "),
+        QStringLiteral("DeleteWDCategory2 "),
+        QStringLiteral("CopyCategory1 "),
+        QStringLiteral("CopyCategory2 "),
+        QStringLiteral("CopyCategory4 "),
+        QStringLiteral("CopyCategory5 "),
+        QStringLiteral("CopyCategory8 "),
+        QStringLiteral("CopyCategory9 "),
+        QStringLiteral("CopyCategory10 "),
+        QStringLiteral("DeleteCategory2 "),
+        QStringLiteral("StoreCDCategories "),
+        QString(),
     };
     return texts;
 }
@@ -82,18 +92,11 @@ public:
         m_list = std::make_unique<TCategoryList>(&db);
         m_list->Load({ctCategory});
         for (int i = 0; i < m_list->Count(); ++i)
-            m_byID[m_list->Get(i)->idCategory()] = m_list->Get(i);
+            m_local.Add(m_list->Get(i)->idCategory(), m_list->Get(i));
     }
     int LocalCount() const override { return m_list->Count(); }
-    std::vector<qint64> LocalIDs() const override
-    {
-        std::vector<qint64> ids;
-        for (int i = 0; i < m_list->Count(); ++i)
-            if (m_byID.count(m_list->Get(i)->idCategory()))
-                ids.push_back(m_list->Get(i)->idCategory());
-        return ids;
-    }
-    bool HasLocal(qint64 local) const override { return m_byID.count(local) > 0; }
+    std::vector<qint64> LocalIDs() const override { return m_local.IDs(); }
+    bool HasLocal(qint64 local) const override { return m_local.Has(local); }
     TDateTime LocalLastChanged(qint64 local) const override { return category(local).LastChanged(); }
     // A row below 100 pairs with the built-in category of its id, whatever its name; any other
     // with a category of an own id and the same name.
@@ -135,7 +138,7 @@ public:
         TCategory *created = m_list->AddNew();
         if (row.ID < ccFirstOwnID)
             created->SetidCategory(qint32(row.ID));
-        m_byID[created->idCategory()] = created;
+        m_local.Add(created->idCategory(), created);
         return created->idCategory();
     }
     std::unique_ptr<TIndexRow> NewRow() const override { return std::make_unique<TWDCategory>(); }
@@ -146,17 +149,17 @@ public:
     }
     void DeleteLocal(qint64 local) override
     {
-        m_byID.erase(local);
+        m_local.Remove(local);
         m_list->DeleteCategory(qint32(local), true);
     }
-    void DropLocal(qint64 local) override { m_byID.erase(local); }
+    void DropLocal(qint64 local) override { m_local.Remove(local); }
     void StoreLocal() override { m_list->Store(true); }
 
 private:
-    TCategory &category(qint64 local) const { return *m_byID.at(local); }
+    TCategory &category(qint64 local) const { return m_local.Get(local); }
 
     std::unique_ptr<TCategoryList> m_list;
-    std::unordered_map<qint64, TCategory *> m_byID;
+    TLocalItemIndex<TCategory> m_local;
     std::unordered_set<QString> m_names;
     int m_kept = 0;
 };
@@ -184,7 +187,9 @@ void TCategoriesSyncThread::ExecuteSync()
     std::unique_ptr<TDB> db = OpenConnection();
     FMappings = std::make_unique<TSyncInfoList>(db.get(), Profile().SyncType());
     TCategoriesMerge kind;
-    RunCloudMerge(kind, MergeRun(*db), *FMappings);
+    TCloudMergeRun run = MergeRun(*db);
+    run.LocalDone = [this] { SignalKindDone(); };
+    RunCloudMerge(kind, run, *FMappings);
     // The mappings stay for the events and to-dos workers, who only look ids up in them: the
     // list is not stored again once its connection has gone with this thread.
 }

@@ -292,11 +292,16 @@ void TMerge::remotePass(TMappingIndex &maps, TNewLocalItems &fresh)
             qint64 local = 0;
             if (fresh.Take(m_kind.SameKey(row), local)) {
                 const TDateTime localChanged = m_kind.LocalLastChanged(local);
-                if (std::fabs(localChanged - row.LastChanged) > CloudTimeTolerance) {
+                if (std::fabs(localChanged - row.LastChanged) > m_kind.EqualTolerance()) {
                     // The newer side wins, as far as the direction lets changes go.
-                    copy(m_run.Direction == sdFromQRVL ||
-                             (m_run.Direction == sd2Way && localChanged > row.LastChanged),
-                         m_texts.EqualUp, m_texts.EqualDown, local, info);
+                    const bool localNewer = localChanged > row.LastChanged;
+                    const bool up = m_kind.EqualNewerOnly() ? localNewer
+                                                            : m_run.Direction == sdFromQRVL ||
+                                                                  (m_run.Direction == sd2Way && localNewer);
+                    if (!m_kind.EqualNewerOnly() || (up ? toServer() : fromServer()))
+                        copy(up, m_texts.EqualUp, m_texts.EqualDown, local, info);
+                } else if (!m_texts.EqualKept.isEmpty()) {
+                    log(m_texts.EqualKept + cmIDs(local, info.ID));
                 }
                 maps.Add(info.ID, local);
             } else if (fromServer()) {
@@ -364,6 +369,8 @@ bool TMerge::Run()
     m_mappingList.Load(m_run.ProfileID, m_kind.IDDatabase());
     log(m_texts.MappingCount + QString::number(m_mappingList.Count()));
     if (cancelled())
+        return false;
+    if (m_kind.LeaveWhenEmpty() && m_rows.Count() == 0 && m_kind.LocalCount() == 0)
         return false;
 
     TWriteTransaction transaction(*m_run.DB, 1);

@@ -28,6 +28,9 @@
 
 class TDB;
 
+// Two change times further apart than this are different changes.
+inline constexpr double CloudTimeTolerance = 5.0 / 86400.0;
+
 // The log texts of one kind; each is followed by one id, or by two ids (the side copied from first).
 struct TCloudMergeTexts
 {
@@ -38,6 +41,8 @@ struct TCloudMergeTexts
     QString CreateLocal, DeleteRow2, EqualUp, EqualDown;
     QString RowChangedUp, RowChangedDown, LocalChangedUp, LocalChangedDown;
     QString NewRow, DeleteLocal2, Store;
+    // A first pairing whose two sides changed within the kind's tolerance; empty: not logged.
+    QString EqualKept;
 };
 
 // The rows of an index file in file order; owns them. A removed row is freed at once and leaves
@@ -96,6 +101,13 @@ public:
     virtual QString SameKey(qint64 local) const = 0;
     // Remote to local.
     virtual void CopyDown(const TIndexRow &row, qint64 local) = 0;
+    // A first pairing copies only when the two change times lie further apart than this.
+    virtual double EqualTolerance() const { return CloudTimeTolerance; }
+    // True: such a pairing copies from the newer side only, and only when the direction lets that
+    // side's change go; false: the direction decides, the newer side only in both directions.
+    virtual bool EqualNewerOnly() const { return false; }
+    // True: a run with no row and no local item ends before its transaction, keeping the mappings.
+    virtual bool LeaveWhenEmpty() const { return false; }
     // Local to remote, with the local change time; false when the row already held the values.
     virtual bool CopyUp(qint64 local, TIndexRow &row) = 0;
     // A new local item for the row (not copied yet); its local id.
@@ -110,6 +122,33 @@ public:
     virtual void DropLocal(qint64 local) = 0;
     // In the merge's transaction.
     virtual void StoreLocal() = 0;
+};
+
+// A kind's local items by local id, in list order. An item deleted or dropped from the run is no
+// longer found; the list itself keeps it.
+template <class TItem> class TLocalItemIndex
+{
+public:
+    void Add(qint64 id, TItem *item)
+    {
+        m_byID[id] = item;
+        m_order.push_back(id);
+    }
+    void Remove(qint64 id) { m_byID.erase(id); }
+    bool Has(qint64 id) const { return m_byID.count(id) > 0; }
+    TItem &Get(qint64 id) const { return *m_byID.at(id); }
+    std::vector<qint64> IDs() const
+    {
+        std::vector<qint64> ids;
+        for (const qint64 id : m_order)
+            if (Has(id))
+                ids.push_back(id);
+        return ids;
+    }
+
+private:
+    std::unordered_map<qint64, TItem *> m_byID;
+    std::vector<qint64> m_order;
 };
 
 // What the worker gives the merge.
@@ -127,9 +166,6 @@ struct TCloudMergeRun
     std::function<void()> LocalDone;
 };
 
-// Two change times further apart than this are different changes.
-inline constexpr double CloudTimeTolerance = 5.0 / 86400.0;
-
 // Runs the whole merge, loading mappings into mappings (a list on run.DB). True when it ran to its
-// end; false when it left because of a stop. Failures raise.
+// end; false when it left because of a stop, or had nothing to merge (LeaveWhenEmpty). Failures raise.
 bool RunCloudMerge(TCloudMergeKind &kind, const TCloudMergeRun &run, TSyncInfoList &mappings);

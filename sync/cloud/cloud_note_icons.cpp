@@ -365,7 +365,8 @@ void TNoteIconsSyncThread::ExecuteSync()
         SignalKindDone();
         return;
     }
-    const TCloudMergeRun run = MergeRun(*db);
+    TCloudMergeRun run = MergeRun(*db);
+    run.LocalDone = [this] { SignalKindDone(); };
     TNoteIconsMerge kind(run.Files);
     kind.Cancelled = run.Cancelled;
     kind.Log = run.Log;

@@ -3,6 +3,8 @@
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_note_icons.h"
 #include "sync/cloud/cloud_service.h"
+#include "sync/cloud/cloud_templates.h"
+#include "sync/cloud/cloud_tree_lists.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -12,6 +14,7 @@
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
 #include "items/core/sync_profiles.h"
+#include "items/modules/default_calendars.h"
 #include "sync/dav/request/dav_urls.h"
 #include "sync/dav/webdav/wd_object.h"
 
@@ -57,27 +60,49 @@ bool cstNotesOrPassEntries(const TItemTypes &types)
     return types.contains(itNote) || types.contains(itPassEntry);
 }
 
+bool cstAlways(const TItemTypes &)
+{
+    return true;
+}
+
+bool cstToDos(const TItemTypes &types)
+{
+    return types.contains(itToDo);
+}
+
+bool cstNotes(const TItemTypes &types)
+{
+    return types.contains(itNote);
+}
+
+template <class TWorker> std::unique_ptr<TBaseOwnCloudThread> cstMake(TOwnCloudSyncThread &run)
+{
+    return std::make_unique<TWorker>(run);
+}
+
 const TCloudWorkerEntry cstWorkers[] = {
+    {TCloudKind::Templates, cstAlways, cstMake<TTemplatesSyncThread>},
     {TCloudKind::Categories, cstEventsOrToDos,
      [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
          return std::make_unique<TCategoriesSyncThread>(run);
      }},
-    {TCloudKind::NoteIcons, cstNotesOrPassEntries,
-     [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
-         return std::make_unique<TNoteIconsSyncThread>(run);
-     }},
+    {TCloudKind::NoteIcons, cstNotesOrPassEntries, cstMake<TNoteIconsSyncThread>},
+    // Until the to-dos and notes workers start them, the run does.
+    {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
+    {TCloudKind::NoteTrees, cstNotes, cstMake<TNoteTreesSyncThread>},
 };
 
 // The workers' class names, by kind, for the log.
 const char *const cstWorkerNames[CloudKindCount] = {
-    "TTemplatesSyncThread", "TCategoriesSyncThread", "TCalendarSyncThread",
-    "TEventsSyncThread",    "TToDosSyncThread",      "TNoteIconsSyncThread",
-    "TNotesSyncThread",     "TContactsSyncThread",   "TPassEntriesSyncThread"};
+    "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread", "TEventsSyncThread",
+    "TToDosSyncThread",       "TNoteIconsSyncThread",  "TNotesSyncThread",    "TContactsSyncThread",
+    "TPassEntriesSyncThread", "TToDoListsSyncThread",  "TNoteTreesSyncThread"};
 
 // The run waits for these kinds in this order; the others end before their objects are freed.
-constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,    TCloudKind::Events,    TCloudKind::PassEntries,
-                                       TCloudKind::Contacts, TCloudKind::Notes,     TCloudKind::NoteIcons,
-                                       TCloudKind::Calendar, TCloudKind::Templates, TCloudKind::Categories};
+constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,     TCloudKind::Events,    TCloudKind::PassEntries,
+                                       TCloudKind::Contacts,  TCloudKind::Notes,     TCloudKind::NoteIcons,
+                                       TCloudKind::Calendar,  TCloudKind::Templates, TCloudKind::Categories,
+                                       TCloudKind::ToDoLists, TCloudKind::NoteTrees};
 
 // The failure text of a cloud run or worker: the service's known answers by their status code.
 QString cstFailureText(const std::exception_ptr &failure, bool service)
@@ -234,11 +259,6 @@ TServerFileAccess TBaseOwnCloudThread::FileAccess()
     return access;
 }
 
-void TBaseOwnCloudThread::SignalKindDone()
-{
-    FOwner.KindDone(FKind).SetEvent();
-}
-
 TCloudMergeRun TBaseOwnCloudThread::MergeRun(TDB &db)
 {
     TCloudMergeRun run;
@@ -250,8 +270,12 @@ TCloudMergeRun TBaseOwnCloudThread::MergeRun(TDB &db)
     run.Files = FileAccess();
     run.Cancelled = [this] { return Cancelled(); };
     run.Log = [this](const QString &text) { Log(text); };
-    run.LocalDone = [this] { SignalKindDone(); };
     return run;
+}
+
+void TBaseOwnCloudThread::SignalKindDone()
+{
+    FOwner.KindDone(FKind).SetEvent();
 }
 
 // --- TOwnCloudSyncThread ---
@@ -390,6 +414,11 @@ bool TOwnCloudSyncThread::checkFolder()
 void TOwnCloudSyncThread::runWorkers()
 {
     const TItemTypes types = FProfile->ItemTypes();
+    // A profile of its own account keeps its calendars, lists and trees there.
+    if ((types.contains(itContact) || types.contains(itNote) || types.contains(itTask) ||
+         types.contains(itToDo)) &&
+        FProfile->Params().Value(QStringLiteral("SyncCalendars")) == QLatin1String("1"))
+        EnsureAccount(*FDB, FProfile->idThreadParam(), FProfile->Name());
     int total = 1;
     for (const TCloudWorkerEntry &entry : cstWorkers)
         if (entry.Selected(types)) {

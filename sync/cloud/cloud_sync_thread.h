@@ -49,8 +49,11 @@ enum class TCloudKind : int {
     Notes,
     Contacts,
     PassEntries,
+    // Started by the to-dos and notes workers, which wait for them.
+    ToDoLists,
+    NoteTrees,
 };
-inline constexpr int CloudKindCount = 9;
+inline constexpr int CloudKindCount = 11;
 
 class TBaseOwnCloudThread : public TBaseSynchrThread
 {
@@ -75,16 +78,16 @@ public:
     // The same for the note icons' mappings (the notes and password workers translate icon ids).
     bool WaitNoteIconMappings(TSyncInfoList *&Mappings);
     TSyncInfoList *Mappings() const { return FMappings.get(); }
+    // What the file calls need: the run's folder, login, proxy, log and stop.
+    TServerFileAccess FileAccess();
+    // The merge's settings from the profile, on db, with this worker's log and stop.
+    TCloudMergeRun MergeRun(TDB &db);
 
 protected:
     void Execute() override;
     void HandleError(const std::exception_ptr &Failure) override;
-    // What the file calls need: the run's folder, login, proxy, log and stop.
-    TServerFileAccess FileAccess();
     // Sets the run's done event of this worker's kind: its results may be used now.
     void SignalKindDone();
-    // The common merge on db with the profile's settings; its end signals this kind's done event.
-    TCloudMergeRun MergeRun(TDB &db);
 
 private:
     bool waitMappings(TCloudKind Kind, TSyncInfoList *&Mappings);

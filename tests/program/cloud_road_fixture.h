@@ -1,0 +1,196 @@
+#pragma once
+
+// The main window with the program's sync framework and the local stand-ins of both cloud servers
+// (tests/servers/dav_peers.py --cloud), each test on empty accounts, over a fixture of the main
+// window (TBase): the roads a user takes to a cloud run, and what the runs leave on the server.
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+#include "tests/options/setup/setup_test_support.h"
+#include "tests/sync/cloud/cloud_peers.h"
+#include "tests/ui/common/modal_helper.h"
+#include "tests/ui/main/main_form_fixture.h"
+
+#include "app/start/settings.h"
+#include "db/database.h"
+#include "items/core/categories.h"
+#include "items/core/sync_profiles.h"
+#include "app/core/ini_file.h"
+#include "options/dialog/options_dialog.h"
+#include "options/setup/cloud_dialogs.h"
+#include "options/setup/sync_wizard_dialog.h"
+#include "program/options_dialog_setup.h"
+#include "options/setup/sync_wizard_hooks.h"
+#include "program/sync_setup.h"
+#include "program/sync_wizard_setup.h"
+#include "sync/cloud/cloud_service.h"
+#include "sync/framework/sync_hooks.h"
+#include "sync/framework/sync_registry.h"
+#include "sync/framework/sync_thread.h"
+#include "sync/widgets/sync_status_form.h"
+#include "ui/main/main_command_hooks.h"
+#include "ui/main/main_keys_hooks.h"
+#include "ui/main/status_bar_hooks.h"
+
+#include "app/widgets/tree_model.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+inline const char *const csrUser = "road-user";
+inline const char *const csrPassword = "R0ad;cloud-4d2e";
+
+template <class TBase> class TCloudRoad : public TBase
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TBase::SetUpTestSuite();
+        peers = new TCloudPeers(QString::fromLatin1(csrUser), QString::fromLatin1(csrPassword));
+    }
+    static void TearDownTestSuite()
+    {
+        delete peers;
+        peers = nullptr;
+        TBase::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(peers->certificates->Ok());
+        ASSERT_TRUE(peers->process->Started()) << peers->process->Errors().toStdString();
+        // Each test starts on empty accounts.
+        for (const char *folder : {"data/cloud", "data/service"}) {
+            QDir dir(peers->work(QString::fromLatin1(folder)));
+            for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                ASSERT_TRUE(QFileInfo(dir.filePath(name)).isDir()
+                                ? QDir(dir.filePath(name)).removeRecursively()
+                                : dir.remove(name));
+        }
+        TBase::SetUp();
+        savedURL = Settings::Sync.CloudURL;
+        savedIni = IniFileName;
+        Settings::Sync.CloudURL = peers->service(QStringLiteral("/qrvl/remote.php/webdav/"));
+        CloudSyncCAFile = peers->certificates->CAFile();
+        InstallSyncFramework();
+        InstallSyncWizardServices();
+        this->form->show();
+        ASSERT_TRUE(this->form->DBOpen(this->file, true, 0));
+        ASSERT_TRUE(CanEditCategories());
+    }
+    void TearDown() override
+    {
+        QFile::remove(peers->work(QStringLiteral("fault-503")));
+        TBase::TearDown();
+        Settings::Sync.CloudURL = savedURL;
+        CloudSyncCAFile.clear();
+        SyncFrameworkHooks() = {};
+        SyncEngineHooks() = {};
+        SyncPromptHooks() = {};
+        SyncWizardHooks() = {};
+        MainCommandHooks() = {};
+        StatusBarHooks() = {};
+        SetStopSyncThreadHook({});
+        OptionsDialogHooks() = {};
+        MainKeyHooks() = {};
+        IniFileName = savedIni;
+    }
+
+    void addCategory(const QString &name)
+    {
+        TCategoryList list(&this->form->Database());
+        list.Load({ctCategory});
+        TCategory *c = list.AddNew();
+        c->SetName(name);
+        c->SetColor(0x336699);
+        list.Store(false);
+    }
+    static QString serverFile(bool service)
+    {
+        QFile file(peers->work(service ? QStringLiteral("data/service/Categories.csv")
+                                       : QStringLiteral("data/cloud/Quorvantelix/Categories.csv")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Waits until the profile's run has ended; its listed thread, or null.
+    static TBaseSynchrThread *waitForRun(qint32 profile)
+    {
+        TBaseSynchrThread *found = nullptr;
+        EXPECT_TRUE(qrvltest::waitUntil(
+            [&] {
+                if (!SyncThreadList())
+                    return false;
+                for (const auto &thread : *SyncThreadList())
+                    if (thread->FidThread() == profile && thread->Finished())
+                        found = thread.get();
+                return found != nullptr;
+            },
+            60000));
+        return found;
+    }
+    qint32 ownCloudProfile(const QString &name, bool withPassword = true)
+    {
+        TThreadParamList list(&this->form->Database());
+        TThreadParam *p = list.AddNew();
+        p->SetSyncType(stOwnCloud);
+        p->SetName(name);
+        p->SetURL(peers->selfHosted(QStringLiteral("/")));
+        p->SetLogin(QString::fromLatin1(csrUser));
+        if (withPassword)
+            p->SetPassword(QString::fromLatin1(csrPassword));
+        p->SetItemTypes({itTask, itToDo});
+        p->Store(false);
+        return p->idThreadParam();
+    }
+    qint32 cloudProfileID()
+    {
+        TThreadParamList list(&this->form->Database());
+        list.LoadAll();
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->SyncType() == stQRVLCloud)
+                return list.Get(i)->idThreadParam();
+        return 0;
+    }
+    // An entry of a menu of the main window as it shows when it drops down.
+    QAction *menuEntry(const char *menu, const QString &text, const char *objectName = nullptr)
+    {
+        auto *found = this->form->template findChild<QMenu *>(QLatin1String(menu));
+        if (!found)
+            return nullptr;
+        emit found->aboutToShow();
+        for (QAction *action : found->actions())
+            if ((objectName && action->objectName() == QLatin1String(objectName)) ||
+                (!objectName && action->text() == text))
+                return action;
+        return nullptr;
+    }
+    static TThreadsStatForm *statusWindow()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<TThreadsStatForm *>(widget))
+                return window;
+        return nullptr;
+    }
+    TThreadsStatForm *openStatusWindow()
+    {
+        QAction *status = menuEntry("FileSyncMI", LangText(1039));
+        EXPECT_NE(status, nullptr);
+        if (!status)
+            return nullptr;
+        status->trigger();
+        TThreadsStatForm *window = statusWindow();
+        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+    static QString rowStatus(TThreadsStatForm *window, int row)
+    {
+        return window->Model()->data(window->Model()->index(row, 1), Qt::DisplayRole).toString();
+    }
+
+    static inline TCloudPeers *peers = nullptr;
+    QString savedURL, savedIni;
+};

@@ -1,0 +1,160 @@
+#pragma once
+
+// Two fresh databases and both cloud server layouts of tests/servers/dav_peers.py --cloud, each
+// test on empty accounts, with full cloud logs: whole profiles run between the databases as two
+// computers would run them.
+
+#include "sync/cloud/cloud_files.h"
+#include "sync/cloud/cloud_service.h"
+#include "sync/cloud/cloud_sync_thread.h"
+
+#include "app/core/language.h"
+#include "app/core/program_folders.h"
+#include "app/start/settings.h"
+#include "db/database.h"
+#include "items/core/categories.h"
+#include "items/core/sync_profiles.h"
+#include "sync/framework/sync_hooks.h"
+
+#include "tests/common/wait_until.h"
+#include "tests/items/schema_database.h"
+#include "tests/sync/cloud/cloud_peers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+inline const char *const crtUser = "cloud-runner";
+inline const char *const crtPassword = "Run;cl0ud-77c1";
+
+class CloudRunFixture : public SchemaDatabaseTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SchemaDatabaseTest::SetUpTestSuite();
+        InitLanguages(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages"), 0x0409);
+        peers = new TCloudPeers(QString::fromLatin1(crtUser), QString::fromLatin1(crtPassword));
+    }
+    static void TearDownTestSuite()
+    {
+        delete peers;
+        peers = nullptr;
+        ResetLanguages();
+    }
+    void SetUp() override
+    {
+        SchemaDatabaseTest::SetUp();
+        ASSERT_TRUE(peers->certificates->Ok());
+        ASSERT_TRUE(peers->process->Started()) << peers->process->Errors().toStdString();
+        CategoriesReadOnly = false;
+        CloudSyncCAFile = peers->certificates->CAFile();
+        savedLogsFolder = LogsFolder;
+        LogsFolder = logFolder.path() + u'/';
+        Settings::Sync.FullLogs = true;
+        Settings::Sync.CloudURL = peers->service(QStringLiteral("/qrvl/remote.php/webdav/"));
+        // Each test starts on an empty account.
+        for (const char *folder : {"data/cloud", "data/service"}) {
+            QDir dir(peers->work(QString::fromLatin1(folder)));
+            for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                ASSERT_TRUE(QFileInfo(dir.filePath(name)).isDir()
+                                ? QDir(dir.filePath(name)).removeRecursively()
+                                : dir.remove(name));
+        }
+        a = openAsSysdba(freshSchemaFile());
+        b = openAsSysdba(freshSchemaFile());
+    }
+    void TearDown() override
+    {
+        for (const int code : {401, 503, 405})
+            QFile::remove(peers->work(QStringLiteral("fault-%1").arg(code)));
+        SyncPromptHooks() = {};
+        a.reset();
+        b.reset();
+        CategoriesReadOnly = true;
+        CloudSyncCAFile.clear();
+        Settings::Sync.FullLogs = false;
+        LogsFolder = savedLogsFolder;
+        SchemaDatabaseTest::TearDown();
+    }
+
+    static qint32 addProfile(TDB &db, TSyncType kind, TSyncDirection direction = sd2Way,
+                             bool deleteItems = true, bool withPassword = true, TItemTypes types = {itTask})
+    {
+        TThreadParamList list(&db);
+        TThreadParam *p = list.AddNew();
+        p->SetSyncType(kind);
+        p->SetName(QStringLiteral("Cloud"));
+        p->SetURL(peers->selfHosted(QStringLiteral("/")));
+        p->SetLogin(QString::fromLatin1(crtUser));
+        if (withPassword)
+            p->SetPassword(QString::fromLatin1(crtPassword));
+        p->SetItemTypes(types);
+        p->SetDirection(direction);
+        p->SetDeleteItems(deleteItems);
+        p->Store(false);
+        return p->idThreadParam();
+    }
+    // Runs the profile to its end; its failure text (empty when it went well).
+    static QString run(TDB &db, qint32 profile)
+    {
+        std::unique_ptr<TBaseSynchrThread> thread = NewCloudSyncThread(profile, db, false);
+        thread->Start();
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return thread->Finished(); }, 60000));
+        return thread->StatusText();
+    }
+
+    // A file of the run's server folder of the layout.
+    static QString serverPath(TSyncType kind, const QString &name)
+    {
+        return peers->work(kind == stQRVLCloud ? QStringLiteral("data/service/") + name
+                                               : QStringLiteral("data/cloud/Quorvantelix/") + name);
+    }
+    static QByteArray serverBytes(TSyncType kind, const QString &name)
+    {
+        QFile file(serverPath(kind, name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The server runs as another user when the tests run as root: what a test puts there stays
+    // writable for it.
+    static void putServerFile(TSyncType kind, const QString &name, const QByteArray &bytes)
+    {
+        const QString path = serverPath(kind, name);
+        const QString folder = QFileInfo(path).path();
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+    }
+    // The text of every cloud log written so far, read from their archives by an outside reader.
+    QString logs() const
+    {
+        QProcess python;
+        python.start(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import glob,sys,zipfile\n"
+                            "for p in sorted(glob.glob(sys.argv[1]+'/*.zip')):\n"
+                            "  z=zipfile.ZipFile(p)\n"
+                            "  for n in z.namelist(): sys.stdout.write(z.read(n).decode('utf-8'))\n"),
+             logFolder.path()});
+        EXPECT_TRUE(python.waitForFinished(30000));
+        return QString::fromUtf8(python.readAllStandardOutput());
+    }
+    static TDateTime now() { return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()); }
+
+    static inline TCloudPeers *peers = nullptr;
+    std::unique_ptr<TDB> a, b;
+    QTemporaryDir logFolder;
+    QString savedLogsFolder;
+};
