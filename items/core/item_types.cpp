@@ -163,6 +163,27 @@ quint64 nextRandomState()
     return next;
 }
 
+// The next id of each long-id kind, 0 before the kind's first id since the last seed. Ids of one
+// run follow each other: rows stored together then share the leaf pages of their indexes instead of
+// each landing on a random one, which a batch commit would write to disk page by page. The start
+// of a run is random, so runs of other starts or databases clash no more often than random ids.
+std::array<std::atomic<quint64>, ItemTypeCount> g_idRuns{};
+
+constexpr quint64 LongIDMask = (quint64(1) << 56) - 1;
+
+quint64 nextInRun(std::atomic<quint64> &Run)
+{
+    quint64 current = Run.load(std::memory_order_relaxed);
+    quint64 next;
+    do {
+        const quint64 value = current != 0 ? current & LongIDMask : nextRandomState() >> 8;
+        // Bit 56 keeps the stored word nonzero, so that 0 keeps meaning "no run yet".
+        next = ((value + 1) & LongIDMask) | (quint64(1) << 56);
+        if (Run.compare_exchange_weak(current, next, std::memory_order_relaxed))
+            return value;
+    } while (true);
+}
+
 std::atomic<bool> g_contactDatesDirty{false};
 std::atomic<bool> g_taskCountsDirty{false};
 
@@ -178,6 +199,9 @@ void SeedRandom64()
 void SeedRandom64(quint64 state)
 {
     g_randomState.store(state, std::memory_order_relaxed);
+    // A new seed starts new runs of ids, drawn from it.
+    for (std::atomic<quint64> &run : g_idRuns)
+        run.store(0, std::memory_order_relaxed);
 }
 
 quint64 Random64State()
@@ -217,10 +241,9 @@ qint64 NewItemID(TItemType ItemType)
     // The random part comes from the top of the state: a generator of this kind is weakest in its low
     // bits, and a fraction scaled to 63 bits has its lowest ten bits zero, which would leave the
     // 24-bit ids of the short kinds with only 14 random bits.
-    const quint64 state = nextRandomState();
     if (IsShortIDItemType(ItemType))
-        return qint64((quint64(ItemType) << 24) | (state >> 40));
-    return qint64((quint64(ItemType) << 56) | (state >> 8));
+        return qint64((quint64(ItemType) << 24) | (nextRandomState() >> 40));
+    return qint64((quint64(ItemType) << 56) | nextInRun(g_idRuns[size_t(ItemType)]));
 }
 
 TItemType ItemTypeOfID(qint64 ID)

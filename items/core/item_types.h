@@ -77,8 +77,9 @@ qint64 RandomPositiveInt64(); // 0 .. 2^63-1
 // database layer, which draws its database ids with it and defines it.
 int RandomIntNotBelow(int Minimum);
 
-// A new id of the kind's form: kind in the top byte and 56 random bits, or for the short-id kinds a
-// positive 32-bit value with the kind in bits 24..31.
+// A new id of the kind's form: kind in the top byte and 56 bits that follow the kind's previous id
+// from a random start drawn after each seed, or for the short-id kinds a positive 32-bit value with
+// the kind in bits 24..31 and 24 random bits.
 qint64 NewItemID(TItemType ItemType);
 // The kind written in an id; 0 (itContact) when none can be read.
 TItemType ItemTypeOfID(qint64 ID);

@@ -30,11 +30,13 @@ class TIBXSQLVAR;
 inline constexpr int BlobLevel = 1;
 // Values of this size or less are stored unchanged.
 inline constexpr qint64 BlobRawLimit = 200;
-// Above this size, a trial on the first BlobTrialLength bytes decides whether to compress at all.
-inline constexpr qint64 BlobLargeSize = 400000;
-inline constexpr qint64 BlobTrialLength = 61440;
+// Above this size, a trial on the first BlobTrialLength bytes decides whether to compress at all:
+// most files of mail attachments (pictures, archives, documents) are compressed already, and
+// compressing each whole only to store it unchanged was a good part of storing a message.
+inline constexpr qint64 BlobLargeSize = 8192;
+inline constexpr qint64 BlobTrialLength = 4096;
 // The trial must come out below this (90 % of the trial length).
-inline constexpr qint64 BlobTrialLimit = 55296;
+inline constexpr qint64 BlobTrialLimit = 3686;
 // The full result is kept only when size × ratio is greater than the compressed size.
 inline constexpr double BlobKeepRatio = 0.9;
 // A compressed form up to this size is kept in memory between the decision and the write; a

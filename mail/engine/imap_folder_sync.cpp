@@ -612,6 +612,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         ~TRemove() { List->Delete(List->Count() - 1); }
     } remove{FMessages};
     SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(FItemsDone + 1)));
+    // Made here with a new id: rules ask the database nothing about whether it is stored.
+    message.SetKnownNew();
     if (Spooled)
         message.SetSpooledSource(*Spooled);
     else

@@ -411,6 +411,8 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
                                  const TSpooledSource &Source, bool FirstReceive, TReceiveBatch &Batch)
 {
     TMessage &message = *Messages.AddNew();
+    // Made here with a new id: rules ask the database nothing about whether it is stored.
+    message.SetKnownNew();
     // The source first: reading it sets the derived fields, the run's own values go on top.
     message.SetSpooledSource(Source);
     const qint32 inbox = Account.GetSpecialFolders(mftInbox);

@@ -55,19 +55,21 @@ void AnnounceCommittedMessages(TDB &DB, std::vector<TPendingNotice> &Pending)
 {
     if (Pending.empty())
         return;
-    QStringList ids;
-    QHash<qint64, bool> quiet;
-    for (const auto &[id, doNotNotify] : Pending) {
-        ids.append(QString::number(id));
-        quiet.insert(id, doNotNotify);
-    }
+    const std::vector<TPendingNotice> committed = std::move(Pending);
     Pending.clear();
+    std::vector<qint64> ids;
+    ids.reserve(committed.size());
+    for (const auto &notice : committed)
+        ids.push_back(notice.first);
     TMessageList stored(&DB);
-    stored.Load(ids.join(u','));
-    for (int i = 0; i < stored.Count(); ++i) {
-        TMessage &message = *stored.Get(i);
-        message.SetDoNotNotify(quiet.value(message.idItem()));
-        NewMail().AddMessage(message);
+    stored.LoadSet(ids);
+    // In the order they were stored.
+    for (const auto &[id, doNotNotify] : committed) {
+        auto *message = static_cast<TMessage *>(stored.FindItem(id));
+        if (!message)
+            continue;
+        message->SetDoNotNotify(doNotNotify);
+        NewMail().AddMessage(*message);
     }
 }
 

@@ -206,7 +206,7 @@ void ApplyInvitationReply(TMessage &Message)
     Message.LoadAttachmentsFromMessage();
     // Stored files are fetched only when their name makes them calendar data: the tests below
     // read no other.
-    if (list.Count() == 0 && Message.IsStored())
+    if (list.Count() == 0 && Message.StoredAsKnown())
         LoadAttachments(list, false);
     bool calendarFile = false;
     for (int i = 0; i < list.Count() && !calendarFile; ++i)

@@ -47,7 +47,15 @@ bool holdsNoBreakRun(QByteArrayView line)
 bool holdsBinaryPart(const QByteArray &text)
 {
     static const QByteArray name("content-transfer-encoding:");
-    for (qsizetype at = text.indexOf("inary"); at >= 1; at = text.indexOf("inary", at + 5)) {
+    // The C library's search: several times faster here than the general byte-array search, and
+    // every received message goes through this more than once.
+    const auto find = [&text](qsizetype From) -> qsizetype {
+        if (From >= text.size())
+            return -1;
+        const void *hit = memmem(text.constData() + From, size_t(text.size() - From), "inary", 5);
+        return hit ? qsizetype(static_cast<const char *>(hit) - text.constData()) : -1;
+    };
+    for (qsizetype at = find(0); at >= 1; at = find(at + 5)) {
         if ((text[at - 1] | 0x20) != 'b')
             continue;
         qsizetype lineStart = at - 1;

@@ -251,6 +251,11 @@ public:
     // as a copy into another database: its row is known not to exist, so the store does not ask.
     // Were a row there after all, the insert fails on its key and nothing is overwritten.
     void StoreNew(bool InTransaction);
+    // Marks a message the caller has just made with a new id (a server's copy taken in): until it
+    // is stored, StoredAsKnown() answers without asking the database.
+    void SetKnownNew() { FStoredKnown = false; }
+    // IsStored(), answered without the database while the answer is known.
+    bool StoredAsKnown() { return isStored(); }
     // The message part of the item stream ("QRVL Message"); a message read back gets a new id.
     void StoreToStream(QIODevice &Stream) override;
     void LoadFromStream(QIODevice &Stream) override;

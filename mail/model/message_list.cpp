@@ -94,6 +94,27 @@ void TMessageList::loadQuery(const QString &Text, qint64 Param)
     sql->Close();
 }
 
+void TMessageList::LoadSet(const std::vector<qint64> &Ids)
+{
+    // One statement text for every chunk, the unused places 0, which no message has.
+    constexpr int Chunk = 50;
+    static const QString text = [] {
+        QStringList places;
+        for (int i = 0; i < Chunk; ++i)
+            places << QStringLiteral(":P%1").arg(i);
+        return selectFrom(QStringLiteral("idMessage in (") + places.join(u',') + u')');
+    }();
+    for (size_t start = 0; start < Ids.size(); start += Chunk) {
+        TSQL *sql = DB()->PrepareReadSQL(text);
+        for (int i = 0; i < Chunk; ++i)
+            sql->Params()[i].SetAsInt64(start + size_t(i) < Ids.size() ? Ids[start + size_t(i)] : 0);
+        sql->ExecQuery();
+        LoadFromSQL(*sql);
+        sql->Close();
+    }
+    LoadCategories();
+}
+
 void TMessageList::releaseDropped(int Dropped)
 {
     // A folder of thousands of messages left hundreds of freed blocks per row that the process

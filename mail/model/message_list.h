@@ -36,6 +36,9 @@ public:
     void LoadFromAccount(qint32 idAccount, bool LoadThreads);
     // A comma list of ids, appended (not cleared first); ids without a row are skipped.
     void Load(const QString &ID) override;
+    // The messages of Ids, appended in no particular order, a few dozen to a statement; ids
+    // without a row are skipped, an id given twice is loaded once.
+    void LoadSet(const std::vector<qint64> &Ids);
 
     // Every message with its blobs, in one write transaction 1. A reply finds its parent among the
     // messages of the same call too, whatever their order.

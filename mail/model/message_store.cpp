@@ -357,7 +357,7 @@ void TMessage::Store(bool InTransaction)
 
 bool TMessage::isStored()
 {
-    return FStoredKnown ? *FStoredKnown : IsStored();
+    return FIsStored || (FStoredKnown ? *FStoredKnown : IsStored());
 }
 
 void TMessage::prepareSource(bool LoadAttachments)

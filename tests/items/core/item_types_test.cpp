@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <cstdlib>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -142,6 +143,44 @@ TEST(ItemIds, ConcurrentDrawsNeverRepeat)
         for (qint64 id : ids)
             all.insert(id);
     EXPECT_EQ(all.size(), Threads * PerThread);
+}
+
+// Rows stored together get neighbouring ids, so that they share index pages; the start of each run
+// stays random.
+TEST(ItemIds, LongIdsOfAKindFollowEachOtherFromARandomStart)
+{
+    SeedRandom64(20261231);
+    const qint64 first = NewItemID(itMessage);
+    qint64 previous = first;
+    for (int i = 0; i < 300; ++i) {
+        // Other kinds and other random draws in between do not break the run.
+        NewItemID(itAttachment);
+        NewItemID(itCalendar);
+        RandomPositiveInt();
+        const qint64 id = NewItemID(itMessage);
+        ASSERT_EQ(id, previous + 1) << i;
+        previous = id;
+    }
+    const qint64 attachment = NewItemID(itAttachment);
+    EXPECT_EQ(NewItemID(itAttachment), attachment + 1);
+
+    // A seed starts new runs: the same seed the same start, another seed one far away.
+    SeedRandom64(20261231);
+    EXPECT_EQ(NewItemID(itMessage), first);
+    SeedRandom64(20261232);
+    const qint64 other = NewItemID(itMessage);
+    EXPECT_EQ(ItemTypeOfID(other), itMessage);
+    EXPECT_GT(std::abs(other - first), qint64(1) << 32);
+}
+
+TEST(ItemIds, RunWrapsWithinItsKind)
+{
+    // The state whose next step has all 56 id bits set.
+    SeedRandom64((~quint64(0) - 1) * inverseOf(Multiplier));
+    const quint64 kind = quint64(itNote) << 56;
+    const qint64 expected[] = {qint64(kind | 0x00FFFFFFFFFFFFFFULL), qint64(kind), qint64(kind | 1)};
+    for (const qint64 id : expected)
+        EXPECT_EQ(NewItemID(itNote), id) << std::hex << id;
 }
 
 TEST(ItemIds, KindSortIndexFollowsTheModuleOrder)

@@ -61,10 +61,13 @@ TEST(BlobCompression, FormFollowsSizeAndGain)
         {"short value starting like a stream", ZlibHead + "hello", TBlobForm::Compressed},
         {"incompressible value starting like a stream", ZlibHead + Random(5000, 2), TBlobForm::Compressed},
         // Past the large size only the first bytes are tried: random ones stop it there.
-        {"400000 bytes, random head", randomHead + QByteArray(BlobLargeSize - BlobTrialLength, 0),
+        {"at the large size, random head", randomHead + QByteArray(BlobLargeSize - BlobTrialLength, 0),
          TBlobForm::Compressed},
-        {"400001 bytes, random head", randomHead + QByteArray(BlobLargeSize + 1 - BlobTrialLength, 0),
+        {"one byte more, random head", randomHead + QByteArray(BlobLargeSize + 1 - BlobTrialLength, 0),
          TBlobForm::Raw},
+        // A picture or an archive of an everyday attachment's size is not compressed whole.
+        {"20000 bytes, random head", Random(4096, 8) + QByteArray(20000 - 4096, 0), TBlobForm::Raw},
+        {"20000 compressible bytes", QByteArray(20000, 'y'), TBlobForm::Compressed},
         {"500000 compressible bytes", QByteArray(500000, 'x'), TBlobForm::Compressed},
     };
     for (const Case &c : cases) {

@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,35 @@ TEST_F(NewMailTest, WhichArrivalsBecomeEntries)
         EXPECT_EQ(unread > 0, c.unreadNotice);
         EXPECT_EQ(today, c.todayNotice ? QList<qint64>{idFolder} : QList<qint64>{});
     }
+}
+
+// A committed batch is read back a few dozen rows to a statement: every message of it becomes an
+// entry in the order it was stored, whatever chunk it falls in, a quiet one none, and an id
+// without a row is passed over.
+TEST_F(NewMailTest, CommittedBatchIsAnnouncedInItsOrder)
+{
+    messages->OnNewMessage = nullptr;
+    std::vector<TPendingNotice> pending;
+    std::vector<qint64> expected;
+    for (int i = 0; i < 120; ++i) {
+        const bool doNotNotify = i % 17 == 5;
+        const qint64 id = arrive(special(mftInbox), true, doNotNotify);
+        pending.emplace_back(id, doNotNotify);
+        if (!doNotNotify)
+            expected.push_back(id);
+        if (i == 60)
+            pending.emplace_back(NewItemID(itMessage), false); // taken back meanwhile
+    }
+    // Stored in a different order than their ids, as messages of several lists are.
+    std::reverse(pending.begin(), pending.end());
+    std::reverse(expected.begin(), expected.end());
+    ASSERT_EQ(NewMail().Count(), 0);
+    AnnounceCommittedMessages(*fresh, pending);
+    EXPECT_TRUE(pending.empty());
+    std::vector<qint64> entries;
+    for (int i = 0; i < NewMail().Count(); ++i)
+        entries.push_back(NewMail().GetItem(i).idMessage);
+    EXPECT_EQ(entries, expected);
 }
 
 TEST_F(NewMailTest, SoundOncePerEmptyListAndARedrawPerEntry)

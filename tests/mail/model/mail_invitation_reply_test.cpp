@@ -4,6 +4,7 @@
 #include "mail/model/mail_rules.h"
 
 #include "app/core/datetime.h"
+#include "db/sql_log.h"
 #include "items/modules/base_task.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -317,6 +318,29 @@ TEST_P(InvitationReplyTest, RepliesAreFoundWhereverTheyStand)
             EXPECT_EQ(p->Status(), tpsTentative);
         EXPECT_EQ(MailServices::TakeToasts().size(), c.Answered ? 1 : 0);
     }
+}
+
+// A message taken in without attachments of its own: a stored one has its stored files looked at,
+// one just made with a new id asks the database nothing about a row that cannot be there.
+TEST_P(InvitationReplyTest, NewMessageAsksNoRowOfItself)
+{
+    const QByteArray plain = "From: bob@example.org\nTo: me@example.org\nSubject: hello\n\nno meeting\n";
+    const QString rowQuery = QStringLiteral("select idMessage from MessageView where idMessage=:P0");
+    TMessageList messages(fresh.get());
+
+    TMessage &asked = message(messages, plain);
+    ApplyInvitationReply(asked);
+    EXPECT_TRUE(GetRecentSQLLog().contains(rowQuery)) << "an unmarked message is looked up";
+    EXPECT_FALSE(asked.StoredAsKnown());
+
+    FreeSQLLog();
+    TMessage &made = message(messages, plain);
+    made.SetKnownNew();
+    ApplyInvitationReply(made);
+    EXPECT_FALSE(GetRecentSQLLog().contains(rowQuery)) << GetRecentSQLLog().toStdString();
+    EXPECT_FALSE(made.StoredAsKnown());
+    made.StoreNew(false);
+    EXPECT_TRUE(made.StoredAsKnown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, InvitationReplyTest, ::testing::Values(""));
