@@ -8,15 +8,7 @@ class TImapRoadTest : public TMailRoadTest
 {
 protected:
     QString dovecotScript() const override { return QStringLiteral("dovecot_imap_peer.py"); }
-    void setIncoming(TMailAccount &Account) override
-    {
-        Account.SetInProtocol(1);
-        Account.SetInPort(dovecot->Port(QStringLiteral("imap")));
-        Account.SetInLogin(dovecot->Text(QStringLiteral("user")));
-        Account.SetInPass(dovecot->Text(QStringLiteral("password")));
-        // IDLE would bring news at moments of its own; every check here is asked for.
-        Account.SetUseIdle(false);
-    }
+    void setIncoming(TMailAccount &Account) override { UseDovecotIMAP(Account, *dovecot); }
 
     // A check as the program asks for it, waited for to its end, with the account read again.
     void check()

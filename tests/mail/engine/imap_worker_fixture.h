@@ -83,14 +83,10 @@ protected:
         accounts = std::make_unique<TMailAccountList>(fresh.get());
         account = accounts->AddNew();
         account->SetName(QStringLiteral("Work"));
-        account->SetInProtocol(1);
         account->SetInServer(QStringLiteral("localhost"));
-        account->SetInPort(dovecot->Port(QStringLiteral("imap")));
         account->SetInSSL(1);
-        account->SetInLogin(dovecot->Text(QStringLiteral("user")));
-        account->SetInPass(dovecot->Text(QStringLiteral("password")));
-        // IDLE reports news at moments of its own; only the test of IDLE uses it.
-        account->SetUseIdle(false);
+        // Only the test of IDLE switches it on.
+        UseDovecotIMAP(*account, *dovecot);
         account->Store(false);
     }
     void TearDown() override

@@ -12,10 +12,22 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/spam_filter.h"
+#include "tests/common/peer_process.h"
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+// Account's incoming side as the private dovecot's IMAP user, IDLE off: it would bring news at
+// moments of its own, and every check of these tests is asked for.
+inline void UseDovecotIMAP(TMailAccount &Account, TPeerProcess &Dovecot)
+{
+    Account.SetInProtocol(1);
+    Account.SetInPort(Dovecot.Port(QStringLiteral("imap")));
+    Account.SetInLogin(Dovecot.Text(QStringLiteral("user")));
+    Account.SetInPass(Dovecot.Text(QStringLiteral("password")));
+    Account.SetUseIdle(false);
+}
 
 inline QByteArray MailSource(const QString &Id, const QString &From, const QString &Subject,
                              const QByteArray &Body)

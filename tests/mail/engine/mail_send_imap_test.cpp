@@ -23,6 +23,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/mail/engine/mail_road_helpers.h"
 #include "tests/mail/engine/smtp_sink.h"
 #include "tests/mail/mime/python_oracle.h"
 
@@ -143,13 +144,9 @@ protected:
         accounts = std::make_unique<TMailAccountList>(fresh.get());
         account = accounts->AddNew();
         account->SetName(QStringLiteral("Work"));
-        account->SetInProtocol(1);
         account->SetInServer(QStringLiteral("localhost"));
-        account->SetInPort(dovecot->Port(QStringLiteral("imap")));
         account->SetInSSL(1);
-        account->SetInLogin(dovecot->Text(QStringLiteral("user")));
-        account->SetInPass(dovecot->Text(QStringLiteral("password")));
-        account->SetUseIdle(false);
+        UseDovecotIMAP(*account, *dovecot);
         account->Store(false);
         TMailSMTPServer *out = account->OutServer();
         out->SetServer(QStringLiteral("localhost"));
