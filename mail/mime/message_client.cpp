@@ -525,6 +525,9 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg)
             writeLn(QStringLiteral("Content-Type: ") + part->ContentType() + u';');
             writeLn(QStringLiteral("\tboundary=\"") + boundary + u'"');
             writeLn();
+            // The lines a container holds itself (what came before its first part) stay before it.
+            if (const auto *text = dynamic_cast<TIdText *>(part))
+                writeBodyLines(text->Body(), true);
             continue;
         }
         if (!AMsg.IsMsgSinglePartMime) {
@@ -611,7 +614,17 @@ QString fileNameParameter(const QString &AParam, const QString &AName)
 
 QString contentTypeHeader(const TIdMessagePart &APart, const QString &AFileName)
 {
-    QString line = QStringLiteral("Content-Type: ") + APart.ContentType();
+    QString type = APart.ContentType();
+    // A leaf keeps no boundary: as the type of a one-part message it would have the reader look
+    // for parts in its content.
+    if (!isMultipart(type)) {
+        QString boundary;
+        const QString without =
+            ReplaceHeaderSubItem(type, QStringLiteral("boundary"), QString(), QuoteMIME, &boundary);
+        if (!boundary.isEmpty())
+            type = without;
+    }
+    QString line = QStringLiteral("Content-Type: ") + type;
     if (!APart.CharSet.isEmpty())
         line += QStringLiteral("; charset=\"") + APart.CharSet + u'"';
     if (!AFileName.isEmpty())
