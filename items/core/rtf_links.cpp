@@ -104,7 +104,8 @@ QByteArray EncodeRTFLinkText(const QString &Text)
     out.reserve(Text.size());
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text.at(i);
-        if (c.unicode() < 256) {
+        // A brace as it is would open or close a group of the RTF around the target.
+        if (c.unicode() < 256 && c != u'{' && c != u'}') {
             out += ToAnsi(QString(c));
             continue;
         }

@@ -104,6 +104,8 @@ TEST(RTFLinks, LinkTextsSurviveTheRoundTrip)
         QStringLiteral("qrvl://C:\\Data\\Mail.qrvl/notes/8"),
         // A blank or a digit right after an escaped character.
         QStringLiteral("qrvl:///home/Заметки 2024/П7 Ж 9.qrvl/notes/4"),
+        // Braces, which would open or close a group, one before a digit.
+        QStringLiteral("qrvl:///home/{ann}/{1}.qrvl/notes/4"),
     };
     LinkTable table;
     QByteArray original = "{\\rtf1 ";
@@ -159,6 +161,7 @@ TEST(RTFLinks, LinkTextEscaping)
     EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("café/Пр")), "caf\xe9/\\u1055\\u1088");
     EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("П 7")), "\\u1055 \\'3f 7");
     EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("П7")), "\\u1055 \\'3f7");
+    EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("{a}")), "\\u123a\\u125");
 }
 
 TEST(RTFLinks, VisibleTextEscaping)

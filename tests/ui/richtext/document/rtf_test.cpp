@@ -200,6 +200,26 @@ TEST(RTFRoundTrip, LinksHaveThePageStoreForm)
     EXPECT_TRUE(ReplaceAnchorLinkTextsRTF(rtf, url, QStringLiteral("see"), QStringLiteral("look")));
 }
 
+// A brace in an item link's target (a folder named so) opens or closes no group of the page.
+TEST(RTFRoundTrip, BracesInALinkTargetKeepThePageWhole)
+{
+    for (const QString &url :
+         {QStringLiteral("qrvl:///home/{ann/db.qrvl/notes/5"),
+          QStringLiteral("qrvl:///home/ann}/db.qrvl/notes/5"), QStringLiteral("qrvl://{")}) {
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        doc.AddText(QStringLiteral("see"), 4, url);
+        doc.AddText(QStringLiteral(" after"), 0);
+        const QByteArray rtf = SaveRTFToStream(doc);
+        TRVDocument back(TRVStyle::NoteEditorStyle());
+        ASSERT_EQ(LoadRTFFromStream(back, rtf), rvrtfOK) << url.toStdString();
+        ASSERT_EQ(back.Items().size(), 2) << url.toStdString();
+        EXPECT_EQ(back.Items().at(0).Tag, url);
+        EXPECT_EQ(back.Items().at(0).StyleNo, 4);
+        EXPECT_EQ(back.Items().at(1).Text, QStringLiteral(" after")) << url.toStdString();
+        EXPECT_EQ(SaveRTFToStream(back), rtf) << url.toStdString();
+    }
+}
+
 TEST(RTFRoundTrip, CheckBoxesAreTheFixedPictures)
 {
     TRVDocument doc;
