@@ -51,7 +51,7 @@ QStringList describe(const TIdMessage &msg, bool AKeepBase64)
 
 const TIdText *TextWrittenAsTheBody(const TIdMessage &msg)
 {
-    if (msg.MessageParts().Count() != 1 || !msg.Body().isEmpty() ||
+    if (msg.MessageParts().Count() != 1 || !msg.IsBodyEmpty() ||
         ExtractHeaderItem(msg.MessageParts()[0]->ContentType())
             .startsWith(u"multipart/", Qt::CaseInsensitive))
         return nullptr;

@@ -229,6 +229,15 @@ void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData)
                     "a lone text part did not come back as the body");
             break;
         }
+        // A header that never ended leaves the message without a body; written, it gets an empty
+        // one, which a disposition "attachment" reads as one empty attachment: nothing was lost.
+        if (first.MessageParts().Count() == 0 && first.Body().isEmpty() && second.MessageParts().Count() == 1)
+            if (auto *attachment = dynamic_cast<TIdAttachment *>(second.MessageParts()[0])) {
+                const bool empty = attachment->OpenLoadStream()->size() == 0;
+                attachment->CloseLoadStream();
+                require(empty, "an attachment came out of a message without a body");
+                break;
+            }
         const QString type = ExtractHeaderItem(first.ContentType());
         if (type.startsWith(u"multipart/", Qt::CaseInsensitive) ||
             type.startsWith(u"text/", Qt::CaseInsensitive) || first.MessageParts().Count() > 0)

@@ -734,7 +734,8 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
     else if (is(w, "fi")) s.para.FirstIndent = qRound(arg / 15.0);
     else if (is(w, "sb")) s.para.SpaceBefore = qRound(arg / 15.0);
     else if (is(w, "sa")) s.para.SpaceAfter = qRound(arg / 15.0);
-    else if (is(w, "sl")) s.para.LineSpacing = arg > 0 ? qBound(1, qRound(arg * 100 / 240.0), 1000) : 100;
+    // In double: the number may be near the int range.
+    else if (is(w, "sl")) s.para.LineSpacing = arg > 0 ? qBound(1, qRound(arg * (100 / 240.0)), 1000) : 100;
     else if (is(w, "cbpat")) s.para.BackgroundColor = colour(arg, QColor());
     else if (is(w, "qrvlpara")) s.nativePara = arg;
     else if (is(w, "intbl")) s.intbl = true;
@@ -1130,8 +1131,22 @@ void Reader::emitTable(TRVDocument &doc, QTextCursor &c, const Table &t, int dep
                 while (r + rows < t.rows.size() && col < t.rows.at(r + rows).size() &&
                        t.rows.at(r + rows).at(col).vmerge == 2)
                     ++rows;
-            if (span > 1 || rows > 1)
+            if (span > 1 || rows > 1) {
+                // The merge keeps the paragraph look of the last continued cell for the first cell's
+                // last paragraph: the continued cells take that paragraph's look first.
+                const QTextCursor last = table->cellAt(r, col).lastCursorPosition();
+                const QTextBlockFormat blockFormat = last.blockFormat();
+                const QTextCharFormat blockCharFormat = last.blockCharFormat();
+                for (int rr = r; rr < r + rows; ++rr)
+                    for (int cc = col; cc < col + span; ++cc) {
+                        if (rr == r && cc == col)
+                            continue;
+                        QTextCursor continued = table->cellAt(rr, cc).firstCursorPosition();
+                        continued.setBlockFormat(blockFormat);
+                        continued.setBlockCharFormat(blockCharFormat);
+                    }
                 table->mergeCells(r, col, rows, span);
+            }
         }
     }
     c = table->lastCursorPosition();

@@ -531,6 +531,66 @@ TEST(RTFRoundTrip, LineSpacingOfAParagraphStyle)
     }
 }
 
+// Line spacing as read from outside RTF: in twips of a 240-twip line, kept within 1 % and 1000 %,
+// however large the number written.
+TEST(RTFRoundTrip, LineSpacingReadIsBounded)
+{
+    const struct
+    {
+        const char *word;
+        int spacing;
+    } cases[] = {
+        {"\\sl360", 150}, {"\\sl1", 1}, {"\\sl-240", 100}, {"\\sl21803076", 1000}, {"\\sl2147483647", 1000}};
+    for (const auto &c : cases) {
+        TRVDocument doc;
+        const QByteArray rtf = QByteArray("{\\rtf1 \\pard") + c.word + " spaced\\par}";
+        ASSERT_EQ(LoadRTFFromStream(doc, rtf), rvrtfOK) << c.word;
+        const int paraNo = doc.Document()->begin().blockFormat().intProperty(rvpParaNo);
+        EXPECT_EQ(doc.Style().ParaStyles.at(paraNo).LineSpacing, c.spacing) << c.word;
+    }
+}
+
+// Cells merged down or across: the first cell's paragraph keeps its own look, which the merge
+// takes from the last continued cell when the first cell holds no text.
+TEST(RTFTables, MergedCellsKeepTheFirstCellsParagraphLook)
+{
+    const struct
+    {
+        const char *rtf;
+        const char16_t *text;
+    } cases[] = {
+        {"{\\rtf1 \\trowd\\clvmgf\\cellx2000\\pard\\intbl\\qc\\sa150\\cell\\row"
+         "\\trowd\\clvmrg\\cellx2000\\pard\\intbl\\cell\\row}",
+         u""},
+        {"{\\rtf1 \\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\pard\\intbl\\qc\\sa150\\cell"
+         "\\pard\\intbl\\cell\\row}",
+         u""},
+        {"{\\rtf1 \\trowd\\clvmgf\\cellx2000\\pard\\intbl\\qc\\sa150 top\\cell\\row"
+         "\\trowd\\clvmrg\\cellx2000\\pard\\intbl\\cell\\row}",
+         u"top"},
+    };
+    for (const auto &c : cases) {
+        TRVDocument doc;
+        ASSERT_EQ(LoadRTFFromStream(doc, c.rtf), rvrtfOK) << c.rtf;
+        QTextTable *table = nullptr;
+        for (const TRVItem &item : doc.Items())
+            if (item.Kind == rvikTable)
+                table = item.Table;
+        ASSERT_NE(table, nullptr) << c.rtf;
+        const QTextTableCell cell = table->cellAt(0, 0);
+        EXPECT_EQ(cell.rowSpan() * cell.columnSpan(), 2) << c.rtf;
+        const QTextBlock block = cell.firstCursorPosition().block();
+        EXPECT_EQ(block.text(), QString::fromUtf16(c.text)) << c.rtf;
+        const TParaInfo &para = doc.Style().ParaStyles.at(block.blockFormat().intProperty(rvpParaNo));
+        EXPECT_EQ(para.Alignment, rvaCenter) << c.rtf;
+        EXPECT_EQ(para.SpaceAfter, 10) << c.rtf;
+        const QByteArray once = SaveRTFToStream(doc);
+        TRVDocument back;
+        ASSERT_EQ(LoadRTFFromStream(back, once), rvrtfOK);
+        EXPECT_EQ(SaveRTFToStream(back), once) << c.rtf;
+    }
+}
+
 TEST(RTFTables, TheTablesLookIsReadFromTheRowDefinition)
 {
     const struct
