@@ -18,6 +18,23 @@ bool isMultipart(const QString &contentType)
     return ExtractHeaderItem(contentType).startsWith(u"multipart/", Qt::CaseInsensitive);
 }
 
+// "type/subtype" of RFC 2045 tokens: anything else (a quote, say) would take the parameters after
+// it into itself when read back.
+bool isTokenMediaType(const QString &mediaType)
+{
+    const qsizetype slash = mediaType.indexOf(u'/');
+    if (slash <= 0 || slash == mediaType.size() - 1)
+        return false;
+    for (qsizetype i = 0; i < mediaType.size(); ++i) {
+        const char16_t c = mediaType.at(i).unicode();
+        if (i == slash)
+            continue;
+        if (c <= 0x20 || c >= 0x7F || QByteArrayView("()<>@,;:\\\"/[]?=").contains(char(c)))
+            return false;
+    }
+    return true;
+}
+
 // Lines split at CR LF, a lone CR or a lone LF; a line end at the very end makes no empty line.
 QStringList splitLines(const QByteArray &bytes)
 {
@@ -522,7 +539,11 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg)
             writeLn(QStringLiteral("--") + boundary);
             boundary = TIdMIMEBoundaryStrings::GenerateBoundary();
             stack.Push(boundary, i);
-            writeLn(QStringLiteral("Content-Type: ") + part->ContentType() + u';');
+            // A container's boundary must survive its type: one that is no clean token is mixed.
+            const QString type = isTokenMediaType(ExtractHeaderItem(part->ContentType()))
+                                     ? part->ContentType()
+                                     : QStringLiteral("multipart/mixed");
+            writeLn(QStringLiteral("Content-Type: ") + type + u';');
             writeLn(QStringLiteral("\tboundary=\"") + boundary + u'"');
             writeLn();
             // The lines a container holds itself (what came before its first part) stay before it.

@@ -467,6 +467,27 @@ TEST(MessageWriterTest, TextTypedMultipartKeepsItsLines)
     EXPECT_EQ(back.MessageParts()[1]->ParentPart, -1);
 }
 
+// A container whose type is no clean token (a quote would take its boundary into itself) is
+// written as mixed parts, and its part stays inside it.
+TEST(MessageWriterTest, ContainerOfAnUnreadableTypeKeepsItsParts)
+{
+    for (const char *type : {"multipart/\"", "multipart/", "multipart/a b"}) {
+        TIdMessage msg;
+        msg.Body() << QStringLiteral("p");
+        msg.MessageParts().Add<TIdText>()->SetContentType(QString::fromLatin1(type));
+        TIdText *inner = msg.MessageParts().Add<TIdText>();
+        inner->ParentPart = 0;
+        inner->Body() << QStringLiteral("inner");
+        TIdMessage back;
+        back.LoadFromBytes(msg.SaveToBytes());
+        ASSERT_EQ(back.MessageParts().Count(), 2) << type;
+        EXPECT_EQ(back.MessageParts()[1]->ParentPart, 0) << type;
+        const auto *text = dynamic_cast<TIdText *>(back.MessageParts()[1]);
+        ASSERT_NE(text, nullptr) << type;
+        EXPECT_EQ(text->Body(), QStringList{QStringLiteral("inner")}) << type;
+    }
+}
+
 TEST(MessageWriterTest, NoEncodeWritesHeadersAndBodyAsTheyAre)
 {
     TIdMessage msg;

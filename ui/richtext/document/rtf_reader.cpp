@@ -1031,6 +1031,7 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
             c.setCharFormat(f);
         }
         const Inline *prev = nullptr;
+        int prevStyle = -1;
         for (const Inline &in : b.para.inl) {
             switch (in.kind) {
             case rvikText: {
@@ -1038,10 +1039,13 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
                 QString tag = in.link;
                 if (!in.link.isEmpty() && m_opt.ReadHyperlink)
                     m_opt.ReadHyperlink(in.link, style, tag);
-                // A bookmark repeated on the next run of the same look marks the same place.
+                // A bookmark repeated on the next run of the same look marks the same place. Runs of
+                // other looks keep their own: written again, runs of one look are joined.
                 const bool repeated = prev && prev->kind == rvikText && !in.cp.IsEmpty() &&
-                                      prev->cp.Name == in.cp.Name && prev->cp.Tag == in.cp.Tag;
+                                      prev->cp.Name == in.cp.Name && prev->cp.Tag == in.cp.Tag &&
+                                      prevStyle == style;
                 doc.InsertText(c, in.text, style, tag, repeated ? TRVCheckpoint() : in.cp);
+                prevStyle = style;
                 break;
             }
             case rvikPicture:

@@ -495,6 +495,10 @@ TEST(RTFReader, ReadingWhatWeWroteIsStable)
         // One bookmark repeated on the next run of the same look marks one place.
         {"{\\rtf1 {\\*\\bkmkstart a}{\\*\\bkmkend a}x{\\*\\bkmkstart a}{\\*\\bkmkend a}y\\par}",
          "{\\*\\bkmkend a}\\plain\\f0\\fs24\\cf1 xy\\par"},
+        // Runs of two looks each with the bookmark, a run of the first look between: the writer
+        // joins that run to the first, and the bookmark stays on both looks.
+        {"{\\rtf1 {\\*\\bkmkstart a}{\\*\\bkmkend a}{x}y{\\*\\bkmkstart a}{\\*\\bkmkend a}\\b z\\par}",
+         "xy{\\*\\bkmkstart a}{\\*\\bkmkend a}\\plain\\f0\\fs24\\b\\cf1 z"},
         // Rows of a nested table stay rows.
         {"{\\rtf1 \\trowd\\cellx900\\pard\\intbl o\\par\\pard\\intbl\\itap2 r1\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
          "\\pard\\intbl\\itap2 r2\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\pard\\intbl\\cell\\row}",
