@@ -200,12 +200,14 @@ TEST(RTFRoundTrip, LinksHaveThePageStoreForm)
     EXPECT_TRUE(ReplaceAnchorLinkTextsRTF(rtf, url, QStringLiteral("see"), QStringLiteral("look")));
 }
 
-// A brace in an item link's target (a folder named so) opens or closes no group of the page.
+// A brace in an item link's target (a folder named so) opens or closes no group of the page, and a
+// "%20" in it stays as it is.
 TEST(RTFRoundTrip, BracesInALinkTargetKeepThePageWhole)
 {
     for (const QString &url :
          {QStringLiteral("qrvl:///home/{ann/db.qrvl/notes/5"),
-          QStringLiteral("qrvl:///home/ann}/db.qrvl/notes/5"), QStringLiteral("qrvl://{")}) {
+          QStringLiteral("qrvl:///home/ann}/db.qrvl/notes/5"), QStringLiteral("qrvl://{"),
+          QStringLiteral("qrvl://%20")}) {
         TRVDocument doc(TRVStyle::NoteEditorStyle());
         doc.AddText(QStringLiteral("see"), 4, url);
         doc.AddText(QStringLiteral(" after"), 0);
