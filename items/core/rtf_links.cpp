@@ -104,11 +104,15 @@ QByteArray EncodeRTFLinkText(const QString &Text)
     out.reserve(Text.size());
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text.at(i);
-        if (c.unicode() < 256) {
+        // A brace as it is would open or close a group of the RTF around the target, and "%20"
+        // as it is would be read as a blank.
+        const bool percentBlank = c == u'%' && Text.mid(i + 1, 2) == QLatin1String("20");
+        if (c.unicode() < 256 && c != u'{' && c != u'}' && !percentBlank) {
             out += ToAnsi(QString(c));
             continue;
         }
-        out += "\\u" + QByteArray::number(c.unicode());
+        // Three digits at least: the reader takes three before it looks for more.
+        out += percentBlank ? QByteArray("\\u037") : "\\u" + QByteArray::number(c.unicode());
         // A blank right after the code would be read as its delimiter and take the next character
         // with it, and a digit would be read as part of the code: a fallback keeps both.
         const QChar next = i + 1 < Text.size() ? Text.at(i + 1) : QChar();

@@ -31,8 +31,9 @@ bool RTFLinkIDsToURLs(QByteArray &RTF, const std::function<QString(qint64 idLink
 
 // The decoding of one target of a field instruction (steps "%20", "\u", backslashes).
 QString DecodeRTFLinkTarget(const QByteArray &Target);
-// Characters below 256 as Windows-1252 bytes, others as "\u" + decimal code, with no fallback
-// except before a blank or a digit, which would otherwise be read as part of the escape.
+// Characters below 256 as Windows-1252 bytes, others, the braces and the "%" of a "%20" as "\u" +
+// decimal code, with no fallback except before a blank or a digit, which would otherwise be read as
+// part of the escape.
 QByteArray EncodeRTFLinkText(const QString &Text);
 // Visible text as the page editor writes it: "\", "{" and "}" escaped with a backslash, ASCII as
 // is, other Windows-1252 characters as "\'hh", everything else as "\uN?".

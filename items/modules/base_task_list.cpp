@@ -288,7 +288,8 @@ void TBaseTaskList::StoreToStream(QIODevice &Stream)
     FFields->StoreToStream(Stream);
     WriteStreamInt32(Stream, Count());
     for (int i = 0; i < Count(); ++i) {
-        WriteStreamInt8(Stream, qint8(ItemTypeOfID(Get(i)->idItem())));
+        // The item's own kind: a pasted item's number need not say it (a foreign or zero id).
+        WriteStreamInt8(Stream, qint8(Get(i)->ItemType()));
         Get(i)->StoreToStream(Stream);
     }
 }

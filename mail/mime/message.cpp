@@ -519,7 +519,9 @@ void TIdMessage::GenerateHeader()
     FLastGeneratedHeaders.QStringList::operator=(FHeaders);
     TIdHeaderList &h = FLastGeneratedHeaders;
     dropRepeatedContentHeaders(h);
-    IsMsgSinglePartMime = FEncoding == meMIME && partCount == 1 && IsBodyEmpty();
+    // A lone container stays a part of its own: put in the message's place it has no boundary.
+    IsMsgSinglePartMime = FEncoding == meMIME && partCount == 1 && IsBodyEmpty() &&
+                          !isMediaType(FMessageParts[0]->ContentType(), u"multipart/");
 
     h.SetValue(QStringLiteral("From"), EncodeAddressListText(FFromList, encoding, isoCharSet, true));
     h.SetValue(QStringLiteral("Subject"), EncodeHeaderWords(Subject, QString(), encoding, isoCharSet));

@@ -18,6 +18,23 @@ bool isMultipart(const QString &contentType)
     return ExtractHeaderItem(contentType).startsWith(u"multipart/", Qt::CaseInsensitive);
 }
 
+// "type/subtype" of RFC 2045 tokens: anything else (a quote, say) would take the parameters after
+// it into itself when read back.
+bool isTokenMediaType(const QString &mediaType)
+{
+    const qsizetype slash = mediaType.indexOf(u'/');
+    if (slash <= 0 || slash == mediaType.size() - 1)
+        return false;
+    for (qsizetype i = 0; i < mediaType.size(); ++i) {
+        const char16_t c = mediaType.at(i).unicode();
+        if (i == slash)
+            continue;
+        if (c <= 0x20 || c >= 0x7F || QByteArrayView("()<>@,;:\\\"/[]?=").contains(char(c)))
+            return false;
+    }
+    return true;
+}
+
 // Lines split at CR LF, a lone CR or a lone LF; a line end at the very end makes no empty line.
 QStringList splitLines(const QByteArray &bytes)
 {
@@ -522,9 +539,16 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg)
             writeLn(QStringLiteral("--") + boundary);
             boundary = TIdMIMEBoundaryStrings::GenerateBoundary();
             stack.Push(boundary, i);
-            writeLn(QStringLiteral("Content-Type: ") + part->ContentType() + u';');
+            // A container's boundary must survive its type: one that is no clean token is mixed.
+            const QString type = isTokenMediaType(ExtractHeaderItem(part->ContentType()))
+                                     ? part->ContentType()
+                                     : QStringLiteral("multipart/mixed");
+            writeLn(QStringLiteral("Content-Type: ") + type + u';');
             writeLn(QStringLiteral("\tboundary=\"") + boundary + u'"');
             writeLn();
+            // The lines a container holds itself (what came before its first part) stay before it.
+            if (const auto *text = dynamic_cast<TIdText *>(part))
+                writeBodyLines(text->Body(), true);
             continue;
         }
         if (!AMsg.IsMsgSinglePartMime) {
@@ -611,7 +635,17 @@ QString fileNameParameter(const QString &AParam, const QString &AName)
 
 QString contentTypeHeader(const TIdMessagePart &APart, const QString &AFileName)
 {
-    QString line = QStringLiteral("Content-Type: ") + APart.ContentType();
+    QString type = APart.ContentType();
+    // A leaf keeps no boundary: as the type of a one-part message it would have the reader look
+    // for parts in its content.
+    if (!isMultipart(type)) {
+        QString boundary;
+        const QString without =
+            ReplaceHeaderSubItem(type, QStringLiteral("boundary"), QString(), QuoteMIME, &boundary);
+        if (!boundary.isEmpty())
+            type = without;
+    }
+    QString line = QStringLiteral("Content-Type: ") + type;
     if (!APart.CharSet.isEmpty())
         line += QStringLiteral("; charset=\"") + APart.CharSet + u'"';
     if (!AFileName.isEmpty())

@@ -320,6 +320,35 @@ TEST_F(AttachmentsSetupTest, AnEncipheredFileOpensDecryptedWithTheDatabasesKey)
         << "the cancelled open left no copy behind";
 }
 
+// An attachments alert while the open's question is up: the strip keeps the attachment the open
+// holds (a reload would free it under the open) and reads its list again once the open is done.
+TEST_F(AttachmentsSetupTest, AListChangeDuringAnOpensQuestionWaitsForTheOpen)
+{
+    const qint64 note = storedNote(QStringLiteral("Tools"));
+    storeAttachment(note, QStringLiteral("tool.sh"), "echo hi\n");
+    auto strip = stripFor(note, false);
+    ASSERT_EQ(strip->GetAttachments().Count(), 1);
+    // Only the list in memory carries this mark: a reload reads the attachment anew.
+    strip->GetAttachments().Get(0)->SetCID(QStringLiteral("held"));
+    QString during;
+    int boxes = 0;
+    qrvltest::onNextModal<QMessageBox>(
+        [&](QMessageBox *Box) {
+            QCoreApplication::postEvent(strip.get(), new QEvent(QEvent::Type(WM_ATTACHMENTSCHANGED)));
+            QCoreApplication::sendPostedEvents(strip.get());
+            during = strip->GetAttachments().Get(0)->CID();
+            Box->reject();
+        },
+        &boxes);
+    strip->OpenMIClick(0);
+    ASSERT_EQ(boxes, 1) << "a shell script asks before it runs";
+    EXPECT_EQ(during, QStringLiteral("held"));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return strip->GetAttachments().Count() == 1 && strip->GetAttachments().Get(0)->CID().isEmpty();
+    })) << "the list is read again after the open";
+    EXPECT_EQ(opened.count(), 0) << "the declined script did not run";
+}
+
 // A calendar file attached to a received message goes into the calendar: the event opens in the
 // program's editor, and OK there keeps it. No other program is started for it.
 TEST_F(AttachmentsSetupTest, AMessagesCalendarFileBecomesAnEvent)

@@ -51,6 +51,22 @@ TAttachmentsFrameHooks AttachmentsFrameHooks;
 
 TAttachmentsFrame::~TAttachmentsFrame() = default;
 
+TAttachmentsFrame::THold::~THold()
+{
+    if (--FFrame.FHolds == 0 && FFrame.FReloadPutOff) {
+        FFrame.FReloadPutOff = false;
+        QCoreApplication::postEvent(FFrame.FrameWidget(), new QEvent(QEvent::Type(WM_ATTACHMENTSCHANGED)));
+    }
+}
+
+bool TAttachmentsFrame::PutOffReload()
+{
+    if (FHolds == 0)
+        return false;
+    FReloadPutOff = true;
+    return true;
+}
+
 namespace {
 
 constexpr int AttachmentViewID = 12;
@@ -665,6 +681,8 @@ void TAttachmFilesFrame::AttManagerClick()
 bool TAttachmFilesFrame::event(QEvent *Event)
 {
     if (int(Event->type()) == WM_ATTACHMENTSCHANGED) {
+        if (PutOffReload())
+            return true;
         if (FDB && FidParent != 0 && FStoreInDB && isVisible()) {
             LoadAttachments(Attachments(), false);
             UpdateAttachments();

@@ -66,6 +66,29 @@ public:
     // The widget that is the frame.
     virtual QWidget *FrameWidget() = 0;
     virtual void SetNoDrops(bool Value) = 0;
+
+    // Held by a command that keeps attachments of the list across a dialog (open, save as): a
+    // change alert meanwhile would reload the list and free them, so the reload waits until the
+    // last hold ends.
+    class THold
+    {
+    public:
+        explicit THold(TAttachmentsFrame &Frame) : FFrame(Frame) { ++FFrame.FHolds; }
+        ~THold();
+        THold(const THold &) = delete;
+        THold &operator=(const THold &) = delete;
+
+    private:
+        TAttachmentsFrame &FFrame;
+    };
+
+protected:
+    // True while a hold is on; the reload is then done when it ends.
+    bool PutOffReload();
+
+private:
+    int FHolds = 0;
+    bool FReloadPutOff = false;
 };
 
 // Program-wide settings of the frames.

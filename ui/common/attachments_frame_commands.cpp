@@ -293,6 +293,7 @@ void TAttachmFilesFrame::AddBtnClick()
 
 void TAttachmFilesFrame::OpenBtnClick()
 {
+    const THold hold(*this);
     try {
         for (TAttachment *attachment : SelectedAttachments())
             if (!LaunchAttachment(*attachment, FReadOnly, this))
@@ -309,18 +310,21 @@ void TAttachmFilesFrame::DecrOpenClick()
 
 void TAttachmFilesFrame::SaveAsBtnClick()
 {
+    const THold hold(*this);
     for (TAttachment *attachment : SelectedAttachments())
         ExportAttachment(*attachment, false, this);
 }
 
 void TAttachmFilesFrame::DecrSaveAsClick()
 {
+    const THold hold(*this);
     for (TAttachment *attachment : SelectedAttachments())
         ExportAttachment(*attachment, true, this);
 }
 
 void TAttachmFilesFrame::SaveAsAll()
 {
+    const THold hold(*this);
     for (TAttachment *attachment : ShownAttachments())
         ExportAttachment(*attachment, false, this);
 }

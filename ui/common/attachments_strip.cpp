@@ -624,6 +624,8 @@ bool TAttachmFrame2::event(QEvent *Event)
 {
     const int type = int(Event->type());
     if (type == WM_ATTACHMENTSCHANGED) {
+        if (PutOffReload())
+            return true;
         if (FDB && FidParent > 0 && FStoreDirectly && ModuleShowsStrip()) {
             LoadAttachments(GetAttachments(), false);
             UpdateAttachments();

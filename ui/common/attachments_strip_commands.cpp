@@ -175,6 +175,7 @@ void TAttachmFrame2::OpenMIClick(int Index)
         return;
     }
     try {
+        const THold hold(*this);
         LaunchAttachment(*attachment, FReadOnly, this);
     } catch (const Exception &e) {
         // An opener asks for the attachment's removal with this message; any other failure is
@@ -196,8 +197,10 @@ void TAttachmFrame2::DeleteWithoutQuestion(int Index)
 void TAttachmFrame2::SaveAsMIClick(int Index)
 {
     TAttachmentList &list = GetAttachments();
-    if (Index >= 0 && Index < list.Count())
+    if (Index >= 0 && Index < list.Count()) {
+        const THold hold(*this);
         ExportAttachment(*list.Get(Index), false, this);
+    }
 }
 
 void TAttachmFrame2::DeleteExecute(int Index)

@@ -104,6 +104,10 @@ TEST(RTFLinks, LinkTextsSurviveTheRoundTrip)
         QStringLiteral("qrvl://C:\\Data\\Mail.qrvl/notes/8"),
         // A blank or a digit right after an escaped character.
         QStringLiteral("qrvl:///home/Заметки 2024/П7 Ж 9.qrvl/notes/4"),
+        // Braces, which would open or close a group, one before a digit.
+        QStringLiteral("qrvl:///home/{ann}/{1}.qrvl/notes/4"),
+        // A "%20" that is no blank.
+        QStringLiteral("qrvl:///home/100%20off.qrvl/notes/4"),
     };
     LinkTable table;
     QByteArray original = "{\\rtf1 ";
@@ -159,6 +163,9 @@ TEST(RTFLinks, LinkTextEscaping)
     EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("café/Пр")), "caf\xe9/\\u1055\\u1088");
     EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("П 7")), "\\u1055 \\'3f 7");
     EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("П7")), "\\u1055 \\'3f7");
+    EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("{a}")), "\\u123a\\u125");
+    EXPECT_EQ(EncodeRTFLinkText(QStringLiteral("a%20b%2")), "a\\u037 \\'3f20b%2");
+    EXPECT_EQ(DecodeRTFLinkTarget("a\\u037 \\'3f20b%2"), QStringLiteral("a%20b%2"));
 }
 
 TEST(RTFLinks, VisibleTextEscaping)

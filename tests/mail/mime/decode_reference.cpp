@@ -18,6 +18,16 @@ QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaul
     bool flag = false;
     // The joints taken out to join the data of the word at hand, put back when it does not decode.
     std::vector<std::pair<qsizetype, QString>> joints;
+    qsizetype jointWord = -1; // where the word of those joints starts
+    qsizetype runEnd = -1;    // the last character of its run, once joined
+    const auto restoreJoints = [&](qsizetype &end) {
+        for (auto j = joints.rbegin(); j != joints.rend(); ++j) {
+            r.insert(j->first, j->second);
+            end += j->second.size();
+        }
+        joints.clear();
+        jointWord = -1;
+    };
     const auto gap = [](QChar c) { return c == u'\t' || c == u' ' || c == u'\'' || c == u'"'; };
     while (cursor < r.size()) {
         qsizetype ws = cursor;
@@ -52,6 +62,12 @@ QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaul
                 }
             }
         }
+        if (opens && ws == jointWord) {
+            // A joined word ends where the last word of its run ended: read again, its data may
+            // hold a "?=" of its own (after an encoding name of two letters, say).
+            e2 = r.indexOf(u'?', q + 1);
+            t = runEnd - 1;
+        }
         if (t < 0) {
             cursor = wordEnd + 1;
             flag = false;
@@ -65,7 +81,14 @@ QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaul
         // They also deleted a look-alike one or two characters further on, losing that text.
         if (r.indexOf(u'=' + joint, ws) < 0 && r.mid(wordEnd - 1, joint.size()) == joint) {
             joints.emplace_back(wordEnd - 1, joint);
+            jointWord = ws;
             r.remove(wordEnd - 1, joint.size());
+            const qsizetype next = r.indexOf(u"?=", wordEnd - 1);
+            // A run whose last word never ends: the joined text stays as it stands, however it
+            // reads again.
+            if (next < 0)
+                break;
+            runEnd = next + 1;
             cursor = lastEnd;
             continue;
         }
@@ -114,13 +137,11 @@ QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaul
             r.replace(from, wordEnd + 1 - from, text);
             cursor = lastEnd = from + text.size();
         } else {
-            for (auto j = joints.rbegin(); j != joints.rend(); ++j) {
-                r.insert(j->first, j->second);
-                wordEnd += j->second.size();
-            }
+            restoreJoints(wordEnd);
             cursor = lastEnd = wordEnd + 1;
         }
         joints.clear();
+        jointWord = -1;
         flag = true;
     }
     if (r == header && !defaultCharSet.isEmpty()) {

@@ -82,6 +82,8 @@ const DecodeCase decodeCases[] = {
     {u"\"=?utf-8?q?Doe=2C_J?=\" <j@d>", u"\"Doe, J\" <j@d>", u"", false},
     // Joined only when the next word follows directly: the look-alike after "\t?" stays text.
     {u"=?utf-8?q?a?=\t?= =?utf-8?q?b?=", u"a\t?= b", u"", false},
+    // A run whose joined data no longer makes a word stays as written, its joint too.
+    {u"=??Fy??= =??Fy?=?=", u"=??Fy??= =??Fy?=?=", u"", false},
     // A padded word is not joined to the next, nor is any earlier word of its charset.
     {u"=?utf-8?q?x?= =?utf-8?q?y?= =?utf-8?q?z=?= =?utf-8?q?w?=", u"xyz=w", u"", false},
     // Blanks between words of different encodings or charsets go; the text around them stays.

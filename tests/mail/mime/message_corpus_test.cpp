@@ -49,12 +49,10 @@ TEST_F(MessageCorpusTest, EveryMessageSurvivesSaveAndLoad)
         first.ConvertPreamble = false;
         QStringList before = describe(first);
         QStringList bodyBefore = first.Body();
-        // One text part and no body is written as one-part MIME; its text reads back as the body.
-        if (first.MessageParts().Count() == 1 && first.Body().isEmpty())
-            if (const auto *text = dynamic_cast<TIdText *>(first.MessageParts()[0])) {
-                before[0] = before[0].section(u'|', 0, 2) + QStringLiteral("||") + before[0].section(u'|', 4);
-                bodyBefore = text->Body();
-            }
+        if (const TIdText *text = TextWrittenAsTheBody(first)) {
+            before[0] = before[0].section(u'|', 0, 2) + QStringLiteral("||") + before[0].section(u'|', 4);
+            bodyBefore = text->Body();
+        }
         TIdMessage second;
         second.LoadFromBytes(first.SaveToBytes());
         EXPECT_EQ(describe(second).join(u'\n').toStdString(), before.join(u'\n').toStdString())

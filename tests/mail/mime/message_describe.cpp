@@ -48,3 +48,12 @@ QStringList describe(const TIdMessage &msg, bool AKeepBase64)
     }
     return lines;
 }
+
+const TIdText *TextWrittenAsTheBody(const TIdMessage &msg)
+{
+    if (msg.MessageParts().Count() != 1 || !msg.IsBodyEmpty() ||
+        ExtractHeaderItem(msg.MessageParts()[0]->ContentType())
+            .startsWith(u"multipart/", Qt::CaseInsensitive))
+        return nullptr;
+    return dynamic_cast<const TIdText *>(msg.MessageParts()[0]);
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class TIdMessage;
+class TIdText;
 
 // Text is compared without its line-end style and trailing line ends: the writer ends lines with
 // CR LF, and the line end before a boundary belongs to the boundary.
@@ -16,3 +17,7 @@ QString digestOf(const QByteArray &payload);
 // payload ("-" for containers). Payloads are compared without line-end style except base64 ones
 // when AKeepBase64 (Python's view); the round trip turns unencoded attachments into base64.
 QStringList describe(const TIdMessage &msg, bool AKeepBase64 = false);
+// The text part the writer puts in the message's own place, or null: a message of one text part
+// (not a container) and no body is written as one-part MIME, and that text reads back as the
+// message body.
+const TIdText *TextWrittenAsTheBody(const TIdMessage &msg);

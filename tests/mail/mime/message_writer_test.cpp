@@ -140,6 +140,24 @@ TEST(MessageWriterTest, OnePartMime)
     EXPECT_EQ(back.Body(), QStringList{QStringLiteral("only")});
 }
 
+// A boundary parameter on a leaf's type means nothing; as the type of a one-part message it would
+// have the reader look for parts in the attachment's bytes.
+TEST(MessageWriterTest, OnePartAttachmentWithABoundaryParameterKeepsItsBytes)
+{
+    TIdMessage msg;
+    TIdAttachmentMemory *att = addAttachment(msg, QStringLiteral("a.pdf"), "--x\r\nabc");
+    att->SetContentType(QStringLiteral("application/pdf; boundary=x"));
+    const QByteArray saved = msg.SaveToBytes();
+    EXPECT_TRUE(msg.IsMsgSinglePartMime);
+    TIdMessage back;
+    back.LoadFromBytes(saved);
+    ASSERT_EQ(back.MessageParts().Count(), 1) << saved.toStdString();
+    const auto *backAtt = dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[0]);
+    ASSERT_NE(backAtt, nullptr);
+    EXPECT_EQ(backAtt->DataBytes(), QByteArray("--x\r\nabc"));
+    EXPECT_EQ(ExtractHeaderItem(backAtt->ContentType()), QStringLiteral("application/pdf"));
+}
+
 TEST(MessageWriterTest, TextTransferDefaults)
 {
     struct Case
@@ -262,15 +280,15 @@ TEST(MessageReaderTest, FileNamesOfEveryFormAreRead)
     // Python's email as the outside writer: it cuts a long name into "filename*0*=" sections.
     const QString longName =
         QString::fromUtf8("Überlange Bezeichnung — 日本語の資料 mit vielen Wörtern, Entwurf für alle.pdf");
-    const QByteArray written = mimetest::RunPython(
-        QStringLiteral("import sys, email.message, email.policy\n"
-                       "m = email.message.EmailMessage()\n"
-                       "m['From'] = 'a@example.com'\n"
-                       "m.set_content('x')\n"
-                       "m.add_attachment(b'data', maintype='application', subtype='pdf', "
-                       "filename=sys.stdin.buffer.read().decode())\n"
-                       "sys.stdout.buffer.write(m.as_bytes(policy=email.policy.SMTP))\n"),
-        longName.toUtf8());
+    const QByteArray written =
+        mimetest::RunPython(QStringLiteral("import sys, email.message, email.policy\n"
+                                           "m = email.message.EmailMessage()\n"
+                                           "m['From'] = 'a@example.com'\n"
+                                           "m.set_content('x')\n"
+                                           "m.add_attachment(b'data', maintype='application', subtype='pdf', "
+                                           "filename=sys.stdin.buffer.read().decode())\n"
+                                           "sys.stdout.buffer.write(m.as_bytes(policy=email.policy.SMTP))\n"),
+                            longName.toUtf8());
     ASSERT_TRUE(written.contains("filename*0*=")) << written.constData();
     TIdMessage back;
     back.LoadFromBytes(written);
@@ -429,6 +447,45 @@ TEST(MessageWriterTest, SiblingContainersStaySiblings)
     const int parents[] = {-1, 0, 0, -1, 3, 3};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(back.MessageParts()[i]->ParentPart, parents[i]) << i;
+}
+
+// A text typed multipart (a body that came without a boundary) holds lines of its own: it is
+// written as a text, not as an empty container.
+TEST(MessageWriterTest, TextTypedMultipartKeepsItsLines)
+{
+    TIdMessage msg;
+    TIdText *text = msg.MessageParts().Add<TIdText>();
+    text->SetContentType(QStringLiteral("multipart/"));
+    text->Body() << QStringLiteral("=") << QStringLiteral("second line");
+    addAttachment(msg, QStringLiteral("a.bin"), "abc");
+    TIdMessage back;
+    back.LoadFromBytes(msg.SaveToBytes());
+    ASSERT_EQ(back.MessageParts().Count(), 2);
+    const auto *backText = dynamic_cast<TIdText *>(back.MessageParts()[0]);
+    ASSERT_NE(backText, nullptr);
+    EXPECT_EQ(backText->Body(), text->Body());
+    EXPECT_EQ(back.MessageParts()[1]->ParentPart, -1);
+}
+
+// A container whose type is no clean token (a quote would take its boundary into itself) is
+// written as mixed parts, and its part stays inside it.
+TEST(MessageWriterTest, ContainerOfAnUnreadableTypeKeepsItsParts)
+{
+    for (const char *type : {"multipart/\"", "multipart/", "multipart/a b"}) {
+        TIdMessage msg;
+        msg.Body() << QStringLiteral("p");
+        msg.MessageParts().Add<TIdText>()->SetContentType(QString::fromLatin1(type));
+        TIdText *inner = msg.MessageParts().Add<TIdText>();
+        inner->ParentPart = 0;
+        inner->Body() << QStringLiteral("inner");
+        TIdMessage back;
+        back.LoadFromBytes(msg.SaveToBytes());
+        ASSERT_EQ(back.MessageParts().Count(), 2) << type;
+        EXPECT_EQ(back.MessageParts()[1]->ParentPart, 0) << type;
+        const auto *text = dynamic_cast<TIdText *>(back.MessageParts()[1]);
+        ASSERT_NE(text, nullptr) << type;
+        EXPECT_EQ(text->Body(), QStringList{QStringLiteral("inner")}) << type;
+    }
 }
 
 TEST(MessageWriterTest, NoEncodeWritesHeadersAndBodyAsTheyAre)

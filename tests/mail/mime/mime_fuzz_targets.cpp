@@ -1,6 +1,7 @@
 #include "mime_fuzz_targets.h"
 
 #include "decode_reference.h"
+#include "message_describe.h"
 
 #include "mail/mime/coders.h"
 #include "mail/mime/email_address.h"
@@ -223,6 +224,20 @@ void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData)
         // A body of another media type that carried a boundary parameter is split the first time
         // only (the writer gives a boundary to messages with parts alone): it reads back as one
         // part, which is a defined result, not a loss.
+        if (const TIdText *text = TextWrittenAsTheBody(first)) {
+            require(second.MessageParts().Count() == 0 && second.Body() == text->Body(),
+                    "a lone text part did not come back as the body");
+            break;
+        }
+        // A header that never ended leaves the message without a body; written, it gets an empty
+        // one, which a disposition "attachment" reads as one empty attachment: nothing was lost.
+        if (first.MessageParts().Count() == 0 && first.Body().isEmpty() && second.MessageParts().Count() == 1)
+            if (auto *attachment = dynamic_cast<TIdAttachment *>(second.MessageParts()[0])) {
+                const bool empty = attachment->OpenLoadStream()->size() == 0;
+                attachment->CloseLoadStream();
+                require(empty, "an attachment came out of a message without a body");
+                break;
+            }
         const QString type = ExtractHeaderItem(first.ContentType());
         if (type.startsWith(u"multipart/", Qt::CaseInsensitive) ||
             type.startsWith(u"text/", Qt::CaseInsensitive) || first.MessageParts().Count() > 0)

@@ -734,7 +734,8 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
     else if (is(w, "fi")) s.para.FirstIndent = qRound(arg / 15.0);
     else if (is(w, "sb")) s.para.SpaceBefore = qRound(arg / 15.0);
     else if (is(w, "sa")) s.para.SpaceAfter = qRound(arg / 15.0);
-    else if (is(w, "sl")) s.para.LineSpacing = arg > 0 ? qBound(1, qRound(arg * 100 / 240.0), 1000) : 100;
+    // In double: the number may be near the int range.
+    else if (is(w, "sl")) s.para.LineSpacing = arg > 0 ? qBound(1, qRound(arg * (100 / 240.0)), 1000) : 100;
     else if (is(w, "cbpat")) s.para.BackgroundColor = colour(arg, QColor());
     else if (is(w, "qrvlpara")) s.nativePara = arg;
     else if (is(w, "intbl")) s.intbl = true;
@@ -1030,6 +1031,7 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
             c.setCharFormat(f);
         }
         const Inline *prev = nullptr;
+        int prevStyle = -1;
         for (const Inline &in : b.para.inl) {
             switch (in.kind) {
             case rvikText: {
@@ -1037,10 +1039,13 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
                 QString tag = in.link;
                 if (!in.link.isEmpty() && m_opt.ReadHyperlink)
                     m_opt.ReadHyperlink(in.link, style, tag);
-                // A bookmark repeated on the next run of the same look marks the same place.
+                // A bookmark repeated on the next run of the same look marks the same place. Runs of
+                // other looks keep their own: written again, runs of one look are joined.
                 const bool repeated = prev && prev->kind == rvikText && !in.cp.IsEmpty() &&
-                                      prev->cp.Name == in.cp.Name && prev->cp.Tag == in.cp.Tag;
+                                      prev->cp.Name == in.cp.Name && prev->cp.Tag == in.cp.Tag &&
+                                      prevStyle == style;
                 doc.InsertText(c, in.text, style, tag, repeated ? TRVCheckpoint() : in.cp);
+                prevStyle = style;
                 break;
             }
             case rvikPicture:
@@ -1130,8 +1135,22 @@ void Reader::emitTable(TRVDocument &doc, QTextCursor &c, const Table &t, int dep
                 while (r + rows < t.rows.size() && col < t.rows.at(r + rows).size() &&
                        t.rows.at(r + rows).at(col).vmerge == 2)
                     ++rows;
-            if (span > 1 || rows > 1)
+            if (span > 1 || rows > 1) {
+                // The merge keeps the paragraph look of the last continued cell for the first cell's
+                // last paragraph: the continued cells take that paragraph's look first.
+                const QTextCursor last = table->cellAt(r, col).lastCursorPosition();
+                const QTextBlockFormat blockFormat = last.blockFormat();
+                const QTextCharFormat blockCharFormat = last.blockCharFormat();
+                for (int rr = r; rr < r + rows; ++rr)
+                    for (int cc = col; cc < col + span; ++cc) {
+                        if (rr == r && cc == col)
+                            continue;
+                        QTextCursor continued = table->cellAt(rr, cc).firstCursorPosition();
+                        continued.setBlockFormat(blockFormat);
+                        continued.setBlockCharFormat(blockCharFormat);
+                    }
                 table->mergeCells(r, col, rows, span);
+            }
         }
     }
     c = table->lastCursorPosition();

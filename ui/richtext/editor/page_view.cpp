@@ -198,6 +198,16 @@ TPageView::TPageView(TRichEditFrame &Frame) : QObject(&Frame), m_frame(Frame)
 
 TPageView::~TPageView() = default;
 
+void TPageView::ReleaseEditor()
+{
+    QList<QObject *> sources = m_editor->findChildren<QObject *>();
+    sources << m_editor;
+    if (auto *e = qobject_cast<QTextEdit *>(m_editor))
+        sources << e->document() << e->document()->documentLayout();
+    for (QObject *source : std::as_const(sources))
+        QObject::disconnect(source, nullptr, this, nullptr);
+}
+
 // --- zoom ----------------------------------------------------------------------------------------
 
 int TPageView::Zoom()

@@ -41,6 +41,9 @@ class TPageView : public QObject
 public:
     explicit TPageView(TRichEditFrame &Frame);
     ~TPageView() override;
+    // The frame is going: the editor, its parts and its document stop reaching the view, whose
+    // every step asks the frame, while the widget base destroys them.
+    void ReleaseEditor();
 
     // The program-wide zoom, 10 to 500.
     static int Zoom();

@@ -297,6 +297,8 @@ TRichEditFrame::~TRichEditFrame()
     m_editor->AfterKey = nullptr;
     m_linkPopList.reset();
     ReleaseNote();
+    if (TPageView *view = PageViewOf(*this))
+        view->ReleaseEditor();
     // The zoom panel may stand in the main window's status bar, which outlives this frame.
     DetachFromChildren(this, {ScalePnl});
 }

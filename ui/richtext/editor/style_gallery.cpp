@@ -61,7 +61,7 @@ public:
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.setHeight(22);
-        const TRVStyleTemplate *t = m_gallery.TemplateOfLine(index.row());
+        const TRVStyleTemplate *t = m_gallery.TemplateOfLine(*index.model(), index.row());
         const QFontMetrics metrics(t ? templateFont(*t, option.font) : option.font);
         s.setWidth(std::max(s.width(), metrics.horizontalAdvance(index.data().toString()) + 30));
         return s;
@@ -74,7 +74,7 @@ public:
         QFont font = option.font;
         QColor color = option.palette.color(QPalette::Text);
         Qt::Alignment align = Qt::AlignLeft;
-        if (const TRVStyleTemplate *t = m_gallery.TemplateOfLine(index.row())) {
+        if (const TRVStyleTemplate *t = m_gallery.TemplateOfLine(*index.model(), index.row())) {
             font = templateFont(*t, option.font);
             while (QFontMetrics(font).height() > option.rect.height() - 4 && font.pointSizeF() > 4)
                 font.setPointSizeF(font.pointSizeF() - 1);
@@ -96,7 +96,8 @@ public:
             color = option.palette.color(QPalette::HighlightedText);
         p->setFont(font);
         p->setPen(color);
-        p->drawText(option.rect.adjusted(5, 2, -5, 0), int(align | Qt::AlignVCenter), index.data().toString());
+        p->drawText(option.rect.adjusted(5, 2, -5, 0), int(align | Qt::AlignVCenter),
+                    index.data().toString());
         if (index.row() == m_combo->count() - 2) {
             p->setPen(option.palette.color(QPalette::Mid));
             p->drawLine(option.rect.topLeft(), option.rect.topRight());
@@ -129,8 +130,8 @@ public:
         font.setPixelSize(std::max(6, option.rect.height() - 7));
         p->setFont(font);
         p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic,
-                    index.data().toString());
+        p->drawText(option.rect.adjusted(2, 0, -2, 0),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic, index.data().toString());
         p->restore();
     }
 };
@@ -160,9 +161,15 @@ TStyleGallery::TStyleGallery(TRichEditFrame &Frame) : QObject(&Frame), F(Frame)
 
 const TRVStyleTemplate *TStyleGallery::TemplateOfLine(int Index) const
 {
-    if (Index < 0 || Index >= F.StyleCB->count() - 2)
+    return TemplateOfLine(*F.StyleCB->model(), Index);
+}
+
+const TRVStyleTemplate *TStyleGallery::TemplateOfLine(const QAbstractItemModel &Lines, int Index) const
+{
+    // The last two lines are the commands below the styles.
+    if (Index < 0 || Index >= Lines.rowCount() - 2)
         return nullptr;
-    const int i = TemplateIndexById(F.StyleCB->itemData(Index).toInt());
+    const int i = TemplateIndexById(Lines.index(Index, 0).data(Qt::UserRole).toInt());
     return i >= 0 ? &Templates.at(i) : nullptr;
 }
 
@@ -366,17 +373,19 @@ void TStyleGallery::ApplyChosenStyle()
         } else {
             range = cursor;
         }
-        doc.ConvertTextStyles(range, [&](int no) { return commands->RichViewEditStyleConversion(no, fcTextTemplate); });
+        doc.ConvertTextStyles(
+            range, [&](int no) { return commands->RichViewEditStyleConversion(no, fcTextTemplate); });
         if (wholeParagraphs)
-            doc.ConvertParaStyles(range,
-                                  [&](int no) { return commands->RichViewEditParaStyleConversion(no, fcParaTemplate); });
+            doc.ConvertParaStyles(
+                range, [&](int no) { return commands->RichViewEditParaStyleConversion(no, fcParaTemplate); });
         // An empty paragraph has no run to convert: the caret's typing format takes the style.
         if (!cursor.hasSelection()) {
             const QTextCharFormat f = cursor.charFormat();
             const int no = f.hasProperty(rvpStyleNo)
                                ? qBound(0, f.intProperty(rvpStyleNo), int(doc.Style().TextStyles.size()) - 1)
                                : 0;
-            editor->setCurrentCharFormat(doc.CharFormat(commands->RichViewEditStyleConversion(no, fcTextTemplate)));
+            editor->setCurrentCharFormat(
+                doc.CharFormat(commands->RichViewEditStyleConversion(no, fcTextTemplate)));
         }
     }
     commands->State.Template = previous;

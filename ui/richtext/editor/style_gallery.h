@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 
+class QAbstractItemModel;
 class QAction;
 class QMenu;
 class QTextCursor;
@@ -39,6 +40,9 @@ public:
     void ApplyChosenStyle();
     // The template of a combo line, nullptr for the command lines.
     const TRVStyleTemplate *TemplateOfLine(int Index) const;
+    // The same for a line of Lines, the style list's own model: its delegate draws and measures
+    // lines while the frame goes, when the frame's parts can no longer be asked.
+    const TRVStyleTemplate *TemplateOfLine(const QAbstractItemModel &Lines, int Index) const;
     int TemplateIndexById(int Id) const;
 
 private:

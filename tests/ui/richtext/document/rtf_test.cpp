@@ -200,6 +200,28 @@ TEST(RTFRoundTrip, LinksHaveThePageStoreForm)
     EXPECT_TRUE(ReplaceAnchorLinkTextsRTF(rtf, url, QStringLiteral("see"), QStringLiteral("look")));
 }
 
+// A brace in an item link's target (a folder named so) opens or closes no group of the page, and a
+// "%20" in it stays as it is.
+TEST(RTFRoundTrip, BracesInALinkTargetKeepThePageWhole)
+{
+    for (const QString &url :
+         {QStringLiteral("qrvl:///home/{ann/db.qrvl/notes/5"),
+          QStringLiteral("qrvl:///home/ann}/db.qrvl/notes/5"), QStringLiteral("qrvl://{"),
+          QStringLiteral("qrvl://%20")}) {
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        doc.AddText(QStringLiteral("see"), 4, url);
+        doc.AddText(QStringLiteral(" after"), 0);
+        const QByteArray rtf = SaveRTFToStream(doc);
+        TRVDocument back(TRVStyle::NoteEditorStyle());
+        ASSERT_EQ(LoadRTFFromStream(back, rtf), rvrtfOK) << url.toStdString();
+        ASSERT_EQ(back.Items().size(), 2) << url.toStdString();
+        EXPECT_EQ(back.Items().at(0).Tag, url);
+        EXPECT_EQ(back.Items().at(0).StyleNo, 4);
+        EXPECT_EQ(back.Items().at(1).Text, QStringLiteral(" after")) << url.toStdString();
+        EXPECT_EQ(SaveRTFToStream(back), rtf) << url.toStdString();
+    }
+}
+
 TEST(RTFRoundTrip, CheckBoxesAreTheFixedPictures)
 {
     TRVDocument doc;
@@ -475,6 +497,10 @@ TEST(RTFReader, ReadingWhatWeWroteIsStable)
         // One bookmark repeated on the next run of the same look marks one place.
         {"{\\rtf1 {\\*\\bkmkstart a}{\\*\\bkmkend a}x{\\*\\bkmkstart a}{\\*\\bkmkend a}y\\par}",
          "{\\*\\bkmkend a}\\plain\\f0\\fs24\\cf1 xy\\par"},
+        // Runs of two looks each with the bookmark, a run of the first look between: the writer
+        // joins that run to the first, and the bookmark stays on both looks.
+        {"{\\rtf1 {\\*\\bkmkstart a}{\\*\\bkmkend a}{x}y{\\*\\bkmkstart a}{\\*\\bkmkend a}\\b z\\par}",
+         "xy{\\*\\bkmkstart a}{\\*\\bkmkend a}\\plain\\f0\\fs24\\b\\cf1 z"},
         // Rows of a nested table stay rows.
         {"{\\rtf1 \\trowd\\cellx900\\pard\\intbl o\\par\\pard\\intbl\\itap2 r1\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
          "\\pard\\intbl\\itap2 r2\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\pard\\intbl\\cell\\row}",
@@ -508,6 +534,66 @@ TEST(RTFRoundTrip, LineSpacingOfAParagraphStyle)
         const int backNo = back.Document()->begin().blockFormat().intProperty(rvpParaNo);
         EXPECT_EQ(back.Style().ParaStyles.at(backNo).LineSpacing, spacing);
         EXPECT_EQ(back.Document()->begin().blockFormat().lineHeight(), spacing == 100 ? 0 : spacing);
+    }
+}
+
+// Line spacing as read from outside RTF: in twips of a 240-twip line, kept within 1 % and 1000 %,
+// however large the number written.
+TEST(RTFRoundTrip, LineSpacingReadIsBounded)
+{
+    const struct
+    {
+        const char *word;
+        int spacing;
+    } cases[] = {
+        {"\\sl360", 150}, {"\\sl1", 1}, {"\\sl-240", 100}, {"\\sl21803076", 1000}, {"\\sl2147483647", 1000}};
+    for (const auto &c : cases) {
+        TRVDocument doc;
+        const QByteArray rtf = QByteArray("{\\rtf1 \\pard") + c.word + " spaced\\par}";
+        ASSERT_EQ(LoadRTFFromStream(doc, rtf), rvrtfOK) << c.word;
+        const int paraNo = doc.Document()->begin().blockFormat().intProperty(rvpParaNo);
+        EXPECT_EQ(doc.Style().ParaStyles.at(paraNo).LineSpacing, c.spacing) << c.word;
+    }
+}
+
+// Cells merged down or across: the first cell's paragraph keeps its own look, which the merge
+// takes from the last continued cell when the first cell holds no text.
+TEST(RTFTables, MergedCellsKeepTheFirstCellsParagraphLook)
+{
+    const struct
+    {
+        const char *rtf;
+        const char16_t *text;
+    } cases[] = {
+        {"{\\rtf1 \\trowd\\clvmgf\\cellx2000\\pard\\intbl\\qc\\sa150\\cell\\row"
+         "\\trowd\\clvmrg\\cellx2000\\pard\\intbl\\cell\\row}",
+         u""},
+        {"{\\rtf1 \\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\pard\\intbl\\qc\\sa150\\cell"
+         "\\pard\\intbl\\cell\\row}",
+         u""},
+        {"{\\rtf1 \\trowd\\clvmgf\\cellx2000\\pard\\intbl\\qc\\sa150 top\\cell\\row"
+         "\\trowd\\clvmrg\\cellx2000\\pard\\intbl\\cell\\row}",
+         u"top"},
+    };
+    for (const auto &c : cases) {
+        TRVDocument doc;
+        ASSERT_EQ(LoadRTFFromStream(doc, c.rtf), rvrtfOK) << c.rtf;
+        QTextTable *table = nullptr;
+        for (const TRVItem &item : doc.Items())
+            if (item.Kind == rvikTable)
+                table = item.Table;
+        ASSERT_NE(table, nullptr) << c.rtf;
+        const QTextTableCell cell = table->cellAt(0, 0);
+        EXPECT_EQ(cell.rowSpan() * cell.columnSpan(), 2) << c.rtf;
+        const QTextBlock block = cell.firstCursorPosition().block();
+        EXPECT_EQ(block.text(), QString::fromUtf16(c.text)) << c.rtf;
+        const TParaInfo &para = doc.Style().ParaStyles.at(block.blockFormat().intProperty(rvpParaNo));
+        EXPECT_EQ(para.Alignment, rvaCenter) << c.rtf;
+        EXPECT_EQ(para.SpaceAfter, 10) << c.rtf;
+        const QByteArray once = SaveRTFToStream(doc);
+        TRVDocument back;
+        ASSERT_EQ(LoadRTFFromStream(back, once), rvrtfOK);
+        EXPECT_EQ(SaveRTFToStream(back), once) << c.rtf;
     }
 }
 

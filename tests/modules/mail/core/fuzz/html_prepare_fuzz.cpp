@@ -15,8 +15,11 @@ void check(const QString &html, bool block, const QString &input)
 {
     static const char *const forbidden[] = {"<script", "<iframe", "<object", "<embed",
                                             "<frame",  "<svg",    "<base"};
-    static const QRegularExpression webImage(QStringLiteral("<img\\b[^>]*?\\ssrc=\"\\s*(http|//)"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    // Attribute by attribute, as the preparation writes them (name="value", quotes escaped): a
+    // value that reads like "src=" is no source.
+    static const QRegularExpression webImage(
+        QStringLiteral("<img(?:\\s+[^\\s=>]+=\"[^\"]*\")*?\\s+src=\"\\s*(http|//)"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const char *word : forbidden)
         if (html.contains(QLatin1String(word), Qt::CaseInsensitive)) {
             std::fprintf(stderr, "%s left in\ninput: %s\n", word, input.toUtf8().constData());
