@@ -119,6 +119,9 @@ public:
     // The pages of every listed note. MaxSize above 0 leaves out pages whose stored formatted text
     // is longer than MaxSize bytes.
     void LoadTabs(bool LoadFormatedText, int MaxSize = 0);
+    // The pages of the given notes of this list (their pages read anew), a few statements for all
+    // of them rather than one each; each note's pages in page order.
+    void LoadTabsOf(const std::vector<TNote *> &Notes, bool LoadFormatedText);
     // Parents first; every note with its pages, in one write transaction 1.
     void Store(bool InTransaction);
     // Pasted notes: notes whose ids exist in the database get new ids (children follow), notes
