@@ -561,12 +561,16 @@ void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID)
     QStringList fields = NoteFields.split(u',');
     for (QString &field : fields)
         field.prepend(QLatin1String("N."));
-    // "+0" keeps the engine from leading with the notes and looking up each one's links.
-    TSQL *sql = PrepareBackLinkRead(
-        *DB(), Kind, ID,
-        QStringLiteral("select ") + fields.join(u',') + QStringLiteral(" from Links L join ") + FLoadTable +
-            QStringLiteral(" N on N.idNote=L.idItem+0 where %1 and N.") + FSelectStr,
-        "L.");
+    // The links lead through their index (the left join keeps the engine from starting with the
+    // notes) and each note is looked up by its id; "+0" keeps the status test off its index, through
+    // which the engine read every live note for a hash join. A link from no visible live note finds
+    // no status and drops out.
+    const QString status = QString(FSelectStr).replace(QLatin1String("Status="), QLatin1String("Status+0="));
+    TSQL *sql = PrepareBackLinkRead(*DB(), Kind, ID,
+                                    QStringLiteral("select ") + fields.join(u',') +
+                                        QStringLiteral(" from Links L left join ") + FLoadTable +
+                                        QStringLiteral(" N on N.idNote=L.idItem where %1 and N.") + status,
+                                    "L.");
     sql->ExecQuery();
     QSet<qint64> listed;
     for (int i = 0; i < Count(); ++i)

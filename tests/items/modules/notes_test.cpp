@@ -331,6 +331,56 @@ TEST_F(NotesDB, NotesNamedByIdComeInTheOrderOfTheListAcrossManyBatches)
     EXPECT_EQ(list.Count(), 75 - 2);
 }
 
+TEST_F(NotesDB, BackLinkingNotesAreTheLiveVisibleNotesThatLinkToTheItem)
+{
+    // Notes linking to a contact: one live, one twice, one private, one in the trash; a link from
+    // an item that is no note, one from a note that does not exist, and a live note that links
+    // elsewhere.
+    const qint32 tree = newTree();
+    TNoteList made(db.get());
+    made.SetDefaultidTree(tree);
+    QList<qint64> ids;
+    for (int i = 0; i < 5; ++i) {
+        TNote *note = made.AddNew();
+        note->SetTitle(QStringLiteral("Note %1").arg(i));
+        ids << note->idItem();
+    }
+    made.Items(2)->SetAccess(0);
+    made.Store(false);
+    db->ExecWriteSQL(1, QStringLiteral("update Notes set Status=1 where idNote=:P0"), ids.at(3), false);
+    const qint64 contact = NewItemID(itContact);
+    const QString target = QStringLiteral("/contacts/%1").arg(contact);
+    const QList<std::pair<qint64, QString>> links{
+        {ids.at(0), target},
+        {ids.at(1), target},
+        {ids.at(1), target + QStringLiteral("/x")},
+        {ids.at(2), target},
+        {ids.at(3), target},
+        {NewItemID(itTask), target},
+        {NewItemID(itNote), target},
+        {ids.at(4), QStringLiteral("/contacts/%1").arg(NewItemID(itContact))}};
+    qint64 link = 1;
+    for (const auto &[item, text] : links) {
+        db->StartTransaction(1);
+        TSQL *sql = db->PrepareWriteSQL(
+            1, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"));
+        sql->Params()[0].SetAsInt64(link++);
+        sql->Params()[1].SetAsInt64(item);
+        sql->Params()[2].SetAsUTF8String(text);
+        sql->ExecQuery();
+        db->CommitTransaction(1);
+    }
+    TNoteList list(db.get());
+    list.SetLoadPrivate(false);
+    list.LoadBackLinking(itContact, contact);
+    QSet<qint64> loaded;
+    for (int i = 0; i < list.Count(); ++i)
+        loaded.insert(list.Items(i)->idItem());
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(loaded, (QSet<qint64>{ids.at(0), ids.at(1)}));
+    EXPECT_EQ(list.Items(0)->Subject().left(5), QStringLiteral("Note "));
+}
+
 TEST_F(NotesDB, RowsSharedOnlyWithUpperUserBitsAreNotPrivate)
 {
     const quint64 upper = quint64(1) << 40;
