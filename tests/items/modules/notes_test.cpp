@@ -76,6 +76,24 @@ protected:
         notes->LoadTabs(formatted);
         return notes;
     }
+    // Count stored notes "Note 0", "Note 1" ... in a new tree, the one at privateAt private and the
+    // one at trashedAt in the trash; their ids in that order.
+    QList<qint64> storeNotes(int count, int privateAt, int trashedAt)
+    {
+        TNoteList made(db.get());
+        made.SetDefaultidTree(newTree());
+        QList<qint64> ids;
+        for (int i = 0; i < count; ++i) {
+            TNote *note = made.AddNew();
+            note->SetTitle(QStringLiteral("Note %1").arg(i));
+            ids << note->idItem();
+        }
+        made.Items(privateAt)->SetAccess(0);
+        made.Store(false);
+        db->ExecWriteSQL(1, QStringLiteral("update Notes set Status=1 where idNote=:P0"), ids.at(trashedAt),
+                         false);
+        return ids;
+    }
     qint64 int64Of(const char *sql, qint64 id) { return db->ReadFieldAsInt64(QLatin1String(sql), id); }
     int statusOf(const char *table, const char *idColumn, qint64 id)
     {
@@ -294,18 +312,7 @@ TEST_F(NotesDB, NotesNamedByIdComeInTheOrderOfTheListAcrossManyBatches)
 {
     // More notes than one read of a batch takes, named out of their stored order, one twice, one
     // unknown, one private and one in the trash; the list already holds a note of its own.
-    const qint32 tree = newTree();
-    TNoteList made(db.get());
-    made.SetDefaultidTree(tree);
-    QList<qint64> ids;
-    for (int i = 0; i < 75; ++i) {
-        TNote *note = made.AddNew();
-        note->SetTitle(QStringLiteral("Note %1").arg(i));
-        ids << note->idItem();
-    }
-    made.Items(10)->SetAccess(0);
-    made.Store(false);
-    db->ExecWriteSQL(1, QStringLiteral("update Notes set Status=1 where idNote=:P0"), ids.at(20), false);
+    const QList<qint64> ids = storeNotes(75, 10, 20);
     TNoteList list(db.get());
     list.SetLoadPrivate(false);
     list.Load(QString::number(ids.at(74)));
@@ -336,18 +343,7 @@ TEST_F(NotesDB, BackLinkingNotesAreTheLiveVisibleNotesThatLinkToTheItem)
     // Notes linking to a contact: one live, one twice, one private, one in the trash; a link from
     // an item that is no note, one from a note that does not exist, and a live note that links
     // elsewhere.
-    const qint32 tree = newTree();
-    TNoteList made(db.get());
-    made.SetDefaultidTree(tree);
-    QList<qint64> ids;
-    for (int i = 0; i < 5; ++i) {
-        TNote *note = made.AddNew();
-        note->SetTitle(QStringLiteral("Note %1").arg(i));
-        ids << note->idItem();
-    }
-    made.Items(2)->SetAccess(0);
-    made.Store(false);
-    db->ExecWriteSQL(1, QStringLiteral("update Notes set Status=1 where idNote=:P0"), ids.at(3), false);
+    const QList<qint64> ids = storeNotes(5, 2, 3);
     const qint64 contact = NewItemID(itContact);
     const QString target = QStringLiteral("/contacts/%1").arg(contact);
     const QList<std::pair<qint64, QString>> links{
