@@ -556,26 +556,35 @@ void TNoteList::Load(const QString &IDs)
     Reorder(order);
 }
 
-void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID)
+void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows *Rows)
 {
     QStringList fields = NoteFields.split(u',');
     for (QString &field : fields)
         field.prepend(QLatin1String("N."));
+    const int linkFields = int(fields.size());
     // The links lead through their index (the left join keeps the engine from starting with the
     // notes) and each note is looked up by its id; "+0" keeps the status test off its index, through
-    // which the engine read every live note for a hash join. A link from no visible live note finds
-    // no status and drops out.
+    // which the engine read every live note for a hash join. A link from no visible live note of the
+    // list's status finds no note.
     const QString status = QString(FSelectStr).replace(QLatin1String("Status="), QLatin1String("Status+0="));
-    TSQL *sql = PrepareBackLinkRead(*DB(), Kind, ID,
-                                    QStringLiteral("select ") + fields.join(u',') +
-                                        QStringLiteral(" from Links L left join ") + FLoadTable +
-                                        QStringLiteral(" N on N.idNote=L.idItem where %1 and N.") + status,
-                                    "L.");
+    TSQL *sql = PrepareBackLinkRead(
+        *DB(), Kind, ID,
+        QStringLiteral("select ") + fields.join(u',') +
+            QStringLiteral(",L.idItem,L.NonText,L.Link from Links L "
+                           "left join ") +
+            FLoadTable + QStringLiteral(" N on N.idNote=L.idItem and N.") + status +
+            (Rows ? QStringLiteral(" where %1") : QStringLiteral(" where %1 and N.idNote is not null")),
+        "L.");
     sql->ExecQuery();
     QSet<qint64> listed;
     for (int i = 0; i < Count(); ++i)
         listed.insert(Get(i)->idItem());
     for (; !sql->Eof(); sql->Next()) {
+        if (Rows)
+            Rows->push_back({sql->Fields(linkFields).AsInt64(), sql->Fields(linkFields + 1).AsInteger() != 0,
+                             sql->Fields(linkFields + 2).AsUTF8String()});
+        if (sql->Fields(0).IsNull())
+            continue;
         const qint64 id = sql->Fields(0).AsInt64();
         if (listed.contains(id))
             continue;

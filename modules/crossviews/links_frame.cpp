@@ -350,9 +350,21 @@ void TLinksFrame::LoadReferences(bool TrashMode, bool SearchMail)
             m_references[r.ID] |= bit;
         }
     };
+    m_backLinking.reset();
     if (m_item->IsStored()) {
         TItemReferences references;
-        GetReferencesItemsID(*m_item, references, false);
+        if (TQRVLItemList *list = m_item->List(); list && !TrashMode && IsItemTypeEnabled(itNote)) {
+            // Most linked items are notes holding back links: one statement reads the back links
+            // and those notes together.
+            TBackLinkRows rows;
+            m_backLinking = std::make_unique<TNoteList>(&m_db, false);
+            m_backLinking->LoadBackLinking(list->ItemType(), m_item->idItem(), &rows);
+            GetReferencesItemsID(*list->DB(), list->ItemType(), m_item->idItem(),
+                                 m_item->HasNonTextLinks() ? &m_item->NonTextLinks() : nullptr, references,
+                                 false, &rows);
+        } else {
+            GetReferencesItemsID(*m_item, references, false);
+        }
         if (references.empty() && m_item->ItemType() == itTask && m_item->idParent() != 0 &&
             m_item->idParent() != m_item->idItem())
             GetReferencesItemsID(m_db, itTask, m_item->idParent(), nullptr, references, false);
@@ -409,8 +421,9 @@ void TLinksFrame::loadLists()
             if (note > 0 && note != m_item->idItem() && !notes.contains(QString::number(note)))
                 notes << QString::number(note);
         }
-        l.Notes = std::make_unique<TNoteList>(&m_db, deleted);
-        loadNotes(notes);
+        const bool backLinking = m_backLinking != nullptr;
+        l.Notes = backLinking ? std::move(m_backLinking) : std::make_unique<TNoteList>(&m_db, deleted);
+        loadNotes(notes, backLinking);
     }
     if (IsItemTypeEnabled(itTask))
         loadEvents(ids);
@@ -432,14 +445,16 @@ void TLinksFrame::loadLists()
     }
 }
 
-void TLinksFrame::loadNotes(const QStringList &IDs)
+void TLinksFrame::loadNotes(const QStringList &IDs, bool BackLinkingLoaded)
 {
     TNoteList &notes = *m_lists->Notes;
-    if (IDs.isEmpty())
+    if (IDs.isEmpty()) {
+        notes.Clear();
         return;
+    }
     // Most linked notes hold back links: they come in one statement, and the ids of the batches
     // are only those left (own links, pages' notes).
-    if (!m_trashMode && m_item->IsStored() && m_item->List())
+    if (!BackLinkingLoaded && !m_trashMode && m_item->IsStored() && m_item->List())
         notes.LoadBackLinking(m_item->List()->ItemType(), m_item->idItem());
     QHash<qint64, int> place;
     for (const QString &id : IDs)

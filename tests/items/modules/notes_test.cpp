@@ -375,6 +375,25 @@ TEST_F(NotesDB, BackLinkingNotesAreTheLiveVisibleNotesThatLinkToTheItem)
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(loaded, (QSet<qint64>{ids.at(0), ids.at(1)}));
     EXPECT_EQ(list.Items(0)->Subject().left(5), QStringLiteral("Note "));
+
+    // Asked for the rows too: every row of the link condition, whatever holds it, and the same notes.
+    TNoteList withRows(db.get());
+    withRows.SetLoadPrivate(false);
+    TBackLinkRows rows;
+    withRows.LoadBackLinking(itContact, contact, &rows);
+    QList<std::pair<qint64, QString>> read;
+    for (const TBackLinkRow &row : rows) {
+        EXPECT_FALSE(row.NonText);
+        read << std::pair{row.Item, row.Link};
+    }
+    std::sort(read.begin(), read.end());
+    QList<std::pair<qint64, QString>> expected = links.mid(0, 7);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(read, expected);
+    QSet<qint64> again;
+    for (int i = 0; i < withRows.Count(); ++i)
+        again.insert(withRows.Items(i)->idItem());
+    EXPECT_EQ(again, loaded);
 }
 
 TEST_F(NotesDB, RowsSharedOnlyWithUpperUserBitsAreNotPrivate)
