@@ -140,7 +140,7 @@ private:
     // Writes the current view's columns as the header shows them.
     void saveLayout();
     void loadLists();
-    void loadEvents(const QStringList &IDs);
+    void loadEvents(const QString &IDs);
     // BackLinkingLoaded: the list holds the back-linking notes already.
     void loadNotes(const QStringList &IDs, bool BackLinkingLoaded);
     void updateCounts(bool Reset);
