@@ -639,7 +639,8 @@ QString NoteTabsSelectSQL(const QString &SelectStr, bool LoadFormatedText, int M
 
 void TNoteList::LoadTabsOf(const std::vector<TNote *> &Notes, bool LoadFormatedText)
 {
-    constexpr int batchSize = 32;
+    // Short statements: a longer union costs the engine more per note than it saves in executions.
+    constexpr int batchSize = 8;
     QHash<qint64, TNote *> owners;
     QList<qint64> ids;
     for (TNote *note : Notes)
