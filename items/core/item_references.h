@@ -52,9 +52,20 @@ using TItemReferences = std::vector<TItemReference>;
 // item linked both ways). With BackTextOnly only the items holding a text link to it, without
 // itself. Links to the item's pages and anchors count as links to the item.
 void GetReferencesItemsID(TQRVLItem &Item, TItemReferences &IDs, bool BackTextOnly);
-// The same for an item given by the kind of its list and its id; NonTextLinks may be null.
+// One row that holds a back link to an item, as the links table keeps it (the text deciphered).
+struct TBackLinkRow
+{
+    qint64 Item = 0;
+    bool NonText = false;
+    QString Link;
+};
+using TBackLinkRows = std::vector<TBackLinkRow>;
+
+// The same for an item given by the kind of its list and its id; NonTextLinks may be null. With
+// BackLinks the back links are taken from those rows (every row the back-link condition of
+// PrepareBackLinkRead lets through, read by the caller) instead of being read again.
 void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *NonTextLinks,
-                          TItemReferences &IDs, bool BackTextOnly);
+                          TItemReferences &IDs, bool BackTextOnly, const TBackLinkRows *BackLinks = nullptr);
 
 // A read of the caller's over the rows that hold back links to the item: Select holds "%1" where
 // the condition on the links table named Alias goes (its parameter :P0 is bound). The condition

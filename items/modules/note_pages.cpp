@@ -421,15 +421,20 @@ TNoteTab *TNoteTabList::AddNew()
     return static_cast<TNoteTab *>(Add(std::move(page)));
 }
 
+void TNoteTabList::LoadRow(TIBSQL &Query)
+{
+    // The whole mask: a page shared only with users of the upper bits is not private.
+    if (LoadPrivate() || Query.Fields(9).AsInt64() != 0) {
+        auto page = std::make_unique<TNoteTab>(this);
+        page->LoadFromSQL(Query);
+        Add(std::move(page));
+    }
+}
+
 void TNoteTabList::LoadRows(TIBSQL &Query)
 {
     while (!Query.Eof()) {
-        // The whole mask: a page shared only with users of the upper bits is not private.
-        if (LoadPrivate() || Query.Fields(9).AsInt64() != 0) {
-            auto page = std::make_unique<TNoteTab>(this);
-            page->LoadFromSQL(Query);
-            Add(std::move(page));
-        }
+        LoadRow(Query);
         Query.Next();
     }
     Query.Close();

@@ -142,6 +142,8 @@ public:
 
     // Reads the page rows of a query (not emptying the list); used by the note loaders too.
     void LoadRows(TIBSQL &Query);
+    // Reads the query's current page row, unless it is a private page the list leaves out.
+    void LoadRow(TIBSQL &Query);
 
 protected:
     void LoadFromSQL(TIBSQL &Query) override;

@@ -556,22 +556,35 @@ void TNoteList::Load(const QString &IDs)
     Reorder(order);
 }
 
-void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID)
+void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows *Rows)
 {
     QStringList fields = NoteFields.split(u',');
     for (QString &field : fields)
         field.prepend(QLatin1String("N."));
-    // "+0" keeps the engine from leading with the notes and looking up each one's links.
+    const int linkFields = int(fields.size());
+    // The links lead through their index (the left join keeps the engine from starting with the
+    // notes) and each note is looked up by its id; "+0" keeps the status test off its index, through
+    // which the engine read every live note for a hash join. A link from no visible live note of the
+    // list's status finds no note.
+    const QString status = QString(FSelectStr).replace(QLatin1String("Status="), QLatin1String("Status+0="));
     TSQL *sql = PrepareBackLinkRead(
         *DB(), Kind, ID,
-        QStringLiteral("select ") + fields.join(u',') + QStringLiteral(" from Links L join ") + FLoadTable +
-            QStringLiteral(" N on N.idNote=L.idItem+0 where %1 and N.") + FSelectStr,
+        QStringLiteral("select ") + fields.join(u',') +
+            QStringLiteral(",L.idItem,L.NonText,L.Link from Links L "
+                           "left join ") +
+            FLoadTable + QStringLiteral(" N on N.idNote=L.idItem and N.") + status +
+            (Rows ? QStringLiteral(" where %1") : QStringLiteral(" where %1 and N.idNote is not null")),
         "L.");
     sql->ExecQuery();
     QSet<qint64> listed;
     for (int i = 0; i < Count(); ++i)
         listed.insert(Get(i)->idItem());
     for (; !sql->Eof(); sql->Next()) {
+        if (Rows)
+            Rows->push_back({sql->Fields(linkFields).AsInt64(), sql->Fields(linkFields + 1).AsInteger() != 0,
+                             sql->Fields(linkFields + 2).AsUTF8String()});
+        if (sql->Fields(0).IsNull())
+            continue;
         const qint64 id = sql->Fields(0).AsInt64();
         if (listed.contains(id))
             continue;
@@ -602,17 +615,69 @@ void TNoteList::LoadAccount(qint32 idAccount)
     LoadFromSQL(*sql);
 }
 
-QString NoteTabsSelectSQL(const QString &SelectStr, bool LoadFormatedText, int MaxSize)
+namespace {
+
+QString noteTabFields(bool LoadFormatedText)
 {
     QString fields = QLatin1String(NoteTabLoadFields);
     if (!LoadFormatedText)
         fields.replace(QLatin1String("FormatedText"), QLatin1String("null"));
+    return fields;
+}
+
+} // namespace
+
+QString NoteTabsSelectSQL(const QString &SelectStr, bool LoadFormatedText, int MaxSize)
+{
     QString condition = SelectStr;
     if (MaxSize > 0)
         condition +=
             QStringLiteral(" and coalesce(char_length(FormatedText),0)<=") + QString::number(MaxSize);
     return QStringLiteral("select %1 from NoteTabFullView where idNote=:P0 and %2 order by TabIndex")
-        .arg(fields, condition);
+        .arg(noteTabFields(LoadFormatedText), condition);
+}
+
+void TNoteList::LoadTabsOf(const std::vector<TNote *> &Notes, bool LoadFormatedText)
+{
+    // Short statements: a longer union costs the engine more per note than it saves in executions.
+    constexpr int batchSize = 8;
+    QHash<qint64, TNote *> owners;
+    QList<qint64> ids;
+    for (TNote *note : Notes)
+        if (!owners.contains(note->idItem())) {
+            owners.insert(note->idItem(), note);
+            ids << note->idItem();
+            note->Tabs().Clear();
+        }
+    if (ids.isEmpty())
+        return;
+    // One branch per note: the engine looks an id list up through the pages' access view by reading
+    // every page, an equal id by its index. The status test is kept off its index too, as nearly
+    // every page has the same status. Rows come by note (its id after the page's fields), in page
+    // order.
+    const QString status = QString(FSelectStr).replace(QLatin1String("Status="), QLatin1String("Status+0="));
+    const QString branch = QStringLiteral("select %1,idNote from NoteTabFullView where idNote=:P%2 and %3")
+                               .arg(noteTabFields(LoadFormatedText), QStringLiteral("%1"), status);
+    QStringList branches;
+    for (int i = 0; i < batchSize; ++i)
+        branches << branch.arg(i);
+    const QString text = branches.join(QLatin1String(" union all ")) + QStringLiteral(" order by 16,8,1");
+    for (qsizetype from = 0; from < ids.size(); from += batchSize) {
+        TSQL *sql = DB()->PrepareReadSQL(text);
+        // Unused branches ask for no note.
+        for (int i = 0; i < batchSize; ++i)
+            sql->Params()[i].SetAsInt64(from + i < ids.size() ? ids.at(from + i) : 0);
+        sql->ExecQuery();
+        try {
+            for (; !sql->Eof(); sql->Next())
+                if (TNote *note = owners.value(sql->Fields(15).AsInt64()))
+                    note->Tabs().LoadRow(*sql);
+        } catch (...) {
+            sql->Close();
+            throw;
+        }
+        sql->Close();
+    }
 }
 
 void TNoteList::LoadTabs(bool LoadFormatedText, int MaxSize)

@@ -9,6 +9,7 @@
 
 #include "items/core/item.h"
 #include "items/core/item_list.h"
+#include "items/core/item_references.h"
 #include "items/modules/module_item.h"
 
 #include <memory>
@@ -115,10 +116,14 @@ public:
     // Adds the notes that hold back links to the item (Kind, ID), each once, in one statement led by
     // the links' index rather than in batches of ids; the link condition may let a few more
     // through (longer ids, shared cipher blocks), which the caller sorts out.
-    void LoadBackLinking(TItemType Kind, qint64 ID);
+    // With Rows, every row the link condition lets through is added there too, whatever holds it.
+    void LoadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows *Rows = nullptr);
     // The pages of every listed note. MaxSize above 0 leaves out pages whose stored formatted text
     // is longer than MaxSize bytes.
     void LoadTabs(bool LoadFormatedText, int MaxSize = 0);
+    // The pages of the given notes of this list (their pages read anew), a few statements for all
+    // of them rather than one each; each note's pages in page order.
+    void LoadTabsOf(const std::vector<TNote *> &Notes, bool LoadFormatedText);
     // Parents first; every note with its pages, in one write transaction 1.
     void Store(bool InTransaction);
     // Pasted notes: notes whose ids exist in the database get new ids (children follow), notes

@@ -13,6 +13,7 @@
 #include "app/widgets/tree_model.h"
 #include "db/db_connection.h"
 #include "items/core/database_params.h"
+#include "items/core/id_lists.h"
 #include "items/core/item_references.h"
 #include "items/core/item_rows_by_id.h"
 #include "items/core/item_url.h"
@@ -32,6 +33,7 @@
 #include "ui/common/view_header_layout.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -350,9 +352,21 @@ void TLinksFrame::LoadReferences(bool TrashMode, bool SearchMail)
             m_references[r.ID] |= bit;
         }
     };
+    m_backLinking.reset();
     if (m_item->IsStored()) {
         TItemReferences references;
-        GetReferencesItemsID(*m_item, references, false);
+        if (TQRVLItemList *list = m_item->List(); list && !TrashMode && IsItemTypeEnabled(itNote)) {
+            // Most linked items are notes holding back links: one statement reads the back links
+            // and those notes together.
+            TBackLinkRows rows;
+            m_backLinking = std::make_unique<TNoteList>(&m_db, false);
+            m_backLinking->LoadBackLinking(list->ItemType(), m_item->idItem(), &rows);
+            GetReferencesItemsID(*list->DB(), list->ItemType(), m_item->idItem(),
+                                 m_item->HasNonTextLinks() ? &m_item->NonTextLinks() : nullptr, references,
+                                 false, &rows);
+        } else {
+            GetReferencesItemsID(*m_item, references, false);
+        }
         if (references.empty() && m_item->ItemType() == itTask && m_item->idParent() != 0 &&
             m_item->idParent() != m_item->idItem())
             GetReferencesItemsID(m_db, itTask, m_item->idParent(), nullptr, references, false);
@@ -390,33 +404,36 @@ void TLinksFrame::LoadReferences(bool TrashMode, bool SearchMail)
 
 void TLinksFrame::loadLists()
 {
-    QStringList ids;
+    // The ids of each kind once, in the order of the references.
+    QHash<int, QList<qint64>> byKind;
     for (auto it = m_references.cbegin(); it != m_references.cend(); ++it)
-        ids << QString::number(it.key());
+        byKind[int(ItemTypeOfID(it.key()))] << it.key();
+    const auto ids = [&byKind](TItemType Kind) { return IDListToText(byKind.value(int(Kind))); };
     const bool deleted = m_trashMode;
     auto &l = *m_lists;
     if (IsItemTypeEnabled(itContact)) {
         l.Contacts = std::make_unique<TContactList>(&m_db, false, false, deleted);
-        l.Contacts->Load(FilterIDsByType(ids, itContact));
+        l.Contacts->Load(ids(itContact));
         l.Groups = std::make_unique<TContactList>(&m_db, true, false, deleted);
-        l.Groups->Load(FilterIDsByType(ids, itContGroup));
+        l.Groups->Load(ids(itContGroup));
     }
     if (IsItemTypeEnabled(itNote)) {
-        QStringList notes = FilterIDsByType(ids, itNote).split(u',', Qt::SkipEmptyParts);
-        for (const QString &page : FilterIDsByType(ids, itNoteTab).split(u',', Qt::SkipEmptyParts)) {
+        QStringList notes = ids(itNote).split(u',', Qt::SkipEmptyParts);
+        for (const QString &page : ids(itNoteTab).split(u',', Qt::SkipEmptyParts)) {
             const qint64 note = m_db.ReadFieldAsInt64(
                 QStringLiteral("select idNote from NoteTabEditView where idNoteTab=:P0"), page.toLongLong());
             if (note > 0 && note != m_item->idItem() && !notes.contains(QString::number(note)))
                 notes << QString::number(note);
         }
-        l.Notes = std::make_unique<TNoteList>(&m_db, deleted);
-        loadNotes(notes);
+        const bool backLinking = m_backLinking != nullptr;
+        l.Notes = backLinking ? std::move(m_backLinking) : std::make_unique<TNoteList>(&m_db, deleted);
+        loadNotes(notes, backLinking);
     }
     if (IsItemTypeEnabled(itTask))
-        loadEvents(ids);
+        loadEvents(ids(itTask));
     if (IsItemTypeEnabled(itToDo)) {
         l.ToDos = std::make_unique<TToDoList>(&m_db, deleted);
-        l.ToDos->Load(FilterIDsByType(ids, itToDo));
+        l.ToDos->Load(ids(itToDo));
         m_completedToDos = 0;
         for (int i = 0; i < l.ToDos->Count(); ++i)
             m_completedToDos += lfCompleted(l.ToDos->Get(i));
@@ -424,22 +441,24 @@ void TLinksFrame::loadLists()
     if (IsItemTypeEnabled(itMessage)) {
         l.Messages = std::make_unique<TMessageList>(&m_db);
         if (!m_trashMode)
-            l.Messages->Load(FilterIDsByType(ids, itMessage));
+            l.Messages->Load(ids(itMessage));
     }
     if (IsItemTypeEnabled(itPassEntry)) {
         l.PassEntries = std::make_unique<TPassEntryList>(&m_db, deleted);
-        l.PassEntries->Load(FilterIDsByType(ids, itPassEntry));
+        l.PassEntries->Load(ids(itPassEntry));
     }
 }
 
-void TLinksFrame::loadNotes(const QStringList &IDs)
+void TLinksFrame::loadNotes(const QStringList &IDs, bool BackLinkingLoaded)
 {
     TNoteList &notes = *m_lists->Notes;
-    if (IDs.isEmpty())
+    if (IDs.isEmpty()) {
+        notes.Clear();
         return;
+    }
     // Most linked notes hold back links: they come in one statement, and the ids of the batches
     // are only those left (own links, pages' notes).
-    if (!m_trashMode && m_item->IsStored() && m_item->List())
+    if (!BackLinkingLoaded && !m_trashMode && m_item->IsStored() && m_item->List())
         notes.LoadBackLinking(m_item->List()->ItemType(), m_item->idItem());
     QHash<qint64, int> place;
     for (const QString &id : IDs)
@@ -452,19 +471,21 @@ void TLinksFrame::loadNotes(const QStringList &IDs)
     notes.Load(rest.join(u','));
     // In the order of the ids, as a load of them all gives it.
     std::vector<int> order(size_t(notes.Count()));
-    for (int i = 0; i < notes.Count(); ++i)
+    std::vector<int> rank(size_t(notes.Count()));
+    for (int i = 0; i < notes.Count(); ++i) {
         order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
-        return place.value(notes.Get(A)->idItem()) < place.value(notes.Get(B)->idItem());
-    });
+        rank[size_t(i)] = place.value(notes.Get(i)->idItem());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&rank](int A, int B) { return rank[size_t(A)] < rank[size_t(B)]; });
     notes.Reorder(order);
 }
 
-void TLinksFrame::loadEvents(const QStringList &IDs)
+void TLinksFrame::loadEvents(const QString &IDs)
 {
     auto &events = m_lists->Events;
     events = std::make_unique<TTaskList>(&m_db, m_trashMode);
-    events->Load(FilterIDsByType(IDs, itTask));
+    events->Load(IDs);
     // A series the item links as a whole shows with all its occurrences.
     for (int i = events->Count() - 1; i >= 0; --i) {
         auto *e = static_cast<TTask *>(events->Get(i));

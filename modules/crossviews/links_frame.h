@@ -140,8 +140,9 @@ private:
     // Writes the current view's columns as the header shows them.
     void saveLayout();
     void loadLists();
-    void loadEvents(const QStringList &IDs);
-    void loadNotes(const QStringList &IDs);
+    void loadEvents(const QString &IDs);
+    // BackLinkingLoaded: the list holds the back-linking notes already.
+    void loadNotes(const QStringList &IDs, bool BackLinkingLoaded);
     void updateCounts(bool Reset);
     void fillStep();
     struct TPendingRow
@@ -165,6 +166,8 @@ private:
     TLinksTabBar *m_tabs = nullptr;
     std::unique_ptr<CrossModuleColumns> m_columns;
     std::unique_ptr<TModuleLists> m_lists;
+    // The notes holding back links, read with the back links themselves before the lists load.
+    std::unique_ptr<TNoteList> m_backLinking;
     std::unique_ptr<TMailSearchThread> m_search;
     TQRVLItem *m_item = nullptr;
     QString m_emails;

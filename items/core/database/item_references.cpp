@@ -361,28 +361,34 @@ qint64 linkTargetID(const QString &Link, const QString &DatabaseName)
 } // namespace
 
 void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *NonTextLinks,
-                          TItemReferences &IDs, bool BackTextOnly)
+                          TItemReferences &IDs, bool BackTextOnly, const TBackLinkRows *BackLinks)
 {
     IDs.clear();
     const QString prefix = storedLinkPrefix(DB, Kind, ID);
-    TSQL *back = DB.PrepareReadSQL(QStringLiteral("select idItem,NonText,Link from Links where ") +
-                                   backLinkCondition(DB, Kind, prefix, "") +
-                                   (BackTextOnly ? QStringLiteral(" and NonText=0") : QString()));
-    bindBackLinkPrefix(DB, Kind, back->Params()[0], prefix);
-    back->ExecQuery();
     const QString below = prefix + u'/';
-    for (; !back->Eof(); back->Next()) {
+    const auto addBackLink = [&](qint64 Item, bool NonText, const QString &Link) {
         // The prefix also matches longer ids ("/notes/12" for "/notes/1"), and in an enciphered
         // database links that share only the first cipher blocks: the link text decides.
-        const QString link = back->Fields(2).AsUTF8String();
-        if (link != prefix && !link.startsWith(below))
-            continue;
-        const qint64 item = back->Fields(0).AsInt64();
-        if (BackTextOnly && item == ID)
-            continue;
-        IDs.push_back({item, back->Fields(1).AsInteger() != 0 ? rdBackNonText : rdBackText});
+        if (Link != prefix && !Link.startsWith(below))
+            return;
+        if (BackTextOnly && (Item == ID || NonText))
+            return;
+        IDs.push_back({Item, NonText ? rdBackNonText : rdBackText});
+    };
+    if (BackLinks) {
+        for (const TBackLinkRow &row : *BackLinks)
+            addBackLink(row.Item, row.NonText, row.Link);
+    } else {
+        TSQL *back = DB.PrepareReadSQL(QStringLiteral("select idItem,NonText,Link from Links where ") +
+                                       backLinkCondition(DB, Kind, prefix, "") +
+                                       (BackTextOnly ? QStringLiteral(" and NonText=0") : QString()));
+        bindBackLinkPrefix(DB, Kind, back->Params()[0], prefix);
+        back->ExecQuery();
+        for (; !back->Eof(); back->Next())
+            addBackLink(back->Fields(0).AsInt64(), back->Fields(1).AsInteger() != 0,
+                        back->Fields(2).AsUTF8String());
+        back->Close();
     }
-    back->Close();
     if (BackTextOnly)
         return;
 

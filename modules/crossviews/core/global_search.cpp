@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -831,13 +832,136 @@ bool MatchRowText(const GlobalSearchQuery &Query, const GlobalSearchRow &Row, co
     }
 }
 
+namespace {
+
+// Lower case of a Latin-1 character: within Latin-1 and one for one, as QString::toLower does it.
+char16_t gsLatin1Lower(char16_t C)
+{
+    if ((C >= u'A' && C <= u'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7))
+        return char16_t(C + 0x20);
+    return C;
+}
+
+// One term of the General page's text, folded once for the whole walk.
+struct TPreparedTerm
+{
+    QString Folded;
+    bool Latin1 = false;
+    // Horspool shifts over the folded Latin-1 alphabet.
+    std::array<qsizetype, 256> Shift{};
+};
+
+TPreparedTerm gsPrepareTerm(const QString &Folded)
+{
+    TPreparedTerm term;
+    term.Folded = Folded;
+    term.Latin1 = QtPrivate::isLatin1(QStringView(Folded));
+    const qsizetype m = Folded.size();
+    term.Shift.fill(m);
+    if (term.Latin1)
+        for (qsizetype i = 0; i + 1 < m; ++i)
+            term.Shift[Folded.at(i).unicode()] = m - 1 - i;
+    return term;
+}
+
+// Where the folded term lies in the Latin-1 text as QString::toLower would fold it, from From on;
+// -1 when absent. The fold keeps every position, so the text itself is never copied.
+qsizetype gsFindLatin1Folded(const TPreparedTerm &Term, QStringView Text, qsizetype From)
+{
+    const qsizetype m = Term.Folded.size();
+    const char16_t *term = reinterpret_cast<const char16_t *>(Term.Folded.constData());
+    const char16_t *text = Text.utf16();
+    const qsizetype n = Text.size();
+    for (qsizetype at = From; at + m <= n;) {
+        const char16_t last = gsLatin1Lower(text[at + m - 1]);
+        if (last == term[m - 1]) {
+            qsizetype j = m - 2;
+            while (j >= 0 && gsLatin1Lower(text[at + j]) == term[j])
+                --j;
+            if (j < 0)
+                return at;
+        }
+        at += Term.Shift[last];
+    }
+    return -1;
+}
+
+// The General page's search text parsed once, with each term folded once: the walk tests it against
+// several texts of every item, and parsing and folding per text were most of a search's time.
+class TTermMatcher
+{
+public:
+    explicit TTermMatcher(const GlobalSearchQuery &Query)
+        : m_text(Query.SearchText), m_matchCase(Query.MatchCase), m_wholeWord(Query.WholeWord),
+          m_query(Query.SearchText)
+    {
+    }
+    bool Serves(const GlobalSearchQuery &Query) const
+    {
+        return Query.MatchCase == m_matchCase && Query.WholeWord == m_wholeWord && Query.SearchText == m_text;
+    }
+    bool Matches(const QString &Text) const
+    {
+        if (m_matchCase)
+            return m_query.Matches([&](const QString &Term) {
+                return FindSearchText(term(Term).Folded, Text, 1, true, m_wholeWord) > 0;
+            });
+        // A Latin-1 text folds one for one, so its folded form is read in place; any other is
+        // folded as before.
+        if (QtPrivate::isLatin1(QStringView(Text)))
+            return m_query.Matches([&](const QString &Term) { return foundLatin1(term(Term), Text); });
+        const QString folded = Text.toLower();
+        return m_query.Matches([&](const QString &Term) {
+            return FindSearchText(term(Term).Folded, folded, 1, true, m_wholeWord) > 0;
+        });
+    }
+
+private:
+    const TPreparedTerm &term(const QString &Term) const
+    {
+        auto it = m_terms.constFind(Term);
+        if (it == m_terms.cend())
+            it =
+                m_terms.insert(Term, gsPrepareTerm(m_matchCase ? gsTypedTerm(m_text, Term) : Term.toLower()));
+        return *it;
+    }
+    bool foundLatin1(const TPreparedTerm &Term, const QString &Text) const
+    {
+        if (Term.Folded.isEmpty())
+            return false;
+        // A folded Latin-1 text holds no other character.
+        if (!Term.Latin1)
+            return false;
+        const qsizetype m = Term.Folded.size();
+        // The delimiters are no letters: the text's own characters answer as the folded ones would.
+        for (qsizetype at = gsFindLatin1Folded(Term, Text, 0); at >= 0;
+             at = gsFindLatin1Folded(Term, Text, at + 1))
+            if (!m_wholeWord || (IsWordDelimiter(Text, int(at)) && IsWordDelimiter(Text, int(at + m) + 1)))
+                return true;
+        return false;
+    }
+
+    QString m_text;
+    bool m_matchCase;
+    bool m_wholeWord;
+    qrvl::TSearchQuery m_query;
+    mutable QHash<QString, TPreparedTerm> m_terms;
+};
+
+const TTermMatcher &gsTermMatcher(const GlobalSearchQuery &Query)
+{
+    // The walk asks with one query for every text; a new query makes a new matcher.
+    thread_local std::unique_ptr<TTermMatcher> matcher;
+    if (!matcher || !matcher->Serves(Query))
+        matcher = std::make_unique<TTermMatcher>(Query);
+    return *matcher;
+}
+
+} // namespace
+
 bool MatchSearchTerms(const GlobalSearchQuery &Query, const QString &Text)
 {
-    const QString text = gsFold(Text, Query.MatchCase);
-    return qrvl::MatchSearchQuery(Query.SearchText, [&](const QString &Term) {
-        const QString term = Query.MatchCase ? gsTypedTerm(Query.SearchText, Term) : Term.toLower();
-        return FindSearchText(term, text, 1, true, Query.WholeWord) > 0;
-    });
+    return gsTermMatcher(Query).Matches(Text);
 }
 
 QString SearchBodyText(TQRVLItem &Item)
@@ -1019,6 +1143,7 @@ void TGlobalSearchRun::addList(TQRVLItemList &List, bool Deleted, bool Series)
         Batch batch;
         batch.Deleted = Deleted;
         batch.Series = Series;
+        batch.Notes = dynamic_cast<TNoteList *>(list);
         for (int i = 0; i < list->Count(); ++i)
             batch.Items.push_back(list->Get(i));
         if (Series)
@@ -1185,6 +1310,8 @@ bool TGlobalSearchRun::RunSearch(int Slice)
         }
         if (m_batch.Folder != 0 && m_pos >= m_bodiesRead)
             readMailBodies();
+        else if (m_batch.Notes && m_pos >= m_bodiesRead)
+            readNotePages();
         visit(*m_batch.Items[m_pos++], m_batch);
         if (clock.elapsed() >= Slice)
             return false;
@@ -1203,36 +1330,100 @@ bool TGlobalSearchRun::mailVisited(TMessage &Message, const Batch &Source) const
     return Source.InProtocol == 0 || Message.FullLoaded();
 }
 
-// The body texts and header blobs of the folder's next page of messages the walk will look at, in
-// a few statements instead of two per message: reading them one by one was most of a search's time.
+namespace {
+
+// A compressed text up to this size comes inline in the row; opening, reading and closing one blob
+// per message was most of the mail walk's time.
+constexpr int gsInlineBlobBytes = 8000;
+
+// The stored (compressed) blob Column of the messages IDs: small ones inline, larger ones as blobs.
+// Take gets each id with the stored bytes, or null for a null blob.
+void gsReadMessageBlobs(TDB &DB, const QString &Column, const QList<qint64> &IDs,
+                        const std::function<void(qint64 ID, const QByteArray &Stored, bool IsNull)> &Take)
+{
+    QList<qint64> large;
+    ReadRowsByIDBatches(DB,
+                        QStringLiteral("select idMessage,octet_length(%1),case when octet_length(%1)<=%2 "
+                                       "then cast(%1 as varchar(%2) character set octets) end from "
+                                       "MessageView where idMessage in (%3)")
+                            .arg(Column)
+                            .arg(gsInlineBlobBytes)
+                            .arg(QStringLiteral("%1")),
+                        IDs, [&](TIBSQL &Row) {
+                            const qint64 id = Row.Fields(0).AsInt64();
+                            if (Row.Fields(1).IsNull())
+                                Take(id, QByteArray(), true);
+                            else if (Row.Fields(2).IsNull())
+                                large << id;
+                            else
+                                Take(id, Row.Fields(2).AsRawByteString(), false);
+                        });
+    ReadRowsByIDBatches(DB,
+                        QStringLiteral("select idMessage,%1 from MessageView where idMessage in (%2)")
+                            .arg(Column, QStringLiteral("%1")),
+                        large, [&](TIBSQL &Row) {
+                            Take(Row.Fields(0).AsInt64(), Row.Fields(1).AsRawByteString(),
+                                 Row.Fields(1).IsNull());
+                        });
+}
+
+} // namespace
+
+// The body texts of the folder's next page of messages the walk will look at, and the header lines
+// of those whose row does not keep the address texts, in a few statements for the whole page.
 void TGlobalSearchRun::readMailBodies()
 {
     constexpr size_t PageRows = 256;
     const size_t end = std::min(m_batch.Items.size(), m_pos + PageRows);
     QHash<qint64, TMessage *> wanted;
     QList<qint64> ids;
+    QList<qint64> headers;
     for (size_t i = m_pos; i < end; ++i) {
         auto *message = static_cast<TMessage *>(m_batch.Items[i]);
         if (mailVisited(*message, m_batch) && !wanted.contains(message->idItem())) {
             wanted.insert(message->idItem(), message);
             ids << message->idItem();
+            // The copy and blind copy fields come from the header lines where the row has no
+            // address texts.
+            if (!message->AddressesRead())
+                headers << message->idItem();
         }
     }
     m_bodiesRead = end;
     // The General page's attachment searches read neither.
     if (ids.isEmpty() || (m_query.Page != 1 && m_query.SearchIn > 2))
         return;
-    // The header blob too: the copy and blind copy fields come from it.
-    ReadRowsByIDBatches(
-        m_db, QStringLiteral("select idMessage,BodyText,Headers from MessageView where idMessage in (%1)"),
-        ids, [&wanted](TIBSQL &Row) {
-            TMessage *message = wanted.value(Row.Fields(0).AsInt64());
-            if (!message)
-                return;
-            message->SetStoredBodyText(Row.Fields(1).AsRawByteString(), Row.Fields(1).IsNull());
-            if (!message->HeadersRead())
-                message->SetStoredHeaders(Row.Fields(2).AsRawByteString(), Row.Fields(2).IsNull());
-        });
+    gsReadMessageBlobs(m_db, QStringLiteral("BodyText"), ids,
+                       [&wanted](qint64 ID, const QByteArray &Stored, bool IsNull) {
+                           if (TMessage *message = wanted.value(ID))
+                               message->SetStoredBodyText(Stored, IsNull);
+                       });
+    gsReadMessageBlobs(m_db, QStringLiteral("Headers"), headers,
+                       [&wanted](qint64 ID, const QByteArray &Stored, bool IsNull) {
+                           if (TMessage *message = wanted.value(ID); message && !message->HeadersRead())
+                               message->SetStoredHeaders(Stored, IsNull);
+                       });
+}
+
+// The pages of the next page of notes the walk will look at, in a few statements instead of one
+// per note.
+void TGlobalSearchRun::readNotePages()
+{
+    constexpr size_t PageRows = 256;
+    const size_t end = std::min(m_batch.Items.size(), m_pos + PageRows);
+    m_bodiesRead = end;
+    // Only the texts of the body and the conditions read the pages.
+    if (m_query.Page != 1 && m_query.SearchIn != 0 && m_query.SearchIn != 2)
+        return;
+    std::vector<TNote *> notes;
+    for (size_t i = m_pos; i < end; ++i) {
+        auto *note = static_cast<TNote *>(m_batch.Items[i]);
+        if (note->Tabs().Count() == 0 &&
+            ItemRowReadable(note->ItemType(), qint64(note->ReadAccess()), note->idEditor()))
+            notes.push_back(note);
+    }
+    if (!notes.empty())
+        m_batch.Notes->LoadTabsOf(notes, false);
 }
 
 void TGlobalSearchRun::visit(TQRVLItem &Item, const Batch &Source)

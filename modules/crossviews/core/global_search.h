@@ -169,6 +169,8 @@ private:
         // A mail folder: the scratch list's messages, examined one by one.
         qint32 Folder = 0;
         int InProtocol = 0;
+        // A list of notes, whose pages are read a page of notes at a time.
+        TNoteList *Notes = nullptr;
     };
     void planSources();
     void addList(TQRVLItemList &List, bool Deleted, bool Series = false);
@@ -176,6 +178,7 @@ private:
     void visit(TQRVLItem &Item, const Batch &Source);
     bool mailVisited(TMessage &Message, const Batch &Source) const;
     void readMailBodies();
+    void readNotePages();
     void addHit(TQRVLItem &Item, TQRVLItem *Parent, bool Deleted);
     bool moduleWanted(int Module) const;
     bool accountAllowed(TMailAccount &Account) const;
@@ -193,7 +196,7 @@ private:
     size_t m_nextSource = 0;
     Batch m_batch;
     size_t m_pos = 0;
-    // The folder's messages before this one have had their body texts read.
+    // The folder's messages (or the notes) before this one have had their texts read.
     size_t m_bodiesRead = 0;
     std::vector<GlobalSearchHit> m_hits;
     size_t m_taken = 0;

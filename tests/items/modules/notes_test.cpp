@@ -76,6 +76,24 @@ protected:
         notes->LoadTabs(formatted);
         return notes;
     }
+    // Count stored notes "Note 0", "Note 1" ... in a new tree, the one at privateAt private and the
+    // one at trashedAt in the trash; their ids in that order.
+    QList<qint64> storeNotes(int count, int privateAt, int trashedAt)
+    {
+        TNoteList made(db.get());
+        made.SetDefaultidTree(newTree());
+        QList<qint64> ids;
+        for (int i = 0; i < count; ++i) {
+            TNote *note = made.AddNew();
+            note->SetTitle(QStringLiteral("Note %1").arg(i));
+            ids << note->idItem();
+        }
+        made.Items(privateAt)->SetAccess(0);
+        made.Store(false);
+        db->ExecWriteSQL(1, QStringLiteral("update Notes set Status=1 where idNote=:P0"), ids.at(trashedAt),
+                         false);
+        return ids;
+    }
     qint64 int64Of(const char *sql, qint64 id) { return db->ReadFieldAsInt64(QLatin1String(sql), id); }
     int statusOf(const char *table, const char *idColumn, qint64 id)
     {
@@ -294,18 +312,7 @@ TEST_F(NotesDB, NotesNamedByIdComeInTheOrderOfTheListAcrossManyBatches)
 {
     // More notes than one read of a batch takes, named out of their stored order, one twice, one
     // unknown, one private and one in the trash; the list already holds a note of its own.
-    const qint32 tree = newTree();
-    TNoteList made(db.get());
-    made.SetDefaultidTree(tree);
-    QList<qint64> ids;
-    for (int i = 0; i < 75; ++i) {
-        TNote *note = made.AddNew();
-        note->SetTitle(QStringLiteral("Note %1").arg(i));
-        ids << note->idItem();
-    }
-    made.Items(10)->SetAccess(0);
-    made.Store(false);
-    db->ExecWriteSQL(1, QStringLiteral("update Notes set Status=1 where idNote=:P0"), ids.at(20), false);
+    const QList<qint64> ids = storeNotes(75, 10, 20);
     TNoteList list(db.get());
     list.SetLoadPrivate(false);
     list.Load(QString::number(ids.at(74)));
@@ -329,6 +336,64 @@ TEST_F(NotesDB, NotesNamedByIdComeInTheOrderOfTheListAcrossManyBatches)
         loaded << list.Items(i)->idItem();
     EXPECT_EQ(loaded, expected);
     EXPECT_EQ(list.Count(), 75 - 2);
+}
+
+TEST_F(NotesDB, BackLinkingNotesAreTheLiveVisibleNotesThatLinkToTheItem)
+{
+    // Notes linking to a contact: one live, one twice, one private, one in the trash; a link from
+    // an item that is no note, one from a note that does not exist, and a live note that links
+    // elsewhere.
+    const QList<qint64> ids = storeNotes(5, 2, 3);
+    const qint64 contact = NewItemID(itContact);
+    const QString target = QStringLiteral("/contacts/%1").arg(contact);
+    const QList<std::pair<qint64, QString>> links{
+        {ids.at(0), target},
+        {ids.at(1), target},
+        {ids.at(1), target + QStringLiteral("/x")},
+        {ids.at(2), target},
+        {ids.at(3), target},
+        {NewItemID(itTask), target},
+        {NewItemID(itNote), target},
+        {ids.at(4), QStringLiteral("/contacts/%1").arg(NewItemID(itContact))}};
+    qint64 link = 1;
+    for (const auto &[item, text] : links) {
+        db->StartTransaction(1);
+        TSQL *sql = db->PrepareWriteSQL(
+            1, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"));
+        sql->Params()[0].SetAsInt64(link++);
+        sql->Params()[1].SetAsInt64(item);
+        sql->Params()[2].SetAsUTF8String(text);
+        sql->ExecQuery();
+        db->CommitTransaction(1);
+    }
+    TNoteList list(db.get());
+    list.SetLoadPrivate(false);
+    list.LoadBackLinking(itContact, contact);
+    QSet<qint64> loaded;
+    for (int i = 0; i < list.Count(); ++i)
+        loaded.insert(list.Items(i)->idItem());
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(loaded, (QSet<qint64>{ids.at(0), ids.at(1)}));
+    EXPECT_EQ(list.Items(0)->Subject().left(5), QStringLiteral("Note "));
+
+    // Asked for the rows too: every row of the link condition, whatever holds it, and the same notes.
+    TNoteList withRows(db.get());
+    withRows.SetLoadPrivate(false);
+    TBackLinkRows rows;
+    withRows.LoadBackLinking(itContact, contact, &rows);
+    QList<std::pair<qint64, QString>> read;
+    for (const TBackLinkRow &row : rows) {
+        EXPECT_FALSE(row.NonText);
+        read << std::pair{row.Item, row.Link};
+    }
+    std::sort(read.begin(), read.end());
+    QList<std::pair<qint64, QString>> expected = links.mid(0, 7);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(read, expected);
+    QSet<qint64> again;
+    for (int i = 0; i < withRows.Count(); ++i)
+        again.insert(withRows.Items(i)->idItem());
+    EXPECT_EQ(again, loaded);
 }
 
 TEST_F(NotesDB, RowsSharedOnlyWithUpperUserBitsAreNotPrivate)

@@ -97,16 +97,19 @@ protected:
         return account->idAccount();
     }
 
+    qint32 addTree(const QString &Name)
+    {
+        TNoteTreeInfoList trees(db.get());
+        TTreeInfo *info = trees.AddNew();
+        info->SetName(Name);
+        info->SetidAccount(1);
+        info->Store(false);
+        return qint32(info->idTree());
+    }
+
     void storeItems()
     {
-        const qint32 tree = [&] {
-            TNoteTreeInfoList trees(db.get());
-            TTreeInfo *info = trees.AddNew();
-            info->SetName(QStringLiteral("House"));
-            info->SetidAccount(1);
-            info->Store(false);
-            return qint32(info->idTree());
-        }();
+        const qint32 tree = addTree(QStringLiteral("House"));
         pets = addNote(QStringLiteral("Pets"),
                        {QStringLiteral("Feeding times"), QStringLiteral("The cat sat.")}, tree);
         strings = addNote(QStringLiteral("Strings"), {QStringLiteral("concatenate them")}, tree);

@@ -5,6 +5,8 @@
 
 #include "tests/modules/crossviews/core/global_search_items.h"
 
+#include "app/utils/search_query.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,57 @@ TEST(GlobalSearchText, WholeWordsAndCase)
             FindSearchText(QString::fromUtf8(c.Sub), QString::fromUtf8(c.Text), 1, c.MatchCase, c.WholeWord),
             c.Position)
             << c.Sub << " in " << c.Text;
+}
+
+// The General page's terms against texts whose letters fold within Latin-1 and beyond it: the
+// answer is the one of folding the whole text first.
+TEST(GlobalSearchText, TermsMatchAsTheFoldedText)
+{
+    struct Case
+    {
+        const char *Term, *Text;
+        bool WholeWord;
+    };
+    const Case cases[] = {
+        {"cat", "The CAT sat", false},
+        {"cat", "The CAT sat", true},
+        {"cat", "CONCATENATE", true},
+        {"\u00E4pfel", "\u00C4PFEL und Birnen", true},
+        {"\u00E4pfel", "\u00E4PFEL", false},
+        // The multiplication sign has no lower case; the sharp s is lower case already.
+        {"\u00F7", "a \u00D7 b", false},
+        {"stra\u00DFe", "STRA\u00DFE", false},
+        {"\u00FE", "\u00DE", false},
+        // Beyond Latin-1 the whole text is folded as before.
+        {"k", "\u212A", false},
+        {"\u0434\u043E\u043C", "\u0414\u041E\u041C \u0438 \u0441\u0430\u0434", true},
+        {"i", "\u0130", false},
+        // A term beyond Latin-1 in a Latin-1 text.
+        {"\u0434", "da", false},
+        {"cat", "\u00ABcat\u00BB", true},
+        {"cat", "\u00C0cat", true},
+        {"ab", "xxabxab", true},
+        {"aab", "aaab", false},
+        {"cat NOT dog", "CAT and DOG", false},
+        {"cat OR \u00E9t\u00E9", "\u00C9T\u00C9", true},
+    };
+    for (const Case &c : cases) {
+        const GlobalSearchQuery q = gstGeneral(QString::fromUtf8(c.Term), 0, c.WholeWord);
+        const QString folded = QString::fromUtf8(c.Text).toLower();
+        const bool expected = qrvl::MatchSearchQuery(q.SearchText, [&](const QString &Term) {
+            return FindSearchText(Term.toLower(), folded, 1, true, c.WholeWord) > 0;
+        });
+        EXPECT_EQ(MatchSearchTerms(q, QString::fromUtf8(c.Text)), expected) << c.Term << " in " << c.Text;
+    }
+    // Fixed answers too, so that the reference itself is checked.
+    EXPECT_TRUE(MatchSearchTerms(gstGeneral(QString::fromUtf8("\u00E4pfel"), 0, true),
+                                 QString::fromUtf8("\u00C4PFEL und Birnen")));
+    EXPECT_TRUE(MatchSearchTerms(gstGeneral(QStringLiteral("k")), QString::fromUtf8("\u212A")));
+    EXPECT_FALSE(MatchSearchTerms(gstGeneral(QStringLiteral("cat"), 0, true), QStringLiteral("CONCATENATE")));
+    EXPECT_TRUE(MatchSearchTerms(gstGeneral(QStringLiteral("aab")), QStringLiteral("AAAB")));
+    // With the case matched the text is taken as it is.
+    EXPECT_FALSE(MatchSearchTerms(gstGeneral(QStringLiteral("cat"), 0, false, true), QStringLiteral("CAT")));
+    EXPECT_TRUE(MatchSearchTerms(gstGeneral(QStringLiteral("Cat"), 0, true, true), QStringLiteral("a Cat.")));
 }
 
 TEST(GlobalSearchText, RowOperators)
@@ -393,10 +446,25 @@ TEST_F(GlobalSearchTest, AnIMAPMessageWithoutItsBodyIsLeftToTheServer)
     EXPECT_EQ(search.Hits().front().Item->idItem(), workMail);
 }
 
-TEST_F(GlobalSearchTest, MessagesAreReadAPageAtATimeAndFoundAtEveryPlaceOfTheFolder)
+// The walk's page reads on a plain database and on one with a data password.
+class GlobalSearchCipherTest : public GlobalSearchItemsTest,
+                               public ::testing::WithParamInterface<const char *>
 {
-    // More messages than two pages of the walk's reads; each carries a word of its own in its body
-    // and one in its copy header (read from the header blob), and one word all share.
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(dbtest::OpenNewDatabaseCopy(dir, QStringLiteral("search.fdb"), db));
+        db->SetPassword(GetParam(), 0);
+        storeItems();
+    }
+};
+
+TEST_P(GlobalSearchCipherTest, MessagesAreReadAPageAtATimeAndFoundAtEveryPlaceOfTheFolder)
+{
+    // More messages than two pages of the walk's reads; each carries a word of its own in its
+    // sender, its body and its copy header, and one word all share. Every other row keeps no
+    // address texts of its own (as rows the upgrade could not fill), so those come from the header
+    // lines.
     constexpr int count = 600;
     const qint32 bulk = addAccount(QStringLiteral("Bulk"));
     QHash<qint64, int> numberOf;
@@ -409,15 +477,24 @@ TEST_F(GlobalSearchTest, MessagesAreReadAPageAtATimeAndFoundAtEveryPlaceOfTheFol
             TMessage *m = messages.AddNew();
             m->SetidFolder(inbox);
             m->SetidAccount(bulk);
-            m->SetSourceText(
-                QStringLiteral("From: ann@example.org\r\nTo: bob@example.org\r\nCc: copy%1x@example.org\r\n"
-                               "Subject: report\r\n\r\nbody word%1x shared\r\n")
-                    .arg(i, 3, 10, QLatin1Char('0'))
-                    .toLatin1());
+            m->SetSourceText(QStringLiteral("From: from%1x@example.org\r\nTo: bob@example.org\r\nCc: "
+                                            "copy%1x@example.org\r\nSubject: report\r\n\r\nbody word%1x "
+                                            "shared\r\n")
+                                 .arg(i, 3, 10, QLatin1Char('0'))
+                                 .toLatin1());
         }
         messages.Store(false);
-        for (int i = 0; i < count; ++i)
+        db->StartTransaction(1);
+        TSQL *drop = db->PrepareWriteSQL(
+            1, QStringLiteral("update MessageView set Sender=null,Recipients=null where idMessage=:P0"));
+        for (int i = 0; i < count; ++i) {
             numberOf.insert(messages.Get(i)->idItem(), i);
+            if (i % 2 == 1) {
+                drop->Params()[0].SetAsInt64(messages.Get(i)->idItem());
+                drop->ExecQuery();
+            }
+        }
+        db->CommitTransaction(1);
     }
     // The folder's messages in the order the walk takes them.
     TMailAccountList accounts(db.get());
@@ -426,18 +503,22 @@ TEST_F(GlobalSearchTest, MessagesAreReadAPageAtATimeAndFoundAtEveryPlaceOfTheFol
     folder.LoadFromFolder(accounts.FindAccount(bulk)->GetSpecialFolders(mftInbox), false);
     ASSERT_EQ(folder.Count(), count);
     QSet<qint64> all;
-    for (int i = 0; i < count; ++i)
+    int withoutTexts = 0;
+    for (int i = 0; i < count; ++i) {
         all.insert(folder.Get(i)->idItem());
+        withoutTexts += !static_cast<TMessage *>(folder.Get(i))->AddressesRead();
+    }
+    ASSERT_EQ(withoutTexts, count / 2);
 
     GlobalSearchQuery shared = gstGeneral(QStringLiteral("shared"), 2, true);
     shared.Module = 5;
     EXPECT_EQ(run(shared), all);
     // The first and last messages and those on both sides of each page's edge.
-    for (const int place : {0, 1, 255, 256, 257, 511, 512, 513, count - 1}) {
+    for (const int place : {0, 1, 255, 256, 257, 511, 512, 513, count - 2, count - 1}) {
         const qint64 id = folder.Get(place)->idItem();
         const int number = numberOf.value(id, -1);
         ASSERT_GE(number, 0);
-        for (const char *word : {"word", "copy"}) {
+        for (const char *word : {"word", "copy", "from"}) {
             GlobalSearchQuery q = gstGeneral(
                 QStringLiteral("%1%2x").arg(QLatin1String(word)).arg(number, 3, 10, QLatin1Char('0')));
             q.Module = 5;
@@ -445,6 +526,73 @@ TEST_F(GlobalSearchTest, MessagesAreReadAPageAtATimeAndFoundAtEveryPlaceOfTheFol
         }
     }
 }
+
+TEST_P(GlobalSearchCipherTest, NotePagesAreReadAPageOfNotesAtATime)
+{
+    // More notes than a page of the walk's reads, each with its own word on its last page of three
+    // and one word on its second and third pages: a hit opens on the first page that holds it.
+    constexpr int count = 300;
+    const qint32 tree = addTree(QStringLiteral("Bulk"));
+    QHash<qint64, int> numberOf;
+    for (int i = 0; i < count; ++i) {
+        const QString own = QStringLiteral("note%1x").arg(i, 3, 10, QLatin1Char('0'));
+        numberOf.insert(addNote(QStringLiteral("N"),
+                                {QStringLiteral("first"), QStringLiteral("second both"),
+                                 QStringLiteral("third both ") + own},
+                                tree),
+                        i);
+    }
+    // A note without pages among them.
+    numberOf.insert(addNote(QStringLiteral("Empty note"), {}, tree), count);
+    TNoteList walked(db.get(), false);
+    walked.SetLoadPrivate(false);
+    walked.LoadAll();
+    QList<qint64> order;
+    for (int i = 0; i < walked.Count(); ++i)
+        if (numberOf.contains(walked.Get(i)->idItem()))
+            order << walked.Get(i)->idItem();
+    ASSERT_EQ(order.size(), count + 1);
+
+    const auto hits = [&](const QString &Text) {
+        GlobalSearchQuery q = gstGeneral(Text, 2);
+        q.Module = 3;
+        auto search = std::make_unique<TGlobalSearchRun>(*db, q);
+        while (!search->RunSearch(5)) {
+        }
+        return search;
+    };
+    const auto pageText = [](TNote &Note, qint64 Page) {
+        for (int i = 0; i < Note.Tabs().Count(); ++i)
+            if (Note.Tabs().Items(i)->idItem() == Page)
+                return Note.Tabs().Items(i)->Text();
+        return QString();
+    };
+    {
+        const auto search = hits(QStringLiteral("both"));
+        ASSERT_EQ(search->Hits().size(), size_t(count));
+        for (const GlobalSearchHit &hit : search->Hits()) {
+            auto &note = static_cast<TNote &>(*hit.Item);
+            ASSERT_EQ(note.Tabs().Count(), 3) << numberOf.value(note.idItem());
+            EXPECT_EQ(pageText(note, note.SelectedTab()), QStringLiteral("second both"))
+                << numberOf.value(note.idItem());
+        }
+    }
+    for (const int place : {0, 1, 255, 256, 257, count - 1}) {
+        const int number = numberOf.value(order.at(place));
+        ASSERT_LT(number, count);
+        const auto search = hits(QStringLiteral("note%1x").arg(number, 3, 10, QLatin1Char('0')));
+        ASSERT_EQ(search->Hits().size(), 1u) << place;
+        auto &note = static_cast<TNote &>(*search->Hits().front().Item);
+        EXPECT_EQ(note.idItem(), order.at(place));
+        EXPECT_EQ(pageText(note, note.SelectedTab()),
+                  QStringLiteral("third both note%1x").arg(number, 3, 10, QLatin1Char('0')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, GlobalSearchCipherTest, ::testing::Values("", "a data password"),
+                         [](const ::testing::TestParamInfo<const char *> &Info) {
+                             return std::string(*Info.param ? "DataPassword" : "Plain");
+                         });
 
 TEST_F(GlobalSearchTest, ReplaceChangesTheNamedFieldsOnly)
 {
