@@ -9,6 +9,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/window_look.h"
+#include "items/core/item_types.h"
 #include "items/modules/contacts.h"
 
 #include <QAction>
@@ -154,7 +155,9 @@ TEST_F(AssigneeFrameTest, ChipsFollowTheIdOrderAndShowOnlyOrdinaryContacts)
 
     ASSERT_NE(openFrame(id, false), nullptr);
     // Nor do a contact that no longer exists, a collected address or a group.
-    const qint64 missing = cid ^ 1;
+    // A contact id drawn but never stored: ids of one kind follow each other, so a neighbour of a
+    // stored id may well be another stored contact.
+    const qint64 missing = NewItemID(itContact);
     const qint64 collected = storeContact(QStringLiteral("Col Lected"), true);
     const qint64 group = storeContact(QStringLiteral("Team"), false, true);
     todos->Get(0)->SetAssignees(idTexts({cid, trashed, collected, ann, missing, group, bob}));
