@@ -15,6 +15,7 @@ a failure the accessible tree of the program's windows and the end of its output
 printed.
 """
 import argparse
+import csv
 import datetime
 import glob
 import os
@@ -24,6 +25,7 @@ import subprocess
 import sys
 import time
 import traceback
+import zipfile
 
 # The helper modules load from the source tree, which stays as it is.
 sys.dont_write_bytecode = True
@@ -56,6 +58,11 @@ GERMAN_MESSAGE = (b"From: Hans Berg <hans@example.de>\r\n"
                   b"Content-Type: text/plain; charset=utf-8\r\n"
                   b"\r\n"
                   b"Guten Morgen, das Treffen ist morgen.\r\n")
+
+# The login of the local cloud service, and a wrong password it refuses.
+CLOUD_USER = "journey-user"
+CLOUD_PASSWORD = "Cl0ud;journey-7f3a"
+CLOUD_WRONG_PASSWORD = "cloud-secret"
 
 # The calendar window's clock runs from today's noon (QRVL_CALENDAR_CLOCK_OFFSET, in seconds), so
 # what the calendar steps check of today does not depend on the hour the journey runs at.
@@ -128,6 +135,8 @@ class Journey:
         self.faults = []
         # The faults of the windows' accessibility already told, so that each is told once.
         self.told = set()
+        # The rows of the service's categories file after the cloud runs.
+        self.cloud_rows = None
 
     # --- helpers ---------------------------------------------------------------------------
 
@@ -591,23 +600,171 @@ class Journey:
     def cloud_sign_in(self):
         a = self.a
         self.step("File > Sign in to the cloud: a login the service cannot check is refused with its message")
-        self.menu("File", "Sign in to the cloud...")
-        dialog = self.window("dialog", "Sign in to QRVL Cloud")
-        self.type_into(dialog, "text", "User name", "journey-user")
-        self.type_into(dialog, "password text", "Password", "cloud-secret")
-        self.shot("cloud-sign-in")
-        self.press(dialog, "push button", "Sign in")
-        # No cloud service is reachable from the journey: the test fails and says so.
-        box = a.wait("the refused sign-in's message", self.alert, SERVER)
-        said = a.said(box)
-        self.shot("cloud-sign-in-refused")
-        self.expect("could not be checked" in said, "the refused sign-in says %r" % said)
-        self.expect("cloud-secret" not in said, "the message shows the password")
-        self.press(box, "push button", "OK")
-        a.wait_gone(box, "the refused sign-in's message", WINDOW)
-        self.expect(a.showing(dialog), "the sign-in closed although the login was not checked")
+        # No cloud service is reachable yet: the check fails and says so.
+        dialog = self.refused_sign_in(CLOUD_WRONG_PASSWORD, "could not be checked", "cloud-sign-in-refused")
         self.press(dialog, "push button", "Cancel")
         a.wait_gone(dialog, "the cloud sign-in", WINDOW)
+
+    def refused_sign_in(self, password, wanted, shot):
+        """File > Sign in to the cloud with the journey's user and password, refused with a message
+        that says wanted; returns the sign-in, which stays open."""
+        a = self.a
+        self.menu("File", "Sign in to the cloud...")
+        dialog = self.window("dialog", "Sign in to QRVL Cloud")
+        self.type_into(dialog, "text", "User name", CLOUD_USER)
+        self.type_into(dialog, "password text", "Password", password)
+        self.shot("cloud-sign-in")
+        self.press(dialog, "push button", "Sign in")
+        box = a.wait("the refused sign-in's message", self.alert, SERVER)
+        said = a.said(box)
+        self.shot(shot)
+        self.expect(wanted in said, "the refused sign-in says %r" % said)
+        self.expect(password not in said, "the message shows the password")
+        self.press(box, "push button", "OK")
+        a.wait_gone(box, "the refused sign-in's message", WINDOW)
+        if not a.showing(dialog):
+            raise Fault("the sign-in closed although the login was refused")
+        return dialog
+
+    def cloud_service_settings(self, certificate, key):
+        """The cloud service at its local stand-in, written while the program is not running."""
+        self.s.start_cloud_peer(certificate, key, CLOUD_USER, CLOUD_PASSWORD)
+        self.set_setting("Sync", "CloudURL", self.s.cloud_url)
+
+    def cloud_logs(self):
+        """The texts of the cloud runs' logs, oldest first: a log is zipped once its run has ended."""
+        texts = []
+        for path in sorted(glob.glob(os.path.join(self.s.data_folder, "Logs", "QRVLCloudSync_*"))):
+            try:
+                if path.endswith(".zip"):
+                    with zipfile.ZipFile(path) as archive:
+                        texts.append("".join(archive.read(n).decode("utf-8", "replace") for n in archive.namelist()))
+                elif path.endswith(".log"):
+                    with open(path, encoding="utf-8", errors="replace") as f:
+                        texts.append(f.read())
+            except (OSError, zipfile.BadZipFile):
+                pass  # zipped at this moment: read again on the next look
+        return texts
+
+    def cloud_runs_done(self):
+        return sum(1 for text in self.cloud_logs() if re.search(r"\bSync OK\s*$", text, re.MULTILINE))
+
+    def cloud_categories_file(self):
+        """The rows of the service's categories file as (ID, Name, Color), read as a spreadsheet
+        program reads it, and the file's bytes."""
+        path = os.path.join(self.s.cloud_files, "Categories.csv")
+        with open(path, "rb") as f:
+            data = f.read()
+        if not data.startswith(b"\xef\xbb\xbf"):
+            raise Fault("the service's Categories.csv does not start with the UTF-8 signature")
+        lines = list(csv.reader(data.decode("utf-8-sig").splitlines(), delimiter=";"))
+        if not lines or lines[0][:4] != ["ID", "LastChanged", "Name", "Color"]:
+            raise Fault("the service's Categories.csv has the header %r" % (lines[0] if lines else None))
+        rows = set()
+        for line in lines[1:]:
+            if not line:
+                continue
+            if len(line) < 4:
+                raise Fault("a row of the service's Categories.csv has too few values: %r" % line)
+            rows.add((int(line[0]), line[2], int(line[3])))
+        return rows, data
+
+    def status_rows(self, window):
+        """The rows of the sync status window, each as the texts of its cells."""
+        a = self.a
+        t = self.control(window, None, "Sync status").queryTable()
+        return [[a.name(t.getAccessibleAt(r, c)) for c in range(t.nColumns)] for r in range(t.nRows)]
+
+    def cloud_run_ended_well(self, runs):
+        """Waits for the cloud run numbered runs to log its Sync OK, then for the sync status window
+        to let go of its row: a run that ended well leaves the list, a failed one stays with its
+        message."""
+        a = self.a
+        a.wait("Sync OK in the log of cloud run %d" % runs, lambda: self.cloud_runs_done() >= runs, SERVER)
+        window = self.window("dialog", "Sync status")
+        left = []
+
+        def emptied():
+            left[:] = self.status_rows(window)
+            return not left
+        try:
+            a.wait("", emptied, WINDOW)
+        except a.NotFound:
+            raise Fault("the sync status window still lists %s after the cloud run ended" % left)
+        done = self.cloud_runs_done()
+        if done != runs:
+            raise Fault("%d cloud runs logged Sync OK, not %d" % (done, runs))
+        return window
+
+    def cloud_sync(self):
+        a = self.a
+        self.step("File > Sign in to the cloud with a wrong password: the service refuses it and the sign-in "
+                  "stays open; with the right one it closes, stores the profile and runs it")
+        dialog = self.refused_sign_in(CLOUD_WRONG_PASSWORD, "user name or password is wrong",
+                                      "cloud-sign-in-wrong-password")
+        self.expect(self.cloud_logs() == [], "a refused sign-in started a cloud run")
+        self.type_into(dialog, "password text", "Password", CLOUD_PASSWORD)
+        self.press(dialog, "push button", "Sign in")
+        a.wait_gone(dialog, "the cloud sign-in", SERVER)
+
+        self.step("File > Sync > Sync status: the cloud run ends well and leaves the list; the service's "
+                  "Categories.csv holds the database's categories")
+        self.menu("File", "Sync", "Sync status")
+        window = self.cloud_run_ended_well(1)
+        self.shot("cloud-sync-ended")
+        first, first_bytes = self.cloud_categories_file()
+        if not first:
+            raise Fault("the service's Categories.csv holds no category")
+        self.press(window, "push button", "Hide")
+        a.wait_gone(window, "the sync status window", WINDOW)
+
+        self.step("File > Cloud > Sync now runs the profile again; the categories file keeps its rows")
+        self.menu("File", "Cloud", "Sync now")
+        self.menu("File", "Sync", "Sync status")
+        window = self.cloud_run_ended_well(2)
+        self.shot("cloud-sync-again")
+        second, second_bytes = self.cloud_categories_file()
+        if second != first:
+            raise Fault("the second run changed the service's categories: %s became %s" %
+                        (sorted(first - second), sorted(second - first)))
+        self.expect(second_bytes == first_bytes, "the second run rewrote Categories.csv with other bytes")
+        for text in self.cloud_logs():
+            self.expect(CLOUD_PASSWORD not in text and CLOUD_WRONG_PASSWORD not in text,
+                        "a cloud run's log holds a password")
+        self.press(window, "push button", "Hide")
+        a.wait_gone(window, "the sync status window", WINDOW)
+        self.cloud_rows = second
+
+    def cloud_categories_in_database(self, database):
+        """The categories the cloud runs carried are those of the database, read with the engine's
+        own tool once the program has ended: a built-in category never edited goes up by its id
+        without a name."""
+        self.step("the service's categories file against the database's categories")
+        query = "SET LIST ON;\nSELECT IDCATEGORY, NAME, COLOR, LASTCHANGED FROM CATEGORIES;\n"
+        done = subprocess.run(["isql-fb", "-q", "-user", "SYSDBA", database], input=query, env=self.s.firebird_env(),
+                              capture_output=True, text=True, timeout=120)
+        if done.returncode != 0:
+            raise Fault("isql could not read the categories: %s" % done.stderr)
+        categories, current = [], {}
+        for line in done.stdout.splitlines() + [""]:
+            if not line.strip():
+                if current:
+                    categories.append(current)
+                current = {}
+                continue
+            field, _, value = line.partition(" ")
+            current[field] = value.strip()
+        expected = set()
+        for c in categories:
+            own = int(c["IDCATEGORY"]) >= 100
+            never_edited = c["LASTCHANGED"].startswith("2001-01-01")
+            name = "" if c["NAME"] == "<null>" or (not own and never_edited) else c["NAME"]
+            expected.add((int(c["IDCATEGORY"]), name, int(c["COLOR"])))
+        if not expected:
+            raise Fault("isql lists no category: %r" % done.stdout[-400:])
+        if self.cloud_rows != expected:
+            raise Fault("the service's Categories.csv and the database differ: only in the file %s, only in the "
+                        "database %s" % (sorted(self.cloud_rows - expected), sorted(expected - self.cloud_rows)))
 
     def options_window(self):
         a = self.a
@@ -2948,6 +3105,7 @@ def main():
     with world.Session(args.program, args.source) as s:
         try:
             ca, certificate, key = s.make_certificates()
+            s.trust_system_wide(ca)
             s.start_mail_peers(certificate, key)
             s.start_web_services_peer()
             s.start_desktop()
@@ -3008,7 +3166,9 @@ def main():
             journey.set_setting("Passwords", "ClearCBSecondsAfter", "3")
             journey.translation_settings()
             journey.dictionary_settings()
+            journey.cloud_service_settings(certificate, key)
             journey.restart(ca)
+            journey.cloud_sync()
             journey.translation()
             journey.spelling_dictionaries()
             journey.todos_after_restart()
@@ -3017,6 +3177,7 @@ def main():
             journey.global_search()
             journey.quick_print()
             journey.notes_after_restart()
+            journey.cloud_categories_in_database(database)
             signal.alarm(0)
             if journey.faults:
                 raise Fault("the journey ended with faults:\n  " + "\n  ".join(journey.faults))
@@ -3028,7 +3189,7 @@ def main():
                     journey.report()
                 except Exception:
                     traceback.print_exc()
-            for name in ("qrvl", "dovecot", "smtp", "atspi-bus"):
+            for name in ("qrvl", "dovecot", "smtp", "cloud", "atspi-bus"):
                 print("=== the end of the output of %s\n%s" % (name, s.log_of(name)), flush=True)
             # Nothing may cut the clean-up short.
             signal.signal(signal.SIGTERM, signal.SIG_IGN)

@@ -18,6 +18,12 @@ import time
 
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
+CLONE_NEWNS = 0x00020000
+MS_BIND = 0x1000
+MS_REC = 0x4000
+MS_PRIVATE = 0x40000
+# Where the system keeps the CAs its libraries trust (Debian's bundle of ca-certificates).
+SYSTEM_CA_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
@@ -75,6 +81,8 @@ class Session:
         self.a11y_address = None
         self.dovecot = None
         self.smtp = None
+        self.cloud = None
+        self.cloud_work = None
         self.app = None
         self._processes = []  # (name, Popen), in the order of their start
         self._peer_inputs = []
@@ -218,6 +226,38 @@ class Session:
                                               "mailer", "secret"])
         self.sent_folder = sent
 
+    def trust_system_wide(self, ca):
+        """Adds the test CA to the system's trust store, as a user of a server with a CA of its own
+        does: the HTTP library of the sync reads only that store. The store is changed in a mount
+        namespace of this journey alone (a bundle bound over the system's), which every process
+        started after this call shares and nothing outside sees."""
+        if _libc.unshare(CLONE_NEWNS) != 0:
+            raise SetUpError("no mount namespace of our own for the test CA (errno %d; the journey runs as "
+                             "root, as ctest starts it)" % ctypes.get_errno())
+        # Nothing bound from here on may reach the mounts of the system.
+        if _libc.mount(b"none", b"/", None, MS_REC | MS_PRIVATE, None) != 0:
+            raise SetUpError("the journey's mounts could not be made private (errno %d)" % ctypes.get_errno())
+        bundle = os.path.join(self.root, "certificates", "system-and-test-ca.crt")
+        with open(bundle, "wb") as out:
+            with open(SYSTEM_CA_BUNDLE, "rb") as f:
+                out.write(f.read())
+            with open(ca, "rb") as f:
+                out.write(b"\n" + f.read())
+        os.chmod(bundle, 0o644)
+        if _libc.mount(bundle.encode(), SYSTEM_CA_BUNDLE.encode(), None, MS_BIND, None) != 0:
+            raise SetUpError("the test CA could not join the system's trust store (errno %d)" % ctypes.get_errno())
+
+    def start_cloud_peer(self, certificate, key, user, password):
+        """The local stand-in for the cloud service (tests/servers/dav_peers.py --cloud) on its TLS
+        port; its WebDAV root is self.cloud_url, its files lie in self.cloud_files."""
+        # Its Apache serves the files as www-data, which cannot reach into our private folder.
+        self.cloud_work = tempfile.mkdtemp(prefix="qrvl-journey-cloud-")
+        self._tell_watchdog("folder " + self.cloud_work)
+        self.cloud = self._start_peer("cloud", [os.path.join(self.source_dir, "tests", "servers", "dav_peers.py"),
+                                                "--cloud", self.cloud_work, user, password, certificate, key])
+        self.cloud_url = "https://127.0.0.1:%d/qrvl/remote.php/webdav/" % self.cloud["https"]
+        self.cloud_files = os.path.join(self.cloud_work, "data", "service")
+
     def start_web_services_peer(self):
         """The local stand-in for the web services (tests/servers/web_services_peer.py); its base
         address is self.web_base."""
@@ -289,7 +329,7 @@ class Session:
             except OSError:
                 pass
         for name, process in reversed(self._processes):
-            if name in ("dovecot", "smtp"):
+            if name in ("dovecot", "smtp", "cloud"):
                 _stop(process, grace=15, polite=False)
             else:
                 _stop(process, grace=10)
@@ -297,6 +337,8 @@ class Session:
         self._watchdog.stdin.write(b"done\n")
         self._watchdog.stdin.close()
         self._watchdog.wait()
+        if self.cloud_work and not os.environ.get("QRVL_KEEP_JOURNEY"):
+            shutil.rmtree(self.cloud_work, ignore_errors=True)
         if os.environ.get("QRVL_KEEP_JOURNEY"):
             print("journey folder kept: " + self.root, file=sys.stderr)
         else:
