@@ -79,6 +79,11 @@ struct TProgressCase
     qint64 Sum;
 };
 
+void PrintTo(const TProgressCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
 class CloudProgressTable : public CloudProgressRun, public ::testing::WithParamInterface<TProgressCase>
 {
 };
@@ -93,7 +98,8 @@ TEST_P(CloudProgressTable, SumsTheSourcesIntoTheRunsStatusText)
             thread->UpdateProgress(std::get<const int *>(call.Source), call.Done, call.Total);
     }
     EXPECT_EQ(thread->ProgressDone(), GetParam().Sum);
-    EXPECT_EQ(thread->StatusSnapshot().Text, GetParam().Sum > 0 ? cpgText(GetParam().Sum) : firstText);
+    EXPECT_EQ(thread->StatusSnapshot().Text.toStdString(),
+              (GetParam().Sum > 0 ? cpgText(GetParam().Sum) : firstText).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +145,7 @@ TEST_F(CloudProgressRun, CountsFromManyThreadsAtOnceAreNotLost)
         t.join();
     const qint64 expected = qint64(threads) * (batches * steps + files);
     EXPECT_EQ(thread->ProgressDone(), expected);
-    EXPECT_EQ(thread->StatusSnapshot().Text, cpgText(expected));
+    EXPECT_EQ(thread->StatusSnapshot().Text.toStdString(), cpgText(expected).toStdString());
 }
 
 // A whole run through the self-hosted server: the status text counts the icon files carried.
@@ -208,13 +214,13 @@ TEST_F(CloudProgressServer, StatusTextEndsAtTheIconFilesCarried)
     QStringList texts = runShowing(*a, pa, failure);
     ASSERT_EQ(failure, QString());
     ASSERT_FALSE(texts.isEmpty()) << "the uploads were never shown";
-    EXPECT_EQ(texts.last(), cpgText(4)) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.last().toStdString(), cpgText(4).toStdString()) << texts.join(u'|').toStdString();
 
     texts = runShowing(*b, pb, failure);
     ASSERT_EQ(failure, QString());
     ASSERT_EQ(customIcons(*b), 4);
     ASSERT_FALSE(texts.isEmpty()) << "the downloads were never shown";
-    EXPECT_EQ(texts.last(), cpgText(4)) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.last().toStdString(), cpgText(4).toStdString()) << texts.join(u'|').toStdString();
 
     // Nothing to carry: the count never shows.
     texts = runShowing(*b, pb, failure);
