@@ -5,6 +5,7 @@
 
 #include "app/core/progress_status.h"
 #include "items/modules/note_icons.h"
+#include "sync/cloud/cloud_note_icons.h"
 #include "sync/dav/webdav/wd_object.h"
 
 #include <atomic>
@@ -146,6 +147,20 @@ TEST_F(CloudProgressRun, CountsFromManyThreadsAtOnceAreNotLost)
     const qint64 expected = qint64(threads) * (batches * steps + files);
     EXPECT_EQ(thread->ProgressDone(), expected);
     EXPECT_EQ(thread->StatusSnapshot().Text.toStdString(), cpgText(expected).toStdString());
+}
+
+TEST_F(CloudProgressRun, AWorkersTransfersCountUntilTheRunStopsThenAreCancelled)
+{
+    TNoteIconsSyncThread worker(*thread);
+    TWDObject first(QStringLiteral("/1.ico")), second(QStringLiteral("/2.ico"));
+    bool cancel = true;
+    worker.TransferProgress(first, 10, 100, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(thread->ProgressDone(), 1);
+    thread->StopEvent().SetEvent();
+    worker.TransferProgress(second, 10, 100, cancel);
+    EXPECT_TRUE(cancel) << "a stopped run cancels the transfer";
+    EXPECT_EQ(thread->ProgressDone(), 1) << "a cancelled transfer is not counted";
 }
 
 // A whole run through the self-hosted server: the status text counts the icon files carried.
