@@ -259,6 +259,21 @@ bool StatusWindowVisible()
     return windowShown;
 }
 
+void SetThreadStatusText(TStatus &status, const QString &text)
+{
+    QString title;
+    quintptr id = 0;
+    {
+        std::lock_guard guard(statusList().lock);
+        status.FText = text;
+        title = status.Title;
+        id = status.ThreadID;
+    }
+    if (id == 0 || StatusWindowVisible() || !StatusbarTextHook)
+        return;
+    StatusbarTextHook(id, !title.isEmpty() ? title + QStringLiteral(": ") + text : text, false);
+}
+
 bool CancelThreadStatus(quintptr threadId)
 {
     std::lock_guard guard(statusList().lock);

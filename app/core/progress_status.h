@@ -79,6 +79,9 @@ TStatusSnapshot ReadThreadStatus(const TStatus &status);
 // same id (the system reuses them) opens a record of its own instead of reporting into this one,
 // which stays with whoever keeps the pointer until FreeThreadStatus.
 void DetachThreadStatus(TStatus *status);
+// Sets the text of another thread's record without moving its step (progress told by helper
+// threads of a run); the status bar hears it as from that thread.
+void SetThreadStatusText(TStatus &status, const QString &text);
 // Sets the Cancel flag of a thread's record (a stop request); false when it has none.
 bool CancelThreadStatus(quintptr threadId);
 // Frees every record and the window (program end, tests).

@@ -68,6 +68,8 @@ public:
         m_dav->SetMaxThreads(2);
         m_dav->SetOnDone(
             [this](TWDObject &object, const QString &errorText) { transferEnded(object, errorText); });
+        if (Progress)
+            m_dav->SetOnProgress(Progress);
         TWDObject *folder = nullptr;
         try {
             folder = m_dav->GetRoot();
@@ -247,6 +249,7 @@ public:
 
     std::function<bool()> Cancelled;
     std::function<void(const QString &)> Log;
+    TWDObject::TProgressEvent Progress;
 
 private:
     struct TPicture
@@ -370,6 +373,9 @@ void TNoteIconsSyncThread::ExecuteSync()
     TNoteIconsMerge kind(run.Files);
     kind.Cancelled = run.Cancelled;
     kind.Log = run.Log;
+    kind.Progress = [this](TWDObject &object, qint64 done, qint64 total, bool &cancel) {
+        TransferProgress(object, done, total, cancel);
+    };
     kind.OpenFolder();
     if (Cancelled())
         return;

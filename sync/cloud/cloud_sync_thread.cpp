@@ -18,6 +18,11 @@
 #include "sync/dav/request/dav_urls.h"
 #include "sync/dav/webdav/wd_object.h"
 
+#include <QThread>
+
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 enum : int {
@@ -174,6 +179,17 @@ TBaseOwnCloudThread::~TBaseOwnCloudThread()
 bool TBaseOwnCloudThread::Cancelled()
 {
     return FOwner.StopEvent().IsSet() || Terminated();
+}
+
+void TBaseOwnCloudThread::TransferProgress(TWDObject &Source, qint64 Done, qint64 Total, bool &Cancel)
+{
+    // Only the worker writes its own record: the transfer threads have none of their own.
+    if (QThread::currentThread() == this)
+        ::SetStatusProgress(int(std::clamp<qint64>(Done, 0, INT_MAX)),
+                            int(std::clamp<qint64>(Total, 0, INT_MAX)));
+    Cancel = Cancelled();
+    if (!Cancel)
+        FOwner.UpdateProgress(&Source, Done, Total);
 }
 
 void TBaseOwnCloudThread::Log(const QString &Text)
@@ -343,6 +359,42 @@ bool TOwnCloudSyncThread::AskFilePassword(const QString &FailedPassword, QString
     }
     NewPassword = FFilePassword;
     return !FFilePasswordCancelled;
+}
+
+void TOwnCloudSyncThread::UpdateProgress(const void *Source, qint64 Done, qint64 Total)
+{
+    std::lock_guard guard(FProgressLock);
+    // The sum is kept as it goes: a run of many thousand files must not add them all up again at
+    // every report.
+    const auto entry = Source ? FProgress.find(Source) : FProgress.end();
+    if (entry == FProgress.end()) {
+        FProgressSum += Done;
+        if (Source)
+            FProgress.emplace(Source, TProgressInfo{Done, Total});
+    } else if (Done < entry->second.Done) {
+        // A new batch of the source: the last one counts as done in full.
+        FProgressSum += entry->second.Total - entry->second.Done + Done;
+        entry->second = {Done, Total};
+    } else {
+        FProgressSum += Done - entry->second.Done;
+        entry->second = {Done, Total};
+    }
+    if (FProgressSum <= 0)
+        return;
+    // Told under the lock, so the texts follow one another in the order of their sums.
+    if (TStatus *status = GetStatusInfo())
+        SetThreadStatusText(*status, QStringLiteral("Synchronized: %1 items").arg(FProgressSum));
+}
+
+void TOwnCloudSyncThread::UpdateProgress(const TWDObject *Source, qint64, qint64)
+{
+    UpdateProgress(static_cast<const void *>(Source), 1, 1);
+}
+
+qint64 TOwnCloudSyncThread::ProgressDone() const
+{
+    std::lock_guard guard(FProgressLock);
+    return FProgressSum;
 }
 
 bool TOwnCloudSyncThread::askProfileLogin()

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class TDB;
@@ -37,6 +38,7 @@ class TLog;
 class TOwnCloudSyncThread;
 class TThreadParam;
 class TThreadParamList;
+class TWDObject;
 
 // The item kinds a run syncs in workers of their own, in the order they start.
 enum class TCloudKind : int {
@@ -66,6 +68,10 @@ public:
     TManualResetEvent &DoneEvent() { return FDoneEvent; }
     // The run's stop event is set, or the worker's own record was cancelled.
     bool Cancelled();
+    // The progress handler of the worker's DAV clients (their transfer threads and the worker):
+    // the worker's own record shows the file's bytes, the run counts the file, and a stopped run
+    // cancels the transfer.
+    void TransferProgress(TWDObject &Source, qint64 Done, qint64 Total, bool &Cancel);
     void Log(const QString &Text);
     // Blocks until Event or the run's stop event is set; true only when Event ended the wait and
     // neither the worker nor the run has a failure text.
@@ -126,6 +132,13 @@ public:
     // False when the user cancelled (now or before in this run).
     bool AskFilePassword(const QString &FailedPassword, QString &NewPassword);
     QString FilePassword() const;
+    // What Source has done of its total; the sum over every source becomes the run's status text.
+    // A source that starts over with a smaller count keeps what its last batch did. A server file
+    // counts once, however many bytes have gone. Any thread.
+    void UpdateProgress(const void *Source, qint64 Done, qint64 Total);
+    void UpdateProgress(const TWDObject *Source, qint64 Done, qint64 Total);
+    // The sum shown so far.
+    qint64 ProgressDone() const;
 
 protected:
     void ExecuteSync() override;
@@ -152,6 +165,15 @@ private:
     QString FFilePassword;
     bool FFilePasswordCancelled = false;
     std::mutex FLogLock;
+    struct TProgressInfo
+    {
+        qint64 Done;
+        qint64 Total;
+    };
+    mutable std::mutex FProgressLock;
+    // Each source's current batch; the finished batches live on in the sum only.
+    std::unordered_map<const void *, TProgressInfo> FProgress;
+    qint64 FProgressSum = 0;
 };
 
 // The run's thread of a cloud profile, not started yet: SyncEngineHooks().NewCloudSyncThread.

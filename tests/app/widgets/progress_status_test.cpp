@@ -176,3 +176,34 @@ TEST_F(ProgressStatusTest, WorkerTextsGoToTheStatusBarAndCancelReachesTheWorker)
     EXPECT_EQ(finished, nullptr);
     EXPECT_EQ(FindThreadStatus(workerId), nullptr);
 }
+
+TEST_F(ProgressStatusTest, AnotherThreadsTextKeepsItsStepAndReachesTheStatusBarAsFromIt)
+{
+    std::vector<std::pair<quintptr, QString>> bar;
+    StatusbarTextHook = [&](quintptr id, const QString &text, bool) { bar.emplace_back(id, text); };
+    std::atomic<quintptr> workerId{0};
+    QThread *worker = QThread::create([&] {
+        OpenStatus("Run", 4, true);
+        SetStatusStepCount(4);
+        StatusStep();
+        SetStatusProgress(1, 2);
+        workerId = CurrentStatusThreadId();
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    bar.clear();
+    TStatus *record = FindThreadStatus(workerId);
+    ASSERT_NE(record, nullptr);
+    SetThreadStatusText(*record, "Synchronized: 3 items");
+    const TStatusSnapshot snapshot = ReadThreadStatus(*record);
+    EXPECT_EQ(snapshot.Text, "Synchronized: 3 items");
+    EXPECT_FLOAT_EQ(snapshot.Progress, 0.125f); // still half of the first of four steps
+    EXPECT_EQ(bar, (std::vector<std::pair<quintptr, QString>>{{workerId, "Run: Synchronized: 3 items"}}));
+    // A record whose thread has ended and let it go tells no one's status bar.
+    DetachThreadStatus(record);
+    SetThreadStatusText(*record, "Synchronized: 4 items");
+    EXPECT_EQ(ReadThreadStatus(*record).Text, "Synchronized: 4 items");
+    EXPECT_EQ(bar.size(), 1u);
+    FreeThreadStatus(record);
+}
