@@ -5,6 +5,7 @@
 
 #include "bench/common/bench_database.h"
 #include "bench/common/bench_dovecot.h"
+#include "bench/common/imap_manager_wait.h"
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
 #include "mail/engine/imap_thread.h"
@@ -39,16 +40,7 @@ constexpr double BudgetMB = 128;
 
 void waitIdle(TIMAPThreadManager &Manager)
 {
-    const QDeadlineTimer deadline(Long);
-    while (Manager.IsWorking()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error("the manager did not finish");
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    for (int i = 0; i < Manager.WorkerCount(); ++i)
-        if (!Manager.Worker(i).Error().isEmpty())
-            throw std::runtime_error(("worker error: " + Manager.Worker(i).Error()).toStdString());
+    WaitIMAPManagerIdle(Manager, Long);
 }
 
 } // namespace

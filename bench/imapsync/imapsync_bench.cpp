@@ -5,6 +5,7 @@
 #include "bench/common/bench_database.h"
 #include "bench/common/bench_disk.h"
 #include "bench/common/bench_dovecot.h"
+#include "bench/common/imap_manager_wait.h"
 #include "bench/common/mail_corpus.h"
 #include "mail/engine/imap_thread.h"
 #include "mail/model/mail_account.h"
@@ -50,16 +51,7 @@ client.logout()
 
 void waitIdle(TIMAPThreadManager &Manager)
 {
-    const QDeadlineTimer deadline(Long);
-    while (Manager.IsWorking()) {
-        if (deadline.hasExpired())
-            throw std::runtime_error("the manager did not finish");
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    for (int i = 0; i < Manager.WorkerCount(); ++i)
-        if (!Manager.Worker(i).Error().isEmpty())
-            throw std::runtime_error(("worker error: " + Manager.Worker(i).Error()).toStdString());
+    WaitIMAPManagerIdle(Manager, Long);
 }
 
 // CPU seconds of this process (user, system) and of each of its threads, by thread id: a measure that
