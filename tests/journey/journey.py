@@ -32,6 +32,12 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import session as world  # noqa: E402
 
+# The whole session (these checks, the program and its peers) runs in a fixed-offset zone whose local
+# time is near noon, so "today", which the program's views and these checks both go by, does not
+# change while a journey runs, whatever hour it starts at. Etc/GMT-N lies N hours east of UTC.
+os.environ["TZ"] = "Etc/GMT%+d" % (time.gmtime().tm_hour - 12)
+time.tzset()
+
 # Time-outs in seconds.
 START = 120       # the program's first start: the engine files, the sample database
 WINDOW = 60       # a window or control after the click that brings it
