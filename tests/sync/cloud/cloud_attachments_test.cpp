@@ -403,6 +403,21 @@ TEST_F(CloudAttachments, RowsFromTheServerAreTakenByTheirRules)
     EXPECT_FALSE(QFileInfo::exists(disk.filePath(QStringLiteral("store/x"))));
 }
 
+// With nothing to merge here, the rows the check drops still leave the server.
+TEST_F(CloudAttachments, DroppedRowsLeaveTheServerWhenNothingIsHere)
+{
+    const qint32 profile = notesProfile(*b);
+    const qint64 note = addNote(*b, QStringLiteral("Empty"));
+    const TDateTime old = qrvl::EncodeDate(2026, 5, 1);
+    putRows({{901, 8999, old, QStringLiteral("orphan.txt")}, {902, 8601, old, QStringLiteral("gone.txt")}});
+    putFile(QStringLiteral("NoteAttachments/901"), "orphan");
+    ASSERT_EQ(runWith(*b, profile, {{8601, note}}), QString());
+    EXPECT_TRUE(QFileInfo::exists(serverPath(stOwnCloud, catIndex)));
+    EXPECT_TRUE(serverRows().empty());
+    EXPECT_FALSE(QFileInfo::exists(filePath(901)));
+    EXPECT_TRUE(locals(*b).empty());
+}
+
 // A note mapped on this computer that is no longer here: nothing of the run is kept.
 TEST_F(CloudAttachments, AMissingParentFailsTheRunAndKeepsNothing)
 {
