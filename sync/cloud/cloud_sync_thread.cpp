@@ -97,6 +97,12 @@ const TCloudWorkerEntry cstWorkers[] = {
     {TCloudKind::NoteTrees, cstNotes, cstMake<TNoteTreesSyncThread>},
 };
 
+std::array<TCloudWorkerMaker, CloudKindCount> &cstStandIns()
+{
+    static std::array<TCloudWorkerMaker, CloudKindCount> makers;
+    return makers;
+}
+
 // The workers' class names, by kind, for the log.
 const char *const cstWorkerNames[CloudKindCount] = {
     "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread", "TEventsSyncThread",
@@ -148,6 +154,11 @@ TProxySettings cstProxy()
 }
 
 } // namespace
+
+void SetCloudStandInWorker(TCloudKind Kind, TCloudWorkerMaker Maker)
+{
+    cstStandIns()[size_t(Kind)] = std::move(Maker);
+}
 
 QString OwnCloudRootOfURL(const QString &URL)
 {
@@ -475,6 +486,11 @@ void TOwnCloudSyncThread::runWorkers()
     for (const TCloudWorkerEntry &entry : cstWorkers)
         if (entry.Selected(types)) {
             FWorkers[size_t(entry.Kind)] = entry.Create(*this);
+            ++total;
+        }
+    for (size_t k = 0; k < size_t(CloudKindCount); ++k)
+        if (!FWorkers[k] && cstStandIns()[k]) {
+            FWorkers[k] = cstStandIns()[k](*this);
             ++total;
         }
     int done = 1;
