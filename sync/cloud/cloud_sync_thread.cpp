@@ -99,9 +99,10 @@ const TCloudWorkerEntry cstWorkers[] = {
 
 // The workers' class names, by kind, for the log.
 const char *const cstWorkerNames[CloudKindCount] = {
-    "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread", "TEventsSyncThread",
-    "TToDosSyncThread",       "TNoteIconsSyncThread",  "TNotesSyncThread",    "TContactsSyncThread",
-    "TPassEntriesSyncThread", "TToDoListsSyncThread",  "TNoteTreesSyncThread"};
+    "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread",  "TEventsSyncThread",
+    "TToDosSyncThread",       "TNoteIconsSyncThread",  "TNotesSyncThread",     "TContactsSyncThread",
+    "TPassEntriesSyncThread", "TToDoListsSyncThread",  "TNoteTreesSyncThread", "TFieldsSyncThread",
+    "TPassGroupsSyncThread"};
 
 // The run waits for these kinds in this order; the others end before their objects are freed.
 constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,     TCloudKind::Events,    TCloudKind::PassEntries,
@@ -170,8 +171,7 @@ TBaseOwnCloudThread::TBaseOwnCloudThread(TOwnCloudSyncThread &Owner, TCloudKind 
 TBaseOwnCloudThread::~TBaseOwnCloudThread()
 {
     Log(QStringLiteral("Destroy ") + QLatin1String(cstWorkerNames[size_t(FKind)]));
-    if (!Terminated() && StatusText().isEmpty())
-        WaitEvent(FDoneEvent);
+    WaitUntilDone();
     StopAndWait();
     Log(QStringLiteral("Destroy OK"));
 }
@@ -289,6 +289,12 @@ TCloudMergeRun TBaseOwnCloudThread::MergeRun(TDB &db)
     return run;
 }
 
+void TBaseOwnCloudThread::WaitUntilDone()
+{
+    if (!Terminated() && StatusText().isEmpty())
+        WaitEvent(FDoneEvent);
+}
+
 void TBaseOwnCloudThread::SignalKindDone()
 {
     FOwner.KindDone(FKind).SetEvent();
@@ -335,6 +341,12 @@ QString TOwnCloudSyncThread::FilePassword() const
 {
     std::lock_guard guard(FPasswordLock);
     return FFilePassword;
+}
+
+bool TOwnCloudSyncThread::FilePasswordCancelled() const
+{
+    std::lock_guard guard(FPasswordLock);
+    return FFilePasswordCancelled;
 }
 
 bool TOwnCloudSyncThread::AskFilePassword(const QString &FailedPassword, QString &NewPassword)
@@ -477,6 +489,10 @@ void TOwnCloudSyncThread::runWorkers()
             FWorkers[size_t(entry.Kind)] = entry.Create(*this);
             ++total;
         }
+    if (types.contains(itPassEntry) && CloudPassEntriesWorkerMaker()) {
+        FWorkers[size_t(TCloudKind::PassEntries)] = CloudPassEntriesWorkerMaker()(*this);
+        ++total;
+    }
     int done = 1;
     SetStatusProgress(done, total);
     // Every worker exists before the first starts: a worker may ask the run for another's.
@@ -555,6 +571,12 @@ void TOwnCloudSyncThread::ExecuteSync()
 void TOwnCloudSyncThread::HandleError(const std::exception_ptr &Failure)
 {
     SetStatusText(cstFailureText(Failure, IsService()));
+}
+
+TCloudWorkerMaker &CloudPassEntriesWorkerMaker()
+{
+    static TCloudWorkerMaker maker;
+    return maker;
 }
 
 std::unique_ptr<TBaseSynchrThread> NewCloudSyncThread(qint32 ProfileID, const TDB &Connection,
