@@ -172,13 +172,10 @@ QString TWDLinkList::ItemLinksToLinkNumbers(const QString &ItemText, const QStri
 {
     if (!TagText.contains(QLatin1String("qrvl://"), Qt::CaseInsensitive))
         return TagText;
-    TTagsList tags;
-    tags.SetTagText(TagText);
-    for (int line = 0; line < tags.Count(); ++line)
-        for (TTag &tag : tags[line])
-            if (IsItemURL(tag.URL))
-                tag.URL = QString::number(AddLink(ItemText, tag.URL, false));
-    return tags.TagText();
+    return RewriteTagTextURLs(TagText, [&](QString &url) {
+        if (IsItemURL(url))
+            url = QString::number(AddLink(ItemText, url, false));
+    });
 }
 
 QString TWDLinkList::ItemLinksToLinkNumbers(qint64 ItemID, const QString &TagText)
@@ -190,17 +187,13 @@ QString TWDLinkList::LinkNumbersToItemLinks(const QString &ItemText, const QStri
 {
     if (!TagText.contains(QLatin1String("<a href="), Qt::CaseInsensitive))
         return TagText;
-    TTagsList tags;
-    tags.SetTagText(TagText);
-    for (int line = 0; line < tags.Count(); ++line)
-        for (TTag &tag : tags[line]) {
-            if (tag.URL.isEmpty())
-                continue;
-            const QString link = LinkText(ItemText, tag.URL.toLongLong());
-            if (!link.isEmpty())
-                tag.URL = link;
-        }
-    return tags.TagText();
+    return RewriteTagTextURLs(TagText, [&](QString &url) {
+        if (url.isEmpty())
+            return;
+        const QString link = LinkText(ItemText, url.toLongLong());
+        if (!link.isEmpty())
+            url = link;
+    });
 }
 
 QString TWDLinkList::LinkNumbersToItemLinks(qint64 ItemID, const QString &TagText) const
