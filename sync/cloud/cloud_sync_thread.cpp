@@ -97,6 +97,12 @@ const TCloudWorkerEntry cstWorkers[] = {
     {TCloudKind::NoteTrees, cstNotes, cstMake<TNoteTreesSyncThread>},
 };
 
+std::array<TCloudWorkerMaker, CloudKindCount> &cstStandIns()
+{
+    static std::array<TCloudWorkerMaker, CloudKindCount> makers;
+    return makers;
+}
+
 // The workers' class names, by kind, for the log.
 const char *const cstWorkerNames[CloudKindCount] = {
     "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread",  "TEventsSyncThread",
@@ -149,6 +155,11 @@ TProxySettings cstProxy()
 }
 
 } // namespace
+
+void SetCloudStandInWorker(TCloudKind Kind, TCloudWorkerMaker Maker)
+{
+    cstStandIns()[size_t(Kind)] = std::move(Maker);
+}
 
 QString OwnCloudRootOfURL(const QString &URL)
 {
@@ -489,10 +500,11 @@ void TOwnCloudSyncThread::runWorkers()
             FWorkers[size_t(entry.Kind)] = entry.Create(*this);
             ++total;
         }
-    if (types.contains(itPassEntry) && CloudPassEntriesWorkerMaker()) {
-        FWorkers[size_t(TCloudKind::PassEntries)] = CloudPassEntriesWorkerMaker()(*this);
-        ++total;
-    }
+    for (size_t k = 0; k < size_t(CloudKindCount); ++k)
+        if (!FWorkers[k] && cstStandIns()[k]) {
+            FWorkers[k] = cstStandIns()[k](*this);
+            ++total;
+        }
     int done = 1;
     SetStatusProgress(done, total);
     // Every worker exists before the first starts: a worker may ask the run for another's.
@@ -571,12 +583,6 @@ void TOwnCloudSyncThread::ExecuteSync()
 void TOwnCloudSyncThread::HandleError(const std::exception_ptr &Failure)
 {
     SetStatusText(cstFailureText(Failure, IsService()));
-}
-
-TCloudWorkerMaker &CloudPassEntriesWorkerMaker()
-{
-    static TCloudWorkerMaker maker;
-    return maker;
 }
 
 std::unique_ptr<TBaseSynchrThread> NewCloudSyncThread(qint32 ProfileID, const TDB &Connection,

@@ -185,10 +185,11 @@ private:
     qint64 FProgressSum = 0;
 };
 
-// The password entries have no worker of the run's own yet: a run of a profile that syncs them
-// starts the one this makes, when it is set (before the run starts).
+// Makes the worker of a kind for one run.
 using TCloudWorkerMaker = std::function<std::unique_ptr<TBaseOwnCloudThread>(TOwnCloudSyncThread &Run)>;
-TCloudWorkerMaker &CloudPassEntriesWorkerMaker();
+// From now on every run makes the kind's worker with Maker when the run's table has none for it
+// (tests stand in for a kind worker still to come); an empty Maker ends that. Not during a run.
+void SetCloudStandInWorker(TCloudKind Kind, TCloudWorkerMaker Maker);
 
 // The run's thread of a cloud profile, not started yet: SyncEngineHooks().NewCloudSyncThread.
 std::unique_ptr<TBaseSynchrThread> NewCloudSyncThread(qint32 ProfileID, const TDB &Connection,

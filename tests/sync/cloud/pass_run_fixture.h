@@ -62,13 +62,13 @@ protected:
     void SetUp() override
     {
         CloudRunFixture::SetUp();
-        CloudPassEntriesWorkerMaker() = [](TOwnCloudSyncThread &run) {
+        SetCloudStandInWorker(TCloudKind::PassEntries, [](TOwnCloudSyncThread &run) {
             return std::make_unique<TPassEntriesStandIn>(run);
-        };
+        });
     }
     void TearDown() override
     {
-        CloudPassEntriesWorkerMaker() = {};
+        SetCloudStandInWorker(TCloudKind::PassEntries, {});
         ContactFieldsReadOnly = false;
         CloudRunFixture::TearDown();
     }
