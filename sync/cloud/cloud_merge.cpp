@@ -224,7 +224,7 @@ void TMerge::copy(bool up, const QString &upText, const QString &downText, qint6
         log(upText + cmIDs(local, info.ID));
         if (m_kind.CopyUp(local, *info.Row))
             m_serverChanged = true;
-    } else {
+    } else if (m_kind.MayChangeLocal()) {
         log(downText + cmIDs(info.ID, local));
         m_kind.CopyDown(*info.Row, local);
     }
@@ -241,7 +241,7 @@ void TMerge::mappingPass(TMappingIndex &maps)
         if (!info) {
             if (!hasLocal || m_run.Direction == sdFromQRVL) {
                 maps.Delete(i);
-            } else if (m_run.DeleteItems) {
+            } else if (m_run.DeleteItems && m_kind.MayChangeLocal()) {
                 log(m_texts.DeleteLocal1 + QString::number(local));
                 m_kind.DeleteLocal(local);
                 maps.Delete(i);
@@ -305,10 +305,12 @@ void TMerge::remotePass(TMappingIndex &maps, TNewLocalItems &fresh)
                 }
                 maps.Add(info.ID, local);
             } else if (fromServer()) {
-                local = m_kind.CreateLocal(row);
-                log(m_texts.CreateLocal + cmIDs(info.ID, local));
-                m_kind.CopyDown(row, local);
-                maps.Add(info.ID, local);
+                if (m_kind.MayChangeLocal()) {
+                    local = m_kind.CreateLocal(row);
+                    log(m_texts.CreateLocal + cmIDs(info.ID, local));
+                    m_kind.CopyDown(row, local);
+                    maps.Add(info.ID, local);
+                }
             } else if (m_run.DeleteItems) {
                 log(m_texts.DeleteRow2 + QString::number(info.ID));
                 removeRow(info);
@@ -340,7 +342,7 @@ void TMerge::newLocalPass(TMappingIndex &maps, const std::vector<qint64> &left)
             m_kind.CopyUp(local, *row);
             m_serverChanged = true;
             maps.Add(row->ID, local);
-        } else if (m_run.DeleteItems) {
+        } else if (m_run.DeleteItems && m_kind.MayChangeLocal()) {
             log(m_texts.DeleteLocal2 + QString::number(local));
             m_kind.DeleteLocal(local);
         }
@@ -364,9 +366,15 @@ void TMerge::writeRows()
 bool TMerge::Run()
 {
     readRows();
+    if (m_run.RowsRead && !m_run.RowsRead())
+        return false;
+    if (const TItemInfoList::TCompare order = m_kind.RowOrder())
+        m_infos.Sort(order);
     m_kind.LoadLocal(*m_run.DB);
     log(m_texts.LocalCount + QString::number(m_kind.LocalCount()));
     m_mappingList.Load(m_run.ProfileID, m_kind.IDDatabase());
+    if (m_run.StartOver)
+        m_mappingList.Clear();
     log(m_texts.MappingCount + QString::number(m_mappingList.Count()));
     if (cancelled())
         return false;
@@ -397,9 +405,12 @@ bool TMerge::Run()
 
     m_kind.StoreLocal();
     transaction.Commit();
+    // Before the file is written: mappings of earlier runs must never pair with the new rows.
+    if (m_run.StartOver)
+        m_mappingList.Delete(m_run.ProfileID, m_kind.IDDatabase());
     if (m_run.LocalDone)
         m_run.LocalDone();
-    if (m_serverChanged) {
+    if (m_serverChanged || m_run.WriteFile) {
         log(m_texts.Store + QString::number(m_rows.Count()));
         writeRows();
     }

@@ -108,6 +108,11 @@ public:
     virtual bool EqualNewerOnly() const { return false; }
     // True: a run with no row and no local item ends before its transaction, keeping the mappings.
     virtual bool LeaveWhenEmpty() const { return false; }
+    // False: this user may not change the kind's local items. The merge then creates, copies into
+    // and deletes none of them, while rows still go up and leave the file.
+    virtual bool MayChangeLocal() const { return true; }
+    // The order of the remote pass (parents before their children); empty: file order.
+    virtual TItemInfoList::TCompare RowOrder() const { return {}; }
     // Local to remote, with the local change time; false when the row already held the values.
     virtual bool CopyUp(qint64 local, TIndexRow &row) = 0;
     // A new local item for the row (not copied yet); its local id.
@@ -164,6 +169,14 @@ struct TCloudMergeRun
     std::function<void(const QString &)> Log;
     // After the commit: the kind's results may be used by the other workers.
     std::function<void()> LocalDone;
+    // Once the rows are read; false leaves the merge before the local side is loaded. It may set
+    // StartOver and WriteFile, which are read only after it.
+    std::function<bool()> RowsRead;
+    // The stored mappings are not used, so every local item counts as new; those of earlier runs
+    // are deleted once the local items are committed, so that none stays beside the new ones.
+    bool StartOver = false;
+    // The index file is written even when no row changed.
+    bool WriteFile = false;
 };
 
 // Runs the whole merge, loading mappings into mappings (a list on run.DB). True when it ran to its

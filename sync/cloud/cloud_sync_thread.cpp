@@ -105,9 +105,10 @@ std::array<TCloudWorkerMaker, CloudKindCount> &cstStandIns()
 
 // The workers' class names, by kind, for the log.
 const char *const cstWorkerNames[CloudKindCount] = {
-    "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread", "TEventsSyncThread",
-    "TToDosSyncThread",       "TNoteIconsSyncThread",  "TNotesSyncThread",    "TContactsSyncThread",
-    "TPassEntriesSyncThread", "TToDoListsSyncThread",  "TNoteTreesSyncThread"};
+    "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread",  "TEventsSyncThread",
+    "TToDosSyncThread",       "TNoteIconsSyncThread",  "TNotesSyncThread",     "TContactsSyncThread",
+    "TPassEntriesSyncThread", "TToDoListsSyncThread",  "TNoteTreesSyncThread", "TFieldsSyncThread",
+    "TPassGroupsSyncThread"};
 
 // The run waits for these kinds in this order; the others end before their objects are freed.
 constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,     TCloudKind::Events,    TCloudKind::PassEntries,
@@ -181,8 +182,7 @@ TBaseOwnCloudThread::TBaseOwnCloudThread(TOwnCloudSyncThread &Owner, TCloudKind 
 TBaseOwnCloudThread::~TBaseOwnCloudThread()
 {
     Log(QStringLiteral("Destroy ") + QLatin1String(cstWorkerNames[size_t(FKind)]));
-    if (!Terminated() && StatusText().isEmpty())
-        WaitEvent(FDoneEvent);
+    WaitUntilDone();
     StopAndWait();
     Log(QStringLiteral("Destroy OK"));
 }
@@ -300,6 +300,12 @@ TCloudMergeRun TBaseOwnCloudThread::MergeRun(TDB &db)
     return run;
 }
 
+void TBaseOwnCloudThread::WaitUntilDone()
+{
+    if (!Terminated() && StatusText().isEmpty())
+        WaitEvent(FDoneEvent);
+}
+
 void TBaseOwnCloudThread::SignalKindDone()
 {
     FOwner.KindDone(FKind).SetEvent();
@@ -346,6 +352,12 @@ QString TOwnCloudSyncThread::FilePassword() const
 {
     std::lock_guard guard(FPasswordLock);
     return FFilePassword;
+}
+
+bool TOwnCloudSyncThread::FilePasswordCancelled() const
+{
+    std::lock_guard guard(FPasswordLock);
+    return FFilePasswordCancelled;
 }
 
 bool TOwnCloudSyncThread::AskFilePassword(const QString &FailedPassword, QString &NewPassword)

@@ -55,8 +55,11 @@ enum class TCloudKind : int {
     // Started by the to-dos and notes workers, which wait for them.
     ToDoLists,
     NoteTrees,
+    // Started by the to-dos and password entries workers.
+    Fields,
+    PassGroups,
 };
-inline constexpr int CloudKindCount = 11;
+inline constexpr int CloudKindCount = 13;
 
 class TBaseOwnCloudThread : public TBaseSynchrThread
 {
@@ -95,6 +98,9 @@ protected:
     void HandleError(const std::exception_ptr &Failure) override;
     // Sets the run's done event of this worker's kind: its results may be used now.
     void SignalKindDone();
+    // Blocks until the worker has ended, unless it was stopped or failed (or the run stops). A
+    // worker that another one frees calls it first in its destructor, which would stop it.
+    void WaitUntilDone();
 
 private:
     bool waitMappings(TCloudKind Kind, TSyncInfoList *&Mappings);
@@ -133,6 +139,8 @@ public:
     // False when the user cancelled (now or before in this run).
     bool AskFilePassword(const QString &FailedPassword, QString &NewPassword);
     QString FilePassword() const;
+    // The user cancelled the file-password prompt (or its wrong-password message) in this run.
+    bool FilePasswordCancelled() const;
     // What Source has done of its total; the sum over every source becomes the run's status text.
     // A source that starts over with a smaller count keeps what its last batch did. A server file
     // counts once, however many bytes have gone. Any thread.
