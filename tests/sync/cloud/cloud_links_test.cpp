@@ -21,8 +21,10 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -702,6 +704,40 @@ TEST_F(CloudLinks, PasswordLinksGoEnciphered)
     ASSERT_EQ(read.Count(), 1);
     EXPECT_EQ(read.Get(0)->Link, link);
     EXPECT_TRUE(read.Get(0)->NonText);
+}
+
+// A file password entered during the run: the links file goes up again under it, changed or not.
+TEST_F(CloudLinks, AnEnteredFilePasswordWritesTheFileAgain)
+{
+    startRuns();
+    SyncPromptHooks().AskPassword = [](const QString &, QString &password, const QString &, const QString &) {
+        password = QStringLiteral("entered-file-password");
+        return true;
+    };
+    for (const bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "entered" : "none");
+        TOwnCloudSyncThread &run = entered ? *runA : *runB;
+        if (entered) {
+            // Asked from a worker's thread; the prompt runs on this one.
+            std::atomic<bool> given{false}, done{false};
+            QString answer;
+            std::thread worker([&] {
+                given = run.AskFilePassword(QStringLiteral("profile"), answer);
+                done = true;
+            });
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return done.load(); }));
+            worker.join();
+            ASSERT_TRUE(given);
+        }
+        const QString file = QString::fromLatin1(PassEntryLinksFileName);
+        QFile::remove(serverPath(stOwnCloud, file));
+        TWDLinkList list(a->DatabaseName());
+        runThread(std::make_unique<TWDLinksLoadThread>(run, list, file, true));
+        ASSERT_FALSE(list.Changed());
+        runThread(std::make_unique<TWDLinksSyncThread>(run, list, a->DatabaseName(), file, true));
+        EXPECT_EQ(run.StatusText(), QString());
+        EXPECT_EQ(QFile::exists(serverPath(stOwnCloud, file)), entered);
+    }
 }
 
 // What database A's mappings give its links on the way up.
