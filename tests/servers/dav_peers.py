@@ -741,6 +741,8 @@ def cloud_config(radicale):
     def make(work, port, tls):
         modules = CLOUD_MODULES + (["ssl", "socache_shmcb"] if tls else [])
         lines = apache_head(work, port, modules)
+        # What each request asked, for the tests that count a run's requests.
+        lines.append('CustomLog %s/access.log "%%m %%U %%{Depth}i %%>s"' % work)
         backend = "http://127.0.0.1:%d/" % radicale
 
         def files(prefix, folder):
