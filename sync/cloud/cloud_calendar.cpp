@@ -253,7 +253,7 @@ public:
     bool Run(TSyncInfoList &mappings)
     {
         TCalendarSyncThread &t = m_thread;
-        t.Log(m_toDos ? QStringLiteral("Sync ToDoLists") : QStringLiteral("Sync Calendars"));
+        t.log(m_toDos ? QStringLiteral("Sync ToDoLists") : QStringLiteral("Sync Calendars"));
         std::unique_ptr<TCollectionLocals> locals;
         if (m_toDos)
             locals = std::make_unique<TToDoListLocals>(m_db, t.FAccount);
@@ -264,22 +264,23 @@ public:
             locals->AddNew();
             locals->Store(false);
         }
-        t.Log(QStringLiteral("CalendarsCount=") + QString::number(list.Count()));
+        t.log(QStringLiteral("CalendarsCount=") + QString::number(list.Count()));
         std::unordered_map<qint64, TQRVLItem *> local;
         for (int i = 0; i < list.Count(); ++i)
             local[locals->Item(i)->idItem()] = locals->Item(i);
 
         mappings.Load(t.ProfileID(), m_toDos ? ToDoListCollectionsIDDatabase : CalendarCollectionsIDDatabase);
-        t.Log(QStringLiteral("SyncInfoCount=") + QString::number(mappings.Count()));
+        t.log(QStringLiteral("SyncInfoCount=") + QString::number(mappings.Count()));
         std::vector<TCollectionInfo> infos;
         std::unordered_map<qint64, size_t> infoByID;
         for (const auto &collection : t.FRootCalendar->Collections())
-            if (m_toDos ? collection->SupportsTasks : collection->SupportsEvents) {
+            if ((m_toDos ? collection->SupportsTasks : collection->SupportsEvents) &&
+                !t.FDeleted.contains(ccClientURL(collection->Href))) {
                 infos.push_back({CollectionID(collection->Href), collection.get(),
                                  quint32(CollectionHash(*collection)), false});
                 infoByID[infos.back().ID] = infos.size() - 1;
             }
-        t.Log(QStringLiteral("ItemInfoCount=") + QString::number(infos.size()));
+        t.log(QStringLiteral("ItemInfoCount=") + QString::number(infos.size()));
         auto infoOf = [&](qint64 id) -> TCollectionInfo * {
             const auto found = infoByID.find(id);
             return found == infoByID.end() || infos[found->second].Removed ? nullptr : &infos[found->second];
@@ -294,7 +295,7 @@ public:
                 if (item == local.end() || m_direction == sdFromQRVL) {
                     mappings.Delete(i, true);
                 } else if (item->second->CanExport() && m_deleteItems) {
-                    t.Log(QStringLiteral("Delete1 ") + QString::number(item->first));
+                    t.log(QStringLiteral("Delete1 ") + QString::number(item->first));
                     list.DeleteItem(item->second, true, true);
                     local.erase(item);
                     mappings.Delete(i, true);
@@ -307,7 +308,7 @@ public:
                     mappings.Delete(i, true);
                 } else {
                     if (m_deleteItems && !isBirthdays(*info)) {
-                        t.Log(QStringLiteral("Delete2 ") + info->Collection->Name);
+                        t.log(QStringLiteral("Delete2 ") + info->Collection->Name);
                         const QString reference = info->Collection->Href;
                         info->Removed = true;
                         t.deleteCollection(reference);
@@ -347,12 +348,12 @@ public:
                     }
                 if (paired != fresh.end()) {
                     // Paired by name; neither side's name nor colour is copied.
-                    t.Log(QStringLiteral("Add1 %1  %2").arg((*paired)->idItem()).arg(collection.Href));
+                    t.log(QStringLiteral("Add1 %1  %2").arg((*paired)->idItem()).arg(collection.Href));
                     mapping = mappings.Get(
                         mappings.Add(info.ID, (*paired)->idItem(), qint32(info.Hash), QString(), QString()));
                     fresh.erase(paired);
                 } else if (m_direction != sdFromQRVL) {
-                    t.Log(QStringLiteral("Add3 ") + collection.Href);
+                    t.log(QStringLiteral("Add3 ") + collection.Href);
                     TQRVLItem *created = locals->AddNew();
                     locals->SetNameAndColor(created, collection.Name, qint32(collection.Color));
                     if (!m_toDos && isBirthdays(info))
@@ -361,7 +362,7 @@ public:
                     mapping = mappings.Get(
                         mappings.Add(info.ID, created->idItem(), qint32(info.Hash), QString(), QString()));
                 } else if (m_toDos && m_deleteItems) {
-                    t.Log(QStringLiteral("Delete3 ") + collection.Name);
+                    t.log(QStringLiteral("Delete3 ") + collection.Name);
                     t.deleteCollection(collection.Href);
                     info.Removed = true;
                 }
@@ -387,25 +388,25 @@ public:
         for (TQRVLItem *item : fresh) {
             if (m_direction != sdToQRVL) {
                 const QString name = locals->Name(item);
-                t.Log(QStringLiteral("Add5 ") + name);
+                t.log(QStringLiteral("Add5 ") + name);
                 TCDCollection *created = t.FRootCalendar->CreateCalendar(
                     name, m_toDos ? ccToDosOnly : ccEventsOnly, TCDColor(locals->Color(item)));
                 mappings.Add(CollectionID(created->Href), item->idItem(), CollectionHash(*created), QString(),
                              QString());
                 t.addCollection(*created);
             } else if (m_deleteItems) {
-                t.Log(QStringLiteral("Delete4 ") + locals->Name(item));
+                t.log(QStringLiteral("Delete4 ") + locals->Name(item));
                 list.DeleteItem(item, true, true);
             }
             if (t.Cancelled())
                 return false;
         }
 
-        t.Log(QStringLiteral("CalendarsStore"));
+        t.log(QStringLiteral("CalendarsStore"));
         locals->Store(true);
         transaction.Commit();
         mappings.Store(false, false);
-        t.Log(m_toDos ? QStringLiteral("Sync ToDoLists OK") : QStringLiteral("Sync Calendars OK"));
+        t.log(m_toDos ? QStringLiteral("Sync ToDoLists OK") : QStringLiteral("Sync Calendars OK"));
         return true;
     }
 
@@ -438,7 +439,7 @@ private:
                 collection.Color = color;
             }
         } else {
-            m_thread.Log(QStringLiteral("Copy2 ") + collection.Href);
+            m_thread.log(QStringLiteral("Copy2 ") + collection.Href);
             locals.SetNameAndColor(item, collection.Name, qint32(collection.Color));
         }
         // The mapping keeps the state both sides now share, stamped after this run's own change,
@@ -467,6 +468,21 @@ TCalendarSyncThread::~TCalendarSyncThread()
     StopAndWait();
 }
 
+void TCalendarSyncThread::log(const QString &Text)
+{
+    // The account's calendars lie below its principal, which servers name after the login.
+    const QString login = Profile().Login();
+    if (login.isEmpty()) {
+        Log(Text);
+        return;
+    }
+    QString masked = Text;
+    masked.replace(login, QStringLiteral("***"), Qt::CaseInsensitive);
+    masked.replace(QString::fromLatin1(QUrl::toPercentEncoding(login)), QStringLiteral("***"),
+                   Qt::CaseInsensitive);
+    Log(masked);
+}
+
 std::vector<TCDCalendar *> TCalendarSyncThread::Collections() const
 {
     std::vector<TCDCalendar *> clients;
@@ -489,7 +505,7 @@ bool TCalendarSyncThread::ToDoListUnchanged(qint64 idList) const
 TCDCalendar *TCalendarSyncThread::FindCollection(qint64 LocalID) const
 {
     const TItemType type = ItemTypeOfID(LocalID);
-    if (type == itCalendar && !FCalendarMappings && FCollections.size() == 1)
+    if (type == itCalendar && !FMulti && FCollections.size() == 1)
         return FCollections.front().Client;
     const TSyncInfoList *mappings = type == itCalendar   ? FCalendarMappings.get()
                                     : type == itToDoList ? FToDoListMappings.get()
@@ -514,7 +530,7 @@ std::unique_ptr<TCDCalendar> TCalendarSyncThread::newCalendarClient(const QStrin
     client->SetProxyPassword(Settings::Proxy.Password);
     client->SetProxyType(quint8(Settings::Proxy.Type));
     if (Settings::Sync.FullLogs)
-        client->SetOnLog([this](const QString &text) { Log(text); });
+        client->SetOnLog([this](const QString &text) { log(text); });
     client->HTTP().HTTP().CAFile = CloudSyncCAFile;
     if (Profile().SyncType() == stQRVLCloud)
         client->CloudServiceHost = CloudServiceHost();
@@ -538,6 +554,7 @@ void TCalendarSyncThread::deleteCollection(const QString &Reference)
     const QString url = ccClientURL(Reference);
     if (!FMulti && url == FRootCalendar->URL())
         return;
+    FDeleted.insert(url);
     for (int i = int(FCollections.size()) - 1; i >= 0; --i)
         if (FCollections[size_t(i)].Client->URL() == url) {
             FCollections[size_t(i)].Client->DeleteCalendar();
@@ -664,17 +681,17 @@ bool TCalendarSyncThread::SyncCollectionItems(TCDCalendar &Client)
         } else if (direction != sdFromQRVL) {
             item->NeedsMultiget = true;
         } else if (deletes) {
-            Log(QStringLiteral("DeleteItem ") + file);
+            log(QStringLiteral("DeleteItem ") + file);
             item->Delete(true);
         }
     }
     if (Cancelled())
         return false;
-    Log(QStringLiteral("BatchDeleteItemsInAllItemsETags"));
+    log(QStringLiteral("BatchDeleteItemsInAllItemsETags"));
     Client.StoreItems(ccParallel);
     if (Cancelled())
         return false;
-    Log(QStringLiteral("MultiGetFromAllItemsETags"));
+    log(QStringLiteral("MultiGetFromAllItemsETags"));
     Client.MultigetItems(ccParallel, ccMultigetBatch);
     return !Cancelled();
 }
@@ -694,7 +711,7 @@ void TCalendarSyncThread::ExecuteSync()
 
 void TCalendarSyncThread::syncCalendars()
 {
-    Log(QStringLiteral("SyncCalendar"));
+    log(QStringLiteral("SyncCalendar"));
     if (Cancelled())
         return;
     const TItemTypes types = Profile().ItemTypes();
@@ -717,7 +734,7 @@ void TCalendarSyncThread::syncCalendars()
             if (collection->Name == ccOneCollectionName)
                 one = collection.get();
         if (!one) {
-            Log(QStringLiteral("CreateCalendar"));
+            log(QStringLiteral("CreateCalendar"));
             one = FRootCalendar->CreateCalendar(ccOneCollectionName, 0, clNone);
         }
         const QString ctag = one->CTag;
@@ -739,8 +756,8 @@ void TCalendarSyncThread::syncCalendars()
         }
         FAccount = ProfileID();
     }
-    Log(QStringLiteral("TaskCTag ") + FTaskCTags.Text());
-    Log(QStringLiteral("ToDoCTag ") + FToDoCTags.Text());
+    log(QStringLiteral("TaskCTag ") + FTaskCTags.Text());
+    log(QStringLiteral("ToDoCTag ") + FToDoCTags.Text());
 
     std::unique_ptr<TDB> db = OpenConnection();
     FStoredTaskCTags.SetText(Profile().Params().Value(QStringLiteral("TaskCTag")));
@@ -774,7 +791,7 @@ void TCalendarSyncThread::syncCalendars()
         if (Cancelled())
             return;
     }
-    Log(QStringLiteral("SyncCalendar OK"));
+    log(QStringLiteral("SyncCalendar OK"));
 }
 
 void TCalendarSyncThread::RefreshCTags(TThreadParam &Profile)
@@ -804,11 +821,11 @@ void TCalendarSyncThread::RefreshCTags(TThreadParam &Profile)
             FStoredToDoCTags.Set(FRootCalendar->URL(), ctag);
     }
     if (FEventsNeedSync) {
-        Log(QStringLiteral("TaskCTag ") + FStoredTaskCTags.Text());
+        log(QStringLiteral("TaskCTag ") + FStoredTaskCTags.Text());
         Profile.Params().SetValue(QStringLiteral("TaskCTag"), FStoredTaskCTags.Text());
     }
     if (FToDosNeedSync) {
-        Log(QStringLiteral("ToDoCTag ") + FStoredToDoCTags.Text());
+        log(QStringLiteral("ToDoCTag ") + FStoredToDoCTags.Text());
         Profile.Params().SetValue(QStringLiteral("ToDoCTag"), FStoredToDoCTags.Text());
     }
 }

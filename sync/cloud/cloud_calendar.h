@@ -132,6 +132,8 @@ private:
     friend class TCollectionMerge;
 
     void syncCalendars();
+    // The run's log, with the login masked: it stands in every collection's address.
+    void log(const QString &Text);
     std::unique_ptr<TCDCalendar> newCalendarClient(const QString &URL);
     void addCollection(const TCDCollection &Collection);
     // In the multi-collection mode, the clients of the reference delete their collection.
@@ -151,6 +153,8 @@ private:
     std::unique_ptr<TSyncInfoList> FEventMappings, FToDoMappings;
     QSet<qint64> FUnchangedCalendars, FUnchangedToDoLists;
     bool FRootUnchanged = false;
+    // The client URLs of the collections this run deleted.
+    QSet<QString> FDeleted;
     TCTagList FStoredTaskCTags, FTaskCTags, FStoredToDoCTags, FToDoCTags;
 };
 

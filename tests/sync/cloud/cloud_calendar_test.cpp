@@ -84,8 +84,6 @@ protected:
     void SetUp() override
     {
         CloudRunFixture::SetUp();
-        // Every test starts on an account without calendars.
-        QDir(peers->work(QStringLiteral("caldav/radicale-data/collection-root/") + user)).removeRecursively();
         savedMaker = CalendarWorkerMaker();
         std::lock_guard guard(seenLock);
         seen = TSeen();
@@ -539,9 +537,7 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
         EXPECT_EQ(s.Fetched.at(url), QStringList{QStringLiteral("Mapped")}) << "an unmapped item is read";
     }
 
-    const qint32 calendar = a->ReadFieldAsInteger(
-        QStringLiteral("select first 1 idCalendar from CalendarEditView where idAccount=1"));
-    ASSERT_GT(calendar, 0);
+    const qint32 calendar = qint32(addCalendar(*a, 1, QStringLiteral("Home"), 0x00FF00));
     TTaskList list(a.get(), false);
     TTask *event = list.AddNew();
     event->SetidCalendar(calendar);
