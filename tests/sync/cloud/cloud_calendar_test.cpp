@@ -76,6 +76,20 @@ protected:
     }
 };
 
+// A kind that fails once its calendar phase is done, as an item worker may.
+class TFailingCalendarSync : public TCalendarSyncThread
+{
+public:
+    using TCalendarSyncThread::TCalendarSyncThread;
+
+protected:
+    void ExecuteSync() override
+    {
+        TCalendarSyncThread::ExecuteSync();
+        throw ECloudSyncError(QStringLiteral("Failed after the calendars"));
+    }
+};
+
 const QString user = QString::fromLatin1(crtUser);
 
 class CloudCalendar : public CloudRunFixture, public ::testing::WithParamInterface<TSyncType>
@@ -397,11 +411,13 @@ TEST_P(CloudCalendar, OneCollectionModeKeepsQuorvantelixAndStoresItsCTagOnlyAfte
     const QString before = param(*a, pa, "TaskCTag");
     putEvent(url, QStringLiteral("other-1"), QStringLiteral("From elsewhere"));
     ASSERT_NE(serverCTag(url), stored.Value(url));
-    putServerFile(kind(), QStringLiteral("Categories.csv"), "\xEF\xBB\xBFID;Name;\r\n150;Broken;\r\n");
-    EXPECT_NE(run(*a, pa), QString());
-    EXPECT_EQ(param(*a, pa, "TaskCTag"), before);
+    CalendarWorkerMaker() = [](TOwnCloudSyncThread &run) {
+        return std::make_unique<TFailingCalendarSync>(run);
+    };
+    EXPECT_EQ(run(*a, pa), QStringLiteral("Failed after the calendars"));
+    EXPECT_EQ(param(*a, pa, "TaskCTag").toStdString(), before.toStdString());
 
-    putServerFile(kind(), QStringLiteral("Categories.csv"), "\xEF\xBB\xBFID;LastChanged;Name;Color;\r\n");
+    CalendarWorkerMaker() = savedMaker;
     ASSERT_EQ(run(*a, pa), QString());
     stored.SetText(param(*a, pa, "TaskCTag"));
     EXPECT_EQ(stored.Value(url), serverCTag(url));
@@ -491,6 +507,27 @@ TEST_P(CloudCalendar, MultiCollectionModeMergesCalendarsWithCollections)
     ASSERT_EQ(run(*a, pa), QString());
     for (const QString &line : requestsSince(before))
         EXPECT_FALSE(line.startsWith(QLatin1String("PROPPATCH"))) << line.toStdString();
+    // Once up, that change is done: another client's rename afterwards comes down.
+    QString running;
+    for (const auto &[segment, c] : serverCollections())
+        if (c.Name == QLatin1String("Running"))
+            running = segment;
+    ASSERT_FALSE(running.isEmpty()) << serverNames().join(u',').toStdString();
+    int code = 0;
+    curl(QStringLiteral("PROPPATCH"), home() + running + u'/',
+         "<?xml version=\"1.0\"?><D:propertyupdate xmlns:D=\"DAV:\"><D:set><D:prop><D:displayname>Jogging"
+         "</D:displayname></D:prop></D:set></D:propertyupdate>",
+         QStringLiteral("application/xml"), QString(), &code);
+    ASSERT_EQ(code, 207);
+    ASSERT_EQ(run(*a, pa), QString());
+    EXPECT_EQ(calendars(*a, pa).count(QStringLiteral("Jogging")), 1u);
+    EXPECT_EQ(serverCollections().at(running).Name, QStringLiteral("Jogging"));
+    curl(QStringLiteral("PROPPATCH"), home() + running + u'/',
+         "<?xml version=\"1.0\"?><D:propertyupdate xmlns:D=\"DAV:\"><D:set><D:prop><D:displayname>Running"
+         "</D:displayname></D:prop></D:set></D:propertyupdate>",
+         QStringLiteral("application/xml"), QString(), &code);
+    ASSERT_EQ(code, 207);
+    ASSERT_EQ(run(*a, pa), QString());
     ASSERT_EQ(run(*b, pb), QString());
     auto renamed = calendars(*b, pb);
     ASSERT_EQ(renamed.count(QStringLiteral("Running")), 1u);
