@@ -15,6 +15,7 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/todo_lists.h"
 #include "sync/dav/caldav/cd_event.h"
 #include "sync/dav/caldav/cd_item.h"
 
@@ -553,6 +554,50 @@ TEST_P(CloudCalendar, OnlyToTheServerMakesACalendarAndDeletesOnlyUnmappedToDoCol
     QStringList names = serverNames();
     EXPECT_TRUE(names.contains(local.begin()->first)) << names.join(u',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Foreign events")));
+}
+
+// To-do lists travel both as rows of the lists' file and as to-do collections; in the second
+// database each list comes once, its collection paired with the list the file made.
+TEST_P(CloudCalendar, ToDoListsBecomeToDoCollectionsAndComeDownOnce)
+{
+    auto lists = [](TDB &db, qint32 account) {
+        TToDoListInfoList list(&db);
+        list.LoadAccount(account);
+        QStringList names;
+        for (int i = 0; i < list.Count(); ++i)
+            names << list.Items(i)->Name();
+        names.sort();
+        return names;
+    };
+    const qint32 pa = profile(*a, {itToDo}, true);
+    EnsureAccount(*a, pa, QStringLiteral("Cloud"));
+    {
+        TToDoListInfoList list(a.get());
+        list.LoadAccount(pa);
+        list.AddNew()->SetName(QStringLiteral("Shopping"));
+        list.Store(false);
+    }
+    ASSERT_EQ(run(*a, pa), QString());
+    const QStringList here = lists(*a, pa);
+    ASSERT_TRUE(here.contains(QStringLiteral("Shopping"))) << here.join(u',').toStdString();
+    QStringList toDoCollections;
+    for (const auto &[segment, c] : serverCollections()) {
+        EXPECT_EQ(c.Components, QStringLiteral("VTODO")) << c.Name.toStdString();
+        toDoCollections << c.Name;
+    }
+    toDoCollections.sort();
+    EXPECT_EQ(toDoCollections, here);
+
+    // The second database's own account starts with a default list of its own, which goes up too.
+    const qint32 pb = profile(*b, {itToDo}, true);
+    ASSERT_EQ(run(*b, pb), QString());
+    ASSERT_EQ(run(*a, pa), QString());
+    ASSERT_EQ(run(*b, pb), QString());
+    const QStringList there = lists(*b, pb);
+    EXPECT_EQ(there.count(QStringLiteral("Shopping")), 1) << there.join(u',').toStdString();
+    EXPECT_EQ(QSet<QString>(there.begin(), there.end()).size(), there.size()) << "no list comes twice";
+    EXPECT_EQ(lists(*a, pa), there);
+    EXPECT_EQ(serverNames(), there);
 }
 
 // Whether events need a sync, and which collections are listed, on a stage the events worker
