@@ -328,7 +328,8 @@ protected:
             const bool below = f[1].startsWith(collectionPath) && f[1] != collectionPath;
             const bool listing =
                 f[1] == collectionPath && f[0] == QLatin1String("PROPFIND") && f.value(2) == u"1";
-            if (f[0] == QLatin1String("REPORT") || below || listing)
+            const bool report = f[0] == QLatin1String("REPORT") && f[1].startsWith(collectionPath);
+            if (report || below || listing)
                 out << line;
         }
         return out;
@@ -600,6 +601,29 @@ TEST_P(CloudCalendar, ToDoListsBecomeToDoCollectionsAndComeDownOnce)
     EXPECT_EQ(serverNames(), there);
 }
 
+// A collection that holds neither events nor to-dos gets a client but is never listed; an event
+// collection of a first run is.
+TEST_P(CloudCalendar, ACollectionOfNeitherKindIsNeverListed)
+{
+    useTakingKind();
+    const qint32 pa = profile(*a, {itTask, itToDo}, true);
+    const QString events =
+        makeCollection(QStringLiteral("events"), QStringLiteral("Events"), QStringLiteral("#FF0000"));
+    const QString journal = makeCollection(QStringLiteral("journal"), QStringLiteral("Journal"),
+                                           QStringLiteral("#00FF00"), {QStringLiteral("VJOURNAL")});
+    putEvent(events, QStringLiteral("e-1"), QStringLiteral("Listed"));
+    const TRequests before = mark();
+    ASSERT_EQ(run(*a, pa), QString());
+    const QStringList requests = requestsSince(before);
+    const TSeen s = lastSeen();
+    EXPECT_EQ(s.Listed.count(events), 1u);
+    EXPECT_EQ(s.Listed.count(journal), 0u);
+    EXPECT_FALSE(itemRequests(requests, pathOf(events)).isEmpty());
+    EXPECT_EQ(itemRequests(requests, pathOf(journal)).join(u'\n').toStdString(), "");
+    EXPECT_FALSE(param(*a, pa, "TaskCTag").contains(journal));
+    EXPECT_FALSE(param(*a, pa, "ToDoCTag").contains(journal));
+}
+
 // Whether events need a sync, and which collections are listed, on a stage the events worker
 // would leave: one mapped event on the server and here, the stored ctag and the last sync.
 TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
@@ -678,7 +702,7 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
             EXPECT_EQ(s.Fetched.at(url), QStringList{QStringLiteral("Another client")});
             EXPECT_FALSE(items.isEmpty());
         } else {
-            EXPECT_EQ(items, QStringList()) << "no item request without a changed collection";
+            EXPECT_EQ(items.join(u'\n').toStdString(), "") << "no item request without a changed collection";
         }
     }
 }
