@@ -203,6 +203,18 @@ protected:
         EXPECT_EQ(code, 201) << segment.toStdString();
         return url;
     }
+    // Another client names the collection anew; the status code.
+    int renameOnServer(const QString &collection, const QString &name) const
+    {
+        int code = 0;
+        curl(QStringLiteral("PROPPATCH"), collection,
+             QStringLiteral("<?xml version=\"1.0\"?><D:propertyupdate xmlns:D=\"DAV:\"><D:set><D:prop>"
+                            "<D:displayname>%1</D:displayname></D:prop></D:set></D:propertyupdate>")
+                 .arg(name)
+                 .toUtf8(),
+             QStringLiteral("application/xml"), QString(), &code);
+        return code;
+    }
     void putEvent(const QString &collection, const QString &file, const QString &summary)
     {
         const QByteArray ics =
@@ -515,20 +527,11 @@ TEST_P(CloudCalendar, MultiCollectionModeMergesCalendarsWithCollections)
         if (c.Name == QLatin1String("Running"))
             running = segment;
     ASSERT_FALSE(running.isEmpty()) << serverNames().join(u',').toStdString();
-    int code = 0;
-    curl(QStringLiteral("PROPPATCH"), home() + running + u'/',
-         "<?xml version=\"1.0\"?><D:propertyupdate xmlns:D=\"DAV:\"><D:set><D:prop><D:displayname>Jogging"
-         "</D:displayname></D:prop></D:set></D:propertyupdate>",
-         QStringLiteral("application/xml"), QString(), &code);
-    ASSERT_EQ(code, 207);
+    ASSERT_EQ(renameOnServer(home() + running + u'/', QStringLiteral("Jogging")), 207);
     ASSERT_EQ(run(*a, pa), QString());
     EXPECT_EQ(calendars(*a, pa).count(QStringLiteral("Jogging")), 1u);
     EXPECT_EQ(serverCollections().at(running).Name, QStringLiteral("Jogging"));
-    curl(QStringLiteral("PROPPATCH"), home() + running + u'/',
-         "<?xml version=\"1.0\"?><D:propertyupdate xmlns:D=\"DAV:\"><D:set><D:prop><D:displayname>Running"
-         "</D:displayname></D:prop></D:set></D:propertyupdate>",
-         QStringLiteral("application/xml"), QString(), &code);
-    ASSERT_EQ(code, 207);
+    ASSERT_EQ(renameOnServer(home() + running + u'/', QStringLiteral("Running")), 207);
     ASSERT_EQ(run(*a, pa), QString());
     ASSERT_EQ(run(*b, pb), QString());
     auto renamed = calendars(*b, pb);
