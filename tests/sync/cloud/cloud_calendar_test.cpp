@@ -625,6 +625,20 @@ TEST_P(CloudCalendar, ACollectionOfNeitherKindIsNeverListed)
     EXPECT_EQ(itemRequests(requests, pathOf(journal)).join(u'\n').toStdString(), "");
     EXPECT_FALSE(param(*a, pa, "TaskCTag").contains(journal));
     EXPECT_FALSE(param(*a, pa, "ToDoCTag").contains(journal));
+
+    // The item workers find a calendar's collection through its mapping; an unknown id has none.
+    const auto local = calendars(*a, pa);
+    ASSERT_EQ(local.count(QStringLiteral("Events")), 1u);
+    const qint64 mapped = local.at(QStringLiteral("Events")).ID;
+    const qint64 unmapped = addCalendar(*b, 1, QStringLiteral("Elsewhere"), 0);
+    {
+        std::lock_guard guard(seenLock);
+        asked = {mapped, unmapped};
+    }
+    ASSERT_EQ(run(*a, pa), QString());
+    const TSeen again = lastSeen();
+    EXPECT_EQ(again.Found.at(mapped), events);
+    EXPECT_EQ(again.Found.at(unmapped), QString());
 }
 
 // Whether events need a sync, and which collections are listed, on a stage the events worker
