@@ -1,5 +1,6 @@
 #include "sync/cloud/cloud_sync_thread.h"
 
+#include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_note_icons.h"
 #include "sync/cloud/cloud_service.h"
@@ -90,6 +91,10 @@ const TCloudWorkerEntry cstWorkers[] = {
     {TCloudKind::Categories, cstEventsOrToDos,
      [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
          return std::make_unique<TCategoriesSyncThread>(run);
+     }},
+    {TCloudKind::Calendar, cstEventsOrToDos,
+     [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
+         return CalendarWorkerMaker()(run);
      }},
     {TCloudKind::NoteIcons, cstNotesOrPassEntries, cstMake<TNoteIconsSyncThread>},
     // Until the to-dos and notes workers start them, the run does.
@@ -567,6 +572,10 @@ void TOwnCloudSyncThread::ExecuteSync()
         // ctags of before, so the next run does the work again.
         if (!this->StatusText().isEmpty())
             return;
+        // The collections' ctags as the workers left them; a stopped run keeps the old ones.
+        if (auto *calendar = static_cast<TCalendarSyncThread *>(Worker(TCloudKind::Calendar));
+            calendar && !StatusCancelled() && !FStopEvent.IsSet())
+            calendar->RefreshCTags(*FProfile);
         FProfile->Store(false);
         ::SetStatusText(LangText(txtStoring));
         for (auto it = FWorkers.rbegin(); it != FWorkers.rend(); ++it)

@@ -12,7 +12,8 @@ Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
 With --cloud, one radicale and an Apache in front of it, laid out as the cloud sync's servers (see
 cloud_config): a self-hosted one on the plain port ("apache"), and with a certificate the maker's
 service on the TLS port ("https"), whose answers a file "fault-401", "fault-503" or "fault-405" in
-the work folder turns into that error while it exists.
+the work folder turns into that error while it exists. Both log each request to "access.log" in
+the work folder: method, path, Depth header and status.
 
 With --caldav, no Apache: two CalDAV servers and the scripted origin instead. --lifetime sets how
 long they run at most when the standard input stays open (a benchmark of thousands of items runs
@@ -741,6 +742,8 @@ def cloud_config(radicale):
     def make(work, port, tls):
         modules = CLOUD_MODULES + (["ssl", "socache_shmcb"] if tls else [])
         lines = apache_head(work, port, modules)
+        # What each request asked, for the tests that count a run's requests.
+        lines.append('CustomLog %s/access.log "%%m %%U %%{Depth}i %%>s"' % work)
         backend = "http://127.0.0.1:%d/" % radicale
 
         def files(prefix, folder):

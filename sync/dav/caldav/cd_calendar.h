@@ -9,6 +9,7 @@
 // the answer's status line as message. Credentials go only to the origin of the URL given to
 // SetURL: a principal, home set or collection href on another origin is asked without them.
 
+#include "app/core/colors.h"
 #include "app/utils/internet_http.h"
 #include "sync/dav/request/dav_client.h"
 #include "sync/dav/request/dav_client_base.h"
@@ -30,9 +31,8 @@ class TCDEvent;
 class TCDTask;
 class TStoreThread;
 
-// The colour of a calendar: red in the low byte; clNone means none.
+// The colour of a calendar: red in the low byte; clNone (the program's "no colour") means none.
 using TCDColor = quint32;
-inline constexpr TCDColor clNone = 0x1FFFFFFF;
 
 // "#RRGGBB", upper case.
 QString ColorToHexText(TCDColor Color);

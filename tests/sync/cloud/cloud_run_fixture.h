@@ -68,6 +68,10 @@ protected:
                                 ? QDir(dir.filePath(name)).removeRecursively()
                                 : dir.remove(name));
         }
+        // The calendars too.
+        QDir(peers->work(QStringLiteral("caldav/radicale-data/collection-root/") +
+                         QString::fromLatin1(crtUser)))
+            .removeRecursively();
         a = openAsSysdba(freshSchemaFile());
         b = openAsSysdba(freshSchemaFile());
     }
