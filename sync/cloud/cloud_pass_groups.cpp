@@ -282,7 +282,9 @@ TPassGroupsSyncThread::TPassGroupsSyncThread(TOwnCloudSyncThread &Owner, TSyncIn
 
 TPassGroupsSyncThread::~TPassGroupsSyncThread()
 {
-    // Freed by the worker that made it, once that worker is done: the merge runs to its end.
+    // Freed by the worker that made it, once that worker is done: the merge runs to its end. An
+    // entries worker that left before its commit has no mappings to wait for.
+    FEntriesGone.SetEvent();
     WaitUntilDone();
     StopAndWait();
 }
@@ -309,7 +311,8 @@ void TPassGroupsSyncThread::ExecuteSync()
             return false;
         run.StartOver = startOver;
         run.WriteFile = !filePassword.isEmpty();
-        return WaitEvent(FEntriesDoneEvent);
+        const int ended = WaitAny({&FEntriesDoneEvent, &FOwner.StopEvent(), &FEntriesGone});
+        return ended == 0 && StatusText().isEmpty() && FOwner.StatusText().isEmpty();
     };
     run.LocalDone = [this] { FGroupsDoneEvent.SetEvent(); };
     RunCloudMerge(kind, run, *FMappings);

@@ -2,6 +2,7 @@
 
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_note_icons.h"
+#include "sync/cloud/cloud_pass_entries.h"
 #include "sync/cloud/cloud_service.h"
 #include "sync/cloud/cloud_templates.h"
 #include "sync/cloud/cloud_tree_lists.h"
@@ -65,6 +66,11 @@ bool cstNotesOrPassEntries(const TItemTypes &types)
     return types.contains(itNote) || types.contains(itPassEntry);
 }
 
+bool cstPassEntries(const TItemTypes &types)
+{
+    return types.contains(itPassEntry);
+}
+
 bool cstAlways(const TItemTypes &)
 {
     return true;
@@ -92,6 +98,7 @@ const TCloudWorkerEntry cstWorkers[] = {
          return std::make_unique<TCategoriesSyncThread>(run);
      }},
     {TCloudKind::NoteIcons, cstNotesOrPassEntries, cstMake<TNoteIconsSyncThread>},
+    {TCloudKind::PassEntries, cstPassEntries, cstMake<TPassEntriesSyncThread>},
     // Until the to-dos and notes workers start them, the run does.
     {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
     {TCloudKind::NoteTrees, cstNotes, cstMake<TNoteTreesSyncThread>},
