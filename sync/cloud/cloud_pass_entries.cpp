@@ -3,6 +3,7 @@
 #include "sync/cloud/cloud_attachments.h"
 #include "sync/cloud/cloud_fields.h"
 #include "sync/cloud/cloud_links.h"
+#include "sync/cloud/cloud_note_icons.h"
 #include "sync/cloud/cloud_pass_groups.h"
 
 #include "app/tagtext/text_tags.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const qint32 peFirstOwnIcon = 100;
 const qint32 peFirstCustomField = 1000;
 const qint32 peUserNameFieldID = 802;
 const QChar peStartOver = QChar(1);
@@ -53,16 +53,6 @@ const TCloudMergeTexts &peTexts()
     return texts;
 }
 
-bool peMapped(const TSyncInfoList *mappings, qint64 id, bool fromLocal, qint64 &other)
-{
-    const int at = mappings ? mappings->IndexOfSyncInfo(id, fromLocal) : -1;
-    if (at < 0)
-        return false;
-    const TSyncInfo *info = mappings->Get(at);
-    other = fromLocal ? info->idRecord() : info->idLocalRecord();
-    return true;
-}
-
 // The field lines of a row by field id, values still escaped; the first line of an id counts.
 QHash<qint64, QString> peFieldLines(const QString &text)
 {
@@ -81,9 +71,8 @@ QHash<qint64, QString> peFieldLines(const QString &text)
 class TPassEntriesMerge : public TCloudMergeKind
 {
 public:
-    TPassEntriesMerge(TWDLinkList &links, QStringList &copied,
-                      std::function<const TSyncInfoList *()> iconMappings)
-        : m_links(links), m_copied(copied), m_iconMappings(std::move(iconMappings))
+    TPassEntriesMerge(TWDLinkList &links, QStringList &copied, TNoteIconTranslator &icons)
+        : m_links(links), m_copied(copied), m_icons(icons)
     {
     }
 
@@ -178,7 +167,7 @@ public:
         TPassEntryFieldList &fields = m_list->Fields();
         for (int i = 0; i < fields.EnabledCount(); ++i) {
             qint64 id = fields.Get(i)->idField();
-            if (id >= peFirstCustomField && !peMapped(m_fields, id, true, id))
+            if (id >= peFirstCustomField && !CloudMappedID(m_fields, id, true, id))
                 continue;
             const QString value = lines.value(id);
             // A secret stays the text as typed: no markup and no links in it.
@@ -190,16 +179,10 @@ public:
         e.SetStatusReadOnly(r.ReadOnly);
         e.SetTags(r.Tags);
         m_copied << QString::number(local);
-        if (r.IconIndex < peFirstOwnIcon) {
-            e.SetIconIndex(r.IconIndex);
-        } else {
-            const TSyncInfoList *icons = m_iconMappings();
-            if (!icons)
-                return;
-            qint64 icon = 0;
-            if (peMapped(icons, r.IconIndex, false, icon))
-                e.SetIconIndex(qint32(icon));
-        }
+        qint32 icon = e.IconIndex();
+        if (!m_icons.Translate(r.IconIndex, false, icon))
+            return;
+        e.SetIconIndex(icon);
         e.NonTextLinks().Load();
         e.NonTextLinks().Clear();
         CopyNonTextLinksToItem(m_links, QString::number(r.ID), e);
@@ -214,7 +197,8 @@ public:
         TPassEntryFieldList &fields = m_list->Fields();
         for (int i = 0; i < fields.EnabledCount(); ++i) {
             qint64 id = fields.Get(i)->idField();
-            if (e.GetField(i).isEmpty() || (id >= peFirstCustomField && !peMapped(m_fields, id, true, id)))
+            if (e.GetField(i).isEmpty() ||
+                (id >= peFirstCustomField && !CloudMappedID(m_fields, id, true, id)))
                 continue;
             const QString value =
                 e.IsMasked(i) ? e.GetField(i) : m_links.ItemLinksToLinkNumbers(r.ID, e.GetFieldHTML(i));
@@ -226,14 +210,7 @@ public:
         r.Tags = e.Tags();
         r.LastChanged = e.LastChanged();
         CopyNonTextLinksToList(e, QString::number(r.ID), m_links);
-        if (e.IconIndex() < peFirstOwnIcon) {
-            r.IconIndex = e.IconIndex();
-        } else {
-            const TSyncInfoList *icons = m_iconMappings();
-            qint64 icon = 0;
-            if (icons && peMapped(icons, e.IconIndex(), true, icon))
-                r.IconIndex = qint32(icon);
-        }
+        m_icons.Translate(e.IconIndex(), true, r.IconIndex);
         return true;
     }
     qint64 CreateLocal(const TIndexRow &) override
@@ -261,23 +238,10 @@ private:
 
     TWDLinkList &m_links;
     QStringList &m_copied;
-    std::function<const TSyncInfoList *()> m_iconMappings;
+    TNoteIconTranslator &m_icons;
     const TSyncInfoList *m_fields = nullptr;
     std::unique_ptr<TPassEntryList> m_list;
     TLocalItemIndex<TPassEntry> m_local;
-};
-
-// Runs its action when the scope ends, however it ends.
-class TAtEnd
-{
-public:
-    explicit TAtEnd(std::function<void()> action) : m_action(std::move(action)) {}
-    ~TAtEnd() { m_action(); }
-    TAtEnd(const TAtEnd &) = delete;
-    TAtEnd &operator=(const TAtEnd &) = delete;
-
-private:
-    std::function<void()> m_action;
 };
 
 } // namespace
@@ -295,6 +259,19 @@ TPassEntriesSyncThread::~TPassEntriesSyncThread()
     FGroupsThread.reset();
 }
 
+void TPassEntriesSyncThread::endGroups(bool Committed)
+{
+    FGroupsThread.reset();
+    // The groups worker sets the event once the groups are committed; when it did not, the link
+    // threads must not wait for it until the run ends. Without a commit there are no entry
+    // mappings to give them.
+    if (!FPasswordsDoneEvent.IsSet()) {
+        if (!Committed)
+            FMappings.reset();
+        FPasswordsDoneEvent.SetEvent();
+    }
+}
+
 void TPassEntriesSyncThread::ExecuteSync()
 {
     std::unique_ptr<TDB> db = OpenConnection();
@@ -305,17 +282,12 @@ void TPassEntriesSyncThread::ExecuteSync()
     // Freed in the reverse order: the link rewriting threads last, after the groups have ended.
     std::unique_ptr<TWDLinksSyncThread> linksUp;
     std::unique_ptr<TLinksSyncThread> linksDown;
-    TAtEnd passwordsDone([&] {
-        // The groups worker sets the event once the groups are committed; when it did not, the
-        // link threads must not wait for it until the run ends. Without a commit there are no
-        // entry mappings to give them.
-        FGroupsThread.reset();
-        if (!FPasswordsDoneEvent.IsSet()) {
-            if (!committed)
-                FMappings.reset();
-            FPasswordsDoneEvent.SetEvent();
-        }
-    });
+    struct TGroupsEnd
+    {
+        TPassEntriesSyncThread &worker;
+        const bool &committed;
+        ~TGroupsEnd() { worker.endGroups(committed); }
+    } groupsEnd{*this, committed};
     std::unique_ptr<TAttachmentsSyncThread> attachments;
     const QString linksFile = QString::fromLatin1(PassEntryLinksFileName);
     auto linksLoad = std::make_unique<TWDLinksLoadThread>(FOwner, links, linksFile, true);
@@ -330,15 +302,8 @@ void TPassEntriesSyncThread::ExecuteSync()
     if (Cancelled())
         return;
 
-    bool iconsAsked = false;
-    TSyncInfoList *icons = nullptr;
-    TPassEntriesMerge kind(links, copied, [&]() -> const TSyncInfoList * {
-        if (!iconsAsked) {
-            iconsAsked = true;
-            WaitNoteIconMappings(icons);
-        }
-        return icons;
-    });
+    TNoteIconTranslator icons(*this);
+    TPassEntriesMerge kind(links, copied, icons);
     TCloudMergeRun run = MergeRun(*db);
     run.RowsRead = [&] {
         const QString filePassword = FOwner.FilePassword();

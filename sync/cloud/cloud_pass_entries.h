@@ -49,6 +49,9 @@ protected:
     void ExecuteSync() override;
 
 private:
+    // Waits for the groups worker and frees it, then lets every wait for the passwords end.
+    void endGroups(bool Committed);
+
     TManualResetEvent &FPasswordsDoneEvent;
     std::unique_ptr<TPassGroupsSyncThread> FGroupsThread;
 };
