@@ -284,7 +284,7 @@ void TWDLinksLoadThread::ExecuteSync()
 
 namespace {
 
-struct TMappingSource
+struct TLinkMappingSource
 {
     TItemType ProfileType;
     TCloudKind Kind;
@@ -293,7 +293,7 @@ struct TMappingSource
 };
 
 // By slot: events, to-dos, notes, note pages, contacts, password entries.
-const TMappingSource lnSources[] = {
+const TLinkMappingSource lnSources[] = {
     {itTask, TCloudKind::Events, -1, false},      {itToDo, TCloudKind::ToDos, -4, false},
     {itNote, TCloudKind::Notes, -11, false},      {itNote, TCloudKind::Notes, -12, true},
     {itContact, TCloudKind::Contacts, -7, false}, {itPassEntry, TCloudKind::PassEntries, -15, false},
@@ -328,7 +328,7 @@ bool TLinksSyncBaseThread::getMappings(TSlotIndex Slot, TSyncInfoList *&Mappings
     if (!slot.Mappings) {
         if (Cancelled())
             return false;
-        const TMappingSource &source = lnSources[Slot];
+        const TLinkMappingSource &source = lnSources[Slot];
         TBaseOwnCloudThread *worker = FOwner.Worker(source.Kind);
         if (Profile().ItemTypes().contains(source.ProfileType) && worker) {
             if (!WaitEvent(FOwner.KindDone(source.Kind)))

@@ -99,7 +99,8 @@ void CopyNonTextLinksToItem(const TWDLinkList &Links, const QString &ItemText, T
 // Registers the item's stored non-text links in the list under ItemText.
 void CopyNonTextLinksToList(TQRVLItem &Item, const QString &ItemText, TWDLinkList &Links);
 
-// A notes worker gives the link threads its page mappings beside its note mappings.
+// A notes worker gives the link threads its page mappings beside its note mappings; both must
+// stay valid until the worker object is freed.
 class TNotePageMappingsSource
 {
 public:
@@ -123,8 +124,9 @@ private:
     const bool FEncrypted;
 };
 
-// What the threads that rewrite links share: the mappings of every kind a link may name, taken
-// from the run's worker of the kind once its done event is set, else loaded from the database.
+// What the threads that rewrite links share: the mappings of every kind a link may name. A kind
+// the run has a worker for gives its Mappings() (and a notes worker its PageMappings()) once its
+// done event is set; any other kind's are loaded from the database, owned by the thread.
 class TLinksSyncBaseThread : public TBaseOwnCloudThread
 {
 public:

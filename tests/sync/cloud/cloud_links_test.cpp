@@ -21,8 +21,10 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,17 +38,17 @@ QString clURL(const QString &database, TItemType type, qint64 id, qint64 page = 
 }
 
 // The link targets of a tag text, in text order, and its plain text.
-struct TParsedTagText
+struct TLinkedTagText
 {
     QString Plain;
     QStringList URLs;
 };
 
-TParsedTagText clParse(const QString &tagText)
+TLinkedTagText clParse(const QString &tagText)
 {
     TTagsList tags;
     tags.SetTagText(tagText);
-    TParsedTagText parsed{tags.Text(), {}};
+    TLinkedTagText parsed{tags.Text(), {}};
     for (int line = 0; line < tags.Count(); ++line)
         for (const TTag &tag : tags[line])
             if (!tag.URL.isEmpty() && (parsed.URLs.isEmpty() || parsed.URLs.last() != tag.URL))
@@ -168,7 +170,7 @@ TEST(WDLinkList, ItemURLsGoUpAsNumbersAndComeBackAsTheirLinks)
         SCOPED_TRACE(c.Name);
         TWDLinkList list(clDB);
         const QString up = list.ItemLinksToLinkNumbers(qint64(501), c.Text);
-        const TParsedTagText before = clParse(c.Text), after = clParse(up);
+        const TLinkedTagText before = clParse(c.Text), after = clParse(up);
         EXPECT_EQ(after.Plain, before.Plain);
         TTagsList upTags, beforeTags;
         upTags.SetTagText(up);
@@ -704,6 +706,40 @@ TEST_F(CloudLinks, PasswordLinksGoEnciphered)
     EXPECT_TRUE(read.Get(0)->NonText);
 }
 
+// A file password entered during the run: the links file goes up again under it, changed or not.
+TEST_F(CloudLinks, AnEnteredFilePasswordWritesTheFileAgain)
+{
+    startRuns();
+    SyncPromptHooks().AskPassword = [](const QString &, QString &password, const QString &, const QString &) {
+        password = QStringLiteral("entered-file-password");
+        return true;
+    };
+    for (const bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "entered" : "none");
+        TOwnCloudSyncThread &run = entered ? *runA : *runB;
+        if (entered) {
+            // Asked from a worker's thread; the prompt runs on this one.
+            std::atomic<bool> given{false}, done{false};
+            QString answer;
+            std::thread worker([&] {
+                given = run.AskFilePassword(QStringLiteral("profile"), answer);
+                done = true;
+            });
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return done.load(); }));
+            worker.join();
+            ASSERT_TRUE(given);
+        }
+        const QString file = QString::fromLatin1(PassEntryLinksFileName);
+        QFile::remove(serverPath(stOwnCloud, file));
+        TWDLinkList list(a->DatabaseName());
+        runThread(std::make_unique<TWDLinksLoadThread>(run, list, file, true));
+        ASSERT_FALSE(list.Changed());
+        runThread(std::make_unique<TWDLinksSyncThread>(run, list, a->DatabaseName(), file, true));
+        EXPECT_EQ(run.StatusText(), QString());
+        EXPECT_EQ(QFile::exists(serverPath(stOwnCloud, file)), entered);
+    }
+}
+
 // What database A's mappings give its links on the way up.
 TEST_F(CloudLinks, AddedRowsGoUpInServerFormWhereAMappingKnowsTheTarget)
 {
@@ -900,25 +936,25 @@ TEST_F(CloudLinks, LinkedNotesComeDownNamingTheirOwnDatabasesItems)
 
 // A first pairing of two notes whose change times lie within 5 seconds copies nothing ("Add0"),
 // so B's own links stay; further apart, the newer server note brings its links.
-struct TToleranceCase
+struct TLinkToleranceCase
 {
     const char *Name;
     double SecondsOlder;
     bool CameDown;
 };
 
-void PrintTo(const TToleranceCase &c, std::ostream *out)
+void PrintTo(const TLinkToleranceCase &c, std::ostream *out)
 {
     *out << c.Name;
 }
 
-class CloudLinksTolerance : public CloudLinks, public ::testing::WithParamInterface<TToleranceCase>
+class CloudLinksTolerance : public CloudLinks, public ::testing::WithParamInterface<TLinkToleranceCase>
 {
 };
 
 TEST_P(CloudLinksTolerance, APairingWithinFiveSecondsKeepsTheLocalLinks)
 {
-    const TToleranceCase &c = GetParam();
+    const TLinkToleranceCase &c = GetParam();
     startRuns();
     const QString nameA = a->DatabaseName(), nameB = b->DatabaseName();
     const qint64 targetA = addNote(*a, QStringLiteral("Target"));
@@ -943,9 +979,9 @@ TEST_P(CloudLinksTolerance, APairingWithinFiveSecondsKeepsTheLocalLinks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stamps, CloudLinksTolerance,
-                         ::testing::Values(TToleranceCase{"FourSecondsApart", 4, false},
-                                           TToleranceCase{"EightSecondsApart", 8, true}),
-                         [](const ::testing::TestParamInfo<TToleranceCase> &info) {
+                         ::testing::Values(TLinkToleranceCase{"FourSecondsApart", 4, false},
+                                           TLinkToleranceCase{"EightSecondsApart", 8, true}),
+                         [](const ::testing::TestParamInfo<TLinkToleranceCase> &info) {
                              return std::string(info.param.Name);
                          });
 
