@@ -115,7 +115,8 @@ public:
     qint32 IDDatabase() const override { return AttachmentsIDDatabase(m_itemType); }
     QStringList Columns() const override { return QStringList(std::begin(caColumns), std::end(caColumns)); }
     QStringList RequiredColumns() const override { return Columns(); }
-    bool LeaveWhenEmpty() const override { return true; }
+    // Rows the check dropped still have to leave the index file, and their files the folder.
+    bool LeaveWhenEmpty() const override { return !m_rowsDropped; }
 
     std::unique_ptr<TIndexRow> ReadRow(const TIndexFileReader &reader) override
     {
@@ -141,9 +142,11 @@ public:
         // A file that has gone leaves a row that names nothing; a link needs no file.
         if (!r.ServerFile && !caHoldsPath(r.FileName)) {
             m_filesGone.insert(r.ID);
+            m_rowsDropped = true;
             return false;
         }
         if (m_parents.IndexOfSyncInfo(r.idParent, false) < 0) {
+            m_rowsDropped = true;
             log(QStringLiteral("DeleteWDAttachment1 ") + QString::number(r.ID));
             if (r.ServerFile)
                 m_files.Delete(*r.ServerFile);
@@ -325,6 +328,7 @@ private:
     int m_count = 0;
     std::vector<TDownload> m_downloads;
     std::unordered_set<qint64> m_filesGone;
+    bool m_rowsDropped = false;
 };
 
 } // namespace

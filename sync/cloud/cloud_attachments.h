@@ -12,8 +12,9 @@
 // without file and without path names nothing and is dropped.
 //
 // Started by the kind worker (notes, passwords, events, to-dos, contacts) right after its
-// mappings are loaded; the kind worker sets ParentsDone once its local changes are committed (or
-// the run stops) and frees this thread at its own end, which waits for it.
+// mappings are loaded; the kind worker sets ParentsDone once its local changes are committed and
+// frees this thread at its own end, which waits for it. Freed without ParentsDone (the kind worker
+// failed or stopped), the thread leaves without merging.
 
 #include "sync/cloud/cloud_sync_thread.h"
 

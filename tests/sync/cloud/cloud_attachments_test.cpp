@@ -27,6 +27,8 @@ const QString catIndex = QStringLiteral("NoteAttachments.csv");
 
 // Server id of a note -> local note id, for the next run's stand-in.
 std::map<qint64, qint64> catNotePairs;
+// The stand-in fails after starting the attachments thread, before its notes are done.
+bool catNotesFail = false;
 
 class TStandInNotesThread : public TBaseOwnCloudThread
 {
@@ -44,6 +46,8 @@ protected:
         const TAttachmentFiles files = AttachmentFilesOfKind(itNote);
         TAttachmentsSyncThread attachments(FOwner, itNote, *FMappings, files.IndexFileName, files.FolderName,
                                            m_notesDone);
+        if (catNotesFail)
+            throw ECloudSyncError(QStringLiteral("Notes could not be merged."));
         m_notesDone.SetEvent();
         SignalKindDone();
     }
@@ -75,6 +79,13 @@ struct TAttLocal
     }
 };
 
+void PrintTo(const TAttLocal &local, std::ostream *out)
+{
+    *out << "{parent " << local.idParent << ", \"" << local.FileName.toStdString() << "\", "
+         << local.Bytes.size() << " bytes \"" << local.Bytes.left(40).toStdString() << "\", size "
+         << local.Size << "}";
+}
+
 class CloudAttachments : public CloudRunFixture
 {
 protected:
@@ -90,6 +101,7 @@ protected:
     {
         SetCloudStandInWorker(TCloudKind::Notes, {});
         catNotePairs.clear();
+        catNotesFail = false;
         CloudRunFixture::TearDown();
     }
 
@@ -254,12 +266,13 @@ TEST_F(CloudAttachments, NoteAttachmentsTravelBothWaysAndARepeatMovesNothing)
     const qint64 m1 = addNote(*b, QStringLiteral("Reports")), m2 = addNote(*b, QStringLiteral("Plans"));
     const std::map<qint64, qint64> pairsB{{7001, m1}, {7002, m2}};
     ASSERT_EQ(runWith(*b, pb, pairsB), QString());
-    const auto inB = locals(*b);
-    EXPECT_EQ(inB, (std::map<QString, TAttLocal>{
-                       {QStringLiteral("report.bin"),
-                        {m1, QStringLiteral("report.bin"), report, qint32(report.size()), 0}},
-                       {QStringLiteral("empty.txt"), {m1, QStringLiteral("empty.txt"), empty, 0, 0}},
-                       {link, {m2, link, QByteArray(), 0, 0}},
+    std::vector<TAttLocal> inB;
+    for (const auto &[name, local] : locals(*b))
+        inB.push_back(local);
+    EXPECT_EQ(inB, (std::vector<TAttLocal>{
+                       {m2, link, QByteArray(), 0, 0},
+                       {m1, QStringLiteral("empty.txt"), empty, 0, 0},
+                       {m1, QStringLiteral("report.bin"), report, qint32(report.size()), 0},
                    }));
 
     // What B adds reaches A.
@@ -390,6 +403,21 @@ TEST_F(CloudAttachments, RowsFromTheServerAreTakenByTheirRules)
     EXPECT_FALSE(QFileInfo::exists(disk.filePath(QStringLiteral("store/x"))));
 }
 
+// With nothing to merge here, the rows the check drops still leave the server.
+TEST_F(CloudAttachments, DroppedRowsLeaveTheServerWhenNothingIsHere)
+{
+    const qint32 profile = notesProfile(*b);
+    const qint64 note = addNote(*b, QStringLiteral("Empty"));
+    const TDateTime old = qrvl::EncodeDate(2026, 5, 1);
+    putRows({{901, 8999, old, QStringLiteral("orphan.txt")}, {902, 8601, old, QStringLiteral("gone.txt")}});
+    putFile(QStringLiteral("NoteAttachments/901"), "orphan");
+    ASSERT_EQ(runWith(*b, profile, {{8601, note}}), QString());
+    EXPECT_TRUE(QFileInfo::exists(serverPath(stOwnCloud, catIndex)));
+    EXPECT_TRUE(serverRows().empty());
+    EXPECT_FALSE(QFileInfo::exists(filePath(901)));
+    EXPECT_TRUE(locals(*b).empty());
+}
+
 // A note mapped on this computer that is no longer here: nothing of the run is kept.
 TEST_F(CloudAttachments, AMissingParentFailsTheRunAndKeepsNothing)
 {
@@ -404,7 +432,7 @@ TEST_F(CloudAttachments, AMissingParentFailsTheRunAndKeepsNothing)
     putFile(QStringLiteral("NoteAttachments/602"), "lost");
     const QByteArray index = serverBytes(stOwnCloud, catIndex);
 
-    EXPECT_EQ(runWith(*b, profile, {{8101, kept}, {8102, gone}}), QStringLiteral("Attachment sync error."));
+    EXPECT_EQ(runWith(*b, profile, {{8101, kept}, {8102, gone}}).toStdString(), "Attachment sync error.");
     EXPECT_TRUE(locals(*b).empty());
     EXPECT_EQ(b->ReadFieldAsInteger(QStringLiteral("select count(*) from Attachments")), 0)
         << "no row under no note";
@@ -495,6 +523,22 @@ TEST_F(CloudAttachments, AnIndexFileWithoutItsParentsFailsTheRun)
     EXPECT_TRUE(failure.contains(QStringLiteral("idParent"))) << failure.toStdString();
     EXPECT_TRUE(locals(*b).empty());
     EXPECT_EQ(attachmentMappings(*b, profile), 0);
+}
+
+// The notes worker failing before its notes are done lets the attachments thread go at once:
+// the run ends with the notes' failure and nothing of the attachments is merged.
+TEST_F(CloudAttachments, NotesThatFailLeaveTheAttachmentsUntouched)
+{
+    const qint32 profile = notesProfile(*a);
+    const qint64 note = addNote(*a, QStringLiteral("Waiting"));
+    const QByteArray bytes("never sent");
+    addAttachment(*a, note, QStringLiteral("waiting.txt"), &bytes);
+    catNotesFail = true;
+    EXPECT_EQ(runWith(*a, profile, {{8501, note}}).toStdString(), "Notes could not be merged.");
+    EXPECT_FALSE(QFileInfo::exists(serverPath(stOwnCloud, catIndex)));
+    EXPECT_EQ(attachmentMappings(*a, profile), 0);
+    EXPECT_EQ(logCount(QStringLiteral("SyncAttachments no parents")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("UploadBegin ")), 0);
 }
 
 } // namespace
