@@ -65,15 +65,7 @@ protected:
     // The bytes as the WebDAV client's cipher stores them under password.
     static QByteArray encipher(const QByteArray &plain, const QString &password)
     {
-        TWebDAV dav;
-        dav.SetEncryptionPassword(password);
-        QByteArray source = plain;
-        QBuffer in(&source);
-        in.open(QIODevice::ReadOnly);
-        QBuffer out;
-        out.open(QIODevice::ReadWrite);
-        dav.EncryptStream(in, out);
-        return out.data();
+        return CloudFileEncipher(plain, password);
     }
     // A stored enciphered file read back by the openssl command line, with the check value the
     // password must give; empty when either fails. Passwords and keys are never printed.
