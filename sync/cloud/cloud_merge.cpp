@@ -423,6 +423,16 @@ bool TMerge::Run()
 
 } // namespace
 
+bool CloudMappedID(const TSyncInfoList *Mappings, qint64 ID, bool FromLocal, qint64 &Other)
+{
+    const int at = Mappings ? Mappings->IndexOfSyncInfo(ID, FromLocal) : -1;
+    if (at < 0)
+        return false;
+    const TSyncInfo *info = Mappings->Get(at);
+    Other = FromLocal ? info->idRecord() : info->idLocalRecord();
+    return true;
+}
+
 bool RunCloudMerge(TCloudMergeKind &kind, const TCloudMergeRun &run, TSyncInfoList &mappings)
 {
     if (run.Log)

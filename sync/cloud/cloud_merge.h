@@ -179,6 +179,10 @@ struct TCloudMergeRun
     bool WriteFile = false;
 };
 
+// The other side's id of a mapping: local to remote or remote to local; false when Mappings (null
+// for none) does not know ID.
+bool CloudMappedID(const TSyncInfoList *Mappings, qint64 ID, bool FromLocal, qint64 &Other);
+
 // Runs the whole merge, loading mappings into mappings (a list on run.DB). True when it ran to its
 // end; false when it left because of a stop, or had nothing to merge (LeaveWhenEmpty). Failures raise.
 bool RunCloudMerge(TCloudMergeKind &kind, const TCloudMergeRun &run, TSyncInfoList &mappings);

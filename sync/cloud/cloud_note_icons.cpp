@@ -298,3 +298,23 @@ void TNoteIconsSyncThread::ExecuteSync()
         Log(QStringLiteral("SyncNoteIcons stopped"));
     }
 }
+
+bool TNoteIconTranslator::Translate(qint32 Index, bool FromLocal, qint32 &Result)
+{
+    // Ids from here up are the user's own pictures, different on every computer.
+    const qint32 firstOwn = 100;
+    if (Index < firstOwn) {
+        Result = Index;
+        return true;
+    }
+    if (!FAsked) {
+        FAsked = true;
+        FWorker.WaitNoteIconMappings(FMappings);
+    }
+    if (!FMappings)
+        return false;
+    qint64 other = 0;
+    if (CloudMappedID(FMappings, Index, FromLocal, other))
+        Result = qint32(other);
+    return true;
+}

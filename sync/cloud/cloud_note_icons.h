@@ -26,6 +26,23 @@ inline constexpr qint32 NoteIconsIDDatabase = -13;
 // The first four MD5 bytes of a picture as a little-endian signed number; 0 for no bytes.
 qint32 NoteIconHash(const QByteArray &Picture);
 
+// A kind worker's way to the note icons' mappings, waited for the first time an icon of the
+// user's own is translated.
+class TNoteIconTranslator
+{
+public:
+    explicit TNoteIconTranslator(TBaseOwnCloudThread &Worker) : FWorker(Worker) {}
+    // Index from one side to the other: a built-in icon as it is, one of the user's own through
+    // the mappings; Result stays as it was when no mapping knows the icon. False when the
+    // mappings cannot be had (the icons worker failed or the run stopped).
+    bool Translate(qint32 Index, bool FromLocal, qint32 &Result);
+
+private:
+    TBaseOwnCloudThread &FWorker;
+    bool FAsked = false;
+    TSyncInfoList *FMappings = nullptr;
+};
+
 class TNoteIconsSyncThread : public TBaseOwnCloudThread
 {
 public:

@@ -1,5 +1,7 @@
 #include "sync/cloud/cloud_pass_groups.h"
 
+#include "sync/cloud/cloud_note_icons.h"
+
 #include "db/db_connection.h"
 #include "items/core/item_types.h"
 #include "items/core/sync_profiles.h"
@@ -13,8 +15,6 @@
 
 namespace {
 
-// Icons from here up are the user's own, mapped through the note icons' mappings.
-const qint32 pgFirstOwnIcon = 100;
 const QChar pgStartOver = QChar(1);
 
 const TCloudMergeTexts &pgTexts()
@@ -43,17 +43,6 @@ const TCloudMergeTexts &pgTexts()
     return texts;
 }
 
-// The other side's id of a mapping list: local to remote or remote to local; false when unmapped.
-bool pgMapped(const TSyncInfoList &mappings, qint64 id, bool fromLocal, qint64 &other)
-{
-    const int at = mappings.IndexOfSyncInfo(id, fromLocal);
-    if (at < 0)
-        return false;
-    const TSyncInfo *info = mappings.Get(at);
-    other = fromLocal ? info->idRecord() : info->idLocalRecord();
-    return true;
-}
-
 // A member list translated id by id; members without a mapping are left out.
 QStringList pgMembers(const QStringList &ids, const TSyncInfoList &entries, bool fromLocal)
 {
@@ -62,7 +51,7 @@ QStringList pgMembers(const QStringList &ids, const TSyncInfoList &entries, bool
         bool number = false;
         const qint64 value = id.trimmed().toLongLong(&number);
         qint64 other = 0;
-        if (number && pgMapped(entries, value, fromLocal, other))
+        if (number && CloudMappedID(&entries, value, fromLocal, other))
             mapped.append(QString::number(other));
     }
     return mapped;
@@ -71,10 +60,9 @@ QStringList pgMembers(const QStringList &ids, const TSyncInfoList &entries, bool
 class TPassGroupsMerge : public TCloudMergeKind
 {
 public:
-    // iconMappings: the note icons' mappings, null when they cannot be had.
     TPassGroupsMerge(TSyncInfoList &groupMappings, const TSyncInfoList &entryMappings,
-                     std::function<const TSyncInfoList *()> iconMappings)
-        : m_groups(groupMappings), m_entries(entryMappings), m_iconMappings(std::move(iconMappings))
+                     TNoteIconTranslator &icons)
+        : m_groups(groupMappings), m_entries(entryMappings), m_icons(icons)
     {
     }
 
@@ -156,7 +144,7 @@ public:
         qint64 parent = 0;
         if (r.idParent == 0)
             return r.Name + QStringLiteral("|0");
-        if (pgMapped(m_groups, r.idParent, false, parent))
+        if (CloudMappedID(&m_groups, r.idParent, false, parent))
             return r.Name + QStringLiteral("|L") + QString::number(parent);
         return r.Name + QStringLiteral("|R") + QString::number(r.idParent);
     }
@@ -171,7 +159,7 @@ public:
         const auto &r = static_cast<const TWDPassGroup &>(row);
         TPassGroup &g = group(local);
         qint64 parent = 0;
-        if (r.idParent == 0 || !pgMapped(m_groups, r.idParent, false, parent))
+        if (r.idParent == 0 || !CloudMappedID(&m_groups, r.idParent, false, parent))
             parent = 0;
         if (g.idParent() != parent)
             g.SetidParent(parent);
@@ -180,16 +168,10 @@ public:
             g.SetStatus(isPrivate);
         else if (g.Status() == isPrivate)
             g.SetStatus(isPublic);
-        if (r.IconIndex < pgFirstOwnIcon) {
-            g.SetIconIndex(r.IconIndex);
-        } else {
-            const TSyncInfoList *icons = m_iconMappings();
-            if (!icons)
-                return;
-            qint64 icon = 0;
-            if (pgMapped(*icons, r.IconIndex, false, icon))
-                g.SetIconIndex(qint32(icon));
-        }
+        qint32 icon = g.IconIndex();
+        if (!m_icons.Translate(r.IconIndex, false, icon))
+            return;
+        g.SetIconIndex(icon);
         g.SetExpanded(r.Expanded);
         g.SetIndex(r.Index);
         g.SetStatusReadOnly(r.ReadOnly);
@@ -208,20 +190,12 @@ public:
         auto &r = static_cast<TWDPassGroup &>(row);
         TPassGroup &g = group(local);
         qint64 parent = 0;
-        r.idParent = g.idParent() != 0 && pgMapped(m_groups, g.idParent(), true, parent) ? parent : 0;
+        r.idParent = g.idParent() != 0 && CloudMappedID(&m_groups, g.idParent(), true, parent) ? parent : 0;
         r.Name = g.Subject();
         r.IsPrivate = g.Status() == isPrivate;
         r.LastChanged = g.LastChanged();
-        if (g.IconIndex() < pgFirstOwnIcon) {
-            r.IconIndex = g.IconIndex();
-        } else {
-            const TSyncInfoList *icons = m_iconMappings();
-            if (!icons)
-                return true;
-            qint64 icon = 0;
-            if (pgMapped(*icons, g.IconIndex(), true, icon))
-                r.IconIndex = qint32(icon);
-        }
+        if (!m_icons.Translate(g.IconIndex(), true, r.IconIndex))
+            return true;
         r.Expanded = g.Expanded();
         r.Index = g.Index();
         r.ReadOnly = g.StatusReadOnly();
@@ -264,7 +238,7 @@ private:
 
     TSyncInfoList &m_groups;
     const TSyncInfoList &m_entries;
-    std::function<const TSyncInfoList *()> m_iconMappings;
+    TNoteIconTranslator &m_icons;
     std::unordered_map<qint64, qint64> m_parents;
     std::unique_ptr<TPassGroupList> m_list;
     TLocalItemIndex<TPassGroup> m_local;
@@ -282,7 +256,9 @@ TPassGroupsSyncThread::TPassGroupsSyncThread(TOwnCloudSyncThread &Owner, TSyncIn
 
 TPassGroupsSyncThread::~TPassGroupsSyncThread()
 {
-    // Freed by the worker that made it, once that worker is done: the merge runs to its end.
+    // Freed by the worker that made it, once that worker is done: the merge runs to its end. An
+    // entries worker that left before its commit has no mappings to wait for.
+    FEntriesGone.SetEvent();
     WaitUntilDone();
     StopAndWait();
 }
@@ -291,15 +267,8 @@ void TPassGroupsSyncThread::ExecuteSync()
 {
     std::unique_ptr<TDB> db = OpenConnection();
     FMappings = std::make_unique<TSyncInfoList>(db.get(), Profile().SyncType());
-    bool iconsAsked = false;
-    TSyncInfoList *icons = nullptr;
-    TPassGroupsMerge kind(*FMappings, FEntryMappings, [&]() -> const TSyncInfoList * {
-        if (!iconsAsked) {
-            iconsAsked = true;
-            WaitNoteIconMappings(icons);
-        }
-        return icons;
-    });
+    TNoteIconTranslator icons(*this);
+    TPassGroupsMerge kind(*FMappings, FEntryMappings, icons);
     TCloudMergeRun run = MergeRun(*db);
     // The prompt, if any, came while the file was read: its outcome holds from here on.
     run.RowsRead = [&] {
@@ -309,7 +278,8 @@ void TPassGroupsSyncThread::ExecuteSync()
             return false;
         run.StartOver = startOver;
         run.WriteFile = !filePassword.isEmpty();
-        return WaitEvent(FEntriesDoneEvent);
+        const int ended = WaitAny({&FEntriesDoneEvent, &FOwner.StopEvent(), &FEntriesGone});
+        return ended == 0 && StatusText().isEmpty() && FOwner.StatusText().isEmpty();
     };
     run.LocalDone = [this] { FGroupsDoneEvent.SetEvent(); };
     RunCloudMerge(kind, run, *FMappings);

@@ -52,4 +52,6 @@ private:
     TSyncInfoList &FEntryMappings;
     TManualResetEvent &FEntriesDoneEvent;
     TManualResetEvent &FGroupsDoneEvent;
+    // Set when the entries worker lets this thread go without having set EntriesDoneEvent.
+    TManualResetEvent FEntriesGone;
 };

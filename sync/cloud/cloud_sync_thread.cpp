@@ -3,6 +3,7 @@
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_note_icons.h"
+#include "sync/cloud/cloud_pass_entries.h"
 #include "sync/cloud/cloud_service.h"
 #include "sync/cloud/cloud_templates.h"
 #include "sync/cloud/cloud_tree_lists.h"
@@ -66,6 +67,11 @@ bool cstNotesOrPassEntries(const TItemTypes &types)
     return types.contains(itNote) || types.contains(itPassEntry);
 }
 
+bool cstPassEntries(const TItemTypes &types)
+{
+    return types.contains(itPassEntry);
+}
+
 bool cstAlways(const TItemTypes &)
 {
     return true;
@@ -97,6 +103,7 @@ const TCloudWorkerEntry cstWorkers[] = {
          return CalendarWorkerMaker()(run);
      }},
     {TCloudKind::NoteIcons, cstNotesOrPassEntries, cstMake<TNoteIconsSyncThread>},
+    {TCloudKind::PassEntries, cstPassEntries, cstMake<TPassEntriesSyncThread>},
     // Until the to-dos and notes workers start them, the run does.
     {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
     {TCloudKind::NoteTrees, cstNotes, cstMake<TNoteTreesSyncThread>},

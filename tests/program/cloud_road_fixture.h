@@ -146,6 +146,19 @@ protected:
         p->Store(false);
         return p->idThreadParam();
     }
+    // A profile of the cloud service with the user's login, stored as the sign-in stores it.
+    qint32 serviceProfile(const TItemTypes &types)
+    {
+        TThreadParamList list(&this->form->Database());
+        TThreadParam *p = list.AddNew();
+        p->SetSyncType(stQRVLCloud);
+        p->SetName(QStringLiteral("QRVL Cloud"));
+        p->SetLogin(QString::fromLatin1(csrUser));
+        p->SetPassword(QString::fromLatin1(csrPassword));
+        p->SetItemTypes(types);
+        p->Store(false);
+        return p->idThreadParam();
+    }
     qint32 cloudProfileID()
     {
         TThreadParamList list(&this->form->Database());

@@ -161,16 +161,9 @@ TEST_F(CloudSyncRoadTest, TheStatusWindowShowsARunningAndAFailedCloudRun)
     QFile flag(peers->work(QStringLiteral("fault-503")));
     ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
     flag.close();
-    TThreadParamList list(&form->Database());
-    TThreadParam *p = list.AddNew();
-    p->SetSyncType(stQRVLCloud);
-    p->SetName(QStringLiteral("QRVL Cloud"));
-    p->SetLogin(QString::fromLatin1(csrUser));
-    p->SetPassword(QString::fromLatin1(csrPassword));
-    p->SetItemTypes({itTask});
-    p->Store(false);
+    const qint32 service = serviceProfile({itTask});
     menuEntry("CloudSMI", QString(), "CloudSyncMI")->trigger();
-    TBaseSynchrThread *failed = waitForRun(p->idThreadParam());
+    TBaseSynchrThread *failed = waitForRun(service);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->StatusText(), LangText(1372));
     TThreadsStatForm *window = statusWindow();

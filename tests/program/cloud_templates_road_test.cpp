@@ -149,19 +149,12 @@ TEST_F(CloudTemplatesRoadTest, SavedViewsTravelBothWaysAndShowInTheOtherDatabase
     EXPECT_EQ(mail->Text(), QStringList{QStringLiteral("HideRead=1")});
 
     // File > Cloud > Sync now carries them to the cloud service.
-    TThreadParamList list(&form->Database());
-    TThreadParam *p = list.AddNew();
-    p->SetSyncType(stQRVLCloud);
-    p->SetName(QStringLiteral("QRVL Cloud"));
-    p->SetLogin(QString::fromLatin1(csrUser));
-    p->SetPassword(QString::fromLatin1(csrPassword));
-    p->SetItemTypes({itToDo, itNote});
-    p->Store(false);
+    const qint32 profile = serviceProfile({itToDo, itNote});
     QAction *syncNow = menuEntry("CloudSMI", QString(), "CloudSyncMI");
     ASSERT_NE(syncNow, nullptr);
     ASSERT_TRUE(syncNow->isEnabled());
     syncNow->trigger();
-    TBaseSynchrThread *service = waitForRun(p->idThreadParam());
+    TBaseSynchrThread *service = waitForRun(profile);
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(service->StatusText(), QString());
     EXPECT_TRUE(serverNames(true).contains(crtHostileName));

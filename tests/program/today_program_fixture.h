@@ -6,6 +6,8 @@
 
 #include "tests/program/todos_program_fixture.h"
 
+#include "tests/common/wait_until.h"
+
 #include "app/core/datetime.h"
 #include "app/start/settings.h"
 #include "items/modules/default_calendars.h"

@@ -7,6 +7,9 @@
 #include "tests/common/peer_process.h"
 #include "tests/common/test_certificates.h"
 
+#include "sync/dav/webdav/webdav.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -14,6 +17,21 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+// The bytes as the WebDAV client's cipher stores them under password: a file another
+// installation enciphered.
+inline QByteArray CloudFileEncipher(const QByteArray &plain, const QString &password)
+{
+    TWebDAV dav;
+    dav.SetEncryptionPassword(password);
+    QByteArray source = plain;
+    QBuffer in(&source);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    dav.EncryptStream(in, out);
+    return out.data();
+}
 
 struct TCloudPeers
 {

@@ -1,10 +1,8 @@
 #pragma once
 
-// Whole cloud runs of profiles that sync password entries. The run's entries worker is played by
-// a small worker of the tests that does what the real one does around its entries: it starts the
-// field definitions and groups workers, reads "PassEntries.csv" enciphered (a second reader of the
-// run's file password), hands the groups its stored entry mappings and lets them go once the
-// field definitions are committed.
+// Whole cloud runs of profiles that sync password entries, with what their tests share: profiles,
+// stored mappings, password entries by their field values and the server's enciphered files read
+// back by outside readers (the openssl command line, then Python's csv module).
 
 #include "sync/cloud/cloud_fields.h"
 #include "sync/cloud/cloud_pass_groups.h"
@@ -13,62 +11,29 @@
 #include "db/db_connection.h"
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
+#include "items/modules/pass_entries.h"
 
 #include "tests/sync/cloud/cloud_run_fixture.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <map>
 #include <memory>
 
-class TPassEntriesStandIn : public TBaseOwnCloudThread
-{
-public:
-    explicit TPassEntriesStandIn(TOwnCloudSyncThread &Run) : TBaseOwnCloudThread(Run, TCloudKind::PassEntries)
-    {
-    }
-    ~TPassEntriesStandIn() override { StopAndWait(); }
-
-protected:
-    void ExecuteSync() override
-    {
-        std::unique_ptr<TDB> db = OpenConnection();
-        FMappings = std::make_unique<TSyncInfoList>(db.get(), Profile().SyncType());
-        FMappings->Load(ProfileID(), PassEntriesIDDatabase);
-        TManualResetEvent fieldsDone, entriesDone;
-        auto fields = std::make_unique<TFieldsSyncThread>(FOwner, itPassEntry, PassFieldsIDDatabase,
-                                                          QStringLiteral("PassFields.csv"), fieldsDone);
-        auto groups = std::make_unique<TPassGroupsSyncThread>(FOwner, *FMappings, entriesDone,
-                                                              FOwner.KindDone(TCloudKind::PassEntries));
-        fields->Start();
-        groups->Start();
-        QBuffer entries;
-        entries.open(QIODevice::ReadWrite);
-        LoadServerFile(FileAccess(), QStringLiteral("PassEntries.csv"), entries, true);
-        if (WaitEvent(fieldsDone))
-            entriesDone.SetEvent();
-        // Each waits for its thread.
-        groups.reset();
-        fields.reset();
-    }
-};
+// A file's rows: column name to value.
+using TPassFileRow = std::map<QString, QString>;
 
 class PassRunFixture : public CloudRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        CloudRunFixture::SetUp();
-        SetCloudStandInWorker(TCloudKind::PassEntries, [](TOwnCloudSyncThread &run) {
-            return std::make_unique<TPassEntriesStandIn>(run);
-        });
-    }
     void TearDown() override
     {
-        SetCloudStandInWorker(TCloudKind::PassEntries, {});
         ContactFieldsReadOnly = false;
         CloudRunFixture::TearDown();
     }
@@ -100,15 +65,7 @@ protected:
     // The bytes as the WebDAV client's cipher stores them under password.
     static QByteArray encipher(const QByteArray &plain, const QString &password)
     {
-        TWebDAV dav;
-        dav.SetEncryptionPassword(password);
-        QByteArray source = plain;
-        QBuffer in(&source);
-        in.open(QIODevice::ReadOnly);
-        QBuffer out;
-        out.open(QIODevice::ReadWrite);
-        dav.EncryptStream(in, out);
-        return out.data();
+        return CloudFileEncipher(plain, password);
     }
     // A stored enciphered file read back by the openssl command line, with the check value the
     // password must give; empty when either fails. Passwords and keys are never printed.
@@ -137,5 +94,72 @@ protected:
             return QByteArray();
         QFile result(out);
         return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+    }
+
+    // The rows of an enciphered file of the server as the openssl command line and Python's csv
+    // module read it with password (the profile's when empty); the header row first, as a row of
+    // its own names. Empty when the file does not decipher.
+    std::vector<TPassFileRow> serverRows(const QString &name, const QString &password = QString()) const
+    {
+        const QByteArray plain = decipherWithOpenSSL(
+            serverBytes(stOwnCloud, name), password.isEmpty() ? QString::fromLatin1(crtPassword) : password);
+        if (plain.isEmpty())
+            return {};
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv,io,json,sys\n"
+                                     "text=sys.stdin.buffer.read().decode('utf-8-sig')\n"
+                                     "rows=list(csv.reader(io.StringIO(text,newline=''),delimiter=';'))\n"
+                                     "head=rows[0]\n"
+                                     "out=[dict(zip(head,head))]+[dict(zip(head,r)) for r in rows[1:] if r]\n"
+                                     "json.dump(out,sys.stdout)\n")});
+        python.write(plain);
+        python.closeWriteChannel();
+        EXPECT_TRUE(python.waitForFinished(30000));
+        std::vector<TPassFileRow> rows;
+        for (const QJsonValue &value : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+            TPassFileRow row;
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                row[it.key()] = it.value().toString();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // A password entry with values by field id, stored; its local id.
+    static qint64 addEntry(TDB &db, const std::map<qint32, QString> &values, bool isPrivateEntry = false)
+    {
+        TPassEntryList list(&db, false);
+        TPassEntry *entry = list.AddNew();
+        for (const auto &[id, value] : values)
+            entry->SetFieldByID(id, value);
+        if (isPrivateEntry)
+            entry->SetStatus(isPrivate);
+        list.Store(false);
+        return entry->idItem();
+    }
+    // Every password entry by title: its plain values, built-in fields by their ids and the user's
+    // by their names, the entry's local id under "#".
+    static std::map<QString, TPassFileRow> entriesByTitle(TDB &db)
+    {
+        TPassEntryList list(&db, false);
+        list.LoadAll();
+        std::map<QString, TPassFileRow> found;
+        for (int i = 0; i < list.Count(); ++i) {
+            TPassEntry *entry = list.Get(i);
+            TPassFileRow values{{QStringLiteral("#"), QString::number(entry->idItem())}};
+            for (int f = 0; f < list.Fields().EnabledCount(); ++f) {
+                const TPassEntryField *field = list.Fields().Get(f);
+                if (!entry->GetField(f).isEmpty())
+                    values[field->idField() < 1000 ? QString::number(field->idField()) : field->Name()] =
+                        entry->GetField(f);
+            }
+            const QString title = entry->GetFieldByID(PassTitleFieldID);
+            EXPECT_EQ(found.count(title), 0u) << "two entries titled " << title.toStdString();
+            found[title] = values;
+        }
+        return found;
     }
 };
