@@ -1,5 +1,6 @@
 #include "sync/cloud/cloud_notes.h"
 
+#include "sync/cloud/cloud_folder_files.h"
 #include "sync/cloud/cloud_tree_lists.h"
 
 #include "app/core/ansi.h"
@@ -275,12 +276,6 @@ void ntSetStatus(TQRVLItem &item, bool isPrivateRow)
         item.SetStatus(isPublic);
 }
 
-// The run was stopped while page files were still on their way: the merge leaves without
-// committing, so no page points at a text that never arrived.
-struct TTransfersStopped
-{
-};
-
 // What the notes merge needs of the rest of the run.
 struct TNotesContext
 {
@@ -489,7 +484,7 @@ struct TPageDownload
 {
     qint64 Local;
     bool Plain;
-    std::unique_ptr<QBuffer> Stream;
+    QBuffer *Stream;
 };
 
 class TPagesMerge : public TCloudMergeKind
@@ -499,49 +494,18 @@ public:
         : m_access(access), m_notes(notes), m_noteMappings(noteMappings)
     {
     }
-    ~TPagesMerge() override
-    {
-        // The transfers hold the streams: they end before the streams go.
-        m_dav.reset();
-    }
-
     // Lists the folder of the page files, making it on a first run.
     void OpenFolder()
     {
-        const QString url = m_access.ServerRoot + ntFolder + u'/';
-        m_dav = ServerClient(m_access, url);
-        m_dav->SetMaxThreads(2);
-        m_dav->SetOnDone(
-            [this](TWDObject &object, const QString &errorText) { transferEnded(object, errorText); });
-        if (Progress)
-            m_dav->SetOnProgress(Progress);
-        TWDObject *folder = nullptr;
-        try {
-            folder = m_dav->GetRoot();
-            if (folder)
-                folder->GetChildCount();
-        } catch (const Exception &) {
-            folder = nullptr;
-        }
-        if (!folder) {
-            m_dav->SetURL(m_access.ServerRoot);
-            TWDObject *root = m_dav->GetRoot();
-            if (!root)
-                throw ECloudSyncError(
-                    QStringLiteral("The server folder %1 cannot be read").arg(m_access.ServerRoot));
-            m_dav->CreateFolder(*root, ntFolder);
-            m_dav->SetURL(url);
-            folder = m_dav->GetRoot();
-            if (!folder)
-                throw ECloudSyncError(QStringLiteral("The server folder %1 cannot be read").arg(url));
-        }
-        m_folder = folder;
-        for (int i = 0; i < m_folder->GetChildCount(); ++i) {
-            TWDObject *child = m_folder->GetChild(i);
+        m_files.Log = Log;
+        m_files.Progress = Progress;
+        m_files.Open(m_access, ntFolder);
+        TWDObject &folder = m_files.Folder();
+        for (int i = 0; i < folder.GetChildCount(); ++i) {
+            TWDObject *child = folder.GetChild(i);
             if (!child->IsCollection)
-                m_files[child->GetName().toLower()] = child;
+                m_byName[child->GetName().toLower()] = child;
         }
-        log(QStringLiteral("WebDAV.FilesCount ") + QString::number(m_files.size()));
     }
 
     const TCloudMergeTexts &Texts() const override { return ntPageTexts(); }
@@ -674,9 +638,9 @@ public:
         } else if (!p.Text().isEmpty()) {
             log(QStringLiteral("UploadBegin ") + id + QStringLiteral(".txt"));
             if (r.PlainTextFile)
-                upload(*r.PlainTextFile, ToAnsi(p.Text()));
+                m_files.Upload(*r.PlainTextFile, ToAnsi(p.Text()));
             else
-                r.PlainTextFile = &uploadNew(id + QStringLiteral(".txt"), ToAnsi(p.Text()));
+                r.PlainTextFile = &m_files.UploadNew(id + QStringLiteral(".txt"), ToAnsi(p.Text()));
         } else if (r.PlainTextFile) {
             queueDelete(r.PlainTextFile);
         }
@@ -708,7 +672,9 @@ public:
     void DropLocal(qint64 local) override { m_local.Remove(local); }
     void StoreLocal() override
     {
-        finishTransfers();
+        // A page whose text did not arrive must not be stored empty, nor a row written for a file
+        // the server does not have.
+        m_files.Finish(Cancelled, QStringLiteral("Note page files could not be transferred"));
         log(QStringLiteral("NoteTabsStore"));
         // Plain texts first: setting a page's text drops its rich text.
         for (const bool plain : {true, false})
@@ -753,8 +719,8 @@ private:
     }
     TWDObject *file(const QString &name) const
     {
-        const auto found = m_files.find(name.toLower());
-        return found == m_files.end() ? nullptr : found->second;
+        const auto found = m_byName.find(name.toLower());
+        return found == m_byName.end() ? nullptr : found->second;
     }
     TPageConverter &converter()
     {
@@ -765,42 +731,19 @@ private:
     void download(TWDObject &object, qint64 local, bool plain)
     {
         log(QStringLiteral("DownloadBegin ") + object.GetName());
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->open(QIODevice::ReadWrite);
-        m_dav->Download(object, buffer.get(), QVariant(), false);
-        m_downloads.push_back({local, plain, std::move(buffer)});
-    }
-    QBuffer *stream(const QByteArray &bytes)
-    {
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(bytes);
-        buffer->open(QIODevice::ReadOnly);
-        m_streams.push_back(std::move(buffer));
-        return m_streams.back().get();
-    }
-    void upload(TWDObject &object, const QByteArray &bytes)
-    {
-        m_dav->Upload(object, stream(bytes), QVariant(), false);
-    }
-    TWDObject &uploadNew(const QString &name, const QByteArray &bytes)
-    {
-        return m_dav->UploadNew(*m_folder, name, stream(bytes), QVariant(), false);
+        m_downloads.push_back({local, plain, &m_files.Download(object)});
     }
     // An older ".rtf" stays where it is: readers take the ".html" from now on.
     void uploadRich(TWDNoteTab &r, const QByteArray &html)
     {
         if (r.RichTextFile && !r.RichTextFile->GetName().endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive))
-            upload(*r.RichTextFile, html);
+            m_files.Upload(*r.RichTextFile, html);
         else
-            r.RichTextFile = &uploadNew(QString::number(r.ID) + QStringLiteral(".html"), html);
+            r.RichTextFile = &m_files.UploadNew(QString::number(r.ID) + QStringLiteral(".html"), html);
     }
     void queueDelete(TWDObject *&object)
     {
-        {
-            std::lock_guard guard(m_lock);
-            m_deletes.insert(object);
-        }
-        m_dav->Delete(*object, true, QVariant());
+        m_files.QueueDelete(*object);
         object = nullptr;
     }
     void deleteFiles(TWDNoteTab &r)
@@ -813,46 +756,17 @@ private:
             }
         r.PlainTextFile = r.RichTextFile = nullptr;
     }
-    void transferEnded(TWDObject &object, const QString &errorText)
-    {
-        std::lock_guard guard(m_lock);
-        const bool deleting = m_deletes.count(&object) > 0;
-        if (!errorText.isEmpty() && !deleting)
-            m_failures << object.GetName() + QStringLiteral(": ") + errorText;
-        else if (!deleting)
-            log(QStringLiteral("TransferEnd ") + object.GetName());
-    }
-    void finishTransfers()
-    {
-        if (!m_dav)
-            return;
-        while (!m_dav->WaitForIdle(50))
-            if (Cancelled && Cancelled()) {
-                m_dav->CancelOperations();
-                throw TTransfersStopped();
-            }
-        std::lock_guard guard(m_lock);
-        // A page whose text did not arrive must not be stored empty, nor a row written for a file
-        // the server does not have.
-        if (!m_failures.isEmpty())
-            throw ECloudSyncError(QStringLiteral("Note page files could not be transferred: ") +
-                                  m_failures.join(QStringLiteral("; ")));
-    }
 
     TServerFileAccess m_access;
     TNotesMerge &m_notes;
     TSyncInfoList &m_noteMappings;
     TLocalItemIndex<TNoteTab> m_local;
     std::unique_ptr<TPageConverter> m_converter;
-    std::mutex m_lock;
-    std::set<const TWDObject *> m_deletes;
     std::set<const TWDObject *> m_deleted;
-    QStringList m_failures;
     std::vector<TPageDownload> m_downloads;
-    std::vector<std::unique_ptr<QBuffer>> m_streams;
-    std::unordered_map<QString, TWDObject *> m_files;
-    std::unique_ptr<TWebDAV> m_dav;
-    TWDObject *m_folder = nullptr;
+    std::unordered_map<QString, TWDObject *> m_byName;
+    // Last: its transfers end before anything they report to goes.
+    TCloudFolderFiles m_files;
 };
 
 } // namespace
@@ -914,7 +828,7 @@ void TNotesSyncThread::ExecuteSync()
     try {
         if (!RunCloudMerge(pages, run, *FPageMappings))
             return;
-    } catch (const TTransfersStopped &) {
+    } catch (const TFolderTransfersStopped &) {
         Log(QStringLiteral("SyncNoteTabs stopped"));
         return;
     }
