@@ -687,6 +687,9 @@ public:
                     continue;
                 }
                 const QByteArray bytes = d.Stream->data();
+                // An empty file is an empty page, not a page of one empty paragraph.
+                if (bytes.trimmed().isEmpty())
+                    continue;
                 QByteArray rich = bytes.startsWith("{\\rtf1") ? converter().RTFToPageRTF(bytes)
                                                               : converter().HTMLToRTF(bytes);
                 if (LinkURLs) {

@@ -492,13 +492,29 @@ TEST_F(CloudNotes, PicturesOfServerHtmlLoadOnlyFromDataURLsOfPictures)
     tabs.AddInt(0);
     tabs.AddInt(0);
     tabs.EndRow();
+    // An empty file beside it: an empty page.
+    tabs.AddInt(951);
+    tabs.AddInt(800);
+    tabs.AddDateTime(now() - 1);
+    tabs.AddText(QStringLiteral("Empty"));
+    tabs.AddFlag(false);
+    tabs.AddInt(0);
+    tabs.AddInt(1);
+    tabs.EndRow();
     putServerFile(stOwnCloud, QStringLiteral("NoteTabs.csv"), tabs.Bytes());
     putServerFile(stOwnCloud, QStringLiteral("Notes/950.html"), html.toUtf8());
+    putServerFile(stOwnCloud, QStringLiteral("Notes/951.html"), QByteArray());
 
     ASSERT_EQ(run(*b, profileOf(*b, sdToQRVL)), QString());
     const auto down = notesOf(*b);
-    ASSERT_EQ(pageCount(*down), 1);
-    const TPageContent content = cnContent(down->Items(0)->Tabs().Items(0)->FormatedText());
+    ASSERT_EQ(pageCount(*down), 2);
+    TNote *note = down->Items(0);
+    TNoteTab *outside = note->Tabs().Items(0)->Name() == QLatin1String("Outside") ? note->Tabs().Items(0)
+                                                                                  : note->Tabs().Items(1);
+    TNoteTab *empty = outside == note->Tabs().Items(0) ? note->Tabs().Items(1) : note->Tabs().Items(0);
+    EXPECT_EQ(empty->Name(), QStringLiteral("Empty"));
+    EXPECT_TRUE(empty->FormatedText().isEmpty());
+    const TPageContent content = cnContent(outside->FormatedText());
     EXPECT_TRUE(content.Text.contains(QStringLiteral("Bilder")));
     ASSERT_EQ(content.Pictures.size(), 1);
     EXPECT_EQ(content.Pictures.at(0).size(), QSize(12, 6));
