@@ -113,6 +113,8 @@ public:
     virtual bool MayChangeLocal() const { return true; }
     // The order of the remote pass (parents before their children); empty: file order.
     virtual TItemInfoList::TCompare RowOrder() const { return {}; }
+    // A mapped row that goes up even when neither side changed (a file kept in an older form).
+    virtual bool RowWantsUpload(const TIndexRow &) const { return false; }
     // Local to remote, with the local change time; false when the row already held the values.
     virtual bool CopyUp(qint64 local, TIndexRow &row) = 0;
     // A new local item for the row (not copied yet); its local id.

@@ -3,6 +3,7 @@
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_note_icons.h"
+#include "sync/cloud/cloud_notes.h"
 #include "sync/cloud/cloud_pass_entries.h"
 #include "sync/cloud/cloud_service.h"
 #include "sync/cloud/cloud_templates.h"
@@ -104,9 +105,9 @@ const TCloudWorkerEntry cstWorkers[] = {
      }},
     {TCloudKind::NoteIcons, cstNotesOrPassEntries, cstMake<TNoteIconsSyncThread>},
     {TCloudKind::PassEntries, cstPassEntries, cstMake<TPassEntriesSyncThread>},
-    // Until the to-dos and notes workers start them, the run does.
+    {TCloudKind::Notes, cstNotes, cstMake<TNotesSyncThread>},
+    // Until the to-dos worker starts them, the run does; the notes worker starts the note trees.
     {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
-    {TCloudKind::NoteTrees, cstNotes, cstMake<TNoteTreesSyncThread>},
 };
 
 std::array<TCloudWorkerMaker, CloudKindCount> &cstStandIns()
@@ -508,7 +509,7 @@ void TOwnCloudSyncThread::runWorkers()
         EnsureAccount(*FDB, FProfile->idThreadParam(), FProfile->Name());
     int total = 1;
     for (const TCloudWorkerEntry &entry : cstWorkers)
-        if (entry.Selected(types)) {
+        if (entry.Selected(types) && !cstStandIns()[size_t(entry.Kind)]) {
             FWorkers[size_t(entry.Kind)] = entry.Create(*this);
             ++total;
         }

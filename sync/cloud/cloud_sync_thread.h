@@ -187,8 +187,9 @@ private:
 
 // Makes the worker of a kind for one run.
 using TCloudWorkerMaker = std::function<std::unique_ptr<TBaseOwnCloudThread>(TOwnCloudSyncThread &Run)>;
-// From now on every run makes the kind's worker with Maker when the run's table has none for it
-// (tests stand in for a kind worker still to come); an empty Maker ends that. Not during a run.
+// From now on every run makes the kind's worker with Maker, in place of the run's table (tests
+// stand in for a kind worker to drive one of its threads alone); an empty Maker ends that. Not
+// during a run.
 void SetCloudStandInWorker(TCloudKind Kind, TCloudWorkerMaker Maker);
 
 // The run's thread of a cloud profile, not started yet: SyncEngineHooks().NewCloudSyncThread.
