@@ -66,7 +66,7 @@ protected:
         ContactsTest::SetUp();
         list = contacts();
         mappings = std::make_unique<TSyncInfoList>(fresh.get(), stOwnCloud);
-        links = std::make_unique<TWDLinkList>(QStringLiteral("cards"));
+        links = std::make_unique<TWDLinkList>(QStringLiteral("/data/Home.qrvl"));
     }
 
     // A user-defined field of the list, mapped to a server id that differs from its local id.
@@ -366,6 +366,38 @@ TEST_F(CloudContactCard, UserDefinedFieldsTravelUnderTheirServerIds)
     TContact *target = list->AddNew();
     EXPECT_THROW(CopyCardToContact(bad, *target, *mappings, *links, changed, [](const QString &) {}),
                  EConvertError);
+}
+
+TEST_F(CloudContactCard, ItemLinksTravelAsLinkNumbersOfTheCard)
+{
+    const qint32 account = customField(QStringLiteral("Account"), ftText, 5001);
+    const QString link = QStringLiteral("qrvl:///data/Home.qrvl/notes/5");
+    const QString html = QStringLiteral("See <a href=\"%1\">Plan</a>").arg(link);
+    TContact *c = list->AddNew();
+    c->SetFieldByID(cf::FirstName, QStringLiteral("Lin"));
+    c->SetFieldByIDHTML(account, html);
+    c->SetNotesHTML(QStringLiteral("Notes <a href=\"%1\">Plan</a>").arg(link));
+    // The rows belong to the card's file name on the server.
+    const QString href = QStringLiteral("/remote.php/dav/addressbooks/lin.vcf");
+    TCDContact card;
+    card.SetHref(href);
+    CopyContactToCard(*c, card, *mappings, *links);
+    const QString text = card.GetVCardText();
+    EXPECT_FALSE(text.contains(link)) << text.toStdString();
+    const int rows = links->Count();
+    EXPECT_GE(rows, 1);
+    // Writing the card again rebuilds its rows instead of adding to them.
+    CopyContactToCard(*c, card, *mappings, *links);
+    EXPECT_EQ(links->Count(), rows);
+
+    TCDContact down;
+    down.SetVCardText(card.GetVCardText());
+    down.SetHref(href);
+    TContact *back = list->AddNew();
+    copyDown(down, *back);
+    EXPECT_TRUE(back->GetFieldByIDHTML(account).contains(link))
+        << back->GetFieldByIDHTML(account).toStdString();
+    EXPECT_TRUE(back->NotesHTML().contains(link)) << back->NotesHTML().toStdString();
 }
 
 TEST_F(CloudContactCard, RemindersKeepQuotesAndNeverTakeAProgramFromTheServer)
