@@ -10,6 +10,7 @@
 #include "app/vcard/vcard.h"
 #include "exchange/importexport/contacts/vcard_mapping.h"
 #include "items/core/item_types.h"
+#include "items/core/links.h"
 #include "items/core/sync_info.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/reminders.h"
@@ -377,6 +378,8 @@ TEST_F(CloudContactCard, ItemLinksTravelAsLinkNumbersOfTheCard)
     c->SetFieldByID(cf::FirstName, QStringLiteral("Lin"));
     c->SetFieldByIDHTML(account, html);
     c->SetNotesHTML(QStringLiteral("Notes <a href=\"%1\">Plan</a>").arg(link));
+    c->NonTextLinks().AddNew()->SetLink(QStringLiteral("/home/user/plan.txt"));
+    list->Store(false);
     // The rows belong to the card's file name on the server.
     const QString href = QStringLiteral("/remote.php/dav/addressbooks/lin.vcf");
     TCDContact card;
@@ -398,6 +401,10 @@ TEST_F(CloudContactCard, ItemLinksTravelAsLinkNumbersOfTheCard)
     EXPECT_TRUE(back->GetFieldByIDHTML(account).contains(link))
         << back->GetFieldByIDHTML(account).toStdString();
     EXPECT_TRUE(back->NotesHTML().contains(link)) << back->NotesHTML().toStdString();
+    QStringList nonText;
+    for (int i = 0; i < back->NonTextLinks().Count(); ++i)
+        nonText << back->NonTextLinks().Get(i)->Link();
+    EXPECT_EQ(nonText, QStringList{QStringLiteral("/home/user/plan.txt")});
 }
 
 TEST_F(CloudContactCard, RemindersKeepQuotesAndNeverTakeAProgramFromTheServer)
