@@ -260,7 +260,7 @@ bool IsOwnVCardGroup(const QString &Group)
 
 QString VCardPlainText(const QString &Text)
 {
-    // A vCard value written by another program may carry "\\;" for a ";" in a text of one value;
+    // A vCard value written by another program may carry "\;" for a ";" in a text of one value;
     // the card keeps the backslash (";" always separates there), the contact shows the plain text.
     return QString(Text).replace(QStringLiteral("\\;"), QStringLiteral(";"));
 }

@@ -44,7 +44,7 @@ inline constexpr quint8 WORK = 0, HOME = 1, INTERNET = 2, OTHER = 3;
 // True for "X-QRVL" and every group beginning with "X-QRVL-".
 bool IsOwnVCardGroup(const QString &Group);
 
-// "\\;" of another program's value read as the ";" it stands for.
+// "\;" of another program's value read as the ";" it stands for.
 QString VCardPlainText(const QString &Text);
 // Sets or (empty value) removes the unmapped property "<Group>.<Name>"; the value is split at ";".
 void SetVCardGroupValue(TCDContact &VCard, const QString &Group, const QString &Name, const QString &Value);
