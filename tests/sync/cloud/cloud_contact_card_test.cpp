@@ -468,6 +468,15 @@ TEST_F(CloudContactCard, RemindersKeepQuotesAndNeverTakeAProgramFromTheServer)
         }
     }
 
+    // Another program may put the reminder before the date it counts from.
+    TContact *early =
+        fromText({QStringLiteral("N:;Eve;;;"), QStringLiteral("X-QRVL-REMINDER.5004:2;0;;0;Soon;"),
+                  QStringLiteral("X-QRVL.5004:") + ContactDateToText(qrvl::EncodeDate(2001, 9, 15))});
+    TContFieldReminder first(*fresh, early->idItem(), wedding);
+    first.Load();
+    EXPECT_NE(first.Time(), 0);
+    EXPECT_EQ(first.MessageText(), u"Soon");
+
     // A card without the property leaves the local reminder; one removed locally leaves the card.
     TCDContact bare;
     bare.SetVCardText(cardText({QStringLiteral("N:;Rita;;;"), QStringLiteral("BDAY:1970-06-10")}));
