@@ -106,25 +106,14 @@ TVCardField *groupField(const TCDContact &card, const QString &group, const QStr
     return nullptr;
 }
 
-// Sets or (empty value) removes every property of this group and name. Unlike SetOtherValue, an
-// existing grouped property is found again, so writing a card twice does not repeat it.
 void setGroupValue(TCDContact &card, const QString &group, const QString &name, const QString &value)
 {
-    TVCardField *f = groupField(card, group, name);
-    if (value.isEmpty()) {
-        card.DeleteGroupField(group, f ? f->Name : name);
-        return;
-    }
-    if (!f)
-        f = card.AddOtherField(group + u'.' + name + u':');
-    f->Values = value.split(u';');
+    SetVCardGroupValue(card, group, name, value);
 }
 
-// A vCard value written by another program may carry "\;" for a ";" in a text of one value; the
-// card keeps the backslash (";" always separates there), the contact shows the plain text.
 QString plainText(const QString &text)
 {
-    return QString(text).replace(QStringLiteral("\\;"), QStringLiteral(";"));
+    return VCardPlainText(text);
 }
 
 qint32 fieldIdOf(const QString &name)
@@ -147,7 +136,14 @@ qint32 customGroupId(const QString &group)
     return ok && id > 0 ? id : 0;
 }
 
-void addressToFields(const TCDContact &card, int index, TContact &contact, qint32 firstId)
+bool addressMatches(const TVCardAddress &a, quint8 type)
+{
+    return (a.Types & type) != 0 && !IsOwnVCardGroup(a.Group);
+}
+
+} // namespace
+
+void VCardAddressToContact(const TCDContact &card, int index, TContact &contact, qint32 firstId)
 {
     const TVCardAddress *a = index >= 0 ? card.GetAddress(index) : nullptr;
     const QString values[] = {a ? a->Street : QString(), a ? a->Locality : QString(),
@@ -158,12 +154,7 @@ void addressToFields(const TCDContact &card, int index, TContact &contact, qint3
             contact.SetFieldByID(firstId + i, value);
 }
 
-bool addressMatches(const TVCardAddress &a, quint8 type)
-{
-    return (a.Types & type) != 0 && !IsOwnVCardGroup(a.Group);
-}
-
-void fieldsToAddress(TContact &contact, TCDContact &card, qint32 firstId, quint8 type)
+void SetVCardAddress(TContact &contact, TCDContact &card, qint32 firstId, quint8 type)
 {
     QString values[5];
     bool any = false;
@@ -187,6 +178,8 @@ void fieldsToAddress(TContact &contact, TCDContact &card, qint32 firstId, quint8
     a->PostalCode = values[3];
     a->Country = values[4];
 }
+
+namespace {
 
 int imServiceCode(const QString &service)
 {
@@ -265,48 +258,123 @@ bool IsOwnVCardGroup(const QString &Group)
     return Group == OwnGroup || Group.startsWith(QStringLiteral("X-QRVL-"));
 }
 
+QString VCardPlainText(const QString &Text)
+{
+    // A vCard value written by another program may carry "\;" for a ";" in a text of one value;
+    // the card keeps the backslash (";" always separates there), the contact shows the plain text.
+    return QString(Text).replace(QStringLiteral("\\;"), QStringLiteral(";"));
+}
+
+void SetVCardGroupValue(TCDContact &VCard, const QString &Group, const QString &Name, const QString &Value)
+{
+    // Unlike SetOtherValue, an existing grouped property is found again, so writing a card twice
+    // does not repeat it.
+    TVCardField *f = groupField(VCard, Group, Name);
+    if (Value.isEmpty()) {
+        VCard.DeleteGroupField(Group, f ? f->Name : Name);
+        return;
+    }
+    if (!f)
+        f = VCard.AddOtherField(Group + u'.' + Name + u':');
+    f->Values = Value.split(u';');
+}
+
+bool VCardPhoneTypesMatch(quint16 Types, quint16 Include, quint16 Exclude)
+{
+    return hasAll(Types, Include) && (Types & Exclude) == 0;
+}
+
+int IndexOfVCardPhone(const TCDContact &VCard, quint16 Include, quint16 Exclude, int N, bool ForeignGroups)
+{
+    for (int i = 0; i < VCard.GetPhoneNumberCount(); ++i) {
+        const TVCardPhoneNumber &p = *VCard.GetPhoneNumber(i);
+        const bool slotGroup = p.Group.isEmpty() || (ForeignGroups && !p.Group.startsWith(u"X-QRVL-"));
+        if (slotGroup && phoneMatches(p, Include, Exclude) && N-- == 0)
+            return i;
+    }
+    return -1;
+}
+
 QString FindVCardPhone(const TCDContact &VCard, quint16 Include, quint16 Exclude, int N)
 {
-    for (const auto &p : VCard.PhoneNumbers)
-        if (p->Group.isEmpty() && phoneMatches(*p, Include, Exclude) && N-- == 0)
-            return p->Number;
-    return QString();
+    const int i = IndexOfVCardPhone(VCard, Include, Exclude, N);
+    return i >= 0 ? VCard.GetPhoneNumber(i)->Number : QString();
+}
+
+int IndexOfVCardGroupPhone(const TCDContact &VCard, const QString &Group, quint16 Include, quint16 Exclude)
+{
+    for (int i = 0; i < VCard.GetPhoneNumberCount(); ++i) {
+        const TVCardPhoneNumber &p = *VCard.GetPhoneNumber(i);
+        if (p.Group == Group && phoneMatches(p, Include, Exclude))
+            return i;
+    }
+    return -1;
 }
 
 QString FindVCardGroupPhone(const TCDContact &VCard, const QString &Group, quint16 Include, quint16 Exclude)
 {
-    const auto *p = firstOf(VCard.PhoneNumbers, [&](const TVCardPhoneNumber &e) {
-        return e.Group == Group && phoneMatches(e, Include, Exclude);
-    });
-    return p ? p->Number : QString();
+    const int i = IndexOfVCardGroupPhone(VCard, Group, Include, Exclude);
+    return i >= 0 ? VCard.GetPhoneNumber(i)->Number : QString();
+}
+
+int IndexOfVCardEMail(const TCDContact &VCard, quint16 Type)
+{
+    for (int i = 0; i < VCard.GetEMailAddressCount(); ++i) {
+        const TVCardEMailAddress &e = *VCard.GetEMailAddress(i);
+        if ((e.Types & Type) != 0 && !IsOwnVCardGroup(e.Group))
+            return i;
+    }
+    return -1;
 }
 
 QString FindVCardEMail(const TCDContact &VCard, quint16 Type)
 {
-    const auto *e = firstOf(VCard.EMailAddresses, [Type](const TVCardEMailAddress &x) {
-        return (x.Types & Type) != 0 && !IsOwnVCardGroup(x.Group);
-    });
-    return e ? e->Address : QString();
+    const int i = IndexOfVCardEMail(VCard, Type);
+    return i >= 0 ? VCard.GetEMailAddress(i)->Address : QString();
+}
+
+int IndexOfVCardGroupEMail(const TCDContact &VCard, const QString &Group)
+{
+    for (int i = 0; i < VCard.GetEMailAddressCount(); ++i)
+        if (VCard.GetEMailAddress(i)->Group == Group)
+            return i;
+    return -1;
 }
 
 QString FindVCardGroupEMail(const TCDContact &VCard, const QString &Group)
 {
-    const auto *e =
-        firstOf(VCard.EMailAddresses, [&](const TVCardEMailAddress &x) { return x.Group == Group; });
-    return e ? e->Address : QString();
+    const int i = IndexOfVCardGroupEMail(VCard, Group);
+    return i >= 0 ? VCard.GetEMailAddress(i)->Address : QString();
+}
+
+int IndexOfVCardURL(const TCDContact &VCard, quint8 Kind)
+{
+    for (int i = 0; i < VCard.GetURLCount(); ++i) {
+        const TVCardURL &u = *VCard.GetURL(i);
+        if (u.Kind == Kind && !IsOwnVCardGroup(u.Group))
+            return i;
+    }
+    return -1;
 }
 
 QString FindVCardURL(const TCDContact &VCard, quint8 Kind)
 {
-    const auto *u = firstOf(
-        VCard.URLs, [Kind](const TVCardURL &x) { return x.Kind == Kind && !IsOwnVCardGroup(x.Group); });
-    return u ? u->URL : QString();
+    const int i = IndexOfVCardURL(VCard, Kind);
+    return i >= 0 ? VCard.GetURL(i)->URL : QString();
+}
+
+int IndexOfVCardGroupURL(const TCDContact &VCard, const QString &Group)
+{
+    for (int i = 0; i < VCard.GetURLCount(); ++i)
+        if (VCard.GetURL(i)->Group == Group)
+            return i;
+    return -1;
 }
 
 QString FindVCardGroupURL(const TCDContact &VCard, const QString &Group)
 {
-    const auto *u = firstOf(VCard.URLs, [&](const TVCardURL &x) { return x.Group == Group; });
-    return u ? u->URL : QString();
+    const int i = IndexOfVCardGroupURL(VCard, Group);
+    return i >= 0 ? VCard.GetURL(i)->URL : QString();
 }
 
 int IndexOfVCardAddress(const TCDContact &VCard, quint8 Type)
@@ -325,20 +393,30 @@ int IndexOfVCardGroupAddress(const TCDContact &VCard, const QString &Group)
     return -1;
 }
 
-QString FindVCardIM(const TCDContact &VCard, const QString &Service)
+int IndexOfVCardIM(const TCDContact &VCard, const QString &Service)
 {
     const int code = imServiceCode(Service);
-    const auto *m = firstOf(VCard.IMs, [code](const TVCardIM &x) { return int(x.Service) == code; });
-    return m ? m->Handle : QString();
+    for (int i = 0; i < VCard.GetIMCount(); ++i)
+        if (int(VCard.GetIM(i)->Service) == code)
+            return i;
+    return -1;
 }
 
-void SetVCardPhone(TCDContact &VCard, quint16 Include, quint16 Exclude, const QString &Value)
+QString FindVCardIM(const TCDContact &VCard, const QString &Service)
 {
-    // The first match is a phone without group; when a value is written, the later ones go by
-    // their types alone, except those of the program's own groups, which other slots carry.
+    const int i = IndexOfVCardIM(VCard, Service);
+    return i >= 0 ? VCard.GetIM(i)->Handle : QString();
+}
+
+void SetVCardPhone(TCDContact &VCard, quint16 Include, quint16 Exclude, const QString &Value,
+                   bool ForeignGroups)
+{
+    // The first match is a phone of the slot's groups; when a value is written, the later ones go
+    // by their types alone, except those of the program's own groups, which other slots carry.
     auto matches = [&](const TVCardPhoneNumber &p, bool first) {
+        const bool slotGroup = p.Group.isEmpty() || (ForeignGroups && !p.Group.startsWith(u"X-QRVL-"));
         return phoneMatches(p, Include, Exclude) &&
-               (p.Group.isEmpty() || (!first && !Value.isEmpty() && !IsOwnVCardGroup(p.Group)));
+               (slotGroup || (!first && !Value.isEmpty() && !IsOwnVCardGroup(p.Group)));
     };
     auto add = [&] {
         TVCardPhoneNumber *p = VCard.AddPhoneNumber();
@@ -528,9 +606,17 @@ QStringList SplitReminderValues(const QString &Text)
 }
 
 void ReadVCardFieldReminder(TCDContact &VCard, TContact &Contact, qint32 FieldID, int EntryIndex,
-                            bool TakeProgram)
+                            bool TakeProgram, const TReminderFileRule &FileRule)
 {
     TDB &db = *Contact.List()->DB();
+    QString localSound, localProgram;
+    if (FileRule) {
+        TContFieldReminder local(db, Contact.idItem(), FieldID);
+        if (Contact.IsStored())
+            local.Load();
+        localSound = local.SoundFile();
+        localProgram = local.RunProgram();
+    }
     TContFieldReminder reminder(db, Contact.idItem(), FieldID);
     const TDateTime date = TextToContactDate(Contact.GetFieldByID(FieldID));
     const QStringList values = SplitReminderValues(VCard.GetOtherField(EntryIndex)->Joined());
@@ -546,10 +632,13 @@ void ReadVCardFieldReminder(TCDContact &VCard, TContact &Contact, qint32 FieldID
         days = number(0);
         reminder.SetTime(date);
         reminder.SetSoundType(qint8(number(1)));
-        reminder.SetSoundFile(values.at(2));
+        reminder.SetSoundFile(FileRule ? FileRule(localSound, values.at(2)) : values.at(2));
         reminder.SetMessageType(qint8(number(3)));
         reminder.SetMessageText(values.at(4));
-        reminder.SetRunProgram(TakeProgram ? values.at(5) : QString());
+        if (FileRule)
+            reminder.SetRunProgram(FileRule(localProgram, values.at(5)));
+        else
+            reminder.SetRunProgram(TakeProgram ? values.at(5) : QString());
         if (!Contact.IsStored())
             Contact.Store(true);
     } else {
@@ -603,6 +692,23 @@ void ContactPictureToVCard(TContact &Contact, TCDContact &VCard)
     VCard.SetPhoto(std::move(photo));
 }
 
+bool VCardPictureToContact(const TCDContact &VCard, TContact &Contact)
+{
+    if (!VCard.Photo) {
+        Contact.SetPicture(QByteArray());
+        return true;
+    }
+    // A PHOTO given only by its location is never fetched: the contact keeps its picture.
+    if (VCard.Photo->Data.isEmpty())
+        return true;
+    // Only bytes that decode as a picture become the contact's picture.
+    if (PictureKindOf(VCard.Photo->Data) == TPictureKind::None ||
+        QImage::fromData(VCard.Photo->Data).isNull())
+        return false;
+    Contact.SetPicture(VCard.Photo->Data);
+    return true;
+}
+
 void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, TSyncType SyncType)
 {
     using namespace VCardPhone;
@@ -624,7 +730,7 @@ void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, 
     if (mail.isEmpty())
         mail = FindVCardEMail(card, VCardEMail::INTERNET);
     set(cf::EMail, mail);
-    addressToFields(card, IndexOfVCardAddress(card, VCardAdr::HOME), Contact, cf::HomeAddress);
+    VCardAddressToContact(card, IndexOfVCardAddress(card, VCardAdr::HOME), Contact, cf::HomeAddress);
     set(cf::WebPage, FindVCardGroupURL(card, OwnGroup));
     set(cf::Birthday, card.Birthday != 0 ? ContactDateToText(std::floor(card.Birthday)) : QString());
     set(cf::MaidenName, plainText(card.GetOtherValue(QStringLiteral("X-QRVL-MAIDENNAME"))));
@@ -636,7 +742,7 @@ void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, 
     set(cf::BusinessPhone, FindVCardPhone(card, WORK, FAX | CELL, 0));
     set(cf::BusinessEMail, FindVCardEMail(card, VCardEMail::WORK));
     set(cf::BusinessWebPage, FindVCardURL(card, VCardURLKind::WORK));
-    addressToFields(card, IndexOfVCardAddress(card, VCardAdr::WORK), Contact, cf::BusinessAddress);
+    VCardAddressToContact(card, IndexOfVCardAddress(card, VCardAdr::WORK), Contact, cf::BusinessAddress);
     QString businessMobile = FindVCardPhone(card, CELL | WORK, 0, 0);
     if (businessMobile.isEmpty())
         businessMobile = FindVCardPhone(card, WORK, FAX, 1);
@@ -650,7 +756,7 @@ void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, 
     int other = IndexOfVCardAddress(card, VCardAdr::OTHER);
     if (other < 0)
         other = IndexOfVCardGroupAddress(card, QStringLiteral("X-QRVL-OTHER"));
-    addressToFields(card, other, Contact, cf::OtherAddress);
+    VCardAddressToContact(card, other, Contact, cf::OtherAddress);
     set(cf::OtherEMail, FindVCardEMail(card, VCardEMail::OTHER));
     // The other phone is the one of its group that is not the other fax: without the
     // exclusion a card holding only the fax would give it to both fields.
@@ -715,16 +821,8 @@ void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, 
             if (auto id = FindVCardCustomFieldID(card, Contact, source, true, ftInternet))
                 set(*id, e->Address);
 
-    if (!card.Photo) {
-        Contact.SetPicture(QByteArray());
-    } else if (!card.Photo->Data.isEmpty()) {
-        // Only bytes that decode as a picture become the contact's picture.
-        if (PictureKindOf(card.Photo->Data) != TPictureKind::None &&
-            !QImage::fromData(card.Photo->Data).isNull())
-            Contact.SetPicture(card.Photo->Data);
-        else
-            AddLogLine(QStringLiteral("SetPictureError"));
-    }
+    if (!VCardPictureToContact(card, Contact))
+        AddLogLine(QStringLiteral("SetPictureError"));
 }
 
 void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
@@ -739,7 +837,7 @@ void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
     SetVCardPhone(VCard, CELL, WORK | IPHONE, get(cf::MobilePhone));
     SetVCardPhone(VCard, HOME, FAX | CELL, get(cf::HomePhone));
     SetVCardEMail(VCard, VCardEMail::HOME, get(cf::EMail));
-    fieldsToAddress(Contact, VCard, cf::HomeAddress, VCardAdr::HOME);
+    SetVCardAddress(Contact, VCard, cf::HomeAddress, VCardAdr::HOME);
     SetVCardGroupURL(VCard, OwnGroup, get(cf::WebPage));
     VCard.Birthday = TextToContactDate(get(cf::Birthday));
     VCard.SetOtherValue(QStringLiteral("X-QRVL-MAIDENNAME"), get(cf::MaidenName));
@@ -750,7 +848,7 @@ void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
     SetVCardPhone(VCard, WORK, FAX | CELL, get(cf::BusinessPhone));
     SetVCardEMail(VCard, VCardEMail::WORK, get(cf::BusinessEMail));
     SetVCardURL(VCard, VCardURLKind::WORK, get(cf::BusinessWebPage));
-    fieldsToAddress(Contact, VCard, cf::BusinessAddress, VCardAdr::WORK);
+    SetVCardAddress(Contact, VCard, cf::BusinessAddress, VCardAdr::WORK);
     SetVCardPhone(VCard, CELL | WORK, 0, get(cf::BusinessMobilePhone));
     VCard.OrgUnits = get(cf::Department);
     SetVCardPhone(VCard, HOME | FAX, 0, get(cf::HomeFax));
@@ -759,7 +857,7 @@ void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
     SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-HOME2"), get(cf::HomePhone2), 0);
     SetVCardPhone(VCard, PAGER, 0, get(cf::Pager));
     VCard.SetOtherValue(QStringLiteral("X-QRVL-OFFICELOCATION"), get(cf::OfficeLocation));
-    fieldsToAddress(Contact, VCard, cf::OtherAddress, VCardAdr::OTHER);
+    SetVCardAddress(Contact, VCard, cf::OtherAddress, VCardAdr::OTHER);
     SetVCardEMail(VCard, VCardEMail::OTHER, get(cf::OtherEMail));
     SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-OTHER"), get(cf::OtherPhone), 0, FAX);
     SetVCardURL(VCard, VCardURLKind::HOME, get(cf::HomeWebPage));

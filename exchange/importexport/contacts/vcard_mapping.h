@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class TCDContact;
@@ -43,9 +44,26 @@ inline constexpr quint8 WORK = 0, HOME = 1, INTERNET = 2, OTHER = 3;
 // True for "X-QRVL" and every group beginning with "X-QRVL-".
 bool IsOwnVCardGroup(const QString &Group);
 
-// Slot operations. Phones found by type are those without a group; the write rule: an empty value
+// "\;" of another program's value read as the ";" it stands for.
+QString VCardPlainText(const QString &Text);
+// Sets or (empty value) removes the unmapped property "<Group>.<Name>"; the value is split at ";".
+void SetVCardGroupValue(TCDContact &VCard, const QString &Group, const QString &Name, const QString &Value);
+
+// Slot operations. Phones found by type are those without a group (ForeignGroups: or in a group
+// that is not one of the program's labelled ones, "X-QRVL-…"); the write rule: an empty value
 // removes every match, a value updates the first match and removes the later ones (for phones by
 // type: any later phone with the types, whatever its group), or appends a new entry.
+bool VCardPhoneTypesMatch(quint16 Types, quint16 Include, quint16 Exclude);
+// The Index… finders give the position of the entry the Find… readers read, or -1.
+int IndexOfVCardPhone(const TCDContact &VCard, quint16 Include, quint16 Exclude, int N,
+                      bool ForeignGroups = false);
+int IndexOfVCardGroupPhone(const TCDContact &VCard, const QString &Group, quint16 Include,
+                           quint16 Exclude = 0);
+int IndexOfVCardEMail(const TCDContact &VCard, quint16 Type);
+int IndexOfVCardGroupEMail(const TCDContact &VCard, const QString &Group);
+int IndexOfVCardURL(const TCDContact &VCard, quint8 Kind);
+int IndexOfVCardGroupURL(const TCDContact &VCard, const QString &Group);
+int IndexOfVCardIM(const TCDContact &VCard, const QString &Service);
 QString FindVCardPhone(const TCDContact &VCard, quint16 Include, quint16 Exclude, int N);
 QString FindVCardGroupPhone(const TCDContact &VCard, const QString &Group, quint16 Include,
                             quint16 Exclude = 0);
@@ -56,7 +74,8 @@ QString FindVCardGroupURL(const TCDContact &VCard, const QString &Group);
 int IndexOfVCardAddress(const TCDContact &VCard, quint8 Type);
 int IndexOfVCardGroupAddress(const TCDContact &VCard, const QString &Group);
 QString FindVCardIM(const TCDContact &VCard, const QString &Service);
-void SetVCardPhone(TCDContact &VCard, quint16 Include, quint16 Exclude, const QString &Value);
+void SetVCardPhone(TCDContact &VCard, quint16 Include, quint16 Exclude, const QString &Value,
+                   bool ForeignGroups = false);
 void SetVCardGroupPhone(TCDContact &VCard, const QString &Group, const QString &Value, quint16 Include,
                         quint16 Exclude = 0);
 void SetVCardEMail(TCDContact &VCard, quint16 Type, const QString &Value);
@@ -64,6 +83,12 @@ void SetVCardGroupEMail(TCDContact &VCard, const QString &Group, const QString &
 void SetVCardURL(TCDContact &VCard, quint8 Kind, const QString &Value);
 void SetVCardGroupURL(TCDContact &VCard, const QString &Group, const QString &Value);
 void SetVCardIM(TCDContact &VCard, const QString &Service, const QString &Value);
+// Contact fields FirstField … FirstField+4 from the address at Index (street, locality, region,
+// postal code, country), emptied for -1; and written into the first address of Type without one
+// of the program's groups (the later ones of Type removed), or every such address removed when
+// the five are empty.
+void VCardAddressToContact(const TCDContact &VCard, int Index, TContact &Contact, qint32 FirstField);
+void SetVCardAddress(TContact &Contact, TCDContact &VCard, qint32 FirstField, quint8 Type);
 // The handle kept as an IMPP property with X-SERVICE-TYPE (and a companion property for some
 // services), as one address book server keeps them.
 void SetVCardIMiCloud(TCDContact &VCard, const QString &Service, const QString &Handle);
@@ -79,16 +104,24 @@ std::optional<qint32> FindVCardCustomFieldID(const TCDContact &VCard, TContact &
 QString JoinReminderValues(const QStringList &Values);
 QStringList SplitReminderValues(const QString &Text);
 
+// Decides the program or sound file of a reminder coming down from what the reminder had (Local)
+// and what the card says (Down).
+using TReminderFileRule = std::function<QString(const QString &Local, const QString &Down)>;
+
 // Applies the "X-QRVL-REMINDER.<name>" entry at EntryIndex of the unmapped properties to the
 // reminder rows of FieldID. TakeProgram false leaves the program to run empty (a file from
-// outside never decides what the reminder starts). Stores inside the caller's write transaction 1.
+// outside never decides what the reminder starts); a FileRule, when given, decides both program
+// and sound file instead. Stores inside the caller's write transaction 1.
 void ReadVCardFieldReminder(TCDContact &VCard, TContact &Contact, qint32 FieldID, int EntryIndex,
-                            bool TakeProgram);
+                            bool TakeProgram, const TReminderFileRule &FileRule = {});
 // Writes the reminder of the date field FieldID as "X-QRVL-REMINDER.<Name>", or removes it.
 void WriteVCardFieldReminder(TContact &Contact, TCDContact &VCard, qint32 FieldID, const QString &Name);
 
 // PHOTO from the contact's picture (its own bytes, encoding "b"), removed without a picture.
 void ContactPictureToVCard(TContact &Contact, TCDContact &VCard);
+// The contact's picture from PHOTO: cleared without one, kept for a PHOTO given only by location
+// (never fetched); false, the picture kept, when the bytes are no picture.
+bool VCardPictureToContact(const TCDContact &VCard, TContact &Contact);
 
 // Overwrites every mapped field of Contact from VCard. Groups (may be null) receives the contact's
 // group membership from CATEGORIES. Raises EConvertError for a field id in an "X-QRVL." or

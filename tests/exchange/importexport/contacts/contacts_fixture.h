@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QImage>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMultiMap>
 #include <QProcess>
 
 // A small picture file of the format.
@@ -90,6 +94,35 @@ protected:
         }
         EXPECT_EQ(python.exitCode(), 0) << err.toStdString();
         return python.readAllStandardOutput();
+    }
+
+    // The lines of the first card of the file as python3-vobject reads them: "group.NAME" (or
+    // "NAME") to value, binary values in base64; skipped when python3-vobject is missing.
+    QMultiMap<QString, QString> readWithVobject(const QString &path, bool &skipped)
+    {
+        const QString script = QStringLiteral(R"(
+import base64, json, sys, vobject
+card = next(vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))
+out = []
+for line in card.lines():
+    value = line.value
+    if isinstance(value, bytes):
+        value = base64.b64encode(value).decode()
+    elif not isinstance(value, str):
+        value = str(value)
+    out.append({'group': line.group or '', 'name': line.name, 'value': value})
+print(json.dumps(out))
+)");
+        const QByteArray json = runVobject(script, {path}, skipped);
+        QMultiMap<QString, QString> seen;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array()) {
+            const QJsonObject o = v.toObject();
+            const QString group = o[u"group"].toString();
+            seen.insert((group.isEmpty() ? QString() : group + u'.') + o[u"name"].toString(),
+                        o[u"value"].toString());
+        }
+        EXPECT_TRUE(skipped || !seen.isEmpty()) << json.toStdString();
+        return seen;
     }
 
     QTemporaryDir tmp;

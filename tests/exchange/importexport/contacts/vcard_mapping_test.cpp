@@ -376,31 +376,11 @@ TEST_F(VCardMapping, VobjectReadsEveryEntryWeWrite)
     ContactToVCard(*c, card, stUnknown);
     const QString path = writeFile(QStringLiteral("ours.vcf"), card.GetVCardText().toUtf8());
 
-    const QString script = QStringLiteral(R"(
-import base64, json, sys, vobject
-card = next(vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))
-out = []
-for line in card.lines():
-    value = line.value
-    if isinstance(value, bytes):
-        value = base64.b64encode(value).decode()
-    elif not isinstance(value, str):
-        value = str(value)
-    out.append({'group': line.group or '', 'name': line.name, 'value': value})
-print(json.dumps(out))
-)");
     bool skipped = false;
-    const QByteArray json = runVobject(script, {path}, skipped);
+    const QMultiMap<QString, QString> seen = readWithVobject(path, skipped);
     if (skipped)
         GTEST_SKIP() << "python3-vobject is not installed";
-    QMultiMap<QString, QString> seen;
-    for (const QJsonValue &v : QJsonDocument::fromJson(json).array()) {
-        const QJsonObject o = v.toObject();
-        const QString group = o[u"group"].toString();
-        seen.insert((group.isEmpty() ? QString() : group + u'.') + o[u"name"].toString(),
-                    o[u"value"].toString());
-    }
-    ASSERT_FALSE(seen.isEmpty()) << json.toStdString();
+    ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.value(QStringLiteral("X-QRVL-MAIDENNAME")), sampleValue(17));
     EXPECT_EQ(seen.value(QStringLiteral("X-QRVL-OFFICELOCATION")), sampleValue(43));
     EXPECT_EQ(seen.value(QStringLiteral("X-QRVL-PRIVATE")), u"1");
