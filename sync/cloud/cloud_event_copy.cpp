@@ -11,6 +11,8 @@
 #include "items/core/categories.h"
 #include "items/core/sync_info.h"
 #include "items/modules/event.h"
+#include "items/modules/event_delete.h"
+#include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
 #include "items/modules/reminders.h"
 
@@ -302,7 +304,15 @@ bool CopyCDEventToTask(TCDEvent &Item, TTask &Event, const TCloudEventContext &C
             }
             rule.StoreFromExceptions(Context.InTransaction);
         } else if (isSeriesHead(Event) && Context.DB) {
+            // The server's item is the whole event now: a changed occurrence kept by itself would
+            // stay behind as an event no other device has.
+            TTaskList series(Context.DB, false);
+            series.LoadSerie(Event.idItem());
+            for (int i = series.Count() - 1; i >= 0; --i)
+                if (series.Get(i)->idItem() != Event.idItem() && series.Get(i)->Repeating() == 2)
+                    DeleteTaskByMode(series.Get(i), tdmThisEvent, true, Context.InTransaction);
             Event.RepeatInfo().Delete(*Context.DB, Context.InTransaction);
+            Event.SetRepeating(0);
         }
     }
     if (Context.CopiedIDs)

@@ -690,3 +690,37 @@ TEST_F(CloudEventCopy, AnEventMovesToTheCollectionOfItsCalendar)
 }
 
 } // namespace
+
+namespace {
+
+// A series whose server item lost its rule becomes a single event: its occurrences go.
+TEST_F(CloudEventCopy, ASeriesWithoutRuleOnTheServerEndsLocally)
+{
+    const qint32 work = calendar(QStringLiteral("Work"));
+    const qint64 id = makeSeries(work, [](TTask &) {});
+    ASSERT_EQ(rows(work).size(), 5);
+    TTaskList list(fresh.get(), false);
+    TTask *event = head(list, id);
+    ASSERT_NE(event, nullptr);
+    TCDEvent *item = server.AddEvent();
+    ASSERT_TRUE(CopyTaskToCDEvent(*event, item, context()));
+    QString text = item->GetICalText();
+    ASSERT_TRUE(text.contains(QLatin1String("RRULE:")));
+    TCDEvent *plain = serverEvent(text);
+    plain->SetRRule(QString());
+    while (plain->GetExceptionCount() > 0)
+        plain->DeleteException(0);
+    TCDEvent *down = fromServer(*plain);
+    ASSERT_TRUE(down->RRule.isEmpty());
+    ASSERT_TRUE(CopyCDEventToTask(*down, *event, context()));
+    event->Store(false);
+    const QStringList left = rows(work);
+    EXPECT_EQ(left.size(), 1) << left.join(u'\n').toStdString();
+    EXPECT_TRUE(left.value(0).endsWith(QLatin1String("|Planning")));
+    TTaskList again(fresh.get(), false);
+    again.LoadCalendar(work);
+    ASSERT_EQ(again.Count(), 1);
+    EXPECT_EQ(again.Get(0)->Repeating(), 0) << "no longer a series";
+}
+
+} // namespace
