@@ -4,6 +4,7 @@
 #include "sync/dav/caldav/cd_event.h"
 
 #include "exchange/importexport/icalendar/ical_lines.h"
+#include "exchange/importexport/icalendar/ical_objects.h"
 
 #include "app/core/datetime_zone.h"
 #include "exchange/importexport/icalendar/rrule_text.h"
@@ -14,13 +15,18 @@
 #include "items/modules/event_delete.h"
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
+#include "items/modules/participants.h"
 #include "items/modules/reminders.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,6 +167,101 @@ bool copyCategoryDown(const TCDEvent &Item, TTask &Event, const TCloudEventConte
     return true;
 }
 
+// The item's own ORGANIZER and ATTENDEE lines (not those of its alarms), in order.
+std::vector<int> peopleLines(const TCDItem &Item)
+{
+    std::vector<int> found;
+    for (int i = Item.ComponentIndex + 1; i < Item.Lines.size(); ++i) {
+        const QString name = iCalLineName(Item.Lines[i]).toUpper();
+        if (name == QLatin1String("BEGIN") || name == QLatin1String("END"))
+            break;
+        if (name == QLatin1String("ATTENDEE") || name == QLatin1String("ORGANIZER"))
+            found.push_back(i);
+    }
+    return found;
+}
+
+QString withoutQuotes(QString Text)
+{
+    return Text.remove(u'"');
+}
+
+// Reply states of the participant model and of PARTSTAT, in the same order.
+constexpr std::pair<TParticipantStatus, iCalObj::TPartStat> ReplyStates[] = {
+    {tpsNeedsAction, iCalObj::cpsNeedsAction},
+    {tpsAccepted, iCalObj::cpsAccepted},
+    {tpsDeclined, iCalObj::cpsDeclined},
+    {tpsTentative, iCalObj::cpsTentative},
+};
+
+void copyPeopleDown(const TCDItem &Item, TTask &Event)
+{
+    TParticipantList &people = Event.Participants();
+    people.Clear();
+    QString organizerName, organizerEMail;
+    for (const int line : peopleLines(Item)) {
+        iCalObj::TParticipant read;
+        read.SetiCalStr(Item.Lines[line]);
+        if (iCalLineName(Item.Lines[line]).toUpper() == QLatin1String("ORGANIZER")) {
+            organizerName = withoutQuotes(read.CommonName());
+            organizerEMail = read.MailTo();
+            continue;
+        }
+        TParticipant *person = people.AddNew();
+        person->SetName(withoutQuotes(read.CommonName()));
+        person->SetEmail(read.MailTo());
+        person->SetOptional(read.PartRole() == iCalObj::cprOptional || read.PartRole() == iCalObj::cprNone);
+        TParticipantStatus status = tpsNeedsAction;
+        for (const auto &[local, remote] : ReplyStates)
+            if (remote == read.PartStat())
+                status = local;
+        person->SetStatus(status);
+    }
+    Event.SetOrganizerName(organizerName);
+    Event.SetOrganizerEMail(organizerEMail);
+}
+
+// Parameters of a line the model does not read (another client's RSVP, CUTYPE) stay.
+void copyPeopleUp(TTask &Event, TCDItem &Item)
+{
+    QHash<QString, QString> kept;
+    const std::vector<int> old = peopleLines(Item);
+    for (auto at = old.rbegin(); at != old.rend(); ++at) {
+        const int line = *at;
+        iCalObj::TParticipant read;
+        read.SetiCalStr(Item.Lines[line]);
+        if (iCalLineName(Item.Lines[line]).toUpper() == QLatin1String("ATTENDEE"))
+            kept.insert(read.MailTo().toLower(), Item.Lines[line]);
+        Item.Lines.removeAt(line);
+    }
+    QStringList lines;
+    const QString organizer = Event.OrganizerEMail();
+    if (!organizer.isEmpty()) {
+        const QString name = withoutQuotes(Event.OrganizerName());
+        lines << QStringLiteral("ORGANIZER") +
+                     (name.isEmpty() ? QString() : QStringLiteral(";CN=\"") + name + u'"') +
+                     QStringLiteral(":mailto:") + organizer;
+    }
+    const TParticipantList &people = Event.Participants();
+    for (int i = 0; i < people.Count(); ++i) {
+        const TParticipant &person = *people.Items(i);
+        iCalObj::TParticipant attendee;
+        if (const auto it = kept.constFind(person.Email().toLower()); it != kept.cend())
+            attendee.SetiCalStr(*it);
+        attendee.SetMailTo(person.Email());
+        attendee.SetCommonName(person.Name());
+        attendee.SetPartRole(person.Optional() ? iCalObj::cprOptional : iCalObj::cprRequired);
+        iCalObj::TPartStat stat = iCalObj::cpsNeedsAction;
+        for (const auto &[local, remote] : ReplyStates)
+            if (local == person.Status())
+                stat = remote;
+        attendee.SetPartStat(stat);
+        lines << attendee.iCalStr();
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        Item.Lines.insert(Item.ComponentIndex + 1 + i, lines[i]);
+}
+
 bool isSeriesHead(TTask &Event)
 {
     return Event.Repeating() != 0 && Event.idParent() == Event.idItem();
@@ -258,6 +359,7 @@ bool CopyCDEventToTask(TCDEvent &Item, TTask &Event, const TCloudEventContext &C
     else if (Event.Status() == isPrivate)
         Event.SetStatus(isPublic);
     Event.SetLocation(Item.Location);
+    copyPeopleDown(Item, Event);
 
     if (Event.StartTime() > Context.Today)
         copyRemindersDown(Item, Event);
@@ -340,6 +442,7 @@ bool CopyTaskToCDEvent(TTask &Event, TCDEvent *&Item, const TCloudEventContext &
     Item->SetSummary(Event.Title());
     Item->SetDescription(Event.Text());
     Item->SetLocation(Event.Location());
+    copyPeopleUp(Event, *Item);
     if (Event.Status() == isPrivate)
         Item->SetItemClass(1);
     else if (Item->ItemClass == 1)
@@ -403,7 +506,12 @@ bool CopyTaskToCDEvent(TTask &Event, TCDEvent *&Item, const TCloudEventContext &
         occurrences.FindCollection = nullptr;
         while (Item->GetExceptionCount() > 0)
             Item->DeleteException(Item->GetExceptionCount() - 1);
+        // The rule's list keeps what an earlier copy added to it; each date goes once.
+        QSet<QString> done;
         for (const TTaskRepeatInfo::TException &exception : rule.Exceptions()) {
+            if (done.contains(exception.Key))
+                continue;
+            done.insert(exception.Key);
             const TDateTime day = dayOfKey(exception.Key);
             if (exception.Task) {
                 TCDEvent *instance = Item->GetException(Item->AddException(day));

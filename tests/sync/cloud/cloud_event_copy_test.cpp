@@ -16,6 +16,7 @@
 #include "items/modules/event_delete.h"
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
+#include "items/modules/participants.h"
 #include "items/modules/reminders.h"
 #include "tests/app/core/scoped_zone.h"
 #include "tests/common/test_support.h"
@@ -295,6 +296,16 @@ TEST_F(CloudEventCopy, AnEventCopiedUpAndBackLosesNothing)
         Event.SetLocation(QStringLiteral("Room 4, second floor"));
         Event.SetStatus(isPrivate);
         Event.SetPriority(3);
+        Event.SetOrganizerName(QStringLiteral("Ana \"the boss\" Ruiz"));
+        Event.SetOrganizerEMail(QStringLiteral("ana@example.org"));
+        TParticipant *first = Event.Participants().AddNew();
+        first->SetName(QStringLiteral("Lee, Sam"));
+        first->SetEmail(QStringLiteral("sam@example.org"));
+        first->SetOptional(true);
+        first->SetStatus(tpsAccepted);
+        TParticipant *second = Event.Participants().AddNew();
+        second->SetEmail(QStringLiteral("kim@example.org"));
+        second->SetStatus(tpsTentative);
     });
     QString text;
     QStringList sent; // lead in minutes|message type|sound type|message text
@@ -346,6 +357,17 @@ TEST_F(CloudEventCopy, AnEventCopiedUpAndBackLosesNothing)
     EXPECT_EQ(event->Category().idCategory(), projectsId);
     EXPECT_EQ(event->TagsRaw(), QStringLiteral("alpha,beta"));
     EXPECT_EQ(reminderLines(*event), sent);
+    EXPECT_EQ(event->OrganizerName(), QStringLiteral("Ana the boss Ruiz"))
+        << "quotes cannot stand in a name parameter";
+    EXPECT_EQ(event->OrganizerEMail(), QStringLiteral("ana@example.org"));
+    ASSERT_EQ(event->Participants().Count(), 2);
+    EXPECT_EQ(event->Participants().Items(0)->Name(), QStringLiteral("Lee, Sam"));
+    EXPECT_EQ(event->Participants().Items(0)->Email(), QStringLiteral("sam@example.org"));
+    EXPECT_EQ(event->Participants().Items(1)->Email(), QStringLiteral("kim@example.org"));
+    EXPECT_TRUE(event->Participants().Items(0)->Optional());
+    EXPECT_EQ(event->Participants().Items(0)->Status(), tpsAccepted);
+    EXPECT_FALSE(event->Participants().Items(1)->Optional());
+    EXPECT_EQ(event->Participants().Items(1)->Status(), tpsTentative);
     for (int i = 0; i < event->Reminders().Count(); ++i)
         EXPECT_TRUE(event->Reminders().Get(i)->SoundFile().isEmpty())
             << "another device's sound file is not taken";
@@ -439,6 +461,18 @@ TEST_F(CloudEventCopy, AForeignEventComesDownWithWhatItHas)
         EXPECT_TRUE(event->Reminders().Get(i)->RunProgram().isEmpty());
     }
 
+    EXPECT_EQ(event->OrganizerName(), QStringLiteral("Dana Reyes"));
+    EXPECT_EQ(event->OrganizerEMail(), QStringLiteral("dana@planner.example"));
+    ASSERT_EQ(event->Participants().Count(), 2);
+    EXPECT_EQ(event->Participants().Items(0)->Name(), QStringLiteral("Lee, Sam"));
+    EXPECT_EQ(event->Participants().Items(0)->Email(), QStringLiteral("sam@planner.example"));
+    EXPECT_TRUE(event->Participants().Items(1)->Name().isEmpty());
+    EXPECT_EQ(event->Participants().Items(1)->Email(), QStringLiteral("kim@planner.example"));
+    EXPECT_TRUE(event->Participants().Items(0)->Optional());
+    EXPECT_EQ(event->Participants().Items(0)->Status(), tpsTentative);
+    EXPECT_FALSE(event->Participants().Items(1)->Optional());
+    EXPECT_EQ(event->Participants().Items(1)->Status(), tpsAccepted);
+
     const QStringList got = rows(work);
     ASSERT_EQ(got.size(), 7) << got.join(u'\n').toStdString();
     EXPECT_TRUE(got.contains(utcLabel(start) + u'|' + utcLabel(start + 45 * Minute) +
@@ -453,6 +487,23 @@ TEST_F(CloudEventCopy, AForeignEventComesDownWithWhatItHas)
     // The latest change is the moved occurrence's.
     EXPECT_NEAR(EventChangeTime(*item), qrvl::UTCToLocalTime(EncodeDate(2030, 1, 10) + 17.0 / 24),
                 0.5 / 86400);
+
+    // Going back up, the people are written from the model and keep what only the other client
+    // reads.
+    event->Participants().Items(1)->SetStatus(tpsDeclined);
+    TCDEvent *up = item;
+    ASSERT_TRUE(CopyTaskToCDEvent(*event, up, context()));
+    const QStringList seen = readOutside(up->GetICalText());
+    EXPECT_EQ(
+        withPrefix(seen, QStringLiteral("master ATTENDEE")),
+        (QStringList{
+            QStringLiteral("master ATTENDEE mailto:sam@planner.example CN=Lee, Sam ROLE=OPT-PARTICIPANT "
+                           "PARTSTAT=TENTATIVE CUTYPE=INDIVIDUAL"),
+            QStringLiteral("master ATTENDEE mailto:kim@planner.example CN= ROLE=REQ-PARTICIPANT "
+                           "PARTSTAT=DECLINED CUTYPE=")}))
+        << seen.join(u'\n').toStdString();
+    EXPECT_EQ(withPrefix(seen, QStringLiteral("master ORGANIZER")),
+              QStringList{QStringLiteral("master ORGANIZER mailto:dana@planner.example CN=Dana Reyes")});
 }
 
 TEST_F(CloudEventCopy, AnItemWithoutDataIsNeverCopied)

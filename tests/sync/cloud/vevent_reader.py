@@ -39,6 +39,13 @@ def main():
                 print(f"{who} ALARM {alarm['ACTION']} {int(trigger.total_seconds())}")
             else:
                 print(f"{who} ALARM {alarm['ACTION']} at {label(trigger)}")
+        people = event.get("ATTENDEE", [])
+        for person in people if isinstance(people, list) else [people]:
+            p = person.params
+            print(f"{who} ATTENDEE {person} CN={p.get('CN', '')} ROLE={p.get('ROLE', '')} "
+                  f"PARTSTAT={p.get('PARTSTAT', '')} CUTYPE={p.get('CUTYPE', '')}")
+        if "ORGANIZER" in event:
+            print(f"{who} ORGANIZER {event['ORGANIZER']} CN={event['ORGANIZER'].params.get('CN', '')}")
         for name, value in event.property_items(recursive=False):
             if name.startswith("X-QRVL-"):
                 print(f"{who} {name}={value}")
