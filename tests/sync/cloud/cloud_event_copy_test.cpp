@@ -775,3 +775,60 @@ TEST_F(CloudEventCopy, ASeriesWithoutRuleOnTheServerEndsLocally)
 }
 
 } // namespace
+
+namespace {
+
+// Formatted texts travel in X- lines only when they differ from the plain ones, with their item
+// links rewritten by the links list's hooks on both ways.
+TEST_F(CloudEventCopy, FormattedTextsTravelWithTheirLinksRewritten)
+{
+    struct Case
+    {
+        const char *titleHTML, *textHTML;
+        bool titleLine, textLine;
+    } cases[] = {
+        {"<b>Al</b>pha", "<i>see</i> the notes", true, true},
+        {nullptr, "<i>see</i> the notes", false, true},
+        {nullptr, nullptr, false, false},
+    };
+    for (const Case &c : cases) {
+        TTaskList list(fresh.get(), false);
+        TTask *event = list.AddNew();
+        event->SetStartTime(EncodeDate(2030, 4, 1) + 0.5);
+        event->SetEndTime(EncodeDate(2030, 4, 1) + 0.6);
+        event->SetTitle(QStringLiteral("Alpha"));
+        event->SetText(QStringLiteral("see the notes"));
+        if (c.titleHTML)
+            event->SetTitleHTML(QString::fromUtf8(c.titleHTML));
+        if (c.textHTML)
+            event->SetTextHTML(QString::fromUtf8(c.textHTML));
+        TCloudEventContext ctx = context();
+        QStringList files;
+        ctx.LinksToNumbers = [&](const QString &FileName, const QString &HTML) {
+            files << FileName;
+            return QStringLiteral("#") + HTML;
+        };
+        ctx.NumbersToLinks = [&](const QString &FileName, const QString &HTML) {
+            files << FileName;
+            return HTML.mid(1);
+        };
+        TCDEvent *item = server.AddEvent();
+        ASSERT_TRUE(CopyTaskToCDEvent(*event, item, ctx));
+        EXPECT_EQ(HasCloudItemProperty(*item, QStringLiteral("X-QRVL-TITLEHTML")), c.titleLine)
+            << c.titleHTML;
+        EXPECT_EQ(HasCloudItemProperty(*item, QStringLiteral("X-QRVL-TEXTHTML")), c.textLine) << c.textHTML;
+        if (c.textLine)
+            EXPECT_EQ(CloudItemProperty(*item, QStringLiteral("X-QRVL-TEXTHTML")),
+                      QStringLiteral("#") + QString::fromUtf8(c.textHTML));
+        TTask *copy = list.AddNew();
+        ASSERT_TRUE(CopyCDEventToTask(*fromServer(*item), *copy, ctx));
+        EXPECT_EQ(copy->Title(), QStringLiteral("Alpha"));
+        EXPECT_EQ(copy->SubjectHTML(), event->SubjectHTML());
+        EXPECT_EQ(copy->TextHTML(), event->TextHTML());
+        for (const QString &file : files)
+            EXPECT_EQ(file, item->GetFileName());
+        EXPECT_EQ(files.size(), (c.titleLine ? 2 : 0) + (c.textLine ? 2 : 0));
+    }
+}
+
+} // namespace
