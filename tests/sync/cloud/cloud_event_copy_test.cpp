@@ -832,3 +832,65 @@ TEST_F(CloudEventCopy, FormattedTextsTravelWithTheirLinksRewritten)
 }
 
 } // namespace
+
+namespace {
+
+// A past event coming down keeps its local reminders; a future one takes the alarms.
+TEST_F(CloudEventCopy, RemindersComeDownOnlyForEventsAfterToday)
+{
+    struct Case
+    {
+        TDateTime start;
+        int reminders;
+    } cases[] = {{EncodeDate(2029, 11, 20) + 0.5, 2}, {EncodeDate(2029, 12, 2) + 0.5, 1}};
+    for (const Case &c : cases) {
+        TTaskList list(fresh.get(), false);
+        TTask *source = list.AddNew();
+        source->SetStartTime(c.start);
+        source->SetEndTime(c.start + 1.0 / 24);
+        source->Reminders().AddNew()->SetTime(c.start - 10 * Minute);
+        TCDEvent *item = server.AddEvent();
+        ASSERT_TRUE(CopyTaskToCDEvent(*source, item, context()));
+        TTask *local = list.AddNew();
+        local->SetStartTime(c.start);
+        addReminders(*local, 2);
+        ASSERT_TRUE(CopyCDEventToTask(*fromServer(*item), *local, context()));
+        ASSERT_EQ(local->Reminders().Count(), c.reminders) << c.start;
+        if (c.reminders == 1)
+            EXPECT_NEAR(local->Reminders().Get(0)->Time(), c.start - 10 * Minute, 0.5 / 86400);
+        else
+            EXPECT_NEAR(local->Reminders().Get(1)->Time(), c.start - 10 * Minute, 0.5 / 86400) << "untouched";
+    }
+}
+
+// The read-only mark comes down last, so the copy that brings it (and the next ones) still
+// writes the event; a private event made public on the server becomes public here.
+TEST_F(CloudEventCopy, MarksComeDownWithoutLockingOutTheCopy)
+{
+    const qint32 work = calendar(QStringLiteral("Work"));
+    TTaskList list(fresh.get(), false);
+    TTask *source = list.AddNew();
+    source->SetidCalendar(work);
+    source->SetTitle(QStringLiteral("First"));
+    source->SetStartTime(EncodeDate(2030, 7, 1) + 0.5);
+    source->SetEndTime(EncodeDate(2030, 7, 1) + 0.6);
+    source->SetStatusReadOnly(true);
+    TCDEvent *item = server.AddEvent();
+    ASSERT_TRUE(CopyTaskToCDEvent(*source, item, context()));
+    EXPECT_EQ(CloudItemProperty(*item, QStringLiteral("X-QRVL-READONLY")), QStringLiteral("1"));
+
+    TTask *local = list.AddNew();
+    local->SetidCalendar(work);
+    local->SetStatus(isPrivate);
+    ASSERT_TRUE(CopyCDEventToTask(*fromServer(*item), *local, context()));
+    EXPECT_EQ(local->Title(), QStringLiteral("First"));
+    EXPECT_TRUE(local->StatusReadOnly());
+    EXPECT_EQ(local->Status(), isPublic);
+
+    item->SetSummary(QStringLiteral("Second"));
+    ASSERT_TRUE(CopyCDEventToTask(*fromServer(*item), *local, context()));
+    EXPECT_EQ(local->Title(), QStringLiteral("Second"))
+        << "a read-only event still takes the server's change";
+}
+
+} // namespace
