@@ -1,6 +1,7 @@
 #include "sync/cloud/cloud_contact_card.h"
 
 #include "sync/cloud/cloud_links.h"
+#include "sync/cloud/cloud_merge.h"
 
 #include "app/core/exception.h"
 #include "app/tagtext/url_scan.h"
@@ -425,14 +426,9 @@ void WriteCardReminder(TContact &Contact, TCDContact &Card, qint32 Field, qint32
     WriteVCardFieldReminder(Contact, Card, Field, QString::number(Number));
 }
 
-QString ReminderFileFromServer(const QString &Local, const QString &Down)
-{
-    return Down == Local ? Down : Local;
-}
-
 void ReadCardReminder(TCDContact &Card, TContact &Contact, qint32 Field, int PropertyIndex)
 {
-    ReadVCardFieldReminder(Card, Contact, Field, PropertyIndex, false, ReminderFileFromServer);
+    ReadVCardFieldReminder(Card, Contact, Field, PropertyIndex, false, SyncedCommandValue);
 }
 
 void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList &FieldMappings,

@@ -71,9 +71,6 @@ void WriteCardReminder(TContact &Contact, TCDContact &Card, qint32 Field, qint32
 // The reminder property at PropertyIndex of the card's unmapped properties applied to the local
 // date field Field (whose value is already copied). Stores inside write transaction 1.
 void ReadCardReminder(TCDContact &Card, TContact &Contact, qint32 Field, int PropertyIndex);
-// A reminder's program or sound file coming down is taken only when it equals the local one, so
-// whoever can write the account never plants a command or a file path.
-QString ReminderFileFromServer(const QString &Local, const QString &Down);
 
 // Local to server: every mapped field, the program's own properties, reminders, picture and tags;
 // the card is flagged for the batch store and the contact's non-text links are registered under

@@ -1,5 +1,6 @@
 #include "sync/cloud/cloud_event_copy.h"
 
+#include "sync/cloud/cloud_merge.h"
 #include "sync/dav/caldav/cd_calendar.h"
 #include "sync/dav/caldav/cd_event.h"
 
@@ -268,11 +269,6 @@ bool isSeriesHead(TTask &Event)
 }
 
 } // namespace
-
-QString SyncedCommandValue(const QString &Local, const QString &Remote)
-{
-    return Remote.isEmpty() ? Remote : Local;
-}
 
 QString CloudReminderProperty(int Index, const QString &Suffix)
 {

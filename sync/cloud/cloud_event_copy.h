@@ -21,13 +21,6 @@ class TDB;
 class TSyncInfoList;
 class TTask;
 
-// A command or a file path of a reminder, as another device sends it. Anyone who can write the
-// account can put these lines on the server, so the sync never plants a program to run or a file
-// to open: the value coming down is taken only when it equals the local one, or when it is empty
-// (a removal plants nothing). Otherwise the local value stays. Used by every kind that carries
-// reminders.
-QString SyncedCommandValue(const QString &Local, const QString &Remote);
-
 // The name of reminder Index's property with Suffix ("-SOUNDFILE" and the like): "X-QRVL-REMINDER"
 // for the first, then the index in decimal.
 QString CloudReminderProperty(int Index, const QString &Suffix);

@@ -441,3 +441,8 @@ bool RunCloudMerge(TCloudMergeKind &kind, const TCloudMergeRun &run, TSyncInfoLi
     TMerge merge(kind, run, mappings);
     return merge.Run();
 }
+
+QString SyncedCommandValue(const QString &Local, const QString &Remote)
+{
+    return Remote.isEmpty() ? Remote : Local;
+}

@@ -188,3 +188,10 @@ bool CloudMappedID(const TSyncInfoList *Mappings, qint64 ID, bool FromLocal, qin
 // Runs the whole merge, loading mappings into mappings (a list on run.DB). True when it ran to its
 // end; false when it left because of a stop, or had nothing to merge (LeaveWhenEmpty). Failures raise.
 bool RunCloudMerge(TCloudMergeKind &kind, const TCloudMergeRun &run, TSyncInfoList &mappings);
+
+// A command or a file path of a reminder, as another device sends it. Anyone who can write the
+// account can put these lines on the server, so the sync never plants a program to run or a file
+// to open: the value coming down is taken only when it equals the local one, or when it is empty
+// (a removal plants nothing). Otherwise the local value stays. Used by every kind that carries
+// reminders.
+QString SyncedCommandValue(const QString &Local, const QString &Remote);

@@ -4,6 +4,7 @@
 // plants a program to run or a sound file.
 
 #include "sync/cloud/cloud_event_copy.h"
+#include "sync/cloud/cloud_merge.h"
 
 #include "sync/dav/caldav/cd_calendar.h"
 #include "sync/dav/caldav/cd_event.h"
