@@ -283,7 +283,8 @@ void TMerge::remotePass(TMappingIndex &maps, TNewLocalItems &fresh)
                              (m_run.Direction == sd2Way && localChanged > row.LastChanged),
                          m_texts.RowChangedUp, m_texts.RowChangedDown, local, info);
                     mapping->SetChanged(true);
-                } else if (localChanged > mapping->LastChanged()) {
+                } else if (localChanged > mapping->LastChanged() ||
+                           (toServer() && m_kind.RowWantsUpload(row))) {
                     copy(toServer(), m_texts.LocalChangedUp, m_texts.LocalChangedDown, local, info);
                     mapping->SetChanged(true);
                 }

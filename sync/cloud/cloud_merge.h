@@ -108,6 +108,8 @@ public:
     virtual bool EqualNewerOnly() const { return false; }
     // True: a run with no row and no local item ends before its transaction, keeping the mappings.
     virtual bool LeaveWhenEmpty() const { return false; }
+    // A mapped row that goes up even when neither side changed (a file kept in an older form).
+    virtual bool RowWantsUpload(const TIndexRow &) const { return false; }
     // Local to remote, with the local change time; false when the row already held the values.
     virtual bool CopyUp(qint64 local, TIndexRow &row) = 0;
     // A new local item for the row (not copied yet); its local id.

@@ -1,5 +1,7 @@
 #include "sync/cloud/cloud_note_icons.h"
 
+#include "sync/cloud/cloud_folder_files.h"
+
 #include "app/utils/digests.h"
 #include "db/database.h"
 #include "db/db_connection.h"
@@ -49,12 +51,6 @@ QString niFileName(qint64 id)
     return QString::number(id) + QStringLiteral(".ico");
 }
 
-// The run was stopped while icon files were still on their way: the merge leaves without
-// committing, so no row or icon points at a file that never arrived.
-struct TTransfersStopped
-{
-};
-
 class TNoteIconsMerge : public TCloudMergeKind
 {
 public:
@@ -63,33 +59,10 @@ public:
     // Lists the folder of the icon files, making it on a first run.
     void OpenFolder()
     {
-        const QString url = m_access.ServerRoot + niFolder + u'/';
-        m_dav = ServerClient(m_access, url);
-        m_dav->SetMaxThreads(2);
-        m_dav->SetOnDone(
-            [this](TWDObject &object, const QString &errorText) { transferEnded(object, errorText); });
-        if (Progress)
-            m_dav->SetOnProgress(Progress);
-        TWDObject *folder = nullptr;
-        try {
-            folder = m_dav->GetRoot();
-        } catch (const Exception &) {
-            // Not there yet: made below.
-        }
-        if (!folder) {
-            m_dav->SetURL(m_access.ServerRoot);
-            TWDObject *root = m_dav->GetRoot();
-            if (!root)
-                throw ECloudSyncError(
-                    QStringLiteral("The server folder %1 cannot be read").arg(m_access.ServerRoot));
-            m_dav->CreateFolder(*root, niFolder);
-            m_dav->SetURL(url);
-            folder = m_dav->GetRoot();
-            if (!folder)
-                throw ECloudSyncError(QStringLiteral("The server folder %1 cannot be read").arg(url));
-        }
-        m_folder = folder;
-        log(QStringLiteral("WebDAV.FilesCount ") + QString::number(m_folder->GetFileCount(false)));
+        m_files.Log = Log;
+        m_files.Progress = Progress;
+        m_files.Open(m_access, niFolder);
+        m_folder = &m_files.Folder();
     }
 
     const TCloudMergeTexts &Texts() const override { return niTexts(); }
@@ -172,11 +145,7 @@ public:
             return;
         }
         log(QStringLiteral("DownloadBegin ") + r.IconFile->GetName());
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->open(QIODevice::ReadWrite);
-        m_pictures.push_back({local, r.IconFile->GetName(), buffer.get(), {}});
-        m_dav->Download(*r.IconFile, buffer.get(), QVariant(), false);
-        m_streams.push_back(std::move(buffer));
+        m_pictures.push_back({local, r.IconFile->GetName(), &m_files.Download(*r.IconFile), {}});
     }
     bool CopyUp(qint64 local, TIndexRow &row) override
     {
@@ -184,14 +153,10 @@ public:
         const TNoteIcon &i = icon(local);
         if (niIsPicture(i.Icon())) {
             log(QStringLiteral("UploadBegin ") + niFileName(r.ID));
-            auto buffer = std::make_unique<QBuffer>();
-            buffer->setData(i.Icon());
-            buffer->open(QIODevice::ReadOnly);
             if (r.IconFile)
-                m_dav->Upload(*r.IconFile, buffer.get(), QVariant(), false);
+                m_files.Upload(*r.IconFile, i.Icon());
             else
-                r.IconFile = &m_dav->UploadNew(*m_folder, niFileName(r.ID), buffer.get(), QVariant(), false);
-            m_streams.push_back(std::move(buffer));
+                r.IconFile = &m_files.UploadNew(niFileName(r.ID), i.Icon());
         } else if (r.IconFile) {
             // No picture any more: the row stays, its file goes.
             queueDelete(r);
@@ -230,7 +195,9 @@ public:
     void DropLocal(qint64 local) override { m_byID.erase(local); }
     void StoreLocal() override
     {
-        finishTransfers();
+        // A picture that did not arrive must not be stored as an empty one, nor a row written
+        // for a file the server does not have.
+        m_files.Finish(Cancelled, QStringLiteral("Note icon files could not be transferred"));
         for (const TPicture &picture : m_pictures) {
             const auto found = m_byID.find(picture.Local);
             if (found == m_byID.end())
@@ -283,42 +250,13 @@ private:
             return fetched->second;
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
-        m_dav->Download(*row.IconFile, &buffer, QVariant(), true);
+        m_files.Client().Download(*row.IconFile, &buffer, QVariant(), true);
         return m_fetched[row.ID] = buffer.data();
     }
     void queueDelete(TWDNoteIcon &row)
     {
-        {
-            std::lock_guard guard(m_lock);
-            m_deletes.insert(row.IconFile);
-        }
-        m_dav->Delete(*row.IconFile, true, QVariant());
+        m_files.QueueDelete(*row.IconFile);
         row.IconFile = nullptr;
-    }
-    void transferEnded(TWDObject &object, const QString &errorText)
-    {
-        std::lock_guard guard(m_lock);
-        const bool deleting = m_deletes.count(&object) > 0;
-        if (!errorText.isEmpty() && !deleting)
-            m_failures << object.GetName() + QStringLiteral(": ") + errorText;
-        else if (!deleting)
-            log(QStringLiteral("TransferEnd ") + object.GetName());
-    }
-    void finishTransfers()
-    {
-        if (!m_dav)
-            return;
-        while (!m_dav->WaitForIdle(50))
-            if (Cancelled && Cancelled()) {
-                m_dav->CancelOperations();
-                throw TTransfersStopped();
-            }
-        std::lock_guard guard(m_lock);
-        // A picture that did not arrive must not be stored as an empty one, nor a row written
-        // for a file the server does not have.
-        if (!m_failures.isEmpty())
-            throw ECloudSyncError(QStringLiteral("Note icon files could not be transferred: ") +
-                                  m_failures.join(QStringLiteral("; ")));
     }
 
     TServerFileAccess m_access;
@@ -327,13 +265,9 @@ private:
     mutable int m_newCustom = 0;
     mutable std::unordered_map<qint64, QByteArray> m_fetched;
     std::vector<TPicture> m_pictures;
-    std::mutex m_lock;
-    std::set<const TWDObject *> m_deletes;
-    QStringList m_failures;
-    // The streams outlive the client, whose transfers may still hold them until it is freed.
-    std::vector<std::unique_ptr<QBuffer>> m_streams;
-    std::unique_ptr<TWebDAV> m_dav;
     TWDObject *m_folder = nullptr;
+    // Last: its transfers end before anything they report to goes.
+    TCloudFolderFiles m_files;
 };
 
 } // namespace
@@ -381,7 +315,7 @@ void TNoteIconsSyncThread::ExecuteSync()
         return;
     try {
         RunCloudMerge(kind, run, *FMappings);
-    } catch (const TTransfersStopped &) {
+    } catch (const TFolderTransfersStopped &) {
         Log(QStringLiteral("SyncNoteIcons stopped"));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_note_icons.h"
+#include "sync/cloud/cloud_notes.h"
 #include "sync/cloud/cloud_service.h"
 #include "sync/cloud/cloud_templates.h"
 #include "sync/cloud/cloud_tree_lists.h"
@@ -92,9 +93,9 @@ const TCloudWorkerEntry cstWorkers[] = {
          return std::make_unique<TCategoriesSyncThread>(run);
      }},
     {TCloudKind::NoteIcons, cstNotesOrPassEntries, cstMake<TNoteIconsSyncThread>},
-    // Until the to-dos and notes workers start them, the run does.
+    {TCloudKind::Notes, cstNotes, cstMake<TNotesSyncThread>},
+    // Until the to-dos worker starts them, the run does; the notes worker starts the note trees.
     {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
-    {TCloudKind::NoteTrees, cstNotes, cstMake<TNoteTreesSyncThread>},
 };
 
 // The workers' class names, by kind, for the log.

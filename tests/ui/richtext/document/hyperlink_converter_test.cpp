@@ -1,7 +1,7 @@
 // The sync's link handling on our RTF reader and writer: item links written with blanks, web links
 // untouched, tags equal to targets after reading, check boxes written as their pictures.
 
-#include "modules/mailsetup/hyperlink_converter.h"
+#include "ui/richtext/document/hyperlink_converter.h"
 
 #include "tests/mail/mime/print_qstring.h"
 #include "ui/richtext/document/rv_document.h"

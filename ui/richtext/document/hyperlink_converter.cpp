@@ -1,4 +1,4 @@
-#include "modules/mailsetup/hyperlink_converter.h"
+#include "ui/richtext/document/hyperlink_converter.h"
 
 #include "items/core/item_url.h"
 #include "ui/richtext/document/rv_document.h"
