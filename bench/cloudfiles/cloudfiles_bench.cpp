@@ -16,6 +16,8 @@
 #include "items/modules/notes.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_thread.h"
+#include "ui/richtext/document/rv_document.h"
+#include "ui/richtext/document/rv_rtf.h"
 
 #include "tests/common/peer_process.h"
 
@@ -164,15 +166,18 @@ void cfbRequirePages(TDB &db, int count)
             QStringLiteral("%1 notes and %2 pages came down instead of %3").arg(notes).arg(pages).arg(count));
     TNoteList list(&db, false);
     list.LoadAccount(1);
-    list.LoadTabs(false);
+    list.LoadTabs(true);
     int checked = 0;
     for (int i = 0; i < list.Count(); ++i) {
         TNote *note = list.Items(i);
         const int n = note->Title().mid(5).toInt();
         if (note->Tabs().Count() != 1)
             throw Exception(QStringLiteral("note %1 has %2 pages").arg(n).arg(note->Tabs().Count()));
-        // Line by line: how a list's bullet comes back is the converter's choice.
-        const QString text = note->Tabs().Items(0)->Text().simplified();
+        // The rich text read back, line by line: how a list's bullet comes back is the converter's
+        // choice.
+        TRVDocument document;
+        LoadRTFFromStream(document, note->Tabs().Items(0)->FormatedText());
+        const QString text = document.SaveText().simplified();
         bool whole = true;
         for (QString line : cfbPage(n).Text.split(u'\n', Qt::SkipEmptyParts)) {
             line.remove(QChar(0x2022));

@@ -60,9 +60,8 @@ protected:
         const qint32 first = syncProfile(kind, {itNote});
         ASSERT_EQ(runFromMenu(kind, first), QString());
 
-        const QString second = dir.path() + QStringLiteral("/second.qrvl");
-        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), second));
-        ASSERT_TRUE(form->DBOpen(second, true, 0));
+        const QString second = openSecondDatabase();
+        ASSERT_FALSE(second.isEmpty());
         ASSERT_TRUE(pickerPictures().isEmpty()) << "a new database has no pictures of its own";
         const qint32 other = syncProfile(kind, {itNote}, first);
         ASSERT_EQ(runFromMenu(kind, other), QString());

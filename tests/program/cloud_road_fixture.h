@@ -181,6 +181,16 @@ protected:
         TBaseSynchrThread *run = waitForRun(profile);
         return run ? run->StatusText() : QStringLiteral("no run");
     }
+    // A second new database beside the test's, opened in the main window as the user's other
+    // computer; its file (empty when it could not be opened).
+    QString openSecondDatabase()
+    {
+        const QString second = this->dir.path() + QStringLiteral("/second.qrvl");
+        const bool opened =
+            QFile::copy(dbtest::NewDatabaseTemplate(), second) && this->form->DBOpen(second, true, 0);
+        EXPECT_TRUE(opened) << second.toStdString();
+        return opened ? second : QString();
+    }
     qint32 cloudProfileID()
     {
         TThreadParamList list(&this->form->Database());
