@@ -422,6 +422,67 @@ TEST_F(CloudNotes, ASecondRunOnBothSidesChangesAndDuplicatesNothing)
     EXPECT_EQ(stamps(*b), stampsB);
 }
 
+// Equal notes of two computers that never synced pair up; they copy only when their change times
+// lie more than 5 seconds apart, and then from the newer side.
+TEST_F(CloudNotes, EqualNotesPairAndCopyOnlyBeyondFiveSeconds)
+{
+    const struct
+    {
+        const char *title;
+        double seconds; // B's change time minus the row's
+        qint32 iconInB, iconOnServer;
+    } cases[] = {
+        {"3 s newer in B", 3, 3, 7},
+        {"3 s older in B", -3, 3, 7},
+        {"a minute older in B", -60, 7, 7},
+        {"a minute newer in B", 60, 3, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        TearDown();
+        SetUp();
+        const qint64 inA = addNote(*a, QStringLiteral("Same"), {});
+        {
+            TNoteList list(a.get());
+            list.Load(QString::number(inA));
+            list.Items(0)->SetIconIndex(7);
+            list.Store(false);
+        }
+        ASSERT_EQ(run(*a, profileOf(*a)), QString());
+        QByteArray bytes = serverBytes(stOwnCloud, QStringLiteral("Notes.csv"));
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::ReadOnly);
+        TIndexFileReader reader(QStringLiteral("Notes.csv"), stream, {});
+        ASSERT_EQ(reader.RecordCount(), 1);
+        reader.SetRecNo(0);
+        const TDateTime rowChanged = reader.DateTime(QStringLiteral("LastChanged"));
+
+        const qint64 inB = addNote(*b, QStringLiteral("Same"), {});
+        {
+            TNoteList list(b.get());
+            list.Load(QString::number(inB));
+            list.Items(0)->SetIconIndex(3);
+            list.Store(false);
+        }
+        const QString at = qrvl::DateTimeToQDateTime(rowChanged + c.seconds / 86400.0)
+                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        b->ExecWriteSQL(1, QStringLiteral("update Notes set LastChanged='%1' where idNote=:P0").arg(at), inB,
+                        false);
+        ASSERT_EQ(run(*b, profileOf(*b)), QString());
+
+        const auto down = notesOf(*b);
+        ASSERT_EQ(down->Count(), 1) << "paired, not duplicated";
+        EXPECT_EQ(down->Items(0)->IconIndex(), c.iconInB);
+        bytes = serverBytes(stOwnCloud, QStringLiteral("Notes.csv"));
+        QBuffer after(&bytes);
+        after.open(QIODevice::ReadOnly);
+        TIndexFileReader row(QStringLiteral("Notes.csv"), after, {});
+        ASSERT_EQ(row.RecordCount(), 1);
+        row.SetRecNo(0);
+        EXPECT_EQ(row.Integer(QStringLiteral("IconIndex")), c.iconOnServer);
+    }
+}
+
 TEST(CloudNotePictures, OnlyDataURLsOfPicturesGiveAPicture)
 {
     const QByteArray png = cnPNG(Qt::green, 6, 4);
