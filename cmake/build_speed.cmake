@@ -182,6 +182,7 @@ set(QRVL_UNITY_ALONE
   modules/pgp/pgp_keys_logic.cpp
   modules/pgp/pgp_new_key.cpp
   ui/common/contact_for_address.cpp
+  sync/cloud/cloud_notes.cpp
   tests/app/core/xml_document_test.cpp
   tests/app/start/startup_test.cpp
   tests/app/utils/html_text_test.cpp
@@ -220,6 +221,7 @@ set(QRVL_UNITY_ALONE
   tests/modules/message/tags_frame_test.cpp
   tests/platform/desktop/global_hotkeys_test.cpp
   tests/platform/line_connection_tls_test.cpp
+  tests/sync/cloud/cloud_notes_test.cpp
   tests/ui/common/attachments_frame_test.cpp
   tests/ui/common/attachments_xdrag_test.cpp
   tests/ui/common/rem_before_dialog_test.cpp

@@ -171,6 +171,16 @@ QString colorAttribute(TColor color)
 
 } // namespace
 
+QString RewriteTagTextURLs(const QString &Text, const std::function<void(QString &URL)> &Rewrite)
+{
+    TTagsList tags;
+    tags.SetTagText(Text);
+    for (int line = 0; line < tags.Count(); ++line)
+        for (TTag &tag : tags[line])
+            Rewrite(tag.URL);
+    return tags.TagText();
+}
+
 QString QuoteTagTextAttribute(const QString &value)
 {
     QString out = QStringLiteral("\"");

@@ -137,6 +137,10 @@ float ColorBrightness(TColor Color);
 // Each CR, LF or CR LF becomes "<br>". For HTML consumers: the tag-text parser shows "<br>" as text.
 QString LineBreaksToBR(const QString &Text);
 
+// Parses Text, lets Rewrite change the link target of each character (empty outside links) and
+// writes the text back in canonical form.
+QString RewriteTagTextURLs(const QString &Text, const std::function<void(QString &URL)> &Rewrite);
+
 // A value for a tag attribute, in double quotes, that the parser reads back unchanged: quotes
 // doubled, "<" and ">" as entities.
 QString QuoteTagTextAttribute(const QString &value);

@@ -416,37 +416,29 @@ QString TQRVLItem::URLsToLinkIDs(const QString &Text)
 {
     if (!Text.contains(QLatin1String("qrvl://"), Qt::CaseInsensitive))
         return Text;
-    TTagsList tags;
-    tags.SetTagText(Text);
     // The links of one run share one target; each distinct target is registered once.
     QHash<QString, QString> ids;
-    for (int line = 0; line < tags.Count(); ++line)
-        for (TTag &tag : tags[line]) {
-            if (!IsItemURL(tag.URL))
-                continue;
-            auto it = ids.find(tag.URL);
-            if (it == ids.end())
-                it = ids.insert(tag.URL, QString::number(AddLink(tag.URL)));
-            tag.URL = *it;
-        }
-    return tags.TagText();
+    return RewriteTagTextURLs(Text, [&](QString &url) {
+        if (!IsItemURL(url))
+            return;
+        auto it = ids.find(url);
+        if (it == ids.end())
+            it = ids.insert(url, QString::number(AddLink(url)));
+        url = *it;
+    });
 }
 
 QString TQRVLItem::LinkIDsToURLs(const QString &Text)
 {
     if (!Text.contains(QLatin1String("<a href="), Qt::CaseInsensitive))
         return Text;
-    TTagsList tags;
-    tags.SetTagText(Text);
-    for (int line = 0; line < tags.Count(); ++line)
-        for (TTag &tag : tags[line]) {
-            if (tag.URL.isEmpty())
-                continue;
-            const QString link = GetLink(tag.URL.toLongLong());
-            if (!link.isEmpty())
-                tag.URL = link;
-        }
-    return tags.TagText();
+    return RewriteTagTextURLs(Text, [this](QString &url) {
+        if (url.isEmpty())
+            return;
+        const QString link = GetLink(url.toLongLong());
+        if (!link.isEmpty())
+            url = link;
+    });
 }
 
 bool TQRVLItem::MoveToList(TQRVLItemList &List)

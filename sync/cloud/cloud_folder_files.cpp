@@ -1,37 +1,50 @@
 #include "sync/cloud/cloud_folder_files.h"
 
+#include "sync/dav/webdav/wd_object.h"
+#include "sync/dav/webdav/webdav.h"
+
 #include <QBuffer>
+
+TCloudFolderFiles::TCloudFolderFiles(const TServerFileAccess &access, const QString &folderName,
+                                     TWDObject::TProgressEvent progress)
+    : m_access(access), m_name(folderName), m_progress(std::move(progress))
+{
+}
 
 TCloudFolderFiles::~TCloudFolderFiles()
 {
+    // The client goes first: its transfers may still hold the streams.
     m_dav.reset();
 }
 
-void TCloudFolderFiles::Open(const TServerFileAccess &Access, const QString &Name)
+void TCloudFolderFiles::log(const QString &text) const
 {
-    const QString url = Access.ServerRoot + Name + u'/';
-    m_dav = ServerClient(Access, url);
+    if (Log)
+        Log(text);
+}
+
+void TCloudFolderFiles::Open()
+{
+    const QString url = m_access.ServerRoot + m_name + u'/';
+    m_dav = ServerClient(m_access, url);
     m_dav->SetMaxThreads(2);
     m_dav->SetOnDone(
         [this](TWDObject &object, const QString &errorText) { transferEnded(object, errorText); });
-    if (Progress)
-        m_dav->SetOnProgress(Progress);
+    if (m_progress)
+        m_dav->SetOnProgress(m_progress);
     TWDObject *folder = nullptr;
     try {
         folder = m_dav->GetRoot();
-        if (folder)
-            folder->GetChildCount();
     } catch (const Exception &) {
         // Not there yet: made below.
-        folder = nullptr;
     }
     if (!folder) {
-        m_dav->SetURL(Access.ServerRoot);
+        m_dav->SetURL(m_access.ServerRoot);
         TWDObject *root = m_dav->GetRoot();
         if (!root)
             throw ECloudSyncError(
-                QStringLiteral("The server folder %1 cannot be read").arg(Access.ServerRoot));
-        m_dav->CreateFolder(*root, Name);
+                QStringLiteral("The server folder %1 cannot be read").arg(m_access.ServerRoot));
+        m_dav->CreateFolder(*root, m_name);
         m_dav->SetURL(url);
         folder = m_dav->GetRoot();
         if (!folder)
@@ -41,61 +54,69 @@ void TCloudFolderFiles::Open(const TServerFileAccess &Access, const QString &Nam
     log(QStringLiteral("WebDAV.FilesCount ") + QString::number(m_folder->GetFileCount(false)));
 }
 
-QBuffer *TCloudFolderFiles::stream(const QByteArray &Bytes, QIODevice::OpenMode Mode)
+TWDObject *TCloudFolderFiles::Find(const QString &name) const
+{
+    TWDObject *file = m_folder->FindChild(name);
+    return file && !file->IsCollection ? file : nullptr;
+}
+
+QBuffer &TCloudFolderFiles::Download(TWDObject &file)
+{
+    log(QStringLiteral("DownloadBegin ") + file.GetName());
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::ReadWrite);
+    m_dav->Download(file, buffer.get(), QVariant(), false);
+    m_streams.push_back(std::move(buffer));
+    return *m_streams.back();
+}
+
+TWDObject &TCloudFolderFiles::Upload(TWDObject *file, const QString &name, const QByteArray &bytes)
 {
     auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(Bytes);
-    buffer->open(Mode);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    TWDObject *target = file;
+    if (target)
+        m_dav->Upload(*target, buffer.get(), QVariant(), false);
+    else
+        target = &m_dav->UploadNew(*m_folder, name, buffer.get(), QVariant(), false);
     m_streams.push_back(std::move(buffer));
-    return m_streams.back().get();
+    return *target;
 }
 
-QBuffer &TCloudFolderFiles::Download(TWDObject &File)
-{
-    QBuffer *into = stream(QByteArray(), QIODevice::ReadWrite);
-    m_dav->Download(File, into, QVariant(), false);
-    return *into;
-}
-
-void TCloudFolderFiles::Upload(TWDObject &File, const QByteArray &Bytes)
-{
-    m_dav->Upload(File, stream(Bytes, QIODevice::ReadOnly), QVariant(), false);
-}
-
-TWDObject &TCloudFolderFiles::UploadNew(const QString &Name, const QByteArray &Bytes)
-{
-    return m_dav->UploadNew(*m_folder, Name, stream(Bytes, QIODevice::ReadOnly), QVariant(), false);
-}
-
-void TCloudFolderFiles::QueueDelete(TWDObject &File)
+void TCloudFolderFiles::Delete(TWDObject &file)
 {
     {
         std::lock_guard guard(m_lock);
-        m_deletes.insert(&File);
+        m_deletes.insert(&file);
     }
-    m_dav->Delete(File, true, QVariant());
+    m_dav->Delete(file, true, QVariant());
 }
 
-void TCloudFolderFiles::transferEnded(TWDObject &Object, const QString &ErrorText)
+void TCloudFolderFiles::transferEnded(TWDObject &object, const QString &errorText)
 {
     std::lock_guard guard(m_lock);
-    const bool deleting = m_deletes.count(&Object) > 0;
-    if (!ErrorText.isEmpty() && !deleting)
-        m_failures << Object.GetName() + QStringLiteral(": ") + ErrorText;
+    const bool deleting = m_deletes.count(&object) > 0;
+    if (!errorText.isEmpty() && !deleting)
+        m_failures << object.GetName() + QStringLiteral(": ") + errorText;
     else if (!deleting)
-        log(QStringLiteral("TransferEnd ") + Object.GetName());
+        log(QStringLiteral("TransferEnd ") + object.GetName());
 }
 
-void TCloudFolderFiles::Finish(const std::function<bool()> &Cancelled, const QString &What)
+void TCloudFolderFiles::Finish(const QString &failureText)
 {
     if (!m_dav)
         return;
     while (!m_dav->WaitForIdle(50))
         if (Cancelled && Cancelled()) {
             m_dav->CancelOperations();
-            throw TFolderTransfersStopped();
+            throw TCloudTransfersStopped();
         }
+    m_dav.reset();
+    m_folder = nullptr;
     std::lock_guard guard(m_lock);
+    // What did not arrive must not be stored as empty, nor a row written for a file the server
+    // does not have.
     if (!m_failures.isEmpty())
-        throw ECloudSyncError(What + QStringLiteral(": ") + m_failures.join(QStringLiteral("; ")));
+        throw ECloudSyncError(failureText + m_failures.join(QStringLiteral("; ")));
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-// The files of a kind's own folder below the run's server folder (note icons, note pages): the
-// folder listed once (made on a first run), transfers queued two at a time while the merge goes
-// on, and one wait for all of them before the kind stores its local changes. A transfer that
-// failed fails the merge, so no local item or row points at a file that never arrived.
+// The files of one folder of a run's server folder (the note icons' pictures, a kind's
+// attachments), moved by a client of their own: up to two transfers at a time run while the worker
+// goes on merging, and the worker waits for them once, before its local store.
+//
+// Threads: made, used and freed by one worker. The transfer threads only report their ends here.
 
 #include "sync/cloud/cloud_files.h"
-#include "sync/dav/webdav/wd_object.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -20,49 +19,53 @@
 #include <vector>
 
 class QBuffer;
+class TWDObject;
+class TWebDAV;
 
-// The run was stopped while files were still on their way: the merge leaves without committing.
-struct TFolderTransfersStopped
+// The run was stopped while files were still on their way: the worker leaves without committing,
+// so nothing points at a file that never arrived.
+struct TCloudTransfersStopped
 {
 };
 
 class TCloudFolderFiles
 {
 public:
-    TCloudFolderFiles() = default;
-    // The transfers end before the streams they hold are freed.
+    // folderName: below access.ServerRoot, without slashes. progress: given to the client.
+    TCloudFolderFiles(const TServerFileAccess &access, const QString &folderName,
+                      TWDObject::TProgressEvent progress);
     ~TCloudFolderFiles();
     TCloudFolderFiles(const TCloudFolderFiles &) = delete;
     TCloudFolderFiles &operator=(const TCloudFolderFiles &) = delete;
 
-    std::function<void(const QString &)> Log;
-    TWDObject::TProgressEvent Progress;
-
-    // Lists the folder Name of the access's server folder, making it when it cannot be read; logs
-    // "WebDAV.FilesCount " with the number of files in it.
-    void Open(const TServerFileAccess &Access, const QString &Name);
-    TWDObject &Folder() const { return *m_folder; }
+    // Lists the folder, making it when it cannot be read (a first run); raises when it still
+    // cannot be read. Logs "WebDAV.FilesCount " with its number of files.
+    void Open();
     TWebDAV &Client() const { return *m_dav; }
+    // The file of that name, letter case ignored; null for none or a folder.
+    TWDObject *Find(const QString &name) const;
+    // Queues the file's download; the bytes are in the returned buffer once Finish has returned.
+    QBuffer &Download(TWDObject &file);
+    // Queues the upload of bytes over file, or as a new file of that name when file is null; the
+    // file that receives them.
+    TWDObject &Upload(TWDObject *file, const QString &name, const QByteArray &bytes);
+    // Queues the deletion; a failed one is not a failure of the run (the next one tries again).
+    void Delete(TWDObject &file);
+    // Waits for every transfer, looking every 50 ms, then frees the client. Raises
+    // TCloudTransfersStopped when the run stops first, and ECloudSyncError (failureText, then the
+    // files and their errors) when a transfer failed.
+    void Finish(const QString &failureText);
 
-    // Queued; the stream stays valid until this object is freed.
-    QBuffer &Download(TWDObject &File);
-    void Upload(TWDObject &File, const QByteArray &Bytes);
-    TWDObject &UploadNew(const QString &Name, const QByteArray &Bytes);
-    void QueueDelete(TWDObject &File);
-
-    // Waits until every transfer has ended, looking every 50 ms. A stop cancels them and raises
-    // TFolderTransfersStopped; failed transfers raise ECloudSyncError with What and their texts.
-    void Finish(const std::function<bool()> &Cancelled, const QString &What);
+    std::function<bool()> Cancelled;
+    std::function<void(const QString &)> Log;
 
 private:
-    void log(const QString &Text) const
-    {
-        if (Log)
-            Log(Text);
-    }
-    QBuffer *stream(const QByteArray &Bytes, QIODevice::OpenMode Mode);
-    void transferEnded(TWDObject &Object, const QString &ErrorText);
+    void log(const QString &text) const;
+    void transferEnded(TWDObject &object, const QString &errorText);
 
+    TServerFileAccess m_access;
+    QString m_name;
+    TWDObject::TProgressEvent m_progress;
     std::mutex m_lock;
     std::set<const TWDObject *> m_deletes;
     QStringList m_failures;

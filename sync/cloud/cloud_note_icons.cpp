@@ -11,8 +11,6 @@
 #include <QBuffer>
 #include <QtEndian>
 
-#include <mutex>
-#include <set>
 #include <unordered_map>
 
 namespace {
@@ -54,16 +52,7 @@ QString niFileName(qint64 id)
 class TNoteIconsMerge : public TCloudMergeKind
 {
 public:
-    TNoteIconsMerge(const TServerFileAccess &access) : m_access(access) {}
-
-    // Lists the folder of the icon files, making it on a first run.
-    void OpenFolder()
-    {
-        m_files.Log = Log;
-        m_files.Progress = Progress;
-        m_files.Open(m_access, niFolder);
-        m_folder = &m_files.Folder();
-    }
+    explicit TNoteIconsMerge(TCloudFolderFiles &files) : m_files(files) {}
 
     const TCloudMergeTexts &Texts() const override { return niTexts(); }
     QString FileName() const override { return QStringLiteral("NoteIcons.csv"); }
@@ -76,8 +65,7 @@ public:
         auto row = std::make_unique<TWDNoteIcon>();
         row->ID = reader.Int64(QStringLiteral("ID"));
         row->LastChanged = reader.DateTime(QStringLiteral("LastChanged"));
-        TWDObject *file = m_folder->FindChild(niFileName(row->ID));
-        row->IconFile = file && !file->IsCollection ? file : nullptr;
+        row->IconFile = m_files.Find(niFileName(row->ID));
         return row;
     }
     void WriteRow(TIndexFileWriter &writer, const TIndexRow &row) const override
@@ -144,7 +132,6 @@ public:
             m_pictures.push_back({local, r.IconFile->GetName(), nullptr, fetched->second});
             return;
         }
-        log(QStringLiteral("DownloadBegin ") + r.IconFile->GetName());
         m_pictures.push_back({local, r.IconFile->GetName(), &m_files.Download(*r.IconFile), {}});
     }
     bool CopyUp(qint64 local, TIndexRow &row) override
@@ -153,10 +140,7 @@ public:
         const TNoteIcon &i = icon(local);
         if (niIsPicture(i.Icon())) {
             log(QStringLiteral("UploadBegin ") + niFileName(r.ID));
-            if (r.IconFile)
-                m_files.Upload(*r.IconFile, i.Icon());
-            else
-                r.IconFile = &m_files.UploadNew(niFileName(r.ID), i.Icon());
+            r.IconFile = &m_files.Upload(r.IconFile, niFileName(r.ID), i.Icon());
         } else if (r.IconFile) {
             // No picture any more: the row stays, its file goes.
             queueDelete(r);
@@ -195,9 +179,7 @@ public:
     void DropLocal(qint64 local) override { m_byID.erase(local); }
     void StoreLocal() override
     {
-        // A picture that did not arrive must not be stored as an empty one, nor a row written
-        // for a file the server does not have.
-        m_files.Finish(Cancelled, QStringLiteral("Note icon files could not be transferred"));
+        m_files.Finish(QStringLiteral("Note icon files could not be transferred: "));
         for (const TPicture &picture : m_pictures) {
             const auto found = m_byID.find(picture.Local);
             if (found == m_byID.end())
@@ -214,9 +196,7 @@ public:
         m_list->Store(true);
     }
 
-    std::function<bool()> Cancelled;
     std::function<void(const QString &)> Log;
-    TWDObject::TProgressEvent Progress;
 
 private:
     struct TPicture
@@ -255,19 +235,16 @@ private:
     }
     void queueDelete(TWDNoteIcon &row)
     {
-        m_files.QueueDelete(*row.IconFile);
+        m_files.Delete(*row.IconFile);
         row.IconFile = nullptr;
     }
 
-    TServerFileAccess m_access;
+    TCloudFolderFiles &m_files;
     std::unique_ptr<TNoteIconList> m_list;
     std::unordered_map<qint64, TNoteIcon *> m_byID;
     mutable int m_newCustom = 0;
     mutable std::unordered_map<qint64, QByteArray> m_fetched;
     std::vector<TPicture> m_pictures;
-    TWDObject *m_folder = nullptr;
-    // Last: its transfers end before anything they report to goes.
-    TCloudFolderFiles m_files;
 };
 
 } // namespace
@@ -304,18 +281,20 @@ void TNoteIconsSyncThread::ExecuteSync()
     }
     TCloudMergeRun run = MergeRun(*db);
     run.LocalDone = [this] { SignalKindDone(); };
-    TNoteIconsMerge kind(run.Files);
-    kind.Cancelled = run.Cancelled;
+    TCloudFolderFiles files(run.Files, niFolder,
+                            [this](TWDObject &object, qint64 done, qint64 total, bool &cancel) {
+                                TransferProgress(object, done, total, cancel);
+                            });
+    files.Cancelled = run.Cancelled;
+    files.Log = run.Log;
+    TNoteIconsMerge kind(files);
     kind.Log = run.Log;
-    kind.Progress = [this](TWDObject &object, qint64 done, qint64 total, bool &cancel) {
-        TransferProgress(object, done, total, cancel);
-    };
-    kind.OpenFolder();
+    files.Open();
     if (Cancelled())
         return;
     try {
         RunCloudMerge(kind, run, *FMappings);
-    } catch (const TFolderTransfersStopped &) {
+    } catch (const TCloudTransfersStopped &) {
         Log(QStringLiteral("SyncNoteIcons stopped"));
     }
 }

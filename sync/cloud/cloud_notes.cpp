@@ -497,10 +497,12 @@ public:
     // Lists the folder of the page files, making it on a first run.
     void OpenFolder()
     {
-        m_files.Log = Log;
-        m_files.Progress = Progress;
-        m_files.Open(m_access, ntFolder);
-        TWDObject &folder = m_files.Folder();
+        m_files = std::make_unique<TCloudFolderFiles>(m_access, ntFolder, Progress);
+        m_files->Cancelled = Cancelled;
+        m_files->Log = Log;
+        m_files->Open();
+        // Found by name once: the folder may hold thousands of pages.
+        TWDObject &folder = *m_files->Client().GetRoot();
         for (int i = 0; i < folder.GetChildCount(); ++i) {
             TWDObject *child = folder.GetChild(i);
             if (!child->IsCollection)
@@ -637,10 +639,8 @@ public:
                 queueDelete(r.PlainTextFile);
         } else if (!p.Text().isEmpty()) {
             log(QStringLiteral("UploadBegin ") + id + QStringLiteral(".txt"));
-            if (r.PlainTextFile)
-                m_files.Upload(*r.PlainTextFile, ToAnsi(p.Text()));
-            else
-                r.PlainTextFile = &m_files.UploadNew(id + QStringLiteral(".txt"), ToAnsi(p.Text()));
+            r.PlainTextFile =
+                &m_files->Upload(r.PlainTextFile, id + QStringLiteral(".txt"), ToAnsi(p.Text()));
         } else if (r.PlainTextFile) {
             queueDelete(r.PlainTextFile);
         }
@@ -674,7 +674,7 @@ public:
     {
         // A page whose text did not arrive must not be stored empty, nor a row written for a file
         // the server does not have.
-        m_files.Finish(Cancelled, QStringLiteral("Note page files could not be transferred"));
+        m_files->Finish(QStringLiteral("Note page files could not be transferred: "));
         log(QStringLiteral("NoteTabsStore"));
         // Plain texts first: setting a page's text drops its rich text.
         for (const bool plain : {true, false})
@@ -733,20 +733,19 @@ private:
     }
     void download(TWDObject &object, qint64 local, bool plain)
     {
-        log(QStringLiteral("DownloadBegin ") + object.GetName());
-        m_downloads.push_back({local, plain, &m_files.Download(object)});
+        m_downloads.push_back({local, plain, &m_files->Download(object)});
     }
     // An older ".rtf" stays where it is: readers take the ".html" from now on.
     void uploadRich(TWDNoteTab &r, const QByteArray &html)
     {
-        if (r.RichTextFile && !r.RichTextFile->GetName().endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive))
-            m_files.Upload(*r.RichTextFile, html);
-        else
-            r.RichTextFile = &m_files.UploadNew(QString::number(r.ID) + QStringLiteral(".html"), html);
+        const bool older =
+            r.RichTextFile && r.RichTextFile->GetName().endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
+        r.RichTextFile = &m_files->Upload(older ? nullptr : r.RichTextFile,
+                                          QString::number(r.ID) + QStringLiteral(".html"), html);
     }
     void queueDelete(TWDObject *&object)
     {
-        m_files.QueueDelete(*object);
+        m_files->Delete(*object);
         object = nullptr;
     }
     void deleteFiles(TWDNoteTab &r)
@@ -769,7 +768,7 @@ private:
     std::vector<TPageDownload> m_downloads;
     std::unordered_map<QString, TWDObject *> m_byName;
     // Last: its transfers end before anything they report to goes.
-    TCloudFolderFiles m_files;
+    std::unique_ptr<TCloudFolderFiles> m_files;
 };
 
 } // namespace
@@ -831,7 +830,7 @@ void TNotesSyncThread::ExecuteSync()
     try {
         if (!RunCloudMerge(pages, run, *FPageMappings))
             return;
-    } catch (const TFolderTransfersStopped &) {
+    } catch (const TCloudTransfersStopped &) {
         Log(QStringLiteral("SyncNoteTabs stopped"));
         return;
     }

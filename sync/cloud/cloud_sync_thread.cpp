@@ -98,6 +98,12 @@ const TCloudWorkerEntry cstWorkers[] = {
     {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
 };
 
+std::array<TCloudWorkerMaker, CloudKindCount> &cstStandIns()
+{
+    static std::array<TCloudWorkerMaker, CloudKindCount> makers;
+    return makers;
+}
+
 // The workers' class names, by kind, for the log.
 const char *const cstWorkerNames[CloudKindCount] = {
     "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread", "TEventsSyncThread",
@@ -149,6 +155,11 @@ TProxySettings cstProxy()
 }
 
 } // namespace
+
+void SetCloudStandInWorker(TCloudKind Kind, TCloudWorkerMaker Maker)
+{
+    cstStandIns()[size_t(Kind)] = std::move(Maker);
+}
 
 QString OwnCloudRootOfURL(const QString &URL)
 {
@@ -474,8 +485,13 @@ void TOwnCloudSyncThread::runWorkers()
         EnsureAccount(*FDB, FProfile->idThreadParam(), FProfile->Name());
     int total = 1;
     for (const TCloudWorkerEntry &entry : cstWorkers)
-        if (entry.Selected(types)) {
+        if (entry.Selected(types) && !cstStandIns()[size_t(entry.Kind)]) {
             FWorkers[size_t(entry.Kind)] = entry.Create(*this);
+            ++total;
+        }
+    for (size_t k = 0; k < size_t(CloudKindCount); ++k)
+        if (!FWorkers[k] && cstStandIns()[k]) {
+            FWorkers[k] = cstStandIns()[k](*this);
             ++total;
         }
     int done = 1;

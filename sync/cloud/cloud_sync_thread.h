@@ -28,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -175,6 +176,13 @@ private:
     std::unordered_map<const void *, TProgressInfo> FProgress;
     qint64 FProgressSum = 0;
 };
+
+// Makes the worker of a kind for one run.
+using TCloudWorkerMaker = std::function<std::unique_ptr<TBaseOwnCloudThread>(TOwnCloudSyncThread &Run)>;
+// From now on every run makes the kind's worker with Maker, in place of the run's table (tests
+// stand in for a kind worker to drive one of its threads alone); an empty Maker ends that. Not
+// during a run.
+void SetCloudStandInWorker(TCloudKind Kind, TCloudWorkerMaker Maker);
 
 // The run's thread of a cloud profile, not started yet: SyncEngineHooks().NewCloudSyncThread.
 std::unique_ptr<TBaseSynchrThread> NewCloudSyncThread(qint32 ProfileID, const TDB &Connection,

@@ -127,9 +127,11 @@ protected:
     static void putServerFile(TSyncType kind, const QString &name, const QByteArray &bytes)
     {
         const QString path = serverPath(kind, name);
-        const QString folder = QFileInfo(path).path();
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+        for (QString folder = QFileInfo(path).path(); folder.startsWith(peers->work(QStringLiteral("data/")));
+             folder = QFileInfo(folder).path()) {
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+        }
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
