@@ -1,6 +1,8 @@
 #include "sync/cloud/cloud_notes.h"
 
+#include "sync/cloud/cloud_attachments.h"
 #include "sync/cloud/cloud_folder_files.h"
+#include "sync/cloud/cloud_links.h"
 #include "sync/cloud/cloud_tree_lists.h"
 
 #include "app/core/ansi.h"
@@ -283,6 +285,10 @@ struct TNotesContext
     qint64 DefaultTreeRemote = 0;
     // The note icons' mappings, asked for the first time a custom icon is copied.
     std::function<TSyncInfoList *()> IconMappings;
+    // The run's links of notes and pages ("NoteLinks.csv").
+    TWDLinkList *Links = nullptr;
+    // The local ids of what came down, whose stored links are rewritten at the end.
+    QStringList *Copied = nullptr;
 };
 
 class TNotesMerge : public TCloudMergeKind
@@ -348,6 +354,7 @@ public:
         return m_context.TreeMappings &&
                m_context.TreeMappings->IndexOfSyncInfo(static_cast<const TWDNote &>(row).idTree, false) >= 0;
     }
+    void RowRemoved(TIndexRow &row) override { m_context.Links->DeleteItemLinks(row.ID); }
 
     void LoadLocal(TDB &db) override
     {
@@ -414,6 +421,8 @@ public:
         n.SetIndex(r.Index);
         n.SetStatusReadOnly(r.ReadOnly);
         n.SetTags(r.Tags);
+        CopyNonTextLinksToItem(*m_context.Links, QString::number(r.ID), n);
+        *m_context.Copied << QString::number(local);
     }
     bool CopyUp(qint64 local, TIndexRow &row) override
     {
@@ -440,6 +449,7 @@ public:
         r.ReadOnly = n.StatusReadOnly();
         r.Tags = n.Tags();
         r.LastChanged = n.LastChanged();
+        CopyNonTextLinksToList(n, QString::number(r.ID), *m_context.Links);
         return true;
     }
     qint64 CreateLocal(const TIndexRow &) override
@@ -490,8 +500,10 @@ struct TPageDownload
 class TPagesMerge : public TCloudMergeKind
 {
 public:
-    TPagesMerge(const TServerFileAccess &access, TNotesMerge &notes, TSyncInfoList &noteMappings)
-        : m_access(access), m_notes(notes), m_noteMappings(noteMappings)
+    TPagesMerge(const TServerFileAccess &access, TNotesMerge &notes, TSyncInfoList &noteMappings,
+                const TNotesContext &context)
+        : m_access(access), m_notes(notes), m_noteMappings(noteMappings), m_links(*context.Links),
+          m_copied(*context.Copied)
     {
     }
     // Lists the folder of the page files, making it on a first run.
@@ -608,11 +620,15 @@ public:
             download(*r.PlainTextFile, local, true);
         if (r.RichTextFile)
             download(*r.RichTextFile, local, false);
+        CopyNonTextLinksToItem(m_links, QString::number(r.ID), p);
+        m_copied << QString::number(local);
     }
     bool CopyUp(qint64 local, TIndexRow &row) override
     {
         auto &r = static_cast<TWDNoteTab &>(row);
         TNoteTab &p = m_local.Get(local);
+        // The page's links are registered anew below: its numbers may change with each upload.
+        m_links.DeleteItemLinks(r.ID);
         const qint64 note = ntRemoteOf(m_noteMappings, p.idParent());
         if (note == 0)
             throw ECloudSyncError(QStringLiteral("NoteTab sync error."));
@@ -626,8 +642,7 @@ public:
         QByteArray rich = p.FormatedText();
         const QString id = QString::number(r.ID);
         if (!rich.isEmpty()) {
-            if (LinkNumbers)
-                PageLinksToNumbers(rich, [&](const QString &url) { return LinkNumbers(r.ID, url); });
+            PageLinksToNumbers(rich, [&](const QString &url) { return m_links.AddLink(id, url, false); });
             log(QStringLiteral("UploadBegin ") + id + QStringLiteral(".html"));
             uploadRich(r, converter().RTFToHTML(rich));
         } else if (!p.Text().isEmpty() && !FitsAnsi(p.Text())) {
@@ -645,6 +660,7 @@ public:
             queueDelete(r.PlainTextFile);
         }
         r.LastChanged = p.LastChanged();
+        CopyNonTextLinksToList(p, id, m_links);
         return true;
     }
     qint64 CreateLocal(const TIndexRow &row) override
@@ -692,10 +708,8 @@ public:
                     continue;
                 QByteArray rich = bytes.startsWith("{\\rtf1") ? converter().RTFToPageRTF(bytes)
                                                               : converter().HTMLToRTF(bytes);
-                if (LinkURLs) {
-                    const qint64 remote = ntRemoteOf(*Mappings, d.Local);
-                    PageNumbersToLinks(rich, [&](qint64 number) { return LinkURLs(remote, number); });
-                }
+                const QString remote = QString::number(ntRemoteOf(*Mappings, d.Local));
+                PageNumbersToLinks(rich, [&](qint64 number) { return m_links.LinkText(remote, number); });
                 p.SetFormatedText(rich);
             }
         for (const qint64 id : m_notes.LocalIDs()) {
@@ -708,9 +722,6 @@ public:
     std::function<bool()> Cancelled;
     std::function<void(const QString &)> Log;
     TWDObject::TProgressEvent Progress;
-    // The links list of the run, when it has one: a page's item URL as its link number, and back.
-    std::function<qint64(qint64 Page, const QString &URL)> LinkNumbers;
-    std::function<QString(qint64 Page, qint64 Number)> LinkURLs;
     // The page mappings of this merge.
     TSyncInfoList *Mappings = nullptr;
 
@@ -750,6 +761,7 @@ private:
     }
     void deleteFiles(TWDNoteTab &r)
     {
+        m_links.DeleteItemLinks(r.ID);
         const QString id = QString::number(r.ID);
         for (const QString &ext : {QStringLiteral(".txt"), QStringLiteral(".html"), QStringLiteral(".rtf")})
             if (TWDObject *found = file(id + ext); found && !m_deleted.count(found)) {
@@ -762,6 +774,8 @@ private:
     TServerFileAccess m_access;
     TNotesMerge &m_notes;
     TSyncInfoList &m_noteMappings;
+    TWDLinkList &m_links;
+    QStringList &m_copied;
     TLocalItemIndex<TNoteTab> m_local;
     std::unique_ptr<TPageConverter> m_converter;
     std::set<const TWDObject *> m_deleted;
@@ -790,14 +804,18 @@ void TNotesSyncThread::ExecuteSync()
     // The trees come first: a note names its tree by the tree's remote ID.
     auto trees = std::make_unique<TNoteTreesSyncThread>(FOwner);
     trees->Start();
-    if (!WaitEvent(trees->DoneEvent()) || Cancelled())
+    if (!WaitEvent(trees->DoneEvent()) || Cancelled() || !trees->Mappings())
         return;
 
     std::unique_ptr<TDB> db = OpenConnection();
     FMappings = std::make_unique<TSyncInfoList>(db.get(), Profile().SyncType());
+    TWDLinkList links(db->DatabaseName());
+    QStringList copied;
     TNotesContext context;
     context.TreeMappings = trees->Mappings();
     context.DefaultTreeRemote = trees->DefaultListID();
+    context.Links = &links;
+    context.Copied = &copied;
     bool iconsAsked = false;
     TSyncInfoList *icons = nullptr;
     context.IconMappings = [&]() -> TSyncInfoList * {
@@ -807,7 +825,18 @@ void TNotesSyncThread::ExecuteSync()
         }
         return icons;
     };
-    if (!context.TreeMappings)
+
+    // The sub-threads go before the list and ids they use: each free waits for its thread.
+    auto linksLoad =
+        std::make_unique<TWDLinksLoadThread>(FOwner, links, QString::fromLatin1(NoteLinksFileName), false);
+    linksLoad->Start();
+    const TAttachmentFiles files = AttachmentFilesOfKind(itNote);
+    // It merges once the notes are committed (the run's done event of notes).
+    TAttachmentsSyncThread attachments(FOwner, itNote, *FMappings, files.IndexFileName, files.FolderName,
+                                       FOwner.KindDone(TCloudKind::Notes));
+    std::unique_ptr<TWDLinksSyncThread> linksUp;
+    std::unique_ptr<TLinksSyncThread> linksDown;
+    if (!WaitEvent(linksLoad->DoneEvent()) || Cancelled())
         return;
 
     TCloudMergeRun run = MergeRun(*db);
@@ -817,7 +846,7 @@ void TNotesSyncThread::ExecuteSync()
         return;
 
     FPageMappings = std::make_unique<TSyncInfoList>(db.get(), Profile().SyncType());
-    TPagesMerge pages(run.Files, notes, *FMappings);
+    TPagesMerge pages(run.Files, notes, *FMappings, context);
     pages.Cancelled = run.Cancelled;
     pages.Log = run.Log;
     pages.Mappings = FPageMappings.get();
@@ -835,5 +864,12 @@ void TNotesSyncThread::ExecuteSync()
         return;
     }
     SignalKindDone();
+    linksUp = std::make_unique<TWDLinksSyncThread>(FOwner, links, db->DatabaseName(),
+                                                   QString::fromLatin1(NoteLinksFileName), false);
+    linksUp->Start();
+    linksDown = std::make_unique<TLinksSyncThread>(FOwner, copied);
+    linksDown->Start();
+    linksDown.reset();
+    linksUp.reset();
     Log(QStringLiteral("SyncNotes OK"));
 }

@@ -17,6 +17,7 @@
 // from the server is outside input: its pictures are taken from data: URLs of pictures only,
 // nothing is loaded from a file or the network.
 
+#include "sync/cloud/cloud_links.h"
 #include "sync/cloud/cloud_merge.h"
 #include "sync/cloud/cloud_sync_thread.h"
 
@@ -108,14 +109,16 @@ private:
 // The plain text can be written in Windows-1252 without loss.
 bool FitsAnsi(const QString &Text);
 
-class TNotesSyncThread : public TBaseOwnCloudThread
+// Its sub-threads: the note trees worker, the links threads of "NoteLinks.csv" and the note
+// attachments worker ("NoteAttachments.csv"), which merges once notes and pages are committed.
+class TNotesSyncThread : public TBaseOwnCloudThread, public TNotePageMappingsSource
 {
 public:
     explicit TNotesSyncThread(TOwnCloudSyncThread &Owner);
     ~TNotesSyncThread() override;
 
     // The page mappings of this run once the done event of notes is set; null before.
-    TSyncInfoList *PageMappings() const { return FPageMappings.get(); }
+    TSyncInfoList *PageMappings() const override { return FPageMappings.get(); }
 
 protected:
     void ExecuteSync() override;

@@ -668,6 +668,8 @@ TEST_F(CloudLinks, AFileWithoutARequiredColumnFailsTheWorker)
         {"ID;idItem;NonText;", "Link"}, {"ID;Link;NonText;", "idItem"}, {"idItem;Link;NonText;", "ID"}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Header);
+        // The run's own notes worker reads the links file too: the last case's broken one goes first.
+        QFile::remove(serverPath(stOwnCloud, linksFile()));
         qint32 profile = 0;
         std::unique_ptr<TOwnCloudSyncThread> run = finishedRun(*a, profile);
         putServerFile(stOwnCloud, linksFile(), QByteArray("\xEF\xBB\xBF") + c.Header + "\r\n5;501;0;\r\n");

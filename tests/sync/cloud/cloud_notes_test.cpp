@@ -8,9 +8,14 @@
 
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/item_url.h"
+#include "ui/richtext/document/hyperlink_converter.h"
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_item_rtf.h"
 #include "ui/richtext/document/rv_rtf.h"
+#include "ui/richtext/document/rv_style.h"
 
 #include "tests/mail/mime/print_qstring.h"
 #include "tests/sync/cloud/cloud_run_fixture.h"
@@ -87,6 +92,37 @@ QByteArray cnRichPage(const QByteArray &picture)
     doc.InsertParagraph(c, 0);
     doc.InsertPicture(c, picture, "png", 0, 0);
     return SaveRTFToStream(doc, PageRTFWriteOptions());
+}
+
+// A page of one link to each target, each written on a line of its own.
+QByteArray cnLinkPage(const QStringList &targets)
+{
+    TRVDocument doc;
+    TFontInfo jump = doc.Style().TextStyles.at(0);
+    jump.Jump = true;
+    jump.Style = fsUnderline;
+    doc.Style().TextStyles << jump;
+    const int link = int(doc.Style().TextStyles.size()) - 1;
+    QTextCursor c(doc.Document());
+    for (int i = 0; i < targets.size(); ++i) {
+        if (i > 0)
+            doc.InsertParagraph(c, 0);
+        doc.InsertText(c, QStringLiteral("see "), 0);
+        doc.InsertText(c, QStringLiteral("link %1").arg(i), link, targets.at(i));
+    }
+    return SaveRTFToStream(doc, THyperlinkConverter::WriteOptions());
+}
+
+// The targets of a page's links in document order, as our reader gives them.
+QStringList cnLinkTargets(const QByteArray &rtf)
+{
+    TRVDocument doc;
+    LoadRTFFromStream(doc, rtf, THyperlinkConverter::ReadOptions());
+    QStringList targets;
+    for (const TRVItem &item : doc.Items())
+        if (item.Kind == rvikText && !item.Tag.isEmpty())
+            targets << item.Tag;
+    return targets;
 }
 
 class CloudNotes : public CloudRunFixture
@@ -185,16 +221,17 @@ protected:
                  "from html.parser import HTMLParser\n"
                  "class P(HTMLParser):\n"
                  "  def __init__(s):\n"
-                 "    super().__init__(); s.text=''; s.imgs=[]\n"
+                 "    super().__init__(); s.text=''; s.imgs=[]; s.hrefs=[]\n"
                  "  def handle_data(s,d): s.text+=d\n"
                  "  def handle_starttag(s,t,a):\n"
+                 "    if t=='a' and 'href' in dict(a): s.hrefs.append(dict(a)['href'])\n"
                  "    if t=='img':\n"
                  "      src=dict(a).get('src','')\n"
                  "      head,_,data=src.partition(';base64,')\n"
                  "      "
                  "s.imgs.append({'type':head,'png':base64.b64decode(data)[:8]==b'\\x89PNG\\r\\n\\x1a\\n'})\n"
                  "p=P(); p.feed(sys.stdin.buffer.read().decode('utf-8'))\n"
-                 "print(json.dumps({'text':p.text,'imgs':p.imgs}))\n")});
+                 "print(json.dumps({'text':p.text,'imgs':p.imgs,'hrefs':p.hrefs}))\n")});
         python.write(html);
         python.closeWriteChannel();
         EXPECT_TRUE(python.waitForFinished(30000));
@@ -420,6 +457,90 @@ TEST_F(CloudNotes, ASecondRunOnBothSidesChangesAndDuplicatesNothing)
     EXPECT_EQ(pageFiles(), files);
     EXPECT_EQ(stamps(*a), stampsA);
     EXPECT_EQ(stamps(*b), stampsB);
+}
+
+// Item links inside pages travel as link numbers of "NoteLinks.csv" and name the other
+// database's own items when they come down there.
+TEST_F(CloudNotes, ItemLinksInPagesNameTheOtherDatabasesItems)
+{
+    const qint64 target =
+        addNote(*a, QStringLiteral("Target"), {{QStringLiteral("Aim"), {}, QStringLiteral("x")}});
+    qint64 targetPage = 0;
+    {
+        const auto list = notesOf(*a);
+        targetPage = noteTitled(*list, QStringLiteral("Target"))->Tabs().Items(0)->idItem();
+    }
+    const QString toNote = MakeItemURL(a.get(), itNote, target, 0);
+    const QString toPage = MakeItemURL(a.get(), itNoteTab, targetPage, target);
+    const QString web = QStringLiteral("https://example.org/a%20b");
+    addNote(*a, QStringLiteral("Linker"),
+            {{QStringLiteral("Links"), cnLinkPage({toNote, toPage, toNote, web}), {}}});
+    ASSERT_EQ(run(*a, profileOf(*a)), QString());
+
+    // On the server the item links are numbers of the links file, the web link stays as it was.
+    const std::map<QString, QByteArray> files = pageFiles();
+    const QString linksId = QString::number(pageRows().at(QStringLiteral("Links")));
+    const QJsonObject read = readHTML(files.at(linksId + QStringLiteral(".html")));
+    const QJsonArray hrefs = read.value(QStringLiteral("hrefs")).toArray();
+    ASSERT_EQ(hrefs.size(), 4);
+    bool ok = false;
+    hrefs.at(0).toString().toLongLong(&ok);
+    EXPECT_TRUE(ok) << hrefs.at(0).toString().toStdString();
+    EXPECT_EQ(hrefs.at(0), hrefs.at(2)) << "one target, one number";
+    EXPECT_NE(hrefs.at(0), hrefs.at(1));
+    EXPECT_EQ(hrefs.at(3).toString(), web);
+    EXPECT_FALSE(serverBytes(stOwnCloud, QStringLiteral("NoteLinks.csv")).isEmpty());
+
+    ASSERT_EQ(run(*b, profileOf(*b)), QString());
+    const auto down = notesOf(*b);
+    TNote *bTarget = noteTitled(*down, QStringLiteral("Target"));
+    TNote *bLinker = noteTitled(*down, QStringLiteral("Linker"));
+    ASSERT_TRUE(bTarget && bLinker);
+    const QStringList targets = cnLinkTargets(bLinker->Tabs().Items(0)->FormatedText());
+    const QString bNote = MakeItemURL(b.get(), itNote, bTarget->idItem(), 0);
+    const QString bPage =
+        MakeItemURL(b.get(), itNoteTab, bTarget->Tabs().Items(0)->idItem(), bTarget->idItem());
+    EXPECT_EQ(targets, (QStringList{bNote, bPage, bNote, web}));
+}
+
+// The notes worker starts the note attachments worker: files of notes made here arrive with their
+// notes on the other computer, the empty one too, and nothing doubles on the next runs.
+TEST_F(CloudNotes, AttachmentsOfNotesComeDownWithTheirNotes)
+{
+    const qint64 note =
+        addNote(*a, QStringLiteral("With files"), {{QStringLiteral("P"), {}, QStringLiteral("p")}});
+    const std::map<QString, QByteArray> sent{
+        {QStringLiteral("report.pdf"), QByteArray("%PDF-1.4 body\n", 14)},
+        {QStringLiteral("empty.txt"), QByteArray("")}};
+    for (const auto &[name, bytes] : sent) {
+        TAttachmentList list(a.get(), note);
+        TAttachment *attachment = list.AddNew();
+        attachment->SetFileName(name);
+        attachment->SetData(bytes);
+        StoreAttachment(*attachment, false);
+    }
+    const qint32 pa = profileOf(*a), pb = profileOf(*b);
+    ASSERT_EQ(run(*a, pa), QString());
+    ASSERT_EQ(run(*b, pb), QString());
+    ASSERT_EQ(run(*a, pa), QString());
+    ASSERT_EQ(run(*b, pb), QString());
+
+    const auto down = notesOf(*b);
+    TNote *there = noteTitled(*down, QStringLiteral("With files"));
+    ASSERT_TRUE(there);
+    TAttachmentList list(b.get(), 0);
+    LoadAttachmentsOfKind(list, itNote, 0);
+    std::map<QString, QByteArray> received;
+    for (int i = 0; i < list.Count(); ++i) {
+        TAttachment &attachment = *list.Get(i);
+        EXPECT_EQ(attachment.idParent(), there->idItem());
+        QBuffer bytes;
+        bytes.open(QIODevice::ReadWrite);
+        FetchAttachmentData(attachment, bytes);
+        EXPECT_EQ(received.count(attachment.FileName()), 0u) << attachment.FileName().toStdString();
+        received[attachment.FileName()] = bytes.data();
+    }
+    EXPECT_EQ(received, sent);
 }
 
 // Equal notes of two computers that never synced pair up; they copy only when their change times
