@@ -1,8 +1,8 @@
 // Notes carried by a cloud profile as a new user meets it in the main window: notes in two note
-// trees, a rich page and plain pages, made in one database, go up when the profile runs from
-// File > Sync > its name (a self-hosted server) or File > Cloud > Sync now (the maker's service),
-// and come down into a second database by the same road; further runs on both sides add nothing.
-// The second database's notes window shows the page that came down. Servers:
+// trees, a rich page, plain pages and an attached file, made in one database, go up when the
+// profile runs from File > Sync > its name (a self-hosted server) or File > Cloud > Sync now (the
+// maker's service), and come down into a second database by the same road; further runs on both
+// sides add nothing. The second database's notes window shows the page that came down. Servers:
 // tests/servers/dav_peers.py --cloud.
 
 #include "tests/program/cloud_road_fixture.h"
@@ -12,6 +12,8 @@
 #include "tests/common/wait_until.h"
 
 #include "db/database.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/core/sync_profiles.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
@@ -19,6 +21,7 @@
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_rtf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QTest>
@@ -42,6 +45,10 @@ const QString cnrGreek = QString::fromUtf8("Καλημέρα");
 const QString cnrRichText = QString::fromUtf8(
     "Ferry to Heraklion\nGreeting at the harbour: Καλημέρα (good morning).\nBoarding at 7:30, "
     "cabin 12.");
+
+// A file attached to "Packing list".
+const QString cnrAttachmentName = QStringLiteral("ferry-tickets.txt");
+const QByteArray cnrAttachment = "Heraklion 07:30, cabin 12\nReturn on Friday\n";
 
 struct TRoadNote
 {
@@ -99,6 +106,11 @@ protected:
             notes.Store(true);
             db.CommitTransaction(1);
         }
+        TAttachmentList attachments(&db, made.at(QStringLiteral("Packing list"))->idItem());
+        TAttachment *attachment = attachments.AddNew();
+        attachment->SetFileName(cnrAttachmentName);
+        attachment->SetData(cnrAttachment);
+        StoreAttachment(*attachment, false);
         TNoteTreeInfoList first(&db);
         first.Load(QString::number(defaultTree));
         return first.Count() ? first.Items(0)->Name() : QString();
@@ -109,6 +121,8 @@ protected:
         QString Tree, Parent, Page, Text;
         QByteArray Rtf;
         int Pages = 0;
+        // Each attached file by name with its bytes.
+        std::map<QString, QByteArray> Files;
     };
     std::map<QString, TFound> storedNotes()
     {
@@ -124,6 +138,17 @@ protected:
         std::map<qint64, QString> titles;
         for (int i = 0; i < notes.Count(); ++i)
             titles[notes.Items(i)->idItem()] = notes.Items(i)->Title();
+        std::map<qint64, std::map<QString, QByteArray>> files;
+        TAttachmentList attachments(&db, 0);
+        LoadAttachmentsOfKind(attachments, itNote, 0);
+        for (int i = 0; i < attachments.Count(); ++i) {
+            const TAttachment &a = *attachments.Get(i);
+            QBuffer bytes;
+            bytes.open(QIODevice::ReadWrite);
+            EXPECT_TRUE(FetchAttachmentData(a, bytes)) << a.FileName().toStdString();
+            EXPECT_EQ(files[a.idParent()].count(a.FileName()), 0u) << "twice: " << a.FileName().toStdString();
+            files[a.idParent()][a.FileName()] = bytes.data();
+        }
         std::map<QString, TFound> found;
         for (int i = 0; i < notes.Count(); ++i) {
             TNote *note = notes.Items(i);
@@ -132,6 +157,7 @@ protected:
             entry.Tree = treeNames[note->idTree()];
             entry.Parent = note->idParent() ? titles[note->idParent()] : QString();
             entry.Pages = note->Tabs().Count();
+            entry.Files = files[note->idItem()];
             if (entry.Pages > 0) {
                 entry.Page = note->Tabs().Items(0)->Name();
                 entry.Text = note->Tabs().Items(0)->Text();
@@ -153,6 +179,10 @@ protected:
             EXPECT_EQ(note.Parent, QString::fromUtf8(road.Parent));
             EXPECT_EQ(note.Pages, 1);
             EXPECT_EQ(note.Page, QString::fromUtf8(road.Page));
+            std::map<QString, QByteArray> attached;
+            if (title == QStringLiteral("Packing list"))
+                attached[cnrAttachmentName] = cnrAttachment;
+            EXPECT_EQ(note.Files, attached);
             if (road.PlainText) {
                 EXPECT_EQ(note.Text.trimmed(), QString::fromUtf8(road.PlainText));
             } else {
