@@ -18,8 +18,14 @@
 
 TBenchDatabase::TBenchDatabase()
 {
-    if (!PrepareEmbeddedEngine(m_dir.path() + QStringLiteral("/firebird")))
-        std::fprintf(stderr, "engine already loaded\n");
+    // A later database of the process opens through the engine root of the first.
+    static QString engineRoot;
+    if (engineRoot.isEmpty()) {
+        engineRoot = m_dir.path() + QStringLiteral("/firebird");
+        if (!PrepareEmbeddedEngine(engineRoot))
+            std::fprintf(stderr, "engine already loaded\n");
+    }
+    m_engineRoot = engineRoot;
     // Without a logs folder the SQL log's archive would land in the current folder.
     if (LogsFolder.isEmpty())
         LogsFolder = m_dir.path() + QStringLiteral("/Logs/");
@@ -51,7 +57,7 @@ double TBenchDatabase::IsqlSeconds(const QString &Script, int Repeats, int Sessi
     }
     // The same engine root as the benchmark's own connection, so both open the file alike.
     auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), m_dir.path() + QStringLiteral("/firebird"));
+    env.insert(QStringLiteral("FIREBIRD"), m_engineRoot);
     QElapsedTimer clock;
     clock.start();
     for (int session = 0; session < Sessions; ++session) {

@@ -2,7 +2,8 @@
 
 // A new database made from the program's schema in a temporary folder, opened by the embedded
 // engine on a private engine root: what the benchmarks that read and write items start from.
-// Create it once per process, before any other use of the engine.
+// Create the first one before any other use of the engine; later ones in the same process share
+// the first one's engine root, so the first must outlive them.
 
 #include "db/db_connection.h"
 
@@ -36,5 +37,6 @@ public:
 private:
     QTemporaryDir m_dir; // outlives the connection
     QString m_path;
+    QString m_engineRoot;
     TDB m_db;
 };

@@ -18,6 +18,7 @@ import argparse
 import csv
 import datetime
 import glob
+import html.parser
 import os
 import re
 import signal
@@ -115,6 +116,16 @@ MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
            b"Content-Type: text/plain; charset=utf-8\r\n"
            b"\r\n"
            b"Hello Anna, this came through the server.\r\n")
+
+
+def html_text(markup):
+    """The text of an HTML page or fragment, as a browser shows it without its layout."""
+    parts = []
+    parser = html.parser.HTMLParser(convert_charrefs=True)
+    parser.handle_data = parts.append
+    parser.feed(markup)
+    parser.close()
+    return "".join(parts)
 
 
 class Fault(AssertionError):
@@ -655,25 +666,64 @@ class Journey:
     def cloud_runs_done(self):
         return sum(1 for text in self.cloud_logs() if re.search(r"\bSync OK\s*$", text, re.MULTILINE))
 
-    def cloud_categories_file(self):
-        """The rows of the service's categories file as (ID, Name, Color), read as a spreadsheet
-        program reads it, and the file's bytes."""
-        path = os.path.join(self.s.cloud_files, "Categories.csv")
+    def cloud_index_file(self, name, header):
+        """The rows of an index file of the service as dictionaries of its columns, read as a
+        spreadsheet program reads it, and the file's bytes; header: the columns it starts with."""
+        path = os.path.join(self.s.cloud_files, name)
+        if not os.path.exists(path):
+            raise Fault("the service has no %s after the cloud runs" % name)
         with open(path, "rb") as f:
             data = f.read()
         if not data.startswith(b"\xef\xbb\xbf"):
-            raise Fault("the service's Categories.csv does not start with the UTF-8 signature")
+            raise Fault("the service's %s does not start with the UTF-8 signature" % name)
         lines = list(csv.reader(data.decode("utf-8-sig").splitlines(), delimiter=";"))
-        if not lines or lines[0][:4] != ["ID", "LastChanged", "Name", "Color"]:
-            raise Fault("the service's Categories.csv has the header %r" % (lines[0] if lines else None))
-        rows = set()
+        if not lines or lines[0][:len(header)] != header:
+            raise Fault("the service's %s has the header %r" % (name, lines[0] if lines else None))
+        rows = []
         for line in lines[1:]:
             if not line:
                 continue
-            if len(line) < 4:
-                raise Fault("a row of the service's Categories.csv has too few values: %r" % line)
-            rows.add((int(line[0]), line[2], int(line[3])))
+            if len(line) < len(header):
+                raise Fault("a row of the service's %s has too few values: %r" % (name, line))
+            rows.append(dict(zip(lines[0], line)))
         return rows, data
+
+    def cloud_categories_file(self):
+        """The rows of the service's categories file as (ID, Name, Color), and the file's bytes."""
+        rows, data = self.cloud_index_file("Categories.csv", ["ID", "LastChanged", "Name", "Color"])
+        return set((int(r["ID"]), r["Name"], int(r["Color"])) for r in rows), data
+
+    def cloud_notes(self):
+        """The journey's note on the service after both cloud runs, once, with its pages, read as
+        a spreadsheet program reads the index files and a browser reads the page files."""
+        self.step("the service's Notes.csv holds the journey's note once, NoteTabs.csv its pages, and the "
+                  "second page's file in the folder Notes the text typed into it")
+        notes, _ = self.cloud_index_file("Notes.csv", ["ID", "idParent", "LastChanged", "Title"])
+        pages, _ = self.cloud_index_file("NoteTabs.csv", ["ID", "idNote", "LastChanged", "Name"])
+        for rows, name in ((notes, "Notes.csv"), (pages, "NoteTabs.csv")):
+            ids = [r["ID"] for r in rows]
+            if len(ids) != len(set(ids)):
+                raise Fault("the service's %s holds an ID twice: the second run copied again" % name)
+        # The title travels in its HTML form.
+        mine = [r for r in notes if html_text(r["Title"]).strip() == NOTE]
+        if len(mine) != 1:
+            raise Fault("the service's Notes.csv holds the note %r %d times" % (NOTE, len(mine)))
+        own = [r for r in pages if r["idNote"] == mine[0]["ID"]]
+        if len(own) < 2:
+            raise Fault("the service's NoteTabs.csv holds %d pages of the note, not its two" % len(own))
+        texts = []
+        for page in own:
+            folder = os.path.join(self.s.cloud_files, "Notes")
+            html_path, txt_path = (os.path.join(folder, page["ID"] + ext) for ext in (".html", ".txt"))
+            if os.path.exists(html_path):
+                with open(html_path, encoding="utf-8") as f:
+                    texts.append(html_text(f.read()))
+            elif os.path.exists(txt_path):
+                with open(txt_path, encoding="cp1252") as f:
+                    texts.append(f.read())
+            # An empty page has no file (the note's first page was never typed into).
+        self.expect(any(NOTE_PAGE in text for text in texts),
+                    "no page file of the note holds %r: %r" % (NOTE_PAGE, texts))
 
     def status_rows(self, window):
         """The rows of the sync status window, each as the texts of its cells."""
@@ -3175,6 +3225,7 @@ def main():
             journey.cloud_service_settings(certificate, key)
             journey.restart(ca)
             journey.cloud_sync()
+            journey.cloud_notes()
             journey.translation()
             journey.spelling_dictionaries()
             journey.todos_after_restart()

@@ -146,18 +146,52 @@ protected:
         p->Store(false);
         return p->idThreadParam();
     }
-    // A profile of the cloud service with the user's login, stored as the sign-in stores it.
-    qint32 serviceProfile(const TItemTypes &types)
+    // A profile of the kind ("Home server" or "QRVL Cloud") syncing Types in the open database; its
+    // id, never Skip: ids are kept apart across databases so that a finished run of one database's
+    // profile is never taken for another's.
+    qint32 syncProfile(TSyncType kind, TItemTypes types, qint32 skip = 0)
     {
         TThreadParamList list(&this->form->Database());
-        TThreadParam *p = list.AddNew();
-        p->SetSyncType(stQRVLCloud);
-        p->SetName(QStringLiteral("QRVL Cloud"));
-        p->SetLogin(QString::fromLatin1(csrUser));
-        p->SetPassword(QString::fromLatin1(csrPassword));
-        p->SetItemTypes(types);
-        p->Store(false);
-        return p->idThreadParam();
+        qint32 id = 0;
+        do {
+            TThreadParam *p = list.AddNew();
+            p->SetSyncType(kind);
+            p->SetName(kind == stQRVLCloud ? QStringLiteral("QRVL Cloud") : QStringLiteral("Home server"));
+            p->SetURL(peers->selfHosted(QStringLiteral("/")));
+            p->SetLogin(QString::fromLatin1(csrUser));
+            p->SetPassword(QString::fromLatin1(csrPassword));
+            p->SetItemTypes(types);
+            p->Store(false);
+            id = p->idThreadParam();
+        } while (id == skip);
+        return id;
+    }
+    // A profile of the cloud service with the user's login.
+    qint32 serviceProfile(const TItemTypes &types) { return syncProfile(stQRVLCloud, types); }
+    // Runs a profile of syncProfile as the user does, from File > Cloud > Sync now (the service) or
+    // File > Sync > its name, and waits for its end; the run's failure text. The start drops the
+    // profile's finished thread of an earlier run at once, so the one waited for is this run's.
+    QString runFromMenu(TSyncType kind, qint32 profile)
+    {
+        QAction *entry = kind == stQRVLCloud ? menuEntry("CloudSMI", QString(), "CloudSyncMI")
+                                             : menuEntry("FileSyncMI", QStringLiteral("Home server"));
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return QStringLiteral("no menu entry");
+        EXPECT_TRUE(entry->isVisible() && entry->isEnabled());
+        entry->trigger();
+        TBaseSynchrThread *run = waitForRun(profile);
+        return run ? run->StatusText() : QStringLiteral("no run");
+    }
+    // A second new database beside the test's, opened in the main window as the user's other
+    // computer; its file (empty when it could not be opened).
+    QString openSecondDatabase()
+    {
+        const QString second = this->dir.path() + QStringLiteral("/second.qrvl");
+        const bool opened =
+            QFile::copy(dbtest::NewDatabaseTemplate(), second) && this->form->DBOpen(second, true, 0);
+        EXPECT_TRUE(opened) << second.toStdString();
+        return opened ? second : QString();
     }
     qint32 cloudProfileID()
     {

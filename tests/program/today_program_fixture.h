@@ -5,6 +5,7 @@
 // pane; afterwards the Today and calendar state of the process is as at start.
 
 #include "tests/program/todos_program_fixture.h"
+#include "tests/common/wait_until.h"
 
 #include "tests/common/wait_until.h"
 

@@ -7,7 +7,7 @@ one JSON line with their ports, then runs until its standard input closes (or 60
 
 Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
        dav_peers.py --caldav <work folder> <user> <password> [--lifetime=SECONDS] [--uid-index]
-       dav_peers.py --cloud <work folder> <user> <password> [<certificate> <key>]
+       dav_peers.py --cloud <work folder> <user> <password> [<certificate> <key>] [--lifetime=SECONDS]
 
 With --cloud, one radicale and an Apache in front of it, laid out as the cloud sync's servers (see
 cloud_config): a self-hosted one on the plain port ("apache"), and with a certificate the maker's
@@ -757,7 +757,7 @@ def cloud_config(radicale):
             return ["<Location %s/>" % prefix, "  ProxyPass %s" % backend, "  ProxyPassReverse %s" % backend,
                     "  RequestHeader set X-Script-Name %s" % prefix, "  Proxy100Continue Off", "</Location>"]
 
-        lines += files("/remote.php/webdav", "cloud") + proxied("/remote.php/dav")
+        lines += files("/remote.php/webdav", "cloud") + files("/second", "second") + proxied("/remote.php/dav")
         if tls:
             lines += ["Listen 127.0.0.1:%d" % tls["port"], "SSLSessionCache none",
                       "<VirtualHost 127.0.0.1:%d>" % tls["port"], "  SSLEngine on",
@@ -776,14 +776,14 @@ def cloud_config(radicale):
     return make
 
 
-def main_cloud(work, user, password, cert, key):
+def main_cloud(work, user, password, cert, key, lifetime=600):
     work = os.path.abspath(work)
     processes, facts = start_caldav(os.path.join(work, "caldav"), user, password, names=("radicale",))
-    prepare_apache_work(work, user, password, ("data/cloud", "data/service"), cert)
+    prepare_apache_work(work, user, password, ("data/cloud", "data/service", "data/second"), cert)
     apache, apache_facts = start_apache(work, cloud_config(facts["radicale"]), cert, key)
     facts.update(apache_facts)
     print(json.dumps(facts), flush=True)
-    wait_for_stdin_to_close(600)
+    wait_for_stdin_to_close(lifetime)
     stop(apache)
     for process in processes:
         stop(process)
@@ -793,8 +793,15 @@ def main():
     if sys.argv[1] == "--caldav":
         return main_caldav(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
     if sys.argv[1] == "--cloud":
-        cert, key = (sys.argv[5], sys.argv[6]) if len(sys.argv) > 6 else (None, None)
-        return main_cloud(sys.argv[2], sys.argv[3], sys.argv[4], cert, key)
+        lifetime = 600
+        arguments = []
+        for argument in sys.argv[2:]:
+            if argument.startswith("--lifetime="):
+                lifetime = int(argument.split("=", 1)[1])
+            else:
+                arguments.append(argument)
+        cert, key = (arguments[3], arguments[4]) if len(arguments) > 4 else (None, None)
+        return main_cloud(arguments[0], arguments[1], arguments[2], cert, key, lifetime)
     work, user, password = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     cert, key = (sys.argv[4], sys.argv[5]) if len(sys.argv) > 5 else (None, None)
     os.makedirs(work, exist_ok=True)
