@@ -220,6 +220,7 @@ set(QRVL_UNITY_ALONE
   tests/modules/message/tags_frame_test.cpp
   tests/platform/desktop/global_hotkeys_test.cpp
   tests/platform/line_connection_tls_test.cpp
+  tests/sync/cloud/cloud_event_copy_test.cpp
   tests/ui/common/attachments_frame_test.cpp
   tests/ui/common/attachments_xdrag_test.cpp
   tests/ui/common/rem_before_dialog_test.cpp

@@ -1,6 +1,7 @@
 #include "sync/cloud/cloud_todo_copy.h"
 
 #include "sync/cloud/cloud_calendar.h"
+#include "sync/cloud/cloud_event_copy.h"
 #include "sync/cloud/cloud_fields.h"
 
 #include "app/core/datetime_zone.h"
@@ -33,54 +34,11 @@ constexpr TDateTime ctcOneMillisecond = 1.1574074074074074e-8;
 const QString ctcPrefix = QStringLiteral("X-QRVL-");
 const QString ctcHTMLPrefix = QStringLiteral("X-QRVL-HTML-");
 
-// The name of an X- line as kept in OtherProperties ("NAME;params:value", unescaped).
+// The name of an X- line as kept in OtherProperties ("NAME:value", unescaped).
 QString ctcLineName(const QString &Line)
 {
     const qsizetype colon = Line.indexOf(u':');
-    const qsizetype semicolon = Line.indexOf(u';');
-    qsizetype end = colon < 0 ? Line.size() : colon;
-    if (semicolon >= 0 && semicolon < end)
-        end = semicolon;
-    return Line.left(end);
-}
-
-int ctcFind(const TCDItem &Item, const QString &Name)
-{
-    for (int i = 0; i < Item.OtherProperties.size(); ++i)
-        if (ctcLineName(Item.OtherProperties[i]).compare(Name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-bool ctcHas(const TCDItem &Item, const QString &Name)
-{
-    return ctcFind(Item, Name) >= 0;
-}
-
-QString ctcGet(const TCDItem &Item, const QString &Name)
-{
-    const int at = ctcFind(Item, Name);
-    if (at < 0)
-        return QString();
-    const QString &line = Item.OtherProperties[at];
-    const qsizetype colon = line.indexOf(u':');
-    return colon < 0 ? QString() : line.mid(colon + 1);
-}
-
-// The empty text removes the property.
-void ctcSet(TCDItem &Item, const QString &Name, const QString &Value)
-{
-    const int at = ctcFind(Item, Name);
-    if (Value.isEmpty()) {
-        if (at >= 0)
-            Item.OtherProperties.removeAt(at);
-        return;
-    }
-    const QString line = Name + u':' + Value;
-    if (at >= 0)
-        Item.OtherProperties[at] = line;
-    else
-        Item.OtherProperties.append(line);
+    return colon < 0 ? Line : Line.left(colon);
 }
 
 QString ctcNumberOrEmpty(qint64 Value)
@@ -96,7 +54,7 @@ QString ctcFlag(bool Value)
 int ctcNumber(const TCDItem &Item, const QString &Name, int Otherwise)
 {
     bool ok = false;
-    const int value = ctcGet(Item, Name).trimmed().toInt(&ok);
+    const int value = CloudItemProperty(Item, Name).trimmed().toInt(&ok);
     return ok ? value : Otherwise;
 }
 
@@ -126,7 +84,7 @@ qint64 ctcCollectionOf(const TCDTask &Item)
 qint64 ctcRemoteList(const TCDTask &Item, const TToDoCopyMaps &Maps)
 {
     bool ok = false;
-    const qint64 remote = ctcGet(Item, QStringLiteral("X-QRVL-IDLIST")).trimmed().toLongLong(&ok);
+    const qint64 remote = CloudItemProperty(Item, QStringLiteral("X-QRVL-IDLIST")).trimmed().toLongLong(&ok);
     return ok ? remote : Maps.DefaultListRemoteID;
 }
 
@@ -212,25 +170,31 @@ TDateTime ctcAlarmTime(const TCDReminder &Alarm, const TToDo &ToDo)
     return base - Alarm.Count * units[std::min<int>(Alarm.Kind, 3)];
 }
 
-// Reminder programs and sound files are not taken from the server: a value coming down counts only
-// when it equals the one this user already has, so a shared collection cannot make this computer
-// run a program or play a file of someone else's choosing.
 void ctcReadReminderSettings(const TCDTask &Item, TReminder &Reminder, int Index)
 {
     const QString prefix = ReminderPropertyPrefix(Index);
     Reminder.SetSoundType(qint8(ctcNumber(Item, prefix + QStringLiteral("-SOUNDTYPE"), 0)));
     Reminder.SetMessageType(qint8(ctcNumber(Item, prefix + QStringLiteral("-MESSAGETYPE"), 0)));
-    Reminder.SetMessageText(ctcGet(Item, prefix + QStringLiteral("-MESSAGETEXT")));
+    Reminder.SetMessageText(CloudItemProperty(Item, prefix + QStringLiteral("-MESSAGETEXT")));
+    const QString sound = SyncedCommandValue(Reminder.SoundFile(),
+                                             CloudItemProperty(Item, prefix + QStringLiteral("-SOUNDFILE")));
+    if (sound != Reminder.SoundFile())
+        Reminder.SetSoundFile(sound);
+    const QString program = SyncedCommandValue(
+        Reminder.RunProgram(), CloudItemProperty(Item, prefix + QStringLiteral("-RUNPROGRAM")));
+    if (program != Reminder.RunProgram())
+        Reminder.SetRunProgram(program);
 }
 
 void ctcWriteReminderSettings(TCDTask &Item, const TReminder &Reminder, int Index)
 {
     const QString prefix = ReminderPropertyPrefix(Index);
-    ctcSet(Item, prefix + QStringLiteral("-SOUNDTYPE"), ctcNumberOrEmpty(Reminder.SoundType()));
-    ctcSet(Item, prefix + QStringLiteral("-SOUNDFILE"), Reminder.SoundFile());
-    ctcSet(Item, prefix + QStringLiteral("-MESSAGETYPE"), ctcNumberOrEmpty(Reminder.MessageType()));
-    ctcSet(Item, prefix + QStringLiteral("-MESSAGETEXT"), Reminder.MessageText());
-    ctcSet(Item, prefix + QStringLiteral("-RUNPROGRAM"), Reminder.RunProgram());
+    SetCloudItemProperty(Item, prefix + QStringLiteral("-SOUNDTYPE"), ctcNumberOrEmpty(Reminder.SoundType()));
+    SetCloudItemProperty(Item, prefix + QStringLiteral("-SOUNDFILE"), Reminder.SoundFile());
+    SetCloudItemProperty(Item, prefix + QStringLiteral("-MESSAGETYPE"),
+                         ctcNumberOrEmpty(Reminder.MessageType()));
+    SetCloudItemProperty(Item, prefix + QStringLiteral("-MESSAGETEXT"), Reminder.MessageText());
+    SetCloudItemProperty(Item, prefix + QStringLiteral("-RUNPROGRAM"), Reminder.RunProgram());
 }
 
 // The groups of reminders the to-do no longer has would otherwise come back as reminders.
@@ -242,9 +206,9 @@ void ctcRemoveReminderSettingsFrom(TCDTask &Item, int First)
         for (const char *suffix :
              {"-SOUNDTYPE", "-SOUNDFILE", "-MESSAGETYPE", "-MESSAGETEXT", "-RUNPROGRAM"}) {
             const QString name = prefix + QLatin1StringView(suffix);
-            if (ctcHas(Item, name)) {
+            if (HasCloudItemProperty(Item, name)) {
                 any = true;
-                ctcSet(Item, name, QString());
+                SetCloudItemProperty(Item, name, QString());
             }
         }
         if (!any)
@@ -329,7 +293,7 @@ void ctcReadFields(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
         const qint64 local = ctcLocalOf(Maps.FieldMappings, html ? html : plain);
         if (local == 0)
             continue;
-        const QString value = ctcGet(Item, name);
+        const QString value = CloudItemProperty(Item, name);
         if (html)
             ToDo.SetFieldByIDHTML(qint32(local), value);
         else
@@ -348,9 +312,9 @@ void ctcWriteFields(TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
                 continue;
             const QString remote = QString::number(mapping->idRecord());
             if (field->FieldType() == ftText)
-                ctcSet(Item, ctcHTMLPrefix + remote, ToDo.GetFieldByIDHTML(field->idField()));
+                SetCloudItemProperty(Item, ctcHTMLPrefix + remote, ToDo.GetFieldByIDHTML(field->idField()));
             else
-                ctcSet(Item, ctcPrefix + remote, ToDo.GetFieldByID(field->idField()));
+                SetCloudItemProperty(Item, ctcPrefix + remote, ToDo.GetFieldByID(field->idField()));
         }
     }
     for (int i = int(Item.OtherProperties.size()) - 1; i >= 0; --i) {
@@ -368,7 +332,7 @@ void ctcReadAssignees(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Map
         return;
     QStringList ids;
     for (const QString &entry :
-         ctcGet(Item, QStringLiteral("X-QRVL-ASSIGNEES")).split(u',', Qt::SkipEmptyParts))
+         CloudItemProperty(Item, QStringLiteral("X-QRVL-ASSIGNEES")).split(u',', Qt::SkipEmptyParts))
         if (const qint64 local = ctcLocalOf(Maps.ContactMappings, TextHashID(entry.trimmed())))
             ids << QString::number(local);
     if (ids != ToDo.Assignees())
@@ -383,7 +347,7 @@ void ctcWriteAssignees(TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
     for (const QString &id : ToDo.Assignees())
         if (const TSyncInfo *mapping = ctcMappingOfLocal(Maps.ContactMappings, id.toLongLong()))
             names << mapping->IDStr();
-    ctcSet(Item, QStringLiteral("X-QRVL-ASSIGNEES"), names.join(u','));
+    SetCloudItemProperty(Item, QStringLiteral("X-QRVL-ASSIGNEES"), names.join(u','));
 }
 
 void ctcReadList(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
@@ -398,7 +362,8 @@ void ctcReadParent(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
 {
     qint64 parent = ctcLocalOf(Maps.ToDoMappings, TextHashID(Item.RelatedTo));
     if (parent == 0)
-        parent = ctcLocalOf(Maps.ToDoMappings, TextHashID(ctcGet(Item, QStringLiteral("X-QRVL-IDPARENT"))));
+        parent = ctcLocalOf(Maps.ToDoMappings,
+                            TextHashID(CloudItemProperty(Item, QStringLiteral("X-QRVL-IDPARENT"))));
     if (parent != ToDo.idParent())
         ToDo.SetidParent(parent);
 }
@@ -435,14 +400,9 @@ TCDTask *NewToDoPlaceholder(TCDCalendar &Collection, const QString &FileName)
     return item;
 }
 
-bool CDTaskHasData(const TCDTask &Item)
-{
-    return !Item.DataMissing;
-}
-
 bool CopyCDTaskToToDo(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
 {
-    if (!CDTaskHasData(Item))
+    if (!CloudItemHasData(Item))
         return false;
     ToDo.SetStartTime(Item.GetStartLocal());
     ToDo.SetDueDate(Item.GetDueLocal());
@@ -462,29 +422,31 @@ bool CopyCDTaskToToDo(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Map
         ToDo.SetStatus(isPublic);
     ToDo.SetPriority(ctcPriorityFromServer(Item.Priority));
     ctcReadReminders(Item, ToDo);
-    if (ctcHas(Item, QStringLiteral("X-QRVL-TITLEHTML")))
-        ToDo.SetTitleHTML(ctcGet(Item, QStringLiteral("X-QRVL-TITLEHTML")));
-    if (ctcHas(Item, QStringLiteral("X-QRVL-TEXTHTML")))
-        ToDo.SetTextHTML(ctcGet(Item, QStringLiteral("X-QRVL-TEXTHTML")));
-    if (!ctcGet(Item, QStringLiteral("X-QRVL-PRIORITY")).isEmpty())
+    if (HasCloudItemProperty(Item, QStringLiteral("X-QRVL-TITLEHTML")))
+        ToDo.SetTitleHTML(CloudItemProperty(Item, QStringLiteral("X-QRVL-TITLEHTML")));
+    if (HasCloudItemProperty(Item, QStringLiteral("X-QRVL-TEXTHTML")))
+        ToDo.SetTextHTML(CloudItemProperty(Item, QStringLiteral("X-QRVL-TEXTHTML")));
+    if (!CloudItemProperty(Item, QStringLiteral("X-QRVL-PRIORITY")).isEmpty())
         ToDo.SetPriority(ctcNumber(Item, QStringLiteral("X-QRVL-PRIORITY"), 0));
-    if (!Item.Completed && !ctcGet(Item, QStringLiteral("X-QRVL-COMPLETION")).isEmpty()) {
+    if (!Item.Completed && !CloudItemProperty(Item, QStringLiteral("X-QRVL-COMPLETION")).isEmpty()) {
         ToDo.SetCompletion(ctcNumber(Item, QStringLiteral("X-QRVL-COMPLETION"), -1));
-        const QString completed = ctcGet(Item, QStringLiteral("X-QRVL-COMPLETED"));
+        const QString completed = CloudItemProperty(Item, QStringLiteral("X-QRVL-COMPLETED"));
         if (!completed.isEmpty())
             ToDo.SetCompleted(ParseiCalDateTime(completed, true));
     }
-    ToDo.SetExpanded(ctcGet(Item, QStringLiteral("X-QRVL-EXPANDED")) == QLatin1StringView("1"));
+    ToDo.SetExpanded(CloudItemProperty(Item, QStringLiteral("X-QRVL-EXPANDED")) == QLatin1StringView("1"));
     ToDo.SetIndex(ctcNumber(Item, QStringLiteral("X-QRVL-INDEX"), 0));
-    ToDo.SetShowInSchedule(ctcGet(Item, QStringLiteral("X-QRVL-SHOWINCALENDAR")) == QLatin1StringView("1"));
-    ToDo.SetFloating(ctcGet(Item, QStringLiteral("X-QRVL-FLOAT")) == QLatin1StringView("1"));
+    ToDo.SetShowInSchedule(CloudItemProperty(Item, QStringLiteral("X-QRVL-SHOWINCALENDAR")) ==
+                           QLatin1StringView("1"));
+    ToDo.SetFloating(CloudItemProperty(Item, QStringLiteral("X-QRVL-FLOAT")) == QLatin1StringView("1"));
     ctcReadCategory(Item, ToDo, Maps);
     for (int i = 0; i < ToDo.Reminders().Count(); ++i)
         ctcReadReminderSettings(Item, *ToDo.Reminders().Get(i), i);
-    ToDo.SetStatusReadOnly(ctcGet(Item, QStringLiteral("X-QRVL-READONLY")) == QLatin1StringView("1"));
+    ToDo.SetStatusReadOnly(CloudItemProperty(Item, QStringLiteral("X-QRVL-READONLY")) ==
+                           QLatin1StringView("1"));
     ctcReadFields(Item, ToDo, Maps);
     ctcReadAssignees(Item, ToDo, Maps);
-    ToDo.SetTags(ctcGet(Item, QStringLiteral("X-QRVL-TAGS")));
+    ToDo.SetTags(CloudItemProperty(Item, QStringLiteral("X-QRVL-TAGS")));
     return true;
 }
 
@@ -521,37 +483,39 @@ TCDTask *CopyToDoToCDTask(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps,
     ctcWriteAlarms(*Item, ToDo, Maps);
 
     if (ToDo.idList() == 0)
-        ctcSet(*Item, QStringLiteral("X-QRVL-IDLIST"), QString());
+        SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-IDLIST"), QString());
     else if (const TSyncInfo *list = ctcMappingOfLocal(Maps.ListMappings, ToDo.idList()))
-        ctcSet(*Item, QStringLiteral("X-QRVL-IDLIST"), ctcNumberOrEmpty(list->idRecord()));
+        SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-IDLIST"), ctcNumberOrEmpty(list->idRecord()));
     QString parent;
     if (const TSyncInfo *mapping = ctcMappingOfLocal(Maps.ToDoMappings, ToDo.idParent()))
         parent = mapping->IDStr();
-    ctcSet(*Item, QStringLiteral("X-QRVL-IDPARENT"), parent);
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-IDPARENT"), parent);
     Item->SetRelatedTo(parent);
     const QString titleHTML = ToDo.TitleHTML();
-    ctcSet(*Item, QStringLiteral("X-QRVL-TITLEHTML"), titleHTML != ToDo.Title() ? titleHTML : QString());
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-TITLEHTML"),
+                         titleHTML != ToDo.Title() ? titleHTML : QString());
     const QString textHTML = ToDo.TextHTML();
-    ctcSet(*Item, QStringLiteral("X-QRVL-TEXTHTML"), textHTML != ToDo.Text() ? textHTML : QString());
-    ctcSet(*Item, QStringLiteral("X-QRVL-PRIORITY"), ctcNumberOrEmpty(ToDo.Priority()));
-    ctcSet(*Item, QStringLiteral("X-QRVL-COMPLETION"),
-           ToDo.Completion() == -1 ? QString() : QString::number(ToDo.Completion()));
-    ctcSet(*Item, QStringLiteral("X-QRVL-COMPLETED"),
-           ToDo.Completed() == 0 ? QString() : FormatiCalDateTime(ToDo.Completed()));
-    ctcSet(*Item, QStringLiteral("X-QRVL-EXPANDED"), ctcFlag(ToDo.Expanded()));
-    ctcSet(*Item, QStringLiteral("X-QRVL-INDEX"), ctcNumberOrEmpty(ToDo.Index()));
-    ctcSet(*Item, QStringLiteral("X-QRVL-SHOWINCALENDAR"), ctcFlag(ToDo.ShowInSchedule()));
-    ctcSet(*Item, QStringLiteral("X-QRVL-FLOAT"), ctcFlag(ToDo.Floating()));
-    ctcSet(*Item, QStringLiteral("X-QRVL-IDCATEGORY"), ctcCategoryID(ToDo, Maps));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-TEXTHTML"),
+                         textHTML != ToDo.Text() ? textHTML : QString());
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-PRIORITY"), ctcNumberOrEmpty(ToDo.Priority()));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-COMPLETION"),
+                         ToDo.Completion() == -1 ? QString() : QString::number(ToDo.Completion()));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-COMPLETED"),
+                         ToDo.Completed() == 0 ? QString() : FormatiCalDateTime(ToDo.Completed()));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-EXPANDED"), ctcFlag(ToDo.Expanded()));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-INDEX"), ctcNumberOrEmpty(ToDo.Index()));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-SHOWINCALENDAR"), ctcFlag(ToDo.ShowInSchedule()));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-FLOAT"), ctcFlag(ToDo.Floating()));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-IDCATEGORY"), ctcCategoryID(ToDo, Maps));
     const TReminderList &reminders = ToDo.Reminders();
     for (int i = 0; i < reminders.Count(); ++i)
         ctcWriteReminderSettings(*Item, *reminders.Get(i), i);
     ctcRemoveReminderSettingsFrom(*Item, reminders.Count());
-    ctcSet(*Item, QStringLiteral("X-QRVL-READONLY"), ctcFlag(ToDo.StatusReadOnly()));
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-READONLY"), ctcFlag(ToDo.StatusReadOnly()));
     ctcWriteFields(*Item, ToDo, Maps);
     ctcWriteAssignees(*Item, ToDo, Maps);
     // Other kinds write "X-QRVL-TAGS"; to-dos have always written this, and readers ignore case.
-    ctcSet(*Item, QStringLiteral("X-QRVL-Tags"), ToDo.TagsRaw());
+    SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-Tags"), ToDo.TagsRaw());
     Item->Store(true);
     return Item;
 }
@@ -566,6 +530,6 @@ bool SameToDo(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
                Maps.ListCollectionMappings->FindIDs(ctcCollectionOf(Item), ToDo.idList());
     return Maps.ListMappings && Maps.ListMappings->FindIDs(ctcRemoteList(Item, Maps), ToDo.idList()) &&
            Maps.ToDoMappings &&
-           Maps.ToDoMappings->FindIDs(TextHashID(ctcGet(Item, QStringLiteral("X-QRVL-IDPARENT"))),
+           Maps.ToDoMappings->FindIDs(TextHashID(CloudItemProperty(Item, QStringLiteral("X-QRVL-IDPARENT"))),
                                       ToDo.idParent());
 }

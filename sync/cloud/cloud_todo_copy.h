@@ -51,11 +51,9 @@ struct TToDoCopyMaps
 // The stand-in of a mapped item in a collection whose ctag did not change: the file exists on the
 // server, its data were not read (so a multiget fetches them before any copy down).
 TCDTask *NewToDoPlaceholder(TCDCalendar &Collection, const QString &FileName);
-// False for a placeholder or an item the server answered without data: such an item is never
-// copied into a to-do.
-bool CDTaskHasData(const TCDTask &Item);
 
-// Server to local. False (and the to-do untouched) when the item carries no data.
+// Server to local. False (and the to-do untouched) when the item carries no data
+// (CloudItemHasData). A reminder's program and sound file follow SyncedCommandValue.
 bool CopyCDTaskToToDo(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps);
 // Local to server, flagging the item for the batch store. In the multi-collection mode a to-do
 // whose list now lives in another collection moves there: the old item is flagged for deletion and
