@@ -3,6 +3,7 @@
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_event_copy.h"
 #include "sync/cloud/cloud_fields.h"
+#include "sync/cloud/cloud_links.h"
 
 #include "app/core/datetime_zone.h"
 #include "app/utils/digests.h"
@@ -56,6 +57,16 @@ int ctcNumber(const TCDItem &Item, const QString &Name, int Otherwise)
     bool ok = false;
     const int value = CloudItemProperty(Item, Name).trimmed().toInt(&ok);
     return ok ? value : Otherwise;
+}
+
+QString ctcLinksDown(const TCDTask &Item, const QString &HTML, const TToDoCopyMaps &Maps)
+{
+    return Maps.Links ? Maps.Links->LinkNumbersToItemLinks(Item.GetFileName(), HTML) : HTML;
+}
+
+QString ctcLinksUp(const TCDTask &Item, const QString &HTML, const TToDoCopyMaps &Maps)
+{
+    return Maps.Links ? Maps.Links->ItemLinksToLinkNumbers(Item.GetFileName(), HTML) : HTML;
 }
 
 // The local id mapped to a remote id, or 0.
@@ -295,7 +306,7 @@ void ctcReadFields(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
             continue;
         const QString value = CloudItemProperty(Item, name);
         if (html)
-            ToDo.SetFieldByIDHTML(qint32(local), value);
+            ToDo.SetFieldByIDHTML(qint32(local), ctcLinksDown(Item, value, Maps));
         else
             ToDo.SetFieldByID(qint32(local), value);
     }
@@ -312,7 +323,8 @@ void ctcWriteFields(TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
                 continue;
             const QString remote = QString::number(mapping->idRecord());
             if (field->FieldType() == ftText)
-                SetCloudItemProperty(Item, ctcHTMLPrefix + remote, ToDo.GetFieldByIDHTML(field->idField()));
+                SetCloudItemProperty(Item, ctcHTMLPrefix + remote,
+                                     ctcLinksUp(Item, ToDo.GetFieldByIDHTML(field->idField()), Maps));
             else
                 SetCloudItemProperty(Item, ctcPrefix + remote, ToDo.GetFieldByID(field->idField()));
         }
@@ -376,6 +388,8 @@ TCDTask *ctcFollowList(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps, TS
     TCDCalendar *collection = Maps.FindCollection(ToDo.idList());
     if (!collection || collection == Item->Calendar)
         return Item;
+    if (Maps.Links)
+        Maps.Links->DeleteItemLinks(Item->GetFileName());
     Item->Delete(true);
     TCDTask *moved = collection->NewTask();
     if (Mapping) {
@@ -423,9 +437,11 @@ bool CopyCDTaskToToDo(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Map
     ToDo.SetPriority(ctcPriorityFromServer(Item.Priority));
     ctcReadReminders(Item, ToDo);
     if (HasCloudItemProperty(Item, QStringLiteral("X-QRVL-TITLEHTML")))
-        ToDo.SetTitleHTML(CloudItemProperty(Item, QStringLiteral("X-QRVL-TITLEHTML")));
+        ToDo.SetTitleHTML(
+            ctcLinksDown(Item, CloudItemProperty(Item, QStringLiteral("X-QRVL-TITLEHTML")), Maps));
     if (HasCloudItemProperty(Item, QStringLiteral("X-QRVL-TEXTHTML")))
-        ToDo.SetTextHTML(CloudItemProperty(Item, QStringLiteral("X-QRVL-TEXTHTML")));
+        ToDo.SetTextHTML(
+            ctcLinksDown(Item, CloudItemProperty(Item, QStringLiteral("X-QRVL-TEXTHTML")), Maps));
     if (!CloudItemProperty(Item, QStringLiteral("X-QRVL-PRIORITY")).isEmpty())
         ToDo.SetPriority(ctcNumber(Item, QStringLiteral("X-QRVL-PRIORITY"), 0));
     if (!Item.Completed && !CloudItemProperty(Item, QStringLiteral("X-QRVL-COMPLETION")).isEmpty()) {
@@ -447,12 +463,19 @@ bool CopyCDTaskToToDo(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Map
     ctcReadFields(Item, ToDo, Maps);
     ctcReadAssignees(Item, ToDo, Maps);
     ToDo.SetTags(CloudItemProperty(Item, QStringLiteral("X-QRVL-TAGS")));
+    if (Maps.Links)
+        CopyNonTextLinksToItem(*Maps.Links, Item.GetFileName(), ToDo);
+    if (Maps.CopiedIDs)
+        Maps.CopiedIDs->append(QString::number(ToDo.idItem()));
     return true;
 }
 
 TCDTask *CopyToDoToCDTask(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps, TSyncInfo *Mapping)
 {
     Item = ctcFollowList(ToDo, Item, Maps, Mapping);
+    // The rows of the item's links are written again below.
+    if (Maps.Links)
+        Maps.Links->DeleteItemLinks(Item->GetFileName());
     TDateTime start = ToDo.StartTime();
     TDateTime due = ToDo.DueDate();
     if (start != 0 && due != 0 && ctcWholeDate(start) != ctcWholeDate(due)) {
@@ -493,10 +516,10 @@ TCDTask *CopyToDoToCDTask(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps,
     Item->SetRelatedTo(parent);
     const QString titleHTML = ToDo.TitleHTML();
     SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-TITLEHTML"),
-                         titleHTML != ToDo.Title() ? titleHTML : QString());
+                         titleHTML != ToDo.Title() ? ctcLinksUp(*Item, titleHTML, Maps) : QString());
     const QString textHTML = ToDo.TextHTML();
     SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-TEXTHTML"),
-                         textHTML != ToDo.Text() ? textHTML : QString());
+                         textHTML != ToDo.Text() ? ctcLinksUp(*Item, textHTML, Maps) : QString());
     SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-PRIORITY"), ctcNumberOrEmpty(ToDo.Priority()));
     SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-COMPLETION"),
                          ToDo.Completion() == -1 ? QString() : QString::number(ToDo.Completion()));
@@ -517,6 +540,8 @@ TCDTask *CopyToDoToCDTask(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps,
     // Other kinds write "X-QRVL-TAGS"; to-dos have always written this, and readers ignore case.
     SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-Tags"), ToDo.TagsRaw());
     Item->Store(true);
+    if (Maps.Links)
+        CopyNonTextLinksToList(ToDo, Item->GetFileName(), *Maps.Links);
     return Item;
 }
 

@@ -11,6 +11,7 @@
 #include "app/core/datetime.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,6 +21,7 @@ class TCDTask;
 class TSyncInfo;
 class TSyncInfoList;
 class TToDo;
+class TWDLinkList;
 
 struct TToDoCopyMaps
 {
@@ -46,6 +48,11 @@ struct TToDoCopyMaps
     // A collection whose address holds this host gets EMAIL alarms, any other DISPLAY alarms;
     // empty (the default): DISPLAY alarms everywhere. The worker takes it from Sync.EmailAlarmHost.
     QString EmailAlarmHost;
+    // The rows of "ToDoLinks.csv": item links in HTML texts travel as their numbers, the other links
+    // of a to-do as rows of its file. Null: texts go as they are and links stay behind.
+    TWDLinkList *Links = nullptr;
+    // The decimal ids of the to-dos written from the server, when given.
+    QStringList *CopiedIDs = nullptr;
 };
 
 // The stand-in of a mapped item in a collection whose ctag did not change: the file exists on the

@@ -6,10 +6,13 @@
 
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_fields.h"
+#include "sync/cloud/cloud_links.h"
 
 #include "app/core/datetime_zone.h"
 #include "app/utils/digests.h"
 #include "items/core/categories.h"
+#include "items/core/item_url.h"
+#include "items/core/links.h"
 #include "items/core/sync_info.h"
 #include "items/core/task_fields.h"
 #include "items/modules/reminders.h"
@@ -251,6 +254,41 @@ TEST_F(CloudToDoCopy, CopiedOutAndBackLosesNothing)
     EXPECT_TRUE(SameToDo(*read, *copy, maps));
     copy->SetTitle(QStringLiteral("Something else"));
     EXPECT_FALSE(SameToDo(*read, *copy, maps));
+}
+
+TEST_F(CloudToDoCopy, ItemLinksTravelAsLinkNumbers)
+{
+    const QString database = QStringLiteral("/data/Home.qrvl");
+    const QString note = MakeItemURL(database, itNote, 5, 0);
+    TWDLinkList links(database);
+    QStringList copied;
+    maps.Links = &links;
+    maps.CopiedIDs = &copied;
+    TToDoList list(fresh.get(), false);
+    TToDo *todo = list.AddNew();
+    todo->SetTitle(QStringLiteral("Read"));
+    todo->SetTextHTML(QStringLiteral("See <a href=\"%1\">the plan</a>").arg(note));
+    TCDTask *item = CopyToDoToCDTask(*todo, calendar.NewTask(), maps);
+    const QString up = item->GetICalText();
+    EXPECT_TRUE(up.contains(QStringLiteral("X-QRVL-TEXTHTML:"))) << up.toStdString();
+    EXPECT_FALSE(up.contains(note)) << "the server holds numbers, not this database's addresses";
+    ASSERT_EQ(links.Count(), 1);
+    links.AddLink(item->GetFileName(), QStringLiteral("https://example.org/plan"), true);
+
+    TToDo *back = list.AddNew();
+    ASSERT_TRUE(CopyCDTaskToToDo(*item, *back, maps));
+    ASSERT_EQ(back->NonTextLinks().Count(), 1) << "the other links of the item's file come with it";
+    EXPECT_EQ(back->NonTextLinks().Get(0)->Link(), QStringLiteral("https://example.org/plan"));
+    EXPECT_TRUE(back->TextHTML().contains(note)) << back->TextHTML().toStdString();
+    EXPECT_EQ(back->Text(), todo->Text());
+    EXPECT_EQ(copied, QStringList({QString::number(back->idItem())}));
+
+    // Written again, the item's rows are made anew: a link taken out of the text leaves no row.
+    CopyToDoToCDTask(*todo, item, maps);
+    EXPECT_EQ(links.Count(), 1);
+    todo->SetTextHTML(QStringLiteral("See <b>the plan</b>"));
+    CopyToDoToCDTask(*todo, item, maps);
+    EXPECT_EQ(links.Count(), 0);
 }
 
 TEST_F(CloudToDoCopy, ExpandedAndCollapsedKeepTheirState)
