@@ -8,6 +8,7 @@
 #include "app/core/datetime_zone.h"
 #include "app/utils/digests.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
+#include "exchange/importexport/icalendar/rrule_text.h"
 #include "items/core/categories.h"
 #include "items/core/item.h"
 #include "items/core/sync_info.h"
@@ -380,6 +381,24 @@ void ctcReadParent(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
         ToDo.SetidParent(parent);
 }
 
+// The rule is written with the to-do's own store; a rule the item lost goes at once.
+void ctcReadRule(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Maps)
+{
+    TDB *db = ToDo.TaskList() ? ToDo.TaskList()->DB() : nullptr;
+    if (!Item.RRule.isEmpty()) {
+        ParseVCalendarRecurrence(Item.RRule, ToDo.RepeatInfo());
+        ToDo.RepeatInfo().PrepareStore();
+    } else if (db && ToDo.IsRepeating()) {
+        ToDo.RepeatInfo().Delete(*db, Maps.InTransaction);
+    }
+}
+
+QString ctcRule(TToDo &ToDo)
+{
+    TDB *db = ToDo.TaskList() ? ToDo.TaskList()->DB() : nullptr;
+    return db && ToDo.IsRepeating() ? FormatVCalendarRecurrence(ToDo.RepeatInfo(), *db) : QString();
+}
+
 // The item in the collection of the to-do's list; the old one is flagged for deletion.
 TCDTask *ctcFollowList(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps, TSyncInfo *Mapping)
 {
@@ -436,6 +455,7 @@ bool CopyCDTaskToToDo(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Map
         ToDo.SetStatus(isPublic);
     ToDo.SetPriority(ctcPriorityFromServer(Item.Priority));
     ctcReadReminders(Item, ToDo);
+    ctcReadRule(Item, ToDo, Maps);
     if (HasCloudItemProperty(Item, QStringLiteral("X-QRVL-TITLEHTML")))
         ToDo.SetTitleHTML(
             ctcLinksDown(Item, CloudItemProperty(Item, QStringLiteral("X-QRVL-TITLEHTML")), Maps));
@@ -504,6 +524,7 @@ TCDTask *CopyToDoToCDTask(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps,
         Item->SetCategories(category);
     }
     ctcWriteAlarms(*Item, ToDo, Maps);
+    Item->SetRRule(ctcRule(ToDo));
 
     if (ToDo.idList() == 0)
         SetCloudItemProperty(*Item, QStringLiteral("X-QRVL-IDLIST"), QString());

@@ -51,6 +51,9 @@ struct TToDoCopyMaps
     // The rows of "ToDoLinks.csv": item links in HTML texts travel as their numbers, the other links
     // of a to-do as rows of its file. Null: texts go as they are and links stay behind.
     TWDLinkList *Links = nullptr;
+    // A repeat rule that the server item lost is deleted at once; the worker's write transaction is
+    // open while it copies.
+    bool InTransaction = true;
     // The decimal ids of the to-dos written from the server, when given.
     QStringList *CopiedIDs = nullptr;
 };

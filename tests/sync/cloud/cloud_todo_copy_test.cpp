@@ -12,6 +12,7 @@
 #include "app/utils/digests.h"
 #include "items/core/categories.h"
 #include "items/core/item_url.h"
+#include "items/core/item_rows_by_id.h"
 #include "items/core/links.h"
 #include "items/core/sync_info.h"
 #include "items/core/task_fields.h"
@@ -30,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -289,6 +291,48 @@ TEST_F(CloudToDoCopy, ItemLinksTravelAsLinkNumbers)
     todo->SetTextHTML(QStringLiteral("See <b>the plan</b>"));
     CopyToDoToCDTask(*todo, item, maps);
     EXPECT_EQ(links.Count(), 0);
+}
+
+TEST_F(CloudToDoCopy, RepeatRuleBothWays)
+{
+    const qint32 home = EnsureDefaultToDoList(fresh.get(), 1, false);
+    listMappings->Add(99, home, QString(), QString());
+    TToDoList list(fresh.get(), false);
+    TToDo *weekly = list.AddNew();
+    weekly->SetidList(home);
+    weekly->SetTitle(QStringLiteral("Water plants"));
+    weekly->SetDueDate(Today + 2);
+    weekly->RepeatInfo().SetStartDate(Today + 2);
+    weekly->RepeatInfo().SetRepeatType(rtWeekly);
+    list.Store(false);
+    ASSERT_TRUE(ItemHasRecurrence(*fresh, weekly->idItem()));
+    TCDTask *item = CopyToDoToCDTask(*weekly, calendar.NewTask(), maps);
+    EXPECT_TRUE(ctcOutsideReading(item->GetICalText())
+                    .value(QStringLiteral("RRULE"))
+                    .toString()
+                    .contains(QStringLiteral("WEEKLY")));
+
+    // Down into a to-do without a rule: it repeats once stored.
+    TToDo *copy = list.AddNew();
+    ASSERT_TRUE(CopyCDTaskToToDo(*item, *copy, maps));
+    copy->Store(false);
+    EXPECT_TRUE(ItemHasRecurrence(*fresh, copy->idItem()));
+    TToDoList reread(fresh.get(), false);
+    reread.Load(QString::number(copy->idItem()));
+    ASSERT_EQ(reread.Count(), 1);
+    reread.Get(0)->RepeatInfo().Load(*fresh);
+    EXPECT_EQ(reread.Get(0)->RepeatInfo().RepeatType(), rtWeekly);
+
+    // The rule gone from the server: gone here too (here without the worker's transaction).
+    maps.InTransaction = false;
+    TCDTask *plain = calendar.NewTask();
+    plain->SetICalText(CopyToDoToCDTask(*weekly, calendar.NewTask(), maps)
+                           ->GetICalText()
+                           .remove(QRegularExpression(QStringLiteral("RRULE:[^\\r]*\\r\\n"))));
+    ASSERT_TRUE(plain->RRule.isEmpty());
+    ASSERT_TRUE(CopyCDTaskToToDo(*plain, *copy, maps));
+    copy->Store(false);
+    EXPECT_FALSE(ItemHasRecurrence(*fresh, copy->idItem()));
 }
 
 TEST_F(CloudToDoCopy, ExpandedAndCollapsedKeepTheirState)
