@@ -5,6 +5,7 @@
 #include "sync/cloud/cloud_todo_copy.h"
 
 #include "sync/cloud/cloud_calendar.h"
+#include "sync/cloud/cloud_event_copy.h"
 #include "sync/cloud/cloud_fields.h"
 #include "sync/cloud/cloud_links.h"
 
@@ -386,6 +387,36 @@ TEST_F(CloudToDoCopy, StartAndDueOfOneValueType)
         ASSERT_TRUE(CopyCDTaskToToDo(*item, *back, maps));
         EXPECT_NEAR(back->StartTime(), c.start, 2e-8);
         EXPECT_NEAR(back->DueDate(), c.due, 2e-8);
+    }
+}
+
+TEST_F(CloudToDoCopy, CategoryIdsBothWays)
+{
+    TSyncInfoList categoryMappings(fresh.get(), stOwnCloud);
+    categoryMappings.Add(777, 150, QString(), QString());
+    maps.CategoryMappings = &categoryMappings;
+    const struct
+    {
+        const char *name;
+        qint32 local;
+        QString written;
+        qint32 back;
+    } cases[] = {
+        {"built-in", 3, QStringLiteral("3"), 3},
+        {"mapped", 150, QStringLiteral("777"), 150},
+        {"unmapped", 160, QString(), 0},
+        {"none", 0, QString(), 0},
+    };
+    TToDoList list(fresh.get(), false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TToDo *todo = list.AddNew();
+        todo->Category().SetidCategory(c.local);
+        TCDTask *item = CopyToDoToCDTask(*todo, calendar.NewTask(), maps);
+        EXPECT_EQ(CloudItemProperty(*item, QStringLiteral("X-QRVL-IDCATEGORY")), c.written);
+        TToDo *back = list.AddNew();
+        ASSERT_TRUE(CopyCDTaskToToDo(*item, *back, maps));
+        EXPECT_EQ(back->Category().idCategory(), c.back);
     }
 }
 
