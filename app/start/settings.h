@@ -685,6 +685,8 @@ struct TSyncSection
     bool ConflictReplace;
     // The WebDAV root of the cloud service; the cloud sign-in tests its login there.
     QString CloudURL;
+    // The host whose calendar collections get EMAIL alarms from the cloud sync; empty: none.
+    QString EmailAlarmHost;
 };
 extern TSyncSection Sync;
 

@@ -735,6 +735,7 @@ const TSettingRow catalogue[] = {
     boolKey("Sync", "FullLogs", &Sync.FullLogs, "1"),
     boolKey("Sync", "ConflictReplace", &Sync.ConflictReplace, "0"),
     textKey("Sync", "CloudURL", &Sync.CloudURL, "https://cloud.qrvl.example/qrvl/remote.php/webdav/"),
+    textKey("Sync", "EmailAlarmHost", &Sync.EmailAlarmHost, ""),
     // [Backup]
     intKey("Backup", "FolderType", &Backup.FolderType, "0"),
     then(intKey("Backup", "OnlineType", &Backup.OnlineType, "-1"), rules::migrateBackupFolderType),
