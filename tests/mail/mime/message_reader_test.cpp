@@ -186,6 +186,58 @@ TEST(MessageReaderTest, OnePartBodies)
     EXPECT_TRUE(headersOnly.Body().isEmpty());
 }
 
+// A boundary parameter whose boundary never shows in the body splits nothing: the message reads
+// as it would without the parameter, its disposition and transfer coding included, so that it
+// reads the same again once written (the writer leaves such a parameter out).
+TEST(MessageReaderTest, BoundaryThatNeverShowsReadsAsOnePart)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray headers; // with "%B" where the boundary parameter goes
+        QByteArray body;
+        QByteArray attachment; // the one attachment's content, or null for a body of lines
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"empty type, attachment",
+         "MIME-Version: 1.0\nContent-Type:%B\nContent-Disposition:attachment\n",
+         "E",
+         "E",
+         {}},
+        {"base64 attachment",
+         "MIME-Version: 1.0\nContent-Type: application/pdf%B\nContent-Transfer-Encoding: base64\n"
+         "Content-Disposition: attachment; filename=x.pdf\n",
+         "JVBERi0=\n",
+         "%PDF-",
+         {}},
+        {"quoted-printable text",
+         "MIME-Version: 1.0\nContent-Type: text/plain%B\nContent-Transfer-Encoding: quoted-printable\n",
+         "l=C3=A4uft\n\nend\n",
+         QByteArray(),
+         {QStringLiteral("l\u00C3\u00A4uft"), QString(), QStringLiteral("end")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TIdMessage withBoundary;
+        withBoundary.LoadFromBytes(crlf(QByteArray(c.headers).replace("%B", ";boundary=b") + "\n" + c.body));
+        TIdMessage without;
+        without.LoadFromBytes(crlf(QByteArray(c.headers).replace("%B", "") + "\n" + c.body));
+        for (const TIdMessage *msg : {&withBoundary, &without}) {
+            SCOPED_TRACE(msg == &without ? "without the parameter" : "with the parameter");
+            EXPECT_TRUE(msg->IsMsgSinglePartMime);
+            if (c.attachment.isNull()) {
+                EXPECT_EQ(msg->MessageParts().Count(), 0);
+                EXPECT_EQ(msg->Body(), c.lines);
+            } else {
+                ASSERT_EQ(msg->MessageParts().Count(), 1);
+                EXPECT_EQ(contentOf(msg->MessageParts()[0]), c.attachment);
+                EXPECT_TRUE(msg->Body().isEmpty());
+            }
+        }
+    }
+}
+
 // A part with the given headers and body lines inside a one-boundary multipart.
 TIdMessage *loadPart(TIdMessage &msg, const QByteArray &partHeaders, const QByteArray &body)
 {
