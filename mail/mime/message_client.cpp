@@ -182,13 +182,14 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
         return;
     }
 
-    // A boundary that never shows leaves the lines as the body; they are read again as the body of
-    // a message without one, or its disposition and transfer coding would count only once it is
-    // written without the boundary.
-    const bool boundaryScan = AMsg.Encoding() == meMIME && FSource;
-    const qsizetype bodyStart = boundaryScan ? FSource->Position() : 0;
+    // A boundary on a type that holds no parts, where no part comes, leaves the lines as the body;
+    // they are read again as the body of a message without a boundary, or its disposition and
+    // transfer coding would count only once it is written without one (the writer gives a
+    // boundary to containers alone).
+    const bool leafScan = AMsg.Encoding() == meMIME && FSource && !isMultipart(AMsg.ContentType());
+    const qsizetype bodyStart = leafScan ? FSource->Position() : 0;
     const qsizetype linesBefore = AMsg.Body().size();
-    bool partFound = false;
+    const int partsBefore = AMsg.MessageParts().Count();
     QStringList &body = AMsg.Body();
     while (!end) {
         const QByteArray line = readMessageLine(end);
@@ -199,7 +200,6 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
             body += QString::fromLatin1(line);
             continue;
         }
-        partFound = true;
         if (!body.isEmpty() && body.last().isEmpty())
             body.removeLast();
         while (decoder && !end) {
@@ -223,7 +223,7 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
             decoder = std::move(next);
         }
     }
-    if (boundaryScan && !partFound) {
+    if (leafScan && AMsg.MessageParts().Count() == partsBefore) {
         body.resize(linesBefore);
         FSource->Seek(bodyStart);
         readOnePartBody(AMsg);
