@@ -78,14 +78,18 @@ endfunction()
 # start the engine, and its shards keep running side by side.
 # Under the sanitizers the engine's own library frees some objects through a base of another size;
 # the size check is turned off for these programs alone, so it stays on for the rest of our code.
+# Its objects, built without type information, fail the vptr check in Qt's casts: those casts are
+# left out of that check for these programs (tests/common/untyped_library_objects.supp).
 function(qrvl_browser_engine_tests target)
   cmake_parse_arguments(ARG "FEW" "" "" ${ARGN})
   if(NOT TARGET ${target})
     return()
   endif()
+  set(suppressions ${PROJECT_SOURCE_DIR}/tests/common/untyped_library_objects.supp)
   foreach(shard RANGE 0 ${QRVL_TEST_SHARDS_LAST})
     set_tests_properties(${target}/${shard} PROPERTIES
-      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+      ENVIRONMENT_MODIFICATION
+        "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0;UBSAN_OPTIONS=string_append::suppressions=${suppressions}")
     if(NOT ARG_FEW)
       set_tests_properties(${target}/${shard} PROPERTIES RESOURCE_LOCK qrvl_browser_engine_${target} COST 1000)
     endif()

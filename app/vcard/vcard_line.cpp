@@ -21,14 +21,17 @@ QStringList VCardSplitLines(const QString &text)
 
 namespace {
 
-// Splits at the separator outside double quotes; the quotes stay in the parts.
+// Splits at the separator outside double quotes; the quotes stay in the parts. A last quote
+// without its pair quotes nothing.
 QStringList splitOutsideQuotes(const QString &text, QChar separator, bool alsoAtSpaces = false)
 {
     QStringList parts;
     QString part;
     bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
+    const qsizetype stray = text.count(u'"') % 2 != 0 ? text.lastIndexOf(u'"') : -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"' && i != stray)
             quoted = !quoted;
         if (!quoted && (c == separator || (alsoAtSpaces && c == u' '))) {
             parts << part;
@@ -267,11 +270,15 @@ void TVCardField::SetText(const QString &rawLine)
     } else {
         QStringList params = splitOutsideQuotes(line.left(colon), u';');
         name = params.takeFirst();
-        for (const QString &p : params) {
+        for (QString p : params) {
+            // A quote without its pair quotes nothing; kept, it would take the parameters written
+            // after it into itself when the line is read again.
+            if (p.count(u'"') % 2 != 0)
+                p.remove(u'"');
             const qsizetype eq = p.indexOf(u'=');
-            if (eq < 0)
-                continue; // a bare parameter keeps neither name nor value
-            const QString pName = p.left(eq).trimmed().toUpper();
+            const QString pName = eq < 0 ? QString() : p.left(eq).trimmed().toUpper();
+            if (pName.isEmpty())
+                continue; // a bare parameter or one without a name keeps neither name nor value
             const QString pValue = p.mid(eq + 1);
             auto same = std::find_if(Params.begin(), Params.end(),
                                      [&pName](const QString &q) { return paramName(q) == pName; });

@@ -186,14 +186,14 @@ private:
 // QFrame: Qt's plain interface would follow, with Role. A widget whose QWidget or QFrame
 // destructor runs reports that class itself, and Qt declines to make an interface for it then (one
 // made now would outlive the widget); so does this, which leaves a window of a bare QWidget to Qt.
+// The class name comes first: the factory is asked for every object of the application, those of
+// libraries built without type information among them, and only widgets are touched.
 bool isPlainWidget(const QObject *object, const QString &className, QAccessible::Role &Role)
 {
-    if (!object->isWidgetType())
-        return false;
     const QMetaObject *base = className == QLatin1String("QWidget")  ? &QWidget::staticMetaObject
                               : className == QLatin1String("QFrame") ? &QFrame::staticMetaObject
                                                                      : nullptr;
-    if (!base || object->metaObject() == base)
+    if (!base || !object->isWidgetType() || object->metaObject() == base)
         return false;
     Role = base == &QWidget::staticMetaObject ? QAccessible::Client : QAccessible::Border;
     return true;

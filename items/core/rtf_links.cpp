@@ -98,6 +98,12 @@ QString DecodeRTFLinkTarget(const QByteArray &Target)
     return text;
 }
 
+QString EscapeRTFLinkBackslashes(const QString &Link)
+{
+    const QLatin1String each(Link.contains(QLatin1String("\\\\")) ? "\\\\\\\\" : "\\\\");
+    return QString(Link).replace(u'\\', each);
+}
+
 QByteArray EncodeRTFLinkText(const QString &Text)
 {
     QByteArray out;
@@ -171,9 +177,7 @@ bool RTFLinkIDsToURLs(QByteArray &RTF, const std::function<QString(qint64 idLink
         const QString link = ok ? GetLink(id) : QString();
         if (link.isEmpty())
             return QByteArray();
-        QString doubled = link;
-        doubled.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-        return EncodeRTFLinkText(doubled);
+        return EncodeRTFLinkText(EscapeRTFLinkBackslashes(link));
     });
 }
 
@@ -181,9 +185,7 @@ bool ReplaceAnchorLinkTextsRTF(QByteArray &RTF, const QString &Link, const QStri
                                const QString &NewName)
 {
     // The target holds the link as the load wrote it (see RTFLinkIDsToURLs).
-    QString doubled = Link;
-    doubled.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    const QByteArray link = EncodeRTFLinkText(doubled);
+    const QByteArray link = EncodeRTFLinkText(EscapeRTFLinkBackslashes(Link));
     const QByteArray oldText = EncodeRTFText(OrigName);
     const QByteArray newText = EncodeRTFText(NewName);
     bool changed = false;

@@ -26,11 +26,15 @@ inline constexpr char RTFHyperlinkResultStart[] = "\"}{\\fldrslt \\plain ";
 // undone). Returns whether anything was replaced; RTF is left untouched otherwise.
 bool RTFURLsToLinkIDs(QByteArray &RTF, const std::function<qint64(const QString &Link)> &AddLink);
 // The reverse: every hyperlink target that is a link id known to GetLink (a non-empty text) gets
-// that text back, with backslashes doubled and encoded by EncodeRTFLinkText. Other targets stay.
+// that text back, its backslashes escaped by EscapeRTFLinkBackslashes, encoded by
+// EncodeRTFLinkText. Other targets stay.
 bool RTFLinkIDsToURLs(QByteArray &RTF, const std::function<QString(qint64 idLink)> &GetLink);
 
 // The decoding of one target of a field instruction (steps "%20", "\u", backslashes).
 QString DecodeRTFLinkTarget(const QByteArray &Target);
+// The backslashes of an item link as DecodeRTFLinkTarget undoes them: doubled, or four each when
+// the link holds two in a row (a network path), since four in a row are read as one.
+QString EscapeRTFLinkBackslashes(const QString &Link);
 // Characters below 256 as Windows-1252 bytes, others, the braces and the "%" of a "%20" as "\u" +
 // decimal code, with no fallback except before a blank or a digit, which would otherwise be read as
 // part of the escape.

@@ -178,29 +178,18 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
     const bool scan = (AMsg.Encoding() == meMIME && AMsg.MIMEBoundary().Count() > 0) ||
                       (AMsg.Encoding() == mePlainText && !encodedBody);
     if (!scan) {
-        AMsg.IsMsgSinglePartMime = true;
-        auto decoder = std::make_unique<TIdMessageDecoderMIME>(&AMsg);
-        decoder->BodyEncoded = true;
-        decoder->SourceStream = FSource;
-        decoder->ReadHeader();
-        std::unique_ptr<TIdMessageDecoder> next;
-        if (decoder->PartType() == mcptAttachment) {
-            AMsg.Headers().ConvertToStdValues(decoder->Headers());
-            readAttachmentPart(AMsg, *decoder, -1, true, next, end);
-        } else {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            decoder->ReadBody(buffer, end);
-            // The body lines as read, empty last ones included: the reader joined the lines
-            // without a line break after the last, so a line break at the end stands for one
-            // more line. Base64 text carries the line break of its every line itself.
-            const QByteArray &data = buffer.data();
-            AMsg.Body() += MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64"}) ? splitLines(data)
-                                                                                     : contentLines(data);
-        }
+        readOnePartBody(AMsg);
         return;
     }
 
+    // A boundary on a type that holds no parts, where no part comes, leaves the lines as the body;
+    // they are read again as the body of a message without a boundary, or its disposition and
+    // transfer coding would count only once it is written without one (the writer gives a
+    // boundary to containers alone).
+    const bool leafScan = AMsg.Encoding() == meMIME && FSource && !isMultipart(AMsg.ContentType());
+    const qsizetype bodyStart = leafScan ? FSource->Position() : 0;
+    const qsizetype linesBefore = AMsg.Body().size();
+    const int partsBefore = AMsg.MessageParts().Count();
     QStringList &body = AMsg.Body();
     while (!end) {
         const QByteArray line = readMessageLine(end);
@@ -234,8 +223,39 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
             decoder = std::move(next);
         }
     }
+    if (leafScan && AMsg.MessageParts().Count() == partsBefore) {
+        body.resize(linesBefore);
+        FSource->Seek(bodyStart);
+        readOnePartBody(AMsg);
+        return;
+    }
     if (!body.isEmpty() && body.last().isEmpty())
         body.removeLast();
+}
+
+void TIdMessageClient::readOnePartBody(TIdMessage &AMsg)
+{
+    AMsg.IsMsgSinglePartMime = true;
+    bool end = false;
+    auto decoder = std::make_unique<TIdMessageDecoderMIME>(&AMsg);
+    decoder->BodyEncoded = true;
+    decoder->SourceStream = FSource;
+    decoder->ReadHeader();
+    std::unique_ptr<TIdMessageDecoder> next;
+    if (decoder->PartType() == mcptAttachment) {
+        AMsg.Headers().ConvertToStdValues(decoder->Headers());
+        readAttachmentPart(AMsg, *decoder, -1, true, next, end);
+    } else {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        decoder->ReadBody(buffer, end);
+        // The body lines as read, empty last ones included: the reader joined the lines
+        // without a line break after the last, so a line break at the end stands for one
+        // more line. Base64 text carries the line break of its every line itself.
+        const QByteArray &data = buffer.data();
+        AMsg.Body() +=
+            MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64"}) ? splitLines(data) : contentLines(data);
+    }
 }
 
 namespace {

@@ -43,6 +43,8 @@ public:
 private:
     // The next source line as it is; AEnd at the end of the source.
     QByteArray readMessageLine(bool &AEnd);
+    // The rest of the source as the body of a message without parts.
+    void readOnePartBody(TIdMessage &AMsg);
     void readTextPart(TIdMessage &AMsg, TIdMessageDecoder &ADecoder, int AParentBeforeHeader,
                       std::unique_ptr<TIdMessageDecoder> &ANext, bool &AMsgEnd);
     void readAttachmentPart(TIdMessage &AMsg, TIdMessageDecoder &ADecoder, int AParentBeforeHeader,

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 
@@ -38,6 +39,9 @@ public:
     // (a file saved with Unix line ends) lines end at LF instead, or no part would ever end.
     QByteArray ReadLnCRLF();
     bool Readable() const { return FPos < FData.size(); }
+    // Where the next line starts; a reader that looked ahead goes back to it with Seek.
+    qsizetype Position() const { return FPos; }
+    void Seek(qsizetype APos) { FPos = std::clamp<qsizetype>(APos, 0, FData.size()); }
 
 private:
     QByteArray readUpTo(const QByteArray &ATerminator);

@@ -138,8 +138,9 @@ bool TTasksTableDelegate::eventFilter(QObject *Watched, QEvent *Event)
                     m_tree->viewport()->update(m_tree->visualRect(row));
             }
         } else if (Event->type() == QEvent::Leave) {
+            // Also sent while the viewport goes with the tree, whose view part is gone by then.
             m_mouseInside = false;
-            m_tree->viewport()->update();
+            m_viewport->update();
         }
     }
     return TTreeRowDelegate::eventFilter(Watched, Event);

@@ -11,6 +11,22 @@
 
 namespace qrvltest {
 
+// Under AddressSanitizer the heap is the sanitizer's own: freed blocks wait in its quarantine,
+// every block carries guard zones, and a release gives no pages back. Resident memory then
+// measures the sanitizer, not our code, so memory bounds are checked only without it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool ResidentMemoryIsOurs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool ResidentMemoryIsOurs = false;
+#else
+inline constexpr bool ResidentMemoryIsOurs = true;
+#endif
+#else
+inline constexpr bool ResidentMemoryIsOurs = true;
+#endif
+inline constexpr char SanitizerHeapReason[] = "resident memory under AddressSanitizer is the sanitizer's";
+
 // Kilobytes of the field ("VmRSS", "VmHWM"); -1 when it cannot be read.
 inline qint64 processStatusKB(const char *field)
 {

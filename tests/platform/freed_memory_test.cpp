@@ -14,6 +14,8 @@ namespace {
 
 TEST(FreedMemoryTest, PagesOfFreedBlocksGoBackBelowABlockStillInUse)
 {
+    if (!qrvltest::ResidentMemoryIsOurs)
+        GTEST_SKIP() << qrvltest::SanitizerHeapReason;
     // 64 MB in small blocks, as a loaded list allocates its objects, with one block after them still
     // held: the heap cannot shrink from its top, so only a release gives the pages back.
     std::vector<std::unique_ptr<char[]>> blocks;

@@ -87,6 +87,34 @@ TEST(VCardLine, ParseParametersGroupAndValues)
     EXPECT_EQ(f.Values, QStringList({"v"}));
 }
 
+// A quote without its pair goes (a parameter left without a name goes with it): written as it was,
+// it would take the parameters after it into its value when the line is read again.
+TEST(VCardLine, AStrayQuoteInAParameterTakesNoOtherParameter)
+{
+    struct Case
+    {
+        const char *line;
+        QStringList params;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"PHOTO;\"=I;ENCODING=b:AQ==", {"ENCODING=b"}, "PHOTO;ENCODING=b:AQ=="},
+        {"PHOTO;X-A=a\"b;ENCODING=b:AQ==", {"X-A=ab", "ENCODING=b"}, "PHOTO;X-A=ab;ENCODING=b:AQ=="},
+        {"TEL;TYPE=\"WORK:1", {"TYPE=WORK"}, "TEL;TYPE=WORK:1"},
+        {"X-L;LABEL=\"a;b\";TYPE=x:v", {"LABEL=\"a;b\"", "TYPE=x"}, "X-L;LABEL=\"a;b\";TYPE=x:v"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        TVCardField f;
+        f.SetText(QString::fromLatin1(c.line));
+        EXPECT_EQ(f.Params, c.params);
+        EXPECT_EQ(f.GetText(), QString::fromLatin1(c.written));
+        TVCardField again;
+        again.SetText(f.GetText());
+        EXPECT_EQ(again.Params, c.params);
+    }
+}
+
 TEST(VCardLine, QuotedPrintable)
 {
     TVCardField f;

@@ -102,6 +102,8 @@ TEST(RTFLinks, LinkTextsSurviveTheRoundTrip)
         QStringLiteral("qrvl:///srv/café €.qrvl/todos/3"),
         QStringLiteral("qrvl:///srv/\U0001F600.qrvl/notes/1"),
         QStringLiteral("qrvl://C:\\Data\\Mail.qrvl/notes/8"),
+        // A network path: two backslashes in a row.
+        QStringLiteral("qrvl://\\\\server\\share\\Mail.qrvl/notes/8"),
         // A blank or a digit right after an escaped character.
         QStringLiteral("qrvl:///home/Заметки 2024/П7 Ж 9.qrvl/notes/4"),
         // Braces, which would open or close a group, one before a digit.
@@ -112,7 +114,7 @@ TEST(RTFLinks, LinkTextsSurviveTheRoundTrip)
     LinkTable table;
     QByteArray original = "{\\rtf1 ";
     for (const QString &link : links)
-        original += field(EncodeRTFLinkText(QString(link).replace(u'\\', QLatin1String("\\\\")))) + ' ';
+        original += field(EncodeRTFLinkText(EscapeRTFLinkBackslashes(link))) + ' ';
     original += field("https://example.org/") + '}';
 
     QByteArray stored = original;

@@ -132,7 +132,9 @@ protected:
         const qint64 growth = qrvltest::peakGrowthKB([&] { found->SaveSourceToStream(hashing); });
         EXPECT_EQ(hashing.Written(), Sent.Size);
         EXPECT_EQ(hashing.Result().toHex(), Sent.Hash.toHex()) << "the message reads back byte for byte";
-        EXPECT_LT(growth, BoundKB) << "KB to read the stored message back";
+        if (qrvltest::ResidentMemoryIsOurs) {
+            EXPECT_LT(growth, BoundKB) << "KB to read the stored message back";
+        }
     }
     // How many messages of the server's INBOX hold exactly the bytes sent.
     int serverCopiesOf(const qrvltest::TBigSource &Sent)
@@ -213,7 +215,9 @@ TEST_P(BigMessageIntakeTest, IMAPStoresABigMessageThroughAFileInBoundedMemory)
     ASSERT_FALSE(first.Hash.isEmpty()) << "doveadm could not deliver the message";
     qint64 growth = qrvltest::peakGrowthKB([&] { runIMAP(iaSyncFolder, inbox); });
     ASSERT_GE(growth, 0) << "the peak memory could not be read";
-    EXPECT_LT(growth, BoundKB) << "KB to fetch and store one message alone";
+    if (qrvltest::ResidentMemoryIsOurs) {
+        EXPECT_LT(growth, BoundKB) << "KB to fetch and store one message alone";
+    }
     EXPECT_EQ(tempFiles(), QStringList()) << "the received file is gone";
     expectStored(QStringLiteral("single"), first);
 
@@ -222,7 +226,9 @@ TEST_P(BigMessageIntakeTest, IMAPStoresABigMessageThroughAFileInBoundedMemory)
         runIMAP(iaAppend, inbox,
                 QString::number(MessageIdBySubject(*fresh, inbox, QStringLiteral("single"))));
     });
-    EXPECT_LT(growth, BoundKB) << "KB to upload the message";
+    if (qrvltest::ResidentMemoryIsOurs) {
+        EXPECT_LT(growth, BoundKB) << "KB to upload the message";
+    }
     EXPECT_EQ(tempFiles(), QStringList());
     EXPECT_EQ(serverCopiesOf(first), 2) << "the first and the uploaded copy";
 
@@ -237,7 +243,9 @@ TEST_P(BigMessageIntakeTest, IMAPStoresABigMessageThroughAFileInBoundedMemory)
     const qrvltest::TBigSource second = deliverBig("ranged", "viagra casino lottery\r\n");
     ASSERT_FALSE(second.Hash.isEmpty());
     growth = qrvltest::peakGrowthKB([&] { runIMAP(iaSyncFolder, inbox); });
-    EXPECT_LT(growth, BoundKB) << "KB to fetch and store one message of a range";
+    if (qrvltest::ResidentMemoryIsOurs) {
+        EXPECT_LT(growth, BoundKB) << "KB to fetch and store one message of a range";
+    }
     EXPECT_EQ(tempFiles(), QStringList());
     expectStored(QStringLiteral("ranged"), second);
 }
@@ -270,7 +278,9 @@ TEST_P(BigMessageIntakeTest, POP3StoresABigMessageThroughAFileInBoundedMemory)
 
     const qint64 growth = qrvltest::peakGrowthKB(receive);
     ASSERT_GE(growth, 0) << "the peak memory could not be read";
-    EXPECT_LT(growth, BoundKB) << "KB to receive and store the message";
+    if (qrvltest::ResidentMemoryIsOurs) {
+        EXPECT_LT(growth, BoundKB) << "KB to receive and store the message";
+    }
     EXPECT_EQ(tempFiles(), QStringList()) << "the received file is gone";
     expectStored(QStringLiteral("popped"), sent);
 }

@@ -498,7 +498,9 @@ TEST_F(DovecotTest, BigSourcesArriveThroughAFileThatIsGoneAfterwards)
             << "the file is deleted";
         // 40 MB went through; what the file path needs is a few read buffers.
         ASSERT_GE(growthKB, 0) << "the peak memory could not be read";
-        EXPECT_LT(growthKB, 16 * 1024) << "the source was held in memory";
+        if (qrvltest::ResidentMemoryIsOurs) {
+            EXPECT_LT(growthKB, 16 * 1024) << "the source was held in memory";
+        }
     }
     EXPECT_TRUE(client.DeleteMailBox(box));
 }

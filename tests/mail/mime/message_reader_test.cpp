@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QByteArray crlf(QByteArray text)
@@ -184,6 +186,69 @@ TEST(MessageReaderTest, OnePartBodies)
     EXPECT_EQ(headersOnly.Subject, QStringLiteral("s"));
     EXPECT_EQ(headersOnly.From().Address, QStringLiteral("a@b"));
     EXPECT_TRUE(headersOnly.Body().isEmpty());
+}
+
+// A boundary parameter on a type that holds no parts splits nothing when no part comes: the message
+// reads as it would without the parameter, its disposition and transfer coding included, so that
+// it reads the same again once written (the writer gives a boundary to containers alone). A
+// container keeps its lines as the body.
+TEST(MessageReaderTest, BoundaryWithoutPartsReadsAsOnePart)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray headers; // with "%B" where the boundary parameter goes
+        QByteArray body;
+        bool onePart;
+        QByteArray attachment; // the one attachment's content, or null for a body of lines
+        QStringList lines;
+        bool alikeWithout; // reads the same without the parameter
+    };
+    const QByteArray attachmentHeaders =
+        "MIME-Version: 1.0\nContent-Type:%B\nContent-Disposition:attachment\n";
+    const Case cases[] = {
+        {"empty type, attachment", attachmentHeaders, "E", true, "E", {}, true},
+        {"base64 attachment",
+         "MIME-Version: 1.0\nContent-Type: application/pdf%B\nContent-Transfer-Encoding: base64\n"
+         "Content-Disposition: attachment; filename=x.pdf\n",
+         "JVBERi0=\n",
+         true,
+         "%PDF-",
+         {},
+         true},
+        {"quoted-printable text",
+         "MIME-Version: 1.0\nContent-Type: text/plain%B\nContent-Transfer-Encoding: quoted-printable\n",
+         "l=C3=A4uft\n\nend\n",
+         true,
+         QByteArray(),
+         {QStringLiteral("l\u00C3\u00A4uft"), QString(), QStringLiteral("end")},
+         true},
+        {"boundary line at the very end", attachmentHeaders, "f\n--b", true, "f", {}, false},
+        {"container", "MIME-Version: 1.0\nContent-Type: multipart/mixed%B\n", "preamble\n", false,
+         QByteArray(), QStringList{QStringLiteral("preamble")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TIdMessage withBoundary;
+        withBoundary.LoadFromBytes(crlf(QByteArray(c.headers).replace("%B", ";boundary=b") + "\n" + c.body));
+        TIdMessage without;
+        without.LoadFromBytes(crlf(QByteArray(c.headers).replace("%B", "") + "\n" + c.body));
+        std::vector<const TIdMessage *> checked{&withBoundary};
+        if (c.alikeWithout)
+            checked.push_back(&without);
+        for (const TIdMessage *msg : checked) {
+            SCOPED_TRACE(msg == &without ? "without the parameter" : "with the parameter");
+            EXPECT_EQ(msg->IsMsgSinglePartMime, c.onePart);
+            if (c.attachment.isNull()) {
+                EXPECT_EQ(msg->MessageParts().Count(), 0);
+                EXPECT_EQ(msg->Body(), c.lines);
+            } else {
+                ASSERT_EQ(msg->MessageParts().Count(), 1);
+                EXPECT_EQ(contentOf(msg->MessageParts()[0]), c.attachment);
+                EXPECT_TRUE(msg->Body().isEmpty());
+            }
+        }
+    }
 }
 
 // A part with the given headers and body lines inside a one-boundary multipart.

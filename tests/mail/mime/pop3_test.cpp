@@ -664,7 +664,9 @@ TEST_F(Pop3DovecotTest, BigMessageGoesThroughAFileInBoundedMemory)
     }
     EXPECT_EQ(got.result().toHex(), expected.result().toHex()) << "the message arrives byte for byte";
     ASSERT_GE(growthKB, 0) << "the peak memory could not be read";
-    EXPECT_LT(growthKB, 16 * 1024) << "the message was held in memory";
+    if (qrvltest::ResidentMemoryIsOurs) {
+        EXPECT_LT(growthKB, 16 * 1024) << "the message was held in memory";
+    }
     source.Release();
     EXPECT_EQ(QDir(TempFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

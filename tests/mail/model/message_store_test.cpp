@@ -1645,6 +1645,8 @@ TEST_P(MessageListStoreTest, ALoadedFolderHoldsLittleAMessageAndReadsTheRestOnDe
 
 TEST_P(MessageListStoreTest, ALargeFolderLeftForAnotherGivesItsMemoryBack)
 {
+    if (!qrvltest::ResidentMemoryIsOurs)
+        GTEST_SKIP() << qrvltest::SanitizerHeapReason;
     const QByteArray subject(2000, 'x');
     for (int i = 0; i < TMessageList::ReleaseAfterDropping; ++i) {
         TMessage *m = list->AddNew();

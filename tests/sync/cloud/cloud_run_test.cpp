@@ -89,6 +89,8 @@ protected:
     {
         putServerFile(kind, QStringLiteral("Categories.csv"), bytes);
     }
+    // Pointers into the list: a list made for the call would be gone before they are used.
+    static const TRow *rowNamed(std::vector<TRow> &&list, const QString &name) = delete;
     static const TRow *rowNamed(const std::vector<TRow> &list, const QString &name)
     {
         for (const TRow &r : list)
@@ -175,7 +177,8 @@ TEST_F(CloudRun, CategoriesGoBothWaysBetweenTwoDatabasesAndARepeatWritesNothing)
         const TDateTime yesterday = now() - 1;
         const qint32 alpha = addCategory(*a, QStringLiteral("Alpha; \"quoted\""), 0x112233, yesterday, 3000);
         ASSERT_EQ(run(*a, pa), QString()) << kind;
-        const TRow *up = rowNamed(rows(kind), QStringLiteral("Alpha; \"quoted\""));
+        const auto upRows = rows(kind);
+        const TRow *up = rowNamed(upRows, QStringLiteral("Alpha; \"quoted\""));
         ASSERT_NE(up, nullptr) << kind;
         EXPECT_GE(up->ID, 100);
         EXPECT_EQ(up->Color, 0x112233);
@@ -286,7 +289,8 @@ TEST_F(CloudRun, MergeDecidesByDirectionDeleteSettingAndWhichSideChanged)
         ASSERT_EQ(run(*a, profile), QString()) << label;
         const auto after = categories(*a);
         const auto local = categoryNamed(after, QStringLiteral("Merged"));
-        const TRow *row = rowNamed(rows(), QStringLiteral("Merged"));
+        const auto rowRows = rows();
+        const TRow *row = rowNamed(rowRows, QStringLiteral("Merged"));
         EXPECT_EQ(local != nullptr, c.expect.local) << label;
         EXPECT_EQ(row != nullptr, c.expect.row) << label;
         if (local && c.expect.local)
@@ -481,7 +485,8 @@ TEST_F(CloudRun, RefusedServiceLoginAsksOnce)
     EXPECT_EQ(run(*a, profile), QString());
     EXPECT_EQ(asked.load(), 1);
     EXPECT_FALSE(QFileInfo::exists(flag));
-    EXPECT_NE(rowNamed(rows(stQRVLCloud), QString()), nullptr) << "the run went on to the files";
+    const auto listed = rows(stQRVLCloud);
+    EXPECT_NE(rowNamed(listed, QString()), nullptr) << "the run went on to the files";
 }
 
 } // namespace

@@ -74,6 +74,8 @@ protected:
         }
         return found;
     }
+    static std::vector<const TLocalList *> named(std::vector<TLocalList> &&list,
+                                                 const QString &name) = delete;
     static std::vector<const TLocalList *> named(const std::vector<TLocalList> &list, const QString &name)
     {
         std::vector<const TLocalList *> found;
@@ -132,6 +134,8 @@ protected:
         }
         return found;
     }
+    // Pointers into the list: a list made for the call would be gone before they are used.
+    static const TListRow *rowNamed(std::vector<TListRow> &&list, const QString &name) = delete;
     static const TListRow *rowNamed(const std::vector<TListRow> &list, const QString &name)
     {
         for (const TListRow &r : list)
@@ -213,7 +217,8 @@ TEST_F(CloudTreeLists, SameNamedContainersPairAndARenameOnTheOtherComputerComesO
         rename(*b, kind.itemType, named(inB, QStringLiteral("Only in A"))[0]->ID,
                QStringLiteral("Renamed in B"));
         ASSERT_EQ(run(*b, pb), QString()) << kind.title;
-        ASSERT_NE(rowNamed(rows(kind), QStringLiteral("Renamed in B")), nullptr) << kind.title;
+        const auto listed = rows(kind);
+        ASSERT_NE(rowNamed(listed, QStringLiteral("Renamed in B")), nullptr) << kind.title;
         ASSERT_EQ(run(*a, pa), QString()) << kind.title;
         const auto renamed = containers(*a, kind.itemType);
         EXPECT_EQ(named(renamed, QStringLiteral("Renamed in B")).size(), 1u) << kind.title;
@@ -255,10 +260,12 @@ TEST_F(CloudTreeLists, AFirstPairingCopiesFromTheNewerSideOnly)
         putRows(kind,
                 {{21, stamp + c.rowMinusLocal / 86400, QStringLiteral("Paired"), theirs, false, false}});
         ASSERT_EQ(run(*a, pa), QString()) << c.name;
-        const auto found = named(containers(*a, kind.itemType), QStringLiteral("Paired"));
+        const auto foundLists = containers(*a, kind.itemType);
+        const auto found = named(foundLists, QStringLiteral("Paired"));
         ASSERT_EQ(found.size(), 1u) << c.name;
         EXPECT_EQ(found[0]->Color, c.localColor) << c.name;
-        const TListRow *row = rowNamed(rows(kind), QStringLiteral("Paired"));
+        const auto rowRows = rows(kind);
+        const TListRow *row = rowNamed(rowRows, QStringLiteral("Paired"));
         ASSERT_NE(row, nullptr) << c.name;
         EXPECT_EQ(row->Color, c.rowColor) << c.name;
     }
@@ -290,13 +297,15 @@ TEST_F(CloudTreeLists, AnOlderFileWithoutReadOnlyReadsWritableAndGainsTheColumn)
     const qint32 pa = profileOf(*a, kind);
     putRows(kind, {{31, now() - 1, QStringLiteral("From an old version"), 5, false, true}}, false);
     ASSERT_EQ(run(*a, pa), QString());
-    const auto found = named(containers(*a, kind.itemType), QStringLiteral("From an old version"));
+    const auto foundLists = containers(*a, kind.itemType);
+    const auto found = named(foundLists, QStringLiteral("From an old version"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_FALSE(found[0]->ReadOnly);
     const QByteArray bytes = serverBytes(stOwnCloud, QLatin1String(kind.file));
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFID;LastChanged;Name;Color;IsPrivate;ReadOnly;\r\n"))
         << bytes.left(80).toStdString();
-    const TListRow *row = rowNamed(rows(kind), QStringLiteral("From an old version"));
+    const auto rowRows = rows(kind);
+    const TListRow *row = rowNamed(rowRows, QStringLiteral("From an old version"));
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(row->ReadOnly);
 }
@@ -322,7 +331,8 @@ TEST_F(CloudTreeLists, AProfileOfItsOwnAccountGetsADefaultContainerThere)
             if (t.Account == pa)
                 own.push_back(&t);
         ASSERT_EQ(own.size(), 1u) << kind.title;
-        EXPECT_EQ(AccountName(*a, pa, kind.itemType), QStringLiteral("Cloud")) << kind.title << ": the run made it";
+        EXPECT_EQ(AccountName(*a, pa, kind.itemType), QStringLiteral("Cloud"))
+            << kind.title << ": the run made it";
         const auto file = rows(kind);
         ASSERT_EQ(file.size(), 1u) << kind.title << ": only the profile's account takes part";
         EXPECT_EQ(file[0].Name, own[0]->Name) << kind.title;
@@ -339,7 +349,8 @@ TEST_F(CloudTreeLists, PrivateGoesUpAndAPublicRowMakesAPrivateContainerPublic)
     const qint32 pa = profileOf(*a, kind);
     addContainer(*a, kind.itemType, QStringLiteral("Secretive"), now() - 1, true);
     ASSERT_EQ(run(*a, pa), QString());
-    const TListRow *up = rowNamed(rows(kind), QStringLiteral("Secretive"));
+    const auto upRows = rows(kind);
+    const TListRow *up = rowNamed(upRows, QStringLiteral("Secretive"));
     ASSERT_NE(up, nullptr);
     EXPECT_TRUE(up->IsPrivate);
 
@@ -352,7 +363,8 @@ TEST_F(CloudTreeLists, PrivateGoesUpAndAPublicRowMakesAPrivateContainerPublic)
         }
     putRows(kind, file);
     ASSERT_EQ(run(*a, pa), QString());
-    const auto found = named(containers(*a, kind.itemType), QStringLiteral("Secretive"));
+    const auto foundLists = containers(*a, kind.itemType);
+    const auto found = named(foundLists, QStringLiteral("Secretive"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_FALSE(found[0]->Private);
 }

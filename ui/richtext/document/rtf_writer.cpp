@@ -20,8 +20,8 @@ struct TickRow
 {
     int row, from, to;
 };
-constexpr TickRow CheckedTick[] = {{3, 10, 10}, {4, 9, 10}, {5, 8, 10}, {6, 3, 3},  {6, 7, 9},
-                                   {7, 3, 4},   {7, 6, 8},  {8, 3, 7},  {9, 4, 6},  {10, 5, 5}};
+constexpr TickRow CheckedTick[] = {{3, 10, 10}, {4, 9, 10}, {5, 8, 10}, {6, 3, 3}, {6, 7, 9},
+                                   {7, 3, 4},   {7, 6, 8},  {8, 3, 7},  {9, 4, 6}, {10, 5, 5}};
 
 QByteArray checkBoxDib(bool checked)
 {
@@ -97,7 +97,8 @@ private:
         const TRVStyle &st = m_doc.Style();
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i)
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + EncodeRTFText(m_fonts.at(i)) + ";}";
+            out +=
+                "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + EncodeRTFText(m_fonts.at(i)) + ";}";
         out += "}{\\colortbl;";
         for (const QColor &c : m_colors)
             out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
@@ -156,12 +157,14 @@ private:
                 const TRVListLevel &level = lists.at(i).Levels.at(l);
                 const int nfc = levelNfc(level.ListType);
                 table += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelstartat1";
-                table += nfc == 23 ? QByteArray("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}")
-                                   : "{\\leveltext\\'02\\'0" + QByteArray::number(l) + ".;}{\\levelnumbers\\'01;}";
+                table += nfc == 23
+                             ? QByteArray("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}")
+                             : "{\\leveltext\\'02\\'0" + QByteArray::number(l) + ".;}{\\levelnumbers\\'01;}";
                 table += "\\li" + QByteArray::number(level.LeftIndent * TwipsPerPixel) + "}";
             }
             table += "\\listid" + id + "}";
-            overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + QByteArray::number(i + 1) + "}";
+            overrides +=
+                "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + QByteArray::number(i + 1) + "}";
         }
         return table + "}" + overrides + "}\n";
     }
@@ -176,7 +179,8 @@ private:
             type = lists.at(item.ListNo).Levels.at(item.ListLevel).ListType;
         // The marker text for readers without list tables; ours skips it.
         return "{\\listtext\\pard\\plain " + QByteArray(type == rvlstBullet ? "\\u8226 ?" : "#.") + "\\tab}" +
-               "\\ls" + QByteArray::number(item.ListNo + 1) + "\\ilvl" + QByteArray::number(item.ListLevel) + ' ';
+               "\\ls" + QByteArray::number(item.ListNo + 1) + "\\ilvl" + QByteArray::number(item.ListLevel) +
+               ' ';
     }
 
     // Fonts and colours of every style are in the tables before the body is written, so a style's
@@ -195,8 +199,8 @@ private:
         if (styleNo < 0 || styleNo >= st.TextStyles.size())
             styleNo = 0;
         const TFontInfo &f = st.TextStyles.at(styleNo);
-        QByteArray out = "\\f" + QByteArray::number(fontIndex(f.FontName)) + "\\fs" +
-                         QByteArray::number(f.Size * 2);
+        QByteArray out =
+            "\\f" + QByteArray::number(fontIndex(f.FontName)) + "\\fs" + QByteArray::number(f.Size * 2);
         if (f.Style & fsBold)
             out += "\\b";
         if (f.Style & fsItalic)
@@ -210,7 +214,8 @@ private:
         if (const int c = colorIndex(f.BackColor))
             out += "\\chcbpat" + QByteArray::number(c);
         if (f.VShift != 0)
-            out += (f.VShift < 0 ? "\\sub" : "\\super") + QByteArray("\\qrvlvshift") + QByteArray::number(f.VShift);
+            out += (f.VShift < 0 ? "\\sub" : "\\super") + QByteArray("\\qrvlvshift") +
+                   QByteArray::number(f.VShift);
         if (f.Protection)
             out += "\\protect";
         if (m_opt.NativeStyleNumbers)
@@ -266,10 +271,10 @@ private:
 
     static QByteArray linkTarget(const QString &target)
     {
+        if (target.left(7).compare(QLatin1String("qrvl://"), Qt::CaseInsensitive) == 0)
+            return EncodeRTFLinkText(EscapeRTFLinkBackslashes(target));
         QString escaped = target;
         escaped.replace(u'\\', QLatin1String("\\\\"));
-        if (target.left(7).compare(QLatin1String("qrvl://"), Qt::CaseInsensitive) == 0)
-            return EncodeRTFLinkText(escaped);
         escaped.replace(u'"', QLatin1String("\\\""));
         return EncodeRTFText(escaped);
     }
@@ -383,8 +388,8 @@ private:
             TRVItem &it = items[i];
             if (kept > 0 && it.Kind == rvikText && !it.NewPara) {
                 TRVItem &last = items[kept - 1];
-                if ((it.Checkpoint.IsEmpty() ||
-                     (it.Checkpoint.Name == last.Checkpoint.Name && it.Checkpoint.Tag == last.Checkpoint.Tag)) &&
+                if ((it.Checkpoint.IsEmpty() || (it.Checkpoint.Name == last.Checkpoint.Name &&
+                                                 it.Checkpoint.Tag == last.Checkpoint.Tag)) &&
                     last.Kind == rvikText && last.StyleNo == it.StyleNo && last.Tag == it.Tag) {
                     last.Text += it.Text;
                     last.Length += it.Length;

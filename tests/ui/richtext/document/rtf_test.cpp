@@ -43,14 +43,26 @@ QString dump(const TRVDocument &doc, const QList<TRVItem> &items)
         switch (it.Kind) {
         case rvikText: {
             const TFontInfo &f = doc.Style().TextStyles.at(it.StyleNo);
-            out += QStringLiteral("T[%1 %2 %3 %4 v%5 j%6 p%7]").arg(f.FontName).arg(f.Size).arg(f.Style)
-                       .arg(f.Color.name()).arg(f.VShift).arg(f.Jump).arg(doc.Style().ParaStyles.at(it.ParaNo).Alignment) +
+            out += QStringLiteral("T[%1 %2 %3 %4 v%5 j%6 p%7]")
+                       .arg(f.FontName)
+                       .arg(f.Size)
+                       .arg(f.Style)
+                       .arg(f.Color.name())
+                       .arg(f.VShift)
+                       .arg(f.Jump)
+                       .arg(doc.Style().ParaStyles.at(it.ParaNo).Alignment) +
                    it.Text;
             break;
         }
-        case rvikPicture: out += QStringLiteral("P"); break;
-        case rvikCheckBox: out += QStringLiteral("C"); break;
-        case rvikBreak: out += QStringLiteral("HR"); break;
+        case rvikPicture:
+            out += QStringLiteral("P");
+            break;
+        case rvikCheckBox:
+            out += QStringLiteral("C");
+            break;
+        case rvikBreak:
+            out += QStringLiteral("HR");
+            break;
         case rvikTable: {
             QTextTable *t = it.Table;
             out += QStringLiteral("TABLE %1x%2{").arg(t->rows()).arg(t->columns());
@@ -59,7 +71,11 @@ QString dump(const TRVDocument &doc, const QList<TRVItem> &items)
                     const QTextTableCell cell = t->cellAt(r, c);
                     if (cell.row() != r || cell.column() != c)
                         continue;
-                    out += QStringLiteral("[%1,%2 span %3x%4:").arg(r).arg(c).arg(cell.rowSpan()).arg(cell.columnSpan()) +
+                    out += QStringLiteral("[%1,%2 span %3x%4:")
+                               .arg(r)
+                               .arg(c)
+                               .arg(cell.rowSpan())
+                               .arg(cell.columnSpan()) +
                            dump(doc, doc.CellItems(cell)) + QStringLiteral("]");
                 }
             out += u'}';
@@ -96,14 +112,17 @@ void buildRichPage(TRVDocument &doc)
 
     QTextCursor c(doc.Document());
     doc.SetParaNo(c, 1);
-    doc.InsertText(c, QStringLiteral("Caf\u00e9 \u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439 ") +
-                          QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("\tbraces {x} \\ end"), 0);
+    doc.InsertText(c,
+                   QStringLiteral("Caf\u00e9 \u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439 ") +
+                       QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("\tbraces {x} \\ end"),
+                   0);
     doc.InsertText(c, QStringLiteral(" bold"), boldNo, {}, {QStringLiteral("anchor1"), QStringLiteral("17")});
     doc.InsertText(c, QStringLiteral("2"), supNo);
     doc.InsertParagraph(c, 0);
     doc.InsertCheckBox(c, true);
     doc.InsertCheckBox(c, false);
-    doc.InsertText(c, QStringLiteral("item link"), 4, QStringLiteral("qrvl://note/12345?page=2&x=\u00e9\u4e2d"));
+    doc.InsertText(c, QStringLiteral("item link"), 4,
+                   QStringLiteral("qrvl://note/12345?page=2&x=\u00e9\u4e2d"));
     doc.InsertText(c, QStringLiteral(" and "), 0);
     doc.InsertText(c, QStringLiteral("file"), 5, QStringLiteral("C:\\Users\\ann\\My \"notes\".txt"));
     doc.InsertParagraph(c, 0);
@@ -138,8 +157,11 @@ void buildRichPage(TRVDocument &doc)
     {
         const char *text;
         int list, level;
-    } listed[] = {{"bullet one", 0, 0}, {"bullet deeper", 0, 1}, {"bullet two", 0, 0},
-                  {"number one", 1, 0}, {"roman", 1, 1}};
+    } listed[] = {{"bullet one", 0, 0},
+                  {"bullet deeper", 0, 1},
+                  {"bullet two", 0, 0},
+                  {"number one", 1, 0},
+                  {"roman", 1, 1}};
     for (const auto &l : listed) {
         doc.InsertParagraph(c, 0);
         doc.InsertText(c, QString::fromLatin1(l.text), 0);
@@ -167,8 +189,10 @@ TEST(RTFRoundTrip, DocumentSurvivesWriteAndRead)
             QTextCursor pc(back.Document());
             pc.setPosition(it.Position + 1);
             formats.append(pc.charFormat().property(rvpPictureFormat).toByteArray());
-            EXPECT_FALSE(back.Document()->resource(QTextDocument::ImageResource,
-                                                   QUrl(pc.charFormat().toImageFormat().name())).isNull());
+            EXPECT_FALSE(
+                back.Document()
+                    ->resource(QTextDocument::ImageResource, QUrl(pc.charFormat().toImageFormat().name()))
+                    .isNull());
         }
     EXPECT_EQ(formats, (QList<QByteArray>{"png", "jpeg"}));
 }
@@ -202,12 +226,15 @@ TEST(RTFRoundTrip, LinksHaveThePageStoreForm)
 
 // A brace in an item link's target (a folder named so) opens or closes no group of the page, and a
 // "%20" in it stays as it is.
-TEST(RTFRoundTrip, BracesInALinkTargetKeepThePageWhole)
+// Braces and a "%20" in an item link's target, and backslashes, one or two in a row (a network
+// path), come back as they were and keep the rest of the page.
+TEST(RTFRoundTrip, ItemLinkTargetsComeBackWithThePageWhole)
 {
     for (const QString &url :
          {QStringLiteral("qrvl:///home/{ann/db.qrvl/notes/5"),
           QStringLiteral("qrvl:///home/ann}/db.qrvl/notes/5"), QStringLiteral("qrvl://{"),
-          QStringLiteral("qrvl://%20")}) {
+          QStringLiteral("qrvl://%20"), QStringLiteral("qrvl://C:\\Data\\db.qrvl/notes/5"),
+          QStringLiteral("qrvl://\\\\server\\share\\db.qrvl/notes/5"), QStringLiteral("qrvl://\\\\")}) {
         TRVDocument doc(TRVStyle::NoteEditorStyle());
         doc.AddText(QStringLiteral("see"), 4, url);
         doc.AddText(QStringLiteral(" after"), 0);
@@ -232,7 +259,8 @@ TEST(RTFRoundTrip, CheckBoxesAreTheFixedPictures)
     for (bool checked : {true, false}) {
         const QByteArray pict = CheckBoxPictureRTF(checked);
         EXPECT_TRUE(rtf.contains(pict));
-        const QByteArray prefix = "{\\plain \\pict\\dibitmap0\\wbmwidthbytes48\\picw12\\pich12\\picwgoal180\\pichgoal180 ";
+        const QByteArray prefix =
+            "{\\plain \\pict\\dibitmap0\\wbmwidthbytes48\\picw12\\pich12\\picwgoal180\\pichgoal180 ";
         ASSERT_TRUE(pict.startsWith(prefix));
         EXPECT_EQ(pict.size() - prefix.size() - 1, 1232);
         EXPECT_EQ(pict.mid(prefix.size(), 1232).toUpper(), pict.mid(prefix.size(), 1232));
@@ -371,20 +399,23 @@ TEST_P(RTFFixtures, LoadAndRoundTrip)
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, RTFFixtures,
-    ::testing::Values(
-        FixtureCase{"unicode_nonbmp.rtf", rvrtfOK,
-                    "Smile \xF0\x9F\x98\x80 and caf\xC3\xA9 and \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\ntwo\xE2\x82\xAC end"},
-        FixtureCase{"nested_tables.rtf", rvrtfOK,
-                    "\r\nwide\r\nright\r\ntall\r\nouter\r\ninner a\r\ninner b\r\nafter inner\r\nc\r\nd\r\ne\r\nafter table"},
-        FixtureCase{"bookmarks.rtf", rvrtfOK, "Start here and there."},
-        FixtureCase{"lists.rtf", rvrtfOK, "apple\r\nseed\r\nfirst\r\nsub\r\nplain"},
-        FixtureCase{"pictures.rtf", rvrtfOK, "A PNG \r\nA DIB \r\nA WMF "},
-        FixtureCase{"page_colour.rtf", rvrtfOK, "red on a page"},
-        FixtureCase{"truncated.rtf", rvrtfDamaged, "bold start and cut li"},
-        FixtureCase{"deep_groups.rtf", rvrtfDamaged, "deep after"},
-        FixtureCase{"hyperlinks.rtf", rvrtfOK,
-                    "Reading list\r\nSee the project page, the local copy and \xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB8 \xD0\xBE "
-                    "\xD0\xB2\xD1\x81\xD1\x82\xD1\x80\xD0\xB5\xD1\x87\xD0\xB5 for more.\r\nMail the group at mailto:team@example.org."}),
+    ::testing::Values(FixtureCase{"unicode_nonbmp.rtf", rvrtfOK,
+                                  "Smile \xF0\x9F\x98\x80 and caf\xC3\xA9 and "
+                                  "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\ntwo\xE2\x82\xAC end"},
+                      FixtureCase{"nested_tables.rtf", rvrtfOK,
+                                  "\r\nwide\r\nright\r\ntall\r\nouter\r\ninner a\r\ninner b\r\nafter "
+                                  "inner\r\nc\r\nd\r\ne\r\nafter table"},
+                      FixtureCase{"bookmarks.rtf", rvrtfOK, "Start here and there."},
+                      FixtureCase{"lists.rtf", rvrtfOK, "apple\r\nseed\r\nfirst\r\nsub\r\nplain"},
+                      FixtureCase{"pictures.rtf", rvrtfOK, "A PNG \r\nA DIB \r\nA WMF "},
+                      FixtureCase{"page_colour.rtf", rvrtfOK, "red on a page"},
+                      FixtureCase{"truncated.rtf", rvrtfDamaged, "bold start and cut li"},
+                      FixtureCase{"deep_groups.rtf", rvrtfDamaged, "deep after"},
+                      FixtureCase{"hyperlinks.rtf", rvrtfOK,
+                                  "Reading list\r\nSee the project page, the local copy and "
+                                  "\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB8 \xD0\xBE "
+                                  "\xD0\xB2\xD1\x81\xD1\x82\xD1\x80\xD0\xB5\xD1\x87\xD0\xB5 for "
+                                  "more.\r\nMail the group at mailto:team@example.org."}),
     [](const ::testing::TestParamInfo<FixtureCase> &info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
@@ -397,11 +428,16 @@ TEST(RTFFixtureDetails, TablesBookmarksPicturesAndLinks)
     QStringList listMarks;
     for (const TRVItem &it : lists.Items())
         if (it.NewPara)
-            listMarks.append(it.ListNo < 0 ? QStringLiteral("-")
-                                       : QStringLiteral("%1:%2:%3").arg(it.ListNo).arg(it.ListLevel)
-                                             .arg(lists.Style().ListStyles.at(it.ListNo).Levels.at(it.ListLevel).ListType));
-    EXPECT_EQ(listMarks, (QStringList{QStringLiteral("0:0:0"), QStringLiteral("0:1:0"), QStringLiteral("1:0:1"),
-                                  QStringLiteral("1:1:2"), QStringLiteral("-")}));
+            listMarks.append(
+                it.ListNo < 0
+                    ? QStringLiteral("-")
+                    : QStringLiteral("%1:%2:%3")
+                          .arg(it.ListNo)
+                          .arg(it.ListLevel)
+                          .arg(lists.Style().ListStyles.at(it.ListNo).Levels.at(it.ListLevel).ListType));
+    EXPECT_EQ(listMarks,
+              (QStringList{QStringLiteral("0:0:0"), QStringLiteral("0:1:0"), QStringLiteral("1:0:1"),
+                           QStringLiteral("1:1:2"), QStringLiteral("-")}));
 
     TRVDocument doc;
     LoadRTFFromStream(doc, fixture(QStringLiteral("nested_tables.rtf")));
@@ -444,10 +480,11 @@ TEST(RTFFixtureDetails, TablesBookmarksPicturesAndLinks)
     for (const TRVItem &it : links.Items())
         if (!it.Tag.isEmpty())
             tags.append(it.Tag);
-    EXPECT_EQ(tags, (QStringList{QStringLiteral("https://example.org/projects/notes?lang=en&x=1"),
-                                 QStringLiteral("file:///home/ann/Documents/reading%20list.txt"),
-                                 QStringLiteral("https://example.org/ru/\u0437\u0430\u043c\u0435\u0442\u043a\u0438"),
-                                 QStringLiteral("mailto:team@example.org")}));
+    EXPECT_EQ(tags, (QStringList{
+                        QStringLiteral("https://example.org/projects/notes?lang=en&x=1"),
+                        QStringLiteral("file:///home/ann/Documents/reading%20list.txt"),
+                        QStringLiteral("https://example.org/ru/\u0437\u0430\u043c\u0435\u0442\u043a\u0438"),
+                        QStringLiteral("mailto:team@example.org")}));
 }
 
 TEST(RTFReader, RefusesWhatIsNotRTF)
@@ -502,8 +539,10 @@ TEST(RTFReader, ReadingWhatWeWroteIsStable)
         {"{\\rtf1 {\\*\\bkmkstart a}{\\*\\bkmkend a}{x}y{\\*\\bkmkstart a}{\\*\\bkmkend a}\\b z\\par}",
          "xy{\\*\\bkmkstart a}{\\*\\bkmkend a}\\plain\\f0\\fs24\\b\\cf1 z"},
         // Rows of a nested table stay rows.
-        {"{\\rtf1 \\trowd\\cellx900\\pard\\intbl o\\par\\pard\\intbl\\itap2 r1\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
-         "\\pard\\intbl\\itap2 r2\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\pard\\intbl\\cell\\row}",
+        {"{\\rtf1 \\trowd\\cellx900\\pard\\intbl o\\par\\pard\\intbl\\itap2 "
+         "r1\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+         "\\pard\\intbl\\itap2 "
+         "r2\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\pard\\intbl\\cell\\row}",
          "r1\\nestcell {\\*\\nesttableprops \\trowd\\trgaph108\\trleft0\\cellx9000\\nestrow}"},
     };
     for (const auto &c : cases) {
@@ -614,8 +653,10 @@ TEST(RTFTables, TheTablesLookIsReadFromTheRowDefinition)
         // Centred, a red border of two pixels, a red first cell aligned to its bottom; the
         // paragraph border in the first cell is no table border.
         {"{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\trowd\\trqc\\trbrdrt\\brdrs\\brdrw30\\brdrcf1"
-         "\\clcbpat1\\clvertalb\\cellx2000\\cellx4000\\pard\\intbl\\brdrt\\brdrs\\brdrw90 a\\cell b\\cell\\row}",
-         Qt::AlignHCenter, 2, 2, 0, QTextLength(), QColor(Qt::red), QColor(Qt::red), QTextCharFormat::AlignBottom},
+         "\\clcbpat1\\clvertalb\\cellx2000\\cellx4000\\pard\\intbl\\brdrt\\brdrs\\brdrw90 a\\cell "
+         "b\\cell\\row}",
+         Qt::AlignHCenter, 2, 2, 0, QTextLength(), QColor(Qt::red), QColor(Qt::red),
+         QTextCharFormat::AlignBottom},
         // Right, no border, padding and spacing in twips, half the width.
         {"{\\rtf1 \\trowd\\trqr\\trpaddl75\\trspdl30\\trftsWidth2\\trwWidth2500\\trbrdrt\\brdrnone"
          "\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row}",
@@ -639,7 +680,8 @@ TEST(RTFTables, TheTablesLookIsReadFromTheRowDefinition)
         if (c.borderColor.isValid())
             EXPECT_EQ(f.borderBrush().color(), c.borderColor) << c.rtf;
         const QTextCharFormat first = table->cellAt(0, 0).format();
-        EXPECT_EQ(first.background().style() == Qt::NoBrush ? QColor() : first.background().color(), c.cellColor);
+        EXPECT_EQ(first.background().style() == Qt::NoBrush ? QColor() : first.background().color(),
+                  c.cellColor);
         EXPECT_EQ(first.verticalAlignment(), c.valign) << c.rtf;
         EXPECT_EQ(table->cellAt(0, 1).format().background().style(), Qt::NoBrush) << c.rtf;
         // Written and read again, the look stays.

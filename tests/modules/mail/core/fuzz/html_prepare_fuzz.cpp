@@ -20,12 +20,19 @@ void check(const QString &html, bool block, const QString &input)
     static const QRegularExpression webImage(
         QStringLiteral("<img(?:\\s+[^\\s=>]+=\"[^\"]*\")*?\\s+src=\"\\s*(http|//)"),
         QRegularExpression::CaseInsensitiveOption);
+    // A style sheet is raw text up to its end tag ("</style" and a blank, "/" or ">"; any other
+    // "</style" is text): an element written inside it is CSS text that neither runs nor loads
+    // (web addresses in CSS are the view's to refuse).
+    static const QRegularExpression styleText(
+        QStringLiteral("(<style(?:\\s+[^\\s=>]+=\"[^\"]*\")*\\s*>).*?(?=</style[\\s/>]|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QString markup = QString(html).replace(styleText, QStringLiteral("\\1"));
     for (const char *word : forbidden)
-        if (html.contains(QLatin1String(word), Qt::CaseInsensitive)) {
+        if (markup.contains(QLatin1String(word), Qt::CaseInsensitive)) {
             std::fprintf(stderr, "%s left in\ninput: %s\n", word, input.toUtf8().constData());
             std::abort();
         }
-    if (block && webImage.match(html).hasMatch()) {
+    if (block && webImage.match(markup).hasMatch()) {
         std::fprintf(stderr, "web picture left unblocked\ninput: %s\n", input.toUtf8().constData());
         std::abort();
     }
