@@ -12,6 +12,7 @@
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "db/db_connection.h"
+#include "db/db_events.h"
 #include "items/core/database_params.h"
 #include "items/core/id_lists.h"
 #include "items/core/item_references.h"
@@ -44,6 +45,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <exception>
+#include <future>
+#include <thread>
+
 struct TLinksFrame::TModuleLists
 {
     std::unique_ptr<TContactList> Contacts;
@@ -65,6 +71,8 @@ constexpr int lfTabTexts[LinksModuleCount] = {241, 121, 122, 123, 124, 127, 128,
 constexpr int lfNarrowAllText = 8037;
 // A fill adds this many rows before it lets the event loop run.
 constexpr size_t lfSliceRows = 250;
+// From this many back links a second connection reads half of them.
+constexpr size_t lfHelperRows = 500;
 
 bool lfCompleted(TQRVLItem *Item)
 {
@@ -87,10 +95,13 @@ TLinksFrame::TLinksFrame(TDB &DB, QWidget *Parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     createControls();
     LanguageChanged();
+    // Exclusive work on the file (closing it, a restore) waits for no attachment of ours.
+    TDBEvents::RegisterEvent(dbeStopThreads, this, [this] { dropHelper(); });
 }
 
 TLinksFrame::~TLinksFrame()
 {
+    TDBEvents::UnregisterEvents(this);
     Done();
 }
 
@@ -359,8 +370,7 @@ void TLinksFrame::LoadReferences(bool TrashMode, bool SearchMail)
             // Most linked items are notes holding back links: one statement reads the back links
             // and those notes together.
             TBackLinkRows rows;
-            m_backLinking = std::make_unique<TNoteList>(&m_db, false);
-            m_backLinking->LoadBackLinking(list->ItemType(), m_item->idItem(), &rows);
+            loadBackLinking(list->ItemType(), m_item->idItem(), rows);
             GetReferencesItemsID(*list->DB(), list->ItemType(), m_item->idItem(),
                                  m_item->HasNonTextLinks() ? &m_item->NonTextLinks() : nullptr, references,
                                  false, &rows);
@@ -447,6 +457,90 @@ void TLinksFrame::loadLists()
         l.PassEntries = std::make_unique<TPassEntryList>(&m_db, deleted);
         l.PassEntries->Load(ids(itPassEntry));
     }
+}
+
+void TLinksFrame::loadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows &Rows)
+{
+    m_backLinking = std::make_unique<TNoteList>(&m_db, false);
+    if (m_helperOpening.valid() &&
+        m_helperOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        m_helperDB = m_helperOpening.get();
+    if (m_helperDB &&
+        (!m_db.Connected() || m_helperDB->DatabaseName() != m_db.DatabaseName() ||
+         m_helperDB->Password() != m_db.Password() || m_helperDB->CryptoAlg() != m_db.CryptoAlg()))
+        m_helperDB.reset();
+    if (!m_helperDB) {
+        m_backLinking->LoadBackLinking(Kind, ID, &Rows);
+        if (Rows.size() >= lfHelperRows && !m_helperOpening.valid())
+            openHelper();
+        return;
+    }
+    TNoteList other(m_helperDB.get(), false);
+    TBackLinkRows otherRows;
+    std::exception_ptr failure;
+    std::thread helper([&] {
+        try {
+            other.LoadBackLinking(Kind, ID, &otherRows, 1);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    try {
+        m_backLinking->LoadBackLinking(Kind, ID, &Rows, 0);
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    helper.join();
+    if (failure) {
+        // The helper's attachment broke: this connection reads its half, and a later load may
+        // open a new one.
+        m_helperDB.reset();
+        m_backLinking->LoadBackLinking(Kind, ID, &Rows, 1);
+        return;
+    }
+    Rows.insert(Rows.end(), otherRows.begin(), otherRows.end());
+    // A note that links the item twice may come in both halves.
+    other.DeleteWhere([this](TQRVLItem *Note) { return m_backLinking->FindItem(Note->idItem()) != nullptr; });
+    // Notes that cannot change lists stay behind; the load of the rest reads them by id.
+    m_backLinking->TakeItems(other);
+}
+
+bool TLinksFrame::SharesBackLinkReads() const
+{
+    if (m_helperDB)
+        return true;
+    return m_helperOpening.valid() &&
+           m_helperOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void TLinksFrame::dropHelper()
+{
+    // An attachment still opening is waited for, so that none is left behind.
+    if (m_helperOpening.valid())
+        m_helperOpening.wait();
+    m_helperOpening = {};
+    m_helperDB.reset();
+}
+
+void TLinksFrame::openHelper()
+{
+    // Attaching takes a moment: it happens beside the user's work, and a later load takes the
+    // connection when it is there. It reads the file as this connection does.
+    m_helperOpening =
+        std::async(std::launch::async, [params = m_db.DBParams(), name = m_db.DatabaseName(),
+                                        password = m_db.Password(), algorithm = m_db.CryptoAlg()] {
+            try {
+                auto db = std::make_unique<TDB>();
+                db->SetDBParams(params);
+                db->Open(name);
+                db->SetPassword(password, algorithm);
+                return db;
+            } catch (const std::exception &) {
+                // Every load then reads all its back links on the frame's connection.
+                return std::unique_ptr<TDB>();
+            }
+        });
 }
 
 void TLinksFrame::loadNotes(const QStringList &IDs, bool BackLinkingLoaded)
@@ -834,6 +928,7 @@ void TLinksFrame::Done()
         return;
     saveLayout();
     m_released = true;
+    dropHelper();
     m_again = true;
     m_search.reset();
     SearchTimer->stop();
