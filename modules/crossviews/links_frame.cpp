@@ -12,7 +12,6 @@
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "db/db_connection.h"
-#include "db/db_events.h"
 #include "items/core/database_params.h"
 #include "items/core/id_lists.h"
 #include "items/core/item_references.h"
@@ -44,11 +43,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <chrono>
-#include <exception>
-#include <future>
-#include <thread>
 
 struct TLinksFrame::TModuleLists
 {
@@ -86,7 +80,7 @@ bool lfCompleted(TQRVLItem *Item)
 TLinksFrame::TLinksFrame(TDB &DB, QWidget *Parent)
     : QWidget(Parent), m_db(DB),
       m_columns(std::make_unique<CrossModuleColumns>(&DB, TCrossModuleHost::References)),
-      m_lists(std::make_unique<TModuleLists>())
+      m_lists(std::make_unique<TModuleLists>()), m_helper(std::make_unique<TSecondConnection>(DB))
 {
     setObjectName(QStringLiteral("LinksFrame"));
     setMinimumWidth(440);
@@ -95,13 +89,10 @@ TLinksFrame::TLinksFrame(TDB &DB, QWidget *Parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     createControls();
     LanguageChanged();
-    // Exclusive work on the file (closing it, a restore) waits for no attachment of ours.
-    TDBEvents::RegisterEvent(dbeStopThreads, this, [this] { dropHelper(); });
 }
 
 TLinksFrame::~TLinksFrame()
 {
-    TDBEvents::UnregisterEvents(this);
     Done();
 }
 
@@ -462,85 +453,35 @@ void TLinksFrame::loadLists()
 void TLinksFrame::loadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows &Rows)
 {
     m_backLinking = std::make_unique<TNoteList>(&m_db, false);
-    if (m_helperOpening.valid() &&
-        m_helperOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        m_helperDB = m_helperOpening.get();
-    if (m_helperDB &&
-        (!m_db.Connected() || m_helperDB->DatabaseName() != m_db.DatabaseName() ||
-         m_helperDB->Password() != m_db.Password() || m_helperDB->CryptoAlg() != m_db.CryptoAlg()))
-        m_helperDB.reset();
-    if (!m_helperDB) {
+    std::unique_ptr<TNoteList> other;
+    TBackLinkRows otherRows;
+    const auto shared = m_helper->Share(
+        [&](TDB &Helper) {
+            other = std::make_unique<TNoteList>(&Helper, false);
+            other->LoadBackLinking(Kind, ID, &otherRows, 1);
+        },
+        [&] { m_backLinking->LoadBackLinking(Kind, ID, &Rows, 0); });
+    if (shared == TSecondConnection::TShared::NotReady) {
         m_backLinking->LoadBackLinking(Kind, ID, &Rows);
-        if (Rows.size() >= lfHelperRows && !m_helperOpening.valid())
-            openHelper();
+        if (Rows.size() >= lfHelperRows)
+            m_helper->Open();
         return;
     }
-    TNoteList other(m_helperDB.get(), false);
-    TBackLinkRows otherRows;
-    std::exception_ptr failure;
-    std::thread helper([&] {
-        try {
-            other.LoadBackLinking(Kind, ID, &otherRows, 1);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    try {
-        m_backLinking->LoadBackLinking(Kind, ID, &Rows, 0);
-    } catch (...) {
-        helper.join();
-        throw;
-    }
-    helper.join();
-    if (failure) {
-        // The helper's attachment broke: this connection reads its half, and a later load may
-        // open a new one.
-        m_helperDB.reset();
+    if (shared == TSecondConnection::TShared::TheirsFailed) {
         m_backLinking->LoadBackLinking(Kind, ID, &Rows, 1);
         return;
     }
     Rows.insert(Rows.end(), otherRows.begin(), otherRows.end());
     // A note that links the item twice may come in both halves.
-    other.DeleteWhere([this](TQRVLItem *Note) { return m_backLinking->FindItem(Note->idItem()) != nullptr; });
+    other->DeleteWhere(
+        [this](TQRVLItem *Note) { return m_backLinking->FindItem(Note->idItem()) != nullptr; });
     // Notes that cannot change lists stay behind; the load of the rest reads them by id.
-    m_backLinking->TakeItems(other);
+    m_backLinking->TakeItems(*other);
 }
 
 bool TLinksFrame::SharesBackLinkReads() const
 {
-    if (m_helperDB)
-        return true;
-    return m_helperOpening.valid() &&
-           m_helperOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-void TLinksFrame::dropHelper()
-{
-    // An attachment still opening is waited for, so that none is left behind.
-    if (m_helperOpening.valid())
-        m_helperOpening.wait();
-    m_helperOpening = {};
-    m_helperDB.reset();
-}
-
-void TLinksFrame::openHelper()
-{
-    // Attaching takes a moment: it happens beside the user's work, and a later load takes the
-    // connection when it is there. It reads the file as this connection does.
-    m_helperOpening =
-        std::async(std::launch::async, [params = m_db.DBParams(), name = m_db.DatabaseName(),
-                                        password = m_db.Password(), algorithm = m_db.CryptoAlg()] {
-            try {
-                auto db = std::make_unique<TDB>();
-                db->SetDBParams(params);
-                db->Open(name);
-                db->SetPassword(password, algorithm);
-                return db;
-            } catch (const std::exception &) {
-                // Every load then reads all its back links on the frame's connection.
-                return std::unique_ptr<TDB>();
-            }
-        });
+    return m_helper->Ready();
 }
 
 void TLinksFrame::loadNotes(const QStringList &IDs, bool BackLinkingLoaded)
@@ -928,7 +869,7 @@ void TLinksFrame::Done()
         return;
     saveLayout();
     m_released = true;
-    dropHelper();
+    m_helper->Drop();
     m_again = true;
     m_search.reset();
     SearchTimer->stop();

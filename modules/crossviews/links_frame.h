@@ -14,6 +14,7 @@
 
 #include "modules/crossviews/core/crossmodule_columns.h"
 #include "modules/crossviews/core/related_mail_search.h"
+#include "modules/crossviews/core/second_connection.h"
 
 #include "items/core/item_references.h"
 
@@ -24,7 +25,6 @@
 #include <QWidget>
 
 #include <array>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -147,8 +147,6 @@ private:
     void loadLists();
     // Reads the back links of (Kind, ID) into Rows and the notes holding them into m_backLinking.
     void loadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows &Rows);
-    void openHelper();
-    void dropHelper();
     void loadEvents(const QString &IDs);
     // BackLinkingLoaded: the list holds the back-linking notes already.
     void loadNotes(const QStringList &IDs, bool BackLinkingLoaded);
@@ -177,11 +175,9 @@ private:
     std::unique_ptr<TModuleLists> m_lists;
     // The notes holding back links, read with the back links themselves before the lists load.
     std::unique_ptr<TNoteList> m_backLinking;
-    // A second connection that reads half the back links of a much-linked item meanwhile (the
-    // engine looks the notes up one by one): opened beside the user's work after a load that found
-    // many, let go when the database's threads stop or its file, login or data password change.
-    std::unique_ptr<TDB> m_helperDB;
-    std::future<std::unique_ptr<TDB>> m_helperOpening;
+    // Reads half the back links of a much-linked item meanwhile (the engine looks the notes up one
+    // by one); opened after a load that found many.
+    std::unique_ptr<TSecondConnection> m_helper;
     std::unique_ptr<TMailSearchThread> m_search;
     TQRVLItem *m_item = nullptr;
     QString m_emails;
