@@ -1117,17 +1117,8 @@ bool ReplaceInItem(const GlobalSearchQuery &Query, TQRVLItem &Item)
 }
 
 TGlobalSearchRun::TGlobalSearchRun(TDB &DB, GlobalSearchQuery Query, TGlobalSearchServer Server)
-    : m_db(DB), m_query(std::move(Query)), m_server(std::move(Server)),
-      m_helper(std::make_unique<TSecondConnection>(DB))
+    : m_db(DB), m_query(std::move(Query)), m_server(std::move(Server))
 {
-    // The mail walk reads its body texts on two connections once the second one is there.
-    if (moduleWanted(5))
-        m_helper->Open();
-}
-
-bool TGlobalSearchRun::SharesBodyReads() const
-{
-    return m_helper->Ready();
 }
 
 TGlobalSearchRun::~TGlobalSearchRun()
@@ -1288,7 +1279,11 @@ void TGlobalSearchRun::planMail()
             TMessageList *scratch = m_scratch.get();
             m_sources.push_back([scratch, id, protocol] {
                 scratch->Clear();
-                scratch->LoadFromFolder(id, false);
+                // Only a server folder's walk asks whether a message is fully loaded.
+                if (protocol == 0)
+                    scratch->LoadFromFolderWithoutBodyLengths(id);
+                else
+                    scratch->LoadFromFolder(id, false);
                 Batch batch;
                 batch.Folder = id;
                 batch.InProtocol = protocol;
@@ -1402,26 +1397,11 @@ void TGlobalSearchRun::readMailBodies()
     // The General page's attachment searches read neither.
     if (ids.isEmpty() || (m_query.Page != 1 && m_query.SearchIn > 2))
         return;
-    // Each message is set by one of the two reads; the table of them is only read meanwhile.
-    const auto take = [&wanted](qint64 ID, const QByteArray &Stored, bool IsNull) {
-        if (TMessage *message = wanted.value(ID))
-            message->SetStoredBodyText(Stored, IsNull);
-    };
-    const QString column = QStringLiteral("BodyText");
-    QList<qint64> ours, theirs;
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        (i % 2 ? theirs : ours) << ids[i];
-    switch (m_helper->Share([&](TDB &Helper) { gsReadMessageBlobs(Helper, column, theirs, take); },
-                            [&] { gsReadMessageBlobs(m_db, column, ours, take); })) {
-    case TSecondConnection::TShared::NotReady:
-        gsReadMessageBlobs(m_db, column, ids, take);
-        break;
-    case TSecondConnection::TShared::TheirsFailed:
-        gsReadMessageBlobs(m_db, column, theirs, take);
-        break;
-    case TSecondConnection::TShared::Done:
-        break;
-    }
+    gsReadMessageBlobs(m_db, QStringLiteral("BodyText"), ids,
+                       [&wanted](qint64 ID, const QByteArray &Stored, bool IsNull) {
+                           if (TMessage *message = wanted.value(ID))
+                               message->SetStoredBodyText(Stored, IsNull);
+                       });
     gsReadMessageBlobs(m_db, QStringLiteral("Headers"), headers,
                        [&wanted](qint64 ID, const QByteArray &Stored, bool IsNull) {
                            if (TMessage *message = wanted.value(ID); message && !message->HeadersRead())

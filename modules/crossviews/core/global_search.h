@@ -12,7 +12,6 @@
 
 #include "app/core/datetime.h"
 #include "mail/mime/imap4_mailbox.h"
-#include "modules/crossviews/core/second_connection.h"
 
 #include <QSet>
 #include <QString>
@@ -152,8 +151,6 @@ public:
     std::vector<GlobalSearchHit> TakeNewHits();
     bool IsDeletedHit(const TQRVLItem &Item) const;
     const GlobalSearchQuery &Query() const { return m_query; }
-    // Whether the mail walk reads half of each page of body texts on a second connection now.
-    bool SharesBodyReads() const;
     TMailAccountList &Accounts() { return *m_accounts; }
     TMessageList &Messages() { return *m_messages; }
     // The list an item of this run lies in; null for others.
@@ -209,8 +206,6 @@ private:
     bool m_stopped = false;
     bool m_finished = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    // Reads half of each page of the mail walk's body texts meanwhile.
-    std::unique_ptr<TSecondConnection> m_helper;
 };
 
 // The Replace page's substitution on one item: the search text becomes the replacement in the

@@ -6,7 +6,6 @@
 // messages in their inboxes (bodies present, as a POP account keeps them).
 
 #include "modules/crossviews/core/global_search.h"
-#include "tests/common/wait_until.h"
 
 #include "tests/db/database_copy.h"
 #include "tests/items/modules/todo_rows.h"
@@ -168,13 +167,9 @@ protected:
     }
 
     // The ids a finished run lists.
-    // SharedReads: the walk starts once its second connection is there to read half the bodies.
-    QSet<qint64> run(const GlobalSearchQuery &Query, TGlobalSearchServer Server = {},
-                     bool SharedReads = false)
+    QSet<qint64> run(const GlobalSearchQuery &Query, TGlobalSearchServer Server = {})
     {
         TGlobalSearchRun search(*db, Query, std::move(Server));
-        if (SharedReads)
-            EXPECT_TRUE(qrvltest::waitUntil([&] { return search.SharesBodyReads(); }));
         while (!search.RunSearch(5)) {
         }
         QSet<qint64> ids;

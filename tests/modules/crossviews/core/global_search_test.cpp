@@ -510,24 +510,19 @@ TEST_P(GlobalSearchCipherTest, MessagesAreReadAPageAtATimeAndFoundAtEveryPlaceOf
     }
     ASSERT_EQ(withoutTexts, count / 2);
 
-    // Read by the walk's connection alone, or with a second one reading half of each page.
-    for (const bool sharedReads : {false, true}) {
-        SCOPED_TRACE(sharedReads ? "two connections" : "one connection");
-        GlobalSearchQuery shared = gstGeneral(QStringLiteral("shared"), 2, true);
-        shared.Module = 5;
-        EXPECT_EQ(run(shared, {}, sharedReads), all);
-        // The first and last messages and those on both sides of each page's edge.
-        for (const int place : {0, 1, 255, 256, 257, 511, 512, 513, count - 2, count - 1}) {
-            const qint64 id = folder.Get(place)->idItem();
-            const int number = numberOf.value(id, -1);
-            ASSERT_GE(number, 0);
-            for (const char *word : {"word", "copy", "from"}) {
-                GlobalSearchQuery q = gstGeneral(
-                    QStringLiteral("%1%2x").arg(QLatin1String(word)).arg(number, 3, 10, QLatin1Char('0')));
-                q.Module = 5;
-                EXPECT_EQ(run(q, {}, sharedReads), QSet<qint64>{id})
-                    << word << " of the message at " << place;
-            }
+    GlobalSearchQuery shared = gstGeneral(QStringLiteral("shared"), 2, true);
+    shared.Module = 5;
+    EXPECT_EQ(run(shared), all);
+    // The first and last messages and those on both sides of each page's edge.
+    for (const int place : {0, 1, 255, 256, 257, 511, 512, 513, count - 2, count - 1}) {
+        const qint64 id = folder.Get(place)->idItem();
+        const int number = numberOf.value(id, -1);
+        ASSERT_GE(number, 0);
+        for (const char *word : {"word", "copy", "from"}) {
+            GlobalSearchQuery q = gstGeneral(
+                QStringLiteral("%1%2x").arg(QLatin1String(word)).arg(number, 3, 10, QLatin1Char('0')));
+            q.Module = 5;
+            EXPECT_EQ(run(q), QSet<qint64>{id}) << word << " of the message at " << place;
         }
     }
 }
