@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -30,48 +31,116 @@ int hexValue(QChar c)
     return 0;
 }
 
-// Position of the id in the sorted id list, or -1.
-qsizetype findTextIndex(int id)
+// Position of the id in the sorted id list, or -1, by a search of the texts.
+qsizetype searchTextIndex(int id)
 {
     const QString key = QString::number(id);
-    auto it = std::lower_bound(LanguageTextIDs.cbegin(), LanguageTextIDs.cend(), key,
-                               [](const QString &a, const QString &b) {
-                                   return a.compare(b, Qt::CaseInsensitive) < 0;
-                               });
+    auto it = std::lower_bound(
+        LanguageTextIDs.cbegin(), LanguageTextIDs.cend(), key,
+        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     if (it == LanguageTextIDs.cend() || it->compare(key, Qt::CaseInsensitive) != 0)
         return -1;
     return it - LanguageTextIDs.cbegin();
 }
 
-struct LocaleIdRow {
+// The id as its text would spell it, without making a string.
+bool spellsID(QStringView Text, int id)
+{
+    char16_t digits[12];
+    int n = 0;
+    unsigned v = id < 0 ? 0u - unsigned(id) : unsigned(id);
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (id < 0)
+        digits[n++] = u'-';
+    if (Text.size() != n)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (Text[i] != QChar(digits[n - 1 - i]))
+            return false;
+    return true;
+}
+
+// Position of the id in the sorted id list, or -1. Loading thousands of items asks for the same
+// few texts thousands of times: each thread keeps a table by number, made again when the list is
+// replaced; a position the table gives is checked against the list, so an edited list falls back
+// to the search.
+qsizetype findTextIndex(int id)
+{
+    thread_local struct
+    {
+        const QString *data = nullptr;
+        qsizetype size = -1;
+        QHash<int, qsizetype> index;
+    } table;
+    if (table.data != LanguageTextIDs.constData() || table.size != LanguageTextIDs.size()) {
+        table.index.clear();
+        table.index.reserve(LanguageTextIDs.size());
+        for (qsizetype i = 0; i < LanguageTextIDs.size(); ++i) {
+            bool ok = false;
+            const int number = LanguageTextIDs[i].toInt(&ok);
+            if (ok && spellsID(LanguageTextIDs[i], number))
+                table.index.insert(number, i);
+        }
+        table.data = LanguageTextIDs.constData();
+        table.size = LanguageTextIDs.size();
+    }
+    const auto it = table.index.constFind(id);
+    if (it != table.index.cend() && *it < LanguageTextIDs.size() && spellsID(LanguageTextIDs[*it], id))
+        return *it;
+    return searchTextIndex(id);
+}
+
+struct LocaleIdRow
+{
     QLocale::Language language;
-    QLocale::Territory territory;  // AnyTerritory: the language's default sub-language
+    QLocale::Territory territory; // AnyTerritory: the language's default sub-language
     int id;
 };
 
 // Windows-style locale ids of the languages most likely to have a language file.
 const LocaleIdRow localeIds[] = {
-    {QLocale::English, QLocale::UnitedKingdom, 0x0809}, {QLocale::English, QLocale::AnyTerritory, 0x0409},
-    {QLocale::German, QLocale::Austria, 0x0C07},        {QLocale::German, QLocale::Switzerland, 0x0807},
-    {QLocale::German, QLocale::AnyTerritory, 0x0407},   {QLocale::French, QLocale::Canada, 0x0C0C},
-    {QLocale::French, QLocale::AnyTerritory, 0x040C},   {QLocale::Spanish, QLocale::Mexico, 0x080A},
-    {QLocale::Spanish, QLocale::AnyTerritory, 0x0C0A},  {QLocale::Italian, QLocale::AnyTerritory, 0x0410},
-    {QLocale::Portuguese, QLocale::Brazil, 0x0416},     {QLocale::Portuguese, QLocale::AnyTerritory, 0x0816},
-    {QLocale::Dutch, QLocale::AnyTerritory, 0x0413},    {QLocale::Polish, QLocale::AnyTerritory, 0x0415},
-    {QLocale::Czech, QLocale::AnyTerritory, 0x0405},    {QLocale::Slovak, QLocale::AnyTerritory, 0x041B},
-    {QLocale::Russian, QLocale::AnyTerritory, 0x0419},  {QLocale::Ukrainian, QLocale::AnyTerritory, 0x0422},
-    {QLocale::Hungarian, QLocale::AnyTerritory, 0x040E}, {QLocale::Swedish, QLocale::AnyTerritory, 0x041D},
-    {QLocale::Danish, QLocale::AnyTerritory, 0x0406},   {QLocale::NorwegianBokmal, QLocale::AnyTerritory, 0x0414},
-    {QLocale::Finnish, QLocale::AnyTerritory, 0x040B},  {QLocale::Greek, QLocale::AnyTerritory, 0x0408},
-    {QLocale::Turkish, QLocale::AnyTerritory, 0x041F},  {QLocale::Japanese, QLocale::AnyTerritory, 0x0411},
-    {QLocale::Chinese, QLocale::Taiwan, 0x0404},        {QLocale::Chinese, QLocale::AnyTerritory, 0x0804},
-    {QLocale::Korean, QLocale::AnyTerritory, 0x0412},   {QLocale::Slovenian, QLocale::AnyTerritory, 0x0424},
-    {QLocale::Croatian, QLocale::AnyTerritory, 0x041A}, {QLocale::Romanian, QLocale::AnyTerritory, 0x0418},
-    {QLocale::Bulgarian, QLocale::AnyTerritory, 0x0402}, {QLocale::Hebrew, QLocale::AnyTerritory, 0x040D},
-    {QLocale::Arabic, QLocale::AnyTerritory, 0x0401},   {QLocale::Thai, QLocale::AnyTerritory, 0x041E},
+    {QLocale::English, QLocale::UnitedKingdom, 0x0809},
+    {QLocale::English, QLocale::AnyTerritory, 0x0409},
+    {QLocale::German, QLocale::Austria, 0x0C07},
+    {QLocale::German, QLocale::Switzerland, 0x0807},
+    {QLocale::German, QLocale::AnyTerritory, 0x0407},
+    {QLocale::French, QLocale::Canada, 0x0C0C},
+    {QLocale::French, QLocale::AnyTerritory, 0x040C},
+    {QLocale::Spanish, QLocale::Mexico, 0x080A},
+    {QLocale::Spanish, QLocale::AnyTerritory, 0x0C0A},
+    {QLocale::Italian, QLocale::AnyTerritory, 0x0410},
+    {QLocale::Portuguese, QLocale::Brazil, 0x0416},
+    {QLocale::Portuguese, QLocale::AnyTerritory, 0x0816},
+    {QLocale::Dutch, QLocale::AnyTerritory, 0x0413},
+    {QLocale::Polish, QLocale::AnyTerritory, 0x0415},
+    {QLocale::Czech, QLocale::AnyTerritory, 0x0405},
+    {QLocale::Slovak, QLocale::AnyTerritory, 0x041B},
+    {QLocale::Russian, QLocale::AnyTerritory, 0x0419},
+    {QLocale::Ukrainian, QLocale::AnyTerritory, 0x0422},
+    {QLocale::Hungarian, QLocale::AnyTerritory, 0x040E},
+    {QLocale::Swedish, QLocale::AnyTerritory, 0x041D},
+    {QLocale::Danish, QLocale::AnyTerritory, 0x0406},
+    {QLocale::NorwegianBokmal, QLocale::AnyTerritory, 0x0414},
+    {QLocale::Finnish, QLocale::AnyTerritory, 0x040B},
+    {QLocale::Greek, QLocale::AnyTerritory, 0x0408},
+    {QLocale::Turkish, QLocale::AnyTerritory, 0x041F},
+    {QLocale::Japanese, QLocale::AnyTerritory, 0x0411},
+    {QLocale::Chinese, QLocale::Taiwan, 0x0404},
+    {QLocale::Chinese, QLocale::AnyTerritory, 0x0804},
+    {QLocale::Korean, QLocale::AnyTerritory, 0x0412},
+    {QLocale::Slovenian, QLocale::AnyTerritory, 0x0424},
+    {QLocale::Croatian, QLocale::AnyTerritory, 0x041A},
+    {QLocale::Romanian, QLocale::AnyTerritory, 0x0418},
+    {QLocale::Bulgarian, QLocale::AnyTerritory, 0x0402},
+    {QLocale::Hebrew, QLocale::AnyTerritory, 0x040D},
+    {QLocale::Arabic, QLocale::AnyTerritory, 0x0401},
+    {QLocale::Thai, QLocale::AnyTerritory, 0x041E},
 };
 
-}  // namespace
+} // namespace
 
 int ParseLanguageID(const QString &text)
 {
@@ -176,7 +245,8 @@ int SystemLocaleId()
 bool InitLanguages(const QString &programFolder, int localeId)
 {
     const QString folder =
-        QDir(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder).absolutePath() +
+        QDir(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder)
+            .absolutePath() +
         QLatin1Char('/');
     const QString langFolder = folder + QStringLiteral("Languages/");
     Languages.clear();

@@ -556,7 +556,7 @@ void TNoteList::Load(const QString &IDs)
     Reorder(order);
 }
 
-void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows *Rows)
+void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows *Rows, int Half)
 {
     QStringList fields = NoteFields.split(u',');
     for (QString &field : fields)
@@ -573,7 +573,8 @@ void TNoteList::LoadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows *Rows)
             QStringLiteral(",L.idItem,L.NonText,L.Link from Links L "
                            "left join ") +
             FLoadTable + QStringLiteral(" N on N.idNote=L.idItem and N.") + status +
-            (Rows ? QStringLiteral(" where %1") : QStringLiteral(" where %1 and N.idNote is not null")),
+            (Rows ? QStringLiteral(" where %1") : QStringLiteral(" where %1 and N.idNote is not null")) +
+            (Half >= 0 ? QStringLiteral(" and bin_and(L.idLink,1)=%1").arg(Half & 1) : QString()),
         "L.");
     sql->ExecQuery();
     QSet<qint64> listed;

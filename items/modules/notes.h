@@ -117,7 +117,9 @@ public:
     // the links' index rather than in batches of ids; the link condition may let a few more
     // through (longer ids, shared cipher blocks), which the caller sorts out.
     // With Rows, every row the link condition lets through is added there too, whatever holds it.
-    void LoadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows *Rows = nullptr);
+    // Half 0 or 1 reads only the links of even or odd link id, so that two connections can share
+    // the work; -1 reads them all.
+    void LoadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows *Rows = nullptr, int Half = -1);
     // The pages of every listed note. MaxSize above 0 leaves out pages whose stored formatted text
     // is longer than MaxSize bytes.
     void LoadTabs(bool LoadFormatedText, int MaxSize = 0);

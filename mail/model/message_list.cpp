@@ -138,6 +138,17 @@ void TMessageList::LoadFromFolder(qint32 idFolder, bool LoadThreads)
     releaseDropped(dropped);
 }
 
+void TMessageList::LoadFromFolderWithoutBodyLengths(qint32 idFolder)
+{
+    const int dropped = Count();
+    Clear();
+    QString text = selectFrom(QStringLiteral("idFolder=:P0"));
+    text.replace(QLatin1String("char_length(Body)"), QLatin1String("0"));
+    loadQuery(text, idFolder);
+    LoadCategories();
+    releaseDropped(dropped);
+}
+
 void TMessageList::LoadFromAccount(qint32 idAccount, bool LoadThreads)
 {
     const int dropped = Count();

@@ -32,6 +32,9 @@ public:
     // the system (switching from a large folder would otherwise leave the process at its size).
     static constexpr int ReleaseAfterDropping = 2000;
     void LoadFromFolder(qint32 idFolder, bool LoadThreads);
+    // The folder's messages for a walk that never asks whether a message is fully loaded: their
+    // body lengths stay 0, as the engine would open every body to measure it.
+    void LoadFromFolderWithoutBodyLengths(qint32 idFolder);
     // Account 2 stands for the Inbox folders of every account.
     void LoadFromAccount(qint32 idAccount, bool LoadThreads);
     // A comma list of ids, appended (not cleared first); ids without a row are skipped.

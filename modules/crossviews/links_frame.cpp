@@ -65,6 +65,8 @@ constexpr int lfTabTexts[LinksModuleCount] = {241, 121, 122, 123, 124, 127, 128,
 constexpr int lfNarrowAllText = 8037;
 // A fill adds this many rows before it lets the event loop run.
 constexpr size_t lfSliceRows = 250;
+// From this many back links a second connection reads half of them.
+constexpr size_t lfHelperRows = 500;
 
 bool lfCompleted(TQRVLItem *Item)
 {
@@ -78,7 +80,7 @@ bool lfCompleted(TQRVLItem *Item)
 TLinksFrame::TLinksFrame(TDB &DB, QWidget *Parent)
     : QWidget(Parent), m_db(DB),
       m_columns(std::make_unique<CrossModuleColumns>(&DB, TCrossModuleHost::References)),
-      m_lists(std::make_unique<TModuleLists>())
+      m_lists(std::make_unique<TModuleLists>()), m_helper(std::make_unique<TSecondConnection>(DB))
 {
     setObjectName(QStringLiteral("LinksFrame"));
     setMinimumWidth(440);
@@ -359,8 +361,7 @@ void TLinksFrame::LoadReferences(bool TrashMode, bool SearchMail)
             // Most linked items are notes holding back links: one statement reads the back links
             // and those notes together.
             TBackLinkRows rows;
-            m_backLinking = std::make_unique<TNoteList>(&m_db, false);
-            m_backLinking->LoadBackLinking(list->ItemType(), m_item->idItem(), &rows);
+            loadBackLinking(list->ItemType(), m_item->idItem(), rows);
             GetReferencesItemsID(*list->DB(), list->ItemType(), m_item->idItem(),
                                  m_item->HasNonTextLinks() ? &m_item->NonTextLinks() : nullptr, references,
                                  false, &rows);
@@ -447,6 +448,40 @@ void TLinksFrame::loadLists()
         l.PassEntries = std::make_unique<TPassEntryList>(&m_db, deleted);
         l.PassEntries->Load(ids(itPassEntry));
     }
+}
+
+void TLinksFrame::loadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows &Rows)
+{
+    m_backLinking = std::make_unique<TNoteList>(&m_db, false);
+    std::unique_ptr<TNoteList> other;
+    TBackLinkRows otherRows;
+    const auto shared = m_helper->Share(
+        [&](TDB &Helper) {
+            other = std::make_unique<TNoteList>(&Helper, false);
+            other->LoadBackLinking(Kind, ID, &otherRows, 1);
+        },
+        [&] { m_backLinking->LoadBackLinking(Kind, ID, &Rows, 0); });
+    if (shared == TSecondConnection::TShared::NotReady) {
+        m_backLinking->LoadBackLinking(Kind, ID, &Rows);
+        if (Rows.size() >= lfHelperRows)
+            m_helper->Open();
+        return;
+    }
+    if (shared == TSecondConnection::TShared::TheirsFailed) {
+        m_backLinking->LoadBackLinking(Kind, ID, &Rows, 1);
+        return;
+    }
+    Rows.insert(Rows.end(), otherRows.begin(), otherRows.end());
+    // A note that links the item twice may come in both halves.
+    other->DeleteWhere(
+        [this](TQRVLItem *Note) { return m_backLinking->FindItem(Note->idItem()) != nullptr; });
+    // Notes that cannot change lists stay behind; the load of the rest reads them by id.
+    m_backLinking->TakeItems(*other);
+}
+
+bool TLinksFrame::SharesBackLinkReads() const
+{
+    return m_helper->Ready();
 }
 
 void TLinksFrame::loadNotes(const QStringList &IDs, bool BackLinkingLoaded)
@@ -834,6 +869,7 @@ void TLinksFrame::Done()
         return;
     saveLayout();
     m_released = true;
+    m_helper->Drop();
     m_again = true;
     m_search.reset();
     SearchTimer->stop();

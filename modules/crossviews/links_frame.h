@@ -14,6 +14,9 @@
 
 #include "modules/crossviews/core/crossmodule_columns.h"
 #include "modules/crossviews/core/related_mail_search.h"
+#include "modules/crossviews/core/second_connection.h"
+
+#include "items/core/item_references.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -86,6 +89,8 @@ public:
     int TabOfModule(int Module) const;
     // The count behind each tab (index 0 the total).
     int Count(int Module) const { return m_counts[size_t(Module)]; }
+    // Whether the next load reads half of its back links on a second connection.
+    bool SharesBackLinkReads() const;
     // The link kind bits kept with a referenced id (lkOwnLink, lkBackLink).
     int LinkKind(qint64 ID) const { return m_references.value(ID, 0); }
     // A fill is under way, or the mail search has not reported yet.
@@ -140,6 +145,8 @@ private:
     // Writes the current view's columns as the header shows them.
     void saveLayout();
     void loadLists();
+    // Reads the back links of (Kind, ID) into Rows and the notes holding them into m_backLinking.
+    void loadBackLinking(TItemType Kind, qint64 ID, TBackLinkRows &Rows);
     void loadEvents(const QString &IDs);
     // BackLinkingLoaded: the list holds the back-linking notes already.
     void loadNotes(const QStringList &IDs, bool BackLinkingLoaded);
@@ -168,6 +175,9 @@ private:
     std::unique_ptr<TModuleLists> m_lists;
     // The notes holding back links, read with the back links themselves before the lists load.
     std::unique_ptr<TNoteList> m_backLinking;
+    // Reads half the back links of a much-linked item meanwhile (the engine looks the notes up one
+    // by one); opened after a load that found many.
+    std::unique_ptr<TSecondConnection> m_helper;
     std::unique_ptr<TMailSearchThread> m_search;
     TQRVLItem *m_item = nullptr;
     QString m_emails;

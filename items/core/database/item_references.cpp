@@ -393,8 +393,10 @@ void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *N
         return;
 
     const QString name = DB.DatabaseName();
+    // "+0": the non-text flag's index holds nearly every row; beside the item's index it would only
+    // make the engine walk it whole.
     TSQL *forward =
-        DB.PrepareReadSQL(QStringLiteral("select Link from Links where idItem=:P0 and NonText=0"));
+        DB.PrepareReadSQL(QStringLiteral("select Link from Links where idItem=:P0 and NonText+0=0"));
     forward->Params()[0].SetAsInt64(ID);
     forward->ExecQuery();
     for (; !forward->Eof(); forward->Next())

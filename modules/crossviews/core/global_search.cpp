@@ -1279,7 +1279,11 @@ void TGlobalSearchRun::planMail()
             TMessageList *scratch = m_scratch.get();
             m_sources.push_back([scratch, id, protocol] {
                 scratch->Clear();
-                scratch->LoadFromFolder(id, false);
+                // Only a server folder's walk asks whether a message is fully loaded.
+                if (protocol == 0)
+                    scratch->LoadFromFolderWithoutBodyLengths(id);
+                else
+                    scratch->LoadFromFolder(id, false);
                 Batch batch;
                 batch.Folder = id;
                 batch.InProtocol = protocol;

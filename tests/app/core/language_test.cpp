@@ -65,6 +65,36 @@ TEST_F(LanguageTest, LookupSplitsPiecesAndSortsIdsAsText)
     EXPECT_EQ(LangText(3), "");
 }
 
+TEST_F(LanguageTest, LookupFollowsALanguageSwitchAndAnEditedList)
+{
+    writeFile(root() + "Languages/English.lng", lng("English", "09", "9=nine\n10=ten\n2=two\n"));
+    writeFile(root() + "Languages/German.lng", lng("German", "07", "9=neun\n10=zehn\n2=zwei\n"));
+    ASSERT_TRUE(InitLanguages(dir.path(), 0x0409));
+    const int english = CurrentLanguage;
+    const int german = FindLanguageIndex(0x07);
+    ASSERT_GE(german, 0);
+    struct Step
+    {
+        int language;
+        int id;
+        const char *text;
+    } steps[] = {{english, 9, "nine"}, {german, 9, "neun"}, {german, 2, "zwei"},
+                 {english, 10, "ten"}, {english, 2, "two"}, {english, 11, ""}};
+    for (const Step &s : steps) {
+        ActivateLanguage(s.language);
+        EXPECT_EQ(LangText(s.id), s.text) << s.language << " " << s.id;
+    }
+    // An id renamed in place, the list still sorted: the new id is found and the old one no more.
+    const qsizetype two = LanguageTextIDs.indexOf(QStringLiteral("2"));
+    ASSERT_GE(two, 0);
+    LanguageTextIDs[two] = QStringLiteral("3");
+    EXPECT_EQ(LangText(3), "two");
+    EXPECT_EQ(LangText(2), "");
+    EXPECT_EQ(LangText(9), "nine");
+    ResetLanguages();
+    EXPECT_EQ(LangText(9), "");
+}
+
 TEST_F(LanguageTest, ChoosesSettingsThenLocaleThenEnglishThenFirst)
 {
     struct Case

@@ -529,6 +529,51 @@ TEST_F(ItemReferences, TheBackLinkLookUpReadsOnlyTheRowsOfItsPrefix)
     }
 }
 
+TEST_F(ItemReferences, TheOwnLinkLookUpFetchesPagesByTheItemsLinks)
+{
+    // The References tab asks for an item's own links on every focus change. Most of the table are
+    // text links of other items: the look-up must go by the item, not walk every text link's index
+    // entry, so the pages it fetches stay far below the pages that index fills.
+    constexpr int others = 40000;
+    {
+        db->StartTransaction(1);
+        TSQL *insert = db->PrepareWriteSQL(
+            1, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"));
+        for (int i = 0; i < others; ++i) {
+            insert->Params()[0].SetAsInt64(i + 1);
+            insert->Params()[1].SetAsInt64(NewItemID(itNote));
+            insert->Params()[2].SetAsUTF8String(Short(itTask, NewItemID(itTask)));
+            insert->ExecQuery();
+        }
+        db->CommitTransaction(1);
+    }
+    const qint64 contact = NewItemID(itContact), linkedNote = NewItemID(itNote);
+    AddLink(contact, Short(itNote, linkedNote));
+    const qint64 attachment =
+        db->ReadFieldAsInt64(QStringLiteral("select current_connection from rdb$database"));
+    const auto pagesFetched = [&] {
+        // A connection of its own per reading: the monitoring tables keep one snapshot per
+        // transaction.
+        TDB monitor;
+        monitor.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+        monitor.Open(db->DatabaseName());
+        return monitor.ReadFieldAsInt64(
+            QStringLiteral("select I.MON$PAGE_FETCHES from MON$ATTACHMENTS A join MON$IO_STATS I on "
+                           "I.MON$STAT_ID=A.MON$STAT_ID where A.MON$ATTACHMENT_ID=:P0"),
+            attachment);
+    };
+    TItemReferences references;
+    // The first run prepares the statements, which reads the engine's own tables.
+    GetReferencesItemsID(*db, itContact, contact, nullptr, references, false);
+    ASSERT_EQ(references, (TItemReferences{{linkedNote, rdForward}}));
+    const qint64 before = pagesFetched();
+    ASSERT_GT(before, 0);
+    GetReferencesItemsID(*db, itContact, contact, nullptr, references, false);
+    EXPECT_EQ(references, (TItemReferences{{linkedNote, rdForward}}));
+    // The text links' entries of the non-text flag's index alone fill about fifty pages.
+    EXPECT_LT(pagesFetched() - before, 30);
+}
+
 TEST_F(ItemReferences, CaptionsFollowInAnEncipheredDatabase)
 {
     // The rewrite finds the referring rows through the same cipher-block pattern: a note's

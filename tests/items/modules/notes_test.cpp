@@ -394,6 +394,29 @@ TEST_F(NotesDB, BackLinkingNotesAreTheLiveVisibleNotesThatLinkToTheItem)
     for (int i = 0; i < withRows.Count(); ++i)
         again.insert(withRows.Items(i)->idItem());
     EXPECT_EQ(again, loaded);
+
+    // Read in two halves by link id: each row comes in exactly one of them, together the rows and
+    // notes of the whole; the note linking twice (links 2 and 3) comes in both.
+    QList<std::pair<qint64, QString>> halves;
+    QSet<qint64> halvesNotes;
+    for (const int half : {0, 1}) {
+        SCOPED_TRACE(half);
+        TNoteList part(db.get());
+        part.SetLoadPrivate(false);
+        TBackLinkRows partRows;
+        part.LoadBackLinking(itContact, contact, &partRows, half);
+        for (const TBackLinkRow &row : partRows)
+            halves << std::pair{row.Item, row.Link};
+        QSet<qint64> notes;
+        for (int i = 0; i < part.Count(); ++i)
+            notes.insert(part.Items(i)->idItem());
+        EXPECT_TRUE(notes.contains(ids.at(1)));
+        EXPECT_EQ(notes.contains(ids.at(0)), half == 1);
+        halvesNotes += notes;
+    }
+    std::sort(halves.begin(), halves.end());
+    EXPECT_EQ(halves, expected);
+    EXPECT_EQ(halvesNotes, loaded);
 }
 
 TEST_F(NotesDB, RowsSharedOnlyWithUpperUserBitsAreNotPrivate)

@@ -1459,6 +1459,9 @@ TEST_P(MessageListStoreTest, StoreFiresNewMessageOnceAndLoadsFolders)
         QStringList Expected;
     } cases[] = {
         {"inbox", [](TMessageList &l) { l.LoadFromFolder(10, false); }, {QStringLiteral("s a1")}},
+        {"inbox without body lengths",
+         [](TMessageList &l) { l.LoadFromFolderWithoutBodyLengths(10); },
+         {QStringLiteral("s a1")}},
         {"inbox with threads",
          [](TMessageList &l) { l.LoadFromFolder(10, true); },
          {QStringLiteral("s a1"), QStringLiteral("s a2")}},
@@ -1483,6 +1486,31 @@ TEST_P(MessageListStoreTest, StoreFiresNewMessageOnceAndLoadsFolders)
     TMessageList byId(fresh.get());
     byId.Load(QString::number(list->Get(0)->idItem()) + u',' + QString::number(gone));
     EXPECT_EQ(byId.Count(), 1);
+}
+
+TEST_P(MessageListStoreTest, AFolderLoadWithoutBodyLengthsKeepsEverythingElse)
+{
+    at(10, 101, "l1", "", 1);
+    at(10, 101, "l2", "l1", 2);
+    list->Store(false);
+    TMessageList whole(fresh.get()), light(fresh.get());
+    whole.LoadFromFolder(10, false);
+    light.LoadFromFolderWithoutBodyLengths(10);
+    ASSERT_EQ(whole.Count(), 2);
+    ASSERT_EQ(light.Count(), whole.Count());
+    for (int i = 0; i < whole.Count(); ++i) {
+        auto *w = static_cast<TMessage *>(whole.Get(i));
+        auto *l = static_cast<TMessage *>(light.Get(i));
+        SCOPED_TRACE(w->Subject().toStdString());
+        EXPECT_EQ(l->idItem(), w->idItem());
+        EXPECT_EQ(l->Subject(), w->Subject());
+        EXPECT_EQ(l->Size(), w->Size());
+        EXPECT_EQ(l->Sent(), w->Sent());
+        EXPECT_EQ(l->idParent(), w->idParent());
+        EXPECT_EQ(l->BodyText(), w->BodyText());
+        EXPECT_GT(w->BodyLength(), 0);
+        EXPECT_EQ(l->BodyLength(), 0);
+    }
 }
 
 TEST_P(MessageListStoreTest, RepliesFindTheirParentInTheSameBatch)

@@ -374,6 +374,57 @@ TEST_F(LinksFrameTest, TheNotesTabListsEachLinkedNoteOnceAndOnlyThose)
     EXPECT_EQ(frame.LinkKind(ownLink), lkOwnLink);
 }
 
+TEST_F(LinksFrameTest, AMuchLinkedContactListsEachNoteOnceWhenTwoConnectionsShareTheRead)
+{
+    // Enough notes for a second connection to read half of the back links (by link id): notes
+    // linking once with even and odd link ids, some twice across both halves, one in the trash and
+    // one linking to a contact whose id only starts with carl's.
+    constexpr int linked = 600, twice = 40;
+    QList<qint64> expected;
+    db->StartTransaction(1);
+    TSQL *note = db->PrepareWriteSQL(
+        1, QStringLiteral("insert into Notes (idNote,ReadAccess,WriteAccess,Status,idNoteTree,Title) "
+                          "values(:P0,-1,-1,:P1,:P2,'Minutes')"));
+    TSQL *link = db->PrepareWriteSQL(
+        1, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,1,:P2)"));
+    qint64 idLink = 1;
+    const auto addLink = [&](qint64 Note, const QString &Target) {
+        link->Params()[0].SetAsInt64(idLink++);
+        link->Params()[1].SetAsInt64(Note);
+        link->Params()[2].SetAsUTF8String(Target);
+        link->ExecQuery();
+    };
+    const QString target = QStringLiteral("/contacts/%1").arg(carl);
+    for (int i = 0; i < linked + 2; ++i) {
+        const qint64 id = NewItemID(itNote);
+        note->Params()[0].SetAsInt64(id);
+        note->Params()[1].SetAsInteger(i == linked ? 1 : 0);
+        note->Params()[2].SetAsInteger(qint32(gardenTree));
+        note->ExecQuery();
+        addLink(id, i == linked + 1 ? target + u'9' : target);
+        if (i < twice)
+            addLink(id, target);
+        if (i < linked)
+            expected << id;
+    }
+    db->CommitTransaction(1);
+    std::sort(expected.begin(), expected.end());
+
+    TQRVLItem &contact = contactItem(carl);
+    TLinksFrame &frame = bind(&contact);
+    EXPECT_EQ(frame.Count(cmNotes), linked);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return frame.SharesBackLinkReads(); }));
+    frame.Load(&contact, QString(), true, false);
+    ASSERT_TRUE(waitFilled(frame));
+    ASSERT_NO_FATAL_FAILURE(showTab(frame, cmNotes));
+    QList<qint64> rows = rowIDs(frame);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(frame.Count(cmNotes), linked);
+    EXPECT_EQ(frame.LinkKind(expected.first()), lkBackLink);
+    EXPECT_EQ(frame.LinkKind(expected.last()), lkBackLink);
+}
+
 TEST_F(LinksFrameTest, HideCompletedLeavesOutCompletedToDosOfItsTabAndIsKeptInTheDatabase)
 {
     {
