@@ -173,6 +173,12 @@ protected:
         list.Store(false);
         return id;
     }
+    static void addAddressPart(TDB &db, qint32 head, const QString &name)
+    {
+        TContactFieldList list(&db, false);
+        ASSERT_GE(list.AddAddressField(name, head, 0), 0);
+        list.Store(false);
+    }
     static void deleteField(TDB &db, qint32 id)
     {
         TContactFieldList list(&db, false);
@@ -396,7 +402,13 @@ TEST_F(CloudContactFields, AddressesPairHeadFirst)
 {
     const qint32 pa = contactsProfile(*a), pb = contactsProfile(*b);
     const qint32 headA = addAddress(*a, QStringLiteral("Cottage"));
+    addAddressPart(*a, headA, QStringLiteral("Gate code"));
     const qint32 headB = addAddress(*b, QStringLiteral("Cottage"));
+    // Its parts carry the same names as those of the cottage and come later: they pair only within
+    // their own address.
+    addAddressPart(*b, headB, QStringLiteral("Gate code"));
+    const qint32 barnB = addAddress(*b, QStringLiteral("Barn"));
+    addAddressPart(*b, barnB, QStringLiteral("Gate code"));
     ASSERT_EQ(runFields(*a, pa), QString());
     ASSERT_EQ(runFields(*b, pb), QString());
     const auto all = rows();
@@ -406,7 +418,7 @@ TEST_F(CloudContactFields, AddressesPairHeadFirst)
     int parts = 0;
     for (const CcftRow &r : all)
         parts += r.idParent == headRow && r.ID != headRow;
-    EXPECT_EQ(parts, 4);
+    EXPECT_EQ(parts, 5);
     const auto maps = storedMappings(*b, pb, ContFieldsIDDatabase);
     ASSERT_EQ(maps.count(headRow), 1u);
     EXPECT_EQ(maps.at(headRow), headB);
@@ -415,6 +427,21 @@ TEST_F(CloudContactFields, AddressesPairHeadFirst)
         EXPECT_EQ(maps.at(headRow + d), headB + d) << d;
     }
     EXPECT_EQ(idsNamed(*b, QStringLiteral("Cottage")), std::vector<qint32>{headB});
+    const auto after = rows();
+    const auto barn = rowsNamed(after, QStringLiteral("Barn"));
+    ASSERT_EQ(barn.size(), 1u);
+    const auto fieldsB = local(*b);
+    int placed = 0;
+    for (const auto &[remote, localID] : storedMappings(*b, pb, ContFieldsIDDatabase)) {
+        const qint32 parent = fieldsB.at(qint32(localID)).idParent;
+        if (localID == parent || (parent != barnB && parent != headB))
+            continue;
+        const CcftRow *r = row(after, remote);
+        ASSERT_NE(r, nullptr) << localID;
+        EXPECT_EQ(r->idParent, parent == barnB ? barn[0]->ID : headRow) << localID;
+        ++placed;
+    }
+    EXPECT_EQ(placed, 10) << "four parts and the gate code of each address";
     EXPECT_EQ(storedMappings(*a, pa, ContFieldsIDDatabase).at(headRow), headA);
 }
 
