@@ -308,6 +308,15 @@ TEST_F(CloudContactFields, DefinitionsMergeByTheirRules)
                  EXPECT_EQ(part->Type, int(ftAddress));
              }
          }},
+        {"a part row without its head waits for it",
+         ccftHeader + line(3001, hourAgo, QStringLiteral("Lonely part"), ftAddress, 0, 3000), true, false,
+         nullptr, nullptr,
+         [](TDB &db, qint32 profile) {
+             for (const auto &[id, f] : local(db))
+                 EXPECT_NE(f.Name, QStringLiteral("Lonely part")) << id;
+             EXPECT_EQ(storedMappings(db, profile, ContFieldsIDDatabase).count(3001), 0u);
+             EXPECT_EQ(rowsNamed(rows(), QStringLiteral("Lonely part")).size(), 1u);
+         }},
         {"a text row pairs with the text definition of its name",
          ccftHeader + line(1500, hourAgo, QStringLiteral("Shoe size"), ftText), true, false,
          [](TDB &db) { addOwnField(db, QStringLiteral("Shoe size"), ftText); }, nullptr,
