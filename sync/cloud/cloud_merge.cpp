@@ -201,6 +201,10 @@ void TMerge::readRows()
     for (int i = 0; i < reader.RecordCount(); ++i) {
         reader.SetRecNo(i);
         std::unique_ptr<TIndexRow> row = m_kind.ReadRow(reader);
+        if (!m_kind.RowTakesPart(*row)) {
+            m_rows.Add(std::move(row));
+            continue;
+        }
         if (!m_kind.KeepRow(*row)) {
             m_serverChanged = true;
             continue;
@@ -241,7 +245,7 @@ void TMerge::mappingPass(TMappingIndex &maps)
         if (!info) {
             if (!hasLocal || m_run.Direction == sdFromQRVL) {
                 maps.Delete(i);
-            } else if (m_run.DeleteItems && m_kind.MayChangeLocal()) {
+            } else if (m_run.DeleteItems && m_kind.MayChangeLocal() && m_kind.MayDeleteLocal(local)) {
                 log(m_texts.DeleteLocal1 + QString::number(local));
                 m_kind.DeleteLocal(local);
                 maps.Delete(i);
@@ -301,16 +305,20 @@ void TMerge::remotePass(TMappingIndex &maps, TNewLocalItems &fresh)
                                                                   (m_run.Direction == sd2Way && localNewer);
                     if (!m_kind.EqualNewerOnly() || (up ? toServer() : fromServer()))
                         copy(up, m_texts.EqualUp, m_texts.EqualDown, local, info);
-                } else if (!m_texts.EqualKept.isEmpty()) {
-                    log(m_texts.EqualKept + cmIDs(local, info.ID));
+                } else {
+                    if (!m_texts.EqualKept.isEmpty())
+                        log(m_texts.EqualKept + cmIDs(local, info.ID));
+                    m_kind.EqualWithinTolerance(row, local);
                 }
                 maps.Add(info.ID, local);
             } else if (fromServer()) {
                 if (m_kind.MayChangeLocal()) {
                     local = m_kind.CreateLocal(row);
-                    log(m_texts.CreateLocal + cmIDs(info.ID, local));
-                    m_kind.CopyDown(row, local);
-                    maps.Add(info.ID, local);
+                    if (local != 0) {
+                        log(m_texts.CreateLocal + cmIDs(info.ID, local));
+                        m_kind.CopyDown(row, local);
+                        maps.Add(info.ID, local);
+                    }
                 }
             } else if (m_run.DeleteItems) {
                 log(m_texts.DeleteRow2 + QString::number(info.ID));

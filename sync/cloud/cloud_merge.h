@@ -85,6 +85,8 @@ public:
     virtual void WriteRow(TIndexFileWriter &writer, const TIndexRow &row) const = 0;
     // Called in file order; false refuses the row (it is dropped and the file written again).
     virtual bool KeepRow(const TIndexRow &row) = 0;
+    // Asked first, in file order; false keeps the row in the file without merging it.
+    virtual bool RowTakesPart(const TIndexRow &) const { return true; }
     // The merge is about to remove the row from the file (a kind with files of its own drops them).
     virtual void RowRemoved(TIndexRow &) {}
 
@@ -101,6 +103,11 @@ public:
     virtual QString SameKey(qint64 local) const = 0;
     // Remote to local.
     virtual void CopyDown(const TIndexRow &row, qint64 local) = 0;
+    // A first pairing whose two sides changed within the tolerance: nothing is copied, but the
+    // kind may take what is no change of its own (the display order, say).
+    virtual void EqualWithinTolerance(const TIndexRow &, qint64) {}
+    // False: the item whose row vanished stays even with DeleteItems, dropped from this run only.
+    virtual bool MayDeleteLocal(qint64) const { return true; }
     // A first pairing copies only when the two change times lie further apart than this.
     virtual double EqualTolerance() const { return CloudTimeTolerance; }
     // True: such a pairing copies from the newer side only, and only when the direction lets that
@@ -117,7 +124,8 @@ public:
     virtual bool RowWantsUpload(const TIndexRow &) const { return false; }
     // Local to remote, with the local change time; false when the row already held the values.
     virtual bool CopyUp(qint64 local, TIndexRow &row) = 0;
-    // A new local item for the row (not copied yet); its local id.
+    // A new local item for the row (not copied yet); its local id, or 0 when the row cannot be
+    // taken now (it stays unmapped in the file and comes again at the next run).
     virtual qint64 CreateLocal(const TIndexRow &row) = 0;
     virtual std::unique_ptr<TIndexRow> NewRow() const = 0;
     // The remote ID of a new row. fixed: the id is the kind's own (not drawn), so a clash with the

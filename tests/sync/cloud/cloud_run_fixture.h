@@ -13,6 +13,7 @@
 #include "app/start/settings.h"
 #include "db/database.h"
 #include "items/core/categories.h"
+#include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
 #include "sync/framework/sync_hooks.h"
 
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 inline const char *const crtUser = "cloud-runner";
@@ -156,6 +158,16 @@ protected:
              logFolder.path()});
         EXPECT_TRUE(python.waitForFinished(30000));
         return QString::fromUtf8(python.readAllStandardOutput());
+    }
+    // The stored mappings of the profile for a remote database: remote ID to local id.
+    static std::map<qint64, qint64> storedMappings(TDB &db, qint32 profile, qint32 idDatabase)
+    {
+        TSyncInfoList list(&db, stOwnCloud);
+        list.Load(profile, idDatabase);
+        std::map<qint64, qint64> found;
+        for (int i = 0; i < list.Count(); ++i)
+            found[list.Get(i)->idRecord()] = list.Get(i)->idLocalRecord();
+        return found;
     }
     static TDateTime now() { return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()); }
 

@@ -42,16 +42,6 @@ protected:
     {
         return addProfile(db, stOwnCloud, sd2Way, deleteItems, true, {itPassEntry});
     }
-    // The stored mappings of the profile for a remote database: remote ID to local id.
-    static std::map<qint64, qint64> storedMappings(TDB &db, qint32 profile, qint32 idDatabase)
-    {
-        TSyncInfoList list(&db, stOwnCloud);
-        list.Load(profile, idDatabase);
-        std::map<qint64, qint64> found;
-        for (int i = 0; i < list.Count(); ++i)
-            found[list.Get(i)->idRecord()] = list.Get(i)->idLocalRecord();
-        return found;
-    }
     static void storeMappings(TDB &db, qint32 profile, qint32 idDatabase,
                               const std::map<qint64, qint64> &remoteToLocal)
     {
