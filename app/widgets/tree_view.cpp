@@ -240,7 +240,7 @@ int VisibleIndexInSection(const QTreeView *tree, const QModelIndex &index)
 }
 
 void PaintCellBackground(const TListTreeView *tree, QPainter &painter, const QModelIndex &cell,
-                         QRect cellRect, bool alternateRows)
+                         QRect cellRect, bool alternateRows, bool rowBand)
 {
     const QHeaderView *h = tree->header();
     if (isFirstVisibleRow(tree, cell))
@@ -250,7 +250,9 @@ void PaintCellBackground(const TListTreeView *tree, QPainter &painter, const QMo
     if (cell.column() == LastVisibleColumn(h))
         cellRect.setRight(cellRect.right() - 3);
     QColor color;
-    if (IsCellHighlighted(tree, cell))
+    const bool chosen =
+        rowBand && tree->selectionModel() && tree->selectionModel()->isSelected(cell.siblingAtColumn(0));
+    if (chosen || IsCellHighlighted(tree, cell))
         color = tree->hasFocus() ? tree->palette().color(QPalette::Active, QPalette::Highlight)
                                  : tree->unfocusedSelectionColor();
     else if (sameRow(tree->hotIndex(), cell))

@@ -139,8 +139,10 @@ Qt::CursorShape GetCellCursor(const TListTreeView *tree, const QModelIndex &cell
 bool IsCellHighlighted(const TListTreeView *tree, const QModelIndex &cell);
 // The number of visible item rows between the last section row above the row and the row.
 int VisibleIndexInSection(const QTreeView *tree, const QModelIndex &index);
+// rowBand: a chosen row is one band in the selection colour, its focused cell too, for lists whose
+// rows are renamed in place rather than edited cell by cell.
 void PaintCellBackground(const TListTreeView *tree, QPainter &painter, const QModelIndex &cell,
-                         QRect cellRect, bool alternateRows);
+                         QRect cellRect, bool alternateRows, bool rowBand = false);
 // Grid lines over a painted row, and the focus rectangle of the focused row.
 void PaintItemGridLines(const TListTreeView *tree, QPainter &painter, const QModelIndex &index, QRect rowRect,
                         bool horizontalLines, bool verticalLines, bool noFocusRect);

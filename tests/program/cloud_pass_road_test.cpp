@@ -1,7 +1,9 @@
 // A cloud profile with passwords, run as a new user would from File > Cloud > Sync now in the main
 // window, over password files another installation enciphered with a password of its own: the
 // run asks once for that password with the program's prompt, brings the entries with their group
-// into this database, and writes the files back under the profile's password.
+// into this database, and writes the files back under the profile's password. The passwords
+// window shows the group with its entries, whether the user opens it after the run or looked at it
+// before.
 
 #include "tests/program/cloud_road_fixture.h"
 
@@ -11,11 +13,19 @@
 
 #include "items/modules/pass_entries.h"
 #include "items/modules/pass_groups.h"
+#include "modules/passwords/pass_tree_rows.h"
+#include "modules/passwords/passwords_form.h"
+#include "modules/passwords/passwords_services.h"
+#include "program/passwords_setup.h"
+#include "ui/common/view_load_threads.h"
+#include "ui/main/main_command_hooks.h"
+#include "ui/main/navigation_panel_layout.h"
 #include "sync/dav/webdav/webdav.h"
 #include "ui/common/password_dialog.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -26,9 +36,57 @@ namespace {
 
 const QString cprOther = QStringLiteral("0ther;install-51");
 
-class CloudPassRoadTest : public TCloudRoad<MainFormTest>
+// The parameter: the passwords window was open before the run, so the run's entries must reach a
+// window that already stands.
+class CloudPassRoadTest : public TCloudRoad<MainFormTest>, public ::testing::WithParamInterface<bool>
 {
 protected:
+    void SetUp() override
+    {
+        TCloudRoad<MainFormTest>::SetUp();
+        InstallPasswordsModuleServices();
+    }
+    void TearDown() override
+    {
+        StopViewLoadThreads();
+        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
+        TCloudRoad<MainFormTest>::TearDown();
+        TPasswordsForm::FreePasswordsUndoStack();
+        PasswordsServices() = {};
+        MainCommandHooks().ShowPasswordGenerator = nullptr;
+    }
+
+    // The passwords window in its slot of the main window, opened from the navigation panel.
+    TPasswordsForm *openPasswords()
+    {
+        TNavButton *button = navigationButton(Nav::PasswordsModule);
+        EXPECT_NE(button, nullptr) << "the navigation panel offers the passwords";
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *passwords = qobject_cast<TPasswordsForm *>(form->ActiveForm());
+        EXPECT_NE(passwords, nullptr);
+        return passwords;
+    }
+    // The group tree's row showing Name, null when none does.
+    static TTreeNode *groupRow(TPasswordsForm *Passwords, const QString &Name)
+    {
+        for (TTreeNode *node : Passwords->GroupsModel->allNodes())
+            if (RowGroup(node) &&
+                Passwords->GroupsModel->indexOf(node).data(Qt::DisplayRole).toString().startsWith(Name))
+                return node;
+        return nullptr;
+    }
+    // The titles of the entries the list shows, sorted.
+    static QStringList listedTitles(TPasswordsForm *Passwords)
+    {
+        QStringList titles;
+        for (TPassEntry *entry : Passwords->ShownEntries())
+            titles << entry->GetFieldByID(PassTitleFieldID);
+        titles.sort();
+        return titles;
+    }
+
     static QByteArray serviceFile(const QString &name)
     {
         QFile file(peers->work(QStringLiteral("data/service/") + name));
@@ -48,8 +106,19 @@ protected:
     }
 };
 
-TEST_F(CloudPassRoadTest, SyncNowAsksOnceForAnotherInstallationsFilePassword)
+TEST_P(CloudPassRoadTest, SyncNowAsksOnceForAnotherInstallationsFilePassword)
 {
+    const bool lookedAtBefore = GetParam();
+    form->resize(1100, 700);
+    TPasswordsForm *passwords = nullptr;
+    if (lookedAtBefore) {
+        passwords = openPasswords();
+        ASSERT_NE(passwords, nullptr);
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return !passwords->Loading() && passwords->AllEntriesNode(); }));
+        ASSERT_EQ(passwords->EntryCount(), 0) << "a new database has no entries";
+    }
+
     putServiceFile(
         QStringLiteral("PassEntries.csv"),
         CloudFileEncipher("\xEF\xBB\xBFID;LastChanged;IsPrivate;Fields;ReadOnly;Tags;FieldsHTML;IconIndex\r\n"
@@ -73,7 +142,8 @@ TEST_F(CloudPassRoadTest, SyncNowAsksOnceForAnotherInstallationsFilePassword)
             caption = dialog->windowTitle();
             prompt = dialog->Label2->text();
             QTest::keyClicks(dialog->PasswordEd, cprOther);
-            qrvltest::saveScreenshot(dialog, QStringLiteral("cloud_pass_file_password"));
+            if (!lookedAtBefore)
+                qrvltest::saveScreenshot(dialog, QStringLiteral("cloud_pass_file_password"));
             // Any prompt from here on is one too many.
             later = std::make_unique<qrvltest::ModalCounter>();
             dialog->OKBtn->click();
@@ -120,6 +190,41 @@ TEST_F(CloudPassRoadTest, SyncNowAsksOnceForAnotherInstallationsFilePassword)
         QCryptographicHash::hash(QString::fromLatin1(csrPassword).toUtf8(), QCryptographicHash::Md5);
     for (const char *name : {"PassEntries.csv", "PassGroups.csv"})
         EXPECT_EQ(serviceFile(QString::fromLatin1(name)).left(16).toHex(), check.toHex()) << name;
+
+    // The passwords window shows the group, and choosing it lists both entries.
+    if (!lookedAtBefore) {
+        passwords = openPasswords();
+        ASSERT_NE(passwords, nullptr);
+    }
+    QApplication::setActiveWindow(form.get());
+    const QStringList inGroup{QStringLiteral("Bank login"), QStringLiteral("Card")};
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return !passwords->Loading() && listedTitles(passwords) == inGroup;
+    })) << "all entries: "
+        << listedTitles(passwords).join(u',').toStdString();
+    TTreeNode *money = groupRow(passwords, QStringLiteral("Money"));
+    ASSERT_NE(money, nullptr) << "the group tree shows the group that came down";
+    const QRect row = passwords->GroupsVT->visualRect(passwords->GroupsModel->indexOf(money));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(passwords->GroupsVT->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return passwords->FocusedGroup() && passwords->FocusedGroup()->Subject() == QStringLiteral("Money") &&
+               !passwords->Loading();
+    }));
+    // The chosen row still shows the group's name.
+    TTreeNode *chosenRow = groupRow(passwords, QStringLiteral("Money"));
+    ASSERT_NE(chosenRow, nullptr);
+    const QRect chosen = passwords->GroupsVT->visualRect(passwords->GroupsModel->indexOf(chosenRow));
+    EXPECT_GT(qrvltest::inkedPixels(
+                  passwords->GroupsVT->viewport()->grab().toImage(),
+                  QRect(chosen.left() + 2, chosen.top() + 1, chosen.width() / 2, chosen.height() - 2)),
+              20);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return listedTitles(passwords) == inGroup; }))
+        << "in the group: " << listedTitles(passwords).join(u',').toStdString();
+    qrvltest::saveScreenshot(form.get(), lookedAtBefore ? QStringLiteral("cloud_pass_window_open_during_run")
+                                                        : QStringLiteral("cloud_pass_window"));
 }
+
+INSTANTIATE_TEST_SUITE_P(PasswordsWindow, CloudPassRoadTest, ::testing::Bool());
 
 } // namespace

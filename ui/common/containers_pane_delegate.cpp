@@ -155,7 +155,9 @@ void TContainersPaneDelegate::paint(QPainter *Painter, const QStyleOptionViewIte
 
     // The tree paints the indent of a chosen row in the selection colour: the cell joins it
     // without the inset a cell of a table keeps.
-    PaintCellBackground(tree, *Painter, Index, Option.rect.adjusted(-3, 0, 0, 0), false);
+    // The pane renames in place, yet its focused row is no cell to edit: the band covers it, and
+    // the name keeps the colour drawn for the band.
+    PaintCellBackground(tree, *Painter, Index, Option.rect.adjusted(-3, 0, 0, 0), false, true);
     // The text sits at the bottom of the row: the first row's extra pixels stay blank above it.
     QStyleOptionViewItem opt = Option;
     initStyleOption(&opt, Index);

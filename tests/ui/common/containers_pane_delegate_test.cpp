@@ -7,9 +7,11 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/tree_model.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QTest>
@@ -103,17 +105,40 @@ protected:
 
 TEST_F(ContainersPaneDelegateTest, AChosenRowIsOneBandFromTheIndentIntoItsCell)
 {
-    for (TTreeNode *chosen : {home, other}) {
-        SCOPED_TRACE(rows[chosen].Text.toStdString());
-        tree.selectionModel()->select(indexOf(chosen), QItemSelectionModel::ClearAndSelect);
-        const QImage image = grab();
-        const QRect cell = rectOf(chosen);
-        // Above the text: the band runs on from the indent into the cell with no gap of the base.
-        const int y = cell.top() + 1;
-        const QColor band = image.pixelColor(cell.left() + 8, y);
-        ASSERT_NE(band, tree.palette().color(QPalette::Base));
-        for (int x = cell.left() - 6; x <= cell.left() + 8; ++x)
-            EXPECT_EQ(image.pixelColor(x, y), band) << "x " << x;
+    // A pane that renames in place is an editable tree: its focused row is still one band, with a
+    // name drawn to be read on it.
+    const struct
+    {
+        bool Editable, Focused;
+    } modes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto &mode : modes) {
+        tree.setEditTriggers(mode.Editable ? QAbstractItemView::EditKeyPressed
+                                           : QAbstractItemView::NoEditTriggers);
+        if (mode.Focused) {
+            QApplication::setActiveWindow(&tree);
+            tree.setFocus();
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return tree.hasFocus(); }));
+        } else {
+            tree.clearFocus();
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return !tree.hasFocus(); }));
+        }
+        for (TTreeNode *chosen : {home, other}) {
+            SCOPED_TRACE(rows[chosen].Text.toStdString() + (mode.Editable ? " editable" : "") +
+                         (mode.Focused ? " focused" : ""));
+            tree.selectionModel()->setCurrentIndex(indexOf(chosen), QItemSelectionModel::ClearAndSelect);
+            const QImage image = grab();
+            const QRect cell = rectOf(chosen);
+            // Above the text: the band runs on from the indent into the cell with no gap of the base.
+            const int y = cell.top() + 1;
+            const QColor band = image.pixelColor(cell.left() + 8, y);
+            ASSERT_NE(band, tree.palette().color(QPalette::Base));
+            for (int x = cell.left() - 6; x <= cell.left() + 8; ++x)
+                EXPECT_EQ(image.pixelColor(x, y), band) << "x " << x;
+            EXPECT_GT(
+                qrvltest::inkedPixels(image, QRect(cell.left() + 2, y, cell.width() / 2, cell.height() - 2)),
+                20)
+                << "the name shows on the band";
+        }
     }
     qrvltest::saveScreenshot(&tree, QStringLiteral("containers_pane_delegate"));
 }
