@@ -146,14 +146,6 @@ protected:
         list.Load(id);
         return list.FindParam(id)->Params().Value(QLatin1String(name));
     }
-    static void setParam(TDB &db, qint32 id, const char *name, const QString &value)
-    {
-        TThreadParamList list(&db);
-        list.Load(id);
-        TThreadParam *p = list.FindParam(id);
-        p->Params().SetValue(QLatin1String(name), value);
-        p->Store(false);
-    }
 
     // curl as another client of the server: its status code and answer.
     QByteArray curl(const QString &method, const QString &url, const QByteArray &body = QByteArray(),

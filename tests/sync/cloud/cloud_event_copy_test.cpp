@@ -21,6 +21,7 @@
 #include "items/modules/reminders.h"
 #include "tests/app/core/scoped_zone.h"
 #include "tests/common/test_support.h"
+#include "tests/sync/cloud/vevent_facts.h"
 #include "tests/items/fresh_database.h"
 
 #include "app/core/datetime_zone.h"
@@ -52,12 +53,7 @@ QStringList readOutside(const QString &Text)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(Text.toUtf8());
     file.close();
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {qrvltest::sourceDir() + QStringLiteral("/tests/sync/cloud/vevent_reader.py"), path});
-    EXPECT_TRUE(python.waitForFinished(120000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return VEventFacts(path);
 }
 
 // A local clock reading as the reader prints it.

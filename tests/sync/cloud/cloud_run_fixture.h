@@ -106,6 +106,14 @@ protected:
         p->Store(false);
         return p->idThreadParam();
     }
+    static void setParam(TDB &db, qint32 id, const char *name, const QString &value)
+    {
+        TThreadParamList list(&db);
+        list.Load(id);
+        TThreadParam *p = list.FindParam(id);
+        p->Params().SetValue(QLatin1String(name), value);
+        p->Store(false);
+    }
     // Runs the profile to its end; its failure text (empty when it went well).
     static QString run(TDB &db, qint32 profile)
     {

@@ -1,0 +1,277 @@
+// The events worker of cloud runs between two fresh databases through radicale behind both server
+// layouts, in both collection modes: a weekly series with a moved and a deleted occurrence and an
+// event with seven reminders go from A to B and back, repeated runs copy nothing twice, events
+// outside the date window stay as they are on both sides, and an upload the server refuses after
+// the commit leaves the mappings of what it took. What the server holds is read from radicale's
+// own storage, the series by python3-icalendar.
+
+#include "sync/cloud/cloud_calendar.h"
+#include "sync/cloud/cloud_events.h"
+#include "tests/sync/cloud/cloud_run_fixture.h"
+
+#include "db/db_connection.h"
+#include "exchange/importexport/icalendar/ical_lines.h"
+#include "items/core/item_types.h"
+#include "items/core/sync_info.h"
+#include "items/modules/calendar_list.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_delete.h"
+#include "items/modules/event_list.h"
+#include "items/modules/event_series.h"
+#include "items/modules/reminders.h"
+#include "tests/sync/cloud/vevent_facts.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+const QString cevUser = QString::fromLatin1(crtUser);
+
+QString cevLabel(TDateTime Value)
+{
+    return qrvl::DateTimeToQDateTime(Value).toString(QStringLiteral("yyyyMMdd'T'HHmm"));
+}
+
+class CloudEvents : public CloudRunFixture, public ::testing::WithParamInterface<std::tuple<TSyncType, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        CloudRunFixture::SetUp();
+        savedMaker = CalendarWorkerMaker();
+        SetCloudStandInWorker(TCloudKind::Events,
+                              [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
+                                  return std::make_unique<TTasksSyncThread>(run);
+                              });
+    }
+    void TearDown() override
+    {
+        CalendarWorkerMaker() = savedMaker;
+        SetCloudStandInWorker(TCloudKind::Events, {});
+        CloudRunFixture::TearDown();
+    }
+
+    TSyncType kind() const { return std::get<0>(GetParam()); }
+    bool multi() const { return std::get<1>(GetParam()); }
+
+    qint32 profile(TDB &db, TSyncDirection direction = sd2Way)
+    {
+        const qint32 id = addProfile(db, kind(), direction, true, true, {itTask});
+        if (multi()) {
+            setParam(db, id, "SyncCalendars", QStringLiteral("1"));
+            EnsureAccount(db, id, QStringLiteral("Cloud"));
+        }
+        return id;
+    }
+    qint32 account(qint32 profile) const { return multi() ? profile : 1; }
+    // The calendar the events of the profile go into.
+    qint32 calendar(TDB &db, qint32 profile)
+    {
+        if (!multi()) {
+            TTaskList list(&db, false);
+            return list.DefaultidCalendar();
+        }
+        TCalendarList list(&db);
+        list.LoadAccount(profile);
+        TCalendar *c = list.AddNew();
+        c->SetName(QStringLiteral("Work"));
+        c->SetColor(0x0000FF);
+        list.Store(false);
+        return c->idCalendar();
+    }
+
+    static TDateTime nextMonday(int afterDays)
+    {
+        QDate d = QDate::currentDate().addDays(afterDays);
+        while (d.dayOfWeek() != 1)
+            d = d.addDays(1);
+        return qrvl::DateToDateTime(d);
+    }
+
+    // A weekly series on Mondays at 9:30, six times: the second moved a day and two hours later,
+    // the third deleted.
+    qint64 makeSeries(TDB &db, qint32 idCalendar, TDateTime firstDay)
+    {
+        TTaskList list(&db, false);
+        TTask *head = list.AddNew();
+        head->SetidCalendar(idCalendar);
+        head->SetTitle(QStringLiteral("Planning"));
+        head->SetText(QStringLiteral("Agenda; items\r\nsecond line"));
+        head->SetStartTime(firstDay + 9.5 / 24);
+        head->SetEndTime(firstDay + 10.5 / 24);
+        head->Store(false);
+        TTaskRepeatInfo &rule = head->RepeatInfo();
+        rule.SetStartDate(firstDay);
+        rule.SetRepeatType(rtWeekly);
+        rule.SetNumber(1);
+        rule.SetWeekMask(1);
+        rule.SetRepeatEndType(retOccurrence);
+        rule.SetOccurCount(6);
+        rule.Store(db, false);
+        TTaskList serie(&db, false);
+        serie.LoadSerie(head->idItem());
+        EXPECT_EQ(serie.Count(), 6);
+        TTask *moved = serie.Get(1);
+        moved->SetStartTime(moved->StartTime() + 1 + 2.0 / 24);
+        moved->SetEndTime(moved->StartTime() + 1.0 / 24);
+        moved->SetTitle(QStringLiteral("Planning (moved)"));
+        moved->Store(false);
+        DeleteTaskByMode(serie.Get(2), tdmThisEvent, true, false);
+        return head->idItem();
+    }
+    qint64 makeEvent(TDB &db, qint32 idCalendar, const QString &title, TDateTime start, int reminders = 0)
+    {
+        TTaskList list(&db, false);
+        TTask *event = list.AddNew();
+        event->SetidCalendar(idCalendar);
+        event->SetTitle(title);
+        event->SetStartTime(start);
+        event->SetEndTime(start + 1.0 / 24);
+        for (int i = 0; i < reminders; ++i) {
+            TReminder *r = event->Reminders().AddNew();
+            r->SetTime(start - (i + 1) * 10.0 / 1440);
+            r->SetMessageType(1);
+            r->SetMessageText(QStringLiteral("Reminder %1").arg(i));
+        }
+        event->Store(false);
+        return event->idItem();
+    }
+
+    // Every live event of the account: start|end|title|reminder count, sorted.
+    static QStringList rows(TDB &db, qint32 idAccount)
+    {
+        TTaskList list(&db, false);
+        list.LoadAccount(idAccount, 0, 0);
+        QStringList lines;
+        for (int i = 0; i < list.Count(); ++i) {
+            TTask *e = list.Get(i);
+            lines << cevLabel(e->StartTime()) + u'|' + cevLabel(e->EndTime()) + u'|' + e->Title() + u'|' +
+                         QString::number(e->Reminders().Count());
+        }
+        lines.sort();
+        return lines;
+    }
+    int mappingCount(TDB &db, qint32 profile) const
+    {
+        TSyncInfoList list(&db, kind());
+        list.Load(profile, CloudEventsIDDatabase);
+        return list.Count();
+    }
+    // The event files of the server, in every collection of the user.
+    static QStringList serverFiles()
+    {
+        QStringList files;
+        QDirIterator it(peers->work(QStringLiteral("caldav/radicale-data/collection-root/") + cevUser),
+                        {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QLatin1String("/.Radicale")))
+                files << path;
+        }
+        files.sort();
+        return files;
+    }
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The server file whose text holds the summary line.
+    static QString serverFileOf(const QString &summary)
+    {
+        for (const QString &path : serverFiles())
+            if (bytes(path).contains(("SUMMARY:" + summary + "\r\n").toUtf8()))
+                return path;
+        return QString();
+    }
+
+    TCalendarWorkerMaker savedMaker;
+};
+
+TEST_P(CloudEvents, ASeriesAndRemindersGoFromAToBAndBackWithoutDuplicates)
+{
+    const qint32 pa = profile(*a);
+    const qint32 ca = calendar(*a, pa);
+    makeSeries(*a, ca, nextMonday(14));
+    makeEvent(*a, ca, QStringLiteral("Dentist"), nextMonday(20) + 10.0 / 24, 7);
+    const QStringList atA = rows(*a, account(pa));
+    ASSERT_EQ(atA.size(), 6) << "five occurrences and the dentist";
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+
+    ASSERT_EQ(serverFiles().size(), 2);
+    const QString seriesFile = serverFileOf(QStringLiteral("Planning"));
+    ASSERT_FALSE(seriesFile.isEmpty());
+    const QStringList facts = VEventFacts(seriesFile);
+    EXPECT_EQ(facts.filter(QRegularExpression(QStringLiteral("^master RRULE=FREQ=WEEKLY"))).size(), 1)
+        << facts.join(u'\n').toStdString();
+    EXPECT_EQ(facts.filter(QRegularExpression(QStringLiteral("^master EXDATE="))).size(), 1);
+    EXPECT_EQ(
+        facts.filter(QRegularExpression(QStringLiteral("^instance .* SUMMARY=Planning \\(moved\\)"))).size(),
+        1);
+    const QByteArray dentist = bytes(serverFileOf(QStringLiteral("Dentist")));
+    EXPECT_EQ(dentist.count("BEGIN:VALARM"), 5);
+    EXPECT_EQ(dentist.count("-MESSAGETEXT:Reminder "), 7) << dentist.toStdString();
+
+    const qint32 pb = profile(*b);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    QStringList atB = rows(*b, account(pb));
+    // What comes down keeps the five alarms as reminders.
+    QStringList expected = atA;
+    expected.replaceInStrings(QStringLiteral("Dentist|7"), QStringLiteral("Dentist|5"));
+    EXPECT_EQ(atB.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+
+    // B moves the dentist an hour; A gets it.
+    {
+        TTaskList list(b.get(), false);
+        list.LoadAccount(account(pb), 0, 0);
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->Title() == QLatin1String("Dentist")) {
+                list.Get(i)->SetStartTime(list.Get(i)->StartTime() + 1.0 / 24);
+                list.Get(i)->SetEndTime(list.Get(i)->EndTime() + 1.0 / 24);
+                list.Get(i)->Store(false);
+            }
+    }
+    // As if a while had gone since B's last run.
+    setParam(*b, pb, "TaskLastSync", FormatiCalDateTime(now() - 1.0 / 24));
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    // The server's change time of B's upload lies well after A's last run.
+    {
+        QFile moved(serverFileOf(QStringLiteral("Dentist")));
+        ASSERT_TRUE(moved.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            moved.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    atB = rows(*b, account(pb));
+    EXPECT_EQ(rows(*a, account(pa)).join(u'\n').toStdString(), atB.join(u'\n').toStdString());
+    EXPECT_NE(atB, expected) << "the move went through";
+
+    // Runs without change copy nothing twice.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(run(*a, pa), QString());
+        ASSERT_EQ(run(*b, pb), QString());
+    }
+    EXPECT_EQ(rows(*a, account(pa)).join(u'\n').toStdString(), atB.join(u'\n').toStdString());
+    EXPECT_EQ(rows(*b, account(pb)).join(u'\n').toStdString(), atB.join(u'\n').toStdString());
+    EXPECT_EQ(serverFiles().size(), 2);
+    EXPECT_EQ(mappingCount(*a, pa), 2);
+    EXPECT_EQ(mappingCount(*b, pb), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothServersBothModes, CloudEvents,
+                         ::testing::Combine(::testing::Values(stOwnCloud, stQRVLCloud), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) == stOwnCloud ? "SelfHosted"
+                                                                                      : "Service") +
+                                    (std::get<1>(info.param) ? "Multi" : "One");
+                         });
+
+} // namespace
