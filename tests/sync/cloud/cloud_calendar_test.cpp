@@ -125,13 +125,7 @@ protected:
 
     TSyncType kind() const { return GetParam(); }
     // The calendar home of the layout, as the program's clients name it.
-    QString home() const
-    {
-        const QString path = kind() == stQRVLCloud ? QStringLiteral("/qrvl/remote.php/caldav/")
-                                                   : QStringLiteral("/remote.php/dav/");
-        const QString base = kind() == stQRVLCloud ? peers->service(path) : peers->selfHosted(path);
-        return base + user + u'/';
-    }
+    QString home() const { return calendarHome(kind()); }
     qint32 profile(TDB &db, TItemTypes types = {itTask}, bool multi = false,
                    TSyncDirection direction = sd2Way, bool deleteItems = true)
     {
@@ -147,32 +141,6 @@ protected:
         return list.FindParam(id)->Params().Value(QLatin1String(name));
     }
 
-    // curl as another client of the server: its status code and answer.
-    QByteArray curl(const QString &method, const QString &url, const QByteArray &body = QByteArray(),
-                    const QString &type = QStringLiteral("application/xml"), const QString &depth = QString(),
-                    int *code = nullptr) const
-    {
-        QStringList args{QStringLiteral("-s"), QStringLiteral("-k"),
-                         QStringLiteral("-u"), user + u':' + QString::fromLatin1(crtPassword),
-                         QStringLiteral("-X"), method,
-                         QStringLiteral("-H"), QStringLiteral("Content-Type: ") + type,
-                         QStringLiteral("-w"), QStringLiteral("\n%{http_code}")};
-        if (!depth.isEmpty())
-            args << QStringLiteral("-H") << QStringLiteral("Depth: ") + depth;
-        if (!body.isEmpty())
-            args << QStringLiteral("--data-binary") << QStringLiteral("@-");
-        args << url;
-        QProcess process;
-        process.start(QStringLiteral("curl"), args);
-        process.write(body);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000));
-        QByteArray out = process.readAllStandardOutput();
-        const qsizetype cut = out.lastIndexOf('\n');
-        if (code)
-            *code = out.mid(cut + 1).toInt();
-        return out.left(cut);
-    }
     // A collection of another client below the home: its URL.
     QString makeCollection(const QString &segment, const QString &name, const QString &color,
                            const QStringList &components = {QStringLiteral("VEVENT")})

@@ -29,6 +29,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <tuple>
 
 namespace {
@@ -193,6 +195,37 @@ protected:
         return QString();
     }
 
+    // The address of a server file of radicale's storage, as another client names it.
+    QString urlOf(const QString &path) const
+    {
+        const QStringList parts = path.split(u'/');
+        return calendarHome(kind()) + parts.at(parts.size() - 2) + u'/' + parts.last();
+    }
+    // Another client replaces the summary of the server file.
+    void renameOnServer(const QString &path, const QString &from, const QString &to) const
+    {
+        QByteArray text = bytes(path);
+        text.replace(("SUMMARY:" + from + "\r\n").toUtf8(), ("SUMMARY:" + to + "\r\n").toUtf8());
+        int code = 0;
+        curl(QStringLiteral("PUT"), urlOf(path), text, QStringLiteral("text/calendar"), QString(), &code);
+        EXPECT_TRUE(code == 201 || code == 204) << code << " " << path.toStdString();
+    }
+    static void retitle(TDB &db, qint32 idAccount, const QString &from, const QString &to)
+    {
+        TTaskList list(&db, false);
+        list.LoadAccount(idAccount, 0, 0);
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->Title() == from) {
+                list.Get(i)->SetTitle(to);
+                list.Get(i)->Store(false);
+            }
+    }
+    // As if a while had gone since the profile's last run.
+    static void later(TDB &db, qint32 profile)
+    {
+        setParam(db, profile, "TaskLastSync", FormatiCalDateTime(now() - 1.0 / 24));
+    }
+
     TCalendarWorkerMaker savedMaker;
 };
 
@@ -239,8 +272,7 @@ TEST_P(CloudEvents, ASeriesAndRemindersGoFromAToBAndBackWithoutDuplicates)
                 list.Get(i)->Store(false);
             }
     }
-    // As if a while had gone since B's last run.
-    setParam(*b, pb, "TaskLastSync", FormatiCalDateTime(now() - 1.0 / 24));
+    later(*b, pb);
     ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
     // The server's change time of B's upload lies well after A's last run.
     {
@@ -264,6 +296,112 @@ TEST_P(CloudEvents, ASeriesAndRemindersGoFromAToBAndBackWithoutDuplicates)
     EXPECT_EQ(serverFiles().size(), 2);
     EXPECT_EQ(mappingCount(*a, pa), 2);
     EXPECT_EQ(mappingCount(*b, pb), 2);
+}
+
+// The local list holds only the window: a mapped event before it must not look deleted, whether
+// its collection kept its ctag (its mapping would become a placeholder) or another client changed
+// it (its item is listed).
+TEST_P(CloudEvents, AMappedEventOutsideTheWindowIsLeftAloneOnBothSides)
+{
+    const qint32 pa = profile(*a);
+    const qint32 ca = calendar(*a, pa);
+    makeEvent(*a, ca, QStringLiteral("Old"), std::floor(now()) - 30 + 9.0 / 24);
+    makeEvent(*a, ca, QStringLiteral("Soon"), std::floor(now()) + 10 + 9.0 / 24);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const QString old = serverFileOf(QStringLiteral("Old"));
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_EQ(mappingCount(*a, pa), 2);
+    setParam(*a, pa, "DateRangeFrom", QStringLiteral("10"));
+
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Change;
+        const char *ServerTitle, *LocalTitle;
+    };
+    const TCase cases[] = {
+        {"collection unchanged, the old event edited here",
+         [&] { retitle(*a, account(pa), QStringLiteral("Old"), QStringLiteral("Old, edited")); }, "Old",
+         "Old, edited"},
+        {"the old item edited by another client",
+         [&] { renameOnServer(old, QStringLiteral("Old"), QStringLiteral("Old elsewhere")); },
+         "Old elsewhere", "Old, edited"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        later(*a, pa);
+        ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+        EXPECT_EQ(serverFileOf(QString::fromLatin1(c.ServerTitle)), old) << "the server item stays as it is";
+        EXPECT_EQ(serverFiles().size(), 2);
+        EXPECT_EQ(mappingCount(*a, pa), 2) << "the mapping is kept";
+        EXPECT_EQ(rows(*a, account(pa)).filter(QString::fromLatin1(c.LocalTitle) + u'|').size(), 1);
+    }
+
+    // Back in the window, the change made here meets the other client's.
+    setParam(*a, pa, "DateRangeFrom", QString());
+    later(*a, pa);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    EXPECT_EQ(rows(*a, account(pa)).size(), 2);
+    EXPECT_EQ(serverFiles().size(), 2);
+}
+
+// A calendar worker after which another client changes an item before this run stores it.
+class TRacedCalendarSync : public TCalendarSyncThread
+{
+public:
+    TRacedCalendarSync(TOwnCloudSyncThread &Run, std::function<void()> Race)
+        : TCalendarSyncThread(Run), m_race(std::move(Race))
+    {
+    }
+
+protected:
+    bool SyncCollectionItems(TCDCalendar &Client) override
+    {
+        const bool listed = TCalendarSyncThread::SyncCollectionItems(Client);
+        m_race();
+        return listed;
+    }
+
+private:
+    std::function<void()> m_race;
+};
+
+// The server refuses one upload of the batch (its item changed since the listing): the run fails,
+// but what the server took keeps its mapping, so nothing comes back twice.
+TEST_P(CloudEvents, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
+{
+    const qint32 pa = profile(*a);
+    const qint32 ca = calendar(*a, pa);
+    makeEvent(*a, ca, QStringLiteral("First"), std::floor(now()) + 3 + 9.0 / 24);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const QString first = serverFileOf(QStringLiteral("First"));
+    ASSERT_FALSE(first.isEmpty());
+
+    retitle(*a, account(pa), QStringLiteral("First"), QStringLiteral("First, edited"));
+    makeEvent(*a, ca, QStringLiteral("Second"), std::floor(now()) + 4 + 9.0 / 24);
+    later(*a, pa);
+    // Another client's edit makes the collection listed; its second one comes after the listing.
+    renameOnServer(first, QStringLiteral("First"), QStringLiteral("First elsewhere"));
+    bool raced = false;
+    CalendarWorkerMaker() = [&](TOwnCloudSyncThread &run) {
+        return std::make_unique<TRacedCalendarSync>(run, [&] {
+            if (!std::exchange(raced, true))
+                renameOnServer(first, QStringLiteral("First elsewhere"), QStringLiteral("First again"));
+        });
+    };
+    EXPECT_NE(run(*a, pa), QString()) << "the refused upload fails the run";
+    ASSERT_TRUE(raced);
+    CalendarWorkerMaker() = savedMaker;
+    EXPECT_EQ(serverFiles().size(), 2) << "Second went up";
+    EXPECT_EQ(mappingCount(*a, pa), 2) << "and keeps its mapping";
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    EXPECT_EQ(serverFiles().size(), 2);
+    EXPECT_EQ(mappingCount(*a, pa), 2);
+    EXPECT_EQ(rows(*a, account(pa)).size(), 2);
+    EXPECT_EQ(rows(*a, account(pa)).filter(QStringLiteral("|Second|")).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServersBothModes, CloudEvents,
