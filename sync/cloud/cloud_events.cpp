@@ -176,6 +176,8 @@ void TTasksSyncThread::ExecuteSync()
                 return;
         }
     }
+    if (!Continue(TEventsPhase::ServerItems))
+        return;
     if (FOwner.Worker(TCloudKind::Contacts) && !WaitEvent(FOwner.KindDone(TCloudKind::Contacts)))
         return;
 
@@ -192,7 +194,7 @@ void TTasksSyncThread::ExecuteSync()
             localByID[local.Get(i)->idItem()] = local.Get(i);
         }
     Log(QStringLiteral("TasksCount=%1").arg(events.size()));
-    if (Cancelled())
+    if (!Continue(TEventsPhase::LocalEvents))
         return;
     std::vector<bool> settled(events.size(), false);
     std::unordered_map<TTask *, size_t> indexOf;
@@ -264,6 +266,8 @@ void TTasksSyncThread::ExecuteSync()
             return;
     }
     Log(QStringLiteral("SyncInfoCount=%1").arg(mappings.Count()));
+    if (!Continue(TEventsPhase::Mappings))
+        return;
 
     TCategoryList *categories = nullptr;
     std::unique_ptr<TCategoryList> ownCategories;
@@ -368,13 +372,13 @@ void TTasksSyncThread::ExecuteSync()
             return;
     }
 
-    if (Cancelled())
+    if (!Continue(TEventsPhase::LocalChanges))
         return;
     Log(QStringLiteral("Calendar.MultiGetEvents"));
     for (TCDCalendar *client : clients)
         client->MultigetEvents(ceParallel, ceMultigetBatch);
     Log(QStringLiteral("Calendar.MultiGetEvents OK"));
-    if (Cancelled())
+    if (!Continue(TEventsPhase::Multiget))
         return;
 
     // Step 6: the server's side.
@@ -422,6 +426,9 @@ void TTasksSyncThread::ExecuteSync()
             return;
     }
 
+    if (!Continue(TEventsPhase::ServerPass))
+        return;
+
     // Step 7: the new local events.
     for (size_t k = 0; k < events.size(); ++k) {
         TTask *event = events[k];
@@ -439,8 +446,10 @@ void TTasksSyncThread::ExecuteSync()
             return;
     }
 
+    if (!Continue(TEventsPhase::NewLocal))
+        return;
     local.Store(true);
-    if (Cancelled())
+    if (!Continue(TEventsPhase::LocalStore))
         return;
     if (ownCategories)
         ownCategories->Store(true);

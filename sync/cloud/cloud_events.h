@@ -13,6 +13,18 @@
 
 #include "sync/cloud/cloud_sync_thread.h"
 
+// The points between the phases of a run, before anything is committed.
+enum class TEventsPhase {
+    ServerItems,
+    LocalEvents,
+    Mappings,
+    LocalChanges,
+    Multiget,
+    ServerPass,
+    NewLocal,
+    LocalStore
+};
+
 class TTasksSyncThread : public TBaseOwnCloudThread
 {
 public:
@@ -21,4 +33,10 @@ public:
 
 protected:
     void ExecuteSync() override;
+    // Whether the run goes on after the phase: not once it is stopped.
+    virtual bool Continue(TEventsPhase Phase)
+    {
+        Q_UNUSED(Phase);
+        return !Cancelled();
+    }
 };

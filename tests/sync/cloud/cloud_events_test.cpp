@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -49,15 +50,10 @@ protected:
     {
         CloudRunFixture::SetUp();
         savedMaker = CalendarWorkerMaker();
-        SetCloudStandInWorker(TCloudKind::Events,
-                              [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
-                                  return std::make_unique<TTasksSyncThread>(run);
-                              });
     }
     void TearDown() override
     {
         CalendarWorkerMaker() = savedMaker;
-        SetCloudStandInWorker(TCloudKind::Events, {});
         CloudRunFixture::TearDown();
     }
 
@@ -226,6 +222,19 @@ protected:
         setParam(db, profile, "TaskLastSync", FormatiCalDateTime(now() - 1.0 / 24));
     }
 
+    // "First" synced from A, then edited there and joined by a new "Second"; the server file of
+    // "First".
+    void syncFirstThenChange(qint32 pa, QString &first)
+    {
+        const qint32 ca = calendar(*a, pa);
+        makeEvent(*a, ca, QStringLiteral("First"), std::floor(now()) + 3 + 9.0 / 24);
+        ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+        first = serverFileOf(QStringLiteral("First"));
+        ASSERT_FALSE(first.isEmpty());
+        retitle(*a, account(pa), QStringLiteral("First"), QStringLiteral("First, edited"));
+        makeEvent(*a, ca, QStringLiteral("Second"), std::floor(now()) + 4 + 9.0 / 24);
+    }
+
     TCalendarWorkerMaker savedMaker;
 };
 
@@ -372,14 +381,8 @@ private:
 TEST_P(CloudEvents, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
 {
     const qint32 pa = profile(*a);
-    const qint32 ca = calendar(*a, pa);
-    makeEvent(*a, ca, QStringLiteral("First"), std::floor(now()) + 3 + 9.0 / 24);
-    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
-    const QString first = serverFileOf(QStringLiteral("First"));
-    ASSERT_FALSE(first.isEmpty());
-
-    retitle(*a, account(pa), QStringLiteral("First"), QStringLiteral("First, edited"));
-    makeEvent(*a, ca, QStringLiteral("Second"), std::floor(now()) + 4 + 9.0 / 24);
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(syncFirstThenChange(pa, first));
     later(*a, pa);
     // Another client's edit makes the collection listed; its second one comes after the listing.
     renameOnServer(first, QStringLiteral("First"), QStringLiteral("First elsewhere"));
@@ -402,6 +405,76 @@ TEST_P(CloudEvents, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
     EXPECT_EQ(mappingCount(*a, pa), 2);
     EXPECT_EQ(rows(*a, account(pa)).size(), 2);
     EXPECT_EQ(rows(*a, account(pa)).filter(QStringLiteral("|Second|")).size(), 1);
+}
+
+// The events worker stopped by the user between two of its phases.
+class TStoppedEventsSync : public TTasksSyncThread
+{
+public:
+    TStoppedEventsSync(TOwnCloudSyncThread &Run, TEventsPhase At) : TTasksSyncThread(Run), m_at(At) {}
+
+protected:
+    bool Continue(TEventsPhase Phase) override
+    {
+        if (Phase == m_at)
+            FOwner.Cancel();
+        return TTasksSyncThread::Continue(Phase);
+    }
+
+private:
+    TEventsPhase m_at;
+};
+
+// A stop anywhere before the commit leaves the database, the server and the mappings as they were;
+// the next run does the whole work once.
+TEST_P(CloudEvents, AStopInEachPhaseStoresNothing)
+{
+    // Something for every phase: a change here, a new event here, a new item of another client.
+    const qint32 pa = profile(*a);
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(syncFirstThenChange(pa, first));
+    {
+        QByteArray foreign = bytes(first);
+        foreign.replace("SUMMARY:First\r\n", "SUMMARY:Foreign\r\n");
+        foreign.replace(QFileInfo(first).completeBaseName().toUtf8(), "foreign-by-hand");
+        int code = 0;
+        curl(QStringLiteral("PUT"), urlOf(first).replace(QFileInfo(first).fileName(), "foreign-by-hand.ics"),
+             foreign, QStringLiteral("text/calendar"), QString(), &code);
+        ASSERT_EQ(code, 201);
+    }
+    later(*a, pa);
+    const QStringList localBefore = rows(*a, account(pa));
+    QStringList serverBefore;
+    for (const QString &path : serverFiles())
+        serverBefore << QString::fromUtf8(bytes(path));
+
+    for (const TEventsPhase phase :
+         {TEventsPhase::ServerItems, TEventsPhase::LocalEvents, TEventsPhase::Mappings,
+          TEventsPhase::LocalChanges, TEventsPhase::Multiget, TEventsPhase::ServerPass,
+          TEventsPhase::NewLocal, TEventsPhase::LocalStore}) {
+        SCOPED_TRACE(int(phase));
+        SetCloudStandInWorker(TCloudKind::Events, [phase](TOwnCloudSyncThread &run) {
+            return std::make_unique<TStoppedEventsSync>(run, phase);
+        });
+        run(*a, pa);
+        SetCloudStandInWorker(TCloudKind::Events, {});
+        EXPECT_EQ(rows(*a, account(pa)), localBefore);
+        QStringList serverNow;
+        for (const QString &path : serverFiles())
+            serverNow << QString::fromUtf8(bytes(path));
+        EXPECT_EQ(serverNow, serverBefore);
+        EXPECT_EQ(mappingCount(*a, pa), 1);
+    }
+
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const QStringList after = rows(*a, account(pa));
+    EXPECT_EQ(after.filter(QRegularExpression(QStringLiteral("\\|(First, edited|Second|Foreign)\\|"))).size(),
+              3)
+        << after.join(u'\n').toStdString();
+    EXPECT_EQ(after.size(), 3);
+    EXPECT_EQ(serverFiles().size(), 3);
+    EXPECT_EQ(mappingCount(*a, pa), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServersBothModes, CloudEvents,
