@@ -222,7 +222,7 @@ void TTasksSyncThread::ExecuteSync()
             m->PRecord = nullptr;
             continue;
         }
-        if (!s && l && calendar->CalendarUnchanged(m->Hash())) {
+        if (!s && calendar->CalendarUnchanged(m->Hash())) {
             TCDCalendar *client = calendar->FindCollection(m->Hash());
             if (!calendar->MultiCollection() && !clients.empty())
                 client = clients.front();

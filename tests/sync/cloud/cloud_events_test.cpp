@@ -477,6 +477,42 @@ TEST_P(CloudEvents, AStopInEachPhaseStoresNothing)
     EXPECT_EQ(mappingCount(*a, pa), 3);
 }
 
+// An event deleted here goes from the server too, whether its collection kept its ctag (the
+// mapping stands in for the item) or another client's change had it listed.
+TEST_P(CloudEvents, AnEventDeletedHereIsDeletedOnTheServer)
+{
+    const qint32 pa = profile(*a);
+    const qint32 ca = calendar(*a, pa);
+    const qint64 gone = makeEvent(*a, ca, QStringLiteral("Gone"), std::floor(now()) + 3 + 9.0 / 24);
+    const qint64 listed = makeEvent(*a, ca, QStringLiteral("Listed"), std::floor(now()) + 4 + 9.0 / 24);
+    makeEvent(*a, ca, QStringLiteral("Kept"), std::floor(now()) + 5 + 9.0 / 24);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    ASSERT_EQ(serverFiles().size(), 3);
+
+    struct TCase
+    {
+        const char *Name;
+        qint64 Event;
+        bool OtherClient;
+    };
+    for (const TCase &c :
+         {TCase{"collection unchanged", gone, false}, TCase{"collection listed", listed, true}}) {
+        SCOPED_TRACE(c.Name);
+        const QString kept = serverFileOf(QStringLiteral("Kept"));
+        if (c.OtherClient)
+            renameOnServer(kept, QStringLiteral("Kept"), QStringLiteral("Kept"));
+        TTaskList list(a.get(), false);
+        list.LoadAccount(account(pa), 0, 0);
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->idItem() == c.Event)
+                DeleteTaskOrSeries(list.Get(i), true, true, false);
+        ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+        EXPECT_EQ(serverFileOf(QStringLiteral("Kept")), kept);
+    }
+    EXPECT_EQ(serverFiles().size(), 1);
+    EXPECT_EQ(mappingCount(*a, pa), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothServersBothModes, CloudEvents,
                          ::testing::Combine(::testing::Values(stOwnCloud, stQRVLCloud), ::testing::Bool()),
                          [](const auto &info) {
