@@ -7,6 +7,7 @@
 
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_events.h"
+#include "tests/items/event_series_maker.h"
 #include "tests/sync/cloud/cloud_run_fixture.h"
 
 #include "db/db_connection.h"
@@ -94,37 +95,6 @@ protected:
         return qrvl::DateToDateTime(d);
     }
 
-    // A weekly series on Mondays at 9:30, six times: the second moved a day and two hours later,
-    // the third deleted.
-    qint64 makeSeries(TDB &db, qint32 idCalendar, TDateTime firstDay)
-    {
-        TTaskList list(&db, false);
-        TTask *head = list.AddNew();
-        head->SetidCalendar(idCalendar);
-        head->SetTitle(QStringLiteral("Planning"));
-        head->SetText(QStringLiteral("Agenda; items\r\nsecond line"));
-        head->SetStartTime(firstDay + 9.5 / 24);
-        head->SetEndTime(firstDay + 10.5 / 24);
-        head->Store(false);
-        TTaskRepeatInfo &rule = head->RepeatInfo();
-        rule.SetStartDate(firstDay);
-        rule.SetRepeatType(rtWeekly);
-        rule.SetNumber(1);
-        rule.SetWeekMask(1);
-        rule.SetRepeatEndType(retOccurrence);
-        rule.SetOccurCount(6);
-        rule.Store(db, false);
-        TTaskList serie(&db, false);
-        serie.LoadSerie(head->idItem());
-        EXPECT_EQ(serie.Count(), 6);
-        TTask *moved = serie.Get(1);
-        moved->SetStartTime(moved->StartTime() + 1 + 2.0 / 24);
-        moved->SetEndTime(moved->StartTime() + 1.0 / 24);
-        moved->SetTitle(QStringLiteral("Planning (moved)"));
-        moved->Store(false);
-        DeleteTaskByMode(serie.Get(2), tdmThisEvent, true, false);
-        return head->idItem();
-    }
     qint64 makeEvent(TDB &db, qint32 idCalendar, const QString &title, TDateTime start, int reminders = 0)
     {
         TTaskList list(&db, false);
@@ -242,7 +212,7 @@ TEST_P(CloudEvents, ASeriesAndRemindersGoFromAToBAndBackWithoutDuplicates)
 {
     const qint32 pa = profile(*a);
     const qint32 ca = calendar(*a, pa);
-    makeSeries(*a, ca, nextMonday(14));
+    MakePlanningSeries(*a, ca, nextMonday(14));
     makeEvent(*a, ca, QStringLiteral("Dentist"), nextMonday(20) + 10.0 / 24, 7);
     const QStringList atA = rows(*a, account(pa));
     ASSERT_EQ(atA.size(), 6) << "five occurrences and the dentist";
