@@ -643,6 +643,8 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
         const char *name;
         std::function<void()> stage;
         bool needSync, listed;
+        // The events worker sends the local deletion of the mapped event, and nothing else.
+        bool deletesMapped = false;
     };
     const Case cases[] = {
         {"nothing changed", [] {}, false, false},
@@ -657,7 +659,7 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
              a->ExecSQLStrings(1, QStringLiteral("update Tasks set Status=1 where idTask=%1").arg(eventID),
                                false, false);
          },
-         true, false},
+         true, false, true},
     };
     // The stage the events worker leaves: the mapped item known, the last sync after its change.
     setParam(*a, pa, "TaskLastSync", synced);
@@ -678,6 +680,15 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
                 << "a mapped item is not read";
             EXPECT_EQ(s.Fetched.at(url), QStringList{QStringLiteral("Another client")});
             EXPECT_FALSE(items.isEmpty());
+        } else if (c.deletesMapped) {
+            ASSERT_FALSE(items.isEmpty());
+            for (const QString &line : items)
+                EXPECT_TRUE(line.startsWith(QLatin1String("DELETE ")) &&
+                            line.contains(QLatin1String("/mapped-1.ics")))
+                    << line.toStdString();
+            EXPECT_TRUE(items.last().endsWith(QLatin1String(" 200")) ||
+                        items.last().endsWith(QLatin1String(" 204")))
+                << items.last().toStdString();
         } else {
             EXPECT_EQ(items.join(u'\n').toStdString(), "") << "no item request without a changed collection";
         }
