@@ -483,6 +483,40 @@ TEST_P(CloudEvents, AnEventDeletedHereIsDeletedOnTheServer)
     EXPECT_EQ(mappingCount(*a, pa), 1);
 }
 
+// Another client's series, hand-written without any line of ours, comes down once with its moved
+// and its excluded occurrence, and the runs after it neither copy it again nor rewrite it.
+TEST_P(CloudEvents, AnotherClientsSeriesComesDownOnce)
+{
+    const qint32 pa = profile(*a);
+    calendar(*a, pa);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const QDir root(peers->work(QStringLiteral("caldav/radicale-data/collection-root/") + cevUser));
+    const QStringList collections = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(collections.size(), 1) << collections.join(u',').toStdString();
+    QFile fixture(QStringLiteral(QRVL_FIXTURES_DIR "/caldav/foreign_event.ics"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray foreign = fixture.readAll();
+    int code = 0;
+    curl(QStringLiteral("PUT"), calendarHome(kind()) + collections.first() + QStringLiteral("/standup.ics"),
+         foreign, QStringLiteral("text/calendar"), QString(), &code);
+    ASSERT_EQ(code, 201);
+    const QString path = root.filePath(collections.first() + QStringLiteral("/standup.ics"));
+    const QByteArray stored = bytes(path);
+
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const QStringList came = rows(*a, account(pa));
+    EXPECT_EQ(came.size(), 7) << came.join(u'\n').toStdString();
+    EXPECT_EQ(came.filter(QStringLiteral("|Team stand-up (moved to Tuesday)|")).size(), 1)
+        << came.join(u'\n').toStdString();
+    EXPECT_EQ(came.filter(QStringLiteral("|Team stand-up, weekly|")).size(), 6);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    EXPECT_EQ(rows(*a, account(pa)), came);
+    EXPECT_EQ(serverFiles(), QStringList{path});
+    EXPECT_EQ(bytes(path), stored) << "nothing changed here, so nothing went up";
+    EXPECT_EQ(mappingCount(*a, pa), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothServersBothModes, CloudEvents,
                          ::testing::Combine(::testing::Values(stOwnCloud, stQRVLCloud), ::testing::Bool()),
                          [](const auto &info) {
