@@ -149,7 +149,7 @@ void TTasksSyncThread::ExecuteSync()
         s.Out = true;
     };
 
-    // Step 1: the server items the calendar worker found in the changed collections.
+    // The server items the calendar worker found in the changed collections.
     for (TCDCalendar *client : clients) {
         Log(QStringLiteral("EventCount=%1").arg(client->GetEventCount()));
         for (int i = 0; i < client->GetEventCount(); ++i) {
@@ -181,7 +181,7 @@ void TTasksSyncThread::ExecuteSync()
     if (FOwner.Worker(TCloudKind::Contacts) && !WaitEvent(FOwner.KindDone(TCloudKind::Contacts)))
         return;
 
-    // Step 2: the local events of the window; those made from contact dates never travel.
+    // The local events of the window; those made from contact dates never travel.
     db->StartTransaction(1);
     TTaskList local(db.get(), false);
     local.SetDefaultidAccount(calendar->AccountID());
@@ -208,7 +208,7 @@ void TTasksSyncThread::ExecuteSync()
                    QStringLiteral("select count(*) from TaskEditView where Status=0 and idTask=:P0"), id) > 0;
     };
 
-    // Step 4: the mappings.
+    // The mappings, last first.
     for (int i = mappings.Count() - 1; i >= 0; --i) {
         TSyncInfo *m = mappings.Get(i);
         auto *s = static_cast<TServerEvent *>(m->PRecord);
@@ -331,7 +331,7 @@ void TTasksSyncThread::ExecuteSync()
         return CopyCDEventToTask(*s.Item, event, context);
     };
 
-    // Step 5: the local changes.
+    // The local changes.
     for (size_t k = events.size(); k-- > 0;) {
         TTask *event = events[k];
         if (settled[k] || ceOccurrence(*event))
@@ -381,7 +381,7 @@ void TTasksSyncThread::ExecuteSync()
     if (!Continue(TEventsPhase::Multiget))
         return;
 
-    // Step 6: the server's side.
+    // The server's side: new items and changes that come down.
     for (size_t j = 0; j < server.size(); ++j) {
         TServerEvent &s = *server[j];
         if (s.Out)
@@ -429,7 +429,7 @@ void TTasksSyncThread::ExecuteSync()
     if (!Continue(TEventsPhase::ServerPass))
         return;
 
-    // Step 7: the new local events.
+    // The new local events go up.
     for (size_t k = 0; k < events.size(); ++k) {
         TTask *event = events[k];
         if (settled[k] || event->Tag() != 0 || ceOccurrence(*event))
