@@ -1,6 +1,7 @@
 #include "sync/cloud/cloud_sync_thread.h"
 
 #include "sync/cloud/cloud_calendar.h"
+#include "sync/cloud/cloud_events.h"
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_note_icons.h"
 #include "sync/cloud/cloud_notes.h"
@@ -78,6 +79,11 @@ bool cstAlways(const TItemTypes &)
     return true;
 }
 
+bool cstEvents(const TItemTypes &types)
+{
+    return types.contains(itTask);
+}
+
 bool cstToDos(const TItemTypes &types)
 {
     return types.contains(itToDo);
@@ -103,6 +109,7 @@ const TCloudWorkerEntry cstWorkers[] = {
      [](TOwnCloudSyncThread &run) -> std::unique_ptr<TBaseOwnCloudThread> {
          return CalendarWorkerMaker()(run);
      }},
+    {TCloudKind::Events, cstEvents, cstMake<TTasksSyncThread>},
     {TCloudKind::NoteIcons, cstNotesOrPassEntries, cstMake<TNoteIconsSyncThread>},
     {TCloudKind::PassEntries, cstPassEntries, cstMake<TPassEntriesSyncThread>},
     {TCloudKind::Notes, cstNotes, cstMake<TNotesSyncThread>},

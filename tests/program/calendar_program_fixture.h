@@ -9,6 +9,7 @@
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "modules/calendar/tasks_form.h"
+#include "app/widgets/tree_model.h"
 #include "program/calendar_setup.h"
 #include "ui/common/view_load_threads.h"
 
@@ -36,6 +37,16 @@ protected:
     void storeEventToday(const QString &Title)
     {
         storeEvent(Title, std::floor(CalendarCurrentDate) + 10.0 / 24);
+    }
+    // The titles of the rows of the calendar window's table, in its order.
+    QStringList tableTitles(TTasksForm *Window) const
+    {
+        QStringList titles;
+        for (const TTreeNode *node : Window->TasksModel->allNodes())
+            if (node->kind == rkItem)
+                if (const TBaseTask *task = Window->NodeTask(node))
+                    titles << task->Title();
+        return titles;
     }
     void TearDown() override
     {

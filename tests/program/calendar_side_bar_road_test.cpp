@@ -89,15 +89,6 @@ protected:
         return frame;
     }
     TTasksForm *calendarWindow() const { return qobject_cast<TTasksForm *>(form->ActiveForm()); }
-    QStringList tableTitles(TTasksForm *Window) const
-    {
-        QStringList titles;
-        for (const TTreeNode *node : Window->TasksModel->allNodes())
-            if (node->kind == rkItem)
-                if (const TBaseTask *task = Window->NodeTask(node))
-                    titles << task->Title();
-        return titles;
-    }
     static QPoint dayPoint(TCalendarFrame *Calendar, TDateTime Day)
     {
         const int k = int(std::floor(Day) - Calendar->CalendarStartDate());

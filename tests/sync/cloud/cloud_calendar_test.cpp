@@ -125,13 +125,7 @@ protected:
 
     TSyncType kind() const { return GetParam(); }
     // The calendar home of the layout, as the program's clients name it.
-    QString home() const
-    {
-        const QString path = kind() == stQRVLCloud ? QStringLiteral("/qrvl/remote.php/caldav/")
-                                                   : QStringLiteral("/remote.php/dav/");
-        const QString base = kind() == stQRVLCloud ? peers->service(path) : peers->selfHosted(path);
-        return base + user + u'/';
-    }
+    QString home() const { return calendarHome(kind()); }
     qint32 profile(TDB &db, TItemTypes types = {itTask}, bool multi = false,
                    TSyncDirection direction = sd2Way, bool deleteItems = true)
     {
@@ -146,41 +140,7 @@ protected:
         list.Load(id);
         return list.FindParam(id)->Params().Value(QLatin1String(name));
     }
-    static void setParam(TDB &db, qint32 id, const char *name, const QString &value)
-    {
-        TThreadParamList list(&db);
-        list.Load(id);
-        TThreadParam *p = list.FindParam(id);
-        p->Params().SetValue(QLatin1String(name), value);
-        p->Store(false);
-    }
 
-    // curl as another client of the server: its status code and answer.
-    QByteArray curl(const QString &method, const QString &url, const QByteArray &body = QByteArray(),
-                    const QString &type = QStringLiteral("application/xml"), const QString &depth = QString(),
-                    int *code = nullptr) const
-    {
-        QStringList args{QStringLiteral("-s"), QStringLiteral("-k"),
-                         QStringLiteral("-u"), user + u':' + QString::fromLatin1(crtPassword),
-                         QStringLiteral("-X"), method,
-                         QStringLiteral("-H"), QStringLiteral("Content-Type: ") + type,
-                         QStringLiteral("-w"), QStringLiteral("\n%{http_code}")};
-        if (!depth.isEmpty())
-            args << QStringLiteral("-H") << QStringLiteral("Depth: ") + depth;
-        if (!body.isEmpty())
-            args << QStringLiteral("--data-binary") << QStringLiteral("@-");
-        args << url;
-        QProcess process;
-        process.start(QStringLiteral("curl"), args);
-        process.write(body);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000));
-        QByteArray out = process.readAllStandardOutput();
-        const qsizetype cut = out.lastIndexOf('\n');
-        if (code)
-            *code = out.mid(cut + 1).toInt();
-        return out.left(cut);
-    }
     // A collection of another client below the home: its URL.
     QString makeCollection(const QString &segment, const QString &name, const QString &color,
                            const QStringList &components = {QStringLiteral("VEVENT")})
@@ -683,6 +643,8 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
         const char *name;
         std::function<void()> stage;
         bool needSync, listed;
+        // The events worker sends the local deletion of the mapped event, and nothing else.
+        bool deletesMapped = false;
     };
     const Case cases[] = {
         {"nothing changed", [] {}, false, false},
@@ -697,7 +659,7 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
              a->ExecSQLStrings(1, QStringLiteral("update Tasks set Status=1 where idTask=%1").arg(eventID),
                                false, false);
          },
-         true, false},
+         true, false, true},
     };
     // The stage the events worker leaves: the mapped item known, the last sync after its change.
     setParam(*a, pa, "TaskLastSync", synced);
@@ -718,6 +680,15 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
                 << "a mapped item is not read";
             EXPECT_EQ(s.Fetched.at(url), QStringList{QStringLiteral("Another client")});
             EXPECT_FALSE(items.isEmpty());
+        } else if (c.deletesMapped) {
+            ASSERT_FALSE(items.isEmpty());
+            for (const QString &line : items)
+                EXPECT_TRUE(line.startsWith(QLatin1String("DELETE ")) &&
+                            line.contains(QLatin1String("/mapped-1.ics")))
+                    << line.toStdString();
+            EXPECT_TRUE(items.last().endsWith(QLatin1String(" 200")) ||
+                        items.last().endsWith(QLatin1String(" 204")))
+                << items.last().toStdString();
         } else {
             EXPECT_EQ(items.join(u'\n').toStdString(), "") << "no item request without a changed collection";
         }

@@ -21,6 +21,8 @@
 #include "items/modules/reminders.h"
 #include "tests/app/core/scoped_zone.h"
 #include "tests/common/test_support.h"
+#include "tests/sync/cloud/vevent_facts.h"
+#include "tests/items/event_series_maker.h"
 #include "tests/items/fresh_database.h"
 
 #include "app/core/datetime_zone.h"
@@ -52,12 +54,7 @@ QStringList readOutside(const QString &Text)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(Text.toUtf8());
     file.close();
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {qrvltest::sourceDir() + QStringLiteral("/tests/sync/cloud/vevent_reader.py"), path});
-    EXPECT_TRUE(python.waitForFinished(120000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return VEventFacts(path);
 }
 
 // A local clock reading as the reader prints it.
@@ -140,34 +137,7 @@ protected:
     // the third deleted.
     qint64 makeSeries(qint32 Calendar, const std::function<void(TTask &)> &Fill)
     {
-        TTaskList list(fresh.get(), false);
-        TTask *head = list.AddNew();
-        head->SetidCalendar(Calendar);
-        head->SetTitle(QStringLiteral("Planning"));
-        head->SetText(QStringLiteral("Agenda; items\r\nsecond line"));
-        head->SetStartTime(EncodeDate(2030, 1, 7) + 9.5 / 24);
-        head->SetEndTime(EncodeDate(2030, 1, 7) + 10.5 / 24);
-        Fill(*head);
-        head->Store(false);
-        TTaskRepeatInfo &rule = head->RepeatInfo();
-        rule.SetStartDate(EncodeDate(2030, 1, 7));
-        rule.SetRepeatType(rtWeekly);
-        rule.SetNumber(1);
-        rule.SetWeekMask(1);
-        rule.SetRepeatEndType(retOccurrence);
-        rule.SetOccurCount(6);
-        rule.Store(*fresh, false);
-
-        TTaskList serie(fresh.get(), false);
-        serie.LoadSerie(head->idItem());
-        EXPECT_EQ(serie.Count(), 6);
-        TTask *moved = serie.Get(1);
-        moved->SetStartTime(moved->StartTime() + 1 + 2.0 / 24);
-        moved->SetEndTime(moved->StartTime() + 1.0 / 24);
-        moved->SetTitle(QStringLiteral("Planning (moved)"));
-        moved->Store(false);
-        DeleteTaskByMode(serie.Get(2), tdmThisEvent, true, false);
-        return head->idItem();
+        return MakePlanningSeries(*fresh, Calendar, EncodeDate(2030, 1, 7), Fill);
     }
 
     // start|end|title of every event of the calendar, sorted.

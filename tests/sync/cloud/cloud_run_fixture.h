@@ -108,6 +108,49 @@ protected:
         p->Store(false);
         return p->idThreadParam();
     }
+    static void setParam(TDB &db, qint32 id, const char *name, const QString &value)
+    {
+        TThreadParamList list(&db);
+        list.Load(id);
+        TThreadParam *p = list.FindParam(id);
+        p->Params().SetValue(QLatin1String(name), value);
+        p->Store(false);
+    }
+    // curl as another client of the server: its status code and answer.
+    static QByteArray curl(const QString &method, const QString &url, const QByteArray &body = QByteArray(),
+                           const QString &type = QStringLiteral("application/xml"),
+                           const QString &depth = QString(), int *code = nullptr)
+    {
+        QStringList args{
+            QStringLiteral("-s"), QStringLiteral("-k"),
+            QStringLiteral("-u"), QString::fromLatin1(crtUser) + u':' + QString::fromLatin1(crtPassword),
+            QStringLiteral("-X"), method,
+            QStringLiteral("-H"), QStringLiteral("Content-Type: ") + type,
+            QStringLiteral("-w"), QStringLiteral("\n%{http_code}")};
+        if (!depth.isEmpty())
+            args << QStringLiteral("-H") << QStringLiteral("Depth: ") + depth;
+        if (!body.isEmpty())
+            args << QStringLiteral("--data-binary") << QStringLiteral("@-");
+        args << url;
+        QProcess process;
+        process.start(QStringLiteral("curl"), args);
+        process.write(body);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        QByteArray out = process.readAllStandardOutput();
+        const qsizetype cut = out.lastIndexOf('\n');
+        if (code)
+            *code = out.mid(cut + 1).toInt();
+        return out.left(cut);
+    }
+    // The calendar home of the layout, as the program's clients name it.
+    static QString calendarHome(TSyncType kind)
+    {
+        const QString path = kind == stQRVLCloud ? QStringLiteral("/qrvl/remote.php/caldav/")
+                                                 : QStringLiteral("/remote.php/dav/");
+        const QString base = kind == stQRVLCloud ? peers->service(path) : peers->selfHosted(path);
+        return base + QString::fromLatin1(crtUser) + u'/';
+    }
     // Runs the profile to its end; its failure text (empty when it went well).
     static QString run(TDB &db, qint32 profile)
     {
