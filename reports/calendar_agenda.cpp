@@ -150,7 +150,7 @@ void TReportsDM::BuildWeekAgendaReport(TReport &Report, TDateTime FromDate, TDat
     Report.SetCallback(
         QStringLiteral("LeftTextOnBeforePrint"), [s, dm, today, firstDay](TReportCallbackArgs &a) {
             const size_t record = size_t(dm->DayTasks.RecNo());
-            const TTask *event = record < dm->DayTaskList().size() ? dm->DayTaskList()[record] : nullptr;
+            const TBaseTask *event = record < dm->DayTaskList().size() ? dm->DayTaskList()[record] : nullptr;
             const int position = dm->TaskPosition(event);
             s->lineVisible = event && position >= 0 && position < s->dayTaskCount;
             a.Engine->SetCurY(s->lineVisible ? s->dayTop + s->c.CDayHeaderHeight + s->c.CTaskHeight * position

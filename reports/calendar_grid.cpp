@@ -424,11 +424,11 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
                 return true;
         return false;
     };
-    const auto dayTask = [dm]() -> TTask * {
+    const auto dayTask = [dm]() -> TBaseTask * {
         const size_t record = size_t(dm->DayTasks.RecNo());
         return record < dm->DayTaskList().size() ? dm->DayTaskList()[record] : nullptr;
     };
-    const auto taskColor = [](const TTask *task) {
+    const auto taskColor = [](const TBaseTask *task) {
         return ToQColor(EventPrintBackground(TColor(task->Color())));
     };
     Report.SetCallback(QStringLiteral("CalendarOnBeforePrint"),
@@ -481,7 +481,7 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
     Report.SetCallback(QStringLiteral("DaysOnBeforePrint"), [s](TReportCallbackArgs &a) {
         s->dayLeft = grLabelWidth + (a.Engine->Line() - 1) * s->dayWidth;
     });
-    const auto allDayTask = [dm]() -> TTask * { return dm->CurrentAllDayTask(); };
+    const auto allDayTask = [dm]() -> TBaseTask * { return dm->CurrentAllDayTask(); };
     // The side texts run first: they settle whether the line is an empty slot and how far its box
     // reaches back.
     Report.SetCallback(QStringLiteral("LeftTextOnBeforePrint"), [s, dm, allDayTask, isDateVisible,
@@ -490,7 +490,7 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
         memo->Left = s->dayLeft;
         memo->Width = s->dayWidth;
         memo->FontColor = Qt::black;
-        const TTask *task = allDayTask();
+        const TBaseTask *task = allDayTask();
         s->emptySlot = task == nullptr;
         s->xpand = 0;
         if (!task) {
@@ -527,7 +527,7 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
                        [s, dm, allDayTask, isDateVisible](TReportCallbackArgs &a) {
                            auto *memo = static_cast<TMemoView *>(a.Object);
                            memo->FontColor = Qt::black;
-                           const TTask *task = allDayTask();
+                           const TBaseTask *task = allDayTask();
                            if (!task || s->allDay) {
                                memo->Color = task ? s->background : QColor(0xD0, 0xD0, 0xD0);
                                memo->Text.clear();
@@ -551,7 +551,7 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
         rich->Left = s->dayLeft;
         rich->Width = s->dayWidth;
         rich->GapX = 2;
-        const TTask *task = allDayTask();
+        const TBaseTask *task = allDayTask();
         if (!task) {
             rich->Color = QColor(0xD0, 0xD0, 0xD0);
             rich->DataField.clear();
@@ -649,7 +649,7 @@ void TReportsDM::BuildTimeGridReport(TReport &Report, TDateTime FromDate, TDateT
                    : nullptr;
     };
     const auto finish = [dm, dayTask, taskColor](TReportCallbackArgs &a) {
-        const TTask *task = dayTask();
+        const TBaseTask *task = dayTask();
         if (task)
             a.Object->Color = taskColor(task);
         grSetTaskCategory(*a.Object, a.Band->Objects().back().get(),

@@ -426,7 +426,7 @@ void TReportsDM::BuildMonthReport(TReport &Report, TDateTime FromDate, TDateTime
     Report.SetCallback(QStringLiteral("LeftTextOnBeforePrint"), [s, dm, today, task,
                                                                  firstDay](TReportCallbackArgs &a) {
         const size_t record = size_t(dm->DayTasks.RecNo());
-        const TTask *event = record < dm->DayTaskList().size() ? dm->DayTaskList()[record] : nullptr;
+        const TBaseTask *event = record < dm->DayTaskList().size() ? dm->DayTaskList()[record] : nullptr;
         const int position = dm->TaskPosition(event);
         s->lineVisible = position >= 0 && position < s->dayTaskCount;
         a.Engine->SetCurY(s->lineVisible ? s->dayTop + s->c.CDayHeaderHeight + s->c.CTaskHeight * position

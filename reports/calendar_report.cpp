@@ -225,7 +225,9 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     if (!FTaskView)
         return;
     TTaskList &list = FTaskView->Tasks();
-    const auto before = [&list](int a, int b) { return ComparePrintedTasks(list.Get(a), list.Get(b)) < 0; };
+    const auto before = [&list](int a, int b) {
+        return ComparePrintedTasks(list.TBaseTaskList::Get(a), list.TBaseTaskList::Get(b)) < 0;
+    };
     // Every week row and month asks again while one report is prepared; the list it sorted last
     // is still in order then, and a list of another report is checked first.
     bool sorted = FPlacedList == &list && FPlacedCount == list.Count();
@@ -249,7 +251,7 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
         std::vector<std::pair<TDateTime, TDateTime>> periods;
         periods.reserve(size_t(list.Count()));
         for (int k = 0; k < list.Count(); ++k) {
-            TTask *task = list.Get(k);
+            TBaseTask *task = list.TBaseTaskList::Get(k);
             FTasksById[task->idItem()].push_back(task);
             periods.emplace_back(task->CalendarStartTime(), task->CalendarEndTime());
         }
@@ -264,25 +266,25 @@ void TReportsDM::PlaceTasks(TDateTime Start, bool AllDayOnly, int DaysCount)
     // The week around the span is taken in as well: the days printed next to it (a year row's
     // leading days, the first day of the next week row) then find their events here too. The days
     // below test each event again, so the extra ones get no row.
-    std::vector<TTask *> &touching = FTouching;
+    std::vector<TBaseTask *> &touching = FTouching;
     touching.clear();
     FTouchStart = spanStart - 7;
     FTouchEnd = spanEnd + 7;
     for (int k : FTouchIndex.Touching(FTouchStart, FTouchEnd))
-        touching.push_back(list.Get(k));
+        touching.push_back(list.TBaseTaskList::Get(k));
 
     // Per row the event placed in it last: a row is free again once that one has ended.
-    std::vector<TTask *> rowLast;
+    std::vector<TBaseTask *> rowLast;
     const auto rowFree = [&rowLast](size_t row, TDateTime dayStart) {
         if (row >= rowLast.size())
             return true;
-        const TTask *last = rowLast[row];
+        const TBaseTask *last = rowLast[row];
         const TDateTime end = last->CalendarEndTime();
         return end < dayStart || (end == dayStart && end != last->CalendarStartTime());
     };
     for (int i = 0; i < DaysCount; ++i) {
         const TDateTime dayStart = Start + NthWorkDayOffset(i, Start);
-        for (TTask *task : touching) {
+        for (TBaseTask *task : touching) {
             const TDateTime start = task->CalendarStartTime(), end = task->CalendarEndTime();
             if (AllDayOnly && !task->AllDay() && !EventAsAllDay(false, start, end))
                 continue;
@@ -314,7 +316,7 @@ bool TReportsDM::FindTaskAtPos(int Pos)
 {
     DayTasks.First();
     const auto at = std::find_if(FDayTasks.begin(), FDayTasks.end(),
-                                 [&](const TTask *task) { return TaskPosition(task) == Pos; });
+                                 [&](const TBaseTask *task) { return TaskPosition(task) == Pos; });
     // The day's list is at hand: step straight to the record instead of testing each one.
     const int target = int(at - FDayTasks.begin());
     while (DayTasks.RecNo() < target)

@@ -237,7 +237,7 @@ void TReportsDM::BuildYearReport(TReport &Report, TDateTime FromDate, TDateTime 
             return;
         if (!dm->FindTaskAtPos(row))
             return;
-        const TTask *event = dm->DayTaskList()[size_t(dm->DayTasks.RecNo())];
+        const TBaseTask *event = dm->DayTaskList()[size_t(dm->DayTasks.RecNo())];
         memo->Visible = true;
         memo->Height = s->taskHeight;
         memo->Top = s->task1Top + row * (s->taskHeight + 2);
@@ -257,7 +257,7 @@ void TReportsDM::BuildYearReport(TReport &Report, TDateTime FromDate, TDateTime 
                              (event->Completion() >= 0 ? memo->Height - 1 : 0);
     });
     // A picture stands on its text's row: a square of the text's height less two, centred on it.
-    const auto pictureOfRow = [dm, taskMemos](TReportCallbackArgs &a, bool completion) -> const TTask * {
+    const auto pictureOfRow = [dm, taskMemos](TReportCallbackArgs &a, bool completion) -> const TBaseTask * {
         const int row = a.Object->Name.right(4).left(1).toInt() - 1;
         a.Object->Visible = false;
         if (row < 0 || row >= int(taskMemos.size()))
@@ -265,7 +265,7 @@ void TReportsDM::BuildYearReport(TReport &Report, TDateTime FromDate, TDateTime 
         const TMemoView *memo = taskMemos[size_t(row)];
         if (!memo->Visible || !dm->FindTaskAtPos(row))
             return nullptr;
-        const TTask *event = dm->DayTaskList()[size_t(dm->DayTasks.RecNo())];
+        const TBaseTask *event = dm->DayTaskList()[size_t(dm->DayTasks.RecNo())];
         if (completion ? event->Completion() < 0 : event->Priority() == 0)
             return nullptr;
         const double size = std::max(1.0, memo->Height - 2);

@@ -7,6 +7,7 @@
 #include "items/core/categories.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/todo.h"
 #include "items/views/task_view.h"
 #include "reports/layout_tags.h"
 #include "reports/printed_rich_text.h"
@@ -110,12 +111,13 @@ TReportsDM::TReportsDM()
     Tasks.OnGetValue = [this](const QString &name) -> QVariant {
         if (!FTaskView || Tasks.RecNo() >= FTaskView->Tasks().Count())
             return {};
-        return GetTaskValue(FTaskView->Tasks().Get(Tasks.RecNo()), name);
+        return GetTaskValue(FTaskView->Tasks().TBaseTaskList::Get(Tasks.RecNo()), name);
     };
     // The events' formatted texts become documents without going through their RTF value.
     Tasks.OnGetRichText = [this](const QString &name, std::shared_ptr<QTextDocument> &document) {
         const bool row = FTaskView && Tasks.RecNo() < FTaskView->Tasks().Count();
-        return TaskRichText(row ? FTaskView->Tasks().Get(Tasks.RecNo()) : nullptr, name, document);
+        return TaskRichText(row ? FTaskView->Tasks().TBaseTaskList::Get(Tasks.RecNo()) : nullptr, name,
+                            document);
     };
     DayTasks.OnGetRichText = [this](const QString &name, std::shared_ptr<QTextDocument> &document) {
         const bool row = DayTasks.RecNo() < int(FDayTasks.size());
@@ -228,7 +230,7 @@ QVariant TReportsDM::CaptionsGetValue(const QString &VarName) const
     return {};
 }
 
-QString TReportsDM::TimeStr(TTask *Task) const
+QString TReportsDM::TimeStr(TBaseTask *Task) const
 {
     if (Task->AllDay())
         return LangText(Task->EndTime() - Task->StartTime() <= 1 ? 2203 : 2202);
@@ -242,7 +244,7 @@ QString TReportsDM::TimeStr(TTask *Task) const
     return {};
 }
 
-QVariant TReportsDM::GetTaskValue(TTask *Task, const QString &Field)
+QVariant TReportsDM::GetTaskValue(TBaseTask *Task, const QString &Field)
 {
     if (!Task)
         return {};
@@ -298,8 +300,14 @@ QVariant TReportsDM::GetTaskValue(TTask *Task, const QString &Field)
         return picture(2, Task->Completion() == 100 ? 4 : 3);
     if (is("Reminder.Img"))
         return Task->Reminder().Time() != 0 ? picture(2, 19) : QVariant();
-    if (is("Repeating.Img"))
-        return Task->Repeating() == 1 ? picture(3, 8) : Task->Repeating() == 2 ? picture(2, 20) : QVariant();
+    if (is("Repeating.Img")) {
+        // The calendar's list holds to-dos beside the events; a to-do's series has no occurrences.
+        if (auto *todo = dynamic_cast<TToDo *>(Task))
+            return todo->IsRepeating() ? picture(3, 8) : QVariant();
+        const auto *event = dynamic_cast<const TTask *>(Task);
+        const qint8 repeating = event ? event->Repeating() : qint8(0);
+        return repeating == 1 ? picture(3, 8) : repeating == 2 ? picture(2, 20) : QVariant();
+    }
     if (is("CalendarEndTime") || is("ET"))
         return Task->CalendarEndTime();
     if (is("ST"))
@@ -316,7 +324,7 @@ QVariant TReportsDM::GetTaskValue(TTask *Task, const QString &Field)
     return {};
 }
 
-QByteArray TReportsDM::FormattedText(TTask *Task, const QString &Field)
+QByteArray TReportsDM::FormattedText(TBaseTask *Task, const QString &Field)
 {
     const QString html = FormattedHtml(Task, Field);
     QByteArray rtf;
@@ -324,7 +332,7 @@ QByteArray TReportsDM::FormattedText(TTask *Task, const QString &Field)
     return rtf;
 }
 
-std::shared_ptr<QTextDocument> TReportsDM::FormattedDocument(TTask *Task, const QString &Field)
+std::shared_ptr<QTextDocument> TReportsDM::FormattedDocument(TBaseTask *Task, const QString &Field)
 {
     if (!Task)
         return nullptr;
@@ -332,7 +340,7 @@ std::shared_ptr<QTextDocument> TReportsDM::FormattedDocument(TTask *Task, const 
     return FRichTexts.Document(html, ReportFontName, ReportFontSize);
 }
 
-bool TReportsDM::TaskRichText(TTask *Task, const QString &Field, std::shared_ptr<QTextDocument> &Document)
+bool TReportsDM::TaskRichText(TBaseTask *Task, const QString &Field, std::shared_ptr<QTextDocument> &Document)
 {
     if (!Field.startsWith(QLatin1String("Formatted"), Qt::CaseInsensitive))
         return false;
@@ -340,7 +348,7 @@ bool TReportsDM::TaskRichText(TTask *Task, const QString &Field, std::shared_ptr
     return true;
 }
 
-QString TReportsDM::FormattedHtml(TTask *Task, const QString &Field)
+QString TReportsDM::FormattedHtml(TBaseTask *Task, const QString &Field)
 {
     const auto columnShown = [this](int id) {
         const TField *field = FTaskView ? FTaskView->Fields().FindField(id) : nullptr;
@@ -453,18 +461,18 @@ void TReportsDM::DaysNext()
         return;
     }
     TTaskList &tasks = FTaskView->Tasks();
-    const auto collect = [this, d](TTask *e) {
+    const auto collect = [this, d](TBaseTask *e) {
         const TDateTime start = e->CalendarStartTime(), end = e->CalendarEndTime();
         if ((end > d || (end == d && end == start)) && start < d + 1)
             FDayTasks.push_back(e);
     };
     // Inside the span the last placement looked at, only its events can touch the day.
     if (FPlacedList == &tasks && FPlacedCount == tasks.Count() && d >= FTouchStart && d + 1 <= FTouchEnd) {
-        for (TTask *e : FTouching)
+        for (TBaseTask *e : FTouching)
             collect(e);
     } else {
         for (int i = 0; i < tasks.Count(); ++i)
-            collect(tasks.Get(i));
+            collect(tasks.TBaseTaskList::Get(i));
     }
 }
 
@@ -565,14 +573,14 @@ int TReportsDM::TableColumnAtPosition(int Position) const
     return PrintedTree ? PrintedTree->header()->logicalIndex(Position) : -1;
 }
 
-TTask *TReportsDM::AllDayTask()
+TBaseTask *TReportsDM::AllDayTask()
 {
     if (!FTaskView)
         return nullptr;
     const TDateTime day = CurrentDay();
     if (FViewMode == 0) {
         const int index = FLayoutSource.ListIndex(VisualTasks(day).AllDay(day, AllDayTasks.RecNo()));
-        return index < 0 ? nullptr : FTaskView->Tasks().Get(index);
+        return index < 0 ? nullptr : FTaskView->Tasks().TBaseTaskList::Get(index);
     }
     // Of the ids placed in the record's row, the last one with an event touching the day.
     const int row = AllDayTasks.RecNo();
@@ -583,20 +591,20 @@ TTask *TReportsDM::AllDayTask()
         const auto found = FTasksById.constFind(*it);
         if (found == FTasksById.cend())
             continue;
-        for (TTask *task : *found)
+        for (TBaseTask *task : *found)
             if (task->CalendarEndTime() > day && task->CalendarStartTime() < day + 1)
                 return task;
     }
     return nullptr;
 }
 
-TTask *TReportsDM::NotTimeTask()
+TBaseTask *TReportsDM::NotTimeTask()
 {
     if (!FTaskView)
         return nullptr;
     const TDateTime day = CurrentDay();
     const int index = FLayoutSource.ListIndex(VisualTasks(day).NotTime(day, NotTimeTasks.RecNo()));
-    return index < 0 ? nullptr : FTaskView->Tasks().Get(index);
+    return index < 0 ? nullptr : FTaskView->Tasks().TBaseTaskList::Get(index);
 }
 
 TVisualTaskList &TReportsDM::VisualTasks(TDateTime Day)

@@ -38,7 +38,6 @@ class TPassEntry;
 class TPassEntryView;
 class TPassGroupView;
 class TView;
-class TTask;
 class TTaskView;
 class TToDo;
 class TToDoView;
@@ -123,12 +122,12 @@ public:
     QString FQuickPrintFontName;
     int FQuickPrintFontSize = 0;
     TGetCellText FGetCellText;
-    const std::vector<TTask *> &DayTaskList() const { return FDayTasks; }
+    const std::vector<TBaseTask *> &DayTaskList() const { return FDayTasks; }
 
     // Registers the data sets with a report and gives it the rich-text loader of our RTF reader.
     void PrepareReport(TReport &Report);
 
-    QVariant GetTaskValue(TTask *Task, const QString &Field);
+    QVariant GetTaskValue(TBaseTask *Task, const QString &Field);
     TDateTime CurrentDay() const;
     int AllDayRowCount();
     int OutsideHoursCount();
@@ -162,7 +161,7 @@ public:
     TReportBand *AddHourRowsBand(TReportPage &Page, double Top, const QString &OnBeforePrint,
                                  quint8 Organiser);
     // The event of the current all-day line of the current day; null for an empty slot.
-    TTask *CurrentAllDayTask() { return AllDayTask(); }
+    TBaseTask *CurrentAllDayTask() { return AllDayTask(); }
     // The week agenda: a page per seven days from FromDate, the days as boxes in two columns.
     void BuildWeekAgendaReport(TReport &Report, TDateTime FromDate, TDateTime ToDate, quint8 Organiser);
     // The month layout from FromDate to ToDate.
@@ -258,16 +257,16 @@ private:
     QVariant DaysGetValue(const QString &VarName) const;
     QVariant WeeksGetValue(const QString &VarName) const;
     QVariant MonthsGetValue(const QString &VarName) const;
-    TTask *AllDayTask();
-    TTask *NotTimeTask();
-    QString TimeStr(TTask *Task) const;
-    QByteArray FormattedText(TTask *Task, const QString &Field);
+    TBaseTask *AllDayTask();
+    TBaseTask *NotTimeTask();
+    QString TimeStr(TBaseTask *Task) const;
+    QByteArray FormattedText(TBaseTask *Task, const QString &Field);
     // The HTML FormattedText converts, in ReportFontName and ReportFontSize (which it may set).
-    QString FormattedHtml(TTask *Task, const QString &Field);
+    QString FormattedHtml(TBaseTask *Task, const QString &Field);
     // The document of FormattedText's value; null for no event.
-    std::shared_ptr<QTextDocument> FormattedDocument(TTask *Task, const QString &Field);
+    std::shared_ptr<QTextDocument> FormattedDocument(TBaseTask *Task, const QString &Field);
     // The data sets' rich-text hook for an event's "Formatted…" fields; false for other fields.
-    bool TaskRichText(TTask *Task, const QString &Field, std::shared_ptr<QTextDocument> &Document);
+    bool TaskRichText(TBaseTask *Task, const QString &Field, std::shared_ptr<QTextDocument> &Document);
     std::vector<TDateTime> WeekModeDays() const;
     // The count of the current day; in week mode the largest over the week's printed days.
     int MostOverShownDays(int (TVisualTaskList::*Count)(TDateTime) const);
@@ -280,13 +279,13 @@ private:
     // The ids placed in each row, in the order they were placed; the events of the placed list by
     // id in list order (the occurrences of a repeating event share one).
     std::vector<std::vector<qint64>> FRowIds;
-    QHash<qint64, std::vector<TTask *>> FTasksById;
+    QHash<qint64, std::vector<TBaseTask *>> FTasksById;
     // The list the placement put in order last, and its length then.
     const void *FPlacedList = nullptr;
     int FPlacedCount = 0;
     // The events of that list touching the days FTouchStart up to FTouchEnd, in list order: a day
     // inside them collects its events from these.
-    std::vector<TTask *> FTouching;
+    std::vector<TBaseTask *> FTouching;
     TDateTime FTouchStart = 0, FTouchEnd = 0;
     // The placed list's events by their days, made with FTasksById.
     TPrintedTouchIndex FTouchIndex;
@@ -294,7 +293,7 @@ private:
     TVisualTaskList FVisualTasks;
     // The small calendars' busy days of the printout's dates and the months beside them.
     TBusyDaySpan FBusyDays;
-    std::vector<TTask *> FDayTasks;
+    std::vector<TBaseTask *> FDayTasks;
     TPrintedRichTexts FRichTexts;
     // The table report's last row and its node, so the next row steps on from there.
     int FTableRow = -1;

@@ -18,7 +18,7 @@ TTaskList::TTaskList(TDB *DB, bool Deleted) : TBaseTaskList(DB, itTask)
 
 TTask *TTaskList::Get(int Index) const
 {
-    return static_cast<TTask *>(TBaseTaskList::Get(Index));
+    return dynamic_cast<TTask *>(TBaseTaskList::Get(Index));
 }
 
 TBaseTask *TTaskList::AddNew(TItemType ItemType)
@@ -141,13 +141,16 @@ void TTaskList::LoadRepeating(bool DeleteChild)
     std::set<qint64> heads;
     for (int i = Count() - 1; i >= 0; --i) {
         const TTask *event = Get(i);
+        if (!event)
+            continue;
         const qint64 parent = event->idParent();
         if (parent != 0 && event->Repeating() != 2 && !FindItem(parent))
             heads.insert(parent);
     }
     if (DeleteChild)
         for (int i = Count() - 1; i >= 0; --i)
-            if (Get(i)->idParent() != 0 && Get(i)->idParent() != Get(i)->idItem())
+            if (const TBaseTask *item = TBaseTaskList::Get(i);
+                item->idParent() != 0 && item->idParent() != item->idItem())
                 Delete(i);
     if (heads.empty())
         return;
@@ -170,7 +173,8 @@ void TTaskList::Store(bool InTransaction, const std::function<void(int, int)> &P
         return;
     TWriteTransaction transaction(*DB(), 1, InTransaction);
     for (int i = 0; i < Count(); ++i) {
-        Get(i)->Store(true);
+        // The calendar's list stores its to-dos with its events.
+        TBaseTaskList::Get(i)->Store(true);
         if (Progress)
             Progress(i, Count() - 1);
     }

@@ -18,6 +18,8 @@ public:
     // Deleted: the trashed events instead of the live ones.
     TTaskList(TDB *DB, bool Deleted);
 
+    // The event at Index, or null where the list holds a to-do (the calendar's list holds both);
+    // TBaseTaskList::Get answers either kind.
     TTask *Get(int Index) const;
     // An event, or for itToDo a to-do in the to-dos calendar.
     TBaseTask *AddNew(TItemType ItemType) override;

@@ -415,7 +415,7 @@ bool CopyEventsToClipboard(TDB &DB, const QString &IDs)
             Item.Category().SetidCategory(0);
     };
     for (int i = 0; i < events.Count(); ++i)
-        plainCategory(*events.Get(i));
+        plainCategory(*events.TBaseTaskList::Get(i));
     for (int i = 0; i < todos.Count(); ++i)
         plainCategory(*todos.Get(i));
 
@@ -455,7 +455,7 @@ QString PasteEventsFromClipboard(bool AllDayOnly, TDateTime AtDate, bool InTable
     Categories.Load(TCategoryTypes{ctCategory});
 
     for (int i = events.Count() - 1; i >= 0; --i)
-        if (auto *todo = dynamic_cast<TToDo *>(events.Get(i))) {
+        if (auto *todo = dynamic_cast<TToDo *>(events.TBaseTaskList::Get(i))) {
             todos.AddNew()->Assign(*todo, true);
             events.Delete(i);
         }

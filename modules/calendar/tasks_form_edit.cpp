@@ -366,7 +366,7 @@ void TTasksForm::MoveSelectionToDate(TDateTime Date)
     bool moved = false;
     TTaskList &list = Tasks();
     for (int i = 0; i < list.Count(); ++i) {
-        TBaseTask *item = list.Get(i);
+        TBaseTask *item = list.TBaseTaskList::Get(i);
         if (!selected.contains(QString::number(item->idItem())))
             continue;
         const CalendarView::TViewEditPeriod to =

@@ -8,6 +8,7 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/todo.h"
 #include "modules/calendar/core/calendar_dates.h"
 #include "program/reports_setup.h"
 #include "reports/dialogs/print_dialogs.h"
@@ -139,32 +140,50 @@ TEST_F(CalendarPrintRoadTest, TheTrashKeepsPrintDisabled)
     EXPECT_TRUE(pageSetup->isEnabled());
 }
 
-TEST_F(CalendarPrintRoadTest, FilePrintPreviewShowsTheViewsEventsAtOnce)
+TEST_F(CalendarPrintRoadTest, FilePrintPreviewShowsTheViewsEventsAtOnceWithToDosInTheView)
 {
-    openCalendar();
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    storeEventToday(QStringLiteral("Lighthouse inspection"));
+    {
+        // A to-do with a time shows in the calendar beside the events: the print reads the same list.
+        TTaskList list(&form->Database(), false);
+        auto *todo = dynamic_cast<TToDo *>(list.AddNew(itToDo));
+        ASSERT_NE(todo, nullptr);
+        todo->SetTitle(QStringLiteral("Order lamp oil"));
+        todo->SetStartTime(std::floor(CalendarCurrentDate) + 13.0 / 24);
+        todo->SetEndTime(std::floor(CalendarCurrentDate) + 14.0 / 24);
+        todo->SetShowInSchedule(true);
+        todo->Store(false);
+    }
+    TNavButton *button = navigationButton(1);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(form->ViewMode(), 1);
     QAction *preview = form->Action(QStringLiteral("FilePrintPreview"));
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(preview->isEnabled());
-    // The calendar loads its events in the background; the preview prints what it displays.
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->ActiveForm()->GetDisplayed().isEmpty(); }))
-        << "the calendar shows the event";
+    // The calendar loads its items in the background; the preview prints what it displays.
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return form->ActiveForm()->GetDisplayed().split(u',').size() >= 2;
+    })) << "the calendar shows the event and the to-do";
     int pages = 0;
-    bool found = false;
+    QString printed;
     const bool shown = qrvltest::driveModal<TPreviewForm>(
         [&](TPreviewForm &window) {
             EXPECT_TRUE(qrvltest::waitUntil([&] { return !window.Preview->Running(); }));
             pages = window.Preview->PageCount();
             for (const TPreparedPage &page : window.Preview->Engine()->Pages())
                 for (const TPreparedItem &item : page.Items) {
-                    QString text = item.Lines.join(u' ');
+                    printed += item.Lines.join(u' ') + u' ';
                     if (item.Document)
-                        text += item.Document->toPlainText();
-                    found = found || text.contains(QLatin1String("Lighthouse inspection"));
+                        printed += item.Document->toPlainText() + u' ';
                 }
             window.reject();
         },
         [&] { preview->trigger(); });
     EXPECT_TRUE(shown);
     EXPECT_GE(pages, 1);
-    EXPECT_TRUE(found) << "the event of the view shown is on the pages";
+    EXPECT_TRUE(printed.contains(QLatin1String("Lighthouse inspection")))
+        << "the event is on the pages: " << printed.toStdString();
 }

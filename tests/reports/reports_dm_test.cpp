@@ -9,6 +9,7 @@
 #include "app/utils/date_texts.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/todo.h"
 #include "items/views/task_view.h"
 #include "items/views/view.h"
 #include "reports/engine/report_engine.h"
@@ -367,7 +368,7 @@ TEST_F(ReportsDataModule, DaysCollectTheirEventsAndWeeksTheirSpan)
     QStringList seen;
     for (dm->Days.First(); !dm->Days.Eof(); dm->Days.Next()) {
         QStringList titles;
-        for (TTask *task : dm->DayTaskList())
+        for (TBaseTask *task : dm->DayTaskList())
             titles << task->Title();
         seen << titles.join(QLatin1Char(','));
     }
@@ -570,4 +571,73 @@ TEST_F(ReportsDataModule, TheCurrentDayOfAgendaAndYearPages)
     for (int i = 0; i < 5; ++i)
         dm->Days.Next();
     EXPECT_EQ(day(), QDate(2026, 3, 9));
+}
+
+// The calendar window's list holds its to-dos beside the events: the reports print them as the
+// items they are, and ask only events for what events alone have.
+TEST_F(ReportsDataModule, ToDosOfTheCalendarListArePrintedBesideTheEvents)
+{
+    QStringList ids = view->Tasks().GetID().split(u',');
+    {
+        TTaskList list(fresh.get(), false);
+        const auto add = [&](const char *title, TDateTime day, TDateTime time, bool weekly) {
+            const TDateTime start = day + time;
+            auto *todo = dynamic_cast<TToDo *>(list.AddNew(itToDo));
+            EXPECT_NE(todo, nullptr);
+            todo->SetTitle(QString::fromUtf8(title));
+            todo->SetStartTime(start);
+            todo->SetEndTime(start + EncodeTime(0, 30));
+            todo->SetShowInSchedule(true);
+            if (weekly) {
+                todo->RepeatInfo().SetStartDate(day);
+                todo->RepeatInfo().SetRepeatType(rtWeekly);
+            }
+        };
+        add("Weekly review", EncodeDate(2026, 3, 4), EncodeTime(10, 0), true);
+        add("Pay rent", EncodeDate(2026, 3, 5), EncodeTime(12, 0), false);
+        list.Store(false);
+        ids += list.GetID().split(u',');
+    }
+    // As the calendar window loads with its to-dos shown.
+    view->Tasks().Clear();
+    view->Tasks().Load(ids.join(u','), TItemTypes{itTask, itToDo});
+    ASSERT_EQ(view->Tasks().Count(), 6);
+
+    dm->FViewMode = 4;
+    dm->FPrintedDays = 127;
+    dm->FStartDate = EncodeDate(2026, 3, 4);
+    dm->Days.RangeEndCount = 3;
+    TReport scratch;
+    dm->PrepareReport(scratch);
+    QStringList seen;
+    for (dm->Days.First(); !dm->Days.Eof(); dm->Days.Next()) {
+        QStringList titles;
+        for (TBaseTask *task : dm->DayTaskList())
+            titles << task->Title();
+        seen << titles.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(seen, QStringList({"Standup,Late call,Weekly review", "Holiday,Trip,Pay rent", "Trip"}));
+
+    // The series picture: a to-do's own series, nothing for a single one or a single event.
+    printedFrom(2);
+    const struct
+    {
+        const char *title;
+        bool repeating;
+    } cases[] = {{"Weekly review", true}, {"Pay rent", false}, {"Standup", false}};
+    for (const auto &c : cases) {
+        TBaseTask *item = nullptr;
+        for (int i = 0; i < view->Tasks().Count(); ++i)
+            if (view->Tasks().TBaseTaskList::Get(i)->Title() == QLatin1String(c.title))
+                item = view->Tasks().TBaseTaskList::Get(i);
+        ASSERT_NE(item, nullptr) << c.title;
+        const QVariant picture = dm->GetTaskValue(item, QStringLiteral("Repeating.Img"));
+        EXPECT_EQ(picture.isValid(), c.repeating) << c.title;
+        const QImage series = ReportPicture(3, 8, EventPrintBackground(TColor(item->Color())));
+        EXPECT_TRUE(picture.value<QImage>() == (c.repeating ? series : QImage())) << c.title;
+    }
+    // Only events answer as events; the list's to-dos are no event.
+    for (int i = 0; i < view->Tasks().Count(); ++i)
+        EXPECT_EQ(view->Tasks().Get(i) != nullptr, view->Tasks().TBaseTaskList::Get(i)->ItemType() == itTask)
+            << view->Tasks().TBaseTaskList::Get(i)->Title().toStdString();
 }

@@ -153,6 +153,10 @@ bool TQRVLItem::IsStored()
     if (FIsStored || !db)
         return FIsStored;
     const TItemType kind = FidItem > 0 ? ItemTypeOfID(FidItem) : (FList ? FList->ItemType() : FItemType);
+    // The short kinds keep their ids in 32-bit columns: a wider number (a pasted item's) names no
+    // row, and asking for it would only make the engine refuse the parameter.
+    if (IsShortIDItemType(kind) && FidItem != qint64(qint32(FidItem)))
+        return false;
     const QString sql = QStringLiteral("select %1 from %2 where %1=:P0")
                             .arg(QLatin1String(ItemIDFields[kind]), QLatin1String(ItemEditViews[kind]));
     // Inside an open write transaction the answer must see its own uncommitted rows: a row that an

@@ -9,12 +9,15 @@
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/categories.h"
+#include "items/core/item_types.h"
 #include "items/core/task_fields.h"
 
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 
 #include <memory>
 
@@ -75,10 +78,12 @@ TEST_F(ToDoItems, FilesAreStoredWithTheToDo)
     signedCopy->SetFileName(QStringLiteral("signed.pdf"));
     signedCopy->SetData(QByteArray("signed"));
     todo->Store(false);
-    EXPECT_EQ(storedFiles(todo->idItem()), QStringList({QStringLiteral("draft.pdf"), QStringLiteral("signed.pdf")}));
+    EXPECT_EQ(storedFiles(todo->idItem()),
+              QStringList({QStringLiteral("draft.pdf"), QStringLiteral("signed.pdf")}));
 
     // Loses the draft; a later store of the changed to-do does not bring it back.
-    DeleteAttachment(todo->Attachments(), todo->Attachments().IndexOfItem(QStringLiteral("draft.pdf")), false);
+    DeleteAttachment(todo->Attachments(), todo->Attachments().IndexOfItem(QStringLiteral("draft.pdf")),
+                     false);
     todo->SetTitle(QStringLiteral("Contract signed"));
     todo->Store(false);
     EXPECT_EQ(storedFiles(todo->idItem()), QStringList({QStringLiteral("signed.pdf")}));
@@ -128,10 +133,11 @@ TEST_F(ToDoItems, FullTextTellsEveryPartInItsOrder)
     todo->SetField(room, QStringLiteral("B12"));
     todo->SetTags(QStringLiteral("office"));
     const qint64 ann = NewItemID(itContact);
-    fresh->ExecWriteSQL(1,
-                        QStringLiteral("insert into ContactEditView (idContact,Subject,ReadAccess,WriteAccess,"
-                                       "idAccount) values(:P0,'Ann Lee',-1,-1,1)"),
-                        ann, false);
+    fresh->ExecWriteSQL(
+        1,
+        QStringLiteral("insert into ContactEditView (idContact,Subject,ReadAccess,WriteAccess,"
+                       "idAccount) values(:P0,'Ann Lee',-1,-1,1)"),
+        ann, false);
     todo->SetAssignees({QString::number(ann)});
     todo->RepeatInfo().SetStartDate(Today + 1);
     todo->RepeatInfo().SetRepeatType(rtWeekly);
@@ -173,3 +179,39 @@ TEST_F(ToDoItems, FullTextTellsEveryPartInItsOrder)
 }
 
 } // namespace
+
+// A to-do read from another program's clipboard may carry any number as its id. One that names a
+// kind whose ids are 32-bit cannot be stored under that kind: the to-do is new, not a database error.
+TEST_F(ToDoItems, APastedToDoWhoseIdNoRowCanHoldIsReadAsNew)
+{
+    const struct
+    {
+        const char *name;
+        qint64 id;
+    } cases[] = {
+        {"a calendar's kind, beyond 32 bits", qint64((quint64(itCalendar) << 56) | 0xFFFFFFFFFFULL)},
+        {"a to-do list's kind, beyond 32 bits", qint64((quint64(itToDoList) << 56) | 0xFFFFFFFFFFDAULL)},
+        {"a mail folder's kind, beyond 32 bits", qint64((quint64(itMailFolder) << 56) | 0x100000000ULL)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(IsShortIDItemType(ItemTypeOfID(c.id)));
+        QBuffer stream;
+        stream.open(QIODevice::WriteOnly);
+        {
+            TToDoList written(fresh.get(), false);
+            TToDo *todo = written.AddNew();
+            todo->SetTitle(QStringLiteral("Pay rent"));
+            todo->SetidItem(c.id);
+            written.StoreToStream(stream);
+        }
+        stream.close();
+        stream.open(QIODevice::ReadOnly);
+        TToDoList read(fresh.get(), false);
+        ASSERT_NO_THROW(read.LoadFromStream(stream));
+        ASSERT_EQ(read.Count(), 1);
+        EXPECT_FALSE(read.Get(0)->IsStored());
+        EXPECT_EQ(read.Get(0)->Title(), QStringLiteral("Pay rent"));
+        EXPECT_EQ(read.Get(0)->Reminders().Count(), 0);
+    }
+}
