@@ -11,7 +11,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 const int ItemKindModules[ItemTypeCount] = {4, 4, 3, 1, 2, -1, 3, 5, 5, 5, 6, 6, 3, 2, 5, 5, 3, 1};
 
@@ -435,13 +437,20 @@ qint64 floorDiv(qint64 Value, qint64 Divisor)
 // Every local-time conversion makes the C library check the zone file again (TZ unset), and every
 // value set on an item stamps its change time, so bulk imports spent half their mapping time there.
 // Zone transitions fall on whole seconds, so an offset kept for the rest of its UTC second is exact;
-// a changed system zone shows from the next second on.
+// a changed zone file shows from the next second on. A zone set through TZ shows at once: the offset
+// is kept with the TZ it was computed under (reading it is cheap beside a zone file check).
 TDateTime LocalDateTimeOfUTC(qint64 MSecsSinceEpoch)
 {
     thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
     thread_local qint64 cachedOffset = 0; // milliseconds
+    thread_local std::string cachedZone;
+    thread_local bool cachedZoneSet = false;
+    const char *zone = std::getenv("TZ");
+    const bool sameZone = zone ? cachedZoneSet && cachedZone == zone : !cachedZoneSet;
     const qint64 second = floorDiv(MSecsSinceEpoch, 1000);
-    if (second != cachedSecond) {
+    if (second != cachedSecond || !sameZone) {
+        cachedZoneSet = zone != nullptr;
+        cachedZone = zone ? zone : "";
         cachedOffset =
             qint64(QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc()) * 1000;
         cachedSecond = second;

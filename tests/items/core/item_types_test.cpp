@@ -308,9 +308,12 @@ TEST(ChangeTimes, LocalTimeOfAMomentIsExactAcrossZoneChanges)
         // Before 1970 and across midnight.
         {nullptr, QDateTime(QDate(1960, 1, 1), QTime(23, 30), Qt::UTC).toMSecsSinceEpoch(),
          QDateTime(QDate(1960, 1, 2), QTime(0, 30))},
-        // A zone changed while the program runs shows from the next second on.
+        // A zone changed while the program runs shows from the next second on at the latest.
         {"EST5EDT,M3.2.0,M11.1.0", autumn + 1000, QDateTime(QDate(2026, 10, 24), QTime(21, 0, 1))},
         {"UTC0", autumn + 2000, QDateTime(QDate(2026, 10, 25), QTime(1, 0, 2))},
+        // Set through TZ, it shows within the same second too.
+        {"EST5EDT,M3.2.0,M11.1.0", autumn + 2001, QDateTime(QDate(2026, 10, 24), QTime(21, 0, 2, 1))},
+        {"UTC0", autumn + 2002, QDateTime(QDate(2026, 10, 25), QTime(1, 0, 2, 2))},
     };
     for (const auto &c : cases) {
         if (c.zone)
