@@ -156,6 +156,7 @@ QByteArray TPageConverter::rtf()
     TRVRTFWriteOptions options = PageRTFWriteOptions();
     options.WriteHyperlink = THyperlinkConverter::WriteOptions().WriteHyperlink;
     QByteArray out = SaveRTFToStream(m_scratch->Doc, options);
+    m_pageText = m_scratch->Doc.SaveText();
     m_scratch->Doc.Clear();
     return out;
 }
@@ -710,6 +711,9 @@ public:
                                                               : converter().HTMLToRTF(bytes);
                 const QString remote = QString::number(ntRemoteOf(*Mappings, d.Local));
                 PageNumbersToLinks(rich, [&](qint64 number) { return m_links.LinkText(remote, number); });
+                // As the editor stores a page: its plain text first (which drops the rich text),
+                // then the rich text.
+                p.SetText(converter().PageText());
                 p.SetFormatedText(rich);
             }
         for (const qint64 id : m_notes.LocalIDs()) {

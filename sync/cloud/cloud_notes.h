@@ -97,6 +97,9 @@ public:
     QByteArray HTMLToRTF(const QByteArray &HTML);
     // A downloaded ".rtf" file as page RTF, read and written by our own reader and writer.
     QByteArray RTFToPageRTF(const QByteArray &RTF);
+    // The plain text of the page the last of the two above made: what search and the page lists
+    // read of a rich page.
+    const QString &PageText() const { return m_pageText; }
 
 private:
     QByteArray html();
@@ -104,6 +107,7 @@ private:
 
     struct TScratch;
     std::unique_ptr<TScratch> m_scratch;
+    QString m_pageText;
 };
 
 // The plain text can be written in Windows-1252 without loss.

@@ -192,6 +192,8 @@ protected:
                 const QString text = page.SaveText();
                 EXPECT_TRUE(text.contains(cnrGreek)) << text.toStdString();
                 EXPECT_TRUE(text.contains(QStringLiteral("Boarding at 7:30"))) << text.toStdString();
+                // What search finds of the page.
+                EXPECT_TRUE(note.Text.contains(cnrGreek)) << note.Text.toStdString();
                 QTextCursor bold = page.Document()->find(QStringLiteral("7:30"));
                 ASSERT_FALSE(bold.isNull());
                 EXPECT_EQ(bold.charFormat().fontWeight(), QFont::Bold);

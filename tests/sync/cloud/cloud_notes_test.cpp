@@ -327,6 +327,8 @@ TEST_F(CloudNotes, ARichNoteTreeComesDownWithPicturesCheckBoxesTabsAndGreekText)
         const TPageContent content = cnContent(page->FormatedText());
         EXPECT_TRUE(content.Text.contains(cnGreek + QStringLiteral("\tσελίδα")))
             << content.Text.toStdString();
+        // Search and the page lists read a page's plain text, which must come with its rich text.
+        EXPECT_TRUE(page->Text().contains(cnGreek)) << page->Text().toStdString();
         EXPECT_EQ(content.CheckedBoxes, 1);
         EXPECT_EQ(content.UncheckedBoxes, 1);
         ASSERT_EQ(content.Pictures.size(), 1);
