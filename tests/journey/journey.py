@@ -1002,10 +1002,19 @@ class Journey:
         names = [a.normal(a.name(e)) for e in entries]
         if "create a mail rule" not in names:
             raise a.NotFound("the address menu holds %s, not 'Create a mail rule...'" % names)
-        self.arrow_to(entries, names.index("create a mail rule"), lambda e: a.focused(e),
-                      "menu item 'Create a mail rule...'")
+        chosen = names.index("create a mail rule")
+        self.arrow_to(entries, chosen, lambda e: a.focused(e), "menu item 'Create a mail rule...'")
         a.key("Return")
-        editor = self.window(None, "Mail rule")
+        try:
+            editor = self.window(None, "Mail rule", timeout=15)
+        except a.NotFound:
+            # A key of the registry can go missing on a loaded machine (see arrow_to): with the
+            # menu still open on the entry, the entry's own action chooses it instead.
+            if not (a.showing(menu) and a.focused(entries[chosen])):
+                raise
+            print("the Return did not reach the address menu: the entry's action instead", flush=True)
+            a.act(entries[chosen], "press")
+            editor = self.window(None, "Mail rule")
         # The rows fill their kind lists again after each choice, so the list's old entries cannot
         # tell what was chosen: the combo box's own text does.
         combo = self.control(editor, "combo box", "Move to folder")
