@@ -15,6 +15,8 @@
 
 class TAttachment;
 class TQRVLItem;
+class TiPSContact;
+class TiPSEvent;
 
 // The local side of a conflict: an item, an attachment, or nothing the window can show.
 using TSyncObject = std::variant<std::monostate, TQRVLItem *, TAttachment *>;
@@ -36,4 +38,7 @@ struct TSyncItems
     QString FullText;
     // The phone version's change time; 0 when the phone gave none.
     TDateTime ChangeTime = 0;
+    // The phone record of the conflict; only the one of the entry's kind is set. Not owned.
+    TiPSEvent *PhoneEvent = nullptr;
+    TiPSContact *PhoneContact = nullptr;
 };

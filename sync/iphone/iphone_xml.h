@@ -1,0 +1,111 @@
+#pragma once
+
+// What every record the phone app exchanges has in common on the wire: how an element's text,
+// numbers and dates are read, the one error a broken element raises, and the writer that turns a
+// record into the text of its element.
+
+#include "app/core/datetime.h"
+#include "app/core/exception.h"
+#include "app/core/xml_document.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A number or date in a received element that does not read. The record reader stops where it
+// met it (what it read before stays), and the dispatcher ends the whole document with it.
+class EiPSXMLError : public EConvertError
+{
+public:
+    using EConvertError::EConvertError;
+};
+
+// The text of an element: its first text or CDATA child; empty for none (or no element).
+QString iPSElementText(const TXMLNode *Element);
+// The child element of that name, or nullptr.
+TXMLNode *iPSChild(const TXMLNode *Parent, const QString &Name);
+// Visit(const TXMLNode *) for each child element of Parent in document order, whatever its name;
+// text and comments between them are passed over.
+template <class Visit> void iPSForEachElement(const TXMLNode *Parent, Visit visit);
+
+// A whole decimal number (an optional sign, blanks around allowed) that fits 32 bits; anything
+// else, an empty text included, raises EiPSXMLError naming the element.
+qint32 iPSElementInteger(const TXMLNode *Element);
+// The number of the child of that name; a missing child raises like a broken number.
+qint32 iPSChildInteger(const TXMLNode *Parent, const QString &Name);
+// Every kind of line break (CR LF, CR, LF) as CR LF, which is how local texts hold them.
+QString iPSLineBreaksToCRLF(const QString &Text);
+
+// Dates of the years 1 to 9999; anything else raises EiPSXMLError, naming Element.
+TDateTime iPSEncodeDate(int Year, int Month, int Day, const QString &Element);
+// The children "year", "month", "day", "hour", "minute" and, WithSeconds, "second" as they
+// stand, without any zone conversion.
+TDateTime iPSReadDateTime(const TXMLNode *Element, bool WithSeconds);
+
+// Builds the text of one record's element: a document holding an XML declaration and an empty
+// root of the given name, children appended in order, serialised with LF line ends.
+class TiPSXMLWriter
+{
+public:
+    explicit TiPSXMLWriter(const QString &RootName);
+    ~TiPSXMLWriter();
+    TiPSXMLWriter(const TiPSXMLWriter &) = delete;
+    TiPSXMLWriter &operator=(const TiPSXMLWriter &) = delete;
+
+    TXMLNode *Root() const;
+    static TXMLNode *AddText(TXMLNode *Parent, const QString &Name, const QString &Text);
+    // Nothing for a text that is empty or only blanks; otherwise the text as it is.
+    static void AddTextUnlessBlank(TXMLNode *Parent, const QString &Name, const QString &Text);
+    static TXMLNode *AddNumber(TXMLNode *Parent, const QString &Name, qint64 Value);
+    // "year" to "minute" and, WithSeconds, "second" of Value as it stands.
+    static TXMLNode *AddDateTime(TXMLNode *Parent, const QString &Name, TDateTime Value, bool WithSeconds);
+    QString Text() const;
+
+private:
+    std::unique_ptr<TXMLDocument> m_document;
+};
+
+// The owning lists of the records and of a record's entries: entries keep their addresses while
+// the list grows, so a caller may hold one across an append.
+template <class T> class TiPSOwningList
+{
+public:
+    template <class... Args> T *Add(Args &&...args)
+    {
+        m_items.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return m_items.back().get();
+    }
+    int Count() const { return int(m_items.size()); }
+    T *Get(int Index) const { return m_items.at(size_t(Index)).get(); }
+    int IndexOf(const T *Item) const
+    {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (m_items[i].get() == Item)
+                return int(i);
+        return -1;
+    }
+    // Frees the entry; one that is not in the list is left alone.
+    void Remove(const T *Item)
+    {
+        const int index = IndexOf(Item);
+        if (index >= 0)
+            m_items.erase(m_items.begin() + index);
+    }
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<T>> m_items;
+};
+
+template <class Visit> void iPSForEachElement(const TXMLNode *Parent, Visit visit)
+{
+    if (!Parent || !Parent->HasChildNodes())
+        return;
+    // The child list exists once HasChildNodes is true; asking for it does not change the node.
+    const TXMLNodeList *children = const_cast<TXMLNode *>(Parent)->GetChildNodes();
+    for (int i = 0; i < children->Count(); ++i)
+        if (children->GetNode(i)->Kind() == TXMLNodeKind::Element)
+            visit(children->GetNode(i));
+}
