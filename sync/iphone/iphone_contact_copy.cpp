@@ -64,9 +64,8 @@ const LabelRow LabelTable[] = {
     {ContactNotesFieldID, RowKind::Text, nullptr, &TiPSContact::Note},
 };
 
-// Local dates without year are held in 1900, the phone's in year 1.
+// Local dates without year are held in 1900.
 constexpr int LocalYearless = 1900;
-constexpr int PhoneYearless = 1;
 
 template <class Entry, class Match> int indexOf(const TiPSOwningList<Entry> &List, Match match)
 {
@@ -120,7 +119,7 @@ QString birthdayToField(TDateTime Birthday)
     if (Birthday == 0)
         return QString();
     const QDate date = qrvl::DateOf(Birthday);
-    if (date.year() == PhoneYearless)
+    if (date.year() == iPSYearlessYear)
         return ContactDateToText(qrvl::EncodeDate(LocalYearless, date.month(), date.day()));
     return ContactDateToText(Birthday);
 }
@@ -132,7 +131,7 @@ TDateTime fieldToBirthday(const QString &Text)
         return 0;
     const QDate date = qrvl::DateOf(value);
     if (date.year() == LocalYearless)
-        return qrvl::EncodeDate(PhoneYearless, date.month(), date.day());
+        return qrvl::EncodeDate(iPSYearlessYear, date.month(), date.day());
     return value;
 }
 
@@ -342,9 +341,14 @@ void ContactToRecord(TContact &Contact, TiPSContact &Record)
         case RowKind::Address:
             StoreAddress(Record, Contact, *row.Key, row.Field);
             break;
-        case RowKind::Birthday:
-            Record.Birthday = fieldToBirthday(Contact.GetFieldByID(row.Field));
+        case RowKind::Birthday: {
+            // A field that still shows the phone's birthday keeps it as the phone has it: a local
+            // date cannot hold 29 February without year, nor tell 1900 from no year.
+            const QString local = Contact.GetFieldByID(row.Field);
+            if (local != birthdayToField(Record.Birthday))
+                Record.Birthday = fieldToBirthday(local);
             break;
+        }
         }
     }
     const int k = CustomPhoneFieldIndex(Contact);

@@ -38,10 +38,11 @@ QString contactEntryText(const TXMLNode *Parent, const char16_t *Name)
     return iPSElementText(iPSChild(Parent, QString::fromUtf16(Name)));
 }
 
-// A year child is optional in a birthday and a date entry; without it the year is 1.
-qint32 optionalYearOf(const TXMLNode *Element)
+// A year child is optional in a birthday and a date entry.
+qint32 optionalYearOf(const TXMLNode *Element, qint32 Absent)
 {
-    return iPSChild(Element, QStringLiteral("year")) ? iPSChildInteger(Element, QStringLiteral("year")) : 1;
+    return iPSChild(Element, QStringLiteral("year")) ? iPSChildInteger(Element, QStringLiteral("year"))
+                                                     : Absent;
 }
 
 TDateTime contactStamp(const TXMLNode *Element, const TiPSContactStore *Server)
@@ -186,7 +187,7 @@ void TiPSContact::readElements(const TXMLNode *Node)
         } else if (name == u"recordId") {
             RecordId = iPSElementInteger(child);
         } else if (name == u"birthday") {
-            const qint32 year = optionalYearOf(child);
+            const qint32 year = optionalYearOf(child, iPSYearlessYear);
             Birthday = iPSEncodeDate(year, iPSChildInteger(child, QStringLiteral("month")),
                                      iPSChildInteger(child, QStringLiteral("day")), name);
         } else if (name == u"emails") {
@@ -208,7 +209,7 @@ void TiPSContact::readElements(const TXMLNode *Node)
         } else if (name == u"dates") {
             iPSForEachElement(child, [this](const TXMLNode *e) {
                 const QString label = contactEntryText(e, u"type");
-                const qint32 year = optionalYearOf(e);
+                const qint32 year = optionalYearOf(e, 1);
                 const qint32 month = iPSChildInteger(e, QStringLiteral("month"));
                 const qint32 day = iPSChildInteger(e, QStringLiteral("day"));
                 TiPSDate *entry = AddDate();
@@ -259,7 +260,7 @@ QString TiPSContact::SaveToXML() const
     if (Birthday != 0) {
         TXMLNode *birthday = root->AddElement(QStringLiteral("birthday"));
         const QDate date = qrvl::DateOf(Birthday);
-        if (date.year() > 1)
+        if (date.year() > iPSYearlessYear)
             TiPSXMLWriter::AddNumber(birthday, QStringLiteral("year"), date.year());
         TiPSXMLWriter::AddNumber(birthday, QStringLiteral("month"), date.month());
         TiPSXMLWriter::AddNumber(birthday, QStringLiteral("day"), date.day());

@@ -15,6 +15,10 @@ class TXMLNode;
 class TiPSContact;
 class TiPSContGroup;
 
+// The year a birthday without year is held in. It is a leap year, so that 29 February without
+// year is a date too; real birthdays lie later, so the writer puts out only years after it.
+inline constexpr int iPSYearlessYear = 4;
+
 // Labels are the phone's own texts, such as "_$!<Home>!$_"; they are compared exactly.
 struct TiPSEMail
 {
@@ -141,7 +145,7 @@ public:
     QString Organization;
     QString JobTitle;
     QString Department;
-    TDateTime Birthday = 0; // 0 none; year 1 when the phone gave no year
+    TDateTime Birthday = 0; // 0 none; iPSYearlessYear when the phone gave no year
     QString Note;           // line breaks as CR LF
     TiPSOwningList<TiPSEMail> EMails;
     TiPSOwningList<TiPSAddress> Addresses;

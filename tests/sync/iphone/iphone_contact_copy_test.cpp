@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {},
                   [](const TiPSContact &record, const QString &written) {
-                      EXPECT_EQ(record.Birthday, qrvl::EncodeDate(1, 5, 1));
+                      EXPECT_EQ(record.Birthday, qrvl::EncodeDate(iPSYearlessYear, 5, 1));
                       ParsedElement back(written);
                       const TXMLNode *birthday = iPSChild(back.Root(), QStringLiteral("birthday"));
                       ASSERT_NE(birthday, nullptr) << written.toStdString();
@@ -248,6 +248,33 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(iPSChildInteger(birthday, QStringLiteral("month")), 5);
                       EXPECT_EQ(iPSChildInteger(birthday, QStringLiteral("day")), 1);
                   }},
+        LabelCase{
+            "birthdays_a_local_date_cannot_hold_stay_as_the_phone_has_them",
+            QStringLiteral("<contact><recordId>5</recordId><birthday><month>2</month><day>29</day></birthday>"
+                           "<dates><date><type>x</type><year>1900</year><month>6</month><day>1</day></date>"
+                           "</dates></contact>"),
+            [](TContact &contact) { EXPECT_TRUE(contact.GetFieldByID(ContactField::Birthday).isEmpty()); },
+            {},
+            [](const TiPSContact &record, const QString &) {
+                EXPECT_EQ(record.Birthday, qrvl::EncodeDate(iPSYearlessYear, 2, 29));
+            }},
+        LabelCase{"a_birthday_in_1900_keeps_its_year",
+                  QStringLiteral("<contact><recordId>5</recordId><birthday><year>1900</year><month>6</month>"
+                                 "<day>1</day></birthday></contact>"),
+                  [](TContact &) {},
+                  {},
+                  [](const TiPSContact &record, const QString &) {
+                      EXPECT_EQ(record.Birthday, qrvl::EncodeDate(1900, 6, 1));
+                  }},
+        LabelCase{
+            "an_edited_birthday_goes_to_the_phone",
+            QStringLiteral("<contact><recordId>5</recordId><birthday><month>2</month><day>29</day></birthday>"
+                           "</contact>"),
+            [](TContact &) {},
+            {{ContactField::Birthday, ContactDateToText(qrvl::EncodeDate(1975, 3, 8))}},
+            [](const TiPSContact &record, const QString &) {
+                EXPECT_EQ(record.Birthday, qrvl::EncodeDate(1975, 3, 8));
+            }},
         LabelCase{"birthday_text_that_is_no_date_leaves_the_birthday_out",
                   QStringLiteral("<contact><recordId>6</recordId><birthday><year>1970</year><month>1</month>"
                                  "<day>9</day></birthday></contact>"),

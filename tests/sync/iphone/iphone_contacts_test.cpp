@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RecordRoundTrip,
                          ::testing::Values(RoundTrip{"contact_full.xml", {}},
                                            RoundTrip{"contact_minimal.xml", {}},
                                            RoundTrip{"contact_no_year.xml", {}},
+                                           RoundTrip{"contact_leap_day.xml", {}},
                                            RoundTrip{"contact_labels.xml", {}},
                                            RoundTrip{"contact_stamps.xml", {"dateCreated", "dateModified"}},
                                            RoundTrip{"group.xml", {}}, RoundTrip{"group_new.xml", {}}));
@@ -116,13 +117,13 @@ TEST(iPhoneContactRecord, ReadsEveryPartOfTheFullContact)
     EXPECT_EQ(contact.GetGroup(0), group);
 }
 
-TEST(iPhoneContactRecord, ADateWithoutYearIsYearOneAndGoesOutWithoutYear)
+TEST(iPhoneContactRecord, ADateWithoutYearGoesOutWithoutYear)
 {
     ParsedElement element(fixtureText(QStringLiteral("contact_no_year.xml")));
     CountingStore store;
     TiPSContact contact(&store);
     contact.LoadFromXML(element.Root());
-    EXPECT_EQ(contact.Birthday, qrvl::EncodeDate(1, 5, 1));
+    EXPECT_EQ(contact.Birthday, qrvl::EncodeDate(iPSYearlessYear, 5, 1));
     ASSERT_EQ(contact.DateCount(), 1);
     EXPECT_EQ(contact.GetDate(0)->Year, 1);
 
