@@ -307,7 +307,7 @@ void RecordToContact(TiPSContact &Record, TContact &Contact)
     const QString extra = PhoneByLabel(Record, QString());
     TContactFieldList &fields = Contact.Fields();
     int k = CustomPhoneFieldIndex(Contact);
-    if (!extra.isEmpty() && k < 0 && !ContactFieldsReadOnly) {
+    if (!extra.isEmpty() && k < 0 && !ContactFieldsReadOnly && !Contact.NetworkReadOnly()) {
         k = fields.AddField(iPSExtraPhoneFieldName(), ftPhone);
         // A standard field that the user renamed to that name is not the extra phone's.
         if (k >= 0 && fields.Get(k)->idField() < FirstUserFieldID)

@@ -5,6 +5,7 @@
 
 #include "app/core/language.h"
 #include "db/database.h"
+#include "items/core/item_services.h"
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
 #include "items/modules/contact_fields.h"
@@ -346,6 +347,27 @@ TEST_F(iPhoneContactCopy, TheFirstUnlabelledPhoneGetsAFieldOnlyWithTheRight)
     RecordToContact(*plain, *other);
     EXPECT_TRUE(other->GetFieldByID(field->idField()).isEmpty());
     EXPECT_EQ(other->GetFieldByID(ContactField::HomePhone), u"77");
+}
+
+TEST_F(iPhoneContactCopy, AContactReadOnlyThroughTheNetworkIsLeftAsItIs)
+{
+    TContact *contact = newContact({{ContactField::FirstName, QStringLiteral("Shared")},
+                                    {ContactField::MobilePhone, QStringLiteral("1")}});
+    contacts->Store(false);
+    // Another user's contact that this user may only read, in a shared database.
+    contact->LoadBaseFields(0, AccessEverybody, 0, db->UserID() + 1);
+    const TItemUserRights saved = ItemUserRights();
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().FullAccess = false;
+    ItemUserRights().WriteMask = 2;
+    ASSERT_TRUE(contact->NetworkReadOnly());
+    TiPSContact *record = readContact(fixtureText(QStringLiteral("contact_labels.xml")));
+    EXPECT_NO_THROW(RecordToContact(*record, *contact));
+    const int extra = CustomPhoneFieldIndex(*contact);
+    ItemUserRights() = saved;
+    EXPECT_EQ(contact->GetFieldByID(ContactField::FirstName), u"Shared");
+    EXPECT_EQ(contact->GetFieldByID(ContactField::MobilePhone), u"1");
+    EXPECT_EQ(extra, -1) << "no field definition for a contact that takes no value";
 }
 
 // --- groups
