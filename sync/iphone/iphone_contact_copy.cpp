@@ -67,7 +67,7 @@ const LabelRow LabelTable[] = {
 // Local dates without year are held in 1900.
 constexpr int LocalYearless = 1900;
 
-template <class Entry, class Match> int indexOf(const TiPSOwningList<Entry> &List, Match match)
+template <class Entry, class Match> int entryIndexOf(const TiPSOwningList<Entry> &List, Match match)
 {
     for (int i = 0; i < List.Count(); ++i)
         if (match(*List.Get(i)))
@@ -75,18 +75,18 @@ template <class Entry, class Match> int indexOf(const TiPSOwningList<Entry> &Lis
     return -1;
 }
 
-template <class Entry> int indexOfLabel(const TiPSOwningList<Entry> &List, const QString &Label)
+template <class Entry> int entryIndexOfLabel(const TiPSOwningList<Entry> &List, const QString &Label)
 {
-    return indexOf(List, [&Label](const Entry &e) { return e.Label == Label; });
+    return entryIndexOf(List, [&Label](const Entry &e) { return e.Label == Label; });
 }
 
 // The stores' common rule: Empty removes every entry that matches; otherwise the first match gets
 // its value through Fill (a new entry is made through Make when there is none) and the later
 // matches are removed.
 template <class Entry, class Match, class Make, class Fill>
-void storeEntry(TiPSOwningList<Entry> &List, bool Empty, Match match, Make make, Fill fill)
+void storeContactEntry(TiPSOwningList<Entry> &List, bool Empty, Match match, Make make, Fill fill)
 {
-    const int first = indexOf(List, match);
+    const int first = entryIndexOf(List, match);
     if (!Empty && first < 0) {
         Entry *entry = List.Add();
         make(*entry);
@@ -101,10 +101,10 @@ void storeEntry(TiPSOwningList<Entry> &List, bool Empty, Match match, Make make,
 }
 
 template <class Entry>
-void storeByLabel(TiPSOwningList<Entry> &List, QString Entry::*Value, const QString &Label,
-                  const QString &Text)
+void storeEntryByLabel(TiPSOwningList<Entry> &List, QString Entry::*Value, const QString &Label,
+                       const QString &Text)
 {
-    storeEntry(
+    storeContactEntry(
         List, Text.isEmpty(), [&Label](const Entry &e) { return e.Label == Label; },
         [&Label](Entry &e) { e.Label = Label; }, [&](Entry &e) { e.*Value = Text; });
 }
@@ -166,27 +166,27 @@ QString iPSExtraPhoneFieldName()
 
 int PhoneIndexOfLabel(const TiPSContact &Record, const QString &Label)
 {
-    return indexOfLabel(Record.Phones, Label);
+    return entryIndexOfLabel(Record.Phones, Label);
 }
 
 int EMailIndexOfLabel(const TiPSContact &Record, const QString &Label)
 {
-    return indexOfLabel(Record.EMails, Label);
+    return entryIndexOfLabel(Record.EMails, Label);
 }
 
 int AddressIndexOfLabel(const TiPSContact &Record, const QString &Label)
 {
-    return indexOfLabel(Record.Addresses, Label);
+    return entryIndexOfLabel(Record.Addresses, Label);
 }
 
 int URLIndexOfLabel(const TiPSContact &Record, const QString &Label)
 {
-    return indexOfLabel(Record.URLs, Label);
+    return entryIndexOfLabel(Record.URLs, Label);
 }
 
 int IMIndexOfService(const TiPSContact &Record, const QString &Service)
 {
-    return indexOf(Record.IMs, [&Service](const TiPSIM &e) { return isHomeIM(e, Service); });
+    return entryIndexOf(Record.IMs, [&Service](const TiPSIM &e) { return isHomeIM(e, Service); });
 }
 
 QString PhoneByLabel(const TiPSContact &Record, const QString &Label)
@@ -215,22 +215,22 @@ QString IMByService(const TiPSContact &Record, const QString &Service)
 
 void StorePhone(TiPSContact &Record, const QString &Label, const QString &Value)
 {
-    storeByLabel(Record.Phones, &TiPSPhone::Number, Label, Value);
+    storeEntryByLabel(Record.Phones, &TiPSPhone::Number, Label, Value);
 }
 
 void StoreEMail(TiPSContact &Record, const QString &Label, const QString &Value)
 {
-    storeByLabel(Record.EMails, &TiPSEMail::Value, Label, Value);
+    storeEntryByLabel(Record.EMails, &TiPSEMail::Value, Label, Value);
 }
 
 void StoreURL(TiPSContact &Record, const QString &Label, const QString &Value)
 {
-    storeByLabel(Record.URLs, &TiPSURL::Link, Label, Value);
+    storeEntryByLabel(Record.URLs, &TiPSURL::Link, Label, Value);
 }
 
 void StoreIM(TiPSContact &Record, const QString &Service, const QString &Value)
 {
-    storeEntry(
+    storeContactEntry(
         Record.IMs, Value.isEmpty(), [&Service](const TiPSIM &e) { return isHomeIM(e, Service); },
         [&Service](TiPSIM &e) {
             e.Label = iPSLabel::Home;
@@ -247,7 +247,7 @@ void StoreAddress(TiPSContact &Record, TContact &Contact, const QString &Label, 
         parts[size_t(i)] = Contact.GetFieldByID(FirstField + i);
         empty = empty && parts[size_t(i)].isEmpty();
     }
-    storeEntry(
+    storeContactEntry(
         Record.Addresses, empty, [&Label](const TiPSAddress &e) { return e.Label == Label; },
         [&Label](TiPSAddress &e) { e.Label = Label; },
         [&parts](TiPSAddress &e) {
