@@ -4,7 +4,9 @@
 // written a second time.
 
 #include "app/core/xml_document.h"
+#include "sync/iphone/iphone_calendars.h"
 #include "sync/iphone/iphone_contacts.h"
+#include "sync/iphone/iphone_events.h"
 
 #include <QString>
 
@@ -31,6 +33,22 @@ template <class Record> bool readAndWrite(const TXMLNode *Element, QString &Writ
     return true;
 }
 
+// Calendars and events: the store holds the calendar the event corpus names, and a calendar read
+// may make itself the store's default.
+template <class Record> bool readAndWriteEventKind(const TXMLNode *Element, QString &Written)
+{
+    TiPSEventStore store;
+    store.AddCalendar()->RecordId = QStringLiteral("A1B2-C3");
+    Record record(&store);
+    try {
+        record.LoadFromXML(Element);
+    } catch (const EiPSXMLError &) {
+        return false;
+    }
+    Written = record.SaveToXML();
+    return true;
+}
+
 struct RecordReader
 {
     const char16_t *Root;
@@ -41,6 +59,8 @@ struct RecordReader
 constexpr RecordReader Readers[] = {
     {u"contact", &readAndWrite<TiPSContact>},
     {u"group", &readAndWrite<TiPSContGroup>},
+    {u"calendar", &readAndWriteEventKind<TiPSCalendar>},
+    {u"event", &readAndWriteEventKind<TiPSEvent>},
 };
 
 // The root element of Text, or nullptr when the text is no document; Document keeps the nodes.
