@@ -33,25 +33,11 @@ namespace iphone_event_copies {
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
-QString stamp(TDateTime Value)
-{
-    return qrvl::DateTimeToQDateTime(Value + 0.5 / qrvl::SecondsPerDay)
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-std::unique_ptr<TXMLDocument> parse(const QString &Text)
-{
-    auto document = std::make_unique<TXMLDocument>();
-    document->SetText(Text);
-    document->SetActive(true);
-    return document;
-}
-
 // The record as the phone would get it and send it back.
 void throughTheWire(TiPSEvent &Record)
 {
     const QString sent = Record.SaveToXML();
-    Record.LoadFromXML(parse(sent)->GetDocumentElement());
+    Record.LoadFromXML(ParseXML(sent)->GetDocumentElement());
 }
 
 struct PhoneLists : TiPSEventStore
@@ -205,9 +191,10 @@ TEST_F(IPhoneEventCopies, ImmutableCalendarsAreNotOverwrittenButCategoriesHaveNo
 TEST_F(IPhoneEventCopies, TheDefaultCalendarHoldsNewEvents)
 {
     TiPSCalendar *calendar = lists.AddCalendar();
-    calendar->LoadFromXML(parse(QStringLiteral("<calendar><recordId>D-1</recordId><default>ignored</default>"
-                                               "<title>Home</title></calendar>"))
-                              ->GetDocumentElement());
+    calendar->LoadFromXML(
+        ParseXML(QStringLiteral("<calendar><recordId>D-1</recordId><default>ignored</default>"
+                                "<title>Home</title></calendar>"))
+            ->GetDocumentElement());
     ASSERT_EQ(lists.DefaultCalendar, calendar);
     TTask *event =
         newEvent(EncodeDate(2030, 5, 14) + EncodeTime(9, 0), EncodeDate(2030, 5, 14) + EncodeTime(10, 0));
@@ -274,17 +261,17 @@ TEST_F(IPhoneEventCopies, AllDayEventsEndAtTheLastMinuteOfTheirLastDay)
     // The phone's end of 2 May 00:00 is the local end 3 May 00:00.
     TiPSEvent *received = lists.AddEvent();
     received->LoadFromXML(
-        parse(QStringLiteral("<event><recordId>X</recordId><title>Trip</title><allDay>1</allDay>"
-                             "<starts><year>2030</year><month>5</month><day>1</day><hour>0</hour>"
-                             "<minute>0</minute></starts><ends><year>2030</year><month>5</month>"
-                             "<day>2</day><hour>0</hour><minute>0</minute></ends></event>"))
+        ParseXML(QStringLiteral("<event><recordId>X</recordId><title>Trip</title><allDay>1</allDay>"
+                                "<starts><year>2030</year><month>5</month><day>1</day><hour>0</hour>"
+                                "<minute>0</minute></starts><ends><year>2030</year><month>5</month>"
+                                "<day>2</day><hour>0</hour><minute>0</minute></ends></event>"))
             ->GetDocumentElement());
     TTask *local =
         newEvent(EncodeDate(2030, 6, 1) + EncodeTime(8, 0), EncodeDate(2030, 6, 1) + EncodeTime(9, 0));
     recordToEvent(*received, *local);
     EXPECT_TRUE(local->AllDay());
-    EXPECT_EQ(stamp(local->StartTime()), QStringLiteral("2030-05-01 00:00:00"));
-    EXPECT_EQ(stamp(local->EndTime()), QStringLiteral("2030-05-03 00:00:00"));
+    EXPECT_EQ(StampText(local->StartTime()), QStringLiteral("2030-05-01 00:00:00"));
+    EXPECT_EQ(StampText(local->EndTime()), QStringLiteral("2030-05-03 00:00:00"));
     EXPECT_EQ(local->Title(), QStringLiteral("Trip"));
 }
 
@@ -311,8 +298,8 @@ TEST_F(IPhoneEventCopies, TimedEventsGoOutInUTCAndComeBackLocal)
     TTask *back =
         newEvent(EncodeDate(2030, 6, 1) + EncodeTime(8, 0), EncodeDate(2030, 6, 1) + EncodeTime(9, 0));
     recordToEvent(*record, *back);
-    EXPECT_EQ(stamp(back->StartTime()), QStringLiteral("2030-05-14 14:30:00"));
-    EXPECT_EQ(stamp(back->EndTime()), QStringLiteral("2030-05-14 15:30:00"));
+    EXPECT_EQ(StampText(back->StartTime()), QStringLiteral("2030-05-14 14:30:00"));
+    EXPECT_EQ(StampText(back->EndTime()), QStringLiteral("2030-05-14 15:30:00"));
     EXPECT_EQ(back->Text(), QStringLiteral("line one\r\nline two"));
     EXPECT_EQ(back->Location(), QStringLiteral("Room 4"));
 }
@@ -337,7 +324,7 @@ QString describe(const TiPSRecurrenceRule &R)
     if (!R.Months.isEmpty())
         out += QStringLiteral(" m ") + R.Months.join(u',');
     if (R.EndDate != 0)
-        out += QStringLiteral(" until ") + stamp(R.EndDate).left(10);
+        out += QStringLiteral(" until ") + StampText(R.EndDate).left(10);
     if (R.EndCount != 0)
         out += QStringLiteral(" count %1").arg(R.EndCount);
     return out;
@@ -367,7 +354,7 @@ QString describe(const TRepeatInfo &R)
         break;
     }
     if (R.RepeatEndType() == retDate)
-        out += QStringLiteral(" until ") + stamp(R.EndDate()).left(10);
+        out += QStringLiteral(" until ") + StampText(R.EndDate()).left(10);
     else if (R.RepeatEndType() == retOccurrence)
         out += QStringLiteral(" count %1").arg(R.OccurCount());
     else
@@ -624,7 +611,7 @@ TEST_P(IPhoneReminders, ChangeOnlyForEventsAfterToday)
     if (c.alarm != 1)
         record->AddAlarm()->RelativeOffset = c.alarm;
     recordToEvent(*record, *event, today);
-    EXPECT_EQ(stamp(event->Reminder().Time()), stamp(c.expected));
+    EXPECT_EQ(StampText(event->Reminder().Time()), StampText(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -657,7 +644,7 @@ TEST_F(IPhoneEventCopies, RemindersBecomeTheFirstAlarm)
     throughTheWire(*record);
     event->Reminder().SetTime(0);
     recordToEvent(*record, *event);
-    EXPECT_EQ(stamp(event->Reminder().Time()), QStringLiteral("2030-06-01 09:30:00"));
+    EXPECT_EQ(StampText(event->Reminder().Time()), QStringLiteral("2030-06-01 09:30:00"));
 
     event->Reminder().SetTime(0);
     EventToRecord(*event, *record, lists, nullptr, nullptr);
@@ -709,7 +696,7 @@ TEST_P(IPhoneEventDecisions, ApplyTheUsersChoice)
         break;
     case saTakePhone:
         EXPECT_EQ(event->Title(), QStringLiteral("Phone title"));
-        EXPECT_EQ(stamp(event->StartTime()), QStringLiteral("2030-06-02 10:00:00"));
+        EXPECT_EQ(StampText(event->StartTime()), QStringLiteral("2030-06-02 10:00:00"));
         EXPECT_FALSE(record->Changed);
         EXPECT_TRUE(eventMap->Get(0)->Changed());
         break;

@@ -25,23 +25,9 @@ namespace iphone_event_records {
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
-std::unique_ptr<TXMLDocument> parse(const QString &Text)
-{
-    auto document = std::make_unique<TXMLDocument>();
-    document->SetText(Text);
-    document->SetActive(true);
-    return document;
-}
-
 std::unique_ptr<TXMLDocument> fixture(const QString &Name)
 {
-    return parse(QString::fromUtf8(qrvltest::readFixture(QStringLiteral("iphone/") + Name)));
-}
-
-QString stamp(TDateTime Value)
-{
-    return qrvl::DateTimeToQDateTime(Value + 0.5 / qrvl::SecondsPerDay)
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return ParseXML(QString::fromUtf8(qrvltest::readFixture(QStringLiteral("iphone/") + Name)));
 }
 
 // Everything the writer sends, so that a round trip compares all of it.
@@ -52,8 +38,8 @@ QString sentFields(const TiPSEvent &E)
                     E.Location,
                     E.Notes,
                     QString::number(E.AllDay),
-                    stamp(E.Starts),
-                    stamp(E.Ends),
+                    StampText(E.Starts),
+                    StampText(E.Ends),
                     E.Calendar ? E.Calendar->RecordId : QStringLiteral("-"),
                     E.TimeZone,
                     E.Url,
@@ -64,11 +50,11 @@ QString sentFields(const TiPSEvent &E)
                    .arg(r->Interval)
                    .arg(r->Weekdays.join(u','), r->MonthDays.join(u','), r->Months.join(u','),
                         r->Weeks.join(u','), r->YearDays.join(u','), r->Positions.join(u','))
-                   .arg(r->EndDate == 0 ? QStringLiteral("none") : stamp(r->EndDate))
+                   .arg(r->EndDate == 0 ? QStringLiteral("none") : StampText(r->EndDate))
                    .arg(r->EndCount);
     for (const auto &a : E.Alarms)
         out << QStringLiteral("alarm %1 %2")
-                   .arg(a->AbsoluteDate == 0 ? QStringLiteral("rel") : stamp(a->AbsoluteDate))
+                   .arg(a->AbsoluteDate == 0 ? QStringLiteral("rel") : StampText(a->AbsoluteDate))
                    .arg(a->RelativeOffset);
     return out.join(u'|');
 }
@@ -118,7 +104,7 @@ TEST_P(IPhoneEventRecords, ReadWriteRead)
         << sent.toStdString();
     EXPECT_FALSE(sent.contains(u'\r')) << "the phone reads LF line ends only";
     TiPSEvent *second = lists.AddEvent();
-    second->LoadFromXML(parse(sent)->GetDocumentElement());
+    second->LoadFromXML(ParseXML(sent)->GetDocumentElement());
     EXPECT_EQ(sentFields(*second), sentFields(*first)) << sent.toStdString();
 }
 
@@ -132,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(e.Location, QStringLiteral("Main Street 5"));
                       EXPECT_EQ(e.Notes, QStringLiteral("Bring the card\r\nAsk about the bill"));
                       EXPECT_FALSE(e.AllDay);
-                      EXPECT_EQ(stamp(e.Starts), QStringLiteral("2030-05-14 14:30:00"));
-                      EXPECT_EQ(stamp(e.Ends), QStringLiteral("2030-05-14 15:15:00"));
+                      EXPECT_EQ(StampText(e.Starts), QStringLiteral("2030-05-14 14:30:00"));
+                      EXPECT_EQ(StampText(e.Ends), QStringLiteral("2030-05-14 15:15:00"));
                       ASSERT_NE(e.Calendar, nullptr);
                       EXPECT_EQ(e.Calendar->RecordId, QStringLiteral("A1B2-C3"));
                       EXPECT_EQ(e.TimeZone, QStringLiteral("Europe/Athens"));
@@ -163,17 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(e.AlarmCount(), 2);
                       EXPECT_EQ(e.GetAlarm(0)->RelativeOffset, -900);
                       EXPECT_EQ(e.GetAlarm(0)->AbsoluteDate, 0);
-                      EXPECT_EQ(stamp(e.GetAlarm(1)->AbsoluteDate), QStringLiteral("2030-05-13 20:00:30"));
+                      EXPECT_EQ(StampText(e.GetAlarm(1)->AbsoluteDate),
+                                QStringLiteral("2030-05-13 20:00:30"));
                       // The phone's stamps on the PC's clock: local time plus the clock offset.
-                      EXPECT_EQ(stamp(e.DateCreated), QStringLiteral("2030-04-01 11:00:00"));
-                      EXPECT_EQ(stamp(e.DateModified), QStringLiteral("2030-04-02 12:10:20"));
+                      EXPECT_EQ(StampText(e.DateCreated), QStringLiteral("2030-04-01 11:00:00"));
+                      EXPECT_EQ(StampText(e.DateModified), QStringLiteral("2030-04-02 12:10:20"));
                   }},
         EventCase{"event_allday.xml",
                   [](const TiPSEvent &e) {
                       EXPECT_TRUE(e.AllDay);
                       // No zone conversion for all-day times.
-                      EXPECT_EQ(stamp(e.Starts), QStringLiteral("2030-05-01 00:00:00"));
-                      EXPECT_EQ(stamp(e.Ends), QStringLiteral("2030-05-02 00:00:00"));
+                      EXPECT_EQ(StampText(e.Starts), QStringLiteral("2030-05-01 00:00:00"));
+                      EXPECT_EQ(StampText(e.Ends), QStringLiteral("2030-05-02 00:00:00"));
                       EXPECT_EQ(e.Availability, 0);
                       EXPECT_TRUE(e.Attendees.empty());
                       EXPECT_FALSE(e.Organizer);
@@ -237,7 +224,7 @@ TEST_P(IPhoneCalendarRecords, ReadWriteRead)
     for (const char *hidden : {"<type>", "<immutable>", "allowsContentModifications", "<default"})
         EXPECT_FALSE(sent.contains(QString::fromLatin1(hidden))) << sent.toStdString();
     TiPSCalendar *second = lists.AddCalendar();
-    second->LoadFromXML(parse(sent)->GetDocumentElement());
+    second->LoadFromXML(ParseXML(sent)->GetDocumentElement());
     EXPECT_EQ(second->RecordId, first->RecordId);
     EXPECT_EQ(second->Title, first->Title);
     EXPECT_EQ(second->Color, first->Color);

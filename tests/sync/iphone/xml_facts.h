@@ -1,9 +1,12 @@
 #pragma once
 
-// What Python's XML parser reads in a document the phone sync sends (see xml_facts.py): one
-// "path=text" or "path@name=value" line per leaf and attribute, in document order.
+// What the record tests share: documents parsed from a text, date-times as readable text, and
+// what Python's XML parser reads in a document the phone sync sends (see xml_facts.py).
 
 #include "tests/common/test_support.h"
+
+#include "app/core/datetime.h"
+#include "app/core/xml_document.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,24 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+inline std::unique_ptr<TXMLDocument> ParseXML(const QString &Text)
+{
+    auto document = std::make_unique<TXMLDocument>();
+    document->SetText(Text);
+    document->SetActive(true);
+    return document;
+}
+
+// To the nearest second.
+inline QString StampText(TDateTime Value)
+{
+    return qrvl::DateTimeToQDateTime(Value + 0.5 / qrvl::SecondsPerDay)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// One "path=text" or "path@name=value" line per leaf and attribute, in document order.
 inline QStringList XMLFacts(const QString &Xml)
 {
     QTemporaryDir dir;

@@ -17,28 +17,22 @@ namespace {
 // Reads Text with the record reader; false when the reader refused it.
 using ReadAndWrite = bool (*)(const TXMLNode *Element, QString &Written);
 
-template <class Record> bool readAndWrite(const TXMLNode *Element, QString &Written)
+// The store a record belongs to, holding what the corpus refers to: the groups its "groupID"
+// elements name, so that joining contacts to groups runs, and the calendar of its events.
+void prepare(TiPSContactStore &Store)
 {
-    TiPSContactStore store;
-    // Groups the "groupID" elements of the corpus name, so that joining contacts to groups runs.
     for (qint32 id : {1, 2, 5})
-        store.AddContGroup()->RecordId = id;
-    Record record(&store);
-    try {
-        record.LoadFromXML(Element);
-    } catch (const EiPSXMLError &) {
-        return false;
-    }
-    Written = record.SaveToXML();
-    return true;
+        Store.AddContGroup()->RecordId = id;
+}
+void prepare(TiPSEventStore &Store)
+{
+    Store.AddCalendar()->RecordId = QStringLiteral("A1B2-C3");
 }
 
-// Calendars and events: the store holds the calendar the event corpus names, and a calendar read
-// may make itself the store's default.
-template <class Record> bool readAndWriteEventKind(const TXMLNode *Element, QString &Written)
+template <class Store, class Record> bool readAndWrite(const TXMLNode *Element, QString &Written)
 {
-    TiPSEventStore store;
-    store.AddCalendar()->RecordId = QStringLiteral("A1B2-C3");
+    Store store;
+    prepare(store);
     Record record(&store);
     try {
         record.LoadFromXML(Element);
@@ -57,10 +51,10 @@ struct RecordReader
 
 // One line per record element; the readers of further record kinds join here.
 constexpr RecordReader Readers[] = {
-    {u"contact", &readAndWrite<TiPSContact>},
-    {u"group", &readAndWrite<TiPSContGroup>},
-    {u"calendar", &readAndWriteEventKind<TiPSCalendar>},
-    {u"event", &readAndWriteEventKind<TiPSEvent>},
+    {u"contact", &readAndWrite<TiPSContactStore, TiPSContact>},
+    {u"group", &readAndWrite<TiPSContactStore, TiPSContGroup>},
+    {u"calendar", &readAndWrite<TiPSEventStore, TiPSCalendar>},
+    {u"event", &readAndWrite<TiPSEventStore, TiPSEvent>},
 };
 
 // The root element of Text, or nullptr when the text is no document; Document keeps the nodes.
