@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -389,7 +390,11 @@ QString ContactDateToText(TDateTime Value)
 TDateTime TextToContactDate(const QString &Text)
 {
     const QString text = Text.trimmed();
-    if (text.size() > 5) {
+    // A month name ("1 May" under "d MMM yyyy") is read by the full parser even when short: the
+    // number scan below would find no month in it.
+    const bool monthName = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }) &&
+                           std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (text.size() > 5 || monthName) {
         const TDateTime full = qrvl::TextToDateDef(text, 0);
         if (full != 0)
             return full;

@@ -258,6 +258,20 @@ TEST_F(ContactDates, MonthFirstFormat)
     EXPECT_EQ(DayMonthFormat(), QStringLiteral("MM-dd"));
 }
 
+TEST_F(ContactDates, MonthNameFormat)
+{
+    qrvl::GlobalFormatSettings().ShortDateFormat = QStringLiteral("d MMM yyyy");
+    qrvl::GlobalFormatSettings().DateSeparator = u' ';
+    qrvl::GlobalFormatSettings().ShortMonthNames =
+        QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    // A one-digit day without year is shorter than the shortest text with a year.
+    for (const int day : {1, 12}) {
+        const TDateTime may = qrvl::EncodeDate(1900, 5, day);
+        EXPECT_EQ(TextToContactDate(ContactDateToText(may)), may) << ContactDateToText(may).toStdString();
+    }
+    EXPECT_EQ(TextToContactDate(QStringLiteral("May")), 0);
+}
+
 // A local zone set for one test through TZ (a POSIX rule, so no zone files are needed) and put
 // back after it.
 class ScopedZone
