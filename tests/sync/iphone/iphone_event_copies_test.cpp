@@ -647,8 +647,10 @@ TEST_F(IPhoneEventCopies, RemindersBecomeTheFirstAlarm)
     EXPECT_EQ(StampText(event->Reminder().Time()), QStringLiteral("2030-06-01 09:30:00"));
 
     event->Reminder().SetTime(0);
+    record->AddRecRule()->Frequency = 1;
     EventToRecord(*event, *record, lists, nullptr, nullptr);
     EXPECT_EQ(record->AlarmCount(), 0);
+    EXPECT_EQ(record->RecRuleCount(), 0);
     EXPECT_FALSE(record->SaveToXML().contains(QStringLiteral("alarm")));
     // A single event carries no rule, whatever the phone had before.
     EXPECT_FALSE(record->SaveToXML().contains(QStringLiteral("recurrenceRule")));
