@@ -4,7 +4,9 @@
 // written a second time.
 
 #include "app/core/xml_document.h"
+#include "sync/iphone/iphone_calendars.h"
 #include "sync/iphone/iphone_contacts.h"
+#include "sync/iphone/iphone_events.h"
 
 #include <QString>
 
@@ -15,12 +17,22 @@ namespace {
 // Reads Text with the record reader; false when the reader refused it.
 using ReadAndWrite = bool (*)(const TXMLNode *Element, QString &Written);
 
-template <class Record> bool readAndWrite(const TXMLNode *Element, QString &Written)
+// The store a record belongs to, holding what the corpus refers to: the groups its "groupID"
+// elements name, so that joining contacts to groups runs, and the calendar of its events.
+void prepare(TiPSContactStore &Store)
 {
-    TiPSContactStore store;
-    // Groups the "groupID" elements of the corpus name, so that joining contacts to groups runs.
     for (qint32 id : {1, 2, 5})
-        store.AddContGroup()->RecordId = id;
+        Store.AddContGroup()->RecordId = id;
+}
+void prepare(TiPSEventStore &Store)
+{
+    Store.AddCalendar()->RecordId = QStringLiteral("A1B2-C3");
+}
+
+template <class Store, class Record> bool readAndWrite(const TXMLNode *Element, QString &Written)
+{
+    Store store;
+    prepare(store);
     Record record(&store);
     try {
         record.LoadFromXML(Element);
@@ -39,8 +51,10 @@ struct RecordReader
 
 // One line per record element; the readers of further record kinds join here.
 constexpr RecordReader Readers[] = {
-    {u"contact", &readAndWrite<TiPSContact>},
-    {u"group", &readAndWrite<TiPSContGroup>},
+    {u"contact", &readAndWrite<TiPSContactStore, TiPSContact>},
+    {u"group", &readAndWrite<TiPSContactStore, TiPSContGroup>},
+    {u"calendar", &readAndWrite<TiPSEventStore, TiPSCalendar>},
+    {u"event", &readAndWrite<TiPSEventStore, TiPSEvent>},
 };
 
 // The root element of Text, or nullptr when the text is no document; Document keeps the nodes.
