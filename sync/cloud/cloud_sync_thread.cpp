@@ -128,7 +128,7 @@ const char *const cstWorkerNames[CloudKindCount] = {
     "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread",  "TEventsSyncThread",
     "TToDosSyncThread",       "TNoteIconsSyncThread",  "TNotesSyncThread",     "TContactsSyncThread",
     "TPassEntriesSyncThread", "TToDoListsSyncThread",  "TNoteTreesSyncThread", "TFieldsSyncThread",
-    "TPassGroupsSyncThread"};
+    "TPassGroupsSyncThread",  "TContGroupsSyncThread"};
 
 // The run waits for these kinds in this order; the others end before their objects are freed.
 constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,     TCloudKind::Events,    TCloudKind::PassEntries,
