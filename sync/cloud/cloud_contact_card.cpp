@@ -561,6 +561,12 @@ void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList 
 
     ContactPictureToVCard(Contact, Card);
     Card.SetOtherValue(QStringLiteral("X-QRVL-TAGS"), Contact.Tags());
+    // A card without FN is never stored; a contact without a name keeps what the card has.
+    const QString name =
+        (Contact.GetFieldByID(ContactField::FirstName) + u' ' + Contact.GetFieldByID(ContactField::LastName))
+            .trimmed();
+    if (!name.isEmpty())
+        Card.FormattedName = name;
     Card.Store(true);
     CopyNonTextLinksToList(Contact, itemText, Links);
 }
@@ -570,7 +576,9 @@ void CopyCardToContact(TCDContact &Card, TContact &Contact, const TSyncInfoList 
                        const std::function<void(const QString &)> &Log)
 {
     const QString itemText = Card.GetFileName();
-    Contact.SetFullName(VCardPlainText(Card.FormattedName));
+    // FN stands in only for a card without N: split again, it would spill into other name fields.
+    if (Card.GivenName.isEmpty() && Card.FamilyName.isEmpty())
+        Contact.SetFullName(VCardPlainText(Card.FormattedName));
     for (const TCardField &f : CardFields)
         cardToField(f, Card, Contact);
 
