@@ -1,7 +1,7 @@
 // Contacts carried by a cloud profile as a new user meets it in the main window: contacts with
-// phones, mail addresses and a picture, made in one database, go up when the profile runs from
-// File > Sync > its name (a self-hosted server) or File > Cloud > Sync now (the maker's service),
-// and come down into a second database by the same road, whose contacts window then shows them;
+// phones, mail addresses and a picture, and a group of two of them, made in one database, go up when the
+// profile runs from File > Sync > its name (a self-hosted server) or File > Cloud > Sync now (the maker's
+// service), and come down into a second database by the same road, whose contacts window then shows them;
 // another run adds nothing. Servers: tests/servers/dav_peers.py --cloud.
 
 #include "tests/program/cloud_road_fixture.h"
@@ -11,7 +11,9 @@
 #include "tests/common/wait_until.h"
 
 #include "items/modules/contact_field_ids.h"
+#include "app/widgets/tree_model.h"
 #include "items/modules/contacts.h"
+#include "modules/contacts/contact_tree_rows.h"
 #include "modules/contacts/contacts_form.h"
 #include "modules/contacts/contacts_services.h"
 #include "program/contacts_setup.h"
@@ -73,6 +75,7 @@ protected:
                                  {"Bernd", "Holm", "+49 40 333 444", "bernd@example.com", false},
                                  {"Carla", "Lind", "+49 89 555 666", "carla@example.com", false}};
         TContactList list(&form->Database(), false, false, false);
+        QStringList friends;
         for (const Person &p : people) {
             TContact *c = list.AddNew();
             c->SetFieldByID(cf::FirstName, QString::fromLatin1(p.First));
@@ -82,7 +85,34 @@ protected:
             if (p.Picture)
                 c->SetPicture(portrait());
             c->Store(false);
+            if (QByteArray(p.First) != "Carla")
+                friends << QString::number(c->idItem());
         }
+        TContactList groups(&form->Database(), true, false, false);
+        auto *group = static_cast<TContactGroup *>(groups.AddNew());
+        group->SetFieldByID(cf::GroupName, QStringLiteral("Friends"));
+        group->Store(false);
+        group->SetContacts(friends);
+    }
+    // name: member first names of every group of the open database, sorted.
+    QStringList storedGroups()
+    {
+        TContactList groups(&form->Database(), true, false, false);
+        groups.LoadAccount(1);
+        TContactList contacts(&form->Database(), false, false, false);
+        contacts.LoadAccount(1);
+        QStringList lines;
+        for (int i = 0; i < groups.Count(); ++i) {
+            auto *group = static_cast<TContactGroup *>(groups.Get(i));
+            QStringList members;
+            for (const QString &id : group->Contacts())
+                if (TQRVLItem *member = contacts.FindItem(id.toLongLong()))
+                    members << static_cast<TContact *>(member)->GetFieldByID(cf::FirstName);
+            members.sort();
+            lines << group->GetFieldByID(cf::GroupName) + u':' + members.join(u',');
+        }
+        lines.sort();
+        return lines;
     }
     // first|last|phone|mail|picture size of every contact of the open database, sorted.
     QStringList storedContacts()
@@ -122,8 +152,10 @@ protected:
         const qint32 other = syncProfile(kind, {itContact}, first);
         ASSERT_EQ(runFromMenu(kind, other), QString());
         EXPECT_EQ(storedContacts(), made);
+        EXPECT_EQ(storedGroups(), QStringList{QStringLiteral("Friends:Anna,Bernd")});
         ASSERT_EQ(runFromMenu(kind, other), QString());
         EXPECT_EQ(storedContacts(), made) << "another run adds nothing";
+        EXPECT_EQ(storedGroups(), QStringList{QStringLiteral("Friends:Anna,Bernd")});
 
         form->resize(1100, 700);
         TNavButton *button = navigationButton(ContactsModule);
@@ -135,6 +167,14 @@ protected:
             return contacts->ContactCount() == 3 && !contacts->Loading();
         })) << shownNames(contacts).join(u',').toStdString();
         EXPECT_EQ(shownNames(contacts), (QStringList{"Anna Berg", "Bernd Holm", "Carla Lind"}));
+        // The group came down too and stands in the groups tree.
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            for (TTreeNode *node : contacts->GroupsModel->allNodes())
+                if (TContact *group = RowContact(node);
+                    group && group->GetFieldByID(cf::GroupName) == QStringLiteral("Friends"))
+                    return true;
+            return false;
+        }));
         qrvltest::saveScreenshot(form.get(), shot);
     }
 };
