@@ -421,6 +421,32 @@ TEST_P(CloudContacts, ARunWithoutChangesReadsAndWritesNoCard)
     EXPECT_EQ(cardTexts(), texts);
 }
 
+// What the groups thread adds to the shared links list reaches the links file: the link threads
+// start only once the groups are done.
+TEST_P(CloudContacts, AGroupsLinksReachTheLinksFileAndTheOtherDatabase)
+{
+    const qint32 pa = profile(*a), pb = profile(*b);
+    makeContact(*a, QStringLiteral("Member"), QStringLiteral("One"));
+    {
+        TContactList groups(a.get(), true, false, false);
+        TContact *group = groups.AddNew();
+        group->SetFieldByID(cf::GroupName, QStringLiteral("Team"));
+        group->NonTextLinks().AddNew()->SetLink(QStringLiteral("/home/user/team-plan.txt"));
+        group->Store(false);
+    }
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    EXPECT_TRUE(serverBytes(kind(), QStringLiteral("ContLinks.csv")).contains("/home/user/team-plan.txt"))
+        << serverBytes(kind(), QStringLiteral("ContLinks.csv")).toStdString();
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    TContactList groups(b.get(), true, false, false);
+    groups.LoadAccount(1);
+    ASSERT_EQ(groups.Count(), 1);
+    TLinkList &links = groups.Get(0)->NonTextLinks();
+    links.Load();
+    ASSERT_EQ(links.Count(), 1);
+    EXPECT_EQ(links.Get(0)->Link(), QStringLiteral("/home/user/team-plan.txt"));
+}
+
 // The contacts worker stopped by the user between two of its phases.
 class TStoppedContactsSync : public TContactsSyncThread
 {
