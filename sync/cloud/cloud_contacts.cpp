@@ -217,7 +217,10 @@ void TContactsSyncThread::ExecuteSync()
     if (!needSync) {
         const QString last = params.Value(QStringLiteral("ContactLastSync"));
         const TDateTime lastSync = last.isEmpty() ? TDateTime(0) : ParseiCalDateTime(last, true);
-        needSync = cctLatestLocalChange(*db) - lastSync > cctOneSecond ||
+        // The stored time is rounded to the second, up as well as down: a change up to a second
+        // before it may have come after the run's end, and counts (a second of slack the other way
+        // would lose an edit made right after a run).
+        needSync = cctLatestLocalChange(*db) > lastSync - cctOneSecond ||
                    LocalItemSetChanged(*db, itContact, mappings, account);
     }
     if (!needSync) {

@@ -23,6 +23,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QImage>
+#include <QUrl>
 
 #include <functional>
 #include <vector>
@@ -418,7 +419,38 @@ TEST_P(CloudContacts, ARunWithoutChangesReadsAndWritesNoCard)
         requests.filter(QRegularExpression(QStringLiteral("^(REPORT|GET|PUT|DELETE) ") + cctCardDAVPaths))
             .isEmpty())
         << requests.join(u'\n').toStdString();
+    const QString bookPath = QUrl(bookURL()).path();
+    EXPECT_TRUE(requests.filter(QStringLiteral("PROPFIND ") + bookPath + QStringLiteral(" 1 ")).isEmpty())
+        << "the cards were not listed: " << requests.join(u'\n').toStdString();
     EXPECT_EQ(cardTexts(), texts);
+
+    // One contact changed here: it goes up through its placeholder, read first; the other card
+    // stays unread.
+    {
+        auto list = contacts(*a);
+        TContact *two = nullptr;
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Get(i)->GetFieldByID(cf::LastName) == QStringLiteral("Two"))
+                two = list->Get(i);
+        ASSERT_TRUE(two);
+        two->SetFieldByID(cf::MobilePhone, QStringLiteral("+1 555 0222"));
+        two->Store(false);
+    }
+    const qint64 before = accessLogSize();
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const QStringList changed = requestsSince(before);
+    // Answered requests only: the self-hosted server challenges each first one.
+    const auto answered = [&](const char *method) {
+        return changed
+            .filter(QRegularExpression(QLatin1String(method) + u' ' + cctCardDAVPaths +
+                                       QStringLiteral(".* 2\\d\\d$")))
+            .size();
+    };
+    EXPECT_EQ(answered("^PUT"), 1) << changed.join(u'\n').toStdString();
+    EXPECT_EQ(answered("^REPORT"), 1) << changed.join(u'\n').toStdString();
+    EXPECT_TRUE(changed.filter(QStringLiteral("PROPFIND ") + bookPath + QStringLiteral(" 1 ")).isEmpty());
+    EXPECT_EQ(cardTexts().filter(QStringLiteral("+1 555 0222")).size(), 1);
+    EXPECT_EQ(cardTexts().filter(QStringLiteral("+1 555 0101")).size(), 1) << "the other card is as it was";
 }
 
 // What the groups thread adds to the shared links list reaches the links file: the link threads
