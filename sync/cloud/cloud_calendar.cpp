@@ -115,6 +115,9 @@ bool LocalItemSetChanged(TDB &DB, TItemType Type, const TSyncInfoList &Mappings,
         filter = QStringLiteral(
                      "Status=0 and idList in(select idToDoList from ToDoListEditView where idAccount=%1)")
                      .arg(idAccount);
+    else if (Type == itContact)
+        // Collected addresses never travel: counted, they would make every run a full one.
+        filter = QStringLiteral("Status=0 and CollAdr=0 and idAccount=%1").arg(idAccount);
     else
         filter = QStringLiteral("Status=0");
     TQRVLItemInfoList ids;

@@ -48,8 +48,8 @@ QString CollectionItemFileName(const QString &Href);
 // What the collection mappings keep of a collection's state: name and colour.
 qint32 CollectionHash(const QString &Name, TCDColor Color);
 qint32 CollectionHash(const TCDCollection &Collection);
-// Whether the active local items of the type (events: single events and series heads only) of
-// the account differ from the mapped ones.
+// Whether the active local items of the type (events: single events and series heads only;
+// contacts: no collected addresses) of the account differ from the mapped ones.
 bool LocalItemSetChanged(TDB &DB, TItemType Type, const TSyncInfoList &Mappings, qint32 idAccount);
 // The CalDAV root of a self-hosted server's profile URL: a "remote.php" URL and a bare server
 // give the server's "remote.php/dav/"; any other URL is taken as entered.

@@ -431,30 +431,35 @@ void ReadCardReminder(TCDContact &Card, TContact &Contact, qint32 Field, int Pro
     ReadVCardFieldReminder(Card, Contact, Field, PropertyIndex, false, SyncedCommandValue);
 }
 
-void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList &FieldMappings,
-                       TWDLinkList &Links)
+void WriteCardNotesAndStatus(TContact &Item, TCDContact &Card, TWDLinkList &Links)
 {
-    const QString itemText = Card.GetFileName();
-    Links.DeleteItemLinks(itemText);
-
-    for (const TCardField &f : CardFields)
-        fieldToCard(f, Contact, Card);
-
-    const QString notesHTML = Contact.NotesHTML();
+    const QString notesHTML = Item.NotesHTML();
     Card.SetOtherValue(QStringLiteral("X-QRVL-NOTESHTML"),
-                       notesHTML != Contact.GetFieldByID(ContactNotesFieldID)
-                           ? Links.ItemLinksToLinkNumbers(itemText, notesHTML)
+                       notesHTML != Item.GetFieldByID(ContactNotesFieldID)
+                           ? Links.ItemLinksToLinkNumbers(Card.GetFileName(), notesHTML)
                            : QString());
     Card.SetOtherValue(QStringLiteral("X-QRVL-PRIVATE"),
-                       Contact.Status() == isPrivate ? QStringLiteral("1") : QString());
+                       Item.Status() == isPrivate ? QStringLiteral("1") : QString());
     Card.SetOtherValue(QStringLiteral("X-QRVL-READONLY"),
-                       Contact.StatusReadOnly() ? QStringLiteral("1") : QString());
+                       Item.StatusReadOnly() ? QStringLiteral("1") : QString());
+}
 
-    WriteCardReminder(Contact, Card, ContactField::Birthday, ContactField::Birthday);
-    WriteCardReminder(Contact, Card, ContactField::Anniversary, ContactField::Anniversary);
+void ReadCardNotesAndPrivate(TCDContact &Card, TContact &Item, const TWDLinkList &Links)
+{
+    const QString notesHTML = Card.GetOtherValue(QStringLiteral("X-QRVL-NOTESHTML"));
+    if (!notesHTML.isEmpty())
+        Item.SetNotesHTML(Links.LinkNumbersToItemLinks(Card.GetFileName(), notesHTML));
+    if (Card.GetOtherValue(QStringLiteral("X-QRVL-PRIVATE")) == u"1")
+        Item.SetStatus(isPrivate);
+    else if (Item.Status() == isPrivate)
+        Item.SetStatus(isPublic);
+}
 
-    QStringList kept{QString::number(ContactField::Birthday), QString::number(ContactField::Anniversary)};
-    TContactFieldList &fields = Contact.Fields();
+void WriteCardCustomFields(TContact &Item, TCDContact &Card, const TSyncInfoList &FieldMappings,
+                           TWDLinkList &Links, QStringList &Kept, bool Reminders)
+{
+    const QString itemText = Card.GetFileName();
+    TContactFieldList &fields = Item.Fields();
     for (int i = 0; i < fields.Count(); ++i) {
         const TContactField *field = fields.Get(i);
         qint64 remote = 0;
@@ -463,7 +468,7 @@ void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList 
             continue;
         const QString r = QString::number(remote);
         const QString label = LabelPrefix + r;
-        const QString value = Contact.GetField(i);
+        const QString value = Item.GetField(i);
         const TFieldType type = field->FieldType();
         if (type == ftPhone) {
             SetCardPhoneByLabel(Card, label, value, 0);
@@ -473,22 +478,25 @@ void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList 
             SetVCardGroupValue(Card, OwnLabel, r, QString());
         } else if (type == ftText) {
             SetVCardGroupValue(Card, HTMLGroup, r,
-                               Links.ItemLinksToLinkNumbers(itemText, Contact.GetFieldHTML(i)));
-            kept << r;
+                               Links.ItemLinksToLinkNumbers(itemText, Item.GetFieldHTML(i)));
+            Kept << r;
         } else {
             SetVCardGroupValue(Card, OwnLabel, r, value);
             if (type == ftInternet)
                 SetCardEMailByLabel(Card, label, QString()); // no longer an e-mail address
-            kept << r;
-            if (type == ftDate)
-                WriteCardReminder(Contact, Card, field->idField(), qint32(remote));
+            Kept << r;
+            if (type == ftDate && Reminders)
+                WriteCardReminder(Item, Card, field->idField(), qint32(remote));
         }
     }
+}
 
+void RemoveUnknownCardFields(TCDContact &Card, const TSyncInfoList &FieldMappings, const QStringList &Kept)
+{
     // What the card carries of fields this database no longer maps goes.
     for (int i = Card.GetOtherFieldCount(); i-- > 0;) {
         const TVCardField *f = Card.GetOtherField(i);
-        if (f->Group.startsWith(OwnLabel) && !kept.contains(f->Name))
+        if (f->Group.startsWith(OwnLabel) && !Kept.contains(f->Name))
             Card.DeleteOtherField(i);
     }
     qint64 other = 0;
@@ -500,9 +508,65 @@ void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList 
         if (const qint32 n = customLabelId(Card.GetEMailAddress(i)->Group);
             n && !mappedField(FieldMappings, n, other))
             Card.DeleteEMailAddress(i);
+}
+
+void ReadCardCustomFields(TCDContact &Card, TContact &Item, const TSyncInfoList &FieldMappings,
+                          const TWDLinkList &Links, bool Reminders)
+{
+    const QString itemText = Card.GetFileName();
+    // Values first: a reminder counts from its field's date, wherever the card puts the two.
+    std::vector<std::pair<int, qint32>> reminders;
+    for (int i = 0; i < Card.GetOtherFieldCount(); ++i) {
+        const TVCardField *f = Card.GetOtherField(i);
+        if (f->Group != HTMLGroup && f->Group != OwnLabel && (f->Group != ReminderGroup || !Reminders))
+            continue;
+        qint64 local = 0;
+        if (!mappedField(FieldMappings, wholeNumber(f->Name), local))
+            continue;
+        if (f->Group == HTMLGroup)
+            Item.SetFieldByIDHTML(qint32(local), Links.LinkNumbersToItemLinks(itemText, propertyText(*f)));
+        else if (f->Group == OwnLabel)
+            Item.SetFieldByID(qint32(local), propertyText(*f));
+        else
+            reminders.emplace_back(i, qint32(local));
+    }
+    qint64 local = 0;
+    for (const auto &p : Card.PhoneNumbers)
+        if (const qint32 n = customLabelId(p->Group); n && mappedField(FieldMappings, n, local))
+            Item.SetFieldByID(qint32(local), p->Number);
+    for (const auto &e : Card.EMailAddresses)
+        if (const qint32 n = customLabelId(e->Group); n && mappedField(FieldMappings, n, local))
+            Item.SetFieldByID(qint32(local), e->Address);
+    for (const auto &[index, field] : reminders)
+        ReadCardReminder(Card, Item, field, index);
+}
+
+void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList &FieldMappings,
+                       TWDLinkList &Links)
+{
+    const QString itemText = Card.GetFileName();
+    Links.DeleteItemLinks(itemText);
+
+    for (const TCardField &f : CardFields)
+        fieldToCard(f, Contact, Card);
+
+    WriteCardNotesAndStatus(Contact, Card, Links);
+
+    WriteCardReminder(Contact, Card, ContactField::Birthday, ContactField::Birthday);
+    WriteCardReminder(Contact, Card, ContactField::Anniversary, ContactField::Anniversary);
+
+    QStringList kept{QString::number(ContactField::Birthday), QString::number(ContactField::Anniversary)};
+    WriteCardCustomFields(Contact, Card, FieldMappings, Links, kept, true);
+    RemoveUnknownCardFields(Card, FieldMappings, kept);
 
     ContactPictureToVCard(Contact, Card);
     Card.SetOtherValue(QStringLiteral("X-QRVL-TAGS"), Contact.Tags());
+    // A card without FN is never stored; a contact without a name keeps what the card has.
+    const QString name =
+        (Contact.GetFieldByID(ContactField::FirstName) + u' ' + Contact.GetFieldByID(ContactField::LastName))
+            .trimmed();
+    if (!name.isEmpty())
+        Card.FormattedName = name;
     Card.Store(true);
     CopyNonTextLinksToList(Contact, itemText, Links);
 }
@@ -512,43 +576,15 @@ void CopyCardToContact(TCDContact &Card, TContact &Contact, const TSyncInfoList 
                        const std::function<void(const QString &)> &Log)
 {
     const QString itemText = Card.GetFileName();
-    Contact.SetFullName(VCardPlainText(Card.FormattedName));
+    // FN stands in only for a card without N: split again, it would spill into other name fields.
+    if (Card.GivenName.isEmpty() && Card.FamilyName.isEmpty())
+        Contact.SetFullName(VCardPlainText(Card.FormattedName));
     for (const TCardField &f : CardFields)
         cardToField(f, Card, Contact);
 
-    const QString notesHTML = Card.GetOtherValue(QStringLiteral("X-QRVL-NOTESHTML"));
-    if (!notesHTML.isEmpty())
-        Contact.SetNotesHTML(Links.LinkNumbersToItemLinks(itemText, notesHTML));
-    if (Card.GetOtherValue(QStringLiteral("X-QRVL-PRIVATE")) == u"1")
-        Contact.SetStatus(isPrivate);
-    else if (Contact.Status() == isPrivate)
-        Contact.SetStatus(isPublic);
+    ReadCardNotesAndPrivate(Card, Contact, Links);
 
-    // Values first: a reminder counts from its field's date, wherever the card puts the two.
-    std::vector<std::pair<int, qint32>> reminders;
-    for (int i = 0; i < Card.GetOtherFieldCount(); ++i) {
-        const TVCardField *f = Card.GetOtherField(i);
-        if (f->Group != HTMLGroup && f->Group != OwnLabel && f->Group != ReminderGroup)
-            continue;
-        qint64 local = 0;
-        if (!mappedField(FieldMappings, wholeNumber(f->Name), local))
-            continue;
-        if (f->Group == HTMLGroup)
-            Contact.SetFieldByIDHTML(qint32(local), Links.LinkNumbersToItemLinks(itemText, propertyText(*f)));
-        else if (f->Group == OwnLabel)
-            Contact.SetFieldByID(qint32(local), propertyText(*f));
-        else
-            reminders.emplace_back(i, qint32(local));
-    }
-    qint64 local = 0;
-    for (const auto &p : Card.PhoneNumbers)
-        if (const qint32 n = customLabelId(p->Group); n && mappedField(FieldMappings, n, local))
-            Contact.SetFieldByID(qint32(local), p->Number);
-    for (const auto &e : Card.EMailAddresses)
-        if (const qint32 n = customLabelId(e->Group); n && mappedField(FieldMappings, n, local))
-            Contact.SetFieldByID(qint32(local), e->Address);
-    for (const auto &[index, field] : reminders)
-        ReadCardReminder(Card, Contact, field, index);
+    ReadCardCustomFields(Card, Contact, FieldMappings, Links, true);
 
     try {
         if (!VCardPictureToContact(Card, Contact))

@@ -72,6 +72,25 @@ void WriteCardReminder(TContact &Contact, TCDContact &Card, qint32 Field, qint32
 // date field Field (whose value is already copied). Stores inside write transaction 1.
 void ReadCardReminder(TCDContact &Card, TContact &Contact, qint32 Field, int PropertyIndex);
 
+// "X-QRVL-NOTESHTML" (the notes as tag text when they are more than plain), "X-QRVL-PRIVATE" and
+// "X-QRVL-READONLY"; and back the notes and the private flag (read-only goes last, once the
+// values are in).
+void WriteCardNotesAndStatus(TContact &Item, TCDContact &Card, TWDLinkList &Links);
+void ReadCardNotesAndPrivate(TCDContact &Card, TContact &Item, const TWDLinkList &Links);
+// The custom fields (ids of 1000 and more) of the item's enabled definitions that FieldMappings
+// know: "X-QRVL.<n>" and "X-QRVL-HTML.<n>" properties and phones and e-mails labelled "X-QRVL-<n>",
+// n the server id; Kept receives the names of the properties written. Reminders: a date field
+// writes its reminder too.
+void WriteCardCustomFields(TContact &Item, TCDContact &Card, const TSyncInfoList &FieldMappings,
+                           TWDLinkList &Links, QStringList &Kept, bool Reminders);
+// Every "X-QRVL…" property whose name Kept lacks, and every labelled phone and e-mail of a server
+// id the mappings do not know.
+void RemoveUnknownCardFields(TCDContact &Card, const TSyncInfoList &FieldMappings, const QStringList &Kept);
+// The custom field values of the card back into the item (and the reminders, when Reminders).
+// Raises EConvertError for a property name that is no number.
+void ReadCardCustomFields(TCDContact &Card, TContact &Item, const TSyncInfoList &FieldMappings,
+                          const TWDLinkList &Links, bool Reminders);
+
 // Local to server: every mapped field, the program's own properties, reminders, picture and tags;
 // the card is flagged for the batch store and the contact's non-text links are registered under
 // the card's file name. FieldMappings: the contact field definitions' mappings (remote id =

@@ -1,6 +1,7 @@
 #include "sync/cloud/cloud_sync_thread.h"
 
 #include "sync/cloud/cloud_calendar.h"
+#include "sync/cloud/cloud_contacts.h"
 #include "sync/cloud/cloud_events.h"
 #include "sync/cloud/cloud_categories.h"
 #include "sync/cloud/cloud_note_icons.h"
@@ -94,6 +95,11 @@ bool cstNotes(const TItemTypes &types)
     return types.contains(itNote);
 }
 
+bool cstContacts(const TItemTypes &types)
+{
+    return types.contains(itContact);
+}
+
 template <class TWorker> std::unique_ptr<TBaseOwnCloudThread> cstMake(TOwnCloudSyncThread &run)
 {
     return std::make_unique<TWorker>(run);
@@ -113,6 +119,7 @@ const TCloudWorkerEntry cstWorkers[] = {
     {TCloudKind::NoteIcons, cstNotesOrPassEntries, cstMake<TNoteIconsSyncThread>},
     {TCloudKind::PassEntries, cstPassEntries, cstMake<TPassEntriesSyncThread>},
     {TCloudKind::Notes, cstNotes, cstMake<TNotesSyncThread>},
+    {TCloudKind::Contacts, cstContacts, cstMake<TContactsSyncThread>},
     // Until the to-dos worker starts them, the run does; the notes worker starts the note trees.
     {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
 };
@@ -128,7 +135,7 @@ const char *const cstWorkerNames[CloudKindCount] = {
     "TTemplatesSyncThread",   "TCategoriesSyncThread", "TCalendarSyncThread",  "TEventsSyncThread",
     "TToDosSyncThread",       "TNoteIconsSyncThread",  "TNotesSyncThread",     "TContactsSyncThread",
     "TPassEntriesSyncThread", "TToDoListsSyncThread",  "TNoteTreesSyncThread", "TFieldsSyncThread",
-    "TPassGroupsSyncThread"};
+    "TPassGroupsSyncThread",  "TContGroupsSyncThread"};
 
 // The run waits for these kinds in this order; the others end before their objects are freed.
 constexpr TCloudKind cstWaitOrder[] = {TCloudKind::ToDos,     TCloudKind::Events,    TCloudKind::PassEntries,

@@ -58,8 +58,10 @@ enum class TCloudKind : int {
     // Started by the to-dos and password entries workers.
     Fields,
     PassGroups,
+    // Started by the contacts worker.
+    ContGroups,
 };
-inline constexpr int CloudKindCount = 13;
+inline constexpr int CloudKindCount = 14;
 
 class TBaseOwnCloudThread : public TBaseSynchrThread
 {

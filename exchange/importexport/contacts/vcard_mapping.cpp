@@ -619,7 +619,8 @@ void ReadVCardFieldReminder(TCDContact &VCard, TContact &Contact, qint32 FieldID
     }
     TContFieldReminder reminder(db, Contact.idItem(), FieldID);
     const TDateTime date = TextToContactDate(Contact.GetFieldByID(FieldID));
-    const QStringList values = SplitReminderValues(VCard.GetOtherField(EntryIndex)->Joined());
+    // A server that writes the card again may escape the separators ("3\;1\;…").
+    const QStringList values = SplitReminderValues(VCardPlainText(VCard.GetOtherField(EntryIndex)->Joined()));
     int days = 0;
     if (date != 0 && values.size() >= 6) {
         auto number = [&values](int i) {

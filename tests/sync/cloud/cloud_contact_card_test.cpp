@@ -618,7 +618,7 @@ TEST_F(CloudContactCard, ForeignCardKeepsItsLinesAndVobjectReadsOurs)
     ours->SetPicture(samplePng());
     TCDContact up;
     CopyContactToCard(*ours, up, *mappings, *links);
-    up.FormattedName = QStringLiteral("v1 text v2 text"); // the store fills FN; vobject needs one
+    EXPECT_EQ(up.FormattedName, QStringLiteral("v1 text v2 text")) << "a card without FN is never stored";
     const QString path = writeFile(QStringLiteral("ours.vcf"), up.GetVCardText().toUtf8());
     bool skipped = false;
     const QMultiMap<QString, QString> seen = readWithVobject(path, skipped);
