@@ -96,6 +96,9 @@ private:
     void releaseDropped(int Dropped);
     void loadHeaders(const std::function<bool(const TMessage &)> &Wanted);
     void linkBatchReplies();
+    // By index, the messages a store may prepare ahead on helper threads (new rows); null for the
+    // others.
+    std::vector<TMessage *> messagesToPrepare();
 
     // An empty list's relations are current; AddNew does not change that.
     bool FFirstChildValid = true;

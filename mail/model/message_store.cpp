@@ -158,12 +158,17 @@ bool inflateStream(const QByteArray &Stored, QByteArray &Content)
     return ok;
 }
 
-void setBlob(TIBXSQLVAR &Param, QByteArrayView Content)
+void setCompressed(TIBXSQLVAR &Param, const QByteArray &Compressed)
 {
-    if (Content.isEmpty())
+    if (Compressed.isEmpty())
         Param.SetIsNull(true);
     else
-        Param.SetAsRawByteString(deflateStream(Content));
+        Param.SetAsRawByteString(Compressed);
+}
+
+void setBlob(TIBXSQLVAR &Param, QByteArrayView Content)
+{
+    setCompressed(Param, deflateStream(Content));
 }
 
 // Where the body of the joined text of Lines starts: after the first empty line, or at the end.
@@ -362,6 +367,48 @@ bool TMessage::isStored()
 
 void TMessage::prepareSource(bool LoadAttachments)
 {
+    prepareContent(LoadAttachments);
+    resolveParent();
+}
+
+void TMessage::PrepareNewForStore()
+{
+    FStoredKnown = false;
+    prepareContent(true);
+    Subject();
+    MessageID();
+    ThreadID();
+    FPrepared = std::make_unique<TPreparedRow>(preparedRow());
+}
+
+bool TMessage::StoreWouldWrite() const
+{
+    return FModified || FCategory->Modified();
+}
+
+bool TMessage::PreparableAsNew() const
+{
+    return StoreWouldWrite() && !FIsStored && !FBlobDamaged;
+}
+
+void TMessage::StoreRolledBack(bool WasNew)
+{
+    if (WasNew)
+        FIsStored = false;
+    FModified = true;
+    if (HasAttachments())
+        for (int i = 0; i < Attachments().Count(); ++i)
+            Attachments().Get(i)->SetModified(true);
+}
+
+void TMessage::DiscardPreparedStore()
+{
+    FPrepared.reset();
+    FStoredKnown.reset();
+}
+
+void TMessage::prepareContent(bool LoadAttachments)
+{
     struct StoringScope
     {
         bool &Flag;
@@ -413,6 +460,10 @@ void TMessage::prepareSource(bool LoadAttachments)
         FPGPFlags = 1u << pfEncrypted;
     if (firstLine.contains(QLatin1String("BEGIN PGP SIGNED MESSAGE")))
         FPGPFlags |= 1u << pfSigned;
+}
+
+void TMessage::resolveParent()
+{
     if (FidParent == -1) {
         const QString inReplyTo = InReplyTo();
         // A message that names nothing starts a conversation; one naming only References waits
@@ -441,20 +492,28 @@ void TMessage::StoreNew(bool InTransaction)
 
 void TMessage::store(bool InTransaction, bool StoreMsg, bool LoadAttachments, std::optional<bool> Stored)
 {
-    if (!FModified && !FCategory->Modified())
+    if (!StoreWouldWrite())
         return;
     TDB *db = database();
     if (!db)
         throw EMessageStorage(QStringLiteral("A message without a database connection cannot be stored."));
-    const auto forget = qScopeGuard([this] { FStoredKnown.reset(); });
+    const auto forget = qScopeGuard([this] { DiscardPreparedStore(); });
     if (StoreMsg) {
         FStoredKnown = FIsStored ? true : Stored ? *Stored : IsStored();
         if (FBlobDamaged)
             throw EMessageStorage(
                 QStringLiteral("Message %1 has a damaged stored source and is not written back.")
                     .arg(FidItem));
-        prepareSource(LoadAttachments);
+        if (FPrepared && !*FStoredKnown) {
+            resolveParent();
+        } else {
+            FPrepared.reset();
+            prepareSource(LoadAttachments);
+        }
     }
+    // Only a store with blobs writes what was prepared.
+    if (!StoreMsg)
+        FPrepared.reset();
     Subject();
     MessageID();
     ThreadID();
@@ -596,24 +655,21 @@ void TMessage::setRowParams(TSQL &Sql)
     p[18].SetAsInteger(FCategory->idCategory());
     int last = 19;
     if (p.Count() > 20) {
-        // The blobs are compressed straight from the joined lines: no line becomes a string of its own.
-        const TRawByteStringList &headers = Headers();
-        const bool onlyMarker = headers.Count() == 1 && headers.LineView(0).isEmpty();
-        setBlob(p[19], onlyMarker ? QByteArray() : headers.Text());
-        const QByteArray exact = FSpooled ? QByteArray() : exactBinaryBody();
-        if (FSpooled) {
-            setSpooledBody(p[20]);
-        } else if (exact.isNull()) {
-            const TRawByteStringList &source = Source();
-            const QByteArray text = source.Text();
-            setBlob(p[20], QByteArrayView(text).sliced(std::min(bodyStartInText(source), text.size())));
+        TPreparedRow row;
+        if (FPrepared) {
+            row = std::move(*FPrepared);
+            FPrepared.reset();
         } else {
-            setBlob(p[20], exact);
+            row = preparedRow();
         }
-        setBlob(p[21], storedBodyText().toUtf8());
-        const TMessageAddressTexts addresses = AddressTexts();
+        setCompressed(p[19], row.Headers);
+        if (FSpooled)
+            setSpooledBody(p[20]);
+        else
+            setCompressed(p[20], row.Body);
+        setCompressed(p[21], row.BodyText);
         for (const auto &[param, text] :
-             {std::pair{22, addresses.Sender}, std::pair{23, addresses.Recipients}}) {
+             {std::pair{22, row.Addresses.Sender}, std::pair{23, row.Addresses.Recipients}}) {
             if (text)
                 p[param].SetAsUTF8String(*text);
             else
@@ -622,6 +678,29 @@ void TMessage::setRowParams(TSQL &Sql)
         last = 24;
     }
     p[last].SetAsInt64(FidItem);
+}
+
+TMessage::TPreparedRow TMessage::preparedRow()
+{
+    TPreparedRow row;
+    // The blobs are compressed straight from the joined lines: no line becomes a string of its own.
+    const TRawByteStringList &headers = Headers();
+    const bool onlyMarker = headers.Count() == 1 && headers.LineView(0).isEmpty();
+    row.Headers = deflateStream(onlyMarker ? QByteArray() : headers.Text());
+    if (!FSpooled) {
+        const QByteArray exact = exactBinaryBody();
+        if (exact.isNull()) {
+            const TRawByteStringList &source = Source();
+            const QByteArray text = source.Text();
+            row.Body =
+                deflateStream(QByteArrayView(text).sliced(std::min(bodyStartInText(source), text.size())));
+        } else {
+            row.Body = deflateStream(exact);
+        }
+    }
+    row.BodyText = deflateStream(storedBodyText().toUtf8());
+    row.Addresses = AddressTexts();
+    return row;
 }
 
 QString TMessage::storedBodyText()
