@@ -324,8 +324,11 @@ private:
         QByteArray Body;
         QByteArray BodyText;
         TMessageAddressTexts Addresses;
+        // The address index rows, sorted, each with its type.
+        std::vector<std::pair<QString, int>> AddressRows;
     };
     TPreparedRow preparedRow();
+    std::vector<std::pair<QString, int>> addressRows();
     void linkIntoParentFolder(qint64 Parent, qint32 ParentFolder);
     QString storedBodyText();
     bool loadAttachmentsForCall();

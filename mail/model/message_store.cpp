@@ -655,10 +655,13 @@ void TMessage::setRowParams(TSQL &Sql)
     p[18].SetAsInteger(FCategory->idCategory());
     int last = 19;
     if (p.Count() > 20) {
+        // What was prepared stays for the address index rows; the blobs go into the parameters.
         TPreparedRow row;
         if (FPrepared) {
-            row = std::move(*FPrepared);
-            FPrepared.reset();
+            std::swap(row.Headers, FPrepared->Headers);
+            std::swap(row.Body, FPrepared->Body);
+            std::swap(row.BodyText, FPrepared->BodyText);
+            row.Addresses = FPrepared->Addresses;
         } else {
             row = preparedRow();
         }
@@ -700,6 +703,7 @@ TMessage::TPreparedRow TMessage::preparedRow()
     }
     row.BodyText = deflateStream(storedBodyText().toUtf8());
     row.Addresses = AddressTexts();
+    row.AddressRows = addressRows();
     return row;
 }
 
@@ -727,6 +731,22 @@ void TMessage::StoreAddresses(bool IsNew)
         sql->Params()[0].SetAsInt64(FidItem);
         sql->ExecQuery();
     }
+    const std::vector<std::pair<QString, int>> entries =
+        FPrepared ? std::move(FPrepared->AddressRows) : addressRows();
+    if (entries.empty())
+        return;
+    TSQL *sql = db->PrepareWriteSQL(
+        1, QStringLiteral("insert into MessageEmailView (idMessage,Email,EmailType) values(:P0,:P1,:P2)"));
+    for (const auto &[address, type] : entries) {
+        sql->Params()[0].SetAsInt64(FidItem);
+        sql->Params()[1].SetAsString(address);
+        sql->Params()[2].SetAsShort(qint16(type));
+        sql->ExecQuery();
+    }
+}
+
+std::vector<std::pair<QString, int>> TMessage::addressRows()
+{
     // Sorted without case; the first type added wins (From, To, Cc, Bcc).
     std::map<QString, int> entries;
     const auto add = [&](const QString &Address, int Type) {
@@ -741,16 +761,7 @@ void TMessage::StoreAddresses(bool IsNew)
     for (const auto &[list, type] : lists)
         for (int i = 0; i < list->Count(); ++i)
             add((*list)[i]->Address, type);
-    if (entries.empty())
-        return;
-    TSQL *sql = db->PrepareWriteSQL(
-        1, QStringLiteral("insert into MessageEmailView (idMessage,Email,EmailType) values(:P0,:P1,:P2)"));
-    for (const auto &[address, type] : entries) {
-        sql->Params()[0].SetAsInt64(FidItem);
-        sql->Params()[1].SetAsString(address);
-        sql->Params()[2].SetAsShort(qint16(type));
-        sql->ExecQuery();
-    }
+    return {entries.begin(), entries.end()};
 }
 
 QString StoredMessageAddress(const QString &Address)

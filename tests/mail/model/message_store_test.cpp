@@ -1798,10 +1798,23 @@ TEST_P(MessageListStoreTest, ABigBatchWritesWhatSingleStoresWrite)
         QStringLiteral("select MsgSize from MessageView where idMessage=:P0"),
         QStringLiteral("select PGPFlags from MessageView where idMessage=:P0"),
     };
+    const auto addressRows = [&](qint64 Id) {
+        QStringList rows;
+        TSQL *sql = fresh->PrepareReadSQL(QStringLiteral(
+            "select Email,EmailType from MessageEmailView where idMessage=:P0 order by Email"));
+        sql->Params()[0].SetAsInt64(Id);
+        sql->ExecQuery();
+        for (; !sql->Eof(); sql->Next())
+            rows << sql->Fields(0).AsString() + u' ' + QString::number(sql->Fields(1).AsInteger());
+        sql->Close();
+        return rows;
+    };
     for (int i = 0; i < Count; ++i) {
         SCOPED_TRACE(i);
         TMessage &single = *singles.Get(i);
         TMessage &batched = *list->Get(i + 1);
+        EXPECT_EQ(addressRows(batched.idItem()), addressRows(single.idItem()));
+        EXPECT_FALSE(addressRows(batched.idItem()).isEmpty());
         for (const char *name : {"Headers", "Body", "BodyText", "Subject", "Sender", "Recipients"})
             EXPECT_EQ(column(name, batched.idItem()), column(name, single.idItem())) << name;
         for (const QString &sql : counts)
