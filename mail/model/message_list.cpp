@@ -318,7 +318,10 @@ void TMessageList::Store(bool ShowStatus)
     // The messages written so far, and whether each was new: a rollback takes their rows back.
     std::vector<std::pair<TMessage *, bool>> written;
     try {
-        TStoreAhead ahead(messagesToPrepare());
+        // The progress shown may run window events, and those could read a message a helper is
+        // preparing: such a store prepares every message itself.
+        TStoreAhead ahead(ShowStatus ? std::vector<TMessage *>(size_t(Count()), nullptr)
+                                     : messagesToPrepare());
         for (int i = 0; i < Count(); ++i) {
             TMessage *message = Get(i);
             ahead.Reach(size_t(i));

@@ -44,11 +44,11 @@ public:
     void LoadSet(const std::vector<qint64> &Ids);
 
     // Every message with its blobs, in one write transaction 1. A reply finds its parent among the
-    // messages of the same call too, whatever their order. The new messages are parsed and
-    // compressed ahead on up to three helper threads while earlier ones are written (each helper
-    // holds one message at a time; the call waits for them all before it returns), so nothing else
-    // may use the list's messages during the call. A failure rolls the whole call back and leaves
-    // every message to be written again by the next store.
+    // messages of the same call too, whatever their order. Without ShowStatus, the new messages
+    // are parsed and compressed ahead on up to three helper threads while earlier ones are
+    // written (each helper holds one message at a time; the call waits for them all before it
+    // returns), so nothing else may use the list's messages during the call. A failure rolls the
+    // whole call back and leaves every message to be written again by the next store.
     void Store(bool ShowStatus);
     // While Store runs: the message of the batch stored so far with that Message-ID in the account
     // (none in a deleted-items folder); null otherwise.

@@ -1840,38 +1840,43 @@ TEST_P(MessageListStoreTest, AFailureInTheMiddleOfABatchTakesItAllBack)
 {
     constexpr int Count = 60;
     constexpr int Refused = 20;
-    for (int i = 0; i < Count; ++i)
-        newMessage(batchSource(i, Count), i == Refused ? 999 : 10); // no such folder: refused
-    int announced = 0;
-    list->OnNewMessage = [&](TMessage *) { ++announced; };
-    EXPECT_ANY_THROW(list->Store(false));
-    EXPECT_FALSE(fresh->InTransaction(1));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), 101), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage>:P0"), 0), 0);
-    EXPECT_EQ(announced, Refused);
+    // With the progress shown the store prepares every message itself; the rollback is the same.
+    for (const bool showStatus : {false, true}) {
+        SCOPED_TRACE(showStatus ? "progress shown" : "helpers");
+        list = std::make_unique<TMessageList>(fresh.get());
+        for (int i = 0; i < Count; ++i)
+            newMessage(batchSource(i, Count), i == Refused ? 999 : 10); // no such folder: refused
+        int announced = 0;
+        list->OnNewMessage = [&](TMessage *) { ++announced; };
+        EXPECT_ANY_THROW(list->Store(showStatus));
+        EXPECT_FALSE(fresh->InTransaction(1));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), 101), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage>:P0"), 0), 0);
+        EXPECT_EQ(announced, Refused);
 
-    // A message after the refused one, edited and stored on its own before the list is stored
-    // again: the new text is written.
-    TMessage &edited = *list->Get(Refused + 5);
-    edited.SetBodyText(QStringLiteral("Edited after the failure"));
-    edited.Store(false, true, true);
-    list->Get(Refused)->SetidFolder(10);
-    announced = 0;
-    list->Store(false);
-    EXPECT_FALSE(fresh->InTransaction(1));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), 101), Count);
-    EXPECT_EQ(inflateAll(column("BodyText", edited.idItem())), QByteArray("Edited after the failure"));
-    EXPECT_EQ(reload(list->Get(Count - 1)->idItem())->Get(0)->Subject(), list->Get(Count - 1)->Subject());
-    // Written before the failure and again after it: the PDFs of the HTML messages (index 1, 6, ...).
-    for (int i = 1; i < Count; i += 5) {
-        EXPECT_EQ(count(QStringLiteral("select count(*) from AttachmentNameView where idParent=:P0"),
-                        list->Get(i)->idItem()),
-                  1)
-            << i;
-        EXPECT_GT(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"),
-                        list->Get(i)->idItem()),
-                  0)
-            << i;
+        // A message after the refused one, edited and stored on its own before the list is stored
+        // again: the new text is written.
+        TMessage &edited = *list->Get(Refused + 5);
+        edited.SetBodyText(QStringLiteral("Edited after the failure"));
+        edited.Store(false, true, true);
+        list->Get(Refused)->SetidFolder(10);
+        list->Store(showStatus);
+        EXPECT_FALSE(fresh->InTransaction(1));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), 101), Count);
+        EXPECT_EQ(inflateAll(column("BodyText", edited.idItem())), QByteArray("Edited after the failure"));
+        EXPECT_EQ(reload(list->Get(Count - 1)->idItem())->Get(0)->Subject(), list->Get(Count - 1)->Subject());
+        // Written before the failure and again after it: the PDFs of the HTML messages (1, 6, ...).
+        for (int i = 1; i < Count; i += 5) {
+            EXPECT_EQ(count(QStringLiteral("select count(*) from AttachmentNameView where idParent=:P0"),
+                            list->Get(i)->idItem()),
+                      1)
+                << i;
+            EXPECT_GT(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"),
+                            list->Get(i)->idItem()),
+                      0)
+                << i;
+        }
+        fresh->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idAccount=101"), false);
     }
 }
 
