@@ -41,10 +41,11 @@ void prepareFolders(TDB &db)
         false, false);
 }
 
-double cpuSeconds()
+// Who: RUSAGE_SELF for the process, RUSAGE_THREAD for the calling thread.
+double cpuSeconds(int Who = RUSAGE_SELF)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(Who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -114,6 +115,7 @@ TStoreRun storeCorpus(TDB &db, const QStringList &files)
     const int pagesBefore = info.Writes();
     const TDiskWrites before = ProcessDiskWrites();
     const double cpuBefore = cpuSeconds();
+    const double writerBefore = cpuSeconds(RUSAGE_THREAD);
     QElapsedTimer timer;
     timer.start();
     TMessageList list(&db);
@@ -132,11 +134,13 @@ TStoreRun storeCorpus(TDB &db, const QStringList &files)
     run.Written = ProcessDiskWrites() - before;
     run.EnginePageWrites = info.Writes() - pagesBefore;
     const double cpu = cpuSeconds() - cpuBefore;
+    const double writer = cpuSeconds(RUSAGE_THREAD) - writerBefore;
+    const double perMessage = 1e3 / double(std::max<qsizetype>(1, files.size()));
     std::printf("  %lld write calls (the engine: %d page writes), %.1f MB written (the kernel counts %.0f MB "
-                "towards the disk), %.2f s CPU (%.2f ms per message)\n",
+                "towards the disk), %.2f s CPU (%.2f ms per message; the writing thread %.2f ms, its "
+                "helpers the rest)\n",
                 run.Written.Calls, run.EnginePageWrites, double(run.Written.Bytes) / 1048576.0,
-                double(run.Written.KernelBytes) / 1048576.0, cpu,
-                1e3 * cpu / std::max<qsizetype>(1, files.size()));
+                double(run.Written.KernelBytes) / 1048576.0, cpu, cpu * perMessage, writer * perMessage);
     return run;
 }
 

@@ -431,6 +431,7 @@ void TMessage::SourceChanged()
     FThreadID.clear();
     FTextOnlyCharSet.reset();
     FHeaders.Clear();
+    FPrepared.reset();
     // A parsed message made from the old source no longer matches it; while storing, the source
     // was just written from the parsed message and still matches.
     if (FMsg && !FStoring)

@@ -256,6 +256,23 @@ public:
     void SetKnownNew() { FStoredKnown = false; }
     // IsStored(), answered without the database while the answer is known.
     bool StoredAsKnown() { return isStored(); }
+    // What storing a message known to be new needs and asks no database for: the parse, the
+    // attachments taken out, the body text and the compressed blobs of the row. TMessageList::Store
+    // runs it on helper threads for the messages after the one it writes; StoreNew then looks up
+    // the parent and writes what was prepared. Nothing else may touch the message meanwhile.
+    void PrepareNewForStore();
+    // Whether a store would write the message whole as a new row, its row being known not to exist:
+    // what PrepareNewForStore may run for.
+    bool PreparableAsNew() const;
+    // Whether a store would write anything of the message (it or its category changed).
+    bool StoreWouldWrite() const;
+    // The write transaction that stored this message was rolled back: the next store writes it
+    // again whole, as a new row with its attachment rows when it was new.
+    void StoreRolledBack(bool WasNew);
+    // Whether the message knows its row exists, without asking the database.
+    bool KnownStored() const { return FIsStored; }
+    // Forgets what PrepareNewForStore made when no StoreNew followed (the store ended before).
+    void DiscardPreparedStore();
     // The message part of the item stream ("QRVL Message"); a message read back gets a new id.
     void StoreToStream(QIODevice &Stream) override;
     void LoadFromStream(QIODevice &Stream) override;
@@ -296,7 +313,22 @@ private:
     // the store writes the row, so it is asked once, not by every step).
     bool isStored();
     void prepareSource(bool LoadAttachments);
+    // prepareSource without the parent look-up, which needs the database and the batch so far.
+    void prepareContent(bool LoadAttachments);
+    void resolveParent();
     void setRowParams(TSQL &Sql);
+    struct TPreparedRow
+    {
+        // Compressed, empty for NULL. Body stays empty for a spooled source: the write streams it.
+        QByteArray Headers;
+        QByteArray Body;
+        QByteArray BodyText;
+        TMessageAddressTexts Addresses;
+        // The address index rows, sorted, each with its type.
+        std::vector<std::pair<QString, int>> AddressRows;
+    };
+    TPreparedRow preparedRow();
+    std::vector<std::pair<QString, int>> addressRows();
     void linkIntoParentFolder(qint64 Parent, qint32 ParentFolder);
     QString storedBodyText();
     bool loadAttachmentsForCall();
@@ -396,6 +428,8 @@ private:
     void setSpooledBody(TIBXSQLVAR &Param);
     // Whether the row exists, as known while a store with blobs runs; unset otherwise.
     std::optional<bool> FStoredKnown;
+    // The row's blobs and address texts made ahead by PrepareNewForStore, until the store writes them.
+    std::unique_ptr<TPreparedRow> FPrepared;
 };
 
 // The bits of the stored Status column next to the status ordinal (low byte).

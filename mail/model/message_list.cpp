@@ -9,12 +9,17 @@
 #include "items/core/attachments.h"
 #include "items/core/categories.h"
 #include "items/core/item_stream.h"
+#include "items/core/item_types.h"
 #include "platform/freed_memory.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -29,6 +34,126 @@ QString selectFrom(const QString &Where)
     return QStringLiteral("select %1,Completion from %2 %3 where %4")
         .arg(LoadColumns, LoadTable, FollowUpJoin, Where);
 }
+
+// Ids go to the engine a few dozen to a statement, with one statement text for every chunk: the
+// unused places are 0, which no message has.
+constexpr int IdChunk = 50;
+
+QString idChunkList()
+{
+    QStringList places;
+    for (int i = 0; i < IdChunk; ++i)
+        places << QStringLiteral(":P%1").arg(i);
+    return u'(' + places.join(u',') + u')';
+}
+
+void bindIdChunk(TSQL &Sql, const std::vector<qint64> &Ids, size_t Start)
+{
+    for (int i = 0; i < IdChunk; ++i)
+        Sql.Params()[i].SetAsInt64(Start + size_t(i) < Ids.size() ? Ids[Start + size_t(i)] : 0);
+}
+
+// Prepares the new messages of a store on helper threads, at most Window messages ahead of the one
+// being written: their parsing and compression overlap the engine's work on the earlier ones, which
+// waits for the disk at every page it writes. The writer still takes the messages in the list's
+// order, and each helper touches only the message it took.
+class TStoreAhead
+{
+public:
+    static constexpr size_t Window = 32;
+    static constexpr unsigned MaxHelpers = 3;
+
+    // A null entry is prepared by the writer as before.
+    explicit TStoreAhead(std::vector<TMessage *> Messages)
+        : m_messages(std::move(Messages)), m_done(m_messages.size(), 0), m_errors(m_messages.size())
+    {
+        const auto wanted = std::count_if(m_messages.begin(), m_messages.end(),
+                                          [](const TMessage *Message) { return Message != nullptr; });
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned helpers =
+            std::min({MaxHelpers, cores - 1, unsigned(std::max<qsizetype>(0, wanted - 1))});
+        if (helpers == 0) {
+            std::fill(m_messages.begin(), m_messages.end(), nullptr);
+            return;
+        }
+        for (unsigned i = 0; i < helpers; ++i)
+            m_helpers.emplace_back([this] { run(); });
+    }
+
+    ~TStoreAhead()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &helper : m_helpers)
+            helper.join();
+        // A store that ended early leaves prepared messages unwritten: they may change before the
+        // next store, which must prepare them anew.
+        for (size_t i = m_written; i < m_messages.size(); ++i)
+            if (m_done[i])
+                m_messages[i]->DiscardPreparedStore();
+    }
+
+    TStoreAhead(const TStoreAhead &) = delete;
+    TStoreAhead &operator=(const TStoreAhead &) = delete;
+
+    bool Prepares(size_t Index) const { return m_messages[Index] != nullptr; }
+
+    // The writer has come to message Index; waits until it is prepared and passes on its failure.
+    void Reach(size_t Index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_writing = Index;
+        m_wake.notify_all();
+        if (!Prepares(Index))
+            return;
+        m_ready.wait(lock, [&] { return m_done[Index] != 0; });
+        if (m_errors[Index])
+            std::rethrow_exception(m_errors[Index]);
+        m_written = Index + 1;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock,
+                        [&] { return m_stop || m_next >= m_messages.size() || m_next < m_writing + Window; });
+            if (m_stop || m_next >= m_messages.size())
+                return;
+            const size_t index = m_next++;
+            TMessage *message = m_messages[index];
+            if (!message)
+                continue;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                message->PrepareNewForStore();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_errors[index] = error;
+            m_done[index] = 1;
+            m_ready.notify_all();
+        }
+    }
+
+    std::vector<TMessage *> m_messages;
+    std::vector<char> m_done;
+    std::vector<std::exception_ptr> m_errors;
+    size_t m_next = 0;
+    size_t m_writing = 0;
+    size_t m_written = 0;
+    bool m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_ready;
+    std::vector<std::thread> m_helpers;
+};
 
 } // namespace
 
@@ -96,18 +221,10 @@ void TMessageList::loadQuery(const QString &Text, qint64 Param)
 
 void TMessageList::LoadSet(const std::vector<qint64> &Ids)
 {
-    // One statement text for every chunk, the unused places 0, which no message has.
-    constexpr int Chunk = 50;
-    static const QString text = [] {
-        QStringList places;
-        for (int i = 0; i < Chunk; ++i)
-            places << QStringLiteral(":P%1").arg(i);
-        return selectFrom(QStringLiteral("idMessage in (") + places.join(u',') + u')');
-    }();
-    for (size_t start = 0; start < Ids.size(); start += Chunk) {
+    static const QString text = selectFrom(QStringLiteral("idMessage in ") + idChunkList());
+    for (size_t start = 0; start < Ids.size(); start += IdChunk) {
         TSQL *sql = DB()->PrepareReadSQL(text);
-        for (int i = 0; i < Chunk; ++i)
-            sql->Params()[i].SetAsInt64(start + size_t(i) < Ids.size() ? Ids[start + size_t(i)] : 0);
+        bindIdChunk(*sql, Ids, start);
         sql->ExecQuery();
         LoadFromSQL(*sql);
         sql->Close();
@@ -198,10 +315,24 @@ void TMessageList::Store(bool ShowStatus)
     folders->Close();
 
     DB()->StartTransaction(1);
+    // The messages written so far, and whether each was new: a rollback takes their rows back.
+    std::vector<std::pair<TMessage *, bool>> written;
     try {
+        // The progress shown may run window events, and those could read a message a helper is
+        // preparing: such a store prepares every message itself.
+        TStoreAhead ahead(ShowStatus ? std::vector<TMessage *>(size_t(Count()), nullptr)
+                                     : messagesToPrepare());
         for (int i = 0; i < Count(); ++i) {
             TMessage *message = Get(i);
-            message->Store(true, true, true);
+            ahead.Reach(size_t(i));
+            if (ahead.Prepares(size_t(i))) {
+                written.emplace_back(message, true);
+                message->StoreNew(true);
+            } else {
+                if (message->StoreWouldWrite())
+                    written.emplace_back(message, !message->KnownStored() && !message->IsStored());
+                message->Store(true, true, true);
+            }
             if (message->IsStored() && !FBatch->DelFolders.contains(message->idFolder())) {
                 FBatch->ByMessageID.insert(TStoreBatch::key(message->idAccount(), message->MessageID()),
                                            message);
@@ -216,8 +347,46 @@ void TMessageList::Store(bool ShowStatus)
         // An open transaction would be rolled back silently by whoever starts it next.
         if (DB()->InTransaction(1))
             DB()->RollbackTransaction(1);
+        // Marked stored, the messages would be skipped by the next store and their mail lost.
+        for (const auto &[message, wasNew] : written)
+            message->StoreRolledBack(wasNew);
         throw;
     }
+}
+
+std::vector<TMessage *> TMessageList::messagesToPrepare()
+{
+    // The rows there are, asked a chunk of ids at a time inside the write transaction (it sees its
+    // own rows); a message whose id comes twice is left to the writer, as its second store updates.
+    std::vector<qint64> ids;
+    QHash<qint64, int> seen;
+    for (int i = 0; i < Count(); ++i) {
+        const qint64 id = Get(i)->idItem();
+        ids.push_back(id);
+        ++seen[id];
+    }
+    QSet<qint64> stored;
+    static const QString text =
+        QStringLiteral("select %1 from %2 where %1 in ")
+            .arg(QLatin1String(ItemIDFields[itMessage]), QLatin1String(ItemEditViews[itMessage])) +
+        idChunkList();
+    for (size_t start = 0; start < ids.size(); start += IdChunk) {
+        TSQL *sql = DB()->PrepareWriteSQL(1, text);
+        bindIdChunk(*sql, ids, start);
+        sql->ExecQuery();
+        for (; !sql->Eof(); sql->Next())
+            stored.insert(sql->Fields(0).AsInt64());
+        sql->Close();
+    }
+    std::vector<TMessage *> messages(size_t(Count()), nullptr);
+    for (int i = 0; i < Count(); ++i) {
+        TMessage *message = Get(i);
+        const qint64 id = message->idItem();
+        if (id > 0 && ItemTypeOfID(id) == itMessage && seen.value(id) == 1 && !stored.contains(id) &&
+            message->PreparableAsNew())
+            messages[size_t(i)] = message;
+    }
+    return messages;
 }
 
 TMessage *TMessageList::FindBatchParent(const QString &MessageID, qint32 idAccount) const

@@ -44,7 +44,11 @@ public:
     void LoadSet(const std::vector<qint64> &Ids);
 
     // Every message with its blobs, in one write transaction 1. A reply finds its parent among the
-    // messages of the same call too, whatever their order.
+    // messages of the same call too, whatever their order. Without ShowStatus, the new messages
+    // are parsed and compressed ahead on up to three helper threads while earlier ones are
+    // written (each helper holds one message at a time; the call waits for them all before it
+    // returns), so nothing else may use the list's messages during the call. A failure rolls the
+    // whole call back and leaves every message to be written again by the next store.
     void Store(bool ShowStatus);
     // While Store runs: the message of the batch stored so far with that Message-ID in the account
     // (none in a deleted-items folder); null otherwise.
@@ -96,6 +100,9 @@ private:
     void releaseDropped(int Dropped);
     void loadHeaders(const std::function<bool(const TMessage &)> &Wanted);
     void linkBatchReplies();
+    // By index, the messages a store may prepare ahead on helper threads (new rows); null for the
+    // others.
+    std::vector<TMessage *> messagesToPrepare();
 
     // An empty list's relations are current; AddNew does not change that.
     bool FFirstChildValid = true;

@@ -158,12 +158,17 @@ bool inflateStream(const QByteArray &Stored, QByteArray &Content)
     return ok;
 }
 
-void setBlob(TIBXSQLVAR &Param, QByteArrayView Content)
+void setCompressed(TIBXSQLVAR &Param, const QByteArray &Compressed)
 {
-    if (Content.isEmpty())
+    if (Compressed.isEmpty())
         Param.SetIsNull(true);
     else
-        Param.SetAsRawByteString(deflateStream(Content));
+        Param.SetAsRawByteString(Compressed);
+}
+
+void setBlob(TIBXSQLVAR &Param, QByteArrayView Content)
+{
+    setCompressed(Param, deflateStream(Content));
 }
 
 // Where the body of the joined text of Lines starts: after the first empty line, or at the end.
@@ -362,6 +367,48 @@ bool TMessage::isStored()
 
 void TMessage::prepareSource(bool LoadAttachments)
 {
+    prepareContent(LoadAttachments);
+    resolveParent();
+}
+
+void TMessage::PrepareNewForStore()
+{
+    FStoredKnown = false;
+    prepareContent(true);
+    Subject();
+    MessageID();
+    ThreadID();
+    FPrepared = std::make_unique<TPreparedRow>(preparedRow());
+}
+
+bool TMessage::StoreWouldWrite() const
+{
+    return FModified || FCategory->Modified();
+}
+
+bool TMessage::PreparableAsNew() const
+{
+    return StoreWouldWrite() && !FIsStored && !FBlobDamaged;
+}
+
+void TMessage::StoreRolledBack(bool WasNew)
+{
+    if (WasNew)
+        FIsStored = false;
+    FModified = true;
+    if (HasAttachments())
+        for (int i = 0; i < Attachments().Count(); ++i)
+            Attachments().Get(i)->SetModified(true);
+}
+
+void TMessage::DiscardPreparedStore()
+{
+    FPrepared.reset();
+    FStoredKnown.reset();
+}
+
+void TMessage::prepareContent(bool LoadAttachments)
+{
     struct StoringScope
     {
         bool &Flag;
@@ -413,6 +460,10 @@ void TMessage::prepareSource(bool LoadAttachments)
         FPGPFlags = 1u << pfEncrypted;
     if (firstLine.contains(QLatin1String("BEGIN PGP SIGNED MESSAGE")))
         FPGPFlags |= 1u << pfSigned;
+}
+
+void TMessage::resolveParent()
+{
     if (FidParent == -1) {
         const QString inReplyTo = InReplyTo();
         // A message that names nothing starts a conversation; one naming only References waits
@@ -441,20 +492,28 @@ void TMessage::StoreNew(bool InTransaction)
 
 void TMessage::store(bool InTransaction, bool StoreMsg, bool LoadAttachments, std::optional<bool> Stored)
 {
-    if (!FModified && !FCategory->Modified())
+    if (!StoreWouldWrite())
         return;
     TDB *db = database();
     if (!db)
         throw EMessageStorage(QStringLiteral("A message without a database connection cannot be stored."));
-    const auto forget = qScopeGuard([this] { FStoredKnown.reset(); });
+    const auto forget = qScopeGuard([this] { DiscardPreparedStore(); });
     if (StoreMsg) {
         FStoredKnown = FIsStored ? true : Stored ? *Stored : IsStored();
         if (FBlobDamaged)
             throw EMessageStorage(
                 QStringLiteral("Message %1 has a damaged stored source and is not written back.")
                     .arg(FidItem));
-        prepareSource(LoadAttachments);
+        if (FPrepared && !*FStoredKnown) {
+            resolveParent();
+        } else {
+            FPrepared.reset();
+            prepareSource(LoadAttachments);
+        }
     }
+    // Only a store with blobs writes what was prepared.
+    if (!StoreMsg)
+        FPrepared.reset();
     Subject();
     MessageID();
     ThreadID();
@@ -596,24 +655,24 @@ void TMessage::setRowParams(TSQL &Sql)
     p[18].SetAsInteger(FCategory->idCategory());
     int last = 19;
     if (p.Count() > 20) {
-        // The blobs are compressed straight from the joined lines: no line becomes a string of its own.
-        const TRawByteStringList &headers = Headers();
-        const bool onlyMarker = headers.Count() == 1 && headers.LineView(0).isEmpty();
-        setBlob(p[19], onlyMarker ? QByteArray() : headers.Text());
-        const QByteArray exact = FSpooled ? QByteArray() : exactBinaryBody();
-        if (FSpooled) {
-            setSpooledBody(p[20]);
-        } else if (exact.isNull()) {
-            const TRawByteStringList &source = Source();
-            const QByteArray text = source.Text();
-            setBlob(p[20], QByteArrayView(text).sliced(std::min(bodyStartInText(source), text.size())));
+        // What was prepared stays for the address index rows; the blobs go into the parameters.
+        TPreparedRow row;
+        if (FPrepared) {
+            std::swap(row.Headers, FPrepared->Headers);
+            std::swap(row.Body, FPrepared->Body);
+            std::swap(row.BodyText, FPrepared->BodyText);
+            row.Addresses = FPrepared->Addresses;
         } else {
-            setBlob(p[20], exact);
+            row = preparedRow();
         }
-        setBlob(p[21], storedBodyText().toUtf8());
-        const TMessageAddressTexts addresses = AddressTexts();
+        setCompressed(p[19], row.Headers);
+        if (FSpooled)
+            setSpooledBody(p[20]);
+        else
+            setCompressed(p[20], row.Body);
+        setCompressed(p[21], row.BodyText);
         for (const auto &[param, text] :
-             {std::pair{22, addresses.Sender}, std::pair{23, addresses.Recipients}}) {
+             {std::pair{22, row.Addresses.Sender}, std::pair{23, row.Addresses.Recipients}}) {
             if (text)
                 p[param].SetAsUTF8String(*text);
             else
@@ -622,6 +681,30 @@ void TMessage::setRowParams(TSQL &Sql)
         last = 24;
     }
     p[last].SetAsInt64(FidItem);
+}
+
+TMessage::TPreparedRow TMessage::preparedRow()
+{
+    TPreparedRow row;
+    // The blobs are compressed straight from the joined lines: no line becomes a string of its own.
+    const TRawByteStringList &headers = Headers();
+    const bool onlyMarker = headers.Count() == 1 && headers.LineView(0).isEmpty();
+    row.Headers = deflateStream(onlyMarker ? QByteArray() : headers.Text());
+    if (!FSpooled) {
+        const QByteArray exact = exactBinaryBody();
+        if (exact.isNull()) {
+            const TRawByteStringList &source = Source();
+            const QByteArray text = source.Text();
+            row.Body =
+                deflateStream(QByteArrayView(text).sliced(std::min(bodyStartInText(source), text.size())));
+        } else {
+            row.Body = deflateStream(exact);
+        }
+    }
+    row.BodyText = deflateStream(storedBodyText().toUtf8());
+    row.Addresses = AddressTexts();
+    row.AddressRows = addressRows();
+    return row;
 }
 
 QString TMessage::storedBodyText()
@@ -648,6 +731,22 @@ void TMessage::StoreAddresses(bool IsNew)
         sql->Params()[0].SetAsInt64(FidItem);
         sql->ExecQuery();
     }
+    const std::vector<std::pair<QString, int>> entries =
+        FPrepared ? std::move(FPrepared->AddressRows) : addressRows();
+    if (entries.empty())
+        return;
+    TSQL *sql = db->PrepareWriteSQL(
+        1, QStringLiteral("insert into MessageEmailView (idMessage,Email,EmailType) values(:P0,:P1,:P2)"));
+    for (const auto &[address, type] : entries) {
+        sql->Params()[0].SetAsInt64(FidItem);
+        sql->Params()[1].SetAsString(address);
+        sql->Params()[2].SetAsShort(qint16(type));
+        sql->ExecQuery();
+    }
+}
+
+std::vector<std::pair<QString, int>> TMessage::addressRows()
+{
     // Sorted without case; the first type added wins (From, To, Cc, Bcc).
     std::map<QString, int> entries;
     const auto add = [&](const QString &Address, int Type) {
@@ -662,16 +761,7 @@ void TMessage::StoreAddresses(bool IsNew)
     for (const auto &[list, type] : lists)
         for (int i = 0; i < list->Count(); ++i)
             add((*list)[i]->Address, type);
-    if (entries.empty())
-        return;
-    TSQL *sql = db->PrepareWriteSQL(
-        1, QStringLiteral("insert into MessageEmailView (idMessage,Email,EmailType) values(:P0,:P1,:P2)"));
-    for (const auto &[address, type] : entries) {
-        sql->Params()[0].SetAsInt64(FidItem);
-        sql->Params()[1].SetAsString(address);
-        sql->Params()[2].SetAsShort(qint16(type));
-        sql->ExecQuery();
-    }
+    return {entries.begin(), entries.end()};
 }
 
 QString StoredMessageAddress(const QString &Address)

@@ -1704,6 +1704,182 @@ TEST_P(MessageListStoreTest, ALargeFolderLeftForAnotherGivesItsMemoryBack)
     above[0] = 1;
 }
 
+// The sources of a big batch: plain, HTML with a PDF, replies to a message before and after them
+// in the batch, an empty body. Index I gets Message-ID <bI@x>.
+QByteArray batchSource(int Index, int Count)
+{
+    const QByteArray id = "<b" + QByteArray::number(Index) + "@x>";
+    const QByteArray head = "From: a" + QByteArray::number(Index % 5) + "@example.org\nTo: b@example.org\n" +
+                            "Message-ID: " + id + "\nDate: " + QByteArray::number(1 + Index % 28) +
+                            " Jan 2024 10:00:00 +0000\n";
+    switch (Index % 5) {
+    case 0:
+        return head + "Subject: plain " + QByteArray::number(Index) + "\n\nWords of message " +
+               QByteArray::number(Index) + "\n";
+    case 1:
+        return head +
+               "Subject: html\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"XX\"\n\n"
+               "--XX\nContent-Type: text/html; charset=utf-8\n\n<p>Some <b>bold</b> words " +
+               QByteArray::number(Index) +
+               "</p>\n--XX\nContent-Type: application/pdf; name=\"a.pdf\"\nContent-Transfer-Encoding: "
+               "base64\n\n" +
+               QByteArray("%PDF-1.4\n" + QByteArray::number(Index)).toBase64() + "\n--XX--\n";
+    case 2: // answers the message before it
+        return head + "Subject: Re: earlier\nIn-Reply-To: <b" + QByteArray::number(Index - 1) +
+               "@x>\n\nAn answer\n";
+    case 3: // answers one that comes later in the batch
+        return head + "Subject: Re: later\nIn-Reply-To: <b" + QByteArray::number((Index + 7) % Count) +
+               "@x>\n\nAn early answer\n";
+    default:
+        return head + "Subject: empty body\n\n";
+    }
+}
+
+// More messages than the store prepares ahead and than one look-up of ids holds: every row, its
+// blobs, address rows, attachments, reply and folder link are what single stores of the same
+// sources write, and the new-mail notices come in the list's order.
+TEST_P(MessageListStoreTest, ABigBatchWritesWhatSingleStoresWrite)
+{
+    constexpr int Count = 73;
+    // The single stores: account 102, so that the batch's replies cannot find parents among them.
+    TMessageList singles(fresh.get());
+    for (int i = 0; i < Count; ++i) {
+        TMessage *m = singles.AddNew();
+        m->SetidFolder(20);
+        m->SetidAccount(102);
+        m->SetSourceText(crlf(batchSource(i, Count)));
+    }
+    for (int i = 0; i < Count; ++i)
+        singles.Get(i)->Store(false, true, true);
+    // What the batch's last step does for a reply stored before its parent.
+    fresh->StartTransaction(1);
+    for (int i = 0; i < Count; ++i)
+        if (const TMessage *answered = singles.Get(i); i % 5 == 3 && answered->RawidParent() == -1)
+            singles.Get(i)->StoreParent(*singles.Get((i + 7) % Count));
+    fresh->CommitTransaction(1);
+
+    // A message of the account stored before: the batch updates it.
+    TMessage &earlier = newMessage(plainMessage);
+    earlier.Store(false, true, true);
+    const qint64 earlierId = earlier.idItem();
+    list = std::make_unique<TMessageList>(fresh.get());
+    std::vector<qint64> announced;
+    list->OnNewMessage = [&](TMessage *Message) { announced.push_back(Message->idItem()); };
+    TMessage *updated = list->AddNew();
+    updated->SetidItem(earlierId);
+    updated->SetidFolder(10);
+    updated->SetidAccount(101);
+    updated->SetSourceText(crlf(plainMessage));
+    updated->SetFlagged(true);
+    for (int i = 0; i < Count; ++i)
+        newMessage(batchSource(i, Count));
+    list->Store(false);
+    EXPECT_FALSE(fresh->InTransaction(1));
+
+    std::vector<qint64> expectedOrder;
+    for (int i = 1; i <= Count; ++i)
+        expectedOrder.push_back(list->Get(i)->idItem());
+    EXPECT_EQ(announced, expectedOrder);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idMessage=:P0 and Flagged=1"),
+                    earlierId),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), 101), Count + 1);
+
+    const auto indexOf = [](TMessageList &List, qint64 Id) {
+        for (int i = 0; i < List.Count(); ++i)
+            if (List.Get(i)->idItem() == Id)
+                return i;
+        return -1;
+    };
+    const QString counts[] = {
+        QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"),
+        QStringLiteral("select count(*) from AttachmentNameView where idParent=:P0"),
+        QStringLiteral("select count(*) from IndexView where idItem=:P0"),
+        QStringLiteral("select MsgSize from MessageView where idMessage=:P0"),
+        QStringLiteral("select PGPFlags from MessageView where idMessage=:P0"),
+    };
+    const auto addressRows = [&](qint64 Id) {
+        QStringList rows;
+        TSQL *sql = fresh->PrepareReadSQL(QStringLiteral(
+            "select Email,EmailType from MessageEmailView where idMessage=:P0 order by Email"));
+        sql->Params()[0].SetAsInt64(Id);
+        sql->ExecQuery();
+        for (; !sql->Eof(); sql->Next())
+            rows << sql->Fields(0).AsString() + u' ' + QString::number(sql->Fields(1).AsInteger());
+        sql->Close();
+        return rows;
+    };
+    for (int i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        TMessage &single = *singles.Get(i);
+        TMessage &batched = *list->Get(i + 1);
+        EXPECT_EQ(addressRows(batched.idItem()), addressRows(single.idItem()));
+        EXPECT_FALSE(addressRows(batched.idItem()).isEmpty());
+        for (const char *name : {"Headers", "Body", "BodyText", "Subject", "Sender", "Recipients"})
+            EXPECT_EQ(column(name, batched.idItem()), column(name, single.idItem())) << name;
+        for (const QString &sql : counts)
+            EXPECT_EQ(fresh->ReadFieldAsInt64(sql, batched.idItem()),
+                      fresh->ReadFieldAsInt64(sql, single.idItem()))
+                << sql.toStdString();
+        const qint64 parent = fresh->ReadFieldAsInt64(
+            QStringLiteral("select idParent from MessageView where idMessage=:P0"), batched.idItem());
+        EXPECT_EQ(parent, batched.RawidParent());
+        const int singleParent = indexOf(singles, single.RawidParent());
+        EXPECT_EQ(indexOf(*list, parent), singleParent < 0 ? -1 : singleParent + 1);
+        if (i % 5 == 2 || i % 5 == 3) {
+            EXPECT_GT(parent, 0);
+        }
+        EXPECT_FALSE(batched.Modified());
+    }
+}
+
+// A message the engine refuses in the middle of a batch: nothing of the batch stays, the store ends
+// at once (the messages prepared after it are not kept half-stored), and the next store writes
+// every message as it is then, edits made meanwhile included.
+TEST_P(MessageListStoreTest, AFailureInTheMiddleOfABatchTakesItAllBack)
+{
+    constexpr int Count = 60;
+    constexpr int Refused = 20;
+    // With the progress shown the store prepares every message itself; the rollback is the same.
+    for (const bool showStatus : {false, true}) {
+        SCOPED_TRACE(showStatus ? "progress shown" : "helpers");
+        list = std::make_unique<TMessageList>(fresh.get());
+        for (int i = 0; i < Count; ++i)
+            newMessage(batchSource(i, Count), i == Refused ? 999 : 10); // no such folder: refused
+        int announced = 0;
+        list->OnNewMessage = [&](TMessage *) { ++announced; };
+        EXPECT_ANY_THROW(list->Store(showStatus));
+        EXPECT_FALSE(fresh->InTransaction(1));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), 101), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage>:P0"), 0), 0);
+        EXPECT_EQ(announced, Refused);
+
+        // A message after the refused one, edited and stored on its own before the list is stored
+        // again: the new text is written.
+        TMessage &edited = *list->Get(Refused + 5);
+        edited.SetBodyText(QStringLiteral("Edited after the failure"));
+        edited.Store(false, true, true);
+        list->Get(Refused)->SetidFolder(10);
+        list->Store(showStatus);
+        EXPECT_FALSE(fresh->InTransaction(1));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idAccount=:P0"), 101), Count);
+        EXPECT_EQ(inflateAll(column("BodyText", edited.idItem())), QByteArray("Edited after the failure"));
+        EXPECT_EQ(reload(list->Get(Count - 1)->idItem())->Get(0)->Subject(), list->Get(Count - 1)->Subject());
+        // Written before the failure and again after it: the PDFs of the HTML messages (1, 6, ...).
+        for (int i = 1; i < Count; i += 5) {
+            EXPECT_EQ(count(QStringLiteral("select count(*) from AttachmentNameView where idParent=:P0"),
+                            list->Get(i)->idItem()),
+                      1)
+                << i;
+            EXPECT_GT(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"),
+                            list->Get(i)->idItem()),
+                      0)
+                << i;
+        }
+        fresh->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idAccount=101"), false);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ciphers, MessageListStoreTest, ::testing::Values("", "a data password"),
                          [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
 
