@@ -378,6 +378,10 @@ TCgtFacts cgtFacts;
 using TCgtGroupsMaker =
     std::function<std::unique_ptr<TContGroupsSyncThread>(TOwnCloudSyncThread &, const TContGroupsShared &)>;
 TCgtGroupsMaker cgtMakeGroups;
+// The stand-in leaves before its commit (it failed or was stopped there).
+std::atomic<bool> cgtLeaveEarly{false};
+// A contact card the stand-in's batch store left pending (the server refused it).
+std::atomic<bool> cgtLeavePending{false};
 
 // The contacts worker as far as its groups thread needs it: the address book listed unless its
 // ctag is the stored one, the cards the contact mappings do not know read, the mappings made by the
@@ -423,10 +427,19 @@ protected:
             cgtMakeGroups ? cgtMakeGroups(FOwner, shared)
                           : std::make_unique<TContGroupsSyncThread>(FOwner, shared);
         groups->Start();
+        if (cgtLeaveEarly) {
+            cgtFacts.Merged = groups->Finish();
+            return;
+        }
         {
             const std::lock_guard<std::mutex> hold(lock);
             committed.SetEvent();
             book.StoreContacts(4);
+            for (int i = 0; cgtLeavePending && i < book.GetContactCount(); ++i)
+                if (TCDContact *card = book.GetContact(i); card->GetFileName() == u"Ann-card.vcf") {
+                    card->FormattedName = QStringLiteral("Ann, never sent");
+                    card->Store(true);
+                }
         }
         const bool merged = groups->Finish();
         cgtFacts.Merged = merged;
@@ -494,6 +507,8 @@ protected:
     {
         SetCloudStandInWorker(TCloudKind::Contacts, {});
         cgtMakeGroups = nullptr;
+        cgtLeaveEarly = false;
+        cgtLeavePending = false;
         CloudRunFixture::TearDown();
     }
 
@@ -880,3 +895,32 @@ TEST_F(CloudContactGroups, AStopBeforeTheBatchStoreMakesNoDuplicates)
 }
 
 } // namespace
+
+// The contacts worker leaves before its commit: the groups thread, still waiting for it, ends at
+// once and is gone before what it shares; nothing of the groups is stored.
+TEST_F(CloudContactGroups, AnOwnerLeavingEarlyEndsTheGroupsThreadFirst)
+{
+    addGroup(*a, QStringLiteral("Family"), 0, {QStringLiteral("Ann")});
+    cgtLeaveEarly = true;
+    EXPECT_EQ(runGroups(*a, pa), QString()) << logs().toStdString();
+    EXPECT_FALSE(cgtFacts.Merged);
+    EXPECT_TRUE(groupCards().empty());
+    EXPECT_EQ(groupMappingCount(*a, pa), 0);
+    const QString log = logs();
+    EXPECT_FALSE(log.contains(QStringLiteral("CDGroupsCount="))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Destroy TContGroupsSyncThread"))) << log.toStdString();
+}
+
+// The groups' batch store sends the group cards only: a contact card the contacts worker's store
+// left pending is that worker's to send again, not this one's.
+TEST_F(CloudContactGroups, TheGroupsSendOnlyTheirOwnCards)
+{
+    addGroup(*a, QStringLiteral("Family"), 0, {QStringLiteral("Ann")});
+    cgtLeavePending = true;
+    ASSERT_EQ(runGroups(*a, pa), QString()) << logs().toStdString();
+    EXPECT_TRUE(cgtFacts.Merged);
+    const std::map<QString, TCgtCard> all = cards();
+    ASSERT_TRUE(all.count(QStringLiteral("Ann-card.vcf")));
+    EXPECT_EQ(all.at(QStringLiteral("Ann-card.vcf")).Name, u"Ann");
+    EXPECT_EQ(groupCards().size(), 1);
+}
