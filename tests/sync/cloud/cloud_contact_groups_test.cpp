@@ -398,57 +398,70 @@ protected:
     {
         cgtFacts.Ran = true;
         std::unique_ptr<TDB> db = OpenConnection();
-        TCardDAVClient book;
-        book.SetOnLog([this](const QString &text) { Log(text); });
-        cgtOpenBook(book);
-        const QString ctag = book.GetCTag();
-        TSyncInfoList contacts(db.get(), Profile().SyncType());
-        contacts.Load(ProfileID(), cgtContactMappings);
-        const bool unchanged =
-            !ctag.isEmpty() && ctag == Profile().Params().Value(QStringLiteral("AddressbookCTag"));
-        cgtFacts.Unchanged = unchanged;
-        if (!unchanged) {
-            book.LoadItemList();
-            for (int i = 0; i < book.GetContactCount(); ++i) {
-                TCDContact *card = book.GetContact(i);
-                if (contacts.IndexOfSyncInfo(TextHashID(card->GetFileName()), false) < 0)
-                    card->NeedsMultiget = true;
-            }
-            book.MultigetContacts(4, 50);
-        }
-        std::mutex lock;
-        TWDLinkList links(db->DatabaseName());
-        QStringList changed;
-        TManualResetEvent committed;
-        const TContGroupsShared shared{
-            book,     lock, contacts, links, changed, committed, FOwner.KindDone(TCloudKind::Contacts),
-            unchanged};
-        std::unique_ptr<TContGroupsSyncThread> groups =
-            cgtMakeGroups ? cgtMakeGroups(FOwner, shared)
-                          : std::make_unique<TContGroupsSyncThread>(FOwner, shared);
-        groups->Start();
-        if (cgtLeaveEarly) {
-            cgtFacts.Merged = groups->Finish();
-            return;
-        }
+        // Made before what it shares, so it outlives all of it: Finish alone must let that go.
+        std::unique_ptr<TContGroupsSyncThread> groups;
         {
-            const std::lock_guard<std::mutex> hold(lock);
-            committed.SetEvent();
-            book.StoreContacts(4);
-            for (int i = 0; cgtLeavePending && i < book.GetContactCount(); ++i)
-                if (TCDContact *card = book.GetContact(i); card->GetFileName() == u"Ann-card.vcf") {
-                    card->FormattedName = QStringLiteral("Ann, never sent");
-                    card->Store(true);
+            TCardDAVClient book;
+            book.SetOnLog([this](const QString &text) { Log(text); });
+            cgtOpenBook(book);
+            const QString ctag = book.GetCTag();
+            TSyncInfoList contacts(db.get(), Profile().SyncType());
+            contacts.Load(ProfileID(), cgtContactMappings);
+            const bool unchanged =
+                !ctag.isEmpty() && ctag == Profile().Params().Value(QStringLiteral("AddressbookCTag"));
+            cgtFacts.Unchanged = unchanged;
+            if (!unchanged) {
+                book.LoadItemList();
+                for (int i = 0; i < book.GetContactCount(); ++i) {
+                    TCDContact *card = book.GetContact(i);
+                    if (contacts.IndexOfSyncInfo(TextHashID(card->GetFileName()), false) < 0)
+                        card->NeedsMultiget = true;
                 }
+                book.MultigetContacts(4, 50);
+            }
+            std::mutex lock;
+            TWDLinkList links(db->DatabaseName());
+            QStringList changed;
+            TManualResetEvent committed;
+            const TContGroupsShared shared{
+                book,     lock, contacts, links, changed, committed, FOwner.KindDone(TCloudKind::Contacts),
+                unchanged};
+            // Whatever ends this scope (a failure too) ends the groups thread first.
+            struct TFinishFirst
+            {
+                std::unique_ptr<TContGroupsSyncThread> &Groups;
+                ~TFinishFirst()
+                {
+                    if (Groups)
+                        Groups->Finish();
+                }
+            } finishFirst{groups};
+            groups = cgtMakeGroups ? cgtMakeGroups(FOwner, shared)
+                                   : std::make_unique<TContGroupsSyncThread>(FOwner, shared);
+            groups->Start();
+            if (cgtLeaveEarly) {
+                cgtFacts.Merged = groups->Finish();
+                return;
+            }
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                committed.SetEvent();
+                book.StoreContacts(4);
+                for (int i = 0; cgtLeavePending && i < book.GetContactCount(); ++i)
+                    if (TCDContact *card = book.GetContact(i); card->GetFileName() == u"Ann-card.vcf") {
+                        card->FormattedName = QStringLiteral("Ann, never sent");
+                        card->Store(true);
+                    }
+            }
+            const bool merged = groups->Finish();
+            cgtFacts.Merged = merged;
+            {
+                const std::lock_guard<std::mutex> hold(cgtFacts.Lock);
+                cgtFacts.Changed = changed;
+            }
+            if (merged)
+                Profile().Params().SetValue(QStringLiteral("AddressbookCTag"), book.GetCTag());
         }
-        const bool merged = groups->Finish();
-        cgtFacts.Merged = merged;
-        {
-            const std::lock_guard<std::mutex> hold(cgtFacts.Lock);
-            cgtFacts.Changed = changed;
-        }
-        if (merged)
-            Profile().Params().SetValue(QStringLiteral("AddressbookCTag"), book.GetCTag());
     }
 };
 
