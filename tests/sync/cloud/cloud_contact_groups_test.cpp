@@ -937,3 +937,41 @@ TEST_F(CloudContactGroups, TheGroupsSendOnlyTheirOwnCards)
     EXPECT_EQ(all.at(QStringLiteral("Ann-card.vcf")).Name, u"Ann");
     EXPECT_EQ(groupCards().size(), 1);
 }
+
+namespace {
+
+// The direction "from the server" brings back a group deleted here, with its data and members,
+// also when the book is unchanged and its card is only a placeholder until it is read.
+TEST_F(CloudContactGroups, FromTheServerRestoresAGroupDeletedHere)
+{
+    const qint64 family =
+        addGroup(*a, QStringLiteral("Family"), 0, {QStringLiteral("Ann"), QStringLiteral("Bob")});
+    changeGroup(*a, family, [](TContactGroup &g, TContactList &) {
+        g.SetFieldByID(ContactField::GroupEMail, QStringLiteral("family@example.com"));
+    });
+    ASSERT_EQ(runGroups(*a, pa), QString()) << logs().toStdString();
+    ASSERT_EQ(runGroups(*a, pa), QString()) << logs().toStdString();
+    {
+        TContactList list(a.get(), true, false, false);
+        list.LoadAccount(1);
+        ASSERT_EQ(list.Count(), 1);
+        list.DeleteItem(list.Get(0), true, false);
+    }
+    ASSERT_TRUE(groups(*a).empty());
+    setDirection(*a, pa, sdToQRVL, true);
+    ASSERT_EQ(runGroups(*a, pa), QString()) << logs().toStdString();
+    EXPECT_TRUE(cgtFacts.Unchanged);
+    const std::map<QString, TCgtGroup> expected = {
+        {QStringLiteral("Family"), {QString(), {QStringLiteral("Ann"), QStringLiteral("Bob")}}}};
+    EXPECT_EQ(groups(*a), expected);
+    const qint64 back = groupNamed(*a, QStringLiteral("Family"));
+    ASSERT_NE(back, 0);
+    TContactList list(a.get(), true, false, false);
+    list.Load(QString::number(back));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Get(0)->GetFieldByID(ContactField::GroupEMail), u"family@example.com");
+    EXPECT_EQ(groupCards(), expected);
+    EXPECT_EQ(groupMappingCount(*a, pa), 1);
+}
+
+} // namespace
