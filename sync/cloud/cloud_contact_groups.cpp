@@ -17,6 +17,8 @@
 #include "items/modules/contacts.h"
 #include "sync/dav/carddav/cdv_addressbook.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -39,13 +41,13 @@ constexpr int cgParallel = 4, cgMultigetBatch = 50, cgMaxDepth = 64;
 // Change times closer than this count as the same: the server's stamps have whole seconds.
 constexpr double cgTolerance = 5.0 / 86400;
 
-enum TServerAction : quint8 { saNone, saNew, saCopyDown, saCopyUp };
+enum TGroupAction : quint8 { gaNone, gaNew, gaCopyDown, gaCopyUp };
 
 // One group card of the run.
 struct TServerGroup
 {
     qint64 ID = 0;
-    quint8 Action = saNone;
+    quint8 Action = gaNone;
     TCDContact *Card = nullptr;
     TContactGroup *Local = nullptr;
     TSyncInfo *Mapping = nullptr;
@@ -168,7 +170,10 @@ bool CopyCardToGroup(TCDContact &Card, TContactGroup &Group, const TGroupCardCon
 
     ReadCardCustomFields(Card, Group, Context.FieldMappings, Context.Links, false);
 
-    const QStringList members = GroupCardMembers(Card, Context.ContactMappings);
+    // The group keeps its members as a sorted set: an equal set changes nothing.
+    QStringList members = GroupCardMembers(Card, Context.ContactMappings);
+    members.sort();
+    members.removeDuplicates();
     if (members != Group.Contacts()) {
         for (const QString &id : QStringList(Group.Contacts()))
             Group.DeleteContact(id);
@@ -285,7 +290,7 @@ void TContGroupsSyncThread::ExecuteSync()
                 ours.insert(card);
             }
         } else {
-            addServer(card, id)->Action = saNew;
+            addServer(card, id)->Action = gaNew;
             cgFetch(*card);
         }
     }
@@ -335,7 +340,8 @@ void TContGroupsSyncThread::ExecuteSync()
         if (!s && FShared.AddressbookUnchanged) {
             // A placeholder: read only when it must come down or go up over other clients' data.
             TCDContact *placeholder = book.AddContact();
-            placeholder->SetHref(book.GetURL() + m->IDStr());
+            // In the form the server answers with, or the multiget would not find it.
+            placeholder->SetHref(QUrl(book.GetURL()).path(QUrl::FullyEncoded) + m->IDStr());
             placeholder->ExistsOnServer = true;
             placeholder->DataMissing = true;
             placeholder->AddOtherField(cgKindLine);
@@ -347,7 +353,7 @@ void TContGroupsSyncThread::ExecuteSync()
             if (direction == sdToQRVL) {
                 mappings.Delete(i, true);
                 s->Mapping = nullptr;
-                s->Action = saNew;
+                s->Action = gaNew;
                 cgFetch(*s->Card);
             } else if (deleteItems) {
                 flagDelete(*s, "DeleteCDGroup2 ");
@@ -409,13 +415,13 @@ void TContGroupsSyncThread::ExecuteSync()
                                         : direction != sdToQRVL;
                 if (goesUp && s->Card->DataMissing) {
                     // Other clients' properties of the card survive the upload.
-                    s->Action = saCopyUp;
+                    s->Action = gaCopyUp;
                     cgFetch(*s->Card);
                 } else if (goesUp) {
                     up(*group, *s->Card, serverChanged ? "CopyGroup1 " : "CopyGroup3 ");
                     s->Out = true;
                 } else {
-                    s->Action = saCopyDown;
+                    s->Action = gaCopyDown;
                     cgFetch(*s->Card);
                 }
                 m->SetChanged(true);
@@ -468,7 +474,14 @@ void TContGroupsSyncThread::ExecuteSync()
         TServerGroup &s = *owned;
         if (s.Out)
             continue;
-        if (s.Action == saNew && !s.Card->DataMissing && IsGroupCard(*s.Card)) {
+        // A copy that needed the card's data and did not get it waits for the next run, which
+        // sees the same change again.
+        if ((s.Action == gaCopyDown || s.Action == gaCopyUp) && s.Card->DataMissing) {
+            if (s.Mapping)
+                s.Mapping->SetChanged(false);
+            continue;
+        }
+        if (s.Action == gaNew && !s.Card->DataMissing && IsGroupCard(*s.Card)) {
             const QString file = s.Card->GetFileName();
             size_t match = groups.size();
             for (size_t k = groups.size(); k-- > 0 && match == groups.size();)
@@ -498,9 +511,9 @@ void TContGroupsSyncThread::ExecuteSync()
                     down(s, group, "CopyGroup02 ");
                 group.SetTag(1);
             }
-        } else if (s.Action == saCopyDown && s.Local) {
+        } else if (s.Action == gaCopyDown && s.Local) {
             down(s, *s.Local, "CopyGroup5 ");
-        } else if (s.Action == saCopyUp && s.Local) {
+        } else if (s.Action == gaCopyUp && s.Local) {
             up(*s.Local, *s.Card, "CopyGroup1 ");
         }
     }

@@ -75,9 +75,9 @@ struct TContGroupsShared
     // The chosen address book, its listing (and, after the contacts' multiget, the data of every
     // card the contact mappings do not know) in its card list.
     TCardDAVClient &Addressbook;
-    // Held by whoever uses the address book once ContactsCommitted is set: the contacts worker
-    // around its batch store, the groups thread from its first look at the cards to the end of
-    // its batch store.
+    // Whoever uses the address book once ContactsCommitted is set holds it: the contacts worker
+    // takes it before it sets ContactsCommitted and lets it go after its batch store; the groups
+    // thread then holds it from its first look at the cards to the end of its own batch store.
     std::mutex &AddressbookLock;
     // Read from ContactsCommitted on; the owner changes and stores them no more until Finish.
     const TSyncInfoList &ContactMappings;
@@ -123,7 +123,7 @@ public:
     // Lets the thread go on to its end and waits for it: a merge whose contacts were committed
     // runs to its end (unless the run stops); one still waiting for them leaves at once. True when
     // the groups were merged and stored completely. Afterwards the thread uses none of the shared
-    // objects; later calls answer the same.
+    // objects; later calls answer the same. Never while holding AddressbookLock.
     bool Finish();
 
 protected:

@@ -200,7 +200,9 @@ void TCardDAVClient::ParseMultigetResponse(const QByteArray &answer)
                 FIndex.insert(href, contact);
             }
             contact->Href = href;
-            contact->LastModified = modified ? ParseServerDate(DAVText(modified)) : 0;
+            // Some servers leave the stamp out of a multiget answer: the listing's stays.
+            if (modified)
+                contact->LastModified = ParseServerDate(DAVText(modified));
             contact->ETag = etag ? DAVText(etag) : QString();
             contact->DataMissing = !data;
             // Asked once more in this run; a server that keeps answering without data would

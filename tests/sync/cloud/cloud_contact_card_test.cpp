@@ -53,12 +53,6 @@ QString sampleFieldValue(qint32 id)
     }
 }
 
-QString cardText(const QStringList &lines)
-{
-    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n") + lines.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\nEND:VCARD\r\n");
-}
-
 class CloudContactCard : public ContactsTest
 {
 protected:
@@ -107,7 +101,7 @@ protected:
     TContact *fromText(const QStringList &lines)
     {
         TCDContact card;
-        card.SetVCardText(cardText(lines));
+        card.SetVCardText(VCard30Text(lines));
         TContact *c = list->AddNew();
         copyDown(card, *c);
         return c;
@@ -189,7 +183,7 @@ TEST_F(CloudContactCard, PhonesOfAnotherClientReadByTheirTypesAndLabels)
 TEST_F(CloudContactCard, TypedEntriesByTypeAndByLabel)
 {
     TCDContact card;
-    card.SetVCardText(cardText({
+    card.SetVCardText(VCard30Text({
         QStringLiteral("EMAIL;TYPE=HOME:first@example.com"),
         QStringLiteral("EMAIL;TYPE=HOME:second@example.com"),
         QStringLiteral("URL;TYPE=OTHER:http://plain.example"),
@@ -301,7 +295,7 @@ TEST_F(CloudContactCard, OwnPropertiesAndDates)
         EXPECT_EQ(in->StatusReadOnly(), k.ReadOnly) << k.Lines.join(u' ').toStdString();
     }
     TCDContact bad;
-    bad.SetVCardText(cardText({QStringLiteral("X-QRVL-ANNIVERSARY:soon")}));
+    bad.SetVCardText(VCard30Text({QStringLiteral("X-QRVL-ANNIVERSARY:soon")}));
     TContact *target = list->AddNew();
     EXPECT_THROW(CopyCardToContact(bad, *target, *mappings, *links, changed, [](const QString &) {}),
                  EConvertError);
@@ -363,7 +357,7 @@ TEST_F(CloudContactCard, UserDefinedFieldsTravelUnderTheirServerIds)
 
     // Server ids that are no number are conversion errors.
     TCDContact bad;
-    bad.SetVCardText(cardText({QStringLiteral("X-QRVL.abc:x")}));
+    bad.SetVCardText(VCard30Text({QStringLiteral("X-QRVL.abc:x")}));
     TContact *target = list->AddNew();
     EXPECT_THROW(CopyCardToContact(bad, *target, *mappings, *links, changed, [](const QString &) {}),
                  EConvertError);
@@ -479,7 +473,7 @@ TEST_F(CloudContactCard, RemindersKeepQuotesAndNeverTakeAProgramFromTheServer)
 
     // A card without the property leaves the local reminder; one removed locally leaves the card.
     TCDContact bare;
-    bare.SetVCardText(cardText({QStringLiteral("N:;Rita;;;"), QStringLiteral("BDAY:1970-06-10")}));
+    bare.SetVCardText(VCard30Text({QStringLiteral("N:;Rita;;;"), QStringLiteral("BDAY:1970-06-10")}));
     copyDown(bare, *c);
     TContFieldReminder kept(*fresh, c->idItem(), cf::Birthday);
     kept.Load();
@@ -534,7 +528,7 @@ TEST_F(CloudContactCard, PicturesGoUpInTheirFormatAndComeDownOnlyAsBytes)
     for (const auto &d : downs) {
         log.clear();
         TCDContact card;
-        card.SetVCardText(cardText({QLatin1String(d.Line)}));
+        card.SetVCardText(VCard30Text({QLatin1String(d.Line)}));
         copyDown(card, *c);
         EXPECT_EQ(c->HasPicture(), d.Kept) << d.Line;
         if (d.Kept)
@@ -542,7 +536,7 @@ TEST_F(CloudContactCard, PicturesGoUpInTheirFormatAndComeDownOnlyAsBytes)
         EXPECT_EQ(log.contains(QStringLiteral("SetPictureError")), d.Logged) << d.Line;
     }
     TCDContact card;
-    card.SetVCardText(cardText({QStringLiteral("PHOTO;ENCODING=b;TYPE=PNG:AAECAwQ=")}));
+    card.SetVCardText(VCard30Text({QStringLiteral("PHOTO;ENCODING=b;TYPE=PNG:AAECAwQ=")}));
     CopyContactToCard(*c, card, *mappings, *links);
     EXPECT_FALSE(card.GetVCardText().contains(QStringLiteral("PHOTO"))) << "no picture: no PHOTO";
 }
@@ -570,7 +564,7 @@ TEST_F(CloudContactCard, SameContactAndGroupCards)
     };
     for (const auto &k : cases) {
         TCDContact card;
-        card.SetVCardText(cardText(QString::fromLatin1(k.Lines).split(u'|')));
+        card.SetVCardText(VCard30Text(QString::fromLatin1(k.Lines).split(u'|')));
         EXPECT_EQ(SameContact(card, *c), k.Same) << k.Lines;
         EXPECT_EQ(IsGroupCard(card), k.Group) << k.Lines;
     }

@@ -33,6 +33,13 @@ inline QByteArray samplePng(int Width = 5, int Height = 4)
     return samplePicture("PNG", Width, Height);
 }
 
+// A version 3.0 card of the lines.
+inline QString VCard30Text(const QStringList &Lines)
+{
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n") + Lines.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\nEND:VCARD\r\n");
+}
+
 class ContactsTest : public FreshDatabaseTest
 {
 protected:
