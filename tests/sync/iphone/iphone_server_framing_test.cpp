@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+
 namespace {
 
 using iphonetest::TBareClient;
@@ -256,6 +262,67 @@ TEST(iPhoneServerFramingTest, ASendIsTrimmedAndAnEmptyOneSendsNothing)
         }
     }
     EXPECT_EQ(got, "<command><type>4</type><id>2</id></command>");
+}
+
+// The sync thread's loop polls the server's descriptors and nothing else: a silent phone is cut
+// off there too, woken by the server's own timer.
+TEST(iPhoneServerFramingTest, ALoopThatPollsOnlyTheDescriptorsCutsASilentPhoneOffOnTime)
+{
+    iphonetest::TServerRig<> rig;
+    const auto realMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    qint64 skipped = 0;
+    rig.Phone.Clock = [&] { return realMs() + skipped; };
+    bool changed = false;
+    rig.Phone.OnDescriptorsChanged = [&] { changed = true; };
+    TBareClient phone(rig.Port());
+    const QDeadlineTimer deadline(10000);
+    const auto pollOnce = [&] {
+        std::vector<pollfd> fds;
+        for (const TiPhoneServer::TWatch &watch : rig.Phone.Descriptors())
+            fds.push_back({watch.Fd, watch.Events, 0});
+        if (poll(fds.data(), nfds_t(fds.size()), 5000) > 0)
+            for (const pollfd &p : fds)
+                if (p.revents)
+                    rig.Phone.HandleReady(p.fd, p.revents);
+    };
+    while (!rig.Phone.Connected() && !deadline.hasExpired())
+        pollOnce();
+    ASSERT_TRUE(rig.Phone.Connected());
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(rig.Phone.Descriptors().size(), 3u) << "listener, phone and timer";
+    // 29.9 of the phone's 30 seconds pass at once; the rest must come by the timer alone.
+    skipped = 29900;
+    rig.Phone.CheckTimeouts();
+    ASSERT_TRUE(rig.Phone.Connected());
+    while (rig.Phone.Connected() && !deadline.hasExpired())
+        pollOnce();
+    EXPECT_FALSE(rig.Phone.Connected());
+    EXPECT_EQ(rig.Logged("sent no device information within 30 seconds"), 1);
+    EXPECT_TRUE(phone.ClosedByServer());
+}
+
+TEST(iPhoneServerFramingTest, TheLogFileGetsATimeStampedLineForEachText)
+{
+    QTemporaryDir dir;
+    TiPhoneServer server;
+    server.LogFileName = dir.filePath("phone.log");
+    server.BindAddress = QStringLiteral("127.0.0.1");
+    server.Start();
+    server.Log("one\ntwo");
+    QFile file(server.LogFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QRegularExpression stamp(
+        QStringLiteral("^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}   "),
+        QRegularExpression::MultilineOption);
+    EXPECT_EQ(text.count(stamp), 3) << text.toStdString(); // started, addresses, ours
+    EXPECT_TRUE(text.contains("   one\r\ntwo\r\n")) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("   Server started at port %1\r\n").arg(server.ListeningPort())));
 }
 
 } // namespace
