@@ -1,0 +1,886 @@
+#include "sync/iphone/iphone_server.h"
+
+#include "app/core/xml_document.h"
+#include "platform/local_addresses.h"
+#include "platform/server_socket.h"
+#include "sync/iphone/iphone_xml.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray CommandEnd = QByteArrayLiteral("</command>");
+constexpr qint64 StaleBufferMs = 60 * 1000;
+constexpr qint64 DeviceInfoMs = 30 * 1000;
+constexpr qint64 StatusWaitMs = 120 * 1000;
+constexpr int BatchSize = 20;
+
+QString commandTemplate(int Type, int Id)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<command>\r\n  <type>%1</type>\r\n  "
+                          "<id>%2</id>\r\n</command>")
+        .arg(Type)
+        .arg(Id);
+}
+
+QString crlf(const QString &Text)
+{
+    return iPSLineBreaksToCRLF(Text);
+}
+
+// A command document with its template filled in, to which a body is appended.
+struct TCommandDocument
+{
+    TXMLDocument Document;
+    TCommandDocument(int Type, int Id)
+    {
+        Document.IndentString = QStringLiteral("  ");
+        Document.SetText(commandTemplate(Type, Id));
+        Document.SetActive(true);
+    }
+    TXMLNode *Root() const { return Document.GetDocumentElement(); }
+    // Appends a record's own element, with "operation" and "opNum" at its end.
+    void AppendRecord(TXMLNode *Container, const QString &ElementText, int Operation, qint64 OpNum)
+    {
+        TXMLDocument record;
+        record.SetText(ElementText);
+        record.SetActive(true);
+        TXMLNode *element = record.GetDocumentElement();
+        TiPSXMLWriter::AddNumber(element, QStringLiteral("operation"), Operation);
+        TiPSXMLWriter::AddNumber(element, QStringLiteral("opNum"), OpNum);
+        Container->GetChildNodes()->AddNode(element);
+    }
+    void AppendDelete(TXMLNode *Container, const QString &Element, const QString &IdElement,
+                      const QString &Id, qint64 OpNum)
+    {
+        TXMLNode *element = Container->AddElement(Element);
+        TiPSXMLWriter::AddNumber(element, QStringLiteral("opNum"), OpNum);
+        TiPSXMLWriter::AddNumber(element, QStringLiteral("operation"), 2);
+        TiPSXMLWriter::AddText(element, IdElement, Id);
+    }
+};
+
+QString childText(const TXMLNode *Parent, const QString &Name)
+{
+    return iPSElementText(iPSChild(Parent, Name));
+}
+
+} // namespace
+
+TiPhoneServer::TiPhoneServer() : m_socket(std::make_unique<TServerSocket>())
+{
+    Clock = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+    m_socket->OnClientConnect = [this](const QString &Address) { clientConnect(Address); };
+    m_socket->OnClientRejected = [this](const QString &Address) {
+        Log(QStringLiteral("Client %1 rejected because of existing connected client").arg(Address));
+    };
+    m_socket->OnClientDisconnect = [this](const QString &Address) { clientDisconnect(true, Address); };
+    m_socket->OnClientRead = [this] { clientRead(); };
+    m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+}
+
+TiPhoneServer::~TiPhoneServer()
+{
+    try {
+        SendSyncDone();
+    } catch (const std::exception &) {
+        // the phone has gone already
+    }
+    OnLog = nullptr;
+    OnClientDisconnect = nullptr;
+    OnDescriptorsChanged = nullptr;
+    Stop();
+    if (m_timerFd >= 0)
+        ::close(m_timerFd);
+}
+
+qint64 TiPhoneServer::now() const
+{
+    return Clock();
+}
+
+bool TiPhoneServer::Active() const
+{
+    return m_socket->Listening();
+}
+
+bool TiPhoneServer::Connected() const
+{
+    return m_socket->HasClient();
+}
+
+quint16 TiPhoneServer::ListeningPort() const
+{
+    return m_socket->LocalPort();
+}
+
+QStringList TiPhoneServer::LocalIPs()
+{
+    m_localIPs = LocalIPv4Addresses();
+    return m_localIPs;
+}
+
+void TiPhoneServer::Log(const QString &Text)
+{
+    const QString text = crlf(Text);
+    if (OnLog)
+        OnLog(this, text);
+    if (LogFileName.trimmed().isEmpty())
+        return;
+    QFile file(LogFileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const QString line =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz")) +
+            QStringLiteral("   ") + text + QStringLiteral("\r\n");
+        file.write(line.toUtf8());
+    }
+}
+
+void TiPhoneServer::clearDeviceInfo()
+{
+    DeviceName.clear();
+    DeviceUUID.clear();
+    SystemVersion.clear();
+    SyncVersion = 0;
+}
+
+void TiPhoneServer::Start()
+{
+    if (Active())
+        return;
+    m_socket->SetBindAddress(BindAddress);
+    m_socket->Listen(Port);
+    m_receiveBuffer.clear();
+    m_searchFrom = 0;
+    clearDeviceInfo();
+    m_pendingContactOps.clear();
+    m_pendingEventOps.clear();
+    Log(QStringLiteral("Server started at port %1").arg(ListeningPort()));
+    QString addresses = QStringLiteral("Local IP address(es):");
+    for (const QString &ip : LocalIPs())
+        addresses += QStringLiteral("\r\n  ") + ip;
+    Log(addresses);
+    if (OnDescriptorsChanged)
+        OnDescriptorsChanged();
+}
+
+void TiPhoneServer::Stop()
+{
+    if (!Active())
+        return;
+    if (Connected()) {
+        m_socket->DropClient();
+        clientDisconnect(false, QString());
+    }
+    m_socket->Close();
+    m_pendingContactOps.clear();
+    m_pendingEventOps.clear();
+    Log(QStringLiteral("Server stopped"));
+    armTimer();
+    if (OnDescriptorsChanged)
+        OnDescriptorsChanged();
+}
+
+void TiPhoneServer::clientConnect(const QString &Address)
+{
+    m_connectedAt = now();
+    m_infoReceived = false;
+    if (OnClientConnect)
+        OnClientConnect(this);
+    Log(QStringLiteral("Client %1 connected").arg(Address));
+    armTimer();
+    if (OnDescriptorsChanged)
+        OnDescriptorsChanged();
+}
+
+void TiPhoneServer::clientDisconnect(bool RealConnection, const QString &Address)
+{
+    Waiting = false;
+    clearDeviceInfo();
+    m_infoReceived = false;
+    if (OnClientDisconnect)
+        OnClientDisconnect(this);
+    if (RealConnection)
+        Log(QStringLiteral("Client %1 disconnected").arg(Address));
+    armTimer();
+    if (OnDescriptorsChanged)
+        OnDescriptorsChanged();
+}
+
+void TiPhoneServer::cutOff(const QString &Reason)
+{
+    const QString address = m_socket->ClientAddress();
+    Log(QStringLiteral("Client %1 %2: connection closed").arg(address, Reason));
+    m_receiveBuffer.clear();
+    m_searchFrom = 0;
+    m_socket->DropClient();
+    clientDisconnect(true, address);
+}
+
+void TiPhoneServer::clientRead()
+{
+    const qint64 time = now();
+    if (time - LastReceived > StaleBufferMs) {
+        m_receiveBuffer.clear();
+        m_searchFrom = 0;
+    }
+    LastReceived = time;
+    // Cut after each piece, so a phone that streams cannot grow the buffer past the limit.
+    for (QByteArray piece = m_socket->ReadAvailable(); !piece.isEmpty(); piece = m_socket->ReadAvailable()) {
+        m_receiveBuffer += piece;
+        if (!cutDocuments())
+            return;
+    }
+}
+
+bool TiPhoneServer::cutDocuments()
+{
+    while (Connected()) {
+        const qsizetype end = m_receiveBuffer.indexOf(CommandEnd, m_searchFrom);
+        if (end < 0) {
+            if (m_receiveBuffer.size() > MaxDocumentBytes) {
+                cutOff(QStringLiteral("sent %1 bytes without \"</command>\"").arg(m_receiveBuffer.size()));
+                return false;
+            }
+            // Only a tag that straddles the end of what came can still complete.
+            m_searchFrom = std::max<qsizetype>(0, m_receiveBuffer.size() - CommandEnd.size() + 1);
+            return true;
+        }
+        const qsizetype length = end + CommandEnd.size();
+        if (length > MaxDocumentBytes) {
+            cutOff(QStringLiteral("sent a document of %1 bytes").arg(length));
+            return false;
+        }
+        // Bytes, not text, are cut: a character split between two reads is whole by now.
+        const QString document = QString::fromUtf8(m_receiveBuffer.constData(), length);
+        m_receiveBuffer.remove(0, length);
+        m_searchFrom = 0;
+        Log(QStringLiteral("Received:\r\n") + document);
+        if (!Dispatch(document)) {
+            Log(QStringLiteral("XML Parsing error"));
+            throw Exception(QStringLiteral("XML Parsing error"));
+        }
+    }
+    return false;
+}
+
+qint64 TiPhoneServer::nextTimeoutMs() const
+{
+    if (!Connected())
+        return -1;
+    qint64 deadline = -1;
+    if (!m_infoReceived)
+        deadline = m_connectedAt + DeviceInfoMs;
+    if (Waiting) {
+        const qint64 statuses = std::max(m_waitSince, LastReceived) + StatusWaitMs;
+        deadline = deadline < 0 ? statuses : std::min(deadline, statuses);
+    }
+    if (deadline < 0)
+        return -1;
+    return std::max<qint64>(0, deadline - now());
+}
+
+void TiPhoneServer::armTimer()
+{
+    if (m_timerFd < 0)
+        return;
+    itimerspec spec{};
+    const qint64 ms = nextTimeoutMs();
+    if (ms >= 0) {
+        // Zero would disarm the timer: a time-out due now fires in a millisecond.
+        const qint64 due = std::max<qint64>(ms, 1);
+        spec.it_value.tv_sec = due / 1000;
+        spec.it_value.tv_nsec = long(due % 1000) * 1000000L;
+    }
+    timerfd_settime(m_timerFd, 0, &spec, nullptr);
+}
+
+void TiPhoneServer::CheckTimeouts()
+{
+    if (!Connected())
+        return;
+    const qint64 time = now();
+    if (!m_infoReceived && time - m_connectedAt > DeviceInfoMs) {
+        cutOff(QStringLiteral("sent no device information within 30 seconds"));
+        return;
+    }
+    if (Waiting && time - std::max(m_waitSince, LastReceived) > StatusWaitMs) {
+        cutOff(QStringLiteral("sent no statuses within 120 seconds"));
+        return;
+    }
+    armTimer();
+}
+
+std::vector<TiPhoneServer::TWatch> TiPhoneServer::Descriptors() const
+{
+    std::vector<TWatch> watches;
+    for (const TServerSocket::TWatch &watch : m_socket->Descriptors())
+        watches.push_back({watch.Fd, watch.Events});
+    if (m_timerFd >= 0 && Connected())
+        watches.push_back({m_timerFd, POLLIN});
+    return watches;
+}
+
+void TiPhoneServer::HandleReady(int Fd, short Revents)
+{
+    if (Fd == m_timerFd) {
+        quint64 expirations = 0;
+        while (read(m_timerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+        }
+        CheckTimeouts();
+        return;
+    }
+    m_socket->HandleReady(Fd, Revents);
+    CheckTimeouts();
+}
+
+void TiPhoneServer::Poll(int TimeoutMs)
+{
+    std::vector<pollfd> fds;
+    for (const TWatch &watch : Descriptors())
+        fds.push_back({watch.Fd, watch.Events, 0});
+    qint64 timeout = TimeoutMs;
+    const qint64 due = nextTimeoutMs();
+    if (due >= 0 && (timeout < 0 || due < timeout))
+        timeout = due;
+    if (fds.empty()) {
+        CheckTimeouts();
+        return;
+    }
+    if (poll(fds.data(), nfds_t(fds.size()), int(timeout)) > 0)
+        for (const pollfd &p : fds)
+            if (p.revents)
+                HandleReady(p.fd, p.revents);
+    CheckTimeouts();
+}
+
+void TiPhoneServer::SendCommand(const QString &Text)
+{
+    // Trims blanks and control characters alike.
+    qsizetype first = 0, last = Text.size();
+    while (first < last && Text.at(first).unicode() <= 32)
+        ++first;
+    while (last > first && Text.at(last - 1).unicode() <= 32)
+        --last;
+    const QString text = Text.mid(first, last - first);
+    const QByteArray bytes = text.toUtf8();
+    Log(text);
+    if (bytes.isEmpty())
+        return;
+    m_socket->Write(bytes);
+}
+
+void TiPhoneServer::requireClient() const
+{
+    if (!Connected())
+        throw Exception(QStringLiteral("No client connected"));
+}
+
+void TiPhoneServer::sendBare(int Type, int Id)
+{
+    requireClient();
+    SendCommand(commandTemplate(Type, Id));
+}
+
+void TiPhoneServer::RequestContacts()
+{
+    m_pendingContactOps.clear();
+    TiPSContactStore::Clear();
+    m_receiveBuffer.clear();
+    m_searchFrom = 0;
+    sendBare(2, 0);
+}
+
+void TiPhoneServer::RequestEvents(TDateTime StartDate, TDateTime EndDate, bool ShowRecurrences)
+{
+    m_pendingEventOps.clear();
+    TiPSEventStore::Clear();
+    m_receiveBuffer.clear();
+    m_searchFrom = 0;
+    requireClient();
+    TCommandDocument command(6, 0);
+    const auto addDate = [&](const QString &Name, TDateTime Value) {
+        const QDate date = qrvl::DateOf(Value);
+        TXMLNode *element = command.Root()->AddElement(Name);
+        TiPSXMLWriter::AddNumber(element, QStringLiteral("year"), date.year());
+        TiPSXMLWriter::AddNumber(element, QStringLiteral("month"), date.month());
+        TiPSXMLWriter::AddNumber(element, QStringLiteral("day"), date.day());
+    };
+    addDate(QStringLiteral("startDate"), StartDate);
+    addDate(QStringLiteral("endDate"), EndDate);
+    TiPSXMLWriter::AddNumber(command.Root(), QStringLiteral("showRecurrences"), ShowRecurrences ? 1 : 0);
+    SendCommand(command.Document.GetXML());
+}
+
+void TiPhoneServer::SendSyncDone()
+{
+    if (Connected())
+        SendCommand(commandTemplate(4, 2));
+}
+
+void TiPhoneServer::SendSetupFinished()
+{
+    sendBare(4, 4);
+}
+
+void TiPhoneServer::SendSyncAbort()
+{
+    sendBare(4, 6);
+}
+
+void TiPhoneServer::waitForPhone()
+{
+    if (Waiting) {
+        m_waitSince = now(); // a follow-up batch: the phone has the next 120 s for it
+        armTimer();
+        return;
+    }
+    Waiting = true;
+    m_waitSince = now();
+    armTimer();
+    try {
+        while (Waiting) {
+            if (OnWait)
+                OnWait();
+            else
+                Poll(1000);
+            CheckTimeouts();
+        }
+    } catch (...) {
+        // A document that failed inside the wait ends it; the next send waits anew.
+        Waiting = false;
+        throw;
+    }
+}
+
+bool TiPhoneServer::unconfirmedAgain(const void *Record)
+{
+    return m_unconfirmed[Record]++ > 0;
+}
+
+bool TiPhoneServer::Dispatch(const QString &Text)
+{
+    int type = 0;
+    bool more = false;
+    bool abort = false;
+    try {
+        TXMLDocument document;
+        document.SetText(Text);
+        document.SetActive(true);
+        const TXMLNode *root = document.GetDocumentElement();
+        if (root && root->GetName() == QLatin1String("command")) {
+            bool finished = false;
+            iPSForEachElement(root, [&](const TXMLNode *node) {
+                if (finished)
+                    return;
+                const QString name = node->GetName();
+                if (name == QLatin1String("type")) {
+                    type = iPSElementInteger(node);
+                } else if (name == QLatin1String("id")) {
+                    const int id = iPSElementInteger(node);
+                    if (type == 1 || type == 5) {
+                        more = id == 1;
+                    } else if (type == 4) {
+                        if (id == 0) {
+                            Log(QStringLiteral("Client deactivated"));
+                            if (OnClientDeactivated)
+                                OnClientDeactivated(this);
+                        } else if (id == 1) {
+                            Log(QStringLiteral("Client activated"));
+                            if (OnClientActivated)
+                                OnClientActivated(this);
+                        } else if (id == 3) {
+                            readDeviceInfo(root);
+                            if (OnInfoReceived)
+                                OnInfoReceived(this);
+                        }
+                        finished = true;
+                    }
+                } else if (name == QLatin1String("count")) {
+                    if (type == 1) {
+                        ContactsTotal = iPSElementInteger(node);
+                        ContactsDone = 0;
+                    } else if (type == 5) {
+                        EventsTotal = iPSElementInteger(node);
+                        EventsDone = 0;
+                    }
+                } else if (name == QLatin1String("groups") && type == 1) {
+                    iPSForEachElement(node,
+                                      [&](const TXMLNode *child) { AddContGroup()->LoadFromXML(child); });
+                } else if (name == QLatin1String("contacts") && type == 1) {
+                    int count = 0;
+                    iPSForEachElement(node, [&](const TXMLNode *child) {
+                        AddContact()->LoadFromXML(child);
+                        ++count;
+                    });
+                    ContactsDone += count;
+                    if (OnContactsReceiveProgress)
+                        OnContactsReceiveProgress(ContactsDone, ContactsTotal, abort);
+                } else if (name == QLatin1String("calendars") && type == 5) {
+                    iPSForEachElement(node,
+                                      [&](const TXMLNode *child) { AddCalendar()->LoadFromXML(child); });
+                } else if (name == QLatin1String("events") && type == 5) {
+                    int count = 0;
+                    iPSForEachElement(node, [&](const TXMLNode *child) {
+                        AddEvent()->LoadFromXML(child);
+                        ++count;
+                    });
+                    EventsDone += count;
+                    if (OnEventsReceiveProgress)
+                        OnEventsReceiveProgress(EventsDone, EventsTotal, abort);
+                } else if (name == QLatin1String("statuses")) {
+                    if (type == 3)
+                        iPSForEachElement(node, [&](const TXMLNode *child) { HandleContactStatus(child); });
+                    else if (type == 7)
+                        iPSForEachElement(node, [&](const TXMLNode *child) { HandleEventStatus(child); });
+                }
+            });
+            if (finished)
+                return true;
+        }
+    } catch (const std::exception &e) {
+        Log(QString::fromUtf8(e.what()));
+        return false;
+    }
+    Log(QStringLiteral("XML Parsed"));
+    if (!more || abort) {
+        if (type == 1 && OnContactsReceived)
+            OnContactsReceived(this);
+        else if (type == 5 && OnEventsReceived)
+            OnEventsReceived(this);
+    }
+    if (type == 3) {
+        SendGroupsAndContacts(false);
+        if (m_pendingContactOps.empty()) {
+            Waiting = false;
+            if (OnContactsSent)
+                OnContactsSent(this);
+        }
+    } else if (type == 7) {
+        SendCalendarsAndEvents(false);
+        if (m_pendingEventOps.empty()) {
+            Waiting = false;
+            if (OnEventsSent)
+                OnEventsSent(this);
+        }
+    }
+    if (abort) {
+        SendCommand(commandTemplate(4, 5));
+    } else if (more && (type == 1 || type == 5)) {
+        requireClient();
+        SendCommand(commandTemplate(type == 1 ? 2 : 6, 1));
+    }
+    return true;
+}
+
+void TiPhoneServer::readDeviceInfo(const TXMLNode *Root)
+{
+    DeviceUUID = childText(Root, QStringLiteral("UUID"));
+    DeviceName = childText(Root, QStringLiteral("name"));
+    SystemVersion = childText(Root, QStringLiteral("systemVersion"));
+    SyncVersion = iPSChildInteger(Root, QStringLiteral("syncVersion"));
+    const TDateTime local = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    const TDateTime phoneUtc = iPSReadDateTime(iPSChild(Root, QStringLiteral("NOW")), true);
+    const TDateTime phoneLocal =
+        qrvl::QDateTimeToDateTime(qrvl::DateTimeToQDateTime(phoneUtc, Qt::UTC).toLocalTime());
+    TiPSContactStore::ClockOffset = TiPSEventStore::ClockOffset = local - phoneLocal;
+    m_infoReceived = true;
+    armTimer();
+}
+
+namespace {
+
+// One phase of a batch over one kind of record, from the last record to the first, up to a
+// batch's worth of operations. AddOp appends a record's operation (a delete or not); Drop frees
+// a deleted record the phone never had. Returns the number of operations.
+template <class T, class Get, class HasId, class AddOp, class Drop>
+int batchPhase(bool First, int RecordCount, Get get, HasId hasId, AddOp addOp, Drop drop)
+{
+    int count = 0;
+    for (int i = RecordCount - 1; i >= 0 && count < BatchSize; --i) {
+        T *record = get(i);
+        if (First)
+            record->ErrorCode = 0;
+        if (record->ErrorCode != 0)
+            continue;
+        if (record->Deleted) {
+            if (hasId(record)) {
+                addOp(record, true);
+                ++count;
+            } else {
+                drop(record);
+            }
+        } else if (record->Changed) {
+            addOp(record, false);
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+void TiPhoneServer::SendGroupsAndContacts(bool First)
+{
+    Log(QStringLiteral("BatchStoreContacts..."));
+    requireClient();
+    m_pendingContactOps.clear();
+    if (First) {
+        ContactsDone = 0;
+        ContactsTotal = 0;
+        for (int i = 0; i < ContactCount(); ++i) {
+            const TiPSContact *contact = GetContact(i);
+            if ((contact->Deleted && contact->RecordId != 0) || contact->Changed)
+                ++ContactsTotal;
+        }
+        m_unconfirmed.clear();
+        Log(QStringLiteral("Total contacts to send: %1").arg(ContactsTotal));
+    }
+    TCommandDocument command(3, 0);
+    TXMLNode *container = command.Root()->AddElement(QStringLiteral("groups"));
+    int count = batchPhase<TiPSContGroup>(
+        First, ContGroupCount(), [this](int i) { return GetContGroup(i); },
+        [](const TiPSContGroup *g) { return g->RecordId != 0; },
+        [&](TiPSContGroup *g, bool Delete) {
+            const qint64 opNum = ++OperationCounter;
+            if (Delete) {
+                Log(QStringLiteral("Group deleted..."));
+                command.AppendDelete(container, QStringLiteral("group"), QStringLiteral("id"),
+                                     QString::number(g->RecordId), opNum);
+            } else {
+                Log(QStringLiteral("Group updated..."));
+                command.AppendRecord(container, g->SaveToXML(), g->RecordId != 0 ? 1 : 0, opNum);
+            }
+            m_pendingContactOps[opNum] = {g, nullptr};
+        },
+        [this](TiPSContGroup *g) { RemoveContGroup(g); });
+    if (count == 0) {
+        command.Root()->GetChildNodes()->RemoveNamed(QStringLiteral("groups"));
+        container = command.Root()->AddElement(QStringLiteral("contacts"));
+        count = batchPhase<TiPSContact>(
+            First, ContactCount(), [this](int i) { return GetContact(i); },
+            [](const TiPSContact *c) { return c->RecordId != 0; },
+            [&](TiPSContact *c, bool Delete) {
+                const qint64 opNum = ++OperationCounter;
+                if (Delete) {
+                    Log(QStringLiteral("Contact deleted..."));
+                    command.AppendDelete(container, QStringLiteral("contact"), QStringLiteral("recordId"),
+                                         QString::number(c->RecordId), opNum);
+                } else {
+                    Log(QStringLiteral("Contact updated..."));
+                    command.AppendRecord(container, c->SaveToXML(), c->RecordId != 0 ? 1 : 0, opNum);
+                }
+                m_pendingContactOps[opNum] = {nullptr, c};
+            },
+            [this](TiPSContact *c) { RemoveContact(c); });
+    }
+    bool abort = false;
+    if (count > 0) {
+        ContactsDone += count;
+        if (OnContactsSendProgress)
+            OnContactsSendProgress(ContactsDone, ContactsTotal, abort);
+    }
+    if (abort || count == 0)
+        return;
+    SendCommand(command.Document.GetXML());
+    waitForPhone();
+}
+
+void TiPhoneServer::SendCalendarsAndEvents(bool First)
+{
+    requireClient();
+    m_pendingEventOps.clear();
+    if (First) {
+        EventsDone = 0;
+        EventsTotal = 0;
+        for (int i = 0; i < EventCount(); ++i) {
+            const TiPSEvent *event = GetEvent(i);
+            if ((event->Deleted && !event->RecordId.isEmpty()) || event->Changed)
+                ++EventsTotal;
+        }
+        m_unconfirmed.clear();
+    }
+    TCommandDocument command(7, 0);
+    TXMLNode *container = command.Root()->AddElement(QStringLiteral("calendars"));
+    int count = batchPhase<TiPSCalendar>(
+        First, CalendarCount(), [this](int i) { return GetCalendar(i); },
+        [](const TiPSCalendar *c) { return !c->RecordId.isEmpty(); },
+        [&](TiPSCalendar *c, bool Delete) {
+            const qint64 opNum = ++OperationCounter;
+            if (Delete)
+                command.AppendDelete(container, QStringLiteral("calendar"), QStringLiteral("id"), c->RecordId,
+                                     opNum);
+            else
+                command.AppendRecord(container, c->SaveToXML(), c->RecordId.isEmpty() ? 0 : 1, opNum);
+            m_pendingEventOps[opNum] = {c, nullptr};
+        },
+        [this](TiPSCalendar *c) { RemoveCalendar(c); });
+    bool abort = false;
+    if (count == 0) {
+        command.Root()->GetChildNodes()->RemoveNamed(QStringLiteral("calendars"));
+        container = command.Root()->AddElement(QStringLiteral("events"));
+        count = batchPhase<TiPSEvent>(
+            First, EventCount(), [this](int i) { return GetEvent(i); },
+            [](const TiPSEvent *e) { return !e->RecordId.isEmpty(); },
+            [&](TiPSEvent *e, bool Delete) {
+                const qint64 opNum = ++OperationCounter;
+                if (Delete)
+                    command.AppendDelete(container, QStringLiteral("event"), QStringLiteral("recordId"),
+                                         e->RecordId, opNum);
+                else
+                    command.AppendRecord(container, e->SaveToXML(), e->RecordId.isEmpty() ? 0 : 1, opNum);
+                m_pendingEventOps[opNum] = {nullptr, e};
+            },
+            [this](TiPSEvent *e) { RemoveEvent(e); });
+        EventsDone += count;
+        if (OnEventsSendProgress)
+            OnEventsSendProgress(EventsDone, EventsTotal, abort);
+    }
+    if (abort || count == 0)
+        return;
+    SendCommand(command.Document.GetXML());
+    waitForPhone();
+}
+
+namespace {
+
+struct TStatus
+{
+    qint64 OpNum = 0;
+    qint32 Code = -1;
+    QString Description;
+    bool HasRecordId = false;
+    QString RecordId;
+};
+
+// False for a node that is no status.
+bool readStatus(const TXMLNode *Node, TStatus &Status)
+{
+    if (Node->GetName() != QLatin1String("status"))
+        return false;
+    Status.OpNum = iPSChildInteger(Node, QStringLiteral("opNum"));
+    if (const TXMLNode *code = iPSChild(Node, QStringLiteral("code")))
+        Status.Code = iPSElementInteger(code);
+    Status.Description = childText(Node, QStringLiteral("description"));
+    if (const TXMLNode *id = iPSChild(Node, QStringLiteral("recordId"))) {
+        Status.HasRecordId = true;
+        Status.RecordId = iPSElementText(id);
+    }
+    return true;
+}
+
+qint32 integerRecordId(const TStatus &Status)
+{
+    bool ok = false;
+    const qint32 id = Status.RecordId.trimmed().toInt(&ok);
+    return Status.HasRecordId && ok ? id : -1;
+}
+
+} // namespace
+
+void TiPhoneServer::HandleContactStatus(const TXMLNode *Node)
+{
+    TStatus status;
+    if (!readStatus(Node, status))
+        return;
+    const auto pending = m_pendingContactOps.find(status.OpNum);
+    if (pending == m_pendingContactOps.end())
+        return;
+    TiPSContGroup *group = pending->second.Group;
+    TiPSContact *contact = pending->second.Contact;
+    const auto fail = [&](qint32 Code, const QString &Description) {
+        if (group)
+            group->ErrorCode = Code;
+        else
+            contact->ErrorCode = Code;
+        Log(QStringLiteral("Operation #%1 error %2: %3").arg(status.OpNum).arg(Code).arg(Description));
+        m_pendingContactOps.erase(pending);
+    };
+    if (status.Code != 0) {
+        fail(status.Code, status.Description);
+        return;
+    }
+    const qint32 recordId = integerRecordId(status);
+    bool &changed = group ? group->Changed : contact->Changed;
+    const bool deleted = group ? group->Deleted : contact->Deleted;
+    qint32 &id = group ? group->RecordId : contact->RecordId;
+    if (deleted) {
+        m_pendingContactOps.erase(pending);
+        if (group)
+            RemoveContGroup(group);
+        else
+            RemoveContact(contact);
+        return;
+    }
+    if (changed) {
+        if (recordId != -1 && id == 0)
+            id = recordId;
+        if (id == 0) {
+            // Sent again as new in the next batch, once: a phone that never gives the id would
+            // keep the send going for ever.
+            if (unconfirmedAgain(group ? static_cast<const void *>(group) : contact))
+                fail(-1, QStringLiteral("no recordId for the new record"));
+            return;
+        }
+        changed = false;
+    }
+    m_pendingContactOps.erase(pending);
+}
+
+void TiPhoneServer::HandleEventStatus(const TXMLNode *Node)
+{
+    TStatus status;
+    if (!readStatus(Node, status))
+        return;
+    const auto pending = m_pendingEventOps.find(status.OpNum);
+    if (pending == m_pendingEventOps.end())
+        return;
+    TiPSCalendar *calendar = pending->second.Calendar;
+    TiPSEvent *event = pending->second.Event;
+    const auto fail = [&](qint32 Code, const QString &Description) {
+        if (calendar)
+            calendar->ErrorCode = Code;
+        else
+            event->ErrorCode = Code;
+        Log(QStringLiteral("Operation #%1 error %2: %3").arg(status.OpNum).arg(Code).arg(Description));
+        m_pendingEventOps.erase(pending);
+    };
+    if (status.Code != 0) {
+        fail(status.Code, status.Description);
+        return;
+    }
+    bool &changed = calendar ? calendar->Changed : event->Changed;
+    const bool deleted = calendar ? calendar->Deleted : event->Deleted;
+    QString &id = calendar ? calendar->RecordId : event->RecordId;
+    if (deleted) {
+        m_pendingEventOps.erase(pending);
+        if (calendar)
+            RemoveCalendar(calendar);
+        else
+            RemoveEvent(event);
+        return;
+    }
+    if (changed) {
+        // A calendar keeps the id it has; an event takes whatever new id the phone gives it.
+        if (!status.RecordId.isEmpty() && (event || id.isEmpty()))
+            id = status.RecordId;
+        if (id.isEmpty()) {
+            if (unconfirmedAgain(calendar ? static_cast<const void *>(calendar) : event))
+                fail(-1, QStringLiteral("no recordId for the new record"));
+            return;
+        }
+        changed = false;
+    }
+    m_pendingEventOps.erase(pending);
+}
