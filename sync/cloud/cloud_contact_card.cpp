@@ -541,6 +541,18 @@ void ReadCardCustomFields(TCDContact &Card, TContact &Item, const TSyncInfoList 
         ReadCardReminder(Card, Item, field, index);
 }
 
+QString ContactCardShownName(TContact &Contact)
+{
+    QString name =
+        (Contact.GetFieldByID(ContactField::FirstName) + u' ' + Contact.GetFieldByID(ContactField::LastName))
+            .trimmed();
+    if (name.isEmpty())
+        name = Contact.GetFieldByID(ContactField::Company).trimmed();
+    if (name.isEmpty())
+        name = Contact.FirstEMail();
+    return name;
+}
+
 void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList &FieldMappings,
                        TWDLinkList &Links)
 {
@@ -561,10 +573,8 @@ void CopyContactToCard(TContact &Contact, TCDContact &Card, const TSyncInfoList 
 
     ContactPictureToVCard(Contact, Card);
     Card.SetOtherValue(QStringLiteral("X-QRVL-TAGS"), Contact.Tags());
-    // A card without FN is never stored; a contact without a name keeps what the card has.
-    const QString name =
-        (Contact.GetFieldByID(ContactField::FirstName) + u' ' + Contact.GetFieldByID(ContactField::LastName))
-            .trimmed();
+    // A contact with no shown name keeps what the card has.
+    const QString name = ContactCardShownName(Contact);
     if (!name.isEmpty())
         Card.FormattedName = name;
     Card.Store(true);
@@ -577,8 +587,15 @@ void CopyCardToContact(TCDContact &Card, TContact &Contact, const TSyncInfoList 
 {
     const QString itemText = Card.GetFileName();
     // FN stands in only for a card without N: split again, it would spill into other name fields.
-    if (Card.GivenName.isEmpty() && Card.FamilyName.isEmpty())
-        Contact.SetFullName(VCardPlainText(Card.FormattedName));
+    // A company or an e-mail address standing in for a missing name is no name.
+    if (Card.GivenName.isEmpty() && Card.FamilyName.isEmpty()) {
+        const QString shown = VCardPlainText(Card.FormattedName).trimmed();
+        bool standIn = !shown.isEmpty() && shown == VCardPlainText(Card.Organization).trimmed();
+        for (int i = 0; !standIn && i < Card.GetEMailAddressCount(); ++i)
+            standIn = shown.compare(Card.GetEMailAddress(i)->Address.trimmed(), Qt::CaseInsensitive) == 0;
+        if (!standIn)
+            Contact.SetFullName(shown);
+    }
     for (const TCardField &f : CardFields)
         cardToField(f, Card, Contact);
 

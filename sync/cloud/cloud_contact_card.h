@@ -91,6 +91,10 @@ void RemoveUnknownCardFields(TCDContact &Card, const TSyncInfoList &FieldMapping
 void ReadCardCustomFields(TCDContact &Card, TContact &Item, const TSyncInfoList &FieldMappings,
                           const TWDLinkList &Links, bool Reminders);
 
+// The name a contact's card shows (its FN, without which no card is stored): first and last name,
+// else the company, else the first e-mail address; empty for a contact with none of them.
+QString ContactCardShownName(TContact &Contact);
+
 // Local to server: every mapped field, the program's own properties, reminders, picture and tags;
 // the card is flagged for the batch store and the contact's non-text links are registered under
 // the card's file name. FieldMappings: the contact field definitions' mappings (remote id =

@@ -71,9 +71,10 @@ void cctFetch(TCDContact &Card)
         Card.NeedsMultiget = true;
 }
 
+// A card without a shown name is never stored, so such a contact never gets a mapping.
 bool cctNamed(TContact &Contact)
 {
-    return !(Contact.GetFieldByID(1) + u' ' + Contact.GetFieldByID(2)).trimmed().isEmpty();
+    return !ContactCardShownName(Contact).isEmpty();
 }
 
 // The latest local change of a contact, a contact group or a contact field definition.

@@ -308,18 +308,41 @@ TEST_P(CloudContacts, EveryKindOfContactDataGoesFromAToBFieldByField)
     EXPECT_EQ(rows(*a), rows(*b));
 }
 
-// A contact without first and last name stays here, whatever else it has.
-TEST_P(CloudContacts, AContactWithoutANameIsNeverSent)
+// A card needs a shown name: a contact known only by its company or its e-mail address travels
+// under that and comes back with no name made up from it; one with neither stays here.
+TEST_P(CloudContacts, AContactWithoutANameTravelsByItsCompanyOrAddress)
 {
     const qint32 pa = profile(*a);
+    const qint32 pb = profile(*b);
     makeContact(*a, QString(), QString(), [](TDB &, TContactList &, TContact &c) {
         c.SetFieldByID(cf::Company, QStringLiteral("Nameless Ltd"));
     });
+    makeContact(*a, QString(), QString(), [](TDB &, TContactList &, TContact &c) {
+        c.SetFieldByID(cf::EMail, QStringLiteral("desk@example.org"));
+    });
+    makeContact(*a, QString(), QString(), [](TDB &, TContactList &, TContact &c) {
+        c.SetFieldByID(cf::MobilePhone, QStringLiteral("+49 30 1234"));
+    });
     makeContact(*a, QStringLiteral("Named"), QString());
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
-    const QStringList texts = cardTexts();
-    ASSERT_EQ(texts.size(), 1) << logs().toStdString();
-    EXPECT_TRUE(texts.front().contains(QStringLiteral("Named")));
+    QStringList shown;
+    for (const QString &text : cardTexts())
+        for (const QString &line : text.split(QStringLiteral("\r\n")))
+            if (line.startsWith(QLatin1String("FN:")))
+                shown << line.mid(3);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Named"), QStringLiteral("Nameless Ltd"),
+                                  QStringLiteral("desk@example.org")}));
+
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    auto list = contacts(*b);
+    QStringList came;
+    for (int i = 0; i < list->Count(); ++i)
+        came << cctFields(*list->Get(i), {cf::FirstName, cf::LastName, cf::Company, cf::EMail});
+    came.sort();
+    EXPECT_EQ(came,
+              (QStringList{QStringLiteral("1=Named|2=|21=|5="), QStringLiteral("1=|2=|21=Nameless Ltd|5="),
+                           QStringLiteral("1=|2=|21=|5=desk@example.org")}));
 }
 
 // Taking from the server only, a contact deleted here comes back with its data, even when the
