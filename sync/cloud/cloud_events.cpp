@@ -3,6 +3,7 @@
 #include "sync/cloud/cloud_attachments.h"
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_event_copy.h"
+#include "sync/cloud/cloud_item_store.h"
 #include "sync/cloud/cloud_links.h"
 
 #include "app/core/datetime.h"
@@ -303,7 +304,7 @@ void TTasksSyncThread::ExecuteSync()
     };
     context.CopiedIDs = &copied;
     // The uploads of this run and their mappings: only those the server takes are stored.
-    std::vector<std::pair<TSyncInfo *, TCDEvent *>> uploads;
+    TCloudUploads uploads;
     auto up = [&](TTask &event, TServerEvent *s, TCDCalendar *client, TSyncInfo *m, const char *line) {
         TCDEvent *item = s ? s->Item : client->AddEvent();
         context.CollectionID = CollectionID((s ? s->Client : client)->URL());
@@ -463,25 +464,7 @@ void TTasksSyncThread::ExecuteSync()
     linksUp->Start();
 
     Log(QStringLiteral("BatchStoreEvents"));
-    QString failure;
-    for (TCDCalendar *client : clients) {
-        client->OnStoreError = [&failure](TCDItem *, const QString &text) {
-            if (failure.isEmpty())
-                failure = text;
-        };
-        client->StoreEvents(ceParallel);
-        client->OnStoreError = nullptr;
-    }
-    // What the server refused stays unmapped or keeps its older stamp: the next run sends it
-    // again instead of taking it for someone else's item.
-    for (auto it = uploads.rbegin(); it != uploads.rend(); ++it)
-        if (it->second->Modified) {
-            if (it->first->IsNew())
-                mappings.Delete(mappings.IndexOfSyncInfo(it->first->idRecord(), false), false);
-            else
-                it->first->SetChanged(false);
-        }
-    mappings.Store(true, false);
+    const QString failure = StoreCloudItems(clients, false, ceParallel, uploads, mappings);
     if (!failure.isEmpty())
         throw ECloudSyncError(failure);
     Log(QStringLiteral("BatchStoreEvents OK"));
