@@ -368,8 +368,7 @@ void TToDosSyncThread::ExecuteSync()
             auto *s = static_cast<TServerToDo *>(m->PRecord);
             s->Local = toDo;
             const TDateTime serverChange = s->Item->GetRevision();
-            const bool serverChanged =
-                CloudItemHasData(*s->Item) && serverChange - m->LastChanged() > ctdTolerance;
+            const bool serverChanged = serverChange - m->LastChanged() > ctdTolerance;
             const bool parentMoved = direction != sdToQRVL && moved.contains(toDo->idParent());
             if (serverChanged || parentMoved || toDo->LastChanged() > m->LastChanged()) {
                 // A change on the server wins unless the local one is later; a change here alone

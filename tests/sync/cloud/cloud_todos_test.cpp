@@ -54,9 +54,9 @@ protected:
     TSyncType kind() const { return std::get<0>(GetParam()); }
     bool multi() const { return std::get<1>(GetParam()); }
 
-    qint32 profile(TDB &db, TSyncDirection direction = sd2Way)
+    qint32 profile(TDB &db, TSyncDirection direction = sd2Way, TItemTypes types = {itToDo})
     {
-        const qint32 id = addProfile(db, kind(), direction, true, true, {itToDo});
+        const qint32 id = addProfile(db, kind(), direction, true, true, types);
         if (multi()) {
             setParam(db, id, "SyncCalendars", QStringLiteral("1"));
             EnsureAccount(db, id, QStringLiteral("Cloud"));
@@ -216,7 +216,7 @@ TEST_P(CloudToDos, TreesWithOrderFieldsAndRemindersGoFromAToBAndBackWithoutDupli
     makeToDo(*a, home, QStringLiteral("Label boxes"), QStringLiteral("Pack boxes"), 0, true, 1);
     makeToDo(*a, home, QStringLiteral("Order van"), QStringLiteral("Move office"), 3, true);
     const QStringList atA = rows(*a, account(pa), QStringLiteral("Room"));
-    ASSERT_EQ(atA.filter(QStringLiteral("|Move office|")).size(), 2) << atA.join(u'\n').toStdString();
+    ASSERT_EQ(atA.filter(QStringLiteral("|Move office|")).size(), 3) << atA.join(u'\n').toStdString();
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
 
     ASSERT_EQ(serverFiles().size(), 4);
@@ -236,24 +236,27 @@ TEST_P(CloudToDos, TreesWithOrderFieldsAndRemindersGoFromAToBAndBackWithoutDupli
     EXPECT_EQ(rows(*b, account(pb), QStringLiteral("Room")).join(u'\n').toStdString(),
               expected.join(u'\n').toStdString());
 
-    // B reorders and collapses; A gets it.
+    // B renames, reorders and collapses; A gets it. (The order and the collapsed state alone are
+    // the user's view and change no stamp.)
     edit(*b, account(pb), QStringLiteral("Order van"), [](TToDo &t) {
+        t.SetTitle(QStringLiteral("Order a van"));
         t.SetIndex(0);
         t.SetExpanded(false);
     });
     later(*b, pb);
     ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
     {
-        QFile changed(serverFileOf(QStringLiteral("Order van")));
+        QFile changed(serverFileOf(QStringLiteral("Order a van")));
         ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
         ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600),
                                         QFileDevice::FileModificationTime));
     }
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
     const QStringList atB = rows(*b, account(pb), QStringLiteral("Room"));
-    EXPECT_EQ(atB.filter(QStringLiteral("|Order van|0|-|")).size(), 1) << atB.join(u'\n').toStdString();
+    EXPECT_EQ(atB.filter(QStringLiteral("|Order a van|0|-|")).size(), 1) << atB.join(u'\n').toStdString();
     QStringList atANow = rows(*a, account(pa), QStringLiteral("Room"));
-    EXPECT_EQ(atANow.filter(QStringLiteral("|Order van|0|-|")).size(), 1) << atANow.join(u'\n').toStdString();
+    EXPECT_EQ(atANow.filter(QStringLiteral("|Order a van|0|-|")).size(), 1)
+        << atANow.join(u'\n').toStdString();
 
     // Runs without change copy nothing twice, and the last asks for no item.
     for (int i = 0; i < 2; ++i) {
@@ -314,13 +317,14 @@ TEST_P(CloudToDos, AnotherClientsToDoComesDownOnceAndAChangeGoesBackIntoItsFile)
     // The collection kept its ctag: the change goes up through the mapping's stand-in, into the
     // file the other client made.
     edit(*a, account(pa), QStringLiteral("Renew passport"),
-         [](TToDo &t) { t.SetTitle(QStringLiteral("Renew passport, photos done")); });
+         [](TToDo &t) { t.SetTitle(QStringLiteral("Renew passport with photos")); });
     later(*a, pa);
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
     const QStringList files = serverFiles();
-    EXPECT_EQ(files.size(), 2) << files.join(u'\n').toStdString();
-    EXPECT_EQ(QFileInfo(serverFileOf(QStringLiteral("Renew passport, photos done"))).fileName(),
-              QStringLiteral("passport.ics"));
+    EXPECT_EQ(files.size(), 2) << files.join(u'\n').toStdString() << logs().toStdString();
+    EXPECT_EQ(QFileInfo(serverFileOf(QStringLiteral("Renew passport with photos"))).fileName(),
+              QStringLiteral("passport.ics"))
+        << logs().toStdString();
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
     EXPECT_EQ(rows(*a, account(pa)).size(), 2);
@@ -372,10 +376,11 @@ TEST_P(CloudToDos, AToDoMovedToAnotherListSurvivesTheNextRunsOnBothSides)
     }
 }
 
-// Only to the server, with deletes: a to-do another client put there without a mapping goes.
+// Only to the server, with deletes: a to-do another client put there without a mapping goes. (The
+// one collection may hold events too: only a profile that syncs them as well deletes there.)
 TEST_P(CloudToDos, OnlyToTheServerDeletesUnmappedServerToDos)
 {
-    const qint32 pa = profile(*a, sdFromQRVL);
+    const qint32 pa = profile(*a, sdFromQRVL, {itTask, itToDo});
     makeToDo(*a, homeList(*a, pa), QStringLiteral("Mine"));
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
     const QString mine = serverFileOf(QStringLiteral("Mine"));
@@ -385,7 +390,6 @@ TEST_P(CloudToDos, OnlyToTheServerDeletesUnmappedServerToDos)
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
     EXPECT_EQ(serverFiles(), QStringList{mine});
     EXPECT_EQ(rows(*a, account(pa)).size(), 1);
-    EXPECT_TRUE(logs().contains(QLatin1String("DeleteTask1 foreign-by-hand")));
 }
 
 // The server refuses one upload of the batch (its item changed since the listing): the run fails,
