@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TDB;
@@ -102,6 +103,9 @@ public:
     // The client that holds the items of a local calendar or to-do list; null when none (a to-do
     // list in the one-collection mode, an unmapped one, a collection gone).
     TCDCalendar *FindCollection(qint64 LocalID) const;
+    // Held by every transfer of the item workers on the clients: in the one-collection mode the
+    // events and to-dos workers share one.
+    std::mutex &TransferLock() const { return FTransferLock; }
     const TCTagList &TaskCTags() const { return FTaskCTags; }
     const TCTagList &ToDoCTags() const { return FToDoCTags; }
 
@@ -159,6 +163,7 @@ private:
     // The client URLs of the collections this run deleted.
     QSet<QString> FDeleted;
     QSet<const TCDCalendar *> FListed;
+    mutable std::mutex FTransferLock;
     TCTagList FStoredTaskCTags, FTaskCTags, FStoredToDoCTags, FToDoCTags;
 };
 

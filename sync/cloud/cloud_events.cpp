@@ -128,8 +128,6 @@ void TTasksSyncThread::ExecuteSync()
     const TDateTime from = today - ceRange(Profile(), "DateRangeFrom");
     const TDateTime to = today + ceRange(Profile(), "DateRangeTo");
     const std::vector<TCDCalendar *> clients = calendar->Collections();
-    for (TCDCalendar *client : clients)
-        client->OnProgress = [this](TCDCalendar *, int, int, bool &cancel) { cancel = Cancelled(); };
 
     std::vector<std::unique_ptr<TServerEvent>> server;
     std::unordered_map<qint64, TServerEvent *> byID;
@@ -376,8 +374,7 @@ void TTasksSyncThread::ExecuteSync()
     if (!Continue(TEventsPhase::LocalChanges))
         return;
     Log(QStringLiteral("Calendar.MultiGetEvents"));
-    for (TCDCalendar *client : clients)
-        client->MultigetEvents(ceParallel, ceMultigetBatch);
+    MultigetCloudItems(*calendar, false, ceParallel, ceMultigetBatch, [this] { return Cancelled(); });
     Log(QStringLiteral("Calendar.MultiGetEvents OK"));
     if (!Continue(TEventsPhase::Multiget))
         return;
@@ -464,7 +461,8 @@ void TTasksSyncThread::ExecuteSync()
     linksUp->Start();
 
     Log(QStringLiteral("BatchStoreEvents"));
-    const QString failure = StoreCloudItems(clients, false, ceParallel, uploads, mappings);
+    const QString failure =
+        StoreCloudItems(*calendar, false, ceParallel, uploads, mappings, [this] { return Cancelled(); });
     if (!failure.isEmpty())
         throw ECloudSyncError(failure);
     Log(QStringLiteral("BatchStoreEvents OK"));

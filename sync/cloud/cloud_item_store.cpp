@@ -1,24 +1,55 @@
 #include "sync/cloud/cloud_item_store.h"
 
+#include "sync/cloud/cloud_calendar.h"
+
 #include "items/core/sync_info.h"
 #include "sync/dav/caldav/cd_calendar.h"
 #include "sync/dav/caldav/cd_item.h"
 
-QString StoreCloudItems(const std::vector<TCDCalendar *> &Clients, bool ToDos, int Parallel,
-                        const TCloudUploads &Uploads, TSyncInfoList &Mappings)
+#include <mutex>
+
+namespace {
+
+// Runs Transfer on every collection under the transfer lock, with Cancelled as the clients' stop.
+void cisEachClient(TCalendarSyncThread &Calendar, const std::function<bool()> &Cancelled,
+                   const std::function<void(TCDCalendar &)> &Transfer)
+{
+    std::lock_guard guard(Calendar.TransferLock());
+    for (TCDCalendar *client : Calendar.Collections()) {
+        client->OnProgress = [&Cancelled](TCDCalendar *, int, int, bool &cancel) { cancel = Cancelled(); };
+        Transfer(*client);
+        client->OnProgress = nullptr;
+    }
+}
+
+} // namespace
+
+void MultigetCloudItems(TCalendarSyncThread &Calendar, bool ToDos, int Parallel, int Batch,
+                        const std::function<bool()> &Cancelled)
+{
+    cisEachClient(Calendar, Cancelled, [&](TCDCalendar &client) {
+        if (ToDos)
+            client.MultigetTasks(quint16(Parallel), quint16(Batch));
+        else
+            client.MultigetEvents(quint16(Parallel), quint16(Batch));
+    });
+}
+
+QString StoreCloudItems(TCalendarSyncThread &Calendar, bool ToDos, int Parallel, const TCloudUploads &Uploads,
+                        TSyncInfoList &Mappings, const std::function<bool()> &Cancelled)
 {
     QString failure;
-    for (TCDCalendar *client : Clients) {
-        client->OnStoreError = [&failure](TCDItem *, const QString &text) {
+    cisEachClient(Calendar, Cancelled, [&](TCDCalendar &client) {
+        client.OnStoreError = [&failure](TCDItem *, const QString &text) {
             if (failure.isEmpty())
                 failure = text;
         };
         if (ToDos)
-            client->StoreTasks(Parallel);
+            client.StoreTasks(Parallel);
         else
-            client->StoreEvents(Parallel);
-        client->OnStoreError = nullptr;
-    }
+            client.StoreEvents(Parallel);
+        client.OnStoreError = nullptr;
+    });
     for (auto it = Uploads.rbegin(); it != Uploads.rend(); ++it)
         if (it->second->Modified) {
             if (it->first->IsNew())

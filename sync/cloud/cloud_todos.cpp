@@ -24,7 +24,6 @@
 #include "sync/dav/caldav/cd_event.h"
 #include "sync/dav/caldav/cd_item.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -164,8 +163,6 @@ void TToDosSyncThread::ExecuteSync()
     const TSyncDirection direction = Profile().Direction();
     const bool deleteItems = Profile().DeleteItems();
     const std::vector<TCDCalendar *> clients = calendar->Collections();
-    for (TCDCalendar *client : clients)
-        client->OnProgress = [this](TCDCalendar *, int, int, bool &cancel) { cancel = Cancelled(); };
 
     std::vector<std::unique_ptr<TServerToDo>> server;
     auto addServer = [&](TCDTask *item, TCDCalendar *client, qint64 id) {
@@ -356,9 +353,8 @@ void TToDosSyncThread::ExecuteSync()
         return m;
     };
 
-    // The local changes, parents first: a to-do that moved to another collection has a new file
-    // name, which its children name as their parent, so they go up again after it.
-    QSet<qint64> moved;
+    // The local changes, parents first: a to-do that moves to another collection gets a new file
+    // name, which its children going up with it must name as their parent.
     for (size_t k = 0; k < toDos.size(); ++k) {
         TToDo *toDo = toDos[k];
         if (settled[k])
@@ -369,20 +365,15 @@ void TToDosSyncThread::ExecuteSync()
             s->Local = toDo;
             const TDateTime serverChange = s->Item->GetRevision();
             const bool serverChanged = serverChange - m->LastChanged() > ctdTolerance;
-            const bool parentMoved = direction != sdToQRVL && moved.contains(toDo->idParent());
-            if (serverChanged || parentMoved || toDo->LastChanged() > m->LastChanged()) {
+            if (serverChanged || toDo->LastChanged() > m->LastChanged()) {
                 // A change on the server wins unless the local one is later; a change here alone
                 // goes up, unless the profile only takes from the server.
-                const bool goesUp =
-                    parentMoved ||
-                    (serverChanged ? direction == sdFromQRVL ||
-                                         (direction == sd2Way && serverChange < toDo->LastChanged())
-                                   : direction != sdToQRVL);
+                const bool goesUp = serverChanged
+                                        ? direction == sdFromQRVL ||
+                                              (direction == sd2Way && serverChange < toDo->LastChanged())
+                                        : direction != sdToQRVL;
                 if (goesUp) {
-                    TCDTask *before = s->Item;
                     up(*toDo, s, s->Client, m, serverChanged ? "CopyToDo1 " : "CopyToDo3 ");
-                    if (s->Item != before)
-                        moved.insert(toDo->idItem());
                     s->Out = true;
                     settled[k] = true;
                 } else {
@@ -406,8 +397,7 @@ void TToDosSyncThread::ExecuteSync()
     if (!Continue(TToDosPhase::LocalChanges))
         return;
     Log(QStringLiteral("Calendar.MultiGetTasks"));
-    for (TCDCalendar *client : clients)
-        client->MultigetTasks(ctdParallel, ctdMultigetBatch);
+    MultigetCloudItems(*calendar, true, ctdParallel, ctdMultigetBatch, [this] { return Cancelled(); });
     Log(QStringLiteral("Calendar.MultiGetTasks OK"));
     if (!Continue(TToDosPhase::Multiget))
         return;
@@ -507,7 +497,8 @@ void TToDosSyncThread::ExecuteSync()
     linksUp->Start();
 
     Log(QStringLiteral("BatchStoreTasks"));
-    const QString failure = StoreCloudItems(clients, true, ctdParallel, uploads, mappings);
+    const QString failure =
+        StoreCloudItems(*calendar, true, ctdParallel, uploads, mappings, [this] { return Cancelled(); });
     if (!failure.isEmpty())
         throw ECloudSyncError(failure);
     Log(QStringLiteral("BatchStoreTasks OK"));

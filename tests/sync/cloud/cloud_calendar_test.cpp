@@ -695,9 +695,19 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
     }
 }
 
+// A calendar worker whose run has no worker that takes its to-dos.
+class TEventsOnlyCalendarSync : public TCalendarSyncThread
+{
+public:
+    using TCalendarSyncThread::TCalendarSyncThread;
+
+protected:
+    bool TakesItems(TItemType Type) const override { return Type == itTask; }
+};
+
 // Sending only to the server with deletes, an item the server has and the program does not map
 // goes, but only when this run syncs every kind the collection may hold: the one collection holds
-// to-dos too, and without a worker that takes them nothing is listed at all.
+// to-dos too, and an item may be one nobody here takes.
 TEST_P(CloudCalendar, AnUnknownItemGoesOnlyWhenEveryKindOfItsCollectionIsTaken)
 {
     ASSERT_EQ(run(*a, profile(*a)), QString());
@@ -713,7 +723,7 @@ TEST_P(CloudCalendar, AnUnknownItemGoesOnlyWhenEveryKindOfItsCollectionIsTaken)
         bool deleted;
     };
     const Case cases[] = {
-        {"no worker takes the items", false, {itTask, itToDo}, false},
+        {"nobody takes the to-dos", false, {itTask, itToDo}, false},
         {"only events are synced", true, {itTask}, false},
         {"events and to-dos are synced", true, {itTask, itToDo}, true},
     };
@@ -723,7 +733,9 @@ TEST_P(CloudCalendar, AnUnknownItemGoesOnlyWhenEveryKindOfItsCollectionIsTaken)
         if (c.taking)
             useTakingKind();
         else
-            CalendarWorkerMaker() = savedMaker;
+            CalendarWorkerMaker() = [](TOwnCloudSyncThread &run) {
+                return std::make_unique<TEventsOnlyCalendarSync>(run);
+            };
         const QString file = QStringLiteral("foreign-%1").arg(++n);
         putEvent(url, file, QStringLiteral("Foreign"));
         const QString stored = peers->work(

@@ -374,6 +374,28 @@ TEST_P(CloudToDos, AToDoMovedToAnotherListSurvivesTheNextRunsOnBothSides)
         EXPECT_EQ(mappingCount(*a, pa), 3);
         EXPECT_EQ(mappingCount(*b, pb), 3);
     }
+
+    // The parent alone goes back: another client's edit of its unchanged child still comes down
+    // under it.
+    edit(*a, pa, QStringLiteral("Report"), [home](TToDo &t) { t.SetidList(home); });
+    later(*a, pa);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    const QString figures = serverFileOf(QStringLiteral("Figures"));
+    ASSERT_FALSE(figures.isEmpty());
+    renameOnServer(figures, QStringLiteral("Figures"), QStringLiteral("Figures again"));
+    {
+        QFile changed(serverFileOf(QStringLiteral("Figures again")));
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                        QFileDevice::FileModificationTime));
+    }
+    for (TDB *db : {a.get(), b.get()}) {
+        const qint32 p = db == a.get() ? pa : pb;
+        ASSERT_EQ(run(*db, p), QString()) << logs().toStdString();
+        EXPECT_EQ(rows(*db, p).filter(QStringLiteral("|Report|Figures again|")).size(), 1)
+            << rows(*db, p).join(u'\n').toStdString();
+    }
 }
 
 // Only to the server, with deletes: a to-do another client put there without a mapping goes. (The
@@ -403,7 +425,7 @@ TEST_P(CloudToDos, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
     const QString first = serverFileOf(QStringLiteral("First"));
     ASSERT_FALSE(first.isEmpty());
     edit(*a, account(pa), QStringLiteral("First"),
-         [](TToDo &t) { t.SetTitle(QStringLiteral("First, edited")); });
+         [](TToDo &t) { t.SetTitle(QStringLiteral("First edited")); });
     makeToDo(*a, home, QStringLiteral("Second"));
     later(*a, pa);
     renameOnServer(first, QStringLiteral("First"), QStringLiteral("First elsewhere"));
@@ -427,6 +449,11 @@ TEST_P(CloudToDos, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
     const QStringList after = rows(*a, account(pa));
     EXPECT_EQ(after.size(), 2) << after.join(u'\n').toStdString();
     EXPECT_EQ(after.filter(QStringLiteral("|Second|")).size(), 1);
+    // The refused one kept its older stamp: the two sides meet again on one title.
+    const QStringList firstRow = after.filter(QRegularExpression(QStringLiteral("^[^|]*\\|\\|First")));
+    ASSERT_EQ(firstRow.size(), 1) << after.join(u'\n').toStdString();
+    EXPECT_FALSE(serverFileOf(firstRow.first().section(u'|', 2, 2)).isEmpty())
+        << firstRow.first().toStdString();
 }
 
 // The to-dos worker stopped by the user between two of its phases.
@@ -458,7 +485,7 @@ TEST_P(CloudToDos, AStopInEachPhaseStoresNothing)
     const QString first = serverFileOf(QStringLiteral("First"));
     ASSERT_FALSE(first.isEmpty());
     edit(*a, account(pa), QStringLiteral("First"),
-         [](TToDo &t) { t.SetTitle(QStringLiteral("First, edited")); });
+         [](TToDo &t) { t.SetTitle(QStringLiteral("First edited")); });
     makeToDo(*a, home, QStringLiteral("Second"));
     ASSERT_NO_FATAL_FAILURE(putForeignCopy(kind(), first, "First", QStringLiteral("Foreign")));
     later(*a, pa);
@@ -487,7 +514,7 @@ TEST_P(CloudToDos, AStopInEachPhaseStoresNothing)
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
     const QStringList after = rows(*a, account(pa));
-    EXPECT_EQ(after.filter(QRegularExpression(QStringLiteral("\\|(First, edited|Second|Foreign)\\|"))).size(),
+    EXPECT_EQ(after.filter(QRegularExpression(QStringLiteral("\\|(First edited|Second|Foreign)\\|"))).size(),
               3)
         << after.join(u'\n').toStdString();
     EXPECT_EQ(after.size(), 3);
