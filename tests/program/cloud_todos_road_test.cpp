@@ -18,6 +18,7 @@
 #include "items/modules/todo_lists.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -116,6 +117,8 @@ protected:
                                    QStringLiteral("Label every box"), QStringLiteral("Order the van")};
         ASSERT_TRUE(qrvltest::waitUntil([&] { return shownTitles(toDos) == expected; }))
             << shownTitles(toDos).join(u',').toStdString();
+        // Wide enough a title column that the picture shows the titles under their parents.
+        toDos->ToDosVT->header()->resizeSection(0, 260);
         qrvltest::saveScreenshot(form.get(), shot);
     }
 };
