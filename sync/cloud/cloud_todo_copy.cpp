@@ -21,6 +21,7 @@
 #include "sync/dav/caldav/cd_lines.h"
 
 #include <QTimeZone>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -426,7 +427,9 @@ TCDTask *ctcFollowList(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps, TS
 TCDTask *NewToDoPlaceholder(TCDCalendar &Collection, const QString &FileName)
 {
     TCDTask *item = Collection.NewTask();
-    item->SetHref(Collection.URL() + FileName + Collection.ItemExt);
+    // In the form the server's answers name it (its path), so that the multiget's answer fills
+    // this item instead of coming as another one.
+    item->SetHref(QUrl(Collection.URL()).path() + FileName + Collection.ItemExt);
     item->ExistsOnServer = true;
     item->DataMissing = true;
     item->Loaded = false;

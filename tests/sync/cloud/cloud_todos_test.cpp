@@ -414,6 +414,28 @@ TEST_P(CloudToDos, OnlyToTheServerDeletesUnmappedServerToDos)
     EXPECT_EQ(rows(*a, account(pa)).size(), 1);
 }
 
+// Only from the server: a to-do changed here while its collection kept its ctag comes down again
+// from the server, read first through its placeholder, which carries no data of its own.
+TEST_P(CloudToDos, OnlyFromTheServerALocalChangeComesBackThroughItsPlaceholder)
+{
+    const qint32 pa = profile(*a);
+    makeToDo(*a, homeList(*a, pa), QStringLiteral("Water the plants"));
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const qint32 pb = profile(*b, sdToQRVL);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    ASSERT_EQ(rows(*b, account(pb)).filter(QStringLiteral("|Water the plants|")).size(), 1);
+
+    edit(*b, account(pb), QStringLiteral("Water the plants"),
+         [](TToDo &t) { t.SetTitle(QStringLiteral("Water the cactus only")); });
+    later(*b, pb);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    const QStringList atB = rows(*b, account(pb));
+    EXPECT_EQ(atB.filter(QStringLiteral("|Water the plants|")).size(), 1) << atB.join(u'\n').toStdString();
+    EXPECT_EQ(atB.size(), 1);
+    EXPECT_EQ(serverFiles().size(), 1);
+    EXPECT_FALSE(serverFileOf(QStringLiteral("Water the plants")).isEmpty());
+}
+
 // The server refuses one upload of the batch (its item changed since the listing): the run fails,
 // but what the server took keeps its mapping, so nothing comes back twice.
 TEST_P(CloudToDos, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
