@@ -203,6 +203,20 @@ protected:
         return lines;
     }
 
+    // "First" synced from A, then edited there and joined by a new "Second"; the server file of
+    // "First".
+    void syncFirstThenChange(qint32 pa, QString &first)
+    {
+        const qint32 home = homeList(*a, pa);
+        makeToDo(*a, home, QStringLiteral("First"));
+        ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+        first = serverFileOf(QStringLiteral("First"));
+        ASSERT_FALSE(first.isEmpty());
+        edit(*a, account(pa), QStringLiteral("First"),
+             [](TToDo &t) { t.SetTitle(QStringLiteral("First edited")); });
+        makeToDo(*a, home, QStringLiteral("Second"));
+    }
+
     TCalendarWorkerMaker savedMaker;
 };
 
@@ -441,14 +455,8 @@ TEST_P(CloudToDos, OnlyFromTheServerALocalChangeComesBackThroughItsPlaceholder)
 TEST_P(CloudToDos, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
 {
     const qint32 pa = profile(*a);
-    const qint32 home = homeList(*a, pa);
-    makeToDo(*a, home, QStringLiteral("First"));
-    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
-    const QString first = serverFileOf(QStringLiteral("First"));
-    ASSERT_FALSE(first.isEmpty());
-    edit(*a, account(pa), QStringLiteral("First"),
-         [](TToDo &t) { t.SetTitle(QStringLiteral("First edited")); });
-    makeToDo(*a, home, QStringLiteral("Second"));
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(syncFirstThenChange(pa, first));
     later(*a, pa);
     renameOnServer(first, QStringLiteral("First"), QStringLiteral("First elsewhere"));
     bool raced = false;
@@ -501,14 +509,8 @@ private:
 TEST_P(CloudToDos, AStopInEachPhaseStoresNothing)
 {
     const qint32 pa = profile(*a);
-    const qint32 home = homeList(*a, pa);
-    makeToDo(*a, home, QStringLiteral("First"));
-    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
-    const QString first = serverFileOf(QStringLiteral("First"));
-    ASSERT_FALSE(first.isEmpty());
-    edit(*a, account(pa), QStringLiteral("First"),
-         [](TToDo &t) { t.SetTitle(QStringLiteral("First edited")); });
-    makeToDo(*a, home, QStringLiteral("Second"));
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(syncFirstThenChange(pa, first));
     ASSERT_NO_FATAL_FAILURE(putForeignCopy(kind(), first, "First", QStringLiteral("Foreign")));
     later(*a, pa);
     const QStringList localBefore = rows(*a, account(pa));
