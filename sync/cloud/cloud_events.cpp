@@ -227,7 +227,7 @@ void TTasksSyncThread::ExecuteSync()
                 client = clients.front();
             if (client) {
                 TCDEvent *placeholder = client->AddEvent();
-                placeholder->SetHref(client->URL() + m->IDStr() + client->ItemExt);
+                placeholder->SetHref(CloudPlaceholderHref(*client, m->IDStr()));
                 placeholder->ExistsOnServer = true;
                 placeholder->DataMissing = true;
                 s = addServer(placeholder, client, m->idRecord());

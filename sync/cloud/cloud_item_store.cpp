@@ -6,6 +6,8 @@
 #include "sync/dav/caldav/cd_calendar.h"
 #include "sync/dav/caldav/cd_item.h"
 
+#include <QUrl>
+
 #include <mutex>
 
 namespace {
@@ -23,6 +25,11 @@ void cisEachClient(TCalendarSyncThread &Calendar, const std::function<bool()> &C
 }
 
 } // namespace
+
+QString CloudPlaceholderHref(const TCDCalendar &Collection, const QString &FileName)
+{
+    return QUrl(Collection.URL()).path() + FileName + Collection.ItemExt;
+}
 
 void MultigetCloudItems(TCalendarSyncThread &Calendar, bool ToDos, int Parallel, int Batch,
                         const std::function<bool()> &Cancelled)

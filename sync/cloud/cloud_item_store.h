@@ -11,9 +11,15 @@
 #include <vector>
 
 class TCalendarSyncThread;
+class TCDCalendar;
 class TCDItem;
 class TSyncInfo;
 class TSyncInfoList;
+
+// The reference of a mapped item's stand-in in a collection that was not listed, in the form the
+// server's answers name items (their path): a multiget's answer then fills the stand-in instead of
+// coming as another item.
+QString CloudPlaceholderHref(const TCDCalendar &Collection, const QString &FileName);
 
 // The uploads of a run: each mapping with the item it was made or changed for.
 using TCloudUploads = std::vector<std::pair<TSyncInfo *, TCDItem *>>;

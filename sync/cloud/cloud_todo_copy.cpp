@@ -3,6 +3,7 @@
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_event_copy.h"
 #include "sync/cloud/cloud_fields.h"
+#include "sync/cloud/cloud_item_store.h"
 #include "sync/cloud/cloud_links.h"
 
 #include "app/core/datetime_zone.h"
@@ -21,7 +22,6 @@
 #include "sync/dav/caldav/cd_lines.h"
 
 #include <QTimeZone>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -427,9 +427,7 @@ TCDTask *ctcFollowList(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps, TS
 TCDTask *NewToDoPlaceholder(TCDCalendar &Collection, const QString &FileName)
 {
     TCDTask *item = Collection.NewTask();
-    // In the form the server's answers name it (its path), so that the multiget's answer fills
-    // this item instead of coming as another one.
-    item->SetHref(QUrl(Collection.URL()).path() + FileName + Collection.ItemExt);
+    item->SetHref(CloudPlaceholderHref(Collection, FileName));
     item->ExistsOnServer = true;
     item->DataMissing = true;
     item->Loaded = false;

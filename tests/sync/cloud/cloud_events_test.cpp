@@ -288,6 +288,26 @@ TEST_P(CloudEvents, AMappedEventOutsideTheWindowIsLeftAloneOnBothSides)
     EXPECT_EQ(serverFiles().size(), 2);
 }
 
+// Only from the server: an event changed here while its collection kept its ctag comes down again
+// from the server, read first through its placeholder, which carries no data of its own.
+TEST_P(CloudEvents, OnlyFromTheServerALocalChangeComesBackThroughItsPlaceholder)
+{
+    const qint32 pa = profile(*a);
+    makeEvent(*a, calendar(*a, pa), QStringLiteral("Lunch"), std::floor(now()) + 3 + 12.0 / 24);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const qint32 pb = profile(*b, sdToQRVL);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    ASSERT_EQ(rows(*b, account(pb)).filter(QStringLiteral("|Lunch|")).size(), 1);
+
+    retitle(*b, account(pb), QStringLiteral("Lunch"), QStringLiteral("Lunch moved"));
+    later(*b, pb);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    const QStringList atB = rows(*b, account(pb));
+    EXPECT_EQ(atB.filter(QStringLiteral("|Lunch|")).size(), 1) << atB.join(u'\n').toStdString();
+    EXPECT_EQ(atB.size(), 1);
+    EXPECT_EQ(serverFiles().size(), 1);
+}
+
 // The server refuses one upload of the batch (its item changed since the listing): the run fails,
 // but what the server took keeps its mapping, so nothing comes back twice.
 TEST_P(CloudEvents, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
