@@ -180,29 +180,6 @@ protected:
         return multi() ? newList(db, profile, QStringLiteral("Home")) : EnsureDefaultToDoList(&db, 0, false);
     }
 
-    // The requests radicale's front logged while Run ran, "METHOD path depth status" each.
-    QStringList requestsDuring(const std::function<void()> &Run) const
-    {
-        const QString log = peers->work(QStringLiteral("access.log"));
-        const qint64 from = QFileInfo(log).size();
-        Run();
-        const QString marker = QStringLiteral("marker-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        curl(QStringLiteral("GET"), calendarHome(kind()) + marker);
-        QStringList lines;
-        EXPECT_TRUE(qrvltest::waitUntil(
-            [&] {
-                QFile file(log);
-                if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
-                    return false;
-                lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-                return !lines.isEmpty() && lines.last().contains(marker);
-            },
-            10000));
-        if (!lines.isEmpty())
-            lines.removeLast();
-        return lines;
-    }
-
     // "First" synced from A, then edited there and joined by a new "Second"; the server file of
     // "First".
     void syncFirstThenChange(qint32 pa, QString &first)
@@ -277,7 +254,9 @@ TEST_P(CloudToDos, TreesWithOrderFieldsAndRemindersGoFromAToBAndBackWithoutDupli
         ASSERT_EQ(run(*a, pa), QString());
         ASSERT_EQ(run(*b, pb), QString());
     }
-    const QStringList requests = requestsDuring([&] { ASSERT_EQ(run(*a, pa), QString()); });
+    const TRequests before = mark();
+    ASSERT_EQ(run(*a, pa), QString());
+    const QStringList requests = requestsSince(before, calendarHome(kind()));
     const QStringList atHome = requests.filter(QUrl(calendarHome(kind())).path());
     EXPECT_FALSE(atHome.isEmpty()) << "the run looked at the collections";
     const QStringList itemRequests =
