@@ -500,6 +500,11 @@ bool TCalendarSyncThread::CalendarUnchanged(qint64 idCalendar) const
     return FMulti ? FUnchangedCalendars.contains(idCalendar) : FRootUnchanged;
 }
 
+bool TCalendarSyncThread::ItemsListed(const TCDCalendar &Client) const
+{
+    return FListed.contains(&Client);
+}
+
 bool TCalendarSyncThread::ToDoListUnchanged(qint64 idList) const
 {
     return FMulti && FUnchangedToDoLists.contains(idList);
@@ -586,7 +591,10 @@ bool TCalendarSyncThread::syncCollections(TDB &DB, bool ToDos)
     if (ToDos) {
         // The to-do lists worker may make lists from its file; they are paired by name here
         // instead of coming twice.
-        if (TBaseOwnCloudThread *lists = FOwner.Worker(TCloudKind::ToDoLists)) {
+        TBaseOwnCloudThread *lists = FOwner.Worker(TCloudKind::ToDoLists);
+        if (TBaseOwnCloudThread *toDos = FOwner.Worker(TCloudKind::ToDos); !lists && toDos)
+            lists = toDos->SubWorker(TCloudKind::ToDoLists);
+        if (lists) {
             // A lists worker that ends without its results (nothing to merge) ends the wait too.
             if (WaitAny({&FOwner.KindDone(TCloudKind::ToDoLists), &lists->DoneEvent(),
                          &FOwner.StopEvent()}) == 2 ||
@@ -789,8 +797,11 @@ void TCalendarSyncThread::syncCalendars()
         };
         const bool listed = (events && changed(FTaskCTags, FStoredTaskCTags)) ||
                             (toDos && changed(FToDoCTags, FStoredToDoCTags));
-        if (listed && !SyncCollectionItems(client))
-            return;
+        if (listed) {
+            FListed.insert(&client);
+            if (!SyncCollectionItems(client))
+                return;
+        }
         if (Cancelled())
             return;
     }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TDB;
@@ -96,9 +97,15 @@ public:
     // did (any id).
     bool CalendarUnchanged(qint64 idCalendar) const;
     bool ToDoListUnchanged(qint64 idList) const;
+    // The item phase listed the collection (its ctag changed for a kind a worker takes): its
+    // items stand in its lists, and a mapped item missing there is gone from the server.
+    bool ItemsListed(const TCDCalendar &Client) const;
     // The client that holds the items of a local calendar or to-do list; null when none (a to-do
     // list in the one-collection mode, an unmapped one, a collection gone).
     TCDCalendar *FindCollection(qint64 LocalID) const;
+    // Held by every transfer of the item workers on the clients: in the one-collection mode the
+    // events and to-dos workers share one.
+    std::mutex &TransferLock() const { return FTransferLock; }
     const TCTagList &TaskCTags() const { return FTaskCTags; }
     const TCTagList &ToDoCTags() const { return FToDoCTags; }
 
@@ -155,6 +162,8 @@ private:
     bool FRootUnchanged = false;
     // The client URLs of the collections this run deleted.
     QSet<QString> FDeleted;
+    QSet<const TCDCalendar *> FListed;
+    mutable std::mutex FTransferLock;
     TCTagList FStoredTaskCTags, FTaskCTags, FStoredToDoCTags, FToDoCTags;
 };
 

@@ -3,6 +3,7 @@
 #include "sync/cloud/cloud_attachments.h"
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_event_copy.h"
+#include "sync/cloud/cloud_item_store.h"
 #include "sync/cloud/cloud_links.h"
 
 #include "app/core/datetime.h"
@@ -127,8 +128,6 @@ void TTasksSyncThread::ExecuteSync()
     const TDateTime from = today - ceRange(Profile(), "DateRangeFrom");
     const TDateTime to = today + ceRange(Profile(), "DateRangeTo");
     const std::vector<TCDCalendar *> clients = calendar->Collections();
-    for (TCDCalendar *client : clients)
-        client->OnProgress = [this](TCDCalendar *, int, int, bool &cancel) { cancel = Cancelled(); };
 
     std::vector<std::unique_ptr<TServerEvent>> server;
     std::unordered_map<qint64, TServerEvent *> byID;
@@ -228,7 +227,7 @@ void TTasksSyncThread::ExecuteSync()
                 client = clients.front();
             if (client) {
                 TCDEvent *placeholder = client->AddEvent();
-                placeholder->SetHref(client->URL() + m->IDStr() + client->ItemExt);
+                placeholder->SetHref(CloudPlaceholderHref(*client, m->IDStr()));
                 placeholder->ExistsOnServer = true;
                 placeholder->DataMissing = true;
                 s = addServer(placeholder, client, m->idRecord());
@@ -303,7 +302,7 @@ void TTasksSyncThread::ExecuteSync()
     };
     context.CopiedIDs = &copied;
     // The uploads of this run and their mappings: only those the server takes are stored.
-    std::vector<std::pair<TSyncInfo *, TCDEvent *>> uploads;
+    TCloudUploads uploads;
     auto up = [&](TTask &event, TServerEvent *s, TCDCalendar *client, TSyncInfo *m, const char *line) {
         TCDEvent *item = s ? s->Item : client->AddEvent();
         context.CollectionID = CollectionID((s ? s->Client : client)->URL());
@@ -375,8 +374,7 @@ void TTasksSyncThread::ExecuteSync()
     if (!Continue(TEventsPhase::LocalChanges))
         return;
     Log(QStringLiteral("Calendar.MultiGetEvents"));
-    for (TCDCalendar *client : clients)
-        client->MultigetEvents(ceParallel, ceMultigetBatch);
+    MultigetCloudItems(*calendar, false, ceParallel, ceMultigetBatch, [this] { return Cancelled(); });
     Log(QStringLiteral("Calendar.MultiGetEvents OK"));
     if (!Continue(TEventsPhase::Multiget))
         return;
@@ -463,25 +461,8 @@ void TTasksSyncThread::ExecuteSync()
     linksUp->Start();
 
     Log(QStringLiteral("BatchStoreEvents"));
-    QString failure;
-    for (TCDCalendar *client : clients) {
-        client->OnStoreError = [&failure](TCDItem *, const QString &text) {
-            if (failure.isEmpty())
-                failure = text;
-        };
-        client->StoreEvents(ceParallel);
-        client->OnStoreError = nullptr;
-    }
-    // What the server refused stays unmapped or keeps its older stamp: the next run sends it
-    // again instead of taking it for someone else's item.
-    for (auto it = uploads.rbegin(); it != uploads.rend(); ++it)
-        if (it->second->Modified) {
-            if (it->first->IsNew())
-                mappings.Delete(mappings.IndexOfSyncInfo(it->first->idRecord(), false), false);
-            else
-                it->first->SetChanged(false);
-        }
-    mappings.Store(true, false);
+    const QString failure =
+        StoreCloudItems(*calendar, false, ceParallel, uploads, mappings, [this] { return Cancelled(); });
     if (!failure.isEmpty())
         throw ECloudSyncError(failure);
     Log(QStringLiteral("BatchStoreEvents OK"));

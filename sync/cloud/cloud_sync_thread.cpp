@@ -9,6 +9,7 @@
 #include "sync/cloud/cloud_pass_entries.h"
 #include "sync/cloud/cloud_service.h"
 #include "sync/cloud/cloud_templates.h"
+#include "sync/cloud/cloud_todos.h"
 #include "sync/cloud/cloud_tree_lists.h"
 
 #include "app/core/exception.h"
@@ -120,8 +121,8 @@ const TCloudWorkerEntry cstWorkers[] = {
     {TCloudKind::PassEntries, cstPassEntries, cstMake<TPassEntriesSyncThread>},
     {TCloudKind::Notes, cstNotes, cstMake<TNotesSyncThread>},
     {TCloudKind::Contacts, cstContacts, cstMake<TContactsSyncThread>},
-    // Until the to-dos worker starts them, the run does; the notes worker starts the note trees.
-    {TCloudKind::ToDoLists, cstToDos, cstMake<TToDoListsSyncThread>},
+    // The to-dos worker starts the to-do lists, the notes worker the note trees.
+    {TCloudKind::ToDos, cstToDos, cstMake<TToDosSyncThread>},
 };
 
 std::array<TCloudWorkerMaker, CloudKindCount> &cstStandIns()

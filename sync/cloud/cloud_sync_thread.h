@@ -71,6 +71,12 @@ public:
     ~TBaseOwnCloudThread() override;
 
     TCloudKind Kind() const { return FKind; }
+    // A worker of another kind that this one starts itself (made with it); null when none.
+    virtual TBaseOwnCloudThread *SubWorker(TCloudKind Kind) const
+    {
+        Q_UNUSED(Kind);
+        return nullptr;
+    }
     TManualResetEvent &DoneEvent() { return FDoneEvent; }
     // The run's stop event is set, or the worker's own record was cancelled.
     bool Cancelled();

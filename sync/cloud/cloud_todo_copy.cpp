@@ -3,6 +3,7 @@
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_event_copy.h"
 #include "sync/cloud/cloud_fields.h"
+#include "sync/cloud/cloud_item_store.h"
 #include "sync/cloud/cloud_links.h"
 
 #include "app/core/datetime_zone.h"
@@ -426,7 +427,7 @@ TCDTask *ctcFollowList(TToDo &ToDo, TCDTask *Item, const TToDoCopyMaps &Maps, TS
 TCDTask *NewToDoPlaceholder(TCDCalendar &Collection, const QString &FileName)
 {
     TCDTask *item = Collection.NewTask();
-    item->SetHref(Collection.URL() + FileName + Collection.ItemExt);
+    item->SetHref(CloudPlaceholderHref(Collection, FileName));
     item->ExistsOnServer = true;
     item->DataMissing = true;
     item->Loaded = false;

@@ -262,33 +262,6 @@ protected:
         return c->idItem();
     }
 
-    // The access log of both layouts from this point on.
-    struct TRequests
-    {
-        qint64 from = 0;
-    };
-    static QString accessLog() { return peers->work(QStringLiteral("access.log")); }
-    static TRequests mark() { return {QFileInfo(accessLog()).size()}; }
-    // The requests since the mark, "METHOD path depth status" each, once a marker request sent after
-    // the run has been logged.
-    QStringList requestsSince(const TRequests &from) const
-    {
-        const QString marker = QStringLiteral("marker-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        curl(QStringLiteral("GET"), home() + marker);
-        QStringList lines;
-        EXPECT_TRUE(qrvltest::waitUntil(
-            [&] {
-                QFile file(accessLog());
-                if (!file.open(QIODevice::ReadOnly) || !file.seek(from.from))
-                    return false;
-                lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-                return !lines.isEmpty() && lines.last().contains(marker);
-            },
-            10000));
-        if (!lines.isEmpty())
-            lines.removeLast();
-        return lines;
-    }
     // Requests on the items of a collection: its listing, reads and writes.
     static QStringList itemRequests(const QStringList &requests, const QString &collectionPath)
     {
@@ -479,7 +452,7 @@ TEST_P(CloudCalendar, MultiCollectionModeMergesCalendarsWithCollections)
     ASSERT_EQ(run(*a, pa), QString());
     const TRequests before = mark();
     ASSERT_EQ(run(*a, pa), QString());
-    for (const QString &line : requestsSince(before))
+    for (const QString &line : requestsSince(before, home()))
         EXPECT_FALSE(line.startsWith(QLatin1String("PROPPATCH"))) << line.toStdString();
     // Once up, that change is done: another client's rename afterwards comes down.
     QString running;
@@ -577,7 +550,7 @@ TEST_P(CloudCalendar, ACollectionOfNeitherKindIsNeverListed)
     putEvent(events, QStringLiteral("e-1"), QStringLiteral("Listed"));
     const TRequests before = mark();
     ASSERT_EQ(run(*a, pa), QString());
-    const QStringList requests = requestsSince(before);
+    const QStringList requests = requestsSince(before, home());
     const TSeen s = lastSeen();
     EXPECT_EQ(s.Listed.count(events), 1u);
     EXPECT_EQ(s.Listed.count(journal), 0u);
@@ -670,7 +643,7 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
         c.stage();
         const TRequests before = mark();
         ASSERT_EQ(run(*a, pa), QString());
-        const QStringList items = itemRequests(requestsSince(before), pathOf(url));
+        const QStringList items = itemRequests(requestsSince(before, home()), pathOf(url));
         const TSeen s = lastSeen();
         ASSERT_TRUE(s.Ran);
         EXPECT_EQ(s.EventsNeedSync, c.needSync);
@@ -695,9 +668,19 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
     }
 }
 
+// A calendar worker whose run has no worker that takes its to-dos.
+class TEventsOnlyCalendarSync : public TCalendarSyncThread
+{
+public:
+    using TCalendarSyncThread::TCalendarSyncThread;
+
+protected:
+    bool TakesItems(TItemType Type) const override { return Type == itTask; }
+};
+
 // Sending only to the server with deletes, an item the server has and the program does not map
 // goes, but only when this run syncs every kind the collection may hold: the one collection holds
-// to-dos too, and without a worker that takes them nothing is listed at all.
+// to-dos too, and an item may be one nobody here takes.
 TEST_P(CloudCalendar, AnUnknownItemGoesOnlyWhenEveryKindOfItsCollectionIsTaken)
 {
     ASSERT_EQ(run(*a, profile(*a)), QString());
@@ -713,7 +696,7 @@ TEST_P(CloudCalendar, AnUnknownItemGoesOnlyWhenEveryKindOfItsCollectionIsTaken)
         bool deleted;
     };
     const Case cases[] = {
-        {"no worker takes the items", false, {itTask, itToDo}, false},
+        {"nobody takes the to-dos", false, {itTask, itToDo}, false},
         {"only events are synced", true, {itTask}, false},
         {"events and to-dos are synced", true, {itTask, itToDo}, true},
     };
@@ -723,7 +706,9 @@ TEST_P(CloudCalendar, AnUnknownItemGoesOnlyWhenEveryKindOfItsCollectionIsTaken)
         if (c.taking)
             useTakingKind();
         else
-            CalendarWorkerMaker() = savedMaker;
+            CalendarWorkerMaker() = [](TOwnCloudSyncThread &run) {
+                return std::make_unique<TEventsOnlyCalendarSync>(run);
+            };
         const QString file = QStringLiteral("foreign-%1").arg(++n);
         putEvent(url, file, QStringLiteral("Foreign"));
         const QString stored = peers->work(

@@ -8,7 +8,7 @@
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_events.h"
 #include "tests/items/event_series_maker.h"
-#include "tests/sync/cloud/cloud_run_fixture.h"
+#include "tests/sync/cloud/cloud_items_fixture.h"
 
 #include "db/db_connection.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
@@ -44,18 +44,19 @@ QString cevLabel(TDateTime Value)
     return qrvl::DateTimeToQDateTime(Value).toString(QStringLiteral("yyyyMMdd'T'HHmm"));
 }
 
-class CloudEvents : public CloudRunFixture, public ::testing::WithParamInterface<std::tuple<TSyncType, bool>>
+class CloudEvents : public CloudItemsFixture,
+                    public ::testing::WithParamInterface<std::tuple<TSyncType, bool>>
 {
 protected:
     void SetUp() override
     {
-        CloudRunFixture::SetUp();
+        CloudItemsFixture::SetUp();
         savedMaker = CalendarWorkerMaker();
     }
     void TearDown() override
     {
         CalendarWorkerMaker() = savedMaker;
-        CloudRunFixture::TearDown();
+        CloudItemsFixture::TearDown();
     }
 
     TSyncType kind() const { return std::get<0>(GetParam()); }
@@ -133,48 +134,10 @@ protected:
         list.Load(profile, CloudEventsIDDatabase);
         return list.Count();
     }
-    // The event files of the server, in every collection of the user.
-    static QStringList serverFiles()
-    {
-        QStringList files;
-        QDirIterator it(peers->work(QStringLiteral("caldav/radicale-data/collection-root/") + cevUser),
-                        {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!path.contains(QLatin1String("/.Radicale")))
-                files << path;
-        }
-        files.sort();
-        return files;
-    }
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    // The server file whose text holds the summary line.
-    static QString serverFileOf(const QString &summary)
-    {
-        for (const QString &path : serverFiles())
-            if (bytes(path).contains(("SUMMARY:" + summary + "\r\n").toUtf8()))
-                return path;
-        return QString();
-    }
-
-    // The address of a server file of radicale's storage, as another client names it.
-    QString urlOf(const QString &path) const
-    {
-        const QStringList parts = path.split(u'/');
-        return calendarHome(kind()) + parts.at(parts.size() - 2) + u'/' + parts.last();
-    }
-    // Another client replaces the summary of the server file.
+    QString urlOf(const QString &path) const { return CloudItemsFixture::urlOf(kind(), path); }
     void renameOnServer(const QString &path, const QString &from, const QString &to) const
     {
-        QByteArray text = bytes(path);
-        text.replace(("SUMMARY:" + from + "\r\n").toUtf8(), ("SUMMARY:" + to + "\r\n").toUtf8());
-        int code = 0;
-        curl(QStringLiteral("PUT"), urlOf(path), text, QStringLiteral("text/calendar"), QString(), &code);
-        EXPECT_TRUE(code == 201 || code == 204) << code << " " << path.toStdString();
+        CloudItemsFixture::renameOnServer(kind(), path, from, to);
     }
     static void retitle(TDB &db, qint32 idAccount, const QString &from, const QString &to)
     {
@@ -325,26 +288,25 @@ TEST_P(CloudEvents, AMappedEventOutsideTheWindowIsLeftAloneOnBothSides)
     EXPECT_EQ(serverFiles().size(), 2);
 }
 
-// A calendar worker after which another client changes an item before this run stores it.
-class TRacedCalendarSync : public TCalendarSyncThread
+// Only from the server: an event changed here while its collection kept its ctag comes down again
+// from the server, read first through its placeholder, which carries no data of its own.
+TEST_P(CloudEvents, OnlyFromTheServerALocalChangeComesBackThroughItsPlaceholder)
 {
-public:
-    TRacedCalendarSync(TOwnCloudSyncThread &Run, std::function<void()> Race)
-        : TCalendarSyncThread(Run), m_race(std::move(Race))
-    {
-    }
+    const qint32 pa = profile(*a);
+    makeEvent(*a, calendar(*a, pa), QStringLiteral("Lunch"), std::floor(now()) + 3 + 12.0 / 24);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    const qint32 pb = profile(*b, sdToQRVL);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    ASSERT_EQ(rows(*b, account(pb)).filter(QStringLiteral("|Lunch|")).size(), 1);
 
-protected:
-    bool SyncCollectionItems(TCDCalendar &Client) override
-    {
-        const bool listed = TCalendarSyncThread::SyncCollectionItems(Client);
-        m_race();
-        return listed;
-    }
-
-private:
-    std::function<void()> m_race;
-};
+    retitle(*b, account(pb), QStringLiteral("Lunch"), QStringLiteral("Lunch moved"));
+    later(*b, pb);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    const QStringList atB = rows(*b, account(pb));
+    EXPECT_EQ(atB.filter(QStringLiteral("|Lunch|")).size(), 1) << atB.join(u'\n').toStdString();
+    EXPECT_EQ(atB.size(), 1);
+    EXPECT_EQ(serverFiles().size(), 1);
+}
 
 // The server refuses one upload of the batch (its item changed since the listing): the run fails,
 // but what the server took keeps its mapping, so nothing comes back twice.
@@ -403,15 +365,7 @@ TEST_P(CloudEvents, AStopInEachPhaseStoresNothing)
     const qint32 pa = profile(*a);
     QString first;
     ASSERT_NO_FATAL_FAILURE(syncFirstThenChange(pa, first));
-    {
-        QByteArray foreign = bytes(first);
-        foreign.replace("SUMMARY:First\r\n", "SUMMARY:Foreign\r\n");
-        foreign.replace(QFileInfo(first).completeBaseName().toUtf8(), "foreign-by-hand");
-        int code = 0;
-        curl(QStringLiteral("PUT"), urlOf(first).replace(QFileInfo(first).fileName(), "foreign-by-hand.ics"),
-             foreign, QStringLiteral("text/calendar"), QString(), &code);
-        ASSERT_EQ(code, 201);
-    }
+    ASSERT_NO_FATAL_FAILURE(putForeignCopy(kind(), first, "First", QStringLiteral("Foreign")));
     later(*a, pa);
     const QStringList localBefore = rows(*a, account(pa));
     QStringList serverBefore;

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <map>
 #include <memory>
@@ -201,6 +202,33 @@ protected:
              logFolder.path()});
         EXPECT_TRUE(python.waitForFinished(30000));
         return QString::fromUtf8(python.readAllStandardOutput());
+    }
+    // The access log of both layouts from this point on.
+    struct TRequests
+    {
+        qint64 from = 0;
+    };
+    static QString accessLog() { return peers->work(QStringLiteral("access.log")); }
+    static TRequests mark() { return {QFileInfo(accessLog()).size()}; }
+    // The requests since the mark, "METHOD path depth status" each, once a marker request below
+    // Base sent after the run has been logged.
+    static QStringList requestsSince(const TRequests &from, const QString &base)
+    {
+        const QString marker = QStringLiteral("marker-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        curl(QStringLiteral("GET"), base + marker);
+        QStringList lines;
+        EXPECT_TRUE(qrvltest::waitUntil(
+            [&] {
+                QFile file(accessLog());
+                if (!file.open(QIODevice::ReadOnly) || !file.seek(from.from))
+                    return false;
+                lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+                return !lines.isEmpty() && lines.last().contains(marker);
+            },
+            10000));
+        if (!lines.isEmpty())
+            lines.removeLast();
+        return lines;
     }
     // The stored mappings of the profile for a remote database: remote ID to local id.
     static std::map<qint64, qint64> storedMappings(TDB &db, qint32 profile, qint32 idDatabase)
