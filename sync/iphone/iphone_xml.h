@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,6 +44,11 @@ TDateTime iPSEncodeDate(int Year, int Month, int Day, const QString &Element);
 // The children "year", "month", "day", "hour", "minute" and, WithSeconds, "second" as they
 // stand, without any zone conversion.
 TDateTime iPSReadDateTime(const TXMLNode *Element, bool WithSeconds);
+// The children "year", "month", "day" as a whole date.
+TDateTime iPSReadDate(const TXMLNode *Element);
+// A phone's change stamp ("year" to "second" in UTC) on the PC's clock: local time plus
+// ClockOffset.
+TDateTime iPSReadStamp(const TXMLNode *Element, TDateTime ClockOffset);
 
 // Builds the text of one record's element: a document holding an XML declaration and an empty
 // root of the given name, children appended in order, serialised with LF line ends.
@@ -61,6 +67,8 @@ public:
     static TXMLNode *AddNumber(TXMLNode *Parent, const QString &Name, qint64 Value);
     // "year" to "minute" and, WithSeconds, "second" of Value as it stands.
     static TXMLNode *AddDateTime(TXMLNode *Parent, const QString &Name, TDateTime Value, bool WithSeconds);
+    // "year", "month" and "day" of Value.
+    static TXMLNode *AddDate(TXMLNode *Parent, const QString &Name, TDateTime Value);
     QString Text() const;
 
 private:
@@ -94,6 +102,13 @@ public:
             m_items.erase(m_items.begin() + index);
     }
     void Clear() { m_items.clear(); }
+    // Less(const T &, const T &); entries that compare equal keep their order.
+    template <class Less> void StableSort(Less less)
+    {
+        std::stable_sort(
+            m_items.begin(), m_items.end(),
+            [&less](const std::unique_ptr<T> &A, const std::unique_ptr<T> &B) { return less(*A, *B); });
+    }
 
 private:
     std::vector<std::unique_ptr<T>> m_items;
