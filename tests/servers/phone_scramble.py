@@ -51,7 +51,7 @@ def scramble(key, text):
 def descramble(key, hex_text):
     if not key:
         return ""
-    return _xor(key.encode("utf-8"), bytes.fromhex(hex_text)).decode("utf-8")
+    return _xor(key.encode("utf-8"), bytes.fromhex(hex_text)).decode("utf-8", errors="replace")
 
 
 if __name__ == "__main__":
