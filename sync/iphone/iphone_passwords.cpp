@@ -2,7 +2,7 @@
 
 #include "sync/iphone/iphone_scramble.h"
 
-#include "sync/framework/sync_items.h"
+#include "sync/iphone/iphone_decisions.h"
 
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
@@ -36,20 +36,19 @@ TiPSPassGroup *TiPSPasswordStore::AddPassGroup()
 
 TiPSPassGroup *TiPSPasswordStore::FindPassGroup(const QString &Id) const
 {
-    for (int i = m_groups.Count() - 1; i >= 0; --i)
-        if (m_groups.Get(i)->RecordId == Id)
-            return m_groups.Get(i);
-    return nullptr;
+    return m_groups.FindLast([&Id](const TiPSPassGroup &G) { return G.RecordId == Id; });
 }
 
 void TiPSPasswordStore::RemovePassGroup(const TiPSPassGroup *Group)
 {
-    for (int i = 0; i < m_groups.Count(); ++i)
-        if (m_groups.Get(i)->Parent == Group)
-            m_groups.Get(i)->Parent = nullptr;
-    for (int i = 0; i < m_passwords.Count(); ++i)
-        if (m_passwords.Get(i)->Group == Group)
-            m_passwords.Get(i)->Group = nullptr;
+    m_groups.ForEach([Group](TiPSPassGroup &G) {
+        if (G.Parent == Group)
+            G.Parent = nullptr;
+    });
+    m_passwords.ForEach([Group](TiPSPassword &P) {
+        if (P.Group == Group)
+            P.Group = nullptr;
+    });
     m_groups.Remove(Group);
 }
 
@@ -126,31 +125,21 @@ QString TiPSPassGroup::SaveToXML() const
 
 int TiPSPassGroup::Level() const
 {
-    // Bounded by the store's size: a chain closed into a ring must still end.
-    const int limit = Server ? Server->PassGroupCount() : 1;
-    int level = 0;
-    for (const TiPSPassGroup *parent = Parent; parent && level < limit; parent = parent->Parent)
-        ++level;
-    return level;
+    return iPSLevel(*this, Server ? Server->PassGroupCount() : 1);
 }
 
 void TiPSPassGroup::SetChanged(bool Silent)
 {
-    if (Deleted)
-        return;
-    Changed = true;
-    ErrorCode = 0;
-    if (!Silent && Server)
+    if (iPSMarkChanged(*this) && !Silent && Server)
         Server->SendPassGroupsAndPasswords(false);
 }
 
 void TiPSPassGroup::Delete(bool Silent)
 {
-    Deleted = true;
-    ErrorCode = 0;
+    const bool phoneHasIt = iPSMarkDeleted(*this);
     if (Silent || !Server)
         return;
-    if (!RecordId.isEmpty()) {
+    if (phoneHasIt) {
         Server->SendPassGroupsAndPasswords(false);
         return;
     }
@@ -220,21 +209,16 @@ QString TiPSPassword::SaveToXML() const
 
 void TiPSPassword::SetChanged(bool Silent)
 {
-    if (Deleted)
-        return;
-    Changed = true;
-    ErrorCode = 0;
-    if (!Silent && Server)
+    if (iPSMarkChanged(*this) && !Silent && Server)
         Server->SendPassGroupsAndPasswords(false);
 }
 
 void TiPSPassword::Delete(bool Silent)
 {
-    Deleted = true;
-    ErrorCode = 0;
+    const bool phoneHasIt = iPSMarkDeleted(*this);
     if (Silent || !Server)
         return;
-    if (!RecordId.isEmpty())
+    if (phoneHasIt)
         Server->SendPassGroupsAndPasswords(false);
     else
         Server->RemovePassword(this);
@@ -323,21 +307,8 @@ void PassGroupToRecord(TPassGroup &Group, TiPSPassGroup &Record, TiPSPasswordSto
 
 void ApplyPasswordDecisions(TSyncInfoList &PasswordMap, std::vector<TSyncItems> &Entries)
 {
-    for (TSyncItems &entry : Entries) {
-        if (entry.Action == saSkip || !entry.PhonePassword)
-            continue;
-        TQRVLItem *const *item = std::get_if<TQRVLItem *>(&entry.Item);
-        auto *passEntry = item ? dynamic_cast<TPassEntry *>(*item) : nullptr;
-        if (!passEntry)
-            continue;
-        const int index =
-            PasswordMap.IndexOfSyncInfo(passwordRecordKey(entry.PhonePassword->RecordId), false);
-        if (index < 0)
-            continue;
-        if (entry.Action == saTakePhone)
-            RecordToPassEntry(*entry.PhonePassword, *passEntry);
-        else
-            PassEntryToRecord(*passEntry, *entry.PhonePassword);
-        PasswordMap.Get(index)->SetChanged(true);
-    }
+    iPSApplyDecisions<TPassEntry>(
+        PasswordMap, Entries, &TSyncItems::PhonePassword,
+        [](TiPSPassword &Record, TPassEntry &Entry) { RecordToPassEntry(Record, Entry); },
+        [](TPassEntry &Entry, TiPSPassword &Record) { PassEntryToRecord(Entry, Record); });
 }

@@ -1,6 +1,6 @@
 #include "sync/iphone/iphone_todos.h"
 
-#include "sync/framework/sync_items.h"
+#include "sync/iphone/iphone_decisions.h"
 
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
@@ -24,17 +24,15 @@ TiPSTaskList *TiPSToDoStore::AddTaskList()
 
 TiPSTaskList *TiPSToDoStore::FindTaskList(const QString &Id) const
 {
-    for (int i = m_lists.Count() - 1; i >= 0; --i)
-        if (m_lists.Get(i)->RecordId == Id)
-            return m_lists.Get(i);
-    return nullptr;
+    return m_lists.FindLast([&Id](const TiPSTaskList &L) { return L.RecordId == Id; });
 }
 
 void TiPSToDoStore::RemoveTaskList(const TiPSTaskList *List)
 {
-    for (int i = 0; i < m_tasks.Count(); ++i)
-        if (m_tasks.Get(i)->List == List)
-            m_tasks.Get(i)->List = nullptr;
+    m_tasks.ForEach([List](TiPSTask &T) {
+        if (T.List == List)
+            T.List = nullptr;
+    });
     m_lists.Remove(List);
 }
 
@@ -45,17 +43,15 @@ TiPSTask *TiPSToDoStore::AddTask()
 
 TiPSTask *TiPSToDoStore::FindTask(const QString &Id) const
 {
-    for (int i = m_tasks.Count() - 1; i >= 0; --i)
-        if (m_tasks.Get(i)->RecordId == Id)
-            return m_tasks.Get(i);
-    return nullptr;
+    return m_tasks.FindLast([&Id](const TiPSTask &T) { return T.RecordId == Id; });
 }
 
 void TiPSToDoStore::RemoveTask(const TiPSTask *Task)
 {
-    for (int i = 0; i < m_tasks.Count(); ++i)
-        if (m_tasks.Get(i)->Parent == Task)
-            m_tasks.Get(i)->Parent = nullptr;
+    m_tasks.ForEach([Task](TiPSTask &T) {
+        if (T.Parent == Task)
+            T.Parent = nullptr;
+    });
     m_tasks.Remove(Task);
 }
 
@@ -104,21 +100,16 @@ QString TiPSTaskList::SaveToXML() const
 
 void TiPSTaskList::SetChanged(bool Silent)
 {
-    if (Deleted)
-        return;
-    Changed = true;
-    ErrorCode = 0;
-    if (!Silent && Server)
+    if (iPSMarkChanged(*this) && !Silent && Server)
         Server->SendTaskListsAndTasks(false);
 }
 
 void TiPSTaskList::Delete(bool Silent)
 {
-    Deleted = true;
-    ErrorCode = 0;
+    const bool phoneHasIt = iPSMarkDeleted(*this);
     if (Silent || !Server)
         return;
-    if (!RecordId.isEmpty()) {
+    if (phoneHasIt) {
         Server->SendTaskListsAndTasks(false);
         return;
     }
@@ -203,31 +194,21 @@ QString TiPSTask::SaveToXML() const
 
 int TiPSTask::Level() const
 {
-    // Bounded by the store's size: a chain the copies closed into a ring must still end.
-    const int limit = Server ? Server->TaskCount() : 1;
-    int level = 0;
-    for (const TiPSTask *parent = Parent; parent && level < limit; parent = parent->Parent)
-        ++level;
-    return level;
+    return iPSLevel(*this, Server ? Server->TaskCount() : 1);
 }
 
 void TiPSTask::SetChanged(bool Silent)
 {
-    if (Deleted)
-        return;
-    Changed = true;
-    ErrorCode = 0;
-    if (!Silent && Server)
+    if (iPSMarkChanged(*this) && !Silent && Server)
         Server->SendTaskListsAndTasks(false);
 }
 
 void TiPSTask::Delete(bool Silent)
 {
-    Deleted = true;
-    ErrorCode = 0;
+    const bool phoneHasIt = iPSMarkDeleted(*this);
     if (Silent || !Server)
         return;
-    if (!RecordId.isEmpty())
+    if (phoneHasIt)
         Server->SendTaskListsAndTasks(false);
     else
         Server->RemoveTask(this);
@@ -333,20 +314,8 @@ void ToDoToRecord(TToDo &ToDo, TiPSTask &Record, TiPSToDoStore &Server, const TS
 void ApplyToDoDecisions(TSyncInfoList &ToDoMap, const TSyncInfoList &ListMap,
                         std::vector<TSyncItems> &Entries, TiPSToDoStore &Server)
 {
-    for (TSyncItems &entry : Entries) {
-        if (entry.Action == saSkip || !entry.PhoneTask)
-            continue;
-        TQRVLItem *const *item = std::get_if<TQRVLItem *>(&entry.Item);
-        auto *toDo = item ? dynamic_cast<TToDo *>(*item) : nullptr;
-        if (!toDo)
-            continue;
-        const int index = ToDoMap.IndexOfSyncInfo(todoRecordKey(entry.PhoneTask->RecordId), false);
-        if (index < 0)
-            continue;
-        if (entry.Action == saTakePhone)
-            RecordToToDo(*entry.PhoneTask, *toDo, ListMap, ToDoMap);
-        else
-            ToDoToRecord(*toDo, *entry.PhoneTask, Server, ListMap, ToDoMap);
-        ToDoMap.Get(index)->SetChanged(true);
-    }
+    iPSApplyDecisions<TToDo>(
+        ToDoMap, Entries, &TSyncItems::PhoneTask,
+        [&](TiPSTask &Record, TToDo &ToDo) { RecordToToDo(Record, ToDo, ListMap, ToDoMap); },
+        [&](TToDo &ToDo, TiPSTask &Record) { ToDoToRecord(ToDo, Record, Server, ListMap, ToDoMap); });
 }

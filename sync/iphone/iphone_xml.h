@@ -87,6 +87,21 @@ public:
     }
     int Count() const { return int(m_items.size()); }
     T *Get(int Index) const { return m_items.at(size_t(Index)).get(); }
+    // The last entry Match(const T &) takes, or nullptr: of records sharing a phone id the phone
+    // sent last, the last one counts.
+    template <class Match> T *FindLast(Match match) const
+    {
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+            if (match(**it))
+                return it->get();
+        return nullptr;
+    }
+    // Visit(T &) for each entry in order.
+    template <class Visit> void ForEach(Visit visit) const
+    {
+        for (const auto &item : m_items)
+            visit(*item);
+    }
     int IndexOf(const T *Item) const
     {
         for (size_t i = 0; i < m_items.size(); ++i)
@@ -113,6 +128,33 @@ public:
 private:
     std::vector<std::unique_ptr<T>> m_items;
 };
+
+// The change state every record shares (Changed, Deleted, ErrorCode, RecordId). Flagging a change
+// is refused on a deleted record, which stays deleted: false then, and nothing is to be sent.
+template <class Record> bool iPSMarkChanged(Record &R)
+{
+    if (R.Deleted)
+        return false;
+    R.Changed = true;
+    R.ErrorCode = 0;
+    return true;
+}
+// Flags the deletion; true when the phone has the record, so that the deletion is to be sent.
+template <class Record> bool iPSMarkDeleted(Record &R)
+{
+    R.Deleted = true;
+    R.ErrorCode = 0;
+    return !R.RecordId.isEmpty();
+}
+// The depth of R in its Parent chain, 0 without a parent. Limit (the number of records) ends a
+// chain that a copy closed into a ring.
+template <class Record> int iPSLevel(const Record &R, int Limit)
+{
+    int level = 0;
+    for (const Record *parent = R.Parent; parent && level < Limit; parent = parent->Parent)
+        ++level;
+    return level;
+}
 
 template <class Visit> void iPSForEachElement(const TXMLNode *Parent, Visit visit)
 {
