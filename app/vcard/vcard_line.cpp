@@ -10,6 +10,28 @@
 namespace {
 
 const QString BackslashPlaceholder = QStringLiteral("<$backslash$>");
+// A ";" inside one value (a company name, a street) stands as "\;" in a card; between the values of
+// a line ";" separates. The mark keeps such a ";" through the line's unescaping and splitting.
+const QChar SemicolonPlaceholder(0xE01B);
+
+QString protectEscapedSemicolons(const QString &raw)
+{
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw.at(i) == u'\\' && i + 1 < raw.size()) {
+            // A pair is taken whole, so "\\;" stays a backslash followed by a separator.
+            if (raw.at(i + 1) == u';')
+                out += SemicolonPlaceholder;
+            else
+                out += raw.mid(i, 2);
+            ++i;
+        } else {
+            out += raw.at(i);
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -255,7 +277,7 @@ void TVCardField::RemoveParam(const QString &name)
 
 void TVCardField::SetText(const QString &rawLine)
 {
-    const QString line = VCardLineUnescape(rawLine);
+    const QString line = VCardLineUnescape(protectEscapedSemicolons(rawLine));
     QuotedPrintable = false;
     Name.clear();
     Group.clear();
@@ -301,6 +323,10 @@ void TVCardField::SetText(const QString &rawLine)
             }
         }
     }
+    for (QString &v : Values)
+        v.replace(SemicolonPlaceholder, u';');
+    for (QString &p : Params)
+        p.replace(SemicolonPlaceholder, u';');
     const qsizetype dot = name.indexOf(u'.');
     if (dot > 0) {
         Group = name.left(dot);
@@ -338,9 +364,17 @@ QString TVCardField::GetText() const
             bytes = ToAnsi(joined);
         text += QStringLiteral(";ENCODING=QUOTED-PRINTABLE:") + encodeQuotedPrintableBytes(bytes);
     } else {
-        text += u':' + Values.join(u';');
+        // Only the lines whose values stand at fixed places mark a ";" of their own; other lines
+        // join their values with ";" again when read, and a URI keeps its ";" as it is.
+        static const QStringList structured = {QStringLiteral("N"), QStringLiteral("ORG"),
+                                               QStringLiteral("ADR")};
+        QStringList values = Values;
+        if (structured.contains(Name))
+            for (QString &v : values)
+                v.replace(u';', SemicolonPlaceholder);
+        text += u':' + values.join(u';');
     }
-    return VCardLineEscape(text);
+    return VCardLineEscape(text).replace(SemicolonPlaceholder, QStringLiteral("\\;"));
 }
 
 // Splits the card into logical lines: blank lines go, folded lines join, and a quoted-printable

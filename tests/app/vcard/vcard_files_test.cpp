@@ -78,7 +78,7 @@ void expectFirstVobjectCard(const TCDContact &c)
     ASSERT_TRUE(c.Photo);
     EXPECT_EQ(c.Photo->Data, fixturePhoto());
     EXPECT_EQ(c.GetOtherValue("X-QRVL-CUSTOM"), "kept as it is");
-    EXPECT_TRUE(c.Note.startsWith("First line\r\nsecond line, with a comma")) << c.Note.toStdString();
+    EXPECT_EQ(c.Note, "First line\r\nsecond line, with a comma; and a semicolon");
 }
 
 TEST(VCardFiles, CardsOfAnotherWriterRead)
@@ -185,6 +185,68 @@ print(json.dumps({
     EXPECT_EQ(seen["email"].toString(), "asa@example.se");
     EXPECT_EQ(QByteArray::fromBase64(seen["photo"].toString().toLatin1()), fixturePhoto());
     EXPECT_EQ(seen["reminder"].toString(), "1;2;3;4;5");
+}
+
+// A ";" inside one value of a structured line (a company name, a street) is escaped by either
+// writer; read, it stays in its value instead of starting the next one.
+TEST(VCardFiles, SemicolonsInsideAValueTravelBothWays)
+{
+    if (!QFile::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "python3 is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString theirs = dir.filePath("theirs.vcf"), ours = dir.filePath("ours.vcf");
+    static const char script[] = R"(
+import json, sys, vobject
+if sys.argv[1] == 'write':
+    c = vobject.vCard()
+    c.add('n').value = vobject.vcard.Name(family='Doe', given='Jo')
+    c.add('fn').value = 'Jo Doe'
+    c.add('org').value = ['Acme; Inc.', 'Sales']
+    c.add('adr').value = vobject.vcard.Address(street='Main St; Apt 4', city='Springfield')
+    c.add('note').value = 'one; two'
+    open(sys.argv[2], 'w', encoding='utf-8').write(c.serialize())
+else:
+    c = vobject.readOne(open(sys.argv[2], encoding='utf-8').read())
+    print(json.dumps({'org': c.org.value, 'street': c.adr.value.street, 'city': c.adr.value.city,
+                      'note': c.note.value}))
+)";
+    auto python = [&](const QString &mode, const QString &file) {
+        QProcess p;
+        p.start("/usr/bin/python3", {"-c", script, mode, file});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        return p.readAllStandardOutput();
+    };
+    python("write", theirs);
+    QFile in(theirs);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    TCDContact c;
+    c.SetVCardText(QString::fromUtf8(in.readAll()));
+    EXPECT_EQ(c.Organization, "Acme; Inc.");
+    EXPECT_EQ(c.OrgUnits, "Sales");
+    ASSERT_EQ(c.GetAddressCount(), 1);
+    EXPECT_EQ(c.GetAddress(0)->Street, "Main St; Apt 4");
+    EXPECT_EQ(c.GetAddress(0)->Locality, "Springfield");
+    EXPECT_EQ(c.Note, "one; two");
+
+    // Ours read by us again and by the other writer's reader.
+    TCDContact again;
+    again.SetVCardText(c.GetVCardText());
+    EXPECT_EQ(again.Organization, c.Organization);
+    EXPECT_EQ(again.OrgUnits, c.OrgUnits);
+    EXPECT_EQ(again.GetAddress(0)->Street, c.GetAddress(0)->Street);
+    EXPECT_EQ(again.Note, c.Note);
+    QFile out(ours);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.GetVCardText().toUtf8());
+    out.close();
+    const QJsonObject seen = QJsonDocument::fromJson(python("read", ours)).object();
+    EXPECT_EQ(seen["org"].toArray(), QJsonArray({"Acme; Inc.", "Sales"}));
+    EXPECT_EQ(seen["street"].toString(), "Main St; Apt 4");
+    EXPECT_EQ(seen["city"].toString(), "Springfield");
+    EXPECT_EQ(seen["note"].toString(), "one; two");
 }
 
 // Our photo of a 3.0 card (base64 with ENCODING=b) and of a 4.0 card (a data URI) read back by

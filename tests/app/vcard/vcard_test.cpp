@@ -287,7 +287,7 @@ TEST(VCardCard, SimplePropertiesRoundTrip)
         {"BDAY:19800517", "BDAY;VALUE=DATE:1980-05-17"},
         {"X-FOO;PARAM=a,b:v", "X-FOO;PARAM=a;PARAM=b:v"},
         {"GEO:37.3;-122.0", "GEO:37.3;-122.0"},
-        {"X-SEMI:a\\;b", "X-SEMI:a\\\\;b"},
+        {"X-SEMI:a\\;b", "X-SEMI:a;b"},
     };
     for (const auto &k : cases) {
         TCDContact c;
@@ -303,7 +303,7 @@ TEST(VCardCard, SimplePropertiesRoundTrip)
     EXPECT_EQ(c.Organization, "Acme");
     EXPECT_EQ(c.OrgUnits, "Sales,East");
     EXPECT_EQ(c.Note, "line1\r\nline2, more");
-    EXPECT_EQ(c.GetOtherField(0)->Values, QStringList({"a\\", "b"})) << "the backslash stays, the ; splits";
+    EXPECT_EQ(c.GetOtherField(0)->Values, QStringList({"a;b"})) << "an escaped ; stays in its value";
 }
 
 TEST(VCardCard, RepeatedSingleLinesKeepTheLaterValue)
