@@ -18,6 +18,7 @@
 #include "options/dialog/options_sync_profile_parts.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "options/setup/sync_wizard_kinds.h"
+#include "platform/local_addresses.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,7 +159,7 @@ void TOptionsDialog::ShowSyncProfile(TThreadParam *profile)
             label->setVisible(part.shown);
     }
     if (parts.IPPan)
-        edit("SyncIPEd")->setText(GetLocalIPs().join(QStringLiteral(", ")));
+        edit("SyncIPEd")->setText(LocalIPv4Addresses().join(QStringLiteral(", ")));
     edit("SyncIPEd")->setReadOnly(true);
     findChild<QLabel *>(QStringLiteral("SyncMasterPassLab"))
         ->setText(LangText(kind == stGoogle ? txtGoogleMasterPass : txtMasterPass));

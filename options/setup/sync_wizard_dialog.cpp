@@ -11,6 +11,7 @@
 #include "items/modules/default_calendars.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "options/setup/sync_wizard_kinds.h"
+#include "platform/local_addresses.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -533,7 +534,7 @@ void TSyncWizardDialog::setUpPage2()
         AndrCompNameEd->setText(LocalComputerName());
         QStringList addresses;
         if (server)
-            for (const QString &ip : GetLocalIPs())
+            for (const QString &ip : LocalIPv4Addresses())
                 addresses << ip + u':' + QString::number(port);
         AndrIPsEd->setText(addresses.join(QStringLiteral(", ")));
     }

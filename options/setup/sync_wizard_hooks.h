@@ -50,6 +50,3 @@ struct TSyncWizardHooks
     std::function<void(qint32 AccountID)> CheckAccountMail;
 };
 TSyncWizardHooks &SyncWizardHooks();
-
-// The host's IPv4 addresses, loopback left out.
-QStringList GetLocalIPs();

@@ -58,8 +58,8 @@ struct TCommandDocument
         TiPSXMLWriter::AddNumber(element, QStringLiteral("opNum"), OpNum);
         Container->GetChildNodes()->AddNode(element);
     }
-    void AppendDelete(TXMLNode *Container, const QString &Element, const QString &IdElement, const QString &Id,
-                      qint64 OpNum)
+    void AppendDelete(TXMLNode *Container, const QString &Element, const QString &IdElement,
+                      const QString &Id, qint64 OpNum)
     {
         TXMLNode *element = Container->AddElement(Element);
         TiPSXMLWriter::AddNumber(element, QStringLiteral("opNum"), OpNum);
@@ -143,8 +143,9 @@ void TiPhoneServer::Log(const QString &Text)
         return;
     QFile file(LogFileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz")) +
-                             QStringLiteral("   ") + text + QStringLiteral("\r\n");
+        const QString line =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz")) +
+            QStringLiteral("   ") + text + QStringLiteral("\r\n");
         file.write(line.toUtf8());
     }
 }
@@ -520,7 +521,8 @@ bool TiPhoneServer::Dispatch(const QString &Text)
                         EventsDone = 0;
                     }
                 } else if (name == QLatin1String("groups") && type == 1) {
-                    iPSForEachElement(node, [&](const TXMLNode *child) { AddContGroup()->LoadFromXML(child); });
+                    iPSForEachElement(node,
+                                      [&](const TXMLNode *child) { AddContGroup()->LoadFromXML(child); });
                 } else if (name == QLatin1String("contacts") && type == 1) {
                     int count = 0;
                     iPSForEachElement(node, [&](const TXMLNode *child) {
@@ -531,7 +533,8 @@ bool TiPhoneServer::Dispatch(const QString &Text)
                     if (OnContactsReceiveProgress)
                         OnContactsReceiveProgress(ContactsDone, ContactsTotal, abort);
                 } else if (name == QLatin1String("calendars") && type == 5) {
-                    iPSForEachElement(node, [&](const TXMLNode *child) { AddCalendar()->LoadFromXML(child); });
+                    iPSForEachElement(node,
+                                      [&](const TXMLNode *child) { AddCalendar()->LoadFromXML(child); });
                 } else if (name == QLatin1String("events") && type == 5) {
                     int count = 0;
                     iPSForEachElement(node, [&](const TXMLNode *child) {
@@ -594,7 +597,8 @@ void TiPhoneServer::readDeviceInfo(const TXMLNode *Root)
     SyncVersion = iPSChildInteger(Root, QStringLiteral("syncVersion"));
     const TDateTime local = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
     const TDateTime phoneUtc = iPSReadDateTime(iPSChild(Root, QStringLiteral("NOW")), true);
-    const TDateTime phoneLocal = qrvl::QDateTimeToDateTime(qrvl::DateTimeToQDateTime(phoneUtc, Qt::UTC).toLocalTime());
+    const TDateTime phoneLocal =
+        qrvl::QDateTimeToDateTime(qrvl::DateTimeToQDateTime(phoneUtc, Qt::UTC).toLocalTime());
     TiPSContactStore::ClockOffset = TiPSEventStore::ClockOffset = local - phoneLocal;
     m_infoReceived = true;
     armTimer();
@@ -720,7 +724,8 @@ void TiPhoneServer::SendCalendarsAndEvents(bool First)
         [&](TiPSCalendar *c, bool Delete) {
             const qint64 opNum = ++OperationCounter;
             if (Delete)
-                command.AppendDelete(container, QStringLiteral("calendar"), QStringLiteral("id"), c->RecordId, opNum);
+                command.AppendDelete(container, QStringLiteral("calendar"), QStringLiteral("id"), c->RecordId,
+                                     opNum);
             else
                 command.AppendRecord(container, c->SaveToXML(), c->RecordId.isEmpty() ? 0 : 1, opNum);
             m_pendingEventOps[opNum] = {c, nullptr};
@@ -736,8 +741,8 @@ void TiPhoneServer::SendCalendarsAndEvents(bool First)
             [&](TiPSEvent *e, bool Delete) {
                 const qint64 opNum = ++OperationCounter;
                 if (Delete)
-                    command.AppendDelete(container, QStringLiteral("event"), QStringLiteral("recordId"), e->RecordId,
-                                         opNum);
+                    command.AppendDelete(container, QStringLiteral("event"), QStringLiteral("recordId"),
+                                         e->RecordId, opNum);
                 else
                     command.AppendRecord(container, e->SaveToXML(), e->RecordId.isEmpty() ? 0 : 1, opNum);
                 m_pendingEventOps[opNum] = {nullptr, e};

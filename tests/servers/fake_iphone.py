@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""A phone app for the phone sync tests: it connects to the computer's sync server over TCP and
+speaks the command protocol from the phone's side, keeping its records in a JSON file.
+
+Usage: fake_iphone.py STORE.json PORT [PART_SIZE]
+
+STORE.json holds {"groups": [{"id": 1, "name": ...}], "contacts": [{"recordId": 1, "firstName":
+..., "lastName": ..., "groupIds": [1]}], "calendars": [{"recordId": "c1", "title": ...,
+"default": 1}], "events": [{"recordId": "e1", "title": ..., "calendarId": "c1", "starts": [y, m,
+d, h, min], "ends": [...]}]}. It prints one JSON line, then takes commands on standard input, each
+answered by one line:
+  connect [SWITCH ...]  connects to 127.0.0.1:PORT, says hello (4/3); answers "connected"
+  closed                answers "closed" once the last connection has ended
+  dump                  writes the store and what the phone received ("received": one entry per
+                        document: type, id, the operations of a batch) to STORE.json; "dumped"
+Switches of a connection:
+  split-utf8       every document is written in pieces cut inside its multi-byte characters
+  no-code          statuses carry no "code"
+  no-record-id     a new record's status carries no "recordId"
+  truncated        after the hello, a document that never ends (no "</command>")
+  huge             after the hello, a 20 MiB document
+  silent           no hello and nothing else
+  close-mid-batch  the connection is closed when the first change batch comes, unanswered
+  count-each-part  every part of an answer carries "count"
+  bad-record       the first contacts answer holds a contact whose "recordId" is no number
+Parts hold PART_SIZE contacts or events (default 50). Runs until standard input closes.
+"""
+import json
+import socket
+import sys
+import threading
+import time
+import xml.etree.ElementTree as ET
+from datetime import datetime, timezone
+from xml.sax.saxutils import escape
+
+END = b"</command>"
+
+
+def element(name, value):
+    return "<%s>%s</%s>" % (name, escape(str(value)), name)
+
+
+def command(type_, id_, body=""):
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<command>\n  <type>%d</type>\n  <id>%d</id>\n%s</command>'
+            % (type_, id_, body))
+
+
+def date_parts(name, parts, keys=("year", "month", "day", "hour", "minute")):
+    return "<%s>%s</%s>" % (name, "".join(element(k, v) for k, v in zip(keys, parts)), name)
+
+
+def contact_xml(c):
+    text = element("recordId", c["recordId"]) if "recordId" in c else ""
+    for key in ("firstName", "lastName"):
+        if c.get(key):
+            text += element(key, c[key])
+    for g in c.get("groupIds", []):
+        text += element("groupID", g)
+    return "<contact>%s</contact>" % text
+
+
+def group_xml(g):
+    return "<group>%s%s</group>" % (element("id", g["id"]), element("name", g.get("name", "")))
+
+
+def calendar_xml(c):
+    return "<calendar>%s%s%s</calendar>" % (element("recordId", c["recordId"]), element("title", c.get("title", "")),
+                                            element("default", c.get("default", 0)))
+
+
+def event_xml(e):
+    return "<event>%s%s%s%s%s%s</event>" % (
+        element("recordId", e["recordId"]), element("title", e.get("title", "")), element("allDay", 0),
+        date_parts("starts", e.get("starts", [2027, 1, 4, 10, 0])),
+        date_parts("ends", e.get("ends", [2027, 1, 4, 11, 0])), element("calendarId", e.get("calendarId", "")))
+
+
+def text_of(node, name):
+    child = node.find(name)
+    return (child.text or "") if child is not None else None
+
+
+class Phone:
+    def __init__(self, path, port, part_size):
+        self.path, self.port, self.part_size = path, port, part_size
+        with open(path, encoding="utf-8") as f:
+            self.store = json.load(f)
+        for key in ("groups", "contacts", "calendars", "events"):
+            self.store.setdefault(key, [])
+        self.received = []
+        self.lock = threading.Lock()
+        self.connections = []
+        self.spoilt = False
+
+    # --- sending
+    def send(self, conn, opts, text):
+        data = text.encode("utf-8")
+        if "split-utf8" not in opts:
+            conn.sendall(data)
+            return
+        # Cut right after the first byte of each multi-byte character, pausing so that the
+        # computer reads the pieces apart.
+        cuts = [i + 1 for i, b in enumerate(data) if b >= 0xC0][:6]
+        start = 0
+        for cut in cuts + [len(data)]:
+            conn.sendall(data[start:cut])
+            start = cut
+            time.sleep(0.02)
+
+    def hello(self):
+        now = datetime.now(timezone.utc)
+        body = "".join([element("UUID", "0F3C-PHONE-7"), element("name", "Zoë's phone"),
+                        element("systemVersion", "17.2"), element("syncVersion", 3),
+                        date_parts("NOW", [now.year, now.month, now.day, now.hour, now.minute, now.second],
+                                   ("year", "month", "day", "hour", "minute", "second"))])
+        return command(4, 3, body)
+
+    # --- answers
+    def parts(self, kind):
+        records = self.store["contacts"] if kind == 1 else self.store["events"]
+        chunks = [records[i:i + self.part_size] for i in range(0, len(records), self.part_size)] or [[]]
+        return chunks
+
+    def part_doc(self, kind, index, opts):
+        chunks = self.pending_parts[kind]
+        more = 1 if index + 1 < len(chunks) else 0
+        body = ""
+        total = sum(len(c) for c in chunks)
+        if index == 0 or "count-each-part" in opts:
+            body += element("count", total)
+        if kind == 1:
+            if index == 0:
+                body += "<groups>%s</groups>" % "".join(group_xml(g) for g in self.store["groups"])
+            items = "".join(contact_xml(c) for c in chunks[index])
+            if "bad-record" in opts and index == 0 and not self.spoilt:
+                self.spoilt = True
+                items += "<contact><recordId>seven</recordId></contact>"
+            body += "<contacts>%s</contacts>" % items
+        else:
+            if index == 0:
+                body += "<calendars>%s</calendars>" % "".join(calendar_xml(c) for c in self.store["calendars"])
+            body += "<events>%s</events>" % "".join(event_xml(e) for e in chunks[index])
+        return command(kind, more, body)
+
+    def apply(self, kind, container, op):
+        """Applies one operation of a batch; returns (opNum, new record id or None)."""
+        op_num = int(text_of(op, "opNum"))
+        operation = int(text_of(op, "operation"))
+        lists = {"groups": ("groups", "id"), "contacts": ("contacts", "recordId"),
+                 "calendars": ("calendars", "recordId"), "events": ("events", "recordId")}
+        key, id_name = lists[container]
+        records = self.store[key]
+        if operation == 2:
+            gone = text_of(op, id_name)
+            self.store[key] = [r for r in records if str(r.get(id_name)) != gone]
+            return op_num, None
+        fields = {child.tag: (child.text or "") for child in op if child.tag not in ("operation", "opNum")}
+        if operation == 0:
+            if id_name == "id" or key == "contacts":
+                new_id = max([int(r[id_name]) for r in records] + [100]) + 1
+            else:
+                new_id = "%s%d" % (key[0], len(records) + 100)
+            fields[id_name] = new_id
+            records.append(fields)
+            return op_num, new_id
+        for r in records:
+            if str(r.get(id_name)) == fields.get(id_name):
+                r.update(fields)
+        return op_num, None
+
+    def statuses(self, kind, root, opts):
+        ops = []
+        text = ""
+        for container in root:
+            if container.tag not in ("groups", "contacts", "calendars", "events"):
+                continue
+            for op in container:
+                op_num, new_id = self.apply(kind, container.tag, op)
+                ops.append({"container": container.tag, "opNum": op_num,
+                            "operation": int(text_of(op, "operation")),
+                            "fields": {c.tag: (c.text or "") for c in op}})
+                status = element("opNum", op_num)
+                if "no-code" not in opts:
+                    status += element("code", 0)
+                if new_id is not None and "no-record-id" not in opts:
+                    status += element("recordId", new_id)
+                text += "<status>%s</status>" % status
+        return ops, command(kind, 0, "<statuses>%s</statuses>" % text)
+
+    def handle(self, conn, opts, doc):
+        root = ET.fromstring(doc)
+        type_, id_ = int(root.findtext("type")), int(root.findtext("id"))
+        entry = {"type": type_, "id": id_}
+        reply = None
+        with self.lock:
+            if type_ in (2, 6) and id_ == 0:
+                kind = 1 if type_ == 2 else 5
+                self.pending_parts[kind] = self.parts(kind)
+                self.next_part[kind] = 1
+                reply = self.part_doc(kind, 0, opts)
+            elif type_ in (2, 6) and id_ == 1:
+                kind = 1 if type_ == 2 else 5
+                reply = self.part_doc(kind, self.next_part[kind], opts)
+                self.next_part[kind] += 1
+            elif type_ in (3, 7):
+                if "close-mid-batch" in opts:
+                    self.received.append(entry)
+                    return False
+                entry["ops"], reply = self.statuses(type_, root, opts)
+            self.received.append(entry)
+        if reply is not None:
+            self.send(conn, opts, reply)
+        return True
+
+    def hostile(self, conn, opts):
+        if "truncated" in opts:
+            conn.sendall(command(1, 0, "").replace("</command>", "<contacts>").encode())
+            filler = b"<contact><firstName>" + b"x" * 4000 + b"</firstName></contact>"
+            while True:
+                conn.sendall(filler)
+        if "huge" in opts:
+            filler = "<contact><firstName>%s</firstName></contact>" % ("y" * 4000)
+            body = "<contacts>%s</contacts>" % (filler * (20 * 1024 * 1024 // len(filler) + 1))
+            conn.sendall(command(1, 0, body).encode())
+
+    def run(self, conn, opts):
+        try:
+            if "silent" not in opts:
+                self.send(conn, opts, self.hello())
+                self.hostile(conn, opts)
+            buffer = b""
+            while True:
+                data = conn.recv(65536)
+                if not data:
+                    break
+                buffer += data
+                while END in buffer:
+                    at = buffer.index(END) + len(END)
+                    doc, buffer = buffer[:at], buffer[at:]
+                    if not self.handle(conn, opts, doc):
+                        return
+        except OSError:
+            pass
+        finally:
+            conn.close()
+
+    def connect(self, opts):
+        conn = socket.create_connection(("127.0.0.1", self.port))
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        self.pending_parts, self.next_part = {}, {}
+        thread = threading.Thread(target=self.run, args=(conn, opts), daemon=True)
+        thread.start()
+        self.connections.append(thread)
+
+    def dump(self):
+        with self.lock:
+            data = dict(self.store)
+            data["received"] = self.received
+        with open(self.path, "w", encoding="utf-8") as f:
+            json.dump(data, f, ensure_ascii=False, indent=1)
+
+
+def main():
+    phone = Phone(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) if len(sys.argv) > 3 else 50)
+    print(json.dumps({"port": phone.port}), flush=True)
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "connect":
+            phone.connect(set(words[1:]))
+            print("connected", flush=True)
+        elif words[0] == "closed":
+            if phone.connections:
+                phone.connections[-1].join()
+            print("closed", flush=True)
+        elif words[0] == "dump":
+            phone.dump()
+            print("dumped", flush=True)
+
+
+if __name__ == "__main__":
+    main()
