@@ -63,10 +63,6 @@ void TiPhonePairingServer::call(const std::function<void(TiPhoneServer &)> &Job)
 void TiPhonePairingServer::run()
 {
     TiPhoneServer server;
-    server.OnLog = [this](TiPhoneServer *, const QString &Text) {
-        if (OnLog)
-            OnLog(Text);
-    };
     server.OnInfoReceived = [this](TiPhoneServer *Sender) {
         {
             const std::lock_guard<std::mutex> guard(m_deviceLock);

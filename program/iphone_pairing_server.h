@@ -37,9 +37,6 @@ public:
     void SendSetupFinished() override;
     void SendSyncAbort() override;
 
-    // Every log text of the server, on the server's thread; set before Start.
-    std::function<void(const QString &Text)> OnLog;
-
 private:
     // Runs Job on the server's thread and waits for it; what it throws is thrown here.
     void call(const std::function<void(TiPhoneServer &)> &Job);

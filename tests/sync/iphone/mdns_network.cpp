@@ -67,9 +67,12 @@ def changed(zeroconf, service_type, name, state_change):
     if state_change is ServiceStateChange.Removed:
         print("removed", name, flush=True)
     elif state_change is ServiceStateChange.Added:
-        info = zeroconf.get_service_info(service_type, name, 5000)
-        if info:
-            print("found", name, info.port, ",".join(info.parsed_addresses()), flush=True)
+        # A lost answer is asked for again rather than taken for a missing service.
+        for attempt in range(6):
+            info = zeroconf.get_service_info(service_type, name, 5000)
+            if info:
+                print("found", name, info.port, ",".join(info.parsed_addresses()), flush=True)
+                break
 
 browser = ServiceBrowser(zc, sys.argv[2], handlers=[changed])
 print("browsing", flush=True)
