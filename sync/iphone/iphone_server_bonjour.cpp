@@ -8,6 +8,8 @@ const QByteArray ServiceType = QByteArrayLiteral("_qrvl._tcp.");
 
 } // namespace
 
+// The daemon keeps the registration and answers for it for as long as it is held, so it is not
+// renewed on a timer: each renewal would withdraw the server from the phones for a moment.
 int TiPhoneServer::RegisterBonjour()
 {
     if (!m_announcer)
