@@ -42,7 +42,8 @@ class TiPhoneServer : public TiPSContactStore, public TiPSEventStore
 {
 public:
     TiPhoneServer();
-    // Says the end of the sync (4/2) to a connected phone, ignoring a failure, then stops.
+    // Says the end of the sync (4/2) to a connected phone, ignoring a failure, then stops. That
+    // last text still reaches OnLog: whatever OnLog writes to must outlive the server.
     ~TiPhoneServer() override;
 
     // Set before Start.
@@ -51,7 +52,8 @@ public:
     QString BindAddress;
     // The largest document a phone may send, in bytes.
     qint64 MaxDocumentBytes = 16 * 1024 * 1024;
-    // Milliseconds of a monotonic clock; the tests set their own.
+    // Milliseconds of a monotonic clock for the time-outs; the tests set their own. The server's
+    // timer descriptor sleeps for the time the clock says is left.
     std::function<qint64()> Clock;
 
     // Every log text, line breaks as CR LF.

@@ -10,7 +10,6 @@ STORE.json holds {"groups": [{"id": 1, "name": ...}], "contacts": [{"recordId": 
 d, h, min], "ends": [...]}]}. It prints one JSON line, then takes commands on standard input, each
 answered by one line:
   connect [SWITCH ...]  connects to 127.0.0.1:PORT, says hello (4/3); answers "connected"
-  closed                answers "closed" once the last connection has ended
   dump                  writes the store and what the phone received ("received": one entry per
                         document: type, id, the operations of a batch) to STORE.json; "dumped"
 Switches of a connection:
@@ -90,7 +89,6 @@ class Phone:
             self.store.setdefault(key, [])
         self.received = []
         self.lock = threading.Lock()
-        self.connections = []
         self.spoilt = False
 
     # --- sending
@@ -249,9 +247,7 @@ class Phone:
         conn = socket.create_connection(("127.0.0.1", self.port))
         conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.pending_parts, self.next_part = {}, {}
-        thread = threading.Thread(target=self.run, args=(conn, opts), daemon=True)
-        thread.start()
-        self.connections.append(thread)
+        threading.Thread(target=self.run, args=(conn, opts), daemon=True).start()
 
     def dump(self):
         with self.lock:
@@ -271,10 +267,6 @@ def main():
         if words[0] == "connect":
             phone.connect(set(words[1:]))
             print("connected", flush=True)
-        elif words[0] == "closed":
-            if phone.connections:
-                phone.connections[-1].join()
-            print("closed", flush=True)
         elif words[0] == "dump":
             phone.dump()
             print("dumped", flush=True)
