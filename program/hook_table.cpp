@@ -562,7 +562,6 @@ const std::vector<THookMember> &ProgramHookMembers()
 const std::vector<THookNote> &WaitingHooks()
 {
     static const std::vector<THookNote> waiting = {
-        {"SyncWizardHooks().CreatePairingServer", "the phone apps' pairing servers"},
         {"SyncEngineHooks().NewAndroidSyncThread", "the Android sync driver"},
         {"SyncEngineHooks().AndroidSyncRun", "the Android sync driver"},
         {"SyncEngineHooks().iPhoneSyncRun", "the iPhone sync run"},

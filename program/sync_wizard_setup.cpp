@@ -5,6 +5,7 @@
 #include "options/setup/cloud_dialogs.h"
 #include "options/setup/sync_wizard_dialog.h"
 #include "options/setup/sync_wizard_hooks.h"
+#include "program/iphone_pairing_server.h"
 #include "program/program_services.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form.h"
@@ -44,6 +45,7 @@ void InstallSyncWizardServices()
         if (MainCommandHooks().CheckAccountMail)
             MainCommandHooks().CheckAccountMail(id);
     };
+    hooks.CreatePairingServer = [](TSyncType Kind) { return MakePairingServer(Kind); };
     hooks.UpdateJumpList = [] {
         if (TMainForm *form = MainForm())
             form->UpdateJumpList(false);

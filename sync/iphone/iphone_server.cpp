@@ -1,6 +1,7 @@
 #include "sync/iphone/iphone_server.h"
 
 #include "app/core/xml_document.h"
+#include "platform/dns_sd_announcer.h"
 #include "platform/local_addresses.h"
 #include "platform/server_socket.h"
 #include "sync/iphone/iphone_xml.h"
@@ -74,7 +75,9 @@ QString childText(const TXMLNode *Parent, const QString &Name)
 
 } // namespace
 
-TiPhoneServer::TiPhoneServer() : m_socket(std::make_unique<TServerSocket>())
+TiPhoneServer::TiPhoneServer()
+    : BonjourLibrary(QString::fromLatin1(TDnsSdAnnouncer::DefaultLibrary)),
+      m_socket(std::make_unique<TServerSocket>())
 {
     Clock = [] {
         return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -171,6 +174,7 @@ void TiPhoneServer::Start()
     for (const QString &ip : LocalIPs())
         addresses += QStringLiteral("\r\n  ") + ip;
     Log(addresses);
+    announce();
     if (OnDescriptorsChanged)
         OnDescriptorsChanged();
 }
@@ -187,6 +191,7 @@ void TiPhoneServer::Stop()
     m_pendingContactOps.clear();
     m_pendingEventOps.clear();
     Log(QStringLiteral("Server stopped"));
+    UnregisterBonjour();
     armTimer();
     if (OnDescriptorsChanged)
         OnDescriptorsChanged();

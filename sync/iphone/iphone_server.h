@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+class TDnsSdAnnouncer;
 class TServerSocket;
 
 class TiPhoneServer : public TiPSContactStore, public TiPSEventStore
@@ -107,6 +108,13 @@ public:
     quint16 ListeningPort() const;
     // The computer's IPv4 addresses, loopback left out.
     QStringList LocalIPs();
+    // The DNS-SD library that announces the server (Start announces, Stop withdraws); set before
+    // Start. Without it the server works unannounced.
+    QString BonjourLibrary;
+    // Announces "_qrvl._tcp." at the listening port: 0 when announced, else the library's code
+    // (-1 without the library).
+    int RegisterBonjour();
+    void UnregisterBonjour();
 
     // Sends one document, trimmed; an empty text sends nothing. Without a phone it raises.
     void SendCommand(const QString &Text);
@@ -164,6 +172,8 @@ private:
     void clearDeviceInfo();
     void readDeviceInfo(const TXMLNode *Root);
     void waitForPhone();
+    // Announces the server and logs how that went.
+    void announce();
     void requireClient() const;
     void sendBare(int Type, int Id);
     qint64 now() const;
@@ -173,6 +183,7 @@ private:
     bool unconfirmedAgain(const void *Record);
 
     std::unique_ptr<TServerSocket> m_socket;
+    std::unique_ptr<TDnsSdAnnouncer> m_announcer;
     int m_timerFd = -1;
     QByteArray m_receiveBuffer;
     // Where the next search for "</command>" begins.

@@ -19,6 +19,7 @@ import csv
 import datetime
 import glob
 import html.parser
+import json
 import os
 import re
 import signal
@@ -602,6 +603,40 @@ class Journey:
         self.expect(a.normal("Journey calendar") in names, "File > Sync holds %s, not the new profile" % names)
         self.key_until("Escape", lambda: not a.showing(sync_menu), "File > Sync closed", entries[0])
         self.key_until("Escape", lambda: not a.showing(file_menu), "the File menu closed", bar)
+
+    def iphone_pairing(self):
+        a = self.a
+        self.step("File > Sync > Add account > iPhone/iPad...: the pairing page gives a port, the test phone's "
+                  "hello asks for the device, Yes goes on to the profile and Finish tells the phone")
+        self.menu("File", "Sync", "Add account", "iPhone/iPad...")
+        wizard = self.window("dialog", "Sync wizard")
+        self.press(wizard, "push button", "Next >")
+        self.wizard_page(wizard, "Connect your phone")
+        said = self.control(wizard, "label", pattern=r"port \d+")
+        port = int(re.search(r"port (\d+)", a.name(said)).group(1))
+        self.expect(port >= 21108, "the pairing page offers port %d" % port)
+        self.shot("sync-wizard-iphone-port")
+        store, phone = self.s.start_phone(port)
+        phone("connect", "connected")
+        box = a.wait("the device question", self.alert, SERVER)
+        question = a.said(box)
+        self.shot("sync-wizard-iphone-question")
+        self.expect("Zo\u00eb's phone" in question, "the device question says %r" % question)
+        self.press(box, "push button", "Yes")
+        a.wait_gone(box, "the device question", WINDOW)
+        self.wizard_page(wizard, "Name and schedule")
+        name = a.text_of(self.control(wizard, "text", "Profile name"))
+        self.expect(name == "Zo\u00eb's phone", "the profile name is %r, not the phone's" % name)
+        self.press(wizard, "push button", "Finish")
+        a.wait_gone(wizard, "the sync wizard", WINDOW)
+
+        def told():
+            phone("dump", "dumped")
+            with open(store, encoding="utf-8") as f:
+                received = ["%d/%d" % (e["type"], e["id"]) for e in json.load(f)["received"]]
+            return received if "4/4" in received else None
+
+        a.wait("the phone told that the set-up is finished", told, SERVER)
 
     def sync_status(self):
         a = self.a
@@ -3220,6 +3255,7 @@ def main():
             journey.contacts()
             journey.passwords()
             journey.sync_wizard()
+            journey.iphone_pairing()
             journey.sync_status()
             journey.cloud_sign_in()
             journey.options_window()

@@ -266,6 +266,27 @@ class Session:
                                          fixtures])
         self.web_base = "http://127.0.0.1:%d" % facts["port"]
 
+    def start_phone(self, port):
+        """The test phone (tests/servers/fake_iphone.py) with an empty store, for the computer's
+        sync server on port. Returns its store file and a function that sends the phone one
+        command line and waits for its answer line."""
+        store = os.path.join(self.root, "phone.json")
+        with open(store, "w", encoding="utf-8") as f:
+            f.write("{}")
+        script = os.path.join(self.source_dir, "tests", "servers", "fake_iphone.py")
+        process = self._start("phone", [_system_python(), script, store, str(port)],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self._peer_inputs.append(process.stdin)
+        json.loads(_read_line(process.stdout, "the test phone", 60))
+
+        def command(line, answer, timeout=60):
+            process.stdin.write(line.encode() + b"\n")
+            process.stdin.flush()
+            while _read_line(process.stdout, "the test phone", timeout) != answer:
+                pass
+
+        return store, command
+
     def deliver(self, message):
         """Saves a message into the dovecot Inbox through the server's own delivery command."""
         done = subprocess.run(self.dovecot["doveadm"], input=message, capture_output=True, timeout=60)

@@ -319,7 +319,7 @@ TEST(iPhoneServerFramingTest, TheLogFileGetsATimeStampedLineForEachText)
     const QRegularExpression stamp(
         QStringLiteral("^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}   "),
         QRegularExpression::MultilineOption);
-    EXPECT_EQ(text.count(stamp), 3) << text.toStdString(); // started, addresses, ours
+    EXPECT_EQ(text.count(stamp), 4) << text.toStdString(); // started, addresses, announcement, ours
     EXPECT_TRUE(text.contains("   one\r\ntwo\r\n")) << text.toStdString();
     EXPECT_TRUE(
         text.contains(QStringLiteral("   Server started at port %1\r\n").arg(server.ListeningPort())));
