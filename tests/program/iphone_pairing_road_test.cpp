@@ -19,9 +19,11 @@
 #include "program/sync_wizard_setup.h"
 #include "ui/main/main_command_hooks.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
