@@ -6,6 +6,8 @@
 #include "sync/cloud/cloud_links.h"
 
 #include "app/core/datetime.h"
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
@@ -22,6 +24,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -33,6 +37,9 @@ constexpr int ceParallel = 4, ceMultigetBatch = 50;
 // Change times closer than this count as the same: the server's stamps have whole seconds.
 constexpr double ceTolerance = 5.0 / 86400;
 constexpr int ceDefaultRange = 9125;
+// "Merging calendar...", and the steps of a whole run that the worker's record counts.
+constexpr int ceTxtMerging = 1032;
+constexpr int ceSteps = 11;
 
 enum TServerAction : quint8 { saNone, saNew, saCopyDown };
 
@@ -72,6 +79,24 @@ void ceFetch(TCDEvent &Item)
         Item.NeedsMultiget = true;
 }
 
+// The worker's own progress record, open while it runs: finished however the run leaves.
+class TEventsStatus
+{
+public:
+    explicit TEventsStatus(const QString &Title)
+    {
+        BeginThreadStatus(Title, LangText(ceTxtMerging), ceSteps, true);
+    }
+    ~TEventsStatus() { CloseStatus(); }
+    TEventsStatus(const TEventsStatus &) = delete;
+    TEventsStatus &operator=(const TEventsStatus &) = delete;
+    // Done of Total within the current step.
+    static void Progress(size_t Done, size_t Total)
+    {
+        SetStatusProgress(int(std::min<size_t>(Done, INT_MAX)), int(std::min<size_t>(Total, INT_MAX)));
+    }
+};
+
 } // namespace
 
 TTasksSyncThread::TTasksSyncThread(TOwnCloudSyncThread &Owner)
@@ -87,6 +112,7 @@ TTasksSyncThread::~TTasksSyncThread()
 void TTasksSyncThread::ExecuteSync()
 {
     Log(QStringLiteral("SyncTasks"));
+    const TEventsStatus status(Profile().Name());
     if (Cancelled())
         return;
     auto *calendar = static_cast<TCalendarSyncThread *>(FOwner.Worker(TCloudKind::Calendar));
@@ -115,9 +141,13 @@ void TTasksSyncThread::ExecuteSync()
         Log(QStringLiteral("SyncTasks OK"));
         return;
     }
+    StatusStep();
+    if (Cancelled())
+        return;
     const TAttachmentFiles files = AttachmentFilesOfKind(itTask);
     attachments = std::make_unique<TAttachmentsSyncThread>(
         FOwner, itTask, mappings, files.IndexFileName, files.FolderName, FOwner.KindDone(TCloudKind::Events));
+    StatusStep();
     if (!WaitEvent(linksLoad->DoneEvent()) || Cancelled())
         return;
 
@@ -194,6 +224,7 @@ void TTasksSyncThread::ExecuteSync()
             localByID[local.Get(i)->idItem()] = local.Get(i);
         }
     Log(QStringLiteral("TasksCount=%1").arg(events.size()));
+    StatusStep();
     if (!Continue(TEventsPhase::LocalEvents))
         return;
     std::vector<bool> settled(events.size(), false);
@@ -262,10 +293,12 @@ void TTasksSyncThread::ExecuteSync()
         } else {
             mappings.Delete(i, true);
         }
+        TEventsStatus::Progress(size_t(mappings.Count() - i), size_t(mappings.Count()));
         if (Cancelled())
             return;
     }
     Log(QStringLiteral("SyncInfoCount=%1").arg(mappings.Count()));
+    StatusStep();
     if (!Continue(TEventsPhase::Mappings))
         return;
 
@@ -368,6 +401,7 @@ void TTasksSyncThread::ExecuteSync()
             }
             settled[k] = true;
         }
+        TEventsStatus::Progress(events.size() - k, events.size());
         if (Cancelled())
             return;
     }
@@ -378,6 +412,7 @@ void TTasksSyncThread::ExecuteSync()
     for (TCDCalendar *client : clients)
         client->MultigetEvents(ceParallel, ceMultigetBatch);
     Log(QStringLiteral("Calendar.MultiGetEvents OK"));
+    StatusStep();
     if (!Continue(TEventsPhase::Multiget))
         return;
 
@@ -422,6 +457,7 @@ void TTasksSyncThread::ExecuteSync()
         } else if (s.Action == saCopyDown && s.Local) {
             down(s, *s.Local, "CopyTask5 ");
         }
+        TEventsStatus::Progress(j + 1, server.size());
         if (Cancelled())
             return;
     }
@@ -430,6 +466,7 @@ void TTasksSyncThread::ExecuteSync()
         return;
 
     // The new local events go up.
+    StatusStep();
     for (size_t k = 0; k < events.size(); ++k) {
         TTask *event = events[k];
         if (settled[k] || event->Tag() != 0 || ceOccurrence(*event))
@@ -442,6 +479,7 @@ void TTasksSyncThread::ExecuteSync()
         }
         if (client)
             up(*event, nullptr, client, nullptr, "CopyTask6 ");
+        TEventsStatus::Progress(k + 1, events.size());
         if (Cancelled())
             return;
     }
@@ -456,6 +494,7 @@ void TTasksSyncThread::ExecuteSync()
     db->CommitTransaction(1);
     Profile().Params().SetValue(QStringLiteral("TaskLastSync"), FormatiCalDateTime(NowDateTime()));
     SignalKindDone();
+    StatusStep();
     if (Cancelled())
         return;
     linksUp = std::make_unique<TWDLinksSyncThread>(FOwner, links, db->DatabaseName(),
@@ -481,10 +520,13 @@ void TTasksSyncThread::ExecuteSync()
             else
                 it->first->SetChanged(false);
         }
+    mappings.OnStatusStep = [] { StatusStep(); };
+    mappings.OnProgress = [](int done, int total) { SetStatusProgress(done, total); };
     mappings.Store(true, false);
     if (!failure.isEmpty())
         throw ECloudSyncError(failure);
     Log(QStringLiteral("BatchStoreEvents OK"));
+    StatusStep();
     linksDown = std::make_unique<TLinksSyncThread>(FOwner, copied);
     linksDown->Start();
     linksDown.reset();
