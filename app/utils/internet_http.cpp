@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QUrl>
 #include <QIODevice>
 #include <QStringDecoder>
 
@@ -32,6 +33,8 @@ struct WriteTarget
     QByteArray *errorBody;
     // Every answer's body goes to the device, an error answer's too.
     bool allToDevice = false;
+    // A 401's body stays off the device: the request may go again.
+    bool holdChallenge = false;
     qint64 written = 0;
     bool overLimit = false;
     bool writeFailed = false;
@@ -44,7 +47,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     // An error answer's body is kept for the caller's message, never written to its device.
     long status = 0;
     curl_easy_getinfo(target->curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400 && !target->allToDevice) {
+    if (status >= 400 && (!target->allToDevice || (status == 401 && target->holdChallenge))) {
         const qint64 room = ErrorBodyLimit - target->errorBody->size();
         if (room > 0)
             target->errorBody->append(data, qMin(room, bytes));
@@ -72,7 +75,21 @@ struct HttpHeaderTarget
 {
     THeaderList *headers;
     QString *statusLine;
+    // What the 401 answers of the request offered: Basic, and any other scheme.
+    bool inChallenge = false;
+    bool basicOffered = false;
+    bool otherOffered = false;
 };
+
+// One challenge header (in lower case): a scheme other than Basic anywhere in it counts, so that a
+// server that also offers something else never gets Basic unasked.
+void noteChallenge(HttpHeaderTarget &target, const QByteArray &value)
+{
+    (value.startsWith("basic") ? target.basicOffered : target.otherOffered) = true;
+    for (const char *other : {"digest", "ntlm", "negotiate", "bearer"})
+        if (value.contains(other))
+            target.otherOffered = true;
+}
 
 // Keeps the headers of the last answer only: a redirect's or an interim answer's are dropped when
 // the next status line arrives.
@@ -83,10 +100,15 @@ size_t readHeader(char *data, size_t size, size_t count, void *user)
     if (line.startsWith("HTTP/")) {
         target->headers->clear();
         *target->statusLine = QString::fromLatin1(line);
+        target->inChallenge = line.split(' ').value(1) == "401";
     } else {
         const int colon = line.indexOf(':');
-        if (colon > 0)
-            target->headers->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        if (colon > 0) {
+            const QByteArray name = line.left(colon).trimmed(), value = line.mid(colon + 1).trimmed();
+            target->headers->append({name, value});
+            if (target->inChallenge && name.compare("WWW-Authenticate", Qt::CaseInsensitive) == 0)
+                noteChallenge(*target, value.toLower());
+        }
     }
     return size * count;
 }
@@ -316,11 +338,17 @@ void THTTPClient::perform(const QString &method, const QString &url, const TBody
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the jar in the handle outlives a reset
     const QByteArray user = Username.toUtf8();
     const QByteArray password = Password.toUtf8();
+    // Below a path where the server asked for Basic alone and took the login, the login goes with
+    // the first request: a challenge per request would send every body twice.
+    const QString requestPath = QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    const bool basicKnown = ServerLogin == TServerLogin::Challenge && !m_basicScope.isEmpty() &&
+                            requestPath.startsWith(m_basicScope);
+    target.holdChallenge = basicKnown;
     if (ServerLogin != TServerLogin::None) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH,
-                         ServerLogin == TServerLogin::PreemptiveBasic
+                         ServerLogin == TServerLogin::PreemptiveBasic || basicKnown
                              ? long(CURLAUTH_BASIC)
                              : long(CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM));
     }
@@ -430,6 +458,24 @@ void THTTPClient::perform(const QString &method, const QString &url, const TBody
     // Drop the credentials from the handle, which lives on between requests.
     curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, "");
     curl_easy_setopt(curl, CURLOPT_PASSWORD, "");
+    if (ServerLogin == TServerLogin::Challenge) {
+        // The library counts the repeat of a challenge as a redirect: the answer's own URL tells.
+        char *answered = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &answered);
+        const bool sameURL = answered && urlBytes == answered;
+        if (basicKnown && m_responseCode == 401) {
+            // The server wants something else now: forget it and ask it again.
+            m_basicScope.clear();
+            if (body.device && !body.device->seek(upload.start))
+                throw EHTTPError(QStringLiteral("The request body cannot be sent again"), m_responseCode);
+            return perform(method, url, body, contentType, response, handBack);
+        }
+        if (headerTarget.basicOffered && !headerTarget.otherOffered && sameURL && m_responseCode > 0 &&
+            m_responseCode != 401 && m_responseCode != 407)
+            m_basicScope = QUrl(url)
+                               .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveFilename)
+                               .toString();
+    }
     if (handBack && (rc == CURLE_OK || rc == CURLE_TOO_MANY_REDIRECTS) && m_responseCode > 0)
         return; // the last redirect beyond the limit is the answer
     if (rc == CURLE_OK) {

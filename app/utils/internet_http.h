@@ -66,8 +66,10 @@ public:
 
     // The server login. PreemptiveBasic sends Basic credentials with the first request;
     // Challenge sends none until a 401 names Basic, Digest or NTLM, then repeats the request (its body
-    // too) with them. Credentials go only to the scheme, host and port of the request's own URL:
-    // never after a redirect to another host or port, nor from https down to http.
+    // too) with them; once a 401 offered Basic alone and the repeat was taken, later requests at or
+    // below that URL's folder send Basic at once (a 401 to one forgets it and asks again). Credentials go
+    // only to the scheme, host and port of the request's own URL: never after a redirect to another host or
+    // port, nor from https down to http.
     enum class TServerLogin : quint8 { None, PreemptiveBasic, Challenge };
     TServerLogin ServerLogin = TServerLogin::None;
     QString Username;
@@ -121,6 +123,10 @@ public:
     int Send(const QString &method, const QString &url, QIODevice *body, const QString &contentType,
              QIODevice *response);
 
+    // Where Basic goes with the first request after a challenge (see Challenge): a worker client
+    // of the same login takes it over from its main client.
+    QString BasicScope() const { return m_basicScope; }
+    void SetBasicScope(const QString &scope) { m_basicScope = scope; }
     int ResponseCode() const { return m_responseCode; }
     // Why the last request got no answer at all. Refused: nothing listens on the port. NoTLS: an
     // https request met a server that does not speak TLS there (it answered in plain text).
@@ -143,6 +149,8 @@ private:
 
     struct Handle;
     std::unique_ptr<Handle> m_handle;
+    // Where Basic goes with the first request (see Challenge); empty: nowhere.
+    QString m_basicScope;
     int m_responseCode = 0;
     TNoAnswer m_noAnswer = TNoAnswer::None;
     QString m_statusLine;

@@ -8,6 +8,7 @@
 // Usage: qrvl_bench_caldav_sync [events [cards]]
 
 #include "bench/common/bench_times.h"
+#include "bench/common/bench_vdirsyncer.h"
 #include "sync/dav/caldav/cd_calendar.h"
 #include "sync/dav/caldav/cd_event.h"
 #include "sync/dav/carddav/cdv_addressbook.h"
@@ -62,48 +63,6 @@ void cbWrite(const QString &path, const QByteArray &data)
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
         throw std::runtime_error(("cannot write " + path).toStdString());
 }
-
-// One vdirsyncer pair of a remote collection and a folder, in a folder of its own.
-class CbSyncer
-{
-public:
-    CbSyncer(const QString &folder, const QString &kind, const QString &url, const QString &ext, bool upload)
-        : m_folder(folder)
-    {
-        QDir().mkpath(folder + QStringLiteral("/local"));
-        const QString remote =
-            QStringLiteral("[storage remote]\ntype = \"%1\"\nurl = \"%2\"\nusername = \"%3\"\n"
-                           "password = \"%4\"\n")
-                .arg(kind, url, QString::fromLatin1(cbUser), QString::fromLatin1(cbPassword));
-        const QString local = QStringLiteral("[storage local]\ntype = \"filesystem\"\npath = \"%1/local/\"\n"
-                                             "fileext = \"%2\"\n")
-                                  .arg(folder, ext);
-        const QString pair = QStringLiteral("[pair p]\na = \"%1\"\nb = \"%2\"\ncollections = null\n"
-                                            "conflict_resolution = \"a wins\"\n")
-                                 .arg(upload ? QStringLiteral("local") : QStringLiteral("remote"),
-                                      upload ? QStringLiteral("remote") : QStringLiteral("local"));
-        cbWrite(folder + QStringLiteral("/config"),
-                (QStringLiteral("[general]\nstatus_path = \"%1/status/\"\n\n").arg(folder) + pair + u'\n' +
-                 remote + u'\n' + local)
-                    .toUtf8());
-    }
-    QString local() const { return m_folder + QStringLiteral("/local"); }
-    void run(const QString &command) const
-    {
-        QProcess process;
-        process.start(QStringLiteral("vdirsyncer"),
-                      {QStringLiteral("-c"), m_folder + QStringLiteral("/config"), command});
-        process.waitForStarted();
-        process.write("y\ny\ny\n");
-        process.closeWriteChannel();
-        if (!process.waitForFinished(1800000) || process.exitCode() != 0)
-            throw std::runtime_error(
-                ("vdirsyncer " + command + " failed: " + process.readAllStandardError()).toStdString());
-    }
-
-private:
-    QString m_folder;
-};
 
 int cbFiles(const QString &folder)
 {
@@ -165,12 +124,13 @@ int main(int argc, char **argv)
             event->Store(true);
         }
         const double ourStore = SecondsOf([&] { calendar->StoreEvents(4); });
-        CbSyncer upload(work.filePath(QStringLiteral("upload")), QStringLiteral("caldav"), theirURL,
-                        QStringLiteral(".ics"), true);
+        TVdirsyncerPair upload(work.filePath(QStringLiteral("upload")), QStringLiteral("caldav"), theirURL,
+                               QString::fromLatin1(cbUser), QString::fromLatin1(cbPassword),
+                               QStringLiteral(".ics"), true);
         for (int i = 0; i < events; ++i)
-            cbWrite(upload.local() + QStringLiteral("/bench-event-%1.ics").arg(i), texts[i].toUtf8());
-        upload.run(QStringLiteral("discover"));
-        const double theirStore = SecondsOf([&] { upload.run(QStringLiteral("sync")); });
+            cbWrite(upload.Local() + QStringLiteral("/bench-event-%1.ics").arg(i), texts[i].toUtf8());
+        upload.Run(QStringLiteral("discover"));
+        const double theirStore = SecondsOf([&] { upload.Run(QStringLiteral("sync")); });
         cbLine("store", "events", events, ourStore, theirStore);
 
         // 2. Fetching cards with photos.
@@ -201,14 +161,15 @@ int main(int argc, char **argv)
         int withPhoto = 0;
         for (const auto &card : reader->Contacts)
             withPhoto += card->Photo && card->Photo->Data.size() == photo.size();
-        CbSyncer cardSync(work.filePath(QStringLiteral("cards")), QStringLiteral("carddav"), book->GetURL(),
-                          QStringLiteral(".vcf"), false);
-        cardSync.run(QStringLiteral("discover"));
-        const double theirCards = SecondsOf([&] { cardSync.run(QStringLiteral("sync")); });
-        if (withPhoto != cards || cbFiles(cardSync.local()) != cards)
+        TVdirsyncerPair cardSync(work.filePath(QStringLiteral("cards")), QStringLiteral("carddav"),
+                                 book->GetURL(), QString::fromLatin1(cbUser), QString::fromLatin1(cbPassword),
+                                 QStringLiteral(".vcf"), false);
+        cardSync.Run(QStringLiteral("discover"));
+        const double theirCards = SecondsOf([&] { cardSync.Run(QStringLiteral("sync")); });
+        if (withPhoto != cards || cbFiles(cardSync.Local()) != cards)
             throw std::runtime_error(QStringLiteral("cards fetched: ours %1, vdirsyncer %2 of %3")
                                          .arg(withPhoto)
-                                         .arg(cbFiles(cardSync.local()))
+                                         .arg(cbFiles(cardSync.Local()))
                                          .arg(cards)
                                          .toStdString());
         cbLine("cards", "cards", cards, ourCards, theirCards);
@@ -221,14 +182,15 @@ int main(int argc, char **argv)
                 fetcher->GetItem(i)->NeedsMultiget = true;
             fetcher->MultigetItems(4, 50);
         });
-        CbSyncer fetch(work.filePath(QStringLiteral("fetch")), QStringLiteral("caldav"), ourURL,
-                       QStringLiteral(".ics"), false);
-        fetch.run(QStringLiteral("discover"));
-        const double theirFetch = SecondsOf([&] { fetch.run(QStringLiteral("sync")); });
-        if (fetcher->GetEventCount() != events || cbFiles(fetch.local()) != events)
+        TVdirsyncerPair fetch(work.filePath(QStringLiteral("fetch")), QStringLiteral("caldav"), ourURL,
+                              QString::fromLatin1(cbUser), QString::fromLatin1(cbPassword),
+                              QStringLiteral(".ics"), false);
+        fetch.Run(QStringLiteral("discover"));
+        const double theirFetch = SecondsOf([&] { fetch.Run(QStringLiteral("sync")); });
+        if (fetcher->GetEventCount() != events || cbFiles(fetch.Local()) != events)
             throw std::runtime_error(QStringLiteral("events fetched: ours %1, vdirsyncer %2 of %3")
                                          .arg(fetcher->GetEventCount())
-                                         .arg(cbFiles(fetch.local()))
+                                         .arg(cbFiles(fetch.Local()))
                                          .arg(events)
                                          .toStdString());
         cbLine("caldav_sync", "events", events, ourFetch, theirFetch);

@@ -6,16 +6,14 @@
 // folder, down into an empty one, once more with no change. Every page and file that came down is
 // compared with what went up. The last line compares the first sync up.
 
+#include "bench/common/bench_cloud_run.h"
 #include "bench/common/bench_database.h"
 
 #include "app/core/exception.h"
 #include "db/database.h"
 #include "items/core/sync_info.h"
-#include "items/core/sync_profiles.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
-#include "sync/cloud/cloud_sync_thread.h"
-#include "sync/framework/sync_thread.h"
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_rtf.h"
 
@@ -123,31 +121,8 @@ void cfbFill(TDB &db, int count)
 
 qint32 cfbProfile(TDB &db, const QString &url)
 {
-    TThreadParamList list(&db);
-    TThreadParam *p = list.AddNew();
-    p->SetSyncType(stOwnCloud);
-    p->SetName(QStringLiteral("Bench cloud"));
-    p->SetURL(url);
-    p->SetLogin(QString::fromLatin1(cfbUser));
-    p->SetPassword(QString::fromLatin1(cfbPassword));
-    p->SetItemTypes({itNote});
-    p->SetDirection(sd2Way);
-    p->Store(false);
-    return p->idThreadParam();
-}
-
-// One whole run of the profile; its seconds. A failed run ends the benchmark.
-double cfbRun(TDB &db, qint32 profile, const char *what)
-{
-    std::unique_ptr<TBaseSynchrThread> thread = NewCloudSyncThread(profile, db, false);
-    QElapsedTimer timer;
-    timer.start();
-    thread->Start();
-    thread->wait();
-    const double seconds = cfbSeconds(timer);
-    if (!thread->StatusText().isEmpty())
-        throw Exception(QStringLiteral("the %1 failed: %2").arg(QLatin1String(what), thread->StatusText()));
-    return seconds;
+    return BenchCloudProfile(db, QStringLiteral("Bench cloud"), url, QString::fromLatin1(cfbUser),
+                             QString::fromLatin1(cfbPassword), {itNote});
 }
 
 int cfbCount(TDB &db, const QString &sql)
@@ -304,7 +279,7 @@ int main(int argc, char **argv)
         const double rcloneAgain = rclone.Sync(source, remote);
         std::printf("rclone: up %.2f s, down %.2f s, no change %.2f s\n", rcloneUp, rcloneDown, rcloneAgain);
 
-        const double oursUp = cfbRun(up.DB(), cfbProfile(up.DB(), server), "sync up");
+        const double oursUp = BenchCloudRun(up.DB(), cfbProfile(up.DB(), server), "sync up");
         const int onServer = QDir(folder.filePath(QStringLiteral("dav/data/cloud/Quorvantelix/Notes")))
                                  .entryList(QDir::Files)
                                  .size();
@@ -312,9 +287,9 @@ int main(int argc, char **argv)
             throw Exception(QStringLiteral("%1 page files went up instead of %2").arg(onServer).arg(count));
         TBenchDatabase down;
         const qint32 downProfile = cfbProfile(down.DB(), server);
-        const double oursDown = cfbRun(down.DB(), downProfile, "sync down");
+        const double oursDown = BenchCloudRun(down.DB(), downProfile, "sync down");
         cfbRequirePages(down.DB(), count);
-        const double oursAgain = cfbRun(down.DB(), downProfile, "sync with no change");
+        const double oursAgain = BenchCloudRun(down.DB(), downProfile, "sync with no change");
         cfbRequirePages(down.DB(), count);
         std::printf("ours: up %.2f s, down %.2f s, no change %.2f s\n", oursUp, oursDown, oursAgain);
 

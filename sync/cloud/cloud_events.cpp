@@ -7,6 +7,8 @@
 #include "sync/cloud/cloud_links.h"
 
 #include "app/core/datetime.h"
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
@@ -23,6 +25,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -34,6 +38,9 @@ constexpr int ceParallel = 4, ceMultigetBatch = 50;
 // Change times closer than this count as the same: the server's stamps have whole seconds.
 constexpr double ceTolerance = 5.0 / 86400;
 constexpr int ceDefaultRange = 9125;
+// "Merging calendar...", and the steps of a whole run that the worker's record counts.
+constexpr int ceTxtMerging = 1032;
+constexpr int ceSteps = 11;
 
 enum TServerAction : quint8 { saNone, saNew, saCopyDown };
 
@@ -73,6 +80,24 @@ void ceFetch(TCDEvent &Item)
         Item.NeedsMultiget = true;
 }
 
+// The worker's own progress record, open while it runs: finished however the run leaves.
+class TEventsStatus
+{
+public:
+    explicit TEventsStatus(const QString &Title)
+    {
+        BeginThreadStatus(Title, LangText(ceTxtMerging), ceSteps, true);
+    }
+    ~TEventsStatus() { CloseStatus(); }
+    TEventsStatus(const TEventsStatus &) = delete;
+    TEventsStatus &operator=(const TEventsStatus &) = delete;
+    // Done of Total within the current step.
+    static void Progress(size_t Done, size_t Total)
+    {
+        SetStatusProgress(int(std::min<size_t>(Done, INT_MAX)), int(std::min<size_t>(Total, INT_MAX)));
+    }
+};
+
 } // namespace
 
 TTasksSyncThread::TTasksSyncThread(TOwnCloudSyncThread &Owner)
@@ -88,6 +113,7 @@ TTasksSyncThread::~TTasksSyncThread()
 void TTasksSyncThread::ExecuteSync()
 {
     Log(QStringLiteral("SyncTasks"));
+    const TEventsStatus status(Profile().Name());
     if (Cancelled())
         return;
     auto *calendar = static_cast<TCalendarSyncThread *>(FOwner.Worker(TCloudKind::Calendar));
@@ -116,9 +142,13 @@ void TTasksSyncThread::ExecuteSync()
         Log(QStringLiteral("SyncTasks OK"));
         return;
     }
+    StatusStep();
+    if (Cancelled())
+        return;
     const TAttachmentFiles files = AttachmentFilesOfKind(itTask);
     attachments = std::make_unique<TAttachmentsSyncThread>(
         FOwner, itTask, mappings, files.IndexFileName, files.FolderName, FOwner.KindDone(TCloudKind::Events));
+    StatusStep();
     if (!WaitEvent(linksLoad->DoneEvent()) || Cancelled())
         return;
 
@@ -193,6 +223,7 @@ void TTasksSyncThread::ExecuteSync()
             localByID[local.Get(i)->idItem()] = local.Get(i);
         }
     Log(QStringLiteral("TasksCount=%1").arg(events.size()));
+    StatusStep();
     if (!Continue(TEventsPhase::LocalEvents))
         return;
     std::vector<bool> settled(events.size(), false);
@@ -261,10 +292,12 @@ void TTasksSyncThread::ExecuteSync()
         } else {
             mappings.Delete(i, true);
         }
+        TEventsStatus::Progress(size_t(mappings.Count() - i), size_t(mappings.Count()));
         if (Cancelled())
             return;
     }
     Log(QStringLiteral("SyncInfoCount=%1").arg(mappings.Count()));
+    StatusStep();
     if (!Continue(TEventsPhase::Mappings))
         return;
 
@@ -367,6 +400,7 @@ void TTasksSyncThread::ExecuteSync()
             }
             settled[k] = true;
         }
+        TEventsStatus::Progress(events.size() - k, events.size());
         if (Cancelled())
             return;
     }
@@ -376,6 +410,7 @@ void TTasksSyncThread::ExecuteSync()
     Log(QStringLiteral("Calendar.MultiGetEvents"));
     MultigetCloudItems(*calendar, false, ceParallel, ceMultigetBatch, [this] { return Cancelled(); });
     Log(QStringLiteral("Calendar.MultiGetEvents OK"));
+    StatusStep();
     if (!Continue(TEventsPhase::Multiget))
         return;
 
@@ -420,6 +455,7 @@ void TTasksSyncThread::ExecuteSync()
         } else if (s.Action == saCopyDown && s.Local) {
             down(s, *s.Local, "CopyTask5 ");
         }
+        TEventsStatus::Progress(j + 1, server.size());
         if (Cancelled())
             return;
     }
@@ -428,6 +464,7 @@ void TTasksSyncThread::ExecuteSync()
         return;
 
     // The new local events go up.
+    StatusStep();
     for (size_t k = 0; k < events.size(); ++k) {
         TTask *event = events[k];
         if (settled[k] || event->Tag() != 0 || ceOccurrence(*event))
@@ -440,6 +477,7 @@ void TTasksSyncThread::ExecuteSync()
         }
         if (client)
             up(*event, nullptr, client, nullptr, "CopyTask6 ");
+        TEventsStatus::Progress(k + 1, events.size());
         if (Cancelled())
             return;
     }
@@ -454,6 +492,7 @@ void TTasksSyncThread::ExecuteSync()
     db->CommitTransaction(1);
     Profile().Params().SetValue(QStringLiteral("TaskLastSync"), FormatiCalDateTime(NowDateTime()));
     SignalKindDone();
+    StatusStep();
     if (Cancelled())
         return;
     linksUp = std::make_unique<TWDLinksSyncThread>(FOwner, links, db->DatabaseName(),
@@ -461,11 +500,14 @@ void TTasksSyncThread::ExecuteSync()
     linksUp->Start();
 
     Log(QStringLiteral("BatchStoreEvents"));
+    mappings.OnStatusStep = [] { StatusStep(); };
+    mappings.OnProgress = [](int done, int total) { SetStatusProgress(done, total); };
     const QString failure =
         StoreCloudItems(*calendar, false, ceParallel, uploads, mappings, [this] { return Cancelled(); });
     if (!failure.isEmpty())
         throw ECloudSyncError(failure);
     Log(QStringLiteral("BatchStoreEvents OK"));
+    StatusStep();
     linksDown = std::make_unique<TLinksSyncThread>(FOwner, copied);
     linksDown->Start();
     linksDown.reset();

@@ -8,6 +8,7 @@ one JSON line with their ports, then runs until its standard input closes (or 60
 Usage: dav_peers.py <work folder> <user> <password> [<certificate> <key>]
        dav_peers.py --caldav <work folder> <user> <password> [--lifetime=SECONDS] [--uid-index]
        dav_peers.py --cloud <work folder> <user> <password> [<certificate> <key>] [--lifetime=SECONDS]
+                    [--uid-index]
 
 With --cloud, one radicale and an Apache in front of it, laid out as the cloud sync's servers (see
 cloud_config): a self-hosted one on the plain port ("apache"), and with a certificate the maker's
@@ -17,7 +18,7 @@ the work folder: method, path, Depth header and status.
 
 With --caldav, no Apache: two CalDAV servers and the scripted origin instead. --lifetime sets how
 long they run at most when the standard input stays open (a benchmark of thousands of items runs
-longer than the 600 seconds a test gets). --uid-index keeps radicale's check that a new item's UID
+longer than the 600 seconds a test gets). --uid-index (with --cloud too) keeps radicale's check that a new item's UID
 is free to a look-up in an index of the collection's UIDs, instead of reading every item of the
 collection on each upload, and leaves out the clean-ups of cache and history entries of deleted
 items that each upload scans the collection for: radicale answers as before, but an upload no
@@ -38,6 +39,9 @@ Scripted origin ("script", HTTP/1.1 with keep-alive; "script_https" over TLS wit
   /elsewhere?to=URL 302 to URL (another host, or down to http)
   /close            Content-Length 1000, 10 bytes, then the connection closes
   /digest           401 with a Digest challenge unless the request carries Digest credentials
+                    (/other-digest the same, for a second test)
+  /basic...         401 with a Basic challenge (and no other) unless the request carries Basic
+                    credentials, then 207
   /ntlm             401 with an NTLM challenge unless the request carries an NTLM message (the
                     handshake is not completed: the log shows what the client answered)
   /foreignhref      207 listing a file on another host
@@ -262,10 +266,14 @@ class Script(PeerHandler):
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
             return None
-        if path == "/digest":
+        if path in ("/digest", "/other-digest"):
             if not self.headers.get("Authorization", "").startswith("Digest "):
                 challenge = 'Digest realm="%s", nonce="%s", qop="auth", algorithm=MD5' % (REALM, os.urandom(8).hex())
                 return self.answer(401, "login", "text/plain", {"WWW-Authenticate": challenge})
+            return self.answer(207, MULTISTATUS_EMPTY, xml)
+        if path.startswith("/basic"):
+            if not self.headers.get("Authorization", "").startswith("Basic "):
+                return self.answer(401, "login", "text/plain", {"WWW-Authenticate": 'Basic realm="%s"' % REALM})
             return self.answer(207, MULTISTATUS_EMPTY, xml)
         if path == "/ntlm":
             return self.answer(401, "login", "text/plain", {"WWW-Authenticate": "NTLM"})
@@ -776,9 +784,9 @@ def cloud_config(radicale):
     return make
 
 
-def main_cloud(work, user, password, cert, key, lifetime=600):
+def main_cloud(work, user, password, cert, key, lifetime=600, uid_index=False):
     work = os.path.abspath(work)
-    processes, facts = start_caldav(os.path.join(work, "caldav"), user, password, names=("radicale",))
+    processes, facts = start_caldav(os.path.join(work, "caldav"), user, password, uid_index, names=("radicale",))
     prepare_apache_work(work, user, password, ("data/cloud", "data/service", "data/second"), cert)
     apache, apache_facts = start_apache(work, cloud_config(facts["radicale"]), cert, key)
     facts.update(apache_facts)
@@ -798,10 +806,11 @@ def main():
         for argument in sys.argv[2:]:
             if argument.startswith("--lifetime="):
                 lifetime = int(argument.split("=", 1)[1])
-            else:
+            elif argument != "--uid-index":
                 arguments.append(argument)
         cert, key = (arguments[3], arguments[4]) if len(arguments) > 4 else (None, None)
-        return main_cloud(arguments[0], arguments[1], arguments[2], cert, key, lifetime)
+        return main_cloud(arguments[0], arguments[1], arguments[2], cert, key, lifetime,
+                          "--uid-index" in sys.argv[2:])
     work, user, password = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     cert, key = (sys.argv[4], sys.argv[5]) if len(sys.argv) > 5 else (None, None)
     os.makedirs(work, exist_ok=True)

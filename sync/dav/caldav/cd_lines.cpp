@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -157,24 +159,22 @@ QString FormatTrigger(int Kind, int Count)
 
 void ParseTrigger(const QString &Line, TCDReminder &Reminder)
 {
-    // Whole seconds first: a duration in days as a double does not hold 15 minutes exactly.
+    // Whole seconds first: a duration in days as a double does not hold 15 minutes exactly. The
+    // largest unit that holds the length exactly keeps it: 90 minutes stay 90 minutes, not an hour.
     const qint64 seconds = std::llround(iCalLineDateTime(Line, false) * qrvl::SecondsPerDay);
     const qint64 size = std::abs(seconds);
     const int before = seconds <= 0 ? 1 : -1;
-    const qint64 days = seconds / 86400;
-    if (days > 0 && days % 7 == 0) {
-        Reminder.Kind = 3;
-        Reminder.Count = int(-(days / 7));
-    } else if (days > 0) {
-        Reminder.Kind = 2;
-        Reminder.Count = int(-days);
-    } else if (size / 3600 >= 1) {
-        Reminder.Kind = 1;
-        Reminder.Count = int(before * (size / 3600));
-    } else {
-        Reminder.Kind = 0;
-        Reminder.Count = int(before * (size / 60));
-    }
+    constexpr qint64 units[] = {60, 3600, 86400, 7 * 86400};
+    int kind = 0;
+    for (int k = 3; k > 0; --k)
+        if (size != 0 && size % units[k] == 0) {
+            kind = k;
+            break;
+        }
+    Reminder.Kind = quint8(kind);
+    // Seconds below a minute round to the nearest minute: reminders count whole minutes.
+    const qint64 count = kind == 0 ? (size + 30) / 60 : size / units[kind];
+    Reminder.Count = int(before * std::min<qint64>(count, INT_MAX));
 }
 
 QStringList UnfoldICalLines(const QString &Text)

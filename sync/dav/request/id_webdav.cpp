@@ -60,6 +60,7 @@ std::unique_ptr<TIdWebDAV> TIdWebDAV::Worker(const TIdWebDAV &main, int bufferSi
     worker->m_http.CAFile = main.m_http.CAFile;
     worker->SetAuthentication(main.m_inProcess, main.m_preemptive);
     worker->SetLogin(main.m_http.Username, main.m_http.Password);
+    worker->m_http.SetBasicScope(main.m_http.BasicScope());
     worker->ContentType = main.ContentType;
     // A worker always applies the proxy, which also gives it the program's user agent.
     worker->m_proxy = main.m_proxy;

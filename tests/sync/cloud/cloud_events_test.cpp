@@ -10,6 +10,7 @@
 #include "tests/items/event_series_maker.h"
 #include "tests/sync/cloud/cloud_items_fixture.h"
 
+#include "app/core/progress_status.h"
 #include "db/db_connection.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
 #include "items/core/item_types.h"
@@ -399,6 +400,75 @@ TEST_P(CloudEvents, AStopInEachPhaseStoresNothing)
     EXPECT_EQ(after.size(), 3);
     EXPECT_EQ(serverFiles().size(), 3);
     EXPECT_EQ(mappingCount(*a, pa), 3);
+}
+
+// What the events worker's own progress record held when its thread had ended.
+struct TSeenStatus
+{
+    bool Had = false;
+    QString Title, Text;
+    int Step = -1, Count = 0;
+    bool Finished = false;
+    float Progress = -1;
+};
+
+class TWatchedEventsSync : public TTasksSyncThread
+{
+public:
+    TWatchedEventsSync(TOwnCloudSyncThread &Run, TSeenStatus &Seen) : TTasksSyncThread(Run), m_seen(Seen) {}
+    ~TWatchedEventsSync() override
+    {
+        WaitUntilDone();
+        StopAndWait();
+        if (const TStatus *status = GetStatusInfo()) {
+            m_seen.Had = true;
+            m_seen.Title = status->Title;
+            m_seen.Text = status->FText;
+            m_seen.Step = status->ProgressStep;
+            m_seen.Count = status->ProgressCount;
+            m_seen.Finished = status->Finished;
+            m_seen.Progress = status->Progress();
+        }
+    }
+
+private:
+    TSeenStatus &m_seen;
+};
+
+// The worker shows its merge in a record of its own: the calendar text, eleven steps, finished at
+// its end. A whole merge takes its steps (the two of the start, the local events, the mappings, the
+// multiget, the new events, the commit, the stored mappings, the batch store); a run with nothing
+// to do leaves before the first.
+TEST_P(CloudEvents, TheWorkersOwnRecordCountsItsSteps)
+{
+    const qint32 pa = profile(*a);
+    const qint32 ca = calendar(*a, pa);
+    makeEvent(*a, ca, QStringLiteral("First"), std::floor(now()) + 2 + 9.0 / 24);
+    makeEvent(*a, ca, QStringLiteral("Second"), std::floor(now()) + 3 + 9.0 / 24, 2);
+    struct TCase
+    {
+        const char *Name;
+        int Steps;
+    };
+    for (const TCase &c : {TCase{"first run", 9}, TCase{"no change", 0}}) {
+        SCOPED_TRACE(c.Name);
+        TSeenStatus seen;
+        SetCloudStandInWorker(TCloudKind::Events, [&seen](TOwnCloudSyncThread &run) {
+            return std::make_unique<TWatchedEventsSync>(run, seen);
+        });
+        const QString failure = run(*a, pa);
+        SetCloudStandInWorker(TCloudKind::Events, {});
+        ASSERT_EQ(failure, QString()) << logs().toStdString();
+        ASSERT_TRUE(seen.Had);
+        EXPECT_EQ(seen.Title, QStringLiteral("Cloud"));
+        EXPECT_EQ(seen.Text, QStringLiteral("Merging calendar..."));
+        EXPECT_EQ(seen.Count, 11);
+        EXPECT_EQ(seen.Step, c.Steps);
+        EXPECT_TRUE(seen.Finished);
+        EXPECT_EQ(seen.Progress, 1.0f);
+    }
+    EXPECT_EQ(serverFiles().size(), 2);
+    EXPECT_EQ(mappingCount(*a, pa), 2);
 }
 
 // An event deleted here goes from the server too, whether its collection kept its ctag (the

@@ -74,26 +74,44 @@ TEST(CdLines, FormatTrigger)
 }
 
 // The count is units before the start: after the start it is negative, so a caller that subtracts
-// it from the start lands after the start.
-TEST(CdLines, ParseTriggerKeepsDirection)
+// it from the start lands after the start. The unit is the largest that holds the whole length.
+TEST(CdLines, ParseTriggerKeepsLengthAndDirection)
 {
     struct Case
     {
         const char *line;
         int kind, count;
     } cases[] = {
-        {"TRIGGER:-PT15M", 0, 15}, {"TRIGGER;RELATED=START:-P1D", 1, 24},
-        {"TRIGGER:-PT90M", 1, 1},  {"TRIGGER:-P1DT12H", 1, 36},
-        {"TRIGGER:P14D", 3, -2},   {"TRIGGER:P3D", 2, -3},
-        {"TRIGGER:PT30M", 0, -30}, {"TRIGGER:PT2H", 1, -2},
-        {"TRIGGER:PT0S", 0, 0},    {"TRIGGER:-P2W", 1, 336},
+        {"TRIGGER:-PT15M", 0, 15},   {"TRIGGER:-PT90M", 0, 90},     {"TRIGGER:-PT60M", 1, 1},
+        {"TRIGGER:-PT1H30M", 0, 90}, {"TRIGGER:-PT2H", 1, 2},       {"TRIGGER;RELATED=START:-P1D", 2, 1},
+        {"TRIGGER:-P1DT12H", 1, 36}, {"TRIGGER:-P1DT0H0M0S", 2, 1}, {"TRIGGER:-PT24H", 2, 1},
+        {"TRIGGER:-P7D", 3, 1},      {"TRIGGER:-P2W", 3, 2},        {"TRIGGER:-PT3600S", 1, 1},
+        {"TRIGGER:-PT5400S", 0, 90}, {"TRIGGER:-PT45S", 0, 1},      {"TRIGGER:-PT29S", 0, 0},
+        {"TRIGGER:+PT10M", 0, -10},  {"TRIGGER:PT30M", 0, -30},     {"TRIGGER:PT2H", 1, -2},
+        {"TRIGGER:PT1H15M", 0, -75}, {"TRIGGER:P3D", 2, -3},        {"TRIGGER:P14D", 3, -2},
+        {"TRIGGER:PT0S", 0, 0},
     };
     for (const Case &c : cases) {
         TCDReminder reminder;
+        reminder.Kind = 4;
+        reminder.Count = 12345;
         ParseTrigger(QString::fromLatin1(c.line), reminder);
         EXPECT_EQ(reminder.Kind, c.kind) << c.line;
         EXPECT_EQ(reminder.Count, c.count) << c.line;
     }
+}
+
+// What FormatTrigger writes reads back as the same length on the other side of the start.
+TEST(CdLines, TriggerRoundTrip)
+{
+    for (const int kind : {0, 1, 2, 3})
+        for (const int count : {-90, -36, -7, -1, 1, 2, 45}) {
+            TCDReminder reminder;
+            ParseTrigger(QStringLiteral("TRIGGER:") + FormatTrigger(kind, count), reminder);
+            static constexpr int minutes[] = {1, 60, 1440, 10080};
+            EXPECT_EQ(qint64(reminder.Count) * minutes[reminder.Kind], -qint64(count) * minutes[kind])
+                << kind << ' ' << count;
+        }
 }
 
 TEST(CdLines, Unfolding)

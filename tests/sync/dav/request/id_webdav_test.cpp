@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -114,6 +115,68 @@ protected:
     static inline TTestCertificates *certificates = nullptr;
     static inline TPeerProcess *peer = nullptr;
 };
+
+// A server that asked for Basic alone and took the login gets it with the first request below the
+// folder of that request: one request each instead of a challenge and a repeat. Elsewhere, and
+// after a 401 to a request that carried it, the client asks first again.
+TEST_F(DavRequest, ABasicLoginOnceTakenGoesWithTheNextRequestsBelowItsFolder)
+{
+    auto dav = client(true);
+    // The authorization of each new request of the scripted origin under prefix since the last look.
+    std::map<QString, qsizetype> looked;
+    auto logins = [&](const QString &prefix) {
+        const QList<QJsonObject> requests = seen(prefix);
+        QStringList schemes;
+        for (qsizetype i = looked[prefix]; i < requests.size(); ++i) {
+            const QString login = requests[i].value("authorization").toString();
+            schemes << (login.isEmpty() ? QStringLiteral("none") : login.section(u' ', 0, 0));
+            EXPECT_EQ(QByteArray::fromHex(requests[i].value("body").toString().toLatin1()), PropfindBody);
+        }
+        looked[prefix] = requests.size();
+        return schemes;
+    };
+    auto ask = [&](const QString &path, TIdWebDAV *by = nullptr) {
+        if (!by)
+            by = dav.get();
+        QBuffer source;
+        source.setData(PropfindBody);
+        source.open(QIODevice::ReadOnly);
+        QBuffer answer;
+        answer.open(QIODevice::WriteOnly);
+        by->Propfind(script(path), QStringLiteral("0"), &source, &answer);
+        EXPECT_EQ(by->ResponseCode(), 207) << path.toStdString();
+        EXPECT_TRUE(answer.data().startsWith("<?xml"))
+            << path.toStdString() << ": " << answer.data().left(60).constData();
+    };
+    logins(QStringLiteral("/basic"));
+    logins(QStringLiteral("/other-digest"));
+
+    ask(QStringLiteral("/basic-in/one"));
+    ask(QStringLiteral("/basic-in/two"));
+    ask(QStringLiteral("/basic-in/deeper/three"));
+    EXPECT_EQ(logins(QStringLiteral("/basic")),
+              (QStringList{QStringLiteral("none"), QStringLiteral("Basic"), QStringLiteral("Basic"),
+                           QStringLiteral("Basic")}));
+    // A worker client of the same login knows it from its main client.
+    const std::unique_ptr<TIdWebDAV> worker = TIdWebDAV::Worker(*dav, 10240);
+    ask(QStringLiteral("/basic-in/four"), worker.get());
+    EXPECT_EQ(logins(QStringLiteral("/basic")), QStringList{QStringLiteral("Basic")});
+    // Outside that folder nothing goes unasked.
+    ask(QStringLiteral("/other-digest"));
+    EXPECT_EQ(logins(QStringLiteral("/other-digest")),
+              (QStringList{QStringLiteral("none"), QStringLiteral("Digest")}));
+
+    // Taken at the origin's root, Basic goes to the Digest path too; its 401 makes the client ask
+    // again, the body sent whole each time, and the next Basic path is asked first once more.
+    ask(QStringLiteral("/basic-root"));
+    ask(QStringLiteral("/other-digest"));
+    EXPECT_EQ(logins(QStringLiteral("/other-digest")),
+              (QStringList{QStringLiteral("Basic"), QStringLiteral("none"), QStringLiteral("Digest")}));
+    ask(QStringLiteral("/basic-root"));
+    EXPECT_EQ(logins(QStringLiteral("/basic")),
+              (QStringList{QStringLiteral("none"), QStringLiteral("Basic"), QStringLiteral("none"),
+                           QStringLiteral("Basic")}));
+}
 
 TEST_F(DavRequest, ADigestChallengeSendsTheBodyAgainByteForByte)
 {
